@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace tarvik {
+
+// Base of every error the platform raises. The message is the text shown to the operator.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+// Misuse of a dataset (wrong state, unknown field, bad filter expression, ...).
+class DataSetError : public Error {
+public:
+    using Error::Error;
+};
+
+// The application server refused a request; the message is the server's (or the database's) own text.
+class ServerError : public Error {
+public:
+    using Error::Error;
+};
+
+// The connection to the application server failed or broke.
+class ConnectionError : public Error {
+public:
+    using Error::Error;
+};
+
+} // namespace tarvik

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/data/datapacket.h"
+#include "platform/data/delta.h"
+#include "params.h"
+
+#include <QVariantList>
+#include <memory>
+
+namespace tarvik {
+
+// What an application server offers one connected client: the provider calls and the named
+// methods of one server object. The application server implements it; connections (in process
+// or over a socket) forward to it. Every call throws ServerError with the server's own text
+// when it fails.
+class ServerSession {
+public:
+    virtual ~ServerSession() = default;
+
+    // Runs a select (or "exec name :p1, :p2" of a procedure that answers rows) and returns the rows.
+    virtual DataPacket getRecords(const QString& provider, const QString& commandText, const Params& params) = 0;
+    // Runs any other statement (or a procedure); answers the rows affected (-1 when unknown).
+    virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
+    // Applies a dataset's change log in one transaction; see ApplyResult.
+    virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
+                                     int maxErrors) = 0;
+    // Calls a named method. Arguments passed by reference are updated in place.
+    virtual QVariant call(const QString& method, QVariantList& args) = 0;
+};
+
+// Hands out sessions of its server objects by name ("qirn_server.rdm", ...).
+// Throws ServerError for an unknown object name or a wrong access key.
+class ServerHost {
+public:
+    virtual ~ServerHost() = default;
+    virtual std::unique_ptr<ServerSession> openSession(const QString& serverObjectName,
+                                                       const QString& accessKey = QString()) = 0;
+};
+
+} // namespace tarvik
