@@ -1,0 +1,46 @@
+#include "system.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tarvik {
+
+namespace {
+QString& exeDirOverride() {
+    static QString dir;
+    return dir;
+}
+ShellOpener& shellOpener() {
+    static ShellOpener opener;
+    return opener;
+}
+} // namespace
+
+QString GetExeDir() {
+    if (!exeDirOverride().isEmpty()) return exeDirOverride();
+    QString env = qEnvironmentVariable("TARVIK_EXE_DIR");
+    if (!env.isEmpty()) return QDir::cleanPath(env);
+    return QCoreApplication::applicationDirPath();
+}
+
+void SetExeDir(const QString& dir) { exeDirOverride() = dir.isEmpty() ? QString() : QDir::cleanPath(dir); }
+
+QString GetDesktopDir() {
+    QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return d.isEmpty() ? QDir::homePath() : d;
+}
+
+bool ShellOpen(const QString& fileOrUrl) {
+    QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath())
+                                            : QUrl::fromUserInput(fileOrUrl);
+    if (!url.isValid()) return false;
+    if (shellOpener()) return shellOpener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void SetShellOpener(ShellOpener opener) { shellOpener() = std::move(opener); }
+
+} // namespace tarvik

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace tarvik {
+
+// The folder of the running program ("beside the program" files live here). Tests and the demo
+// point it elsewhere with SetExeDir or the environment variable TARVIK_EXE_DIR.
+QString GetExeDir();
+void SetExeDir(const QString& dir); // empty: back to the real program folder
+
+// The operator's desktop folder (exports and templates are saved there).
+QString GetDesktopDir();
+
+// Opens a file or URL with the desktop's default program. Returns false when nothing could open it.
+// Tests replace the opener to record what would have been opened.
+bool ShellOpen(const QString& fileOrUrl);
+using ShellOpener = std::function<bool(const QUrl&)>;
+void SetShellOpener(ShellOpener opener); // nullptr: the desktop's default
+
+} // namespace tarvik
