@@ -33,7 +33,9 @@ struct DeltaPacket {
 };
 
 // A row the server rejected: index into DeltaPacket::changes (for nested rows, the path of
-// indexes from the master change down) and the database's own message.
+// indexes from the master change down) and the database's own message. A nested path is either
+// [master change, detail change] (the master change's only nested delta) or
+// [master change, index into RowChange::details, detail change], repeated per level.
 struct RowError {
     QVector<int> path;
     QString message;

@@ -1,0 +1,197 @@
+// Writing a dataset's change log: one statement per changed row, bound parameters only, the row
+// found by the table's primary key (by all original values when the table has none). Each row
+// runs under a savepoint, so a rejected row leaves no trace and the others go on.
+#include "appserver/session.h"
+
+#include <QHash>
+
+namespace tarvik {
+
+namespace {
+
+const QString kStale = QStringLiteral("记录已被其他用户修改或删除");
+
+struct TableInfo {
+    QString table;                // quoted
+    QHash<QString, QString> cols; // lower-case name -> quoted column
+    QStringList key;              // lower-case primary key columns
+};
+
+class Applier {
+  public:
+    Applier(Database& db, int maxErrors) : db_(db), maxErrors_(maxErrors) {}
+
+    void apply(const QString& table, const DeltaPacket& delta, const QVector<int>& path, int depth) {
+        const TableInfo& info = tableInfo(table);
+        // Field index -> quoted column; fields the table does not have (calculated, lookup, joined
+        // from elsewhere, nested) are not written.
+        QVector<QString> colOf(delta.fields.size());
+        for (int f = 0; f < delta.fields.size(); ++f) {
+            if (delta.fields[f].type == FieldType::DataSet) continue;
+            colOf[f] = info.cols.value(delta.fields[f].name.toLower());
+        }
+        QVector<int> keyFields;
+        for (const QString& k : info.key) {
+            int found = -1;
+            for (int f = 0; f < delta.fields.size(); ++f)
+                if (!colOf[f].isEmpty() && delta.fields[f].name.compare(k, Qt::CaseInsensitive) == 0)
+                    found = f;
+            if (found < 0) {
+                keyFields.clear();
+                break;
+            }
+            keyFields << found;
+        }
+        if (keyFields.isEmpty())
+            for (int f = 0; f < delta.fields.size(); ++f)
+                if (!colOf[f].isEmpty()) keyFields << f;
+
+        const QString sp = QStringLiteral("apply_%1").arg(depth);
+        for (int i = 0; i < delta.changes.size() && !tooMany(); ++i) {
+            const RowChange& ch = delta.changes[i];
+            QVector<int> rowPath = path;
+            rowPath << i;
+            db_.savepoint(sp);
+            try {
+                if (ch.kind == RowChange::Delete) applyDetails(delta, ch, rowPath, depth);
+                writeRow(info, delta, colOf, keyFields, ch);
+                if (ch.kind != RowChange::Delete) applyDetails(delta, ch, rowPath, depth);
+                db_.releaseSavepoint(sp);
+            } catch (const Error& e) {
+                db_.rollbackToSavepoint(sp);
+                db_.releaseSavepoint(sp);
+                result_.errors.push_back(RowError{rowPath, e.message()});
+            }
+        }
+    }
+
+    bool tooMany() const { return maxErrors_ >= 0 && result_.errors.size() > maxErrors_; }
+    ApplyResult& result() { return result_; }
+
+  private:
+    const TableInfo& tableInfo(const QString& table) {
+        const QString lower = table.toLower();
+        auto it = tables_.find(lower);
+        if (it != tables_.end()) return it.value();
+        TableInfo info;
+        info.table = db_.quoteIdentifier(table);
+        const QVector<ColumnInfo> cols = db_.columns(table);
+        if (cols.isEmpty()) throw ServerError(QStringLiteral("表 %1 不存在").arg(table));
+        for (const ColumnInfo& c : cols) {
+            if (!isPlainIdentifier(c.name)) continue;
+            info.cols.insert(c.name.toLower(), db_.quoteIdentifier(c.name));
+        }
+        for (const QString& k : db_.primaryKey(table))
+            info.key << k.toLower();
+        return tables_.insert(lower, info).value();
+    }
+
+    static QVariant bindable(const QVariant& v) {
+        if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+        return v;
+    }
+
+    void where(const RowChange& ch, const QVector<QString>& colOf, const QVector<int>& keyFields,
+               QString* sql, QVariantList* values) {
+        QStringList terms;
+        for (int f : keyFields) {
+            const QVariant old = f < ch.oldValues.size() ? ch.oldValues[f] : QVariant();
+            if (old.isNull()) {
+                terms << colOf[f] + QStringLiteral(" is null");
+            } else {
+                values->append(bindable(old));
+                terms << QStringLiteral("%1 = ?%2").arg(colOf[f]).arg(values->size());
+            }
+        }
+        *sql += QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
+    }
+
+    void writeRow(const TableInfo& info, const DeltaPacket& delta, const QVector<QString>& colOf,
+                  const QVector<int>& keyFields, const RowChange& ch) {
+        QString sql;
+        QVariantList values;
+        const int nf = int(delta.fields.size());
+        auto isChanged = [&](int f) {
+            if (f < ch.changed.size()) return bool(ch.changed[f]);
+            if (ch.kind == RowChange::Insert) return f < ch.newValues.size() && !ch.newValues[f].isNull();
+            const QVariant o = f < ch.oldValues.size() ? ch.oldValues[f] : QVariant();
+            const QVariant n = f < ch.newValues.size() ? ch.newValues[f] : QVariant();
+            return o.isNull() != n.isNull() || o != n;
+        };
+        switch (ch.kind) {
+        case RowChange::Insert: {
+            QStringList cols, marks;
+            for (int f = 0; f < nf; ++f) {
+                if (colOf[f].isEmpty() || !isChanged(f)) continue;
+                cols << colOf[f];
+                values.append(bindable(f < ch.newValues.size() ? ch.newValues[f] : QVariant()));
+                marks << QStringLiteral("?%1").arg(values.size());
+            }
+            sql = cols.isEmpty()
+                      ? QStringLiteral("insert into %1 default values").arg(info.table)
+                      : QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(info.table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            db_.exec(sql, values);
+            return;
+        }
+        case RowChange::Modify: {
+            QStringList sets;
+            for (int f = 0; f < nf; ++f) {
+                if (colOf[f].isEmpty() || !isChanged(f)) continue;
+                values.append(bindable(f < ch.newValues.size() ? ch.newValues[f] : QVariant()));
+                sets << QStringLiteral("%1 = ?%2").arg(colOf[f]).arg(values.size());
+            }
+            if (sets.isEmpty()) return;
+            sql = QStringLiteral("update %1 set %2").arg(info.table, sets.join(QLatin1Char(',')));
+            break;
+        }
+        case RowChange::Delete:
+            sql = QStringLiteral("delete from %1").arg(info.table);
+            break;
+        }
+        if (keyFields.isEmpty()) throw ServerError(QStringLiteral("无法确定要更新的记录"));
+        where(ch, colOf, keyFields, &sql, &values);
+        const qint64 n = db_.exec(sql, values);
+        if (n == 0) throw ServerError(kStale);
+        if (n > 1) throw ServerError(QStringLiteral("一次更新影响了 %1 条记录，已取消").arg(n));
+    }
+
+    void applyDetails(const DeltaPacket& master, const RowChange& ch, const QVector<int>& rowPath,
+                      int depth) {
+        for (const NestedDelta& nd : ch.details) {
+            if (!nd.delta || nd.delta->changes.isEmpty()) continue;
+            QString table = nd.delta->tableName;
+            if (table.isEmpty() && nd.fieldIndex >= 0 && nd.fieldIndex < master.fields.size())
+                table = master.fields[nd.fieldIndex].name;
+            if (table.isEmpty() || !isPlainIdentifier(table))
+                throw ServerError(QStringLiteral("无法确定明细要更新的表"));
+            apply(table, *nd.delta, rowPath, depth + 1);
+        }
+    }
+
+    Database& db_;
+    int maxErrors_;
+    ApplyResult result_;
+    QHash<QString, TableInfo> tables_;
+};
+
+} // namespace
+
+ApplyResult applyDelta(Database& db, const QString& table, const DeltaPacket& delta, int maxErrors) {
+    Transaction txn(db, true);
+    Applier applier(db, maxErrors);
+    applier.apply(table, delta, {}, 0);
+    const bool tooMany = applier.tooMany();
+    ApplyResult result = std::move(applier.result());
+    result.errorCount = int(result.errors.size());
+    if (tooMany) {
+        txn.rollback();
+        result.committed = false;
+    } else {
+        txn.commit();
+        result.committed = true;
+    }
+    return result;
+}
+
+} // namespace tarvik

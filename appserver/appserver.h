@@ -1,0 +1,88 @@
+#pragma once
+
+#include "appserver/backend/database.h"
+#include "appserver/procedures/registry.h"
+#include "platform/remote/serversession.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace tarvik {
+
+class AppServer;
+
+// What a server method sees of the session that calls it.
+struct MethodContext {
+    AppServer& server;
+    Database& db;
+    QString serverObject;
+};
+
+// A named method of a server object. Arguments passed by reference are changed in place.
+using ServerMethod = std::function<QVariant(MethodContext&, QVariantList& args)>;
+
+// One server object: its providers bound to a fixed table (any provider name accepts command text;
+// the table is used when the command text is empty and for applies) and its methods.
+struct ServerObjectDef {
+    QString name;
+    QHash<QString, QString> providerTables; // lower-case provider name -> table
+    QHash<QString, ServerMethod> methods;   // lower-case method name -> method
+};
+
+// Server object names.
+inline constexpr const char* kMainServerObject = "qirn_server.rdm";
+inline constexpr const char* kAfterSalesServerObject = "QirnServer.QIRNRemoteServer";
+inline constexpr const char* kAccessoryServerObject = "QirnShServer.QirnShRemoteServer";
+inline constexpr const char* kVersionServerObject = "jxs_jbbServer.bbData";
+inline constexpr const char* kHotlineServerObject = "QJVServer.QJVRemoteServer";
+
+// The application server on one SQLite database file. Every session gets a connection of its own;
+// sessions may run on different threads at once. Sessions must not outlive the server.
+class AppServer : public ServerHost {
+  public:
+    // Uses an existing database file (see initDatabase). Throws DatabaseError when it cannot be opened.
+    explicit AppServer(const QString& databasePath);
+    ~AppServer() override;
+
+    // Throws ServerError for an unknown object name, or for a wrong access key when one is configured.
+    std::unique_ptr<ServerSession> openSession(const QString& serverObjectName,
+                                               const QString& accessKey = QString()) override;
+
+    const QString& databasePath() const { return path_; }
+    // A new connection to the database.
+    std::unique_ptr<Database> openDatabase() const;
+
+    // An installation access key; empty (the default) accepts every session.
+    void setAccessKey(const QString& key) { accessKey_ = key; }
+
+    // Configuration: call before sessions are opened.
+    ProcedureRegistry& procedures() { return procedures_; }
+    const ProcedureRegistry& procedures() const { return procedures_; }
+    // Null for an unknown name (case-insensitive).
+    const ServerObjectDef* object(const QString& name) const;
+    void addProvider(const QString& object, const QString& provider, const QString& table);
+    void addMethod(const QString& object, const QString& method, ServerMethod fn);
+
+    // Creates a new database file with the server's own tables and the base schema. Throws
+    // ServerError when the file exists already.
+    static void initDatabase(const QString& path);
+    // Adds the demo data to an initialised database; false when there is no demo script.
+    static bool installDemo(const QString& path);
+    // The server's own tables (number reservation) in an open database.
+    static void installServerTables(Database& db);
+
+  private:
+    ServerObjectDef& objectRef(const QString& name);
+    QString path_;
+    QString accessKey_;
+    ProcedureRegistry procedures_;
+    std::map<QString, std::unique_ptr<ServerObjectDef>> objects_; // lower-case name; stable addresses
+};
+
+// The built-in methods of the server objects (methods.cpp).
+void registerBuiltinMethods(AppServer& server);
+
+} // namespace tarvik

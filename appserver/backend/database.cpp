@@ -1,0 +1,158 @@
+#include "appserver/backend/database.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace tarvik {
+
+bool Statement::bind(const QString& name, const QVariant& value) {
+    bool found = false;
+    const int n = parameterCount();
+    for (int i = 1; i <= n; ++i) {
+        if (parameterName(i).compare(name, Qt::CaseInsensitive) == 0) {
+            bind(i, value);
+            found = true;
+        }
+    }
+    return found;
+}
+
+QVariant Statement::value(int i) const {
+    switch (kind(i)) {
+    case ValueKind::Null:
+        return QVariant();
+    case ValueKind::Integer:
+        return QVariant(intValue(i));
+    case ValueKind::Real:
+        return QVariant(realValue(i));
+    case ValueKind::Text:
+        return QVariant(textValue(i));
+    case ValueKind::Blob:
+        return QVariant(blobValue(i));
+    }
+    return QVariant();
+}
+
+qint64 Database::exec(const QString& sql, const QVariantList& positional) {
+    auto st = prepare(sql);
+    if (!st) return 0;
+    for (int i = 0; i < positional.size(); ++i)
+        st->bind(i + 1, positional[i]);
+    while (st->step()) {
+    }
+    return st->changes();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& positional) {
+    auto st = prepare(sql);
+    if (!st) return QVariant();
+    for (int i = 0; i < positional.size(); ++i)
+        st->bind(i + 1, positional[i]);
+    if (!st->step() || st->columnCount() == 0) return QVariant();
+    return st->value(0);
+}
+
+void Database::savepoint(const QString& name) {
+    exec(QStringLiteral("savepoint ") + quoteIdentifier(name));
+}
+
+void Database::releaseSavepoint(const QString& name) {
+    exec(QStringLiteral("release savepoint ") + quoteIdentifier(name));
+}
+
+void Database::rollbackToSavepoint(const QString& name) {
+    exec(QStringLiteral("rollback to savepoint ") + quoteIdentifier(name));
+}
+
+QStringList Database::primaryKey(const QString& table) {
+    QVector<ColumnInfo> cols = columns(table);
+    std::vector<const ColumnInfo*> key;
+    for (const ColumnInfo& c : cols)
+        if (c.keyOrder > 0) key.push_back(&c);
+    std::sort(key.begin(), key.end(), [](auto* a, auto* b) { return a->keyOrder < b->keyOrder; });
+    QStringList out;
+    for (auto* c : key)
+        out << c->name;
+    return out;
+}
+
+bool isPlainIdentifier(const QString& name) {
+    if (name.isEmpty() || name.size() > 128) return false;
+    if (name.front().isDigit()) return false;
+    for (QChar c : name) {
+        if (c == u'_') continue;
+        if (c.isLetterOrNumber()) continue;
+        return false;
+    }
+    return true;
+}
+
+bool fieldTypeFromDeclared(const QString& declType, FieldType* type, int* size, int* scale) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*([a-z_ ]+?)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    *size = 0;
+    *scale = 0;
+    const QString decl = declType.trimmed();
+    if (decl.isEmpty()) return false;
+    QRegularExpressionMatch m = re.match(decl);
+    QString base = m.hasMatch() ? m.captured(1).toLower().simplified() : decl.toLower();
+    const int a = m.hasMatch() ? m.captured(2).toInt() : 0;
+    const int b = m.hasMatch() ? m.captured(3).toInt() : 0;
+    if (base.startsWith(QLatin1String("unsigned "))) base = base.mid(9);
+
+    if (base == QLatin1String("varchar") || base == QLatin1String("nvarchar") ||
+        base == QLatin1String("character varying") || base == QLatin1String("varchar2")) {
+        *type = a > 0 ? FieldType::String : FieldType::Memo;
+        *size = a;
+    } else if (base == QLatin1String("char") || base == QLatin1String("nchar") ||
+               base == QLatin1String("character") || base == QLatin1String("bpchar")) {
+        *type = FieldType::FixedChar;
+        *size = a > 0 ? a : 1;
+    } else if (base == QLatin1String("text") || base == QLatin1String("ntext") ||
+               base == QLatin1String("clob")) {
+        *type = FieldType::Memo;
+    } else if (base == QLatin1String("int") || base == QLatin1String("integer") ||
+               base == QLatin1String("smallint") || base == QLatin1String("tinyint") ||
+               base == QLatin1String("mediumint") || base == QLatin1String("int2") ||
+               base == QLatin1String("int4")) {
+        *type = FieldType::Integer;
+    } else if (base == QLatin1String("bigint") || base == QLatin1String("int8")) {
+        *type = FieldType::LargeInt;
+    } else if (base == QLatin1String("numeric") || base == QLatin1String("decimal") ||
+               base == QLatin1String("money") || base == QLatin1String("smallmoney")) {
+        *type = FieldType::Bcd;
+        *size = a > 0 ? a : 18;
+        *scale = a > 0 ? b : (base.endsWith(QLatin1String("money")) ? 4 : 0);
+    } else if (base == QLatin1String("float") || base == QLatin1String("real") ||
+               base == QLatin1String("double") || base == QLatin1String("double precision") ||
+               base == QLatin1String("float8") || base == QLatin1String("float4")) {
+        *type = FieldType::Float;
+    } else if (base == QLatin1String("bit") || base == QLatin1String("boolean") ||
+               base == QLatin1String("bool")) {
+        *type = FieldType::Boolean;
+    } else if (base == QLatin1String("datetime") || base == QLatin1String("timestamp") ||
+               base == QLatin1String("smalldatetime") || base == QLatin1String("datetime2") ||
+               base == QLatin1String("timestamp without time zone")) {
+        *type = FieldType::DateTime;
+    } else if (base == QLatin1String("blob") || base == QLatin1String("image") ||
+               base == QLatin1String("bytea") || base == QLatin1String("varbinary") ||
+               base == QLatin1String("binary")) {
+        *type = FieldType::Blob;
+    } else {
+        // Unknown declarations follow the database's own affinity rules.
+        if (base.contains(QLatin1String("int")))
+            *type = FieldType::Integer;
+        else if (base.contains(QLatin1String("char")) || base.contains(QLatin1String("clob")) ||
+                 base.contains(QLatin1String("text")))
+            *type = FieldType::Memo;
+        else if (base.contains(QLatin1String("real")) || base.contains(QLatin1String("floa")) ||
+                 base.contains(QLatin1String("doub")))
+            *type = FieldType::Float;
+        else
+            *type = FieldType::Bcd;
+    }
+    return true;
+}
+
+} // namespace tarvik

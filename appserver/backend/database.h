@@ -1,0 +1,152 @@
+#pragma once
+
+#include "platform/data/datapacket.h"
+#include "platform/data/errors.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+namespace tarvik {
+
+// A statement or connection of the database failed; the message is the database's own text.
+class DatabaseError : public ServerError {
+  public:
+    using ServerError::ServerError;
+};
+
+// Storage class of a value as the database returned it.
+enum class ValueKind { Null, Integer, Real, Text, Blob };
+
+// One prepared statement. Parameters are written ":name" (bound by name, without the colon) or
+// "?" / "?NNN" (bound by position, from 1). Values are read from the current row after step().
+class Statement {
+  public:
+    virtual ~Statement() = default;
+
+    virtual int parameterCount() const = 0;
+    // Name of parameter i (1-based) without its prefix character; empty for positional ones.
+    virtual QString parameterName(int index) const = 0;
+    virtual void bind(int index, const QVariant& value) = 0;
+    // Binds every parameter of that name; false when the statement has none.
+    bool bind(const QString& name, const QVariant& value);
+
+    // Runs to the next row: true when a row is ready, false when done. Throws DatabaseError.
+    virtual bool step() = 0;
+    virtual void reset() = 0;
+    // True when the statement writes nothing.
+    virtual bool readOnly() const = 0;
+    // Rows changed by the last completed insert/update/delete.
+    virtual qint64 changes() const = 0;
+
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int i) const = 0;
+    // The declared type of a column read straight from a table ("varchar(20)"); empty for expressions.
+    virtual QString columnDeclType(int i) const = 0;
+    // Table and column a result column is read from; empty for expressions.
+    virtual QString columnTable(int i) const = 0;
+    virtual QString columnOrigin(int i) const = 0;
+
+    virtual ValueKind kind(int i) const = 0;
+    virtual qint64 intValue(int i) const = 0;
+    virtual double realValue(int i) const = 0;
+    virtual QString textValue(int i) const = 0;
+    // The UTF-8 bytes of a text value, valid until the next step() or reset().
+    virtual QByteArrayView textBytes(int i) const = 0;
+    virtual QByteArray blobValue(int i) const = 0;
+    // The value as its storage class: null, qint64, double, QString or QByteArray.
+    QVariant value(int i) const;
+};
+
+struct ColumnInfo {
+    QString name;
+    QString declType;
+    bool notNull = false;
+    int keyOrder = 0; // 1-based position in the primary key, 0 when not part of it
+};
+
+// One connection to the database. A connection belongs to one session and is used by one thread
+// at a time.
+class Database {
+  public:
+    virtual ~Database() = default;
+
+    // "sqlite" or "postgres": chooses dialect-specific schema files.
+    virtual QString dialect() const = 0;
+
+    // Prepares the first statement of sql; with rest, receives the text after it. Answers null when
+    // sql holds no statement (blank or only comments). Throws DatabaseError.
+    virtual std::unique_ptr<Statement> prepare(const QString& sql, QString* rest = nullptr) = 0;
+    // Runs a script of one or more statements without parameters (schema files).
+    virtual void execScript(const QString& sql) = 0;
+    // Prepares and runs one statement to completion; answers the rows changed.
+    // Parameters are bound by position from 1.
+    qint64 exec(const QString& sql, const QVariantList& positional = {});
+    // First column of the first row, null when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& positional = {});
+
+    // Transactions. A writer begins with the write lock taken at once (so that two writers wait
+    // for each other instead of failing later); readers begin deferred.
+    virtual void begin(bool write) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    void savepoint(const QString& name);
+    void releaseSavepoint(const QString& name);
+    void rollbackToSavepoint(const QString& name);
+
+    virtual QString lastError() const = 0;
+
+    virtual bool tableExists(const QString& table) = 0;
+    // Columns in table order; empty when the table does not exist.
+    virtual QVector<ColumnInfo> columns(const QString& table) = 0;
+    // Primary key columns in key order; empty when the table has none.
+    QStringList primaryKey(const QString& table);
+
+    // A validated identifier (letters, digits, '_'), quoted for this dialect. Throws ServerError for
+    // anything else, so that nothing from a client can change a generated statement.
+    virtual QString quoteIdentifier(const QString& name) const = 0;
+};
+
+// Runs a block in a transaction; rolls back unless commit() was called.
+class Transaction {
+  public:
+    Transaction(Database& db, bool write) : db_(db) { db_.begin(write); }
+    ~Transaction() {
+        if (!done_) {
+            try {
+                db_.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit() {
+        db_.commit();
+        done_ = true;
+    }
+    void rollback() {
+        db_.rollback();
+        done_ = true;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+  private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// True for a plain identifier: letters (any script), digits and '_', not starting with a digit.
+bool isPlainIdentifier(const QString& name);
+
+// Field type, size and scale of a declared column type ("varchar(20)", "numeric(18,2)", "text", ...).
+// False for an empty declaration (expression columns take their type from their values).
+bool fieldTypeFromDeclared(const QString& declType, FieldType* type, int* size, int* scale);
+
+// Text form of timestamps in the database.
+inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+} // namespace tarvik

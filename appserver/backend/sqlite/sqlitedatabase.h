@@ -1,0 +1,36 @@
+#pragma once
+
+#include "appserver/backend/database.h"
+
+struct sqlite3;
+
+namespace tarvik {
+
+// A connection to an SQLite database file: WAL journal, a busy timeout of ten seconds (writers wait
+// for each other), foreign keys off, and the clock functions sys_date(), sys_time(), sys_stamp().
+class SqliteDatabase : public Database {
+  public:
+    // Opens (and with create, creates) the file. Throws DatabaseError.
+    explicit SqliteDatabase(const QString& path, bool create = false);
+    ~SqliteDatabase() override;
+
+    QString dialect() const override { return QStringLiteral("sqlite"); }
+    std::unique_ptr<Statement> prepare(const QString& sql, QString* rest = nullptr) override;
+    void execScript(const QString& sql) override;
+    void begin(bool write) override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    QString lastError() const override;
+    bool tableExists(const QString& table) override;
+    QVector<ColumnInfo> columns(const QString& table) override;
+    QString quoteIdentifier(const QString& name) const override;
+
+    sqlite3* handle() const { return db_; }
+
+  private:
+    [[noreturn]] void fail(int rc) const;
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace tarvik

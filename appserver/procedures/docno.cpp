@@ -1,0 +1,185 @@
+// Document numbering: sp_getddh (prefix letter + yymm + five-digit serial) and sp_getzyh
+// (yyyymm + four-digit serial). Numbers are reserved in sys_docno inside the caller's write
+// transaction, so two workstations asking at once receive different numbers even before either
+// has saved its document.
+#include "appserver/procedures/docno.h"
+
+#include "appserver/backend/database.h"
+#include "appserver/procedures/registry.h"
+
+namespace tarvik {
+
+namespace {
+
+struct Kind {
+    const char* kind;
+    const char* table;
+    const char* column;
+    const char* dealerColumn; // null: the numbers of all dealers count
+};
+
+constexpr Kind kDdhKinds[] = {
+    {"ddml", "ddml", "ddh", "jxsh"},
+    {"rkml", "rkml", "rkdh", nullptr},
+    {"jxs_xsjl", "jxs_xsjl", "xsdh", nullptr},
+    {"jxs_scfxbg", "jxs_scfxbg", "zyh", nullptr},
+    {"jxs_gkjd", "jxs_gkjd", "zyh", "jxsh"},
+    {"jxs_cxjh", "jxs_cxjh", "zyh", nullptr},
+    {"jxs_tccl", "jxs_tccl", "zyh", nullptr},
+    {"htsk", "htsk", "zyh", "jxsh"},
+    {"cwdk", "cwdk", "zyh", "jxsh"},
+    {"scsjsqml", "scsjsqml", "zyh", nullptr},
+    {"klb", "klb", "zyh", "jxsh"},
+    {"dhjl", "dhjl", "zyh", "jxsh"},
+    {"schdml", "schdml", "zyh", "jxsh"},
+};
+
+constexpr Kind kZyhKinds[] = {
+    {"ddml", "ddml", "xszyh", nullptr},
+    {"rkml", "rkml", "rkzyh", nullptr},
+    {"ysxxml", "ysxxml", "ydh", nullptr},
+    {"dhjhml", "dhjhml", "zyh", nullptr},
+    {"scddml", "scddml", "sczyh", nullptr},
+    {"jhscddml", "jhscddml", "sczyh", nullptr},
+    {"xsht", "xsht", "htbh", nullptr},
+    {"jqjl", "jqjl", "zyh", nullptr},
+    {"jxs_scfxbg", "jxs_scfxbg", "zyh", nullptr},
+    {"jxs_encxml", "jxs_encxml", "zyh", nullptr},
+    {"jxs_ewcxml", "jxs_ewcxml", "zyh", nullptr},
+    {"jxs_xzcxml", "jxs_xzcxml", "zyh", nullptr},
+    {"jxs_yccxml", "jxs_yccxml", "zyh", nullptr},
+    {"jxs_zxcxml", "jxs_zxcxml", "zyh", nullptr},
+    {"jxs_kycxml", "jxs_kycxml", "zyh", nullptr},
+    {"dbml", "dbml", "zyh", nullptr},
+    {"wlfzsqbg", "wlfzsqbg", "zyh", nullptr},
+    {"jzppjc", "jzppjc", "zyh", nullptr},
+    {"fgssqbg", "fgssqbg", "zyh", nullptr},
+    {"dkhsqbg", "dkhsqbg", "zyh", nullptr},
+    {"wgjbbg", "wgjbbg", "zyh", nullptr},
+    {"ykjl", "ykjl", "zyh", nullptr},
+    {"qdjs", "qdjs", "zyh", nullptr},
+    {"ckdbml", "ckdbml", "zyh", nullptr},
+    {"tcclml", "tcclml", "zyh", nullptr},
+    {"sczlbbbg", "sczlbbbg", "zyh", nullptr},
+    {"fgssqml", "fgssqml", "zyh", nullptr},
+    {"gkbjml", "gkbjml", "zyh", nullptr},
+    {"klb", "klb", "zyh", nullptr},
+    {"dhjl", "dhjl", "zyh", nullptr},
+    {"khscsj", "khscsj", "zyh", nullptr},
+    {"ggcb", "ggcb", "zyh", nullptr},
+    {"jxsrkml", "jxsrkml", "zyh", nullptr},
+    {"jxszgml", "jxszgml", "zyh", nullptr},
+    {"scsjml", "scsjml", "zyh", nullptr},
+    {"hjxx", "hjxx", "sqdh", nullptr},
+    {"zscddml", "zscddml", "sczyh", nullptr},
+    {"tsxx", "tsxx", "bh", nullptr},
+    {"zdscxxfk", "zdscxxfk", "bgh", "jxsh"},
+    {"khyjgl", "t_khyj", "YJDH", "fwzh"},
+};
+
+template <size_t N> const Kind* findKind(const Kind (&kinds)[N], const QString& kind) {
+    const QString k = kind.trimmed().toLower();
+    for (const Kind& e : kinds)
+        if (k == QLatin1String(e.kind)) return &e;
+    return nullptr;
+}
+
+// The highest serial among the numbers of a kind: the serial is `width` digits starting at
+// character `serialStart` (1-based) of the numbers whose characters from `prefixStart` equal prefix.
+// Numbers whose serial is not all digits are passed over. 0 when there is none or no table.
+qint64 highestSerial(Database& db, const Kind& k, const QString& prefix, int prefixStart, int serialStart,
+                     int width, const QString& dealer) {
+    if (!db.tableExists(QLatin1String(k.table))) return 0;
+    const QString col = db.quoteIdentifier(QLatin1String(k.column));
+    QString sql =
+        QStringLiteral("select substr(%1, %2, %3) from %4 where substr(%1, %5, %6) = ?1 and length(%1) >= %7")
+            .arg(col)
+            .arg(serialStart)
+            .arg(width)
+            .arg(db.quoteIdentifier(QLatin1String(k.table)))
+            .arg(prefixStart)
+            .arg(prefix.size())
+            .arg(serialStart + width - 1);
+    if (k.dealerColumn)
+        sql += QStringLiteral(" and %1 = ?2").arg(db.quoteIdentifier(QLatin1String(k.dealerColumn)));
+    sql += QStringLiteral(" order by 1 desc");
+    auto st = db.prepare(sql);
+    st->bind(1, prefix);
+    if (k.dealerColumn) st->bind(2, dealer);
+    while (st->step()) {
+        const QString serial = st->textValue(0);
+        bool digits = serial.size() == width;
+        for (QChar c : serial)
+            digits = digits && c >= u'0' && c <= u'9';
+        if (digits) return serial.toLongLong();
+    }
+    return 0;
+}
+
+std::optional<DataPacket> spGetDdh(ProcedureContext& ctx, const QVariantList& args) {
+    const QString kind = procArgText(args, 0).trimmed();
+    const QString yymm = procArgText(args, 1).trimmed();
+    const QString dealer = procArgText(args, 2).trimmed();
+    const Kind* k = findKind(kDdhKinds, kind);
+    if (!k) return singleTextRow(QStringLiteral("ddh"), yymm + QStringLiteral("00001"), 9);
+    const QString scope = k->dealerColumn ? dealer : QString();
+    const qint64 highest = highestSerial(ctx.db, *k, yymm, 2, 2 + int(yymm.size()), 5, dealer);
+    const qint64 next =
+        reserveNextSerial(ctx.db, QStringLiteral("sp_getddh"), kind.toLower(), yymm, scope, highest, 99999);
+    return singleTextRow(QStringLiteral("ddh"),
+                         yymm + QStringLiteral("%1").arg(next, 5, 10, QLatin1Char('0')), 9);
+}
+
+std::optional<DataPacket> spGetZyh(ProcedureContext& ctx, const QVariantList& args) {
+    const QString kind = procArgText(args, 0).trimmed();
+    const QString prefix = procArgText(args, 1).trimmed();
+    const QString dealer = procArgText(args, 2).trimmed();
+    const Kind* k = findKind(kZyhKinds, kind);
+    if (!k) return singleTextRow(QStringLiteral("zyh"), prefix + QStringLiteral("0001"), 10);
+    const QString scope = k->dealerColumn ? dealer : QString();
+    const qint64 highest = highestSerial(ctx.db, *k, prefix, 1, 1 + int(prefix.size()), 4, dealer);
+    const qint64 next =
+        reserveNextSerial(ctx.db, QStringLiteral("sp_getzyh"), kind.toLower(), prefix, scope, highest, 9999);
+    return singleTextRow(QStringLiteral("zyh"),
+                         prefix + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0')), 10);
+}
+
+} // namespace
+
+void ensureDocumentNumberTable(Database& db) {
+    db.exec(QStringLiteral(
+        "create table if not exists sys_docno (series varchar(20) not null, kind varchar(20) not null, "
+        "prefix varchar(20) not null, dealer varchar(20) not null, last_serial integer not null, "
+        "primary key (series, kind, prefix, dealer))"));
+}
+
+qint64 reserveNextSerial(Database& db, const QString& series, const QString& kind, const QString& prefix,
+                         const QString& dealer, qint64 highestExisting, qint64 maxSerial) {
+    ensureDocumentNumberTable(db);
+    const QVariantList key{series, kind, prefix, dealer};
+    const QVariant last =
+        db.scalar(QStringLiteral("select last_serial from sys_docno where series = ?1 and kind = ?2 "
+                                 "and prefix = ?3 and dealer = ?4"),
+                  key);
+    const qint64 next = std::max(highestExisting, last.isNull() ? qint64(0) : last.toLongLong()) + 1;
+    if (next > maxSerial)
+        throw ServerError(QStringLiteral("编号已用完：%1 %2 已达到 %3").arg(kind, prefix).arg(maxSerial));
+    if (last.isNull()) {
+        db.exec(QStringLiteral("insert into sys_docno (series, kind, prefix, dealer, last_serial) values "
+                               "(?1, ?2, ?3, ?4, ?5)"),
+                key + QVariantList{next});
+    } else {
+        db.exec(QStringLiteral(
+                    "update sys_docno set last_serial = ?5 where series = ?1 and kind = ?2 and prefix = ?3 "
+                    "and dealer = ?4"),
+                key + QVariantList{next});
+    }
+    return next;
+}
+
+void registerDocumentNumberProcedures(ProcedureRegistry& registry) {
+    registry.add(QStringLiteral("sp_getddh"), spGetDdh);
+    registry.add(QStringLiteral("sp_getzyh"), spGetZyh);
+}
+
+} // namespace tarvik

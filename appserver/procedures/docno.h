@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvik {
+
+class Database;
+
+// Creates the server's number reservation table when it is missing.
+void ensureDocumentNumberTable(Database& db);
+
+// Reserves the next serial of a numbering series (procedure, kind, prefix, dealer scope): the larger
+// of highestExisting and the last serial handed out, plus 1. Must run inside a write transaction,
+// so that two callers never receive the same serial. Throws ServerError beyond maxSerial.
+qint64 reserveNextSerial(Database& db, const QString& series, const QString& kind, const QString& prefix,
+                         const QString& dealer, qint64 highestExisting, qint64 maxSerial);
+
+} // namespace tarvik

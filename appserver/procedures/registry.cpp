@@ -1,0 +1,40 @@
+#include "appserver/procedures/registry.h"
+
+namespace tarvik {
+
+void ProcedureRegistry::add(const QString& name, Procedure fn) {
+    procs_.insert(name.toLower(), std::move(fn));
+}
+
+const Procedure* ProcedureRegistry::find(const QString& name) const {
+    auto it = procs_.constFind(name.toLower());
+    return it == procs_.constEnd() ? nullptr : &it.value();
+}
+
+QStringList ProcedureRegistry::names() const {
+    return procs_.keys();
+}
+
+ProcedureRegistry ProcedureRegistry::withBuiltins() {
+    ProcedureRegistry r;
+    registerDocumentNumberProcedures(r);
+    return r;
+}
+
+QString procArgText(const QVariantList& args, int i) {
+    if (i < 0 || i >= args.size() || args[i].isNull()) return QString();
+    return args[i].toString();
+}
+
+DataPacket singleTextRow(const QString& column, const QString& value, int size) {
+    DataPacket p;
+    FieldDef f;
+    f.name = column;
+    f.type = FieldType::String;
+    f.size = size;
+    p.fields.push_back(f);
+    p.rows.push_back(Row{QVariant(value)});
+    return p;
+}
+
+} // namespace tarvik

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/data/datapacket.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+namespace tarvik {
+
+class Database;
+
+// What a native procedure sees of the session that calls it. The procedure runs inside a write
+// transaction that the caller commits when it returns and rolls back when it throws.
+struct ProcedureContext {
+    Database& db;
+    QString serverObject;
+};
+
+// A native stored procedure: positional arguments in, rows (or nothing) out. Throws ServerError
+// (or DatabaseError) to fail the call.
+using Procedure = std::function<std::optional<DataPacket>(ProcedureContext&, const QVariantList& args)>;
+
+// Procedures by name (case-insensitive), called as command text "exec name :p1, 'text', 3".
+class ProcedureRegistry {
+  public:
+    void add(const QString& name, Procedure fn);
+    // Null when no procedure has that name.
+    const Procedure* find(const QString& name) const;
+    QStringList names() const;
+
+    // The registry with every procedure this server implements.
+    static ProcedureRegistry withBuiltins();
+
+  private:
+    QHash<QString, Procedure> procs_;
+};
+
+// Procedure families (one file each) add their procedures here.
+void registerDocumentNumberProcedures(ProcedureRegistry& registry);
+
+// Helpers for procedures.
+QString procArgText(const QVariantList& args, int i); // empty when absent or null
+DataPacket singleTextRow(const QString& column, const QString& value, int size);
+
+} // namespace tarvik

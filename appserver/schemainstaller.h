@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvik {
+
+class Database;
+
+// Runs the schema scripts of appserver/schema: every "*.sql" file in name order, except the demo
+// scripts ("demo*.sql"); a file named "name.<dialect>.sql" runs only on that dialect ("sqlite",
+// "postgres"). The scripts are compiled into the server; a build without them reads the source folder.
+class SchemaInstaller {
+  public:
+    // Folder the scripts are read from (":/appserver/schema" when compiled in).
+    static QString scriptDir();
+    // Overrides the folder (tests); empty restores the default.
+    static void setScriptDir(const QString& dir);
+
+    static QStringList schemaScripts(const QString& dialect);
+    static QStringList demoScripts(const QString& dialect);
+
+    // Runs the schema scripts in one transaction. Answers how many ran. Throws DatabaseError
+    // naming the file.
+    static int installSchema(Database& db);
+    // Runs the demo scripts in one transaction; 0 when there are none.
+    static int installDemo(Database& db);
+
+  private:
+    static int run(Database& db, const QStringList& files);
+};
+
+} // namespace tarvik

@@ -1,0 +1,383 @@
+#include "appserver/session.h"
+
+#include "appserver/sqltext.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QTimeZone>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace tarvik {
+
+namespace {
+
+bool isBlankSql(const QString& s) {
+    // Only whitespace, semicolons and comments left.
+    const QString t = s.trimmed();
+    if (t.isEmpty()) return true;
+    for (QChar c : t)
+        if (!c.isSpace() && c != u';') return false;
+    return true;
+}
+
+void bindParams(Statement& st, const Params& params) {
+    const int n = st.parameterCount();
+    int positional = 0;
+    for (int i = 1; i <= n; ++i) {
+        const QString name = st.parameterName(i);
+        if (name.isEmpty()) {
+            if (positional >= params.size()) throw ServerError(QStringLiteral("参数个数不足"));
+            st.bind(i, params[positional++].value);
+            continue;
+        }
+        QVariant v;
+        if (!findParam(params, name, &v)) throw ServerError(QStringLiteral("参数 %1 没有值").arg(name));
+        st.bind(i, v);
+    }
+}
+
+// GBK-like display width: one byte for ASCII, two for everything else.
+int textWidth(const QString& s) {
+    int w = 0;
+    for (QChar c : s)
+        w += c.unicode() < 0x80 ? 1 : 2;
+    return w;
+}
+
+QVariant readText(const Statement& st, int i, ValueKind k) {
+    switch (k) {
+    case ValueKind::Text:
+        return st.textValue(i);
+    case ValueKind::Integer:
+        return QString::number(st.intValue(i));
+    case ValueKind::Real:
+        return QString::number(st.realValue(i), 'g', 15);
+    case ValueKind::Blob:
+        return QString::fromUtf8(st.blobValue(i));
+    case ValueKind::Null:
+        break;
+    }
+    return QVariant();
+}
+
+int digits(const QString& s, int from, int n, bool* ok) {
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') {
+            *ok = false;
+            return 0;
+        }
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// Timestamps are stored as local wall-clock text "yyyy-mm-dd hh:mm:ss". Parsed by hand and placed in
+// the system time zone (whose rules Qt reads once): the generic parser asks the C library for the
+// zone on every value, which costs more than the rest of a row.
+QVariant parseDateTime(const QString& text) {
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QVariant();
+    if (t.size() >= 19 && t[4] == u'-' && t[7] == u'-' && (t[10] == u' ' || t[10] == u'T') && t[13] == u':' &&
+        t[16] == u':') {
+        bool ok = true;
+        const QDate d(digits(t, 0, 4, &ok), digits(t, 5, 2, &ok), digits(t, 8, 2, &ok));
+        int ms = 0;
+        if (t.size() >= 23 && t[19] == u'.') ms = digits(t, 20, 3, &ok);
+        const QTime tm(digits(t, 11, 2, &ok), digits(t, 14, 2, &ok), digits(t, 17, 2, &ok), ms);
+        if (ok && d.isValid() && tm.isValid()) return QDateTime(d, tm, zone);
+    }
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid()) dt = QDateTime::fromString(t, QStringLiteral("yyyyMMddHHmmss"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) dt = d.startOfDay();
+    }
+    return dt.isValid() ? QVariant(dt) : QVariant();
+}
+
+QVariant readCell(const Statement& st, int i, FieldType type) {
+    const ValueKind k = st.kind(i);
+    if (k == ValueKind::Null) return QVariant();
+    switch (type) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::Memo:
+        return readText(st, i, k);
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        if (k == ValueKind::Integer) return QVariant(st.intValue(i));
+        if (k == ValueKind::Real) return QVariant(qint64(qRound64(st.realValue(i))));
+        {
+            bool ok = false;
+            const QString t = st.textValue(i).trimmed();
+            const qint64 n = t.toLongLong(&ok);
+            if (ok) return QVariant(n);
+            const double d = t.toDouble(&ok);
+            return ok ? QVariant(qint64(qRound64(d))) : QVariant();
+        }
+    case FieldType::Float:
+    case FieldType::Bcd:
+        if (k == ValueKind::Real || k == ValueKind::Integer) return QVariant(st.realValue(i));
+        {
+            bool ok = false;
+            const double d = st.textValue(i).trimmed().toDouble(&ok);
+            return ok ? QVariant(d) : QVariant();
+        }
+    case FieldType::Boolean:
+        if (k == ValueKind::Integer || k == ValueKind::Real) return QVariant(st.realValue(i) != 0);
+        {
+            const QString t = st.textValue(i).trimmed().toLower();
+            return QVariant(t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("t"));
+        }
+    case FieldType::DateTime:
+        if (k == ValueKind::Text) return parseDateTime(st.textValue(i));
+        return QVariant();
+    case FieldType::Blob:
+        if (k == ValueKind::Blob) return st.blobValue(i);
+        return st.textValue(i).toUtf8();
+    case FieldType::DataSet:
+        break;
+    }
+    return QVariant();
+}
+
+struct ExprColumn {
+    int index;
+    bool hasInt = false, hasReal = false, hasText = false, hasBlob = false, wide = false;
+    int width = 0;
+};
+
+} // namespace
+
+DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
+    DataPacket packet;
+    const int n = st.columnCount();
+    packet.fields.reserve(n);
+
+    QSet<QString> keyCols;
+    if (!tableName.isEmpty() && isPlainIdentifier(tableName) && db.tableExists(tableName)) {
+        packet.tableName = tableName.toLower();
+        for (const QString& k : db.primaryKey(tableName))
+            keyCols.insert(k.toLower());
+    }
+
+    QVector<FieldType> types(n);
+    QVector<ExprColumn> exprs;
+    QSet<QString> names;
+    for (int i = 0; i < n; ++i) {
+        FieldDef f;
+        QString name = st.columnName(i).toLower();
+        if (names.contains(name)) {
+            int k = 1;
+            while (names.contains(name + QLatin1Char('_') + QString::number(k)))
+                ++k;
+            name += QLatin1Char('_') + QString::number(k);
+        }
+        names.insert(name);
+        f.name = name;
+        int size = 0, scale = 0;
+        FieldType t = FieldType::String;
+        if (fieldTypeFromDeclared(st.columnDeclType(i), &t, &size, &scale)) {
+            f.type = t;
+            f.size = size;
+            f.scale = scale;
+        } else {
+            exprs.push_back(ExprColumn{i});
+            t = FieldType::DataSet; // marker: raw values, typed after reading
+        }
+        types[i] = t;
+        const QString origin = st.columnTable(i);
+        if (!packet.tableName.isEmpty() && origin.compare(packet.tableName, Qt::CaseInsensitive) == 0 &&
+            keyCols.contains(st.columnOrigin(i).toLower()))
+            f.inKey = true;
+        packet.fields.push_back(std::move(f));
+    }
+
+    // Equal texts in consecutive rows (dealer codes, states, names in a sorted list) share one
+    // string: fewer allocations and less memory for large lists.
+    struct LastText {
+        std::string bytes;
+        QVariant value;
+    };
+    std::vector<LastText> last(n);
+    QVector<bool> isText(n);
+    for (int i = 0; i < n; ++i)
+        isText[i] = isTextType(types[i]);
+
+    while (st.step()) {
+        Row row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            if (isText[i] && st.kind(i) == ValueKind::Text) {
+                const QByteArrayView b = st.textBytes(i);
+                LastText& l = last[i];
+                if (!l.value.isValid() || size_t(b.size()) != l.bytes.size() ||
+                    memcmp(b.data(), l.bytes.data(), l.bytes.size()) != 0) {
+                    l.bytes.assign(b.data(), size_t(b.size()));
+                    l.value = QVariant(QString::fromUtf8(b));
+                }
+                row.push_back(l.value);
+            } else if (types[i] == FieldType::DataSet) {
+                row.push_back(st.value(i));
+            } else {
+                row.push_back(readCell(st, i, types[i]));
+            }
+        }
+        packet.rows.push_back(std::move(row));
+    }
+
+    // Expression columns take their type from the values they hold.
+    for (ExprColumn& e : exprs) {
+        for (const Row& r : packet.rows) {
+            const QVariant& v = r[e.index];
+            switch (v.typeId()) {
+            case QMetaType::LongLong:
+                e.hasInt = true;
+                if (v.toLongLong() > std::numeric_limits<qint32>::max() ||
+                    v.toLongLong() < std::numeric_limits<qint32>::min())
+                    e.wide = true;
+                break;
+            case QMetaType::Double:
+                e.hasReal = true;
+                break;
+            case QMetaType::QString:
+                e.hasText = true;
+                e.width = std::max(e.width, textWidth(v.toString()));
+                break;
+            case QMetaType::QByteArray:
+                e.hasBlob = true;
+                break;
+            default:
+                break;
+            }
+        }
+        FieldDef& f = packet.fields[e.index];
+        if (e.hasText || (!e.hasInt && !e.hasReal && !e.hasBlob)) {
+            f.type = FieldType::String;
+            // Room to type into columns such as "'' as bz".
+            f.size = std::max(e.width, 10);
+            if (e.hasInt || e.hasReal || e.hasBlob)
+                for (Row& r : packet.rows) {
+                    QVariant& v = r[e.index];
+                    if (!v.isNull() && v.typeId() != QMetaType::QString)
+                        v = v.typeId() == QMetaType::QByteArray ? QVariant(QString::fromUtf8(v.toByteArray()))
+                                                                : QVariant(v.toString());
+                }
+        } else if (e.hasBlob) {
+            f.type = FieldType::Blob;
+        } else if (e.hasReal) {
+            f.type = FieldType::Float;
+            if (e.hasInt)
+                for (Row& r : packet.rows) {
+                    QVariant& v = r[e.index];
+                    if (v.typeId() == QMetaType::LongLong) v = QVariant(v.toDouble());
+                }
+        } else {
+            f.type = e.wide ? FieldType::LargeInt : FieldType::Integer;
+        }
+    }
+    return packet;
+}
+
+qint64 runStatements(Database& db, const QString& sql, const Params& params, bool wantRows,
+                     DataPacket* packet) {
+    QString rest;
+    QString current = sql;
+    std::unique_ptr<Statement> st = db.prepare(current, &rest);
+    while (!st && !isBlankSql(rest)) {
+        current = rest;
+        st = db.prepare(current, &rest);
+    }
+    if (!st) throw ServerError(QStringLiteral("没有可执行的SQL语句"));
+
+    std::optional<Transaction> txn;
+    if (!db.inTransaction() && (!st->readOnly() || !isBlankSql(rest))) txn.emplace(db, true);
+
+    qint64 affected = 0;
+    bool haveRows = false;
+    while (st) {
+        bindParams(*st, params);
+        if (wantRows && st->columnCount() > 0) {
+            const QString text = current.left(current.size() - rest.size());
+            *packet = readPacket(db, *st, firstTableOf(text));
+            haveRows = true;
+        } else {
+            while (st->step()) {
+            }
+            affected += st->changes();
+        }
+        st.reset();
+        while (!st && !isBlankSql(rest)) {
+            current = rest;
+            st = db.prepare(current, &rest);
+        }
+    }
+    if (txn) txn->commit();
+    if (wantRows && !haveRows) *packet = DataPacket();
+    return affected;
+}
+
+AppSession::AppSession(AppServer& server, const ServerObjectDef& object, std::unique_ptr<Database> db)
+    : server_(server), object_(object), db_(std::move(db)) {}
+
+QString AppSession::commandFor(const QString& provider, const QString& commandText) const {
+    if (!commandText.trimmed().isEmpty()) return commandText;
+    const QString table = object_.providerTables.value(provider.toLower());
+    if (table.isEmpty()) throw ServerError(QStringLiteral("提供者 %1 没有命令文本").arg(provider));
+    return QStringLiteral("select * from ") + db_->quoteIdentifier(table);
+}
+
+bool runProcedureCall(AppServer& server, Database& db, const QString& serverObject, const QString& sql,
+                      const Params& params, DataPacket* out) {
+    QString name;
+    QVariantList args;
+    if (!parseProcedureCall(sql, params, &name, &args)) return false;
+    const Procedure* proc = server.procedures().find(name);
+    if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));
+    Transaction txn(db, true);
+    ProcedureContext ctx{db, serverObject};
+    std::optional<DataPacket> result = (*proc)(ctx, args);
+    txn.commit();
+    *out = result ? std::move(*result) : DataPacket();
+    return true;
+}
+
+DataPacket AppSession::getRecords(const QString& provider, const QString& commandText, const Params& params) {
+    const QString sql = commandFor(provider, commandText);
+    DataPacket packet;
+    if (runProcedureCall(server_, *db_, object_.name, sql, params, &packet)) return packet;
+    runStatements(*db_, sql, params, true, &packet);
+    return packet;
+}
+
+qint64 AppSession::execute(const QString& provider, const QString& commandText, const Params& params) {
+    const QString sql = commandFor(provider, commandText);
+    DataPacket unused;
+    if (runProcedureCall(server_, *db_, object_.name, sql, params, &unused)) return -1;
+    return runStatements(*db_, sql, params, false, nullptr);
+}
+
+ApplyResult AppSession::applyUpdates(const QString& provider, const QString& commandText,
+                                     const DeltaPacket& delta, int maxErrors) {
+    QString table = delta.tableName;
+    if (table.isEmpty()) table = object_.providerTables.value(provider.toLower());
+    if (table.isEmpty()) table = firstTableOf(commandText);
+    if (table.isEmpty()) throw ServerError(QStringLiteral("无法确定要更新的表"));
+    if (!isPlainIdentifier(table)) throw ServerError(QStringLiteral("无效的名称：%1").arg(table));
+    return applyDelta(*db_, table, delta, maxErrors);
+}
+
+QVariant AppSession::call(const QString& method, QVariantList& args) {
+    auto it = object_.methods.constFind(method.toLower());
+    if (it == object_.methods.constEnd())
+        throw ServerError(QStringLiteral("服务器对象 %1 没有方法 %2").arg(object_.name, method));
+    MethodContext ctx{server_, *db_, object_.name};
+    return it.value()(ctx, args);
+}
+
+} // namespace tarvik

@@ -1,0 +1,190 @@
+#include "appserver/sqltext.h"
+
+#include "platform/data/errors.h"
+
+#include <QRegularExpression>
+
+namespace tarvik {
+
+namespace {
+
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+// Splits SQL into tokens, dropping comments and whitespace. Quoted strings and identifiers stay
+// single tokens with their quotes.
+QStringList tokenize(const QString& sql) {
+    QStringList out;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == close) {
+                    if (close == u'\'' && j + 1 < n && sql[j + 1] == u'\'') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out << sql.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (isIdentChar(c) || ((c == u':' || c == u'@') && i + 1 < n && isIdentChar(sql[i + 1]))) {
+            qsizetype j = i + 1;
+            while (j < n && (isIdentChar(sql[j]) || (sql[j] == u'.' && c != u':')))
+                ++j;
+            // A number with a decimal point or exponent stays one token.
+            if (c.isDigit()) {
+                while (j < n && (sql[j].isDigit() || sql[j] == u'.'))
+                    ++j;
+            }
+            out << sql.mid(i, j - i);
+            i = j;
+        } else {
+            out << QString(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString unquoteIdentifier(QString t) {
+    if (t.size() >= 2 && (t.front() == u'"' || t.front() == u'[' || t.front() == u'`'))
+        t = t.mid(1, t.size() - 2);
+    const qsizetype dot = t.lastIndexOf(u'.');
+    if (dot >= 0) t = t.mid(dot + 1);
+    if (t.size() >= 2 && (t.front() == u'"' || t.front() == u'[')) t = t.mid(1, t.size() - 2);
+    return t;
+}
+
+bool isNameToken(const QString& t) {
+    return !t.isEmpty() &&
+           (t.front().isLetter() || t.front() == u'_' || t.front() == u'"' || t.front() == u'[');
+}
+
+} // namespace
+
+QString firstTableOf(const QString& sql) {
+    const QStringList tokens = tokenize(sql);
+    if (tokens.isEmpty()) return QString();
+    const QString first = tokens.front().toLower();
+    auto after = [&](int i) -> QString {
+        if (i < tokens.size() && isNameToken(tokens[i])) return unquoteIdentifier(tokens[i]);
+        return QString();
+    };
+    if (first == QLatin1String("insert") || first == QLatin1String("delete")) {
+        for (int i = 1; i < tokens.size(); ++i) {
+            const QString t = tokens[i].toLower();
+            if (t == QLatin1String("into") || t == QLatin1String("from")) return after(i + 1);
+        }
+        return after(1);
+    }
+    if (first == QLatin1String("update")) return after(1);
+    int depth = 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const QString& t = tokens[i];
+        if (t == QLatin1String("("))
+            ++depth;
+        else if (t == QLatin1String(")"))
+            --depth;
+        else if (depth == 0 && t.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0)
+            return after(i + 1);
+    }
+    return QString();
+}
+
+bool findParam(const Params& params, const QString& name, QVariant* value) {
+    QString n = name;
+    if (n.startsWith(u':') || n.startsWith(u'@')) n = n.mid(1);
+    for (const Param& p : params) {
+        QString pn = p.name;
+        if (pn.startsWith(u':') || pn.startsWith(u'@')) pn = pn.mid(1);
+        if (pn.compare(n, Qt::CaseInsensitive) == 0) {
+            *value = p.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parseProcedureCall(const QString& sql, const Params& params, QString* name, QVariantList* args) {
+    const QStringList tokens = tokenize(sql);
+    if (tokens.size() < 2) return false;
+    const QString verb = tokens[0].toLower();
+    if (verb != QLatin1String("exec") && verb != QLatin1String("execute")) return false;
+    if (!isNameToken(tokens[1])) return false;
+    *name = unquoteIdentifier(tokens[1]);
+    args->clear();
+
+    auto bad = [&]() -> bool {
+        throw ServerError(QStringLiteral("无法识别的存储过程调用：%1").arg(sql.trimmed()));
+    };
+    int i = 2;
+    while (i < tokens.size()) {
+        if (tokens[i] == QLatin1String(";")) {
+            ++i;
+            continue;
+        }
+        // "@name = value" names the parameter; the order still decides.
+        if (tokens[i].startsWith(u'@') && i + 1 < tokens.size() && tokens[i + 1] == QLatin1String("="))
+            i += 2;
+        if (i >= tokens.size()) return bad();
+        QString t = tokens[i];
+        bool negative = false;
+        if (t == QLatin1String("-") && i + 1 < tokens.size()) {
+            negative = true;
+            t = tokens[++i];
+        }
+        if ((t == QLatin1String("N") || t == QLatin1String("n")) && i + 1 < tokens.size() &&
+            tokens[i + 1].startsWith(u'\''))
+            t = tokens[++i];
+        if (t.startsWith(u':') && t.size() > 1) {
+            QVariant v;
+            if (!findParam(params, t, &v)) throw ServerError(QStringLiteral("参数 %1 没有值").arg(t.mid(1)));
+            args->append(v);
+        } else if (t.startsWith(u'\'')) {
+            if (t.size() < 2 || !t.endsWith(u'\'')) return bad();
+            args->append(t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
+        } else if (t.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
+            args->append(QVariant());
+        } else if (!t.isEmpty() && t.front().isDigit()) {
+            bool ok = false;
+            const qint64 n = t.toLongLong(&ok);
+            if (ok) {
+                args->append(negative ? -n : n);
+            } else {
+                const double d = t.toDouble(&ok);
+                if (!ok) return bad();
+                args->append(negative ? -d : d);
+            }
+        } else {
+            return bad();
+        }
+        ++i;
+        if (i < tokens.size()) {
+            if (tokens[i] == QLatin1String(",")) {
+                ++i;
+                if (i >= tokens.size()) return bad();
+            } else if (tokens[i] != QLatin1String(";")) {
+                return bad();
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace tarvik

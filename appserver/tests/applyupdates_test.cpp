@@ -1,0 +1,252 @@
+#include "platform/data/errors.h"
+#include "platform/testing/testserver.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+FieldDef field(const char* name, FieldType t = FieldType::String, int size = 20) {
+    FieldDef f;
+    f.name = QString::fromLatin1(name);
+    f.type = t;
+    f.size = size;
+    return f;
+}
+
+RowChange insertRow(const Row& values) {
+    RowChange c;
+    c.kind = RowChange::Insert;
+    c.newValues = values;
+    c.changed = QVector<bool>(values.size(), true);
+    return c;
+}
+
+RowChange modifyRow(const Row& oldValues, const Row& newValues) {
+    RowChange c;
+    c.kind = RowChange::Modify;
+    c.oldValues = oldValues;
+    c.newValues = newValues;
+    for (int i = 0; i < oldValues.size(); ++i)
+        c.changed << (oldValues[i] != newValues[i]);
+    return c;
+}
+
+RowChange deleteRow(const Row& oldValues) {
+    RowChange c;
+    c.kind = RowChange::Delete;
+    c.oldValues = oldValues;
+    return c;
+}
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class ApplyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ts.exec(S("create table klb (zyh varchar(10) not null, jxsh varchar(10) not null, khdw varchar(40),"
+                  " sl int, primary key (zyh, jxsh));"
+                  "insert into klb values ('2405000001', 'A01', '张三', 1);"
+                  "insert into klb values ('2405000001', 'B02', '李四', 2);"
+                  "create table nokey (a varchar(10), b varchar(10), c int);"
+                  "insert into nokey values ('x', null, 1);"
+                  "insert into nokey values ('x', 'y', 2);"));
+        conn = ts.connect();
+        klb.tableName = S("klb");
+        klb.fields = {field("zyh"), field("jxsh"), field("khdw", FieldType::String, 40),
+                      field("sl", FieldType::Integer, 0)};
+    }
+    QString khdw(const char* zyh, const char* jxsh) {
+        return ts.scalar(S("select khdw from klb where zyh = ?1 and jxsh = ?2"), {S(zyh), S(jxsh)})
+            .toString();
+    }
+    qint64 count(const char* table) { return ts.scalar(S("select count(*) from ") + S(table)).toLongLong(); }
+
+    TestServer ts;
+    std::unique_ptr<InProcessConnection> conn;
+    DeltaPacket klb;
+};
+
+} // namespace
+
+TEST_F(ApplyTest, InsertModifyDeleteWithCompositeKey) {
+    klb.changes = {
+        insertRow({S("2405000002"), S("A01"), S("王五"), 3}),
+        modifyRow({S("2405000001"), S("B02"), S("李四"), 2}, {S("2405000001"), S("B02"), S("李四改"), 2}),
+        deleteRow({S("2405000001"), S("A01"), S("张三"), 1}),
+    };
+    ApplyResult r = conn->applyUpdates(S("dsp_klb"), S("select * from klb"), klb, 0);
+    EXPECT_TRUE(r.committed);
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_EQ(khdw("2405000002", "A01"), S("王五"));
+    EXPECT_EQ(khdw("2405000001", "B02"), S("李四改"));
+    EXPECT_EQ(ts.scalar(S("select count(*) from klb where jxsh = 'A01' and zyh = '2405000001'")).toInt(), 0);
+}
+
+TEST_F(ApplyTest, ModifyWritesOnlyChangedFields) {
+    // Another workstation changed sl meanwhile; our change of khdw leaves it alone.
+    ts.exec(S("update klb set sl = 99 where jxsh = 'A01'"));
+    klb.changes = {
+        modifyRow({S("2405000001"), S("A01"), S("张三"), 1}, {S("2405000001"), S("A01"), S("张三丰"), 1})};
+    ApplyResult r = conn->applyUpdates(S("dsp_tmp"), QString(), klb, 0);
+    ASSERT_TRUE(r.committed);
+    EXPECT_EQ(khdw("2405000001", "A01"), S("张三丰"));
+    EXPECT_EQ(ts.scalar(S("select sl from klb where jxsh = 'A01'")).toInt(), 99);
+}
+
+TEST_F(ApplyTest, TableFromCommandTextWhenDeltaHasNone) {
+    klb.tableName.clear();
+    klb.changes = {insertRow({S("2405000003"), S("A01"), S("赵六"), 1})};
+    ApplyResult r = conn->applyUpdates(S("dsp_tmp"), S("select * from klb where jxsh = :jxsh"), klb, 0);
+    EXPECT_TRUE(r.committed);
+    EXPECT_EQ(count("klb"), 3);
+    EXPECT_THROW(conn->applyUpdates(S("dsp_tmp"), S("select 1"), klb, 0), ServerError);
+}
+
+TEST_F(ApplyTest, TableWithoutKeyUsesAllOriginalValues) {
+    DeltaPacket d;
+    d.tableName = S("nokey");
+    d.fields = {field("a"), field("b"), field("c", FieldType::Integer, 0)};
+    // The null original is compared with "is null": only the first row matches.
+    d.changes = {modifyRow({S("x"), QVariant(), qint64(1)}, {S("x"), QVariant(), qint64(10)}),
+                 deleteRow({S("x"), S("y"), qint64(2)})};
+    ApplyResult r = conn->applyUpdates(S("dsp_tmp"), QString(), d, 0);
+    ASSERT_TRUE(r.committed) << (r.errors.isEmpty() ? QString() : r.errors[0].message).toStdString();
+    EXPECT_EQ(count("nokey"), 1);
+    EXPECT_EQ(ts.scalar(S("select c from nokey")).toInt(), 10);
+}
+
+TEST_F(ApplyTest, RejectedRowCarriesDatabaseTextAndOthersAreKept) {
+    klb.changes = {
+        insertRow({S("2405000001"), S("A01"), S("重复"), 1}), // duplicate key
+        insertRow({S("2405000009"), S("A01"), S("新"), 1}),
+        insertRow({S("2405000010"), QVariant(), S("无网点"), 1}), // not null
+    };
+    ApplyResult r = conn->applyUpdates(S("dsp_klb"), QString(), klb, -1);
+    EXPECT_TRUE(r.committed);
+    ASSERT_EQ(r.errorCount, 2);
+    EXPECT_EQ(r.errors[0].path, QVector<int>{0});
+    EXPECT_EQ(r.errors[0].message, S("UNIQUE constraint failed: klb.zyh, klb.jxsh"));
+    EXPECT_EQ(r.errors[1].path, QVector<int>{2});
+    EXPECT_EQ(r.errors[1].message, S("NOT NULL constraint failed: klb.jxsh"));
+    EXPECT_EQ(khdw("2405000009", "A01"), S("新"));
+    EXPECT_EQ(khdw("2405000001", "A01"), S("张三"));
+}
+
+TEST_F(ApplyTest, TooManyErrorsWriteNothing) {
+    klb.changes = {
+        insertRow({S("2405000009"), S("A01"), S("新"), 1}),
+        insertRow({S("2405000001"), S("A01"), S("重复"), 1}),
+        modifyRow({S("2405000001"), S("B02"), S("李四"), 2}, {S("2405000001"), S("B02"), S("李四改"), 2}),
+    };
+    ApplyResult r = conn->applyUpdates(S("dsp_klb"), QString(), klb, 0);
+    EXPECT_FALSE(r.committed);
+    EXPECT_EQ(r.errorCount, 1);
+    EXPECT_EQ(count("klb"), 2);
+    EXPECT_EQ(khdw("2405000001", "B02"), S("李四"));
+
+    // One error allowed: the good rows are written.
+    r = conn->applyUpdates(S("dsp_klb"), QString(), klb, 1);
+    EXPECT_TRUE(r.committed);
+    EXPECT_EQ(count("klb"), 3);
+}
+
+TEST_F(ApplyTest, ChangeOfARowThatIsGoneIsAnError) {
+    ts.exec(S("delete from klb where jxsh = 'B02'"));
+    klb.changes = {
+        modifyRow({S("2405000001"), S("B02"), S("李四"), 2}, {S("2405000001"), S("B02"), S("李四改"), 2}),
+        deleteRow({S("2405000001"), S("B02"), S("李四"), 2})};
+    ApplyResult r = conn->applyUpdates(S("dsp_klb"), QString(), klb, -1);
+    ASSERT_EQ(r.errorCount, 2);
+    EXPECT_EQ(r.errors[0].message, S("记录已被其他用户修改或删除"));
+    EXPECT_EQ(r.errors[1].message, S("记录已被其他用户修改或删除"));
+}
+
+TEST_F(ApplyTest, NamesFromTheDeltaCannotInjectSql) {
+    DeltaPacket d = klb;
+    d.tableName = S("klb; drop table nokey");
+    d.changes = {insertRow({S("1"), S("A01"), S("x"), 1})};
+    EXPECT_THROW(conn->applyUpdates(S("dsp_klb"), QString(), d, -1), ServerError);
+
+    // A field the table does not have (or with a strange name) is not written.
+    d = klb;
+    d.fields[2].name = S("khdw) values ('a','b','c',1); drop table nokey; --");
+    d.changes = {insertRow({S("2405000011"), S("A01"), S("x"), 1})};
+    ApplyResult r = conn->applyUpdates(S("dsp_klb"), QString(), d, -1);
+    EXPECT_TRUE(r.committed);
+    EXPECT_EQ(count("nokey"), 2);
+    EXPECT_TRUE(ts.scalar(S("select khdw from klb where zyh = '2405000011'")).isNull());
+}
+
+TEST_F(ApplyTest, NestedDetailsInTheSameTransaction) {
+    ts.exec(S("create table dhjhml (zyh varchar(10) primary key, bz varchar(20));"
+              "create table dhjhnr (zyh varchar(10) not null, xh int not null, cx varchar(20), primary key "
+              "(zyh, xh));"
+              "insert into dhjhml values ('M1', 'old');"
+              "insert into dhjhnr values ('M1', 1, 'a');"));
+    auto detail = std::make_shared<DeltaPacket>();
+    detail->tableName = S("dhjhnr");
+    detail->fields = {field("zyh"), field("xh", FieldType::Integer, 0), field("cx")};
+
+    DeltaPacket master;
+    master.tableName = S("dhjhml");
+    FieldDef nested = field("dhjhnr", FieldType::DataSet, 0);
+    master.fields = {field("zyh"), field("bz"), nested};
+
+    // New master with two details; the second detail breaks the key and is reported alone.
+    RowChange m = insertRow({S("M2"), S("new"), QVariant()});
+    m.changed[2] = false;
+    detail->changes = {insertRow({S("M2"), qint64(1), S("x")}), insertRow({S("M2"), qint64(1), S("dup")})};
+    m.details = {NestedDelta{2, detail}};
+
+    // Deleting a master deletes its details first.
+    auto detail2 = std::make_shared<DeltaPacket>(*detail);
+    detail2->changes = {deleteRow({S("M1"), qint64(1), S("a")})};
+    RowChange del = deleteRow({S("M1"), S("old"), QVariant()});
+    del.details = {NestedDelta{2, detail2}};
+
+    master.changes = {m, del};
+    ApplyResult r = conn->applyUpdates(S("dsp_dhjhml"), QString(), master, -1);
+    EXPECT_TRUE(r.committed);
+    ASSERT_EQ(r.errorCount, 1);
+    EXPECT_EQ(r.errors[0].path, (QVector<int>{0, 1}));
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'M2'")).toInt(), 1);
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhml")).toInt(), 1);
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'M1'")).toInt(), 0);
+
+    // With no errors allowed the master is not written either.
+    m.newValues[0] = S("M3");
+    detail->changes = {insertRow({S("M3"), qint64(1), S("x")}), insertRow({S("M3"), qint64(1), S("dup")})};
+    master.changes = {m};
+    r = conn->applyUpdates(S("dsp_dhjhml"), QString(), master, 0);
+    EXPECT_FALSE(r.committed);
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhml where zyh = 'M3'")).toInt(), 0);
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'M3'")).toInt(), 0);
+}
+
+TEST_F(ApplyTest, ValuesKeepTheirTypes) {
+    ts.exec(
+        S("create table typed (id int primary key, je numeric(18,2), ok bit, t datetime, b blob, m text)"));
+    DeltaPacket d;
+    d.tableName = S("typed");
+    d.fields = {field("id", FieldType::Integer, 0), field("je", FieldType::Bcd, 18),
+                field("ok", FieldType::Boolean, 0), field("t", FieldType::DateTime, 0),
+                field("b", FieldType::Blob, 0),     field("m", FieldType::Memo, 0)};
+    const QDateTime t(QDate(2024, 5, 17), QTime(8, 0, 1));
+    d.changes = {insertRow({qint64(1), 12.34, true, t, QByteArray("\x01\x02", 2), S("长文本")})};
+    ASSERT_TRUE(conn->applyUpdates(S("dsp_tmp"), QString(), d, 0).committed);
+    DataPacket p = conn->getRecords(S("dsp_tmp"), S("select * from typed"), {});
+    ASSERT_EQ(p.rows.size(), 1);
+    EXPECT_EQ(p.rows[0], (Row{qint64(1), 12.34, true, t, QByteArray("\x01\x02", 2), S("长文本")}));
+
+    // The row read back can be found again by all its values (no key on that path is needed here,
+    // but the datetime text must round-trip).
+    d.changes = {modifyRow(p.rows[0], {qint64(1), 1.5, false, t, QByteArray("\x01\x02", 2), S("改")})};
+    ApplyResult r = conn->applyUpdates(S("dsp_tmp"), QString(), d, 0);
+    EXPECT_TRUE(r.committed);
+    EXPECT_EQ(ts.scalar(S("select m from typed")).toString(), S("改"));
+    EXPECT_EQ(ts.scalar(S("select t from typed")).toString(), S("2024-05-17 08:00:01"));
+}

@@ -1,0 +1,193 @@
+#include "platform/data/errors.h"
+#include "platform/testing/testserver.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+class GetRecordsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ts.exec(QStringLiteral(
+            "create table alltypes (jxsh varchar(10) not null, zyh char(10) not null, bz text, sl int, xh "
+            "smallint,"
+            " dx tinyint, big bigint, je numeric(18,2), dj decimal(10,4), yf money, bl float, zl real,"
+            " jd double, sfyx bit, flag boolean, UpdateRQ datetime, sj timestamp, tp blob, tp2 image,"
+            " primary key (jxsh, zyh));"
+            "insert into alltypes values ('A01', '2405000001', '中文备注', 3, 2, 1, 9000000000, 12.5, "
+            "1.2345, 7,"
+            " 0.25, 1.5, 2.75, 1, 0, '2024-05-17 09:30:15', '2024-01-02 03:04:05', x'00ff10', x'');"
+            "insert into alltypes (jxsh, zyh, bz) values ('A01', '2405000002', '');"));
+    }
+    TestServer ts;
+};
+
+} // namespace
+
+TEST_F(GetRecordsTest, EveryColumnTypeAndValue) {
+    auto conn = ts.connect();
+    DataPacket p = conn->getRecords(QStringLiteral("dsp_tmp"),
+                                    QStringLiteral("select * from alltypes order by zyh"), {});
+    EXPECT_EQ(p.tableName, QStringLiteral("alltypes"));
+    ASSERT_EQ(p.fields.size(), 19);
+    const struct {
+        const char* name;
+        FieldType type;
+        int size;
+        int scale;
+        bool key;
+    } expected[] = {
+        {"jxsh", FieldType::String, 10, 0, true},  {"zyh", FieldType::FixedChar, 10, 0, true},
+        {"bz", FieldType::Memo, 0, 0, false},      {"sl", FieldType::Integer, 0, 0, false},
+        {"xh", FieldType::Integer, 0, 0, false},   {"dx", FieldType::Integer, 0, 0, false},
+        {"big", FieldType::LargeInt, 0, 0, false}, {"je", FieldType::Bcd, 18, 2, false},
+        {"dj", FieldType::Bcd, 10, 4, false},      {"yf", FieldType::Bcd, 18, 4, false},
+        {"bl", FieldType::Float, 0, 0, false},     {"zl", FieldType::Float, 0, 0, false},
+        {"jd", FieldType::Float, 0, 0, false},     {"sfyx", FieldType::Boolean, 0, 0, false},
+        {"flag", FieldType::Boolean, 0, 0, false}, {"updaterq", FieldType::DateTime, 0, 0, false},
+        {"sj", FieldType::DateTime, 0, 0, false},  {"tp", FieldType::Blob, 0, 0, false},
+        {"tp2", FieldType::Blob, 0, 0, false},
+    };
+    for (int i = 0; i < 19; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(p.fields[i].name, QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(p.fields[i].type, expected[i].type);
+        EXPECT_EQ(p.fields[i].size, expected[i].size);
+        EXPECT_EQ(p.fields[i].scale, expected[i].scale);
+        EXPECT_EQ(p.fields[i].inKey, expected[i].key);
+    }
+    ASSERT_EQ(p.rows.size(), 2);
+    const Row& r = p.rows[0];
+    EXPECT_EQ(r[0], QVariant(QStringLiteral("A01")));
+    EXPECT_EQ(r[2], QVariant(QStringLiteral("中文备注")));
+    EXPECT_EQ(r[3], QVariant(qint64(3)));
+    EXPECT_EQ(r[6], QVariant(qint64(9000000000LL)));
+    EXPECT_EQ(r[7], QVariant(12.5));
+    EXPECT_EQ(r[9], QVariant(7.0));
+    EXPECT_EQ(r[12], QVariant(2.75));
+    EXPECT_EQ(r[13], QVariant(true));
+    EXPECT_EQ(r[14], QVariant(false));
+    EXPECT_EQ(r[15], QVariant(QDateTime(QDate(2024, 5, 17), QTime(9, 30, 15))));
+    EXPECT_EQ(r[17], QVariant(QByteArray("\x00\xff\x10", 3)));
+    EXPECT_EQ(r[18].toByteArray(), QByteArray());
+
+    // NULL and '' stay apart.
+    const Row& r2 = p.rows[1];
+    EXPECT_FALSE(r2[2].isNull());
+    EXPECT_EQ(r2[2], QVariant(QString()));
+    EXPECT_EQ(r2[2].typeId(), QMetaType::QString);
+    for (int i = 3; i < 19; ++i)
+        EXPECT_TRUE(r2[i].isNull()) << i;
+
+    // The packet survives the wire form.
+    EXPECT_EQ(DataPacket::fromCbor(p.toCbor()), p);
+}
+
+TEST_F(GetRecordsTest, ExpressionColumnsTakeTypeFromValues) {
+    auto conn = ts.connect();
+    DataPacket p = conn->getRecords(
+        QStringLiteral("dsp_pub"),
+        QStringLiteral(
+            "select count(*) as n, sum(je) as total, max(bz) as mx, '' as kong, null as nic,"
+            " 5000000000 as wide, sys_date() as rq, ZYH as Code from alltypes group by zyh order by zyh"),
+        {});
+    ASSERT_EQ(p.fields.size(), 8);
+    EXPECT_EQ(p.fields[0].type, FieldType::Integer);
+    EXPECT_EQ(p.fields[1].type, FieldType::Float);
+    EXPECT_EQ(p.fields[2].type, FieldType::String);
+    EXPECT_EQ(p.fields[2].size, 10); // "中文备注" counts 8, raised to the minimum
+    EXPECT_EQ(p.fields[3].type, FieldType::String);
+    EXPECT_EQ(p.fields[4].type, FieldType::String);
+    EXPECT_EQ(p.fields[5].type, FieldType::LargeInt);
+    EXPECT_EQ(p.fields[7].name, QStringLiteral("code"));
+    EXPECT_EQ(p.fields[7].type, FieldType::FixedChar);
+    EXPECT_TRUE(p.fields[7].inKey);
+    EXPECT_EQ(p.rows[0][0], QVariant(qint64(1)));
+    EXPECT_EQ(p.rows[0][1], QVariant(12.5));
+    EXPECT_TRUE(p.rows[1][1].isNull());
+    EXPECT_EQ(p.rows[0][6], QVariant(QStringLiteral("20240517")));
+}
+
+TEST_F(GetRecordsTest, ParamsJoinsAndEmptyResults) {
+    auto conn = ts.connect();
+    ts.exec(QStringLiteral("create table jxsk (jxsh varchar(10) primary key, jxsjc varchar(40));"
+                           "insert into jxsk values ('A01', '一号店');"));
+    DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"),
+                                    QStringLiteral("select a.zyh, b.jxsjc, b.jxsh from alltypes a, jxsk b "
+                                                   "where a.jxsh = b.jxsh and a.zyh = :zyh"),
+                                    {{QStringLiteral("zyh"), QStringLiteral("2405000002")}});
+    EXPECT_EQ(p.tableName, QStringLiteral("alltypes"));
+    ASSERT_EQ(p.rows.size(), 1);
+    EXPECT_EQ(p.rows[0][1], QVariant(QStringLiteral("一号店")));
+    EXPECT_TRUE(p.fields[0].inKey);
+    EXPECT_FALSE(p.fields[2].inKey); // key of another table
+
+    p = conn->getRecords(QStringLiteral("dsp_tmp"), QStringLiteral("select * from alltypes where 1=0"), {});
+    EXPECT_EQ(p.fields.size(), 19);
+    EXPECT_TRUE(p.rows.isEmpty());
+
+    // Duplicate names get a suffix.
+    p = conn->getRecords(QStringLiteral("dsp_tmp"),
+                         QStringLiteral("select a.jxsh, b.jxsh from alltypes a, jxsk b"), {});
+    EXPECT_EQ(p.fields[1].name, QStringLiteral("jxsh_1"));
+
+    EXPECT_THROW(conn->getRecords(QStringLiteral("dsp_tmp"),
+                                  QStringLiteral("select * from alltypes where zyh = :zyh"), {}),
+                 ServerError);
+    try {
+        conn->getRecords(QStringLiteral("dsp_tmp"), QStringLiteral("select * from no_such_table"), {});
+        FAIL();
+    } catch (const ServerError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("no such table: no_such_table"));
+    }
+}
+
+TEST_F(GetRecordsTest, ProviderWithFixedTable) {
+    ts.server().addProvider(QString::fromLatin1(kMainServerObject), QStringLiteral("dsp_alltypes"),
+                            QStringLiteral("alltypes"));
+    auto conn = ts.connect();
+    DataPacket p = conn->getRecords(QStringLiteral("DSP_ALLTYPES"), QString(), {});
+    EXPECT_EQ(p.rows.size(), 2);
+    EXPECT_THROW(conn->getRecords(QStringLiteral("dsp_tmp"), QString(), {}), ServerError);
+}
+
+TEST_F(GetRecordsTest, ExecuteAnswersRowsAffected) {
+    auto conn = ts.connect();
+    EXPECT_EQ(conn->execute(QStringLiteral("dsp_tmp"),
+                            QStringLiteral("update alltypes set sl = :sl where jxsh = :jxsh"),
+                            {{QStringLiteral("sl"), 9}, {QStringLiteral("jxsh"), QStringLiteral("A01")}}),
+              2);
+    EXPECT_EQ(
+        conn->execute(QStringLiteral("dsp_tmp"), QStringLiteral("delete from alltypes where zyh = '无'"), {}),
+        0);
+    EXPECT_EQ(ts.scalar(QStringLiteral("select sum(sl) from alltypes")).toInt(), 18);
+
+    // A batch runs as a whole or not at all.
+    EXPECT_THROW(
+        conn->execute(QStringLiteral("dsp_tmp"),
+                      QStringLiteral("update alltypes set sl = 1; insert into alltypes (jxsh) values ('x');"),
+                      {}),
+        ServerError);
+    EXPECT_EQ(ts.scalar(QStringLiteral("select sum(sl) from alltypes")).toInt(), 18);
+    EXPECT_EQ(
+        conn->execute(
+            QStringLiteral("dsp_tmp"),
+            QStringLiteral("create table t2 (a int); insert into t2 values (1); insert into t2 values (2);"),
+            {}),
+        2);
+}
+
+TEST(AppServer, UnknownServerObjectAndAccessKey) {
+    TestServer ts;
+    EXPECT_THROW(ts.server().openSession(QStringLiteral("nosuch.rdm")), ServerError);
+    for (const char* name :
+         {"qirn_server.rdm", "QirnServer.QIRNRemoteServer", "QirnShServer.QirnShRemoteServer",
+          "jxs_jbbServer.bbData", "QJVServer.QJVRemoteServer", "QIRN_SERVER.RDM"})
+        EXPECT_NO_THROW(ts.server().openSession(QString::fromLatin1(name))) << name;
+    ts.server().setAccessKey(QStringLiteral("k1"));
+    EXPECT_THROW(ts.server().openSession(QString::fromLatin1(kMainServerObject), QStringLiteral("k2")),
+                 ServerError);
+    EXPECT_NO_THROW(ts.server().openSession(QString::fromLatin1(kMainServerObject), QStringLiteral("k1")));
+}

@@ -1,0 +1,130 @@
+// A dataset against a real in-process server: open, edit, apply, reconcile.
+#include "platform/data/clientdataset.h"
+#include "platform/remote/appserverconnection.h"
+#include "platform/testing/testserver.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class DataSetE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ts.exec(S("create table klb (zyh varchar(10) not null, jxsh varchar(10) not null, khdw varchar(40),"
+                  " sl int, je numeric(18,2), primary key (zyh, jxsh));"
+                  "insert into klb values ('2405000001', 'A01', '张三', 1, 10.5);"
+                  "insert into klb values ('2405000002', 'A01', '李四', 2, null);"
+                  "insert into klb values ('2405000001', 'B02', '别家', 3, 0);"));
+        conn = ts.connect();
+        cds.SetRemoteServer(conn.get());
+        cds.SetProviderName(S("dsp_klb"));
+        cds.SetCommandText(S("select * from klb where jxsh = :jxsh order by zyh"));
+        cds.ParamByName(S("jxsh")).value = S("A01");
+    }
+    QVariant db(const char* sql) { return ts.scalar(S(sql)); }
+
+    TestServer ts;
+    std::unique_ptr<InProcessConnection> conn;
+    ClientDataSet cds;
+};
+
+} // namespace
+
+TEST_F(DataSetE2E, OpenEditAppendDeleteApply) {
+    cds.Open();
+    ASSERT_EQ(cds.RecordCount(), 2);
+    EXPECT_EQ(cds.FieldByName(S("KHDW")).AsString(), S("张三"));
+    EXPECT_TRUE(cds.FieldByName(S("je")).AsFloat() == 10.5);
+
+    cds.Edit();
+    cds.FieldByName(S("khdw")).SetAsString(S("张三丰"));
+    cds.Post();
+    cds.Next();
+    cds.Delete();
+    cds.Append();
+    cds.FieldByName(S("zyh")).SetAsString(S("2405000003"));
+    cds.FieldByName(S("jxsh")).SetAsString(S("A01"));
+    cds.FieldByName(S("khdw")).SetAsString(S("王五"));
+    cds.FieldByName(S("sl")).SetAsInteger(7);
+    cds.Post();
+    EXPECT_EQ(cds.ChangeCount(), 3);
+
+    EXPECT_EQ(cds.ApplyUpdates(0), 0);
+    EXPECT_EQ(cds.ChangeCount(), 0);
+    EXPECT_EQ(db("select khdw from klb where zyh = '2405000001' and jxsh = 'A01'").toString(), S("张三丰"));
+    EXPECT_EQ(db("select count(*) from klb where zyh = '2405000002'").toInt(), 0);
+    EXPECT_EQ(db("select khdw || sl from klb where zyh = '2405000003'").toString(), S("王五7"));
+    EXPECT_TRUE(db("select je from klb where zyh = '2405000003'").isNull());
+    // The other dealer's row with the same number is untouched.
+    EXPECT_EQ(db("select khdw from klb where jxsh = 'B02'").toString(), S("别家"));
+
+    cds.Close();
+    cds.Open();
+    EXPECT_EQ(cds.RecordCount(), 2);
+}
+
+TEST_F(DataSetE2E, ReconcileGetsTheServersMessage) {
+    cds.Open();
+    // Another workstation removes the row meanwhile.
+    ts.exec(S("delete from klb where zyh = '2405000001' and jxsh = 'A01'"));
+    cds.Edit();
+    cds.FieldByName(S("khdw")).SetAsString(S("改"));
+    cds.Post();
+    cds.Append();
+    cds.FieldByName(S("zyh")).SetAsString(S("2405000002")); // key taken
+    cds.FieldByName(S("jxsh")).SetAsString(S("A01"));
+    cds.Post();
+    cds.Append();
+    cds.FieldByName(S("zyh")).SetAsString(S("2405000009"));
+    cds.FieldByName(S("jxsh")).SetAsString(S("A01"));
+    cds.Post();
+
+    QStringList messages;
+    cds.OnReconcileError = [&](ClientDataSet&, const QString& message, RowChange::Kind) {
+        messages << message;
+        return ReconcileAction::Skip;
+    };
+    EXPECT_EQ(cds.ApplyUpdates(-1), 2);
+    EXPECT_EQ(messages, (QStringList{S("记录已被其他用户修改或删除"),
+                                     S("UNIQUE constraint failed: klb.zyh, klb.jxsh")}));
+    EXPECT_EQ(db("select count(*) from klb where zyh = '2405000009'").toInt(), 1);
+}
+
+TEST_F(DataSetE2E, FailedApplyWritesNothing) {
+    cds.Open();
+    cds.Edit();
+    cds.FieldByName(S("khdw")).SetAsString(S("改"));
+    cds.Post();
+    cds.Append();
+    cds.FieldByName(S("zyh")).SetAsString(S("2405000002"));
+    cds.FieldByName(S("jxsh")).SetAsString(S("A01"));
+    cds.Post();
+    QStringList messages;
+    cds.OnReconcileError = [&](ClientDataSet&, const QString& message, RowChange::Kind) {
+        messages << message;
+        return ReconcileAction::Skip;
+    };
+    EXPECT_EQ(cds.ApplyUpdates(0), 1);
+    EXPECT_EQ(db("select khdw from klb where zyh = '2405000001' and jxsh = 'A01'").toString(), S("张三"));
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(DataSetE2E, ProcedureRowsOpenLikeASelect) {
+    ClientDataSet tmp;
+    tmp.SetRemoteServer(conn.get());
+    tmp.SetProviderName(S("dsp_tmp"));
+    tmp.SetCommandText(S("exec sp_getddh 'klb', :rq, :jxsh"));
+    tmp.ParamByName(S("rq")).value = S("2405");
+    tmp.ParamByName(S("jxsh")).value = S("A01");
+    tmp.Open();
+    EXPECT_EQ(tmp.FieldByName(S("ddh")).AsString(), S("240500001"));
+    tmp.Close();
+    tmp.Open();
+    EXPECT_EQ(tmp.FieldByName(S("ddh")).AsString(), S("240500002"));
+}

@@ -1,0 +1,66 @@
+#include "platform/data/errors.h"
+#include "platform/remote/appserverconnection.h"
+#include "platform/testing/testserver.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+} // namespace
+
+TEST(InProcessConnection, OpensOnFirstUseAndCloses) {
+    TestServer ts;
+    auto conn = ts.connect();
+    QSignalSpy spy(conn.get(), &AppServerConnection::connectedChanged);
+    EXPECT_FALSE(conn->connected());
+    QVariantList args{QString(), QString()};
+    conn->call(S("get_serverdate"), args);
+    EXPECT_TRUE(conn->connected());
+    EXPECT_EQ(args[0].toString(), S("20240517"));
+    conn->close();
+    EXPECT_FALSE(conn->connected());
+    ASSERT_EQ(spy.size(), 2);
+    EXPECT_EQ(spy[0][0].toBool(), true);
+    EXPECT_EQ(spy[1][0].toBool(), false);
+    // The next call connects again.
+    EXPECT_EQ(conn->getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size(), 1);
+    EXPECT_TRUE(conn->connected());
+}
+
+TEST(InProcessConnection, ServerRefusalsArriveAsServerError) {
+    TestServer ts;
+    auto conn = ts.connect();
+    try {
+        conn->execute(S("dsp_tmp"), S("insert into nosuch values (1)"), {});
+        FAIL();
+    } catch (const ServerError& e) {
+        EXPECT_EQ(e.message(), S("no such table: nosuch"));
+    }
+    EXPECT_TRUE(conn->connected()); // a refused statement leaves the session usable
+    EXPECT_EQ(conn->execute(S("dsp_tmp"), S("create table t (a int)"), {}), 0);
+
+    InProcessConnection wrongObject(&ts.server(), S("nosuch.rdm"));
+    EXPECT_THROW(wrongObject.open(), ServerError);
+    EXPECT_FALSE(wrongObject.connected());
+    InProcessConnection noServer(nullptr, S("qirn_server.rdm"));
+    EXPECT_THROW(noServer.open(), ConnectionError);
+}
+
+TEST(InProcessConnection, SessionsSeeEachOthersCommittedWork) {
+    TestServer ts;
+    ts.exec(S("create table jxsk (jxsh varchar(10) primary key, jxsjc varchar(40))"));
+    auto a = ts.connect();
+    auto b = ts.connect(QString::fromLatin1(kAfterSalesServerObject));
+    EXPECT_EQ(a->execute(S("dsp_tmp"), S("insert into jxsk values (:h, :c)"),
+                         {{S("h"), S("A01")}, {S("c"), S("一号店")}}),
+              1);
+    DataPacket p =
+        b->getRecords(S("tmp3_dsp"), S("select jxsjc from jxsk where jxsh = :h"), {{S("h"), S("A01")}});
+    ASSERT_EQ(p.rows.size(), 1);
+    EXPECT_EQ(p.rows[0][0].toString(), S("一号店"));
+}
