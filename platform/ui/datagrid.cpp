@@ -1,0 +1,637 @@
+#include "platform/ui/datagrid.h"
+
+#include "platform/data/sorting.h"
+#include "platform/ui/dialogs.h"
+#include "platform/win/inifile.h"
+#include "platform/win/system.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <cmath>
+
+namespace tarvik {
+
+namespace {
+
+const QString kLayoutSection = QStringLiteral("PX");
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+struct Acc {
+    int count = 0;   // non-null values
+    int numbers = 0; // numeric ones among them
+    double sum = 0;
+    double min = 0;
+    double max = 0;
+    void add(const QVariant& v) {
+        if (v.isNull()) return;
+        ++count;
+        bool ok = false;
+        double d = v.toDouble(&ok);
+        if (!ok) return;
+        if (numbers == 0 || d < min) min = d;
+        if (numbers == 0 || d > max) max = d;
+        ++numbers;
+        sum += d;
+    }
+    QVariant value(SummaryKind kind) const {
+        switch (kind) {
+        case SummaryKind::Count:
+            return count;
+        case SummaryKind::Sum:
+            return sum;
+        case SummaryKind::Average:
+            return numbers ? QVariant(sum / numbers) : QVariant();
+        case SummaryKind::Min:
+            return numbers ? QVariant(min) : QVariant();
+        case SummaryKind::Max:
+            return numbers ? QVariant(max) : QVariant();
+        }
+        return QVariant();
+    }
+};
+
+} // namespace
+
+QVariant CellContext::valueOf(const QString& fieldName) const {
+    Field* f = dataSet.FindField(fieldName);
+    return f ? dataSet.valueAt(row, *f) : QVariant();
+}
+
+// --- model
+
+DataGridModel::DataGridModel(DataGrid* grid) : QIdentityProxyModel(grid), grid_(grid) {}
+
+QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole) {
+            auto* m = grid_->model_;
+            if (Field* f = m ? m->fieldAt(section) : nullptr) return grid_->captionOf(f->FieldName());
+        } else if (role == Qt::TextAlignmentRole) {
+            return int(Qt::AlignCenter);
+        }
+    }
+    return QIdentityProxyModel::headerData(section, orientation, role);
+}
+
+QVariant DataGridModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::TextAlignmentRole) {
+        auto* m = grid_->model_;
+        if (Field* f = m ? m->fieldAt(index.column()) : nullptr) {
+            int c = grid_->indexOfColumn(f->FieldName());
+            if (c >= 0 && grid_->cols_[c].alignment) return int(grid_->cols_[c].alignment | Qt::AlignVCenter);
+        }
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
+// --- cell painting
+
+class DataGridDelegate : public QStyledItemDelegate {
+  public:
+    explicit DataGridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const CellPainter& hook = grid_->cellPainter();
+        ClientDataSet* ds = grid_->dataSet();
+        Field* field = grid_->dataModel() ? grid_->dataModel()->fieldAt(index.column()) : nullptr;
+        if (!hook || !ds || !field) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        CellContext ctx{*ds, index.row(), *field, ds->valueAt(index.row(), *field),
+                        bool(opt.state & QStyle::State_Selected)};
+        CellStyle style;
+        style.text = opt.text;
+        hook(ctx, style);
+        opt.text = style.text;
+        if (style.foreground.isValid()) {
+            opt.palette.setColor(QPalette::Text, style.foreground);
+            opt.palette.setColor(QPalette::HighlightedText, style.foreground);
+        }
+        if (style.background.isValid()) opt.backgroundBrush = style.background;
+        if (style.bold) opt.font.setBold(true);
+        if (style.alignment) opt.displayAlignment = style.alignment;
+        if (style.paint) opt.text.clear();
+        QStyle* s = opt.widget ? opt.widget->style() : nullptr;
+        if (s)
+            s->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        else
+            QStyledItemDelegate::paint(painter, opt, index);
+        if (style.paint) {
+            painter->save();
+            style.paint(painter, option.rect);
+            painter->restore();
+        }
+    }
+
+  private:
+    DataGrid* grid_;
+};
+
+// --- footer
+
+class DataGridFooter : public QWidget {
+  public:
+    explicit DataGridFooter(DataGrid* grid) : QWidget(grid), grid_(grid) { setAutoFillBackground(true); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(palette().color(QPalette::WindowText));
+        QHeaderView* h = grid_->horizontalHeader();
+        for (int v = 0; v < h->count(); ++v) {
+            int logical = h->logicalIndex(v);
+            if (h->isSectionHidden(logical)) continue;
+            Field* f = grid_->model_ ? grid_->model_->fieldAt(logical) : nullptr;
+            if (!f) continue;
+            QString text = grid_->footerText(f->FieldName());
+            if (text.isEmpty()) continue;
+            int x = h->sectionViewportPosition(logical);
+            QRect r(x + 2, 1, h->sectionSize(logical) - 4, height() - 1);
+            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, text);
+        }
+    }
+
+  private:
+    DataGrid* grid_;
+};
+
+// --- grid
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    proxy_ = new DataGridModel(this);
+    QTableView::setModel(proxy_);
+    setItemDelegate(new DataGridDelegate(this));
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setWordWrap(false);
+    setHorizontalScrollMode(ScrollPerPixel);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    footer_ = new DataGridFooter(this);
+    footer_->hide();
+
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::onSectionClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (applyingHeader_ || !model_) return;
+        if (Field* f = model_->fieldAt(logical)) {
+            int c = indexOfColumn(f->FieldName());
+            if (c >= 0) cols_[c].width = size;
+        }
+        if (footerVisible_) footer_->update();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, &DataGrid::invalidateSummaries);
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::invalidateSummaries);
+    connect(proxy_, &QAbstractItemModel::dataChanged, this, &DataGrid::invalidateSummaries);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) emit rowDoubleClicked(index.row());
+    });
+}
+
+DataGrid::~DataGrid() {
+    if (ds_ && scrollHandler_) ds_->AfterScroll.disconnect(scrollHandler_);
+}
+
+void DataGrid::setDataSet(ClientDataSet* dataSet) {
+    if (ds_ == dataSet) return;
+    if (ds_ && scrollHandler_) ds_->AfterScroll.disconnect(scrollHandler_);
+    scrollHandler_ = 0;
+    DataSetModel* old = model_;
+    ds_ = dataSet;
+    model_ = dataSet ? new DataSetModel(dataSet, this) : nullptr;
+    proxy_->setSourceModel(model_);
+    delete old;
+    if (ds_) scrollHandler_ = ds_->AfterScroll.connect(this, [this](ClientDataSet&) { followCursor(); });
+    onModelReset();
+}
+
+// --- columns
+
+void DataGrid::setColumns(const QVector<GridColumn>& columns) {
+    cols_ = columns;
+    autoColumns_ = columns.isEmpty();
+    if (autoColumns_) rebuildAutoColumns();
+    applyColumnsToHeader();
+}
+
+void DataGrid::addColumn(const QString& fieldName, const QString& caption, int width) {
+    if (autoColumns_) {
+        cols_.clear();
+        autoColumns_ = false;
+    }
+    cols_.append(GridColumn{fieldName, caption, width});
+    applyColumnsToHeader();
+}
+
+QString DataGrid::captionOf(const GridColumn& column) const {
+    if (!column.caption.isEmpty()) return column.caption;
+    if (Field* f = fieldOf(column.fieldName)) return f->DisplayLabel();
+    return column.fieldName;
+}
+
+QString DataGrid::captionOf(const QString& fieldName) const {
+    int c = indexOfColumn(fieldName);
+    if (c >= 0) return captionOf(cols_[c]);
+    if (Field* f = fieldOf(fieldName)) return f->DisplayLabel();
+    return fieldName;
+}
+
+QStringList DataGrid::columnCaptions() const {
+    QStringList out;
+    for (const auto& c : cols_)
+        out << captionOf(c);
+    return out;
+}
+
+QStringList DataGrid::visibleCaptions() const {
+    QStringList out;
+    for (const auto& c : cols_)
+        if (c.visible && modelColumnOf(c.fieldName) >= 0) out << captionOf(c);
+    return out;
+}
+
+QStringList DataGrid::visibleFieldNames() const {
+    QStringList out;
+    for (const auto& c : cols_)
+        if (c.visible && modelColumnOf(c.fieldName) >= 0) out << c.fieldName;
+    return out;
+}
+
+void DataGrid::setColumnVisible(const QString& fieldName, bool visible) {
+    int c = indexOfColumn(fieldName);
+    if (c < 0) return;
+    cols_[c].visible = visible;
+    applyColumnsToHeader();
+}
+
+int DataGrid::modelColumnOf(const QString& fieldName) const {
+    if (!model_) return -1;
+    const int n = model_->columnCount();
+    for (int i = 0; i < n; ++i)
+        if (Field* f = model_->fieldAt(i); f && sameName(f->FieldName(), fieldName)) return i;
+    return -1;
+}
+
+int DataGrid::indexOfColumn(const QString& fieldName) const {
+    for (int i = 0; i < cols_.size(); ++i)
+        if (sameName(cols_[i].fieldName, fieldName)) return i;
+    return -1;
+}
+
+Field* DataGrid::fieldOf(const QString& fieldName) const {
+    return ds_ ? ds_->FindField(fieldName) : nullptr;
+}
+
+void DataGrid::rebuildAutoColumns() {
+    if (!autoColumns_ || !model_) return;
+    QStringList names;
+    for (int i = 0; i < model_->columnCount(); ++i)
+        if (Field* f = model_->fieldAt(i)) names << f->FieldName();
+    QStringList current;
+    for (const auto& c : cols_)
+        current << c.fieldName;
+    QStringList a = names, b = current;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a == b) return; // same fields: keep order, visibility and widths
+    cols_.clear();
+    for (const QString& n : names) {
+        GridColumn c;
+        c.fieldName = n;
+        cols_.append(c);
+    }
+}
+
+void DataGrid::applyColumnsToHeader() {
+    if (!model_) return;
+    applyingHeader_ = true;
+    QHeaderView* h = horizontalHeader();
+    const int n = model_->columnCount();
+    QVector<bool> used(n, false);
+    int pos = 0;
+    for (const auto& c : cols_) {
+        int logical = modelColumnOf(c.fieldName);
+        if (logical < 0 || used[logical]) continue;
+        used[logical] = true;
+        int visual = h->visualIndex(logical);
+        if (visual != pos) h->moveSection(visual, pos);
+        h->setSectionHidden(logical, !c.visible);
+        if (c.width > 0) h->resizeSection(logical, c.width);
+        ++pos;
+    }
+    for (int l = 0; l < n; ++l)
+        if (!used[l]) h->setSectionHidden(l, true);
+    applyingHeader_ = false;
+    if (footerVisible_) footer_->update();
+}
+
+// --- layouts
+
+QString DataGrid::layoutFile() {
+    return QDir(GetExeDir()).filePath(QStringLiteral("System.ini"));
+}
+
+QStringList DataGrid::readLayout(const QString& key) {
+    IniFile ini(layoutFile());
+    const QString value = ini.ReadString(kLayoutSection, key);
+    QStringList out;
+    if (value.isEmpty()) return out;
+    for (const QString& part : value.split(QLatin1Char(':'))) {
+        int i = 0;
+        while (i < part.size() && part[i] == QLatin1Char(' '))
+            ++i;
+        out << part.mid(i);
+    }
+    return out;
+}
+
+bool DataGrid::writeLayout(const QString& key, const QStringList& captions) {
+    IniFile ini(layoutFile());
+    return ini.WriteString(kLayoutSection, key, captions.join(QLatin1Char(':')));
+}
+
+QStringList DataGrid::loadLayout(const QString& key, bool skipApply) {
+    const QStringList captions = readLayout(key);
+    if (!skipApply && !captions.isEmpty()) applyLayout(captions);
+    return captions;
+}
+
+bool DataGrid::saveLayout(const QString& key) {
+    return writeLayout(key, visibleCaptions());
+}
+
+void DataGrid::applyLayout(const QStringList& captions) {
+    if (captions.isEmpty()) {
+        for (auto& c : cols_)
+            c.visible = true;
+    } else {
+        for (int i = 0; i < captions.size(); ++i) {
+            int j = -1;
+            for (int k = 0; k < cols_.size(); ++k)
+                if (captionOf(cols_[k]) == captions[i]) {
+                    j = k;
+                    break;
+                }
+            if (j < 0) continue;
+            GridColumn col = cols_.takeAt(j);
+            col.visible = true;
+            cols_.insert(qMin(i, int(cols_.size())), col);
+        }
+        for (int k = captions.size(); k < cols_.size(); ++k)
+            cols_[k].visible = false;
+    }
+    applyColumnsToHeader();
+}
+
+// --- behaviour
+
+void DataGrid::setEditable(bool on) {
+    editable_ = on;
+    if (on) {
+        setSelectionBehavior(SelectItems);
+        setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
+    } else {
+        setSelectionBehavior(SelectRows);
+        setEditTriggers(NoEditTriggers);
+    }
+}
+
+void DataGrid::setCellPainter(CellPainter painter) {
+    painter_ = std::move(painter);
+    viewport()->update();
+}
+
+void DataGrid::onSectionClicked(int logical) {
+    Field* f = model_ ? model_->fieldAt(logical) : nullptr;
+    if (!f) return;
+    const QString name = f->FieldName();
+    emit titleClicked(name);
+    if (titleSort_) sortByField(name);
+}
+
+void DataGrid::sortByField(const QString& fieldName) {
+    if (!ds_) return;
+    try {
+        Titleindex(*ds_, fieldName);
+    } catch (const Error& e) {
+        ShowError(e.message());
+    }
+    updateSortIndicator();
+}
+
+void DataGrid::updateSortIndicator() {
+    QHeaderView* h = horizontalHeader();
+    if (!ds_ || !model_) {
+        h->setSortIndicatorShown(false);
+        return;
+    }
+    const QString byFields = ds_->IndexFieldNames();
+    const QString byIndex = ds_->IndexName();
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        Field* f = model_->fieldAt(i);
+        if (!f) continue;
+        if (sameName(byFields, f->FieldName())) {
+            h->setSortIndicatorShown(true);
+            h->setSortIndicator(i, Qt::AscendingOrder);
+            return;
+        }
+        if (sameName(byIndex, QStringLiteral("i") + f->FieldName())) {
+            h->setSortIndicatorShown(true);
+            h->setSortIndicator(i, Qt::DescendingOrder);
+            return;
+        }
+    }
+    h->setSortIndicatorShown(false);
+}
+
+void DataGrid::onModelReset() {
+    rebuildAutoColumns();
+    applyColumnsToHeader();
+    updateSortIndicator();
+    invalidateSummaries();
+    followCursor();
+}
+
+void DataGrid::followCursor() {
+    if (syncing_ || !ds_ || !model_) return;
+    int row = ds_->viewRowOfCursor();
+    QModelIndex cur = currentIndex();
+    if (row < 0) return;
+    if (cur.isValid() && cur.row() == row) return;
+    int column = cur.isValid() ? cur.column() : horizontalHeader()->logicalIndex(0);
+    if (column < 0) column = 0;
+    for (int v = 0; v < horizontalHeader()->count() && horizontalHeader()->isSectionHidden(column); ++v)
+        column = horizontalHeader()->logicalIndex(v);
+    syncing_ = true;
+    QModelIndex idx = proxy_->index(row, column);
+    selectionModel()->setCurrentIndex(
+        idx, QItemSelectionModel::ClearAndSelect |
+                 (editable_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows));
+    if (editable_) selectionModel()->select(idx, QItemSelectionModel::ClearAndSelect);
+    scrollTo(idx);
+    syncing_ = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !ds_ || !current.isValid()) return;
+    if (current.row() == ds_->viewRowOfCursor()) return;
+    syncing_ = true;
+    try {
+        ds_->SetRecNo(current.row() + 1);
+    } catch (const Error& e) {
+        syncing_ = false;
+        ShowError(e.message());
+        followCursor(); // back to the row the dataset stayed on
+        return;
+    }
+    syncing_ = false;
+}
+
+int DataGrid::currentRecordRow() const {
+    QModelIndex cur = currentIndex();
+    return cur.isValid() ? cur.row() : -1;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        emit enterPressed(currentRecordRow());
+        if (!editable_) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// --- footer and summaries
+
+void DataGrid::setFooterVisible(bool on) {
+    footerVisible_ = on;
+    footer_->setVisible(on);
+    updateGeometries();
+}
+
+void DataGrid::addFooterSummary(const SummaryItem& item) {
+    footerItems_.append(item);
+    invalidateSummaries();
+}
+
+void DataGrid::clearFooterSummaries() {
+    footerItems_.clear();
+    invalidateSummaries();
+}
+
+void DataGrid::invalidateSummaries() {
+    summariesDirty_ = true;
+    if (footerVisible_) footer_->update();
+}
+
+void DataGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    const int fh = footerVisible_ ? fontMetrics().height() + 8 : 0;
+    QMargins m = viewportMargins();
+    if (m.bottom() != fh) {
+        m.setBottom(fh);
+        setViewportMargins(m);
+    }
+    if (footerVisible_) {
+        QRect vg = viewport()->geometry();
+        footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);
+    }
+}
+
+QString DataGrid::formatSummary(const SummaryItem& item, const QVariant& value) {
+    QString text;
+    if (!value.isNull()) {
+        int decimals = item.decimals >= 0 ? item.decimals : (item.kind == SummaryKind::Count ? 0 : 2);
+        text = QString::number(value.toDouble(), 'f', decimals);
+    }
+    if (item.format.isEmpty()) return text;
+    return item.format.contains(QLatin1String("%1")) ? QString(item.format).replace(QLatin1String("%1"), text)
+                                                     : item.format + text;
+}
+
+QString DataGrid::footerText(const QString& fieldName) const {
+    if (summariesDirty_) {
+        footerTexts_.clear();
+        for (const SummaryItem& item : footerItems_)
+            footerTexts_.insert(item.fieldName.toLower(),
+                                formatSummary(item, summaryValue(item.fieldName, item.kind)));
+        summariesDirty_ = false;
+    }
+    return footerTexts_.value(fieldName.toLower());
+}
+
+QVariant DataGrid::summaryValue(const QString& fieldName, SummaryKind kind) const {
+    Field* f = fieldOf(fieldName);
+    if (!f || !ds_->Active()) return kind == SummaryKind::Count ? QVariant(0) : QVariant();
+    Acc acc;
+    const int n = ds_->viewRowCount();
+    for (int r = 0; r < n; ++r)
+        acc.add(ds_->valueAt(r, *f));
+    return acc.value(kind);
+}
+
+QVector<GroupSummary> DataGrid::groupSummaries(const QString& groupField,
+                                               const QVector<SummaryItem>& items) const {
+    QVector<GroupSummary> out;
+    Field* g = fieldOf(groupField);
+    if (!g || !ds_->Active()) return out;
+    QVector<Field*> fields;
+    for (const auto& it : items)
+        fields << fieldOf(it.fieldName);
+    struct Group {
+        QVariant key;
+        int rows = 0;
+        QVector<Acc> acc;
+    };
+    QVector<Group> groups;
+    QHash<QString, int> byKey;
+    const int n = ds_->viewRowCount();
+    for (int r = 0; r < n; ++r) {
+        QVariant key = ds_->valueAt(r, *g);
+        const QString k = key.isNull() ? QString() : QStringLiteral("v") + key.toString();
+        int gi = byKey.value(k, -1);
+        if (gi < 0) {
+            gi = groups.size();
+            byKey.insert(k, gi);
+            groups.append(Group{key, 0, QVector<Acc>(items.size())});
+        }
+        Group& grp = groups[gi];
+        ++grp.rows;
+        for (int i = 0; i < items.size(); ++i)
+            if (fields[i]) grp.acc[i].add(ds_->valueAt(r, *fields[i]));
+    }
+    for (const Group& grp : groups) {
+        GroupSummary s;
+        s.key = grp.key;
+        s.keyText = g->DisplayTextOf(grp.key);
+        s.rows = grp.rows;
+        for (int i = 0; i < items.size(); ++i)
+            s.values << grp.acc[i].value(items[i].kind);
+        out << s;
+    }
+    return out;
+}
+
+} // namespace tarvik

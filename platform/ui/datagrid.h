@@ -1,0 +1,185 @@
+#pragma once
+
+#include "platform/data/clientdataset.h"
+#include "platform/data/datasetmodel.h"
+
+#include <QColor>
+#include <QIdentityProxyModel>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+
+class QPainter;
+
+namespace tarvik {
+
+class DataGrid;
+
+// A grid column: a field of the dataset, its caption (empty: the field's display label) and width.
+struct GridColumn {
+    GridColumn(const QString& field = QString(), const QString& caption = QString(), int width = 0)
+        : fieldName(field), caption(caption), width(width) {}
+    QString fieldName;
+    QString caption;
+    int width = 0; // 0: the grid's default
+    Qt::Alignment alignment = {};
+    bool visible = true;
+};
+
+enum class SummaryKind { Count, Sum, Average, Min, Max };
+
+// A summary of one column. format holds "%1" for the value ("合计：%1"); empty shows the value alone.
+// decimals < 0: 0 for Count, 2 otherwise.
+struct SummaryItem {
+    SummaryItem(const QString& field = QString(), SummaryKind kind = SummaryKind::Sum,
+                const QString& format = QString(), int decimals = -1)
+        : fieldName(field), kind(kind), format(format), decimals(decimals) {}
+    QString fieldName;
+    SummaryKind kind = SummaryKind::Sum;
+    QString format;
+    int decimals = -1;
+};
+
+// What the cell painter may change; it starts as the grid would paint the cell.
+struct CellStyle {
+    QString text;
+    QColor foreground; // invalid: the palette's
+    QColor background; // invalid: the palette's
+    bool bold = false;
+    Qt::Alignment alignment = {}; // 0: as the column
+    // Painted over the background instead of the text when set.
+    std::function<void(QPainter*, const QRect&)> paint;
+};
+
+struct CellContext {
+    const ClientDataSet& dataSet;
+    int row; // visible row
+    const Field& field;
+    QVariant value;
+    bool selected;
+    // Another field of the same row.
+    QVariant valueOf(const QString& fieldName) const;
+};
+
+using CellPainter = std::function<void(const CellContext&, CellStyle&)>;
+
+struct GroupSummary {
+    QVariant key;    // the group column's value
+    QString keyText; // its display text
+    int rows = 0;
+    QVector<QVariant> values; // one per summary item, in order
+};
+
+// Header captions of a DataGrid over the dataset model.
+class DataGridModel : public QIdentityProxyModel {
+    Q_OBJECT
+  public:
+    explicit DataGridModel(DataGrid* grid);
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  private:
+    DataGrid* grid_;
+};
+
+// The data grid of every list and entry form: a table view over a ClientDataSet (rows are read on
+// demand, so 100k rows cost no widgets), columns and captions from the field labels or given per
+// column, title click sorting through Titleindex, the dataset's cursor and the current row kept
+// together, footer and group summaries over the rows that pass the filter, a cell painter, and
+// column layouts kept in "System.ini" [PX].
+class DataGrid : public QTableView {
+    Q_OBJECT
+  public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setDataSet(ClientDataSet* dataSet);
+    ClientDataSet* dataSet() const { return ds_.data(); }
+    DataSetModel* dataModel() const { return model_; }
+
+    // --- columns (in display order)
+    // Explicit columns; an empty list shows every visible field with its label.
+    void setColumns(const QVector<GridColumn>& columns);
+    void addColumn(const QString& fieldName, const QString& caption = QString(), int width = 0);
+    const QVector<GridColumn>& columns() const { return cols_; }
+    QString captionOf(const GridColumn& column) const;
+    QString captionOf(const QString& fieldName) const;
+    QStringList columnCaptions() const;  // every grid column, in display order
+    QStringList visibleCaptions() const; // the shown ones, in display order
+    QStringList visibleFieldNames() const;
+    void setColumnVisible(const QString& fieldName, bool visible);
+    int modelColumnOf(const QString& fieldName) const; // -1 when the dataset has no such shown field
+
+    // --- layouts: "System.ini" in the program folder, section "PX", captions joined by ":"
+    static QString layoutFile();
+    static QStringList readLayout(const QString& key);
+    static bool writeLayout(const QString& key, const QStringList& captions);
+    // Reads the key's layout and applies it (unless skipApply); answers the stored captions.
+    QStringList loadLayout(const QString& key, bool skipApply = false);
+    bool saveLayout(const QString& key); // the shown captions in their order
+    // Shown columns: the listed captions in that order, then whichever columns stand in the
+    // following places are hidden; an empty list shows every column.
+    void applyLayout(const QStringList& captions);
+
+    // --- behaviour
+    void setEditable(bool on); // false: read-only row selection (default)
+    bool isEditable() const { return editable_; }
+    void setTitleSort(bool on) { titleSort_ = on; } // title click sorts (default on)
+    void sortByField(const QString& fieldName);     // as a title click
+    void setCellPainter(CellPainter painter);
+    const CellPainter& cellPainter() const { return painter_; }
+
+    // --- summaries over the rows that pass the filter
+    void setFooterVisible(bool on);
+    bool isFooterVisible() const { return footerVisible_; }
+    void addFooterSummary(const SummaryItem& item);
+    void clearFooterSummaries();
+    QString footerText(const QString& fieldName) const; // the text under the column
+    QVariant summaryValue(const QString& fieldName, SummaryKind kind) const;
+    QVector<GroupSummary> groupSummaries(const QString& groupField, const QVector<SummaryItem>& items) const;
+    static QString formatSummary(const SummaryItem& item, const QVariant& value);
+
+    int currentRecordRow() const; // visible row of the current index, -1 when none
+
+  signals:
+    void rowDoubleClicked(int row);
+    void enterPressed(int row);
+    void titleClicked(const QString& fieldName);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+  private:
+    friend class DataGridModel;
+    friend class DataGridFooter;
+    void onModelReset();
+    void onSectionClicked(int logical);
+    void rebuildAutoColumns();
+    void applyColumnsToHeader();
+    void followCursor();
+    void updateSortIndicator();
+    void invalidateSummaries();
+    int indexOfColumn(const QString& fieldName) const;
+    Field* fieldOf(const QString& fieldName) const;
+
+    QPointer<ClientDataSet> ds_;
+    DataSetModel* model_ = nullptr;
+    DataGridModel* proxy_ = nullptr;
+    class DataGridFooter* footer_ = nullptr;
+    QVector<GridColumn> cols_;
+    bool autoColumns_ = true;
+    bool editable_ = false;
+    bool titleSort_ = true;
+    bool footerVisible_ = false;
+    bool syncing_ = false;
+    bool applyingHeader_ = false;
+    int scrollHandler_ = 0;
+    CellPainter painter_;
+    QVector<SummaryItem> footerItems_;
+    mutable bool summariesDirty_ = true;
+    mutable QHash<QString, QString> footerTexts_;
+};
+
+} // namespace tarvik

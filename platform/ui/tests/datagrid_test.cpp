@@ -1,0 +1,212 @@
+#include "platform/testing/ui/scripteddialogs.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/tests/uitestutil.h"
+#include "platform/win/inifile.h"
+#include "platform/win/system.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+using tarvik::uitest::makePeople;
+
+namespace {
+
+// Column values as the grid shows them, top to bottom.
+QStringList shown(DataGrid& grid, const QString& field) {
+    QStringList out;
+    int c = grid.modelColumnOf(field);
+    for (int r = 0; r < grid.model()->rowCount(); ++r)
+        out << grid.model()->index(r, c).data().toString();
+    return out;
+}
+
+void clickTitle(DataGrid& grid, const QString& field) {
+    QHeaderView* h = grid.horizontalHeader();
+    int logical = grid.modelColumnOf(field);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(logical) + 5, 5));
+}
+
+class GridTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        SetExeDir(dir.path());
+        ds = makePeople();
+        grid.resize(600, 300);
+        grid.setDataSet(ds.get());
+        grid.show();
+    }
+    void TearDown() override { SetExeDir(QString()); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ClientDataSet> ds;
+    DataGrid grid;
+};
+
+} // namespace
+
+TEST_F(GridTest, CaptionsFromLabelsOrGivenPerColumn) {
+    EXPECT_EQ(grid.columnCaptions(), (QStringList{"id", "姓名", "金额", "状态", "日期"}));
+    EXPECT_EQ(grid.model()->headerData(grid.modelColumnOf("xm"), Qt::Horizontal).toString(),
+              QStringLiteral("姓名"));
+
+    grid.setColumns({{"zt", "客户状态"}, {"xm", QString()}});
+    EXPECT_EQ(grid.visibleCaptions(), (QStringList{"客户状态", "姓名"}));
+    QHeaderView* h = grid.horizontalHeader();
+    EXPECT_EQ(h->visualIndex(grid.modelColumnOf("zt")), 0);
+    EXPECT_EQ(h->visualIndex(grid.modelColumnOf("xm")), 1);
+    EXPECT_TRUE(h->isSectionHidden(grid.modelColumnOf("je")));
+    EXPECT_EQ(grid.model()->headerData(grid.modelColumnOf("zt"), Qt::Horizontal).toString(),
+              QStringLiteral("客户状态"));
+}
+
+TEST_F(GridTest, TitleClicksSortAscendingDescendingAscending) {
+    clickTitle(grid, "je");
+    EXPECT_EQ(shown(grid, "id"), (QStringList{"5", "3", "4", "1", "2"}));
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickTitle(grid, "je");
+    EXPECT_EQ(shown(grid, "id"), (QStringList{"2", "1", "4", "3", "5"}));
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickTitle(grid, "je");
+    EXPECT_EQ(shown(grid, "id"), (QStringList{"5", "3", "4", "1", "2"}));
+    // The cursor is on the first row, and so is the grid.
+    EXPECT_EQ(ds->RecNo(), 1);
+    EXPECT_EQ(grid.currentRecordRow(), 0);
+    // Another column starts ascending again.
+    clickTitle(grid, "xm");
+    EXPECT_EQ(ds->IndexFieldNames(), QStringLiteral("xm"));
+}
+
+TEST_F(GridTest, CursorAndCurrentRowFollowEachOther) {
+    grid.setCurrentIndex(grid.model()->index(3, 1));
+    EXPECT_EQ(ds->RecNo(), 4);
+    EXPECT_EQ(ds->FieldByName("id").AsInteger(), 4);
+    ds->First();
+    EXPECT_EQ(grid.currentRecordRow(), 0);
+    ds->Last();
+    EXPECT_EQ(grid.currentRecordRow(), 4);
+}
+
+TEST_F(GridTest, LayoutSavedUnderPxAndReloaded) {
+    grid.applyLayout({"金额", "姓名"});
+    EXPECT_EQ(grid.visibleCaptions(), (QStringList{"金额", "姓名"}));
+    ASSERT_TRUE(grid.saveLayout("gkjd"));
+    EXPECT_EQ(IniFile(dir.filePath("System.ini")).ReadString("PX", "gkjd"), QStringLiteral("金额:姓名"));
+
+    DataGrid other;
+    other.setDataSet(ds.get());
+    EXPECT_EQ(other.loadLayout("gkjd"), (QStringList{"金额", "姓名"}));
+    EXPECT_EQ(other.visibleCaptions(), (QStringList{"金额", "姓名"}));
+    QHeaderView* h = other.horizontalHeader();
+    EXPECT_EQ(h->visualIndex(other.modelColumnOf("je")), 0);
+    EXPECT_EQ(h->visualIndex(other.modelColumnOf("xm")), 1);
+    for (const char* hidden : {"id", "zt", "rq"})
+        EXPECT_TRUE(h->isSectionHidden(other.modelColumnOf(hidden))) << hidden;
+
+    // An empty value shows every column; so does a missing key.
+    DataGrid::writeLayout("gkjd", {});
+    EXPECT_EQ(IniFile(dir.filePath("System.ini")).ReadString("PX", "gkjd"), QString());
+    other.loadLayout("gkjd");
+    other.applyLayout({});
+    EXPECT_EQ(other.visibleCaptions().size(), 5);
+    DataGrid third;
+    third.setDataSet(ds.get());
+    EXPECT_TRUE(third.loadLayout("khda").isEmpty());
+    EXPECT_EQ(third.visibleCaptions().size(), 5);
+}
+
+TEST_F(GridTest, LayoutWithAVanishedCaptionAndLeadingBlanks) {
+    // "旧列" no longer exists: the two matching columns come first, then whichever column stands
+    // third stays shown; everything after the third place is hidden. Blanks at the start of a
+    // part are ignored.
+    QFile f(dir.filePath("System.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[PX]\nxsht=状态: 姓名:旧列\n").toUtf8());
+    f.close();
+    grid.loadLayout("xsht");
+    EXPECT_EQ(grid.columnCaptions().mid(0, 3), (QStringList{"状态", "姓名", "id"}));
+    EXPECT_EQ(grid.visibleCaptions(), (QStringList{"状态", "姓名", "id"}));
+    // Captions compare exactly.
+    grid.applyLayout({"姓名 ", "金额"});
+    EXPECT_EQ(grid.visibleCaptions(), (QStringList{"状态", "金额"}));
+}
+
+TEST_F(GridTest, SummariesOverFilteredRows) {
+    grid.setFooterVisible(true);
+    grid.addFooterSummary({"je", SummaryKind::Sum, QStringLiteral("合计：%1")});
+    grid.addFooterSummary({"id", SummaryKind::Count});
+    EXPECT_EQ(grid.footerText("je"), QStringLiteral("合计：480.50"));
+    EXPECT_EQ(grid.footerText("id"), QStringLiteral("5"));
+
+    ds->SetFilter(QStringLiteral("zt='1'"));
+    ds->SetFiltered(true);
+    EXPECT_DOUBLE_EQ(grid.summaryValue("je", SummaryKind::Sum).toDouble(), 150);
+    EXPECT_EQ(grid.summaryValue("je", SummaryKind::Count).toInt(), 3);
+    EXPECT_DOUBLE_EQ(grid.summaryValue("je", SummaryKind::Average).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(grid.summaryValue("je", SummaryKind::Max).toDouble(), 100);
+    EXPECT_EQ(grid.footerText("je"), QStringLiteral("合计：150.00"));
+    EXPECT_EQ(grid.footerText("id"), QStringLiteral("3"));
+
+    ds->SetFilter(QStringLiteral("zt<>'9'"));
+    auto groups = grid.groupSummaries("zt", {{"je", SummaryKind::Sum}, {"je", SummaryKind::Average}});
+    ASSERT_EQ(groups.size(), 3);
+    QMap<QString, GroupSummary> byKey;
+    for (const auto& g : groups)
+        byKey.insert(g.keyText, g);
+    EXPECT_EQ(byKey["1"].rows, 3);
+    EXPECT_DOUBLE_EQ(byKey["1"].values[0].toDouble(), 150);
+    EXPECT_DOUBLE_EQ(byKey["0"].values[1].toDouble(), 250.5);
+    EXPECT_EQ(byKey["2"].rows, 1);
+
+    // Empty result: count 0, no average.
+    ds->SetFilter(QStringLiteral("zt='9'"));
+    EXPECT_EQ(grid.summaryValue("je", SummaryKind::Count).toInt(), 0);
+    EXPECT_TRUE(grid.summaryValue("je", SummaryKind::Average).isNull());
+    EXPECT_EQ(grid.footerText("je"), QStringLiteral("合计：0.00"));
+}
+
+TEST_F(GridTest, CellPainterSeesRowValues) {
+    QStringList painted;
+    grid.setCellPainter([&](const CellContext& c, CellStyle& s) {
+        if (c.field.FieldName() != "zt") return;
+        if (c.valueOf("je").toDouble() > 90) {
+            s.text = QStringLiteral("√");
+            s.foreground = Qt::red;
+            painted << c.valueOf("xm").toString();
+        }
+    });
+    grid.grab();
+    painted.removeDuplicates();
+    painted.sort();
+    EXPECT_EQ(painted, (QStringList{"李四", "王五"}));
+}
+
+TEST_F(GridTest, DoubleClickAndEnterSignals) {
+    QSignalSpy enter(&grid, &DataGrid::enterPressed);
+    QSignalSpy dbl(&grid, &DataGrid::rowDoubleClicked);
+    ds->SetRecNo(3);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_EQ(enter.count(), 1);
+    EXPECT_EQ(enter.takeFirst().at(0).toInt(), 2);
+    QRect r = grid.visualRect(grid.model()->index(1, grid.modelColumnOf("xm")));
+    // A double click is a press and release followed by the double-click event.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(dbl.count(), 1);
+    EXPECT_EQ(dbl.takeFirst().at(0).toInt(), 1);
+}
+
+TEST_F(GridTest, ReadOnlyByDefaultEditableOnRequest) {
+    EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
+    grid.setEditable(true);
+    QModelIndex idx = grid.model()->index(1, grid.modelColumnOf("xm"));
+    ASSERT_TRUE(grid.model()->setData(idx, QStringLiteral("李四四")));
+    ds->SetRecNo(2);
+    EXPECT_EQ(ds->FieldByName("xm").AsString(), QStringLiteral("李四四"));
+}

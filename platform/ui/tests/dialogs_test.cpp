@@ -1,0 +1,221 @@
+#include "platform/testing/ui/scripteddialogs.h"
+#include "platform/testing/ui/widgetfinders.h"
+#include "platform/ui/dialogs.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+using tarvik::testing::ScriptedDialogs;
+
+namespace {
+
+struct Failure {
+    bool nonfatal;
+    std::string message;
+};
+
+// Runs body with a fake reporter; answers the failures it raised.
+template <class F> std::vector<Failure> failuresOf(F body) {
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        body();
+    }
+    std::vector<Failure> out;
+    for (int i = 0; i < results.size(); ++i)
+        out.push_back(
+            {results.GetTestPartResult(i).nonfatally_failed(), results.GetTestPartResult(i).message()});
+    return out;
+}
+
+} // namespace
+
+TEST(Dialogs, StandardBoxesCaptionsIconsButtons) {
+    ScriptedDialogs d;
+    d.setLenient(true);
+    ShowError(QStringLiteral("  找不到配置文件，系统无法运行！"));
+    ShowWarning(QStringLiteral("运行失败！"));
+    ShowInfo(QStringLiteral("不能为空。   "));
+    AskOkCancel(QStringLiteral("确定吗？"), false);
+    AskYesNo(QStringLiteral("删除吗？"), true);
+    MessageBox(QStringLiteral("确实要放弃修改吗？"), QStringLiteral("警告信息"), MsgIcon::Warning,
+               {mbYes, mbNo}, mbNo);
+
+    struct Want {
+        const char* caption;
+        const char* text;
+        MsgIcon icon;
+        MsgButtons buttons;
+        MsgButton def;
+    };
+    const Want want[] = {
+        {"错误", "  找不到配置文件，系统无法运行！", MsgIcon::Error, {mbOk}, mbOk},
+        {"警告", "运行失败！", MsgIcon::Warning, {mbOk}, mbOk},
+        {"提示", "不能为空。   ", MsgIcon::Information, {mbOk}, mbOk},
+        {"请问", "确定吗？", MsgIcon::Question, {mbOk, mbCancel}, mbCancel},
+        {"请问", "删除吗？", MsgIcon::Question, {mbYes, mbNo}, mbYes},
+        {"警告信息", "确实要放弃修改吗？", MsgIcon::Warning, {mbYes, mbNo}, mbNo},
+    };
+    ASSERT_EQ(d.boxes().size(), int(std::size(want)));
+    for (int i = 0; i < int(std::size(want)); ++i) {
+        SCOPED_TRACE(i);
+        const auto& b = d.boxes()[i];
+        EXPECT_EQ(b.caption, QString::fromUtf8(want[i].caption));
+        EXPECT_EQ(b.text, QString::fromUtf8(want[i].text)); // blanks kept
+        EXPECT_EQ(b.icon, want[i].icon);
+        EXPECT_EQ(b.buttons, want[i].buttons);
+        EXPECT_EQ(b.defaultButton, want[i].def);
+    }
+}
+
+TEST(Dialogs, ScriptedAnswersInOrder) {
+    ScriptedDialogs d;
+    d.expectInfo(QStringLiteral("保存成功。   "))
+        .expect(QStringLiteral("请问"), QStringLiteral("确定吗？"), mbCancel)
+        .expectQuestion(QStringLiteral("删除吗？"), true)
+        .expectQuestion(QStringLiteral("  退出吗？"), false)
+        .answer(mbRetry);
+
+    ShowInfo(QStringLiteral("保存成功。   "));
+    EXPECT_FALSE(AskOkCancel(QStringLiteral("确定吗？")));
+    EXPECT_TRUE(AskYesNo(QStringLiteral("删除吗？")));
+    EXPECT_FALSE(AskYesNo(QStringLiteral("  退出吗？"), false));
+    EXPECT_EQ(
+        MessageBox(QStringLiteral("连接失败"), QStringLiteral("错误"), MsgIcon::Error, {mbRetry, mbCancel}),
+        mbRetry);
+
+    EXPECT_EQ(d.pending(), 0);
+    EXPECT_EQ(d.captions(), (QStringList{"提示", "请问", "请问", "请问", "错误"}));
+    EXPECT_EQ(d.texts().value(3), QStringLiteral("  退出吗？"));
+    EXPECT_EQ(d.boxes()[3].answer, mbNo);
+}
+
+TEST(Dialogs, UnexpectedBoxFailsTheTestAndGetsASafeAnswer) {
+    bool answer = true;
+    auto failures = failuresOf([&] {
+        ScriptedDialogs d;
+        answer = AskYesNo(QStringLiteral("  删除该记录吗？ "));
+    });
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].nonfatal);
+    const std::string msg = failures[0].message;
+    EXPECT_NE(msg.find("unexpected message box"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("caption \"请问\""), std::string::npos) << msg;
+    EXPECT_NE(msg.find("text \"  删除该记录吗？ \""), std::string::npos) << msg;
+    EXPECT_FALSE(answer); // No is the safe answer
+}
+
+TEST(Dialogs, MismatchAndLeftoverExpectationsFail) {
+    auto mismatch = failuresOf([] {
+        ScriptedDialogs d;
+        d.expectInfo(QStringLiteral("保存成功。"));
+        ShowInfo(QStringLiteral("保存成功。 ")); // one blank more
+    });
+    ASSERT_EQ(mismatch.size(), 1u);
+    EXPECT_NE(std::string(mismatch[0].message).find("differs"), std::string::npos);
+
+    auto leftover = failuresOf([] {
+        ScriptedDialogs d;
+        d.expectWarning(QStringLiteral("从未显示"));
+    });
+    ASSERT_EQ(leftover.size(), 1u);
+    EXPECT_NE(std::string(leftover[0].message).find("never shown"), std::string::npos);
+
+    // The nested form with gtest's own macro: the box alone is reported.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs d;
+            ShowError(QStringLiteral("意外"));
+        },
+        "意外");
+}
+
+TEST(Dialogs, WindowsFiltersBecomeQtFilters) {
+    struct Case {
+        const char* windows;
+        const char* qt;
+    } cases[] = {
+        {"Excel文档（*.xls）|*.xls|文本文件（*.txt）|*.txt",
+         "Excel文档（*.xls） (*.xls);;文本文件（*.txt） (*.txt)"},
+        {"图片|*.jpg;*.bmp", "图片 (*.jpg *.bmp)"},
+        {"所有文件(*.*)|*.*", "所有文件(*.*) (*.*)"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowsFilterToQt(QString::fromUtf8(c.windows)), QString::fromUtf8(c.qt));
+    EXPECT_EQ(QtFilterAt(QStringLiteral("Excel文档（*.xls）|*.xls|文本文件（*.txt）|*.txt"), 2),
+              QStringLiteral("文本文件（*.txt） (*.txt)"));
+    EXPECT_EQ(QtFilterAt(QStringLiteral("a|*.a"), 3), QString());
+}
+
+TEST(Dialogs, ScriptedFileDialogs) {
+    ScriptedDialogs d;
+    d.expectSaveFile(QStringLiteral("/tmp/x.xls"))
+        .expectSaveFile(QString())
+        .expectOpenFile(QStringLiteral("/tmp/a.txt"));
+    const QString filter = QStringLiteral("Excel文档（*.xls）|*.xls|文本文件（*.txt）|*.txt");
+    EXPECT_EQ(SaveFileDialog(filter, QStringLiteral("客户.xls"), QStringLiteral("xls")),
+              QStringLiteral("/tmp/x.xls"));
+    EXPECT_EQ(SaveFileDialog(filter), QString()); // cancelled
+    EXPECT_EQ(OpenFileDialog(filter), QStringLiteral("/tmp/a.txt"));
+    ASSERT_EQ(d.fileDialogs().size(), 3);
+    EXPECT_EQ(d.fileDialogs()[0].request.filter, filter);
+    EXPECT_EQ(d.fileDialogs()[0].request.fileName, QStringLiteral("客户.xls"));
+}
+
+namespace {
+
+class NameDialog : public QDialog {
+  public:
+    NameDialog() {
+        setObjectName(QStringLiteral("namef"));
+        auto* l = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("name_edt"));
+        l->addWidget(edit);
+        auto* ok = new QPushButton(QStringLiteral("确定（&O）"), this);
+        l->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            if (edit->text().isEmpty())
+                ShowInfo(QStringLiteral("姓名不能为空。   "));
+            else
+                accept();
+        });
+    }
+    QLineEdit* edit;
+};
+
+} // namespace
+
+TEST(Dialogs, ModalFormsRunTheirScript) {
+    using namespace tarvik::testing;
+    ScriptedDialogs d;
+    // In the order things happen: the form, then the box its first OK raises.
+    d.expectModal(QStringLiteral("namef"), [](QDialog& form) {
+        ASSERT_TRUE(clickButton(&form, QStringLiteral("确定（O）"))); // empty name: refused
+        ASSERT_TRUE(
+            typeText(findByName<QLineEdit>(&form, QStringLiteral("name_edt")), QStringLiteral("张三")));
+        ASSERT_TRUE(clickButton(&form, QStringLiteral("确定（&O）")));
+    });
+    d.expectInfo(QStringLiteral("姓名不能为空。   "));
+
+    NameDialog dlg;
+    EXPECT_EQ(ExecModal(dlg), QDialog::Accepted);
+    EXPECT_EQ(dlg.edit->text(), QStringLiteral("张三"));
+    ASSERT_EQ(d.modals().size(), 1);
+    EXPECT_EQ(d.modals()[0].objectName, QStringLiteral("namef"));
+    EXPECT_EQ(d.texts(), QStringList{QStringLiteral("姓名不能为空。   ")});
+
+    // A form nobody scripted fails the test and is rejected.
+    NameDialog other;
+    int result = -1;
+    auto failures = failuresOf([&] { result = ExecModal(other); });
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(result, QDialog::Rejected);
+}

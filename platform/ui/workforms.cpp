@@ -1,0 +1,254 @@
+#include "platform/ui/workforms.h"
+
+#include "platform/data/clientdataset.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+
+namespace tarvik {
+
+namespace {
+
+QPointer<MainFrame> g_mainFrame;
+int g_busyDepth = 0;
+
+// The sub-window of a work form; remembers that it is going away so that a form closed in this
+// event round is not offered again.
+class WorkFormWindow : public QMdiSubWindow {
+  public:
+    using QMdiSubWindow::QMdiSubWindow;
+    bool closing = false;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        QMdiSubWindow::closeEvent(event);
+        if (event->isAccepted() && testAttribute(Qt::WA_DeleteOnClose)) closing = true;
+    }
+};
+
+bool isLive(const QMdiSubWindow* w) {
+    auto* fw = dynamic_cast<const WorkFormWindow*>(w);
+    return !(fw && fw->closing);
+}
+
+class BusyOverlay : public QWidget {
+  public:
+    BusyOverlay(QWidget* area, const QString& text) : QWidget(area), text_(text) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(area->rect());
+        raise();
+        show();
+    }
+    void setText(const QString& t) {
+        text_ = t;
+        repaint();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QFont f = font();
+        f.setPointSize(f.pointSize() + 3);
+        f.setBold(true);
+        p.setFont(f);
+        QRect box = p.fontMetrics().boundingRect(text_).adjusted(-16, -10, 16, 10);
+        box.moveCenter(rect().center());
+        p.fillRect(box, palette().color(QPalette::Base));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        p.setPen(Qt::blue);
+        p.drawText(box, Qt::AlignCenter, text_);
+    }
+
+  private:
+    QString text_;
+};
+
+} // namespace
+
+// --- WorkForm
+
+WorkForm::WorkForm(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+QMdiSubWindow* WorkForm::subWindow() const {
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+// --- MainFrame
+
+MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    g_mainFrame = this;
+}
+
+MainFrame::~MainFrame() = default;
+
+MainFrame* MainFrame::instance() {
+    return g_mainFrame.data();
+}
+
+QList<WorkForm*> MainFrame::workForms() const {
+    QList<WorkForm*> out;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!isLive(w)) continue;
+        if (auto* f = qobject_cast<WorkForm*>(w->widget())) out << f;
+    }
+    return out;
+}
+
+WorkForm* MainFrame::FindForm(const QString& formName) const {
+    for (WorkForm* f : workForms())
+        if (f->objectName().compare(formName, Qt::CaseInsensitive) == 0) return f;
+    return nullptr;
+}
+
+void MainFrame::addForm(WorkForm* form) {
+    auto* w = new WorkFormWindow;
+    w->setWidget(form);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowTitle(form->windowTitle());
+    w->setWindowIcon(form->windowIcon());
+    connect(form, &QWidget::windowTitleChanged, w, &QWidget::setWindowTitle);
+    mdi_->addSubWindow(w);
+}
+
+void MainFrame::showForm(WorkForm* form) {
+    QMdiSubWindow* w = form->subWindow();
+    if (!w) {
+        addForm(form);
+        w = form->subWindow();
+    }
+    const bool again = w->isVisible() || !w->isHidden();
+    form->show();
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
+    mdi_->setActiveSubWindow(w);
+    w->raise();
+    form->setFocus();
+    if (again) emit form->shownAgain();
+}
+
+void MainFrame::CloseOtherForms(WorkForm* keep) {
+    for (WorkForm* f : workForms()) {
+        if (f == keep || f->keepOpen()) continue;
+        if (QMdiSubWindow* w = f->subWindow()) w->close();
+    }
+}
+
+WorkForm* MainFrame::activeForm() const {
+    QMdiSubWindow* w = mdi_->activeSubWindow();
+    return w && isLive(w) ? qobject_cast<WorkForm*>(w->widget()) : nullptr;
+}
+
+// --- BusyScope
+
+BusyScope::BusyScope(QWidget* area, const QString& text) {
+    ++g_busyDepth;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (area) overlay_ = new BusyOverlay(area, text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+BusyScope::~BusyScope() {
+    delete overlay_.data();
+    QApplication::restoreOverrideCursor();
+    --g_busyDepth;
+}
+
+void BusyScope::setText(const QString& text) {
+    if (auto* o = static_cast<BusyOverlay*>(overlay_.data())) o->setText(text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int BusyScope::depth() {
+    return g_busyDepth;
+}
+
+// --- EntryForm
+
+EntryForm::EntryForm(QWidget* parent) : QDialog(parent) {}
+
+void EntryForm::watchDataSet(ClientDataSet* dataSet) {
+    if (dataSet && !watched_.contains(dataSet)) watched_ << dataSet;
+}
+
+void EntryForm::setCloseQuestion(const QString& text, const QString& caption, MsgIcon icon, bool defaultYes) {
+    question_ = text;
+    caption_ = caption;
+    icon_ = icon;
+    defaultYes_ = defaultYes;
+}
+
+bool EntryForm::hasPendingEdits() {
+    bool pending = false;
+    for (const auto& ds : watched_) {
+        if (!ds || !ds->Active()) continue;
+        ds->CheckBrowseMode(); // may throw: the caller reports it
+        if (ds->ChangeCount() > 0) pending = true;
+    }
+    return pending;
+}
+
+void EntryForm::discardEdits() {
+    for (const auto& ds : watched_) {
+        if (!ds || !ds->Active()) continue;
+        if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
+        ds->CancelUpdates();
+    }
+}
+
+bool EntryForm::closeQuery() {
+    if (!askOnClose_) return true;
+    bool pending = false;
+    try {
+        pending = hasPendingEdits();
+    } catch (const Error& e) {
+        ShowError(e.message());
+        return false;
+    }
+    if (!pending) return true;
+    const MsgButton answer =
+        MessageBox(question_, caption_, icon_, {mbYes, mbNo}, defaultYes_ ? mbYes : mbNo);
+    if (answer != mbYes) return false;
+    discardEdits();
+    return true;
+}
+
+void EntryForm::done(int result) {
+    if (result == QDialog::Rejected && !closeApproved_) {
+        if (asking_) return;
+        asking_ = true;
+        const bool ok = closeQuery();
+        asking_ = false;
+        if (!ok) return;
+    }
+    closeApproved_ = false;
+    QDialog::done(result);
+}
+
+void EntryForm::closeEvent(QCloseEvent* event) {
+    // The close box: the same question as a rejected dialog, asked once.
+    if (asking_) {
+        event->ignore();
+        return;
+    }
+    asking_ = true;
+    const bool ok = closeQuery();
+    asking_ = false;
+    if (!ok) {
+        event->ignore();
+        return;
+    }
+    closeApproved_ = true;
+    QDialog::closeEvent(event); // rejects without asking again
+    closeApproved_ = false;
+}
+
+} // namespace tarvik

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/ui/dialogs.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+#include <typeinfo>
+#include <utility>
+
+namespace tarvik {
+
+class ClientDataSet;
+
+// Base of the MDI work forms (lists, statistics, ...). The form name is the objectName (e.g.
+// "klmlf"), set by the form's constructor. The main frame keeps one live instance per class.
+class WorkForm : public QWidget {
+    Q_OBJECT
+  public:
+    explicit WorkForm(QWidget* parent = nullptr);
+
+    // Stays open when another work form is opened with "close the others" (the navigation picture).
+    void setKeepOpen(bool on) { keepOpen_ = on; }
+    bool keepOpen() const { return keepOpen_; }
+    QMdiSubWindow* subWindow() const;
+
+  signals:
+    void shownAgain(); // an open form was asked for again
+
+  private:
+    bool keepOpen_ = false;
+};
+
+// The main window: a QMainWindow whose central widget is the MDI area of the work forms.
+class MainFrame : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainFrame(QWidget* parent = nullptr);
+    ~MainFrame() override;
+
+    // The main frame of the run (the last one created and still alive), nullptr when none.
+    static MainFrame* instance();
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // The live instance of class T, shown again and activated; created (with args) when there is
+    // none. closeOthers closes every other work form that does not keep itself open; a form that
+    // refuses to close stays.
+    template <class T, class... Args> T* OpenChildForm(bool closeOthers = true, Args&&... args) {
+        T* form = FindChildForm<T>();
+        if (!form) {
+            form = new T(std::forward<Args>(args)...);
+            addForm(form);
+        }
+        if (closeOthers) CloseOtherForms(form);
+        showForm(form);
+        return form;
+    }
+
+    template <class T> T* FindChildForm() const {
+        for (WorkForm* f : workForms())
+            if (typeid(*f) == typeid(T)) return static_cast<T*>(f);
+        return nullptr;
+    }
+
+    WorkForm* FindForm(const QString& formName) const; // by objectName, case-insensitive
+    QList<WorkForm*> workForms() const;                // live ones, in creation order
+    // Adds a form created elsewhere (not shown yet) / shows and activates a form.
+    void addForm(WorkForm* form);
+    void showForm(WorkForm* form);
+    // Closes every work form but keep (and those that keep themselves open).
+    void CloseOtherForms(WorkForm* keep);
+    WorkForm* activeForm() const;
+
+  private:
+    QMdiArea* mdi_;
+};
+
+// The wait text over an area while a long query runs: painted over the area, wait cursor, the
+// events processed once so that the text is seen. Ends with the scope.
+class BusyScope {
+  public:
+    explicit BusyScope(QWidget* area, const QString& text = QStringLiteral("正在检索数据，请稍候…… "));
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    void setText(const QString& text);
+    static int depth(); // scopes alive (tests)
+
+  private:
+    QPointer<QWidget> overlay_;
+};
+
+// Base of the modal entry forms. The opener sets OpenMode ("new", "open", "edit", "xg", "sh" or
+// empty) before showing the form with ExecModal. Closing without saving (reject, Esc, the close
+// box, close()) posts a pending edit of the watched datasets and, when unapplied changes remain,
+// asks the close question: Yes discards the changes and closes, No keeps the form open. A form
+// that saved closes with accept() and is not asked.
+class EntryForm : public QDialog {
+    Q_OBJECT
+  public:
+    explicit EntryForm(QWidget* parent = nullptr);
+
+    QString OpenMode;
+
+    void watchDataSet(ClientDataSet* dataSet);
+    void setCloseQuestion(const QString& text, const QString& caption = QStringLiteral("警告信息"),
+                          MsgIcon icon = MsgIcon::Warning, bool defaultYes = false);
+    void setCloseQuestionEnabled(bool on) { askOnClose_ = on; }
+
+    // Posts pending edits (a refused post is reported and keeps the form open) and answers
+    // whether unapplied changes remain.
+    virtual bool hasPendingEdits();
+    virtual void discardEdits(); // cancels edits and unapplied changes of the watched datasets
+    // True when the form may close without saving.
+    virtual bool closeQuery();
+
+    void done(int result) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QList<QPointer<ClientDataSet>> watched_;
+    QString question_ = QStringLiteral("确实要放弃修改吗？");
+    QString caption_ = QStringLiteral("警告信息");
+    MsgIcon icon_ = MsgIcon::Warning;
+    bool defaultYes_ = false;
+    bool askOnClose_ = true;
+    bool asking_ = false;
+    bool closeApproved_ = false;
+};
+
+} // namespace tarvik
