@@ -1,5 +1,6 @@
 #include "appserver/appserver.h"
 
+#include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/procedures/docno.h"
 #include "appserver/schemainstaller.h"
@@ -22,9 +23,19 @@ bool sameKey(const QString& a, const QString& b) {
 
 } // namespace
 
+bool isPostgresUrl(const QString& database) {
+    return database.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           database.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+std::unique_ptr<Database> AppServer::connectDatabase(const QString& path, bool create) {
+    if (isPostgresUrl(path)) return std::make_unique<PgDatabase>(path);
+    return std::make_unique<SqliteDatabase>(path, create);
+}
+
 AppServer::AppServer(const QString& databasePath)
     : path_(databasePath), procedures_(ProcedureRegistry::withBuiltins()) {
-    if (!QFileInfo::exists(path_)) throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path_));
+    if (!isPostgresUrl(path_) && !QFileInfo::exists(path_)) throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path_));
     for (const char* name : {kMainServerObject, kAfterSalesServerObject, kAccessoryServerObject,
                              kVersionServerObject, kHotlineServerObject})
         objectRef(QString::fromLatin1(name));
@@ -59,7 +70,7 @@ void AppServer::addMethod(const QString& object, const QString& method, ServerMe
 }
 
 std::unique_ptr<Database> AppServer::openDatabase() const {
-    return std::make_unique<SqliteDatabase>(path_);
+    return connectDatabase(path_);
 }
 
 std::unique_ptr<ServerSession> AppServer::openSession(const QString& serverObjectName,
@@ -72,23 +83,28 @@ std::unique_ptr<ServerSession> AppServer::openSession(const QString& serverObjec
 }
 
 void AppServer::installServerTables(Database& db) {
+    if (auto* pg = dynamic_cast<PgDatabase*>(&db)) pg->installShims();
     ensureDocumentNumberTable(db);
 }
 
-void AppServer::initDatabase(const QString& path) {
-    if (QFileInfo::exists(path)) throw ServerError(QStringLiteral("数据库文件已存在：%1").arg(path));
-    SqliteDatabase db(path, true);
+void AppServer::initDatabase(const QString& path, bool withSchema) {
+    const bool pg = isPostgresUrl(path);
+    if (!pg && QFileInfo::exists(path)) throw ServerError(QStringLiteral("数据库文件已存在：%1").arg(path));
+    std::unique_ptr<Database> conn = connectDatabase(path, true);
+    Database& db = *conn;
+    if (pg && db.tableExists(QStringLiteral("sys_docno")))
+        throw ServerError(QStringLiteral("数据库已经初始化"));
     {
         Transaction txn(db, true);
         installServerTables(db);
         txn.commit();
     }
-    SchemaInstaller::installSchema(db);
+    if (withSchema) SchemaInstaller::installSchema(db);
 }
 
 bool AppServer::installDemo(const QString& path) {
-    SqliteDatabase db(path);
-    return SchemaInstaller::installDemo(db) > 0;
+    std::unique_ptr<Database> db = connectDatabase(path);
+    return SchemaInstaller::installDemo(*db) > 0;
 }
 
 } // namespace tarvik

@@ -39,11 +39,16 @@ inline constexpr const char* kAccessoryServerObject = "QirnShServer.QirnShRemote
 inline constexpr const char* kVersionServerObject = "jxs_jbbServer.bbData";
 inline constexpr const char* kHotlineServerObject = "QJVServer.QJVRemoteServer";
 
-// The application server on one SQLite database file. Every session gets a connection of its own;
+// True for a PostgreSQL connection URL ("postgresql://…", "postgres://…"); anything else names an
+// SQLite database file.
+bool isPostgresUrl(const QString& database);
+
+// The application server on one database: an SQLite file or a PostgreSQL database. Every session gets a connection of its own;
 // sessions may run on different threads at once. Sessions must not outlive the server.
 class AppServer : public ServerHost {
   public:
-    // Uses an existing database file (see initDatabase). Throws DatabaseError when it cannot be opened.
+    // Uses an existing database (see initDatabase): a file path or a PostgreSQL URL. Throws
+    // DatabaseError when it cannot be opened.
     explicit AppServer(const QString& databasePath);
     ~AppServer() override;
 
@@ -57,6 +62,7 @@ class AppServer : public ServerHost {
 
     // An installation access key; empty (the default) accepts every session.
     void setAccessKey(const QString& key) { accessKey_ = key; }
+    bool hasAccessKey() const { return !accessKey_.isEmpty(); }
 
     // Configuration: call before sessions are opened.
     ProcedureRegistry& procedures() { return procedures_; }
@@ -66,11 +72,15 @@ class AppServer : public ServerHost {
     void addProvider(const QString& object, const QString& provider, const QString& table);
     void addMethod(const QString& object, const QString& method, ServerMethod fn);
 
-    // Creates a new database file with the server's own tables and the base schema. Throws
-    // ServerError when the file exists already.
-    static void initDatabase(const QString& path);
+    // Creates a new database with the server's own tables and the base schema: a new SQLite file,
+    // or an empty PostgreSQL database (which must exist). Throws ServerError when the file exists
+    // already or the PostgreSQL database holds the server's tables already.
+    // Without withSchema only the server's own tables (tests of the server's mechanics).
+    static void initDatabase(const QString& path, bool withSchema = true);
     // Adds the demo data to an initialised database; false when there is no demo script.
     static bool installDemo(const QString& path);
+    // A new connection to a database (file path or PostgreSQL URL).
+    static std::unique_ptr<Database> connectDatabase(const QString& path, bool create = false);
     // The server's own tables (number reservation) in an open database.
     static void installServerTables(Database& db);
 

@@ -1,14 +1,58 @@
 // appserver: the application server of the dealer client.
-//   appserver --db PATH --init      creates a new database with the server tables and the base schema
-//   appserver --db PATH --demo      adds the demo data
-//   appserver --db PATH --port N    serves clients (the network listener is not built yet)
+//   appserver --db PATH|URL --init      creates a new database with the server tables and the base schema
+//   appserver --db PATH|URL --demo      adds the demo data
+//   appserver --db PATH|URL [--listen ADDR] [--port N] [--access-key-file FILE]
+//                                       serves clients (SQLite file, or postgresql://… for PostgreSQL)
+// Listening on anything but a loopback address needs the installation access key, read from the
+// file or from TARVIK_ACCESS_KEY.
 #include "appserver/appserver.h"
+#include "appserver/netserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QHostAddress>
 #include <QTextStream>
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 using namespace tarvik;
+
+namespace {
+
+std::atomic<bool> g_quit{false};
+
+void onSignal(int) {
+    g_quit = true;
+}
+
+bool readAccessKey(const QString& file, QString* key, QString* error) {
+    if (!file.isEmpty()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法读取访问密钥文件 %1").arg(file);
+            return false;
+        }
+        *key = QString::fromUtf8(f.readAll()).trimmed();
+        if (key->isEmpty()) {
+            *error = QStringLiteral("访问密钥文件 %1 是空的").arg(file);
+            return false;
+        }
+        return true;
+    }
+    *key = qEnvironmentVariable("TARVIK_ACCESS_KEY").trimmed();
+    return true;
+}
+
+// A database URL may carry a password: name the server without it.
+QString describeDatabase(const QString& db) {
+    if (!isPostgresUrl(db)) return db;
+    const qsizetype at = db.lastIndexOf(QLatin1Char('@'));
+    return at < 0 ? db : QStringLiteral("postgresql://…@") + db.mid(at + 1);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -17,28 +61,48 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("应用服务器"));
     parser.addHelpOption();
-    const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("数据库文件"), QStringLiteral("PATH"),
-                                   QStringLiteral("tarvik.db"));
+    const QCommandLineOption dbOpt(QStringLiteral("db"),
+                                   QStringLiteral("数据库文件，或 postgresql:// 连接串"),
+                                   QStringLiteral("PATH"), QStringLiteral("tarvik.db"));
     const QCommandLineOption initOpt(QStringLiteral("init"), QStringLiteral("创建新数据库"));
     const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("加入演示数据"));
-    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("监听端口"),
+    const QCommandLineOption listenOpt(QStringLiteral("listen"), QStringLiteral("监听地址"),
+                                       QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("监听端口（0：任一空闲端口）"),
                                      QStringLiteral("PORT"), QStringLiteral("211"));
-    parser.addOptions({dbOpt, initOpt, demoOpt, portOpt});
+    const QCommandLineOption keyOpt(QStringLiteral("access-key-file"), QStringLiteral("安装访问密钥文件"),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption maxOpt(QStringLiteral("max-message"), QStringLiteral("单个消息的最大字节数"),
+                                    QStringLiteral("BYTES"), QString::number(wire::kDefaultServerMaxMessage));
+    parser.addOptions({dbOpt, initOpt, demoOpt, listenOpt, portOpt, keyOpt, maxOpt});
     parser.process(app);
 
     QTextStream out(stdout), err(stderr);
     const QString path = parser.value(dbOpt);
     bool ok = false;
     const int port = parser.value(portOpt).toInt(&ok);
-    if (!ok || port <= 0 || port > 65535) {
+    if (!ok || port < 0 || port > 65535) {
         err << "端口无效：" << parser.value(portOpt) << Qt::endl;
+        return 1;
+    }
+    const qint64 maxMessage = parser.value(maxOpt).toLongLong(&ok);
+    if (!ok || maxMessage < 1024) {
+        err << "消息大小上限无效：" << parser.value(maxOpt) << Qt::endl;
+        return 1;
+    }
+    QString listenText = parser.value(listenOpt).trimmed();
+    if (listenText.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        listenText = QStringLiteral("127.0.0.1");
+    const QHostAddress listen(listenText);
+    if (listen.isNull()) {
+        err << "监听地址无效：" << parser.value(listenOpt) << Qt::endl;
         return 1;
     }
 
     try {
         if (parser.isSet(initOpt)) {
             AppServer::initDatabase(path);
-            out << "已创建数据库 " << path << Qt::endl;
+            out << "已创建数据库 " << describeDatabase(path) << Qt::endl;
         }
         if (parser.isSet(demoOpt)) {
             if (AppServer::installDemo(path))
@@ -48,10 +112,32 @@ int main(int argc, char** argv) {
         }
         if (parser.isSet(initOpt) || parser.isSet(demoOpt)) return 0;
 
+        QString key, keyError;
+        if (!readAccessKey(parser.value(keyOpt), &key, &keyError)) {
+            err << keyError << Qt::endl;
+            return 1;
+        }
         AppServer server(path);
-        Q_UNUSED(server);
-        err << "网络监听尚未实现（端口 " << port << "），服务器无法对外提供服务" << Qt::endl;
-        return 2;
+        server.setAccessKey(key);
+        NetServerOptions options;
+        options.address = listen;
+        options.port = quint16(port);
+        options.maxMessage = maxMessage;
+        options.log = [](const QString& line) {
+            QTextStream e(stderr);
+            e << line << Qt::endl;
+        };
+        NetServer net(server, options);
+        net.start();
+        out << "应用服务器已启动：" << listen.toString() << ":" << net.port() << "，数据库 "
+            << describeDatabase(path) << Qt::endl;
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        while (!g_quit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        net.stop();
+        out << "应用服务器已停止" << Qt::endl;
+        return 0;
     } catch (const std::exception& e) {
         err << QString::fromStdString(e.what()) << Qt::endl;
         return 1;

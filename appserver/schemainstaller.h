@@ -20,6 +20,11 @@ class SchemaInstaller {
     static QStringList schemaScripts(const QString& dialect);
     static QStringList demoScripts(const QString& dialect);
 
+    // A script written for SQLite in the form the dialect runs: on "postgres", the types blob and
+    // datetime become bytea and timestamp, and "integer primary key autoincrement" an identity
+    // column. Text in quotes is left alone. Other dialects get the script unchanged.
+    static QString translate(const QString& sql, const QString& dialect);
+
     // Runs the schema scripts in one transaction. Answers how many ran. Throws DatabaseError
     // naming the file.
     static int installSchema(Database& db);

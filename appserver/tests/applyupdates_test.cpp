@@ -1,5 +1,5 @@
 #include "platform/data/errors.h"
-#include "platform/testing/testserver.h"
+#include "platform/testing/testparams.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ QString S(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class ApplyTest : public ::testing::Test {
+class ApplyTest : public ::testing::TestWithParam<TestBackend> {
   protected:
     void SetUp() override {
         ts.exec(S("create table klb (zyh varchar(10) not null, jxsh varchar(10) not null, khdw varchar(40),"
@@ -65,14 +65,16 @@ class ApplyTest : public ::testing::Test {
     }
     qint64 count(const char* table) { return ts.scalar(S("select count(*) from ") + S(table)).toLongLong(); }
 
-    TestServer ts;
+    TestServer ts{GetParam()};
     std::unique_ptr<InProcessConnection> conn;
     DeltaPacket klb;
 };
 
 } // namespace
 
-TEST_F(ApplyTest, InsertModifyDeleteWithCompositeKey) {
+TARVIK_ON_EVERY_BACKEND(ApplyTest);
+
+TEST_P(ApplyTest, InsertModifyDeleteWithCompositeKey) {
     klb.changes = {
         insertRow({S("2405000002"), S("A01"), S("王五"), 3}),
         modifyRow({S("2405000001"), S("B02"), S("李四"), 2}, {S("2405000001"), S("B02"), S("李四改"), 2}),
@@ -86,7 +88,7 @@ TEST_F(ApplyTest, InsertModifyDeleteWithCompositeKey) {
     EXPECT_EQ(ts.scalar(S("select count(*) from klb where jxsh = 'A01' and zyh = '2405000001'")).toInt(), 0);
 }
 
-TEST_F(ApplyTest, ModifyWritesOnlyChangedFields) {
+TEST_P(ApplyTest, ModifyWritesOnlyChangedFields) {
     // Another workstation changed sl meanwhile; our change of khdw leaves it alone.
     ts.exec(S("update klb set sl = 99 where jxsh = 'A01'"));
     klb.changes = {
@@ -97,7 +99,7 @@ TEST_F(ApplyTest, ModifyWritesOnlyChangedFields) {
     EXPECT_EQ(ts.scalar(S("select sl from klb where jxsh = 'A01'")).toInt(), 99);
 }
 
-TEST_F(ApplyTest, TableFromCommandTextWhenDeltaHasNone) {
+TEST_P(ApplyTest, TableFromCommandTextWhenDeltaHasNone) {
     klb.tableName.clear();
     klb.changes = {insertRow({S("2405000003"), S("A01"), S("赵六"), 1})};
     ApplyResult r = conn->applyUpdates(S("dsp_tmp"), S("select * from klb where jxsh = :jxsh"), klb, 0);
@@ -106,7 +108,7 @@ TEST_F(ApplyTest, TableFromCommandTextWhenDeltaHasNone) {
     EXPECT_THROW(conn->applyUpdates(S("dsp_tmp"), S("select 1"), klb, 0), ServerError);
 }
 
-TEST_F(ApplyTest, TableWithoutKeyUsesAllOriginalValues) {
+TEST_P(ApplyTest, TableWithoutKeyUsesAllOriginalValues) {
     DeltaPacket d;
     d.tableName = S("nokey");
     d.fields = {field("a"), field("b"), field("c", FieldType::Integer, 0)};
@@ -119,7 +121,7 @@ TEST_F(ApplyTest, TableWithoutKeyUsesAllOriginalValues) {
     EXPECT_EQ(ts.scalar(S("select c from nokey")).toInt(), 10);
 }
 
-TEST_F(ApplyTest, RejectedRowCarriesDatabaseTextAndOthersAreKept) {
+TEST_P(ApplyTest, RejectedRowCarriesDatabaseTextAndOthersAreKept) {
     klb.changes = {
         insertRow({S("2405000001"), S("A01"), S("重复"), 1}), // duplicate key
         insertRow({S("2405000009"), S("A01"), S("新"), 1}),
@@ -129,14 +131,17 @@ TEST_F(ApplyTest, RejectedRowCarriesDatabaseTextAndOthersAreKept) {
     EXPECT_TRUE(r.committed);
     ASSERT_EQ(r.errorCount, 2);
     EXPECT_EQ(r.errors[0].path, QVector<int>{0});
-    EXPECT_EQ(r.errors[0].message, S("UNIQUE constraint failed: klb.zyh, klb.jxsh"));
+    EXPECT_EQ(r.errors[0].message, byBackend(GetParam(), "UNIQUE constraint failed: klb.zyh, klb.jxsh",
+                                             "duplicate key value violates unique constraint \"klb_pkey\""));
     EXPECT_EQ(r.errors[1].path, QVector<int>{2});
-    EXPECT_EQ(r.errors[1].message, S("NOT NULL constraint failed: klb.jxsh"));
+    EXPECT_EQ(r.errors[1].message, byBackend(GetParam(), "NOT NULL constraint failed: klb.jxsh",
+                                             "null value in column \"jxsh\" of relation \"klb\" violates not-null "
+                                             "constraint"));
     EXPECT_EQ(khdw("2405000009", "A01"), S("新"));
     EXPECT_EQ(khdw("2405000001", "A01"), S("张三"));
 }
 
-TEST_F(ApplyTest, TooManyErrorsWriteNothing) {
+TEST_P(ApplyTest, TooManyErrorsWriteNothing) {
     klb.changes = {
         insertRow({S("2405000009"), S("A01"), S("新"), 1}),
         insertRow({S("2405000001"), S("A01"), S("重复"), 1}),
@@ -154,7 +159,7 @@ TEST_F(ApplyTest, TooManyErrorsWriteNothing) {
     EXPECT_EQ(count("klb"), 3);
 }
 
-TEST_F(ApplyTest, ChangeOfARowThatIsGoneIsAnError) {
+TEST_P(ApplyTest, ChangeOfARowThatIsGoneIsAnError) {
     ts.exec(S("delete from klb where jxsh = 'B02'"));
     klb.changes = {
         modifyRow({S("2405000001"), S("B02"), S("李四"), 2}, {S("2405000001"), S("B02"), S("李四改"), 2}),
@@ -165,7 +170,7 @@ TEST_F(ApplyTest, ChangeOfARowThatIsGoneIsAnError) {
     EXPECT_EQ(r.errors[1].message, S("记录已被其他用户修改或删除"));
 }
 
-TEST_F(ApplyTest, NamesFromTheDeltaCannotInjectSql) {
+TEST_P(ApplyTest, NamesFromTheDeltaCannotInjectSql) {
     DeltaPacket d = klb;
     d.tableName = S("klb; drop table nokey");
     d.changes = {insertRow({S("1"), S("A01"), S("x"), 1})};
@@ -181,7 +186,7 @@ TEST_F(ApplyTest, NamesFromTheDeltaCannotInjectSql) {
     EXPECT_TRUE(ts.scalar(S("select khdw from klb where zyh = '2405000011'")).isNull());
 }
 
-TEST_F(ApplyTest, NestedDetailsInTheSameTransaction) {
+TEST_P(ApplyTest, NestedDetailsInTheSameTransaction) {
     ts.exec(S("create table dhjhml (zyh varchar(10) primary key, bz varchar(20));"
               "create table dhjhnr (zyh varchar(10) not null, xh int not null, cx varchar(20), primary key "
               "(zyh, xh));"
@@ -227,7 +232,7 @@ TEST_F(ApplyTest, NestedDetailsInTheSameTransaction) {
     EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'M3'")).toInt(), 0);
 }
 
-TEST_F(ApplyTest, ValuesKeepTheirTypes) {
+TEST_P(ApplyTest, ValuesKeepTheirTypes) {
     ts.exec(
         S("create table typed (id int primary key, je numeric(18,2), ok bit, t datetime, b blob, m text)"));
     DeltaPacket d;

@@ -1,5 +1,5 @@
 #include "platform/data/errors.h"
-#include "platform/testing/testserver.h"
+#include "platform/testing/testparams.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,11 @@ QString S(const char* s) {
 }
 } // namespace
 
-TEST(Methods, ServerDateAndTimeFromTheClock) {
-    TestServer ts(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+class Methods : public ::testing::TestWithParam<TestBackend> {};
+TARVIK_ON_EVERY_BACKEND(Methods);
+
+TEST_P(Methods, ServerDateAndTimeFromTheClock) {
+    TestServer ts(GetParam(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
     auto conn = ts.connect();
     for (const char* method : {"get_serverdate", "getdate", "GET_SERVERDATE"}) {
         QVariantList args{QString(), QString()};
@@ -32,9 +35,9 @@ TEST(Methods, ServerDateAndTimeFromTheClock) {
     EXPECT_EQ(ts.scalar(S("select sys_time()")).toString(), S("000001"));
 }
 
-TEST(Methods, ExcSqlAnswersOneOrTheErrorText) {
-    TestServer ts;
-    ts.exec(S("create table t (a varchar(10) primary key)"));
+TEST_P(Methods, ExcSqlAnswersOneOrTheErrorText) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table t (a varchar(40) primary key)"));
     for (const char* object : {kMainServerObject, kAfterSalesServerObject}) {
         auto conn = ts.connect(QString::fromLatin1(object));
         QVariantList args{S("insert into t values ('") + S(object) + S("')")};
@@ -42,14 +45,16 @@ TEST(Methods, ExcSqlAnswersOneOrTheErrorText) {
     }
     auto conn = ts.connect();
     QVariantList args{S("insert into t values ('qirn_server.rdm')")};
-    EXPECT_EQ(conn->call(S("ExcSql"), args).toString(), S("UNIQUE constraint failed: t.a"));
+    EXPECT_EQ(conn->call(S("ExcSql"), args).toString(),
+              byBackend(GetParam(), "UNIQUE constraint failed: t.a", "duplicate key value violates unique constraint \"t_pkey\""));
     args = {S("update nosuch set a = 1")};
-    EXPECT_EQ(conn->call(S("excsql"), args).toString(), S("no such table: nosuch"));
+    EXPECT_EQ(conn->call(S("excsql"), args).toString(),
+              byBackend(GetParam(), "no such table: nosuch", "relation \"nosuch\" does not exist"));
     EXPECT_EQ(ts.scalar(S("select count(*) from t")).toInt(), 2);
 }
 
-TEST(Methods, UnknownMethodIsAnError) {
-    TestServer ts;
+TEST_P(Methods, UnknownMethodIsAnError) {
+    TestServer ts(GetParam());
     auto conn = ts.connect();
     QVariantList args;
     EXPECT_THROW(conn->call(S("NoSuchMethod"), args), ServerError);
@@ -59,8 +64,8 @@ TEST(Methods, UnknownMethodIsAnError) {
     EXPECT_THROW(accessory->call(S("get_serverdate"), args), ServerError);
 }
 
-TEST(Methods, LoginRecord) {
-    TestServer ts;
+TEST_P(Methods, LoginRecord) {
+    TestServer ts(GetParam());
     auto conn = ts.connect();
     auto login = [&](const char* op, const char* pc) {
         QVariantList args{S("A01"),          S("一号店"),   S(op),     S("张三"), S(pc),
@@ -82,8 +87,8 @@ TEST(Methods, LoginRecord) {
     EXPECT_EQ(login("002", "PC2"), QVariant(true));
 }
 
-TEST(Methods, OnlineMessageToEveryRecipient) {
-    TestServer ts;
+TEST_P(Methods, OnlineMessageToEveryRecipient) {
+    TestServer ts(GetParam());
     ts.exec(
         S("create table ywxx (bh char(10) primary key, rq char(8), sj char(6), fsbm char(10), fsbmjc "
           "varchar(16),"

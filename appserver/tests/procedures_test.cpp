@@ -1,5 +1,5 @@
 #include "platform/data/errors.h"
-#include "platform/testing/testserver.h"
+#include "platform/testing/testparams.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -21,8 +21,11 @@ QString draw(InProcessConnection& conn, const QString& call, const Params& param
 
 } // namespace
 
-TEST(Procedures, GetDdh) {
-    TestServer ts;
+class Procedures : public ::testing::TestWithParam<TestBackend> {};
+TARVIK_ON_EVERY_BACKEND(Procedures);
+
+TEST_P(Procedures, GetDdh) {
+    TestServer ts(GetParam());
     ts.exec(S("create table klb (zyh varchar(10), jxsh varchar(10));"
               "insert into klb values ('K240500007', 'A01');"
               "insert into klb values ('K240500011', 'B02');"
@@ -61,8 +64,8 @@ TEST(Procedures, GetDdh) {
     EXPECT_EQ(p.fields[0].name, S("ddh"));
 }
 
-TEST(Procedures, GetZyh) {
-    TestServer ts;
+TEST_P(Procedures, GetZyh) {
+    TestServer ts(GetParam());
     ts.exec(S("create table xsht (htbh varchar(10), jxsh varchar(10));"
               "insert into xsht values ('2024050041', 'A01');"
               "insert into xsht values ('2024050007', 'B02');"
@@ -104,24 +107,24 @@ TEST(Procedures, GetZyh) {
     EXPECT_EQ(p.rows.size(), 1);
 }
 
-TEST(Procedures, SerialsRunOutWithAnError) {
-    TestServer ts;
+TEST_P(Procedures, SerialsRunOutWithAnError) {
+    TestServer ts(GetParam());
     ts.exec(S("create table xsht (htbh varchar(10));"
               "insert into xsht values ('2024059999');"));
     auto conn = ts.connect();
     EXPECT_THROW(draw(*conn, S("exec sp_getzyh 'xsht', '202405'")), ServerError);
 }
 
-TEST(Procedures, UnknownProcedureAndCallThroughExecute) {
-    TestServer ts;
+TEST_P(Procedures, UnknownProcedureAndCallThroughExecute) {
+    TestServer ts(GetParam());
     auto conn = ts.connect();
     EXPECT_THROW(conn->getRecords(S("dsp_tmp"), S("exec no_such_proc 1"), {}), ServerError);
     EXPECT_EQ(conn->execute(S("dsp_tmp"), S("exec sp_getzyh 'xsht', '202405'"), {}), -1);
     EXPECT_EQ(draw(*conn, S("exec sp_getzyh 'xsht', '202405'")), S("2024050002"));
 }
 
-TEST(Procedures, ConcurrentCallersNeverShareANumber) {
-    TestServer ts;
+TEST_P(Procedures, ConcurrentCallersNeverShareANumber) {
+    TestServer ts(GetParam());
     ts.exec(S("create table klb (zyh varchar(10), jxsh varchar(10))"));
     constexpr int kThreads = 6;
     constexpr int kEach = 25;

@@ -1,19 +1,80 @@
 #include "platform/testing/testserver.h"
 
+#include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/schemainstaller.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
+#include <QUrl>
+#include <atomic>
 
 namespace tarvik {
 
 namespace {
 QMutex g_mutex;
 std::function<void(Database&)> g_builder;
+std::atomic<int> g_pgSerial{0};
+bool g_baseSchema = true;
+
+QString pgServer() {
+    return qEnvironmentVariable("TARVIK_TEST_PG").trimmed();
+}
+
+// The URL of another database on the test server.
+QString pgUrlFor(const QString& database) {
+    const QString base = pgServer();
+    if (isPostgresUrl(base)) {
+        QUrl u(base);
+        u.setPath(QLatin1Char('/') + database);
+        return u.toString();
+    }
+    return base + QStringLiteral(" dbname=") + database;
+}
+
+// Statements that cannot share a transaction, one at a time.
+void pgAdmin(const QStringList& statements) {
+    PgDatabase admin(pgServer());
+    for (const QString& sql : statements)
+        admin.execScript(sql);
+}
+
+QString pgPrefix() {
+    return QStringLiteral("tarvik_t%1").arg(QCoreApplication::applicationPid());
+}
+
+void buildTemplate(Database& db) {
+    if (g_builder) {
+        Transaction txn(db, true);
+        g_builder(db);
+        txn.commit();
+    }
+}
+
 } // namespace
+
+std::vector<TestBackend> testBackends() {
+    std::vector<TestBackend> out{TestBackend::Sqlite};
+    if (!pgServer().isEmpty()) out.push_back(TestBackend::Postgres);
+    return out;
+}
+
+std::string backendName(TestBackend b) {
+    return b == TestBackend::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+std::string transportName(Transport t) {
+    return t == Transport::InProcess ? "InProcess" : "Socket";
+}
 
 QDateTime TestServer::defaultNow() {
     return QDateTime(QDate(2024, 5, 17), QTime(9, 30, 15));
+}
+
+void TestServer::setBaseSchema(bool on) {
+    QMutexLocker lock(&g_mutex);
+    g_baseSchema = on;
 }
 
 void TestServer::setTemplateBuilder(std::function<void(Database&)> builder) {
@@ -21,19 +82,43 @@ void TestServer::setTemplateBuilder(std::function<void(Database&)> builder) {
     g_builder = std::move(builder);
 }
 
-QString TestServer::templatePath() {
+QString TestServer::templatePath(TestBackend backend) {
     QMutexLocker lock(&g_mutex);
+    if (backend == TestBackend::Postgres) {
+        static QString name;
+        if (name.isEmpty()) {
+            const QString tpl = pgPrefix() + QStringLiteral("_tpl");
+            pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(tpl),
+                     QStringLiteral("create database %1").arg(tpl)});
+            static struct Cleanup {
+                QString db;
+                ~Cleanup() {
+                    try {
+                        if (!db.isEmpty())
+                            pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(db)});
+                    } catch (...) {
+                    }
+                }
+            } cleanup;
+            cleanup.db = tpl;
+            AppServer::initDatabase(pgUrlFor(tpl), g_baseSchema);
+            {
+                PgDatabase db(pgUrlFor(tpl));
+                buildTemplate(db);
+            }
+            name = tpl;
+        }
+        return name;
+    }
     static QTemporaryDir* dir = nullptr;
     static QString path;
     if (!dir) {
         dir = new QTemporaryDir(); // lives to the end of the program
         path = dir->filePath(QStringLiteral("template.db"));
-        AppServer::initDatabase(path);
-        if (g_builder) {
+        AppServer::initDatabase(path, g_baseSchema);
+        {
             SqliteDatabase db(path);
-            Transaction txn(db, true);
-            g_builder(db);
-            txn.commit();
+            buildTemplate(db);
         }
         // Checkpoint so that the template is complete in its main file.
         SqliteDatabase db(path);
@@ -45,21 +130,63 @@ QString TestServer::templatePath() {
     return path;
 }
 
-TestServer::TestServer(const QDateTime& now) : clock_(now) {
-    if (!dir_.isValid()) throw ServerError(QStringLiteral("无法创建临时目录"));
-    path_ = dir_.filePath(QStringLiteral("test.db"));
-    if (!QFile::copy(templatePath(), path_)) throw ServerError(QStringLiteral("无法复制模板数据库"));
-    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+TestServer::TestServer(const QDateTime& now) : TestServer(TestBackend::Sqlite, now) {}
+
+TestServer::TestServer(TestBackend backend, const QDateTime& now) : backend_(backend), clock_(now) {
+    if (backend == TestBackend::Postgres) {
+        if (pgServer().isEmpty()) throw ServerError(QStringLiteral("TARVIK_TEST_PG 没有设置"));
+        const QString tpl = templatePath(backend);
+        pgName_ = pgPrefix() + QStringLiteral("_%1").arg(++g_pgSerial);
+        pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(pgName_),
+                 QStringLiteral("create database %1 template %2").arg(pgName_, tpl)});
+        path_ = pgUrlFor(pgName_);
+    } else {
+        if (!dir_.isValid()) throw ServerError(QStringLiteral("无法创建临时目录"));
+        path_ = dir_.filePath(QStringLiteral("test.db"));
+        if (!QFile::copy(templatePath(backend), path_))
+            throw ServerError(QStringLiteral("无法复制模板数据库"));
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+    }
     server_ = std::make_unique<AppServer>(path_);
 }
 
 TestServer::~TestServer() {
+    net_.reset();
     db_.reset();
     server_.reset();
+    if (!pgName_.isEmpty()) {
+        try {
+            pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(pgName_)});
+        } catch (...) {
+        }
+    }
 }
 
 std::unique_ptr<InProcessConnection> TestServer::connect(const QString& serverObject) {
     return std::make_unique<InProcessConnection>(server_.get(), serverObject);
+}
+
+NetServer& TestServer::net() {
+    if (!net_) {
+        NetServerOptions o;
+        o.port = 0;
+        net_ = std::make_unique<NetServer>(*server_, o);
+        net_->start();
+    }
+    return *net_;
+}
+
+std::unique_ptr<SocketConnection> TestServer::connectSocket(const QString& serverObject) {
+    auto c = std::make_unique<SocketConnection>(serverObject);
+    c->setAddress(QStringLiteral("127.0.0.1"));
+    c->setPort(net().port());
+    return c;
+}
+
+std::unique_ptr<AppServerConnection> TestServer::connectOver(Transport transport,
+                                                             const QString& serverObject) {
+    if (transport == Transport::Socket) return connectSocket(serverObject);
+    return connect(serverObject);
 }
 
 Database& TestServer::db() {
@@ -68,7 +195,7 @@ Database& TestServer::db() {
 }
 
 void TestServer::exec(const QString& sqlScript) {
-    db().execScript(sqlScript);
+    db().execScript(SchemaInstaller::translate(sqlScript, db().dialect()));
 }
 
 QVariant TestServer::scalar(const QString& sql, const QVariantList& positional) {

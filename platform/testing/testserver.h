@@ -1,38 +1,73 @@
 #pragma once
 
 #include "appserver/appserver.h"
+#include "appserver/netserver.h"
 #include "platform/remote/appserverconnection.h"
+#include "platform/remote/socketconnection.h"
 #include "platform/testing/scopedfixedclock.h"
 
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace tarvik {
 
-// An in-process application server on a fresh SQLite database for one test. The database (server
-// tables, base schema, and whatever the template builder adds) is built once per test program into
-// a template file and copied for each test. The server clock stands at `now` while it lives.
+// The database a test server runs on.
+enum class TestBackend { Sqlite, Postgres };
+// SQLite always; PostgreSQL as well when TARVIK_TEST_PG names a server (a connection URL).
+std::vector<TestBackend> testBackends();
+std::string backendName(TestBackend b);
+inline void PrintTo(TestBackend b, std::ostream* os) {
+    *os << backendName(b);
+}
+
+// How a test reaches the server.
+enum class Transport { InProcess, Socket };
+std::string transportName(Transport t);
+inline void PrintTo(Transport t, std::ostream* os) {
+    *os << transportName(t);
+}
+
+// An application server on a fresh database for one test. The database (server tables, base schema,
+// and whatever the template builder adds) is built once per test program into a template and copied
+// for each test: a file for SQLite; for PostgreSQL a database of the program's own on the server that
+// TARVIK_TEST_PG names, dropped when the test (or, for the template, the program) ends. The server
+// clock stands at `now` while it lives.
 //
-//   TestServer ts;
+//   TestServer ts;                                 // or TestServer ts(GetParam()) in a TEST_P
 //   ts.exec("create table t (a varchar(10) primary key)");
-//   auto conn = ts.connect();                      // "qirn_server.rdm"
+//   auto conn = ts.connect();                      // "qirn_server.rdm", in process
+//   auto sock = ts.connectSocket();                // the same over a loopback socket
 //   DataPacket p = conn->getRecords("dsp_tmp", "select * from t", {});
 class TestServer {
   public:
     static QDateTime defaultNow(); // 2024-05-17 09:30:15
     explicit TestServer(const QDateTime& now = defaultNow());
+    explicit TestServer(TestBackend backend, const QDateTime& now = defaultNow());
     ~TestServer();
 
+    TestBackend backend() const { return backend_; }
     AppServer& server() { return *server_; }
+    // The SQLite file, or the PostgreSQL URL.
     const QString& databasePath() const { return path_; }
     ScopedFixedClock& clock() { return clock_; }
 
     // A connection to a server object of this server.
     std::unique_ptr<InProcessConnection>
     connect(const QString& serverObject = QString::fromLatin1(kMainServerObject));
+    // A connection over TCP on loopback; the listener starts on first use.
+    std::unique_ptr<SocketConnection>
+    connectSocket(const QString& serverObject = QString::fromLatin1(kMainServerObject));
+    std::unique_ptr<AppServerConnection>
+    connectOver(Transport transport, const QString& serverObject = QString::fromLatin1(kMainServerObject));
+    // The listener (started on a free loopback port on first use).
+    NetServer& net();
 
-    // A connection of the test's own for setting up rows and checking results.
+    // A connection of the test's own for setting up rows and checking results. Scripts are written
+    // as for SQLite and translated for the backend (see SchemaInstaller::translate).
     Database& db();
     void exec(const QString& sqlScript);
     QVariant scalar(const QString& sql, const QVariantList& positional = {});
@@ -40,13 +75,19 @@ class TestServer {
     // Adds a step to the template (a small fixture shared by the program's tests). Call before the
     // first TestServer of the program is created.
     static void setTemplateBuilder(std::function<void(Database&)> builder);
+    // Leaves the base schema out of the template (tests of the server's own mechanics, which
+    // make their own tables). Call before the first TestServer of the program is created.
+    static void setBaseSchema(bool on);
 
   private:
-    static QString templatePath();
+    static QString templatePath(TestBackend backend);
+    TestBackend backend_;
     QTemporaryDir dir_;
     ScopedFixedClock clock_;
     QString path_;
+    QString pgName_;
     std::unique_ptr<AppServer> server_;
+    std::unique_ptr<NetServer> net_;
     std::unique_ptr<Database> db_;
 };
 

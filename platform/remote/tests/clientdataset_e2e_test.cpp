@@ -1,7 +1,7 @@
 // A dataset against a real in-process server: open, edit, apply, reconcile.
 #include "platform/data/clientdataset.h"
 #include "platform/remote/appserverconnection.h"
-#include "platform/testing/testserver.h"
+#include "platform/testing/testparams.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ QString S(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class DataSetE2E : public ::testing::Test {
+class DataSetE2E : public ::testing::TestWithParam<ServerParam> {
   protected:
     void SetUp() override {
         ts.exec(S("create table klb (zyh varchar(10) not null, jxsh varchar(10) not null, khdw varchar(40),"
@@ -21,7 +21,7 @@ class DataSetE2E : public ::testing::Test {
                   "insert into klb values ('2405000001', 'A01', '张三', 1, 10.5);"
                   "insert into klb values ('2405000002', 'A01', '李四', 2, null);"
                   "insert into klb values ('2405000001', 'B02', '别家', 3, 0);"));
-        conn = ts.connect();
+        conn = ts.connectOver(GetParam().transport);
         cds.SetRemoteServer(conn.get());
         cds.SetProviderName(S("dsp_klb"));
         cds.SetCommandText(S("select * from klb where jxsh = :jxsh order by zyh"));
@@ -29,14 +29,16 @@ class DataSetE2E : public ::testing::Test {
     }
     QVariant db(const char* sql) { return ts.scalar(S(sql)); }
 
-    TestServer ts;
-    std::unique_ptr<InProcessConnection> conn;
+    TestServer ts{GetParam().backend};
+    std::unique_ptr<AppServerConnection> conn;
     ClientDataSet cds;
 };
 
 } // namespace
 
-TEST_F(DataSetE2E, OpenEditAppendDeleteApply) {
+TARVIK_ON_EVERY_SERVER(DataSetE2E);
+
+TEST_P(DataSetE2E, OpenEditAppendDeleteApply) {
     cds.Open();
     ASSERT_EQ(cds.RecordCount(), 2);
     EXPECT_EQ(cds.FieldByName(S("KHDW")).AsString(), S("张三"));
@@ -69,7 +71,7 @@ TEST_F(DataSetE2E, OpenEditAppendDeleteApply) {
     EXPECT_EQ(cds.RecordCount(), 2);
 }
 
-TEST_F(DataSetE2E, ReconcileGetsTheServersMessage) {
+TEST_P(DataSetE2E, ReconcileGetsTheServersMessage) {
     cds.Open();
     // Another workstation removes the row meanwhile.
     ts.exec(S("delete from klb where zyh = '2405000001' and jxsh = 'A01'"));
@@ -91,12 +93,14 @@ TEST_F(DataSetE2E, ReconcileGetsTheServersMessage) {
         return ReconcileAction::Skip;
     };
     EXPECT_EQ(cds.ApplyUpdates(-1), 2);
-    EXPECT_EQ(messages, (QStringList{S("记录已被其他用户修改或删除"),
-                                     S("UNIQUE constraint failed: klb.zyh, klb.jxsh")}));
+    EXPECT_EQ(messages,
+              (QStringList{S("记录已被其他用户修改或删除"),
+                           byBackend(GetParam().backend, "UNIQUE constraint failed: klb.zyh, klb.jxsh",
+                                     "duplicate key value violates unique constraint \"klb_pkey\"")}));
     EXPECT_EQ(db("select count(*) from klb where zyh = '2405000009'").toInt(), 1);
 }
 
-TEST_F(DataSetE2E, FailedApplyWritesNothing) {
+TEST_P(DataSetE2E, FailedApplyWritesNothing) {
     cds.Open();
     cds.Edit();
     cds.FieldByName(S("khdw")).SetAsString(S("改"));
@@ -115,7 +119,7 @@ TEST_F(DataSetE2E, FailedApplyWritesNothing) {
     EXPECT_EQ(messages.size(), 1);
 }
 
-TEST_F(DataSetE2E, ProcedureRowsOpenLikeASelect) {
+TEST_P(DataSetE2E, ProcedureRowsOpenLikeASelect) {
     ClientDataSet tmp;
     tmp.SetRemoteServer(conn.get());
     tmp.SetProviderName(S("dsp_tmp"));

@@ -1,6 +1,6 @@
 #include "platform/data/errors.h"
 #include "platform/remote/appserverconnection.h"
-#include "platform/testing/testserver.h"
+#include "platform/testing/testparams.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -11,11 +11,14 @@ namespace {
 QString S(const char* s) {
     return QString::fromUtf8(s);
 }
+class Connection : public ::testing::TestWithParam<ServerParam> {};
+TARVIK_ON_EVERY_SERVER(Connection);
+
 } // namespace
 
-TEST(InProcessConnection, OpensOnFirstUseAndCloses) {
-    TestServer ts;
-    auto conn = ts.connect();
+TEST_P(Connection, OpensOnFirstUseAndCloses) {
+    TestServer ts(GetParam().backend);
+    auto conn = ts.connectOver(GetParam().transport);
     QSignalSpy spy(conn.get(), &AppServerConnection::connectedChanged);
     EXPECT_FALSE(conn->connected());
     QVariantList args{QString(), QString()};
@@ -32,17 +35,25 @@ TEST(InProcessConnection, OpensOnFirstUseAndCloses) {
     EXPECT_TRUE(conn->connected());
 }
 
-TEST(InProcessConnection, ServerRefusalsArriveAsServerError) {
-    TestServer ts;
-    auto conn = ts.connect();
+TEST_P(Connection, ServerRefusalsArriveAsServerError) {
+    TestServer ts(GetParam().backend);
+    auto conn = ts.connectOver(GetParam().transport);
     try {
         conn->execute(S("dsp_tmp"), S("insert into nosuch values (1)"), {});
         FAIL();
     } catch (const ServerError& e) {
-        EXPECT_EQ(e.message(), S("no such table: nosuch"));
+        EXPECT_EQ(e.message(), byBackend(GetParam().backend, "no such table: nosuch",
+                                         "relation \"nosuch\" does not exist"));
     }
     EXPECT_TRUE(conn->connected()); // a refused statement leaves the session usable
     EXPECT_EQ(conn->execute(S("dsp_tmp"), S("create table t (a int)"), {}), 0);
+    QVariantList args;
+    EXPECT_THROW(conn->call(S("NoSuchMethod"), args), ServerError);
+    EXPECT_TRUE(conn->connected());
+}
+
+TEST(InProcessConnection, WrongObjectOrNoServer) {
+    TestServer ts;
 
     InProcessConnection wrongObject(&ts.server(), S("nosuch.rdm"));
     EXPECT_THROW(wrongObject.open(), ServerError);
@@ -51,11 +62,11 @@ TEST(InProcessConnection, ServerRefusalsArriveAsServerError) {
     EXPECT_THROW(noServer.open(), ConnectionError);
 }
 
-TEST(InProcessConnection, SessionsSeeEachOthersCommittedWork) {
-    TestServer ts;
+TEST_P(Connection, SessionsSeeEachOthersCommittedWork) {
+    TestServer ts(GetParam().backend);
     ts.exec(S("create table jxsk (jxsh varchar(10) primary key, jxsjc varchar(40))"));
-    auto a = ts.connect();
-    auto b = ts.connect(QString::fromLatin1(kAfterSalesServerObject));
+    auto a = ts.connectOver(GetParam().transport);
+    auto b = ts.connectOver(GetParam().transport, QString::fromLatin1(kAfterSalesServerObject));
     EXPECT_EQ(a->execute(S("dsp_tmp"), S("insert into jxsk values (:h, :c)"),
                          {{S("h"), S("A01")}, {S("c"), S("一号店")}}),
               1);

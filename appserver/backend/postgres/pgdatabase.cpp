@@ -1,0 +1,615 @@
+#include "appserver/backend/postgres/pgdatabase.h"
+
+#include "appserver/clock.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace tarvik {
+
+namespace {
+
+// Type OIDs of the built-in types we map.
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestamptz = 1184,
+    kNumeric = 1700,
+};
+
+constexpr qint64 kWriterLock = 0x7461727669; // one lock for every write transaction of a database
+
+// The result's own message, without the "ERROR:" prefix and the position details.
+QString resultError(const PGresult* res, pg_conn* conn) {
+    if (res) {
+        const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+        if (primary && *primary) return QString::fromUtf8(primary);
+    }
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+struct Result {
+    PGresult* res = nullptr;
+    explicit Result(PGresult* r = nullptr) : res(r) {}
+    ~Result() { PQclear(res); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    Result(Result&& o) noexcept : res(o.res) { o.res = nullptr; }
+    Result& operator=(Result&& o) noexcept {
+        std::swap(res, o.res);
+        return *this;
+    }
+    bool ok() const {
+        const ExecStatusType s = PQresultStatus(res);
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+    }
+};
+
+void discardNotice(void*, const char*) {}
+
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isIdentPart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// The declared form of a result column's type, as fieldTypeFromDeclared reads it.
+QString declaredType(Oid type, int mod) {
+    switch (type) {
+    case kVarchar:
+        return mod > 4 ? QStringLiteral("varchar(%1)").arg(mod - 4) : QStringLiteral("varchar");
+    case kBpchar:
+        return mod > 4 ? QStringLiteral("char(%1)").arg(mod - 4) : QStringLiteral("char");
+    case kText:
+        return QStringLiteral("text");
+    case kInt2:
+        return QStringLiteral("smallint");
+    case kInt4:
+    case kOid:
+        return QStringLiteral("integer");
+    case kInt8:
+        return QStringLiteral("bigint");
+    case kNumeric:
+        if (mod >= 4)
+            return QStringLiteral("numeric(%1,%2)").arg(((mod - 4) >> 16) & 0xffff).arg((mod - 4) & 0xffff);
+        return QStringLiteral("numeric");
+    case kFloat4:
+        return QStringLiteral("real");
+    case kFloat8:
+        return QStringLiteral("double precision");
+    case kBool:
+        return QStringLiteral("boolean");
+    case kTimestamp:
+    case kTimestamptz:
+        return QStringLiteral("timestamp");
+    case kDate:
+        return QStringLiteral("date");
+    case kBytea:
+        return QStringLiteral("bytea");
+    default:
+        return QStringLiteral("text");
+    }
+}
+
+ValueKind kindOf(Oid type) {
+    switch (type) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return ValueKind::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return ValueKind::Real;
+    case kBytea:
+        return ValueKind::Blob;
+    default:
+        return ValueKind::Text;
+    }
+}
+
+bool readOnlyText(const QString& sql) {
+    // The first keyword decides; "with" writes when its body does.
+    const QString t = sql.trimmed().toLower();
+    auto starts = [&](const char* kw) {
+        const QLatin1String k(kw);
+        return t.startsWith(k) && (t.size() == k.size() || !isIdentPart(t[k.size()]));
+    };
+    if (starts("select") || starts("values") || starts("show") || starts("table") || starts("explain"))
+        return true;
+    if (starts("with")) {
+        for (const char* w : {"insert", "update", "delete", "merge"}) {
+            qsizetype at = 0;
+            while ((at = t.indexOf(QLatin1String(w), at)) >= 0) {
+                const bool before = at == 0 || !isIdentPart(t[at - 1]);
+                const qsizetype end = at + qsizetype(qstrlen(w));
+                const bool after = end >= t.size() || !isIdentPart(t[end]);
+                if (before && after) return false;
+                at = end;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+class PgStatement : public Statement {
+  public:
+    PgStatement(PgDatabase& db, QString name, QString sql, QStringList names, Result desc)
+        : db_(db), name_(std::move(name)), sql_(std::move(sql)), names_(std::move(names)),
+          desc_(std::move(desc)) {
+        nparams_ = PQnparams(desc_.res);
+        values_.resize(size_t(nparams_));
+        isNull_.assign(size_t(nparams_), true);
+        readOnly_ = readOnlyText(sql_);
+    }
+    ~PgStatement() override {
+        const QByteArray dealloc = "deallocate \"" + name_.toUtf8() + '"';
+        PQclear(PQexec(db_.handle(), dealloc.constData()));
+    }
+
+    int parameterCount() const override { return nparams_; }
+    QString parameterName(int index) const override {
+        return index >= 1 && index <= names_.size() ? names_[index - 1] : QString();
+    }
+
+    void bind(int index, const QVariant& v) override {
+        if (index < 1 || index > nparams_)
+            throw DatabaseError(QStringLiteral("参数序号 %1 超出范围").arg(index));
+        const size_t i = size_t(index - 1);
+        if (!v.isValid() || v.isNull()) {
+            isNull_[i] = true;
+            values_[i].clear();
+            return;
+        }
+        isNull_[i] = false;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            values_[i] = v.toBool() ? "1" : "0";
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            values_[i] = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+            break;
+        case QMetaType::QByteArray:
+            values_[i] = "\\x" + v.toByteArray().toHex();
+            break;
+        case QMetaType::QDateTime:
+            values_[i] = v.toDateTime().toString(QLatin1String(kDateTimeFormat)).toUtf8();
+            break;
+        case QMetaType::QDate:
+            values_[i] = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            break;
+        default:
+            values_[i] = v.toString().toUtf8();
+            break;
+        }
+    }
+
+    bool step() override {
+        if (!executed_) run();
+        if (row_ + 1 < rows_) {
+            ++row_;
+            return true;
+        }
+        row_ = rows_;
+        return false;
+    }
+    void reset() override {
+        result_ = Result();
+        executed_ = false;
+        row_ = -1;
+        rows_ = 0;
+        changes_ = 0;
+        for (size_t i = 0; i < values_.size(); ++i) {
+            isNull_[i] = true;
+            values_[i].clear();
+        }
+    }
+    bool readOnly() const override { return readOnly_; }
+    qint64 changes() const override { return changes_; }
+
+    int columnCount() const override { return PQnfields(desc_.res); }
+    QString columnName(int i) const override { return QString::fromUtf8(PQfname(desc_.res, i)); }
+    QString columnDeclType(int i) const override {
+        if (PQftable(desc_.res, i) == InvalidOid) return QString();
+        return declaredType(PQftype(desc_.res, i), PQfmod(desc_.res, i));
+    }
+    QString columnTable(int i) const override {
+        const Oid t = PQftable(desc_.res, i);
+        return t == InvalidOid ? QString() : db_.relationName(t);
+    }
+    QString columnOrigin(int i) const override {
+        const Oid t = PQftable(desc_.res, i);
+        return t == InvalidOid ? QString() : db_.attributeName(t, PQftablecol(desc_.res, i));
+    }
+
+    ValueKind kind(int i) const override {
+        if (PQgetisnull(result_.res, row_, i)) return ValueKind::Null;
+        return kindOf(PQftype(result_.res, i));
+    }
+    qint64 intValue(int i) const override {
+        const char* p = PQgetvalue(result_.res, row_, i);
+        if (PQftype(result_.res, i) == kBool) return p[0] == 't' ? 1 : 0;
+        bool ok = false;
+        const qint64 n = QByteArray::fromRawData(p, PQgetlength(result_.res, row_, i)).toLongLong(&ok);
+        return ok ? n : qint64(realValue(i));
+    }
+    double realValue(int i) const override {
+        const char* p = PQgetvalue(result_.res, row_, i);
+        if (PQftype(result_.res, i) == kBool) return p[0] == 't' ? 1 : 0;
+        return QByteArray::fromRawData(p, PQgetlength(result_.res, row_, i)).toDouble();
+    }
+    QString textValue(int i) const override {
+        if (PQftype(result_.res, i) == kBool) return QString::number(intValue(i));
+        if (PQftype(result_.res, i) == kBytea) return QString::fromUtf8(blobValue(i));
+        return QString::fromUtf8(textBytes(i));
+    }
+    // char(n) values come padded with blanks to n; SQLite keeps them as stored, and the padding
+    // means nothing to comparisons on this server either.
+    QByteArrayView textBytes(int i) const override {
+        const char* p = PQgetvalue(result_.res, row_, i);
+        int n = PQgetlength(result_.res, row_, i);
+        if (PQftype(result_.res, i) == kBpchar)
+            while (n > 0 && p[n - 1] == ' ')
+                --n;
+        return QByteArrayView(p, n);
+    }
+    QByteArray blobValue(int i) const override {
+        const auto* p = reinterpret_cast<const unsigned char*>(PQgetvalue(result_.res, row_, i));
+        if (PQftype(result_.res, i) != kBytea)
+            return QByteArray(reinterpret_cast<const char*>(p), PQgetlength(result_.res, row_, i));
+        size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(p, &n);
+        if (!raw) return QByteArray();
+        QByteArray out(reinterpret_cast<const char*>(raw), qsizetype(n));
+        PQfreemem(raw);
+        return out;
+    }
+
+  private:
+    void run() {
+        db_.syncClock();
+        std::vector<const char*> ptrs(static_cast<size_t>(nparams_));
+        for (size_t i = 0; i < ptrs.size(); ++i)
+            ptrs[i] = isNull_[i] ? nullptr : values_[i].constData();
+        const QByteArray name = name_.toUtf8();
+        result_ = Result(
+            PQexecPrepared(db_.handle(), name.constData(), nparams_, ptrs.data(), nullptr, nullptr, 0));
+        executed_ = true;
+        const char* status = PQcmdStatus(result_.res);
+        if (qstrncmp(status, "ROLLBACK", 8) == 0) db_.clockMayHaveReverted();
+        if (!result_.ok()) {
+            const QString msg = resultError(result_.res, db_.handle());
+            result_ = Result();
+            rows_ = 0;
+            row_ = -1;
+            throw DatabaseError(msg);
+        }
+        rows_ = PQresultStatus(result_.res) == PGRES_TUPLES_OK ? PQntuples(result_.res) : 0;
+        row_ = -1;
+        changes_ = 0;
+        for (const char* kw : {"INSERT", "UPDATE", "DELETE", "MERGE"})
+            if (qstrncmp(status, kw, qstrlen(kw)) == 0)
+                changes_ = QByteArray(PQcmdTuples(result_.res)).toLongLong();
+    }
+
+    PgDatabase& db_;
+    QString name_;
+    QString sql_;
+    QStringList names_;
+    Result desc_;
+    Result result_;
+    int nparams_ = 0;
+    std::vector<QByteArray> values_;
+    std::vector<bool> isNull_;
+    bool executed_ = false;
+    bool readOnly_ = false;
+    int row_ = -1;
+    int rows_ = 0;
+    qint64 changes_ = 0;
+};
+
+} // namespace
+
+PgStatementText translateStatement(const QString& sql) {
+    PgStatementText out;
+    QString text;
+    text.reserve(sql.size());
+    QHash<QString, int> byName;
+    int highest = 0;
+    bool meaningful = false;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto copyUntil = [&](qsizetype end) {
+        text += QStringView(sql).mid(i, end - i);
+        i = end;
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u';') {
+            out.rest = sql.mid(i + 1);
+            ++i;
+            break;
+        }
+        if (c == u'\'' || c == u'"') {
+            meaningful = true;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(std::min(j + 1, n));
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            copyUntil(j < 0 ? n : j);
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            int depth = 0;
+            qsizetype j = i;
+            while (j < n) {
+                if (sql[j] == u'/' && j + 1 < n && sql[j + 1] == u'*') {
+                    ++depth;
+                    j += 2;
+                } else if (sql[j] == u'*' && j + 1 < n && sql[j + 1] == u'/') {
+                    j += 2;
+                    if (--depth == 0) break;
+                } else {
+                    ++j;
+                }
+            }
+            copyUntil(std::min(j, n));
+            continue;
+        }
+        if (c == u'$') {
+            // A dollar quote: $$ ... $$ or $tag$ ... $tag$.
+            qsizetype j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
+                ++j;
+            if (j < n && sql[j] == u'$' && !(j > i + 1 && sql[i + 1].isDigit())) {
+                const QString tag = sql.mid(i, j - i + 1);
+                const qsizetype close = sql.indexOf(tag, j + 1);
+                meaningful = true;
+                copyUntil(close < 0 ? n : close + tag.size());
+                continue;
+            }
+        }
+        if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
+            copyUntil(i + 2);
+            continue;
+        }
+        if (c == u':' && i + 1 < n && isIdentStart(sql[i + 1]) && !(i > 0 && isIdentPart(sql[i - 1]))) {
+            qsizetype j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            const QString key = name.toLower();
+            int index = byName.value(key, 0);
+            if (!index) {
+                index = ++highest;
+                byName.insert(key, index);
+                while (out.names.size() < index)
+                    out.names << QString();
+                out.names[index - 1] = name;
+            }
+            text += QLatin1Char('$') + QString::number(index);
+            meaningful = true;
+            i = j;
+            continue;
+        }
+        if (c == u'?' && !(i + 1 < n && (sql[i + 1] == u'|' || sql[i + 1] == u'&'))) {
+            qsizetype j = i + 1;
+            while (j < n && sql[j].isDigit() && sql[j].unicode() < 0x80)
+                ++j;
+            int index = j > i + 1 ? sql.mid(i + 1, j - i - 1).toInt() : highest + 1;
+            if (index < 1 || index > 32766) index = highest + 1;
+            highest = std::max(highest, index);
+            while (out.names.size() < highest)
+                out.names << QString();
+            text += QLatin1Char('$') + QString::number(index);
+            meaningful = true;
+            i = j;
+            continue;
+        }
+        if (!c.isSpace()) meaningful = true;
+        text += c;
+        ++i;
+    }
+    if (meaningful) out.text = text;
+    return out;
+}
+
+PgDatabase::PgDatabase(const QString& conninfo) {
+    conn_ = PQconnectdb(conninfo.toUtf8().constData());
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString msg =
+            conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("内存不足");
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DatabaseError(QStringLiteral("无法连接数据库：%1").arg(msg));
+    }
+    PQsetNoticeProcessor(conn_, discardNotice, nullptr);
+    PQsetClientEncoding(conn_, "UTF8");
+    run(QStringLiteral("set datestyle = 'ISO, YMD'; set client_min_messages = warning"));
+}
+
+PgDatabase::~PgDatabase() {
+    if (conn_) PQfinish(conn_);
+}
+
+void PgDatabase::run(const QString& sql) {
+    Result r(PQexec(conn_, sql.toUtf8().constData()));
+    if (!r.ok()) {
+        lastError_ = resultError(r.res, conn_);
+        throw DatabaseError(lastError_);
+    }
+}
+
+QString PgDatabase::nextStatementName() {
+    return QStringLiteral("tv%1").arg(++statementSerial_);
+}
+
+std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest) {
+    PgStatementText t = translateStatement(sql);
+    if (rest) *rest = t.rest;
+    if (t.text.isEmpty()) return nullptr;
+    const QString name = nextStatementName();
+    const QByteArray n = name.toUtf8();
+    Result prep(PQprepare(conn_, n.constData(), t.text.toUtf8().constData(), 0, nullptr));
+    if (!prep.ok()) {
+        lastError_ = resultError(prep.res, conn_);
+        throw DatabaseError(lastError_);
+    }
+    Result desc(PQdescribePrepared(conn_, n.constData()));
+    if (!desc.ok()) {
+        lastError_ = resultError(desc.res, conn_);
+        PQclear(PQexec(conn_, ("deallocate \"" + n + '"').constData()));
+        throw DatabaseError(lastError_);
+    }
+    return std::make_unique<PgStatement>(*this, name, t.text, t.names, std::move(desc));
+}
+
+void PgDatabase::execScript(const QString& sql) {
+    syncClock();
+    try {
+        run(sql);
+    } catch (...) {
+        clockSent_ = false;
+        throw;
+    }
+    clockSent_ = false; // the script may have ended a transaction that set the clock
+}
+
+void PgDatabase::syncClock() {
+    const std::optional<QDateTime> fixed = Clock::fixed();
+    const QString want = fixed ? fixed->toString(QStringLiteral("yyyyMMddHHmmss")) : QString();
+    if (clockSent_ && want == sentClock_) return;
+    const QByteArray v = want.toUtf8();
+    const char* values[] = {v.constData()};
+    Result r(PQexecParams(conn_, "select set_config('tarvik.clock', $1, false)", 1, nullptr, values, nullptr,
+                          nullptr, 0));
+    if (!r.ok()) return; // an aborted transaction: the statement itself reports the error
+    clockSent_ = true;
+    sentClock_ = want;
+}
+
+void PgDatabase::installShims() {
+    run(QStringLiteral("create or replace function sys_stamp() returns varchar language sql stable as "
+                       "$$ select coalesce(nullif(current_setting('tarvik.clock', true), ''), "
+                       "to_char(localtimestamp, 'YYYYMMDDHH24MISS'))::varchar $$;"
+                       "create or replace function sys_date() returns varchar language sql stable as "
+                       "$$ select substr(sys_stamp(), 1, 8)::varchar $$;"
+                       "create or replace function sys_time() returns varchar language sql stable as "
+                       "$$ select substr(sys_stamp(), 9, 6)::varchar $$;"));
+}
+
+void PgDatabase::begin(bool write) {
+    if (write)
+        run(QStringLiteral("begin; select pg_advisory_xact_lock(%1)").arg(kWriterLock));
+    else
+        run(QStringLiteral("begin"));
+}
+
+void PgDatabase::commit() {
+    run(QStringLiteral("commit"));
+}
+
+void PgDatabase::rollback() {
+    if (!inTransaction()) return;
+    clockSent_ = false;
+    run(QStringLiteral("rollback"));
+}
+
+bool PgDatabase::inTransaction() const {
+    return PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
+
+QString PgDatabase::lastError() const {
+    return lastError_;
+}
+
+bool PgDatabase::tableExists(const QString& table) {
+    return !scalar(QStringLiteral("select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                  "where c.relkind in ('r', 'v', 'p', 'm', 'f') and c.relname = lower(?1) "
+                                  "and n.nspname = any (current_schemas(false)) limit 1"),
+                   {table})
+                .isNull();
+}
+
+QVector<ColumnInfo> PgDatabase::columns(const QString& table) {
+    QVector<ColumnInfo> out;
+    auto st = prepare(QStringLiteral(
+        "select a.attname::text, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+        " coalesce((select k.ord::int from pg_index i, unnest(i.indkey) with ordinality k(att, ord) "
+        "  where i.indrelid = c.oid and i.indisprimary and k.att = a.attnum), 0) "
+        "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+        " join pg_attribute a on a.attrelid = c.oid "
+        "where c.relname = lower(?1) and n.nspname = any (current_schemas(false)) "
+        " and c.relkind in ('r', 'v', 'p', 'm', 'f') and a.attnum > 0 and not a.attisdropped "
+        "order by a.attnum"));
+    st->bind(1, table);
+    while (st->step()) {
+        ColumnInfo c;
+        c.name = st->textValue(0);
+        c.declType = st->textValue(1);
+        c.notNull = st->intValue(2) != 0;
+        c.keyOrder = int(st->intValue(3));
+        out.push_back(c);
+    }
+    return out;
+}
+
+QString PgDatabase::quoteIdentifier(const QString& name) const {
+    if (!isPlainIdentifier(name)) throw ServerError(QStringLiteral("无效的名称：%1").arg(name));
+    return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
+}
+
+QString PgDatabase::relationName(unsigned oid) {
+    auto it = relnames_.constFind(oid);
+    if (it != relnames_.constEnd()) return it.value();
+    const QString name =
+        scalar(QStringLiteral("select relname::text from pg_class where oid = ?1"), {QVariant(qint64(oid))})
+            .toString();
+    relnames_.insert(oid, name);
+    return name;
+}
+
+QString PgDatabase::attributeName(unsigned oid, int attnum) {
+    const quint64 key = (quint64(oid) << 16) ^ quint64(attnum & 0xffff);
+    auto it = attnames_.constFind(key);
+    if (it != attnames_.constEnd()) return it.value();
+    const QString name =
+        scalar(QStringLiteral("select attname::text from pg_attribute where attrelid = ?1 and attnum = ?2"),
+               {QVariant(qint64(oid)), QVariant(attnum)})
+            .toString();
+    attnames_.insert(key, name);
+    return name;
+}
+
+} // namespace tarvik

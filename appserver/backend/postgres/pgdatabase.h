@@ -1,0 +1,68 @@
+#pragma once
+
+#include "appserver/backend/database.h"
+
+#include <QHash>
+
+struct pg_conn;
+
+namespace tarvik {
+
+// The first statement of a text in PostgreSQL form: ":name", "?" and "?NNN" parameters become
+// "$n" with the numbering SQLite gives them (":name" and "?" take the next number, a repeated
+// ":name" keeps its number, "?NNN" is number NNN). Literals, quoted names, comments, dollar
+// quotes and "::" casts are left alone.
+struct PgStatementText {
+    QString text;      // the statement, translated; empty when there is none (blank, comments)
+    QStringList names; // by number - 1: the parameter name without ':', empty for positional
+    QString rest;      // the text after the statement's ';'
+};
+PgStatementText translateStatement(const QString& sql);
+
+// A connection to a PostgreSQL database through libpq. Values are bound as text of unknown type so
+// that the server infers each parameter's type; every write transaction takes one database-wide
+// lock first, so that writers wait for each other as they do on SQLite (document numbers and other
+// read-then-write sequences stay correct). sys_date(), sys_time() and sys_stamp() read the
+// session setting tarvik.clock, which follows the server's fixed clock, else the database clock.
+class PgDatabase : public Database {
+  public:
+    // conninfo: a "postgresql://" URL or a libpq key=value string. Throws DatabaseError.
+    explicit PgDatabase(const QString& conninfo);
+    ~PgDatabase() override;
+
+    QString dialect() const override { return QStringLiteral("postgres"); }
+    std::unique_ptr<Statement> prepare(const QString& sql, QString* rest = nullptr) override;
+    void execScript(const QString& sql) override;
+    void begin(bool write) override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    QString lastError() const override;
+    bool tableExists(const QString& table) override;
+    QVector<ColumnInfo> columns(const QString& table) override;
+    // Unquoted names fold to lower case on this server, so quoted ones are written in lower case.
+    QString quoteIdentifier(const QString& name) const override;
+
+    // Creates the clock functions sys_date(), sys_time(), sys_stamp() (when the database is set up).
+    void installShims();
+
+    // Internals used by statements.
+    pg_conn* handle() const { return conn_; }
+    void syncClock();
+    void clockMayHaveReverted() { clockSent_ = false; }
+    QString relationName(unsigned oid);
+    QString attributeName(unsigned oid, int attnum);
+    QString nextStatementName();
+
+  private:
+    void run(const QString& sql);
+    pg_conn* conn_ = nullptr;
+    QString lastError_;
+    bool clockSent_ = false;
+    QString sentClock_;
+    quint64 statementSerial_ = 0;
+    QHash<unsigned, QString> relnames_;
+    QHash<quint64, QString> attnames_;
+};
+
+} // namespace tarvik

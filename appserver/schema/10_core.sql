@@ -1,0 +1,659 @@
+-- Application core: operators, rights, parameters, code lists and the function catalogue.
+
+create table b_bxgs (
+    dm varchar(20),
+    mc varchar(100),
+    jqxfl numeric(18,2),
+    syxfl numeric(18,2),
+    ybfl numeric(18,2) default 0,
+    csryxfl numeric(18,2) default 0,
+    qtxfl numeric(18,2)
+);
+
+create table b_cdlx (
+    jxsh varchar(10) not null,
+    cx varchar(100) not null,
+    mxts integer,
+    lx float,
+    primary key (jxsh, cx)
+);
+
+create table b_ckzz (
+    jxsh varchar(10) not null,
+    ck varchar(20) not null,
+    kw varchar(10) not null,
+    je float,
+    primary key (jxsh, ck, kw)
+);
+
+create table b_clbt (
+    xh varchar(100),
+    cxbt float
+);
+
+create table b_clyb (
+    jxsh varchar(10) default '' not null,
+    dm varchar(10) not null,
+    mc varchar(50) not null,
+    primary key (jxsh, dm)
+);
+
+create table b_clyt (
+    clyt varchar(100),
+    mc varchar(40)
+);
+
+create table b_cp (
+    cp varchar(40) not null,
+    primary key (cp)
+);
+
+create table b_cz (
+    cz varchar(100),
+    mc varchar(40)
+);
+
+create table b_dbgs (
+    jxsh varchar(10) default '' not null,
+    dm char(10) not null,
+    mc varchar(100) not null,
+    flbl numeric(18,2),
+    flf numeric(18,2),
+    cp varchar(20),
+    primary key (jxsh, dm)
+);
+
+create table b_dkhlx (
+    dm varchar(20) not null,
+    mc varchar(40) not null,
+    primary key (dm)
+);
+
+create table b_escfy (
+    jxsh varchar(10) default '' not null,
+    dm varchar(50) not null,
+    mc varchar(40) not null,
+    primary key (jxsh, dm)
+);
+
+create table b_escqd (
+    jxsh varchar(10) default '' not null,
+    dm varchar(50) not null,
+    mc varchar(40) not null,
+    lxr varchar(20),
+    lxdh varchar(100),
+    sfzh varchar(20),
+    dz varchar(100),
+    primary key (jxsh, dm)
+);
+
+create table b_fkfs (
+    dm varchar(10) not null,
+    mc varchar(20) not null,
+    primary key (dm)
+);
+
+create table b_fklb (
+    dm varchar(20),
+    lx varchar(20),
+    lbmc varchar(100)
+);
+
+create table b_fllx (
+    jxsh varchar(10) not null,
+    dm varchar(50) not null,
+    mc varchar(40) not null,
+    primary key (jxsh, dm)
+);
+
+create table b_ggfl (
+    jxsh varchar(10) default '' not null,
+    gglx varchar(50) not null,
+    ggfl varchar(50) not null,
+    primary key (jxsh, gglx, ggfl)
+);
+
+create table b_gggys (
+    jxsh varchar(10) default '' not null,
+    xmfl varchar(20) not null,
+    gys varchar(50) not null,
+    primary key (jxsh, xmfl, gys)
+);
+
+create table b_gglb (
+    jxsh varchar(10) default '' not null,
+    fylx varchar(50) not null,
+    ggmc varchar(50) default '' not null,
+    ms varchar(50) not null,
+    primary key (jxsh, fylx, ggmc, ms)
+);
+
+create table b_gglx (
+    gglx varchar(50)
+);
+
+create table b_ghdw (
+    mc varchar(40)
+);
+
+create table b_gzd (
+    ms varchar(100)
+);
+
+create table b_hfxx (
+    mc varchar(40)
+);
+
+create table b_hs (
+    id varchar(10) not null,
+    hszwm varchar(50),
+    hsywm varchar(50),
+    csgs integer,
+    fhlx varchar(100),
+    yt varchar(50),
+    jl varchar(100),
+    memo varchar(200),
+    primary key (id)
+);
+
+create table b_jtfs (
+    jtfs varchar(100),
+    mc varchar(40)
+);
+
+create table b_jtlx (
+    jtlx varchar(100),
+    mc varchar(40)
+);
+
+create table b_jxjdgk (
+    jxsh varchar(10),
+    rq char(8),
+    gsmc varchar(100),
+    xlzb integer,
+    drdd integer,
+    ljdd integer,
+    drxl integer,
+    ljxl integer,
+    sydd integer,
+    ydqjfdd integer,
+    cbcj integer,
+    zjcjzb float,
+    drcj float,
+    ljcj float,
+    dccj float,
+    zjcjdcl float,
+    bfzb float,
+    dyljbf float,
+    bfdcl float,
+    dtbfys float,
+    sjtbts integer,
+    tbl float,
+    lzdkjs integer,
+    lzsxf float,
+    lzdkl float,
+    zhzb float,
+    dyljzh float,
+    zhdcl float,
+    dtzhys float,
+    spts integer,
+    spfwf float,
+    dtfwf float,
+    fwfsql float,
+    cjzb float,
+    ljzcj float,
+    dtzcj float,
+    dcl float,
+    dyddmb integer,
+    dylj float,
+    ztsl integer,
+    kc integer,
+    zhcj float
+);
+
+create table b_jxjdgk_xyy_1 (
+    jxsh varchar(10),
+    rq char(8),
+    gsmc varchar(100),
+    xlzb integer,
+    drdd integer,
+    ljdd integer,
+    drxl integer,
+    ljxl integer,
+    sydd integer,
+    ydqjfdd integer,
+    cbcj integer,
+    zjcjzb float,
+    drcj float,
+    ljcj float,
+    dccj float,
+    zjcjdcl float,
+    bfzb float,
+    dyljbf float,
+    bfdcl float,
+    dtbfys float,
+    sjtbts integer,
+    tbl float,
+    lzdkjs integer,
+    lzsxf float,
+    lzdkl float,
+    zhzb float,
+    dyljzh float,
+    zhdcl float,
+    dtzhys float,
+    spts integer,
+    spfwf float,
+    dtfwf float,
+    fwfsql float,
+    cjzb float,
+    ljzcj float,
+    dtzcj float,
+    dcl float,
+    dyddmb integer,
+    dylj float,
+    ztsl integer,
+    kc integer,
+    zhcj float,
+    xsy varchar(20),
+    xsjl varchar(20),
+    ndmb integer,
+    nddc integer,
+    nddcl float,
+    xldcl float,
+    dkzb float,
+    lzdcl float,
+    spzb float,
+    spdcl float
+);
+
+create table b_jzpp (
+    jxsh varchar(10),
+    pp varchar(100),
+    zt char(1)
+);
+
+create table b_khlb (
+    jxsh varchar(10),
+    lb varchar(100),
+    ts integer default 1 not null,
+    ms varchar(100),
+    id integer
+);
+
+create table b_lffs (
+    dm char(2) not null,
+    mc varchar(20) not null,
+    primary key (dm)
+);
+
+create table b_lp (
+    lpmc varchar(50)
+);
+
+create table b_lxcb (
+    jxsh varchar(10) not null,
+    lxcb numeric(18,2) not null,
+    primary key (jxsh)
+);
+
+create table b_pzxm (
+    pzdm varchar(20),
+    pzmc varchar(100),
+    memo varchar(200)
+);
+
+create table b_srsp (
+    srsp varchar(20)
+);
+
+create table b_swzc (
+    dm varchar(10) not null,
+    jxsh varchar(10) not null,
+    cllb varchar(40),
+    clmc varchar(40),
+    primary key (dm, jxsh)
+);
+
+create table b_szqy (
+    jxsh varchar(10),
+    bh varchar(10),
+    qy varchar(40),
+    memo varchar(200),
+    mc varchar(40)
+);
+
+create table b_tzlb (
+    ms varchar(100)
+);
+
+create table b_xg (
+    xg varchar(100),
+    mc varchar(40)
+);
+
+create table b_xslx (
+    dm varchar(10) not null,
+    mc varchar(40) not null,
+    primary key (dm)
+);
+
+create table b_xstj (
+    dm varchar(10) not null,
+    mc varchar(40) not null,
+    primary key (dm)
+);
+
+create table b_xxly (
+    dm varchar(20),
+    mc varchar(100)
+);
+
+create table b_ycx (
+    ycx varchar(100)
+);
+
+create table b_yh (
+    yh varchar(100)
+);
+
+create table b_ys (
+    dm varchar(3),
+    ys varchar(50),
+    memo varchar(200),
+    pic blob,
+    picbz varchar(2),
+    clys varchar(20)
+);
+
+create table b_ytjz (
+    ytjz varchar(100),
+    mc varchar(40)
+);
+
+create table b_zbfxfl (
+    lx varchar(50)
+);
+
+create table b_zbyy (
+    zbyy varchar(100)
+);
+
+create table b_zy (
+    dm varchar(20),
+    zy varchar(100),
+    mc varchar(40)
+);
+
+create table bm (
+    bmmc varchar(50),
+    bmdm varchar(20)
+);
+
+create table cssz (
+    bh varchar(50),
+    mc varchar(100),
+    memo varchar(200),
+    bz char(1)
+);
+
+create table cx (
+    jxsh varchar(10),
+    cx varchar(100),
+    bjts integer
+);
+
+create table czrz (
+    bmdm varchar(10),
+    bmmc varchar(40),
+    czydm varchar(20),
+    czymc varchar(20),
+    pcname varchar(128),
+    dlsj char(14),
+    tcsj char(14),
+    zt char(1),
+    bbh varchar(20),
+    lanip varchar(40),
+    wanip varchar(40),
+    cxsj varchar(14)
+);
+
+create table czy (
+    jxsh varchar(50),
+    fwzh varchar(10),
+    czydm varchar(50),
+    czymc varchar(50),
+    zt varchar(50),
+    czymm varchar(50),
+    rq1 varchar(50),
+    rq2 varchar(50),
+    czyzw varchar(50),
+    czyqx varchar(50),
+    ssqy varchar(50),
+    dlzt varchar(50),
+    gszzc varchar(50),
+    zwdm varchar(50),
+    clbz varchar(50),
+    xsgsdm varchar(50),
+    fxc varchar(50),
+    clcx varchar(50),
+    szck varchar(50),
+    RoleId varchar(50),
+    RoleName varchar(50),
+    swdb varchar(50),
+    swdbbz varchar(50),
+    zbbh varchar(50)
+);
+
+create table czy_jxs (
+    jxsh varchar(50),
+    fgsh varchar(20),
+    rq1 char(8),
+    czyzw varchar(20),
+    czyqx varchar(28),
+    yhje float,
+    yyhje float,
+    jsbh integer,
+    jsmc varchar(100),
+    rq2 varchar(50),
+    dlzt varchar(50),
+    czymc varchar(20),
+    czydm varchar(20),
+    mmxgrq varchar(8),
+    zt char(1),
+    czymm varchar(64)
+);
+
+create table czy_wls (
+    czydm varchar(6),
+    czymc varchar(10),
+    zt char(1)
+);
+
+create table czygn_jxs (
+    bmdm varchar(10),
+    czydm varchar(20),
+    gndm varchar(20)
+);
+
+create table DM_BTX (
+    jxsh varchar(10) not null,
+    fgsh varchar(20) not null,
+    form varchar(50) not null,
+    lb varchar(50) not null,
+    dm varchar(50) not null,
+    mc varchar(50),
+    ZT char(1),
+    primary key (jxsh, fgsh, form, lb, dm)
+);
+
+create table esc_fy_xm (
+    id integer primary key autoincrement,
+    fyname varchar(20) not null,
+    fyje float default 0 not null,
+    memo varchar(200)
+);
+
+create table js_gn (
+    Code varchar(10),
+    Name varchar(50),
+    Pos integer,
+    Description varchar(100)
+);
+
+create table jxs_cssz (
+    jxsh varchar(10),
+    fgsh varchar(20),
+    bh varchar(50),
+    mc varchar(100),
+    cp varchar(40),
+    memo text,
+    bz varchar(200)
+);
+
+create table ppcx (
+    cx varchar(100) not null,
+    pp varchar(40) not null,
+    mc varchar(40) default '',
+    dm char(3) default '',
+    px char(1) default '1',
+    zzjddm char(10),
+    xsgsdm char(10),
+    bjts integer,
+    jxsh char(10),
+    primary key (cx)
+);
+
+create table shjlb (
+    zyh integer primary key autoincrement,
+    lb varchar(50),
+    bh varchar(50),
+    shnr varchar(100),
+    shjb integer,
+    shr varchar(50),
+    shsj char(14),
+    zt char(1),
+    shyj varchar(500),
+    memo varchar(500),
+    xgr varchar(50),
+    xgsj char(14),
+    xgsm varchar(500)
+);
+
+create table shnrwh (
+    px integer,
+    nr varchar(40)
+);
+
+create table shszb (
+    bh integer primary key autoincrement,
+    lb varchar(20),
+    nr varchar(40),
+    px integer,
+    shjb integer,
+    shzw varchar(20),
+    shjs varchar(20),
+    memo varchar(200)
+);
+
+create table t_js (
+    BH integer primary key autoincrement,
+    JXSH varchar(10) not null,
+    MC varchar(100),
+    MEMO varchar(255),
+    unique (JXSH, BH)
+);
+
+create table t_jsqx (
+    jxsh varchar(10) not null,
+    jsbh integer not null,
+    qxdm varchar(20) not null,
+    primary key (jxsh, jsbh, qxdm)
+);
+
+create table T_MBDYB (
+    mkmc varchar(40),
+    xh varchar(10),
+    mbwjm varchar(100),
+    e_name varchar(50),
+    hj char(1)
+);
+
+create table wlsk (
+    wlsjc varchar(40)
+);
+
+create table wx_session (
+    fwzh varchar(50),
+    czymc varchar(50),
+    fwzjc varchar(50),
+    czydm varchar(50),
+    zt varchar(1),
+    bbsqx varchar(3)
+);
+
+create table xtgn (
+    PYJC varchar(50),
+    GNPX varchar(10),
+    GNDM varchar(10),
+    GNMC varchar(50),
+    SFCD char(1),
+    MEMO varchar(100)
+);
+
+create table XTGN_JXS (
+    GNDM varchar(20),
+    GNMC varchar(100),
+    Gnpy varchar(40),
+    qxdm varchar(20),
+    SFCD char(1),
+    MEMO varchar(200)
+);
+
+create table ycclb (
+    jxsh varchar(10),
+    bh integer,
+    sj char(14),
+    czy varchar(20),
+    cznr varchar(500),
+    memo varchar(200),
+    lb varchar(20)
+);
+
+create table yhje (
+    jxsh varchar(10) not null,
+    zw varchar(20) not null,
+    cx varchar(100) default '' not null,
+    xh varchar(100) default '' not null,
+    ys varchar(100) default '' not null,
+    je float default 0,
+    bfb float default 0,
+    primary key (jxsh, zw, cx, xh, ys)
+);
+
+create table yhshjb (
+    jxsh varchar(10) not null,
+    shjb integer not null,
+    zw varchar(40) not null,
+    primary key (jxsh, shjb)
+);
+
+create table ywxx (
+    bh char(10),
+    rq char(8),
+    sj char(6),
+    fsbm char(10),
+    fsbmjc varchar(16),
+    fsrdm char(6),
+    fsrmc char(10),
+    fslb char(4),
+    jsbm char(10),
+    jsbmjc varchar(40),
+    jsrdm char(6),
+    jsrmc char(10),
+    jsrq char(8),
+    jssj char(6),
+    zt char(1),
+    fsnr varchar(300),
+    jsnr varchar(300),
+    url varchar(80)
+);

@@ -1,0 +1,272 @@
+-- Views of the dealer database, in their current form.
+
+-- Vehicles booked for sale that still wait for their pre-delivery checks.
+create view v_clxx_pdijc as
+select k.jxsh, k.wlh, p.cpms, k.ys, k.dph, k.scrq,
+       coalesce(k.rq1_pdijc, '') as rq1, coalesce(k.rq3_pdijc, '') as rq3,
+       coalesce(k.rq6_pdijc, '') as rq6, coalesce(k.rq12_pdijc, '') as rq12,
+       k.kw, k.fdjh, k.xzbz, k.zt, k.xh, k.ysrksj as rksj
+from jxs_clkc k
+left join pzjg p on p.wlh = k.wlh
+where k.zt = '1';
+
+create view v_czy as
+select c.czydm, c.jxsh, c.czymc, c.czymm, c.rq1, c.rq2, c.czyzw, c.zt, c.czyqx, c.ssqy, c.dlzt, c.gszzc,
+       c.zwdm, c.clbz, c.xsgsdm, c.fxc, c.clcx, c.szck, c.RoleId, c.RoleName, c.swdb, c.swdbbz,
+       b.bmmc as jxsjc, c.zbbh, c.fwzh
+from czy c
+inner join bm b on b.bmdm = c.jxsh;
+
+-- Text messages waiting to be sent, with the dealer's gateway account.
+create view v_dxjl as
+select k.fwzh, d.jxsh, k.zh, k.mc, k.mm, d.fgsh, d.fsxx, d.yhmc, d.lxdh, d.czy, d.yjfssj, d.fssj, d.zt, d.bh,
+       j.jxsjc, d.lx
+from dxjl d
+inner join dxk k on k.fwzh = d.jxsh
+inner join jxsk j on j.jxsh = d.jxsh
+where d.zt = '0';
+
+-- Text messages of the sales and the after-sales system together.
+create view v_dxjl_all as
+select u.bh, u.jxsh, u.fgsh, u.fsxx, u.yhmc, u.lxdh, u.czy, u.fssj, u.lx, j.jxsjc, q.fxc, q.swdb
+from (select bh, jxsh, fgsh, fsxx, yhmc, lxdh, czy, fssj, lx
+      from dxjl
+      union
+      select LSH, FWZH, FC, FSNR, JSR, JSR_SJ, FSR, FSRQ, ''
+      from T_DXZLK) u
+inner join jxsk j on j.jxsh = u.jxsh
+inner join jxssqk q on q.jxsh = u.jxsh;
+
+-- The operator with the short and full name of his outlet (read at login).
+create view V_Getfgsjc as
+select c.czydm, c.jxsh, c.czymc, c.czymm, c.rq1, c.rq2, c.czyzw, c.zt, c.czyqx, c.dlzt, c.fgsh, c.yhje,
+       c.yyhje, f.fgsjc, f.fgsmc
+from czy_jxs c
+left join jxs_fgs f on f.jxsh = c.jxsh and f.fgsh = c.fgsh;
+
+create view v_gkjd as
+select g.jxsh, k.jxsjc, g.zyh, g.khdw, g.qh, g.dh, g.dz, g.lxr, g.sfzh, g.jqrq, g.gcyq, g.gcyt, g.xh, g.ys,
+       g.lffs, g.xxly, g.gcxz, g.ysyx, g.pjyq, g.gjcs, g.zhjg, g.bz, coalesce(g.htbh, '') as htbh, g.cz, g.yb,
+       g.email, g.lxdh, g.czy, g.qyrq, g.gzd, g.dzcx, g.zy, g.jtcy, g.jqsj, g.clsyd, g.khlb, g.qrr, g.qrsj,
+       g.clspd, g.fgsh, g.jsr, g.jsrdh, g.dzxh, g.dzpl, g.dzjg, g.lyms, g.dzcx2, g.dzxh2, g.dzpl2, g.lyms2,
+       g.dzjg2, g.xb, g.jl, g.ylxh, g.xxlymemo, g.ytjz, g.jtfs, g.stry, g.zzdb, g.khnl, g.hyqk, g.sj,
+       q.xsgsdm, q.swdb, q.fxc, g.fgsjc, g.czydm, g.zhgjsj, g.cx, g.zbyy, g.xq, g.cs, g.sf, g.qrmemo, k.cp
+from jxs_gkjd g
+inner join jxsk k on k.jxsh = g.jxsh
+inner join jxssqk q on q.jxsh = g.jxsh;
+
+-- Follow-ups with their prospect.
+create view v_gkjdgj as
+select n.jxsh, n.zyh, n.bh, n.fs, n.gjnr, n.gjr, n.gjsj, n.khlb, n.qrr, n.qrsj, n.memo, n.gjmd, n.mddc,
+       n.jhap, n.qrmemo, n.zbdx, n.zbyy, n.wjm, g.khdw, g.lxdh, g.lxr, g.zhjg, g.czy, g.fgsh, k.jxsjc,
+       g.cx, g.xh, g.ys, g.jqrq
+from jxs_gkjd g
+inner join jxs_gkjdnr n on n.jxsh = g.jxsh and n.zyh = g.zyh
+inner join jxsk k on k.jxsh = g.jxsh;
+
+create view v_htsk as
+select k.jxsjc, h.zyh, h.jxsh, h.htbh, h.pzh, h.fksj, h.fklb, h.zy, h.fkfs, h.je, h.zcje, h.skr, h.czy,
+       h.memo, h.bz, h.fgsh, h.fkr, h.xzbz, h.zt, h.jzr, h.jzsj, h.yh
+from htsk h
+inner join jxsk k on k.jxsh = h.jxsh;
+
+-- Active dealers and outlets with their upload addresses.
+create view v_jxsfgs as
+select jxsh, '' as fgsh, scip, sccp from jxsk where zt = '1'
+union
+select jxsh, fgsh, scip, sccp from jxs_fgs where zt = '1';
+
+create view v_jxskl as
+select c.jxsh, c.wlh, k.jxsjc, c.ysrksj, c.cx, q.fxc, q.swdb, c.xh
+from jxs_clkc c
+inner join jxsk k on k.jxsh = c.jxsh
+inner join jxssqk q on q.jxsh = c.jxsh;
+
+create view v_jxsrkml as
+select m.zyh, m.jxsh, m.fgsh, m.pch, m.ysrksj, m.ysr, n.dph, n.cx, n.xh, n.wlh, n.cpms, n.clys, n.fdjh,
+       n.bsxh, n.hgzh, n.jj, n.memo, n.scrq, n.kw, n.pzlx, m.rkrq
+from jxsrkml m
+inner join jxsrknr n on n.zyh = m.zyh and n.jxsh = m.jxsh;
+
+-- Every archive row, with the dealer's region and brand where the dealer is authorised.
+create view v_khda as
+select coalesce(q.fxc, '') as fxc, coalesce(q.swdb, '') as swdb, a.dph, a.jxsh, a.khdm, a.yhmc, a.dz, a.yb,
+       a.szqy, a.dhqh, a.czdh, a.dwdh, a.jsy, a.jsydh, a.lxr, a.lxdh, a.email, a.xh, a.clyt, a.clys, a.bsxh,
+       a.fdjh, a.jdrq, a.scrq, a.xsrq, a.xsjg, a.qtfy, a.lzrq, a.tcrq, a.cph, a.hgzh, a.xsy, a.xsbm, a.zzc,
+       a.sfzh, a.whcd, a.xb, a.zy, a.tbrq, a.dwdm, a.memo, a.xcbz, a.gzsj, a.gzrq, a.gzr, a.gznr, a.gzmemo,
+       a.jcr, a.wlh, a.cpms, a.cx, a.hfzt, a.fgsh, a.srsp, a.llms, a.birthday, a.xsgsdm, a.zt, a.xzj, a.url1,
+       a.url2, a.kprq, a.sheng, a.city, a.pzlx, a.kpdj, a.xxly, a.gzfp, a.yhdw, a.ns, a.fgsjc, a.jxsshr,
+       a.jxsshsj, a.shjg, a.swdbshr, a.swdbshsj, a.xsgsshr, a.bfllx, a.swdbxgsj, a.zhxgsj, a.shmemo,
+       a.xsgsshsj, a.pf, a.jbrq, a.JSTX, a.nl, a.yjxsh, k.jxsjc, k.cp
+from khda a
+left join (jxssqk q inner join jxsk k on k.jxsh = q.jxsh)
+       on q.xsgsdm = a.xsgsdm and q.jxsh = a.jxsh;
+
+-- Care reminders with their archive row.
+create view v_txxx as
+select t.jxsh, t.fgsh, t.KHDM, t.dph, t.LSH, t.CQRQ, t.TXLB, t.TXRQ, t.TXFS, t.TXZT, t.TXR, t.BZ, t.ZRW,
+       t.DQRQ, t.BYLC, t.UpdateRQ, t.LSH_SC, a.yhmc, a.dz, a.yb, a.szqy, a.dhqh, a.czdh, a.dwdh, a.jsy,
+       a.jsydh, a.lxdh, a.lxr, a.email, a.xh, a.clyt, a.clys, a.bsxh, a.fdjh, a.jdrq, a.scrq, a.xsrq, a.xsjg,
+       a.qtfy, a.lzrq, a.tcrq, a.cph, a.hgzh, a.xsy, a.xsbm, a.zzc, a.sfzh, a.xb, a.whcd, a.tbrq, a.zy,
+       a.dwdm, a.memo, a.xcbz, a.gzrq, a.gzsj, a.gzr, a.gznr, a.gzmemo, a.jcr, a.wlh, a.cpms, a.cx, a.hfzt,
+       a.srsp, a.llms, a.xsgsdm, a.birthday, a.zt, a.xzj, a.url1, a.url2, a.kprq, a.sheng, a.city, a.pzlx,
+       a.kpdj, a.jxsjc, a.xxly, a.gzfp, a.yhdw, a.ns, a.fgsjc, a.jxsshr, a.jxsshsj, a.shjg, a.swdbshr,
+       a.swdbshsj, a.xsgsshr, a.xsgsshsj, a.shmemo, a.zhxgsj, a.swdbxgsj, a.bfllx, a.jbrq, a.JSTX, t.lpmc,
+       t.lppsrq, t.khqz, q.fxc, q.xsgsdm as Expr1, q.swdb, t.HDZT, t.HDNR, t.TXJG
+from khda a
+inner join T_KHGH t on t.dph = a.dph
+inner join jxssqk q on q.jxsh = a.jxsh;
+
+create view v_xsht as
+select k.jxsjc, q.xsgsdm, q.swdb, q.fxc, k.cp, x.*
+from xsht x
+inner join jxsk k on k.jxsh = x.jxsh
+inner join jxssqk q on q.jxsh = x.jxsh;
+
+-- Prospects with their defeat reason, for the defeat analysis.
+create view v_zbfx as
+select g.jxsh, g.zyh, g.htbh, g.czy, g.zbyy, k.jxsjc, g.khlb, g.jqrq, g.zhjg, g.xh, g.ys, g.xxly, g.fgsjc,
+       g.cx, g.fgsh, q.xsgsdm, q.fxc, q.swdb
+from jxs_gkjd g
+inner join jxsk k on k.jxsh = g.jxsh
+inner join jxssqk q on q.jxsh = g.jxsh;
+
+-- Every defeat reason: the code list and those the prospects use (an empty one reads 未知).
+create view v_zbyy as
+select distinct zbyy from b_zbyy
+union
+select distinct case when coalesce(zbyy, '') = '' then '未知' else zbyy end from jxs_gkjd;
+
+create view v_zyxx as
+select z.zydm, z.szbm, z.zymc, z.xb, z.csrq, z.tc, z.whcd, z.sfzh, z.dzrq, z.lzrq, z.jsdj, z.dnsp, z.zw,
+       z.lxdh, z.sj, z.email, z.zt, z.ggrq, z.ggsm, z.memo, z.pic, z.jl, z.crzw, z.mz, z.sg, z.fgsh, z.fgsjc,
+       z.ssld, z.jbgz, z.zbbz, z.BZMC, z.QQ, z.FWPP, z.XZ, z.LLMM, z.DBED, z.GSYH, z.CLYH, z.UpdateRQ, z.FWXJ,
+       z.XZBZ, z.ZYGH, z.WSB, z.xspq, z.swdb, z.SSLDDM, z.gwlb, z.gwbh, z.gz, z.zt_kgkb, z.DDCJ, z.DDGX,
+       q.fxc, z.fwzh, k.jxsjc
+from jxsk k
+inner join jxssqk q on q.jxsh = k.jxsh
+inner join zyxx z on z.fwzh = k.jxsh;
+
+-- New-car contracts between approval and handover, with their stock row (outbound inspection).
+create view view_ckpdi as
+select x.htbh, x.jxsh, x.xh, x.wlh, x.cpms, x.clys, x.dph, x.fdjh, c.kw, c.rq1, c.rq2, x.zt, x.yhmc, x.lxr,
+       x.lxrdh, x.sfzh, c.ysrksj, x.yhdk, x.fkfs, x.sp, x.cph, x.spr, x.sprq, x.fgsh, x.yhqr, x.yfk, x.ygzje,
+       x.kprq, x.xsy
+from xsht x
+inner join jxs_clkc c on c.dph = x.dph
+where x.ywlx = '新车销售' and x.zt <> '0' and x.zt <> '1' and x.zt < '5';
+
+create view view_clkc as
+select c.*, p.cpms
+from jxs_clkc c
+left join pzjg p on p.wlh = c.wlh;
+
+-- Receiving lines with their note; zjjhlsh ties a receipt to the fund plan it was booked against.
+create view view_rkcltj as
+select m.jxsh, m.zyh, m.rkrq, m.rkr, m.pch, m.jhy, n.dph, n.cx, n.xh, n.wlh, n.cpms, n.clys, n.fdjh, n.bsxh,
+       n.hgzh, n.jj, n.scrq, n.pzlx, m.ghdw, m.ck, m.rks, m.memo, m.ysrksj, m.ysr, m.rklx, n.kw, n.xsy,
+       n.yjddsj, n.pdibz, n.yjxsh, n.ddrq, m.ydh, n.xzj, n.ns, n.kdrq, n.sfxyc, n.fph, n.fklx, n.jcr, n.jcrq,
+       n.ysfs, n.sch, n.bsh, n.jkgd, n.jksjd, n.xsj, n.fgsh, n.zt, m.zjjhlsh
+from jxsrkml m
+inner join jxsrknr n on n.zyh = m.zyh and n.jxsh = m.jxsh;
+
+-- Views the client reads whose text is the installation's own.
+
+-- The dealer's shop subsidy per authorised sales company.
+create view view_ssdzc as
+select jxsh, ssdzcf from jxssqk;
+
+-- The dealer's authorised sales companies.
+create view view_xsgs as
+select q.jxsh, q.xsgsdm, g.xsgsmc, q.fxc, q.swdb, q.sqcx
+from jxssqk q
+left join xsgsk g on g.xsgsdm = q.xsgsdm;
+
+-- Orderable configurations of the price list.
+create view view_cxkc as
+select jxsh, fgsh, cx, cxms, fl, wlh, cpms, xh, pzlx, ys, ns, cxzt, xzje, dj, xsj, flf, khzcf, ggf, cxf,
+       ssdzcfbz, sqcx, zt
+from pzjg
+where zt = '1';
+
+-- Order-plan lines with their plan.
+create view view_jhtj as
+select m.jxsh, m.jhlx as dhlx, n.wlh, n.cpms, n.cx, n.jhs, n.qrs, n.dj
+from dhjhnr n
+inner join dhjhml m on m.zyh = n.zyh;
+
+-- Monthly plan quota: confirmed quantities, quantities in weekly plans and what remains.
+create view view_jhtq as
+select m.jxsh, m.xsgsdm, m.jhyd, m.zyh, n.cx, n.wlh, n.cpms, n.xh, n.pzlx, n.ys, n.ns, n.xzj, n.memo, n.qrs,
+       n.tjs, coalesce(n.qrs, 0) - coalesce(n.tjs, 0) as sys, n.dj, n.khzcf, n.ggf, n.ssdzcf, n.cxf
+from dhjhnr n
+inner join dhjhml m on m.zyh = n.zyh;
+
+-- Production state of an order.
+create view view_scddzt as
+select sczyh, ms from scddml;
+
+create view view_ddtj_jxs as
+select m.jxsh, m.dhsj, m.dhlx, n.cx, n.dhs, n.ghs
+from ddml m
+inner join ddnr n on n.xszyh = m.xszyh;
+
+create view view_ddtj_01 as
+select m.jxsh, m.dhsj, n.ns, n.cpms, n.xh, n.pzlx, n.ys, n.xzj, p.ABS, n.dhs, n.sls, n.ghs, n.fhs
+from ddml m
+inner join ddnr n on n.xszyh = m.xszyh
+left join pzjg p on p.wlh = n.wlh;
+
+-- Vehicles of a waybill; a vehicle received into stock counts as accepted.
+create view view_ysclxx as
+select c.ydh, c.dph, case when coalesce(c.rkrq, '') = '' then '0' else '1' end as zt, c.rkr as ysr,
+       c.rksj as yssj, c.wlh, c.cx, c.xh, c.ys, c.pzlx, c.ns, c.xzj, c.fdjh, c.bsxh, c.hgzh, c.bcsh, c.pch,
+       y.wlsh, y.wlsjc, y.ysjjsj, y.jxsh, c.ABS, y.bs, y.cls
+from clmxzk c
+inner join ysxxml y on y.ydh = c.ydh and y.jxsh = c.jxsh;
+
+-- The order behind a sales job number, and the stock row when there is no order.
+create view v_ddml as
+select m.xszyh, m.jxsh, k.jxsjc, m.szck, m.xsgsdm
+from ddml m
+left join jxsk k on k.jxsh = m.jxsh;
+
+create view v_jxskctc as
+select c.xszyh, c.jxsh, k.jxsjc, c.ck as szck, k.xsgsdm
+from jxs_clkc c
+left join jxsk k on k.jxsh = c.jxsh;
+
+-- Warehouse and sales company of a vehicle known to the vehicle master data.
+create view view_tccl as
+select dph, szck, xsgsdm from clmxzk;
+
+-- The dealers' stock with their short name, region and brand.
+create view V_JXSKC as
+select c.*, k.jxsjc, k.fxc, k.cp
+from jxs_clkc c
+inner join jxsk k on k.jxsh = c.jxsh;
+
+create view view_klb as
+select * from klb;
+
+-- Item and media lines of one promotion plan in one list.
+create view view_ewcxnr as
+select zyh, bh, '项目' as lb, xmmc as mc, ms, ksrq, jsrq, gg, ggs, fylx, gglx, zxsj, klj, zk, fy,
+       cast(null as varchar(50)) as xczt, cast(null as varchar(100)) as xh, cast(null as varchar(200)) as bmsd,
+       cast(null as varchar(20)) as sc, cast(null as float) as sj, hxfy, tgbxj, bscxj, dqxj, memo
+from jxs_ewcxxmnr
+union all
+select zyh, bh, '媒体', mtmc, cast(null as varchar(50)), ksrq, jsrq, gg, cast(null as varchar(50)), fylx, gglx,
+       zxsj, klj, zk, cast(null as float), xczt, xh, bmsd, sc, sj, hxfy, tgbxj, bscxj, dqxj, memo
+from jxs_ewcxmtnr;
+
+-- Item and media lines of one roadshow plan in one list.
+create view view_xzcxnr as
+select zyh, bh, '项目' as lb, xmmc as mc, ms, ksrq, jsrq, gg, ggs, fylx, gglx, zxsj, klj, zk, fy,
+       cast(null as varchar(50)) as xczt, cast(null as varchar(100)) as xh, cast(null as varchar(200)) as bmsd,
+       cast(null as varchar(20)) as sc, cast(null as float) as sj, hxfy, tgbxj, bscxj, dqxj, memo
+from jxs_xzcxxmnr
+union all
+select zyh, bh, '媒体', mtmc, cast(null as varchar(50)), ksrq, jsrq, gg, cast(null as varchar(50)), fylx, gglx,
+       zxsj, klj, zk, cast(null as float), xczt, xh, bmsd, sc, sj, hxfy, tgbxj, bscxj, dqxj, memo
+from jxs_xzcxmtnr;

@@ -1,0 +1,236 @@
+-- Triggers of the dealer database (PostgreSQL). 60_triggers.sqlite.sql holds the same rules for
+-- SQLite. Each trigger works row by row. Where a step can fail, its failure is reported with the
+-- rule's own message; a message raised by a nested trigger (SQLSTATE P0001) passes through unchanged.
+-- UPDATE OF <columns> fires when the statement names the column, whether or not the value changes.
+
+-- Receiving line added: the vehicle goes into the dealer's stock as "in transit" (zt 3) and gets a
+-- vehicle record, unless it already has them.
+create or replace function trg_ins_jxsrknr() returns trigger language plpgsql as $$
+declare
+    m record;
+    v_wlh varchar := rtrim(new.wlh);
+    v_jxsh varchar;
+    v_jxsjc varchar;
+    p record;
+begin
+    select * into m from jxsrkml where zyh = new.zyh limit 1;
+    v_jxsh := rtrim(m.jxsh);
+    select jxsjc into v_jxsjc from jxsk where jxsh = v_jxsh limit 1;
+    select xsj, zdxsj, xsjlj, wddbj into p from pzjg where wlh = v_wlh limit 1;
+
+    if not exists (select 1 from jxs_clkc where dph = new.dph) then
+        insert into jxs_clkc (xszyh, dph, wlh, pp, cx, xh, ys, fdjh, bsxh, hgzh, pch, jj, jxsh, fgsh, zt, ysr,
+                              ysrksj, ck, kw, scrq, xsy, pzlx, xzj, ns, ydh, ydrq, fph, bz, yjxsh, sfxyc,
+                              fklx, ghdw, xsj, zdxsj, xsjlj, wddbj, ddrq, jcr, jcrq, ysfs, sch, bsh, jkgd,
+                              jksjd, sffprq)
+        values (new.zyh, new.dph, v_wlh, new.pp, new.cx, new.xh, new.clys, new.fdjh, new.bsxh, new.hgzh, m.pch,
+                new.jj, v_jxsh, new.fgsh, '3', m.jhy, new.kdrq, m.ck, rtrim(new.kw), new.scrq, new.xsy,
+                new.pzlx, new.xzj, new.ns, m.ydh, m.rkrq, new.fph, new.memo, new.yjxsh, new.sfxyc, new.fklx,
+                m.ghdw, p.xsj, p.zdxsj, p.xsjlj, p.wddbj, new.ddrq, new.jcr, new.jcrq, new.ysfs, new.sch,
+                new.bsh, new.jkgd, new.jksjd, new.sffprq);
+    end if;
+
+    if not exists (select 1 from clmxzk where dph = new.dph) then
+        insert into clmxzk (szck, xszyh, dph, wlh, pp, cx, xh, ys, fdjh, bsxh, hgzh, pch, jj, pzlx, kw, scrq,
+                            jxsh, fgsh, jxsysrq, xzj, ns, ydh, memo, yjxsh, sfxyc, fklx, ghdw, jxsjc, UpdateRQ,
+                            xsj, sffprq)
+        values (m.ck, new.zyh, new.dph, v_wlh, new.pp, new.cx, new.xh, new.clys, new.fdjh, new.bsxh, new.hgzh,
+                m.pch, new.jj, new.pzlx, rtrim(new.kw), new.scrq, v_jxsh, new.fgsh, new.kdrq, new.xzj, new.ns,
+                m.ydh, new.memo, new.yjxsh, new.sfxyc, new.fklx, m.ghdw, v_jxsjc,
+                to_timestamp(sys_stamp(), 'YYYYMMDDHH24MISS')::timestamp, p.xsj, new.sffprq);
+    end if;
+    return null;
+end $$;
+
+create trigger ins_jxsrknr after insert on jxsrknr for each row execute function trg_ins_jxsrknr();
+
+-- Receiving line changed: the stock row and the vehicle record follow the line. A line whose chassis
+-- number changed updates neither (both are matched on the old and the new number at once).
+create or replace function trg_up_jxsrknr() returns trigger language plpgsql as $$
+declare
+    m record;
+begin
+    select * into m from jxsrkml where zyh = new.zyh limit 1;
+
+    update jxs_clkc
+    set dph = new.dph, fdjh = new.fdjh, bsxh = new.bsxh, hgzh = new.hgzh, pch = m.pch, ydh = m.ydh,
+        ydrq = m.rkrq, fph = new.fph, ck = m.ck, kw = new.kw, scrq = new.scrq, jj = new.jj, xsy = new.xsy,
+        xzj = new.xzj, bz = new.memo, fgsh = new.fgsh, yjxsh = new.yjxsh, sfxyc = new.sfxyc,
+        ysrksj = new.kdrq, fklx = new.fklx, ddrq = new.ddrq, jcr = new.jcr, jcrq = new.jcrq,
+        ysfs = new.ysfs, sch = new.sch, bsh = new.bsh, jkgd = new.jkgd, jksjd = new.jksjd
+    where dph = old.dph and dph = new.dph;
+
+    update clmxzk
+    set dph = new.dph, fdjh = new.fdjh, bsxh = new.bsxh, hgzh = new.hgzh, scrq = new.scrq, jj = new.jj,
+        xzj = new.xzj, memo = new.memo, fgsh = new.fgsh, yjxsh = new.yjxsh, sfxyc = new.sfxyc,
+        jxsysrq = new.kdrq, ghdw = m.ghdw, fklx = new.fklx
+    where dph = old.dph and dph = new.dph;
+
+    -- Checked: "3" -> "4" puts the stock row into "4".
+    if old.zt = '3' and new.zt = '4' then
+        update jxs_clkc set zt = '4' where dph = new.dph;
+    end if;
+
+    -- Released: "3"/"4" -> "0". A vehicle that a live contract (below "5") holds keeps its stock
+    -- state; the contract is marked as a vehicle in stock instead.
+    if old.zt in ('3', '4') and new.zt = '0' then
+        if exists (select 1 from xsht where dph = new.dph and zt < '5') then
+            update xsht set gclx = '现车' where dph = new.dph and zt < '5';
+        else
+            update jxs_clkc set zt = '0' where dph = new.dph;
+        end if;
+    end if;
+    return null;
+end $$;
+
+create trigger up_jxsrknr after update on jxsrknr for each row execute function trg_up_jxsrknr();
+
+-- Receiving line deleted: the vehicle leaves the stock and the vehicle records.
+create or replace function trg_del_jxsrknr() returns trigger language plpgsql as $$
+begin
+    begin
+        delete from jxs_clkc where dph = old.dph;
+        delete from clmxzk where dph = old.dph;
+    exception
+        when raise_exception then raise;
+        when others then raise exception '%', '信息删除失败！';
+    end;
+    return null;
+end $$;
+
+create trigger del_jxsrknr after delete on jxsrknr for each row execute function trg_del_jxsrknr();
+
+-- Receipt released ("0" -> "1") or taken back ("1" -> "0"): its stock rows (except booked ones) and
+-- its lines follow.
+create or replace function trg_jxsrkml_update() returns trigger language plpgsql as $$
+declare
+    v_zt varchar;
+begin
+    if old.zt = '0' and new.zt = '1' then
+        v_zt := '0';
+    elsif old.zt = '1' and new.zt = '0' then
+        v_zt := '4';
+    else
+        return null;
+    end if;
+    update jxs_clkc set zt = v_zt where xszyh = new.zyh and zt <> '1';
+    update jxsrknr set zt = v_zt where zyh = new.zyh;
+    return null;
+end $$;
+
+create trigger jxsrkml_update after update of zt on jxsrkml for each row
+execute function trg_jxsrkml_update();
+
+-- Customer return approved by the head office: the archive goes (khda_delete puts the vehicle back
+-- into stock), the handed-over contract becomes "returned" and its prospect "lost".
+create or replace function trg_jxs_tccl_update() returns trigger language plpgsql as $$
+declare
+    v_msg varchar;
+begin
+    if not (coalesce(old.zt, '') in ('2', '3') and new.zt = '3' and coalesce(new.shzt, '') = '1'
+            and rtrim(new.tclx) = '客户退车') then
+        return null;
+    end if;
+    begin
+        v_msg := '客户档案信息删除失败！';
+        delete from khda where dph = new.dph and jxsh = new.jxsh;
+        -- The prospect first: the contract is found by its state "4", which the next statement changes.
+        v_msg := '潜在客户更新失败！';
+        update jxs_gkjd set zhjg = '已战败', bz = '客户退车'
+        where jxsh = new.jxsh
+          and zyh in (select h.gkjdh from xsht h
+                      where h.dph = new.dph and h.jxsh = new.jxsh and h.zt = '4'
+                        and coalesce(h.gkjdh, '') <> '');
+        v_msg := '销售合同状态更改失败！';
+        update xsht set zt = '5' where dph = new.dph and jxsh = new.jxsh and zt = '4';
+    exception
+        when raise_exception then raise;
+        when others then raise exception '%', v_msg;
+    end;
+    return null;
+end $$;
+
+create trigger jxs_tccl_update after update of zt, shzt on jxs_tccl for each row
+execute function trg_jxs_tccl_update();
+
+-- Archive added: the vehicle is sold; it leaves the dealer's stock.
+create or replace function trg_khda_insert() returns trigger language plpgsql as $$
+begin
+    update clmxzk set zzxsrq = new.jdrq where dph = rtrim(new.dph);
+    delete from jxs_clkc where dph = rtrim(new.dph);
+    return null;
+end $$;
+
+create trigger khda_insert after insert on khda for each row execute function trg_khda_insert();
+
+-- Archive approval state changed: nothing to do; the trigger exists so that the object is present.
+create or replace function trg_khda_update() returns trigger language plpgsql as $$
+begin
+    return null;
+end $$;
+
+create trigger khda_update after update of zt on khda for each row execute function trg_khda_update();
+
+-- Archive deleted: the vehicle goes back into the dealer's stock from its vehicle record.
+create or replace function trg_khda_delete() returns trigger language plpgsql as $$
+begin
+    begin
+        insert into jxs_clkc (xszyh, ydh, dph, wlh, cx, xh, ys, fdjh, bsxh, hgzh, pch, jj, pzlx, xzj, ns, scrq,
+                              ysrksj, kw, jxsh, fgsh, yjxsh, bz)
+        select c.xszyh, c.ydh, c.dph, c.wlh, c.cx, c.xh, c.ys, c.fdjh, c.bsxh, c.hgzh, c.pch, c.jj, c.pzlx,
+               c.xzj, c.ns, c.scrq, c.jxsysrq, c.kw, c.jxsh, coalesce(old.fgsh, ''), c.yjxsh, c.memo
+        from clmxzk c
+        where c.dph = old.dph;
+
+        update jxs_clkc set xsj = (select p.xsj from pzjg p where p.wlh = jxs_clkc.wlh limit 1)
+        where dph = old.dph and exists (select 1 from pzjg p where p.wlh = jxs_clkc.wlh);
+    exception
+        when raise_exception then raise;
+        when others then raise exception '%', '经销商库存信息增加失败！';
+    end;
+    begin
+        update clmxzk set zt = '7', zzxsrq = '' where dph = old.dph;
+    exception
+        when raise_exception then raise;
+        when others then raise exception '%', '车辆总库更新失败！';
+    end;
+    return null;
+end $$;
+
+create trigger khda_delete after delete on khda for each row execute function trg_khda_delete();
+
+-- Staff changed: the dealer's operator of the same person follows. One trigger per column so that
+-- only the columns the statement sets are copied.
+create or replace function trg_zyxx_update_fgsh() returns trigger language plpgsql as $$
+begin
+    update czy_jxs set fgsh = new.fgsh where jxsh = new.fwzh and czymc = new.zymc;
+    return null;
+end $$;
+
+create trigger zyxx_update_fgsh after update of fgsh on zyxx for each row
+execute function trg_zyxx_update_fgsh();
+
+create or replace function trg_zyxx_update_zw() returns trigger language plpgsql as $$
+begin
+    update czy_jxs set czyzw = trim(new.zw) where jxsh = new.fwzh and czydm = new.zydm;
+    return null;
+end $$;
+
+create trigger zyxx_update_zw after update of zw on zyxx for each row execute function trg_zyxx_update_zw();
+
+create or replace function trg_zyxx_update_zymc() returns trigger language plpgsql as $$
+begin
+    update czy_jxs set czymc = new.zymc where jxsh = new.fwzh and czydm = new.zydm;
+    return null;
+end $$;
+
+create trigger zyxx_update_zymc after update of zymc on zyxx for each row
+execute function trg_zyxx_update_zymc();
+
+create or replace function trg_zyxx_update_zt() returns trigger language plpgsql as $$
+begin
+    update czy_jxs set zt = new.zt where jxsh = new.fwzh and czydm = new.zydm;
+    return null;
+end $$;
+
+create trigger zyxx_update_zt after update of zt on zyxx for each row execute function trg_zyxx_update_zt();

@@ -1,0 +1,169 @@
+-- Triggers of the dealer database (SQLite). 60_triggers.postgres.sql holds the same rules for
+-- PostgreSQL. Each trigger works row by row. A refusal is raised with RAISE(ABORT, ...), which undoes
+-- the statement that fired the trigger and hands its text to the client as the server's error.
+-- UPDATE OF <columns> fires when the statement names the column, whether or not the value changes.
+
+-- Receiving line added: the vehicle goes into the dealer's stock as "in transit" (zt 3) and gets a
+-- vehicle record, unless it already has them.
+create trigger ins_jxsrknr after insert on jxsrknr
+begin
+    insert into jxs_clkc (xszyh, dph, wlh, pp, cx, xh, ys, fdjh, bsxh, hgzh, pch, jj, jxsh, fgsh, zt, ysr,
+                          ysrksj, ck, kw, scrq, xsy, pzlx, xzj, ns, ydh, ydrq, fph, bz, yjxsh, sfxyc, fklx,
+                          ghdw, xsj, zdxsj, xsjlj, wddbj, ddrq, jcr, jcrq, ysfs, sch, bsh, jkgd, jksjd, sffprq)
+    select new.zyh, new.dph, rtrim(new.wlh), new.pp, new.cx, new.xh, new.clys, new.fdjh, new.bsxh, new.hgzh,
+           m.pch, new.jj, rtrim(m.jxsh), new.fgsh, '3', m.jhy, new.kdrq, m.ck, rtrim(new.kw), new.scrq,
+           new.xsy, new.pzlx, new.xzj, new.ns, m.ydh, m.rkrq, new.fph, new.memo, new.yjxsh, new.sfxyc,
+           new.fklx, m.ghdw,
+           (select p.xsj from pzjg p where p.wlh = rtrim(new.wlh) limit 1),
+           (select p.zdxsj from pzjg p where p.wlh = rtrim(new.wlh) limit 1),
+           (select p.xsjlj from pzjg p where p.wlh = rtrim(new.wlh) limit 1),
+           (select p.wddbj from pzjg p where p.wlh = rtrim(new.wlh) limit 1),
+           new.ddrq, new.jcr, new.jcrq, new.ysfs, new.sch, new.bsh, new.jkgd, new.jksjd, new.sffprq
+    from (select 1) one
+    left join (select * from jxsrkml where zyh = new.zyh limit 1) m on 1 = 1
+    where not exists (select 1 from jxs_clkc k where k.dph = new.dph);
+
+    insert into clmxzk (szck, xszyh, dph, wlh, pp, cx, xh, ys, fdjh, bsxh, hgzh, pch, jj, pzlx, kw, scrq,
+                        jxsh, fgsh, jxsysrq, xzj, ns, ydh, memo, yjxsh, sfxyc, fklx, ghdw, jxsjc, UpdateRQ,
+                        xsj, sffprq)
+    select m.ck, new.zyh, new.dph, rtrim(new.wlh), new.pp, new.cx, new.xh, new.clys, new.fdjh, new.bsxh,
+           new.hgzh, m.pch, new.jj, new.pzlx, rtrim(new.kw), new.scrq, rtrim(m.jxsh), new.fgsh, new.kdrq,
+           new.xzj, new.ns, m.ydh, new.memo, new.yjxsh, new.sfxyc, new.fklx, m.ghdw,
+           (select d.jxsjc from jxsk d where d.jxsh = rtrim(m.jxsh) limit 1),
+           substr(sys_stamp(), 1, 4) || '-' || substr(sys_stamp(), 5, 2) || '-' || substr(sys_stamp(), 7, 2)
+               || ' ' || substr(sys_stamp(), 9, 2) || ':' || substr(sys_stamp(), 11, 2) || ':'
+               || substr(sys_stamp(), 13, 2),
+           (select p.xsj from pzjg p where p.wlh = rtrim(new.wlh) limit 1),
+           new.sffprq
+    from (select 1) one
+    left join (select * from jxsrkml where zyh = new.zyh limit 1) m on 1 = 1
+    where not exists (select 1 from clmxzk c where c.dph = new.dph);
+end;
+
+-- Receiving line changed: the stock row and the vehicle record follow the line. A line whose chassis
+-- number changed updates neither (both are matched on the old and the new number at once).
+create trigger up_jxsrknr after update on jxsrknr
+begin
+    update jxs_clkc
+    set dph = new.dph, fdjh = new.fdjh, bsxh = new.bsxh, hgzh = new.hgzh,
+        pch = (select m.pch from jxsrkml m where m.zyh = new.zyh),
+        ydh = (select m.ydh from jxsrkml m where m.zyh = new.zyh),
+        ydrq = (select m.rkrq from jxsrkml m where m.zyh = new.zyh),
+        fph = new.fph,
+        ck = (select m.ck from jxsrkml m where m.zyh = new.zyh),
+        kw = new.kw, scrq = new.scrq, jj = new.jj, xsy = new.xsy, xzj = new.xzj, bz = new.memo,
+        fgsh = new.fgsh, yjxsh = new.yjxsh, sfxyc = new.sfxyc, ysrksj = new.kdrq, fklx = new.fklx,
+        ddrq = new.ddrq, jcr = new.jcr, jcrq = new.jcrq, ysfs = new.ysfs, sch = new.sch, bsh = new.bsh,
+        jkgd = new.jkgd, jksjd = new.jksjd
+    where dph = old.dph and dph = new.dph;
+
+    update clmxzk
+    set dph = new.dph, fdjh = new.fdjh, bsxh = new.bsxh, hgzh = new.hgzh, scrq = new.scrq, jj = new.jj,
+        xzj = new.xzj, memo = new.memo, fgsh = new.fgsh, yjxsh = new.yjxsh, sfxyc = new.sfxyc,
+        jxsysrq = new.kdrq, ghdw = (select m.ghdw from jxsrkml m where m.zyh = new.zyh), fklx = new.fklx
+    where dph = old.dph and dph = new.dph;
+
+    -- Checked: "3" -> "4" puts the stock row into "4".
+    update jxs_clkc set zt = '4'
+    where dph = new.dph and old.zt = '3' and new.zt = '4';
+
+    -- Released: "3"/"4" -> "0". A vehicle that a live contract (below "5") holds keeps its stock
+    -- state; the contract is marked as a vehicle in stock instead.
+    update jxs_clkc set zt = '0'
+    where dph = new.dph and old.zt in ('3', '4') and new.zt = '0'
+      and not exists (select 1 from xsht h where h.dph = new.dph and h.zt < '5');
+    update xsht set gclx = '现车'
+    where dph = new.dph and zt < '5' and old.zt in ('3', '4') and new.zt = '0';
+end;
+
+-- Receiving line deleted: the vehicle leaves the stock and the vehicle records.
+create trigger del_jxsrknr after delete on jxsrknr
+begin
+    delete from jxs_clkc where dph = old.dph;
+    delete from clmxzk where dph = old.dph;
+end;
+
+-- Receipt released ("0" -> "1") or taken back ("1" -> "0"): its stock rows (except booked ones) and
+-- its lines follow.
+create trigger jxsrkml_update after update of zt on jxsrkml
+when (old.zt = '0' and new.zt = '1') or (old.zt = '1' and new.zt = '0')
+begin
+    update jxs_clkc set zt = case when new.zt = '1' then '0' else '4' end
+    where xszyh = new.zyh and zt <> '1';
+    update jxsrknr set zt = case when new.zt = '1' then '0' else '4' end
+    where zyh = new.zyh;
+end;
+
+-- Customer return approved by the head office: the archive goes (khda_delete puts the vehicle back
+-- into stock), the handed-over contract becomes "returned" and its prospect "lost".
+create trigger jxs_tccl_update after update of zt, shzt on jxs_tccl
+when coalesce(old.zt, '') in ('2', '3') and new.zt = '3' and coalesce(new.shzt, '') = '1'
+     and rtrim(new.tclx) = '客户退车'
+begin
+    delete from khda where dph = new.dph and jxsh = new.jxsh;
+    -- The prospect first: the contract is found by its state "4", which the next statement changes.
+    update jxs_gkjd set zhjg = '已战败', bz = '客户退车'
+    where jxsh = new.jxsh
+      and zyh in (select h.gkjdh from xsht h
+                  where h.dph = new.dph and h.jxsh = new.jxsh and h.zt = '4' and coalesce(h.gkjdh, '') <> '');
+    update xsht set zt = '5' where dph = new.dph and jxsh = new.jxsh and zt = '4';
+end;
+
+-- Archive added: the vehicle is sold; it leaves the dealer's stock.
+create trigger khda_insert after insert on khda
+begin
+    update clmxzk set zzxsrq = new.jdrq where dph = rtrim(new.dph);
+    delete from jxs_clkc where dph = rtrim(new.dph);
+end;
+
+-- Archive approval state changed: nothing to do; the trigger exists so that the object is present.
+create trigger khda_update after update of zt on khda
+begin
+    select 1 where 0;
+end;
+
+-- Archive deleted: the vehicle goes back into the dealer's stock from its vehicle record. A value the
+-- stock row cannot hold refuses the delete, as the stock insert would fail on a server that checks
+-- column widths.
+create trigger khda_delete after delete on khda
+begin
+    select raise(abort, '经销商库存信息增加失败！')
+    from clmxzk c
+    where c.dph = old.dph
+      and (length(rtrim(c.xszyh)) > 10 or length(rtrim(c.jxsh)) > 10 or length(rtrim(c.bsxh)) > 10
+           or length(rtrim(c.memo)) > 100);
+
+    insert into jxs_clkc (xszyh, ydh, dph, wlh, cx, xh, ys, fdjh, bsxh, hgzh, pch, jj, pzlx, xzj, ns, scrq,
+                          ysrksj, kw, jxsh, fgsh, yjxsh, bz)
+    select c.xszyh, c.ydh, c.dph, c.wlh, c.cx, c.xh, c.ys, c.fdjh, c.bsxh, c.hgzh, c.pch, c.jj, c.pzlx, c.xzj,
+           c.ns, c.scrq, c.jxsysrq, c.kw, c.jxsh, coalesce(old.fgsh, ''), c.yjxsh, c.memo
+    from clmxzk c
+    where c.dph = old.dph;
+
+    update jxs_clkc set xsj = (select p.xsj from pzjg p where p.wlh = jxs_clkc.wlh limit 1)
+    where dph = old.dph and exists (select 1 from pzjg p where p.wlh = jxs_clkc.wlh);
+
+    update clmxzk set zt = '7', zzxsrq = '' where dph = old.dph;
+end;
+
+-- Staff changed: the dealer's operator of the same person follows. One trigger per column so that
+-- only the columns the statement sets are copied.
+create trigger zyxx_update_fgsh after update of fgsh on zyxx
+begin
+    update czy_jxs set fgsh = new.fgsh where jxsh = new.fwzh and czymc = new.zymc;
+end;
+
+create trigger zyxx_update_zw after update of zw on zyxx
+begin
+    update czy_jxs set czyzw = trim(new.zw) where jxsh = new.fwzh and czydm = new.zydm;
+end;
+
+create trigger zyxx_update_zymc after update of zymc on zyxx
+begin
+    update czy_jxs set czymc = new.zymc where jxsh = new.fwzh and czydm = new.zydm;
+end;
+
+create trigger zyxx_update_zt after update of zt on zyxx
+begin
+    update czy_jxs set zt = new.zt where jxsh = new.fwzh and czydm = new.zydm;
+end;

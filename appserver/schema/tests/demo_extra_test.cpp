@@ -1,0 +1,276 @@
+// The demo installation: it installs on a fresh dealer database, its logins work as the login reads
+// them, every list a newcomer opens has rows, the rows agree with each other the way the triggers and
+// the business steps leave them, and every view still selects.
+#include "appserver/appserver.h"
+#include "platform/data/errors.h"
+#include "platform/testing/testparams.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// EncryptToHex of the demo passwords under the installation's default key.
+constexpr const char* kAdminHash = "E16655EC649730A3"; // "admin"
+constexpr const char* kUserHash = "C9FFD51C66C248E3";  // "123456"
+
+class DemoInstallation : public ::testing::TestWithParam<TestBackend> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(AppServer::installDemo(ts.databasePath())); }
+
+    // Rows of a query: values right-trimmed (char columns come padded from some servers) and joined
+    // with "|", rows with ",".
+    QString rows(const QString& sql) {
+        QStringList out;
+        auto st = ts.db().prepare(sql);
+        while (st->step()) {
+            QStringList vals;
+            for (int i = 0; i < st->columnCount(); ++i) {
+                QString v = st->value(i).toString();
+                while (v.endsWith(QLatin1Char(' ')))
+                    v.chop(1);
+                vals << v;
+            }
+            out << vals.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char(','));
+    }
+    QString rows(const char* sql) { return rows(S(sql)); }
+    QString text(const char* sql) { return ts.scalar(S(sql)).toString().trimmed(); }
+    int count(const QString& sql) { return ts.scalar(sql).toInt(); }
+    int count(const char* sql) { return count(S(sql)); }
+    // Empty when the statement runs, else the database's message.
+    QString tryQuery(const QString& sql) {
+        try {
+            auto st = ts.db().prepare(sql);
+            while (st->step()) {
+            }
+            return {};
+        } catch (const ServerError& e) {
+            return e.message();
+        }
+    }
+
+    TestServer ts{GetParam()};
+};
+
+TEST_P(DemoInstallation, TheLoginFindsDealerOutletsAndOperators) {
+    // Dealer row (zt not "0") with its short name and brand.
+    EXPECT_EQ(rows("select jxsjc, CP, zt from jxsk where jxsh = '100001' and zt <> '0'"),
+              S("远澜示范店|远澜|1"));
+    // The outlet box lists the active outlets.
+    EXPECT_EQ(rows("select fgsh, fgsjc from jxs_fgs where jxsh = '100001' and zt = '1' order by fgsh"),
+              S("10000101|城西展厅,10000102|滨江展厅"));
+    // The dealer may log in, from the dealer itself and from each outlet.
+    EXPECT_EQ(
+        rows("select fgsh, mc from jxs_cssz where jxsh = '100001' and bh = 'SFBYXDLCJFWQ' order by fgsh"),
+        S("|0,10000101|0,10000102|0"));
+
+    // Operators of the dealer itself, active, with the passwords as the login compares them (through
+    // the view the login reads).
+    EXPECT_EQ(rows("select czydm, czymc, czymm, czyzw, zt from V_Getfgsjc "
+                   "where jxsh = '100001' and coalesce(fgsh, '') = '' order by czydm"),
+              S("000001|管理员|%1|管理员|1,800001|张伟|%2|销售顾问|1,800002|李娜|%2|销售经理|1")
+                  .arg(S(kAdminHash), S(kUserHash)));
+    // Position rights: the dispatcher tests positions 4 and 14 of every operator, the administrator too.
+    EXPECT_EQ(
+        count(
+            "select count(*) from czy_jxs where jxsh = '100001' and czyqx = '1111111111111111111111111111'"),
+        3);
+}
+
+TEST_P(DemoInstallation, OperatorsHoldTheirRolesRights) {
+    const struct {
+        const char* operatorCode;
+        const char* right;
+        bool held;
+    } cases[] = {
+        {"800001", "B0102", true},    // prospect list
+        {"800001", "B010201", true},  // its search
+        {"800001", "B0101", true},    // showroom traffic
+        {"800001", "B0106", true},    // contracts
+        {"800001", "B0108", true},    // customer archive
+        {"800001", "B0503", true},    // stock
+        {"800001", "B010204", false}, // deleting prospects is the manager's
+        {"800001", "B0401", false},   // pre-receipts too
+        {"800002", "B0102", true},    {"800002", "B010204", true},
+        {"800002", "B010611", true}, // contract confirmation
+        {"800002", "B0501", true},   // receiving
+        {"000001", "B0102", false},  // the administrator needs no rows
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            count(S("select count(*) from czygn_jxs where bmdm = '100001' and czydm = '%1' and gndm = '%2'")
+                      .arg(S(c.operatorCode), S(c.right))),
+            c.held ? 1 : 0)
+            << c.operatorCode << " " << c.right;
+
+    // Each operator's rights are exactly those of his role.
+    EXPECT_EQ(
+        count(
+            "select count(*) from czygn_jxs g inner join czy_jxs c on c.jxsh = g.bmdm and c.czydm = g.czydm "
+            "where g.bmdm = '100001' and not exists (select 1 from t_jsqx q where q.jxsh = c.jxsh "
+            "and q.jsbh = c.jsbh and q.qxdm = g.gndm)"),
+        0);
+    EXPECT_EQ(
+        rows("select czymc, jsmc from czy_jxs where jxsh = '100001' and jsbh is not null order by czydm"),
+        S("张伟|销售顾问,李娜|销售经理"));
+}
+
+TEST_P(DemoInstallation, EveryMainListHasRowsOfTheDealer) {
+    const struct {
+        const char* table;
+        const char* where;
+    } cases[] = {
+        {"jxsk", "jxsh = '100001'"},
+        {"jxssqk", "jxsh = '100001'"},
+        {"jxs_fgs", "jxsh = '100001'"},
+        {"zyxx", "fwzh = '100001' and zbbz = '2'"},
+        {"jxs_xsy", "jxsh = '100001'"},
+        {"czy_jxs", "jxsh = '100001'"},
+        {"czygn_jxs", "bmdm = '100001'"},
+        {"t_js", "JXSH = '100001'"},
+        {"jxs_cssz", "jxsh = '100001' and fgsh = ''"},
+        {"b_khlb", "jxsh = '100001'"},
+        {"b_szqy", "jxsh = '100001'"},
+        {"pzjg", "jxsh like '%100001%' and zt = '1'"},
+        {"jxs_gkjd", "jxsh = '100001' and zhjg = '待定'"},
+        {"jxs_gkjd", "jxsh = '100001' and zhjg = '已成交'"},
+        {"jxs_gkjd", "jxsh = '100001' and zhjg = '已战败'"},
+        {"jxs_gkjdnr", "jxsh = '100001'"},
+        {"klb", "jxsh = '100001' and lb = '首次到店'"},
+        {"klb", "jxsh = '100001' and lb = '首次到店' and coalesce(glzyh, '') = ''"},
+        {"dhjl", "jxsh = '100001'"},
+        {"xsht", "jxsh = '100001'"},
+        {"htsk", "jxsh = '100001'"},
+        {"jxsrkml", "jxsh = '100001'"},
+        {"jxsrknr", "jxsh = '100001'"},
+        {"jxs_clkc", "jxsh = '100001' and zt = '0'"},
+        {"clmxzk", "jxsh = '100001'"},
+        {"khda", "jxsh = '100001'"},
+        // Lists that open on the current month of the demo.
+        {"jxs_gkjd", "jxsh = '100001' and jqrq between '20261201' and '20261231'"},
+        {"klb", "jxsh = '100001' and rq between '20261201' and '20261231'"},
+        {"xsht", "jxsh = '100001' and qyrq between '20261201' and '20261231'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_GT(count(S("select count(*) from %1 where %2").arg(S(c.table), S(c.where))), 0)
+            << c.table << " where " << c.where;
+}
+
+TEST_P(DemoInstallation, StockFollowsReceivingContractsAndArchive) {
+    // Accepted notes put their vehicles on sale, the open note leaves them in transit, a contract
+    // reserves its vehicle and the archived vehicle has left the stock.
+    EXPECT_EQ(rows("select dph, zt, fgsh from jxs_clkc where jxsh = '100001' order by dph"),
+              S("LYLE3CA26TK000201|0|,LYLE3CA26TK000202|0|10000101,LYLE3CA26TK000203|0|,LYLE3CA26TK000204|3|,"
+                "LYLS5CA26TK000102|1|,LYLS5CA26TK000103|0|,LYLS5CA26TK000104|3|"));
+    EXPECT_EQ(
+        rows("select dph, zt, coalesce(zzxsrq, '') from clmxzk where jxsh = '100001' order by dph"),
+        S("LYLE3CA26TK000201|7|,LYLE3CA26TK000202|7|,LYLE3CA26TK000203|7|,LYLE3CA26TK000204|6|,"
+          "LYLS5CA26TK000101|8|20261210,LYLS5CA26TK000102|7|,LYLS5CA26TK000103|7|,LYLS5CA26TK000104|6|"));
+    // Stock rows take their prices from the price list.
+    EXPECT_EQ(count("select count(*) from jxs_clkc k inner join pzjg p on p.wlh = k.wlh "
+                    "where k.jxsh = '100001' and k.xsj = p.xsj and k.wddbj = p.wddbj"),
+              7);
+    // The reserved vehicle carries its contract's salesperson and customer.
+    EXPECT_EQ(rows("select k.xsy, k.yhmc, k.qyrq from jxs_clkc k inner join xsht h on h.dph = k.dph "
+                   "where h.htbh = '2612000002'"),
+              S("张伟|郑先生|20261212"));
+}
+
+TEST_P(DemoInstallation, ContractsAgreeWithProspectsAndReceipts) {
+    EXPECT_EQ(
+        rows("select htbh, zt, cwzt, gclx, coalesce(dph, '') from xsht where jxsh = '100001' order by htbh"),
+        S("2612000001|4|3|现车|LYLS5CA26TK000101,2612000002|1|2|现车|LYLS5CA26TK000102,"
+          "2612000003|0|1|订车|"));
+    // A confirmed contract is written back into its prospect; an unconfirmed one is not yet.
+    EXPECT_EQ(rows("select rtrim(x.htbh), g.zhjg, rtrim(coalesce(g.htbh, '')) from xsht x "
+                   "inner join jxs_gkjd g on g.jxsh = x.jxsh and rtrim(g.zyh) = rtrim(x.gkjdh) "
+                   "where x.jxsh = '100001' order by x.htbh"),
+              S("2612000001|已成交|2612000001,2612000002|已成交|2612000002,2612000003|待定|"));
+    // Paid so far = the net receipts; owed = estimated total - paid.
+    EXPECT_EQ(count("select count(*) from xsht x where x.jxsh = '100001' and (x.yfk <> (select "
+                    "coalesce(sum(h.je - coalesce(h.zcje, 0)), 0) from htsk h where h.htbh = x.htbh) "
+                    "or x.qkje <> x.ygzje - x.yfk)"),
+              0);
+    // The handed-over contract has its archive row.
+    EXPECT_EQ(rows("select a.zt, a.xsy, a.htbh from khda a inner join xsht x on rtrim(x.dph) = rtrim(a.dph) "
+                   "where x.htbh = '2612000001'"),
+              S("0|王芳|2612000001"));
+    // Visits and calls linked to a prospect point at an existing one.
+    EXPECT_EQ(
+        count(
+            "select count(*) from klb k where k.jxsh = '100001' and coalesce(k.glzyh, '') <> '' and "
+            "not exists (select 1 from jxs_gkjd g where g.jxsh = k.jxsh and rtrim(g.zyh) = rtrim(k.glzyh))"),
+        0);
+    EXPECT_EQ(
+        count(
+            "select count(*) from dhjl d where d.jxsh = '100001' and coalesce(d.glzyh, '') <> '' and "
+            "not exists (select 1 from jxs_gkjd g where g.jxsh = d.jxsh and rtrim(g.zyh) = rtrim(d.glzyh))"),
+        0);
+    // Follow-up counts agree with the follow-up rows.
+    EXPECT_EQ(count("select count(*) from jxs_gkjd g where g.jxsh = '100001' and g.gjcs <> (select count(*) "
+                    "from jxs_gkjdnr n where n.jxsh = g.jxsh and n.zyh = g.zyh)"),
+              0);
+}
+
+TEST_P(DemoInstallation, NewDocumentNumbersContinueAfterTheDemoRows) {
+    const struct {
+        const char* call;
+        const char* next;
+    } cases[] = {
+        {"exec sp_getddh 'jxs_gkjd', '2612', '100001'", "261200008"},
+        {"exec sp_getddh 'klb', '2612', '100001'", "261200010"},
+        {"exec sp_getddh 'htsk', '2612', '100001'", "261200003"},
+        {"exec sp_getzyh 'jxsrkml', '202612', '100001'", "2026120003"},
+        {"exec sp_getzyh 'dhjl', '202612', '100001'", "2026120004"},
+    };
+    auto conn = ts.connect();
+    for (const auto& c : cases) {
+        DataPacket p = conn->getRecords(S("dsp_tmp"), S(c.call), {});
+        ASSERT_EQ(p.rows.size(), 1u) << c.call;
+        EXPECT_EQ(p.rows[0][0].toString(), S(c.next)) << c.call;
+    }
+}
+
+TEST_P(DemoInstallation, EveryViewSelectsAndTheDealerViewsShowTheDemo) {
+    const QString sql = ts.db().dialect() == QLatin1String("sqlite")
+                            ? S("select name from sqlite_master where type = 'view' order by name")
+                            : S("select table_name from information_schema.views "
+                                "where table_schema = current_schema() order by table_name");
+    QStringList views;
+    {
+        auto st = ts.db().prepare(sql);
+        while (st->step())
+            views << st->textValue(0);
+    }
+    ASSERT_FALSE(views.isEmpty());
+    for (const QString& view : views)
+        EXPECT_EQ(tryQuery(S("select * from %1").arg(view)), QString()) << view.toStdString();
+
+    const struct {
+        const char* view;
+        const char* where;
+    } cases[] = {
+        {"V_Getfgsjc", "jxsh = '100001'"}, {"v_gkjd", "jxsh = '100001'"},
+        {"v_gkjdgj", "jxsh = '100001'"},   {"v_zbfx", "jxsh = '100001'"},
+        {"v_xsht", "jxsh = '100001'"},     {"v_htsk", "jxsh = '100001'"},
+        {"v_zyxx", "fwzh = '100001'"},     {"v_khda", "jxsh = '100001' and fxc <> ''"},
+        {"V_JXSKC", "jxsh = '100001'"},    {"view_clkc", "jxsh = '100001'"},
+        {"v_jxskl", "jxsh = '100001'"},    {"v_jxsrkml", "jxsh = '100001'"},
+        {"view_klb", "jxsh = '100001'"},   {"view_cxkc", "jxsh = '100001'"},
+        {"v_jxsfgs", "jxsh = '100001'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_GT(count(S("select count(*) from %1 where %2").arg(S(c.view), S(c.where))), 0)
+            << c.view << " where " << c.where;
+}
+
+TARVIK_ON_EVERY_BACKEND(DemoInstallation);
+
+} // namespace

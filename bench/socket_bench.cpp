@@ -1,0 +1,224 @@
+// The socket transport: opening a prospect list through the loopback socket server, against the
+// in-process connection and the same select stepped straight on SQLite; many clients at once; the
+// size of a packet on the wire.
+#include "appserver/appserver.h"
+#include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/netserver.h"
+#include "platform/remote/socketconnection.h"
+#include "platform/remote/wire.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace tarvik;
+
+namespace {
+
+constexpr int kMaxRows = 100000;
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<AppServer> server;
+    std::unique_ptr<NetServer> net;
+
+    Fixture() {
+        path = dir.filePath(QStringLiteral("bench.db"));
+        AppServer::initDatabase(path, false);
+        SqliteDatabase db(path);
+        db.execScript(QStringLiteral(
+            "create table jxs_gkjd (zyh varchar(10) not null, jxsh varchar(10) not null, fgsh varchar(10),"
+            " khdw varchar(100), lxr varchar(20), lxdh varchar(20), sj varchar(20), xb char(2), dz "
+            "varchar(200),"
+            " cx varchar(40), xh varchar(40), ys varchar(20), khlb char(3), xxly varchar(40), zhjg "
+            "varchar(20),"
+            " xsy varchar(20), jdrq char(8), zhgjsj char(14), xcgjrq char(8), gjcs int, yjgmrq char(8),"
+            " ysje numeric(18,2), bz varchar(200), czy varchar(20), czsj char(14), sfzh varchar(20), zy "
+            "varchar(40),"
+            " nl int, UpdateRQ datetime, jhap varchar(200), primary key (zyh, jxsh))"));
+        Transaction txn(db, true);
+        auto st = db.prepare(QString::fromUtf8("insert into jxs_gkjd values (?1, 'A01', 'F01', ?2, ?3, ?4, "
+                                               "?4, '男', ?5, '朗逸', '1.6L 自动舒适版',"
+                                               " '珍珠白', 'A级', '展厅来店', '跟进中', ?6, '20240517', "
+                                               "'20240517093015', '20240520', ?7, '20240601',"
+                                               " ?8, '客户对价格比较敏感，希望有更多优惠', '管理员', "
+                                               "'20240517093015', '110101199001011234', '工程师',"
+                                               " ?9, '2024-05-17 09:30:15', '周末再次邀约到店试驾')"));
+        static const char* surnames[] = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄"};
+        for (int i = 0; i < kMaxRows; ++i) {
+            st->reset();
+            st->bind(1, QStringLiteral("K24%1").arg(i, 7, 10, QLatin1Char('0')));
+            const QString name =
+                QString::fromUtf8(surnames[i % 8]) + QString::fromUtf8("先生%1").arg(i % 1000);
+            st->bind(2, name + QString::fromUtf8("（个人）"));
+            st->bind(3, name);
+            st->bind(4, QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')));
+            st->bind(5, QString::fromUtf8("北京市朝阳区建国路%1号院%2号楼").arg(i % 300).arg(i % 20));
+            st->bind(6, QString::fromUtf8(surnames[(i / 8) % 8]) + QString::fromUtf8("销售"));
+            st->bind(7, i % 9);
+            st->bind(8, 150000.0 + (i % 100) * 1000.5);
+            st->bind(9, 20 + i % 40);
+            while (st->step()) {
+            }
+        }
+        txn.commit();
+        server = std::make_unique<AppServer>(path);
+        NetServerOptions o;
+        o.port = 0;
+        net = std::make_unique<NetServer>(*server, o);
+        net->start();
+    }
+
+    std::unique_ptr<SocketConnection> socket() const {
+        auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
+        c->setAddress(QStringLiteral("127.0.0.1"));
+        c->setPort(net->port());
+        return c;
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+const QString kSelect = QStringLiteral("select * from jxs_gkjd order by zyh limit :n");
+
+void openList(benchmark::State& state, AppServerConnection& conn) {
+    const Params params{{QStringLiteral("n"), qint64(state.range(0))}};
+    for (auto _ : state) {
+        DataPacket p = conn.getRecords(QStringLiteral("dsp_gkjd"), kSelect, params);
+        benchmark::DoNotOptimize(p.rows.data());
+        if (p.rows.size() != state.range(0)) state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Socket_OpenList(benchmark::State& state) {
+    auto conn = fixture().socket();
+    openList(state, *conn);
+}
+
+void BM_InProcess_OpenList(benchmark::State& state) {
+    InProcessConnection conn(fixture().server.get(), QString::fromLatin1(kMainServerObject));
+    openList(state, conn);
+}
+
+// The same select stepped on SQLite, every column read as the packet reader would (text as UTF-8).
+void BM_RawSqlite_OpenList(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(fixture().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select * from jxs_gkjd order by zyh limit ?1", -1, &st, nullptr);
+    for (auto _ : state) {
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, state.range(0));
+        qint64 rows = 0, bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(st);
+            for (int i = 0; i < n; ++i) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                bytes += t ? sqlite3_column_bytes(st, i) : 0;
+            }
+            ++rows;
+        }
+        benchmark::DoNotOptimize(bytes);
+        if (rows != state.range(0)) state.SkipWithError("wrong row count");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// 50 workstations, each opening a 100-row list again and again over its own connection.
+void BM_Socket_50Clients_100Rows(benchmark::State& state) {
+    constexpr int kClients = 50;
+    constexpr int kOpensEach = 40;
+    Fixture& f = fixture();
+    std::vector<double> latencies;
+    double seconds = 0;
+    for (auto _ : state) {
+        std::vector<std::vector<double>> perClient(kClients);
+        std::vector<std::unique_ptr<QThread>> threads;
+        std::atomic<int> errors{0};
+        QElapsedTimer wall;
+        wall.start();
+        for (int c = 0; c < kClients; ++c) {
+            threads.emplace_back(QThread::create([&, c] {
+                try {
+                    auto conn = f.socket();
+                    const Params params{{QStringLiteral("n"), qint64(100)},
+                                        {QStringLiteral("from"),
+                                         QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0'))}};
+                    conn->open();
+                    for (int i = 0; i < kOpensEach; ++i) {
+                        QElapsedTimer t;
+                        t.start();
+                        DataPacket p = conn->getRecords(
+                            QStringLiteral("dsp_gkjd"),
+                            QStringLiteral("select * from jxs_gkjd where zyh >= :from order by zyh limit :n"),
+                            params);
+                        perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
+                        if (p.rows.size() != 100) ++errors;
+                    }
+                } catch (...) {
+                    ++errors;
+                }
+            }));
+            threads.back()->start();
+        }
+        for (auto& t : threads)
+            t->wait();
+        seconds += double(wall.nsecsElapsed()) / 1e9;
+        if (errors) state.SkipWithError("client errors");
+        for (auto& v : perClient)
+            latencies.insert(latencies.end(), v.begin(), v.end());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const auto pct = [&](double q) {
+        return latencies.empty() ? 0 : latencies[size_t(q * (latencies.size() - 1))];
+    };
+    state.counters["opens_per_s"] = double(latencies.size()) / seconds;
+    state.counters["p50_ms"] = pct(0.50);
+    state.counters["p99_ms"] = pct(0.99);
+    state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back();
+}
+
+// Raw CBOR against the compressed frame of a 10k-row prospect packet.
+void BM_PacketCompression_10k(benchmark::State& state) {
+    InProcessConnection conn(fixture().server.get(), QString::fromLatin1(kMainServerObject));
+    const DataPacket p =
+        conn.getRecords(QStringLiteral("dsp_gkjd"), kSelect, {{QStringLiteral("n"), qint64(10000)}});
+    const QByteArray raw = wire::fromPacket(p).toCbor();
+    qint64 compressed = 0;
+    for (auto _ : state) {
+        const QByteArray frame = wire::encodeFrame(raw, int(state.range(0)));
+        compressed = frame.size();
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["raw_bytes"] = double(raw.size());
+    state.counters["wire_bytes"] = double(compressed);
+    state.counters["ratio"] = double(raw.size()) / double(compressed);
+    state.SetBytesProcessed(state.iterations() * raw.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_RawSqlite_OpenList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InProcess_OpenList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Socket_OpenList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Socket_50Clients_100Rows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PacketCompression_10k)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,195 @@
+#include "platform/remote/socketconnection.h"
+
+#include "platform/data/errors.h"
+#include "platform/remote/framedsocket.h"
+#include "platform/remote/wire.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace tarvik {
+
+using namespace wire;
+
+struct SocketConnection::Exchange {
+    Response response;
+};
+
+SocketConnection::SocketConnection(const QString& serverName, QObject* parent)
+    : AppServerConnection(parent), maxMessage_(kDefaultClientMaxMessage) {
+    setServerName(serverName);
+}
+
+SocketConnection::~SocketConnection() {
+    dropConnection();
+}
+
+bool SocketConnection::connected() const {
+    return ready_ && socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+bool SocketConnection::tryConnect(const QString& address, int port) {
+    if (address.trimmed().isEmpty() || port <= 0 || port > 65535) return false;
+    auto socket = std::make_unique<QTcpSocket>();
+    if (isIpAddressForm(address)) {
+        const QHostAddress ip(address.trimmed());
+        if (ip.isNull()) return false;
+        socket->connectToHost(ip, quint16(port));
+    } else {
+        socket->connectToHost(address.trimmed(), quint16(port));
+    }
+    if (!socket->waitForConnected(connectTimeoutMs_)) return false;
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket_ = std::move(socket);
+    connectedHost_ = address;
+    connectedPort_ = port;
+    return true;
+}
+
+void SocketConnection::open() {
+    if (connected()) return;
+    dropConnection();
+    const int used = connectThroughBroker(broker_, address_, port_,
+                                          [this](const QString& a, int p) { return tryConnect(a, p); });
+    if (used == -2) throw ConnectionError(QStringLiteral("无法连接到应用服务器"));
+    handshake();
+    ready_ = true;
+    emit connectedChanged(true);
+}
+
+void SocketConnection::handshake() {
+    Request hello;
+    hello.id = nextId_++;
+    hello.op = Op::Hello;
+    hello.serverObject = serverName();
+    hello.accessKey = accessKey_;
+    roundTrip(encodeRequest(hello), hello.id);
+}
+
+void SocketConnection::close() {
+    const bool was = ready_;
+    dropConnection();
+    if (was) emit connectedChanged(false);
+}
+
+void SocketConnection::dropConnection() {
+    ready_ = false;
+    if (socket_) {
+        socket_->abort();
+        socket_.reset();
+    }
+    connectedHost_.clear();
+    connectedPort_ = 0;
+}
+
+void SocketConnection::lost(const QString& why) {
+    const bool was = ready_;
+    dropConnection();
+    if (was) emit connectedChanged(false);
+    throw ConnectionError(why);
+}
+
+SocketConnection::Exchange SocketConnection::roundTrip(const QByteArray& request, qint64 id) {
+    if (!socket_) lost(QStringLiteral("与应用服务器的连接已断开"));
+    const QDeadlineTimer deadline(callTimeoutMs_);
+    FramedSocket fs(*socket_);
+    if (!fs.writeAll(encodeFrame(request), deadline)) lost(QStringLiteral("与应用服务器的连接已断开"));
+    QByteArray body;
+    Exchange ex;
+    try {
+        const qint64 left = std::max<qint64>(deadline.remainingTime(), 1);
+        switch (fs.readFrame(&body, maxMessage_, deadline, int(left))) {
+        case ReadStatus::Ok:
+            break;
+        case ReadStatus::Timeout:
+            lost(QStringLiteral("应用服务器没有在规定时间内应答"));
+        default:
+            lost(QStringLiteral("与应用服务器的连接已断开"));
+        }
+        ex.response = decodeResponse(decodeFrameBody(body, maxMessage_));
+    } catch (const ProtocolError& e) {
+        lost(e.message());
+    }
+    if (ex.response.id != id) lost(QStringLiteral("应用服务器的应答与请求不符"));
+    switch (ex.response.error) {
+    case ErrorKind::None:
+        break;
+    case ErrorKind::Server:
+        throw ServerError(ex.response.message);
+    case ErrorKind::Refused: {
+        const bool was = ready_;
+        dropConnection();
+        if (was) emit connectedChanged(false);
+        throw ServerError(ex.response.message);
+    }
+    case ErrorKind::Protocol:
+        lost(ex.response.message);
+    }
+    return ex;
+}
+
+DataPacket SocketConnection::getRecords(const QString& provider, const QString& commandText,
+                                        const Params& params) {
+    open();
+    Request r;
+    r.id = nextId_++;
+    r.op = Op::GetRecords;
+    r.provider = provider;
+    r.commandText = commandText;
+    r.params = params;
+    Exchange ex = roundTrip(encodeRequest(r), r.id);
+    try {
+        return toPacket(ex.response.result);
+    } catch (const ProtocolError& e) {
+        lost(e.message());
+    }
+}
+
+qint64 SocketConnection::execute(const QString& provider, const QString& commandText, const Params& params) {
+    open();
+    Request r;
+    r.id = nextId_++;
+    r.op = Op::Execute;
+    r.provider = provider;
+    r.commandText = commandText;
+    r.params = params;
+    Exchange ex = roundTrip(encodeRequest(r), r.id);
+    if (!ex.response.result.isInteger()) lost(QStringLiteral("应用服务器的应答格式错误"));
+    return ex.response.result.toInteger();
+}
+
+ApplyResult SocketConnection::applyUpdates(const QString& provider, const QString& commandText,
+                                           const DeltaPacket& delta, int maxErrors) {
+    open();
+    Request r;
+    r.id = nextId_++;
+    r.op = Op::ApplyUpdates;
+    r.provider = provider;
+    r.commandText = commandText;
+    r.delta = delta;
+    r.maxErrors = maxErrors;
+    Exchange ex = roundTrip(encodeRequest(r), r.id);
+    try {
+        return toApplyResult(ex.response.result);
+    } catch (const ProtocolError& e) {
+        lost(e.message());
+    }
+}
+
+QVariant SocketConnection::call(const QString& method, QVariantList& args) {
+    open();
+    Request r;
+    r.id = nextId_++;
+    r.op = Op::Call;
+    r.method = method;
+    r.args = args;
+    Exchange ex = roundTrip(encodeRequest(r), r.id);
+    try {
+        if (ex.response.hasArgs) args = ex.response.args;
+        return toVariant(ex.response.result);
+    } catch (const ProtocolError& e) {
+        lost(e.message());
+    }
+}
+
+} // namespace tarvik

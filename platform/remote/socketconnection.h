@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/remote/appserverconnection.h"
+#include "platform/remote/serverbroker.h"
+
+#include <memory>
+
+class QTcpSocket;
+
+namespace tarvik {
+
+// A connection to a server object of an application server over TCP. Calls block the calling
+// thread (the GUI thread too) until the answer arrives or the call timeout passes; a server that
+// cannot be reached, vanishes or stops answering gives ConnectionError, a refusal ServerError.
+// The connection belongs to the thread that uses it.
+//
+//   ServerBroker broker;
+//   broker.loadServerList("10.0.0.5/10.0.0.6/");
+//   broker.setLoadBalanced(true);
+//   SocketConnection conn("qirn_server.rdm");
+//   conn.setBroker(&broker);
+//   conn.setPort(serverPortFromIni(ini));
+//   DataPacket p = conn.getRecords("dsp_tmp", "select ...", params);
+class SocketConnection : public AppServerConnection {
+    Q_OBJECT
+  public:
+    explicit SocketConnection(const QString& serverName, QObject* parent = nullptr);
+    ~SocketConnection() override;
+
+    // An address set directly is tried first; the broker's entries follow when it fails.
+    const QString& address() const { return address_; }
+    void setAddress(const QString& address) { address_ = address; }
+    int port() const { return port_; }
+    void setPort(int port) { port_ = port; }
+    ServerBroker* broker() const { return broker_; }
+    void setBroker(ServerBroker* broker) { broker_ = broker; }
+    // The installation access key presented in the handshake.
+    void setAccessKey(const QString& key) { accessKey_ = key; }
+
+    void setConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
+    void setCallTimeout(int ms) { callTimeoutMs_ = ms; }
+    void setMaxMessage(qint64 bytes) { maxMessage_ = bytes; }
+
+    // Host and port of the server the connection reached (empty when closed).
+    const QString& connectedHost() const { return connectedHost_; }
+    int connectedPort() const { return connectedPort_; }
+
+    void open() override;
+    void close() override;
+    bool connected() const override;
+
+    DataPacket getRecords(const QString& provider, const QString& commandText, const Params& params) override;
+    qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
+    ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
+                             int maxErrors) override;
+    QVariant call(const QString& method, QVariantList& args) override;
+
+  private:
+    struct Exchange;
+    bool tryConnect(const QString& address, int port);
+    void handshake();
+    void dropConnection();
+    [[noreturn]] void lost(const QString& why);
+    Exchange roundTrip(const QByteArray& request, qint64 id);
+
+    QString address_;
+    int port_ = kDefaultServerPort;
+    ServerBroker* broker_ = nullptr;
+    QString accessKey_;
+    int connectTimeoutMs_ = 10000;
+    int callTimeoutMs_ = 120000;
+    qint64 maxMessage_;
+    qint64 nextId_ = 1;
+    std::unique_ptr<QTcpSocket> socket_;
+    bool ready_ = false;
+    QString connectedHost_;
+    int connectedPort_ = 0;
+};
+
+} // namespace tarvik

@@ -1,0 +1,128 @@
+// libFuzzer target for the frame and message decoder of the socket protocol. The first input byte
+// picks what the rest is: a raw byte stream of frames; a message (CBOR) as a request and as a
+// response; or a message framed and compressed here first, so that the fuzzer reaches the CBOR
+// decoder without having to produce valid zlib streams.
+#include "platform/remote/wire.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <cstddef>
+#include <cstdint>
+
+using namespace tarvik;
+using namespace tarvik::wire;
+
+namespace {
+
+constexpr qint64 kLimit = 1 << 20;
+
+void decodeMessage(const QByteArray& message) {
+    try {
+        const Request r = decodeRequest(message);
+        (void)encodeRequest(r);
+    } catch (const Error&) {
+    }
+    try {
+        const Response r = decodeResponse(message);
+        if (r.result.isTag()) (void)toPacket(r.result);
+        if (r.result.isMap()) (void)toApplyResult(r.result);
+        (void)toVariant(r.result);
+    } catch (const Error&) {
+    }
+}
+
+void decodeStream(const char* data, qsizetype size) {
+    FrameReader reader(kLimit);
+    reader.feed(data, size);
+    QByteArray body;
+    try {
+        while (reader.next(&body))
+            decodeMessage(decodeFrameBody(body, kLimit));
+    } catch (const Error&) {
+    }
+}
+
+void writeSeed(const QString& dir, const char* name, char mode, const QByteArray& bytes) {
+    QFile f(dir + QLatin1Char('/') + QLatin1String(name));
+    if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(1, mode) + bytes);
+}
+
+// Valid messages of every kind as a starting corpus (TARVIK_FUZZ_SEEDS names the corpus folder).
+void writeSeeds(const QString& dir) {
+    DataPacket p;
+    FieldDef f;
+    f.name = QStringLiteral("zyh");
+    f.size = 10;
+    FieldDef g;
+    g.name = QStringLiteral("je");
+    g.type = FieldType::Bcd;
+    p.fields = {f, g};
+    p.rows = {Row{QStringLiteral("K1"), 1.5}, Row{QVariant(), QVariant()}};
+    Request r;
+    r.id = 1;
+    r.serverObject = QStringLiteral("qirn_server.rdm");
+    r.accessKey = QStringLiteral("k");
+    writeSeed(dir, "hello", 2, encodeRequest(r));
+    r.op = Op::GetRecords;
+    r.provider = QStringLiteral("dsp_tmp");
+    r.commandText = QStringLiteral("select * from t where a = :a");
+    r.params = {{QStringLiteral("a"), QDate(2024, 5, 17)}, {QStringLiteral("b"), QVariant()}};
+    writeSeed(dir, "getrecords", 2, encodeRequest(r));
+    r.op = Op::ApplyUpdates;
+    r.delta.fields = p.fields;
+    RowChange c;
+    c.kind = RowChange::Modify;
+    c.oldValues = p.rows[0];
+    c.newValues = p.rows[1];
+    c.changed = {true, false};
+    r.delta.changes = {c};
+    writeSeed(dir, "apply", 2, encodeRequest(r));
+    r.op = Op::Call;
+    r.method = QStringLiteral("zxxx");
+    r.args = {QString(),
+              qint64(3),
+              2.5,
+              true,
+              QByteArray("ab"),
+              QDateTime::fromSecsSinceEpoch(0),
+              QVariant::fromValue(p),
+              QVariantList{1}};
+    writeSeed(dir, "call", 2, encodeRequest(r));
+    Response ok;
+    ok.id = 2;
+    ok.result = fromPacket(p);
+    writeSeed(dir, "response", 0, encodeFrame(encodeResponse(ok)));
+    ApplyResult ar;
+    ar.errors = {RowError{{0, 1}, QStringLiteral("x")}};
+    ok.result = fromApplyResult(ar);
+    writeSeed(dir, "applyresult", 1, encodeResponse(ok));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const QString dir = qEnvironmentVariable("TARVIK_FUZZ_SEEDS");
+    if (!dir.isEmpty()) writeSeeds(dir);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > size_t(kLimit)) return 0;
+    const char* rest = reinterpret_cast<const char*>(data + 1);
+    const qsizetype n = qsizetype(size - 1);
+    switch (data[0] % 3) {
+    case 0:
+        decodeStream(rest, n);
+        break;
+    case 1:
+        decodeMessage(QByteArray(rest, n));
+        break;
+    default: {
+        const QByteArray frame = encodeFrame(QByteArray(rest, n));
+        decodeStream(frame.constData(), frame.size());
+        break;
+    }
+    }
+    return 0;
+}

@@ -1,0 +1,354 @@
+// The socket transport against a real listener: handshake and access key, a server that vanishes or
+// stops answering, every kind of bad message, and many clients writing one table at once.
+#include "platform/data/errors.h"
+#include "platform/remote/socketconnection.h"
+#include "platform/remote/wire.h"
+#include "platform/testing/testparams.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace tarvik;
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Waits (without timing assertions) until cond holds or a generous limit passes.
+bool eventually(const std::function<bool()>& cond) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > 20000) return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// A raw client that speaks the frame format, for messages a real client never sends.
+struct RawClient {
+    QTcpSocket socket;
+    explicit RawClient(quint16 port) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(socket.waitForConnected(5000));
+    }
+    void send(const QByteArray& bytes) {
+        socket.write(bytes);
+        socket.waitForBytesWritten(5000);
+    }
+    void sendMessage(const QByteArray& cbor) { send(wire::encodeFrame(cbor)); }
+    // The next answer, or a response with id -1 when the server closed without one.
+    wire::Response answer() {
+        QByteArray buf;
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            if (buf.size() >= wire::kHeaderSize) {
+                const quint32 n = wire::frameLength(buf.constData());
+                if (buf.size() >= wire::kHeaderSize + qsizetype(n))
+                    return wire::decodeResponse(
+                        wire::decodeFrameBody(buf.mid(wire::kHeaderSize, n), 1 << 24));
+            }
+            if (socket.bytesAvailable() > 0) {
+                buf += socket.readAll();
+                continue;
+            }
+            if (socket.state() != QAbstractSocket::ConnectedState || t.elapsed() > 20000) break;
+            socket.waitForReadyRead(100);
+        }
+        wire::Response none;
+        none.id = -1;
+        return none;
+    }
+    bool closedByServer() {
+        return eventually([&] {
+            socket.waitForReadyRead(50);
+            socket.readAll();
+            return socket.state() != QAbstractSocket::ConnectedState;
+        });
+    }
+};
+
+QByteArray cbor(const QCborMap& m) {
+    return m.toCborValue().toCbor();
+}
+
+QByteArray hello(const char* key = "") {
+    wire::Request r;
+    r.id = 1;
+    r.op = wire::Op::Hello;
+    r.serverObject = QString::fromLatin1(kMainServerObject);
+    r.accessKey = S(key);
+    return wire::encodeRequest(r);
+}
+
+class SocketServer : public ::testing::TestWithParam<TestBackend> {};
+TARVIK_ON_EVERY_BACKEND(SocketServer);
+
+} // namespace
+
+TEST(SocketConnection, BadMessagesGetAnErrorAndEndOnlyThatSession) {
+    TestServer ts;
+    NetServerOptions o;
+    o.port = 0;
+    o.maxMessage = 64 * 1024;
+    o.frameTimeoutMs = 300;
+    NetServer net(ts.server(), o);
+    net.start();
+
+    // A well-behaved client stays connected through all of it.
+    SocketConnection good(QString::fromLatin1(kMainServerObject));
+    good.setAddress(S("127.0.0.1"));
+    good.setPort(net.port());
+    EXPECT_EQ(good.getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size(), 1);
+
+    QByteArray badZlib(8, '\0');
+    badZlib[3] = 4 + 10; // body: raw length 100, then ten bytes that are no zlib stream
+    badZlib[7] = 100;
+    badZlib += QByteArray(10, 'z');
+    QByteArray tooLargeRaw = wire::encodeFrame(QByteArray(100, 'a'));
+    tooLargeRaw[4] = 0x10; // claims 256 MB uncompressed
+    QByteArray huge(4, '\0');
+    huge[0] = 0x10; // a 256 MB frame
+    QByteArray truncated = wire::encodeFrame(hello());
+    truncated.chop(5);
+
+    const struct {
+        const char* name;
+        bool afterHello;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"oversized frame", false, huge, "消息过大"},
+        {"oversized message", true, tooLargeRaw, "消息过大"},
+        {"bad zlib", true, badZlib, "消息解压失败"},
+        {"bad cbor", true, wire::encodeFrame(QByteArray("\xbf\x61", 2)), "消息不是有效的CBOR数据"},
+        {"wrong types", true,
+         wire::encodeFrame(cbor({{S("id"), 2}, {S("op"), S("execute")}, {S("provider"), 1}})),
+         "请求格式错误：provider"},
+        {"unknown method", true, wire::encodeFrame(cbor({{S("id"), 2}, {S("op"), S("shutdown")}})),
+         "未知的请求：shutdown"},
+        {"no handshake", false,
+         wire::encodeFrame(
+             cbor({{S("id"), 2}, {S("op"), S("call")}, {S("method"), S("x")}, {S("args"), QCborArray()}})),
+         "连接未握手"},
+        {"second handshake", true, wire::encodeFrame(hello()), "重复握手"},
+        {"truncated", false, truncated, "消息不完整"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient raw(net.port());
+        if (c.afterHello) {
+            raw.sendMessage(hello());
+            EXPECT_EQ(raw.answer().error, wire::ErrorKind::None);
+        }
+        raw.send(c.bytes);
+        const wire::Response r = raw.answer();
+        EXPECT_EQ(r.error, wire::ErrorKind::Protocol);
+        EXPECT_TRUE(r.message.startsWith(S(c.message))) << r.message.toStdString();
+        EXPECT_TRUE(raw.closedByServer());
+        EXPECT_EQ(good.getRecords(S("dsp_tmp"), S("select 2 as two"), {}).rows.size(), 1);
+    }
+    // Every refused session has ended and let go of its connection.
+    EXPECT_TRUE(eventually([&] { return net.activeConnections() == 1; }));
+    good.close();
+    EXPECT_TRUE(eventually([&] { return net.activeConnections() == 0; }));
+}
+
+TEST(SocketConnection, AccessKeyIsCheckedInTheHandshake) {
+    TestServer ts;
+    ts.exec(S("create table secret (a varchar(10)); insert into secret values ('x');"));
+    ts.server().setAccessKey(S("installation-key-1"));
+    const quint16 port = ts.net().port();
+
+    for (const char* key : {"", "installation-key-2"}) {
+        SCOPED_TRACE(key);
+        SocketConnection c(QString::fromLatin1(kMainServerObject));
+        c.setAddress(S("127.0.0.1"));
+        c.setPort(port);
+        c.setAccessKey(S(key));
+        try {
+            c.getRecords(S("dsp_tmp"), S("select * from secret"), {});
+            FAIL() << "no refusal";
+        } catch (const ServerError& e) {
+            EXPECT_EQ(e.message(), S("访问密钥不正确"));
+        }
+        EXPECT_FALSE(c.connected());
+    }
+    SocketConnection ok(QString::fromLatin1(kMainServerObject));
+    ok.setAddress(S("127.0.0.1"));
+    ok.setPort(port);
+    ok.setAccessKey(S("installation-key-1"));
+    EXPECT_EQ(ok.getRecords(S("dsp_tmp"), S("select * from secret"), {}).rows.size(), 1);
+
+    // An unknown server object is refused the same way.
+    SocketConnection wrong(S("nosuch.rdm"));
+    wrong.setAddress(S("127.0.0.1"));
+    wrong.setPort(port);
+    wrong.setAccessKey(S("installation-key-1"));
+    EXPECT_THROW(wrong.open(), ServerError);
+}
+
+TEST(SocketConnection, OtherThanLoopbackNeedsAnAccessKey) {
+    TestServer ts;
+    NetServerOptions o;
+    o.address = QHostAddress(QHostAddress::AnyIPv4);
+    o.port = 0;
+    NetServer open(ts.server(), o);
+    EXPECT_THROW(open.start(), ServerError);
+    ts.server().setAccessKey(S("k"));
+    NetServer keyed(ts.server(), o);
+    EXPECT_NO_THROW(keyed.start());
+}
+
+TEST(SocketConnection, NoServerOrASilentOneGivesConnectionError) {
+    // Nobody listens on that port (taken and released).
+    quint16 freePort;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        freePort = probe.serverPort();
+    }
+    SocketConnection none(QString::fromLatin1(kMainServerObject));
+    none.setAddress(S("127.0.0.1"));
+    none.setPort(freePort);
+    none.setConnectTimeout(2000);
+    EXPECT_THROW(none.open(), ConnectionError);
+    EXPECT_FALSE(none.connected());
+
+    // A server that accepts and never answers: the call ends at its timeout.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    SocketConnection c(QString::fromLatin1(kMainServerObject));
+    c.setAddress(S("127.0.0.1"));
+    c.setPort(silent.serverPort());
+    c.setCallTimeout(300);
+    EXPECT_THROW(c.open(), ConnectionError);
+    EXPECT_FALSE(c.connected());
+}
+
+TEST(SocketConnection, BrokerFailsOverToTheNextAddress) {
+    TestServer ts;
+    const quint16 port = ts.net().port(); // listens on 127.0.0.1 only
+    ServerBroker broker;
+    broker.loadServerList(S("127.0.0.2/127.0.0.1/"), port);
+    SocketConnection c(QString::fromLatin1(kMainServerObject));
+    c.setBroker(&broker);
+    QVariantList args{QString(), QString()};
+    c.call(S("get_serverdate"), args);
+    EXPECT_EQ(args[0].toString(), S("20240517"));
+    EXPECT_EQ(c.connectedHost(), S("127.0.0.1"));
+    EXPECT_TRUE(broker.entries()[0].failed);
+    EXPECT_FALSE(broker.entries()[1].failed);
+}
+
+TEST(SocketConnection, KilledServerMidCallGivesConnectionError) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(S("kill.db"));
+    AppServer::initDatabase(db, false);
+    QProcess server;
+    server.setProgram(QStringLiteral(TARVIK_APPSERVER_EXE));
+    server.setArguments({S("--db"), db, S("--port"), S("0")});
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(server.waitForReadyRead(20000));
+    const QString line = QString::fromUtf8(server.readLine());
+    const quint16 port = quint16(line.section(QLatin1Char(':'), -1).section(QChar(0xff0c), 0, 0).toInt());
+    ASSERT_GT(port, 0) << line.toStdString();
+
+    SocketConnection c(QString::fromLatin1(kMainServerObject));
+    c.setAddress(S("127.0.0.1"));
+    c.setPort(port);
+    EXPECT_EQ(c.getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size(), 1);
+
+    // A statement that runs for many seconds; the server dies while it runs.
+    std::unique_ptr<QThread> killer(QThread::create([&] {
+        QThread::msleep(300);
+        ::kill(pid_t(server.processId()), SIGKILL);
+    }));
+    killer->start();
+    const QString slow =
+        S("with recursive c(x) as (select 1 union all select x + 1 from c where x < 500000000) "
+          "select count(*) from c");
+    EXPECT_THROW(c.getRecords(S("dsp_tmp"), slow, {}), ConnectionError);
+    EXPECT_FALSE(c.connected());
+    killer->wait();
+    server.waitForFinished(10000);
+    // The next call tries to connect again and reports that nothing answers.
+    c.setConnectTimeout(2000);
+    EXPECT_THROW(c.execute(S("dsp_tmp"), S("select 1"), {}), ConnectionError);
+}
+
+TEST_P(SocketServer, ConcurrentClientsApplyToOneTableWithoutLossOrDuplicates) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table klb (zyh varchar(12) primary key, jxsh varchar(10), sl int)"));
+    const quint16 port = ts.net().port();
+    constexpr int kClients = 8;
+    constexpr int kRounds = 10;
+    constexpr int kRows = 5;
+    std::vector<QString> failures(kClients);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < kClients; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            try {
+                SocketConnection c(QString::fromLatin1(kMainServerObject));
+                c.setAddress(S("127.0.0.1"));
+                c.setPort(port);
+                DataPacket p = c.getRecords(S("dsp_klb"), S("select * from klb where 1=0"), {});
+                for (int round = 0; round < kRounds; ++round) {
+                    DeltaPacket d;
+                    d.fields = p.fields;
+                    d.tableName = p.tableName;
+                    for (int i = 0; i < kRows; ++i) {
+                        RowChange ch;
+                        ch.kind = RowChange::Insert;
+                        ch.newValues = {QStringLiteral("K%1-%2-%3").arg(t).arg(round).arg(i), S("A01"),
+                                        qint64(round)};
+                        ch.changed = {true, true, true};
+                        d.changes << ch;
+                    }
+                    // Each client also moves its rows of the last round on.
+                    if (round > 0)
+                        for (int i = 0; i < kRows; ++i) {
+                            RowChange ch;
+                            ch.kind = RowChange::Modify;
+                            const QString key = QStringLiteral("K%1-%2-%3").arg(t).arg(round - 1).arg(i);
+                            ch.oldValues = {key, S("A01"), qint64(round - 1)};
+                            ch.newValues = {key, S("A01"), qint64(100 + round)};
+                            ch.changed = {false, false, true};
+                            d.changes << ch;
+                        }
+                    const ApplyResult r = c.applyUpdates(S("dsp_klb"), S("select * from klb"), d, 0);
+                    if (!r.committed || r.errorCount)
+                        throw ServerError(r.errors.isEmpty() ? S("not committed") : r.errors[0].message);
+                }
+            } catch (const std::exception& e) {
+                failures[t] = QString::fromUtf8(e.what());
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& th : threads)
+        th->wait();
+    for (int t = 0; t < kClients; ++t)
+        EXPECT_TRUE(failures[t].isEmpty()) << failures[t].toStdString();
+
+    auto check = ts.connect();
+    const DataPacket all = check->getRecords(S("dsp_tmp"), S("select zyh, sl from klb"), {});
+    std::set<QString> keys;
+    for (const Row& r : all.rows)
+        keys.insert(r[0].toString());
+    EXPECT_EQ(all.rows.size(), kClients * kRounds * kRows);
+    EXPECT_EQ(keys.size(), size_t(kClients * kRounds * kRows));
+    EXPECT_EQ(ts.scalar(S("select count(*) from klb where sl >= 100")).toInt(),
+              kClients * (kRounds - 1) * kRows);
+}

@@ -1,0 +1,166 @@
+#include "platform/remote/wire.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QDate>
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+using namespace tarvik::wire;
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+DataPacket smallPacket() {
+    DataPacket p;
+    FieldDef a;
+    a.name = S("zyh");
+    a.size = 10;
+    a.inKey = true;
+    FieldDef b;
+    b.name = S("je");
+    b.type = FieldType::Bcd;
+    b.size = 18;
+    b.scale = 2;
+    p.fields = {a, b};
+    p.rows = {Row{S("K001"), 12.5}, Row{QString(), QVariant()}};
+    p.tableName = S("klb");
+    return p;
+}
+
+} // namespace
+
+TEST(Wire, FramesCompressAndComeBack) {
+    const QByteArray message = QByteArray(10000, 'x') + "tail";
+    const QByteArray frame = encodeFrame(message);
+    EXPECT_LT(frame.size(), 200);
+    FrameReader reader(1 << 20);
+    QByteArray body;
+    // Fed a byte at a time, the frame is whole only at its end.
+    for (int i = 0; i < frame.size(); ++i) {
+        EXPECT_FALSE(reader.next(&body));
+        reader.feed(frame.constData() + i, 1);
+    }
+    ASSERT_TRUE(reader.next(&body));
+    EXPECT_EQ(decodeFrameBody(body, 1 << 20), message);
+    EXPECT_FALSE(reader.pending());
+}
+
+TEST(Wire, BadFramesAreProtocolErrors) {
+    const QByteArray frame = encodeFrame(QByteArray(5000, 'y'));
+    const QByteArray body = frame.mid(kHeaderSize);
+    // Over the frame limit: refused from the header alone.
+    FrameReader small(10);
+    small.feed(frame.constData(), kHeaderSize);
+    QByteArray out;
+    EXPECT_THROW(small.next(&out), ProtocolError);
+    // Over the uncompressed limit, truncated, corrupt.
+    EXPECT_THROW(decodeFrameBody(body, 4999), ProtocolError);
+    EXPECT_THROW(decodeFrameBody(body.left(body.size() - 3), 1 << 20), ProtocolError);
+    EXPECT_THROW(decodeFrameBody(body.left(2), 1 << 20), ProtocolError);
+    QByteArray corrupt = body;
+    corrupt[8] = char(corrupt[8] ^ 0x5a);
+    EXPECT_THROW(decodeFrameBody(corrupt, 1 << 20), ProtocolError);
+    QByteArray trailing = body + "zz";
+    EXPECT_THROW(decodeFrameBody(trailing, 1 << 20), ProtocolError);
+}
+
+TEST(Wire, RequestsKeepEveryValueKind) {
+    Request r;
+    r.id = 42;
+    r.op = Op::Call;
+    r.method = S("zxxx");
+    r.args = {QVariant(),
+              QString(),
+              S("中文"),
+              qint64(9000000000LL),
+              2.5,
+              true,
+              QByteArray("\0\1", 2),
+              QDateTime(QDate(2024, 5, 17), QTime(9, 30, 15)),
+              QDate(2024, 2, 29),
+              QVariant::fromValue(smallPacket()),
+              QVariantList{1, S("a")}};
+    const Request back = decodeRequest(encodeRequest(r));
+    EXPECT_EQ(back.id, 42);
+    EXPECT_EQ(back.op, Op::Call);
+    EXPECT_EQ(back.method, S("zxxx"));
+    ASSERT_EQ(back.args.size(), r.args.size());
+    EXPECT_TRUE(back.args[0].isNull());
+    EXPECT_FALSE(back.args[1].isNull()); // '' stays apart from null
+    EXPECT_EQ(back.args[1].typeId(), QMetaType::QString);
+    for (int i = 2; i < 9; ++i)
+        EXPECT_EQ(back.args[i], r.args[i]) << i;
+    EXPECT_EQ(back.args[9].value<DataPacket>(), smallPacket());
+    EXPECT_EQ(back.args[10].toList().size(), 2);
+
+    Request g;
+    g.id = 7;
+    g.op = Op::GetRecords;
+    g.provider = S("dsp_tmp");
+    g.commandText = S("select * from klb where jxsh = :jxsh");
+    g.params = {{S("jxsh"), S("A01")}, {S("n"), QVariant()}};
+    const Request gb = decodeRequest(encodeRequest(g));
+    EXPECT_EQ(gb.commandText, g.commandText);
+    ASSERT_EQ(gb.params.size(), 2);
+    EXPECT_EQ(gb.params[0].name, S("jxsh"));
+    EXPECT_EQ(gb.params[0].value, QVariant(S("A01")));
+    EXPECT_TRUE(gb.params[1].value.isNull());
+}
+
+TEST(Wire, ResponsesCarryResultsOrErrors) {
+    Response ok;
+    ok.id = 3;
+    ok.result = fromPacket(smallPacket());
+    Response back = decodeResponse(encodeResponse(ok));
+    EXPECT_EQ(back.error, ErrorKind::None);
+    EXPECT_EQ(toPacket(back.result), smallPacket());
+
+    ApplyResult ar;
+    ar.errorCount = 1;
+    ar.errors = {RowError{{2, 0}, S("记录已被其他用户修改或删除")}};
+    EXPECT_EQ(toApplyResult(fromApplyResult(ar)).errors[0].path, (QVector<int>{2, 0}));
+
+    Response err;
+    err.id = 4;
+    err.error = ErrorKind::Refused;
+    err.message = S("访问密钥不正确");
+    back = decodeResponse(encodeResponse(err));
+    EXPECT_EQ(back.error, ErrorKind::Refused);
+    EXPECT_EQ(back.message, err.message);
+}
+
+TEST(Wire, MalformedRequestsAreProtocolErrors) {
+    auto cbor = [](const QCborMap& m) { return m.toCborValue().toCbor(); };
+    const QByteArray cases[] = {
+        QByteArray("\xff\x00\x13", 3),                                               // not CBOR
+        QCborValue(5).toCbor(),                                                      // not a map
+        cbor(QCborMap{{S("op"), S("hello")}}),                                       // no id
+        cbor(QCborMap{{S("id"), S("1")}, {S("op"), S("hello")}}),                    // id as text
+        cbor(QCborMap{{S("id"), 1}, {S("op"), S("hello")}, {S("version"), S("1")}}), // wrong type
+        cbor(QCborMap{{S("id"), 1}, {S("op"), S("dropEverything")}}),                // unknown op
+        cbor(QCborMap{{S("id"), 1}, {S("op"), S("getRecords")}, {S("provider"), S("p")}, {S("sql"), 3}}),
+        cbor(QCborMap{{S("id"), 1},
+                      {S("op"), S("getRecords")},
+                      {S("provider"), S("p")},
+                      {S("sql"), S("x")},
+                      {S("params"), QCborArray{QCborArray{1, 2}.toCborValue()}}}),
+        cbor(QCborMap{{S("id"), 1},
+                      {S("op"), S("applyUpdates")},
+                      {S("provider"), S("p")},
+                      {S("sql"), S("x")},
+                      {S("delta"), QByteArray("junk")},
+                      {S("maxErrors"), 0}}),
+        cbor(QCborMap{{S("id"), 1},
+                      {S("op"), S("call")},
+                      {S("method"), S("m")},
+                      {S("args"), QCborArray{QCborValue(QCborTag(27001), S("not bytes"))}}}),
+    };
+    int i = 0;
+    for (const QByteArray& c : cases)
+        EXPECT_THROW(decodeRequest(c), ProtocolError) << "case " << i++;
+}

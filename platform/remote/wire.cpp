@@ -1,0 +1,386 @@
+#include "platform/remote/wire.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QDate>
+#include <QDateTime>
+#include <QtEndian>
+#include <zlib.h>
+
+namespace tarvik::wire {
+
+namespace {
+
+// Tags of our own value kinds (unassigned in the CBOR registry).
+constexpr QCborTag kPacketTag = QCborTag(27001);
+constexpr QCborTag kDateTag = QCborTag(1004); // RFC 8943 full-date text
+
+[[noreturn]] void bad(const QString& what) {
+    throw ProtocolError(QStringLiteral("请求格式错误：%1").arg(what));
+}
+
+QString key(const char* k) {
+    return QString::fromLatin1(k);
+}
+
+QString needString(const QCborMap& m, const char* k, bool optional = false) {
+    const QCborValue v = m.value(key(k));
+    if (v.isUndefined() && optional) return QString();
+    if (!v.isString()) bad(key(k));
+    return v.toString();
+}
+
+qint64 needInteger(const QCborMap& m, const char* k) {
+    const QCborValue v = m.value(key(k));
+    if (!v.isInteger()) bad(key(k));
+    return v.toInteger();
+}
+
+void putHeader(char* p, quint32 n) {
+    qToBigEndian<quint32>(n, p);
+}
+
+} // namespace
+
+quint32 frameLength(const char* header) {
+    return qFromBigEndian<quint32>(header);
+}
+
+QByteArray encodeFrame(const QByteArray& message, int level) {
+    uLongf bound = compressBound(uLong(message.size()));
+    QByteArray frame(qsizetype(2 * kHeaderSize + bound), Qt::Uninitialized);
+    uLongf outLen = bound;
+    const int rc =
+        compress2(reinterpret_cast<Bytef*>(frame.data() + 2 * kHeaderSize), &outLen,
+                  reinterpret_cast<const Bytef*>(message.constData()), uLong(message.size()), level);
+    if (rc != Z_OK) throw ProtocolError(QStringLiteral("数据压缩失败"));
+    frame.resize(qsizetype(2 * kHeaderSize + outLen));
+    putHeader(frame.data(), quint32(kHeaderSize + outLen));
+    putHeader(frame.data() + kHeaderSize, quint32(message.size()));
+    return frame;
+}
+
+QByteArray decodeFrameBody(const QByteArray& body, qint64 maxMessage) {
+    if (body.size() < kHeaderSize) throw ProtocolError(QStringLiteral("消息不完整"));
+    const quint32 rawLen = frameLength(body.constData());
+    if (qint64(rawLen) > maxMessage) throw ProtocolError(QStringLiteral("消息过大（%1 字节）").arg(rawLen));
+    QByteArray out(qsizetype(rawLen), Qt::Uninitialized);
+    uLongf outLen = rawLen;
+    uLong srcLen = uLong(body.size() - kHeaderSize);
+    const int rc = uncompress2(reinterpret_cast<Bytef*>(out.data()), &outLen,
+                               reinterpret_cast<const Bytef*>(body.constData() + kHeaderSize), &srcLen);
+    if (rc != Z_OK || outLen != rawLen || srcLen != uLong(body.size() - kHeaderSize))
+        throw ProtocolError(QStringLiteral("消息解压失败"));
+    return out;
+}
+
+bool FrameReader::next(QByteArray* body) {
+    if (buffer_.size() < kHeaderSize) return false;
+    const quint32 n = frameLength(buffer_.constData());
+    if (qint64(n) > maxFrame_) throw ProtocolError(QStringLiteral("消息过大（%1 字节）").arg(n));
+    if (buffer_.size() < kHeaderSize + qsizetype(n)) return false;
+    *body = buffer_.mid(kHeaderSize, n);
+    buffer_.remove(0, kHeaderSize + n);
+    return true;
+}
+
+QString opName(Op op) {
+    switch (op) {
+    case Op::Hello:
+        return QStringLiteral("hello");
+    case Op::GetRecords:
+        return QStringLiteral("getRecords");
+    case Op::Execute:
+        return QStringLiteral("execute");
+    case Op::ApplyUpdates:
+        return QStringLiteral("applyUpdates");
+    case Op::Call:
+        return QStringLiteral("call");
+    }
+    return QString();
+}
+
+QCborValue fromVariant(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QCborValue(QCborValue::Null);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return QCborValue(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QCborValue(v.toLongLong());
+    case QMetaType::ULongLong:
+        return QCborValue(qint64(v.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QCborValue(v.toDouble());
+    case QMetaType::QString:
+        return QCborValue(v.toString());
+    case QMetaType::QByteArray:
+        return QCborValue(v.toByteArray());
+    case QMetaType::QDateTime:
+        if (!v.toDateTime().isValid()) return QCborValue(QCborValue::Null);
+        return QCborValue(v.toDateTime());
+    case QMetaType::QDate:
+        return QCborValue(kDateTag, v.toDate().toString(Qt::ISODate));
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        QCborArray a;
+        for (const QVariant& e : v.toList())
+            a.append(fromVariant(e));
+        return a;
+    }
+    default:
+        break;
+    }
+    if (v.canConvert<DataPacket>() && v.metaType() == QMetaType::fromType<DataPacket>())
+        return fromPacket(v.value<DataPacket>());
+    return QCborValue(v.toString());
+}
+
+QVariant toVariant(const QCborValue& c) {
+    switch (c.type()) {
+    case QCborValue::Null:
+    case QCborValue::Undefined:
+        return QVariant();
+    case QCborValue::False:
+    case QCborValue::True:
+        return c.toBool();
+    case QCborValue::Integer:
+        return QVariant(qint64(c.toInteger()));
+    case QCborValue::Double:
+        return c.toDouble();
+    case QCborValue::String:
+        return c.toString();
+    case QCborValue::ByteArray:
+        return c.toByteArray();
+    case QCborValue::DateTime: {
+        const QDateTime dt = c.toDateTime();
+        if (!dt.isValid()) bad(QStringLiteral("日期时间"));
+        return dt;
+    }
+    case QCborValue::Array: {
+        QVariantList out;
+        for (const QCborValue& e : c.toArray())
+            out.append(toVariant(e));
+        return out;
+    }
+    case QCborValue::Tag:
+        if (c.tag() == kPacketTag) return QVariant::fromValue(toPacket(c));
+        if (c.tag() == kDateTag && c.taggedValue().isString()) {
+            const QDate d = QDate::fromString(c.taggedValue().toString(), Qt::ISODate);
+            if (!d.isValid()) bad(QStringLiteral("日期"));
+            return d;
+        }
+        break;
+    default:
+        break;
+    }
+    bad(QStringLiteral("值的类型"));
+}
+
+QCborValue fromPacket(const DataPacket& p) {
+    return QCborValue(kPacketTag, QCborValue(p.toCbor()));
+}
+
+DataPacket toPacket(const QCborValue& c) {
+    if (!c.isTag() || c.tag() != kPacketTag || !c.taggedValue().isByteArray()) bad(QStringLiteral("数据包"));
+    try {
+        return DataPacket::fromCbor(c.taggedValue().toByteArray());
+    } catch (const DataSetError& e) {
+        throw ProtocolError(e.message());
+    }
+}
+
+QCborValue fromApplyResult(const ApplyResult& r) {
+    QCborMap m;
+    m.insert(key("errorCount"), r.errorCount);
+    m.insert(key("committed"), r.committed);
+    QCborArray errs;
+    for (const RowError& e : r.errors) {
+        QCborArray path;
+        for (int i : e.path)
+            path.append(i);
+        QCborMap em;
+        em.insert(key("path"), path);
+        em.insert(key("message"), e.message);
+        errs.append(em);
+    }
+    m.insert(key("errors"), errs);
+    return m;
+}
+
+ApplyResult toApplyResult(const QCborValue& c) {
+    if (!c.isMap()) bad(QStringLiteral("更新结果"));
+    const QCborMap m = c.toMap();
+    ApplyResult r;
+    r.errorCount = int(needInteger(m, "errorCount"));
+    const QCborValue committed = m.value(key("committed"));
+    if (!committed.isBool()) bad(key("committed"));
+    r.committed = committed.toBool();
+    const QCborValue errs = m.value(key("errors"));
+    if (!errs.isArray()) bad(key("errors"));
+    for (const QCborValue& e : errs.toArray()) {
+        if (!e.isMap()) bad(key("errors"));
+        const QCborMap em = e.toMap();
+        RowError re;
+        re.message = needString(em, "message");
+        const QCborValue path = em.value(key("path"));
+        if (!path.isArray()) bad(key("path"));
+        for (const QCborValue& i : path.toArray()) {
+            if (!i.isInteger()) bad(key("path"));
+            re.path << int(i.toInteger());
+        }
+        r.errors << re;
+    }
+    return r;
+}
+
+QByteArray encodeRequest(const Request& r) {
+    QCborMap m;
+    m.insert(key("id"), r.id);
+    m.insert(key("op"), opName(r.op));
+    switch (r.op) {
+    case Op::Hello:
+        m.insert(key("version"), r.version);
+        m.insert(key("object"), r.serverObject);
+        m.insert(key("key"), r.accessKey);
+        break;
+    case Op::GetRecords:
+    case Op::Execute:
+    case Op::ApplyUpdates: {
+        m.insert(key("provider"), r.provider);
+        m.insert(key("sql"), r.commandText);
+        if (r.op == Op::ApplyUpdates) {
+            m.insert(key("delta"), QCborValue(r.delta.toCbor()));
+            m.insert(key("maxErrors"), r.maxErrors);
+        } else {
+            QCborArray ps;
+            for (const Param& p : r.params)
+                ps.append(QCborArray{p.name, fromVariant(p.value)});
+            m.insert(key("params"), ps);
+        }
+        break;
+    }
+    case Op::Call: {
+        m.insert(key("method"), r.method);
+        QCborArray args;
+        for (const QVariant& a : r.args)
+            args.append(fromVariant(a));
+        m.insert(key("args"), args);
+        break;
+    }
+    }
+    return m.toCborValue().toCbor();
+}
+
+Request decodeRequest(const QByteArray& message) {
+    QCborParserError err;
+    const QCborValue v = QCborValue::fromCbor(message, &err);
+    if (err.error != QCborError::NoError) throw ProtocolError(QStringLiteral("消息不是有效的CBOR数据"));
+    if (!v.isMap()) bad(QStringLiteral("消息"));
+    const QCborMap m = v.toMap();
+    Request r;
+    r.id = needInteger(m, "id");
+    const QString op = needString(m, "op");
+    if (op == QLatin1String("hello")) {
+        r.op = Op::Hello;
+        r.version = int(needInteger(m, "version"));
+        r.serverObject = needString(m, "object");
+        r.accessKey = needString(m, "key", true);
+    } else if (op == QLatin1String("getRecords") || op == QLatin1String("execute") ||
+               op == QLatin1String("applyUpdates")) {
+        r.op = op == QLatin1String("getRecords") ? Op::GetRecords
+               : op == QLatin1String("execute")  ? Op::Execute
+                                                 : Op::ApplyUpdates;
+        r.provider = needString(m, "provider");
+        r.commandText = needString(m, "sql");
+        if (r.op == Op::ApplyUpdates) {
+            const QCborValue d = m.value(key("delta"));
+            if (!d.isByteArray()) bad(key("delta"));
+            try {
+                r.delta = DeltaPacket::fromCbor(d.toByteArray());
+            } catch (const DataSetError& e) {
+                throw ProtocolError(e.message());
+            }
+            r.maxErrors = int(needInteger(m, "maxErrors"));
+        } else {
+            const QCborValue ps = m.value(key("params"));
+            if (!ps.isArray()) bad(key("params"));
+            for (const QCborValue& p : ps.toArray()) {
+                if (!p.isArray() || p.toArray().size() != 2 || !p.toArray().at(0).isString())
+                    bad(key("params"));
+                r.params.append(Param{p.toArray().at(0).toString(), toVariant(p.toArray().at(1))});
+            }
+        }
+    } else if (op == QLatin1String("call")) {
+        r.op = Op::Call;
+        r.method = needString(m, "method");
+        const QCborValue args = m.value(key("args"));
+        if (!args.isArray()) bad(key("args"));
+        for (const QCborValue& a : args.toArray())
+            r.args.append(toVariant(a));
+    } else {
+        throw ProtocolError(QStringLiteral("未知的请求：%1").arg(op.left(64)));
+    }
+    return r;
+}
+
+QByteArray encodeResponse(const Response& r) {
+    QCborMap m;
+    m.insert(key("id"), r.id);
+    m.insert(key("ok"), r.error == ErrorKind::None);
+    if (r.error != ErrorKind::None) {
+        m.insert(key("kind"), r.error == ErrorKind::Server    ? key("server")
+                              : r.error == ErrorKind::Refused ? key("refused")
+                                                              : key("protocol"));
+        m.insert(key("message"), r.message);
+    } else {
+        m.insert(key("result"), r.result);
+        if (r.hasArgs) {
+            QCborArray args;
+            for (const QVariant& a : r.args)
+                args.append(fromVariant(a));
+            m.insert(key("args"), args);
+        }
+    }
+    return m.toCborValue().toCbor();
+}
+
+Response decodeResponse(const QByteArray& message) {
+    QCborParserError err;
+    const QCborValue v = QCborValue::fromCbor(message, &err);
+    if (err.error != QCborError::NoError) throw ProtocolError(QStringLiteral("应答不是有效的CBOR数据"));
+    if (!v.isMap()) bad(QStringLiteral("应答"));
+    const QCborMap m = v.toMap();
+    Response r;
+    r.id = needInteger(m, "id");
+    const QCborValue ok = m.value(key("ok"));
+    if (!ok.isBool()) bad(key("ok"));
+    if (!ok.toBool()) {
+        const QString kind = needString(m, "kind");
+        r.error = kind == QLatin1String("server")    ? ErrorKind::Server
+                  : kind == QLatin1String("refused") ? ErrorKind::Refused
+                                                     : ErrorKind::Protocol;
+        r.message = needString(m, "message");
+        return r;
+    }
+    r.result = m.value(key("result"));
+    const QCborValue args = m.value(key("args"));
+    if (!args.isUndefined()) {
+        if (!args.isArray()) bad(key("args"));
+        r.hasArgs = true;
+        for (const QCborValue& a : args.toArray())
+            r.args.append(toVariant(a));
+    }
+    return r;
+}
+
+} // namespace tarvik::wire

@@ -1,0 +1,108 @@
+#pragma once
+
+// The wire form of the application server protocol, shared by SocketConnection and the appserver.
+//
+// A frame is a 4-byte big-endian body length and the body; the body is a 4-byte big-endian length of
+// the uncompressed message and the zlib stream of it. A message is one CBOR map:
+//   request  {"id": n, "op": "hello"|"getRecords"|"execute"|"applyUpdates"|"call", ...}
+//   response {"id": n, "ok": true, "result": ..., "args": [...]}  or
+//            {"id": n, "ok": false, "kind": "server"|"refused"|"protocol", "message": text}
+// The first request of a connection is "hello", naming the server object and carrying the
+// installation access key.
+#include "platform/data/delta.h"
+#include "platform/data/errors.h"
+#include "platform/remote/params.h"
+
+#include <QByteArray>
+#include <QCborValue>
+#include <QString>
+#include <QVariant>
+
+namespace tarvik::wire {
+
+inline constexpr int kProtocolVersion = 1;
+inline constexpr int kHeaderSize = 4;
+// Default limits of one message, compressed (frame) and uncompressed.
+inline constexpr qint64 kDefaultServerMaxMessage = 64LL * 1024 * 1024;
+inline constexpr qint64 kDefaultClientMaxMessage = 1024LL * 1024 * 1024;
+
+// A frame or message that does not follow the protocol.
+class ProtocolError : public Error {
+  public:
+    using Error::Error;
+};
+
+// Body length from a frame header (4 bytes, big-endian).
+quint32 frameLength(const char* header);
+// A whole frame (header and body) for a message.
+QByteArray encodeFrame(const QByteArray& message, int level = 1);
+// The message of a frame body. Throws ProtocolError for a truncated body, a bad zlib stream or an
+// uncompressed size over maxMessage.
+QByteArray decodeFrameBody(const QByteArray& body, qint64 maxMessage);
+
+// Splits a byte stream into frame bodies (the fuzz target and tests feed it arbitrary bytes).
+class FrameReader {
+  public:
+    explicit FrameReader(qint64 maxFrame) : maxFrame_(maxFrame) {}
+    void feed(const char* data, qsizetype size) { buffer_.append(data, size); }
+    // The next complete body; false when more bytes are needed. Throws ProtocolError for a frame
+    // over the limit.
+    bool next(QByteArray* body);
+    // Bytes of an unfinished frame are waiting.
+    bool pending() const { return !buffer_.isEmpty(); }
+
+  private:
+    qint64 maxFrame_;
+    QByteArray buffer_;
+};
+
+enum class Op { Hello, GetRecords, Execute, ApplyUpdates, Call };
+QString opName(Op op);
+
+struct Request {
+    qint64 id = 0;
+    Op op = Op::Hello;
+    // Hello
+    int version = kProtocolVersion;
+    QString serverObject;
+    QString accessKey;
+    // GetRecords, Execute, ApplyUpdates
+    QString provider;
+    QString commandText;
+    Params params;
+    DeltaPacket delta;
+    int maxErrors = -1;
+    // Call
+    QString method;
+    QVariantList args;
+};
+
+QByteArray encodeRequest(const Request& r);
+// Throws ProtocolError for anything but a well-formed request.
+Request decodeRequest(const QByteArray& message);
+
+enum class ErrorKind { None, Server, Refused, Protocol };
+
+struct Response {
+    qint64 id = 0;
+    ErrorKind error = ErrorKind::None;
+    QString message;
+    QCborValue result; // by operation: packet, count, apply result, method result
+    QVariantList args; // Call: the arguments as the method left them
+    bool hasArgs = false;
+};
+
+QByteArray encodeResponse(const Response& r);
+Response decodeResponse(const QByteArray& message);
+
+// Values of parameters, method arguments and results: null, bool, integers, doubles, text, bytes,
+// date-times, dates, lists and data packets.
+QCborValue fromVariant(const QVariant& v);
+QVariant toVariant(const QCborValue& c);
+
+QCborValue fromPacket(const DataPacket& p);
+DataPacket toPacket(const QCborValue& c);
+QCborValue fromApplyResult(const ApplyResult& r);
+ApplyResult toApplyResult(const QCborValue& c);
+
+} // namespace tarvik::wire

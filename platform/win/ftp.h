@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvik {
+
+// An FTP server and its account. The password is used for the login only: it is never put into
+// a URL, a log or an error text.
+struct FtpAccount {
+    QString host;
+    int port = 21;
+    QString user;
+    QString password;
+};
+
+// Sends localFile to remotePath on the server in passive mode with the append command (APPE),
+// creating the file when it does not exist. remotePath is relative to the login folder; its
+// names travel as GBK bytes, as the server stores them. Answers false with a reason (never the
+// password) in *error when connecting, logging in or transferring fails.
+bool FtpAppendFile(const FtpAccount& account, const QString& localFile, const QString& remotePath,
+                   QString* error = nullptr, int connectTimeoutMs = 20000);
+
+} // namespace tarvik
