@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMaxRows = 100000;
 
-const char* kCreate = "create table jxs_gkjd (zyh varchar(10) not null, jxsh varchar(10) not null, fgsh "
+const char* kCreate = "create table bench_gkjd (zyh varchar(10) not null, jxsh varchar(10) not null, fgsh "
                       "varchar(10), khdw varchar(100),"
                       " lxr varchar(20), lxdh varchar(20), sj varchar(20), xb char(2), dz varchar(200), cx "
                       "varchar(40), xh varchar(40),"
@@ -41,7 +41,7 @@ struct Fixture {
         db.execScript(QString::fromLatin1(kCreate));
         Transaction txn(db, true);
         auto st = db.prepare(QStringLiteral(
-            "insert into jxs_gkjd values (?1, 'A01', 'F01', ?2, ?3, ?4, ?4, '男', ?5, '朗逸', '1.6L "
+            "insert into bench_gkjd values (?1, 'A01', 'F01', ?2, ?3, ?4, ?4, '男', ?5, '朗逸', '1.6L "
             "自动舒适版', '珍珠白',"
             " 'A级', '展厅来店', '跟进中', ?6, '20240517', '20240517093015', '20240520', ?7, '20240601', ?8,"
             " '客户对价格比较敏感，希望有更多优惠', '管理员', '20240517093015', '110101199001011234', "
@@ -83,7 +83,7 @@ long procStatusKb(const char* key) {
 }
 
 QString selectText() {
-    return QStringLiteral("select * from jxs_gkjd order by zyh limit :n");
+    return QStringLiteral("select * from bench_gkjd order by zyh limit :n");
 }
 
 void BM_InProcessGetRecords(benchmark::State& state) {

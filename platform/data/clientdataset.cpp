@@ -87,6 +87,110 @@ int compareValues(const QVariant& a, const QVariant& b, Qt::CaseSensitivity cs =
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// One index field's values for the rows being sorted, read once per row and held in the cheapest
+// form that orders them exactly as compareValues would. Sorting compares each row ~log2(n) times:
+// reading the field (and converting a QVariant) inside the comparator is what made ordering
+// 100k rows take most of a second.
+class SortColumn {
+  public:
+    SortColumn(std::vector<QVariant> values, bool desc, Qt::CaseSensitivity cs) : desc_(desc), cs_(cs) {
+        const size_t n = values.size();
+        bool allIntegral = true, allNumeric = true, allBool = true, allDateTime = true, noneSpecial = true;
+        for (const QVariant& v : values) {
+            if (isNullValue(v)) continue;
+            const int t = v.typeId();
+            const bool integral = isIntegralVariant(v), numeric = isNumericVariant(v);
+            const bool dateTime = t == QMetaType::QDateTime && v.toDateTime().isValid();
+            allIntegral = allIntegral && integral;
+            allNumeric = allNumeric && numeric;
+            allBool = allBool && t == QMetaType::Bool;
+            allDateTime = allDateTime && dateTime;
+            noneSpecial = noneSpecial && !numeric && t != QMetaType::Bool && t != QMetaType::QDateTime;
+        }
+        tags_.resize(n);
+        if (allDateTime && !allIntegral) {
+            kind_ = DateTime;
+            dates_.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                if (!isNullValue(values[i])) {
+                    dates_[i] = values[i].toDateTime();
+                    tags_[i] = tagInt;
+                }
+        } else if (allIntegral || allNumeric || allBool) {
+            // Integers compare as integers only when both are integral (as compareValues does), so a
+            // column mixing integers and doubles keeps both forms.
+            kind_ = Number;
+            ints_.resize(n);
+            if (!allIntegral && allNumeric) nums_.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                const QVariant& v = values[i];
+                if (isNullValue(v)) continue;
+                if (allBool && !allIntegral) {
+                    ints_[i] = v.toBool() ? 1 : 0;
+                    tags_[i] = tagInt;
+                } else if (isIntegralVariant(v)) {
+                    ints_[i] = v.toLongLong();
+                    if (!nums_.empty()) nums_[i] = double(ints_[i]);
+                    tags_[i] = tagInt;
+                } else {
+                    nums_[i] = v.toDouble();
+                    tags_[i] = tagDouble;
+                }
+            }
+        } else if (noneSpecial) {
+            // Every pair compares as text.
+            kind_ = Text;
+            texts_.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                if (!isNullValue(values[i])) {
+                    texts_[i] = values[i].toString();
+                    tags_[i] = tagInt;
+                }
+        } else {
+            // Mixed kinds (a hand-built packet): the values themselves, in the general comparison.
+            kind_ = Mixed;
+            for (size_t i = 0; i < n; ++i)
+                tags_[i] = isNullValue(values[i]) ? tagNull : tagInt;
+            values_ = std::move(values);
+        }
+    }
+
+    bool desc() const { return desc_; }
+
+    // -1, 0 or 1 for the rows at positions a and b; nulls first.
+    int compare(int a, int b) const {
+        const quint8 ta = tags_[a], tb = tags_[b];
+        if (ta == tagNull || tb == tagNull) return ta == tb ? 0 : (ta == tagNull ? -1 : 1);
+        switch (kind_) {
+        case Number:
+            if (ta == tagInt && tb == tagInt) return ints_[a] < ints_[b] ? -1 : (ints_[a] > ints_[b] ? 1 : 0);
+            return nums_[a] < nums_[b] ? -1 : (nums_[a] > nums_[b] ? 1 : 0);
+        case Text: {
+            const int c = QString::compare(texts_[a], texts_[b], cs_);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        case DateTime:
+            return dates_[a] < dates_[b] ? -1 : (dates_[b] < dates_[a] ? 1 : 0);
+        case Mixed:
+            break;
+        }
+        return compareValues(values_[a], values_[b], cs_);
+    }
+
+  private:
+    enum Kind { Number, Text, DateTime, Mixed };
+    enum : quint8 { tagNull = 0, tagInt = 1, tagDouble = 2 };
+    Kind kind_ = Mixed;
+    bool desc_;
+    Qt::CaseSensitivity cs_;
+    std::vector<quint8> tags_;
+    std::vector<qint64> ints_;
+    std::vector<double> nums_;
+    std::vector<QString> texts_;
+    std::vector<QDateTime> dates_;
+    std::vector<QVariant> values_;
+};
+
 QStringList splitNames(const QString& s) {
     QStringList out;
     for (const QString& p : s.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -315,6 +419,7 @@ struct ClientDataSet::Impl {
     QString filterText;
     bool filtered = false;
     std::shared_ptr<const FilterExpr> filterExpr;
+    FilterExpr::Reader filterReader;
 
     QString indexFieldNames, indexName;
     QVector<IndexDef> indexDefs;
@@ -574,8 +679,10 @@ struct ClientDataSet::Impl {
         Ref r = refOfRec(id);
         OverrideGuard g(this, r, dsFilter);
         if (filterExpr) {
-            bool ok = filterExpr->matches([this, r](int idx) { return read(*fields[idx], r); });
-            if (!ok) return false;
+            // One reader for every row (a std::function per row would allocate); it reads the row the
+            // override points at, which is r until the guard ends.
+            if (!filterReader) filterReader = [this](int idx) { return read(*fields[idx], ov); };
+            if (!filterExpr->matches(filterReader)) return false;
         }
         if (q->OnFilterRecord && !q->OnFilterRecord(*q)) return false;
         return true;
@@ -588,6 +695,44 @@ struct ClientDataSet::Impl {
             if (c != 0) return k.desc ? c > 0 : c < 0;
         }
         return false;
+    }
+
+    // Puts `order` in index order. Each key field is read once per row (calculated and lookup
+    // fields included) and compared in typed form; the sort is stable, so rows with equal keys keep
+    // their natural order.
+    void sortOrder() {
+        const int n = int(order.size());
+        std::vector<SortColumn> columns;
+        columns.reserve(sortKeys.size());
+        for (const SortKey& k : sortKeys) {
+            std::vector<QVariant> values(n);
+            for (int i = 0; i < n; ++i)
+                values[i] = read(*k.field, refOfRec(order[i]));
+            columns.emplace_back(std::move(values), k.desc, k.cs);
+        }
+        std::vector<int> perm(n);
+        for (int i = 0; i < n; ++i)
+            perm[i] = i;
+        auto less = [&columns](int a, int b) {
+            for (const SortColumn& c : columns)
+                if (const int r = c.compare(a, b)) return c.desc() ? r > 0 : r < 0;
+            return false;
+        };
+        if (columns.size() == 1) {
+            const SortColumn& c = columns.front();
+            if (c.desc())
+                std::stable_sort(perm.begin(), perm.end(),
+                                 [&c](int a, int b) { return c.compare(a, b) > 0; });
+            else
+                std::stable_sort(perm.begin(), perm.end(),
+                                 [&c](int a, int b) { return c.compare(a, b) < 0; });
+        } else {
+            std::stable_sort(perm.begin(), perm.end(), less);
+        }
+        QVector<int> sorted(n);
+        for (int i = 0; i < n; ++i)
+            sorted[i] = order[perm[i]];
+        order.swap(sorted);
     }
 
     void resolveSortKeys() {
@@ -631,9 +776,7 @@ struct ClientDataSet::Impl {
                 order.reserve(store->natural.size());
                 for (int id : store->natural)
                     if (isLive(store->recs[id].status) && passesFilter(id)) order.append(id);
-                if (!sortKeys.isEmpty())
-                    std::stable_sort(order.begin(), order.end(),
-                                     [this](int a, int b) { return lessRec(a, b); });
+                if (!sortKeys.isEmpty()) sortOrder();
             }
         } catch (...) {
             // A failing filter or calculation handler: show nothing rather than a half-built view.

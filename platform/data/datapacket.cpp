@@ -7,6 +7,11 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QDateTime>
+#include <QFloat16>
+#include <QStringDecoder>
+#include <QtEndian>
+#include <cstring>
+#include <limits>
 
 namespace tarvik {
 
@@ -139,7 +144,8 @@ QVector<FieldDef> decodeFields(const QCborValue& v) {
 
 QCborArray encodeRow(const Row& row, const QVector<FieldDef>& fields) {
     QCborArray r;
-    for (int i = 0; i < fields.size(); ++i) r.append(encodeValue(i < row.size() ? row[i] : QVariant(), fields[i]));
+    for (int i = 0; i < fields.size(); ++i)
+        r.append(encodeValue(i < row.size() ? row[i] : QVariant(), fields[i]));
     return r;
 }
 
@@ -148,7 +154,8 @@ Row decodeRow(const QCborValue& v, const QVector<FieldDef>& fields) {
     QCborArray a = v.toArray();
     if (a.size() != fields.size()) malformed("row width");
     Row row(fields.size());
-    for (int i = 0; i < fields.size(); ++i) row[i] = decodeValue(a.at(i), fields[i]);
+    for (int i = 0; i < fields.size(); ++i)
+        row[i] = decodeValue(a.at(i), fields[i]);
     return row;
 }
 
@@ -166,7 +173,8 @@ QCborValue encodeDelta(const DeltaPacket& d) {
         if (!c.oldValues.isEmpty()) cm.insert(QStringLiteral("o"), encodeRow(c.oldValues, d.fields));
         if (!c.newValues.isEmpty()) cm.insert(QStringLiteral("n"), encodeRow(c.newValues, d.fields));
         QCborArray ch;
-        for (bool b : c.changed) ch.append(b);
+        for (bool b : c.changed)
+            ch.append(b);
         cm.insert(QStringLiteral("c"), ch);
         QCborArray det;
         for (const NestedDelta& nd : c.details) {
@@ -197,9 +205,12 @@ DeltaPacket decodeDelta(const QCborValue& v) {
         qint64 k = cm.value(QStringLiteral("k")).toInteger(-1);
         if (k < RowChange::Insert || k > RowChange::Delete) malformed("change kind");
         c.kind = RowChange::Kind(k);
-        if (cm.contains(QStringLiteral("o"))) c.oldValues = decodeRow(cm.value(QStringLiteral("o")), d.fields);
-        if (cm.contains(QStringLiteral("n"))) c.newValues = decodeRow(cm.value(QStringLiteral("n")), d.fields);
-        for (const QCborValue& b : cm.value(QStringLiteral("c")).toArray()) c.changed.append(b.toBool());
+        if (cm.contains(QStringLiteral("o")))
+            c.oldValues = decodeRow(cm.value(QStringLiteral("o")), d.fields);
+        if (cm.contains(QStringLiteral("n")))
+            c.newValues = decodeRow(cm.value(QStringLiteral("n")), d.fields);
+        for (const QCborValue& b : cm.value(QStringLiteral("c")).toArray())
+            c.changed.append(b.toBool());
         for (const QCborValue& dv : cm.value(QStringLiteral("det")).toArray()) {
             QCborMap dm = dv.toMap();
             NestedDelta nd;
@@ -210,6 +221,418 @@ DeltaPacket decodeDelta(const QCborValue& v) {
         d.changes.append(c);
     }
     return d;
+}
+
+DataPacket decodePacketGeneral(const QByteArray& bytes) {
+    QCborParserError err;
+    QCborValue v = QCborValue::fromCbor(bytes, &err);
+    if (err.error != QCborError::NoError) malformed("cbor");
+    if (!v.isMap()) malformed("packet");
+    QCborMap m = v.toMap();
+    DataPacket p;
+    p.fields = decodeFields(m.value(QStringLiteral("fields")));
+    p.tableName = m.value(QStringLiteral("table")).toString();
+    QCborValue rows = m.value(QStringLiteral("rows"));
+    if (!rows.isArray()) malformed("row list");
+    QCborArray ra = rows.toArray();
+    p.rows.reserve(ra.size());
+    for (const QCborValue& r : ra)
+        p.rows.append(decodeRow(r, p.fields));
+    return p;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Direct packet codec. Building a QCborValue tree for 100k rows and 30 columns costs seconds and
+// several times the packet's size in memory; packets are written and read here value by value in
+// the same encoding (definite-length maps and arrays, UTF-8 text, 64-bit doubles, shortest integers).
+
+class CborWriter {
+  public:
+    CborWriter() { buf_.resize(4096); }
+
+    QByteArray take() {
+        buf_.truncate(len_);
+        return std::move(buf_);
+    }
+
+    void head(quint8 major, quint64 v) {
+        char* p = room(9);
+        const quint8 m = quint8(major << 5);
+        if (v < 24) {
+            p[0] = char(m | v);
+            len_ += 1;
+        } else if (v <= 0xff) {
+            p[0] = char(m | 24);
+            p[1] = char(v);
+            len_ += 2;
+        } else if (v <= 0xffff) {
+            p[0] = char(m | 25);
+            qToBigEndian(quint16(v), p + 1);
+            len_ += 3;
+        } else if (v <= 0xffffffffu) {
+            p[0] = char(m | 26);
+            qToBigEndian(quint32(v), p + 1);
+            len_ += 5;
+        } else {
+            p[0] = char(m | 27);
+            qToBigEndian(quint64(v), p + 1);
+            len_ += 9;
+        }
+    }
+    void integer(qint64 v) {
+        if (v >= 0)
+            head(0, quint64(v));
+        else
+            head(1, quint64(-1 - v));
+    }
+    void number(double d) {
+        char* p = room(9);
+        p[0] = char(0xfb);
+        quint64 bits;
+        memcpy(&bits, &d, sizeof bits);
+        qToBigEndian(bits, p + 1);
+        len_ += 9;
+    }
+    void boolean(bool b) { byte(b ? 0xf5 : 0xf4); }
+    void null() { byte(0xf6); }
+    void bytes(QByteArrayView b) {
+        head(2, quint64(b.size()));
+        raw(b);
+    }
+    void text(QStringView s) {
+        // UTF-8 straight into the buffer; strings with surrogates take Qt's encoder.
+        qsizetype n = 0;
+        for (QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 0x80)
+                n += 1;
+            else if (u < 0x800)
+                n += 2;
+            else if (u >= 0xd800 && u <= 0xdfff) {
+                const QByteArray utf8 = s.toUtf8();
+                head(3, quint64(utf8.size()));
+                raw(utf8);
+                return;
+            } else
+                n += 3;
+        }
+        head(3, quint64(n));
+        char* p = room(n);
+        for (QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                *p++ = char(u);
+            } else if (u < 0x800) {
+                *p++ = char(0xc0 | (u >> 6));
+                *p++ = char(0x80 | (u & 0x3f));
+            } else {
+                *p++ = char(0xe0 | (u >> 12));
+                *p++ = char(0x80 | ((u >> 6) & 0x3f));
+                *p++ = char(0x80 | (u & 0x3f));
+            }
+        }
+        len_ += n;
+    }
+    void raw(QByteArrayView b) {
+        memcpy(room(b.size()), b.data(), size_t(b.size()));
+        len_ += b.size();
+    }
+
+  private:
+    void byte(quint8 b) {
+        *room(1) = char(b);
+        len_ += 1;
+    }
+    char* room(qsizetype n) {
+        if (len_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, len_ + n));
+        return buf_.data() + len_;
+    }
+
+    QByteArray buf_;
+    qsizetype len_ = 0;
+};
+
+void writePacket(CborWriter& w, const DataPacket& p);
+
+void writeValue(CborWriter& w, const QVariant& v, const FieldDef& f) {
+    if (v.isNull() || !v.isValid()) return w.null();
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::Memo:
+        if (v.typeId() == QMetaType::QString) return w.text(*static_cast<const QString*>(v.constData()));
+        return w.text(v.toString());
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return w.integer(v.toLongLong());
+    case FieldType::Float:
+    case FieldType::Bcd:
+        return w.number(v.toDouble());
+    case FieldType::Boolean:
+        return w.boolean(v.toBool());
+    case FieldType::DateTime:
+        return w.text(v.toDateTime().toString(Qt::ISODateWithMs));
+    case FieldType::Blob:
+        return w.bytes(v.toByteArray());
+    case FieldType::DataSet:
+        return writePacket(w, v.value<DataPacket>());
+    }
+    w.null();
+}
+
+void writePacket(CborWriter& w, const DataPacket& p) {
+    w.head(5, p.tableName.isEmpty() ? 2 : 3);
+    w.text(u"fields");
+    w.raw(encodeFields(p.fields).toCbor());
+    if (!p.tableName.isEmpty()) {
+        w.text(u"table");
+        w.text(p.tableName);
+    }
+    w.text(u"rows");
+    w.head(4, quint64(p.rows.size()));
+    const int nf = int(p.fields.size());
+    for (const Row& row : p.rows) {
+        w.head(4, quint64(nf));
+        const int have = int(row.size());
+        for (int i = 0; i < nf; ++i) {
+            if (i < have)
+                writeValue(w, row[i], p.fields[i]);
+            else
+                w.null();
+        }
+    }
+}
+
+// Reads packets in the shape writePacket gives them. Throws Unhandled on anything else (indefinite
+// lengths, tags, a value of another type than its field's, rows before fields, invalid UTF-8, ...)
+// so that the general decoder decides.
+class CborReader {
+  public:
+    struct Unhandled {};
+
+    explicit CborReader(const QByteArray& bytes)
+        : p_(reinterpret_cast<const uchar*>(bytes.constData())), end_(p_ + bytes.size()),
+          utf8_(QStringDecoder::Utf8,
+                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom) {}
+
+    // The next item's major type, its additional information and its argument.
+    struct Head {
+        quint8 major;
+        quint8 info;
+        quint64 arg;
+    };
+
+    Head head() {
+        need(1);
+        const quint8 b = *p_++;
+        Head h{quint8(b >> 5), quint8(b & 0x1f), 0};
+        if (h.info < 24) {
+            h.arg = h.info;
+        } else if (h.info <= 27) {
+            const int n = 1 << (h.info - 24);
+            need(n);
+            for (int i = 0; i < n; ++i)
+                h.arg = (h.arg << 8) | *p_++;
+        } else {
+            throw Unhandled(); // indefinite lengths and reserved values
+        }
+        return h;
+    }
+    quint8 peekMajor() {
+        need(1);
+        return *p_ >> 5;
+    }
+    const uchar* pos() const { return p_; }
+
+    // Bytes of a string's content after its head.
+    QByteArrayView content(quint64 n) {
+        if (n > quint64(end_ - p_)) throw Unhandled();
+        QByteArrayView b(reinterpret_cast<const char*>(p_), qsizetype(n));
+        p_ += n;
+        return b;
+    }
+    QString decodeText(QByteArrayView b) {
+        QString s = utf8_.decode(b);
+        if (utf8_.hasError()) throw Unhandled();
+        return s;
+    }
+
+    void skip() {
+        const Head h = head();
+        switch (h.major) {
+        case 2:
+        case 3:
+            content(h.arg);
+            break;
+        case 4:
+            for (quint64 i = 0; i < h.arg; ++i)
+                skip();
+            break;
+        case 5:
+            for (quint64 i = 0; i < h.arg * 2; ++i)
+                skip();
+            break;
+        case 6:
+            skip();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The next item decoded as a QCborValue (field lists and the table name: small).
+    QCborValue value() {
+        const uchar* start = p_;
+        skip();
+        QCborParserError err;
+        QCborValue v = QCborValue::fromCbor(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(start), p_ - start), &err);
+        if (err.error != QCborError::NoError) throw Unhandled();
+        return v;
+    }
+
+  private:
+    void need(qsizetype n) {
+        if (end_ - p_ < n) throw Unhandled();
+    }
+
+    const uchar* p_;
+    const uchar* end_;
+    QStringDecoder utf8_;
+};
+
+DataPacket readPacket(CborReader& r);
+
+// The last text read in a column: equal texts in consecutive rows (codes, states, salespeople)
+// share one string, as they did on the server.
+struct LastText {
+    QByteArrayView bytes;
+    QVariant value;
+};
+
+QVariant readValue(CborReader& r, const FieldDef& f, LastText& last) {
+    const quint8 major = r.peekMajor();
+    if (major == 6) throw CborReader::Unhandled();
+    if (major == 7) {
+        const CborReader::Head h = r.head();
+        if (h.info == 22 || h.info == 23) return QVariant(); // null, undefined
+        switch (f.type) {
+        case FieldType::Boolean:
+            if (h.info == 20 || h.info == 21) return QVariant(h.info == 21);
+            break;
+        case FieldType::Float:
+        case FieldType::Bcd:
+            if (h.info == 27) {
+                double d;
+                const quint64 bits = h.arg;
+                memcpy(&d, &bits, sizeof d);
+                return d;
+            }
+            if (h.info == 26) {
+                float x;
+                const quint32 bits = quint32(h.arg);
+                memcpy(&x, &bits, sizeof x);
+                return double(x);
+            }
+            if (h.info == 25) {
+                const quint16 bits = quint16(h.arg);
+                return double(float(qFromUnaligned<qfloat16>(&bits)));
+            }
+            break;
+        default:
+            break;
+        }
+        throw CborReader::Unhandled();
+    }
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::Memo: {
+        const CborReader::Head h = r.head();
+        if (h.major != 3) throw CborReader::Unhandled();
+        const QByteArrayView b = r.content(h.arg);
+        if (!last.value.isValid() || last.bytes.size() != b.size() ||
+            memcmp(last.bytes.data(), b.data(), size_t(b.size())) != 0) {
+            last.value = QVariant(r.decodeText(b));
+            last.bytes = b;
+        }
+        return last.value;
+    }
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::Bcd: {
+        const CborReader::Head h = r.head();
+        if ((h.major != 0 && h.major != 1) || h.arg > quint64(std::numeric_limits<qint64>::max()))
+            throw CborReader::Unhandled();
+        const qint64 n = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
+        if (f.type == FieldType::Integer || f.type == FieldType::LargeInt) return QVariant(n);
+        return double(n);
+    }
+    case FieldType::DateTime: {
+        const CborReader::Head h = r.head();
+        if (h.major != 3) throw CborReader::Unhandled();
+        const QDateTime dt = QDateTime::fromString(r.decodeText(r.content(h.arg)), Qt::ISODateWithMs);
+        if (!dt.isValid()) throw CborReader::Unhandled();
+        return dt;
+    }
+    case FieldType::Blob: {
+        const CborReader::Head h = r.head();
+        if (h.major != 2) throw CborReader::Unhandled();
+        return r.content(h.arg).toByteArray();
+    }
+    case FieldType::DataSet:
+        if (major != 5) throw CborReader::Unhandled();
+        return QVariant::fromValue(readPacket(r));
+    case FieldType::Boolean:
+        break;
+    }
+    throw CborReader::Unhandled();
+}
+
+DataPacket readPacket(CborReader& r) {
+    const CborReader::Head m = r.head();
+    if (m.major != 5) throw CborReader::Unhandled();
+    DataPacket p;
+    bool haveFields = false, haveTable = false, haveRows = false;
+    for (quint64 k = 0; k < m.arg; ++k) {
+        if (r.peekMajor() != 3) { // a key that is not text: never looked up
+            r.skip();
+            r.skip();
+            continue;
+        }
+        const CborReader::Head kh = r.head();
+        const QByteArrayView key = r.content(kh.arg);
+        if (key == "fields") {
+            if (haveFields) throw CborReader::Unhandled();
+            haveFields = true;
+            p.fields = decodeFields(r.value());
+        } else if (key == "table") {
+            if (haveTable) throw CborReader::Unhandled();
+            haveTable = true;
+            p.tableName = r.value().toString();
+        } else if (key == "rows") {
+            if (haveRows || !haveFields) throw CborReader::Unhandled();
+            haveRows = true;
+            const CborReader::Head a = r.head();
+            if (a.major != 4) throw CborReader::Unhandled();
+            const int nf = int(p.fields.size());
+            std::vector<LastText> last(static_cast<size_t>(nf));
+            p.rows.reserve(qsizetype(std::min<quint64>(a.arg, 1u << 24)));
+            for (quint64 i = 0; i < a.arg; ++i) {
+                const CborReader::Head rh = r.head();
+                if (rh.major != 4 || rh.arg != quint64(nf)) throw CborReader::Unhandled();
+                Row row(nf);
+                for (int c = 0; c < nf; ++c)
+                    row[c] = readValue(r, p.fields[c], last[size_t(c)]);
+                p.rows.push_back(std::move(row));
+            }
+        } else {
+            r.skip();
+        }
+    }
+    if (!haveFields || !haveRows) throw CborReader::Unhandled();
+    return p;
 }
 
 } // namespace
@@ -230,7 +653,8 @@ bool fieldTypeFromName(const QString& name, FieldType* out) {
 }
 
 bool isNumericType(FieldType t) {
-    return t == FieldType::Integer || t == FieldType::LargeInt || t == FieldType::Float || t == FieldType::Bcd;
+    return t == FieldType::Integer || t == FieldType::LargeInt || t == FieldType::Float ||
+           t == FieldType::Bcd;
 }
 
 bool isTextType(FieldType t) {
@@ -256,33 +680,27 @@ bool DataPacket::operator==(const DataPacket& o) const {
 }
 
 QByteArray DataPacket::toCbor() const {
-    QCborMap m;
-    m.insert(QStringLiteral("fields"), encodeFields(fields));
-    if (!tableName.isEmpty()) m.insert(QStringLiteral("table"), tableName);
-    QCborArray rs;
-    for (const Row& r : rows) rs.append(encodeRow(r, fields));
-    m.insert(QStringLiteral("rows"), rs);
-    return m.toCborValue().toCbor();
+    CborWriter w;
+    writePacket(w, *this);
+    return w.take();
 }
 
 DataPacket DataPacket::fromCbor(const QByteArray& bytes) {
-    QCborParserError err;
-    QCborValue v = QCborValue::fromCbor(bytes, &err);
-    if (err.error != QCborError::NoError) malformed("cbor");
-    if (!v.isMap()) malformed("packet");
-    QCborMap m = v.toMap();
-    DataPacket p;
-    p.fields = decodeFields(m.value(QStringLiteral("fields")));
-    p.tableName = m.value(QStringLiteral("table")).toString();
-    QCborValue rows = m.value(QStringLiteral("rows"));
-    if (!rows.isArray()) malformed("row list");
-    QCborArray ra = rows.toArray();
-    p.rows.reserve(ra.size());
-    for (const QCborValue& r : ra) p.rows.append(decodeRow(r, p.fields));
-    return p;
+    // Packets this program wrote take the direct reader; anything it does not handle (other
+    // encodings of the same values, damaged input) goes through the general decoder, which also
+    // names the fault.
+    try {
+        CborReader r(bytes);
+        return readPacket(r);
+    } catch (const CborReader::Unhandled&) {
+    } catch (const DataSetError&) {
+    }
+    return decodePacketGeneral(bytes);
 }
 
-QByteArray DeltaPacket::toCbor() const { return encodeDelta(*this).toCbor(); }
+QByteArray DeltaPacket::toCbor() const {
+    return encodeDelta(*this).toCbor();
+}
 
 DeltaPacket DeltaPacket::fromCbor(const QByteArray& bytes) {
     QCborParserError err;

@@ -123,7 +123,8 @@ class LikeNode : public Node {
 
 class CompareNode : public Node {
   public:
-    CompareNode(Operand a, QString op, Operand b) : a_(std::move(a)), op_(std::move(op)), b_(std::move(b)) {}
+    CompareNode(Operand a, const QString& op, Operand b)
+        : a_(std::move(a)), op_(opOf(op)), b_(std::move(b)) {}
     bool matches(const Reader& r) const override {
         QVariant va = operandValue(a_, r), vb = operandValue(b_, r);
         if (!va.isValid() || va.isNull() || !vb.isValid() || vb.isNull()) return false;
@@ -156,17 +157,37 @@ class CompareNode : public Node {
                 vb.typeId() == QMetaType::QDateTime ? vb.toDateTime().toString(Qt::ISODate) : vb.toString();
             c = QString::compare(sa, sb, Qt::CaseSensitive);
         }
-        if (op_ == QLatin1String("=")) return c == 0;
-        if (op_ == QLatin1String("<>")) return c != 0;
-        if (op_ == QLatin1String("<")) return c < 0;
-        if (op_ == QLatin1String(">")) return c > 0;
-        if (op_ == QLatin1String("<=")) return c <= 0;
-        return c >= 0; // ">="
+        switch (op_) {
+        case Op::Eq:
+            return c == 0;
+        case Op::Ne:
+            return c != 0;
+        case Op::Lt:
+            return c < 0;
+        case Op::Gt:
+            return c > 0;
+        case Op::Le:
+            return c <= 0;
+        case Op::Ge:
+            break;
+        }
+        return c >= 0;
     }
 
   private:
+    // The operator decided once at parse time rather than by text for every row.
+    enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
+    static Op opOf(const QString& op) {
+        if (op == QLatin1String("=")) return Op::Eq;
+        if (op == QLatin1String("<>")) return Op::Ne;
+        if (op == QLatin1String("<")) return Op::Lt;
+        if (op == QLatin1String(">")) return Op::Gt;
+        if (op == QLatin1String("<=")) return Op::Le;
+        return Op::Ge;
+    }
+
     Operand a_;
-    QString op_;
+    Op op_;
     Operand b_;
 };
 
