@@ -449,7 +449,7 @@ create table czy_jxs (
     fgsh varchar(20),
     rq1 char(8),
     czyzw varchar(20),
-    czyqx varchar(28),
+    czyqx varchar(200),
     yhje float,
     yyhje float,
     jsbh integer,

@@ -117,3 +117,8 @@ where not exists (select 1 from dm_xq where sf = '浙江省' and cs = '杭州市
 insert into dm_xq (sf, cs, xq, YB, DHQH)
 select '浙江省', '杭州市', '余杭区', '311100', '0571'
 where not exists (select 1 from dm_xq where sf = '浙江省' and cs = '杭州市' and xq = '余杭区');
+
+-- The installation's own name and the title the client shows after login.
+insert into cssz (bh, mc, memo, bz) values
+  ('01', '远澜示范汽车销售服务有限公司', '公司名称', '0'),
+  ('02', '远澜汽车销售管理系统', '系统标题', '0');

@@ -50,7 +50,7 @@ TEST_P(SeedRows, CountsPerTable) {
         {"cssz", "1=1", 16},
         {"jxs_cssz", "jxsh = '888888' and fgsh = ''", 15},
         {"jxs_cssz", "jxsh <> '888888'", 0},
-        {"xtgn_jxs", "1=1", 178},
+        {"xtgn_jxs", "1=1", 503},
         {"xtgn", "1=1", 82},
         {"js_gn", "1=1", 52},
         {"b_khlb", "jxsh is null", 5},
@@ -158,6 +158,25 @@ TEST_P(SeedRows, FunctionCatalogueAfterMovesAndRenames) {
         {"B020606", "撤销|||B020606"},
         {"S0111", "精品礼包|1|JPLB|S0111"},
         {"B0504", "广告预算|1|GGYS|B0609"},
+        // Base rows that the steps rename, move or hide.
+        {"B0100", "来电客流|1|DHJL|B0107"}, // B0106 电话记录, renamed and moved
+        {"B0106", ""},
+        {"B0101", "到店客流|1|DDKL|B0101"},
+        {"B0108", "其他|1||B0113"}, // became a group over the follow-up records
+        {"B0110", "客户关怀|1|KHGH|B0110"}, // moved from B0501
+        {"B0501", ""},
+        {"B0405", "库存处理|0||B040500"}, // emptied group, hidden
+        {"B0406", "移库管理|1|YKCL|B0506"},
+        {"B0408", "调拨处理|1|DBCL|B0508"},
+        {"S03", "信息交流|1||B08"}, // B08.. moved to the system tree
+        {"S0301", "通知公告|1|TZGG|B0801"},
+        {"S030102", "下载|||B080102"},
+        {"B08", ""},
+        {"B0801", ""},
+        {"R0111", "潜客级别管控|1|JXSJBGK|R0111"},
+        {"R0201", "潜客信息收集|1|QZKHHZ|R0201"},
+        {"S0209", "二级网点|1|EJWD|S0209"},
+        {"R0203", "销售部KPI达成状况|0|XSBKPI|R0203"},
     };
     for (const Case& c : cases) {
         const QString sql =
@@ -171,7 +190,80 @@ TEST_P(SeedRows, FunctionCatalogueAfterMovesAndRenames) {
     EXPECT_EQ(
         count(S("select count(*) from (select gndm from xtgn_jxs group by gndm having count(*) > 1) d")), 0);
     EXPECT_EQ(count(S("select count(*) from xtgn_jxs where memo = ''")), 9);
-    EXPECT_EQ(count(S("select count(*) from xtgn_jxs where memo is null")), 169);
+    EXPECT_EQ(count(S("select count(*) from xtgn_jxs where memo is null")), 494);
+}
+
+// The main entries of the three trees, each with its function code, caption and right.
+TEST_P(SeedRows, FunctionCatalogueHoldsTheMainEntries) {
+    struct Case {
+        const char* gndm;
+        const char* row; // caption|menu|key|right
+    };
+    const Case cases[] = {
+        {"B01", "客户管理|1||B01"},
+        {"B0102", "潜在客户管理|1|GKJD|B0102"},
+        {"B010701", "客户档案|1|KHDA|B0108"},
+        {"B0201", "销售合同|1|XSHT|B0106"},
+        {"B0301", "预收处理|1|YSCL|B0401"},
+        {"B0401", "车辆入库|1|RKCL|B0501"},
+        {"B0403", "库存管理|1|KCGL|B0503"},
+        {"B0903", "月确认计划|1|YQRJH|B0203"},
+        {"B1101", "员工管理|1|YGGL|B0701"},
+        {"R0101", "来访流量统计|1|JXSLLTJ|R0101"},
+        {"R0107", "流失客户分析|1|JXSZBFX|R0105"},
+        {"S0201", "操作员管理|1|CZY|S0201"},
+        {"S0211", "审核流程设置|1|SHSZ|S0211"},
+        // action rows under their function, with the right the button checks
+        {"B020101", "检索|||B010601"},
+        {"B030108", "特殊开票|~|~|B040108"},
+        {"B040313", "隐藏|||B050313"},
+        {"B091005", "发送|||B020405"},
+        {"R04020402", "运行|||R04020402"},
+    };
+    for (const Case& c : cases) {
+        const QString sql =
+            QStringLiteral(
+                "select coalesce(gnmc, '~') || '|' || coalesce(sfcd, '~') || '|' || "
+                "coalesce(gnpy, '~') || '|' || coalesce(qxdm, '~') from xtgn_jxs where gndm = '%1'")
+                .arg(S(c.gndm));
+        EXPECT_EQ(ts.scalar(sql).toString(), S(c.row)) << c.gndm;
+    }
+    EXPECT_EQ(rows("select gndm from xtgn_jxs where length(gndm) = 3 order by gndm"),
+              S("B01,B02,B03,B04,B05,B06,B07,B09,B10,B11,R01,R02,R03,R04,S01,S02,S03"));
+}
+
+// The trees are built by code length: every node needs its parent, and a node shown in a tree needs a
+// shown parent, or it would hang under the wrong node.
+TEST_P(SeedRows, FunctionCatalogueNodesHaveTheirParents) {
+    EXPECT_EQ(rows("select a.gndm from xtgn_jxs a where length(a.gndm) > 3 and not exists "
+                   "(select 1 from xtgn_jxs b where b.gndm = substr(a.gndm, 1, length(a.gndm) - 2))"),
+              QString());
+    EXPECT_EQ(rows("select a.gndm from xtgn_jxs a where length(a.gndm) > 3 and a.sfcd = '1' and not exists "
+                   "(select 1 from xtgn_jxs b where b.gndm = substr(a.gndm, 1, length(a.gndm) - 2) "
+                   "and b.sfcd = '1')"),
+              QString());
+    EXPECT_EQ(rows("select gndm from xtgn_jxs where length(gndm) not in (3, 5, 7, 9) or qxdm is null or "
+                   "qxdm = '' or substr(gndm, 1, 1) not in ('B', 'R', 'S')"),
+              QString());
+}
+
+// Every right code that the dispatcher checks can be granted: a catalogue row carries it.
+TEST_P(SeedRows, FunctionCatalogueCarriesEveryDispatcherRight) {
+    const char* const rights[] = {
+        "B0101", "B0102", "B0103", "B0104", "B0105", "B0106", "B0107", "B0108", "B0109", "B010)",
+        "B0110", "B0111", "B0112", "B0113", "B0114", "B0115", "B0116", "B0201", "B0202", "B0203",
+        "B0204", "B0205", "B0206", "B0207", "B0209", "B0210", "B0301", "B0302", "B0303", "B0305",
+        "B0306", "B0310", "B0311", "B0312", "B0313", "B0314", "B0315", "B0401", "B0402", "B0403",
+        "B0404", "B0405", "B040504", "B0410", "B0411", "B0501", "B0502", "B0503", "B0504", "B0505",
+        "B0506", "B0507", "B0508", "B0509", "B0601", "B0602", "B0603", "B0604", "B0605", "B0606",
+        "B0607", "B0608", "B0609", "B0610", "B0701", "B0702", "B0703", "B0704", "B0705", "B0706",
+        "B0707", "B0708", "B0709", "B0801", "B0802", "B0803", "B1002", "B1003", "R0101", "R0102",
+        "R0103", "R0104", "R0105", "R0106", "R0108", "R0111", "R0210", "R0211", "R0291", "R0292",
+        "R0293", "R0294", "R0306", "R0401", "R0402", "S0100", "S0101", "S0102", "S0103", "S0109",
+        "S0110", "S0111", "S0201", "S0202", "S0204", "S0206", "S0209", "S0211",
+    };
+    for (const char* r : rights)
+        EXPECT_GE(count(QStringLiteral("select count(*) from xtgn_jxs where qxdm = '%1'").arg(S(r))), 1) << r;
 }
 
 TARVIK_ON_EVERY_BACKEND(SeedRows);

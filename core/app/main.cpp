@@ -1,0 +1,54 @@
+// tarvik: the dealer client. Reads "configure.ini" beside itself, logs in (interactively, or from
+// six command-line arguments: dealer number, outlet, operator, password, line, start function) and
+// opens the main window.
+#include "core/datam.h"
+#include "core/login.h"
+#include "core/mainf.h"
+#include "core/startup.h"
+#include "core/update.h"
+#include "platform/remote/socketconnection.h"
+#include "schemaupgrade/updb.h"
+
+#include <QApplication>
+#include <cstring>
+#include <memory>
+
+using namespace tarvik;
+
+namespace {
+
+// The password of an automatic start stays out of the process list once it has been read.
+void hidePasswordArgument(int argc, char** argv) {
+    if (argc > 5) std::memset(argv[4], 'x', std::strlen(argv[4]));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    hidePasswordArgument(argc, argv);
+
+    SetSchemaUpgradeRoutine([] { UpgradeDatabase(); });
+
+    StartHooks hooks;
+    hooks.connections = [](const QString&,
+                           const QString& serverObject) -> std::unique_ptr<AppServerConnection> {
+        return std::make_unique<SocketConnection>(serverObject);
+    };
+    hooks.login = [](bool automatic) { return RunLogin(automatic); };
+    hooks.createMainWindow = [](bool hidden) {
+        auto* window = new Tmainf;
+        // While the shared-folder update runs the client works without a visible window.
+        if (!hidden) window->showMaximized();
+    };
+    hooks.runMessageLoop = [] {
+        const int code = QApplication::exec();
+        delete mainf; // before the data modules go
+        return code;
+    };
+    const int code = RunStartSequence(arguments, hooks);
+    TipThread::WaitForAll();
+    delete loginf;
+    return code;
+}

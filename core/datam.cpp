@@ -1,0 +1,345 @@
+#include "core/datam.h"
+
+#include "core/configure.h"
+#include "core/pub.h"
+#include "core/reconcile.h"
+#include "core/sharedroutines.h"
+#include "core/startup.h"
+#include "platform/data/errors.h"
+#include "platform/data/sorting.h"
+#include "platform/remote/socketconnection.h"
+
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QSet>
+#include <cmath>
+
+namespace tarvik {
+
+Tdm* dm = nullptr;
+
+namespace {
+
+const char* const kMainObject = "qirn_server.rdm";
+const char* const kAfterSalesObject = "QirnServer.QIRNRemoteServer";
+const char* const kAccessoryObject = "QirnShServer.QirnShRemoteServer";
+const char* const kVersionObject = "jxs_jbbServer.bbData";
+
+// Datasets that are nested details of a master or live only in memory: no provider.
+const QSet<QString>& datasetsWithoutProvider() {
+    static const QSet<QString> names{"cds_dhjhnr", "cds_dhbgnr",  "cds_ddnr",    "cds_xszs",   "cds_shxm",
+                                     "cds_htsk2",  "pxnrtmp_cds", "cds_jxszgnr", "cds_khhfnr", "cds_bm",
+                                     "cds_tznr",   "zg_cds",      "dhjhnr",      "ddnr",       "cds_phone"};
+    return names;
+}
+
+// Datasets on a shared or borrowed provider.
+const QHash<QString, QString>& specialProviders() {
+    static const QHash<QString, QString> map{
+        {"cds_rotmp", "dsp_tmp"},    {"pub_cds", "tmp3_dsp"},     {"tmp_cds", "tmp_dsp"},
+        {"cds_htjh", "dsp_cx"},      {"cds_jgpz", "dsp_pzjg"},    {"cds_zjjh", "dsp_ddtj"},
+        {"cds_khhf", "khhf_dsp"},    {"zy_cds", "zy_dsp"},        {"pxsqdtmp_cds", "pxsqd_dsp"},
+        {"pxmltmp_cds", "pxml_dsp"}, {"hjxxtmp_cds", "hjxx_dsp"},
+    };
+    return map;
+}
+
+// Rows the server rejects: shown in a plain box for these datasets.
+const QSet<QString>& datasetsShowingRejects() {
+    static const QSet<QString> names{
+        "cds_tmp",        "cds_pub",    "cds_czygl",  "cds_czyxj",    "cds_zyxj",   "xzcx_cds",
+        "cds_swcx",       "cds_swtj",   "cds_zxdy",   "cds_xtgj",     "cds_sjsm",   "cds_rotmp",
+        "cds_cssz",       "cds_zysqd",  "cds_yccl",   "cds_dhjhml",   "cds_gkjdxj", "cds_ddml",
+        "cds_xsht",       "cds_htsk",   "cds_khda",   "cds_pzjg",     "cds_jgpz",   "cds_fgsjc",
+        "GlobalJxsk_cds", "cds_kcgl",   "zy_cds",     "pxsqdtmp_cds", "fwzzp_cds",  "cds_ykgl",
+        "hjxxtmp_cds",    "cds_encxml", "cds_kycxml", "cds_ewcxml",   "cds_ewcxxm", "cds_shsz",
+        "cds_shjl",       "cds_dxtx2",  "cds_khhf",   "cds_clcx",     "cds_wjwh",   "cds_jxsfl",
+        "cds_kjwh",       "cds_whxm",   "cds_zjjh",   "cds_htxscl"};
+    return names;
+}
+
+double floatOf(ClientDataSet& ds, const char* field) {
+    Field* f = ds.FindField(QLatin1String(field));
+    return f ? f->AsFloat() : 0.0;
+}
+
+QString textOf(ClientDataSet& ds, const char* field) {
+    Field* f = ds.FindField(QLatin1String(field));
+    return f ? f->AsString() : QString();
+}
+
+void setCalc(ClientDataSet& ds, const char* field, const QVariant& value) {
+    if (Field* f = ds.FindField(QLatin1String(field))) f->SetValue(value);
+}
+
+} // namespace
+
+QString DefaultProviderName(const QString& datasetName) {
+    if (datasetsWithoutProvider().contains(datasetName)) return QString();
+    auto it = specialProviders().find(datasetName);
+    if (it != specialProviders().end()) return it.value();
+    if (datasetName.startsWith(QLatin1String("cds_"))) return QStringLiteral("dsp_") + datasetName.mid(4);
+    if (datasetName.endsWith(QLatin1String("_cds"))) {
+        QString abbr = datasetName.left(datasetName.size() - 4);
+        if (abbr.endsWith(QLatin1String("tmp")) && abbr.size() > 3) abbr.chop(3);
+        return abbr + QStringLiteral("_dsp");
+    }
+    return QStringLiteral("dsp_") + datasetName;
+}
+
+RejectReport TdmRejectReport(const QString& datasetName) {
+    if (datasetName == QLatin1String("cds_bxdl")) return RejectReport::ReconcileDialog;
+    if (datasetsShowingRejects().contains(datasetName)) return RejectReport::ShowMessage;
+    return RejectReport::Nothing;
+}
+
+QVariant DaysBetween(const QString& yyyymmdd, const QDateTime& moment) {
+    const QString text = yyyymmdd.trimmed();
+    if (text.isEmpty() || !moment.isValid()) return QVariant();
+    const QDate date = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+    if (!date.isValid()) return QVariant();
+    // Whole days of the distance, whichever side the date lies on.
+    const qint64 ms = std::llabs(QDateTime(date, QTime(0, 0)).msecsTo(moment));
+    return qint64(ms / (24LL * 3600 * 1000));
+}
+
+QString AgeAtPurchase(const QString& purchaseDate, const QString& birthday) {
+    const QString a = purchaseDate.trimmed(), b = birthday.trimmed();
+    if (a.isEmpty() || b.isEmpty()) return QString();
+    bool ok1 = false, ok2 = false;
+    const int y1 = a.left(4).toInt(&ok1), y2 = b.left(4).toInt(&ok2);
+    if (!ok1 || !ok2) return QString();
+    return QString::number(y1 - y2);
+}
+
+ReconcileAction ReportRejectedRow(RejectReport report, ClientDataSet& ds, const QString& message,
+                                  RowChange::Kind kind) {
+    switch (report) {
+    case RejectReport::ShowMessage:
+        ShowPlainMessage(message);
+        return ReconcileAction::Skip;
+    case RejectReport::ReconcileDialog:
+        return ShowReconcileErrorDialog(ds, message, kind);
+    case RejectReport::Nothing:
+        break;
+    }
+    return ReconcileAction::Skip;
+}
+
+Tdm::Tdm(const QStringList& arguments, ConnectionFactory factory, QObject* parent)
+    : QObject(parent), factory_(std::move(factory)) {
+    setObjectName(QStringLiteral("dm"));
+    dm = this;
+    ReadCommandLine(*this, arguments);
+    createConnections();
+    createDataSets();
+    setUpFields();
+    setUpReconcile();
+    if (!LoadStartupConfiguration(*this)) startupAborted_ = true;
+    ProgramVersion = QStringLiteral("1.14.0810.01");
+    DatabaseVersion = QStringLiteral("1.14.0809.01");
+}
+
+Tdm::~Tdm() {
+    // Datasets first: they may still talk to their connections while they close.
+    for (ClientDataSet* ds : dataSets_)
+        delete ds;
+    dataSets_.clear();
+    if (dm == this) dm = nullptr;
+}
+
+std::unique_ptr<AppServerConnection> Tdm::CreateConnection(const QString& component,
+                                                           const QString& serverObject) {
+    if (factory_) return factory_(component, serverObject);
+    return std::make_unique<SocketConnection>(serverObject);
+}
+
+void Tdm::createConnections() {
+    auto make = [this](const char* component, const char* object, ServerBroker* broker) {
+        std::unique_ptr<AppServerConnection> c =
+            CreateConnection(QLatin1String(component), QLatin1String(object));
+        c->setObjectName(QLatin1String(component));
+        c->setParent(this);
+        if (auto* sc = qobject_cast<SocketConnection*>(c.get())) sc->setBroker(broker);
+        return c.release();
+    };
+    SocketConnection1 = make("SocketConnection1", kMainObject, &SimpleObjectBroker1);
+    main_sktcnt = make("main_sktcnt", kAfterSalesObject, &main_sob);
+    zb_sktcnt = make("zb_sktcnt", kMainObject, &zb_sob);
+    sc_sktcnt = make("sc_sktcnt", kAccessoryObject, nullptr);
+    bb_sktcnt = make("bb_sktcnt", kVersionObject, &bb_sob);
+    IdHTTP1 = new QNetworkAccessManager(this);
+}
+
+void Tdm::createDataSets() {
+#define TARVIK_TDM_CREATE(name)                                                                              \
+    name = new ClientDataSet(QStringLiteral(#name));                                                         \
+    dataSets_.append(name);
+    TARVIK_TDM_DATASETS(TARVIK_TDM_CREATE)
+#undef TARVIK_TDM_CREATE
+    for (ClientDataSet* ds : dataSets_) {
+        const QString name = ds->objectName();
+        const QString provider = DefaultProviderName(name);
+        if (provider.isEmpty()) continue;
+        ds->SetProviderName(provider);
+        if (ds == pub_cds)
+            ds->SetRemoteServer(main_sktcnt);
+        else if (ds == cds_bbh)
+            ds->SetRemoteServer(bb_sktcnt);
+        else
+            ds->SetRemoteServer(SocketConnection1);
+    }
+    // The text-message recipients: in memory, open for the whole run.
+    cds_phone->AddFieldDef(QStringLiteral("phone"), FieldType::FixedChar, 50);
+    cds_phone->AddFieldDef(QStringLiteral("yhmc"), FieldType::String, 100);
+    cds_phone->CreateDataSet();
+}
+
+ClientDataSet* Tdm::DataSetByName(const QString& name) const {
+    for (ClientDataSet* ds : dataSets_)
+        if (ds->objectName().compare(name, Qt::CaseInsensitive) == 0) return ds;
+    return nullptr;
+}
+
+void Tdm::setUpFields() {
+    // Outlet short names looked up by outlet code.
+    for (ClientDataSet* ds : {cds_czygl, cds_gkjd, cds_kc, cds_kcgl})
+        ds->AddLookupField(QStringLiteral("fgsjc"), FieldType::String, 40, QStringLiteral("fgsh"), cds_fgsjc,
+                           QStringLiteral("fgsh"), QStringLiteral("fgsjc"), QStringLiteral("网点简称"));
+    cds_ykgl->AddLookupField(QStringLiteral("xfgsjc"), FieldType::String, 40, QStringLiteral("xfdbh"),
+                             cds_fgsjc, QStringLiteral("fgsh"), QStringLiteral("fgsjc"),
+                             QStringLiteral("新网点简称"));
+    cds_ykgl->AddLookupField(QStringLiteral("yfgsjc"), FieldType::String, 40, QStringLiteral("yfdbh"),
+                             cds_fgsjc, QStringLiteral("fgsh"), QStringLiteral("fgsjc"),
+                             QStringLiteral("原网点简称"));
+
+    // Contracts: profits of the add-ons and differences between actual and contract amounts.
+    struct XshtCalc {
+        const char* field;
+        const char* label;
+    };
+    static const XshtCalc xshtFields[] = {
+        {"jqxlr", "交强险利润"},           {"syxlr", "商业险利润"},       {"yblr", "延保利润"},
+        {"csryxlr", "车上人员责任险利润"}, {"ceclgzs", "购置税差额"},     {"cebxf", "保险费差额"},
+        {"cehmbt", "惠民补贴差额"},        {"ceqybt", "企业补贴差额"},    {"ceyajin", "押金差额"},
+        {"cejiuche", "旧车差额"},          {"cespfwf", "上牌服务费差额"},
+    };
+    for (const XshtCalc& c : xshtFields)
+        cds_xsht->AddCalcField(QString::fromUtf8(c.field), FieldType::Float, 0, QString::fromUtf8(c.label));
+    cds_xsht->OnCalcFields = [](ClientDataSet& ds) {
+        setCalc(ds, "jqxlr", floatOf(ds, "ylf") * floatOf(ds, "jqxfl") / 100);
+        setCalc(ds, "syxlr", floatOf(ds, "bxf") * floatOf(ds, "syxfl") / 100);
+        setCalc(ds, "yblr", floatOf(ds, "ybsr") * floatOf(ds, "ybfl") / 100);
+        setCalc(ds, "csryxlr", floatOf(ds, "csryzrx") * floatOf(ds, "csryxfl") / 100);
+        setCalc(ds, "ceclgzs", floatOf(ds, "sjclgzs") - floatOf(ds, "clgzs"));
+        setCalc(ds, "cebxf", floatOf(ds, "sjbxf") - floatOf(ds, "bxf"));
+        setCalc(ds, "cehmbt", floatOf(ds, "sjhmbt") - floatOf(ds, "hmbt"));
+        setCalc(ds, "ceqybt", floatOf(ds, "sjqybt") - floatOf(ds, "qybt"));
+        setCalc(ds, "ceyajin", floatOf(ds, "sjyajin") - floatOf(ds, "yajin"));
+        setCalc(ds, "cejiuche", floatOf(ds, "sjjiuche") - floatOf(ds, "jiuche"));
+        setCalc(ds, "cespfwf", floatOf(ds, "sjspfwf") - floatOf(ds, "spfwf"));
+    };
+
+    // Stock ages count from the server time of the login.
+    cds_kcgl->AddCalcField(QStringLiteral("kl"), FieldType::Integer, 0, QStringLiteral("库龄(天)"));
+    cds_kcgl->AddCalcField(QStringLiteral("sfzq"), FieldType::Integer, 0, QStringLiteral("三方票据周期(天)"));
+    cds_kcgl->AddCalcField(QStringLiteral("ccts"), FieldType::Integer, 0, QStringLiteral("出厂天数"));
+    cds_kcgl->AddCalcField(QStringLiteral("lxcb"), FieldType::Float, 0, QStringLiteral("利息成本"));
+    cds_kcgl->OnCalcFields = [](ClientDataSet& ds) {
+        setCalc(ds, "kl", DaysBetween(textOf(ds, "ysrksj"), LoginServerTime));
+        setCalc(ds, "sfzq", DaysBetween(textOf(ds, "sffprq"), LoginServerTime));
+        setCalc(ds, "ccts", DaysBetween(textOf(ds, "scrq"), LoginServerTime));
+        setCalc(ds, "lxcb", floatOf(ds, "jj") * InterestRate / 100);
+    };
+    cds_kc->AddCalcField(QStringLiteral("kl"), FieldType::Integer, 0, QStringLiteral("库龄(天)"));
+    cds_kc->OnCalcFields = [](ClientDataSet& ds) {
+        setCalc(ds, "kl", DaysBetween(textOf(ds, "ysrksj"), LoginServerTime));
+    };
+    cds_kjwh->AddCalcField(QStringLiteral("id"), FieldType::Integer);
+    cds_kjwh->OnCalcFields = [](ClientDataSet& ds) { setCalc(ds, "id", ds.RecNo()); };
+
+    // Ages at purchase in the customer archive.
+    cds_khda->AddCalcField(QStringLiteral("gcnl_lxr"), FieldType::String, 10,
+                           QStringLiteral("联系人购车年龄"));
+    cds_khda->AddCalcField(QStringLiteral("gcnl_cz"), FieldType::String, 10, QStringLiteral("车主购车年龄"));
+    cds_khda->OnCalcFields = [](ClientDataSet& ds) {
+        const QString xsrq = textOf(ds, "xsrq");
+        setCalc(ds, "gcnl_lxr", AgeAtPurchase(xsrq, textOf(ds, "birthday")));
+        setCalc(ds, "gcnl_cz", AgeAtPurchase(xsrq, textOf(ds, "khsr")));
+    };
+
+    // The dealer's "ssdzcf" on every row of the series and plan lists.
+    for (ClientDataSet* ds : {cds_cx, cds_htjh}) {
+        ds->AddCalcField(QStringLiteral("ssdzcf"), FieldType::Float);
+        ds->BeforeOpen = [this](ClientDataSet&) { LoadSsdzcfValue(); };
+        ds->OnCalcFields = [this](ClientDataSet& d) { setCalc(d, "ssdzcf", SsdzcfValue); };
+    }
+
+    // Return-visit scoring at the site Varnholt.
+    cds_khhfnr->BeforePost = [this](ClientDataSet& ds) {
+        if (SiteCompanyName != QLatin1String("Varnholt") || !ScoringForm) return;
+        if (ScoringForm->SelectedColumnName().compare(QLatin1String("fz"), Qt::CaseInsensitive) != 0) return;
+        const double fz = floatOf(ds, "fz"), bzf = floatOf(ds, "bzf"), qz = floatOf(ds, "qz");
+        if (bzf >= fz) {
+            // A zero standard score cannot weight anything: keep the score itself.
+            const double weighted = (qz != 0 && bzf != 0) ? fz * qz / bzf : fz;
+            if (Field* f = ds.FindField(QStringLiteral("zzdf"))) f->SetAsFloat(weighted);
+            if (qz != 0) ScoringForm->ScoreTotal() += weighted;
+            if (cds_khhf->Active()) {
+                if (cds_khhf->State() != dsEdit && cds_khhf->State() != dsInsert) cds_khhf->Edit();
+                cds_khhf->FieldByName(QStringLiteral("zf"))
+                    .SetAsString(QString::number(ScoringForm->ScoreTotal()));
+            }
+        } else {
+            ShowInfo(QStringLiteral("你给的评分高于标准分的分数，请重新评分。"));
+        }
+    };
+}
+
+void Tdm::setUpReconcile() {
+    for (ClientDataSet* ds : dataSets_) {
+        const RejectReport report = TdmRejectReport(ds->objectName());
+        if (report == RejectReport::Nothing) continue;
+        ds->OnReconcileError = [report](ClientDataSet& d, const QString& message, RowChange::Kind kind) {
+            return ReportRejectedRow(report, d, message, kind);
+        };
+    }
+}
+
+void Tdm::Titleindex(ClientDataSet* dataSet, const QString& fieldName) {
+    if (dataSet) tarvik::Titleindex(*dataSet, fieldName);
+}
+
+void Tdm::LoadSsdzcfValue() {
+    cds_tmp->Close();
+    cds_tmp->SetCommandText(QStringLiteral("select ssdzcf from view_ssdzc where jxsh = :jxsh"));
+    cds_tmp->ParamByName(QStringLiteral("jxsh")).value = DealerCode;
+    cds_tmp->Open();
+    SsdzcfValue = cds_tmp->IsEmpty() ? 0.0 : cds_tmp->FieldByName(QStringLiteral("ssdzcf")).AsFloat();
+    // The series list closes the scratch query before it opens.
+    cds_tmp->Close();
+}
+
+void Tdm::ApplicationEventsException(const QString& message) {
+    if (message.isEmpty() || !SocketConnection1) return;
+    try {
+        SocketConnection1->close();
+    } catch (...) {
+    }
+}
+
+void Tdm::GetServerDate(QString* date, QString* time) {
+    QVariantList args{QString(), QString()};
+    SocketConnection1->call(QStringLiteral("get_serverdate"), args);
+    if (date) *date = args.value(0).toString();
+    if (time) *time = args.value(1).toString();
+}
+
+void Tdm::GetDate(QString* date, QString* time) {
+    QVariantList args{QString(), QString()};
+    SocketConnection1->call(QStringLiteral("getdate"), args);
+    if (date) *date = args.value(0).toString();
+    if (time) *time = args.value(1).toString();
+}
+
+} // namespace tarvik

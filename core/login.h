@@ -1,0 +1,116 @@
+#pragma once
+
+// The login form: identifies dealer, outlet and operator, connects to the main server, loads the
+// system parameters and the dealer's master data, brings the database schema up to date, checks
+// the password and the operator's state, offers the program update and records the login. It
+// writes the login state of pub.h and lives to the end of the run (`loginf`).
+
+#include "core/startup.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+
+namespace tarvik {
+
+// A combo box whose list is filled when it drops down; the handler answers false to keep it closed.
+class DropDownComboBox : public QComboBox {
+    Q_OBJECT
+  public:
+    explicit DropDownComboBox(QWidget* parent = nullptr);
+    std::function<bool()> onDropDown;
+    void showPopup() override;
+};
+
+class Tloginf : public QDialog {
+    Q_OBJECT
+  public:
+    explicit Tloginf(QWidget* parent = nullptr);
+    ~Tloginf() override;
+
+    // --- controls
+    QLineEdit* Edit_jxsh;             // dealer number, upper case
+    DropDownComboBox* FC_CB;          // outlet short name
+    DropDownComboBox* ComboBox_czymc; // operator name
+    QLineEdit* Edit_czymm;            // password; Enter logs in
+    QToolButton* Image2;              // log in
+    QToolButton* Image3;              // exit
+    QToolButton* Image7;              // forced upgrade
+    QToolButton* SpeedButton1;        // connection settings
+    QLabel* Label1;                   // "联系Vornel"
+    QTimer* xtsj_tim;                 // shared-folder update, every second once enabled
+
+    // --- read by the start sequence and other forms
+    bool LoggedIn = false;
+    QString UpgradeStarted;        // "1" once the login started an update program
+    bool BackgroundUpdate = false; // the shared-folder download runs; the client stays hidden
+    QString OrderEntryMode;        // system parameter "RK"
+    QString LoginDatabaseVersion;  // system parameter "DB" as read at login
+    QString WebPortSetting;        // "configure.ini" "port"/"port"
+    QString VersionServerAddress;  // system parameter "BB" (forced upgrade)
+    QString PendingVersion;        // the version the shared-folder download fetches
+
+    // --- actions
+    void FormShow();               // interactive start: last login, parameters, web port
+    void Image2Click();            // log in
+    void Image3Click();            // cancel
+    void Image7Click();            // forced upgrade
+    void SpeedButton1Click();      // connection settings form
+    void Label1Click();            // contact form
+    bool FC_CBDropDown();          // fills the outlet list; false after a refusal
+    bool ComboBox_czymcDropDown(); // fills the operator list
+    void xtsj_timTimer();
+
+    // Interactive start: shows the form modally until it closes (hiding it while the login works
+    // does not end the modal state). Answers LoggedIn.
+    bool RunModal();
+    // Closes the form (ends RunModal); LoggedIn stays as it is.
+    void CloseForm();
+
+  signals:
+    void formClosed();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool automaticStart() const;
+    bool checkDealerForList();
+    void refuse();
+    void abort();
+    bool login();
+    bool readSystemParameters();
+    void readDeploymentSettings();
+    bool dealerSwitchedOff();
+    void writeLastLogin(const QString& typedBranch, const QString& typedOperator);
+    bool shownOnce_ = false;
+    bool closed_ = false;
+};
+
+// The login form of the run (it is not freed after the login).
+extern Tloginf* loginf;
+
+// The start sequence's login: automatic (hidden form filled from the start fields of `dm`, log-in
+// action run once) or interactive (modal form).
+LoginOutcome RunLogin(bool automatic);
+
+// The schema upgrade the login runs when the database is older than the client (set by the
+// client's main; nothing runs when none is set).
+void SetSchemaUpgradeRoutine(std::function<void()> routine);
+
+// The last path segment of a picture path: the text after the last "/", empty when there is none.
+QString LastPathSegment(const QString& path);
+
+// " and fgsh like '%<code>%' " for an outlet of kind "其它分店", else " and coalesce(fgsh,'')='' ".
+QString MakeBranchFilterSql(const QString& branchCode, const QString& branchKind);
+
+} // namespace tarvik

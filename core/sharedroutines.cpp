@@ -1,0 +1,458 @@
+#include "core/sharedroutines.h"
+
+#include "core/datam.h"
+#include "core/pub.h"
+#include "platform/data/errors.h"
+#include "platform/data/sorting.h"
+#include "platform/ui/dbcontrols.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace tarvik {
+
+namespace {
+
+const QString kAdmin = QStringLiteral("管理员");
+
+// Closes the dataset, gives it the statement and its values, and opens it.
+void openWith(ClientDataSet* ds, const QString& sql, const Params& params) {
+    ds->Close();
+    ds->SetCommandText(sql);
+    for (const Param& p : params)
+        ds->ParamByName(p.name).value = p.value;
+    ds->Open();
+}
+
+ClientDataSet* scratch() {
+    if (!dm) throw DataSetError(QStringLiteral("数据模块尚未创建"));
+    return dm->cds_tmp;
+}
+
+// The dealer parameter row of DealerCode / BranchCode; false when there is none.
+bool dealerParameter(const QString& code, QString* value) {
+    return QueryString(
+        QStringLiteral("select mc from jxs_cssz where jxsh = :jxsh and fgsh = :fgsh and bh = :bh"),
+        QStringLiteral("mc"), *value,
+        {{QStringLiteral("jxsh"), DealerCode},
+         {QStringLiteral("fgsh"), BranchCode},
+         {QStringLiteral("bh"), code}});
+}
+
+QString sqlLiteral(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QStringLiteral("null");
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toString();
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        break;
+    }
+    QString s = v.toString();
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- boxes and rights
+
+QString ApplicationTitle() {
+    return QGuiApplication::applicationDisplayName();
+}
+
+void SetApplicationTitle(const QString& title) {
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+void ShowPlainMessage(const QString& text) {
+    MessageBox(text, ApplicationTitle(), MsgIcon::None);
+}
+
+bool CheckRight(int position) {
+    if (position >= 1 && OperatorRights.mid(position - 1, 1) == QLatin1String("1")) return true;
+    MessageBox(QStringLiteral("您的权限不足，请与管理员联系！"), QStringLiteral("提示"), MsgIcon::Warning);
+    return false;
+}
+
+bool CheckCzyQx(const QString& rightCode, bool showMessage) {
+    if (OperatorName == kAdmin || OperatorPosition == kAdmin) return true;
+    const bool held = QueryHasRows(
+        QStringLiteral("select 1 from czygn_jxs where bmdm = :bmdm and czydm = :czydm and gndm = :gndm"),
+        {{QStringLiteral("bmdm"), DealerCode},
+         {QStringLiteral("czydm"), OperatorCode},
+         {QStringLiteral("gndm"), rightCode}});
+    if (!held && showMessage) ShowError(QStringLiteral("对不起，您没有该功能的操作权限。   "));
+    return held;
+}
+
+// ---------------------------------------------------------------- statements and queries
+
+QString InlineSqlParams(const QString& sql, const Params& params) {
+    if (params.isEmpty()) return sql;
+    QString out;
+    out.reserve(sql.size() + 32);
+    const int n = int(sql.size());
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { // literal or quoted name: copy as is
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql[i + 1]) &&
+            (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            const Param* found = nullptr;
+            for (const Param& p : params)
+                if (p.name.compare(name, Qt::CaseInsensitive) == 0) found = &p;
+            if (found) {
+                out += sqlLiteral(found->value);
+                i = j;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+bool ExecServerSql(const QString& sql, const Params& params) {
+    if (!dm) return false;
+    QVariantList args{InlineSqlParams(sql, params)};
+    const QVariant result = dm->SocketConnection1->call(QStringLiteral("ExcSql"), args);
+    return result.toString() == QLatin1String("1");
+}
+
+bool QueryHasRows(const QString& sql, const Params& params) {
+    try {
+        ClientDataSet* ds = scratch();
+        openWith(ds, sql, params);
+        return !ds->IsEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool QueryString(const QString& sql, const QString& fieldName, QString& value, const Params& params) {
+    try {
+        ClientDataSet* ds = scratch();
+        openWith(ds, sql, params);
+        if (ds->IsEmpty()) return false;
+        value = ds->FieldByName(fieldName).AsString().trimmed();
+        ds->Close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool QueryInteger(const QString& sql, const QString& fieldName, int& value, const Params& params) {
+    try {
+        ClientDataSet* ds = scratch();
+        openWith(ds, sql, params);
+        if (ds->IsEmpty()) return false;
+        Field& f = ds->FieldByName(fieldName);
+        bool ok = true;
+        const int v = isNumericType(f.DataType()) ? int(f.AsInteger()) : f.AsString().trimmed().toInt(&ok);
+        if (!ok) return false;
+        value = v;
+        ds->Close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- server clock
+
+QString GetServerTimeStamp() {
+    ClientDataSet* ds = dm->cds_rotmp;
+    openWith(ds, QStringLiteral("select sys_stamp() as sj"), {});
+    const QString stamp = ds->FieldByName(QStringLiteral("sj")).AsString().trimmed();
+    ds->Close();
+    return stamp;
+}
+
+QString GetServerTimeText() {
+    ClientDataSet* ds = dm->cds_rotmp;
+    openWith(
+        ds,
+        QStringLiteral("select substr(s, 1, 4) || '-' || substr(s, 5, 2) || '-' || substr(s, 7, 2) || ' ' || "
+                       "substr(s, 9, 2) || ':' || substr(s, 11, 2) || ':' || substr(s, 13, 2) as sj "
+                       "from (select sys_stamp() as s) t"),
+        {});
+    const QString text = ds->FieldByName(QStringLiteral("sj")).AsString();
+    ds->Close();
+    return text;
+}
+
+void GetServerDate(QString* date, QString* time, bool store) {
+    QString d, t;
+    dm->GetServerDate(&d, &t);
+    if (store) {
+        ServerDateCompact = d;
+        ServerTimeCompact = t;
+    }
+    if (date) *date = d;
+    if (time) *time = t;
+}
+
+// ---------------------------------------------------------------- document numbers
+
+void NewDocumentNo(const QString& dealerCode, const QString& kind, QString& number) {
+    const QString monthKey = GetServerTimeStamp().mid(2, 4);
+    ClientDataSet* ds = scratch();
+    openWith(ds, QStringLiteral("exec sp_getddh :kind, :rq, :jxsh"),
+             {{QStringLiteral("kind"), kind},
+              {QStringLiteral("rq"), monthKey},
+              {QStringLiteral("jxsh"), dealerCode}});
+    number = QStringLiteral("0") + ds->FieldByName(QStringLiteral("ddh")).AsString().trimmed();
+    ds->Close();
+}
+
+void NextSerialNo(const QString& number, QString& next) {
+    const QString tail = number.mid(6, 4);
+    bool ok = false;
+    const int serial = tail.toInt(&ok);
+    if (!ok) throw DataSetError(QStringLiteral("'%1' is not a valid integer value").arg(tail));
+    next = number.left(6) + QString::number(serial + 1).rightJustified(4, QLatin1Char('0'));
+}
+
+// ---------------------------------------------------------------- dealer switches and limits
+
+bool CustomerSharingOn() {
+    QString value;
+    return dealerParameter(QStringLiteral("GXKH"), &value);
+}
+
+bool AdvisorSharingOn() {
+    QString value;
+    return dealerParameter(QStringLiteral("QKSHGX"), &value) && value == QLatin1String("1");
+}
+
+bool DiscountLimitOn() {
+    QString value;
+    return dealerParameter(QStringLiteral("yhje"), &value) && value == QLatin1String("1");
+}
+
+bool HasPositionDiscountLimits() {
+    return QueryHasRows(QStringLiteral("select 1 from yhje where jxsh = :jxsh and zw = :zw"),
+                        {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("zw"), OperatorPosition}});
+}
+
+double GetDiscountLimit(const QString& series, const QString& model, const QString& colour) {
+    const QString base = QStringLiteral("select je from yhje where jxsh = :jxsh and zw = :zw and cx = :cx");
+    const Params common{{QStringLiteral("jxsh"), DealerCode},
+                        {QStringLiteral("zw"), OperatorPosition},
+                        {QStringLiteral("cx"), series}};
+    const Param xh{QStringLiteral("xh"), model}, ys{QStringLiteral("ys"), colour};
+    const struct {
+        QString condition;
+        Params params;
+    } steps[] = {
+        {QStringLiteral(" and xh = :xh and ys = :ys"), common + Params{xh, ys}},
+        {QStringLiteral(" and xh = :xh"), common + Params{xh}},
+        {QStringLiteral(" and ys = :ys"), common + Params{ys}},
+        {QString(), common},
+    };
+    for (const auto& step : steps) {
+        if (!QueryHasRows(base + step.condition, step.params)) continue;
+        bool ok = false;
+        const double je = dm->cds_tmp->FieldByName(QStringLiteral("je")).Value().toDouble(&ok);
+        return ok ? je : 0.0;
+    }
+    return 0.0;
+}
+
+bool CanChooseVehicle() {
+    if (OperatorName == kAdmin) return true;
+    if (QueryHasRows(
+            QStringLiteral("select 1 from czygn_jxs where bmdm = :bmdm and czydm = :czydm and gndm = :gndm"),
+            {{QStringLiteral("bmdm"), DealerCode},
+             {QStringLiteral("czydm"), OperatorCode},
+             {QStringLiteral("gndm"), QStringLiteral("B010618")}}))
+        return true;
+    return OperatorPosition == kAdmin;
+}
+
+// ---------------------------------------------------------------- required fields
+
+bool CheckRequiredFields(QWidget* form, const QString& category) {
+    if (!form) return true;
+    ClientDataSet* ds = scratch();
+    QString sql =
+        QStringLiteral("select dm, mc from dm_btx where jxsh = :jxsh and fgsh = :fgsh and form = :form");
+    Params params{{QStringLiteral("jxsh"), DealerCode},
+                  {QStringLiteral("fgsh"), BranchCode},
+                  {QStringLiteral("form"), form->objectName()}};
+    if (!category.isEmpty()) {
+        sql += QStringLiteral(" and lb = :lb");
+        params.append({QStringLiteral("lb"), category});
+    }
+    openWith(ds, sql, params);
+    if (ds->IsEmpty()) {
+        ds->Close();
+        return true;
+    }
+    QVector<QPair<QString, QString>> required; // field code, label
+    for (ds->First(); !ds->Eof(); ds->Next())
+        required.append({ds->FieldByName(QStringLiteral("dm")).AsString().trimmed(),
+                         ds->FieldByName(QStringLiteral("mc")).AsString()});
+
+    const QList<QWidget*> controls = form->findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        QString code, text;
+        bool plainCombo = false;
+        if (auto* e = qobject_cast<DBEdit*>(w)) {
+            code = e->link().fieldName();
+            text = e->text();
+        } else if (auto* c = qobject_cast<DBComboBox*>(w)) {
+            code = c->link().fieldName();
+            text = c->currentText();
+        } else if (auto* m = qobject_cast<DBMemo*>(w)) {
+            code = m->link().fieldName();
+            text = m->toPlainText();
+        } else if (auto* pc = qobject_cast<QComboBox*>(w)) {
+            const QString name = pc->objectName();
+            if (!name.contains(QLatin1String("_cbx"))) continue;
+            code = name;
+            code.remove(code.indexOf(QLatin1String("_cbx"), 0, Qt::CaseInsensitive), 4);
+            text = pc->currentText();
+            plainCombo = true;
+        } else {
+            continue;
+        }
+        if (code.isEmpty() || !text.trimmed().isEmpty()) continue;
+        for (const auto& [dmCode, label] : required) {
+            if (dmCode.compare(code, Qt::CaseInsensitive) != 0) continue;
+            ShowInfo(plainCombo ? QStringLiteral("“") + label + QStringLiteral("”不能为空。   ")
+                                : label + QStringLiteral("不能为空。   "));
+            try {
+                w->setFocus();
+            } catch (...) {
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+void MarkRequiredLabels(QWidget* form) {
+    if (!form) return;
+    ClientDataSet* ds = scratch();
+    openWith(ds, QStringLiteral("select dm from dm_btx where jxsh = :jxsh and fgsh = :fgsh and form = :form"),
+             {{QStringLiteral("jxsh"), DealerCode},
+              {QStringLiteral("fgsh"), BranchCode},
+              {QStringLiteral("form"), form->objectName()}});
+    QStringList marks;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        marks << ds->FieldByName(QStringLiteral("dm")).AsString().trimmed() + QStringLiteral("_btxbz");
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->text() != QLatin1String("*")) continue;
+        for (const QString& mark : marks)
+            if (mark.compare(label->objectName(), Qt::CaseInsensitive) == 0) label->setVisible(true);
+    }
+}
+
+// ---------------------------------------------------------------- grids and trees
+
+void SortDataSetByColumn(ClientDataSet* dataSet, const QString& indexName, const QString& fieldName) {
+    Q_UNUSED(indexName);
+    if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return;
+    Titleindex(*dataSet, fieldName);
+}
+
+namespace {
+
+void addChildren(QTreeWidgetItem* parent, const QString& table, const QString& parentField,
+                 const QString& keyField, const QString& textField, const QString& condition,
+                 ClientDataSet* like, const Params& params) {
+    ClientDataSet level;
+    level.SetRemoteServer(like->RemoteServer());
+    level.SetProviderName(like->ProviderName());
+    QString columns = parentField + QStringLiteral(", ");
+    if (!keyField.isEmpty()) columns += keyField + QStringLiteral(", ");
+    columns += textField;
+    Params p = params;
+    p.append({QStringLiteral("tree_parent_key"), parent->data(0, Qt::UserRole).toString()});
+    openWith(&level,
+             QStringLiteral("select ") + columns + QStringLiteral(" from ") + table +
+                 QStringLiteral(" where 1=1") + condition + QStringLiteral(" and ") + parentField +
+                 QStringLiteral(" = :tree_parent_key"),
+             p);
+    QVector<QTreeWidgetItem*> children;
+    for (level.First(); !level.Eof(); level.Next()) {
+        const QString text = level.FieldByName(textField).AsString().trimmed();
+        const QString key = keyField.isEmpty() ? text : level.FieldByName(keyField).AsString().trimmed();
+        auto* item = new QTreeWidgetItem(parent, {text});
+        item->setData(0, Qt::UserRole, key);
+        children.append(item);
+    }
+    level.Close();
+    for (QTreeWidgetItem* child : children)
+        addChildren(child, table, parentField, keyField, textField, condition, like, params);
+}
+
+} // namespace
+
+void FillTreeFromTable(QTreeWidget* tree, const QString& table, const QString& parentField,
+                       const QString& keyField, const QString& textField, const QString& condition,
+                       ClientDataSet* dataSet, const Params& params) {
+    if (!tree || !dataSet || textField.isEmpty()) return;
+    openWith(dataSet,
+             QStringLiteral("select * from ") + table + QStringLiteral(" where 1=1") + condition +
+                 QStringLiteral(" and coalesce(") + parentField + QStringLiteral(", '') = ''"),
+             params);
+    tree->setUpdatesEnabled(false);
+    tree->clear();
+    QString text, key;
+    if (!dataSet->IsEmpty()) {
+        text = dataSet->FieldByName(textField).AsString().trimmed();
+        key = keyField.isEmpty() ? text : dataSet->FieldByName(keyField).AsString().trimmed();
+    }
+    auto* root = new QTreeWidgetItem(tree, {text});
+    root->setData(0, Qt::UserRole, key);
+    try {
+        addChildren(root, table, parentField, keyField, textField, condition, dataSet, params);
+    } catch (...) {
+        dataSet->Close();
+        tree->setUpdatesEnabled(true);
+        throw;
+    }
+    dataSet->Close();
+    tree->setUpdatesEnabled(true);
+    if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+}
+
+} // namespace tarvik

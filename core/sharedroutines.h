@@ -1,0 +1,90 @@
+#pragma once
+
+// The routines every form calls: message boxes, right tests, query helpers on the shared scratch
+// dataset, the server clock, document numbers, dealer switches, discount limits and required
+// fields. They read the login state (pub.h) and use the datasets of the data module (`dm`).
+// Values always enter SQL as bound parameters.
+
+#include "platform/data/clientdataset.h"
+#include "platform/remote/params.h"
+#include "platform/ui/dialogs.h" // ShowError, ShowWarning, ShowInfo, AskOkCancel, AskYesNo
+
+#include <QString>
+
+class QWidget;
+class QTreeWidget;
+
+namespace tarvik {
+
+// The application's title ("VornelQIRN—整车销售" at start, the system title after login); plain
+// message boxes carry it as their caption.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+// A plain box: the text unchanged, the application title as caption, no icon.
+void ShowPlainMessage(const QString& text);
+
+// "1" at the 1-based position of OperatorRights grants; otherwise "您的权限不足，请与管理员联系！"
+// (caption "提示", warning icon) and false. Applies to the administrator too.
+bool CheckRight(int position);
+
+// Whether the operator holds a right code (czygn_jxs); the administrator holds every one. When
+// refused and showMessage is set: "对不起，您没有该功能的操作权限。   " (caption "提示").
+bool CheckCzyQx(const QString& rightCode, bool showMessage = true);
+
+// Runs one statement through the server method ExcSql of the main connection; true exactly when
+// the server answers "1". Values go in as :name parameters and are quoted into the text for the
+// server (the method takes one text).
+bool ExecServerSql(const QString& sql, const Params& params = {});
+// The statement with every :name of params replaced by its value as an SQL literal (text quoted,
+// single quotes doubled; numbers as digits; null). Quoted text and "::" casts stay untouched.
+QString InlineSqlParams(const QString& sql, const Params& params);
+
+// Query helpers on dm->cds_tmp: every error answers false without a message.
+// QueryHasRows leaves the dataset open; QueryString / QueryInteger close it after a row was read
+// (the value trimmed / as an integer) and leave it open when there was none.
+bool QueryHasRows(const QString& sql, const Params& params = {});
+bool QueryString(const QString& sql, const QString& fieldName, QString& value, const Params& params = {});
+bool QueryInteger(const QString& sql, const QString& fieldName, int& value, const Params& params = {});
+
+// The server clock (dm->cds_rotmp): fourteen digits "yyyyMMddhhmmss" / "yyyy-MM-dd hh:mm:ss".
+QString GetServerTimeStamp();
+QString GetServerTimeText();
+
+// get_serverdate of the main server: "yyyymmdd" and "hhmmss"; also stores them in
+// ServerDateCompact and ServerTimeCompact when `store` is set.
+void GetServerDate(QString* date, QString* time, bool store = false);
+
+// The next document number of a kind ("klb", "dhjl", "htsk", ...): "0" + yymm + five digits, from
+// the server procedure sp_getddh (reserved on the server).
+void NewDocumentNo(const QString& dealerCode, const QString& kind, QString& number);
+// The number after a ten-character document number: the last four characters plus one, four
+// digits wide ("…0099" -> "…0100", "…9999" -> "…10000"). DataSetError for a tail that is not a number.
+void NextSerialNo(const QString& number, QString& next);
+
+// Dealer switches (jxs_cssz of DealerCode / BranchCode).
+bool CustomerSharingOn(); // a "GXKH" row exists
+bool AdvisorSharingOn();  // "QKSHGX" is "1"
+bool DiscountLimitOn();   // "yhje" is "1"
+// Discount limits by position (table yhje).
+bool HasPositionDiscountLimits();
+double GetDiscountLimit(const QString& series, const QString& model, const QString& colour);
+// The administrator or the right "B010618".
+bool CanChooseVehicle();
+
+// Required fields of a form (table dm_btx by the form's objectName and an optional category):
+// the first empty listed control in creation order is reported and focused; false then.
+bool CheckRequiredFields(QWidget* form, const QString& category = QString());
+// Shows the hidden "*" labels named field code + "_btxbz" of the form's required fields.
+void MarkRequiredLabels(QWidget* form);
+
+// Grid title click (the index name is the caller's own and plays no part).
+void SortDataSetByColumn(ClientDataSet* dataSet, const QString& indexName, const QString& fieldName);
+
+// Fills a tree from a self-referencing table: roots are the rows without a parent, children the
+// rows whose parent field holds the node's key (the key field, else the text). `condition` is
+// SQL text of the calling code (" and fwzh = :jxsh"), its values in params.
+void FillTreeFromTable(QTreeWidget* tree, const QString& table, const QString& parentField,
+                       const QString& keyField, const QString& textField, const QString& condition,
+                       ClientDataSet* dataSet, const Params& params = {});
+
+} // namespace tarvik

@@ -1,0 +1,306 @@
+#include "core/pub.h"
+#include "core/sharedroutines.h"
+#include "loginfixture.h"
+#include "platform/testing/ui/widgetfinders.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+class LoginTest : public LoginFixture {};
+
+} // namespace
+
+// Every refusal of the log-in action, in the order the checks run: the first failing check speaks,
+// and only it.
+TEST_F(LoginTest, ChecksRunInOrderWithTheirOwnMessages) {
+    const struct {
+        const char* name;
+        const char* dealer;
+        const char* branch;
+        const char* op;
+        QString password;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {"dealer and operator empty", "", "", "", kPassword, "警告", "经销商号不能为空！"},
+        {"blank dealer", "  ", "", "管理员", kPassword, "警告", "经销商号不能为空！"},
+        {"operator empty", "D001", "", " ", kPassword, "警告", "用户名不能为空，请检查！"},
+        {"unknown outlet", "D001", "九号店", "李四", kPassword, "提示",
+         " 该网点不存在或者未启用，请联系系统管理员！"},
+        {"disabled outlet", "D001", "二号店", "李四", kPassword, "提示",
+         " 该网点不存在或者未启用，请联系系统管理员！"},
+        {"unknown dealer", "D009", "", "管理员", kPassword, "提示",
+         " 该经销商不存在或者未启用，请联系总部系统管理员！"},
+        {"disabled dealer", "D002", "", "管理员", kPassword, "提示",
+         " 该经销商不存在或者未启用，请联系总部系统管理员！"},
+        {"dealer switched off", "D003", "", "赵六", kPassword, "错误",
+         "对不起，您的经销商不允许登录厂家服务器。  "},
+        {"wrong password", "D001", "", "管理员", "wrong", "警告", "您输入的密码不正确，请重新输入！"},
+        {"empty password", "D001", "", "管理员", "", "警告", "您输入的密码不正确，请重新输入！"},
+        {"operator of another outlet", "D001", "一号店", "管理员", kPassword, "警告",
+         "您输入的密码不正确，请重新输入！"},
+        {"unknown operator", "D001", "", "无名", kPassword, "警告", "您输入的密码不正确，请重新输入！"},
+        // An operator in state "0" is not found by the code lookup, so the password check speaks.
+        {"operator state 0", "D001", "", "王五", kPassword, "警告", "您输入的密码不正确，请重新输入！"},
+        {"disabled operator", "D001", "", "张三", kPassword, "警告",
+         "用户名【张三】已被禁用，请与管理员联系！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_.expect(QString::fromUtf8(c.caption), QString::fromUtf8(c.text));
+        login(QString::fromUtf8(c.dealer), QString::fromUtf8(c.branch), QString::fromUtf8(c.op), c.password);
+        EXPECT_EQ(dialogs_.pending(), 0);
+        EXPECT_EQ(dialogs_.boxes().size(), 1);
+        EXPECT_FALSE(form_->LoggedIn);
+        EXPECT_EQ(loadingf, nullptr); // the splash form is gone after every refusal
+        EXPECT_EQ(programEnded, QString::fromUtf8(c.name) == QLatin1String("dealer switched off") ? 1 : 0);
+        dialogs_.clear();
+        programEnded = 0;
+    }
+    // Nothing was recorded on the server.
+    EXPECT_EQ(ts_.scalar("select count(*) from czrz").toInt(), 0);
+}
+
+TEST_F(LoginTest, RefusalKeepsTheInteractiveFormForAnotherTry) {
+    dialogs_.expectWarning("您输入的密码不正确，请重新输入！");
+    login("D001", "", "管理员", "wrong");
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_TRUE(form_->Edit_czymm->text().isEmpty()); // cleared for the next try
+
+    form_->Edit_czymm->setText(kPassword);
+    form_->Image2Click();
+    EXPECT_TRUE(form_->LoggedIn);
+    EXPECT_FALSE(form_->isVisible());
+}
+
+TEST_F(LoginTest, SuccessfulLoginWritesTheLoginState) {
+    login("d001", "", " 管理员 ", kPassword);
+    ASSERT_TRUE(form_->LoggedIn);
+    EXPECT_EQ(DealerCode, "D001"); // the dealer number is shown and taken in capitals
+    EXPECT_EQ(DealerShortName, "演示经销商");
+    EXPECT_EQ(DealerProvince, "浙江");
+    EXPECT_EQ(DealerDistrict, "西湖区");
+    EXPECT_EQ(DealerBrand, "上海大众");
+    EXPECT_EQ(StationKind, "特约");
+    EXPECT_EQ(ServiceStationNo, "S001");
+    EXPECT_EQ(OperatorCode, "0001");
+    EXPECT_EQ(OperatorName, "管理员");
+    EXPECT_EQ(OperatorPosition, "管理员");
+    EXPECT_EQ(OperatorRights, "1111");
+    EXPECT_EQ(PasswordChangedDate, "20240101");
+    EXPECT_EQ(BranchCode, "");
+    EXPECT_DOUBLE_EQ(CarDiscountLimit, 100);
+    EXPECT_DOUBLE_EQ(MonthDiscountLimit, 200);
+    EXPECT_EQ(LoginServerTime, TestServer::defaultNow());
+    EXPECT_EQ(DeployKind, "3");
+    EXPECT_EQ(dm->SystemTitle, "Vornel演示");
+    EXPECT_EQ(dm->UpdateMode, "1");
+    EXPECT_EQ(form_->OrderEntryMode, "1");
+    EXPECT_EQ(dm->HeaderPicturePath, "pic/head/top.jpg");
+    EXPECT_EQ(dm->HeaderPictureFile, "top.jpg");
+    EXPECT_EQ(form_->LoginDatabaseVersion, "1.14.0809.01");
+    EXPECT_EQ(ApplicationTitle(), "Vornel演示--经销商客户端");
+    EXPECT_FALSE(PcName.isEmpty());
+    EXPECT_TRUE(InternetIp.isEmpty());
+    EXPECT_FALSE(dm->ServerAddress.isEmpty());
+    EXPECT_EQ(dm->ServerWebAddress, dm->ServerAddress);
+    // The login is recorded through czrz.
+    EXPECT_EQ(
+        ts_.scalar("select count(*) from czrz where bmdm = 'D001' and czydm = '0001' and zt = '1'").toInt(),
+        1);
+    EXPECT_EQ(ts_.scalar("select bbh from czrz").toString(), dm->ProgramVersion);
+}
+
+TEST_F(LoginTest, OutletOperatorTakesTheOutletFromItsRow) {
+    login("D001", "一号店", "李四", kPassword);
+    ASSERT_TRUE(form_->LoggedIn);
+    EXPECT_EQ(BranchCode, "F01");
+    EXPECT_EQ(BranchShortName, "一号店");
+    EXPECT_EQ(BranchName, "第一分店");
+    EXPECT_EQ(BranchKind, "其它分店");
+    EXPECT_EQ(ServiceBranchCode, "FC1");
+    EXPECT_EQ(BranchFilterSql, " and fgsh like '%F01%' ");
+    EXPECT_EQ(MakeBranchFilterSql("F'1", "其它分店"), " and fgsh like '%F''1%' ");
+    EXPECT_EQ(MakeBranchFilterSql("F03", "4S店"), " and coalesce(fgsh,'')='' ");
+}
+
+// A refused try with an outlet leaves nothing of that outlet behind for a try without one.
+TEST_F(LoginTest, OutletOfAnEarlierTryDoesNotLinger) {
+    dialogs_.expectWarning("您输入的密码不正确，请重新输入！");
+    login("D001", "一号店", "李四", "wrong");
+    EXPECT_EQ(BranchCode, "F01");
+    login("D001", "", "管理员", kPassword);
+    ASSERT_TRUE(form_->LoggedIn);
+    EXPECT_EQ(BranchCode, "");
+    EXPECT_EQ(BranchFilterSql, "");
+}
+
+// The stored database version decides whether the schema upgrade runs, before the password check.
+TEST_F(LoginTest, UpgradeRunsWhenTheDatabaseIsOlder) {
+    const struct {
+        const char* name;
+        const char* sql;
+        bool upgrades;
+    } cases[] = {
+        {"empty", "update cssz set mc = '' where bh = 'DB'", true},
+        {"missing", "delete from cssz where bh = 'DB'", true},
+        {"lower", "update cssz set mc = '1.14.0808.01' where bh = 'DB'", true},
+        {"equal", "update cssz set mc = '1.14.0809.01' where bh = 'DB'", false},
+        {"higher", "update cssz set mc = '1.14.0810.01' where bh = 'DB'", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts_.exec("delete from cssz where bh = 'DB'; insert into cssz (bh, mc) values ('DB', 'x')");
+        ts_.exec(QString::fromUtf8(c.sql));
+        ts_.exec("delete from czrz");
+        upgrades = 0;
+        // A wrong password: the upgrade has run (or not) before the password is looked at.
+        dialogs_.expectWarning("您输入的密码不正确，请重新输入！");
+        login("D001", "", "管理员", "wrong");
+        EXPECT_EQ(upgrades, c.upgrades ? 1 : 0);
+        EXPECT_EQ(dialogs_.pending(), 0);
+        dialogs_.clear();
+    }
+}
+
+TEST_F(LoginTest, LastLoginIsWrittenWithoutThePassword) {
+    dialogs_.expectWarning("您输入的密码不正确，请重新输入！");
+    login("D001", "一号店", "李四", "wrong-" + kPassword);
+    {
+        const IniFile f = ini();
+        EXPECT_EQ(f.ReadString("login", "jxsh"), "D001");
+        EXPECT_EQ(f.ReadString("login", "fgsjc"), "一号店");
+        EXPECT_EQ(f.ReadString("login", "czydm"), "0101");
+        EXPECT_EQ(f.ReadString("login", "czymc"), "李四");
+        EXPECT_FALSE(f.ReadString("login", "time").isEmpty());
+    }
+    login("D001", "", "管理员", kPassword);
+    ASSERT_TRUE(form_->LoggedIn);
+    const IniFile f = ini();
+    EXPECT_EQ(f.ReadString("login", "fgsjc"), "");
+    EXPECT_EQ(f.ReadString("login", "czydm"), "0001");
+    QFile file(f.fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(text.contains(kPassword));
+    EXPECT_FALSE(text.contains(EncryptToHex(kPassword)));
+    EXPECT_FALSE(text.contains("czymm", Qt::CaseInsensitive));
+}
+
+TEST_F(LoginTest, FormShowFillsTheLastLogin) {
+    writeIni("[ip]\ncomputerserver1=127.0.0.1/\n[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n"
+             "[login]\njxsh= D001 \nfgsjc=一号店\nczymc=李四\n");
+    ts_.exec("insert into cssz (bh, mc) values ('DK', '8080')");
+    ts_.exec("delete from cssz where bh = 'DK' and mc = '80'");
+    Tloginf& f = form();
+    f.Edit_czymm->setText("left over");
+    f.FormShow();
+    EXPECT_EQ(f.Edit_jxsh->text(), "D001");
+    EXPECT_EQ(f.FC_CB->currentText(), "一号店");
+    EXPECT_EQ(f.ComboBox_czymc->currentText(), "李四");
+    EXPECT_TRUE(f.Edit_czymm->text().isEmpty());
+    EXPECT_EQ(ini().ReadString("port", "port"), "8080");
+
+    // The web port becomes part of the web address.
+    f.Edit_czymm->setText(kPassword);
+    f.Image2Click();
+    ASSERT_TRUE(f.LoggedIn);
+    EXPECT_EQ(dm->ServerWebAddress, dm->ServerAddress + ":8080");
+}
+
+TEST_F(LoginTest, DropDownListsCheckTheDealerAndListActiveEntries) {
+    Tloginf& f = form();
+    dialogs_.expectWarning("经销商号不能为空！");
+    EXPECT_FALSE(f.FC_CBDropDown());
+    f.Edit_jxsh->setText("D002");
+    dialogs_.expectInfo(" 该经销商不存在，请核对后重试！");
+    EXPECT_FALSE(f.ComboBox_czymcDropDown());
+
+    f.Edit_jxsh->setText("D001");
+    ASSERT_TRUE(f.FC_CBDropDown());
+    QStringList outlets;
+    for (int i = 0; i < f.FC_CB->count(); ++i)
+        outlets << f.FC_CB->itemText(i);
+    EXPECT_EQ(outlets, QStringList({"", "一号店", "三号店"}));
+
+    ASSERT_TRUE(f.ComboBox_czymcDropDown());
+    QStringList ops;
+    for (int i = 0; i < f.ComboBox_czymc->count(); ++i)
+        ops << f.ComboBox_czymc->itemText(i);
+    EXPECT_EQ(ops, QStringList({"", "管理员"})); // the dealer's own active operators
+
+    f.FC_CB->setEditText("一号店");
+    ASSERT_TRUE(f.ComboBox_czymcDropDown());
+    EXPECT_EQ(f.ComboBox_czymc->count(), 2);
+    EXPECT_EQ(f.ComboBox_czymc->itemText(1), "李四");
+}
+
+TEST_F(LoginTest, OperatorLoggedInElsewhereIsRefused) {
+    ts_.exec("insert into czrz (bmdm, czydm, czymc, pcname, zt) values ('D001', '0001', '管理员', "
+             "'OTHER-PC', '1')");
+    dialogs_.expectInfo("该用户已经登陆，不能再登陆，请核对。");
+    login("D001", "", "管理员", kPassword);
+    EXPECT_FALSE(form_->LoggedIn);
+    EXPECT_FALSE(form_->isVisible()); // an abort: the form closes
+    EXPECT_EQ(loadingf, nullptr);
+}
+
+TEST_F(LoginTest, CancelClosesWithoutLoggingIn) {
+    Tloginf& f = form();
+    bool closed = false;
+    QObject::connect(&f, &Tloginf::formClosed, [&] { closed = true; });
+    f.Image3Click();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(f.LoggedIn);
+}
+
+// Automatic start: six arguments log in without the form.
+TEST_F(LoginTest, AutomaticLoginFromTheCommandLine) {
+    module({"d001", "kvqt9999", "管理员", kPassword, "1", "CLJS"});
+    const LoginOutcome outcome = RunLogin(true);
+    EXPECT_TRUE(outcome.LoggedIn);
+    ASSERT_NE(loginf, nullptr);
+    EXPECT_FALSE(loginf->isVisible());
+    EXPECT_EQ(DealerCode, "D001");
+    EXPECT_EQ(BranchCode, "");
+    EXPECT_EQ(dm->StartFunctionCode, "CLJS");
+}
+
+TEST_F(LoginTest, AutomaticLoginRefusedHandsOverToTheSalesProgram) {
+    StartHooks hooks;
+    hooks.connections = inProcess();
+    hooks.login = [](bool automatic) { return RunLogin(automatic); };
+    bool mainWindow = false;
+    hooks.createMainWindow = [&](bool) { mainWindow = true; };
+    hooks.runMessageLoop = [] { return 0; };
+    QStringList programs;
+    hooks.startProgram = [&](const QString& program, const QString&) {
+        programs << program;
+        return false;
+    };
+    dialogs_.expectWarning("您输入的密码不正确，请重新输入！");
+    dialogs_.expect("警告", "运行失败，您未安装销售系统或者该系统已经损坏！");
+    RunStartSequence({"D001", "kvqt9999", "管理员", "wrong", "1", ""}, hooks);
+    EXPECT_FALSE(mainWindow);
+    ASSERT_EQ(programs.size(), 1);
+    EXPECT_TRUE(programs[0].endsWith("/qirn"));
+    EXPECT_EQ(dialogs_.pending(), 0);
+}
+
+TEST_F(LoginTest, AutomaticLoginAcceptedOpensTheMainWindow) {
+    StartHooks hooks;
+    hooks.connections = inProcess();
+    hooks.login = [](bool automatic) { return RunLogin(automatic); };
+    bool mainWindow = false;
+    hooks.createMainWindow = [&](bool) { mainWindow = true; };
+    hooks.runMessageLoop = [] { return 0; };
+    hooks.startProgram = [](const QString&, const QString&) { return true; };
+    RunStartSequence({"D001", "一号店", "李四", kPassword, "2", "CLJS"}, hooks);
+    EXPECT_TRUE(mainWindow);
+    EXPECT_EQ(BranchCode, "F01");
+}
