@@ -158,14 +158,19 @@ class Applier {
 
     void applyDetails(const DeltaPacket& master, const RowChange& ch, const QVector<int>& rowPath,
                       int depth) {
-        for (const NestedDelta& nd : ch.details) {
+        // A rejected detail row is reported as [.., master change, details slot, detail change], the
+        // slot being its index in RowChange::details: two nested fields of one master stay apart.
+        for (int slot = 0; slot < ch.details.size(); ++slot) {
+            const NestedDelta& nd = ch.details[slot];
             if (!nd.delta || nd.delta->changes.isEmpty()) continue;
             QString table = nd.delta->tableName;
             if (table.isEmpty() && nd.fieldIndex >= 0 && nd.fieldIndex < master.fields.size())
                 table = master.fields[nd.fieldIndex].name;
             if (table.isEmpty() || !isPlainIdentifier(table))
                 throw ServerError(QStringLiteral("无法确定明细要更新的表"));
-            apply(table, *nd.delta, rowPath, depth + 1);
+            QVector<int> slotPath = rowPath;
+            slotPath << slot;
+            apply(table, *nd.delta, slotPath, depth + 1);
         }
     }
 

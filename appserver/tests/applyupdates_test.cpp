@@ -217,7 +217,7 @@ TEST_P(ApplyTest, NestedDetailsInTheSameTransaction) {
     ApplyResult r = conn->applyUpdates(S("dsp_dhjhml"), QString(), master, -1);
     EXPECT_TRUE(r.committed);
     ASSERT_EQ(r.errorCount, 1);
-    EXPECT_EQ(r.errors[0].path, (QVector<int>{0, 1}));
+    EXPECT_EQ(r.errors[0].path, (QVector<int>{0, 0, 1}));
     EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'M2'")).toInt(), 1);
     EXPECT_EQ(ts.scalar(S("select count(*) from dhjhml")).toInt(), 1);
     EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'M1'")).toInt(), 0);
@@ -230,6 +230,41 @@ TEST_P(ApplyTest, NestedDetailsInTheSameTransaction) {
     EXPECT_FALSE(r.committed);
     EXPECT_EQ(ts.scalar(S("select count(*) from dhjhml where zyh = 'M3'")).toInt(), 0);
     EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'M3'")).toInt(), 0);
+}
+
+// Lines and payments of one order: a rejected payment is reported under the second details slot, so
+// the client finds it among the payments and not among the lines.
+TEST_P(ApplyTest, RejectedRowOfTheSecondNestedFieldNamesItsSlot) {
+    ts.exec(S("create table ddml (ddh varchar(10) primary key, bz varchar(20));"
+              "create table ddnr (ddh varchar(10) not null, hh int not null, primary key (ddh, hh));"
+              "create table ddfk (ddh varchar(10) not null, xh int not null, je numeric(18,2),"
+              " primary key (ddh, xh));"
+              "insert into ddfk values ('D1', 1, 5);"));
+    auto lines = std::make_shared<DeltaPacket>();
+    lines->tableName = S("ddnr");
+    lines->fields = {field("ddh"), field("hh", FieldType::Integer, 0)};
+    lines->changes = {insertRow({S("D1"), qint64(1)}), insertRow({S("D1"), qint64(2)})};
+    auto payments = std::make_shared<DeltaPacket>();
+    payments->tableName = S("ddfk");
+    payments->fields = {field("ddh"), field("xh", FieldType::Integer, 0), field("je", FieldType::Bcd, 18)};
+    payments->changes = {insertRow({S("D1"), qint64(2), 10.0}), insertRow({S("D1"), qint64(1), 20.0})};
+
+    DeltaPacket master;
+    master.tableName = S("ddml");
+    master.fields = {field("ddh"), field("bz"), field("ddnr", FieldType::DataSet, 0),
+                     field("ddfk", FieldType::DataSet, 0)};
+    RowChange m = insertRow({S("D1"), S("new"), QVariant(), QVariant()});
+    m.changed[2] = m.changed[3] = false;
+    m.details = {NestedDelta{2, lines}, NestedDelta{3, payments}};
+    master.changes = {m};
+
+    ApplyResult r = conn->applyUpdates(S("dsp_ddml"), QString(), master, -1);
+    EXPECT_TRUE(r.committed);
+    ASSERT_EQ(r.errorCount, 1);
+    EXPECT_EQ(r.errors[0].path, (QVector<int>{0, 1, 1})); // master change 0, payments, second payment
+    EXPECT_FALSE(r.errors[0].message.isEmpty());
+    EXPECT_EQ(ts.scalar(S("select count(*) from ddnr")).toInt(), 2);
+    EXPECT_EQ(ts.scalar(S("select sum(je) from ddfk")).toDouble(), 15.0);
 }
 
 TEST_P(ApplyTest, ValuesKeepTheirTypes) {

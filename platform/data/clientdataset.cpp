@@ -411,10 +411,15 @@ struct ClientDataSet::Impl {
         Row* values = nullptr;
         Row* extra = nullptr;
         bool* calcValid = nullptr;
+        int rec = -1; // record id, -1: a copy of no stored record (reconcile)
+        int row = -1; // where rec stood in `order` when the ref was taken (a hint for RecNo)
     };
     bool ovActive = false;
     Ref ov;
     DataSetState ovState = dsBrowse;
+    // An OnCalcFields handler asked RecNo: calculated values depend on the row's position and go
+    // stale whenever the order of the visible rows changes.
+    bool calcReadsRecNo = false;
 
     QString filterText;
     bool filtered = false;
@@ -452,6 +457,12 @@ struct ClientDataSet::Impl {
         if (!active) fail(QStringLiteral("%1没有打开，不能执行此操作").arg(dsName()));
     }
     bool editing() const { return state == dsEdit || state == dsInsert; }
+    // Posts (or cancels) the edit buffer before an operation that needs browse mode; false when the
+    // edit stays because an OnPostError handler abandoned the post (the operation then does nothing).
+    bool leaveEdit() {
+        q->CheckBrowseMode();
+        return !editing();
+    }
     DataSetState currentState() const { return ovActive ? ovState : state; }
     int currentRecId() const { return cur >= 0 && cur < order.size() ? order[cur] : -1; }
 
@@ -473,18 +484,40 @@ struct ClientDataSet::Impl {
         }
     };
 
-    Ref refOfRec(int id) {
+    Ref refOfRec(int id, int row = -1) {
         if (!store || id < 0 || id >= int(store->recs.size())) return {};
-        if (editing() && id == editRec) return editRef();
+        if (editing() && id == editRec) {
+            Ref e = editRef();
+            if (row >= 0) e.row = row;
+            return e;
+        }
         Record& r = store->recs[id];
-        return {&r.values, &r.extra, &r.calcValid};
+        return {&r.values, &r.extra, &r.calcValid, id, row};
     }
-    Ref editRef() { return {&editValues, &editExtra, &editCalcValid}; }
+    // The ref of the visible row at position row.
+    Ref refAt(int row) { return refOfRec(order[row], row); }
+    Ref editRef() { return {&editValues, &editExtra, &editCalcValid, editRec, cur}; }
     Ref currentRef() {
         if (ovActive) return ov;
         if (!active) return {};
         if (editing()) return editRef();
-        return refOfRec(currentRecId());
+        return refOfRec(currentRecId(), cur);
+    }
+
+    // 1-based position of the row a ref reads among the visible rows, 0 when it is not shown.
+    int recNoOf(const Ref& r) const {
+        if (r.rec < 0) return 0;
+        if (r.row >= 0 && r.row < order.size() && order[r.row] == r.rec) return r.row + 1;
+        const int pos = int(order.indexOf(r.rec));
+        return pos + 1;
+    }
+
+    // The visible rows moved: values computed from RecNo must be computed again.
+    void positionsChanged() {
+        if (!calcReadsRecNo || !store) return;
+        for (Record& r : store->recs)
+            r.calcValid = false;
+        editCalcValid = false;
     }
 
     // ---------------------------------------------------------------- observers
@@ -502,6 +535,15 @@ struct ClientDataSet::Impl {
     void structureChanged() {
         aboutToReset();
         resetDone();
+    }
+
+    void checkRequired() {
+        for (Field* f : fields) {
+            if (f->kind_ != FieldKind::Data || !f->required_ || f->dataIndex_ < 0) continue;
+            const QVariant& v = editValues[f->dataIndex_];
+            if (isNullValue(v) || (isTextType(f->type_) && v.toString().isEmpty()))
+                fail(QStringLiteral("字段“%1”必须有值").arg(f->DisplayLabel()));
+        }
     }
 
     // ---------------------------------------------------------------- field values
@@ -562,9 +604,9 @@ struct ClientDataSet::Impl {
             }
             Field* rf = q->FindField(resultField);
             if (!rf || kfs.isEmpty()) return QVariant();
-            for (int id : order) {
-                if (editing() && id == editRec && state == dsInsert) continue;
-                Ref rr = refOfRec(id);
+            for (int row = 0; row < order.size(); ++row) {
+                if (editing() && order[row] == editRec && state == dsInsert) continue;
+                Ref rr = refAt(row);
                 QStringList parts;
                 for (Field* kf : kfs)
                     parts << read(*kf, rr).toString();
@@ -707,7 +749,7 @@ struct ClientDataSet::Impl {
         for (const SortKey& k : sortKeys) {
             std::vector<QVariant> values(n);
             for (int i = 0; i < n; ++i)
-                values[i] = read(*k.field, refOfRec(order[i]));
+                values[i] = read(*k.field, refAt(i));
             columns.emplace_back(std::move(values), k.desc, k.cs);
         }
         std::vector<int> perm(n);
@@ -797,6 +839,7 @@ struct ClientDataSet::Impl {
             eof = order.isEmpty();
         }
         ++generation;
+        positionsChanged();
         resetDone();
     }
 
@@ -816,6 +859,7 @@ struct ClientDataSet::Impl {
         }
         notify([pos](DataSetObserver* o) { o->rowAboutToBeRemoved(pos); });
         order.remove(pos);
+        positionsChanged();
         notify([pos](DataSetObserver* o) { o->rowRemoved(pos); });
         if (!keep) {
             cur = order.isEmpty() ? -1 : std::min(pos, int(order.size()) - 1);
@@ -826,6 +870,7 @@ struct ClientDataSet::Impl {
             order.begin());
         notify([np](DataSetObserver* o) { o->rowAboutToBeInserted(np); });
         order.insert(np, id);
+        positionsChanged();
         cur = np;
         notify([np](DataSetObserver* o) { o->rowInserted(np); });
     }
@@ -856,7 +901,9 @@ struct ClientDataSet::Impl {
             target->orphan = true;
         }
         if (target && target == store && active) return;
-        if (active && editing()) q->CheckBrowseMode();
+        // The master row moved: the detail edit of the row left behind is posted, or dropped when
+        // its post was abandoned (it belongs to a row no longer shown).
+        if (active && !leaveEdit()) q->Cancel();
         store = target;
         active = bool(target);
         state = active ? dsBrowse : dsInactive;
@@ -1083,7 +1130,7 @@ struct ClientDataSet::Impl {
     }
 
     void postAll() {
-        q->CheckBrowseMode();
+        if (!leaveEdit()) fail(QStringLiteral("%1的当前记录没有保存，不能提交").arg(dsName()));
         for (ClientDataSet* c : children)
             if (c->d->active) c->d->postAll();
     }
@@ -1501,7 +1548,7 @@ Field& ClientDataSet::AddLookupField(const QString& name, FieldType type, int si
 
 void ClientDataSet::First() {
     d->checkActive();
-    CheckBrowseMode();
+    if (!d->leaveEdit()) return;
     d->cur = d->order.isEmpty() ? -1 : 0;
     d->bof = true;
     d->eof = d->order.isEmpty();
@@ -1510,7 +1557,7 @@ void ClientDataSet::First() {
 
 void ClientDataSet::Last() {
     d->checkActive();
-    CheckBrowseMode();
+    if (!d->leaveEdit()) return;
     d->cur = int(d->order.size()) - 1;
     d->eof = true;
     d->bof = d->order.isEmpty();
@@ -1526,7 +1573,7 @@ void ClientDataSet::Prior() {
 
 int ClientDataSet::MoveBy(int distance) {
     d->checkActive();
-    CheckBrowseMode();
+    if (!d->leaveEdit()) return 0;
     const int n = d->order.size();
     if (n == 0) {
         d->bof = d->eof = true;
@@ -1563,12 +1610,19 @@ bool ClientDataSet::IsEmpty() const {
     return RecordCount() == 0;
 }
 int ClientDataSet::RecNo() const {
-    return d->active && d->cur >= 0 ? d->cur + 1 : 0;
+    if (!d->active) return 0;
+    // While a row other than the current one is being read (calculated, filtered, shown in a grid
+    // cell), its own position.
+    if (d->ovActive && d->ov.rec >= 0) {
+        if (d->ovState == dsCalcFields) d->calcReadsRecNo = true;
+        return d->recNoOf(d->ov);
+    }
+    return d->cur >= 0 ? d->cur + 1 : 0;
 }
 
 void ClientDataSet::SetRecNo(int recNo) {
     d->checkActive();
-    CheckBrowseMode();
+    if (!d->leaveEdit()) return;
     if (recNo < 1 || recNo > d->order.size()) return;
     d->cur = recNo - 1;
     d->bof = d->eof = false;
@@ -1586,7 +1640,7 @@ bool ClientDataSet::BookmarkValid(Bookmark bookmark) const {
 
 void ClientDataSet::GotoBookmark(Bookmark bookmark) {
     d->checkActive();
-    CheckBrowseMode();
+    if (!d->leaveEdit()) return;
     int pos = bookmark >= 0 ? int(d->order.indexOf(int(bookmark))) : -1;
     if (pos < 0) d->fail(QStringLiteral("%1中找不到该记录").arg(d->dsName()));
     d->cur = pos;
@@ -1596,7 +1650,7 @@ void ClientDataSet::GotoBookmark(Bookmark bookmark) {
 
 bool ClientDataSet::Locate(const QString& keyFields, const QVariant& values, LocateOptions options) {
     d->checkActive();
-    CheckBrowseMode();
+    if (!d->leaveEdit()) return false;
     QStringList names = splitNames(keyFields);
     if (names.isEmpty()) return false;
     QVector<Field*> fs;
@@ -1627,7 +1681,7 @@ bool ClientDataSet::Locate(const QString& keyFields, const QVariant& values, Loc
         return partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
     };
     for (int pos = 0; pos < d->order.size(); ++pos) {
-        Impl::Ref r = d->refOfRec(d->order[pos]);
+        Impl::Ref r = d->refAt(pos);
         bool ok = true;
         for (int i = 0; i < fs.size() && ok; ++i)
             ok = matches(d->read(*fs[i], r), wants[i], fs[i]);
@@ -1646,7 +1700,7 @@ bool ClientDataSet::Locate(const QString& keyFields, const QVariant& values, Loc
 namespace {
 void beginInsert(ClientDataSet::Impl* d, bool append) {
     d->checkActive();
-    d->q->CheckBrowseMode();
+    if (!d->leaveEdit()) return;
     if (d->store->orphan) d->fail(QStringLiteral("主数据集没有当前记录，%1不能新增").arg(d->dsName()));
     d->prevRec = d->currentRecId();
     Record rec;
@@ -1669,6 +1723,7 @@ void beginInsert(ClientDataSet::Impl* d, bool append) {
     }
     d->notify([pos](DataSetObserver* o) { o->rowAboutToBeInserted(pos); });
     d->order.insert(pos, id);
+    d->positionsChanged();
     d->cur = pos;
     d->state = dsInsert;
     d->bof = d->eof = false;
@@ -1721,12 +1776,19 @@ void ClientDataSet::CheckBrowseMode() {
 
 void ClientDataSet::Post() {
     if (!d->editing()) return;
-    BeforePost(*this);
-    for (Field* f : d->fields) {
-        if (f->kind_ != FieldKind::Data || !f->required_ || f->dataIndex_ < 0) continue;
-        const QVariant& v = d->editValues[f->dataIndex_];
-        if (isNullValue(v) || (isTextType(f->type_) && v.toString().isEmpty()))
-            d->fail(QStringLiteral("字段“%1”必须有值").arg(f->DisplayLabel()));
+    // BeforePost and the required-field check; a failure goes to OnPostError, which may retry once
+    // (after fixing the buffer) or abandon the post quietly with the edit kept.
+    for (bool retried = false;; retried = true) {
+        try {
+            BeforePost(*this);
+            d->checkRequired();
+            break;
+        } catch (const DataSetError& e) {
+            if (!OnPostError) throw;
+            const DataAction action = OnPostError(*this, e);
+            if (action == DataAction::Fail || (action == DataAction::Retry && retried)) throw;
+            if (action == DataAction::Abort || !d->editing()) return;
+        }
     }
     Store& s = *d->store;
     int id = d->editRec;
@@ -1802,6 +1864,7 @@ void ClientDataSet::Cancel() {
     if (pos >= 0) {
         d->notify([pos](DataSetObserver* o) { o->rowAboutToBeRemoved(pos); });
         d->order.remove(pos);
+        d->positionsChanged();
         d->notify([pos](DataSetObserver* o) { o->rowRemoved(pos); });
     }
     int back = d->prevRec >= 0 ? int(d->order.indexOf(d->prevRec)) : -1;
@@ -1843,6 +1906,7 @@ void ClientDataSet::Delete() {
     int pos = d->cur;
     d->notify([pos](DataSetObserver* o) { o->rowAboutToBeRemoved(pos); });
     d->order.remove(pos);
+    d->positionsChanged();
     d->notify([pos](DataSetObserver* o) { o->rowRemoved(pos); });
     d->cur = d->order.isEmpty() ? -1 : std::min(pos, int(d->order.size()) - 1);
     d->bof = d->eof = d->order.isEmpty();
@@ -1988,7 +2052,7 @@ const QString& ClientDataSet::Filter() const {
 void ClientDataSet::SetFilter(const QString& expression) {
     if (expression == d->filterText) return;
     if (d->active && d->filtered) {
-        CheckBrowseMode();
+        if (!d->leaveEdit()) return;
         QString old = d->filterText;
         d->filterText = expression;
         try {
@@ -2013,7 +2077,7 @@ void ClientDataSet::SetFiltered(bool on) {
         d->filtered = on;
         return;
     }
-    CheckBrowseMode();
+    if (!d->leaveEdit()) return;
     if (on) d->parseFilter(); // throws before anything changes
     d->filtered = on;
     if (!on) d->filterExpr.reset();
@@ -2027,11 +2091,11 @@ const QString& ClientDataSet::IndexFieldNames() const {
 
 namespace {
 void applyOrder(ClientDataSet::Impl* d, const QString& fieldNames, const QString& name) {
+    if (d->active && !d->leaveEdit()) return;
     QString oldFields = d->indexFieldNames, oldName = d->indexName;
     d->indexFieldNames = fieldNames;
     d->indexName = name;
     if (!d->active) return;
-    d->q->CheckBrowseMode();
     try {
         d->resolveSortKeys();
     } catch (...) {
@@ -2102,9 +2166,9 @@ QVariant ClientDataSet::Aggregate(AggregateKind kind, const QString& fieldName) 
     double sum = 0;
     int count = 0;
     QVariant best;
-    for (int id : d->order) {
-        if (d->state == dsInsert && id == d->editRec) continue;
-        QVariant v = d->read(f, d->refOfRec(id));
+    for (int row = 0; row < d->order.size(); ++row) {
+        if (d->state == dsInsert && d->order[row] == d->editRec) continue;
+        QVariant v = d->read(f, d->refAt(row));
         if (isNullValue(v)) continue;
         ++count;
         switch (kind) {
@@ -2174,11 +2238,18 @@ int ClientDataSet::viewRowOfCursor() const {
 
 QVariant ClientDataSet::valueAt(int row, const Field& field) const {
     if (!d->active || row < 0 || row >= d->order.size() || field.index_ < 0) return QVariant();
-    return d->read(field, d->refOfRec(d->order[row]));
+    return d->read(field, d->refAt(row));
 }
 
 QString ClientDataSet::displayTextAt(int row, const Field& field) const {
-    return field.DisplayTextOf(valueAt(row, field));
+    if (!d->active || row < 0 || row >= d->order.size() || field.index_ < 0)
+        return field.DisplayTextOf(QVariant());
+    const Impl::Ref r = d->refAt(row);
+    const QVariant v = d->read(field, r);
+    if (!field.HasDisplayDecoder()) return field.DisplayTextOf(v);
+    // A decoder that reads other columns (or RecNo) reads them from this row.
+    Impl::OverrideGuard g(d.get(), r, d->currentState());
+    return field.DisplayTextOf(v);
 }
 
 void ClientDataSet::addObserver(DataSetObserver* observer) {

@@ -21,6 +21,9 @@ enum class UpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
 enum class ReconcileAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
 
+// The answer of OnPostError: raise the error, end the post quietly keeping the edit, or try again.
+enum class DataAction { Fail, Abort, Retry };
+
 enum LocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 using LocateOptions = int;
 
@@ -123,7 +126,9 @@ class ClientDataSet : public QObject {
     bool Bof() const;
     bool IsEmpty() const;
     int RecordCount() const; // rows that pass the filter
-    int RecNo() const;       // 1-based, 0 when there is no current row
+    // 1-based, 0 when there is no current row. While another row is read (OnCalcFields, a filter,
+    // a display decoder called through displayTextAt) the position of that row.
+    int RecNo() const;
     void SetRecNo(int recNo);
     Bookmark GetBookmark() const;
     void GotoBookmark(Bookmark bookmark); // DataSetError when the row is gone
@@ -181,6 +186,12 @@ class ClientDataSet : public QObject {
     Event<ClientDataSet&> BeforePost, AfterPost, BeforeDelete, AfterDelete;
     Event<ClientDataSet&> AfterScroll, OnNewRecord, OnCalcFields;
     std::function<bool(ClientDataSet&)> OnFilterRecord; // while Filtered: false hides the row
+    // Post failed before writing the row (BeforePost threw a DataSetError, a required field is
+    // empty). Fail (also without a handler) raises the error; Abort ends Post quietly with the edit
+    // kept (an operation that needed the row posted first, such as moving the cursor, then does
+    // nothing; ApplyUpdates raises an error); Retry runs the post once more, and a second failure
+    // asks again, where Retry counts as Fail.
+    std::function<DataAction(ClientDataSet&, const DataSetError&)> OnPostError;
     // A row the server rejected: the dataset (fields read that row while the callback runs),
     // the server's own message and the kind of change. Without a handler the row is skipped.
     std::function<ReconcileAction(ClientDataSet&, const QString&, RowChange::Kind)> OnReconcileError;
@@ -190,6 +201,7 @@ class ClientDataSet : public QObject {
     int viewRowCount() const;
     int viewRowOfCursor() const; // -1 when none
     QVariant valueAt(int row, const Field& field) const;
+    // The field's display text in row: its decoder reads the other columns (and RecNo) of that row.
     QString displayTextAt(int row, const Field& field) const;
     UpdateStatus updateStatusAt(int row) const;
     void addObserver(DataSetObserver* observer);

@@ -22,6 +22,15 @@ struct TypeName {
     const char* name;
 };
 
+// An integer entry of a packet: only a CBOR integer within int's range counts, anything else (a
+// double, NaN, a huge number) gives the default.
+int intOr(const QCborValue& v, int defaultValue) {
+    if (!v.isInteger()) return defaultValue;
+    const qint64 i = v.toInteger();
+    return i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max() ? defaultValue
+                                                                                      : int(i);
+}
+
 constexpr TypeName kTypeNames[] = {
     {FieldType::String, "string"},   {FieldType::FixedChar, "fixedchar"}, {FieldType::Memo, "memo"},
     {FieldType::Integer, "integer"}, {FieldType::LargeInt, "largeint"},   {FieldType::Float, "float"},
@@ -128,8 +137,8 @@ QVector<FieldDef> decodeFields(const QCborValue& v) {
         if (!n.isString() || !t.isString()) malformed("field name or type");
         f.name = n.toString();
         if (!fieldTypeFromName(t.toString(), &f.type)) malformed("field type");
-        f.size = int(m.value(QStringLiteral("s")).toInteger(0));
-        f.scale = int(m.value(QStringLiteral("d")).toInteger(0));
+        f.size = intOr(m.value(QStringLiteral("s")), 0);
+        f.scale = intOr(m.value(QStringLiteral("d")), 0);
         f.displayLabel = m.value(QStringLiteral("l")).toString();
         f.required = m.value(QStringLiteral("r")).toBool(false);
         f.visible = m.value(QStringLiteral("v")).toBool(true);
@@ -202,7 +211,7 @@ DeltaPacket decodeDelta(const QCborValue& v) {
         if (!cv.isMap()) malformed("change");
         QCborMap cm = cv.toMap();
         RowChange c;
-        qint64 k = cm.value(QStringLiteral("k")).toInteger(-1);
+        const int k = intOr(cm.value(QStringLiteral("k")), -1);
         if (k < RowChange::Insert || k > RowChange::Delete) malformed("change kind");
         c.kind = RowChange::Kind(k);
         if (cm.contains(QStringLiteral("o")))
@@ -214,7 +223,7 @@ DeltaPacket decodeDelta(const QCborValue& v) {
         for (const QCborValue& dv : cm.value(QStringLiteral("det")).toArray()) {
             QCborMap dm = dv.toMap();
             NestedDelta nd;
-            nd.fieldIndex = int(dm.value(QStringLiteral("i")).toInteger(-1));
+            nd.fieldIndex = intOr(dm.value(QStringLiteral("i")), -1);
             nd.delta = std::make_shared<DeltaPacket>(decodeDelta(dm.value(QStringLiteral("d"))));
             c.details.append(nd);
         }

@@ -33,9 +33,11 @@ struct DeltaPacket {
 };
 
 // A row the server rejected: index into DeltaPacket::changes (for nested rows, the path of
-// indexes from the master change down) and the database's own message. A nested path is either
-// [master change, detail change] (the master change's only nested delta) or
-// [master change, index into RowChange::details, detail change], repeated per level.
+// indexes from the master change down) and the database's own message. The server reports a
+// nested row as [master change, index into RowChange::details, detail change], the last two
+// repeated per level, so details of two nested fields of one master are told apart. The client
+// also accepts the short form [master change, detail change] for the only nested delta of a
+// single level.
 struct RowError {
     QVector<int> path;
     QString message;

@@ -132,3 +132,84 @@ TEST_P(DataSetE2E, ProcedureRowsOpenLikeASelect) {
     tmp.Open();
     EXPECT_EQ(tmp.FieldByName(S("ddh")).AsString(), S("240500002"));
 }
+
+namespace {
+
+FieldDef def(const char* name, FieldType t, int size = 0) {
+    FieldDef f;
+    f.name = QString::fromLatin1(name);
+    f.type = t;
+    f.size = size;
+    return f;
+}
+
+} // namespace
+
+// An order with two nested datasets (its lines and its payments): a payment the server rejects
+// comes back to the payments dataset, on the payment row, and stays in the change log alone.
+TEST_P(DataSetE2E, RejectedRowOfTheSecondNestedDataSet) {
+    ts.exec(S("create table ddml (ddh varchar(10) primary key, bz varchar(20));"
+              "create table ddnr (ddh varchar(10) not null, hh int not null, primary key (ddh, hh));"
+              "create table ddfk (ddh varchar(10) not null, xh int not null, je numeric(18,2),"
+              " primary key (ddh, xh));"
+              "insert into ddml values ('D1', 'x');"
+              "insert into ddfk values ('D1', 1, 5);"));
+    const QVector<FieldDef> lineFields{def("ddh", FieldType::String, 10), def("hh", FieldType::Integer)};
+    const QVector<FieldDef> payFields{def("ddh", FieldType::String, 10), def("xh", FieldType::Integer),
+                                      def("je", FieldType::Bcd, 18)};
+    FieldDef lines = def("ddnr", FieldType::DataSet), pays = def("ddfk", FieldType::DataSet);
+    lines.nestedFields = std::make_shared<QVector<FieldDef>>(lineFields);
+    pays.nestedFields = std::make_shared<QVector<FieldDef>>(payFields);
+    DataPacket packet;
+    packet.tableName = S("ddml");
+    packet.fields = {def("ddh", FieldType::String, 10), def("bz", FieldType::String, 20), lines, pays};
+    DataPacket payRows;
+    payRows.fields = payFields;
+    payRows.rows = {Row{S("D1"), qint64(1), 5.0}};
+    packet.rows = {Row{S("D1"), S("x"), QVariant(), QVariant::fromValue(payRows)}};
+
+    ClientDataSet order(S("cds_dd"));
+    order.SetRemoteServer(conn.get());
+    order.SetProviderName(S("dsp_dd"));
+    order.LoadFromPacket(packet);
+    ClientDataSet* l = order.NestedDataSet(S("ddnr"));
+    ClientDataSet* p = order.NestedDataSet(S("ddfk"));
+    for (int hh : {1, 2}) {
+        l->Append();
+        l->FieldByName(S("ddh")).SetAsString(S("D1"));
+        l->FieldByName(S("hh")).SetAsInteger(hh);
+        l->Post();
+    }
+    for (int xh : {2, 1}) { // the second payment takes a number already used
+        p->Append();
+        p->FieldByName(S("ddh")).SetAsString(S("D1"));
+        p->FieldByName(S("xh")).SetAsInteger(xh);
+        p->FieldByName(S("je")).SetAsFloat(10);
+        p->Post();
+    }
+
+    QStringList seen;
+    l->OnReconcileError = [&](ClientDataSet& ds, const QString&, RowChange::Kind) {
+        seen << S("lines:") + ds.FieldByName(S("hh")).AsString();
+        return ReconcileAction::Skip;
+    };
+    p->OnReconcileError = [&](ClientDataSet& ds, const QString& message, RowChange::Kind kind) {
+        seen << S("payments:") + ds.FieldByName(S("xh")).AsString();
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_EQ(kind, RowChange::Insert);
+        return ReconcileAction::Skip;
+    };
+    EXPECT_EQ(order.ApplyUpdates(-1), 1);
+    EXPECT_EQ(seen, QStringList{S("payments:1")});
+    EXPECT_EQ(db("select count(*) from ddnr").toInt(), 2);
+    EXPECT_EQ(db("select count(*) from ddfk").toInt(), 2);
+
+    // Only the rejected payment is left to apply.
+    EXPECT_EQ(order.ChangeCount(), 1);
+    DeltaPacket left = order.Delta();
+    ASSERT_EQ(left.changes.size(), 1);
+    ASSERT_EQ(left.changes[0].details.size(), 1);
+    EXPECT_EQ(left.changes[0].details[0].fieldIndex, 3);
+    ASSERT_EQ(left.changes[0].details[0].delta->changes.size(), 1);
+    EXPECT_EQ(left.changes[0].details[0].delta->changes[0].newValues[1].toLongLong(), 1);
+}

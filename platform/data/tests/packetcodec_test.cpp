@@ -1,0 +1,204 @@
+// Packets in encodings other than the one toCbor writes: the direct reader either takes them or
+// hands them to the general decoder, and both must give the same packet (or a DataSetError).
+#include "platform/data/datapacket.h"
+#include "platform/data/errors.h"
+#include "testutil.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborStreamWriter>
+#include <QCborValue>
+#include <QDateTime>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace tarvik;
+using tarvik::test::fd;
+
+namespace {
+
+QCborArray fieldList(const QVector<FieldDef>& fields) {
+    QCborArray a;
+    for (const FieldDef& f : fields) {
+        QCborMap m;
+        m.insert(QStringLiteral("n"), f.name);
+        m.insert(QStringLiteral("t"), fieldTypeName(f.type));
+        if (f.size) m.insert(QStringLiteral("s"), f.size);
+        if (f.nestedFields) m.insert(QStringLiteral("f"), fieldList(*f.nestedFields));
+        a.append(m);
+    }
+    return a;
+}
+
+// Order lines nested in orders: ddh (text), je (numeric), lines (DataSet of hh, sl).
+struct Orders {
+    QVector<FieldDef> lineFields{fd("hh", FieldType::Integer), fd("sl", FieldType::Float)};
+    QVector<FieldDef> fields;
+    Orders() {
+        FieldDef nested = fd("lines", FieldType::DataSet);
+        nested.nestedFields = std::make_shared<QVector<FieldDef>>(lineFields);
+        fields = {fd("ddh", FieldType::String, 10), fd("je", FieldType::Bcd, 18), nested};
+    }
+    DataPacket lines(QVector<Row> rows) const {
+        DataPacket p;
+        p.fields = lineFields;
+        p.rows = rows;
+        return p;
+    }
+    DataPacket expected() const {
+        DataPacket p;
+        p.fields = fields;
+        p.tableName = QStringLiteral("dd");
+        p.rows = {
+            Row{QStringLiteral("D1"), 1.5, QVariant::fromValue(lines({{qint64(1), 0.25}, {qint64(2), 2.0}}))},
+            Row{QStringLiteral("D2"), QVariant(), QVariant::fromValue(lines({}))}};
+        return p;
+    }
+    // The same packet as a QCborMap, its keys in the given order.
+    QCborMap map(const QStringList& keyOrder) const {
+        QCborArray l1{QCborArray{1, 0.25}, QCborArray{2, 2.0}};
+        QCborMap n1{{QStringLiteral("fields"), fieldList(lineFields)}, {QStringLiteral("rows"), l1}};
+        QCborMap n2{{QStringLiteral("fields"), fieldList(lineFields)},
+                    {QStringLiteral("rows"), QCborArray()}};
+        QCborArray rows{QCborArray{QStringLiteral("D1"), 1.5, n1},
+                        QCborArray{QStringLiteral("D2"), nullptr, n2}};
+        QCborMap m;
+        for (const QString& k : keyOrder) {
+            if (k == QLatin1String("rows")) m.insert(k, rows);
+            if (k == QLatin1String("fields")) m.insert(k, fieldList(fields));
+            if (k == QLatin1String("table")) m.insert(k, QStringLiteral("dd"));
+        }
+        return m;
+    }
+};
+
+// One text column whose only value is not UTF-8.
+QByteArray invalidUtf8() {
+    QByteArray bytes;
+    QCborStreamWriter w(&bytes);
+    w.startMap(2);
+    w.append(QLatin1String("fields"));
+    fieldList({fd("xm", FieldType::String, 20)}).toCborValue().toCbor(w);
+    w.append(QLatin1String("rows"));
+    w.startArray(1);
+    w.startArray(1);
+    w.appendTextString("\xff\xfe", 2);
+    w.endArray();
+    w.endArray();
+    w.endMap();
+    return bytes;
+}
+
+} // namespace
+
+TEST(PacketCodec, OtherEncodingsOfTheSamePacket) {
+    Orders o;
+    const DataPacket want = o.expected();
+    ASSERT_EQ(DataPacket::fromCbor(want.toCbor()), want);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QStringList usual{"fields", "table", "rows"};
+    const Case cases[] = {
+        {"general encoder", o.map(usual).toCborValue().toCbor()},
+        // 1.5, 0.25 and 2.0 fit half precision.
+        {"float16 numbers", o.map(usual).toCborValue().toCbor(QCborValue::UseFloat16)},
+        {"float32 numbers", o.map(usual).toCborValue().toCbor(QCborValue::UseFloat)},
+        {"rows before fields", o.map({"rows", "table", "fields"}).toCborValue().toCbor()},
+        {"rows before fields, float16",
+         o.map({"table", "rows", "fields"}).toCborValue().toCbor(QCborValue::UseFloat16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataPacket got;
+        ASSERT_NO_THROW(got = DataPacket::fromCbor(c.bytes));
+        EXPECT_EQ(got, want);
+        // And it encodes back to the packet the direct writer gives.
+        EXPECT_EQ(got.toCbor(), want.toCbor());
+    }
+}
+
+TEST(PacketCodec, IndefiniteLengthsAndUnknownKeys) {
+    QByteArray bytes;
+    QCborStreamWriter w(&bytes);
+    w.startMap(); // indefinite
+    w.append(QLatin1String("note"));
+    w.append(QLatin1String("ignored"));
+    w.append(QLatin1String("fields"));
+    fieldList({fd("xm", FieldType::String, 20), fd("sl", FieldType::Integer)}).toCborValue().toCbor(w);
+    w.append(QLatin1String("rows"));
+    w.startArray();
+    w.startArray(2);
+    w.append(QStringLiteral("张三"));
+    w.append(qint64(-7));
+    w.endArray();
+    w.endArray();
+    w.endMap();
+
+    DataPacket p = DataPacket::fromCbor(bytes);
+    ASSERT_EQ(p.fields.size(), 2);
+    ASSERT_EQ(p.rows.size(), 1);
+    EXPECT_EQ(p.rows[0], (Row{QStringLiteral("张三"), qint64(-7)}));
+}
+
+TEST(PacketCodec, MalformedInputIsADataSetError) {
+    Orders o;
+    const QByteArray good = o.expected().toCbor();
+    QCborMap wrongType = o.map({"fields", "rows"});
+    wrongType.insert(QStringLiteral("rows"), QCborArray{QCborArray{7, 1.0, nullptr}}); // number in ddh
+    QCborMap shortRow = o.map({"fields", "rows"});
+    shortRow.insert(QStringLiteral("rows"), QCborArray{QCborArray{QStringLiteral("D1"), 1.0}});
+    QCborMap badNested = o.map({"fields", "rows"});
+    badNested.insert(QStringLiteral("rows"), QCborArray{QCborArray{QStringLiteral("D1"), 1.0,
+                                                                   QCborMap{{QStringLiteral("rows"), 1}}}});
+    QCborMap noRows = o.map({"fields", "table"});
+    QCborMap badType = o.map({"rows"});
+    badType.insert(QStringLiteral("fields"),
+                   QCborArray{QCborMap{{QStringLiteral("n"), QStringLiteral("x")},
+                                       {QStringLiteral("t"), QStringLiteral("money")}}});
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"not a map", QCborValue(QCborArray{1, 2}).toCbor()},
+        {"truncated", good.left(good.size() - 3)},
+        {"truncated in a nested packet", good.left(good.size() / 2)},
+        {"text expected", wrongType.toCborValue().toCbor()},
+        {"row width", shortRow.toCborValue().toCbor()},
+        {"nested packet without fields", badNested.toCborValue().toCbor()},
+        {"no rows", noRows.toCborValue().toCbor()},
+        {"unknown field type", badType.toCborValue().toCbor()},
+        {"invalid UTF-8", invalidUtf8()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(DataPacket::fromCbor(c.bytes), DataSetError);
+    }
+}
+
+// Sizes and scales are integers; anything else in their place (NaN, a fraction, a number past
+// int's range) is read as no size rather than converted.
+TEST(PacketCodec, SizesThatAreNotIntegersCountAsNone) {
+    const QCborValue odd[] = {QCborValue(std::numeric_limits<double>::quiet_NaN()), QCborValue(2.5),
+                              QCborValue(qint64(1) << 40), QCborValue(QStringLiteral("20"))};
+    for (const QCborValue& v : odd) {
+        SCOPED_TRACE(v.toDiagnosticNotation().toStdString());
+        QCborMap m;
+        m.insert(QStringLiteral("fields"),
+                 QCborArray{QCborMap{{QStringLiteral("n"), QStringLiteral("xm")},
+                                     {QStringLiteral("t"), QStringLiteral("string")},
+                                     {QStringLiteral("s"), v},
+                                     {QStringLiteral("d"), v}}});
+        m.insert(QStringLiteral("rows"), QCborArray{QCborArray{QStringLiteral("张三")}});
+        DataPacket p;
+        ASSERT_NO_THROW(p = DataPacket::fromCbor(m.toCborValue().toCbor()));
+        ASSERT_EQ(p.fields.size(), 1);
+        EXPECT_EQ(p.fields[0].size, 0);
+        EXPECT_EQ(p.fields[0].scale, 0);
+    }
+}
