@@ -204,7 +204,7 @@ void NetServer::serve(Worker& w) {
         try {
             switch (req.op) {
             case Op::GetRecords:
-                r.result = fromPacket(session->getRecords(req.provider, req.commandText, req.params));
+                r.packet = session->getRecords(req.provider, req.commandText, req.params).toCbor();
                 break;
             case Op::Execute:
                 r.result = session->execute(req.provider, req.commandText, req.params);

@@ -1,6 +1,7 @@
 #include "appserver/schemainstaller.h"
 
 #include "appserver/backend/database.h"
+#include "platform/text/sqlquote.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,9 +76,10 @@ int SchemaInstaller::installDemo(Database& db) {
 
 QString SchemaInstaller::translate(const QString& sql, const QString& dialect) {
     if (dialect != QLatin1String("postgres")) return sql;
-    static const QRegularExpression autoinc(
-        QStringLiteral(R"(\binteger\s+primary\s+key\s+autoincrement\b)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression blob(QStringLiteral(R"(\bblob\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression autoinc(QStringLiteral(R"(\binteger\s+primary\s+key\s+autoincrement\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blob(QStringLiteral(R"(\bblob\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression datetime(QStringLiteral(R"(\bdatetime\b)"),
                                              QRegularExpression::CaseInsensitiveOption);
     auto rewrite = [&](QString part) {
@@ -94,18 +96,7 @@ QString SchemaInstaller::translate(const QString& sql, const QString& dialect) {
         const QChar c = sql[i];
         qsizetype end = -1;
         if (c == u'\'' || c == u'"') {
-            end = i + 1;
-            while (end < n) {
-                if (sql[end] == c) {
-                    if (end + 1 < n && sql[end + 1] == c) {
-                        end += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++end;
-            }
-            end = std::min(end + 1, n);
+            end = endOfQuoted(sql, i);
         } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
             end = sql.indexOf(QLatin1Char('\n'), i);
             if (end < 0) end = n;

@@ -1,9 +1,9 @@
 #include "appserver/session.h"
 
 #include "appserver/sqltext.h"
+#include "platform/data/repeatedvalues.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QSet>
 #include <QTimeZone>
 #include <cstring>
@@ -199,30 +199,11 @@ DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
         packet.fields.push_back(std::move(f));
     }
 
-    // Texts repeat down a column (dealer codes, states, salespeople, stamps): equal texts share one
-    // string, found by their UTF-8 bytes without decoding them again: fewer allocations and less
-    // memory for large lists. The previous row's text is checked first; then a small per-column
-    // table of the texts seen, emptied when it grows past kMaxShared. A column whose table filled up
-    // with fewer hits than entries holds mostly distinct texts (numbers, names, phones): the table
-    // only costs there, and that column stops using it.
-    // Timestamps equal to the previous row's reuse its QDateTime.
-    constexpr int kMaxShared = 512;
-    struct ColumnCache {
-        bool haveLast = false;
-        std::string last;
-        QVariant lastValue;
-        QHash<QByteArray, QVariant> shared;
-        bool useShared = true;
-        int hits = 0;
-    };
-    std::vector<ColumnCache> cache(n);
+    // Texts and stamps repeat down a column: equal ones share one decoded value.
+    std::vector<RepeatedValues> repeated(n);
     QVector<bool> isText(n);
     for (int i = 0; i < n; ++i)
         isText[i] = isTextType(types[i]);
-    auto sameAsLast = [](const ColumnCache& c, QByteArrayView b) {
-        return c.haveLast && size_t(b.size()) == c.last.size() &&
-               memcmp(b.data(), c.last.data(), c.last.size()) == 0;
-    };
 
     while (st.step()) {
         Row row;
@@ -230,37 +211,11 @@ DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
         for (int i = 0; i < n; ++i) {
             if (isText[i] && st.kind(i) == ValueKind::Text) {
                 const QByteArrayView b = st.textBytes(i);
-                ColumnCache& c = cache[size_t(i)];
-                if (!sameAsLast(c, b)) {
-                    const QByteArray key = QByteArray::fromRawData(b.data(), b.size());
-                    auto it = c.useShared ? c.shared.constFind(key) : c.shared.constEnd();
-                    if (it != c.shared.constEnd()) {
-                        c.lastValue = it.value();
-                        ++c.hits;
-                    } else {
-                        c.lastValue = QVariant(QString::fromUtf8(b));
-                        if (c.useShared) {
-                            if (c.shared.size() >= kMaxShared) {
-                                c.useShared = c.hits >= kMaxShared;
-                                c.shared.clear();
-                                c.hits = 0;
-                            }
-                            if (c.useShared) c.shared.insert(QByteArray(b.data(), b.size()), c.lastValue);
-                        }
-                    }
-                    c.last.assign(b.data(), size_t(b.size()));
-                    c.haveLast = true;
-                }
-                row.push_back(c.lastValue);
+                row.push_back(repeated[size_t(i)].value(b, [b] { return QVariant(QString::fromUtf8(b)); }));
             } else if (types[i] == FieldType::DateTime && st.kind(i) == ValueKind::Text) {
                 const QByteArrayView b = st.textBytes(i);
-                ColumnCache& c = cache[size_t(i)];
-                if (!sameAsLast(c, b)) {
-                    c.lastValue = parseDateTime(QString::fromUtf8(b));
-                    c.last.assign(b.data(), size_t(b.size()));
-                    c.haveLast = true;
-                }
-                row.push_back(c.lastValue);
+                row.push_back(repeated[size_t(i)].value(
+                    b, [b] { return QVariant(parseDateTime(QString::fromUtf8(b))); }));
             } else if (types[i] == FieldType::DataSet) {
                 row.push_back(st.value(i));
             } else {

@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "platform/data/errors.h"
 #include "platform/data/sorting.h"
+#include "platform/text/sqlquote.h"
 #include "platform/ui/dbcontrols.h"
 
 #include <QComboBox>
@@ -111,19 +112,9 @@ QString InlineSqlParams(const QString& sql, const Params& params) {
     for (int i = 0; i < n;) {
         const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { // literal or quoted name: copy as is
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += sql.mid(i, j - i + 1);
-            i = j + 1;
+            const int end = int(endOfQuoted(sql, i));
+            out += sql.mid(i, end - i);
+            i = end;
             continue;
         }
         if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql[i + 1]) &&

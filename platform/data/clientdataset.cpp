@@ -2,6 +2,7 @@
 
 #include "filterexpr.h"
 #include "platform/remote/appserverconnection.h"
+#include "variantkind.h"
 
 #include <QHash>
 #include <QSet>
@@ -37,32 +38,6 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     if (na || nb) return na == nb;
     if (a.typeId() == qMetaTypeId<DataPacket>() || b.typeId() == qMetaTypeId<DataPacket>()) return true;
     return a == b;
-}
-
-bool isNumericVariant(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isIntegralVariant(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Order of two values in an index: nulls first, numbers by value, text as plain text.

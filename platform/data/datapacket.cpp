@@ -2,6 +2,7 @@
 
 #include "delta.h"
 #include "errors.h"
+#include "repeatedvalues.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -27,8 +28,7 @@ struct TypeName {
 int intOr(const QCborValue& v, int defaultValue) {
     if (!v.isInteger()) return defaultValue;
     const qint64 i = v.toInteger();
-    return i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max() ? defaultValue
-                                                                                      : int(i);
+    return i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max() ? defaultValue : int(i);
 }
 
 constexpr TypeName kTypeNames[] = {
@@ -259,35 +259,17 @@ class CborWriter {
   public:
     CborWriter() { buf_.resize(4096); }
 
+    qsizetype size() const { return len_; }
+    void reserve(qsizetype bytes) {
+        if (bytes > buf_.size()) buf_.resize(bytes);
+    }
+
     QByteArray take() {
         buf_.truncate(len_);
         return std::move(buf_);
     }
 
-    void head(quint8 major, quint64 v) {
-        char* p = room(9);
-        const quint8 m = quint8(major << 5);
-        if (v < 24) {
-            p[0] = char(m | v);
-            len_ += 1;
-        } else if (v <= 0xff) {
-            p[0] = char(m | 24);
-            p[1] = char(v);
-            len_ += 2;
-        } else if (v <= 0xffff) {
-            p[0] = char(m | 25);
-            qToBigEndian(quint16(v), p + 1);
-            len_ += 3;
-        } else if (v <= 0xffffffffu) {
-            p[0] = char(m | 26);
-            qToBigEndian(quint32(v), p + 1);
-            len_ += 5;
-        } else {
-            p[0] = char(m | 27);
-            qToBigEndian(quint64(v), p + 1);
-            len_ += 9;
-        }
-    }
+    void head(quint8 major, quint64 v) { len_ += putHead(room(9), major, v); }
     void integer(qint64 v) {
         if (v >= 0)
             head(0, quint64(v));
@@ -309,38 +291,61 @@ class CborWriter {
         raw(b);
     }
     void text(QStringView s) {
-        // UTF-8 straight into the buffer; strings with surrogates take Qt's encoder.
-        qsizetype n = 0;
-        for (QChar c : s) {
-            const char16_t u = c.unicode();
-            if (u < 0x80)
-                n += 1;
-            else if (u < 0x800)
-                n += 2;
-            else if (u >= 0xd800 && u <= 0xdfff) {
-                const QByteArray utf8 = s.toUtf8();
-                head(3, quint64(utf8.size()));
-                raw(utf8);
-                return;
-            } else
-                n += 3;
+        // UTF-8 straight into the buffer behind room for the longest head it could need; the
+        // text moves back over the unused head bytes once its length is known.
+        const qsizetype most = 3 * s.size();
+        const int gap = headSize(quint64(most));
+        char* p = room(gap + most);
+        char* const start = p + gap;
+        const qsizetype n = utf8_.appendToBuffer(start, s) - start;
+        const int h = headSize(quint64(n));
+        if (h != gap) memmove(p + h, start, size_t(n));
+        putHead(p, 3, quint64(n));
+        len_ += h + n;
+    }
+    // A date and time in Qt's ISO form with milliseconds ("yyyy-MM-ddTHH:mm:ss.zzz", then "Z" or
+    // "+hh:mm" unless it is local time), written by hand: Qt's formatter costs more than a row.
+    void dateTime(const QDateTime& dt) {
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        if (!d.isValid() || d.year() < 0 || d.year() > 9999) return text(dt.toString(Qt::ISODateWithMs));
+        char s[29];
+        auto put = [&s](int at, int value, int digits) {
+            for (int i = digits - 1; i >= 0; --i, value /= 10)
+                s[at + i] = char('0' + value % 10);
+        };
+        const struct {
+            int value, digits;
+            char after;
+        } parts[] = {{d.year(), 4, '-'},   {d.month(), 2, '-'},  {d.day(), 2, 'T'}, {t.hour(), 2, ':'},
+                     {t.minute(), 2, ':'}, {t.second(), 2, '.'}, {t.msec(), 3, 0}};
+        int at = 0;
+        for (const auto& part : parts) {
+            put(at, part.value, part.digits);
+            at += part.digits;
+            if (part.after) s[at++] = part.after;
+        }
+        qsizetype n = 23;
+        switch (dt.timeSpec()) {
+        case Qt::LocalTime:
+            break;
+        case Qt::UTC:
+            s[n++] = 'Z';
+            break;
+        case Qt::OffsetFromUTC:
+        case Qt::TimeZone: {
+            const int offset = dt.offsetFromUtc();
+            const int minutes = std::abs(offset) / 60;
+            s[n] = offset < 0 ? '-' : '+';
+            put(int(n) + 1, minutes / 60, 2);
+            s[n + 3] = ':';
+            put(int(n) + 4, minutes % 60, 2);
+            n += 6;
+            break;
+        }
         }
         head(3, quint64(n));
-        char* p = room(n);
-        for (QChar c : s) {
-            const char16_t u = c.unicode();
-            if (u < 0x80) {
-                *p++ = char(u);
-            } else if (u < 0x800) {
-                *p++ = char(0xc0 | (u >> 6));
-                *p++ = char(0x80 | (u & 0x3f));
-            } else {
-                *p++ = char(0xe0 | (u >> 12));
-                *p++ = char(0x80 | ((u >> 6) & 0x3f));
-                *p++ = char(0x80 | (u & 0x3f));
-            }
-        }
-        len_ += n;
+        raw(QByteArrayView(s, n));
     }
     void raw(QByteArrayView b) {
         memcpy(room(b.size()), b.data(), size_t(b.size()));
@@ -348,6 +353,35 @@ class CborWriter {
     }
 
   private:
+    static int headSize(quint64 v) {
+        return v < 24 ? 1 : v <= 0xff ? 2 : v <= 0xffff ? 3 : v <= 0xffffffffu ? 5 : 9;
+    }
+    // Writes a head at p (room for nine bytes), giving its length.
+    static int putHead(char* p, quint8 major, quint64 v) {
+        const quint8 m = quint8(major << 5);
+        if (v < 24) {
+            p[0] = char(m | v);
+            return 1;
+        }
+        if (v <= 0xff) {
+            p[0] = char(m | 24);
+            p[1] = char(v);
+            return 2;
+        }
+        if (v <= 0xffff) {
+            p[0] = char(m | 25);
+            qToBigEndian(quint16(v), p + 1);
+            return 3;
+        }
+        if (v <= 0xffffffffu) {
+            p[0] = char(m | 26);
+            qToBigEndian(quint32(v), p + 1);
+            return 5;
+        }
+        p[0] = char(m | 27);
+        qToBigEndian(quint64(v), p + 1);
+        return 9;
+    }
     void byte(quint8 b) {
         *room(1) = char(b);
         len_ += 1;
@@ -359,6 +393,7 @@ class CborWriter {
 
     QByteArray buf_;
     qsizetype len_ = 0;
+    QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 void writePacket(CborWriter& w, const DataPacket& p);
@@ -380,7 +415,7 @@ void writeValue(CborWriter& w, const QVariant& v, const FieldDef& f) {
     case FieldType::Boolean:
         return w.boolean(v.toBool());
     case FieldType::DateTime:
-        return w.text(v.toDateTime().toString(Qt::ISODateWithMs));
+        return w.dateTime(v.toDateTime());
     case FieldType::Blob:
         return w.bytes(v.toByteArray());
     case FieldType::DataSet:
@@ -400,7 +435,16 @@ void writePacket(CborWriter& w, const DataPacket& p) {
     w.text(u"rows");
     w.head(4, quint64(p.rows.size()));
     const int nf = int(p.fields.size());
+    // Once a few rows are written, room for the rest at their size: a large list then grows its
+    // buffer once instead of copying it at every doubling.
+    constexpr qsizetype kSampleRows = 64;
+    const qsizetype rowsStart = w.size();
+    qsizetype written = 0;
     for (const Row& row : p.rows) {
+        if (++written == kSampleRows + 1 && p.rows.size() > 4 * kSampleRows) {
+            const qsizetype perRow = (w.size() - rowsStart) / kSampleRows;
+            w.reserve(w.size() + perRow * (p.rows.size() - kSampleRows) * 9 / 8);
+        }
         w.head(4, quint64(nf));
         const int have = int(row.size());
         for (int i = 0; i < nf; ++i) {
@@ -512,14 +556,8 @@ class CborReader {
 
 DataPacket readPacket(CborReader& r);
 
-// The last text read in a column: equal texts in consecutive rows (codes, states, salespeople)
-// share one string, as they did on the server.
-struct LastText {
-    QByteArrayView bytes;
-    QVariant value;
-};
-
-QVariant readValue(CborReader& r, const FieldDef& f, LastText& last) {
+// Texts and stamps repeat down a column: equal ones share one decoded value, as on the server.
+QVariant readValue(CborReader& r, const FieldDef& f, RepeatedValues& repeated) {
     const quint8 major = r.peekMajor();
     if (major == 6) throw CborReader::Unhandled();
     if (major == 7) {
@@ -560,12 +598,7 @@ QVariant readValue(CborReader& r, const FieldDef& f, LastText& last) {
         const CborReader::Head h = r.head();
         if (h.major != 3) throw CborReader::Unhandled();
         const QByteArrayView b = r.content(h.arg);
-        if (!last.value.isValid() || last.bytes.size() != b.size() ||
-            memcmp(last.bytes.data(), b.data(), size_t(b.size())) != 0) {
-            last.value = QVariant(r.decodeText(b));
-            last.bytes = b;
-        }
-        return last.value;
+        return repeated.value(b, [&r, b] { return QVariant(r.decodeText(b)); });
     }
     case FieldType::Integer:
     case FieldType::LargeInt:
@@ -581,9 +614,12 @@ QVariant readValue(CborReader& r, const FieldDef& f, LastText& last) {
     case FieldType::DateTime: {
         const CborReader::Head h = r.head();
         if (h.major != 3) throw CborReader::Unhandled();
-        const QDateTime dt = QDateTime::fromString(r.decodeText(r.content(h.arg)), Qt::ISODateWithMs);
-        if (!dt.isValid()) throw CborReader::Unhandled();
-        return dt;
+        const QByteArrayView b = r.content(h.arg);
+        return repeated.value(b, [&r, b] {
+            const QDateTime dt = QDateTime::fromString(r.decodeText(b), Qt::ISODateWithMs);
+            if (!dt.isValid()) throw CborReader::Unhandled();
+            return QVariant(dt);
+        });
     }
     case FieldType::Blob: {
         const CborReader::Head h = r.head();
@@ -626,14 +662,14 @@ DataPacket readPacket(CborReader& r) {
             const CborReader::Head a = r.head();
             if (a.major != 4) throw CborReader::Unhandled();
             const int nf = int(p.fields.size());
-            std::vector<LastText> last(static_cast<size_t>(nf));
+            std::vector<RepeatedValues> repeated(static_cast<size_t>(nf));
             p.rows.reserve(qsizetype(std::min<quint64>(a.arg, 1u << 24)));
             for (quint64 i = 0; i < a.arg; ++i) {
                 const CborReader::Head rh = r.head();
                 if (rh.major != 4 || rh.arg != quint64(nf)) throw CborReader::Unhandled();
                 Row row(nf);
                 for (int c = 0; c < nf; ++c)
-                    row[c] = readValue(r, p.fields[c], last[size_t(c)]);
+                    row[c] = readValue(r, p.fields[c], repeated[size_t(c)]);
                 p.rows.push_back(std::move(row));
             }
         } else {

@@ -1,6 +1,7 @@
 #include "filterexpr.h"
 
 #include "errors.h"
+#include "variantkind.h"
 
 #include <QDateTime>
 #include <QVector>
@@ -51,20 +52,6 @@ struct Operand {
     QVariant value;
     bool numeric = false;
 };
-
-bool isNumericVariant(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 class Node : public FilterExpr {};
 

@@ -128,68 +128,59 @@ SocketConnection::Exchange SocketConnection::roundTrip(const QByteArray& request
     return ex;
 }
 
-DataPacket SocketConnection::getRecords(const QString& provider, const QString& commandText,
-                                        const Params& params) {
+template <class Decode> auto SocketConnection::send(Request& request, Decode decode) {
     open();
-    Request r;
-    r.id = nextId_++;
-    r.op = Op::GetRecords;
-    r.provider = provider;
-    r.commandText = commandText;
-    r.params = params;
-    Exchange ex = roundTrip(encodeRequest(r), r.id);
+    request.id = nextId_++;
+    const Exchange ex = roundTrip(encodeRequest(request), request.id);
     try {
-        return toPacket(ex.response.result);
+        return decode(ex.response);
     } catch (const ProtocolError& e) {
         lost(e.message());
     }
 }
 
-qint64 SocketConnection::execute(const QString& provider, const QString& commandText, const Params& params) {
-    open();
+DataPacket SocketConnection::getRecords(const QString& provider, const QString& commandText,
+                                        const Params& params) {
     Request r;
-    r.id = nextId_++;
+    r.op = Op::GetRecords;
+    r.provider = provider;
+    r.commandText = commandText;
+    r.params = params;
+    return send(r, [](const Response& res) { return packetOf(res); });
+}
+
+qint64 SocketConnection::execute(const QString& provider, const QString& commandText, const Params& params) {
+    Request r;
     r.op = Op::Execute;
     r.provider = provider;
     r.commandText = commandText;
     r.params = params;
-    Exchange ex = roundTrip(encodeRequest(r), r.id);
-    if (!ex.response.result.isInteger()) lost(QStringLiteral("应用服务器的应答格式错误"));
-    return ex.response.result.toInteger();
+    return send(r, [this](const Response& res) {
+        if (!res.result.isInteger()) lost(QStringLiteral("应用服务器的应答格式错误"));
+        return res.result.toInteger();
+    });
 }
 
 ApplyResult SocketConnection::applyUpdates(const QString& provider, const QString& commandText,
                                            const DeltaPacket& delta, int maxErrors) {
-    open();
     Request r;
-    r.id = nextId_++;
     r.op = Op::ApplyUpdates;
     r.provider = provider;
     r.commandText = commandText;
     r.delta = delta;
     r.maxErrors = maxErrors;
-    Exchange ex = roundTrip(encodeRequest(r), r.id);
-    try {
-        return toApplyResult(ex.response.result);
-    } catch (const ProtocolError& e) {
-        lost(e.message());
-    }
+    return send(r, [](const Response& res) { return toApplyResult(res.result); });
 }
 
 QVariant SocketConnection::call(const QString& method, QVariantList& args) {
-    open();
     Request r;
-    r.id = nextId_++;
     r.op = Op::Call;
     r.method = method;
     r.args = args;
-    Exchange ex = roundTrip(encodeRequest(r), r.id);
-    try {
-        if (ex.response.hasArgs) args = ex.response.args;
-        return toVariant(ex.response.result);
-    } catch (const ProtocolError& e) {
-        lost(e.message());
-    }
+    return send(r, [&args](const Response& res) {
+        if (res.hasArgs) args = res.args;
+        return toVariant(res.result);
+    });
 }
 
 } // namespace tarvik

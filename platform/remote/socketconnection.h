@@ -9,6 +9,10 @@ class QTcpSocket;
 
 namespace tarvik {
 
+namespace wire {
+struct Request;
+}
+
 // A connection to a server object of an application server over TCP. Calls block the calling
 // thread (the GUI thread too) until the answer arrives or the call timeout passes; a server that
 // cannot be reached, vanishes or stops answering gives ConnectionError, a refusal ServerError.
@@ -62,6 +66,9 @@ class SocketConnection : public AppServerConnection {
     void dropConnection();
     [[noreturn]] void lost(const QString& why);
     Exchange roundTrip(const QByteArray& request, qint64 id);
+    // One call: opens the connection when needed, numbers and sends the request, and hands the
+    // answer to decode; an answer that does not decode leaves the connection unusable.
+    template <class Decode> auto send(wire::Request& request, Decode decode);
 
     QString address_;
     int port_ = kDefaultServerPort;

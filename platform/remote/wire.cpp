@@ -2,6 +2,8 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QDate>
 #include <QDateTime>
 #include <QtEndian>
@@ -334,6 +336,29 @@ Request decodeRequest(const QByteArray& message) {
 }
 
 QByteArray encodeResponse(const Response& r) {
+    if (r.error == ErrorKind::None && !r.packet.isNull()) {
+        // The packet's bytes go straight into the message, which is sized for them first.
+        QByteArray out;
+        out.reserve(r.packet.size() + 256);
+        QCborStreamWriter w(&out);
+        w.startMap(r.hasArgs ? 4 : 3);
+        w.append(QLatin1StringView("id"));
+        w.append(r.id);
+        w.append(QLatin1StringView("ok"));
+        w.append(true);
+        w.append(QLatin1StringView("result"));
+        w.append(kPacketTag);
+        w.appendByteString(r.packet.constData(), r.packet.size());
+        if (r.hasArgs) {
+            w.append(QLatin1StringView("args"));
+            QCborArray args;
+            for (const QVariant& a : r.args)
+                args.append(fromVariant(a));
+            args.toCborValue().toCbor(w);
+        }
+        w.endMap();
+        return out;
+    }
     QCborMap m;
     m.insert(key("id"), r.id);
     m.insert(key("ok"), r.error == ErrorKind::None);
@@ -354,12 +379,59 @@ QByteArray encodeResponse(const Response& r) {
     return m.toCborValue().toCbor();
 }
 
-Response decodeResponse(const QByteArray& message) {
-    QCborParserError err;
-    const QCborValue v = QCborValue::fromCbor(message, &err);
-    if (err.error != QCborError::NoError) throw ProtocolError(QStringLiteral("应答不是有效的CBOR数据"));
-    if (!v.isMap()) bad(QStringLiteral("应答"));
-    const QCborMap m = v.toMap();
+namespace {
+
+// Where a packet result's bytes stand in a message.
+struct PacketSpan {
+    qint64 at = -1;
+    qint64 length = 0;
+};
+
+// A packet result (its tag and a definite-length byte string) at the reader's position: where its
+// bytes stand, the reader moved past it. False, the reader not moved, for any other value.
+bool findPacketBytes(QCborStreamReader& rd, const QByteArray& message, PacketSpan* span) {
+    if (!rd.isTag() || rd.toTag() != kPacketTag) return false;
+    if (!rd.next() || !rd.isByteArray() || !rd.isLengthKnown()) bad(QStringLiteral("数据包"));
+    const qint64 at = rd.currentOffset();
+    const quint8 info = quint8(message.at(at)) & 0x1f;
+    const qint64 headSize = info < 24 ? 1 : info == 24 ? 2 : info == 25 ? 3 : info == 26 ? 5 : 9;
+    const quint64 length = rd.length();
+    if (length > quint64(message.size() - at - headSize)) bad(QStringLiteral("数据包"));
+    span->at = at + headSize;
+    span->length = qint64(length);
+    if (!rd.next()) bad(QStringLiteral("数据包"));
+    return true;
+}
+
+} // namespace
+
+Response decodeResponse(QByteArray message) {
+    // Read entry by entry so that a packet result is not copied: it keeps the message's bytes.
+    QCborMap m;
+    PacketSpan packet;
+    {
+        QCborStreamReader rd(message);
+        const auto invalid = [] { throw ProtocolError(QStringLiteral("应答不是有效的CBOR数据")); };
+        if (!rd.isMap()) {
+            if (rd.lastError() != QCborError::NoError) invalid();
+            bad(QStringLiteral("应答"));
+        }
+        if (!rd.enterContainer()) invalid();
+        const QCborValue resultKey(key("result"));
+        while (rd.hasNext()) {
+            const QCborValue k = QCborValue::fromCbor(rd);
+            if (rd.lastError() != QCborError::NoError) invalid();
+            if (k == resultKey) {
+                m.remove(k);
+                packet = PacketSpan();
+                if (findPacketBytes(rd, message, &packet)) continue;
+            }
+            const QCborValue v = QCborValue::fromCbor(rd);
+            if (rd.lastError() != QCborError::NoError) invalid();
+            m.insert(k, v);
+        }
+        if (rd.lastError() != QCborError::NoError || !rd.leaveContainer()) invalid();
+    }
     Response r;
     r.id = needInteger(m, "id");
     const QCborValue ok = m.value(key("ok"));
@@ -372,7 +444,14 @@ Response decodeResponse(const QByteArray& message) {
         r.message = needString(m, "message");
         return r;
     }
-    r.result = m.value(key("result"));
+    if (packet.at >= 0) {
+        // The message's own buffer, cut down to the packet (no copy when the message is ours alone).
+        r.packet = std::move(message);
+        r.packet.truncate(qsizetype(packet.at + packet.length));
+        r.packet.remove(0, qsizetype(packet.at));
+    } else {
+        r.result = m.value(key("result"));
+    }
     const QCborValue args = m.value(key("args"));
     if (!args.isUndefined()) {
         if (!args.isArray()) bad(key("args"));
@@ -381,6 +460,15 @@ Response decodeResponse(const QByteArray& message) {
             r.args.append(toVariant(a));
     }
     return r;
+}
+
+DataPacket packetOf(const Response& r) {
+    if (r.packet.isNull()) return toPacket(r.result);
+    try {
+        return DataPacket::fromCbor(r.packet);
+    } catch (const DataSetError& e) {
+        throw ProtocolError(e.message());
+    }
 }
 
 } // namespace tarvik::wire

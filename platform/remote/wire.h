@@ -87,13 +87,20 @@ struct Response {
     qint64 id = 0;
     ErrorKind error = ErrorKind::None;
     QString message;
-    QCborValue result; // by operation: packet, count, apply result, method result
+    QCborValue result; // by operation: count, apply result, method result
+    // GetRecords: the packet as DataPacket::toCbor encodes it, sent as the result without being
+    // copied into a QCborValue (lists are large). A decoded response keeps it in the message's
+    // own buffer.
+    QByteArray packet;
     QVariantList args; // Call: the arguments as the method left them
     bool hasArgs = false;
 };
 
 QByteArray encodeResponse(const Response& r);
-Response decodeResponse(const QByteArray& message);
+Response decodeResponse(QByteArray message);
+// The data packet a GetRecords response carries. Throws ProtocolError when it has none or it is
+// malformed.
+DataPacket packetOf(const Response& r);
 
 // Values of parameters, method arguments and results: null, bool, integers, doubles, text, bytes,
 // date-times, dates, lists and data packets.

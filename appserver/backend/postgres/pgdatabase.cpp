@@ -1,6 +1,7 @@
 #include "appserver/backend/postgres/pgdatabase.h"
 
 #include "appserver/clock.h"
+#include "platform/text/sqlquote.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -351,18 +352,7 @@ PgStatementText translateStatement(const QString& sql) {
         }
         if (c == u'\'' || c == u'"') {
             meaningful = true;
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            copyUntil(std::min(j + 1, n));
+            copyUntil(endOfQuoted(sql, i));
             continue;
         }
         if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {

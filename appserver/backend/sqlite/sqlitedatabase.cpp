@@ -23,10 +23,61 @@ void clockFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+} // namespace
+
+class SqliteDatabase::StatementCache {
+  public:
+    struct Entry {
+        QString sql;
+        sqlite3_stmt* st = nullptr;
+        QString rest;
+    };
+
+    ~StatementCache() {
+        for (const Entry& e : idle_)
+            sqlite3_finalize(e.st);
+    }
+    // An idle statement prepared from sql, taken out of the cache; false when there is none.
+    bool take(const QString& sql, Entry* out) {
+        for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+            if (it->sql == sql) {
+                *out = std::move(*it);
+                idle_.erase(std::next(it).base());
+                return true;
+            }
+        }
+        return false;
+    }
+    // A finished statement back for later use (reset, its bindings cleared); the least recently
+    // used is finalized when there are too many.
+    void give(Entry e) {
+        sqlite3_reset(e.st);
+        sqlite3_clear_bindings(e.st);
+        idle_.push_back(std::move(e));
+        if (idle_.size() > kMaxIdle) {
+            sqlite3_finalize(idle_.front().st);
+            idle_.erase(idle_.begin());
+        }
+    }
+
+  private:
+    static constexpr size_t kMaxIdle = 32;
+    std::vector<Entry> idle_;
+};
+
+namespace {
+
 class SqliteStatement : public Statement {
   public:
-    SqliteStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {}
-    ~SqliteStatement() override { sqlite3_finalize(st_); }
+    SqliteStatement(sqlite3* db, SqliteDatabase::StatementCache::Entry entry,
+                    std::weak_ptr<SqliteDatabase::StatementCache> cache)
+        : db_(db), st_(entry.st), entry_(std::move(entry)), cache_(std::move(cache)) {}
+    ~SqliteStatement() override {
+        if (auto cache = cache_.lock())
+            cache->give(std::move(entry_));
+        else
+            sqlite3_finalize(st_);
+    }
 
     int parameterCount() const override { return sqlite3_bind_parameter_count(st_); }
     QString parameterName(int index) const override {
@@ -162,12 +213,19 @@ class SqliteStatement : public Statement {
 
     sqlite3* db_;
     sqlite3_stmt* st_;
+    SqliteDatabase::StatementCache::Entry entry_;
+    std::weak_ptr<SqliteDatabase::StatementCache> cache_;
     qint64 changes_ = 0;
 };
 
 } // namespace
 
-SqliteDatabase::SqliteDatabase(const QString& path, bool create) {
+SqliteDatabase::SqliteDatabase(const QString& path, bool create)
+    : statements_(std::make_shared<StatementCache>()) {
+    // Without memory statistics SQLite takes no process-wide lock on each allocation, which
+    // otherwise serialises the sessions of a busy server. Only possible before SQLite starts.
+    static const bool noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)noMemoryStatistics;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
@@ -189,6 +247,7 @@ SqliteDatabase::SqliteDatabase(const QString& path, bool create) {
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    statements_.reset(); // statements still out finalize themselves
     if (db_) sqlite3_close_v2(db_);
 }
 
@@ -197,17 +256,20 @@ void SqliteDatabase::fail(int rc) const {
 }
 
 std::unique_ptr<Statement> SqliteDatabase::prepare(const QString& sql, QString* rest) {
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &st, &tail);
-    if (rc != SQLITE_OK) fail(rc);
-    if (rest) {
+    StatementCache::Entry e;
+    if (!statements_->take(sql, &e)) {
+        const QByteArray utf8 = sql.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &e.st, &tail);
+        if (rc != SQLITE_OK) fail(rc);
         const qsizetype used = tail ? tail - utf8.constData() : utf8.size();
-        *rest = QString::fromUtf8(utf8.constData() + used, utf8.size() - used);
+        e.rest = QString::fromUtf8(utf8.constData() + used, utf8.size() - used);
+        e.sql = sql;
     }
-    if (!st) return nullptr;
-    return std::make_unique<SqliteStatement>(db_, st);
+    if (rest) *rest = e.rest;
+    if (!e.st) return nullptr;
+    return std::make_unique<SqliteStatement>(db_, std::move(e), statements_);
 }
 
 void SqliteDatabase::execScript(const QString& sql) {
@@ -240,14 +302,34 @@ QString SqliteDatabase::lastError() const {
     return QString::fromUtf8(sqlite3_errmsg(db_));
 }
 
+void SqliteDatabase::checkSchemaVersion() {
+    const QString version = scalar(QStringLiteral("pragma schema_version")).toString() + QLatin1Char('/') +
+                            scalar(QStringLiteral("pragma temp.schema_version")).toString();
+    if (version == schemaVersion_) return;
+    schemaVersion_ = version;
+    tableExists_.clear();
+    columns_.clear();
+}
+
 bool SqliteDatabase::tableExists(const QString& table) {
-    return !scalar(QStringLiteral("select 1 from sqlite_master where type in ('table','view') and name = ?1 "
-                                  "collate nocase"),
-                   {table})
-                .isNull();
+    checkSchemaVersion();
+    const QString key = table.toLower();
+    auto it = tableExists_.constFind(key);
+    if (it != tableExists_.constEnd()) return *it;
+    const bool exists =
+        !scalar(QStringLiteral("select 1 from sqlite_master where type in ('table','view') and name = ?1 "
+                               "collate nocase"),
+                {table})
+             .isNull();
+    tableExists_.insert(key, exists);
+    return exists;
 }
 
 QVector<ColumnInfo> SqliteDatabase::columns(const QString& table) {
+    checkSchemaVersion();
+    const QString key = table.toLower();
+    auto it = columns_.constFind(key);
+    if (it != columns_.constEnd()) return *it;
     QVector<ColumnInfo> out;
     auto st = prepare(QStringLiteral("select name, type, \"notnull\", pk from pragma_table_info(?1)"));
     st->bind(1, table);
@@ -259,6 +341,7 @@ QVector<ColumnInfo> SqliteDatabase::columns(const QString& table) {
         c.keyOrder = int(st->intValue(3));
         out.push_back(c);
     }
+    columns_.insert(key, out);
     return out;
 }
 

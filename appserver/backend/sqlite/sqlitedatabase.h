@@ -2,6 +2,9 @@
 
 #include "appserver/backend/database.h"
 
+#include <QHash>
+#include <memory>
+
 struct sqlite3;
 
 namespace tarvik {
@@ -28,9 +31,21 @@ class SqliteDatabase : public Database {
 
     sqlite3* handle() const { return db_; }
 
+    class StatementCache;
+
   private:
     [[noreturn]] void fail(int rc) const;
+    // Empties the table caches when the schema (main or temp) changed since they were filled.
+    void checkSchemaVersion();
+
     sqlite3* db_ = nullptr;
+    // Finished statements kept prepared for the next use of the same text: lists are opened with the
+    // same statements again and again, and preparing costs as much as reading a short list.
+    std::shared_ptr<StatementCache> statements_;
+    // What tableExists() and columns() found, valid for schemaVersion_.
+    QString schemaVersion_;
+    QHash<QString, bool> tableExists_;
+    QHash<QString, QVector<ColumnInfo>> columns_;
 };
 
 } // namespace tarvik

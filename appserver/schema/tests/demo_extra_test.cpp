@@ -2,6 +2,7 @@
 // them, every list a newcomer opens has rows, the rows agree with each other the way the triggers and
 // the business steps leave them, and every view still selects.
 #include "appserver/appserver.h"
+#include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
 #include "platform/testing/testparams.h"
 
@@ -23,23 +24,7 @@ class DemoInstallation : public ::testing::TestWithParam<TestBackend> {
   protected:
     void SetUp() override { ASSERT_TRUE(AppServer::installDemo(ts.databasePath())); }
 
-    // Rows of a query: values right-trimmed (char columns come padded from some servers) and joined
-    // with "|", rows with ",".
-    QString rows(const QString& sql) {
-        QStringList out;
-        auto st = ts.db().prepare(sql);
-        while (st->step()) {
-            QStringList vals;
-            for (int i = 0; i < st->columnCount(); ++i) {
-                QString v = st->value(i).toString();
-                while (v.endsWith(QLatin1Char(' ')))
-                    v.chop(1);
-                vals << v;
-            }
-            out << vals.join(QLatin1Char('|'));
-        }
-        return out.join(QLatin1Char(','));
-    }
+    QString rows(const QString& sql) { return queryRows(ts, sql); }
     QString rows(const char* sql) { return rows(S(sql)); }
     QString text(const char* sql) { return ts.scalar(S(sql)).toString().trimmed(); }
     int count(const QString& sql) { return ts.scalar(sql).toInt(); }

@@ -1,4 +1,5 @@
 // Seed rows of a fresh dealer database: parameters, catalogues, code lists and report item lists.
+#include "appserver/schema/tests/queryrows.h"
 #include "platform/testing/testparams.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,19 @@ QString S(const char* utf8) {
 
 class SeedRows : public ::testing::TestWithParam<TestBackend> {
   protected:
-    // Rows of a query: values right-trimmed (char columns come padded from some servers) and joined
-    // with "|", rows with ",".
-    QString rows(const char* sql) {
-        QStringList out;
-        auto st = ts.db().prepare(S(sql));
-        while (st->step()) {
-            QStringList vals;
-            for (int i = 0; i < st->columnCount(); ++i) {
-                QString v = st->value(i).toString();
-                while (v.endsWith(QLatin1Char(' ')))
-                    v.chop(1);
-                vals << v;
-            }
-            out << vals.join(QLatin1Char('|'));
-        }
-        return out.join(QLatin1Char(','));
-    }
+    QString rows(const char* sql) { return queryRows(ts, S(sql)); }
     QString text(const char* sql) { return ts.scalar(S(sql)).toString(); }
     int count(const QString& sql) { return ts.scalar(sql).toInt(); }
+    // The function catalogue row of a code as caption|menu|key|right, "~" for a null column; empty
+    // when the code has no row.
+    QString functionRow(const char* gndm) {
+        return ts
+            .scalar(QStringLiteral(
+                        "select coalesce(gnmc, '~') || '|' || coalesce(sfcd, '~') || '|' || "
+                        "coalesce(gnpy, '~') || '|' || coalesce(qxdm, '~') from xtgn_jxs where gndm = '%1'")
+                        .arg(S(gndm)))
+            .toString();
+    }
     TestServer ts{GetParam()};
 };
 
@@ -162,7 +157,7 @@ TEST_P(SeedRows, FunctionCatalogueAfterMovesAndRenames) {
         {"B0100", "来电客流|1|DHJL|B0107"}, // B0106 电话记录, renamed and moved
         {"B0106", ""},
         {"B0101", "到店客流|1|DDKL|B0101"},
-        {"B0108", "其他|1||B0113"}, // became a group over the follow-up records
+        {"B0108", "其他|1||B0113"},         // became a group over the follow-up records
         {"B0110", "客户关怀|1|KHGH|B0110"}, // moved from B0501
         {"B0501", ""},
         {"B0405", "库存处理|0||B040500"}, // emptied group, hidden
@@ -178,14 +173,8 @@ TEST_P(SeedRows, FunctionCatalogueAfterMovesAndRenames) {
         {"S0209", "二级网点|1|EJWD|S0209"},
         {"R0203", "销售部KPI达成状况|0|XSBKPI|R0203"},
     };
-    for (const Case& c : cases) {
-        const QString sql =
-            QStringLiteral(
-                "select coalesce(gnmc, '~') || '|' || coalesce(sfcd, '~') || '|' || "
-                "coalesce(gnpy, '~') || '|' || coalesce(qxdm, '~') from xtgn_jxs where gndm = '%1'")
-                .arg(S(c.gndm));
-        EXPECT_EQ(ts.scalar(sql).toString(), S(c.row)) << c.gndm;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(functionRow(c.gndm), S(c.row)) << c.gndm;
     EXPECT_EQ(count(S("select count(*) from xtgn_jxs where gndm like '% '")), 0);
     EXPECT_EQ(
         count(S("select count(*) from (select gndm from xtgn_jxs group by gndm having count(*) > 1) d")), 0);
@@ -220,14 +209,8 @@ TEST_P(SeedRows, FunctionCatalogueHoldsTheMainEntries) {
         {"B091005", "发送|||B020405"},
         {"R04020402", "运行|||R04020402"},
     };
-    for (const Case& c : cases) {
-        const QString sql =
-            QStringLiteral(
-                "select coalesce(gnmc, '~') || '|' || coalesce(sfcd, '~') || '|' || "
-                "coalesce(gnpy, '~') || '|' || coalesce(qxdm, '~') from xtgn_jxs where gndm = '%1'")
-                .arg(S(c.gndm));
-        EXPECT_EQ(ts.scalar(sql).toString(), S(c.row)) << c.gndm;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(functionRow(c.gndm), S(c.row)) << c.gndm;
     EXPECT_EQ(rows("select gndm from xtgn_jxs where length(gndm) = 3 order by gndm"),
               S("B01,B02,B03,B04,B05,B06,B07,B09,B10,B11,R01,R02,R03,R04,S01,S02,S03"));
 }
@@ -250,17 +233,16 @@ TEST_P(SeedRows, FunctionCatalogueNodesHaveTheirParents) {
 // Every right code that the dispatcher checks can be granted: a catalogue row carries it.
 TEST_P(SeedRows, FunctionCatalogueCarriesEveryDispatcherRight) {
     const char* const rights[] = {
-        "B0101", "B0102", "B0103", "B0104", "B0105", "B0106", "B0107", "B0108", "B0109", "B010)",
-        "B0110", "B0111", "B0112", "B0113", "B0114", "B0115", "B0116", "B0201", "B0202", "B0203",
-        "B0204", "B0205", "B0206", "B0207", "B0209", "B0210", "B0301", "B0302", "B0303", "B0305",
-        "B0306", "B0310", "B0311", "B0312", "B0313", "B0314", "B0315", "B0401", "B0402", "B0403",
-        "B0404", "B0405", "B040504", "B0410", "B0411", "B0501", "B0502", "B0503", "B0504", "B0505",
-        "B0506", "B0507", "B0508", "B0509", "B0601", "B0602", "B0603", "B0604", "B0605", "B0606",
-        "B0607", "B0608", "B0609", "B0610", "B0701", "B0702", "B0703", "B0704", "B0705", "B0706",
-        "B0707", "B0708", "B0709", "B0801", "B0802", "B0803", "B1002", "B1003", "R0101", "R0102",
-        "R0103", "R0104", "R0105", "R0106", "R0108", "R0111", "R0210", "R0211", "R0291", "R0292",
-        "R0293", "R0294", "R0306", "R0401", "R0402", "S0100", "S0101", "S0102", "S0103", "S0109",
-        "S0110", "S0111", "S0201", "S0202", "S0204", "S0206", "S0209", "S0211",
+        "B0101", "B0102", "B0103", "B0104", "B0105", "B0106", "B0107", "B0108", "B0109", "B010)",   "B0110",
+        "B0111", "B0112", "B0113", "B0114", "B0115", "B0116", "B0201", "B0202", "B0203", "B0204",   "B0205",
+        "B0206", "B0207", "B0209", "B0210", "B0301", "B0302", "B0303", "B0305", "B0306", "B0310",   "B0311",
+        "B0312", "B0313", "B0314", "B0315", "B0401", "B0402", "B0403", "B0404", "B0405", "B040504", "B0410",
+        "B0411", "B0501", "B0502", "B0503", "B0504", "B0505", "B0506", "B0507", "B0508", "B0509",   "B0601",
+        "B0602", "B0603", "B0604", "B0605", "B0606", "B0607", "B0608", "B0609", "B0610", "B0701",   "B0702",
+        "B0703", "B0704", "B0705", "B0706", "B0707", "B0708", "B0709", "B0801", "B0802", "B0803",   "B1002",
+        "B1003", "R0101", "R0102", "R0103", "R0104", "R0105", "R0106", "R0108", "R0111", "R0210",   "R0211",
+        "R0291", "R0292", "R0293", "R0294", "R0306", "R0401", "R0402", "S0100", "S0101", "S0102",   "S0103",
+        "S0109", "S0110", "S0111", "S0201", "S0202", "S0204", "S0206", "S0209", "S0211",
     };
     for (const char* r : rights)
         EXPECT_GE(count(QStringLiteral("select count(*) from xtgn_jxs where qxdm = '%1'").arg(S(r))), 1) << r;

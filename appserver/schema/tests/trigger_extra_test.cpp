@@ -1,4 +1,5 @@
 // Triggers of the dealer database: receiving lines and receipts, archives, vehicle returns, staff.
+#include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
 #include "platform/testing/testparams.h"
 
@@ -14,23 +15,7 @@ QString S(const char* utf8) {
 
 class Triggers : public ::testing::TestWithParam<TestBackend> {
   protected:
-    // Rows of a query: values right-trimmed (char columns come padded from some servers) and joined
-    // with "|", rows with ",".
-    QString rows(const char* sql) {
-        QStringList out;
-        auto st = ts.db().prepare(S(sql));
-        while (st->step()) {
-            QStringList vals;
-            for (int i = 0; i < st->columnCount(); ++i) {
-                QString v = st->value(i).toString();
-                while (v.endsWith(QLatin1Char(' ')))
-                    v.chop(1);
-                vals << v;
-            }
-            out << vals.join(QLatin1Char('|'));
-        }
-        return out.join(QLatin1Char(','));
-    }
+    QString rows(const char* sql) { return queryRows(ts, S(sql)); }
     void SetUp() override {
         ts.exec(
             S("insert into jxsk (jxsh, jxsjc) values ('A01', '一店');"

@@ -9,6 +9,7 @@
 #include <QCborStreamWriter>
 #include <QCborValue>
 #include <QDateTime>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -201,4 +202,51 @@ TEST(PacketCodec, SizesThatAreNotIntegersCountAsNone) {
         EXPECT_EQ(p.fields[0].size, 0);
         EXPECT_EQ(p.fields[0].scale, 0);
     }
+}
+
+// Repeated texts are shared while decoding; the values must stay right whatever the pattern:
+// constant, alternating, a few hundred cycling, and distinct values past the sharing table's size
+// followed by repeats of early ones.
+TEST(PacketCodec, RepeatedTextsDecodeToTheirOwnValues) {
+    QVector<FieldDef> fields{fd("a", FieldType::String, 20), fd("b", FieldType::String, 20),
+                             fd("c", FieldType::String, 20), fd("d", FieldType::String, 20),
+                             fd("t", FieldType::DateTime)};
+    DataPacket p;
+    p.fields = fields;
+    const QDateTime base(QDate(2024, 5, 17), QTime(9, 30, 15));
+    for (int i = 0; i < 3000; ++i) {
+        const int d = i < 1500 ? i : i % 40;
+        p.rows.push_back(Row{QStringLiteral("A01"), i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+                             QStringLiteral("销售%1").arg(i % 300), QStringLiteral("客户%1").arg(d),
+                             base.addSecs(i % 7)});
+    }
+    p.rows[10][3] = QVariant(); // a null between texts
+    const DataPacket got = DataPacket::fromCbor(p.toCbor());
+    ASSERT_EQ(got.rows.size(), p.rows.size());
+    for (int i = 0; i < p.rows.size(); ++i)
+        ASSERT_EQ(got.rows[i], p.rows[i]) << "row " << i;
+}
+
+// Stamps are written in Qt's own ISO form with milliseconds, whatever their kind of time.
+TEST(PacketCodec, StampsInQtsIsoForm) {
+    const QDate day(2024, 5, 17);
+    const QTime at(9, 30, 15, 7);
+    const QDateTime stamps[] = {
+        QDateTime(day, at),
+        QDateTime(day, at, Qt::UTC),
+        QDateTime(day, at, Qt::OffsetFromUTC, 8 * 3600),
+        QDateTime(day, at, Qt::OffsetFromUTC, -(3 * 3600 + 30 * 60)),
+        QDateTime(day, at, QTimeZone::systemTimeZone()),
+        QDateTime(day, at, QTimeZone("Asia/Shanghai")),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(12345, 1, 1), QTime(0, 0)),
+    };
+    DataPacket p;
+    p.fields = {fd("t", FieldType::DateTime)};
+    for (const QDateTime& t : stamps)
+        p.rows.push_back(Row{t});
+    const QCborArray rows = QCborValue::fromCbor(p.toCbor()).toMap().value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), std::size(stamps));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows.at(i).toArray().at(0).toString(), stamps[i].toString(Qt::ISODateWithMs)) << i;
 }

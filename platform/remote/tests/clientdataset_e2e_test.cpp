@@ -28,10 +28,25 @@ class DataSetE2E : public ::testing::TestWithParam<ServerParam> {
         cds.ParamByName(S("jxsh")).value = S("A01");
     }
     QVariant db(const char* sql) { return ts.scalar(S(sql)); }
+    // Appends and posts a row of dealer A01 with only its number set.
+    void appendRow(const char* zyh) {
+        cds.Append();
+        cds.FieldByName(S("zyh")).SetAsString(S(zyh));
+        cds.FieldByName(S("jxsh")).SetAsString(S("A01"));
+        cds.Post();
+    }
+    // Rows the server rejects are skipped; their messages are kept in reconcileMessages.
+    void skipReconcileErrors() {
+        cds.OnReconcileError = [this](ClientDataSet&, const QString& message, RowChange::Kind) {
+            reconcileMessages << message;
+            return ReconcileAction::Skip;
+        };
+    }
 
     TestServer ts{GetParam().backend};
     std::unique_ptr<AppServerConnection> conn;
     ClientDataSet cds;
+    QStringList reconcileMessages;
 };
 
 } // namespace
@@ -78,22 +93,12 @@ TEST_P(DataSetE2E, ReconcileGetsTheServersMessage) {
     cds.Edit();
     cds.FieldByName(S("khdw")).SetAsString(S("改"));
     cds.Post();
-    cds.Append();
-    cds.FieldByName(S("zyh")).SetAsString(S("2405000002")); // key taken
-    cds.FieldByName(S("jxsh")).SetAsString(S("A01"));
-    cds.Post();
-    cds.Append();
-    cds.FieldByName(S("zyh")).SetAsString(S("2405000009"));
-    cds.FieldByName(S("jxsh")).SetAsString(S("A01"));
-    cds.Post();
+    appendRow("2405000002"); // key taken
+    appendRow("2405000009");
 
-    QStringList messages;
-    cds.OnReconcileError = [&](ClientDataSet&, const QString& message, RowChange::Kind) {
-        messages << message;
-        return ReconcileAction::Skip;
-    };
+    skipReconcileErrors();
     EXPECT_EQ(cds.ApplyUpdates(-1), 2);
-    EXPECT_EQ(messages,
+    EXPECT_EQ(reconcileMessages,
               (QStringList{S("记录已被其他用户修改或删除"),
                            byBackend(GetParam().backend, "UNIQUE constraint failed: klb.zyh, klb.jxsh",
                                      "duplicate key value violates unique constraint \"klb_pkey\"")}));
@@ -105,18 +110,11 @@ TEST_P(DataSetE2E, FailedApplyWritesNothing) {
     cds.Edit();
     cds.FieldByName(S("khdw")).SetAsString(S("改"));
     cds.Post();
-    cds.Append();
-    cds.FieldByName(S("zyh")).SetAsString(S("2405000002"));
-    cds.FieldByName(S("jxsh")).SetAsString(S("A01"));
-    cds.Post();
-    QStringList messages;
-    cds.OnReconcileError = [&](ClientDataSet&, const QString& message, RowChange::Kind) {
-        messages << message;
-        return ReconcileAction::Skip;
-    };
+    appendRow("2405000002"); // key taken
+    skipReconcileErrors();
     EXPECT_EQ(cds.ApplyUpdates(0), 1);
     EXPECT_EQ(db("select khdw from klb where zyh = '2405000001' and jxsh = 'A01'").toString(), S("张三"));
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(reconcileMessages.size(), 1);
 }
 
 TEST_P(DataSetE2E, ProcedureRowsOpenLikeASelect) {

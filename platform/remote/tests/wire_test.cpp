@@ -113,12 +113,37 @@ TEST(Wire, RequestsKeepEveryValueKind) {
 }
 
 TEST(Wire, ResponsesCarryResultsOrErrors) {
+    // A packet given encoded is written as the same message as one given as a CBOR value, and
+    // either decodes to the packet.
     Response ok;
     ok.id = 3;
     ok.result = fromPacket(smallPacket());
+    Response encoded;
+    encoded.id = 3;
+    encoded.packet = smallPacket().toCbor();
+    ASSERT_EQ(encodeResponse(encoded), encodeResponse(ok));
     Response back = decodeResponse(encodeResponse(ok));
     EXPECT_EQ(back.error, ErrorKind::None);
-    EXPECT_EQ(toPacket(back.result), smallPacket());
+    EXPECT_EQ(packetOf(back), smallPacket());
+    encoded.hasArgs = true;
+    encoded.args = {1, S("x")};
+    back = decodeResponse(encodeResponse(encoded));
+    EXPECT_EQ(packetOf(back), smallPacket());
+    EXPECT_EQ(back.args, (QVariantList{qint64(1), S("x")}));
+    // A later "result" entry replaces an earlier packet.
+    QCborMap twice{{S("id"), 5}, {S("ok"), true}, {S("result"), fromPacket(smallPacket())}};
+    QByteArray twiceBytes = twice.toCborValue().toCbor();
+    twiceBytes[0] = char(0xa4); // four entries: the last repeats "result"
+    twiceBytes += QCborValue(S("result")).toCbor() + QCborValue(7).toCbor();
+    back = decodeResponse(twiceBytes);
+    EXPECT_TRUE(back.packet.isNull());
+    EXPECT_EQ(back.result, QCborValue(7));
+    // The packet tag on anything but a byte string, or a packet that does not decode.
+    for (const QCborValue& wrong : {QCborValue(QCborKnownTags(27001), QCborValue(S("x"))),
+                                    QCborValue(QCborKnownTags(27001), QCborValue(QByteArray("\xa0", 1)))}) {
+        const QCborMap m{{S("id"), 6}, {S("ok"), true}, {S("result"), wrong}};
+        EXPECT_THROW(packetOf(decodeResponse(m.toCborValue().toCbor())), ProtocolError);
+    }
 
     ApplyResult ar;
     ar.errorCount = 1;

@@ -25,7 +25,7 @@ void decodeMessage(const QByteArray& message) {
     }
     try {
         const Response r = decodeResponse(message);
-        if (r.result.isTag()) (void)toPacket(r.result);
+        if (!r.packet.isNull() || r.result.isTag()) (void)packetOf(r);
         if (r.result.isMap()) (void)toApplyResult(r.result);
         (void)toVariant(r.result);
     } catch (const Error&) {
@@ -93,6 +93,10 @@ void writeSeeds(const QString& dir) {
     ok.id = 2;
     ok.result = fromPacket(p);
     writeSeed(dir, "response", 0, encodeFrame(encodeResponse(ok)));
+    Response encoded;
+    encoded.id = 3;
+    encoded.packet = p.toCbor();
+    writeSeed(dir, "packet", 1, encodeResponse(encoded));
     ApplyResult ar;
     ar.errors = {RowError{{0, 1}, QStringLiteral("x")}};
     ok.result = fromApplyResult(ar);

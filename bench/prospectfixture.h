@@ -1,0 +1,23 @@
+#pragma once
+
+#include "appserver/appserver.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace tarvik {
+
+// A fresh SQLite database holding `table`, shaped like the dealer's prospect list (30 columns, key
+// zyh + jxsh) and filled with `rows` rows of realistic width: Chinese names, addresses and remarks,
+// phone numbers, dates and amounts; and an in-process server on it. Keys run K240000000,
+// K240000001, ... so that "order by zyh" is insertion order.
+struct ProspectServer {
+    ProspectServer(const QString& table, int rows, bool withSchema);
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<AppServer> server;
+};
+
+} // namespace tarvik
