@@ -1,3 +1,4 @@
+#include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "platform/data/errors.h"
 #include "platform/testing/testserver.h"
 
@@ -190,4 +191,78 @@ TEST(AppServer, UnknownServerObjectAndAccessKey) {
     EXPECT_THROW(ts.server().openSession(QString::fromLatin1(kMainServerObject), QStringLiteral("k2")),
                  ServerError);
     EXPECT_NO_THROW(ts.server().openSession(QString::fromLatin1(kMainServerObject), QStringLiteral("k1")));
+}
+
+// A connection keeps its prepared statements and what it learnt of tables; both must follow
+// changes of the schema, made on this connection or another one, in the main or the temp schema.
+TEST(ConnectionCaches, KeysFollowSchemaChanges) {
+    TestServer ts;
+    ts.exec(
+        QStringLiteral("create table kc (a varchar(10), b varchar(10)); insert into kc values ('1', '2');"));
+    auto conn = ts.connect();
+    const QString select = QStringLiteral("select a, b from kc");
+    auto keys = [&] {
+        const DataPacket p = conn->getRecords(QStringLiteral("dsp_tmp"), select, {});
+        QStringList out;
+        for (const FieldDef& f : p.fields)
+            if (f.inKey) out << f.name;
+        return out;
+    };
+    EXPECT_EQ(keys(), QStringList());
+    // Another connection gives the table a key.
+    ts.exec(QStringLiteral("drop table kc; create table kc (a varchar(10), b varchar(10), primary key (b));"
+                           "insert into kc values ('1', '2');"));
+    EXPECT_EQ(keys(), QStringList{QStringLiteral("b")});
+    // This connection moves it.
+    conn->execute(QStringLiteral("dsp_tmp"),
+                  QStringLiteral("drop table kc; create table kc (a varchar(10) primary key, b varchar(10))"),
+                  {});
+    EXPECT_EQ(keys(), QStringList{QStringLiteral("a")});
+
+    SqliteDatabase& db = dynamic_cast<SqliteDatabase&>(ts.db());
+    db.exec(QStringLiteral("create temp table tk (x integer primary key)"));
+    EXPECT_EQ(db.primaryKey(QStringLiteral("tk")), QStringList{QStringLiteral("x")});
+    db.exec(QStringLiteral("drop table tk"));
+    db.exec(QStringLiteral("create temp table tk (x integer, y integer primary key)"));
+    EXPECT_EQ(db.primaryKey(QStringLiteral("tk")), QStringList{QStringLiteral("y")});
+}
+
+TEST(ConnectionCaches, ReusedStatementsStartAfresh) {
+    TestServer ts;
+    SqliteDatabase& db = dynamic_cast<SqliteDatabase&>(ts.db());
+    ts.exec(QStringLiteral("create table rs (n integer); insert into rs values (1), (2), (3);"));
+    const QString sql = QStringLiteral("select n from rs where n >= ?1 order by n");
+    auto rows = [](Statement& st) {
+        QList<qint64> out;
+        while (st.step())
+            out << st.intValue(0);
+        return out;
+    };
+    {
+        // Left after its first row, as a caller that needed only one does.
+        auto st = db.prepare(sql);
+        st->bind(1, 1);
+        ASSERT_TRUE(st->step());
+    }
+    auto a = db.prepare(sql);
+    auto b = db.prepare(sql); // the same text twice at once: two statements
+    a->bind(1, 2);
+    b->bind(1, 1);
+    ASSERT_TRUE(a->step());
+    EXPECT_EQ(rows(*b), (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(a->intValue(0), 2);
+    EXPECT_EQ(rows(*a), (QList<qint64>{3}));
+    a.reset();
+    b.reset();
+    // A statement taken again has no bindings left: n >= null matches nothing.
+    EXPECT_EQ(rows(*db.prepare(sql)), QList<qint64>());
+    // Many different texts: the oldest are let go, every one still answers.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(db.scalar(QStringLiteral("select %1 + count(*) from rs").arg(i)).toLongLong(), i + 3);
+    // A failed step leaves the statement usable for the next caller.
+    db.exec(QStringLiteral("create table uq (k integer primary key)"));
+    const QString insert = QStringLiteral("insert into uq values (?1)");
+    db.exec(insert, {1});
+    EXPECT_THROW(db.exec(insert, {1}), DatabaseError);
+    EXPECT_EQ(db.exec(insert, {2}), 1);
 }
