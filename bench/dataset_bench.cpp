@@ -38,6 +38,31 @@ QString selectText() {
     return QStringLiteral("select * from bench_gkjd order by zyh limit :n");
 }
 
+// Times hold(), which takes rows into memory, and reports the memory it left held and the peak;
+// release() lets them go, untimed. Run alone (--benchmark_filter) for a clean figure.
+template <typename Hold, typename Release>
+void measureHeld(benchmark::State& state, Hold hold, Release release) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long before = procStatusKb("VmRSS:");
+        state.ResumeTiming();
+        hold();
+        state.PauseTiming();
+        state.counters["held_MB"] = double(procStatusKb("VmRSS:") - before) / 1024.0;
+        state.counters["peak_rss_MB"] = double(procStatusKb("VmHWM:")) / 1024.0;
+        release();
+        state.ResumeTiming();
+    }
+}
+
+// A dataset over the prospect list of the given length.
+void prepareList(ClientDataSet& cds, AppServerConnection& conn, qint64 rows) {
+    cds.SetRemoteServer(&conn);
+    cds.SetProviderName(QStringLiteral("dsp_gkjd"));
+    cds.SetCommandText(selectText());
+    cds.ParamByName(QStringLiteral("n")).value = rows;
+}
+
 void BM_InProcessGetRecords(benchmark::State& state) {
     Fixture& f = fixture();
     InProcessConnection conn(f.server.get(), QString::fromLatin1(kMainServerObject));
@@ -78,31 +103,22 @@ void BM_DirectSqlite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Memory of 100k rows held as a data packet. Run alone (--benchmark_filter) for a clean figure.
+// Memory of 100k rows held as a data packet.
 void BM_Hold100kRows(benchmark::State& state) {
     Fixture& f = fixture();
     InProcessConnection conn(f.server.get(), QString::fromLatin1(kMainServerObject));
     const Params params{{QStringLiteral("n"), qint64(kMaxRows)}};
-    for (auto _ : state) {
-        state.PauseTiming();
-        const long before = procStatusKb("VmRSS:");
-        state.ResumeTiming();
-        DataPacket p = conn.getRecords(QStringLiteral("dsp_gkjd"), selectText(), params);
-        state.PauseTiming();
-        state.counters["held_MB"] = double(procStatusKb("VmRSS:") - before) / 1024.0;
-        state.counters["peak_rss_MB"] = double(procStatusKb("VmHWM:")) / 1024.0;
-        state.ResumeTiming();
-    }
+    DataPacket p;
+    measureHeld(
+        state, [&] { p = conn.getRecords(QStringLiteral("dsp_gkjd"), selectText(), params); },
+        [&] { p = DataPacket(); });
 }
 
 void BM_ClientDataSetOpen(benchmark::State& state) {
     Fixture& f = fixture();
     InProcessConnection conn(f.server.get(), QString::fromLatin1(kMainServerObject));
     ClientDataSet cds;
-    cds.SetRemoteServer(&conn);
-    cds.SetProviderName(QStringLiteral("dsp_gkjd"));
-    cds.SetCommandText(selectText());
-    cds.ParamByName(QStringLiteral("n")).value = qint64(state.range(0));
+    prepareList(cds, conn, state.range(0));
     for (auto _ : state) {
         cds.Open();
         if (cds.RecordCount() != state.range(0)) state.SkipWithError("wrong row count");
@@ -116,21 +132,9 @@ void BM_HoldInDataSet100kRows(benchmark::State& state) {
     Fixture& f = fixture();
     InProcessConnection conn(f.server.get(), QString::fromLatin1(kMainServerObject));
     ClientDataSet cds;
-    cds.SetRemoteServer(&conn);
-    cds.SetProviderName(QStringLiteral("dsp_gkjd"));
-    cds.SetCommandText(selectText());
-    cds.ParamByName(QStringLiteral("n")).value = qint64(kMaxRows);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const long before = procStatusKb("VmRSS:");
-        state.ResumeTiming();
-        cds.Open();
-        state.PauseTiming();
-        state.counters["held_MB"] = double(procStatusKb("VmRSS:") - before) / 1024.0;
-        state.counters["peak_rss_MB"] = double(procStatusKb("VmHWM:")) / 1024.0;
-        cds.Close();
-        state.ResumeTiming();
-    }
+    prepareList(cds, conn, kMaxRows);
+    measureHeld(
+        state, [&] { cds.Open(); }, [&] { cds.Close(); });
 }
 
 } // namespace

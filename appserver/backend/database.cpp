@@ -64,6 +64,21 @@ void Database::rollbackToSavepoint(const QString& name) {
     exec(QStringLiteral("rollback to savepoint ") + quoteIdentifier(name));
 }
 
+QVector<ColumnInfo> Database::readColumns(const QString& catalogueQuery, const QString& table) {
+    QVector<ColumnInfo> out;
+    auto st = prepare(catalogueQuery);
+    st->bind(1, table);
+    while (st->step()) {
+        ColumnInfo c;
+        c.name = st->textValue(0);
+        c.declType = st->textValue(1);
+        c.notNull = st->intValue(2) != 0;
+        c.keyOrder = int(st->intValue(3));
+        out.push_back(c);
+    }
+    return out;
+}
+
 QStringList Database::primaryKey(const QString& table) {
     QVector<ColumnInfo> cols = columns(table);
     std::vector<const ColumnInfo*> key;

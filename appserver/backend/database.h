@@ -109,6 +109,11 @@ class Database {
     // A validated identifier (letters, digits, '_'), quoted for this dialect. Throws ServerError for
     // anything else, so that nothing from a client can change a generated statement.
     virtual QString quoteIdentifier(const QString& name) const = 0;
+
+  protected:
+    // Runs a catalogue query whose one parameter is the table and whose columns are name,
+    // declared type, not-null flag and key position, as columns() answers them.
+    QVector<ColumnInfo> readColumns(const QString& catalogueQuery, const QString& table);
 };
 
 // Runs a block in a transaction; rolls back unless commit() was called.

@@ -553,26 +553,17 @@ bool PgDatabase::tableExists(const QString& table) {
 }
 
 QVector<ColumnInfo> PgDatabase::columns(const QString& table) {
-    QVector<ColumnInfo> out;
-    auto st = prepare(QStringLiteral(
-        "select a.attname::text, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-        " coalesce((select k.ord::int from pg_index i, unnest(i.indkey) with ordinality k(att, ord) "
-        "  where i.indrelid = c.oid and i.indisprimary and k.att = a.attnum), 0) "
-        "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-        " join pg_attribute a on a.attrelid = c.oid "
-        "where c.relname = lower(?1) and n.nspname = any (current_schemas(false)) "
-        " and c.relkind in ('r', 'v', 'p', 'm', 'f') and a.attnum > 0 and not a.attisdropped "
-        "order by a.attnum"));
-    st->bind(1, table);
-    while (st->step()) {
-        ColumnInfo c;
-        c.name = st->textValue(0);
-        c.declType = st->textValue(1);
-        c.notNull = st->intValue(2) != 0;
-        c.keyOrder = int(st->intValue(3));
-        out.push_back(c);
-    }
-    return out;
+    return readColumns(
+        QStringLiteral(
+            "select a.attname::text, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+            " coalesce((select k.ord::int from pg_index i, unnest(i.indkey) with ordinality k(att, ord) "
+            "  where i.indrelid = c.oid and i.indisprimary and k.att = a.attnum), 0) "
+            "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+            " join pg_attribute a on a.attrelid = c.oid "
+            "where c.relname = lower(?1) and n.nspname = any (current_schemas(false)) "
+            " and c.relkind in ('r', 'v', 'p', 'm', 'f') and a.attnum > 0 and not a.attisdropped "
+            "order by a.attnum"),
+        table);
 }
 
 QString PgDatabase::quoteIdentifier(const QString& name) const {

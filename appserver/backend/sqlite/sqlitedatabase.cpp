@@ -71,10 +71,11 @@ class SqliteStatement : public Statement {
   public:
     SqliteStatement(sqlite3* db, SqliteDatabase::StatementCache::Entry entry,
                     std::weak_ptr<SqliteDatabase::StatementCache> cache)
-        : db_(db), st_(entry.st), entry_(std::move(entry)), cache_(std::move(cache)) {}
+        : db_(db), st_(entry.st), sql_(std::move(entry.sql)), rest_(std::move(entry.rest)),
+          cache_(std::move(cache)) {}
     ~SqliteStatement() override {
         if (auto cache = cache_.lock())
-            cache->give(std::move(entry_));
+            cache->give({std::move(sql_), st_, std::move(rest_)});
         else
             sqlite3_finalize(st_);
     }
@@ -213,7 +214,7 @@ class SqliteStatement : public Statement {
 
     sqlite3* db_;
     sqlite3_stmt* st_;
-    SqliteDatabase::StatementCache::Entry entry_;
+    QString sql_, rest_; // what it was prepared from, for the statement cache
     std::weak_ptr<SqliteDatabase::StatementCache> cache_;
     qint64 changes_ = 0;
 };
@@ -330,17 +331,8 @@ QVector<ColumnInfo> SqliteDatabase::columns(const QString& table) {
     const QString key = table.toLower();
     auto it = columns_.constFind(key);
     if (it != columns_.constEnd()) return *it;
-    QVector<ColumnInfo> out;
-    auto st = prepare(QStringLiteral("select name, type, \"notnull\", pk from pragma_table_info(?1)"));
-    st->bind(1, table);
-    while (st->step()) {
-        ColumnInfo c;
-        c.name = st->textValue(0);
-        c.declType = st->textValue(1);
-        c.notNull = st->intValue(2) != 0;
-        c.keyOrder = int(st->intValue(3));
-        out.push_back(c);
-    }
+    const QVector<ColumnInfo> out =
+        readColumns(QStringLiteral("select name, type, \"notnull\", pk from pragma_table_info(?1)"), table);
     columns_.insert(key, out);
     return out;
 }
