@@ -1,14 +1,36 @@
 #include "core/mainf.h"
 
+#include "core/about.h"
+#include "core/czlc.h"
 #include "core/datam.h"
+#include "core/functiontree.h"
+#include "core/login.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "core/splash.h"
 #include "core/startup.h"
+#include "core/update.h"
+#include "platform/data/errors.h"
+#include "platform/devices/devices.h"
+#include "platform/win/download.h"
+#include "platform/win/inifile.h"
+#include "platform/win/system.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace tarvik {
 
@@ -17,12 +39,46 @@ Tmainf* mainf = nullptr;
 namespace {
 
 const int kPanelWidths[] = {200, 200, 120, 120, 200, 200, 50};
+const QColor kCream(0xfb, 0xf6, 0xe6);
 
 QString systemParameter(const QString& code) {
     QString value;
     QueryString(QStringLiteral("select mc from cssz where bh = :bh"), QStringLiteral("mc"), value,
                 {{QStringLiteral("bh"), code}});
     return value;
+}
+
+IniFile configureIni() {
+    return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")));
+}
+
+// A whole number of an ini value, or the fallback when the value is missing or no whole number.
+int wholeNumber(const QString& text, int fallback) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : fallback;
+}
+
+QLabel* counterLabel(QWidget* parent, const QString& name, const QString& text, bool value) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (value) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+        label->setStyleSheet(QStringLiteral("color: #b00000;"));
+        label->setMinimumWidth(40);
+    }
+    return label;
+}
+
+QTreeWidget* functionTree(QWidget* parent, const QString& name) {
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(name);
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setIndentation(16);
+    return tree;
 }
 
 } // namespace
@@ -33,17 +89,123 @@ QString ChineseDateText(const QString& serverDate) {
            QStringLiteral("月") + QString::number(serverDate.mid(8, 2).toInt()) + QStringLiteral("日");
 }
 
-Tmainf::Tmainf(QWidget* parent) : MainFrame(parent) {
+QString ServerWebUrl(const QString& path) {
+    const QString host = dm ? dm->ServerAddress : QString();
+    return QStringLiteral("http://") + host +
+           (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+}
+
+QString MakerWebSite() {
+    return WebUrl(LoadSupplierContact().web);
+}
+
+// ---------------------------------------------------------------- construction
+
+Tmainf::Tmainf(QWidget* parent) : MainFrame(parent), dispatcher_(*this) {
     setObjectName(QStringLiteral("mainf"));
     mainf = this;
     setWindowTitle(QStringLiteral("整车销售经销商端"));
-    mdiArea()->setBackground(QColor(0xfb, 0xf6, 0xe6)); // cream
+    buildLayout();
+    buildMenu();
+    buildTimers();
+    CzyGn_cds = new ClientDataSet(QStringLiteral("CzyGn_cds"), this);
+    copy_cds = new ClientDataSet(QStringLiteral("copy_cds"), this);
+    if (dm) {
+        for (ClientDataSet* ds : {CzyGn_cds, copy_cds}) {
+            ds->SetRemoteServer(dm->SocketConnection1);
+            ds->SetProviderName(QStringLiteral("dsp_pub"));
+        }
+        FormCreate();
+    }
+}
+
+Tmainf::~Tmainf() {
+    if (mainf == this) mainf = nullptr;
+}
+
+void Tmainf::buildLayout() {
+    mdiArea()->setBackground(kCream);
+    mdiArea()->installEventFilter(this);
+
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    Panel2 = new QWidget(central);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(33);
+    auto* strip = new QHBoxLayout(Panel2);
+    strip->setContentsMargins(12, 0, 12, 0);
+    Label4 = counterLabel(Panel2, QStringLiteral("Label4"), QStringLiteral("本日集客数："), false);
+    DayProspectsValue = counterLabel(Panel2, QStringLiteral("DayProspectsValue"), QString(), true);
+    Label5 = counterLabel(Panel2, QStringLiteral("Label5"), QStringLiteral("本月合同数(未交车)："), false);
+    MonthContractsValue = counterLabel(Panel2, QStringLiteral("MonthContractsValue"), QString(), true);
+    Label6 = counterLabel(Panel2, QStringLiteral("Label6"), QStringLiteral("本日交车数："), false);
+    DayDeliveriesValue = counterLabel(Panel2, QStringLiteral("DayDeliveriesValue"), QString(), true);
+    for (QLabel* l : {Label4, DayProspectsValue, Label5, MonthContractsValue, Label6, DayDeliveriesValue})
+        strip->addWidget(l);
+    strip->addStretch();
+    outer->addWidget(Panel2);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+
+    Panel1 = new QWidget(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedWidth(8);
+    auto* toggles = new QVBoxLayout(Panel1);
+    toggles->setContentsMargins(0, 0, 0, 0);
+    left_btn = new QToolButton(Panel1);
+    left_btn->setObjectName(QStringLiteral("left_btn"));
+    left_btn->setArrowType(Qt::LeftArrow);
+    right_btn = new QToolButton(Panel1);
+    right_btn->setObjectName(QStringLiteral("right_btn"));
+    right_btn->setArrowType(Qt::RightArrow);
+    for (QToolButton* b : {left_btn, right_btn}) {
+        b->setFixedSize(8, 40);
+        b->setAutoRaise(true);
+        toggles->addWidget(b);
+    }
+    toggles->addStretch();
+    right_btn->hide();
+    connect(left_btn, &QToolButton::clicked, this, &Tmainf::left_btnClick);
+    connect(right_btn, &QToolButton::clicked, this, &Tmainf::right_btnClick);
+
+    pnlLeft = new QWidget(central);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    pnlLeft->setFixedWidth(161);
+    auto* left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    function_pc = new QTabWidget(pnlLeft);
+    function_pc->setObjectName(QStringLiteral("function_pc"));
+    yw_tv = functionTree(function_pc, QStringLiteral("yw_tv"));
+    bb_tv = functionTree(function_pc, QStringLiteral("bb_tv"));
+    xt_tv = functionTree(function_pc, QStringLiteral("xt_tv"));
+    function_pc->addTab(yw_tv, QStringLiteral("业务"));
+    function_pc->addTab(bb_tv, QStringLiteral("报表"));
+    function_pc->addTab(xt_tv, QStringLiteral("系统"));
+    left->addWidget(function_pc);
+    for (QTreeWidget* tree : {yw_tv, bb_tv, xt_tv})
+        connect(tree, &QTreeWidget::itemClicked, this, [this, tree] { TreeClick(tree); });
+
+    // The MDI area moves from the central place into the body, right of the trees.
+    QWidget* area = takeCentralWidget();
+    area->setParent(central);
+    body->addWidget(Panel1);
+    body->addWidget(pnlLeft);
+    body->addWidget(area, 1);
+    outer->addLayout(body, 1);
+    setCentralWidget(central);
+
     for (int i = 0; i < 7; ++i) {
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFixedWidth(kPanelWidths[i]);
         panel->setFrameShape(QFrame::StyledPanel);
         if (i >= 2 && i <= 5) panel->setAlignment(Qt::AlignCenter);
+        panel->installEventFilter(this);
         // The last panel reaches to the right edge.
         if (i == 6) {
             panel->setMinimumWidth(kPanelWidths[i]);
@@ -56,13 +218,87 @@ Tmainf::Tmainf(QWidget* parent) : MainFrame(parent) {
     }
 }
 
-Tmainf::~Tmainf() {
-    if (mainf == this) mainf = nullptr;
-}
-
 QString Tmainf::StatusText(int panel) const {
     return panel >= 0 && panel < StatusPanels.size() ? StatusPanels[panel]->text() : QString();
 }
+
+// ---------------------------------------------------------------- creation
+
+void Tmainf::FormCreate() {
+    dm->GlobalJxsk_cds->Close();
+    dm->GlobalJxsk_cds->SetCommandText(QStringLiteral("select * from jxsk "));
+    dm->GlobalJxsk_cds->Open();
+    dm->cds_fgsjc->Close();
+    dm->cds_fgsjc->SetCommandText(QStringLiteral("select * from jxs_fgs where jxsh = :jxsh"));
+    dm->cds_fgsjc->ParamByName(QStringLiteral("jxsh")).value = DealerCode;
+    dm->cds_fgsjc->Open();
+
+    readDealerSwitches();
+    DesktopDir = getZMPath();
+    // The link with another maker's dealer system ("上海大众", "斯柯达") is created by that
+    // subsystem when it registers itself; nothing else is needed here.
+
+    InterestRate = 0;
+    try {
+        QString rate;
+        if (QueryString(QStringLiteral("select lxcb from b_lxcb where jxsh = :jxsh"), QStringLiteral("lxcb"),
+                        rate, {{QStringLiteral("jxsh"), DealerCode}}))
+            InterestRate = rate.toDouble();
+    } catch (...) {
+        InterestRate = 0;
+    }
+}
+
+void Tmainf::readDealerSwitches() {
+    ClientDataSet* ds = dm->cds_tmp;
+    ds->Close();
+    if (BranchCode.isEmpty()) {
+        ds->SetCommandText(
+            QStringLiteral("select bh, mc from jxs_cssz where jxsh = :jxsh and (fgsh is null or fgsh = '')"));
+    } else {
+        ds->SetCommandText(QStringLiteral("select bh, mc from jxs_cssz where jxsh = :jxsh and fgsh = :fgsh"));
+        ds->ParamByName(QStringLiteral("fgsh")).value = BranchCode;
+    }
+    ds->ParamByName(QStringLiteral("jxsh")).value = DealerCode;
+    ds->Open();
+    DirectSaleAllowed = false;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        const QString code = ds->FieldByName(QStringLiteral("bh")).AsString().trimmed();
+        const QString value = ds->FieldByName(QStringLiteral("mc")).AsString();
+        const bool on = value == QLatin1String("1");
+        if (code == QLatin1String("ZHCL"))
+            DecorationInContracts = on;
+        else if (code == QLatin1String("ZHCLKCS"))
+            AllowZeroStockDecoration = on;
+        else if (code == QLatin1String("XSHTXJ"))
+            DirectSaleAllowed = on;
+        else if (code == QLatin1String("XSHTXCHCX"))
+            FreeVehicleSearch = on;
+        else if (code == QLatin1String("QKTSJBC"))
+            AllowDuplicateProspectPhone = on;
+        else if (code == QLatin1String("BXFKFS"))
+            InsurancePayMode = value;
+        else if (code == QLatin1String("SPFKFS"))
+            PlateFeePayMode = value;
+        else if (code == QLatin1String("SKFS"))
+            ReceiptMode = value;
+        else if (code == QLatin1String("ZBIPDX")) {
+            IniFile ini = configureIni();
+            const QString address = value.isEmpty() ? QString() : value + QLatin1Char('/');
+            ini.WriteString(QStringLiteral("zbip"), QStringLiteral("computerserver1"), address);
+            ini.WriteString(QStringLiteral("zbip"), QStringLiteral("computerserver2"), address);
+        }
+    }
+    ds->Close();
+}
+
+QString Tmainf::getZMPath() {
+    QString folder = GetDesktopDir().trimmed();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+// ---------------------------------------------------------------- show
 
 void Tmainf::showEvent(QShowEvent* event) {
     MainFrame::showEvent(event);
@@ -82,6 +318,7 @@ void Tmainf::FormShow() {
                  QLatin1Char(':') + ServerTimeCompact.mid(4, 2);
 
     setWindowTitle(QStringLiteral("【") + dm->SystemTitle + QStringLiteral("】"));
+    loadBackgroundPicture();
 
     StatusPanels[0]->setText(QStringLiteral("  【") + DealerCode + QStringLiteral("】") + DealerShortName);
     if (!BranchShortName.isEmpty())
@@ -95,28 +332,310 @@ void Tmainf::FormShow() {
     const QString tip = systemParameter(QStringLiteral("TS"));
     if (!tip.isEmpty()) MessageBox(tip, QStringLiteral("温馨提示"), MsgIcon::Information);
 
+    IniCzyGn(QStringLiteral("B"), yw_tv);
+    IniCzyGn(QStringLiteral("S"), xt_tv);
+    IniCzyGn(QStringLiteral("R"), bb_tv);
+
     CloseSplash();
 
     ICCardParameter = systemParameter(QStringLiteral("IC"));
     SiteCompanyName = systemParameter(QStringLiteral("01"));
 
-    // The start code of the command line names a function that the dispatcher opens once it exists.
+    readDeviceSettings();
+    startTrafficCounter();
+    startPhoneBoxes();
+    readVisibleSalespeople();
+
+    if (ShowCalendar) ShowNamedForm(QStringLiteral("Txslf"), QStringLiteral("xslf"));
+
+    TrayImageIndex = 0;
+    if (!ImageList1.isEmpty()) TrayIcon1->setIcon(ImageList1[0]);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) TrayIcon1->show();
+    if (countNotices() != 0) StartTrayBlinking();
+
+    drtj();
+    remindOldPassword();
+
+    // The command line's start code "CLJS" opens the pre-receipts; other codes open nothing.
     StartFunction = StartFunctionTarget(dm->StartFunctionCode);
+    if (!StartFunction.isEmpty()) {
+        function_pc->setCurrentIndex(0);
+        LocateNode(StartFunction);
+        OpenChild(StartFunction);
+    }
 }
 
+void Tmainf::loadBackgroundPicture() {
+    if (dm->HeaderPicturePath.isEmpty()) return;
+    const QString folder = QDir(GetExeDir()).filePath(QStringLiteral("images"));
+    QDir().mkpath(folder); // a folder that cannot be made leaves the window without a picture
+    const QString local = QDir(folder).filePath(dm->HeaderPictureFile);
+    if (QFileInfo::exists(local)) {
+        BackgroundPicture.load(local);
+    } else {
+        if (!DownloadToFile(QUrl(ServerWebUrl(dm->HeaderPicturePath)), local, nullptr, 5000)) return;
+        BackgroundPicture.load(local);
+        configureIni().WriteString(QStringLiteral("login"), QStringLiteral("picture"), local);
+    }
+    stretchBackground();
+}
+
+void Tmainf::stretchBackground() {
+    if (BackgroundPicture.isNull()) return;
+    const QSize size = mdiArea()->viewport()->size();
+    if (size.isEmpty()) return;
+    mdiArea()->setBackground(
+        QBrush(BackgroundPicture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void Tmainf::readDeviceSettings() {
+    IniFile ini = configureIni();
+    const QString section = QStringLiteral("login");
+    auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    CounterEnabled = ini.ReadString(section, QStringLiteral("kltcq"), flag(CounterEnabled)).trimmed() ==
+                     QLatin1String("1");
+    CounterPollMs =
+        wholeNumber(ini.ReadString(section, QStringLiteral("klltcpl"), QString::number(CounterPollMs)), 5000);
+    PhoneBoxEnabled = ini.ReadString(section, QStringLiteral("dhbtcq"), flag(PhoneBoxEnabled)).trimmed() ==
+                      QLatin1String("1");
+    CounterPort = ini.ReadString(section, QStringLiteral("comk"), CounterPort);
+    MinRecordSeconds = wholeNumber(
+        ini.ReadString(section, QStringLiteral("dhlyyxsj"), QString::number(MinRecordSeconds)), 0);
+    NoticePollMs =
+        wholeNumber(ini.ReadString(section, QStringLiteral("ywxtz"), QString::number(NoticePollMs)), 600000);
+    ShowCalendar =
+        ini.ReadString(section, QStringLiteral("xsl"), flag(ShowCalendar)).trimmed() == QLatin1String("1");
+    if (CounterPollMs <= 0) CounterPollMs = 5000;
+    if (NoticePollMs <= 0) NoticePollMs = 600000;
+    MinRecordLength = MinRecordSeconds;
+    getklxx->setInterval(CounterPollMs);
+    ywxtztime->setInterval(NoticePollMs);
+}
+
+void Tmainf::startTrafficCounter() {
+    if (!CounterEnabled) {
+        getklxx->stop();
+        return;
+    }
+    CounterHandle = TrafficCounter().FluxOpen(CounterPort);
+    if (CounterHandle == 0) return;
+    if (TrafficCounter().FluxStart(CounterHandle, 1) != 0) {
+        CounterFirstRead = true;
+        getklxx->start();
+        TrafficEntryOpen = false;
+        return;
+    }
+    if (MessageBox(QStringLiteral("无法检测到客流探测器，请检查探测器是否正常，电源是否打开？\n\n"
+                                  "该电脑是否安装有客流探测器？"),
+                   QStringLiteral("提示"), MsgIcon::Question, {mbYes, mbNo}, mbYes) == mbNo)
+        configureIni().WriteString(QStringLiteral("login"), QStringLiteral("kltcq"), QStringLiteral("0"));
+    else
+        cstcq->start();
+}
+
+void Tmainf::startPhoneBoxes() {
+    if (!PhoneBoxEnabled) {
+        getdhbxx->stop();
+        return;
+    }
+    if (PhoneBox().BeginCard(0, kPhoneBoxKey)) {
+        // The sound device selector runs by itself; its start is not waited for nor checked.
+        StartProgram(QDir(GetExeDir()).filePath(QStringLiteral("wavechoice")), {});
+        Ringing = CallAnswered = DigitsDialled = CallerIdShown = PhonePollPaused = false;
+        AwaitingCallerId = true;
+        CallKind = 0;
+        PhoneEvents = PhoneBox().RegisteAppMainWndHandle();
+        PhoneBox().ResetCallerIDBuffer(0);
+        PhoneBoxReady = true;
+        return;
+    }
+    SecondPhoneBox().SW_Init();
+    if (SecondPhoneBox().SW_GetCount() >= 1) {
+        SecondPhoneBox().SW_SetType(1);
+        SwindRecording = SwindCallerIdShown = SwindCallAppended = false;
+        SwindFirstTick = true;
+        qinuo->start();
+        QString folder;
+        if (QueryString(
+                QStringLiteral("select mc from jxs_cssz where jxsh = :jxsh and fgsh = :fgsh and bh = 'LY'"),
+                QStringLiteral("mc"), folder,
+                {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}}))
+            RecordingFolder = folder;
+        else
+            RecordingFolder = QDir(GetExeDir()).filePath(QStringLiteral("call")) + QLatin1Char('/');
+        return;
+    }
+    MessageBox(QStringLiteral("找不到Vornel电话宝，请检查连接是否正常。"), QStringLiteral("温馨提示"),
+               MsgIcon::Information);
+    csdhb->start();
+}
+
+void Tmainf::readVisibleSalespeople() {
+    QString list;
+    QueryString(QStringLiteral("exec xszy :czymc"), QStringLiteral("s"), list,
+                {{QStringLiteral("czymc"), OperatorName}});
+    VisibleSalespeople = list;
+}
+
+int Tmainf::countNotices() {
+    int num = 0;
+    QueryInteger(QStringLiteral("select count(*) as num from tzggml where zt <> '0' and bh in "
+                                "(select bh from tzggnr where fwzh = :fwzh)"),
+                 QStringLiteral("num"), num, {{QStringLiteral("fwzh"), DealerCode}});
+    return num;
+}
+
+void Tmainf::drtj() {
+    auto count = [](const QString& sql, const QString& dateName, const QString& date) {
+        int n = 0;
+        QueryInteger(
+            sql, QStringLiteral("num"), n,
+            {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}, {dateName, date}});
+        return QString::number(n);
+    };
+    // An empty branch counts only the rows of the dealer itself (fgsh = '').
+    const QString today = QStringLiteral("rq");
+    DayProspectsValue->setText(
+        count(QStringLiteral(
+                  "select count(*) as num from jxs_gkjd where jxsh = :jxsh and fgsh = :fgsh and jqrq = :rq"),
+              today, ServerDateCompact));
+    MonthContractsValue->setText(
+        count(QStringLiteral("select count(*) as num from xsht where jxsh = :jxsh and "
+                             "fgsh = :fgsh and zt = '1' and substr(qyrq, 1, 6) = :ny"),
+              QStringLiteral("ny"), ServerDateCompact.left(6)));
+    DayDeliveriesValue->setText(count(
+        QStringLiteral("select count(*) as num from xsht where jxsh = :jxsh and fgsh = :fgsh and jcrq = :rq"),
+        today, ServerDateCompact));
+}
+
+void Tmainf::remindOldPassword() {
+    const QString text = systemParameter(QStringLiteral("MR"));
+    bool ok = false;
+    const int days = text.trimmed().toInt(&ok);
+    if (!ok) throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (days <= 0) return;
+    const QDate changed = QDate::fromString(PasswordChangedDate.left(8), QStringLiteral("yyyyMMdd"));
+    const QDate today = QDate::fromString(ServerDateCompact, QStringLiteral("yyyyMMdd"));
+    if (PasswordChangedDate.isEmpty() || !changed.isValid() || changed.daysTo(today) > days) {
+        MessageBox(QStringLiteral("您的密码已长时间没修改，请修改！"), QStringLiteral("警告"),
+                   MsgIcon::Warning);
+        N1Click();
+    }
+}
+
+void Tmainf::N1Click() {
+    QWidget* made = Forms().create(QStringLiteral("Txgmmf"));
+    auto* dialog = qobject_cast<QDialog*>(made);
+    if (!dialog) {
+        delete made;
+        ShowInfo(QString::fromUtf8(kNotProvided));
+        return;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    ExecModal(*dialog);
+    delete dialog;
+}
+
+// ---------------------------------------------------------------- trees and dispatch
+
+void Tmainf::IniCzyGn(const QString& prefix, QTreeWidget* tree) {
+    const bool expand =
+        configureIni().ReadString(QStringLiteral("login"), QStringLiteral("cdzk")) == QLatin1String("1");
+    tarvik::IniCzyGn(prefix, tree, CzyGn_cds, expand);
+}
+
+void Tmainf::LocateNode(const QString& functionCode) {
+    LocateNodeIn(yw_tv, functionCode);
+}
+
+void Tmainf::OpenChild(const QString& functionCode) {
+    dispatcher_.OpenChild(functionCode);
+}
+
+void Tmainf::TreeClick(QTreeWidget* tree) {
+    QTreeWidgetItem* node = tree->currentItem();
+    if (!node || node->childCount() > 0) return; // group nodes only fold
+    OpenChild(NodeData(node).FunctionCode);
+}
+
+void Tmainf::ShowNamedForm(const QString& formClass, const QString& formName) {
+    dispatcher_.ShowNamedForm(formClass, formName);
+}
+
+// ---------------------------------------------------------------- status bar, panel toggles
+
+void Tmainf::StatusBar1Click() {
+    int left = 0;
+    for (int i = 0; i < StatusPanels.size(); ++i) {
+        const bool last = i == StatusPanels.size() - 1;
+        const int right = left + kPanelWidths[i];
+        if (StatusBarClickX >= left && (last || StatusBarClickX < right)) {
+            if (StatusPanels[i]->text() == QString::fromUtf8(kSlogan)) {
+                const QString site = MakerWebSite();
+                if (!site.isEmpty()) ShellOpen(site);
+            }
+            return;
+        }
+        left = right;
+    }
+}
+
+void Tmainf::left_btnClick() {
+    pnlLeft->setFixedWidth(0);
+    left_btn->setVisible(!left_btn->isVisible());
+    right_btn->setVisible(!right_btn->isVisible());
+}
+
+void Tmainf::right_btnClick() {
+    pnlLeft->setFixedWidth(185);
+    left_btn->setVisible(!left_btn->isVisible());
+    right_btn->setVisible(!right_btn->isVisible());
+}
+
+bool Tmainf::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mdiArea() && event->type() == QEvent::Resize) {
+        stretchBackground();
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < StatusPanels.size(); ++i)
+            if (watched == StatusPanels[i]) {
+                // The position across the whole bar, as the panels lie side by side.
+                auto* press = static_cast<QMouseEvent*>(event);
+                int x = 0;
+                for (int j = 0; j < i; ++j)
+                    x += kPanelWidths[j];
+                StatusBarClickX = x + int(press->position().x());
+                StatusBar1Click();
+                break;
+            }
+    }
+    return MainFrame::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- closing
+
 bool Tmainf::FormCloseQuery() {
-    if (UpgradeStarted == QLatin1String("1")) {
+    auto disconnect = [] {
         try {
             if (dm && dm->SocketConnection1->connected()) dm->SocketConnection1->close();
         } catch (...) {
         }
+    };
+    if (UpgradeStarted == QLatin1String("1")) {
+        disconnect();
         return true;
     }
     if (MessageBox(QStringLiteral("您确定要退出本系统吗？"), QStringLiteral("提示！"), MsgIcon::Question,
                    {mbYes, mbNo}, mbNo) != mbYes)
         return false;
+    // Errors while closing do not keep the window open.
     try {
-        if (dm && dm->SocketConnection1->connected()) dm->SocketConnection1->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (FormClassName(w) == QLatin1String("TForm_ExcelContainer")) w->close();
+    } catch (...) {
+    }
+    disconnect();
+    try {
+        if (getklxx->isActive()) TrafficCounter().FluxClearCounter(CounterHandle);
     } catch (...) {
     }
     return true;
@@ -127,7 +646,21 @@ void Tmainf::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (TrayIcon1) TrayIcon1->hide();
     MainFrame::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- the core's forms
+
+void RegisterCoreForms() {
+    FormRegistry& forms = Forms();
+    forms.add(QStringLiteral("Tczlcf"), [] { return new Tczlcf; });
+    forms.add(QStringLiteral("Taboutf"), [] {
+        auto* box = new Taboutf(mainf);
+        box->adjustSize();
+        if (mainf) box->move(mainf->geometry().center() - box->rect().center());
+        return box;
+    });
 }
 
 } // namespace tarvik

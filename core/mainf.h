@@ -1,16 +1,30 @@
 #pragma once
 
 // The main window: the MDI frame of the client from the end of the login to the end of the run.
-// This unit builds the frame, its caption and status bar and the start of work; the function
-// trees, the dispatcher and the timers join it later.
+// Creating it reads the dealer's switches; showing it starts the operator's work: server date,
+// caption, background picture, status bar, the three function trees, the devices, the visible
+// salespeople, the tray icon, the day counters, the password reminder and the start function.
+// Function codes are dispatched through OpenChild (dispatch.h); the menu, the update check, the
+// notice reminder and the application-wide error rule live in mainmenu.cpp.
 
+#include "core/dispatch.h"
 #include "platform/ui/workforms.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QVector>
 
 class QLabel;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
 
 namespace tarvik {
+
+class ClientDataSet;
+class PhoneBoxEvents;
 
 class Tmainf : public MainFrame {
     Q_OBJECT
@@ -18,25 +32,115 @@ class Tmainf : public MainFrame {
     explicit Tmainf(QWidget* parent = nullptr);
     ~Tmainf() override;
 
-    // Fields other forms read or write.
-    QString CurrentFunctionCode; // the last dispatched function code
-    QString VisibleSalespeople;
-    QString UpgradeStarted; // "1": close without asking
-    QString StartFunction;  // the function the command line's start code asks for ("YSCL" for "CLJS")
+    // --- fields other forms read or write
+    QString CurrentFunctionCode; // upper-cased code of the last dispatch
+    QString VisibleSalespeople;  // result of xszy for the operator
+    QString RecordingFolder;     // recordings of the second telephone box type
+    QString UpgradeStarted;      // "1": close without asking
+    QString StartFunction;       // the function the command line's start code opened ("YSCL" for "CLJS")
     int StatusBarClickX = 0;
+    int CounterHandle = 0;
+    bool CounterFirstRead = false;
+    bool TrafficEntryOpen = false;
+    bool PhoneBoxReady = false;
+    int MinRecordLength = 0;
+    bool RecordingCall = false;
+    // call state of the first telephone box type
+    bool Ringing = false, CallAnswered = false, DigitsDialled = false, CallerIdShown = false,
+         PhonePollPaused = false, AwaitingCallerId = false;
+    int CallKind = 0;
+    QString CallerIdText, DialledNumber;
+    // state of the second telephone box type
+    bool SwindRecording = false, SwindCallerIdShown = false, SwindCallAppended = false,
+         SwindFirstTick = false;
+    PhoneBoxEvents* PhoneEvents = nullptr; // events of the first box type once it is open
 
-    // Status bar: seven panels (200, 200, 120, 120, 200, 200, 50).
-    QVector<QLabel*> StatusPanels;
+    // --- controls
+    QWidget* Panel2 = nullptr; // the day counters
+    QLabel *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr;
+    QLabel *DayProspectsValue = nullptr, *MonthContractsValue = nullptr, *DayDeliveriesValue = nullptr;
+    QWidget* Panel1 = nullptr;
+    QToolButton *left_btn = nullptr, *right_btn = nullptr;
+    QWidget* pnlLeft = nullptr;
+    QTabWidget* function_pc = nullptr; // "业务", "报表", "系统"
+    QTreeWidget *yw_tv = nullptr, *bb_tv = nullptr, *xt_tv = nullptr;
+    QVector<QLabel*> StatusPanels; // seven panels (200, 200, 120, 120, 200, 200, 50)
+    QPixmap BackgroundPicture;     // Image1: stretched over the work area
+
+    // --- non-visual parts
+    ClientDataSet* CzyGn_cds = nullptr; // catalogue reader of the trees
+    ClientDataSet* copy_cds = nullptr;  // work dataset of the link with other dealer systems
+    QTimer *Timer2 = nullptr, *ywxtztime = nullptr, *getklxx = nullptr, *cstcq = nullptr, *csdhb = nullptr,
+           *qinuo = nullptr, *dhbdc = nullptr, *gjzl = nullptr, *wjld = nullptr, *getdhbxx = nullptr;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    QVector<QIcon> ImageList1;
+    QTimer* TrayCycle = nullptr; // 400 ms while the tray icon blinks
+    int TrayImageIndex = 0;
+    bool TrayBlinking() const;
+
     QString StatusText(int panel) const;
 
+    // --- creation, show, closing
+    void FormCreate();
     void FormShow();       // the start of work; runs when the window is first shown
     bool FormCloseQuery(); // the closing question; true when the window may close
+    void drtj();           // the three day counters
+    static QString getZMPath();
+    void StatusBar1Click(); // acts on the panel under StatusBarClickX
+    void left_btnClick();
+    void right_btnClick();
+    void N1Click(); // the password change dialog, modally
+
+    // --- trees and dispatch
+    void IniCzyGn(const QString& prefix, QTreeWidget* tree);
+    void LocateNode(const QString& functionCode);
+    void OpenChild(const QString& functionCode);
+    void TreeClick(QTreeWidget* tree); // yw_tvClick, bb_tvClick, xt_tvClick
+    Dispatcher& dispatcher() { return dispatcher_; }
+    // A form found by its name or created (without closing the other work forms) and shown.
+    void ShowNamedForm(const QString& formClass, const QString& formName);
+
+    // --- menu (mainmenu.cpp)
+    void N95Click();   // "行事历"
+    void N96Click();   // "在线升级"
+    void N97Click();   // "注销"
+    void N13Click();   // "在线消息"
+    void BBS2Click();  // "BBS论坛"
+    void nXSWZClick(); // "销售网站"
+    void ToWXClick();  // "售后"
+    void StartUpgradeDownload();
+    void StartAfterSalesClient(const QString& functionCode);
+    void Timer2Timer();
+    void ywxtztimeTimer();
+    void StartTrayBlinking();
+    // The application-wide error rule: network words reconnect silently, anything else is shown.
+    void ApplicationEvents1Exception(const QString& message);
+    void ApplicationEvents1Activate();
+    // Device timers that belong to the start of work.
+    void cstcqTimer();
+    void csdhbTimer();
+    void gjzlTimer();
 
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void buildLayout();
+    void buildMenu();
+    void buildTimers();
+    void readDealerSwitches();
+    void loadBackgroundPicture();
+    void readDeviceSettings();
+    void startTrafficCounter();
+    void startPhoneBoxes();
+    void readVisibleSalespeople();
+    int countNotices();
+    void remindOldPassword();
+    void stretchBackground();
+
+    Dispatcher dispatcher_;
     bool shownOnce_ = false;
 };
 
@@ -45,8 +149,17 @@ extern Tmainf* mainf;
 
 // The slogan of the last status panel; clicking it opens the maker's web site.
 inline constexpr const char* kSlogan = "Vornel的软件  Vornel的服务";
+// The maker's web site the slogan opens: the supplier's web address of "configure.ini".
+QString MakerWebSite();
 
 // "2024年5月7日" from "2024-05-07".
 QString ChineseDateText(const QString& serverDate);
+
+// The web address of a path on the application server's host ("http://host/path").
+QString ServerWebUrl(const QString& path);
+
+// Registers the core's own forms with the dispatcher (the navigation picture, the online messages,
+// the about box).
+void RegisterCoreForms();
 
 } // namespace tarvik

@@ -1,5 +1,7 @@
 #include "appserver/procedures/registry.h"
 
+#include "appserver/procedures/operators.h"
+
 namespace tarvik {
 
 void ProcedureRegistry::add(const QString& name, Procedure fn) {
@@ -18,6 +20,7 @@ QStringList ProcedureRegistry::names() const {
 ProcedureRegistry ProcedureRegistry::withBuiltins() {
     ProcedureRegistry r;
     registerDocumentNumberProcedures(r);
+    registerOperatorProcedures(r);
     return r;
 }
 

@@ -1,6 +1,7 @@
 // tarvik: the dealer client. Reads "configure.ini" beside itself, logs in (interactively, or from
 // six command-line arguments: dealer number, outlet, operator, password, line, start function) and
 // opens the main window.
+#include "core/czlc.h"
 #include "core/datam.h"
 #include "core/login.h"
 #include "core/mainf.h"
@@ -37,8 +38,10 @@ int main(int argc, char** argv) {
         return std::make_unique<SocketConnection>(serverObject);
     };
     hooks.login = [](bool automatic) { return RunLogin(automatic); };
+    RegisterCoreForms();
     hooks.createMainWindow = [](bool hidden) {
         auto* window = new Tmainf;
+        OpenNavigationPicture(*window);
         // While the shared-folder update runs the client works without a visible window.
         if (!hidden) window->showMaximized();
     };

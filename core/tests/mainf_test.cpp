@@ -81,8 +81,10 @@ TEST_F(MainfTest, StartCodeOfTheCommandLine) {
         module({"D001", "kvqt9999", "管理员", kPassword, "1", QString::fromUtf8(c.code)});
         ASSERT_TRUE(RunLogin(true).LoggedIn);
         Tmainf& w = frame();
+        if (*c.function) dialogs_.expectInfo("该功能尚未提供。"); // the pre-receipts are not built yet
         w.show();
         EXPECT_EQ(w.StartFunction, QString::fromUtf8(c.function));
+        EXPECT_EQ(w.CurrentFunctionCode, QString::fromUtf8(c.function));
         w.UpgradeStarted = "1";
     }
 }

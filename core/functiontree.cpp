@@ -1,0 +1,196 @@
+#include "core/functiontree.h"
+
+#include "core/datam.h"
+#include "core/pub.h"
+#include "core/sharedroutines.h"
+
+#include <QPainter>
+#include <QTreeWidget>
+#include <algorithm>
+#include <functional>
+
+namespace tarvik {
+
+namespace {
+
+constexpr int kCatalogueRole = Qt::UserRole;
+constexpr int kFunctionRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
+constexpr int kSelectedImageRole = Qt::UserRole + 3;
+
+// A small painted icon per image index: closed group, open group, function, function selected.
+QIcon imageIcon(int image, int selectedImage) {
+    auto paint = [](int index) {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (index <= 1) { // a folder
+            p.setBrush(QColor(0xe8, 0xb8, 0x4a));
+            p.setPen(QColor(0x9a, 0x70, 0x10));
+            p.drawRect(1, 4, 13, 10);
+            p.drawRect(1, 2, 6, 2);
+        } else { // a page
+            p.setBrush(index == 3 ? QColor(0x4a, 0x8a, 0xe8) : QColor(0xff, 0xff, 0xff));
+            p.setPen(QColor(0x40, 0x50, 0x70));
+            p.drawRect(3, 1, 10, 14);
+            p.drawLine(5, 5, 11, 5);
+            p.drawLine(5, 8, 11, 8);
+            p.drawLine(5, 11, 9, 11);
+        }
+        return pm;
+    };
+    QIcon icon(paint(image));
+    icon.addPixmap(paint(selectedImage), QIcon::Selected);
+    return icon;
+}
+
+void setImages(QTreeWidgetItem* node, int image, int selectedImage) {
+    node->setData(0, kImageRole, image);
+    node->setData(0, kSelectedImageRole, selectedImage);
+    node->setIcon(0, imageIcon(image, selectedImage));
+}
+
+QTreeWidgetItem* newNode(const QString& caption, const QString& code, const QString& function) {
+    auto* node = new QTreeWidgetItem(QStringList{caption});
+    SetNodeData(node, {code, function});
+    return node;
+}
+
+// The node with the highest absolute index: the last descendant of the last top-level node.
+QTreeWidgetItem* lastNode(QTreeWidget* tree) {
+    QTreeWidgetItem* node = tree->topLevelItem(tree->topLevelItemCount() - 1);
+    while (node && node->childCount() > 0)
+        node = node->child(node->childCount() - 1);
+    return node;
+}
+
+void forEachNode(QTreeWidgetItem* node, const std::function<void(QTreeWidgetItem*)>& fn) {
+    fn(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        forEachNode(node->child(i), fn);
+}
+
+} // namespace
+
+TMyClass NodeData(const QTreeWidgetItem* node) {
+    if (!node) return {};
+    return {node->data(0, kCatalogueRole).toString(), node->data(0, kFunctionRole).toString()};
+}
+
+void SetNodeData(QTreeWidgetItem* node, const TMyClass& data) {
+    node->setData(0, kCatalogueRole, data.CatalogueCode);
+    node->setData(0, kFunctionRole, data.FunctionCode);
+}
+
+int NodeImage(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kImageRole).toInt() : -1;
+}
+
+int NodeSelectedImage(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kSelectedImageRole).toInt() : -1;
+}
+
+QTreeWidgetItem* AddFunctionNode(QTreeWidget* tree, const QString& caption, QTreeWidgetItem* previous,
+                                 const QString& catalogueCode, const QString& functionCode) {
+    QTreeWidgetItem* node = newNode(caption, catalogueCode, functionCode);
+    // Only the lengths of the codes are compared, never their prefixes.
+    while (previous) {
+        const qsizetype prevLength = NodeData(previous).CatalogueCode.size();
+        if (prevLength < catalogueCode.size()) {
+            previous->addChild(node);
+            setImages(previous, 0, NodeSelectedImage(previous));
+            setImages(node, 2, 3);
+            return node;
+        }
+        if (prevLength == catalogueCode.size()) {
+            if (QTreeWidgetItem* parent = previous->parent())
+                parent->addChild(node);
+            else
+                tree->addTopLevelItem(node);
+            setImages(node, NodeImage(previous), NodeSelectedImage(previous));
+            return node;
+        }
+        previous = previous->parent();
+    }
+    tree->addTopLevelItem(node);
+    setImages(node, 0, 0);
+    return node;
+}
+
+bool IniCzyGn(const QString& prefix, QTreeWidget* tree, ClientDataSet* catalogue, bool expandAll) {
+    tree->clear();
+    struct Entry {
+        QString code, caption, function;
+    };
+    QVector<Entry> entries;
+    bool ok = true;
+    try {
+        catalogue->Close();
+        if (IsAdministrator()) {
+            catalogue->SetCommandText(QStringLiteral("select GNDM, GNMC, Gnpy from XTGN_JXS where GNDM like "
+                                                     ":prefix and SFCD = '1' order by GNDM"));
+        } else {
+            // One node per entry even when a right was granted twice.
+            catalogue->SetCommandText(QStringLiteral(
+                "select x.GNDM, x.GNMC, x.Gnpy from XTGN_JXS x where x.GNDM like :prefix and x.SFCD = '1' "
+                "and exists (select 1 from czygn_jxs g where g.gndm = x.qxdm and g.bmdm = :bmdm "
+                "and g.czydm = :czydm) order by x.GNDM"));
+            catalogue->ParamByName(QStringLiteral("bmdm")).value = DealerCode;
+            catalogue->ParamByName(QStringLiteral("czydm")).value = OperatorCode;
+        }
+        catalogue->ParamByName(QStringLiteral("prefix")).value = prefix + QLatin1Char('%');
+        catalogue->Open();
+        for (catalogue->First(); !catalogue->Eof(); catalogue->Next())
+            entries.push_back({catalogue->FieldByName(QStringLiteral("GNDM")).AsString().trimmed(),
+                               catalogue->FieldByName(QStringLiteral("GNMC")).AsString().trimmed(),
+                               catalogue->FieldByName(QStringLiteral("Gnpy")).AsString().trimmed()});
+    } catch (...) {
+        ok = false;
+    }
+    try {
+        catalogue->Close();
+    } catch (...) {
+    }
+    // Codes in character order on every database (collations differ on punctuation such as ")").
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.code < b.code; });
+    for (const Entry& e : entries)
+        AddFunctionNode(tree, e.caption, lastNode(tree), e.code, e.function);
+    if (expandAll) tree->expandAll();
+    if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+    return ok;
+}
+
+void LocateNodeIn(QTreeWidget* tree, const QString& functionCode) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        forEachNode(tree->topLevelItem(i), [&](QTreeWidgetItem* node) {
+            if (NodeData(node).FunctionCode != functionCode) return;
+            tree->setCurrentItem(node);
+            node->setExpanded(true);
+        });
+}
+
+bool CheckQX(const QString& table, const QString& approverField, const QString& contractNo,
+             bool showMessage) {
+    QString approver, step, state;
+    ClientDataSet* ds = dm->cds_pub;
+    ds->Close();
+    ds->SetCommandText(QStringLiteral("select coalesce(%1, '') as aaa, dshj, dszt from %2 where htbh = :htbh")
+                           .arg(approverField, table));
+    ds->ParamByName(QStringLiteral("htbh")).value = contractNo;
+    ds->Open();
+    if (!ds->IsEmpty()) {
+        approver = ds->FieldByName(QStringLiteral("aaa")).AsString().trimmed();
+        step = ds->FieldByName(QStringLiteral("dshj")).AsString().trimmed();
+        state = ds->FieldByName(QStringLiteral("dszt")).AsString().trimmed();
+    }
+    if (approver.isEmpty()) return true;
+    if (step == QStringLiteral("预收处理") && state == QLatin1String("2")) return true;
+    if (showMessage)
+        ShowError(QStringLiteral("对不起，该单据'") + ds->FieldByName(QStringLiteral("dshj")).AsString() +
+                  QStringLiteral("'环节还未完成审核流程。  "));
+    return false;
+}
+
+} // namespace tarvik

@@ -1,0 +1,302 @@
+// The main window's menu bar, the program-update check, the notice reminder in the tray icon, the
+// hand-over to the after-sales client, the application-wide error rule and the device retries.
+#include "core/datam.h"
+#include "core/mainf.h"
+#include "core/pub.h"
+#include "core/sharedroutines.h"
+#include "core/update.h"
+#include "platform/devices/devices.h"
+#include "platform/win/inifile.h"
+#include "platform/win/system.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace tarvik {
+
+namespace {
+
+QTimer* newTimer(QObject* owner, const QString& name, int intervalMs, bool running) {
+    auto* t = new QTimer(owner);
+    t->setObjectName(name);
+    t->setInterval(intervalMs);
+    if (running) t->start();
+    return t;
+}
+
+// The tray images: the still icon and the frames the blinking cycles through.
+QVector<QIcon> trayImages() {
+    QVector<QIcon> icons;
+    const QColor colours[] = {QColor(0x2a, 0x6a, 0xc8), QColor(0xe0, 0x30, 0x30),
+                              QColor(0xff, 0xff, 0xff, 0)};
+    for (const QColor& c : colours) {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(c);
+        p.setPen(c.alpha() ? c.darker() : Qt::transparent);
+        p.drawRoundedRect(1, 3, 14, 10, 2, 2);
+        icons << QIcon(pm);
+    }
+    return icons;
+}
+
+bool containsAny(const QString& text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (text.contains(QString::fromUtf8(w))) return true;
+    return false;
+}
+
+} // namespace
+
+void Tmainf::buildMenu() {
+    QMenuBar* bar = menuBar();
+    const struct {
+        const char* name;
+        const char* caption;
+        void (Tmainf::*handler)();
+    } items[] = {
+        {"N95", "行事历", &Tmainf::N95Click},    {"N96", "在线升级", &Tmainf::N96Click},
+        {"N97", "注销", &Tmainf::N97Click},      {"N13", "在线消息", &Tmainf::N13Click},
+        {"BBS2", "BBS论坛", &Tmainf::BBS2Click}, {"nXSWZ", "销售网站", &Tmainf::nXSWZClick},
+        {"ToWX", "售后", &Tmainf::ToWXClick},
+    };
+    for (const auto& item : items) {
+        QAction* action = bar->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QString::fromUtf8(item.name));
+        connect(action, &QAction::triggered, this, item.handler);
+    }
+}
+
+void Tmainf::buildTimers() {
+    Timer2 = newTimer(this, QStringLiteral("Timer2"), 60000, true);
+    ywxtztime = newTimer(this, QStringLiteral("ywxtztime"), 600000, true);
+    getklxx = newTimer(this, QStringLiteral("getklxx"), 5000, false);
+    cstcq = newTimer(this, QStringLiteral("cstcq"), 60000, false);
+    csdhb = newTimer(this, QStringLiteral("csdhb"), 6000, false);
+    qinuo = newTimer(this, QStringLiteral("qinuo"), 1000, false);
+    dhbdc = newTimer(this, QStringLiteral("dhbdc"), 1000, false);
+    gjzl = newTimer(this, QStringLiteral("gjzl"), 2000, false);
+    wjld = newTimer(this, QStringLiteral("wjld"), 4000, false);
+    getdhbxx = newTimer(this, QStringLiteral("getdhbxx"), 1000, false);
+    TrayCycle = newTimer(this, QStringLiteral("TrayCycle"), 400, false);
+    connect(Timer2, &QTimer::timeout, this, &Tmainf::Timer2Timer);
+    connect(ywxtztime, &QTimer::timeout, this, &Tmainf::ywxtztimeTimer);
+    connect(cstcq, &QTimer::timeout, this, &Tmainf::cstcqTimer);
+    connect(csdhb, &QTimer::timeout, this, &Tmainf::csdhbTimer);
+    connect(gjzl, &QTimer::timeout, this, &Tmainf::gjzlTimer);
+    connect(TrayCycle, &QTimer::timeout, this, [this] {
+        if (ImageList1.isEmpty()) return;
+        TrayImageIndex = (TrayImageIndex + 1) % int(ImageList1.size());
+        TrayIcon1->setIcon(ImageList1[TrayImageIndex]);
+    });
+
+    ImageList1 = trayImages();
+    TrayIcon1 = new QSystemTrayIcon(ImageList1[0], this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setToolTip(QStringLiteral("整车销售经销商端"));
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this] {
+        showNormal();
+        raise();
+        activateWindow();
+    });
+}
+
+// ---------------------------------------------------------------- menu commands
+
+void Tmainf::N95Click() {
+    ShowNamedForm(QStringLiteral("Txslf"), QStringLiteral("xslf"));
+}
+
+void Tmainf::N96Click() {
+    if (SkipUpdateCheck) return;
+    const QString question =
+        IsNewerVersion(dm->LatestVersion, dm->ProgramVersion)
+            ? QStringLiteral("发现新版本<") + dm->LatestVersion + QStringLiteral(">,是否需要升级？")
+            : QStringLiteral("您当前使用的版本为<") + dm->ProgramVersion +
+                  QStringLiteral(">，已经是最新版本，需要重新升级吗？");
+    if (MessageBox(question, QStringLiteral("警告"), MsgIcon::Question, {mbYes, mbNo}, mbYes) != mbNo)
+        StartUpgradeDownload();
+}
+
+void Tmainf::N97Click() {
+    const QList<WorkForm*> forms = workForms();
+    for (auto it = forms.crbegin(); it != forms.crend(); ++it)
+        if (FormClassName(*it) != QLatin1String("Tczlcf"))
+            if (QMdiSubWindow* w = (*it)->subWindow()) w->close();
+    if (MessageBox(QStringLiteral("注销后将重新登录，确定？"), QStringLiteral("警告"), MsgIcon::Question,
+                   {mbYes, mbNo}, mbYes) != mbYes)
+        return;
+    // A new instance shows the login form again; this one ends without the closing question.
+    UpgradeStarted = QStringLiteral("1");
+    StartProgram(QDir(GetAppPath()).filePath(QLatin1String(kClientProgram)), {});
+    EndProgram();
+}
+
+void Tmainf::N13Click() {
+    ShowNamedForm(QStringLiteral("Tmessagef"), QStringLiteral("messagef"));
+}
+
+void Tmainf::BBS2Click() {
+    try {
+        dispatcher_.ForumSession();
+    } catch (...) {
+        return; // an error in the update opens nothing
+    }
+    ShellOpen(ServerWebUrl(QStringLiteral("/xsbbs/index.asp?dm=") + OperatorCode));
+}
+
+void Tmainf::nXSWZClick() {
+    if (DealerBrand != QStringLiteral("广汽丰田") && DealerBrand != QStringLiteral("一汽丰田") &&
+        DealerBrand != QStringLiteral("沃尔沃"))
+        return;
+    QString address;
+    try {
+        address = IniFile(QDir(GetExeDir()).filePath(QStringLiteral("System.ini")))
+                      .ReadString(QStringLiteral("default"), QStringLiteral("url"));
+    } catch (...) {
+    }
+    if (address.isEmpty())
+        QueryString(QStringLiteral("select mb_threadName from t_copy where cp = :cp"),
+                    QStringLiteral("mb_threadName"), address, {{QStringLiteral("cp"), DealerBrand}});
+    if (address.isEmpty()) return;
+    // The browser form belongs to the link with other dealer systems; it receives the address.
+    if (WorkForm* open = FindForm(QStringLiteral("webbrowserform_f"))) return showForm(open);
+    QWidget* made = Forms().create(QStringLiteral("TWebBrowserForm_f"));
+    if (!made) {
+        ShellOpen(address);
+        return;
+    }
+    if (auto* target = dynamic_cast<DispatchTarget*>(made)) target->DispatchArgument(QString(), address);
+    if (auto* work = qobject_cast<WorkForm*>(made)) return showForm(work);
+    made->show();
+}
+
+void Tmainf::ToWXClick() {
+    StartAfterSalesClient(QString());
+}
+
+void Tmainf::StartUpgradeDownload() {
+    UpgradeStarted = QStringLiteral("1");
+    const bool ownHost = DeployKind == QLatin1String("1") || DeployKind == QLatin1String("2");
+    // A failure to start the update program is not reported: the window closes in any case.
+    StartGetPack(ownHost ? dm->UpdateServerHost : dm->ServerWebAddress, dm->LatestVersion);
+    close();
+}
+
+void Tmainf::StartAfterSalesClient(const QString& functionCode) {
+    // The after-sales client lies in the folder "wx" beside a two-letter program folder.
+    const QString programDir = QDir(GetAppPath()).absolutePath() + QLatin1Char('/');
+    const QString program = programDir.left(programDir.size() - 3) + QStringLiteral("wx/servdesk");
+    if (!QFileInfo::exists(program)) {
+        ShowPlainMessage(QStringLiteral("找不到售后系统有关程序！      "));
+        return;
+    }
+    hide();
+    const QStringList args = {
+        DealerCode,  OperatorName,        OperatorPassword,
+        ConnectMode, QStringLiteral("0"), BranchCode.isEmpty() ? QStringLiteral("kvqt9999") : QString(),
+        functionCode};
+    if (StartProgram(program, args)) {
+        UpgradeStarted = QStringLiteral("1"); // the sales client ends without asking
+        EndProgram();
+        return;
+    }
+    MessageBox(QStringLiteral("售后系统程序已经损坏，请重新安装！     "), QStringLiteral("警告"),
+               MsgIcon::Warning);
+    show();
+}
+
+// ---------------------------------------------------------------- timers and tray
+
+void Tmainf::Timer2Timer() {
+    if (SkipUpdateCheck || !IsNewerVersion(dm->LatestVersion, dm->ProgramVersion)) return;
+    Timer2->stop(); // asks once per run
+    if (MessageBox(QStringLiteral("系统最新版本已发布，是否要更新系统？"), QStringLiteral("提示"),
+                   MsgIcon::Question, {mbYes, mbNo}, mbYes) != mbNo)
+        StartUpgradeDownload();
+}
+
+void Tmainf::ywxtztimeTimer() {
+    if (countNotices() != 0) StartTrayBlinking();
+}
+
+void Tmainf::StartTrayBlinking() {
+    // Once notices wait, the icon blinks for the rest of the run.
+    if (!TrayCycle->isActive()) TrayCycle->start();
+}
+
+bool Tmainf::TrayBlinking() const {
+    return TrayCycle && TrayCycle->isActive();
+}
+
+// ---------------------------------------------------------------- application-wide handlers
+
+void Tmainf::ApplicationEvents1Exception(const QString& message) {
+    const QString upper = message.toUpper();
+    AppServerConnection* conn = dm ? dm->SocketConnection1 : nullptr;
+    auto reconnect = [conn](bool dropFirst) {
+        if (!conn) return;
+        if (dropFirst) conn->close();
+        if (!conn->connected()) conn->open();
+    };
+    if (containsAny(upper, {"SOCKET", "非套接字", "OPERATION"})) return reconnect(false);
+    if (upper.contains(QLatin1String("RUNTIME"))) return reconnect(true);
+    if (containsAny(upper, {"RPC", "连接"})) return reconnect(true);
+    ShowPlainMessage(message);
+}
+
+void Tmainf::ApplicationEvents1Activate() {
+    AppServerConnection* conn = dm ? dm->SocketConnection1 : nullptr;
+    if (!conn || conn->connected()) return;
+    try {
+        conn->open();
+    } catch (...) {
+        MessageBox(QStringLiteral("无法连接到服务器，请检查网络是否正常！"), QStringLiteral("警告"),
+                   MsgIcon::Warning);
+    }
+}
+
+// ---------------------------------------------------------------- device retries
+
+void Tmainf::cstcqTimer() {
+    if (TrafficCounter().FluxStart(CounterHandle, 1) != 0) {
+        cstcq->stop();
+        CounterFirstRead = true;
+        getklxx->start();
+        TrafficEntryOpen = false;
+        return;
+    }
+    cstcq->stop();
+    if (MessageBox(QStringLiteral("无法检测到客流探测器，请检查探测器是否正常。该电脑是否有客流探测器？"),
+                   QStringLiteral("提示"), MsgIcon::Question, {mbYes, mbNo}, mbYes) == mbNo)
+        IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")))
+            .WriteString(QStringLiteral("login"), QStringLiteral("kltcq"), QStringLiteral("0"));
+    else
+        cstcq->start();
+}
+
+void Tmainf::csdhbTimer() {
+    if (PhoneBox().BeginCard(0, kPhoneBoxKey)) {
+        AwaitingCallerId = false;
+        csdhb->stop();
+        return;
+    }
+    csdhb->stop();
+    MessageBox(QStringLiteral("找不到Vornel电话宝，请检查连接是否正常"), QStringLiteral("温馨提示"),
+               MsgIcon::Information);
+    csdhb->start();
+}
+
+void Tmainf::gjzlTimer() {
+    PhoneBoxReady = true;
+    gjzl->stop();
+}
+
+} // namespace tarvik
