@@ -1,0 +1,397 @@
+#include "core/datam.h"
+#include "core/login.h"
+#include "core/mainf.h"
+#include "core/pub.h"
+#include "core/sharedroutines.h"
+#include "loginfixture.h"
+#include "platform/data/errors.h"
+#include "platform/devices/fakedevices.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+class MainWindow : public LoginFixture {
+  protected:
+    void SetUp() override {
+        LoginFixture::SetUp();
+        SetFormRegistry(&registry_);
+    }
+    void TearDown() override {
+        if (frame_) {
+            frame_->UpgradeStarted = "1";
+            delete frame_;
+        }
+        SetFormRegistry(nullptr);
+        SetShellOpener(nullptr);
+        LoginFixture::TearDown();
+    }
+    void loginAs(const QString& op, const QString& branch = QString()) {
+        login("D001", branch, op, kPassword);
+        ASSERT_TRUE(form_->LoggedIn);
+    }
+    Tmainf& created() {
+        frame_ = new Tmainf;
+        return *frame_;
+    }
+    Tmainf& shown() {
+        created().show();
+        return *frame_;
+    }
+    void withIni(const QString& loginSection) {
+        writeIni(
+            "[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n"
+            "[login]\n" +
+            loginSection);
+    }
+    FormRegistry registry_;
+    Tmainf* frame_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWindow, CreationReadsTheDealerSwitches) {
+    ts_.exec(
+        "insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'ZHCL', '1'), ('D001', null, "
+        "'ZHCLKCS', '0'), "
+        "('D001', '', 'XSHTXJ', '1'), ('D001', '', 'XSHTXCHCX', '1'), ('D001', '', 'QKTSJBC', '1'), "
+        "('D001', '', 'BXFKFS', '现金'), ('D001', '', 'SPFKFS', '转账'), ('D001', '', 'SKFS', '2'), "
+        "('D001', '', 'ZBIPDX', '10.0.0.5'), ('D001', 'F01', 'ZBIPDX', ''), ('D001', 'F01', 'ZHCLKCS', '1'), "
+        "('D002', '', 'ZHCL', '1');"
+        "insert into b_lxcb (jxsh, lxcb) values ('D001', 5.25)");
+    loginAs("管理员");
+    DirectSaleAllowed = true;
+    created();
+    EXPECT_TRUE(DecorationInContracts);
+    EXPECT_FALSE(AllowZeroStockDecoration);
+    EXPECT_TRUE(DirectSaleAllowed);
+    EXPECT_TRUE(FreeVehicleSearch);
+    EXPECT_TRUE(AllowDuplicateProspectPhone);
+    EXPECT_EQ(InsurancePayMode, "现金");
+    EXPECT_EQ(PlateFeePayMode, "转账");
+    EXPECT_EQ(ReceiptMode, "2");
+    EXPECT_DOUBLE_EQ(InterestRate, 5.25);
+    EXPECT_EQ(ini().ReadString("zbip", "computerserver1"), "10.0.0.5/");
+    EXPECT_EQ(ini().ReadString("zbip", "computerserver2"), "10.0.0.5/");
+    EXPECT_TRUE(DesktopDir.endsWith('/'));
+    EXPECT_EQ(dm->GlobalJxsk_cds->RecordCount(), 3);
+    EXPECT_EQ(dm->cds_fgsjc->RecordCount(), 3);
+}
+
+TEST_F(MainWindow, CreationForAnOutlet) {
+    ts_.exec("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'XSHTXJ', '1'), "
+             "('D001', 'F01', 'ZBIPDX', ''), ('D001', 'F01', 'ZHCLKCS', '1')");
+    writeIni(
+        "[ip]\ncomputerserver1=127.0.0.1/\n[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n[zbip]\ncomputerserver1=old/\n");
+    loginAs("李四", "一号店");
+    DirectSaleAllowed = true;
+    created();
+    EXPECT_FALSE(DirectSaleAllowed); // reset; the dealer's own rows do not apply to the outlet
+    EXPECT_TRUE(AllowZeroStockDecoration);
+    EXPECT_EQ(ini().ReadString("zbip", "computerserver1", "x"), "");
+    EXPECT_EQ(ini().ReadString("zbip", "computerserver2", "x"), "");
+    EXPECT_DOUBLE_EQ(InterestRate, 0); // no b_lxcb row
+}
+
+TEST_F(MainWindow, DayCountersOfTheDealerAndOfAnOutlet) {
+    ts_.exec(
+        "insert into jxs_gkjd (jxsh, zyh, fgsh, jqrq) values ('D001', 'G1', '', '20240517'), "
+        "('D001', 'G2', '', '20240517'), ('D001', 'G3', 'F01', '20240517'), ('D001', 'G4', '', '20240516'), "
+        "('D001', 'G6', null, '20240517'), ('D002', 'G5', '', '20240517');"
+        "insert into xsht (htbh, jxsh, fgsh, zt, qyrq, jcrq) values "
+        "('H1', 'D001', '', '1', '20240503', null), ('H2', 'D001', '', '1', '20240430', null), "
+        "('H3', 'D001', '', '0', '20240510', null), ('H4', 'D001', 'F01', '1', '20240501', null), "
+        "('H5', 'D001', '', '2', '20240401', '20240517'), ('H6', 'D001', 'F01', '2', '20240402', "
+        "'20240517'), "
+        "('H7', 'D001', null, '1', '20240505', '20240517'), ('H8', 'D002', '', '1', '20240505', '20240517')");
+    loginAs("管理员");
+    Tmainf& w = shown();
+    EXPECT_EQ(w.Label4->text(), "本日集客数：");
+    EXPECT_EQ(w.Label5->text(), "本月合同数(未交车)：");
+    EXPECT_EQ(w.Label6->text(), "本日交车数：");
+    EXPECT_EQ(w.DayProspectsValue->text(), "2");
+    EXPECT_EQ(w.MonthContractsValue->text(), "1");
+    EXPECT_EQ(w.DayDeliveriesValue->text(), "1");
+    delete frame_;
+    frame_ = nullptr;
+    delete form_;
+    form_ = nullptr;
+    ts_.exec("delete from czrz");
+    loginAs("李四", "一号店");
+    Tmainf& o = shown();
+    EXPECT_EQ(o.DayProspectsValue->text(), "1");
+    EXPECT_EQ(o.MonthContractsValue->text(), "1");
+    EXPECT_EQ(o.DayDeliveriesValue->text(), "1");
+}
+
+TEST_F(MainWindow, PasswordAgeReminder) {
+    // The administrator changed the password on 2024-01-01: 137 days before the server date.
+    const struct {
+        const char* mr;
+        const char* op;
+        bool reminded;
+    } cases[] = {{"0", "管理员", false},
+                 {"200", "管理员", false},
+                 {"137", "管理员", false},
+                 {"136", "管理员", true},
+                 {"30", "李四", true} /* never changed */};
+    bool modalShown = false;
+    registry_.add("Txgmmf", [&modalShown] {
+        auto* d = new QDialog;
+        d->setObjectName("xgmmf");
+        return d;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mr) + " " + c.op);
+        ts_.exec(QStringLiteral("update cssz set mc = '%1' where bh = 'MR'").arg(c.mr));
+        ts_.exec("delete from czrz");
+        loginAs(QString::fromUtf8(c.op), QString::fromUtf8(c.op) == "李四" ? "一号店" : "");
+        if (c.reminded) {
+            dialogs_.expect("警告", "您的密码已长时间没修改，请修改！");
+            dialogs_.expectModal("xgmmf", [&modalShown](QDialog& d) {
+                modalShown = true;
+                d.reject();
+            });
+        }
+        modalShown = false;
+        shown();
+        EXPECT_EQ(dialogs_.pending(), 0);
+        EXPECT_EQ(modalShown, c.reminded);
+        delete frame_;
+        frame_ = nullptr;
+        delete form_;
+        form_ = nullptr;
+    }
+    // A value that is no whole number is an error for the application-wide handler.
+    ts_.exec("update cssz set mc = 'x' where bh = 'MR'");
+    ts_.exec("delete from czrz");
+    loginAs("管理员");
+    EXPECT_THROW(created().FormShow(), Error);
+}
+
+TEST_F(MainWindow, TrafficCounterStart) {
+    FakeTrafficCounter counter;
+    withIni("kltcq=1\ncomk=COM3\nklltcpl=2000\nywxtz=30000\n");
+    loginAs("管理员");
+    Tmainf& w = shown();
+    EXPECT_EQ(counter.calls, QStringList({"FluxOpen(COM3)", "FluxStart(7,1)"}));
+    EXPECT_EQ(w.CounterHandle, 7);
+    EXPECT_TRUE(w.CounterFirstRead);
+    EXPECT_TRUE(w.getklxx->isActive());
+    EXPECT_EQ(w.getklxx->interval(), 2000);
+    EXPECT_EQ(w.ywxtztime->interval(), 30000);
+    EXPECT_FALSE(w.cstcq->isActive());
+    // closing clears the counter while it runs
+    dialogs_.expectAnswer("提示！", "您确定要退出本系统吗？", true);
+    EXPECT_TRUE(w.FormCloseQuery());
+    EXPECT_EQ(counter.calls.last(), "FluxClearCounter(7)");
+}
+
+TEST_F(MainWindow, TrafficCounterThatDoesNotStart) {
+    FakeTrafficCounter counter;
+    counter.startResult = 0;
+    const QString question =
+        "无法检测到客流探测器，请检查探测器是否正常，电源是否打开？\n\n该电脑是否安装有客流探测器？";
+    for (bool hasCounter : {false, true}) {
+        SCOPED_TRACE(hasCounter);
+        withIni("kltcq=1\ncomk=COM3\n");
+        ts_.exec("delete from czrz");
+        loginAs("管理员");
+        dialogs_.expectAnswer("提示", question, hasCounter);
+        Tmainf& w = shown();
+        EXPECT_FALSE(w.getklxx->isActive());
+        EXPECT_EQ(w.getklxx->interval(), 5000); // missing poll interval: the design value
+        EXPECT_EQ(w.cstcq->isActive(), hasCounter);
+        EXPECT_EQ(ini().ReadString("login", "kltcq"), hasCounter ? "1" : "0");
+        if (hasCounter) {
+            // the retry finds it
+            counter.startResult = 1;
+            w.cstcqTimer();
+            EXPECT_FALSE(w.cstcq->isActive());
+            EXPECT_TRUE(w.getklxx->isActive());
+            EXPECT_TRUE(w.CounterFirstRead);
+        }
+        delete frame_;
+        frame_ = nullptr;
+        delete form_;
+        form_ = nullptr;
+    }
+    // no counter on the port: nothing more, silently
+    counter.handle = 0;
+    counter.calls.clear();
+    withIni("kltcq=1\ncomk=COM3\n");
+    ts_.exec("delete from czrz");
+    loginAs("管理员");
+    Tmainf& w = shown();
+    EXPECT_EQ(counter.calls, QStringList({"FluxOpen(COM3)"}));
+    EXPECT_FALSE(w.getklxx->isActive());
+    EXPECT_FALSE(w.cstcq->isActive());
+}
+
+TEST_F(MainWindow, TelephoneBoxes) {
+    FakePhoneBox first;
+    FakeSecondPhoneBox second;
+    withIni("dhbtcq=1\ndhlyyxsj=12\n");
+    loginAs("管理员");
+    {
+        Tmainf& w = shown();
+        EXPECT_EQ(first.calls, QStringList({"BeginCard(0,20070101)", "RegisteAppMainWndHandle",
+                                            "ResetCallerIDBuffer(0)"}));
+        EXPECT_TRUE(w.PhoneBoxReady);
+        EXPECT_TRUE(w.AwaitingCallerId);
+        EXPECT_EQ(w.PhoneEvents, &first.events);
+        EXPECT_EQ(w.MinRecordLength, 12);
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_EQ(started[0], QDir(binDir()).filePath("wavechoice"));
+        EXPECT_TRUE(startArgs[0].isEmpty());
+        EXPECT_TRUE(second.calls.isEmpty());
+    }
+    // the second type, with and without a recording folder of the dealer
+    first.present = false;
+    for (bool folderSet : {false, true}) {
+        SCOPED_TRACE(folderSet);
+        delete frame_;
+        frame_ = nullptr;
+        if (folderSet)
+            ts_.exec("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'LY', ' D:\\ly\\ ')");
+        Tmainf& w = shown();
+        EXPECT_TRUE(w.qinuo->isActive());
+        EXPECT_TRUE(w.SwindFirstTick);
+        EXPECT_EQ(second.calls.mid(second.calls.size() - 2), QStringList({"SW_Init", "SW_SetType(1)"}));
+        EXPECT_EQ(w.RecordingFolder, folderSet ? "D:\\ly\\" : QDir(binDir()).filePath("call") + "/");
+    }
+    // neither: the box is looked for again every six seconds
+    second.count = 0;
+    delete frame_;
+    frame_ = nullptr;
+    dialogs_.expect("温馨提示", "找不到Vornel电话宝，请检查连接是否正常。");
+    Tmainf& w = shown();
+    EXPECT_TRUE(w.csdhb->isActive());
+    EXPECT_EQ(w.csdhb->interval(), 6000);
+    dialogs_.expect("温馨提示", "找不到Vornel电话宝，请检查连接是否正常");
+    w.csdhbTimer();
+    EXPECT_TRUE(w.csdhb->isActive());
+    first.present = true;
+    w.csdhbTimer();
+    EXPECT_FALSE(w.csdhb->isActive());
+}
+
+TEST_F(MainWindow, DevicesOffStartNothing) {
+    FakeTrafficCounter counter;
+    FakePhoneBox box;
+    loginAs("管理员");
+    Tmainf& w = shown();
+    EXPECT_TRUE(counter.calls.isEmpty());
+    EXPECT_TRUE(box.calls.isEmpty());
+    EXPECT_FALSE(w.getklxx->isActive());
+    EXPECT_TRUE(w.Timer2->isActive());
+    EXPECT_TRUE(w.ywxtztime->isActive());
+    EXPECT_EQ(w.ywxtztime->interval(), 600000);
+}
+
+TEST_F(MainWindow, VisibleSalespeopleFollowTheStaffRecords) {
+    ts_.exec("insert into zyxx (fwzh, zydm, fgsh, zymc, ssld) values ('D001', 'Z1', '', '张三', '李四'), "
+             "('D001', 'Z2', '', '王五', '张三'), ('D001', 'Z3', '', '李四', '王五'), ('D001', 'Z4', '', "
+             "'赵六', '孙七')");
+    loginAs("李四", "一号店");
+    EXPECT_EQ(shown().VisibleSalespeople, "李四,张三,王五");
+    delete frame_;
+    frame_ = nullptr;
+    ts_.exec("delete from czrz");
+    delete form_;
+    form_ = nullptr;
+    loginAs("管理员");
+    EXPECT_EQ(shown().VisibleSalespeople, "管理员");
+}
+
+TEST_F(MainWindow, NoticesMakeTheTrayIconBlink) {
+    ts_.exec("insert into tzggml (bh, zt) values ('N1', '0'), ('N2', '1'), ('N3', '1');"
+             "insert into tzggnr (bh, fwzh, hzzt) values ('N1', 'D001', '0'), ('N2', 'D002', '0'), ('N3', "
+             "'D001', '1')");
+    loginAs("管理员");
+    Tmainf& w = shown();
+    EXPECT_TRUE(w.TrayBlinking()); // N3: received notices count as well
+    EXPECT_EQ(w.TrayCycle->interval(), 400);
+    const int before = w.TrayImageIndex;
+    QTest::qWait(450);
+    EXPECT_NE(w.TrayImageIndex, before);
+}
+
+TEST_F(MainWindow, NoticeTimerStartsTheBlinking) {
+    loginAs("管理员");
+    Tmainf& w = shown();
+    EXPECT_FALSE(w.TrayBlinking());
+    w.ywxtztimeTimer();
+    EXPECT_FALSE(w.TrayBlinking());
+    ts_.exec("insert into tzggml (bh, zt) values ('N9', '2'); insert into tzggnr (bh, fwzh) values ('N9', "
+             "'D001')");
+    w.ywxtztimeTimer();
+    EXPECT_TRUE(w.TrayBlinking());
+    ts_.exec("delete from tzggnr");
+    w.ywxtztimeTimer();
+    EXPECT_TRUE(w.TrayBlinking()); // for the rest of the run
+}
+
+TEST_F(MainWindow, TreePanelTogglesAndStatusBarClicks) {
+    writeIni("[ip]\ncomputerserver1=127.0.0.1/"
+             "\n[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n[supplier]\nweb=www.vornel.example\n");
+    loginAs("管理员");
+    Tmainf& w = shown();
+    EXPECT_EQ(w.pnlLeft->width(), 161);
+    EXPECT_FALSE(w.left_btn->isHidden());
+    EXPECT_TRUE(w.right_btn->isHidden());
+    w.left_btnClick();
+    EXPECT_EQ(w.pnlLeft->maximumWidth(), 0);
+    EXPECT_TRUE(w.left_btn->isHidden());
+    EXPECT_FALSE(w.right_btn->isHidden());
+    w.right_btnClick();
+    EXPECT_EQ(w.pnlLeft->maximumWidth(), 185);
+    EXPECT_FALSE(w.left_btn->isHidden());
+    EXPECT_TRUE(w.right_btn->isHidden());
+
+    QStringList opened;
+    SetShellOpener([&](const QUrl& url) {
+        opened << url.toString();
+        return true;
+    });
+    for (int x : {5, 199, 200, 1039}) {
+        w.StatusBarClickX = x;
+        w.StatusBar1Click();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    w.StatusBarClickX = 1040; // the slogan panel, and beyond its width to the right edge
+    w.StatusBar1Click();
+    w.StatusBarClickX = 3000;
+    w.StatusBar1Click();
+    EXPECT_EQ(opened, QStringList({"http://www.vornel.example", "http://www.vornel.example"}));
+}
+
+TEST_F(MainWindow, CachedBackgroundPictureIsNotFetchedAgain) {
+    loginAs("管理员");
+    ASSERT_EQ(dm->HeaderPictureFile, "top.jpg");
+    QDir().mkpath(binDir() + "/images");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(binDir() + "/images/top.jpg", "JPG"));
+    Tmainf& w = shown();
+    EXPECT_EQ(w.BackgroundPicture.size(), QSize(40, 30));
+    EXPECT_EQ(ini().ReadString("login", "picture", "none"), "none");
+}
+
+TEST_F(MainWindow, BackgroundPictureThatCannotBeFetched) {
+    loginAs("管理员");
+    dm->ServerAddress = "127.0.0.1:9"; // nothing answers there
+    Tmainf& w = shown();
+    EXPECT_TRUE(w.BackgroundPicture.isNull());
+    EXPECT_TRUE(QDir(binDir() + "/images").exists());
+    EXPECT_EQ(ini().ReadString("login", "picture", "none"), "none");
+}
