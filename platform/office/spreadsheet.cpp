@@ -1,0 +1,545 @@
+#include "platform/office/spreadsheet.h"
+
+#include "platform/office/zipfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <freexl.h>
+
+namespace tarvik {
+
+// --- cell references
+
+bool ParseCellReference(const QString& ref, int* row, int* col) {
+    int i = 0, c = 0, r = 0;
+    const QString s = ref.trimmed().remove(QLatin1Char('$'));
+    while (i < s.size() && s[i].isLetter() && s[i].unicode() < 128) {
+        c = c * 26 + (s[i].toUpper().unicode() - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || i == s.size()) return false;
+    bool ok = false;
+    r = s.mid(i).toInt(&ok);
+    if (!ok || r < 1) return false;
+    *row = r - 1;
+    *col = c - 1;
+    return true;
+}
+
+QString ColumnLetters(int col) {
+    QString s;
+    for (int n = col + 1; n > 0; n = (n - 1) / 26)
+        s.prepend(QChar(u'A' + (n - 1) % 26));
+    return s;
+}
+
+QString TemporarySibling(const QString& target) {
+    const QFileInfo fi(target);
+    return fi.absolutePath() + QStringLiteral("/.~%1.%2.part")
+                                   .arg(fi.fileName())
+                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+bool ReplaceFile(const QString& temporary, const QString& target, QString* error) {
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        QFile::remove(temporary);
+        if (error) *error = QStringLiteral("文件 %1 无法覆盖").arg(target);
+        return false;
+    }
+    if (!QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        if (error) *error = QStringLiteral("文件 %1 无法写入").arg(target);
+        return false;
+    }
+    return true;
+}
+
+// --- Sheet
+
+const SheetCell* Sheet::cell(int row, int col) const {
+    if (row < 0 || row >= rows_.size() || col < 0 || col >= rows_[row].size()) return nullptr;
+    const SheetCell& c = rows_[row][col];
+    return c.value.isNull() && c.format.isDefault() ? nullptr : &c;
+}
+
+QVariant Sheet::value(int row, int col) const {
+    const SheetCell* c = cell(row, col);
+    return c ? c->value : QVariant();
+}
+
+void Sheet::setCell(int row, int col, const QVariant& value, const CellFormat& format) {
+    if (row < 0 || col < 0) return;
+    if (rows_.size() <= row) rows_.resize(row + 1);
+    QVector<SheetCell>& r = rows_[row];
+    if (r.size() <= col) r.resize(col + 1);
+    r[col].value = value;
+    r[col].format = format;
+    columns_ = qMax(columns_, col + 1);
+}
+
+void Sheet::setValue(int row, int col, const QVariant& value) {
+    const SheetCell* c = cell(row, col);
+    setCell(row, col, value, c ? c->format : CellFormat());
+}
+
+QString Sheet::text(int row, int col) const {
+    const QVariant v = value(row, col);
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return QString();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::abs(d) < 1e15 && d == std::floor(d)) return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return v.toString();
+    }
+}
+
+void Sheet::insertRows(int row, int count) {
+    if (count <= 0 || row < 0) return;
+    if (row < rows_.size()) rows_.insert(row, count, QVector<SheetCell>());
+    for (CellRange& m : merges) {
+        if (m.firstRow >= row) {
+            m.firstRow += count;
+            m.lastRow += count;
+        } else if (m.lastRow >= row) {
+            m.lastRow += count;
+        }
+    }
+}
+
+void Sheet::clearRow(int row) {
+    if (row >= 0 && row < rows_.size()) rows_[row].clear();
+    merges.erase(std::remove_if(merges.begin(), merges.end(),
+                                [row](const CellRange& m) { return m.firstRow == row && m.lastRow == row; }),
+                 merges.end());
+}
+
+int Sheet::columnOfTitle(int titleRow, const QString& title) const {
+    const QString want = title.trimmed();
+    for (int c = 0; c < columns_; ++c)
+        if (text(titleRow, c).trimmed() == want) return c;
+    return -1;
+}
+
+QStringList Sheet::rowTexts(int row) const {
+    QStringList out;
+    for (int c = 0; c < columns_; ++c)
+        out << text(row, c).trimmed();
+    return out;
+}
+
+// --- Workbook
+
+Sheet& Workbook::addSheet(const QString& name) {
+    sheets.append(Sheet());
+    sheets.last().name = name;
+    return sheets.last();
+}
+
+Sheet* Workbook::sheetByName(const QString& name) {
+    for (Sheet& s : sheets)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
+    return nullptr;
+}
+
+bool Workbook::load(const QString& path, QString* error) {
+    sheets.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("文件 %1 无法打开").arg(path);
+        return false;
+    }
+    const QByteArray magic = f.read(8);
+    f.close();
+    if (magic.startsWith("PK\x03\x04")) return loadXlsx(path, error);
+    if (magic == QByteArray::fromHex("d0cf11e0a1b11ae1")) return loadXls(path, error);
+    if (error) *error = QStringLiteral("文件 %1 不是电子表格").arg(path);
+    return false;
+}
+
+namespace {
+
+// Built-in number formats that show dates or times (the CJK ones included).
+bool builtinDateFormat(int id) {
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
+}
+
+// A format code shows a date when it holds a date or time letter outside quotes, escapes and
+// brackets ("[Red]" colours, "[$-804]" locales; "[h]" elapsed hours counts).
+bool customDateFormat(const QString& code) {
+    bool quoted = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar ch = code[i];
+        if (ch == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (ch == QLatin1Char('\\'))
+            ++i;
+        else if (ch == QLatin1Char('[')) {
+            const int end = code.indexOf(QLatin1Char(']'), i);
+            const QString inner = code.mid(i + 1, end - i - 1).toLower();
+            if (inner == QLatin1String("h") || inner == QLatin1String("hh") || inner == QLatin1String("mm") ||
+                inner == QLatin1String("ss"))
+                return true;
+            if (end < 0) return false;
+            i = end;
+        } else {
+            const QChar l = ch.toLower();
+            if (l == QLatin1Char('y') || l == QLatin1Char('d') || l == QLatin1Char('m') ||
+                l == QLatin1Char('h') || l == QLatin1Char('s'))
+                return true;
+        }
+    }
+    return false;
+}
+
+QString resolvePart(const QString& base, const QString& target) {
+    if (target.startsWith(QLatin1Char('/'))) return target.mid(1);
+    return QDir::cleanPath(base + QLatin1Char('/') + target);
+}
+
+// Text of an <si> or <is> element: the <t> texts of its runs, phonetic runs left out.
+QString readRichText(QXmlStreamReader& xml) {
+    const QString end = xml.name().toString();
+    QString text;
+    int skipDepth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("rPh"))
+                ++skipDepth;
+            else if (xml.name() == QLatin1String("t") && skipDepth == 0)
+                text += xml.readElementText();
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("rPh"))
+                --skipDepth;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+struct XlsxStyles {
+    QVector<bool> dateStyle; // by cellXfs index
+    QVector<bool> hasTime;   // the date format shows a time of day
+    QVector<CellFormat> formats;
+};
+
+XlsxStyles readStyles(const QByteArray& data) {
+    XlsxStyles st;
+    QHash<int, QString> custom;
+    QXmlStreamReader xml(data);
+    bool inCellXfs = false;
+    QVector<bool> boldFonts;
+    bool inFonts = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto n = xml.name();
+            if (n == QLatin1String("numFmt")) {
+                custom.insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(),
+                              xml.attributes().value(QLatin1String("formatCode")).toString());
+            } else if (n == QLatin1String("fonts")) {
+                inFonts = true;
+            } else if (inFonts && n == QLatin1String("font")) {
+                boldFonts.append(false);
+            } else if (inFonts && n == QLatin1String("b") && !boldFonts.isEmpty()) {
+                const auto val = xml.attributes().value(QLatin1String("val"));
+                boldFonts.last() = val.isEmpty() || val == QLatin1String("1") || val == QLatin1String("true");
+            } else if (n == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && n == QLatin1String("xf")) {
+                const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+                const int font = xml.attributes().value(QLatin1String("fontId")).toInt();
+                const QString code = custom.value(id);
+                const bool isDate = custom.contains(id) ? customDateFormat(code) : builtinDateFormat(id);
+                const QString lower = code.toLower();
+                const bool time =
+                    isDate && (custom.contains(id)
+                                   ? (lower.contains(QLatin1Char('h')) || lower.contains(QLatin1Char('s')))
+                                   : (id >= 18 && id <= 22) || (id >= 45 && id <= 47) || id == 32 ||
+                                         id == 33 || id == 55 || id == 56);
+                st.dateStyle.append(isDate);
+                st.hasTime.append(time);
+                CellFormat f;
+                if (custom.contains(id))
+                    f.numberFormat = code;
+                else if (id == 49)
+                    f.numberFormat = QStringLiteral("@");
+                if (font >= 0 && font < boldFonts.size()) f.bold = boldFonts[font];
+                st.formats.append(f);
+            }
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("cellXfs"))
+                inCellXfs = false;
+            else if (xml.name() == QLatin1String("fonts"))
+                inFonts = false;
+        }
+    }
+    return st;
+}
+
+bool parseRange(const QString& ref, CellRange* out) {
+    const QStringList parts = ref.split(QLatin1Char(':'));
+    if (parts.isEmpty() || parts.size() > 2) return false;
+    if (!ParseCellReference(parts[0], &out->firstRow, &out->firstCol)) return false;
+    if (parts.size() == 1) {
+        out->lastRow = out->firstRow;
+        out->lastCol = out->firstCol;
+        return true;
+    }
+    return ParseCellReference(parts[1], &out->lastRow, &out->lastCol);
+}
+
+void readSheetXml(const QByteArray& data, const QStringList& shared, const XlsxStyles& styles, Sheet& sheet) {
+    QXmlStreamReader xml(data);
+    int nextRow = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        const auto n = xml.name();
+        if (n == QLatin1String("row")) {
+            const int r = xml.attributes().value(QLatin1String("r")).toInt();
+            nextRow = r > 0 ? r - 1 : nextRow;
+            int nextCol = 0;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isEndElement() && xml.name() == QLatin1String("row")) break;
+                if (!xml.isStartElement() || xml.name() != QLatin1String("c")) continue;
+                const auto attrs = xml.attributes();
+                int row = nextRow, col = nextCol;
+                const QString ref = attrs.value(QLatin1String("r")).toString();
+                if (!ref.isEmpty()) ParseCellReference(ref, &row, &col);
+                nextCol = col + 1;
+                const QString type = attrs.value(QLatin1String("t")).toString();
+                const int style = attrs.value(QLatin1String("s")).toInt();
+                QString raw;
+                bool hasValue = false;
+                QVariant value;
+                while (!xml.atEnd()) {
+                    xml.readNext();
+                    if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
+                    if (!xml.isStartElement()) continue;
+                    if (xml.name() == QLatin1String("v")) {
+                        raw = xml.readElementText();
+                        hasValue = true;
+                    } else if (xml.name() == QLatin1String("is")) {
+                        value = readRichText(xml);
+                    }
+                }
+                if (type == QLatin1String("s")) {
+                    const int i = raw.toInt();
+                    if (hasValue && i >= 0 && i < shared.size()) value = shared[i];
+                } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                    if (hasValue) value = raw;
+                } else if (type == QLatin1String("b")) {
+                    if (hasValue) value = raw.trimmed() == QLatin1String("1");
+                } else if (type != QLatin1String("inlineStr") && hasValue && !raw.isEmpty()) {
+                    bool ok = false;
+                    const double d = raw.toDouble(&ok);
+                    if (!ok) {
+                        value = raw;
+                    } else if (style < styles.dateStyle.size() && styles.dateStyle[style]) {
+                        const QDateTime dt = SerialToDateTime(d);
+                        if (styles.hasTime[style] || dt.time() != QTime(0, 0))
+                            value = dt;
+                        else
+                            value = dt.date();
+                    } else {
+                        value = d;
+                    }
+                }
+                if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) value = QVariant();
+                CellFormat f = style < styles.formats.size() ? styles.formats[style] : CellFormat();
+                if (!value.isNull() || !f.isDefault()) sheet.setCell(row, col, value, f);
+            }
+            nextRow = nextRow + 1;
+        } else if (n == QLatin1String("col")) {
+            const auto a = xml.attributes();
+            const int min = a.value(QLatin1String("min")).toInt(),
+                      max = a.value(QLatin1String("max")).toInt();
+            // Stored widths carry the cell padding of the default font; keep characters.
+            const double width = a.value(QLatin1String("width")).toDouble() - 0.7109375;
+            if (min >= 1 && max >= min && max - min < 256 && width > 0)
+                for (int c = min; c <= max; ++c)
+                    sheet.columnWidths.insert(c - 1, width);
+        } else if (n == QLatin1String("mergeCell")) {
+            CellRange range;
+            if (parseRange(xml.attributes().value(QLatin1String("ref")).toString(), &range))
+                sheet.merges.append(range);
+        }
+    }
+}
+
+} // namespace
+
+bool Workbook::loadXlsx(const QString& path, QString* error) {
+    ZipReader zip(path);
+    auto fail = [&](const QString& text) {
+        if (error) *error = text;
+        sheets.clear();
+        return false;
+    };
+    if (!zip.isOpen()) return fail(QStringLiteral("文件 %1 无法读取：%2").arg(path, zip.errorString()));
+    bool ok = false;
+    const QByteArray workbookXml = zip.read(QStringLiteral("xl/workbook.xml"), &ok);
+    if (!ok) return fail(QStringLiteral("文件 %1 不是电子表格").arg(path));
+
+    QHash<QString, QString> targets; // relationship id -> part
+    {
+        QXmlStreamReader xml(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship"))
+                targets.insert(xml.attributes().value(QLatin1String("Id")).toString(),
+                               resolvePart(QStringLiteral("xl"),
+                                           xml.attributes().value(QLatin1String("Target")).toString()));
+        }
+    }
+    QStringList shared;
+    {
+        QXmlStreamReader xml(zip.read(QStringLiteral("xl/sharedStrings.xml")));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("si")) shared << readRichText(xml);
+        }
+    }
+    const XlsxStyles styles = readStyles(zip.read(QStringLiteral("xl/styles.xml")));
+
+    QXmlStreamReader xml(workbookXml);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("sheet")) continue;
+        QString rid;
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            if (a.name() == QLatin1String("id")) rid = a.value().toString();
+        const QString part = targets.value(rid);
+        bool got = false;
+        const QByteArray data = zip.read(part, &got);
+        if (!got) return fail(QStringLiteral("文件 %1 的工作表 %2 无法读取").arg(path, part));
+        Sheet& s = addSheet(xml.attributes().value(QLatin1String("name")).toString());
+        readSheetXml(data, shared, styles, s);
+    }
+    if (xml.hasError()) return fail(QStringLiteral("文件 %1 无法读取：%2").arg(path, xml.errorString()));
+    return true;
+}
+
+bool Workbook::loadXls(const QString& path, QString* error) {
+    const void* handle = nullptr;
+    auto fail = [&](const QString& text) {
+        if (handle) freexl_close(handle);
+        if (error) *error = text;
+        sheets.clear();
+        return false;
+    };
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
+        return fail(QStringLiteral("文件 %1 无法读取").arg(path));
+    unsigned int count = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        return fail(QStringLiteral("文件 %1 无法读取").arg(path));
+    for (unsigned short i = 0; i < count; ++i) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(handle, i, &name) != FREEXL_OK ||
+            freexl_select_active_worksheet(handle, i) != FREEXL_OK)
+            return fail(QStringLiteral("文件 %1 无法读取").arg(path));
+        Sheet& s = addSheet(QString::fromUtf8(name));
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
+            return fail(QStringLiteral("文件 %1 无法读取").arg(path));
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
+                QVariant value;
+                switch (v.type) {
+                case FREEXL_CELL_INT:
+                    value = double(v.value.int_value);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    value = v.value.double_value;
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                    value = QString::fromUtf8(v.value.text_value);
+                    break;
+                case FREEXL_CELL_DATE:
+                    value = QDate::fromString(QString::fromLatin1(v.value.text_value),
+                                              QStringLiteral("yyyy-MM-dd"));
+                    break;
+                case FREEXL_CELL_DATETIME:
+                    value = QDateTime::fromString(QString::fromLatin1(v.value.text_value),
+                                                  QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                    break;
+                case FREEXL_CELL_TIME:
+                    value = QString::fromLatin1(v.value.text_value);
+                    break;
+                default:
+                    break;
+                }
+                if (!value.isNull()) s.setValue(int(r), int(c), value);
+            }
+        }
+    }
+    freexl_close(handle);
+    return true;
+}
+
+bool Workbook::save(const QString& path, QString* error) const {
+    const QString tmp = TemporarySibling(path);
+    {
+        XlsxWriter w(tmp);
+        if (!w.isOpen()) {
+            if (error) *error = w.errorString();
+            return false;
+        }
+        int index = 0;
+        for (const Sheet& s : sheets) {
+            w.addSheet(s.name.isEmpty() ? XlsxWriter::sheetName(QString(), index) : s.name);
+            ++index;
+            for (auto it = s.columnWidths.begin(); it != s.columnWidths.end(); ++it)
+                w.setColumnWidth(it.key(), it.value());
+            QSet<quint64> covered; // cells inside a merge other than its first
+            for (const CellRange& m : s.merges) {
+                const SheetCell* first = s.cell(m.firstRow, m.firstCol);
+                w.merge(m.firstRow, m.firstCol, m.lastRow, m.lastCol, first ? first->value : QVariant(),
+                        first ? first->format : CellFormat());
+                for (int r = m.firstRow; r <= m.lastRow; ++r)
+                    for (int c = m.firstCol; c <= m.lastCol; ++c)
+                        covered.insert((quint64(r) << 20) | quint64(c));
+            }
+            for (int r = 0; r < s.rowCount(); ++r)
+                for (int c = 0; c < s.columnCount(); ++c) {
+                    const SheetCell* cell = s.cell(r, c);
+                    if (!cell || covered.contains((quint64(r) << 20) | quint64(c))) continue;
+                    w.write(r, c, cell->value, cell->format);
+                }
+        }
+        if (!w.close()) {
+            if (error) *error = w.errorString();
+            return false;
+        }
+    }
+    return ReplaceFile(tmp, path, error);
+}
+
+} // namespace tarvik

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/office/xlsxwriter.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace tarvik {
+
+struct CellRange {
+    int firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0;
+    bool contains(int row, int col) const {
+        return row >= firstRow && row <= lastRow && col >= firstCol && col <= lastCol;
+    }
+};
+
+struct SheetCell {
+    QVariant value; // QString, double, bool, QDate, QDateTime; null when empty
+    CellFormat format;
+};
+
+// One sheet in memory: cells by row and column (both from 0), merged ranges and column widths.
+// Values read from a file: text (shared, inline or formula results), numbers as double, dates
+// (numbers with a date format) as QDate or, with a time of day, QDateTime; empty cells are null.
+class Sheet {
+  public:
+    QString name;
+
+    int rowCount() const { return rows_.size(); }  // last used row + 1
+    int columnCount() const { return columns_; }   // last used column + 1
+    QVariant value(int row, int col) const;        // null outside the used area
+    const SheetCell* cell(int row, int col) const; // nullptr when empty
+    void setValue(int row, int col, const QVariant& value);
+    void setCell(int row, int col, const QVariant& value, const CellFormat& format);
+    // The value as the operator sees it: text as is, whole numbers without ".0", other numbers
+    // with up to 15 significant digits, dates "yyyy-MM-dd", date-times "yyyy-MM-dd hh:mm:ss".
+    QString text(int row, int col) const;
+
+    // Moves the rows from `row` on down by `count` (merges and values move with them).
+    void insertRows(int row, int count);
+    void clearRow(int row);
+
+    QVector<CellRange> merges;
+    QMap<int, double> columnWidths;
+
+    // Reading by title: the column (from 0) whose text in titleRow equals the title after
+    // trimming; -1 when none.
+    int columnOfTitle(int titleRow, const QString& title) const;
+    // The trimmed texts of a row over the used columns.
+    QStringList rowTexts(int row) const;
+
+  private:
+    QVector<QVector<SheetCell>> rows_;
+    int columns_ = 0;
+};
+
+// A workbook in memory: read from .xlsx (or a legacy binary .xls), changed, saved as .xlsx.
+class Workbook {
+  public:
+    QVector<Sheet> sheets;
+
+    Sheet& addSheet(const QString& name);
+    Sheet* sheetByName(const QString& name); // case-insensitive
+
+    // Reads a file; the kind is taken from its contents (a zip package is .xlsx, an OLE2 compound
+    // file a legacy .xls), whatever its name. False with a message in *error when the file is
+    // missing or not a spreadsheet.
+    bool load(const QString& path, QString* error = nullptr);
+    // Saves as .xlsx under any name (".xls" names keep their name). The file is replaced only when
+    // the new one was written completely.
+    bool save(const QString& path, QString* error = nullptr) const;
+
+  private:
+    bool loadXlsx(const QString& path, QString* error);
+    bool loadXls(const QString& path, QString* error);
+};
+
+// "A1" -> row 0, column 0; false for a reference that is not a cell.
+bool ParseCellReference(const QString& ref, int* row, int* col);
+QString ColumnLetters(int col); // 0 -> "A", 26 -> "AA"
+
+// A path beside `target` for writing before the file is complete; the caller renames it into place
+// with ReplaceFile or removes it.
+QString TemporarySibling(const QString& target);
+// Puts `temporary` in place of `target` (an existing target is replaced); false when it could not.
+bool ReplaceFile(const QString& temporary, const QString& target, QString* error = nullptr);
+
+} // namespace tarvik

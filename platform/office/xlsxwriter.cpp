@@ -1,0 +1,224 @@
+#include "platform/office/xlsxwriter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <cmath>
+#include <xlsxwriter.h>
+
+namespace tarvik {
+
+namespace {
+
+const QDate kSerialBase(1899, 12, 30);
+
+lxw_color_t rgb(const QColor& c) {
+    return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue());
+}
+
+} // namespace
+
+bool CellFormat::isDefault() const {
+    return numberFormat.isEmpty() && fontName.isEmpty() && !fontColor.isValid() && !background.isValid() &&
+           !bold && !underline && !border && alignment == Qt::Alignment();
+}
+
+QString CellFormat::key() const {
+    return QStringLiteral("%1|%2|%3|%4|%5%6%7|%8")
+        .arg(numberFormat, fontName, fontColor.isValid() ? fontColor.name() : QString(),
+             background.isValid() ? background.name() : QString())
+        .arg(int(bold))
+        .arg(int(underline))
+        .arg(int(border))
+        .arg(int(alignment));
+}
+
+double DateToSerial(const QDate& date) {
+    return double(kSerialBase.daysTo(date));
+}
+
+double DateTimeToSerial(const QDateTime& dt) {
+    const QTime t = dt.time();
+    return DateToSerial(dt.date()) + (t.msecsSinceStartOfDay() / 86400000.0);
+}
+
+QDateTime SerialToDateTime(double serial) {
+    double days = std::floor(serial);
+    qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+    if (ms >= 86400000) {
+        days += 1;
+        ms -= 86400000;
+    }
+    // Round to whole seconds: spreadsheets keep times as fractions of a day.
+    ms = (ms + 500) / 1000 * 1000;
+    if (ms >= 86400000) {
+        days += 1;
+        ms = 0;
+    }
+    return QDateTime(kSerialBase.addDays(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+XlsxWriter::XlsxWriter(const QString& path, bool streaming) : path_(path) {
+    lxw_workbook_options options{};
+    options.constant_memory = streaming ? LXW_TRUE : LXW_FALSE;
+    wb_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    if (!wb_) error_ = QStringLiteral("无法创建工作簿：%1").arg(path);
+}
+
+XlsxWriter::~XlsxWriter() {
+    if (wb_) {
+        // libxlsxwriter has no discard: close into the file and remove it.
+        workbook_close(wb_);
+        QFile::remove(path_);
+    }
+}
+
+QString XlsxWriter::sheetName(const QString& wanted, int index) {
+    QString name = wanted;
+    static const QString bad = QStringLiteral("[]:*?/\\");
+    for (QChar& c : name)
+        if (bad.contains(c)) c = QLatin1Char('_');
+    name = name.trimmed();
+    if (name.startsWith(QLatin1Char('\''))) name.remove(0, 1);
+    name = name.left(31);
+    if (name.isEmpty()) name = QStringLiteral("Sheet%1").arg(index + 1);
+    return name;
+}
+
+int XlsxWriter::addSheet(const QString& name) {
+    if (!wb_) return -1;
+    QString valid = sheetName(name, sheets_.size());
+    // Sheet names must be unique (compared without case).
+    QSet<QString> taken;
+    for (lxw_worksheet* ws : sheets_)
+        taken.insert(QString::fromUtf8(ws->name).toLower());
+    for (int n = 2; taken.contains(valid.toLower()); ++n)
+        valid = sheetName(name, sheets_.size()).left(26) + QStringLiteral("(%1)").arg(n);
+    lxw_worksheet* ws = workbook_add_worksheet(wb_, valid.toUtf8().constData());
+    if (!ws) return -1;
+    sheets_.append(ws);
+    current_ = sheets_.size() - 1;
+    return current_;
+}
+
+void XlsxWriter::setCurrentSheet(int index) {
+    if (index >= 0 && index < sheets_.size()) current_ = index;
+}
+
+lxw_worksheet* XlsxWriter::sheet() {
+    if (current_ < 0) addSheet();
+    return current_ < 0 ? nullptr : sheets_[current_];
+}
+
+lxw_format* XlsxWriter::format(const CellFormat& f, const char* defaultNumber) {
+    if (f.isDefault() && !defaultNumber) return nullptr;
+    CellFormat want = f;
+    if (want.numberFormat.isEmpty() && defaultNumber) want.numberFormat = QString::fromLatin1(defaultNumber);
+    const QString key = want.key();
+    if (lxw_format* found = formats_.value(key)) return found;
+    lxw_format* fmt = workbook_add_format(wb_);
+    if (!want.numberFormat.isEmpty()) format_set_num_format(fmt, want.numberFormat.toUtf8().constData());
+    if (!want.fontName.isEmpty()) format_set_font_name(fmt, want.fontName.toUtf8().constData());
+    if (want.fontColor.isValid()) format_set_font_color(fmt, rgb(want.fontColor));
+    if (want.background.isValid()) {
+        format_set_pattern(fmt, LXW_PATTERN_SOLID);
+        format_set_bg_color(fmt, rgb(want.background));
+    }
+    if (want.bold) format_set_bold(fmt);
+    if (want.underline) format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
+    if (want.border) format_set_border(fmt, LXW_BORDER_THIN);
+    if (want.alignment & Qt::AlignHCenter)
+        format_set_align(fmt, LXW_ALIGN_CENTER);
+    else if (want.alignment & Qt::AlignRight)
+        format_set_align(fmt, LXW_ALIGN_RIGHT);
+    else if (want.alignment & Qt::AlignLeft)
+        format_set_align(fmt, LXW_ALIGN_LEFT);
+    if (want.alignment & Qt::AlignVCenter) format_set_align(fmt, LXW_ALIGN_VERTICAL_CENTER);
+    formats_.insert(key, fmt);
+    return fmt;
+}
+
+void XlsxWriter::writeText(int row, int col, const QString& text, const CellFormat& f) {
+    lxw_worksheet* ws = sheet();
+    if (!ws) return;
+    if (text.isEmpty()) {
+        if (!f.isDefault()) worksheet_write_blank(ws, row, col, format(f));
+        return;
+    }
+    worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), format(f));
+}
+
+void XlsxWriter::writeNumber(int row, int col, double value, const CellFormat& f) {
+    lxw_worksheet* ws = sheet();
+    if (!ws) return;
+    if (!std::isfinite(value)) return;
+    worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), value, format(f));
+}
+
+void XlsxWriter::write(int row, int col, const QVariant& value, const CellFormat& f) {
+    lxw_worksheet* ws = sheet();
+    if (!ws) return;
+    if (value.isNull()) {
+        if (!f.isDefault()) worksheet_write_blank(ws, row, col, format(f));
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (f.numberFormat == QLatin1String("@"))
+            writeText(row, col, value.toString(), f);
+        else
+            writeNumber(row, col, value.toDouble(), f);
+        return;
+    case QMetaType::Bool:
+        worksheet_write_boolean(ws, row, col, value.toBool(), format(f));
+        return;
+    case QMetaType::QDate:
+        if (value.toDate().isValid())
+            worksheet_write_number(ws, row, col, DateToSerial(value.toDate()), format(f, "yyyy-mm-dd"));
+        return;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.isValid())
+            worksheet_write_number(ws, row, col, DateTimeToSerial(dt), format(f, "yyyy-mm-dd hh:mm:ss"));
+        return;
+    }
+    default:
+        writeText(row, col, value.toString(), f);
+    }
+}
+
+void XlsxWriter::merge(int firstRow, int firstCol, int lastRow, int lastCol, const QVariant& value,
+                       const CellFormat& f) {
+    lxw_worksheet* ws = sheet();
+    if (!ws) return;
+    worksheet_merge_range(ws, firstRow, firstCol, lastRow, lastCol, "", format(f));
+    if (!value.isNull()) write(firstRow, firstCol, value, f);
+}
+
+void XlsxWriter::setColumnWidth(int col, double width) {
+    if (lxw_worksheet* ws = sheet()) worksheet_set_column(ws, col, col, width, nullptr);
+}
+
+void XlsxWriter::setRowHeight(int row, double height) {
+    if (lxw_worksheet* ws = sheet()) worksheet_set_row(ws, row, height, nullptr);
+}
+
+bool XlsxWriter::close() {
+    if (!wb_) return false;
+    if (sheets_.isEmpty()) addSheet();
+    const lxw_error err = workbook_close(wb_);
+    wb_ = nullptr;
+    if (err != LXW_NO_ERROR) {
+        error_ = QString::fromUtf8(lxw_strerror(err));
+        QFile::remove(path_);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarvik

@@ -1,0 +1,195 @@
+#include "platform/ui/gridexport.h"
+
+#include "platform/data/clientdataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+namespace tarvik {
+
+namespace {
+
+ColumnKind kindOf(const Field& f) {
+    if (f.HasDisplayDecoder()) return ColumnKind::Text;
+    switch (f.DataType()) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return ColumnKind::Integer;
+    case FieldType::Float:
+    case FieldType::Bcd:
+        return ColumnKind::Number;
+    case FieldType::DateTime:
+        return ColumnKind::DateTime;
+    case FieldType::Boolean:
+        return ColumnKind::Boolean;
+    default:
+        return ColumnKind::Text;
+    }
+}
+
+QString exportTitle(const DataGrid& grid) {
+    if (const QWidget* w = grid.window(); w && !w->windowTitle().isEmpty()) return w->windowTitle();
+    return grid.dataSet() ? grid.dataSet()->objectName() : QString();
+}
+
+bool runWriter(ClientDataSet* dataSet, DataGrid* grid, const QString& file, ExportFormat format) {
+    if (!grid || !grid->dataSet()) return false;
+    if (dataSet) dataSet->CheckBrowseMode();
+    const DataGridTable table(*grid);
+    QString error;
+    const ExportStatus status = ExportWithProgress(table, format, file, exportTitle(*grid), &error);
+    if (status == ExportStatus::Cancelled) return false;
+    if (status == ExportStatus::Failed) {
+        ShowError(QStringLiteral("文件【%1】保存失败！%2").arg(file, error));
+        return false;
+    }
+    MessageBox(QStringLiteral("文件【%1】保存成功！").arg(file), QStringLiteral("提示"),
+               MsgIcon::Information);
+    return true;
+}
+
+} // namespace
+
+DataGridTable::DataGridTable(const DataGrid& grid) : grid_(grid) {
+    ClientDataSet* ds = grid.dataSet();
+    if (!ds) return;
+    for (const QString& name : grid.visibleFieldNames()) {
+        Field* f = ds->FindField(name);
+        if (!f) continue;
+        ExportColumn c;
+        c.name = f->FieldName();
+        c.caption = grid.captionOf(name);
+        c.kind = kindOf(*f);
+        if (f->DataType() == FieldType::Bcd && f->Scale() > 0) c.decimals = f->Scale();
+        c.keepAsText = f->FieldName().compare(QLatin1String("CLH"), Qt::CaseInsensitive) == 0;
+        columns_ << c;
+        fields_ << f;
+    }
+}
+
+int DataGridTable::rowCount() const {
+    const ClientDataSet* ds = grid_.dataSet();
+    return ds && ds->Active() ? ds->viewRowCount() : 0;
+}
+
+QVariant DataGridTable::value(int row, int col) const {
+    if (columns_[col].kind == ColumnKind::Text) return text(row, col);
+    const QVariant v = grid_.dataSet()->valueAt(row, *fields_[col]);
+    // Dates without a time of day are dates.
+    if (v.typeId() == QMetaType::QDateTime && v.toDateTime().time() == QTime(0, 0))
+        return v.toDateTime().date();
+    return v;
+}
+
+QString DataGridTable::text(int row, int col) const {
+    return grid_.dataSet()->displayTextAt(row, *fields_[col]);
+}
+
+ExportStatus ExportWithProgress(const TableSource& table, ExportFormat format, const QString& file,
+                                const QString& title, QString* error) {
+    ExportOptions options;
+    options.title = title;
+    const int rows = table.rowCount();
+    std::unique_ptr<QProgressDialog> dialog;
+    if (rows > kExportProgressRows && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在导出数据……"), QStringLiteral("取消"),
+                                                   0, rows, QApplication::activeWindow());
+        dialog->setWindowTitle(QStringLiteral("导出数据"));
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setMinimumDuration(0);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+        dialog->show();
+        QProgressDialog* d = dialog.get();
+        options.progress = [d](int done, int) {
+            d->setValue(done);
+            QCoreApplication::processEvents();
+            return !d->wasCanceled();
+        };
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ExportStatus status = ExportTable(table, format, file, options, error);
+    QApplication::restoreOverrideCursor();
+    return status;
+}
+
+QString ExportGridFilter(GridKind kind) {
+    if (kind == GridKind::TableView)
+        return QStringLiteral(
+            "Excel文件 (*.xls)|*.xls|XML文件 (*.xml)|*.xml|文本文件 (*.txt)|*.txt|网页文件 (*.html)|*.html");
+    return QStringLiteral(
+        "Excel文档（*.xls）|*.xls|文本文档（*.txt）|*.txt|网页格式（*.html）|*.html|Xml格式（*.xml）|*.xml|"
+        "PDF文档格式（*.PDF）|*.PDF|DBF文档格式（*.DBF）|*.DBF|Word文档格式（*.doc）|*.doc|"
+        "Access格式（*.mdb）|*.mdb|更多自定义格式（*.*）|*.*");
+}
+
+void ExportGridToFile(ClientDataSet* dataSet, DataGrid* grid, GridKind kind) {
+    if (!grid) return;
+    if (!dataSet) dataSet = grid->dataSet();
+    if (!dataSet || !dataSet->Active()) return;
+    const QString file = SaveFileDialog(ExportGridFilter(kind));
+    if (file.isEmpty()) return;
+    const int dot = file.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : file.mid(dot);
+    using Writer = bool (*)(ClientDataSet*, DataGrid*, const QString&);
+    struct Entry {
+        const char* ext;
+        Writer writer;
+    };
+    static const Entry dataGrid[] = {{".xls", ExportDBGridToXls},    {".txt", ExportDBGridToText},
+                                     {".xml", ExportDBGridToXml},    {".html", ExportDBGridToHtml},
+                                     {".mdb", ExportDBGridToAccess}, {".DBF", ExportDBGridToDbf},
+                                     {".PDF", ExportDBGridToPdf},    {".doc", ExportDBGridToRtf}};
+    static const Entry tableView[] = {{".xls", ExportDBGridToXls},
+                                      {".xml", ExportDBGridToXml},
+                                      {".txt", ExportDBGridToText},
+                                      {".html", ExportDBGridToHtml}};
+    const Entry* begin = kind == GridKind::DataGrid ? std::begin(dataGrid) : std::begin(tableView);
+    const Entry* end = kind == GridKind::DataGrid ? std::end(dataGrid) : std::end(tableView);
+    for (const Entry* e = begin; e != end; ++e)
+        if (ext == QLatin1String(e->ext)) {
+            e->writer(dataSet, grid, file);
+            return;
+        }
+}
+
+void ExportGridToFile(DataGrid* grid, GridKind kind) {
+    ExportGridToFile(nullptr, grid, kind);
+}
+
+bool ExportDBGridToXls(ClientDataSet* ds, DataGrid* grid, const QString& file) {
+    return runWriter(ds, grid, file, ExportFormat::Xlsx);
+}
+bool ExportDBGridToText(ClientDataSet* ds, DataGrid* grid, const QString& file) {
+    return runWriter(ds, grid, file, ExportFormat::Csv);
+}
+bool ExportDBGridToXml(ClientDataSet* ds, DataGrid* grid, const QString& file) {
+    return runWriter(ds, grid, file, ExportFormat::Xml);
+}
+bool ExportDBGridToHtml(ClientDataSet* ds, DataGrid* grid, const QString& file) {
+    return runWriter(ds, grid, file, ExportFormat::Html);
+}
+bool ExportDBGridToDbf(ClientDataSet* ds, DataGrid* grid, const QString& file) {
+    return runWriter(ds, grid, file, ExportFormat::Dbf);
+}
+bool ExportDBGridToPdf(ClientDataSet* ds, DataGrid* grid, const QString& file) {
+    return runWriter(ds, grid, file, ExportFormat::Pdf);
+}
+bool ExportDBGridToRtf(ClientDataSet* ds, DataGrid* grid, const QString& file) {
+    return runWriter(ds, grid, file, ExportFormat::Rtf);
+}
+
+QString AccessExportMessage() {
+    return QStringLiteral(
+        "本系统不能写入Access数据库文件（*.mdb），请选择Excel、文本、网页、Xml、PDF、DBF或Word格式。");
+}
+
+bool ExportDBGridToAccess(ClientDataSet*, DataGrid*, const QString&) {
+    MessageBox(AccessExportMessage(), QStringLiteral("提示"), MsgIcon::Information);
+    return false;
+}
+
+} // namespace tarvik
