@@ -1,5 +1,6 @@
 #include "platform/office/spreadsheet.h"
 
+#include "platform/office/tableexport.h"
 #include "platform/office/zipfile.h"
 
 #include <QDateTime>
@@ -91,23 +92,8 @@ void Sheet::setValue(int row, int col, const QVariant& value) {
 
 QString Sheet::text(int row, int col) const {
     const QVariant v = value(row, col);
-    switch (v.typeId()) {
-    case QMetaType::UnknownType:
-        return QString();
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (std::abs(d) < 1e15 && d == std::floor(d)) return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    default:
-        return v.toString();
-    }
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return ExportText(v);
 }
 
 void Sheet::insertRows(int row, int count) {
