@@ -1,6 +1,7 @@
 #include "appserver/schemainstaller.h"
 
 #include "appserver/backend/database.h"
+#include "appserver/schema/schemaops.h"
 #include "platform/text/sqlquote.h"
 
 #include <QDir>
@@ -67,7 +68,25 @@ QStringList SchemaInstaller::demoScripts(const QString& dialect) {
 }
 
 int SchemaInstaller::installSchema(Database& db) {
-    return run(db, schemaScripts(db.dialect()));
+    return installBase(db, QStringLiteral("*"));
+}
+
+int SchemaInstaller::installBase(Database& db, const QString& through) {
+    const QStringList files = schemaScripts(db.dialect());
+    if (files.isEmpty()) return 0;
+    Transaction txn(db, true);
+    runFiles(db, files);
+    // The steps extend the dealer schema of this folder; a set of scripts without its catalogue
+    // (a test's own) has none.
+    if (db.tableExists(QStringLiteral("sys_objects"))) {
+        schema::registerConstraints(db);
+        if (through == QLatin1String("*"))
+            schema::runStepsThrough(db);
+        else if (!through.isEmpty())
+            schema::runStepsThrough(db, through);
+    }
+    txn.commit();
+    return int(files.size());
 }
 
 int SchemaInstaller::installDemo(Database& db) {
@@ -116,6 +135,12 @@ QString SchemaInstaller::translate(const QString& sql, const QString& dialect) {
 int SchemaInstaller::run(Database& db, const QStringList& files) {
     if (files.isEmpty()) return 0;
     Transaction txn(db, true);
+    runFiles(db, files);
+    txn.commit();
+    return int(files.size());
+}
+
+void SchemaInstaller::runFiles(Database& db, const QStringList& files) {
     for (const QString& path : files) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) throw DatabaseError(QStringLiteral("无法读取 %1").arg(path));
@@ -125,8 +150,6 @@ int SchemaInstaller::run(Database& db, const QStringList& files) {
             throw DatabaseError(QStringLiteral("%1：%2").arg(QFileInfo(path).fileName(), e.message()));
         }
     }
-    txn.commit();
-    return int(files.size());
 }
 
 } // namespace tarvik

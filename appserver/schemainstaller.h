@@ -25,14 +25,18 @@ class SchemaInstaller {
     // column. Text in quotes is left alone. Other dialects get the script unchanged.
     static QString translate(const QString& sql, const QString& dialect);
 
-    // Runs the schema scripts in one transaction. Answers how many ran. Throws DatabaseError
-    // naming the file.
+    // Builds the current schema in one transaction: the base scripts, then every schema step in
+    // the upgrade's order. Answers how many scripts ran. Throws DatabaseError naming the file or step.
     static int installSchema(Database& db);
+    // The base scripts only, then the steps up to and including `through` (none when empty, all for
+    // "*"): a database as an older installation left it (tests of the upgrade).
+    static int installBase(Database& db, const QString& through = QString());
     // Runs the demo scripts in one transaction; 0 when there are none.
     static int installDemo(Database& db);
 
   private:
     static int run(Database& db, const QStringList& files);
+    static void runFiles(Database& db, const QStringList& files);
 };
 
 } // namespace tarvik

@@ -1,6 +1,7 @@
 #include "appserver/procedures/registry.h"
 
 #include "appserver/procedures/operators.h"
+#include "appserver/procedures/schemaupgrade.h"
 
 namespace tarvik {
 
@@ -21,6 +22,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     ProcedureRegistry r;
     registerDocumentNumberProcedures(r);
     registerOperatorProcedures(r);
+    registerSchemaUpgradeProcedures(r);
     return r;
 }
 

@@ -3,11 +3,8 @@
 create table b_bxgs (
     dm varchar(20),
     mc varchar(100),
-    jqxfl numeric(18,2),
-    syxfl numeric(18,2),
     ybfl numeric(18,2) default 0,
-    csryxfl numeric(18,2) default 0,
-    qtxfl numeric(18,2)
+    csryxfl numeric(18,2) default 0
 );
 
 create table b_cdlx (
@@ -51,16 +48,6 @@ create table b_cp (
 create table b_cz (
     cz varchar(100),
     mc varchar(40)
-);
-
-create table b_dbgs (
-    jxsh varchar(10) default '' not null,
-    dm char(10) not null,
-    mc varchar(100) not null,
-    flbl numeric(18,2),
-    flf numeric(18,2),
-    cp varchar(20),
-    primary key (jxsh, dm)
 );
 
 create table b_dkhlx (
@@ -275,7 +262,6 @@ create table b_jzpp (
 create table b_khlb (
     jxsh varchar(10),
     lb varchar(100),
-    ts integer default 1 not null,
     ms varchar(100),
     id integer
 );
@@ -505,7 +491,6 @@ create table jxs_cssz (
     fgsh varchar(20),
     bh varchar(50),
     mc varchar(100),
-    cp varchar(40),
     memo text,
     bz varchar(200)
 );

@@ -74,7 +74,6 @@ create table gkbjcl (
     sfje float,
     dkje float,
     dksxf float,
-    bank varchar(30),
     memo varchar(1000)
 );
 
@@ -212,12 +211,10 @@ create table jxs_gkjd (
     dzxh varchar(50),
     dzpl varchar(20),
     dzjg float,
-    jpgzd1 varchar(100),
     dzcx2 varchar(20),
     dzxh2 varchar(50),
     dzpl2 varchar(20),
     dzjg2 float,
-    jpgzd2 varchar(100),
     clsyd varchar(20),
     clspd char(10),
     fqfk varchar(10),
@@ -233,7 +230,6 @@ create table jxs_gkjd (
     lyms varchar(50),
     lyms2 varchar(50),
     khnl varchar(10),
-    escbz char(1),
     ydsj varchar(8),
     ydbz varchar(1),
     gmls integer,

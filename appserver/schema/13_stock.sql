@@ -77,7 +77,6 @@ create table clmxzk (
     jj float,
     bfllx varchar(20),
     jhdd varchar(200),
-    sfxyc char(2) default '否',
     sffph varchar(40),
     sffprq varchar(8),
     sfzt varchar(20),
@@ -87,7 +86,6 @@ create table clmxzk (
     xzf float,
     fph varchar(40),
     fprq varchar(8),
-    yjxsh varchar(10),
     pp varchar(40),
     fklx varchar(20),
     ABS varchar(10)
@@ -141,7 +139,7 @@ create table jxs_clkc (
     xsy varchar(10),
     yhmc varchar(40),
     qyrq varchar(8),
-    sfxyc char(2) default '否',
+    sfxyc char(2),
     clyc varchar(20) default '否',
     jyf numeric(18,2) default 0,
     ywlx varchar(40),
@@ -159,7 +157,6 @@ create table jxs_clkc (
     xz varchar(10),
     xzj varchar(600),
     ns varchar(100),
-    yjxsh varchar(10),
     fprq varchar(8),
     fph varchar(40),
     fklx varchar(20),
@@ -328,14 +325,12 @@ create table jxsrkml (
     rklx varchar(40),
     fgsjc varchar(40),
     kw varchar(20),
-    ydh varchar(40),
     UpdateRQ datetime,
     zjjhlsh integer
 );
 
 create table jxsrknr (
     jxsh varchar(10),
-    fgsh varchar(10),
     dph char(17),
     zyh char(10),
     cx char(100),
@@ -351,13 +346,8 @@ create table jxsrknr (
     kw varchar(20),
     xsy varchar(10),
     yjddsj varchar(8),
-    yjxsh varchar(10),
-    xzj varchar(100),
-    ns varchar(100),
-    kdrq char(8),
     zt varchar(1),
     memo varchar(200),
-    sfxyc char(2) default '否',
     bsxh varchar(20),
     fph varchar(40),
     fklx varchar(20),
@@ -435,9 +425,7 @@ create table ykjl (
     rkr varchar(10),
     czy1 varchar(10),
     czy2 varchar(10),
-    shr varchar(20),
     cksj varchar(14),
-    shsj varchar(20),
     rksj varchar(14),
     memo varchar(100)
 );

@@ -10,9 +10,6 @@ create table b_zscl (
     xsj float,
     zdxsj float,
     dw char(10),
-    gg varchar(50),
-    gss float,
-    gysmc varchar(40),
     clss varchar(40),
     memo varchar(50)
 );
@@ -180,12 +177,6 @@ create table pzjg (
     jxcbz char(1),
     wlyyfbz char(1),
     sqcx varchar(6000),
-    wddbj float,
-    xsjlj float,
-    zdxsj float,
-    cbj float,
-    hbbt float,
-    tx float,
     dpht varchar(20),
     cxsh varchar(10),
     pl varchar(20),
@@ -388,10 +379,6 @@ create table xszs (
     zkj float,
     xsj float,
     memo varchar(600),
-    gss float,
-    zslb varchar(20),
-    gg varchar(50),
-    gysmc varchar(40),
     zdxsj float,
     clss varchar(40)
 );

@@ -104,13 +104,6 @@ create table khda (
     swdbxgsj char(14),
     bfllx varchar(20),
     jbrq varchar(8),
-    yjxsh varchar(10),
-    grah varchar(100),
-    gcxz varchar(50),
-    jsr varchar(20),
-    jsrdh varchar(40),
-    jsrcph varchar(20),
-    jsrdph varchar(20),
     pf varchar(20),
     cbgs varchar(30),
     ghdw varchar(100),
@@ -151,15 +144,6 @@ create table khda (
     nl integer,
     lxrdh varchar(20),
     primary key (dph)
-);
-
-create table khda_jtcy (
-    dph varchar(20) not null,
-    jtcyxm varchar(20) not null,
-    jtcycw varchar(20),
-    jtcysr char(8),
-    jtcyzy varchar(40),
-    primary key (dph, jtcyxm)
 );
 
 create table khhf (
@@ -243,25 +227,6 @@ create table sjhf (
     shhfrq char(8),
     shhfsj char(6),
     shmemo varchar(600),
-    sbyy varchar(40),
-    xhfx varchar(40),
-    clbdh varchar(20),
-    jsr varchar(20),
-    jarq char(8),
-    yb_fwgl varchar(20),
-    yb_zyzs varchar(20),
-    yb_sxbl varchar(20),
-    yb_shgz varchar(20),
-    yb_hjss varchar(20),
-    yb_qt varchar(20),
-    zh_fwtd varchar(20),
-    zh_zhzl varchar(20),
-    zh_jcsj varchar(20),
-    gmac_zyx varchar(20),
-    gmac_gfx varchar(20),
-    yb_xczl varchar(20),
-    khdf numeric(2,0),
-    fyyj varchar(400),
     primary key (dph, bh)
 );
 

@@ -472,12 +472,6 @@ create table esc_xs_ddnr (
     dph varchar(20)
 );
 
-create table ESCCP (
-    jxsh varchar(10) not null,
-    CPMC varchar(40) not null,
-    primary key (jxsh, CPMC)
-);
-
 create table escxx (
     jxsh char(10),
     nbh char(10),

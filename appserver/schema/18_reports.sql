@@ -320,18 +320,6 @@ create table jxszb_xsy (
     primary key (jxsh, xsy, yd)
 );
 
-create table jyyb (
-    jxsh varchar(10) not null,
-    yf char(6) not null,
-    xmbh varchar(10) not null,
-    xmmc varchar(100),
-    bysj numeric(18,2) default 0,
-    byys numeric(18,2) default 0,
-    bnsj numeric(18,2) default 0,
-    bnys numeric(18,2) default 0,
-    primary key (jxsh, yf, xmbh)
-);
-
 create table jyybbzk (
     xmbh varchar(10) not null,
     xmmc varchar(100),

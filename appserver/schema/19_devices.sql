@@ -1,14 +1,5 @@
 -- Devices and messaging.
 
-create table b_dxtx (
-    lb varchar(200) not null,
-    dm varchar(20) not null,
-    jsr varchar(50),
-    memo varchar(5000),
-    jxsh varchar(20),
-    primary key (lb, dm)
-);
-
 create table cxycjlb (
     jxsh varchar(10),
     fgsh varchar(10),
@@ -20,18 +11,12 @@ create table cxycjlb (
 );
 
 create table dxjl (
-    jxsh varchar(20),
-    fgsh varchar(20),
     bh integer,
     zh char(10),
-    czy varchar(50),
     lxdh varchar(100),
     fsxx varchar(1000),
     yhmc varchar(100),
-    fssj char(14),
-    yjfssj char(12),
-    lx varchar(100),
-    zt char(1)
+    fssj char(14)
 );
 
 create table dxk (

@@ -1,10 +1,13 @@
+// The upgrade driver against the real server, with small stand-in steps: which steps run and in
+// which order, what each records, what a failure leaves, the batch steps' guards and log lines.
 #include "schemaupgrade/updb.h"
 
+#include "appserver/schema/schemaops.h"
 #include "core/datam.h"
 #include "core/localmachine.h"
 #include "core/login.h"
 #include "core/pub.h"
-#include "platform/testing/testserver.h"
+#include "platform/testing/testparams.h"
 #include "platform/testing/ui/scripteddialogs.h"
 #include "platform/win/system.h"
 
@@ -14,10 +17,28 @@
 #include <gtest/gtest.h>
 
 using namespace tarvik;
+namespace sc = tarvik::schema;
 
 namespace {
 
-class UpgradeTest : public ::testing::Test {
+// Each stand-in step writes its version into upg_log, so a test sees what ran and in which order.
+sc::Op logs(const char* version) {
+    return sc::data(QStringLiteral("insert into upg_log (v) values (?)"), {QString::fromLatin1(version)});
+}
+
+QVector<sc::Step> standInSteps() {
+    QVector<sc::Step> s;
+    s << sc::statements("1.08.1225.01", {logs("1.08.1225.01")});
+    s << sc::statementsStoring("1.09.0302.01", "1.09.0408.01", {logs("1.09.0302.01")});
+    s << sc::statements("1.10.0820.01", {logs("1.10.0820.01")});
+    s << sc::statements("1.11.0106.01", {logs("1.11.0106.01")});
+    s << sc::statements("1.10.1015.01", {logs("1.10.1015.01")});
+    s << sc::statements("1.11.0214.01", {logs("1.11.0214.01")});
+    s << sc::statements("1.14.0809.01", {logs("1.14.0809.01")});
+    return s;
+}
+
+class UpgradeTest : public ::testing::TestWithParam<TestBackend> {
   protected:
     void SetUp() override {
         ResetPubState();
@@ -29,77 +50,223 @@ class UpgradeTest : public ::testing::Test {
         module_ = std::make_unique<Tdm>(QStringList{}, [this](const QString&, const QString& object) {
             return std::unique_ptr<AppServerConnection>(ts_.connect(object));
         });
-        ts_.exec("create table upg_a (a integer); ");
+        ts_.exec("create table upg_log (n integer primary key autoincrement, v varchar(20));");
     }
     void TearDown() override {
         module_.reset();
         SetExeDir(QString());
     }
 
+    void setVersion(const QString& v) { ts_.db().exec("update cssz set mc = ? where bh = 'DB'", {v}); }
     QString dbVersion() { return ts_.scalar("select mc from cssz where bh = 'DB'").toString(); }
+    QStringList ran() {
+        QStringList out;
+        auto st = ts_.db().prepare("select v from upg_log order by n");
+        while (st->step())
+            out << st->textValue(0);
+        return out;
+    }
     QString log() {
         QFile f(ErrorLogPath(QDate::currentDate()));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    void upgrade(const QString& from) { UpgradeDatabaseFrom(from, *dm->cds_tmp); }
 
     QTemporaryDir dir_;
-    TestServer ts_;
+    TestServer ts_{GetParam()};
     tarvik::testing::ScriptedDialogs dialogs_; // the upgrade shows nothing: any box fails the test
     std::unique_ptr<Tdm> module_;
 };
 
-const QVector<UpgradeStep> kSteps = {
-    {"1.10.0101.01", {"insert into upg_a (a) values (1)"}},
-    {"1.12.0101.01", {"insert into upg_a (a) values (2)", "insert into upg_a (a) values (3)"}},
-    {"1.14.0809.01", {"insert into upg_a (a) values (4)"}},
-};
+TEST(UpgradeVersions, TheListInItsOrder) {
+    const QStringList& v = UpgradeVersions();
+    ASSERT_EQ(v.size(), 436);
+    EXPECT_EQ(v.first(), "1.08.1225.01");
+    EXPECT_EQ(v.last(), "1.14.0809.01");
+    EXPECT_EQ(v.last(), QString::fromLatin1(sc::kCurrentVersion));
+    EXPECT_EQ(v.indexOf("1.14.0106.01"), 200);
+    int descending = 0;
+    for (int i = 1; i < v.size(); ++i) {
+        EXPECT_EQ(v[i].size(), 12) << v[i].toStdString();
+        if (v[i] < v[i - 1]) {
+            ++descending;
+            EXPECT_EQ(v[i - 1], "1.11.0106.01");
+            EXPECT_EQ(v[i], "1.10.1015.01");
+        }
+    }
+    EXPECT_EQ(descending, 1);
+    EXPECT_EQ(QSet<QString>(v.begin(), v.end()).size(), v.size());
+    EXPECT_FALSE(IsBatchStep("1.14.0106.01"));
+    EXPECT_TRUE(IsBatchStep("1.14.0106.02"));
+    EXPECT_TRUE(IsBatchStep("1.14.0809.01"));
+    EXPECT_FALSE(IsBatchStep("1.08.1225.01"));
+}
 
-} // namespace
-
-TEST_F(UpgradeTest, RunsTheStepsNewerThanTheDatabase) {
-    const struct {
-        const char* from;
-        int rows;
-        const char* stored;
-    } cases[] = {
-        {"", 4, "1.14.0809.01"},
-        {"1.10.0101.01", 3, "1.14.0809.01"},
-        {"1.11.0101.01", 3, "1.14.0809.01"},
-        {"1.14.0809.01", 0, "unchanged"},
-        {"1.15.0101.01", 0, "unchanged"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.from);
-        ts_.exec("delete from upg_a; update cssz set mc = 'unchanged' where bh = 'DB'");
-        EXPECT_TRUE(RunUpgradeSteps(kSteps, c.from, *dm->cds_tmp));
-        EXPECT_EQ(ts_.scalar("select count(*) from upg_a").toInt(), c.rows);
-        EXPECT_EQ(dbVersion(), c.stored);
+// The server knows a step for versions of the client's list only, in the same order.
+TEST(UpgradeVersions, TheServerStepsFollowTheList) {
+    const QStringList& v = UpgradeVersions();
+    qsizetype last = -1;
+    for (const sc::Step& s : sc::steps()) {
+        const qsizetype i = v.indexOf(s.version);
+        ASSERT_GE(i, 0) << s.version.toStdString();
+        EXPECT_GT(i, last) << s.version.toStdString();
+        EXPECT_EQ(s.batch, IsBatchStep(s.version)) << s.version.toStdString();
+        last = i;
     }
 }
 
-TEST_F(UpgradeTest, FailedStepStopsAndIsLogged) {
-    const QVector<UpgradeStep> steps = {
-        {"1.10.0101.01", {"insert into upg_a (a) values (1)"}},
-        {"1.12.0101.01", {"insert into no_such_table (a) values (2)"}},
-        {"1.14.0809.01", {"insert into upg_a (a) values (4)"}},
+TEST_P(UpgradeTest, RunsTheStepsAboveTheStoredVersionInListOrder) {
+    sc::ScopedSteps steps(standInSteps());
+    const struct {
+        const char* stored;
+        QStringList ran;
+        const char* after;
+    } cases[] = {
+        {"",
+         {"1.08.1225.01", "1.09.0302.01", "1.10.0820.01", "1.11.0106.01", "1.10.1015.01", "1.11.0214.01",
+          "1.14.0809.01"},
+         "1.14.0809.01"},
+        // The step tested as 1.09.0302.01 records 1.09.0408.01, which then skips it.
+        {"1.09.0408.01",
+         {"1.10.0820.01", "1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.14.0809.01"},
+         "1.14.0809.01"},
+        // The one descending pair: 1.11.0106.01 runs before 1.10.1015.01.
+        {"1.10.0820.01", {"1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.14.0809.01"}, "1.14.0809.01"},
+        // A database that stopped after 1.11.0106.01 never runs 1.10.1015.01.
+        {"1.11.0106.01", {"1.11.0214.01", "1.14.0809.01"}, "1.14.0809.01"},
+        // Equal to a list version: that step is done.
+        {"1.11.0214.01", {"1.14.0809.01"}, "1.14.0809.01"},
+        {"1.14.0809.01", {}, "1.14.0809.01"},
+        {"1.15.0101.01", {}, "1.15.0101.01"},
     };
-    EXPECT_FALSE(RunUpgradeSteps(steps, "1.09", *dm->cds_tmp));
-    EXPECT_EQ(ts_.scalar("select count(*) from upg_a").toInt(), 1);
-    EXPECT_EQ(dbVersion(), "1.10.0101.01"); // the last step that succeeded
-    EXPECT_TRUE(log().contains("1.12.0101.01"));
-    EXPECT_TRUE(log().contains("no_such_table"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ts_.exec("delete from upg_log");
+        setVersion(c.stored);
+        upgrade(c.stored);
+        EXPECT_TRUE(UpgradeOk);
+        EXPECT_EQ(ran(), c.ran);
+        EXPECT_EQ(dbVersion(), c.after);
+    }
+    EXPECT_EQ(log(), QString()); // statement steps log nothing
 }
 
-TEST_F(UpgradeTest, StoresTheVersionWhenTheParameterIsMissing) {
+TEST_P(UpgradeTest, WithoutAVersionRowEveryStepRunsAndNothingIsRecorded) {
+    sc::ScopedSteps steps(standInSteps());
     ts_.exec("delete from cssz where bh = 'DB'");
-    EXPECT_TRUE(RunUpgradeSteps({{"1.10.0101.01", {}}}, "", *dm->cds_tmp));
-    EXPECT_EQ(dbVersion(), "1.10.0101.01");
+    upgrade("");
+    EXPECT_TRUE(UpgradeOk);
+    EXPECT_EQ(ran().size(), 7);
+    EXPECT_TRUE(ts_.scalar("select mc from cssz where bh = 'DB'").isNull());
 }
 
-TEST_F(UpgradeTest, LoginUpgradeHasNoStepsYet) {
-    EXPECT_TRUE(UpgradeSteps().isEmpty());
-    Tloginf form;
-    form.LoginDatabaseVersion = "";
-    UpgradeDatabase(); // nothing to run, nothing shown
-    EXPECT_EQ(dbVersion(), "1.14.0809.01");
+TEST_P(UpgradeTest, AFailingStepUndoesItselfAndStopsTheRest) {
+    QVector<sc::Step> s = standInSteps();
+    // 1.11.0106.01 writes its line, then fails.
+    s[3].pieces << sc::Piece{{}, {sc::data("insert into no_such_table (a) values (1)")}};
+    {
+        sc::ScopedSteps steps(s);
+        setVersion("1.10.0820.01");
+        upgrade("1.10.0820.01");
+        EXPECT_FALSE(UpgradeOk);
+        EXPECT_EQ(ran(), QStringList());        // its first statement is undone as well
+        EXPECT_EQ(dbVersion(), "1.10.0820.01"); // the last completed step
+        EXPECT_EQ(log(), QString());
+    }
+    // Mended, the next login runs it from its first statement.
+    sc::ScopedSteps steps(standInSteps());
+    upgrade(dbVersion());
+    EXPECT_TRUE(UpgradeOk);
+    EXPECT_EQ(ran(), (QStringList{"1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.14.0809.01"}));
 }
+
+// Batch steps: guarded pieces, an empty batch, the log lines of a failure.
+TEST_P(UpgradeTest, BatchStepsKeepThePiecesTheirChecksAllow) {
+    sc::Step b;
+    b.version = b.stores = "1.14.0106.02";
+    b.batch = true;
+    b.pieces << sc::Piece{{sc::CheckKind::Table, "UPG_LOG", {}, false}, {logs("table missing")}};
+    b.pieces << sc::Piece{{sc::CheckKind::Column, "upg_log", "V", true}, {logs("column present")}};
+    b.pieces << sc::Piece{{sc::CheckKind::Procedure, "SP_GETDDH", {}, false}, {logs("procedure missing")}};
+    b.pieces << sc::Piece{{sc::CheckKind::PrimaryKey, "pk_UPG_LOG", {}, true}, {logs("key present")}};
+    b.pieces << sc::Piece{{}, {logs("unguarded")}};
+    sc::Step allSkipped;
+    allSkipped.version = allSkipped.stores = "1.14.0106.03";
+    allSkipped.batch = true;
+    allSkipped.pieces << sc::Piece{{sc::CheckKind::View, "VIEW_CLKC", {}, false}, {logs("view missing")}};
+    sc::Step failing;
+    failing.version = failing.stores = "1.14.0106.04";
+    failing.batch = true;
+    failing.pieces << sc::Piece{{}, {sc::data("insert into no_such_table (a) values (1)")}};
+
+    ts_.exec("insert into sys_objects (name, xtype, parent) values ('PK_upg_log', 'PK', 'upg_log')");
+    sc::ScopedSteps steps({b, allSkipped, failing});
+    setVersion("1.14.0106.01");
+    upgrade("1.14.0106.01");
+    EXPECT_EQ(ran(), (QStringList{"column present", "key present", "unguarded"}));
+    EXPECT_FALSE(UpgradeOk);
+    EXPECT_EQ(dbVersion(), "1.14.0106.03"); // the all-skipped step recorded itself
+    const QStringList lines = log().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains("no_such_table")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(" : 1")) << lines[1].toStdString(); // the batch as composed
+}
+
+TEST_P(UpgradeTest, ACheckThatCannotBeAnsweredFailsTheStep) {
+    sc::Step b;
+    b.version = b.stores = "1.14.0106.02";
+    b.batch = true;
+    b.pieces << sc::Piece{{sc::CheckKind::Table, "upg_x", {}, false}, {logs("created")}};
+    sc::ScopedSteps steps({b});
+    setVersion("1.14.0106.01");
+    ts_.exec("drop view sysobjects");
+    upgrade("1.14.0106.01");
+    EXPECT_FALSE(UpgradeOk);
+    EXPECT_EQ(ran(), QStringList());
+    EXPECT_EQ(dbVersion(), "1.14.0106.01");
+    EXPECT_FALSE(log().isEmpty());
+}
+
+TEST_P(UpgradeTest, ExistenceChecksIgnoreCase) {
+    ts_.exec("insert into sys_objects (name, xtype) values ('Wx_Test', 'P'), ('f_Test', 'FN')");
+    UpgradeScratch bound(*dm->cds_tmp);
+    EXPECT_TRUE(TableExists("XSHT"));
+    EXPECT_FALSE(TableExists("view_clkc"));
+    EXPECT_TRUE(ViewExists("VIEW_CLKC"));
+    EXPECT_FALSE(ViewExists("xsht"));
+    EXPECT_TRUE(ColumnExists("XSHT", "DPH"));
+    EXPECT_FALSE(ColumnExists("xsht", "no_such_column"));
+    EXPECT_TRUE(ProcedureExists("WX_TEST"));
+    EXPECT_FALSE(ProcedureExists("f_test"));
+    EXPECT_TRUE(FunctionExists("F_TEST"));
+    EXPECT_TRUE(PrimaryKeyExists("pk_khda"));
+    EXPECT_FALSE(PrimaryKeyExists("PK_xsht")); // contracts have no key
+    EXPECT_FALSE(IsSqlServer2000());
+}
+
+TEST_P(UpgradeTest, DropDefaultsMatchTheExactColumn) {
+    ts_.exec("create table upg_d (zt varchar(1) default '0', xszt varchar(1) default '1', qt varchar(1));");
+    ts_.exec("insert into sys_objects (name, xtype, parent, col) values "
+             "('DF_upg_d_zt', 'D', 'upg_d', 'zt'), ('DF_upg_d_xszt', 'D', 'upg_d', 'xszt')");
+    sc::Step b;
+    b.version = b.stores = "1.14.0106.02";
+    b.batch = true;
+    sc::ScopedSteps steps({b});
+    UpgradeScratch bound(*dm->cds_tmp);
+    EXPECT_EQ(BuildDropDefaults("upg_d", "qt"), QString());
+    const QString drops = BuildDropDefaults("UPG_D", "ZT");
+    EXPECT_EQ(drops, "  dropdefault:UPG_D.zt"); // not xszt, whose name also ends in zt
+    UpgradeOk = true;
+    RunUpgradeStep(drops, "1.14.0106.02");
+    EXPECT_TRUE(UpgradeOk);
+    ts_.exec("insert into upg_d (qt) values ('x')");
+    EXPECT_TRUE(ts_.scalar("select zt from upg_d").isNull());
+    EXPECT_EQ(ts_.scalar("select xszt from upg_d").toString(), "1");
+    EXPECT_EQ(ts_.scalar("select count(*) from sys_objects where xtype = 'D' and parent = 'upg_d'").toInt(),
+              1);
+    EXPECT_EQ(dbVersion(), "1.14.0106.02");
+}
+
+TARVIK_ON_EVERY_BACKEND(UpgradeTest);
+
+} // namespace

@@ -2,6 +2,9 @@
 -- the template dealer "888888" (id gives the order of pick lists); policy kinds "000000" are
 -- shared by all dealers.
 
+-- The classes as they stand now replace those the early steps made.
+delete from b_khlb;
+
 insert into b_khlb (id, lb, ms, ts, jxsh) values
   (1, 'O级', '现场成交', 0, null),
   (2, 'H级', '7天成交', 1, null),

@@ -1,5 +1,10 @@
 -- Views of the dealer database, in their current form.
 
+-- Views that earlier steps made in a first form.
+drop view if exists view_rkcltj;
+drop view if exists view_clkc;
+drop view if exists v_dxjl;
+
 -- Vehicles booked for sale that still wait for their pre-delivery checks.
 create view v_clxx_pdijc as
 select k.jxsh, k.wlh, p.cpms, k.ys, k.dph, k.scrq,

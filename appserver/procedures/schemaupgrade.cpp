@@ -1,0 +1,153 @@
+#include "appserver/procedures/schemaupgrade.h"
+
+#include "appserver/backend/database.h"
+#include "appserver/procedures/registry.h"
+#include "appserver/schema/schemaops.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QWaitCondition>
+#include <map>
+#include <memory>
+
+namespace tarvik {
+
+namespace {
+
+// A session that began an upgrade and then vanished (a client killed mid-way) would hold the database
+// for ever; its claim lapses once it has been silent this long.
+constexpr int kLeaseMs = 120 * 1000;
+// Upgrades of one database across server processes (PostgreSQL): a session-level advisory lock.
+constexpr qint64 kUpgradeLock = 0x7461727669'0002;
+
+struct Gate {
+    QMutex mutex;
+    QWaitCondition released;
+    const void* owner = nullptr;
+    QDeadlineTimer lease;
+};
+
+QMutex g_gatesMutex;
+std::map<QString, std::shared_ptr<Gate>> g_gates;
+
+QString databaseKey(Database& db) {
+    if (db.dialect() == QLatin1String("sqlite"))
+        return QStringLiteral("sqlite:") +
+               db.scalar(QStringLiteral("select file from pragma_database_list where name = 'main'"))
+                   .toString();
+    return QStringLiteral("pg:") + db.scalar(QStringLiteral("select current_database()")).toString();
+}
+
+std::shared_ptr<Gate> gateFor(Database& db) {
+    const QString key = databaseKey(db);
+    QMutexLocker lock(&g_gatesMutex);
+    std::shared_ptr<Gate>& g = g_gates[key];
+    if (!g) g = std::make_shared<Gate>();
+    return g;
+}
+
+// True when this session already held the gate.
+bool acquire(Gate& g, const void* me) {
+    QMutexLocker lock(&g.mutex);
+    if (g.owner == me) {
+        g.lease.setRemainingTime(kLeaseMs);
+        return true;
+    }
+    while (g.owner && !g.lease.hasExpired())
+        g.released.wait(&g.mutex, g.lease);
+    g.owner = me;
+    g.lease.setRemainingTime(kLeaseMs);
+    return false;
+}
+
+bool owns(Gate& g, const void* me) {
+    QMutexLocker lock(&g.mutex);
+    if (g.owner != me) return false;
+    g.lease.setRemainingTime(kLeaseMs);
+    return true;
+}
+
+bool release(Gate& g, const void* me) {
+    QMutexLocker lock(&g.mutex);
+    if (g.owner != me) return false;
+    g.owner = nullptr;
+    g.released.wakeAll();
+    return true;
+}
+
+QString storedVersion(Database& db) {
+    return db.scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString();
+}
+
+DataPacket piecesPacket(const schema::Step* step) {
+    DataPacket p;
+    auto field = [&](const char* name, FieldType type, int size) {
+        FieldDef f;
+        f.name = QString::fromLatin1(name);
+        f.type = type;
+        f.size = size;
+        p.fields.push_back(f);
+    };
+    field("piece", FieldType::Integer, 0);
+    field("chk", FieldType::String, 10);
+    field("name", FieldType::String, 128);
+    field("col", FieldType::String, 128);
+    field("want", FieldType::String, 1);
+    if (!step) return p;
+    static const char* const kChecks[] = {"", "table", "view", "column", "procedure", "function", "pk"};
+    for (int i = 0; i < step->pieces.size(); ++i) {
+        const schema::Guard& g = step->pieces[i].guard;
+        p.rows.push_back(Row{QVariant(qint64(i + 1)), QString::fromLatin1(kChecks[int(g.check)]), g.name,
+                             g.column, g.wantExists ? QStringLiteral("1") : QStringLiteral("0")});
+    }
+    return p;
+}
+
+} // namespace
+
+void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
+    registry.add(QStringLiteral("sys_upgrade_begin"), [](ProcedureContext& ctx, const QVariantList&) {
+        std::shared_ptr<Gate> gate = gateFor(ctx.db);
+        // The wait happens outside any transaction, so that the session it waits for can write.
+        ctx.db.rollback();
+        const bool held = acquire(*gate, &ctx.db);
+        try {
+            if (!held && ctx.db.dialect() == QLatin1String("postgres"))
+                ctx.db.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(kUpgradeLock));
+            ctx.db.begin(true);
+        } catch (...) {
+            release(*gate, &ctx.db);
+            throw;
+        }
+        // Read under the lock: a session that waited finds the version another one left.
+        return std::optional<DataPacket>(singleTextRow(QStringLiteral("mc"), storedVersion(ctx.db), 20));
+    });
+    registry.add(QStringLiteral("sys_upgrade_end"), [](ProcedureContext& ctx, const QVariantList&) {
+        std::shared_ptr<Gate> gate = gateFor(ctx.db);
+        if (release(*gate, &ctx.db) && ctx.db.dialect() == QLatin1String("postgres"))
+            ctx.db.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(kUpgradeLock));
+        return std::optional<DataPacket>();
+    });
+    registry.add(QStringLiteral("sys_upgrade_pieces"), [](ProcedureContext&, const QVariantList& args) {
+        return std::optional<DataPacket>(piecesPacket(schema::findStep(procArgText(args, 0).trimmed())));
+    });
+    registry.add(QStringLiteral("sys_upgrade_step"), [](ProcedureContext& ctx, const QVariantList& args) {
+        const QString version = procArgText(args, 0).trimmed();
+        const QString batch = procArgText(args, 1).trimmed();
+        if (version.size() != 12 || !version.startsWith(QLatin1String("1.")))
+            throw ServerError(QStringLiteral("无效的数据库版本号：%1").arg(version));
+        owns(*gateFor(ctx.db), &ctx.db);
+        const schema::Step* step = schema::findStep(version);
+        if (!step) {
+            // A version with no schema change of its own only records itself.
+            ctx.db.exec(QStringLiteral("update cssz set mc = ? where bh = 'DB'"), {version});
+            return std::optional<DataPacket>();
+        }
+        const bool all = batch == QLatin1String("*");
+        schema::runStep(ctx.db, *step,
+                        all ? QStringList() : batch.split(QLatin1Char(' '), Qt::SkipEmptyParts), all);
+        return std::optional<DataPacket>();
+    });
+}
+
+} // namespace tarvik

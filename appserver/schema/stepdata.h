@@ -1,0 +1,30 @@
+#pragma once
+
+// Helpers of the step tables (steps_*.cpp).
+#include "appserver/schema/schemaops.h"
+
+namespace tarvik::schema {
+
+inline QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+inline QVariant textOrNull(const char* s) {
+    return s ? QVariant(u(s)) : QVariant();
+}
+
+// A row of the dealer function catalogue.
+inline Op menu(const char* gndm, const char* gnmc, const char* qxdm, const char* sfcd = nullptr,
+               const char* gnpy = nullptr, const char* memo = nullptr) {
+    return data(
+        QStringLiteral("insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) values (?, ?, ?, ?, ?, ?)"),
+        {u(gndm), u(gnmc), textOrNull(memo), textOrNull(sfcd), textOrNull(gnpy), u(qxdm)});
+}
+
+// A system parameter.
+inline Op parameter(const char* bh, const char* mc, const char* memo, const char* bz) {
+    return data(QStringLiteral("insert into cssz (bh, mc, memo, bz) values (?, ?, ?, ?)"),
+                {u(bh), u(mc), u(memo), textOrNull(bz)});
+}
+
+} // namespace tarvik::schema

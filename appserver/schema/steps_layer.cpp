@@ -1,0 +1,28 @@
+// The current schema's layer over the steps written so far (see steps_later.cpp): what later steps
+// change in objects that the written steps make, then the views and the catalogue, code-list and
+// parameter rows of the current schema (layer/*.sql).
+#include "appserver/schema/stepdata.h"
+
+namespace tarvik::schema {
+
+QVector<Op> currentSchemaLayer() {
+    return {
+        // Stock remarks as wide as the other pieces have them.
+        alterColumn("jxs_clkc", col("bz", "varchar(600)")),
+        // Used-car brands per dealer, and guarantee companies per dealer.
+        dropTableIfExists("ESCCP"),
+        createTable("ESCCP", {col("jxsh", "varchar(10)", true), col("CPMC", "varchar(40)", true)},
+                    {"jxsh", "CPMC"}),
+        addColumn("b_dbgs", col("jxsh", "varchar(10)", true, "''")),
+        addColumn("b_dbgs", col("cp", "varchar(20)")),
+        replacePrimaryKey("b_dbgs", {"jxsh", "dm"}),
+        // Menu entries that later steps replace.
+        data(QStringLiteral("delete from xtgn_jxs where gndm in ('B04050104 ', 'B040504')")),
+        // Document numbering, which later steps bring.
+        procedure("sp_getddh", kCurrentVersion),
+        procedure("sp_getzyh", kCurrentVersion),
+        script("layer/"),
+    };
+}
+
+} // namespace tarvik::schema

@@ -1,0 +1,90 @@
+// An older database brought forward through the login's upgrade ends equal to a new one: same tables,
+// columns with their types, nullability, keys and defaults, views, triggers and registered objects,
+// from the base and from versions along the way. Two clients at once upgrade it once.
+#include "schemaupgrade/updb.h"
+
+#include "appserver/schema/schemaops.h"
+#include "appserver/schemainstaller.h"
+#include "platform/data/clientdataset.h"
+#include "platform/testing/testparams.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace tarvik;
+
+namespace {
+
+QString diff(const QStringList& want, const QStringList& got) {
+    QString out;
+    const QSet<QString> w(want.begin(), want.end()), g(got.begin(), got.end());
+    int n = 0;
+    for (const QString& l : want)
+        if (!g.contains(l) && n++ < 15) out += "\n  missing: " + l;
+    for (const QString& l : got)
+        if (!w.contains(l) && n++ < 30) out += "\n  extra:   " + l;
+    return out;
+}
+
+class SchemaEqualityTest : public ::testing::TestWithParam<TestBackend> {
+  protected:
+    // The catalogue of a directly installed database, once per backend.
+    QStringList installed() {
+        static QMap<int, QStringList> cache;
+        const int key = int(GetParam());
+        if (!cache.contains(key)) {
+            TestServer ts(GetParam());
+            SchemaInstaller::installSchema(ts.db());
+            cache[key] = schema::catalogue(ts.db());
+        }
+        return cache[key];
+    }
+
+    // The login's upgrade on a connection of its own.
+    static bool upgrade(TestServer& ts, const QString& from) {
+        auto conn = ts.connect();
+        ClientDataSet tmp;
+        tmp.SetProviderName(QStringLiteral("dsp_tmp"));
+        tmp.SetRemoteServer(conn.get());
+        UpgradeDatabaseFrom(from, tmp);
+        return UpgradeOk;
+    }
+};
+
+TEST_P(SchemaEqualityTest, AnUpgradedDatabaseEqualsANewOne) {
+    const QStringList want = installed();
+    ASSERT_GT(want.size(), 6000);
+    // The base; the out-of-order pair; versions inside the first two ranges of steps.
+    for (const char* from :
+         {"", "1.10.0820.01", "1.11.0106.01", "1.11.0214.01", "1.11.0823.01", "1.12.0410.01"}) {
+        SCOPED_TRACE(from);
+        TestServer ts(GetParam());
+        SchemaInstaller::installBase(ts.db(), QString::fromLatin1(from));
+        const QString stored = ts.scalar("select mc from cssz where bh = 'DB'").toString();
+        EXPECT_EQ(stored, QString::fromLatin1(from));
+        EXPECT_TRUE(upgrade(ts, stored));
+        EXPECT_EQ(ts.scalar("select mc from cssz where bh = 'DB'").toString(), schema::kCurrentVersion);
+        const QStringList got = schema::catalogue(ts.db());
+        EXPECT_TRUE(got == want) << diff(want, got).toStdString();
+    }
+}
+
+TEST_P(SchemaEqualityTest, TwoClientsAtOnceUpgradeOnce) {
+    TestServer ts(GetParam());
+    SchemaInstaller::installBase(ts.db());
+    bool ok[2] = {false, false};
+    std::thread a([&] { ok[0] = upgrade(ts, QString()); });
+    std::thread b([&] { ok[1] = upgrade(ts, QString()); });
+    a.join();
+    b.join();
+    // A second run of any step would fail on what the first one made.
+    EXPECT_TRUE(ok[0]);
+    EXPECT_TRUE(ok[1]);
+    EXPECT_EQ(ts.scalar("select mc from cssz where bh = 'DB'").toString(), schema::kCurrentVersion);
+    EXPECT_TRUE(schema::catalogue(ts.db()) == installed());
+}
+
+TARVIK_ON_EVERY_BACKEND(SchemaEqualityTest);
+
+} // namespace
