@@ -2,9 +2,7 @@
 
 create table b_bxgs (
     dm varchar(20),
-    mc varchar(100),
-    ybfl numeric(18,2) default 0,
-    csryxfl numeric(18,2) default 0
+    mc varchar(100)
 );
 
 create table b_cdlx (
@@ -72,12 +70,6 @@ create table b_escqd (
     sfzh varchar(20),
     dz varchar(100),
     primary key (jxsh, dm)
-);
-
-create table b_fkfs (
-    dm varchar(10) not null,
-    mc varchar(20) not null,
-    primary key (dm)
 );
 
 create table b_fklb (

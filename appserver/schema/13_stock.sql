@@ -36,7 +36,6 @@ create table clmxzk (
     jxsjc varchar(20),
     UpdateRQ datetime,
     xsj float,
-    ghdw varchar(100),
     wlh varchar(50),
     cx varchar(100),
     xh varchar(100),
@@ -87,7 +86,6 @@ create table clmxzk (
     fph varchar(40),
     fprq varchar(8),
     pp varchar(40),
-    fklx varchar(20),
     ABS varchar(10)
 );
 
@@ -129,8 +127,6 @@ create table jxs_clkc (
     ysr char(10),
     pch char(10),
     ydh varchar(40),
-    ydrq varchar(8),
-    ghdw varchar(100),
     ck varchar(20),
     xsj float,
     zdxsj float,
@@ -142,7 +138,6 @@ create table jxs_clkc (
     sfxyc char(2),
     clyc varchar(20) default '否',
     jyf numeric(18,2) default 0,
-    ywlx varchar(40),
     clsdsj varchar(14),
     dph char(20),
     wlh char(50),
@@ -158,8 +153,6 @@ create table jxs_clkc (
     xzj varchar(600),
     ns varchar(100),
     fprq varchar(8),
-    fph varchar(40),
-    fklx varchar(20),
     sffph varchar(40),
     sfzt varchar(20),
     sfszrq varchar(8),
@@ -214,7 +207,6 @@ create table jxs_clkc_jc (
     yd char(6),
     dph varchar(20),
     cx varchar(100),
-    xh varchar(100),
     ys varchar(100)
 );
 
@@ -349,8 +341,6 @@ create table jxsrknr (
     zt varchar(1),
     memo varchar(200),
     bsxh varchar(20),
-    fph varchar(40),
-    fklx varchar(20),
     pdibz varchar(200),
     ddrq char(8),
     jcr varchar(20),

@@ -31,10 +31,6 @@ create table dbnr (
     clys varchar(100),
     kw varchar(20),
     xkw varchar(20),
-    fdjh varchar(50),
-    bsxh varchar(50),
-    hgzh varchar(50),
-    wlh varchar(50),
     zt char(1),
     ysr varchar(20),
     yssj char(14)

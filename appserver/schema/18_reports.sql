@@ -266,36 +266,7 @@ create table jxszb (
     bfzb float,
     zhzb float,
     cjzb float,
-    lrzb float,
-    bjlrzb float,
-    bxlrzb float,
-    zhlrzb float,
-    splrzb float,
-    ajlrzb float,
     primary key (jxsh, yd)
-);
-
-create table jxszb_cx (
-    jxsh varchar(50) not null,
-    cx varchar(100) not null,
-    yd varchar(6) not null,
-    lrzb float,
-    bjlrzb float,
-    bxlrzb float,
-    zhlrzb float,
-    splrzb float,
-    ajlrzb float,
-    gsmc varchar(100),
-    xszb integer,
-    zjcjzb float,
-    bfzb float,
-    zhzb float,
-    cjzb float,
-    dkzb integer,
-    spzb float,
-    esczb integer,
-    dcmb integer,
-    primary key (jxsh, cx, yd)
 );
 
 create table jxszb_xsy (
@@ -308,22 +279,10 @@ create table jxszb_xsy (
     bfzb float,
     zhzb float,
     cjzb float,
-    lrzb float,
-    bjlrzb float,
-    bxlrzb float,
-    zhlrzb float,
-    splrzb float,
-    ajlrzb float,
     dkzb integer,
     spzb float,
     esczb integer,
     primary key (jxsh, xsy, yd)
-);
-
-create table jyybbzk (
-    xmbh varchar(10) not null,
-    xmmc varchar(100),
-    memo varchar(200)
 );
 
 create table KLTS (

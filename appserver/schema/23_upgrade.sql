@@ -104,19 +104,6 @@ create table esc_tj_sgc (
     固定资产处置 float default 0
 );
 
-create table jxs_clkc_fgs (
-    供货单位 varchar(100),
-    车系 varchar(100),
-    型号 varchar(100),
-    配置类型 varchar(100),
-    颜色 varchar(100),
-    小计 integer,
-    合计 integer,
-    型号合计 integer,
-    车系合计 integer,
-    供货单位合计 integer
-);
-
 create table jxsjxcrb (
     日期 varchar(8),
     经销商号 varchar(10),
@@ -135,28 +122,6 @@ create table jxsjxcrb (
     三个以上不含税库存金额 numeric(18,2) default 0,
     在途量 integer default 0,
     不含税在途金额 numeric(18,2) default 0
-);
-
-create table khda_fgs (
-    供货单位 varchar(100),
-    车系 varchar(100),
-    型号 varchar(100),
-    颜色 varchar(100),
-    小计 integer,
-    型号合计 integer,
-    车系合计 integer,
-    供货单位合计 integer
-);
-
-create table khda_fgs_xsy (
-    供货单位 varchar(100),
-    车系 varchar(100),
-    型号 varchar(100),
-    颜色 varchar(100),
-    小计 integer,
-    型号合计 integer,
-    车系合计 integer,
-    供货单位合计 integer
 );
 
 create table khhf_xsy (

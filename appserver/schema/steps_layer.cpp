@@ -16,8 +16,14 @@ QVector<Op> currentSchemaLayer() {
         addColumn("b_dbgs", col("jxsh", "varchar(10)", true, "''")),
         addColumn("b_dbgs", col("cp", "varchar(20)")),
         replacePrimaryKey("b_dbgs", {"jxsh", "dm"}),
-        // Menu entries that later steps replace.
-        data(QStringLiteral("delete from xtgn_jxs where gndm in ('B04050104 ', 'B040504')")),
+        // Insurance agency clerks as wide as the other pieces have them.
+        alterColumn("bxdl", col("xsy", "varchar(50)")),
+        alterColumn("bxdl", col("bxyhr", "varchar(50)")),
+        // Menu entries that later steps replace or rename.
+        data(QStringLiteral(
+            "delete from xtgn_jxs where gndm in ('B04050104 ', 'B040504', 'B010607', 'B04050105', "
+            "'B04050307', 'B050106')")),
+        data(QStringLiteral("update xtgn_jxs set gnmc = ? where gndm = 'B010801'"), {u("潜客跟进记录")}),
         // Document numbering, which later steps bring.
         procedure("sp_getddh", kCurrentVersion),
         procedure("sp_getzyh", kCurrentVersion),

@@ -4,6 +4,7 @@
 drop view if exists view_rkcltj;
 drop view if exists view_clkc;
 drop view if exists v_dxjl;
+drop view if exists v_gkjdgj;
 
 -- Vehicles booked for sale that still wait for their pre-delivery checks.
 create view v_clxx_pdijc as

@@ -32,13 +32,6 @@ insert into b_lffs (dm, mc) values
   ('12', '总部热线'),
   ('13', '展览');
 
-insert into b_fkfs (dm, mc) values
-  ('01', '现金'),
-  ('02', '刷卡'),
-  ('03', '支票'),
-  ('04', '汇款'),
-  ('05', '银行转账');
-
 insert into b_hs (id, hszwm, hsywm, csgs, fhlx, yt, jl, memo) values
   ('1', '2', '3', 4, '5', '6', '7', '8'),
   ('2', '入库统计', 'QIRN_VT_RK', 3, 'String', '入库统计类', 'QIRN_VT_RK(A4,20130901,20120930)', '该函数调用后返回一个入库统计的结果'),
