@@ -1,16 +1,6 @@
 -- What the schema upgrade asks of the catalogue, answered alike on every backend and without regard to
--- case: sysobjects lists tables (U), views (V), triggers (TR) and the named objects that the server
--- keeps in sys_objects (procedures P, functions FN, primary keys PK, defaults D); syscolumns lists the
--- columns of every table.
-
-create table sys_objects (
-    name varchar(128) not null,
-    xtype varchar(2) not null,
-    parent varchar(128) default '' not null,
-    col varchar(128) default '' not null,
-    form varchar(12) default '' not null,
-    primary key (name, xtype)
-);
+-- case: sysobjects lists tables (U), views (V), triggers (TR) and the objects of sys_objects;
+-- syscolumns lists the columns of every table.
 
 create view sysobjects as
 select table_name::varchar as name,
