@@ -1,0 +1,216 @@
+#include "platform/report/reportpreview.h"
+
+#include "platform/ui/dialogs.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tarvik::report {
+
+namespace {
+
+constexpr double kScreenDpi = 96.0;
+
+QToolButton* toolButton(QWidget* parent, QLayout* layout, const QString& text, const QString& name) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setObjectName(name);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(Report& report, QWidget* parent)
+    : QWidget(parent, Qt::Window), report_(&report), pageBorder_(report.PreviewPageBorder) {
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(report.Template().title.isEmpty() ? QStringLiteral("报表预览") : report.Template().title);
+    resize(900, 700);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 4, 4, 4);
+    connect(toolButton(this, bar, QStringLiteral("首页"), "FirstButton"), &QToolButton::clicked, this,
+            &ReportPreview::FirstPage);
+    connect(toolButton(this, bar, QStringLiteral("上页"), "PriorButton"), &QToolButton::clicked, this,
+            &ReportPreview::PriorPage);
+    pageBox_ = new QSpinBox(this);
+    pageBox_->setObjectName("PageBox");
+    pageBox_->setMinimum(1);
+    bar->addWidget(pageBox_);
+    pageCountLabel_ = new QLabel(this);
+    pageCountLabel_->setObjectName("PageCountLabel");
+    bar->addWidget(pageCountLabel_);
+    connect(toolButton(this, bar, QStringLiteral("下页"), "NextButton"), &QToolButton::clicked, this,
+            &ReportPreview::NextPage);
+    connect(toolButton(this, bar, QStringLiteral("末页"), "LastButton"), &QToolButton::clicked, this,
+            &ReportPreview::LastPage);
+    zoomBox_ = new QComboBox(this);
+    zoomBox_->setObjectName("ZoomBox");
+    const QList<QPair<QString, double>> zooms = {{"50%", 0.5},
+                                                 {"75%", 0.75},
+                                                 {"100%", 1.0},
+                                                 {"150%", 1.5},
+                                                 {"200%", 2.0},
+                                                 {QStringLiteral("页宽"), PageWidth},
+                                                 {QStringLiteral("整页"), WholePage}};
+    for (const auto& z : zooms)
+        zoomBox_->addItem(z.first, z.second);
+    zoomBox_->setCurrentIndex(2);
+    bar->addWidget(zoomBox_);
+    connect(toolButton(this, bar, QStringLiteral("打印"), "PrintButton"), &QToolButton::clicked, this,
+            qOverload<>(&ReportPreview::PrintReport));
+    connect(toolButton(this, bar, QStringLiteral("导出PDF"), "ExportButton"), &QToolButton::clicked, this,
+            qOverload<>(&ReportPreview::ExportToPdf));
+    connect(toolButton(this, bar, QStringLiteral("关闭"), "CloseButton"), &QToolButton::clicked, this,
+            &QWidget::close);
+    bar->addStretch();
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("PageArea");
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    pageView_ = new QLabel;
+    pageView_->setObjectName("PageView");
+    scroll_->setWidget(pageView_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
+    layout->addWidget(scroll_, 1);
+
+    prepared_ = report.Prepare(1);
+    updatePage();
+    if (!prepared_->complete) QTimer::singleShot(0, this, &ReportPreview::FinishPreparing);
+
+    connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) { GotoPage(v - 1); });
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { SetZoom(zoomBox_->itemData(i).toDouble()); });
+}
+
+ReportPreview::~ReportPreview() = default;
+
+int ReportPreview::PageCount() const {
+    return prepared_ ? prepared_->pageCount() : 0;
+}
+
+void ReportPreview::FinishPreparing() {
+    if (prepared_->complete || !report_) return;
+    prepared_ = report_->Prepare();
+    updatePage();
+}
+
+void ReportPreview::FirstPage() {
+    GotoPage(0);
+}
+void ReportPreview::PriorPage() {
+    GotoPage(page_ - 1);
+}
+void ReportPreview::NextPage() {
+    GotoPage(page_ + 1);
+}
+void ReportPreview::LastPage() {
+    FinishPreparing();
+    GotoPage(PageCount() - 1);
+}
+
+void ReportPreview::GotoPage(int index) {
+    if (index >= PageCount()) FinishPreparing();
+    index = std::clamp(index, 0, std::max(0, PageCount() - 1));
+    page_ = index;
+    updatePage();
+}
+
+void ReportPreview::SetZoom(double zoom) {
+    zoom_ = zoom;
+    int i = zoomBox_->findData(zoom);
+    if (i >= 0 && i != zoomBox_->currentIndex()) {
+        QSignalBlocker block(zoomBox_);
+        zoomBox_->setCurrentIndex(i);
+    }
+    updatePage();
+}
+
+double ReportPreview::effectiveZoom() const {
+    if (zoom_ > 0 || !prepared_) return zoom_;
+    const double pxPerMm = kScreenDpi / 25.4;
+    QSize area = scroll_->viewport()->size() - QSize(20, 20);
+    double byWidth = area.width() / (prepared_->pageWidth() * pxPerMm);
+    if (zoom_ == PageWidth) return std::max(0.1, byWidth);
+    double byHeight = area.height() / (prepared_->pageHeight() * pxPerMm);
+    return std::max(0.1, std::min(byWidth, byHeight));
+}
+
+void ReportPreview::updatePage() {
+    {
+        QSignalBlocker block(pageBox_);
+        pageBox_->setMaximum(std::max(1, PageCount()));
+        pageBox_->setValue(page_ + 1);
+    }
+    pageCountLabel_->setText(prepared_->complete ? QStringLiteral("/ %1 页").arg(PageCount())
+                                                 : QStringLiteral("/ …"));
+    if (PageCount() == 0) {
+        pageView_->clear();
+        return;
+    }
+    double dpi = kScreenDpi * effectiveZoom() * devicePixelRatioF();
+    QImage img = prepared_->renderPage(page_, dpi);
+    if (pageBorder_) {
+        QPainter p(&img);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawRect(img.rect().adjusted(1, 1, -1, -1));
+    }
+    img.setDevicePixelRatio(devicePixelRatioF());
+    pageView_->setPixmap(QPixmap::fromImage(img));
+    pageView_->adjustSize();
+}
+
+void ReportPreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (zoom_ < 0) updatePage();
+}
+
+void ReportPreview::PrintReport() {
+    FinishPreparing();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(prepared_->tmpl->title);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, std::max(1, PageCount()));
+    if (ExecModal(dialog) != QDialog::Accepted) return;
+    int from = dialog.printRange() == QAbstractPrintDialog::PageRange ? printer.fromPage() : 0;
+    int to = dialog.printRange() == QAbstractPrintDialog::PageRange ? printer.toPage() : 0;
+    try {
+        prepared_->print(printer, from, to);
+    } catch (const Error& e) {
+        ShowError(e.message());
+    }
+}
+
+void ReportPreview::ExportToPdf() {
+    QString title = prepared_->tmpl->title.isEmpty() ? QStringLiteral("报表") : prepared_->tmpl->title;
+    QString file = SaveFileDialog(QStringLiteral("PDF文件（*.pdf）|*.pdf"), title + QStringLiteral(".pdf"),
+                                  QStringLiteral("pdf"), QStringLiteral("导出PDF"));
+    if (!file.isEmpty()) ExportToPdf(file);
+}
+
+void ReportPreview::ExportToPdf(const QString& fileName) {
+    FinishPreparing();
+    try {
+        prepared_->exportToPdf(fileName);
+    } catch (const Error& e) {
+        ShowError(e.message());
+    }
+}
+
+} // namespace tarvik::report

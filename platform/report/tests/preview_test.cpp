@@ -1,0 +1,127 @@
+#include "platform/report/reportpreview.h"
+#include "platform/report/tests/reportfixture.h"
+#include "platform/testing/ui/scripteddialogs.h"
+#include "platform/testing/ui/widgetfinders.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+using namespace tarvik::report;
+using tarvik::report::testing::MakeBand;
+using tarvik::report::testing::MakeDataSet;
+using tarvik::report::testing::Memo;
+using tarvik::report::testing::PdfPages;
+
+namespace {
+
+// One row per page: forty pages.
+struct PreviewFixture : ::testing::Test {
+    void SetUp() override {
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 40; ++i)
+            rows.append({QString("第%1行").arg(i)});
+        data = MakeDataSet("cds", {"mc:s"}, rows);
+        ReportTemplate t;
+        t.title = "预览测试";
+        Band master = MakeBand("MasterData1", BandType::MasterData, 20,
+                               {Memo("Text", 0, 0, 100, 10, "[d.mc]", FrameAll)});
+        master.dataLink = "d";
+        master.newPageAfter = true;
+        t.bands = {MakeBand("PageFooter1", BandType::PageFooter, 8,
+                            {Memo("No", 0, 0, 100, 8, "[PAGE#]/[TOTALPAGES]")}),
+                   master};
+        report.SetTemplate(t);
+        report.SetDataSet("d", data.get());
+    }
+    std::unique_ptr<ClientDataSet> data;
+    Report report;
+};
+
+TEST_F(PreviewFixture, ShowsTheFirstPageAtOnceAndNavigates) {
+    ReportPreview preview(report);
+    // Only the first page is laid out before the window shows.
+    EXPECT_FALSE(preview.Prepared()->complete);
+    EXPECT_EQ(preview.PageCount(), 1);
+    auto* view = tarvik::testing::findByName<QLabel>(&preview, "PageView");
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->pixmap().isNull());
+    preview.FinishPreparing();
+    EXPECT_EQ(preview.PageCount(), 40);
+    EXPECT_EQ(tarvik::testing::findByName<QLabel>(&preview, "PageCountLabel")->text(), "/ 40 页");
+
+    EXPECT_TRUE(tarvik::testing::clickButton(&preview, "下页"));
+    EXPECT_EQ(preview.PageIndex(), 1);
+    EXPECT_TRUE(tarvik::testing::clickButton(&preview, "末页"));
+    EXPECT_EQ(preview.PageIndex(), 39);
+    EXPECT_TRUE(tarvik::testing::clickButton(&preview, "下页")); // stays on the last page
+    EXPECT_EQ(preview.PageIndex(), 39);
+    EXPECT_TRUE(tarvik::testing::clickButton(&preview, "上页"));
+    EXPECT_EQ(preview.PageIndex(), 38);
+    auto* box = tarvik::testing::findByName<QSpinBox>(&preview, "PageBox");
+    box->setValue(7);
+    EXPECT_EQ(preview.PageIndex(), 6);
+    EXPECT_TRUE(tarvik::testing::clickButton(&preview, "首页"));
+    EXPECT_EQ(preview.PageIndex(), 0);
+}
+
+TEST_F(PreviewFixture, ZoomChangesThePictureSize) {
+    ReportPreview preview(report);
+    auto* view = tarvik::testing::findByName<QLabel>(&preview, "PageView");
+    int full = view->pixmap().width();
+    auto* zoom = tarvik::testing::findByName<QComboBox>(&preview, "ZoomBox");
+    zoom->setCurrentIndex(zoom->findText("50%"));
+    EXPECT_DOUBLE_EQ(preview.Zoom(), 0.5);
+    EXPECT_NEAR(view->pixmap().width(), full / 2, 2);
+    preview.SetZoom(2.0);
+    EXPECT_EQ(zoom->currentText(), "200%");
+    EXPECT_NEAR(view->pixmap().width(), full * 2, 2);
+}
+
+TEST_F(PreviewFixture, ExportsEveryPageToTheChosenPdf) {
+    QTemporaryDir dir;
+    QString file = dir.filePath("out.pdf");
+    tarvik::testing::ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(file);
+    ReportPreview preview(report);
+    EXPECT_TRUE(tarvik::testing::clickButton(&preview, "导出PDF"));
+    ASSERT_EQ(dialogs.fileDialogs().size(), 1);
+    EXPECT_EQ(dialogs.fileDialogs()[0].request.fileName, "预览测试.pdf");
+    QStringList pages = PdfPages(file);
+    ASSERT_EQ(pages.size(), 40);
+    EXPECT_TRUE(pages[39].contains("第40行"));
+    EXPECT_TRUE(pages[39].contains("40/40"));
+}
+
+TEST_F(PreviewFixture, CancelledDialogsDoNothing) {
+    tarvik::testing::ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(QString());
+    dialogs.expectModal([](QDialog& d) { d.reject(); });
+    ReportPreview preview(report);
+    preview.ExportToPdf();
+    preview.PrintReport();
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(PreviewFixture, ShowReportOpensAWindowThatFreesItself) {
+    QPointer<QWidget> window = report.ShowReport();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "预览测试");
+    if (qEnvironmentVariableIsSet("TARVIK_SCREENSHOTS")) {
+        window->resize(900, 700);
+        static_cast<ReportPreview*>(window.data())->FinishPreparing();
+        window->grab().save(qEnvironmentVariable("TARVIK_SCREENSHOTS") + "/report_preview.png");
+    }
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+}
+
+} // namespace
