@@ -6,18 +6,25 @@
 #include "appserver/schemainstaller.h"
 #include "appserver/session.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <unistd.h>
 
 namespace tarvik {
 
 namespace {
 
 bool sameKey(const QString& a, const QString& b) {
-    // Compares without stopping at the first difference.
-    const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    unsigned diff = unsigned(x.size() ^ y.size());
-    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i)
-        diff |= unsigned(uchar(i < x.size() ? x[i] : 0) ^ uchar(i < y.size() ? y[i] : 0));
+    // Compares digests of equal length without stopping at the first difference, so that neither
+    // the time nor the length of the key tells a guesser anything.
+    const QByteArray x = QCryptographicHash::hash(a.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray y = QCryptographicHash::hash(b.toUtf8(), QCryptographicHash::Sha256);
+    unsigned diff = 0;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        diff |= unsigned(uchar(x[i]) ^ uchar(y[i]));
     return diff == 0;
 }
 
@@ -28,20 +35,90 @@ bool isPostgresUrl(const QString& database) {
            database.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-std::unique_ptr<Database> AppServer::connectDatabase(const QString& path, bool create) {
-    if (isPostgresUrl(path)) return std::make_unique<PgDatabase>(path);
+std::unique_ptr<Database> AppServer::connectDatabase(const QString& path, bool create, const QString& password) {
+    if (isPostgresUrl(path)) return std::make_unique<PgDatabase>(path, password);
     return std::make_unique<SqliteDatabase>(path, create);
 }
 
-AppServer::AppServer(const QString& databasePath)
-    : path_(databasePath), procedures_(ProcedureRegistry::withBuiltins()) {
+AppServer::AppServer(const QString& databasePath, const QString& databasePassword)
+    : path_(databasePath), password_(databasePassword), procedures_(ProcedureRegistry::withBuiltins()) {
     if (!isPostgresUrl(path_) && !QFileInfo::exists(path_)) throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path_));
     for (const char* name : {kMainServerObject, kAfterSalesServerObject, kAccessoryServerObject,
                              kVersionServerObject, kHotlineServerObject})
         objectRef(QString::fromLatin1(name));
     registerBuiltinMethods(*this);
-    // Fails early on a file that is no database.
-    openDatabase();
+    // Fails early on a file that is no database; the connection is the pool's first.
+    std::unique_ptr<Database> first = openDatabase();
+    first->setWriteGate(writeGate_);
+    idle_.push_back(std::move(first));
+    open_ = 1;
+}
+
+void AppServer::setAccessKey(const QString& key) {
+    if (!key.isEmpty() && key.size() < kMinAccessKeyLength)
+        throw ServerError(QStringLiteral("访问密钥至少需要 %1 个字符").arg(kMinAccessKeyLength));
+    accessKey_ = key;
+}
+
+std::unique_ptr<Database> AppServer::acquireDatabase(const std::atomic<bool>& cancel) {
+    std::unique_lock lock(poolMutex_);
+    for (;;) {
+        if (cancel) throw DatabaseError(QStringLiteral("操作已取消"));
+        if (!idle_.empty()) {
+            std::unique_ptr<Database> db = std::move(idle_.back());
+            idle_.pop_back();
+            return db;
+        }
+        if (open_ < maxOpen_) break;
+        poolFree_.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    ++open_;
+    lock.unlock();
+    try {
+        std::unique_ptr<Database> db = openDatabase();
+        db->setWriteGate(writeGate_);
+        return db;
+    } catch (...) {
+        lock.lock();
+        --open_;
+        poolFree_.notify_one();
+        throw;
+    }
+}
+
+void AppServer::releaseDatabase(std::unique_ptr<Database> db) {
+    if (!db) return;
+    try {
+        db->rollback();
+    } catch (...) {
+    }
+    const bool keep = db->usable() && !db->inTransaction();
+    db->clearInterrupt();
+    std::lock_guard lock(poolMutex_);
+    if (keep && open_ <= maxOpen_)
+        idle_.push_back(std::move(db));
+    else
+        --open_;
+    poolFree_.notify_one();
+}
+
+void AppServer::setMaxDatabaseConnections(int n) {
+    std::lock_guard lock(poolMutex_);
+    maxOpen_ = std::max(1, n);
+    while (open_ > maxOpen_ && !idle_.empty()) {
+        idle_.pop_back();
+        --open_;
+    }
+}
+
+int AppServer::maxDatabaseConnections() const {
+    std::lock_guard lock(poolMutex_);
+    return maxOpen_;
+}
+
+int AppServer::openDatabaseConnections() const {
+    std::lock_guard lock(poolMutex_);
+    return open_;
 }
 
 AppServer::~AppServer() = default;
@@ -70,16 +147,16 @@ void AppServer::addMethod(const QString& object, const QString& method, ServerMe
 }
 
 std::unique_ptr<Database> AppServer::openDatabase() const {
-    return connectDatabase(path_);
+    return connectDatabase(path_, false, password_);
 }
 
 std::unique_ptr<ServerSession> AppServer::openSession(const QString& serverObjectName,
                                                       const QString& accessKey) {
     if (!accessKey_.isEmpty() && !sameKey(accessKey, accessKey_))
-        throw ServerError(QStringLiteral("访问密钥不正确"));
+        throw AccessDenied(QStringLiteral("访问密钥不正确"));
     const ServerObjectDef* def = object(serverObjectName);
-    if (!def) throw ServerError(QStringLiteral("服务器对象 %1 不存在").arg(serverObjectName));
-    return std::make_unique<AppSession>(*this, *def, openDatabase());
+    if (!def) throw ServerError(QStringLiteral("服务器对象 %1 不存在").arg(serverObjectName.left(64)));
+    return std::make_unique<AppSession>(*this, *def);
 }
 
 void AppServer::installServerTables(Database& db) {
@@ -87,23 +164,58 @@ void AppServer::installServerTables(Database& db) {
     ensureDocumentNumberTable(db);
 }
 
-void AppServer::initDatabase(const QString& path, bool withSchema) {
-    const bool pg = isPostgresUrl(path);
-    if (!pg && QFileInfo::exists(path)) throw ServerError(QStringLiteral("数据库文件已存在：%1").arg(path));
-    std::unique_ptr<Database> conn = connectDatabase(path, true);
-    Database& db = *conn;
-    if (pg && db.tableExists(QStringLiteral("sys_docno")))
-        throw ServerError(QStringLiteral("数据库已经初始化"));
+namespace {
+
+void installInto(Database& db, bool withSchema, bool withDemo) {
     {
         Transaction txn(db, true);
-        installServerTables(db);
+        AppServer::installServerTables(db);
         txn.commit();
     }
     if (withSchema) SchemaInstaller::installSchema(db);
+    if (withDemo) SchemaInstaller::installDemo(db);
 }
 
-bool AppServer::installDemo(const QString& path) {
-    std::unique_ptr<Database> db = connectDatabase(path);
+// Moves a finished database file into place unless something else took the name meanwhile.
+void moveIntoPlace(const QString& from, const QString& to) {
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::link(a.constData(), b.constData()) != 0) {
+        QFile::remove(from);
+        throw ServerError(QStringLiteral("数据库文件已存在：%1").arg(to));
+    }
+    ::unlink(a.constData());
+}
+
+} // namespace
+
+void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo, const QString& password) {
+    if (isPostgresUrl(path)) {
+        std::unique_ptr<Database> conn = connectDatabase(path, true, password);
+        if (conn->tableExists(QStringLiteral("sys_docno"))) throw ServerError(QStringLiteral("数据库已经初始化"));
+        installInto(*conn, withSchema, withDemo);
+        return;
+    }
+    if (QFileInfo::exists(path)) throw ServerError(QStringLiteral("数据库文件已存在：%1").arg(path));
+    // Built beside the target under a name of this run, then moved into place in one step.
+    const QString building = QStringLiteral("%1.init-%2").arg(path).arg(qint64(::getpid()));
+    QFile::remove(building);
+    try {
+        std::unique_ptr<Database> conn = connectDatabase(building, true);
+        installInto(*conn, withSchema, withDemo);
+        conn->exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    } catch (...) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(building + QLatin1String(suffix));
+        throw;
+    }
+    // The connection is closed: the write-ahead log is merged into the file and removed.
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::remove(building + QLatin1String(suffix));
+    moveIntoPlace(building, path);
+}
+
+bool AppServer::installDemo(const QString& path, const QString& password) {
+    std::unique_ptr<Database> db = connectDatabase(path, false, password);
     return SchemaInstaller::installDemo(*db) > 0;
 }
 

@@ -8,11 +8,21 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace tarvik {
 
 class AppServer;
+
+// A session refused for its access key.
+class AccessDenied : public ServerError {
+  public:
+    using ServerError::ServerError;
+};
+
+// The shortest installation access key accepted.
+inline constexpr int kMinAccessKeyLength = 16;
 
 // What a server method sees of the session that calls it.
 struct MethodContext {
@@ -47,12 +57,13 @@ bool isPostgresUrl(const QString& database);
 // sessions may run on different threads at once. Sessions must not outlive the server.
 class AppServer : public ServerHost {
   public:
-    // Uses an existing database (see initDatabase): a file path or a PostgreSQL URL. Throws
-    // DatabaseError when it cannot be opened.
-    explicit AppServer(const QString& databasePath);
+    // Uses an existing database (see initDatabase): a file path or a PostgreSQL URL, with the
+    // PostgreSQL password apart from it when given. Throws DatabaseError when it cannot be opened.
+    explicit AppServer(const QString& databasePath, const QString& databasePassword = QString());
     ~AppServer() override;
 
-    // Throws ServerError for an unknown object name, or for a wrong access key when one is configured.
+    // Throws ServerError for an unknown object name, AccessDenied for a wrong access key when one is
+    // configured.
     std::unique_ptr<ServerSession> openSession(const QString& serverObjectName,
                                                const QString& accessKey = QString()) override;
 
@@ -60,8 +71,20 @@ class AppServer : public ServerHost {
     // A new connection to the database.
     std::unique_ptr<Database> openDatabase() const;
 
-    // An installation access key; empty (the default) accepts every session.
-    void setAccessKey(const QString& key) { accessKey_ = key; }
+    // Connections shared by the sessions: a session holds one only while a call runs, so that idle
+    // clients hold none. At most maxDatabaseConnections are open at once; a call waits for one
+    // (cancel, when set while it waits, makes it throw). Every connection shares the server's write
+    // gate, so that saves wait their turn.
+    std::unique_ptr<Database> acquireDatabase(const std::atomic<bool>& cancel);
+    void releaseDatabase(std::unique_ptr<Database> db);
+    void setMaxDatabaseConnections(int n);
+    int maxDatabaseConnections() const;
+    // Connections open now (idle in the pool or in use).
+    int openDatabaseConnections() const;
+
+    // An installation access key; empty (the default) accepts every session. Throws ServerError
+    // for a key shorter than kMinAccessKeyLength characters.
+    void setAccessKey(const QString& key);
     bool hasAccessKey() const { return !accessKey_.isEmpty(); }
 
     // Configuration: call before sessions are opened.
@@ -76,18 +99,30 @@ class AppServer : public ServerHost {
     // or an empty PostgreSQL database (which must exist). Throws ServerError when the file exists
     // already or the PostgreSQL database holds the server's tables already.
     // Without withSchema only the server's own tables (tests of the server's mechanics).
-    static void initDatabase(const QString& path, bool withSchema = true);
+    // A new SQLite file is built under a temporary name beside it and moved into place only when
+    // complete, so that an interrupted run leaves nothing that the next one refuses.
+    // With withDemo the demo data is added before the database is moved into place.
+    static void initDatabase(const QString& path, bool withSchema = true, bool withDemo = false,
+                             const QString& password = QString());
     // Adds the demo data to an initialised database; false when there is no demo script.
-    static bool installDemo(const QString& path);
+    static bool installDemo(const QString& path, const QString& password = QString());
     // A new connection to a database (file path or PostgreSQL URL).
-    static std::unique_ptr<Database> connectDatabase(const QString& path, bool create = false);
+    static std::unique_ptr<Database> connectDatabase(const QString& path, bool create = false,
+                                                     const QString& password = QString());
     // The server's own tables (number reservation) in an open database.
     static void installServerTables(Database& db);
 
   private:
     ServerObjectDef& objectRef(const QString& name);
     QString path_;
+    QString password_;
     QString accessKey_;
+    std::shared_ptr<WriteGate> writeGate_ = std::make_shared<WriteGate>();
+    mutable std::mutex poolMutex_;
+    std::condition_variable poolFree_;
+    std::vector<std::unique_ptr<Database>> idle_;
+    int open_ = 0;
+    int maxOpen_ = 24;
     ProcedureRegistry procedures_;
     std::map<QString, std::unique_ptr<ServerObjectDef>> objects_; // lower-case name; stable addresses
 };

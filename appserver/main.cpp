@@ -3,8 +3,10 @@
 //   appserver --db PATH|URL --demo      adds the demo data
 //   appserver --db PATH|URL [--listen ADDR] [--port N] [--access-key-file FILE]
 //                                       serves clients (SQLite file, or postgresql://… for PostgreSQL)
-// Listening on anything but a loopback address needs the installation access key, read from the
-// file or from TARVIK_ACCESS_KEY.
+// Listening on anything but 127.0.0.1 or ::1 needs the installation access key (at least 16
+// characters), read from the file or from TARVIK_ACCESS_KEY. The PostgreSQL password is read from
+// --db-password-file or TARVIK_DB_PASSWORD (or libpq's own PGPASSWORD and password file), never
+// needed in the command line; one given there is blanked out of the process's visible arguments.
 #include "appserver/appserver.h"
 #include "appserver/netserver.h"
 
@@ -12,8 +14,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <atomic>
+#include <cstring>
 #include <csignal>
 #include <thread>
 
@@ -49,13 +53,58 @@ bool readAccessKey(const QString& file, QString* key, QString* error) {
 QString describeDatabase(const QString& db) {
     if (!isPostgresUrl(db)) return db;
     const qsizetype at = db.lastIndexOf(QLatin1Char('@'));
-    return at < 0 ? db : QStringLiteral("postgresql://…@") + db.mid(at + 1);
+    QString out = at < 0 ? db : QStringLiteral("postgresql://…@") + db.mid(at + 1);
+    // and without one given as a parameter
+    static const QRegularExpression pw(QStringLiteral("(password=)[^&\\s]*"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return out.replace(pw, QStringLiteral("\\1…"));
+}
+
+// Blanks a database URL's password in the process's own argument list, where every local user
+// could read it for as long as the server runs.
+void hideDatabasePassword(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        char* a = argv[i];
+        const QByteArray arg(a);
+        if (!arg.contains("postgres")) continue;
+        const qsizetype scheme = arg.indexOf("://");
+        const qsizetype at = arg.lastIndexOf('@');
+        if (scheme >= 0 && at > scheme) {
+            const qsizetype colon = arg.indexOf(':', scheme + 3);
+            if (colon >= 0 && colon < at) memset(a + colon + 1, '*', size_t(at - colon - 1));
+        }
+        const qsizetype p = arg.toLower().indexOf("password=");
+        if (p >= 0)
+            for (qsizetype k = p + 9; k < arg.size() && a[k] != '&' && a[k] != ' '; ++k)
+                a[k] = '*';
+    }
+}
+
+bool readDatabasePassword(const QString& file, QString* password, QString* error) {
+    if (file.isEmpty()) {
+        *password = qEnvironmentVariable("TARVIK_DB_PASSWORD");
+        return true;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("无法读取数据库密码文件 %1").arg(file);
+        return false;
+    }
+    *password = QString::fromUtf8(f.readLine()).trimmed();
+    return true;
+}
+
+bool positiveInt(const QString& text, int* out) {
+    bool ok = false;
+    *out = text.toInt(&ok);
+    return ok && *out > 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    hideDatabasePassword(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("appserver"));
 
     QCommandLineParser parser;
@@ -74,7 +123,15 @@ int main(int argc, char** argv) {
                                     QStringLiteral("FILE"));
     const QCommandLineOption maxOpt(QStringLiteral("max-message"), QStringLiteral("单个消息的最大字节数"),
                                     QStringLiteral("BYTES"), QString::number(wire::kDefaultServerMaxMessage));
-    parser.addOptions({dbOpt, initOpt, demoOpt, listenOpt, portOpt, keyOpt, maxOpt});
+    const QCommandLineOption dbPasswordOpt(QStringLiteral("db-password-file"),
+                                           QStringLiteral("PostgreSQL 密码文件（或环境变量 TARVIK_DB_PASSWORD）"),
+                                           QStringLiteral("FILE"));
+    const QCommandLineOption maxConnOpt(QStringLiteral("max-connections"), QStringLiteral("同时服务的连接数上限"),
+                                        QStringLiteral("N"), QString::number(NetServerOptions().maxConnections));
+    const QCommandLineOption workersOpt(QStringLiteral("workers"), QStringLiteral("处理请求的线程数"),
+                                        QStringLiteral("N"), QString::number(NetServerOptions().workers));
+    parser.addOptions({dbOpt, initOpt, demoOpt, listenOpt, portOpt, keyOpt, maxOpt, dbPasswordOpt, maxConnOpt,
+                       workersOpt});
     parser.process(app);
 
     QTextStream out(stdout), err(stderr);
@@ -90,6 +147,16 @@ int main(int argc, char** argv) {
         err << "消息大小上限无效：" << parser.value(maxOpt) << Qt::endl;
         return 1;
     }
+    int maxConnections = 0, workers = 0;
+    if (!positiveInt(parser.value(maxConnOpt), &maxConnections) || !positiveInt(parser.value(workersOpt), &workers)) {
+        err << "连接数或线程数无效" << Qt::endl;
+        return 1;
+    }
+    QString password, passwordError;
+    if (!readDatabasePassword(parser.value(dbPasswordOpt), &password, &passwordError)) {
+        err << passwordError << Qt::endl;
+        return 1;
+    }
     QString listenText = parser.value(listenOpt).trimmed();
     if (listenText.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         listenText = QStringLiteral("127.0.0.1");
@@ -101,11 +168,13 @@ int main(int argc, char** argv) {
 
     try {
         if (parser.isSet(initOpt)) {
-            AppServer::initDatabase(path);
+            AppServer::initDatabase(path, true, parser.isSet(demoOpt), password);
             out << "已创建数据库 " << describeDatabase(path) << Qt::endl;
+            if (parser.isSet(demoOpt)) out << "已加入演示数据" << Qt::endl;
+            return 0;
         }
         if (parser.isSet(demoOpt)) {
-            if (AppServer::installDemo(path))
+            if (AppServer::installDemo(path, password))
                 out << "已加入演示数据" << Qt::endl;
             else
                 out << "没有演示数据脚本" << Qt::endl;
@@ -117,12 +186,14 @@ int main(int argc, char** argv) {
             err << keyError << Qt::endl;
             return 1;
         }
-        AppServer server(path);
+        AppServer server(path, password);
         server.setAccessKey(key);
         NetServerOptions options;
         options.address = listen;
         options.port = quint16(port);
         options.maxMessage = maxMessage;
+        options.maxConnections = maxConnections;
+        options.workers = workers;
         options.log = [](const QString& line) {
             QTextStream e(stderr);
             e << line << Qt::endl;

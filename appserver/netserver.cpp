@@ -1,17 +1,132 @@
 #include "appserver/netserver.h"
 
-#include "platform/remote/framedsocket.h"
-
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QSemaphore>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <future>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtEndian>
+#include <atomic>
+#include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <utility>
 
 namespace tarvik {
 
 using namespace wire;
 
+QString logSafe(const QString& text, int max) {
+    QString out;
+    out.reserve(std::min<qsizetype>(text.size(), max) + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (out.size() >= max) {
+            out += QStringLiteral("…");
+            break;
+        }
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029 ||
+                 c.category() == QChar::Other_Format)
+            out += QStringLiteral("\\u%1").arg(unsigned(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool NetServer::isLocalAddress(const QHostAddress& address) {
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4) return v4 == 0x7f000001u;
+    return address == QHostAddress(QHostAddress::LocalHostIPv6);
+}
+
 namespace {
+
+constexpr qint64 kLargeRequest = 1 << 20;
+constexpr int kSweepMs = 100;
+constexpr int kWriteStallMs = 60000;
+constexpr qint64 kReadChunk = 256 * 1024;
+constexpr int kMaxRefusing = 64;
+
+// What a connection and the request running for it share.
+struct SessionSlot {
+    std::mutex mutex;
+    std::unique_ptr<ServerSession> session;
+    bool closed = false;
+
+    void close() {
+        std::lock_guard lock(mutex);
+        closed = true;
+        if (session) session->interrupt();
+    }
+    bool isClosed() {
+        std::lock_guard lock(mutex);
+        return closed;
+    }
+};
+
+// Failed access keys by peer address: after a few, each further try must wait longer (up to a
+// minute), whatever the number of connections it comes on.
+class KeyThrottle {
+  public:
+    explicit KeyThrottle(int freeFailures) : free_(freeFailures) { clock_.start(); }
+
+    bool allowed(const QString& address) {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.constFind(address);
+        return it == entries_.constEnd() || clock_.elapsed() >= it->blockedUntil;
+    }
+    void failed(const QString& address) {
+        std::lock_guard lock(mutex_);
+        if (entries_.size() > kMaxEntries) prune();
+        Entry& e = entries_[address];
+        e.last = clock_.elapsed();
+        ++e.failures;
+        if (e.failures >= free_) {
+            const int step = std::min(e.failures - free_, 8);
+            e.blockedUntil = e.last + std::min<qint64>(250LL << step, 60000);
+        }
+    }
+    void succeeded(const QString& address) {
+        std::lock_guard lock(mutex_);
+        entries_.remove(address);
+    }
+
+  private:
+    struct Entry {
+        int failures = 0;
+        qint64 last = 0;
+        qint64 blockedUntil = 0;
+    };
+    static constexpr int kMaxEntries = 16384;
+    // Forgets addresses that have been quiet for a quarter of an hour.
+    void prune() {
+        const qint64 now = clock_.elapsed();
+        for (auto it = entries_.begin(); it != entries_.end();)
+            it = now - it->last > 15 * 60 * 1000 ? entries_.erase(it) : std::next(it);
+        if (entries_.size() > kMaxEntries) entries_.clear();
+    }
+    std::mutex mutex_;
+    QHash<QString, Entry> entries_;
+    QElapsedTimer clock_;
+    int free_;
+};
 
 class Listener : public QTcpServer {
   public:
@@ -24,197 +139,401 @@ class Listener : public QTcpServer {
     std::function<void(qintptr)> onConnection_;
 };
 
-constexpr int kWriteTimeoutMs = 60000;
+// A request's outcome, handed back to the receiving thread.
+struct Outcome {
+    QByteArray frame;
+    bool close = false;
+    bool greeted = false;
+};
+
+// Raises the soft limit of open files to the hard one: each connection takes a descriptor.
+void raiseFileLimit() {
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+        r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &r);
+    }
+}
+
+qint64 fileLimit() {
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return 1 << 20;
+    return qint64(r.rlim_cur);
+}
 
 } // namespace
 
-struct NetServer::Worker {
-    qintptr descriptor = -1;
-    std::unique_ptr<QThread> thread;
-    std::atomic<bool> done{false};
-};
+// The receiving thread's side: the listener, the connections, the time-outs and the budget.
+class NetServer::Hub : public QObject {
+  public:
+    struct Conn {
+        quint64 id = 0;
+        QTcpSocket* socket = nullptr;
+        QString peer, address;
+        std::shared_ptr<SessionSlot> slot = std::make_shared<SessionSlot>();
+        bool greeted = false, busy = false, closing = false, waitingBudget = false;
+        char header[kHeaderSize];
+        int headerHave = 0;
+        QByteArray body;
+        qint64 charged = 0; // receive budget held by body
+        QElapsedTimer accepted, lastActivity, frameStarted, lastWrite;
+    };
 
-NetServer::NetServer(AppServer& server, NetServerOptions options)
-    : server_(server), options_(std::move(options)) {}
-
-NetServer::~NetServer() {
-    stop();
-}
-
-void NetServer::log(const QString& text) const {
-    if (options_.log) options_.log(text);
-}
-
-void NetServer::start() {
-    if (acceptThread_) return;
-    if (!options_.address.isLoopback() && !server_.hasAccessKey())
-        throw ServerError(
-            QStringLiteral("在非本机地址 %1 上监听需要设置安装访问密钥").arg(options_.address.toString()));
-    stop_ = false;
-    std::promise<QString> started;
-    std::future<QString> result = started.get_future();
-    acceptThread_.reset(QThread::create([this, &started] { acceptLoop(&started); }));
-    acceptThread_->start();
-    const QString error = result.get();
-    if (!error.isEmpty()) {
-        acceptThread_->wait();
-        acceptThread_.reset();
-        throw ServerError(error);
+    Hub(AppServer& server, const NetServerOptions& options)
+        : server_(server), options_(options), large_(std::max(1, options.largeRequests)),
+          throttle_(options.freeKeyFailures) {
+        pool_.setMaxThreadCount(std::max(1, options.workers));
+        // Each worker may need a database connection of its own, besides in-process sessions.
+        if (server_.maxDatabaseConnections() < options.workers + 4)
+            server_.setMaxDatabaseConnections(options.workers + 4);
     }
-}
 
-void NetServer::acceptLoop(std::promise<QString>* started) {
-    Listener listener([this](qintptr fd) { startWorker(fd); });
-    if (!listener.listen(options_.address, options_.port)) {
-        started->set_value(QStringLiteral("无法在 %1:%2 上监听：%3")
-                               .arg(options_.address.toString())
-                               .arg(options_.port)
-                               .arg(listener.errorString()));
-        return;
+    // In the receiving thread.
+    QString listen() {
+        raiseFileLimit();
+        // Room for the database, the log and the refusals besides the connections.
+        maxConnections_ = int(std::min<qint64>(options_.maxConnections, fileLimit() - 64 - kMaxRefusing));
+        listener_ = std::make_unique<Listener>([this](qintptr fd) { incoming(fd); });
+        // Running out of descriptors pauses a listener; it accepts again shortly after.
+        QObject::connect(listener_.get(), &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+            QTimer::singleShot(100, this, [this] {
+                if (listener_) listener_->resumeAccepting();
+            });
+        });
+        if (!listener_->listen(options_.address, options_.port)) {
+            const QString error = QStringLiteral("无法在 %1:%2 上监听：%3")
+                                      .arg(options_.address.toString())
+                                      .arg(options_.port)
+                                      .arg(listener_->errorString());
+            listener_.reset();
+            return error;
+        }
+        port_ = listener_->serverPort();
+        sweep_ = new QTimer(this);
+        QObject::connect(sweep_, &QTimer::timeout, this, [this] { sweep(); });
+        sweep_->start(kSweepMs);
+        return QString();
     }
-    port_ = listener.serverPort();
-    started->set_value(QString());
-    while (!stop_) {
-        listener.waitForNewConnection(100);
-        reap(false);
-    }
-    listener.close();
-}
 
-void NetServer::startWorker(qintptr descriptor) {
-    auto w = std::make_unique<Worker>();
-    w->descriptor = descriptor;
-    Worker* raw = w.get();
-    w->thread.reset(QThread::create([this, raw] {
-        serve(*raw);
-        raw->done = true;
-    }));
-    {
-        std::lock_guard lock(mutex_);
-        workers_.push_back(std::move(w));
+    // In the receiving thread: no more connections, every request stopped.
+    void shutdown() {
+        if (listener_) listener_->close();
+        listener_.reset();
+        if (sweep_) sweep_->stop();
+        const QList<Conn*> all = conns_.values();
+        for (Conn* c : all)
+            drop(c);
+        for (QTcpSocket* s : refusing_)
+            delete s;
+        refusing_.clear();
     }
-    raw->thread->start();
-}
 
-void NetServer::reap(bool all) {
-    std::list<std::unique_ptr<Worker>> finished;
-    {
-        std::lock_guard lock(mutex_);
-        for (auto it = workers_.begin(); it != workers_.end();) {
-            if (all || (*it)->done) {
-                finished.push_back(std::move(*it));
-                it = workers_.erase(it);
-            } else {
-                ++it;
+    void waitForWorkers() { pool_.waitForDone(); }
+
+    quint16 port() const { return port_; }
+    int active() const { return active_; }
+    int running() const { return running_; }
+
+  private:
+    void log(const QString& text) {
+        if (!options_.log) return;
+        std::lock_guard lock(logMutex_);
+        options_.log(logSafe(text, 300));
+    }
+
+    void incoming(qintptr fd) {
+        if (int(conns_.size()) >= maxConnections_) return refuse(fd);
+        auto* c = new Conn;
+        c->id = ++nextId_;
+        c->socket = new QTcpSocket(this);
+        if (!c->socket->setSocketDescriptor(fd)) {
+            delete c->socket;
+            delete c;
+            ::close(int(fd));
+            return;
+        }
+        c->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // Qt stops reading from the network when this much waits unread (a busy session).
+        c->socket->setReadBufferSize(kReadChunk);
+        c->address = c->socket->peerAddress().toString();
+        c->peer = c->address + QLatin1Char(':') + QString::number(c->socket->peerPort());
+        c->accepted.start();
+        c->lastActivity.start();
+        c->lastWrite.start();
+        conns_.insert(c->id, c);
+        active_ = int(conns_.size());
+        const quint64 id = c->id;
+        QObject::connect(c->socket, &QTcpSocket::readyRead, this, [this, id] {
+            if (Conn* c = conns_.value(id)) pump(c);
+        });
+        QObject::connect(c->socket, &QTcpSocket::bytesWritten, this, [this, id] {
+            if (Conn* c = conns_.value(id)) c->lastWrite.restart();
+        });
+        QObject::connect(c->socket, &QTcpSocket::disconnected, this, [this, id] {
+            if (Conn* c = conns_.value(id)) drop(c);
+        });
+        pump(c);
+    }
+
+    // A connection over the limit hears why and is closed; the listener goes on accepting.
+    void refuse(qintptr fd) {
+        if (refusedLog_.isValid() ? refusedLog_.elapsed() > 1000 : true) {
+            log(QStringLiteral("连接数已达上限 %1，新连接被拒绝").arg(maxConnections_));
+            refusedLog_.start();
+        }
+        if (refusing_.size() >= kMaxRefusing) {
+            ::close(int(fd));
+            return;
+        }
+        auto* s = new QTcpSocket(this);
+        if (!s->setSocketDescriptor(fd)) {
+            delete s;
+            ::close(int(fd));
+            return;
+        }
+        refusing_.insert(s);
+        Response r;
+        r.error = ErrorKind::Refused;
+        r.message = QStringLiteral("应用服务器连接数已满，请稍后再试");
+        s->write(encodeFrame(encodeResponse(r)));
+        s->disconnectFromHost();
+        const auto done = [this, s] {
+            if (refusing_.remove(s)) s->deleteLater();
+        };
+        QObject::connect(s, &QTcpSocket::disconnected, this, done);
+        QTimer::singleShot(2000, s, done);
+    }
+
+    // Reads what has arrived into the frame being received; hands a finished frame to a worker.
+    void pump(Conn* c) {
+        while (!c->busy && !c->closing) {
+            if (c->headerHave < kHeaderSize) {
+                const qint64 n = c->socket->read(c->header + c->headerHave, kHeaderSize - c->headerHave);
+                if (n <= 0) return;
+                if (c->headerHave == 0) c->frameStarted.start();
+                c->headerHave += int(n);
+                c->lastActivity.restart();
+                if (c->headerHave < kHeaderSize) return;
+                const qint64 size = frameLength(c->header);
+                const qint64 limit = c->greeted ? options_.maxMessage : kHelloMaxMessage;
+                if (size > limit) return fail(c, QStringLiteral("消息过大（%1 字节）").arg(size));
             }
+            const qint64 size = frameLength(c->header);
+            const qint64 want = size - c->body.size();
+            if (want > 0) {
+                const qint64 avail = c->socket->bytesAvailable();
+                if (avail <= 0) return;
+                const qint64 take = std::min(want, avail);
+                if (received_ + take > options_.receiveBudget && c->charged > 0) {
+                    c->waitingBudget = true; // the sweep tries again
+                    return;
+                }
+                c->waitingBudget = false;
+                const qsizetype at = c->body.size();
+                c->body.resize(at + take); // grows with what arrives, never with what is announced
+                const qint64 got = c->socket->read(c->body.data() + at, take);
+                c->body.resize(at + std::max<qint64>(got, 0));
+                received_ += std::max<qint64>(got, 0);
+                c->charged += std::max<qint64>(got, 0);
+                c->lastActivity.restart();
+                if (got <= 0) return;
+                if (c->body.size() < size) continue;
+            }
+            dispatch(c);
         }
     }
-    for (auto& w : finished)
-        w->thread->wait();
-}
 
-int NetServer::activeConnections() const {
-    std::lock_guard lock(mutex_);
-    int n = 0;
-    for (const auto& w : workers_)
-        n += w->done ? 0 : 1;
-    return n;
-}
-
-void NetServer::stop() {
-    if (!acceptThread_) return;
-    stop_ = true;
-    acceptThread_->wait();
-    acceptThread_.reset();
-    reap(true);
-}
-
-void NetServer::serve(Worker& w) {
-    QTcpSocket socket;
-    if (!socket.setSocketDescriptor(w.descriptor)) return;
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const QString peer =
-        socket.peerAddress().toString() + QLatin1Char(':') + QString::number(socket.peerPort());
-    FramedSocket fs(socket, &stop_);
-    std::unique_ptr<ServerSession> session;
-
-    auto send = [&](const Response& r) {
-        return fs.writeAll(encodeFrame(encodeResponse(r)), QDeadlineTimer(kWriteTimeoutMs));
-    };
-    auto fail = [&](qint64 id, ErrorKind kind, const QString& message) {
+    // Answers a protocol error and closes once the answer is out.
+    void fail(Conn* c, const QString& message) {
         Response r;
-        r.id = id;
-        r.error = kind;
+        r.error = ErrorKind::Protocol;
         r.message = message;
-        send(r);
-        log(QStringLiteral("%1：%2，连接已关闭").arg(peer, message));
-    };
+        log(QStringLiteral("%1：%2，连接已关闭").arg(c->peer, message));
+        c->socket->write(encodeFrame(encodeResponse(r)));
+        closeAfterWrite(c);
+    }
 
-    for (;;) {
-        QByteArray body;
+    void closeAfterWrite(Conn* c) {
+        c->closing = true;
+        c->lastWrite.restart();
+        c->slot->close();
+        c->socket->disconnectFromHost(); // sends what is buffered, then closes
+        if (c->socket->state() == QAbstractSocket::UnconnectedState) drop(c);
+    }
+
+    // Forgets a connection: the request running for it is stopped.
+    void drop(Conn* c) {
+        c->slot->close();
+        received_ -= c->charged;
+        conns_.remove(c->id);
+        active_ = int(conns_.size());
+        c->socket->disconnect(this);
+        c->socket->abort();
+        c->socket->deleteLater();
+        delete c;
+    }
+
+    void dispatch(Conn* c) {
+        c->busy = true;
+        ++running_;
+        const qint64 charged = std::exchange(c->charged, 0);
+        c->headerHave = 0;
+        auto job = [this, id = c->id, slot = c->slot, body = std::move(c->body), greeted = c->greeted,
+                    address = c->address, peer = c->peer, charged]() mutable {
+            Outcome out = handle(*slot, std::move(body), greeted, address, peer);
+            QMetaObject::invokeMethod(
+                this, [this, id, charged, out = std::move(out)]() mutable { finished(id, charged, std::move(out)); },
+                Qt::QueuedConnection);
+        };
+        c->body = QByteArray();
+        pool_.start(std::move(job));
+    }
+
+    void finished(quint64 id, qint64 charged, Outcome out) {
+        received_ -= charged;
+        --running_;
+        Conn* c = conns_.value(id);
+        if (!c || c->closing) return;
+        c->busy = false;
+        c->greeted = c->greeted || out.greeted;
+        c->lastActivity.restart();
+        c->lastWrite.restart();
+        if (!out.frame.isEmpty()) c->socket->write(out.frame);
+        if (out.close) return closeAfterWrite(c);
+        pump(c);
+    }
+
+    void sweep() {
+        const QList<Conn*> all = conns_.values();
+        for (Conn* c : all) {
+            if (c->closing) {
+                // Its last answer could not be delivered in a while.
+                if (c->lastWrite.elapsed() > 5000) drop(c);
+                continue;
+            }
+            if (c->socket->bytesToWrite() > 0 && c->lastWrite.elapsed() > kWriteStallMs) {
+                log(QStringLiteral("%1：对方长时间不接收应答，连接已关闭").arg(c->peer));
+                drop(c);
+                continue;
+            }
+            if (c->busy) continue;
+            if (c->headerHave > 0 && c->frameStarted.elapsed() > options_.frameTimeoutMs) {
+                fail(c, QStringLiteral("消息不完整"));
+                continue;
+            }
+            if (!c->greeted && c->accepted.elapsed() > options_.handshakeTimeoutMs) {
+                log(QStringLiteral("%1：没有在规定时间内握手，连接已关闭").arg(c->peer));
+                drop(c);
+                continue;
+            }
+            if (c->greeted && c->headerHave == 0 && c->lastActivity.elapsed() > options_.idleTimeoutMs) {
+                log(QStringLiteral("%1：会话空闲超时，连接已关闭").arg(c->peer));
+                drop(c);
+                continue;
+            }
+            if (c->waitingBudget) pump(c);
+        }
+    }
+
+    // On a worker: decodes and runs one request.
+    Outcome handle(SessionSlot& slot, QByteArray body, bool greeted, const QString& address, const QString& peer) {
+        Outcome out;
+        if (slot.isClosed()) return out;
+        const qint64 rawLength = body.size() >= kHeaderSize ? qint64(frameLength(body.constData())) : 0;
+        const bool large = body.size() > kLargeRequest || rawLength > kLargeRequest;
+        if (large) large_.acquire();
+        struct LargeRelease {
+            QSemaphore* s;
+            ~LargeRelease() {
+                if (s) s->release();
+            }
+        } release{large ? &large_ : nullptr};
+
+        const auto reply = [&out](qint64 id, ErrorKind kind, const QString& message, bool close) {
+            Response r;
+            r.id = id;
+            r.error = kind;
+            r.message = message;
+            out.frame = encodeFrame(encodeResponse(r));
+            out.close = close;
+        };
         Request req;
         try {
-            const ReadStatus st = fs.readFrame(
-                &body, options_.maxMessage, QDeadlineTimer(QDeadlineTimer::Forever), options_.frameTimeoutMs);
-            if (st == ReadStatus::Timeout) {
-                fail(0, ErrorKind::Protocol, QStringLiteral("消息不完整"));
-                break;
-            }
-            if (st != ReadStatus::Ok) break;
-            req = decodeRequest(decodeFrameBody(body, options_.maxMessage));
+            const QByteArray message = decodeFrameBody(body, greeted ? options_.maxMessage : kHelloMaxMessage);
+            body = QByteArray();
+            DecodeLimits limits;
+            limits.maxItems = greeted ? options_.maxItems : kHelloMaxItems;
+            limits.maxDepth = greeted ? kRequestMaxDepth : 2;
+            limits.helloOnly = !greeted;
+            req = decodeRequest(message, limits);
         } catch (const ProtocolError& e) {
-            fail(0, ErrorKind::Protocol, e.message());
-            break;
-        } catch (const std::exception& e) {
-            fail(0, ErrorKind::Protocol, QStringLiteral("无法读取消息"));
-            break;
+            log(QStringLiteral("%1：%2，连接已关闭").arg(peer, e.message()));
+            reply(0, ErrorKind::Protocol, e.message(), true);
+            return out;
+        } catch (const std::exception&) {
+            log(QStringLiteral("%1：无法读取消息，连接已关闭").arg(peer));
+            reply(0, ErrorKind::Protocol, QStringLiteral("无法读取消息"), true);
+            return out;
         }
-        body.clear();
 
-        if (!session) {
-            if (req.op != Op::Hello) {
-                fail(req.id, ErrorKind::Protocol, QStringLiteral("连接未握手"));
-                break;
-            }
+        if (!greeted) {
             if (req.version != kProtocolVersion) {
-                fail(req.id, ErrorKind::Refused, QStringLiteral("协议版本不符（%1）").arg(req.version));
-                break;
+                reply(req.id, ErrorKind::Refused, QStringLiteral("协议版本不符（%1）").arg(req.version), true);
+                return out;
+            }
+            if (!throttle_.allowed(address)) {
+                log(QStringLiteral("%1：访问密钥错误次数过多，暂不受理").arg(peer));
+                reply(req.id, ErrorKind::Refused, QStringLiteral("访问密钥错误次数过多，请稍后再试"), true);
+                return out;
             }
             try {
-                session = server_.openSession(req.serverObject, req.accessKey);
+                std::unique_ptr<ServerSession> session = server_.openSession(req.serverObject, req.accessKey);
+                throttle_.succeeded(address);
+                std::lock_guard lock(slot.mutex);
+                if (slot.closed) return out;
+                slot.session = std::move(session);
+            } catch (const AccessDenied& e) {
+                throttle_.failed(address);
+                log(QStringLiteral("%1：%2").arg(peer, e.message()));
+                reply(req.id, ErrorKind::Refused, e.message(), true);
+                return out;
             } catch (const Error& e) {
-                fail(req.id, ErrorKind::Refused, e.message());
-                break;
+                log(QStringLiteral("%1：%2").arg(peer, e.message()));
+                reply(req.id, ErrorKind::Refused, e.message(), true);
+                return out;
             } catch (const std::exception& e) {
-                fail(req.id, ErrorKind::Refused, QString::fromLocal8Bit(e.what()));
-                break;
+                reply(req.id, ErrorKind::Refused, QString::fromLocal8Bit(e.what()), true);
+                return out;
             }
             Response ok;
             ok.id = req.id;
-            if (!send(ok)) break;
-            continue;
+            out.frame = encodeFrame(encodeResponse(ok));
+            out.greeted = true;
+            return out;
         }
         if (req.op == Op::Hello) {
-            fail(req.id, ErrorKind::Protocol, QStringLiteral("重复握手"));
-            break;
+            log(QStringLiteral("%1：重复握手，连接已关闭").arg(peer));
+            reply(req.id, ErrorKind::Protocol, QStringLiteral("重复握手"), true);
+            return out;
         }
 
+        ServerSession& session = *slot.session;
         Response r;
         r.id = req.id;
         try {
             switch (req.op) {
             case Op::GetRecords:
-                r.packet = session->getRecords(req.provider, req.commandText, req.params).toCbor();
+                r.packet = session.getRecords(req.provider, req.commandText, req.params).toCbor();
                 break;
             case Op::Execute:
-                r.result = session->execute(req.provider, req.commandText, req.params);
+                r.result = session.execute(req.provider, req.commandText, req.params);
                 break;
             case Op::ApplyUpdates:
                 r.result = fromApplyResult(
-                    session->applyUpdates(req.provider, req.commandText, req.delta, req.maxErrors));
+                    session.applyUpdates(req.provider, req.commandText, req.delta, req.maxErrors));
                 break;
             case Op::Call:
-                r.result = fromVariant(session->call(req.method, req.args));
+                r.result = fromVariant(session.call(req.method, req.args));
                 r.args = req.args;
                 r.hasArgs = true;
                 break;
@@ -232,10 +551,84 @@ void NetServer::serve(Worker& w) {
             r.error = ErrorKind::Server;
             r.message = QString::fromLocal8Bit(e.what());
         }
-        if (!send(r)) break;
+        if (slot.isClosed()) return out; // nobody waits for the answer
+        try {
+            out.frame = encodeFrame(encodeResponse(r));
+        } catch (const std::exception&) {
+            reply(req.id, ErrorKind::Server, QStringLiteral("无法发送应答"), false);
+        }
+        return out;
     }
-    session.reset();
-    socket.abort();
+
+    AppServer& server_;
+    const NetServerOptions& options_;
+    std::unique_ptr<Listener> listener_;
+    QTimer* sweep_ = nullptr;
+    QThreadPool pool_;
+    QSemaphore large_;
+    KeyThrottle throttle_;
+    std::mutex logMutex_;
+    QHash<quint64, Conn*> conns_;
+    QSet<QTcpSocket*> refusing_;
+    QElapsedTimer refusedLog_;
+    quint64 nextId_ = 0;
+    qint64 received_ = 0;
+    int maxConnections_ = 0;
+    std::atomic<quint16> port_{0};
+    std::atomic<int> active_{0};
+    std::atomic<int> running_{0};
+};
+
+NetServer::NetServer(AppServer& server, NetServerOptions options) : server_(server), options_(std::move(options)) {}
+
+NetServer::~NetServer() {
+    stop();
+}
+
+void NetServer::start() {
+    if (hub_) return;
+    if (!isLocalAddress(options_.address) && !server_.hasAccessKey())
+        throw ServerError(
+            QStringLiteral("在非本机地址 %1 上监听需要设置安装访问密钥").arg(options_.address.toString()));
+    auto* thread = new QThread;
+    thread->setObjectName(QStringLiteral("netserver"));
+    auto hub = std::make_unique<Hub>(server_, options_);
+    hub->moveToThread(thread);
+    thread->start();
+    QString error;
+    QMetaObject::invokeMethod(hub.get(), [&] { error = hub->listen(); }, Qt::BlockingQueuedConnection);
+    if (!error.isEmpty()) {
+        QMetaObject::invokeMethod(hub.get(), [&] { hub->shutdown(); }, Qt::BlockingQueuedConnection);
+        thread->quit();
+        thread->wait();
+        delete thread;
+        throw ServerError(error);
+    }
+    thread_.reset(thread);
+    hub_ = std::move(hub);
+}
+
+void NetServer::stop() {
+    if (!hub_) return;
+    Hub* hub = hub_.get();
+    QMetaObject::invokeMethod(hub, [hub] { hub->shutdown(); }, Qt::BlockingQueuedConnection);
+    hub->waitForWorkers();
+    thread_->quit();
+    thread_->wait();
+    hub_.reset();
+    thread_.reset();
+}
+
+quint16 NetServer::port() const {
+    return hub_ ? hub_->port() : 0;
+}
+
+int NetServer::activeConnections() const {
+    return hub_ ? hub_->active() : 0;
+}
+
+int NetServer::runningRequests() const {
+    return hub_ ? hub_->running() : 0;
 }
 
 } // namespace tarvik

@@ -4,12 +4,8 @@
 #include "platform/remote/wire.h"
 
 #include <QHostAddress>
-#include <atomic>
 #include <functional>
-#include <future>
-#include <list>
 #include <memory>
-#include <mutex>
 
 class QThread;
 
@@ -18,48 +14,69 @@ namespace tarvik {
 struct NetServerOptions {
     QHostAddress address = QHostAddress(QHostAddress::LocalHost);
     quint16 port = 211; // 0: any free port (see NetServer::port())
-    // Largest message accepted, compressed and uncompressed.
+    // Largest message accepted after the handshake, compressed and uncompressed; before it, a
+    // handshake's worth (wire::kHelloMaxMessage).
     qint64 maxMessage = wire::kDefaultServerMaxMessage;
+    // Values one request may hold (see wire::DecodeLimits).
+    qint64 maxItems = wire::kDefaultServerMaxItems;
     // Time the rest of a message may take once its first byte has arrived.
     int frameTimeoutMs = 30000;
-    // Connection events and refusals (never keys or data); null: silent.
+    // Time from connecting to an accepted handshake.
+    int handshakeTimeoutMs = 10000;
+    // A session that sends nothing for this long is closed (the client reconnects by itself).
+    int idleTimeoutMs = 30 * 60 * 1000;
+    // Connections served at once; more are refused with a message and closed.
+    int maxConnections = 1000;
+    // Threads that run requests (each request of a session runs on one of them).
+    int workers = 16;
+    // Bytes of unfinished messages that all connections together may hold; a connection waits to
+    // receive more while they are used up.
+    qint64 receiveBudget = 256LL * 1024 * 1024;
+    // Requests over 1 MiB decoded and run at once (their memory is what a large request costs).
+    int largeRequests = 2;
+    // Failed access keys from one address before it has to wait between tries.
+    int freeKeyFailures = 5;
+    // Connection events and refusals (never keys or data), escaped and cut; null: silent.
     std::function<void(const QString&)> log;
 };
 
-// Serves an application server over TCP: one session per connection, each on its own thread with
-// its own database connection. A connection must begin with the handshake naming its server
-// object (and the access key when the server has one). A message that breaks the protocol gets an
-// error answer and ends that connection only.
+// Serves an application server over TCP. One thread receives and sends for every connection;
+// requests run on a bounded pool of worker threads, each on a database connection borrowed from
+// the server's pool. A connection must begin with the handshake naming its server object (and the
+// access key when the server has one); until it is accepted only a small handshake message is read.
+// A message that breaks the protocol gets an error answer and ends that connection only. A client
+// that goes away stops the request it was waiting for.
 class NetServer {
   public:
     NetServer(AppServer& server, NetServerOptions options);
     ~NetServer();
 
     // Starts listening. Throws ServerError when the address cannot be bound, or when it is not a
-    // loopback address and the server has no access key.
+    // local address and the server has no access key.
     void start();
-    // Stops listening, ends every connection and waits for their threads.
+    // Stops listening, stops the running requests, ends every connection and waits for them.
     void stop();
 
-    quint16 port() const { return port_; }
+    quint16 port() const;
     // Connections being served now.
     int activeConnections() const;
+    // Requests running now.
+    int runningRequests() const;
+
+    // True for the addresses a peer may reach the server from without an access key: 127.0.0.1
+    // and ::1 (other addresses of 127.0.0.0/8 count as remote, so that tests can reach a keyed
+    // server over them).
+    static bool isLocalAddress(const QHostAddress& address);
 
   private:
-    struct Worker;
-    void acceptLoop(std::promise<QString>* started);
-    void startWorker(qintptr descriptor);
-    void serve(Worker& w);
-    void reap(bool all);
-    void log(const QString& text) const;
-
+    class Hub;
     AppServer& server_;
     NetServerOptions options_;
-    quint16 port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::unique_ptr<QThread> acceptThread_;
-    mutable std::mutex mutex_;
-    std::list<std::unique_ptr<Worker>> workers_;
+    std::unique_ptr<QThread> thread_;
+    std::unique_ptr<Hub> hub_;
 };
+
+// Text from a peer made safe for a log line: control characters escaped, cut to max characters.
+QString logSafe(const QString& text, int max = 200);
 
 } // namespace tarvik

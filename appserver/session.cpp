@@ -316,14 +316,47 @@ qint64 runStatements(Database& db, const QString& sql, const Params& params, boo
     return affected;
 }
 
-AppSession::AppSession(AppServer& server, const ServerObjectDef& object, std::unique_ptr<Database> db)
-    : server_(server), object_(object), db_(std::move(db)) {}
+AppSession::AppSession(AppServer& server, const ServerObjectDef& object) : server_(server), object_(object) {}
 
-QString AppSession::commandFor(const QString& provider, const QString& commandText) const {
+AppSession::~AppSession() = default;
+
+void AppSession::interrupt() {
+    cancelled_ = true;
+    std::lock_guard lock(mutex_);
+    if (db_) db_->interrupt();
+}
+
+template <class F> auto AppSession::run(F f) {
+    std::unique_ptr<Database> db = server_.acquireDatabase(cancelled_);
+    {
+        std::lock_guard lock(mutex_);
+        db_ = db.get();
+        if (cancelled_) db->interrupt();
+    }
+    struct Release {
+        AppSession& s;
+        std::unique_ptr<Database>& db;
+        ~Release() {
+            {
+                std::lock_guard lock(s.mutex_);
+                s.db_ = nullptr;
+            }
+            s.server_.releaseDatabase(std::move(db));
+        }
+    } release{*this, db};
+    auto result = f(*db);
+    if (db->inTransaction()) {
+        db->rollback();
+        throw ServerError(QStringLiteral("事务必须在同一请求内结束，未结束的事务已回滚"));
+    }
+    return result;
+}
+
+QString AppSession::commandFor(Database& db, const QString& provider, const QString& commandText) const {
     if (!commandText.trimmed().isEmpty()) return commandText;
     const QString table = object_.providerTables.value(provider.toLower());
     if (table.isEmpty()) throw ServerError(QStringLiteral("提供者 %1 没有命令文本").arg(provider));
-    return QStringLiteral("select * from ") + db_->quoteIdentifier(table);
+    return QStringLiteral("select * from ") + db.quoteIdentifier(table);
 }
 
 bool runProcedureCall(AppServer& server, Database& db, const QString& serverObject, const QString& sql,
@@ -342,18 +375,22 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
 }
 
 DataPacket AppSession::getRecords(const QString& provider, const QString& commandText, const Params& params) {
-    const QString sql = commandFor(provider, commandText);
-    DataPacket packet;
-    if (runProcedureCall(server_, *db_, object_.name, sql, params, &packet)) return packet;
-    runStatements(*db_, sql, params, true, &packet);
-    return packet;
+    return run([&](Database& db) {
+        const QString sql = commandFor(db, provider, commandText);
+        DataPacket packet;
+        if (runProcedureCall(server_, db, object_.name, sql, params, &packet)) return packet;
+        runStatements(db, sql, params, true, &packet);
+        return packet;
+    });
 }
 
 qint64 AppSession::execute(const QString& provider, const QString& commandText, const Params& params) {
-    const QString sql = commandFor(provider, commandText);
-    DataPacket unused;
-    if (runProcedureCall(server_, *db_, object_.name, sql, params, &unused)) return -1;
-    return runStatements(*db_, sql, params, false, nullptr);
+    return run([&](Database& db) -> qint64 {
+        const QString sql = commandFor(db, provider, commandText);
+        DataPacket unused;
+        if (runProcedureCall(server_, db, object_.name, sql, params, &unused)) return -1;
+        return runStatements(db, sql, params, false, nullptr);
+    });
 }
 
 ApplyResult AppSession::applyUpdates(const QString& provider, const QString& commandText,
@@ -363,15 +400,17 @@ ApplyResult AppSession::applyUpdates(const QString& provider, const QString& com
     if (table.isEmpty()) table = firstTableOf(commandText);
     if (table.isEmpty()) throw ServerError(QStringLiteral("无法确定要更新的表"));
     if (!isPlainIdentifier(table)) throw ServerError(QStringLiteral("无效的名称：%1").arg(table));
-    return applyDelta(*db_, table, delta, maxErrors);
+    return run([&](Database& db) { return applyDelta(db, table, delta, maxErrors); });
 }
 
 QVariant AppSession::call(const QString& method, QVariantList& args) {
     auto it = object_.methods.constFind(method.toLower());
     if (it == object_.methods.constEnd())
         throw ServerError(QStringLiteral("服务器对象 %1 没有方法 %2").arg(object_.name, method));
-    MethodContext ctx{server_, *db_, object_.name};
-    return it.value()(ctx, args);
+    return run([&](Database& db) {
+        MethodContext ctx{server_, db, object_.name};
+        return it.value()(ctx, args);
+    });
 }
 
 } // namespace tarvik

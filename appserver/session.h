@@ -4,25 +4,31 @@
 
 namespace tarvik {
 
-// One client's session of a server object, on a database connection of its own.
+// One client's session of a server object. Each call borrows a database connection from the
+// server's pool and gives it back at its end; a transaction never outlives the call that began it
+// (one left open is rolled back and the call fails).
 class AppSession : public ServerSession {
   public:
-    AppSession(AppServer& server, const ServerObjectDef& object, std::unique_ptr<Database> db);
+    AppSession(AppServer& server, const ServerObjectDef& object);
+    ~AppSession() override;
 
     DataPacket getRecords(const QString& provider, const QString& commandText, const Params& params) override;
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
     ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
                              int maxErrors) override;
     QVariant call(const QString& method, QVariantList& args) override;
-
-    Database& db() { return *db_; }
+    void interrupt() override;
 
   private:
-    QString commandFor(const QString& provider, const QString& commandText) const;
+    // Runs one call on a borrowed connection.
+    template <class F> auto run(F f);
+    QString commandFor(Database& db, const QString& provider, const QString& commandText) const;
 
     AppServer& server_;
     const ServerObjectDef& object_;
-    std::unique_ptr<Database> db_;
+    std::atomic<bool> cancelled_{false};
+    std::mutex mutex_; // guards db_ against interrupt() from another thread
+    Database* db_ = nullptr;
 };
 
 // Runs the statements of sql in order, binding params by name. With wantRows, the rows of the

@@ -52,6 +52,48 @@ QVariant Database::scalar(const QString& sql, const QVariantList& positional) {
     return st->value(0);
 }
 
+bool WriteGate::enter(const std::atomic<bool>& cancel) {
+    std::unique_lock lock(mutex_);
+    // Wakes now and then to see a cancel that came without a notification.
+    while (held_) {
+        if (cancel) return false;
+        free_.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    if (cancel) return false;
+    held_ = true;
+    return true;
+}
+
+void WriteGate::leave() {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+    }
+    free_.notify_one();
+}
+
+void Database::interrupt() {
+    interrupted_ = true;
+    interruptBackend();
+}
+
+void Database::checkInterrupted() const {
+    if (interrupted_) throw DatabaseError(QStringLiteral("操作已取消"));
+}
+
+void Database::enterWriteGate() {
+    checkInterrupted();
+    if (!gate_ || holdsGate_) return;
+    if (!gate_->enter(interrupted_)) throw DatabaseError(QStringLiteral("操作已取消"));
+    holdsGate_ = true;
+}
+
+void Database::leaveWriteGate() {
+    if (!holdsGate_) return;
+    holdsGate_ = false;
+    gate_->leave();
+}
+
 void Database::savepoint(const QString& name) {
     exec(QStringLiteral("savepoint ") + quoteIdentifier(name));
 }

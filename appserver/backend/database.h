@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace tarvik {
 
@@ -61,6 +64,20 @@ class Statement {
     QVariant value(int i) const;
 };
 
+// Lets the write transactions of one server run one at a time: a writer waits its turn here instead
+// of failing on the database's busy time-out when many save at once.
+class WriteGate {
+  public:
+    // Waits until the gate is free and takes it; false when cancel was set while waiting.
+    bool enter(const std::atomic<bool>& cancel);
+    void leave();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable free_;
+    bool held_ = false;
+};
+
 struct ColumnInfo {
     QString name;
     QString declType;
@@ -100,6 +117,16 @@ class Database {
 
     virtual QString lastError() const = 0;
 
+    // Write transactions of connections that share a gate run one at a time.
+    void setWriteGate(std::shared_ptr<WriteGate> gate) { gate_ = std::move(gate); }
+    // Stops what the connection runs now, from any thread: the running statement fails, and so does
+    // every later one and a wait for the write gate until clearInterrupt().
+    void interrupt();
+    void clearInterrupt() { interrupted_ = false; }
+    bool interrupted() const { return interrupted_; }
+    // False when the connection is broken and should not be used again.
+    virtual bool usable() const { return true; }
+
     virtual bool tableExists(const QString& table) = 0;
     // Columns in table order; empty when the table does not exist.
     virtual QVector<ColumnInfo> columns(const QString& table) = 0;
@@ -111,9 +138,34 @@ class Database {
     virtual QString quoteIdentifier(const QString& name) const = 0;
 
   protected:
+    // Asks the database to stop the running statement (thread-safe).
+    virtual void interruptBackend() = 0;
+    // Throws DatabaseError once interrupted.
+    void checkInterrupted() const;
+    // Takes the write gate (when there is one) for a write transaction; throws DatabaseError when
+    // interrupted while waiting.
+    void enterWriteGate();
+    // Lets the gate go when this connection holds it.
+    void leaveWriteGate();
+    // Lets the gate go at the end of a scope (a rollback that throws still ends the transaction).
+    class GateRelease {
+      public:
+        explicit GateRelease(Database& db) : db_(db) {}
+        ~GateRelease() { db_.leaveWriteGate(); }
+        GateRelease(const GateRelease&) = delete;
+        GateRelease& operator=(const GateRelease&) = delete;
+
+      private:
+        Database& db_;
+    };
     // Runs a catalogue query whose one parameter is the table and whose columns are name,
     // declared type, not-null flag and key position, as columns() answers them.
     QVector<ColumnInfo> readColumns(const QString& catalogueQuery, const QString& table);
+
+  private:
+    std::shared_ptr<WriteGate> gate_;
+    bool holdsGate_ = false;
+    std::atomic<bool> interrupted_{false};
 };
 
 // Runs a block in a transaction; rolls back unless commit() was called.

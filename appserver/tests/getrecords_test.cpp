@@ -187,10 +187,15 @@ TEST(AppServer, UnknownServerObjectAndAccessKey) {
          {"qirn_server.rdm", "QirnServer.QIRNRemoteServer", "QirnShServer.QirnShRemoteServer",
           "jxs_jbbServer.bbData", "QJVServer.QJVRemoteServer", "QIRN_SERVER.RDM"})
         EXPECT_NO_THROW(ts.server().openSession(QString::fromLatin1(name))) << name;
-    ts.server().setAccessKey(QStringLiteral("k1"));
-    EXPECT_THROW(ts.server().openSession(QString::fromLatin1(kMainServerObject), QStringLiteral("k2")),
-                 ServerError);
-    EXPECT_NO_THROW(ts.server().openSession(QString::fromLatin1(kMainServerObject), QStringLiteral("k1")));
+    // Keys are long enough not to be guessed.
+    EXPECT_THROW(ts.server().setAccessKey(QStringLiteral("k1")), ServerError);
+    ts.server().setAccessKey(QStringLiteral("installation-key-1"));
+    for (const char* wrong : {"", "installation-key-2", "installation-key-10", "installation-key-"})
+        EXPECT_THROW(ts.server().openSession(QString::fromLatin1(kMainServerObject), QString::fromLatin1(wrong)),
+                     AccessDenied)
+            << wrong;
+    EXPECT_NO_THROW(
+        ts.server().openSession(QString::fromLatin1(kMainServerObject), QStringLiteral("installation-key-1")));
 }
 
 // A connection keeps its prepared statements and what it learnt of tables; both must follow

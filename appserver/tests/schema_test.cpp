@@ -3,7 +3,9 @@
 #include "appserver/schemainstaller.h"
 #include "platform/data/errors.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -61,8 +63,14 @@ TEST(Schema, AFailingScriptNamesItselfAndLeavesNothing) {
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.message().startsWith("02_b.sql")) << e.message().toStdString();
     }
+    // Nothing is left behind: neither the database nor the file it was built in.
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList());
+    // so the next run starts afresh.
+    write(scripts.filePath("02_b.sql"), "create table b (x int);");
+    AppServer::initDatabase(path);
     SqliteDatabase db(path);
-    EXPECT_FALSE(db.tableExists("a"));
+    EXPECT_TRUE(db.tableExists("b"));
 }
 
 TEST(Schema, AppServerNeedsAnExistingDatabase) {

@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace tarvik {
 
@@ -41,6 +42,24 @@ constexpr TypeName kTypeNames[] = {
 [[noreturn]] void malformed(const char* what) {
     throw DataSetError(QStringLiteral("数据包格式错误：%1").arg(QLatin1String(what)));
 }
+
+// Packets nest through DataSet fields and fields through their nested definitions. Real documents
+// go a few levels deep; a limit keeps a hostile packet from exhausting the stack.
+constexpr int kMaxNesting = 32;
+thread_local int t_nesting = 0;
+
+class NestingGuard {
+  public:
+    NestingGuard() {
+        if (++t_nesting > kMaxNesting) {
+            --t_nesting;
+            malformed("nesting too deep");
+        }
+    }
+    ~NestingGuard() { --t_nesting; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+};
 
 QCborValue encodeFields(const QVector<FieldDef>& fields);
 QVector<FieldDef> decodeFields(const QCborValue& v);
@@ -126,6 +145,7 @@ QCborValue encodeFields(const QVector<FieldDef>& fields) {
 }
 
 QVector<FieldDef> decodeFields(const QCborValue& v) {
+    const NestingGuard guard;
     if (!v.isArray()) malformed("field list");
     QVector<FieldDef> out;
     for (const QCborValue& e : v.toArray()) {
@@ -200,6 +220,7 @@ QCborValue encodeDelta(const DeltaPacket& d) {
 }
 
 DeltaPacket decodeDelta(const QCborValue& v) {
+    const NestingGuard guard;
     if (!v.isMap()) malformed("delta");
     QCborMap m = v.toMap();
     DeltaPacket d;
@@ -233,6 +254,7 @@ DeltaPacket decodeDelta(const QCborValue& v) {
 }
 
 DataPacket decodePacketGeneral(const QByteArray& bytes) {
+    const NestingGuard guard;
     QCborParserError err;
     QCborValue v = QCborValue::fromCbor(bytes, &err);
     if (err.error != QCborError::NoError) malformed("cbor");
@@ -510,7 +532,9 @@ class CborReader {
         return s;
     }
 
-    void skip() {
+    // Skips one item (nesting at most kMaxNesting deep).
+    void skip(int depth = 0) {
+        if (depth > kMaxNesting) throw Unhandled();
         const Head h = head();
         switch (h.major) {
         case 2:
@@ -518,19 +542,24 @@ class CborReader {
             content(h.arg);
             break;
         case 4:
-            for (quint64 i = 0; i < h.arg; ++i)
-                skip();
+        case 5: {
+            const quint64 n = items(h.arg, h.major == 5 ? 2 : 1);
+            for (quint64 i = 0; i < n; ++i)
+                skip(depth + 1);
             break;
-        case 5:
-            for (quint64 i = 0; i < h.arg * 2; ++i)
-                skip();
-            break;
+        }
         case 6:
-            skip();
+            skip(depth + 1);
             break;
         default:
             break;
         }
+    }
+    // The items a container claims (count times per entry); every item takes at least a byte, so
+    // a claim beyond the bytes left is a damaged or hostile packet.
+    quint64 items(quint64 count, int per) {
+        if (count > quint64(end_ - p_) / quint64(per)) throw Unhandled();
+        return count * quint64(per);
     }
 
     // The next item decoded as a QCborValue (field lists and the table name: small).
@@ -636,6 +665,7 @@ QVariant readValue(CborReader& r, const FieldDef& f, RepeatedValues& repeated) {
 }
 
 DataPacket readPacket(CborReader& r) {
+    const NestingGuard guard;
     const CborReader::Head m = r.head();
     if (m.major != 5) throw CborReader::Unhandled();
     DataPacket p;
@@ -663,7 +693,7 @@ DataPacket readPacket(CborReader& r) {
             if (a.major != 4) throw CborReader::Unhandled();
             const int nf = int(p.fields.size());
             std::vector<RepeatedValues> repeated(static_cast<size_t>(nf));
-            p.rows.reserve(qsizetype(std::min<quint64>(a.arg, 1u << 24)));
+            p.rows.reserve(qsizetype(r.items(a.arg, std::max(nf, 1))) / std::max(nf, 1));
             for (quint64 i = 0; i < a.arg; ++i) {
                 const CborReader::Head rh = r.head();
                 if (rh.major != 4 || rh.arg != quint64(nf)) throw CborReader::Unhandled();
@@ -741,6 +771,61 @@ DataPacket DataPacket::fromCbor(const QByteArray& bytes) {
     } catch (const DataSetError&) {
     }
     return decodePacketGeneral(bytes);
+}
+
+CborCheck checkCborItem(QByteArrayView bytes, int maxDepth, qint64* itemBudget) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* const end = p + bytes.size();
+    // Items still to read in each open container, innermost last.
+    std::vector<quint64> open;
+    quint64 left = 1; // items at the current level
+    for (;;) {
+        while (left == 0) {
+            if (open.empty()) {
+                if (p != end) return CborCheck::Malformed;
+                return CborCheck::Ok;
+            }
+            left = open.back();
+            open.pop_back();
+        }
+        --left;
+        if (--*itemBudget < 0) return CborCheck::TooManyItems;
+        if (p == end) return CborCheck::Malformed;
+        const quint8 b = *p++;
+        const quint8 major = b >> 5, info = b & 0x1f;
+        quint64 arg = info;
+        if (info >= 24) {
+            if (info > 27) return CborCheck::Malformed;
+            const int n = 1 << (info - 24);
+            if (end - p < n) return CborCheck::Malformed;
+            arg = 0;
+            for (int i = 0; i < n; ++i)
+                arg = (arg << 8) | *p++;
+        }
+        quint64 inner = 0;
+        switch (major) {
+        case 2:
+        case 3:
+            if (arg > quint64(end - p)) return CborCheck::Malformed;
+            p += arg;
+            continue;
+        case 4:
+        case 5:
+            // Every item takes a byte at least: a longer claim cannot be true.
+            if (arg > quint64(end - p) / (major == 5 ? 2 : 1)) return CborCheck::Malformed;
+            inner = major == 5 ? 2 * arg : arg;
+            break;
+        case 6:
+            inner = 1;
+            break;
+        default:
+            continue;
+        }
+        if (inner == 0) continue;
+        if (int(open.size()) >= maxDepth) return CborCheck::TooDeep;
+        open.push_back(left);
+        left = inner;
+    }
 }
 
 QByteArray DeltaPacket::toCbor() const {

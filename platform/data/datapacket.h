@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -65,6 +66,13 @@ struct DataPacket {
     QByteArray toCbor() const;
     static DataPacket fromCbor(const QByteArray& bytes); // throws DataSetError on malformed input
 };
+
+// Checks one CBOR item that came from outside before it is decoded, without building it and without
+// recursion: well-formed heads, definite lengths only, nesting at most maxDepth deep, and no more
+// than *itemBudget items in all. The budget is lessened by the items counted, so that the documents
+// of one message can share it. Byte strings are not looked into.
+enum class CborCheck { Ok, Malformed, TooDeep, TooManyItems };
+CborCheck checkCborItem(QByteArrayView bytes, int maxDepth, qint64* itemBudget);
 
 // Coerces a value to the representation a field of the given type holds (string for text
 // types, qint64 for integers, double for floats and numerics, ...). Null stays null.

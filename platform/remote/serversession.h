@@ -26,6 +26,9 @@ public:
                                      int maxErrors) = 0;
     // Calls a named method. Arguments passed by reference are updated in place.
     virtual QVariant call(const QString& method, QVariantList& args) = 0;
+    // Stops the call running now, from any thread (its client went away or the server stops); the
+    // call fails and writes nothing. Later calls fail too.
+    virtual void interrupt() {}
 };
 
 // Hands out sessions of its server objects by name ("qirn_server.rdm", ...).

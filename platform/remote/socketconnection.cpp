@@ -110,7 +110,12 @@ SocketConnection::Exchange SocketConnection::roundTrip(const QByteArray& request
     } catch (const ProtocolError& e) {
         lost(e.message());
     }
-    if (ex.response.id != id) lost(QStringLiteral("应用服务器的应答与请求不符"));
+    if (ex.response.id != id) {
+        // A server that refuses the connection before reading it (too many connections, a
+        // message over its limit) answers without an id.
+        if (ex.response.id == 0 && ex.response.error != ErrorKind::None) lost(ex.response.message);
+        lost(QStringLiteral("应用服务器的应答与请求不符"));
+    }
     switch (ex.response.error) {
     case ErrorKind::None:
         break;
@@ -129,6 +134,15 @@ SocketConnection::Exchange SocketConnection::roundTrip(const QByteArray& request
 }
 
 template <class Decode> auto SocketConnection::send(Request& request, Decode decode) {
+    // The server closes sessions that stay idle for long: notice it before sending, so that the
+    // call goes over a new connection instead of failing.
+    if (ready_ && socket_ && socket_->bytesAvailable() == 0) {
+        socket_->waitForReadyRead(0);
+        if (socket_->state() != QAbstractSocket::ConnectedState) {
+            dropConnection();
+            emit connectedChanged(false);
+        }
+    }
     open();
     request.id = nextId_++;
     const Exchange ex = roundTrip(encodeRequest(request), request.id);

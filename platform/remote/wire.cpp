@@ -147,7 +147,25 @@ QCborValue fromVariant(const QVariant& v) {
     return QCborValue(v.toString());
 }
 
-QVariant toVariant(const QCborValue& c) {
+namespace {
+
+// Checks a document (the message, or one carried in it as a byte string) before it is decoded.
+void checkDocument(QByteArrayView bytes, int maxDepth, qint64* itemBudget) {
+    if (!itemBudget) return;
+    switch (checkCborItem(bytes, maxDepth, itemBudget)) {
+    case CborCheck::Ok:
+        return;
+    case CborCheck::Malformed:
+        throw ProtocolError(QStringLiteral("消息不是有效的CBOR数据"));
+    case CborCheck::TooDeep:
+    case CborCheck::TooManyItems:
+        throw ProtocolError(QStringLiteral("消息过于复杂"));
+    }
+}
+
+} // namespace
+
+QVariant toVariant(const QCborValue& c, qint64* itemBudget) {
     switch (c.type()) {
     case QCborValue::Null:
     case QCborValue::Undefined:
@@ -171,11 +189,14 @@ QVariant toVariant(const QCborValue& c) {
     case QCborValue::Array: {
         QVariantList out;
         for (const QCborValue& e : c.toArray())
-            out.append(toVariant(e));
+            out.append(toVariant(e, itemBudget));
         return out;
     }
     case QCborValue::Tag:
-        if (c.tag() == kPacketTag) return QVariant::fromValue(toPacket(c));
+        if (c.tag() == kPacketTag) {
+            if (c.taggedValue().isByteArray()) checkDocument(c.taggedValue().toByteArray(), kRequestMaxDepth, itemBudget);
+            return QVariant::fromValue(toPacket(c));
+        }
         if (c.tag() == kDateTag && c.taggedValue().isString()) {
             const QDate d = QDate::fromString(c.taggedValue().toString(), Qt::ISODate);
             if (!d.isValid()) bad(QStringLiteral("日期"));
@@ -283,7 +304,9 @@ QByteArray encodeRequest(const Request& r) {
     return m.toCborValue().toCbor();
 }
 
-Request decodeRequest(const QByteArray& message) {
+Request decodeRequest(const QByteArray& message, const DecodeLimits& limits) {
+    qint64 budget = limits.maxItems;
+    checkDocument(message, limits.maxDepth, &budget);
     QCborParserError err;
     const QCborValue v = QCborValue::fromCbor(message, &err);
     if (err.error != QCborError::NoError) throw ProtocolError(QStringLiteral("消息不是有效的CBOR数据"));
@@ -292,6 +315,7 @@ Request decodeRequest(const QByteArray& message) {
     Request r;
     r.id = needInteger(m, "id");
     const QString op = needString(m, "op");
+    if (limits.helloOnly && op != QLatin1String("hello")) throw ProtocolError(QStringLiteral("连接未握手"));
     if (op == QLatin1String("hello")) {
         r.op = Op::Hello;
         r.version = int(needInteger(m, "version"));
@@ -307,6 +331,7 @@ Request decodeRequest(const QByteArray& message) {
         if (r.op == Op::ApplyUpdates) {
             const QCborValue d = m.value(key("delta"));
             if (!d.isByteArray()) bad(key("delta"));
+            checkDocument(d.toByteArray(), kRequestMaxDepth, &budget);
             try {
                 r.delta = DeltaPacket::fromCbor(d.toByteArray());
             } catch (const DataSetError& e) {
@@ -319,7 +344,7 @@ Request decodeRequest(const QByteArray& message) {
             for (const QCborValue& p : ps.toArray()) {
                 if (!p.isArray() || p.toArray().size() != 2 || !p.toArray().at(0).isString())
                     bad(key("params"));
-                r.params.append(Param{p.toArray().at(0).toString(), toVariant(p.toArray().at(1))});
+                r.params.append(Param{p.toArray().at(0).toString(), toVariant(p.toArray().at(1), &budget)});
             }
         }
     } else if (op == QLatin1String("call")) {
@@ -328,7 +353,7 @@ Request decodeRequest(const QByteArray& message) {
         const QCborValue args = m.value(key("args"));
         if (!args.isArray()) bad(key("args"));
         for (const QCborValue& a : args.toArray())
-            r.args.append(toVariant(a));
+            r.args.append(toVariant(a, &budget));
     } else {
         throw ProtocolError(QStringLiteral("未知的请求：%1").arg(op.left(64)));
     }

@@ -77,9 +77,26 @@ struct Request {
     QVariantList args;
 };
 
+// What a server decodes of a request from a peer. Every document of the message (the message, a
+// delta, a data packet argument) is checked before it is decoded: nesting at most maxDepth deep and
+// at most maxItems values in all, so that the memory a request takes stays proportional to a limit
+// the server chose, not to what the peer claims.
+struct DecodeLimits {
+    qint64 maxItems = 1LL << 62;
+    int maxDepth = 1 << 30;
+    // Before the handshake: only a "hello" is decoded; any other request is refused unread.
+    bool helloOnly = false;
+};
+// Limits of a server: before the handshake, a hello and nothing more.
+inline constexpr qint64 kHelloMaxMessage = 4096;
+inline constexpr qint64 kHelloMaxItems = 64;
+inline constexpr int kRequestMaxDepth = 32;
+// Values one request may hold after the handshake (a save of tens of thousands of rows fits).
+inline constexpr qint64 kDefaultServerMaxItems = 2LL * 1024 * 1024;
+
 QByteArray encodeRequest(const Request& r);
-// Throws ProtocolError for anything but a well-formed request.
-Request decodeRequest(const QByteArray& message);
+// Throws ProtocolError for anything but a well-formed request within the limits.
+Request decodeRequest(const QByteArray& message, const DecodeLimits& limits = DecodeLimits());
 
 enum class ErrorKind { None, Server, Refused, Protocol };
 
@@ -105,7 +122,8 @@ DataPacket packetOf(const Response& r);
 // Values of parameters, method arguments and results: null, bool, integers, doubles, text, bytes,
 // date-times, dates, lists and data packets.
 QCborValue fromVariant(const QVariant& v);
-QVariant toVariant(const QCborValue& c);
+// With itemBudget, a data packet inside is checked against it before it is decoded (see DecodeLimits).
+QVariant toVariant(const QCborValue& c, qint64* itemBudget = nullptr);
 
 QCborValue fromPacket(const DataPacket& p);
 DataPacket toPacket(const QCborValue& c);

@@ -435,8 +435,12 @@ PgStatementText translateStatement(const QString& sql) {
     return out;
 }
 
-PgDatabase::PgDatabase(const QString& conninfo) {
-    conn_ = PQconnectdb(conninfo.toUtf8().constData());
+PgDatabase::PgDatabase(const QString& conninfo, const QString& password) {
+    const QByteArray info = conninfo.toUtf8(), pw = password.toUtf8();
+    // The password comes after the connection string, so that it takes the place of one there.
+    const char* keys[] = {"dbname", password.isEmpty() ? nullptr : "password", nullptr};
+    const char* values[] = {info.constData(), pw.constData(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const QString msg =
             conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("内存不足");
@@ -446,11 +450,23 @@ PgDatabase::PgDatabase(const QString& conninfo) {
     }
     PQsetNoticeProcessor(conn_, discardNotice, nullptr);
     PQsetClientEncoding(conn_, "UTF8");
+    cancel_ = PQgetCancel(conn_);
     run(QStringLiteral("set datestyle = 'ISO, YMD'; set client_min_messages = warning"));
 }
 
 PgDatabase::~PgDatabase() {
+    if (cancel_) PQfreeCancel(cancel_);
     if (conn_) PQfinish(conn_);
+}
+
+void PgDatabase::interruptBackend() {
+    if (!cancel_) return;
+    char err[256];
+    PQcancel(cancel_, err, int(sizeof err));
+}
+
+bool PgDatabase::usable() const {
+    return conn_ && PQstatus(conn_) == CONNECTION_OK;
 }
 
 void PgDatabase::run(const QString& sql) {
@@ -466,6 +482,7 @@ QString PgDatabase::nextStatementName() {
 }
 
 std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest) {
+    checkInterrupted();
     PgStatementText t = translateStatement(sql);
     if (rest) *rest = t.rest;
     if (t.text.isEmpty()) return nullptr;
@@ -520,20 +537,28 @@ void PgDatabase::installShims() {
 }
 
 void PgDatabase::begin(bool write) {
-    if (write)
+    if (!write) return run(QStringLiteral("begin"));
+    enterWriteGate();
+    try {
         run(QStringLiteral("begin; select pg_advisory_xact_lock(%1)").arg(kWriterLock));
-    else
-        run(QStringLiteral("begin"));
+    } catch (...) {
+        if (inTransaction()) PQclear(PQexec(conn_, "rollback"));
+        leaveWriteGate();
+        throw;
+    }
 }
 
 void PgDatabase::commit() {
     run(QStringLiteral("commit"));
+    if (!inTransaction()) leaveWriteGate();
 }
 
 void PgDatabase::rollback() {
-    if (!inTransaction()) return;
-    clockSent_ = false;
-    run(QStringLiteral("rollback"));
+    const GateRelease release(*this);
+    if (inTransaction()) {
+        clockSent_ = false;
+        run(QStringLiteral("rollback"));
+    }
 }
 
 bool PgDatabase::inTransaction() const {

@@ -5,6 +5,7 @@
 #include <QHash>
 
 struct pg_conn;
+struct pg_cancel;
 
 namespace tarvik {
 
@@ -26,8 +27,9 @@ PgStatementText translateStatement(const QString& sql);
 // session setting tarvik.clock, which follows the server's fixed clock, else the database clock.
 class PgDatabase : public Database {
   public:
-    // conninfo: a "postgresql://" URL or a libpq key=value string. Throws DatabaseError.
-    explicit PgDatabase(const QString& conninfo);
+    // conninfo: a "postgresql://" URL or a libpq key=value string; password, when given, is used in
+    // place of one in conninfo. Throws DatabaseError (whose text never holds the password).
+    explicit PgDatabase(const QString& conninfo, const QString& password = QString());
     ~PgDatabase() override;
 
     QString dialect() const override { return QStringLiteral("postgres"); }
@@ -42,6 +44,7 @@ class PgDatabase : public Database {
     QVector<ColumnInfo> columns(const QString& table) override;
     // Unquoted names fold to lower case on this server, so quoted ones are written in lower case.
     QString quoteIdentifier(const QString& name) const override;
+    bool usable() const override;
 
     // Creates the clock functions sys_date(), sys_time(), sys_stamp() (when the database is set up).
     void installShims();
@@ -54,9 +57,13 @@ class PgDatabase : public Database {
     QString attributeName(unsigned oid, int attnum);
     QString nextStatementName();
 
+  protected:
+    void interruptBackend() override;
+
   private:
     void run(const QString& sql);
     pg_conn* conn_ = nullptr;
+    pg_cancel* cancel_ = nullptr;
     QString lastError_;
     bool clockSent_ = false;
     QString sentClock_;

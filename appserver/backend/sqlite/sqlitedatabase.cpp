@@ -257,6 +257,7 @@ void SqliteDatabase::fail(int rc) const {
 }
 
 std::unique_ptr<Statement> SqliteDatabase::prepare(const QString& sql, QString* rest) {
+    checkInterrupted();
     StatementCache::Entry e;
     if (!statements_->take(sql, &e)) {
         const QByteArray utf8 = sql.toUtf8();
@@ -284,15 +285,34 @@ void SqliteDatabase::execScript(const QString& sql) {
 }
 
 void SqliteDatabase::begin(bool write) {
-    exec(write ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+    if (!write) return (void)exec(QStringLiteral("begin"));
+    enterWriteGate();
+    try {
+        exec(QStringLiteral("begin immediate"));
+    } catch (...) {
+        leaveWriteGate();
+        throw;
+    }
 }
 
 void SqliteDatabase::commit() {
     exec(QStringLiteral("commit"));
+    if (!inTransaction()) leaveWriteGate();
 }
 
 void SqliteDatabase::rollback() {
-    if (inTransaction()) exec(QStringLiteral("rollback"));
+    const GateRelease release(*this);
+    // Rolling back must work after an interrupt too, so it bypasses prepare().
+    if (inTransaction()) {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(db_, "rollback", nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc != SQLITE_OK && inTransaction()) fail(rc);
+    }
+}
+
+void SqliteDatabase::interruptBackend() {
+    sqlite3_interrupt(db_);
 }
 
 bool SqliteDatabase::inTransaction() const {

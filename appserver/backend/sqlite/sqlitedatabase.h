@@ -33,6 +33,9 @@ class SqliteDatabase : public Database {
 
     class StatementCache;
 
+  protected:
+    void interruptBackend() override;
+
   private:
     [[noreturn]] void fail(int rc) const;
     // Empties the table caches when the schema (main or temp) changed since they were filled.

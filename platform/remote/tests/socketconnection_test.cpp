@@ -205,7 +205,7 @@ TEST(SocketConnection, OtherThanLoopbackNeedsAnAccessKey) {
     o.port = 0;
     NetServer open(ts.server(), o);
     EXPECT_THROW(open.start(), ServerError);
-    ts.server().setAccessKey(S("k"));
+    ts.server().setAccessKey(S("installation-key-1"));
     NetServer keyed(ts.server(), o);
     EXPECT_NO_THROW(keyed.start());
 }
