@@ -35,14 +35,16 @@ bool isPostgresUrl(const QString& database) {
            database.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-std::unique_ptr<Database> AppServer::connectDatabase(const QString& path, bool create, const QString& password) {
+std::unique_ptr<Database> AppServer::connectDatabase(const QString& path, bool create,
+                                                     const QString& password) {
     if (isPostgresUrl(path)) return std::make_unique<PgDatabase>(path, password);
     return std::make_unique<SqliteDatabase>(path, create);
 }
 
 AppServer::AppServer(const QString& databasePath, const QString& databasePassword)
     : path_(databasePath), password_(databasePassword), procedures_(ProcedureRegistry::withBuiltins()) {
-    if (!isPostgresUrl(path_) && !QFileInfo::exists(path_)) throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path_));
+    if (!isPostgresUrl(path_) && !QFileInfo::exists(path_))
+        throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path_));
     for (const char* name : {kMainServerObject, kAfterSalesServerObject, kAccessoryServerObject,
                              kVersionServerObject, kHotlineServerObject})
         objectRef(QString::fromLatin1(name));
@@ -191,7 +193,8 @@ void moveIntoPlace(const QString& from, const QString& to) {
 void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo, const QString& password) {
     if (isPostgresUrl(path)) {
         std::unique_ptr<Database> conn = connectDatabase(path, true, password);
-        if (conn->tableExists(QStringLiteral("sys_docno"))) throw ServerError(QStringLiteral("数据库已经初始化"));
+        if (conn->tableExists(QStringLiteral("sys_docno")))
+            throw ServerError(QStringLiteral("数据库已经初始化"));
         installInto(*conn, withSchema, withDemo);
         return;
     }

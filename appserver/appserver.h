@@ -8,8 +8,8 @@
 #include <QString>
 #include <functional>
 #include <map>
-#include <vector>
 #include <memory>
+#include <vector>
 
 namespace tarvik {
 
@@ -53,8 +53,8 @@ inline constexpr const char* kHotlineServerObject = "QJVServer.QJVRemoteServer";
 // SQLite database file.
 bool isPostgresUrl(const QString& database);
 
-// The application server on one database: an SQLite file or a PostgreSQL database. Every session gets a connection of its own;
-// sessions may run on different threads at once. Sessions must not outlive the server.
+// The application server on one database: an SQLite file or a PostgreSQL database. Every session gets a
+// connection of its own; sessions may run on different threads at once. Sessions must not outlive the server.
 class AppServer : public ServerHost {
   public:
     // Uses an existing database (see initDatabase): a file path or a PostgreSQL URL, with the

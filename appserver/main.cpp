@@ -17,8 +17,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <atomic>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 using namespace tarvik;
@@ -123,15 +123,16 @@ int main(int argc, char** argv) {
                                     QStringLiteral("FILE"));
     const QCommandLineOption maxOpt(QStringLiteral("max-message"), QStringLiteral("单个消息的最大字节数"),
                                     QStringLiteral("BYTES"), QString::number(wire::kDefaultServerMaxMessage));
-    const QCommandLineOption dbPasswordOpt(QStringLiteral("db-password-file"),
-                                           QStringLiteral("PostgreSQL 密码文件（或环境变量 TARVIK_DB_PASSWORD）"),
-                                           QStringLiteral("FILE"));
-    const QCommandLineOption maxConnOpt(QStringLiteral("max-connections"), QStringLiteral("同时服务的连接数上限"),
-                                        QStringLiteral("N"), QString::number(NetServerOptions().maxConnections));
+    const QCommandLineOption dbPasswordOpt(
+        QStringLiteral("db-password-file"),
+        QStringLiteral("PostgreSQL 密码文件（或环境变量 TARVIK_DB_PASSWORD）"), QStringLiteral("FILE"));
+    const QCommandLineOption maxConnOpt(QStringLiteral("max-connections"),
+                                        QStringLiteral("同时服务的连接数上限"), QStringLiteral("N"),
+                                        QString::number(NetServerOptions().maxConnections));
     const QCommandLineOption workersOpt(QStringLiteral("workers"), QStringLiteral("处理请求的线程数"),
                                         QStringLiteral("N"), QString::number(NetServerOptions().workers));
-    parser.addOptions({dbOpt, initOpt, demoOpt, listenOpt, portOpt, keyOpt, maxOpt, dbPasswordOpt, maxConnOpt,
-                       workersOpt});
+    parser.addOptions(
+        {dbOpt, initOpt, demoOpt, listenOpt, portOpt, keyOpt, maxOpt, dbPasswordOpt, maxConnOpt, workersOpt});
     parser.process(app);
 
     QTextStream out(stdout), err(stderr);
@@ -148,7 +149,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int maxConnections = 0, workers = 0;
-    if (!positiveInt(parser.value(maxConnOpt), &maxConnections) || !positiveInt(parser.value(workersOpt), &workers)) {
+    if (!positiveInt(parser.value(maxConnOpt), &maxConnections) ||
+        !positiveInt(parser.value(workersOpt), &workers)) {
         err << "连接数或线程数无效" << Qt::endl;
         return 1;
     }

@@ -195,11 +195,12 @@ class NetServer::Hub : public QObject {
         maxConnections_ = int(std::min<qint64>(options_.maxConnections, fileLimit() - 64 - kMaxRefusing));
         listener_ = std::make_unique<Listener>([this](qintptr fd) { incoming(fd); });
         // Running out of descriptors pauses a listener; it accepts again shortly after.
-        QObject::connect(listener_.get(), &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-            QTimer::singleShot(100, this, [this] {
-                if (listener_) listener_->resumeAccepting();
-            });
-        });
+        QObject::connect(listener_.get(), &QTcpServer::acceptError, this,
+                         [this](QAbstractSocket::SocketError) {
+                             QTimer::singleShot(100, this, [this] {
+                                 if (listener_) listener_->resumeAccepting();
+                             });
+                         });
         if (!listener_->listen(options_.address, options_.port)) {
             const QString error = QStringLiteral("无法在 %1:%2 上监听：%3")
                                       .arg(options_.address.toString())
@@ -382,7 +383,10 @@ class NetServer::Hub : public QObject {
                     address = c->address, peer = c->peer, charged]() mutable {
             Outcome out = handle(*slot, std::move(body), greeted, address, peer);
             QMetaObject::invokeMethod(
-                this, [this, id, charged, out = std::move(out)]() mutable { finished(id, charged, std::move(out)); },
+                this,
+                [this, id, charged, out = std::move(out)]() mutable {
+                    finished(id, charged, std::move(out));
+                },
                 Qt::QueuedConnection);
         };
         c->body = QByteArray();
@@ -436,7 +440,8 @@ class NetServer::Hub : public QObject {
     }
 
     // On a worker: decodes and runs one request.
-    Outcome handle(SessionSlot& slot, QByteArray body, bool greeted, const QString& address, const QString& peer) {
+    Outcome handle(SessionSlot& slot, QByteArray body, bool greeted, const QString& address,
+                   const QString& peer) {
         Outcome out;
         if (slot.isClosed()) return out;
         const qint64 rawLength = body.size() >= kHeaderSize ? qint64(frameLength(body.constData())) : 0;
@@ -459,7 +464,8 @@ class NetServer::Hub : public QObject {
         };
         Request req;
         try {
-            const QByteArray message = decodeFrameBody(body, greeted ? options_.maxMessage : kHelloMaxMessage);
+            const QByteArray message =
+                decodeFrameBody(body, greeted ? options_.maxMessage : kHelloMaxMessage);
             body = QByteArray();
             DecodeLimits limits;
             limits.maxItems = greeted ? options_.maxItems : kHelloMaxItems;
@@ -478,7 +484,8 @@ class NetServer::Hub : public QObject {
 
         if (!greeted) {
             if (req.version != kProtocolVersion) {
-                reply(req.id, ErrorKind::Refused, QStringLiteral("协议版本不符（%1）").arg(req.version), true);
+                reply(req.id, ErrorKind::Refused, QStringLiteral("协议版本不符（%1）").arg(req.version),
+                      true);
                 return out;
             }
             if (!throttle_.allowed(address)) {
@@ -579,7 +586,8 @@ class NetServer::Hub : public QObject {
     std::atomic<int> running_{0};
 };
 
-NetServer::NetServer(AppServer& server, NetServerOptions options) : server_(server), options_(std::move(options)) {}
+NetServer::NetServer(AppServer& server, NetServerOptions options)
+    : server_(server), options_(std::move(options)) {}
 
 NetServer::~NetServer() {
     stop();
@@ -596,9 +604,11 @@ void NetServer::start() {
     hub->moveToThread(thread);
     thread->start();
     QString error;
-    QMetaObject::invokeMethod(hub.get(), [&] { error = hub->listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        hub.get(), [&] { error = hub->listen(); }, Qt::BlockingQueuedConnection);
     if (!error.isEmpty()) {
-        QMetaObject::invokeMethod(hub.get(), [&] { hub->shutdown(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            hub.get(), [&] { hub->shutdown(); }, Qt::BlockingQueuedConnection);
         thread->quit();
         thread->wait();
         delete thread;
@@ -611,7 +621,8 @@ void NetServer::start() {
 void NetServer::stop() {
     if (!hub_) return;
     Hub* hub = hub_.get();
-    QMetaObject::invokeMethod(hub, [hub] { hub->shutdown(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        hub, [hub] { hub->shutdown(); }, Qt::BlockingQueuedConnection);
     hub->waitForWorkers();
     thread_->quit();
     thread_->wait();

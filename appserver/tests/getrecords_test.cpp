@@ -191,11 +191,12 @@ TEST(AppServer, UnknownServerObjectAndAccessKey) {
     EXPECT_THROW(ts.server().setAccessKey(QStringLiteral("k1")), ServerError);
     ts.server().setAccessKey(QStringLiteral("installation-key-1"));
     for (const char* wrong : {"", "installation-key-2", "installation-key-10", "installation-key-"})
-        EXPECT_THROW(ts.server().openSession(QString::fromLatin1(kMainServerObject), QString::fromLatin1(wrong)),
-                     AccessDenied)
+        EXPECT_THROW(
+            ts.server().openSession(QString::fromLatin1(kMainServerObject), QString::fromLatin1(wrong)),
+            AccessDenied)
             << wrong;
-    EXPECT_NO_THROW(
-        ts.server().openSession(QString::fromLatin1(kMainServerObject), QStringLiteral("installation-key-1")));
+    EXPECT_NO_THROW(ts.server().openSession(QString::fromLatin1(kMainServerObject),
+                                            QStringLiteral("installation-key-1")));
 }
 
 // A connection keeps its prepared statements and what it learnt of tables; both must follow

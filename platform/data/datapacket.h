@@ -13,13 +13,13 @@ namespace tarvik {
 // Field types of data packets and datasets. Dates, times and stamps of the business tables are
 // text ("yyyymmdd", "hhmmss", fourteen digits); DateTime is for real timestamp columns.
 enum class FieldType {
-    String,   // varchar(n): size = n bytes
-    FixedChar,// char(n)
-    Memo,     // text without a width
-    Integer,  // 32-bit
-    LargeInt, // 64-bit
-    Float,    // double
-    Bcd,      // numeric(p,s), held as double
+    String,    // varchar(n): size = n bytes
+    FixedChar, // char(n)
+    Memo,      // text without a width
+    Integer,   // 32-bit
+    LargeInt,  // 64-bit
+    Float,     // double
+    Bcd,       // numeric(p,s), held as double
     Boolean,
     DateTime, // QDateTime
     Blob,     // QByteArray
@@ -36,13 +36,13 @@ struct DataPacket;
 struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
-    int size = 0;          // width for text types (GBK bytes), precision for Bcd
-    int scale = 0;         // decimals for Bcd
-    QString displayLabel;  // empty: the name is shown
+    int size = 0;         // width for text types (GBK bytes), precision for Bcd
+    int scale = 0;        // decimals for Bcd
+    QString displayLabel; // empty: the name is shown
     bool required = false;
     bool visible = true;
     bool readOnly = false;
-    bool inKey = false;    // part of the table's primary key, as the server reports it
+    bool inKey = false; // part of the table's primary key, as the server reports it
     // For DataSet fields: the field definitions of the nested rows.
     std::shared_ptr<QVector<FieldDef>> nestedFields;
 

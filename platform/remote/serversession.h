@@ -1,8 +1,8 @@
 #pragma once
 
+#include "params.h"
 #include "platform/data/datapacket.h"
 #include "platform/data/delta.h"
-#include "params.h"
 
 #include <QVariantList>
 #include <memory>
@@ -14,16 +14,17 @@ namespace tarvik {
 // or over a socket) forward to it. Every call throws ServerError with the server's own text
 // when it fails.
 class ServerSession {
-public:
+  public:
     virtual ~ServerSession() = default;
 
     // Runs a select (or "exec name :p1, :p2" of a procedure that answers rows) and returns the rows.
-    virtual DataPacket getRecords(const QString& provider, const QString& commandText, const Params& params) = 0;
+    virtual DataPacket getRecords(const QString& provider, const QString& commandText,
+                                  const Params& params) = 0;
     // Runs any other statement (or a procedure); answers the rows affected (-1 when unknown).
     virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
     // Applies a dataset's change log in one transaction; see ApplyResult.
-    virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
-                                     int maxErrors) = 0;
+    virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText,
+                                     const DeltaPacket& delta, int maxErrors) = 0;
     // Calls a named method. Arguments passed by reference are updated in place.
     virtual QVariant call(const QString& method, QVariantList& args) = 0;
     // Stops the call running now, from any thread (its client went away or the server stops); the
@@ -34,7 +35,7 @@ public:
 // Hands out sessions of its server objects by name ("qirn_server.rdm", ...).
 // Throws ServerError for an unknown object name or a wrong access key.
 class ServerHost {
-public:
+  public:
     virtual ~ServerHost() = default;
     virtual std::unique_ptr<ServerSession> openSession(const QString& serverObjectName,
                                                        const QString& accessKey = QString()) = 0;

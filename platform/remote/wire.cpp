@@ -194,7 +194,8 @@ QVariant toVariant(const QCborValue& c, qint64* itemBudget) {
     }
     case QCborValue::Tag:
         if (c.tag() == kPacketTag) {
-            if (c.taggedValue().isByteArray()) checkDocument(c.taggedValue().toByteArray(), kRequestMaxDepth, itemBudget);
+            if (c.taggedValue().isByteArray())
+                checkDocument(c.taggedValue().toByteArray(), kRequestMaxDepth, itemBudget);
             return QVariant::fromValue(toPacket(c));
         }
         if (c.tag() == kDateTag && c.taggedValue().isString()) {

@@ -2,6 +2,7 @@
 // stops answering, every kind of bad message, and many clients writing one table at once.
 #include "platform/data/errors.h"
 #include "platform/remote/socketconnection.h"
+#include "platform/remote/tests/rawclient.h"
 #include "platform/remote/wire.h"
 #include "platform/testing/testparams.h"
 
@@ -18,78 +19,6 @@
 using namespace tarvik;
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-// Waits (without timing assertions) until cond holds or a generous limit passes.
-bool eventually(const std::function<bool()>& cond) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > 20000) return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-// A raw client that speaks the frame format, for messages a real client never sends.
-struct RawClient {
-    QTcpSocket socket;
-    explicit RawClient(quint16 port) {
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        EXPECT_TRUE(socket.waitForConnected(5000));
-    }
-    void send(const QByteArray& bytes) {
-        socket.write(bytes);
-        socket.waitForBytesWritten(5000);
-    }
-    void sendMessage(const QByteArray& cbor) { send(wire::encodeFrame(cbor)); }
-    // The next answer, or a response with id -1 when the server closed without one.
-    wire::Response answer() {
-        QByteArray buf;
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            if (buf.size() >= wire::kHeaderSize) {
-                const quint32 n = wire::frameLength(buf.constData());
-                if (buf.size() >= wire::kHeaderSize + qsizetype(n))
-                    return wire::decodeResponse(
-                        wire::decodeFrameBody(buf.mid(wire::kHeaderSize, n), 1 << 24));
-            }
-            if (socket.bytesAvailable() > 0) {
-                buf += socket.readAll();
-                continue;
-            }
-            if (socket.state() != QAbstractSocket::ConnectedState || t.elapsed() > 20000) break;
-            socket.waitForReadyRead(100);
-        }
-        wire::Response none;
-        none.id = -1;
-        return none;
-    }
-    bool closedByServer() {
-        return eventually([&] {
-            socket.waitForReadyRead(50);
-            socket.readAll();
-            return socket.state() != QAbstractSocket::ConnectedState;
-        });
-    }
-};
-
-QByteArray cbor(const QCborMap& m) {
-    return m.toCborValue().toCbor();
-}
-
-QByteArray hello(const char* key = "") {
-    wire::Request r;
-    r.id = 1;
-    r.op = wire::Op::Hello;
-    r.serverObject = QString::fromLatin1(kMainServerObject);
-    r.accessKey = S(key);
-    return wire::encodeRequest(r);
-}
 
 class SocketServer : public ::testing::TestWithParam<TestBackend> {};
 TARVIK_ON_EVERY_BACKEND(SocketServer);
@@ -252,22 +181,11 @@ TEST(SocketConnection, BrokerFailsOverToTheNextAddress) {
 }
 
 TEST(SocketConnection, KilledServerMidCallGivesConnectionError) {
-    QTemporaryDir dir;
-    const QString db = dir.filePath(S("kill.db"));
-    AppServer::initDatabase(db, false);
-    QProcess server;
-    server.setProgram(QStringLiteral(TARVIK_APPSERVER_EXE));
-    server.setArguments({S("--db"), db, S("--port"), S("0")});
-    server.start();
-    ASSERT_TRUE(server.waitForStarted(10000));
-    ASSERT_TRUE(server.waitForReadyRead(20000));
-    const QString line = QString::fromUtf8(server.readLine());
-    const quint16 port = quint16(line.section(QLatin1Char(':'), -1).section(QChar(0xff0c), 0, 0).toInt());
-    ASSERT_GT(port, 0) << line.toStdString();
-
-    SocketConnection c(QString::fromLatin1(kMainServerObject));
-    c.setAddress(S("127.0.0.1"));
-    c.setPort(port);
+    ServerProcess sp;
+    ASSERT_TRUE(sp.start());
+    QProcess& server = sp.process;
+    auto client = sp.client();
+    SocketConnection& c = *client;
     EXPECT_EQ(c.getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size(), 1);
 
     // A statement that runs for many seconds; the server dies while it runs.

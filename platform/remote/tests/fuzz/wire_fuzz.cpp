@@ -18,9 +18,23 @@ namespace {
 constexpr qint64 kLimit = 1 << 20;
 
 void decodeMessage(const QByteArray& message) {
+    // As the server reads it before the handshake, and after it.
+    DecodeLimits hello;
+    hello.maxItems = kHelloMaxItems;
+    hello.maxDepth = 2;
+    hello.helloOnly = true;
+    DecodeLimits served;
+    served.maxItems = kDefaultServerMaxItems;
+    served.maxDepth = kRequestMaxDepth;
+    for (const DecodeLimits& limits : {hello, served, DecodeLimits()}) {
+        try {
+            const Request r = decodeRequest(message, limits);
+            (void)encodeRequest(r);
+        } catch (const Error&) {
+        }
+    }
     try {
-        const Request r = decodeRequest(message);
-        (void)encodeRequest(r);
+        (void)DataPacket::fromCbor(message);
     } catch (const Error&) {
     }
     try {
@@ -89,6 +103,18 @@ void writeSeeds(const QString& dir) {
               QVariant::fromValue(p),
               QVariantList{1}};
     writeSeed(dir, "call", 2, encodeRequest(r));
+    // Nesting: a packet inside a packet inside an argument, and arrays inside arrays.
+    DataPacket outer;
+    FieldDef nested;
+    nested.name = QStringLiteral("d");
+    nested.type = FieldType::DataSet;
+    outer.fields = {nested};
+    outer.rows = {Row{QVariant::fromValue(p)}};
+    DataPacket outermost = outer;
+    outermost.rows = {Row{QVariant::fromValue(outer)}};
+    r.args = {QVariant::fromValue(outermost), QVariantList{QVariantList{QVariantList{QVariantList{1}}}}};
+    writeSeed(dir, "nested", 2, encodeRequest(r));
+    writeSeed(dir, "nestedpacket", 1, outermost.toCbor());
     Response ok;
     ok.id = 2;
     ok.result = fromPacket(p);

@@ -1,0 +1,409 @@
+// The socket server facing a hostile peer and heavy load: hostile frames before and after the
+// handshake, memory under frames that inflate or never finish, connection floods, key guessing,
+// forged log lines, clients that vanish mid-statement, and transactions left open.
+#include "platform/data/errors.h"
+#include "platform/remote/socketconnection.h"
+#include "platform/remote/tests/rawclient.h"
+#include "platform/remote/wire.h"
+#include "platform/testing/testparams.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sys/resource.h>
+
+using namespace tarvik;
+
+namespace {
+
+// Memory of this process (the server runs in it) from /proc, in bytes.
+qint64 procStatus(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+// Starts measuring the peak anew.
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+QByteArray head(quint8 major, quint64 n) {
+    QByteArray out;
+    const char m = char(major << 5);
+    if (n < 24) return QByteArray(1, char(m | char(n)));
+    if (n <= 0xffff) {
+        out.append(char(m | 25));
+        out.append(char(n >> 8)).append(char(n));
+        return out;
+    }
+    out.append(char(m | 26));
+    char b[4];
+    qToBigEndian(quint32(n), b);
+    return out.append(b, 4);
+}
+QByteArray text(const char* s) {
+    return head(3, qstrlen(s)) + QByteArray(s);
+}
+
+// A "call" whose argument list is the given CBOR bytes.
+QByteArray callWithArgs(const QByteArray& args) {
+    return head(5, 4) + text("id") + head(0, 2) + text("op") + text("call") + text("method") + text("zxxx") +
+           text("args") + args;
+}
+
+// A data packet nested depth levels deep through a DataSet field.
+QByteArray nestedPacket(int depth) {
+    const QByteArray level = head(5, 2) + text("fields") + head(4, 1) + head(5, 2) + text("n") + text("d") +
+                             text("t") + text("dataset") + text("rows") + head(4, 1) + head(4, 1);
+    QByteArray out;
+    out.reserve(level.size() * depth + 32);
+    for (int i = 0; i < depth; ++i)
+        out += level;
+    return out + head(5, 2) + text("fields") + head(4, 0) + text("rows") + head(4, 0);
+}
+
+// A packet argument: our tag and the packet's bytes.
+QByteArray packetArg(const QByteArray& packet) {
+    return head(4, 1) + QByteArray("\xd9\x69\x79", 3) + head(2, quint64(packet.size())) + packet;
+}
+
+// A server for these tests, with short time-outs.
+struct Served {
+    TestServer ts;
+    NetServerOptions options;
+    std::unique_ptr<NetServer> net;
+    std::mutex logMutex;
+    QStringList log;
+
+    explicit Served(const std::function<void(NetServerOptions&)>& tune = {}) {
+        options.port = 0;
+        options.frameTimeoutMs = 500;
+        options.log = [this](const QString& line) {
+            std::lock_guard lock(logMutex);
+            log << line;
+        };
+        if (tune) tune(options);
+        net = std::make_unique<NetServer>(ts.server(), options);
+        net->start();
+    }
+    std::unique_ptr<SocketConnection> client(const char* key = "") {
+        auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
+        c->setAddress(S("127.0.0.1"));
+        c->setPort(net->port());
+        c->setAccessKey(S(key));
+        return c;
+    }
+    // Another client is served as usual.
+    bool servesAnother(const char* key = "") {
+        try {
+            return client(key)->getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size() == 1;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            return false;
+        }
+    }
+    QStringList lines() {
+        std::lock_guard lock(logMutex);
+        return log;
+    }
+};
+
+// Sends one message (framed here) and gives the answer's error text, "" for a good answer.
+QString answerTo(quint16 port, const QByteArray& message, bool greet) {
+    RawClient raw(port);
+    if (greet) {
+        raw.sendMessage(hello());
+        EXPECT_EQ(raw.answer().error, wire::ErrorKind::None);
+    }
+    raw.sendMessage(message);
+    const wire::Response r = raw.answer();
+    EXPECT_TRUE(raw.closedByServer());
+    return r.id < 0 ? S("<closed>") : r.message;
+}
+
+class HardeningOnBackends : public ::testing::TestWithParam<TestBackend> {};
+TARVIK_ON_EVERY_BACKEND(HardeningOnBackends);
+
+} // namespace
+
+TEST(Hardening, DeeplyNestedValuesAreRefusedBeforeTheyAreDecoded) {
+    Served s;
+    const quint16 port = s.net->port();
+    const QByteArray deepArrays = callWithArgs(head(4, 1) + QByteArray(300000, '\x81') + head(0, 0));
+    const QByteArray deepPacket = callWithArgs(packetArg(nestedPacket(300000)));
+    const struct {
+        const char* name;
+        QByteArray message;
+        bool greet;
+        const char* answer;
+    } cases[] = {
+        // Before the handshake nothing but a small hello is read.
+        {"nested arrays before hello", deepArrays, false, "消息过大"},
+        {"nested packet before hello", deepPacket, false, "消息过大"},
+        {"small call before hello", callWithArgs(head(4, 0)), false, "连接未握手"},
+        {"nested hello", head(5, 2) + text("id") + QByteArray(5000, '\x81') + head(0, 0), false, "消息过大"},
+        {"nested arrays", deepArrays, true, "消息过于复杂"},
+        {"nested packet", deepPacket, true, "消息过于复杂"},
+        {"nested tags", callWithArgs(head(4, 1) + QByteArray(3000, '\xc6') + head(0, 0)), true,
+         "消息过于复杂"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString answer = answerTo(port, c.message, c.greet);
+        EXPECT_TRUE(answer.startsWith(S(c.answer))) << answer.toStdString();
+        EXPECT_TRUE(s.servesAnother());
+    }
+    // The decoders stop at a sane depth on their own too.
+    const QByteArray deep = nestedPacket(100000);
+    EXPECT_THROW(DataPacket::fromCbor(deep), DataSetError);
+    EXPECT_NO_THROW(DataPacket::fromCbor(nestedPacket(8)));
+}
+
+TEST(Hardening, InflatingAndUnfinishedFramesStayWithinAMemoryBound) {
+    // Bound: the server holds at most two large requests at once (each its raw message, at most
+    // 64 MiB) and a receive budget; the attacks below must not raise this process's peak by more
+    // than 300 MiB, and memory goes back afterwards.
+    constexpr qint64 kBound = 300LL * 1024 * 1024;
+    Served s([](NetServerOptions& o) { o.receiveBudget = 32LL * 1024 * 1024; });
+    const quint16 port = s.net->port();
+    // 64 MiB of tiny values from a frame of about 65 KB.
+    QByteArray bomb;
+    {
+        const qint64 values = wire::kDefaultServerMaxMessage - 64;
+        QByteArray message = head(5, 4) + text("id") + head(0, 2) + text("op") + text("call") +
+                             text("method") + text("zxxx") + text("args") + head(4, values);
+        message += QByteArray(values, '\0');
+        bomb = wire::encodeFrame(message, 9);
+    }
+    ASSERT_LT(bomb.size(), 100 * 1024);
+
+    const qint64 before = procStatus("VmRSS:");
+    resetPeak();
+    // Before the handshake it is refused unread; after it, two at once are refused after counting.
+    {
+        RawClient early(port);
+        early.send(bomb);
+        EXPECT_TRUE(early.answer().message.startsWith(S("消息过大")));
+    }
+    std::vector<std::unique_ptr<QThread>> attackers;
+    std::atomic<int> refused{0};
+    for (int i = 0; i < 2; ++i) {
+        attackers.emplace_back(QThread::create([&] {
+            RawClient raw(port);
+            raw.sendMessage(hello());
+            raw.answer();
+            raw.send(bomb);
+            if (raw.answer().message.startsWith(S("消息过于复杂"))) ++refused;
+        }));
+        attackers.back()->start();
+    }
+    // Sixteen frames that announce 64 MiB each and never finish.
+    std::vector<std::unique_ptr<RawClient>> unfinished;
+    for (int i = 0; i < 16; ++i) {
+        unfinished.push_back(std::make_unique<RawClient>(port));
+        unfinished.back()->sendMessage(hello());
+        unfinished.back()->answer();
+        QByteArray start(4, '\0');
+        qToBigEndian(quint32(wire::kDefaultServerMaxMessage), start.data());
+        unfinished.back()->send(start + QByteArray(256 * 1024, 'x'));
+    }
+    for (auto& t : attackers)
+        t->wait();
+    EXPECT_EQ(refused, 2);
+    for (auto& u : unfinished)
+        EXPECT_TRUE(u->answer().message.startsWith(S("消息不完整")));
+    unfinished.clear();
+    const qint64 peak = procStatus("VmHWM:");
+    EXPECT_LT(peak - before, kBound) << "peak grew by " << (peak - before) / (1024 * 1024) << " MiB";
+    EXPECT_TRUE(eventually([&] { return procStatus("VmRSS:") - before < 64LL * 1024 * 1024; }));
+    EXPECT_TRUE(s.servesAnother());
+}
+
+TEST(Hardening, ConnectionCapAndTimeOutsKeepTheServerServing) {
+    Served s([](NetServerOptions& o) {
+        o.maxConnections = 8;
+        o.handshakeTimeoutMs = 400;
+        o.idleTimeoutMs = 600;
+    });
+    const quint16 port = s.net->port();
+    // Eight connections that say nothing fill the server; the ninth hears why it is refused.
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 8; ++i)
+        silent.push_back(std::make_unique<RawClient>(port));
+    EXPECT_TRUE(eventually([&] { return s.net->activeConnections() == 8; }));
+    auto refused = s.client();
+    try {
+        refused->getRecords(S("dsp_tmp"), S("select 1"), {});
+        ADD_FAILURE() << "no refusal";
+    } catch (const ConnectionError& e) {
+        EXPECT_EQ(e.message(), S("应用服务器连接数已满，请稍后再试"));
+    }
+    // A silent handshake times out, and the server accepts again.
+    for (auto& c : silent)
+        EXPECT_TRUE(c->closedByServer());
+    EXPECT_TRUE(eventually([&] { return s.net->activeConnections() == 0; }));
+    auto c = s.client();
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size(), 1);
+    // An idle session is closed; the client notices and goes on over a new connection.
+    EXPECT_TRUE(eventually([&] { return s.net->activeConnections() == 0; }));
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), S("select 2 as two"), {}).rows.size(), 1);
+}
+
+TEST(Hardening, RunningOutOfFileDescriptorsDoesNotStopTheServer) {
+    // A separate server process with few descriptors, flooded with more connections than it has.
+    ServerProcess sp;
+    ASSERT_TRUE(sp.start({S("--max-connections"), S("1000")}, [] {
+        const rlimit r{192, 192};
+        setrlimit(RLIMIT_NOFILE, &r);
+    }));
+    QProcess& server = sp.process;
+    const quint16 port = sp.port;
+
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < 400; ++i) {
+        flood.push_back(std::make_unique<QTcpSocket>());
+        flood.back()->connectToHost(QHostAddress::LocalHost, port);
+        flood.back()->waitForConnected(2000);
+    }
+    // Refused ones hear why; the server stays up.
+    int told = 0;
+    for (auto& f : flood) {
+        f->waitForReadyRead(20);
+        if (f->readAll().size() > 0) ++told;
+    }
+    EXPECT_GT(told, 0);
+    EXPECT_EQ(server.state(), QProcess::Running);
+    flood.clear();
+    auto client = sp.client();
+    SocketConnection& c = *client;
+    EXPECT_TRUE(eventually([&] {
+        try {
+            return c.getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size() == 1;
+        } catch (const Error&) {
+            c.close();
+            return false;
+        }
+    }));
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(20000));
+}
+
+TEST(Hardening, RepeatedWrongKeysAreSlowedDownPerAddress) {
+    Served s([](NetServerOptions& o) { o.freeKeyFailures = 3; });
+    s.ts.server().setAccessKey(S("installation-key-1"));
+    const quint16 port = s.net->port();
+    int checked = 0, throttled = 0;
+    for (int i = 0; i < 30; ++i) {
+        RawClient raw(port);
+        raw.sendMessage(hello("installation-key-x"));
+        const QString m = raw.answer().message;
+        if (m == S("访问密钥不正确")) ++checked;
+        if (m == S("访问密钥错误次数过多，请稍后再试")) ++throttled;
+    }
+    // Only the free tries and the odd one after a wait are checked at all.
+    EXPECT_LE(checked, 5);
+    EXPECT_EQ(checked + throttled, 30);
+    // Meanwhile even the right key waits from that address; another address is not held up.
+    {
+        RawClient raw(port);
+        raw.sendMessage(hello("installation-key-1"));
+        EXPECT_EQ(raw.answer().message, S("访问密钥错误次数过多，请稍后再试"));
+    }
+    RawClient other(port, QHostAddress(S("127.0.0.3")));
+    other.sendMessage(hello("installation-key-1"));
+    EXPECT_EQ(other.answer().error, wire::ErrorKind::None);
+}
+
+TEST(Hardening, PeerTextIsLoggedEscapedAndCut) {
+    Served s;
+    const QString forged = S("x\n2026-01-01 应用服务器已停止\r\x1b[31m") + QString(2000, QLatin1Char('y'));
+    answerTo(s.net->port(), cbor({{S("id"), 2}, {S("op"), forged}}), true);
+    answerTo(s.net->port(), cbor({{S("id"), 2}, {S("op"), forged}}), false);
+    bool sawIt = false;
+    for (const QString& line : s.lines()) {
+        EXPECT_FALSE(line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')) ||
+                     line.contains(QChar(0x1b)))
+            << line.toStdString();
+        EXPECT_LE(line.size(), 301);
+        sawIt = sawIt || line.contains(S("x\\n2026"));
+    }
+    EXPECT_TRUE(sawIt);
+}
+
+TEST_P(HardeningOnBackends, ATransactionNeverOutlivesItsRequest) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table t (a integer)"));
+    for (Transport transport : {Transport::InProcess, Transport::Socket}) {
+        SCOPED_TRACE(transportName(transport));
+        auto c = ts.connectOver(transport);
+        for (const char* sql : {"begin", "begin transaction", "start transaction"}) {
+            SCOPED_TRACE(sql);
+            if (GetParam() == TestBackend::Sqlite && QByteArray(sql).startsWith("start")) continue;
+            // SQLite leaves the transaction open, so the call fails; on PostgreSQL the statement runs
+            // inside the call's own transaction and ends with it.
+            QString message;
+            try {
+                c->execute(S("dsp_tmp"), S(sql), {});
+            } catch (const ServerError& e) {
+                message = e.message();
+            }
+            if (GetParam() == TestBackend::Sqlite)
+                EXPECT_EQ(message, S("事务必须在同一请求内结束，未结束的事务已回滚"));
+            // Nothing of it stays, and nobody waits for a lock it held.
+            EXPECT_EQ(ts.scalar(S("select count(*) from t")).toInt(), 0);
+            auto other = ts.connectOver(transport);
+            EXPECT_EQ(other->execute(S("dsp_tmp"), S("insert into t values (2)"), {}), 1);
+            EXPECT_EQ(other->execute(S("dsp_tmp"), S("delete from t"), {}), 1);
+        }
+    }
+}
+
+TEST_P(HardeningOnBackends, AStatementStopsWhenItsClientGoesAway) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table t (a integer)"));
+    auto c = ts.connectSocket();
+    c->setCallTimeout(500);
+    // Writes rows for far longer than the client waits.
+    const QString slow = S(
+        "insert into t with recursive c(x) as (select 1 union all select x + 1 from c where x < 2000000000) "
+        "select x from c");
+    EXPECT_THROW(c->execute(S("dsp_tmp"), slow, {}), ConnectionError);
+    EXPECT_TRUE(eventually([&] { return ts.net().runningRequests() == 0; }));
+    EXPECT_EQ(ts.scalar(S("select count(*) from t")).toInt(), 0);
+    // The connection went back to work.
+    c->setCallTimeout(20000);
+    EXPECT_EQ(c->execute(S("dsp_tmp"), S("insert into t values (1)"), {}), 1);
+}
+
+TEST(Hardening, TerminationStopsARunningStatementPromptly) {
+    ServerProcess sp;
+    ASSERT_TRUE(sp.start());
+    QProcess& server = sp.process;
+    auto client = sp.client();
+    SocketConnection& c = *client;
+    c.execute(S("dsp_tmp"), S("create table t (a integer)"), {});
+    std::unique_ptr<QThread> stopper(QThread::create([&] {
+        QThread::msleep(500);
+        ::kill(pid_t(server.processId()), SIGTERM);
+    }));
+    stopper->start();
+    const QString slow = S(
+        "insert into t with recursive c(x) as (select 1 union all select x + 1 from c where x < 2000000000) "
+        "select x from c");
+    EXPECT_THROW(c.execute(S("dsp_tmp"), slow, {}), Error);
+    stopper->wait();
+    // Well before the statement could have finished on its own.
+    EXPECT_TRUE(server.waitForFinished(15000));
+    EXPECT_EQ(server.exitCode(), 0);
+    AppServer after(sp.db);
+    EXPECT_EQ(after.openDatabase()->scalar(S("select count(*) from t")).toInt(), 0);
+}
