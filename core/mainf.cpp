@@ -5,6 +5,7 @@
 #include "core/datam.h"
 #include "core/functiontree.h"
 #include "core/login.h"
+#include "core/message.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "core/splash.h"
@@ -655,6 +656,7 @@ void Tmainf::closeEvent(QCloseEvent* event) {
 void RegisterCoreForms() {
     FormRegistry& forms = Forms();
     forms.add(QStringLiteral("Tczlcf"), [] { return new Tczlcf; });
+    forms.add(QStringLiteral("Tmessagef"), [] { return new Tmessagef; });
     forms.add(QStringLiteral("Taboutf"), [] {
         auto* box = new Taboutf(mainf);
         box->adjustSize();

@@ -1,4 +1,5 @@
 #include "core/about.h"
+#include "core/czlc.h"
 #include "core/lxwm.h"
 #include "core/mainf.h"
 #include "core/pub.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QTreeWidget>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -122,8 +124,11 @@ TEST_F(MainfTest, ScreenshotsOfLoginAndMainFrame) {
     f.Image2Click();
     ASSERT_TRUE(f.LoggedIn);
     Tmainf& w = frame();
-    w.resize(1400, 600);
+    w.resize(1400, 760);
+    OpenNavigationPicture(w);
     w.show();
+    w.yw_tv->topLevelItem(0)->setExpanded(true);
+    QCoreApplication::processEvents();
     const QPixmap mainShot = w.grab();
     EXPECT_FALSE(mainShot.isNull());
     EXPECT_TRUE(mainShot.save(QDir(dir).filePath("main_frame.png")));

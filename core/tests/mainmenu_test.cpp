@@ -71,13 +71,15 @@ TEST_F(MainMenu, SevenCommandsInTheirOrder) {
         EXPECT_EQ(a->menu(), nullptr);
         EXPECT_TRUE(a->shortcut().isEmpty());
     }
-    EXPECT_EQ(captions, QStringList({"行事历", "在线升级", "注销", "在线消息", "BBS论坛", "销售网站", "售后"}));
+    EXPECT_EQ(captions,
+              QStringList({"行事历", "在线升级", "注销", "在线消息", "BBS论坛", "销售网站", "售后"}));
 }
 
 TEST_F(MainMenu, UpdateQuestionOfTheMenu) {
     Tmainf& w = shown();
     dm->LatestVersion = dm->ProgramVersion;
-    dialogs_.expectAnswer("警告", "您当前使用的版本为<1.14.0810.01>，已经是最新版本，需要重新升级吗？", false);
+    dialogs_.expectAnswer("警告", "您当前使用的版本为<1.14.0810.01>，已经是最新版本，需要重新升级吗？",
+                          false);
     w.N96Click();
     EXPECT_TRUE(started.isEmpty());
     SkipUpdateCheck = true;
@@ -213,9 +215,13 @@ TEST_F(MainMenu, ApplicationWideErrors) {
         bool closedBefore;
         bool shown;
     } cases[] = {
-        {"Socket Error # 10054", true, false}, {"非套接字上的操作", true, false}, {"operation aborted", false, false},
-        {"Runtime error 217", false, false},   {"RPC server unavailable", true, false},
-        {"连接已断开", false, false},          {"'x' is not a valid integer value", false, true},
+        {"Socket Error # 10054", true, false},
+        {"非套接字上的操作", true, false},
+        {"operation aborted", false, false},
+        {"Runtime error 217", false, false},
+        {"RPC server unavailable", true, false},
+        {"连接已断开", false, false},
+        {"'x' is not a valid integer value", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

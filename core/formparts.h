@@ -1,0 +1,32 @@
+#pragma once
+
+// Small construction helpers of the core's dialogs: a named button in a button row, a named
+// read-only display edit.
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tarvik {
+
+// A button named `name` added to `row`, calling `slot` of `owner` when clicked. Buttons of these
+// dialogs never take the Enter key as default buttons.
+template <class Owner, class Slot>
+QPushButton* AddRowButton(QBoxLayout* row, Owner* owner, const char* name, const char* caption, Slot slot) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), owner);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, owner, slot);
+    row->addWidget(b);
+    return b;
+}
+
+// A read-only edit named `name` that shows a value.
+inline QLineEdit* DisplayEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    return e;
+}
+
+} // namespace tarvik
