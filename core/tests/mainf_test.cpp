@@ -1,3 +1,4 @@
+#include "appserver/schemainstaller.h"
 #include "core/about.h"
 #include "core/czlc.h"
 #include "core/lxwm.h"
@@ -160,4 +161,22 @@ TEST_F(MainfTest, AboutBoxAndContactForm) {
     contact.web_lb->click();
     EXPECT_EQ(opened.last(), "http://www.vornel.example");
     SetShellOpener(nullptr);
+}
+
+// The demo installation's administrator gets the three trees; the main window with them and the
+// navigation picture is rendered into the build folder (demo_main_window.png).
+TEST_F(MainfTest, DemoAdministratorSeesTheThreeTrees) {
+    ASSERT_GT(SchemaInstaller::installDemo(ts_.db()), 0);
+    login("100001", "", "管理员", "admin");
+    ASSERT_TRUE(form_->LoggedIn);
+    Tmainf& w = frame();
+    w.resize(1400, 760);
+    OpenNavigationPicture(w);
+    w.show();
+    for (QTreeWidget* tree : {w.yw_tv, w.bb_tv, w.xt_tv})
+        EXPECT_GT(tree->topLevelItemCount(), 2) << tree->objectName().toStdString();
+    EXPECT_TRUE(w.StatusText(0).startsWith("  【100001】"));
+    w.yw_tv->topLevelItem(1)->setExpanded(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("demo_main_window.png")));
 }
