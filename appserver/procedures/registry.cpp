@@ -1,7 +1,9 @@
 #include "appserver/procedures/registry.h"
 
 #include "appserver/procedures/operators.h"
+#include "appserver/procedures/pivots.h"
 #include "appserver/procedures/schemaupgrade.h"
+#include "appserver/procedures/stockmoves.h"
 
 namespace tarvik {
 
@@ -23,6 +25,8 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerDocumentNumberProcedures(r);
     registerOperatorProcedures(r);
     registerSchemaUpgradeProcedures(r);
+    registerStockMoveProcedures(r);
+    registerPivotProcedures(r);
     return r;
 }
 

@@ -5,7 +5,9 @@
 #include "appserver/schema/schemaops.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QMutex>
+#include <QThread>
 #include <QWaitCondition>
 #include <map>
 #include <memory>
@@ -73,6 +75,17 @@ bool release(Gate& g, const void* me) {
     g.owner = nullptr;
     g.released.wakeAll();
     return true;
+}
+
+// Fault tests stop the server in the middle of a step: named by the environment, the step waits
+// before its transaction ends, after telling so through a file.
+void pauseForFaultTest(const QString& version) {
+    static const QString at = qEnvironmentVariable("TARVIK_UPGRADE_PAUSE_AT");
+    if (at.isEmpty() || at != version) return;
+    QFile marker(qEnvironmentVariable("TARVIK_UPGRADE_PAUSE_FILE"));
+    if (marker.open(QIODevice::WriteOnly)) marker.write(version.toUtf8());
+    marker.close();
+    QThread::sleep(120);
 }
 
 QString storedVersion(Database& db) {
@@ -146,6 +159,7 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
         const bool all = batch == QLatin1String("*");
         schema::runStep(ctx.db, *step,
                         all ? QStringList() : batch.split(QLatin1Char(' '), Qt::SkipEmptyParts), all);
+        pauseForFaultTest(version);
         return std::optional<DataPacket>();
     });
 }

@@ -1,0 +1,84 @@
+#include "appserver/procedures/stockmoves.h"
+
+#include "appserver/backend/database.h"
+#include "appserver/clock.h"
+#include "appserver/procedures/registry.h"
+#include "appserver/session.h"
+
+namespace tarvik {
+
+namespace {
+
+std::optional<DataPacket> receiveTransfer(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QString zyh = procArgText(args, 0).trimmed(), dph = procArgText(args, 1).trimmed();
+    const QString yssj = procArgText(args, 2), ysr = procArgText(args, 3), xkw = procArgText(args, 4);
+    const QVariant dealer = db.scalar(QStringLiteral("select jxsh from dbml where zyh = ?"), {zyh});
+    db.exec(QStringLiteral("update dbml set yss = coalesce(yss, 0) + 1 where zyh = ?"), {zyh});
+    // The transfer lines of the vehicle, whichever transfer they belong to.
+    db.exec(QStringLiteral("update dbnr set ysr = ?, yssj = ?, xkw = ?, zt = '1' where dph = ?"),
+            {ysr, yssj, xkw, dph});
+    db.exec(QStringLiteral("update clmxzk set jxsh = ?, kw = ? where dph = ?"), {dealer, xkw, dph});
+    db.exec(
+        QStringLiteral("update jxs_clkc set jxsh = ?, fgsh = '', kw = ?, ysr = ?, ysrksj = ? where dph = ?"),
+        {dealer, xkw, ysr, yssj, dph});
+    db.exec(QStringLiteral("update dbml set zt = '3', ysr = ?, yssj = ? where zyh = ? and cls = yss"),
+            {ysr, yssj, zyh});
+    return std::nullopt;
+}
+
+std::optional<DataPacket> monthEndSnapshot(ProcedureContext& ctx, const QVariantList&) {
+    const QDate today = Clock::now().date();
+    if (today.addDays(1).month() == today.month()) return std::nullopt;
+    const QString month = today.toString(QStringLiteral("yyyyMM"));
+    if (ctx.db.scalar(QStringLiteral("select count(*) from jxs_clkc_jc where yd = ?"), {month}).toInt() > 0)
+        return std::nullopt;
+    ctx.db.exec(QStringLiteral("insert into jxs_clkc_jc (yd, jxsh, fgsh, dph, cx, ys, xh) "
+                               "select ?, jxsh, fgsh, dph, cx, ys, xh from jxs_clkc"),
+                {month});
+    return std::nullopt;
+}
+
+std::optional<DataPacket> queueMessage(ProcedureContext& ctx, const QVariantList& args) {
+    ctx.db.exec(
+        QStringLiteral("insert into dxjl (zh, czy, lxdh, fsxx, yhmc, fssj) values (?, ?, ?, ?, ?, ?)"),
+        {procArgText(args, 0), procArgText(args, 1), procArgText(args, 2), procArgText(args, 3),
+         procArgText(args, 4), Clock::stamp()});
+    return std::nullopt;
+}
+
+std::optional<DataPacket> businessReportYear(ProcedureContext& ctx, const QVariantList& args) {
+    const QString dealer = procArgText(args, 0), year = procArgText(args, 1).trimmed();
+    QString sql = QStringLiteral("select b.xmbh, b.xmmc");
+    QVariantList values;
+    for (int m = 1; m <= 12; ++m) {
+        sql += QStringLiteral(
+                   ", cast((select y.bysj from jyyb y where y.jxsh = ? and y.yf = ? and y.xmbh = b.xmbh) "
+                   "as float) as yf%1")
+                   .arg(m);
+        values << dealer << year + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    }
+    sql += QStringLiteral(
+        ", cast((select sum(y.bysj) from jyyb y where y.jxsh = ? and substr(y.yf, 1, 4) = ? and "
+        "y.xmbh = b.xmbh) as float) as hj from jyybbzk b order by b.xmbh");
+    values << dealer << year;
+    auto st = ctx.db.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        st->bind(i + 1, values[i]);
+    DataPacket p = readPacket(ctx.db, *st, QString());
+    for (FieldDef& f : p.fields)
+        if (f.name.startsWith(QLatin1String("yf")) || f.name == QLatin1String("hj"))
+            f.type = FieldType::Float;
+    return p;
+}
+
+} // namespace
+
+void registerStockMoveProcedures(ProcedureRegistry& registry) {
+    registry.add(QStringLiteral("wx_dbys"), receiveTransfer);
+    registry.add(QStringLiteral("SP_jxs_clkc_jc"), monthEndSnapshot);
+    registry.add(QStringLiteral("wx_fdx"), queueMessage);
+    registry.add(QStringLiteral("SP_jyybfx"), businessReportYear);
+}
+
+} // namespace tarvik
