@@ -51,12 +51,7 @@ QPen penFor(const ReportObject& o) {
 void paintFrame(QPainter& p, const ReportObject& o, const QRectF& r) {
     if (!o.frame && o.diagonal == Diagonal::None) return;
     p.setPen(penFor(o));
-    if (o.frame & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (o.frame & FrameTop) p.drawLine(r.topLeft(), r.topRight());
-    if (o.frame & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
-    if (o.frame & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
-    if (o.diagonal == Diagonal::Down) p.drawLine(r.topLeft(), r.bottomRight());
-    if (o.diagonal == Diagonal::Up) p.drawLine(r.bottomLeft(), r.topRight());
+    PaintFrameLines(p, o.frame, o.diagonal, r);
 }
 
 void paintText(QPainter& p, const PageItem& item, const QString& family) {
@@ -171,6 +166,15 @@ void paintRichText(QPainter& p, const PageItem& item, const QString& family) {
 } // namespace
 
 // --- painting
+
+void PaintFrameLines(QPainter& p, int frame, Diagonal diagonal, const QRectF& r) {
+    if (frame & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (frame & FrameTop) p.drawLine(r.topLeft(), r.topRight());
+    if (frame & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
+    if (frame & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+    if (diagonal == Diagonal::Down) p.drawLine(r.topLeft(), r.bottomRight());
+    if (diagonal == Diagonal::Up) p.drawLine(r.bottomLeft(), r.topRight());
+}
 
 void PreparedReport::paintPage(QPainter& p, int index, double pxPerMm) const {
     if (index < 0 || index >= pageCount()) return;

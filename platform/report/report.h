@@ -72,6 +72,10 @@ class PreparedReport {
     QImage renderPage(int index, double dpi) const;
 };
 
+// The frame sides and the diagonal of an object around r, drawn with the painter's pen (the
+// engine's pages and the designer's surface draw frames the same way).
+void PaintFrameLines(QPainter& painter, int frame, Diagonal diagonal, const QRectF& r);
+
 class Report : public QObject {
     Q_OBJECT
   public:

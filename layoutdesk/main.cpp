@@ -1,0 +1,17 @@
+// layoutdesk: lists the report templates beside the program and opens them in the designer.
+
+#include "core/moneytext.h"
+#include "layoutdesk/reportf.h"
+#include "platform/report/report.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("报表设计"));
+    // Previews print capital money exactly as the client does.
+    tarvik::report::Report::SetMoneyTextFunction(&tarvik::MoneyToChinese);
+    tarvik::layoutdesk::Treportf form;
+    form.show();
+    return app.exec();
+}
