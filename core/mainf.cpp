@@ -13,6 +13,7 @@
 #include "core/update.h"
 #include "platform/data/errors.h"
 #include "platform/devices/devices.h"
+#include "platform/report/report.h"
 #include "platform/win/download.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
@@ -111,6 +112,8 @@ Tmainf::Tmainf(QWidget* parent) : MainFrame(parent), dispatcher_(*this) {
     buildTimers();
     CzyGn_cds = new ClientDataSet(QStringLiteral("CzyGn_cds"), this);
     copy_cds = new ClientDataSet(QStringLiteral("copy_cds"), this);
+    RMReport1 = new report::Report(this);
+    RMReport1->setObjectName(QStringLiteral("RMReport1"));
     if (dm) {
         for (ClientDataSet* ds : {CzyGn_cds, copy_cds}) {
             ds->SetRemoteServer(dm->SocketConnection1);

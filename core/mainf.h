@@ -23,6 +23,9 @@ class QTreeWidget;
 
 namespace tarvik {
 
+namespace report {
+class Report;
+}
 class ClientDataSet;
 class PhoneBoxEvents;
 
@@ -68,8 +71,9 @@ class Tmainf : public MainFrame {
     QPixmap BackgroundPicture;     // Image1: stretched over the work area
 
     // --- non-visual parts
-    ClientDataSet* CzyGn_cds = nullptr; // catalogue reader of the trees
-    ClientDataSet* copy_cds = nullptr;  // work dataset of the link with other dealer systems
+    ClientDataSet* CzyGn_cds = nullptr;  // catalogue reader of the trees
+    ClientDataSet* copy_cds = nullptr;   // work dataset of the link with other dealer systems
+    report::Report* RMReport1 = nullptr; // report component of the contract print centre
     QTimer *Timer2 = nullptr, *ywxtztime = nullptr, *getklxx = nullptr, *cstcq = nullptr, *csdhb = nullptr,
            *qinuo = nullptr, *dhbdc = nullptr, *gjzl = nullptr, *wjld = nullptr, *getdhbxx = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;
