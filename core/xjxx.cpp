@@ -149,8 +149,10 @@ void Txjxxf::AddRecipientClick() {
 
 void Txjxxf::AttachmentClick() {
     const QString current = url_edit->text().trimmed();
-    const QString file = OpenFileDialog(QString(), QStringLiteral("选择消息附件"),
-                                        current.isEmpty() ? QString() : QFileInfo(current).absolutePath());
+    // The dialog starts where the attachment text points (a folder or a file's folder).
+    QString start;
+    if (!current.isEmpty()) start = QFileInfo(current).isDir() ? current : QFileInfo(current).absolutePath();
+    const QString file = OpenFileDialog(QString(), QStringLiteral("选择消息附件"), start);
     if (!file.isEmpty()) url_edit->setText(file);
 }
 

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -294,4 +295,36 @@ TEST_F(Messages, SearchByDirectionAndDateAndAttachments) {
     }
     EXPECT_EQ(states, QStringList({"已回复", "未回复"}));
     EXPECT_EQ(marks, QStringList({"√", ""}));
+}
+
+TEST_F(Messages, AttachmentThatIsMissingOrCannotBeSent) {
+    Tmessagef& out = loginAndOpen("管理员");
+    const QString file = binDir() + "/报价单.xls";
+    dialogs_.expectModal("xjxxf", [&](QDialog& d) {
+        auto& compose = static_cast<Txjxxf&>(d);
+        dialogs_.expectOpenFile(file);
+        compose.AttachmentClick();
+        EXPECT_EQ(compose.url_edit->text(), file);
+        EXPECT_EQ(dialogs_.fileDialogs().last().request.initialDir, "");
+        dialogs_.expectModal("jsrcxf", [this](QDialog& p) { pick(static_cast<Tjsrcxf&>(p), "李四"); });
+        compose.AddRecipientClick();
+        dialogs_.expectWarning("找不到指定的附件，请检查路径！");
+        compose.SendClick();
+        // the file exists, but nothing takes the upload
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        dm->ServerAddress = "127.0.0.1:9";
+        dialogs_.expectWarning("附件上传失败，请检查网络是否畅通！");
+        compose.SendClick();
+        EXPECT_TRUE(compose.SendButton->isEnabled()); // nothing was sent
+        dialogs_.expectOpenFile("");
+        compose.AttachmentClick();
+        EXPECT_EQ(dialogs_.fileDialogs().last().request.initialDir, binDir());
+        d.reject();
+    });
+    out.NewClick();
+    EXPECT_EQ(dialogs_.pending(), 0);
+    EXPECT_EQ(ts_.scalar("select count(*) from ywxx").toInt(), 0);
 }
