@@ -37,7 +37,8 @@ struct PgScratch {
     QString admin, url, name = QStringLiteral("tarvik_schema_bench");
     explicit PgScratch(const QString& adminUrl) : admin(adminUrl) {
         PgDatabase a(admin);
-        a.execScript(QStringLiteral("drop database if exists %1 with (force); create database %1").arg(name));
+        a.exec(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+        a.exec(QStringLiteral("create database %1").arg(name));
         QUrl u(admin);
         u.setPath(QLatin1Char('/') + name);
         url = u.toString();
@@ -45,7 +46,7 @@ struct PgScratch {
     ~PgScratch() {
         try {
             PgDatabase a(admin);
-            a.execScript(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+            a.exec(QStringLiteral("drop database if exists %1 with (force)").arg(name));
         } catch (...) {
         }
     }

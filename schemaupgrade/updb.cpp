@@ -88,6 +88,11 @@ void runBatchStep(const QString& version) {
                             t.FieldByName(QStringLiteral("want")).AsString() == QLatin1String("1")};
         t.Close();
         for (const Piece& p : pieces) {
+            if (p.check == QLatin1String("dropdefaults")) {
+                // The drop of a column's default, so that a later piece can change the column.
+                batch += BuildDropDefaults(p.name, p.column);
+                continue;
+            }
             if (!p.check.isEmpty() && answer(p.check, p.name, p.column) != p.want) continue;
             batch += batch.isEmpty() ? p.number : QLatin1Char(' ') + p.number;
         }

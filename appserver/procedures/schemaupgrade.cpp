@@ -107,7 +107,8 @@ DataPacket piecesPacket(const schema::Step* step) {
     field("col", FieldType::String, 128);
     field("want", FieldType::String, 1);
     if (!step) return p;
-    static const char* const kChecks[] = {"", "table", "view", "column", "procedure", "function", "pk"};
+    static const char* const kChecks[] = {"",          "table",    "view", "column",
+                                          "procedure", "function", "pk",   "dropdefaults"};
     for (int i = 0; i < step->pieces.size(); ++i) {
         const schema::Guard& g = step->pieces[i].guard;
         p.rows.push_back(Row{QVariant(qint64(i + 1)), QString::fromLatin1(kChecks[int(g.check)]), g.name,

@@ -122,11 +122,11 @@ create table jxs_clkc (
     url varchar(100),
     cx char(100),
     ys char(100),
-    kw varchar(20),
+    kw varchar(20), -- fixed 20 and fixed 10 in the forms, 20 in the table: the wider
     xszyh char(10),
     ysr char(10),
     pch char(10),
-    ydh varchar(40),
+    ydh varchar(40), -- fixed 40 in one form, 40 elsewhere: varchar keeps the width without padding
     ck varchar(20),
     xsj float,
     zdxsj float,

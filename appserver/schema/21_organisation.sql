@@ -248,7 +248,7 @@ create table jxs_fgs (
     xsgsshr char(10),
     xsgsshsj char(14),
     VIshzt char(1),
-    VIshr varchar(10),
+    VIshr varchar(10), -- fixed 10 in the outlet form: the same width without padding
     VIshsj char(14),
     VIshmemo varchar(100),
     tmp varchar(50),
@@ -959,11 +959,11 @@ create table zysqd (
 
 create table zyxx (
     fwzh varchar(10) not null,
-    zydm varchar(10) not null,
+    zydm varchar(10) not null, -- 6 in the staff form, 100 in the salary list: 10 holds every code the system gives
     fgsh varchar(10) default '' not null,
     zbbz varchar(1),
     ZYGH varchar(20),
-    zymc varchar(20),
+    zymc varchar(20), -- 10 in the staff form, 100 in the salary list: 20 as the operator name it is copied to
     fgsjc varchar(40),
     zw varchar(40),
     lxdh varchar(40),

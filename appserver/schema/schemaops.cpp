@@ -396,6 +396,10 @@ Op triggerScript(const char* name, const char* table, const char* path) {
     return op;
 }
 
+Piece dropDefaultsPiece(const char* table, const char* column) {
+    return Piece{Guard{CheckKind::DropDefaults, q(table), q(column), true}, {}};
+}
+
 Step statementsStoring(const char* version, const char* stores, QVector<Op> ops) {
     Step s;
     s.version = q(version);
@@ -690,6 +694,7 @@ bool guardHolds(Database& db, const Guard& g) {
         sql = QStringLiteral("select count(*) from sysobjects where lower(name) = lower(?) and xtype = 'PK'");
         break;
     case CheckKind::None:
+    case CheckKind::DropDefaults:
         break;
     }
     const bool exists = db.scalar(sql, args).toInt() > 0;
@@ -700,8 +705,20 @@ void runStepsThrough(Database& db, const QString& through) {
     for (const Step& s : steps()) {
         QStringList selection;
         if (s.batch)
-            for (int i = 0; i < s.pieces.size(); ++i)
-                if (guardHolds(db, s.pieces[i].guard)) selection << QString::number(i + 1);
+            for (int i = 0; i < s.pieces.size(); ++i) {
+                const Guard& g = s.pieces[i].guard;
+                if (g.check == CheckKind::DropDefaults) {
+                    if (db.scalar(
+                              QStringLiteral(
+                                  "select count(*) from sys_objects where xtype = 'D' and lower(parent) = "
+                                  "lower(?) and lower(col) = lower(?)"),
+                              {g.name, g.column})
+                            .toInt() > 0)
+                        selection << QStringLiteral("dropdefault:") + g.name + QLatin1Char('.') + g.column;
+                } else if (guardHolds(db, g)) {
+                    selection << QString::number(i + 1);
+                }
+            }
         try {
             runStep(db, s, selection, !s.batch);
         } catch (const DatabaseError& e) {

@@ -62,7 +62,9 @@ struct Op {
 };
 
 // A guard of a piece of a batch step: the piece runs only when the check gives the wanted answer.
-enum class CheckKind { None, Table, View, Column, Procedure, Function, PrimaryKey };
+// DropDefaults is no guard: the piece is the drop of the default of column `column` of table `name`,
+// which the client composes itself (BuildDropDefaults) so that a later piece can change the column.
+enum class CheckKind { None, Table, View, Column, Procedure, Function, PrimaryKey, DropDefaults };
 struct Guard {
     CheckKind check = CheckKind::None;
     QString name;   // table, view, procedure, function or constraint
@@ -85,6 +87,8 @@ struct Step {
 };
 
 // Builders for step tables.
+// The piece of a batch step that drops the default of a column (see CheckKind::DropDefaults).
+Piece dropDefaultsPiece(const char* table, const char* column);
 Column col(const char* name, const char* type, bool notNull = false, const char* defaultSql = nullptr);
 Op createTable(const char* table, QVector<Column> columns, QStringList key = {});
 Op dropTableIfExists(const char* table);

@@ -267,6 +267,26 @@ TEST_P(UpgradeTest, DropDefaultsMatchTheExactColumn) {
     EXPECT_EQ(dbVersion(), "1.14.0106.02");
 }
 
+TEST_P(UpgradeTest, ABatchStepDropsAColumnsDefaultBeforeChangingIt) {
+    ts_.exec("create table upg_d (n integer primary key, xszt varchar(1) default '1');");
+    ts_.exec(
+        "insert into sys_objects (name, xtype, parent, col) values ('DF_upg_d_xszt', 'D', 'upg_d', 'xszt')");
+    sc::Step b;
+    b.version = b.stores = "1.14.0106.02";
+    b.batch = true;
+    b.pieces << sc::dropDefaultsPiece("upg_d", "XSZT");
+    b.pieces << sc::Piece{{}, {sc::alterColumn("upg_d", sc::col("xszt", "varchar(10)"))}};
+    sc::ScopedSteps steps({b});
+    setVersion("1.14.0106.01");
+    upgrade("1.14.0106.01");
+    EXPECT_TRUE(UpgradeOk);
+    ts_.exec("insert into upg_d (n) values (1)");
+    EXPECT_TRUE(ts_.scalar("select xszt from upg_d").isNull());
+    ts_.exec("update upg_d set xszt = '0123456789'");
+    EXPECT_EQ(ts_.scalar("select count(*) from sys_objects where parent = 'upg_d'").toInt(), 0);
+    EXPECT_EQ(dbVersion(), sc::kCurrentVersion); // the versions without a step record themselves
+}
+
 TARVIK_ON_EVERY_BACKEND(UpgradeTest);
 
 } // namespace
