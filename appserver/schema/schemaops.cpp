@@ -702,6 +702,8 @@ bool guardHolds(Database& db, const Guard& g) {
 }
 
 void runStepsThrough(Database& db, const QString& through) {
+    if (!through.isEmpty() && !findStep(through))
+        throw DatabaseError(QStringLiteral("没有版本 %1 的升级步骤").arg(through));
     for (const Step& s : steps()) {
         QStringList selection;
         if (s.batch)

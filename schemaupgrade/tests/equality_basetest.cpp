@@ -85,6 +85,21 @@ TEST_P(SchemaEqualityTest, TwoClientsAtOnceUpgradeOnce) {
     EXPECT_TRUE(schema::catalogue(ts.db()) == installed());
 }
 
+// A step that fails half-way leaves nothing of itself: the prospect classes it deletes and inserts
+// again before the column it cannot add stay as they were.
+TEST_P(SchemaEqualityTest, AFailedStepLeavesNothingHalfDone) {
+    TestServer ts(GetParam());
+    SchemaInstaller::installBase(ts.db(), QStringLiteral("1.08.1225.01"));
+    ts.exec(QStringLiteral("insert into b_khlb (lb, ms) values ('X级', '自定');"
+                           "alter table jxs_gkjd add column jpgzd2 varchar(100);"));
+    EXPECT_FALSE(upgrade(ts, QStringLiteral("1.08.1225.01")));
+    EXPECT_EQ(ts.scalar("select mc from cssz where bh = 'DB'").toString(), "1.08.1225.01");
+    EXPECT_EQ(ts.scalar("select count(*) from b_khlb").toInt(), 1);
+    EXPECT_EQ(ts.scalar("select lb from b_khlb").toString(), QString::fromUtf8("X级"));
+    for (const ColumnInfo& c : ts.db().columns("jxs_gkjd"))
+        EXPECT_NE(c.name.toLower(), "jpgzd1");
+}
+
 TARVIK_ON_EVERY_BACKEND(SchemaEqualityTest);
 
 } // namespace
