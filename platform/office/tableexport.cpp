@@ -43,6 +43,13 @@ struct Stop {
 };
 
 QString oneLine(QString s) {
+    bool plain = true;
+    for (QChar c : s)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            plain = false;
+            break;
+        }
+    if (plain) return s;
     s.replace(QLatin1String("\r\n"), QLatin1String(" "));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -62,6 +69,7 @@ Stop writeXlsx(const TableSource& src, const QString& file, const ExportOptions&
     w.addSheet(options.title);
     CellFormat head;
     head.bold = true;
+    if (options.headerFormat) head = *options.headerFormat;
     CellFormat text;
     text.numberFormat = QStringLiteral("@");
     QVector<CellFormat> formats(cols.size());
@@ -141,7 +149,7 @@ Stop writeCsv(const TableSource& src, const QString& file, const ExportOptions& 
     QString row;
     for (int r = 0; r < n; ++r) {
         if (!progress.step(r)) return {ExportStatus::Cancelled, {}};
-        row.clear();
+        row.truncate(0); // keeps the buffer
         for (int c = 0; c < cols.size(); ++c) {
             if (c) row += QLatin1Char(',');
             row += oneLine(src.text(r, c));

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/office/xlsxwriter.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace tarvik {
 
@@ -38,6 +41,8 @@ struct ExportOptions {
     QString title; // PDF heading, HTML title, sheet name
     // Called every few hundred rows with the rows written so far; false cancels the export.
     std::function<bool(int done, int total)> progress;
+    // Spreadsheets: the look of the caption row (bold when not given).
+    std::optional<CellFormat> headerFormat;
 };
 
 // Writes the rows into `file`. The file appears only complete: a cancelled or failed export leaves
@@ -54,6 +59,22 @@ class MemoryTable : public TableSource {
     int rowCount() const override { return rows.size(); }
     QVariant value(int row, int col) const override;
     QString text(int row, int col) const override;
+};
+
+// `count` rows of another table from row `first` on (cut at its end).
+class TableRange : public TableSource {
+  public:
+    TableRange(const TableSource& source, int first, int count)
+        : src_(source), first_(qMax(0, first)),
+          count_(qBound(0, count, qMax(0, source.rowCount() - first_))) {}
+    QVector<ExportColumn> columns() const override { return src_.columns(); }
+    int rowCount() const override { return count_; }
+    QVariant value(int row, int col) const override { return src_.value(first_ + row, col); }
+    QString text(int row, int col) const override { return src_.text(first_ + row, col); }
+
+  private:
+    const TableSource& src_;
+    int first_, count_;
 };
 
 // The text of a value as an export shows it: numbers without a needless ".0", dates "yyyy-MM-dd".

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <cmath>
 #include <xlsxwriter.h>
@@ -61,6 +62,10 @@ QDateTime SerialToDateTime(double serial) {
 XlsxWriter::XlsxWriter(const QString& path, bool streaming) : path_(path) {
     lxw_workbook_options options{};
     options.constant_memory = streaming ? LXW_TRUE : LXW_FALSE;
+    // Streamed rows go through a temporary file; a memory-backed folder spares the disk.
+    static const QByteArray tmp =
+        QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QByteArray("/dev/shm") : QByteArray();
+    if (streaming && !tmp.isEmpty()) options.tmpdir = const_cast<char*>(tmp.constData());
     wb_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!wb_) error_ = QStringLiteral("无法创建工作簿：%1").arg(path);
 }

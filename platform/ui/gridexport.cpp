@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <charconv>
+#include <cmath>
 
 namespace tarvik {
 
@@ -40,7 +42,9 @@ bool runWriter(ClientDataSet* dataSet, DataGrid* grid, const QString& file, Expo
     if (dataSet) dataSet->CheckBrowseMode();
     const DataGridTable table(*grid);
     QString error;
-    const ExportStatus status = ExportWithProgress(table, format, file, exportTitle(*grid), &error);
+    ExportOptions options;
+    options.title = exportTitle(*grid);
+    const ExportStatus status = ExportWithProgress(table, format, file, options, &error);
     if (status == ExportStatus::Cancelled) return false;
     if (status == ExportStatus::Failed) {
         ShowError(QStringLiteral("文件【%1】保存失败！%2").arg(file, error));
@@ -53,15 +57,18 @@ bool runWriter(ClientDataSet* dataSet, DataGrid* grid, const QString& file, Expo
 
 } // namespace
 
-DataGridTable::DataGridTable(const DataGrid& grid) : grid_(grid) {
-    ClientDataSet* ds = grid.dataSet();
-    if (!ds) return;
-    for (const QString& name : grid.visibleFieldNames()) {
-        Field* f = ds->FindField(name);
-        if (!f) continue;
+DataSetTable::DataSetTable(const ClientDataSet& dataSet, const QStringList& fieldNames,
+                           const QStringList& captions)
+    : ds_(dataSet) {
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        const Field* f = dataSet.FindField(fieldNames[i]);
+        if (!f) {
+            missing_ << fieldNames[i];
+            continue;
+        }
         ExportColumn c;
         c.name = f->FieldName();
-        c.caption = grid.captionOf(name);
+        c.caption = i < captions.size() ? captions[i] : f->DisplayLabel();
         c.kind = kindOf(*f);
         if (f->DataType() == FieldType::Bcd && f->Scale() > 0) c.decimals = f->Scale();
         c.keepAsText = f->FieldName().compare(QLatin1String("CLH"), Qt::CaseInsensitive) == 0;
@@ -70,46 +77,93 @@ DataGridTable::DataGridTable(const DataGrid& grid) : grid_(grid) {
     }
 }
 
-int DataGridTable::rowCount() const {
-    const ClientDataSet* ds = grid_.dataSet();
-    return ds && ds->Active() ? ds->viewRowCount() : 0;
+int DataSetTable::rowCount() const {
+    return ds_.Active() ? ds_.viewRowCount() : 0;
 }
 
-QVariant DataGridTable::value(int row, int col) const {
+QVariant DataSetTable::value(int row, int col) const {
     if (columns_[col].kind == ColumnKind::Text) return text(row, col);
-    const QVariant v = grid_.dataSet()->valueAt(row, *fields_[col]);
+    const QVariant v = ds_.valueAt(row, *fields_[col]);
     // Dates without a time of day are dates.
     if (v.typeId() == QMetaType::QDateTime && v.toDateTime().time() == QTime(0, 0))
         return v.toDateTime().date();
     return v;
 }
 
-QString DataGridTable::text(int row, int col) const {
-    return grid_.dataSet()->displayTextAt(row, *fields_[col]);
+QString DataSetTable::text(int row, int col) const {
+    const Field& f = *fields_[col];
+    if (columns_[col].kind == ColumnKind::Number) {
+        // The grid shows numbers with up to 15 significant digits; the shortest exact form is the
+        // same text whenever it is that short and needs no exponent, and is much cheaper to make.
+        const QVariant v = ds_.valueAt(row, f);
+        if (v.typeId() == QMetaType::Double) {
+            const double d = v.toDouble();
+            const double a = std::abs(d);
+            char buf[64];
+            if (a >= 1e-4 && a < 1e15) {
+                const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+                int digits = 0;
+                bool leading = true;
+                for (const char* p = buf; p < res.ptr; ++p) {
+                    if (*p < '0' || *p > '9') continue;
+                    if (leading && *p == '0') continue;
+                    leading = false;
+                    ++digits;
+                }
+                if (res.ec == std::errc() && digits <= 15)
+                    return QString::fromLatin1(buf, int(res.ptr - buf));
+            }
+        }
+    }
+    return ds_.displayTextAt(row, f);
+}
+
+namespace {
+
+QStringList shownCaptions(const DataGrid& grid) {
+    QStringList out;
+    for (const QString& name : grid.visibleFieldNames())
+        out << grid.captionOf(name);
+    return out;
+}
+
+} // namespace
+
+DataGridTable::DataGridTable(const DataGrid& grid)
+    : DataSetTable(*grid.dataSet(), grid.visibleFieldNames(), shownCaptions(grid)) {}
+
+ExportProgress::ExportProgress(int total) {
+    if (total <= kExportProgressRows || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("正在导出数据……"), QStringLiteral("取消"), 0,
+                                                total, QApplication::activeWindow());
+    dialog_->setWindowTitle(QStringLiteral("导出数据"));
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->setMinimumDuration(0);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+    dialog_->show();
+}
+
+ExportProgress::~ExportProgress() = default;
+
+bool ExportProgress::step(int done) {
+    if (!dialog_) return true;
+    if (done % 256 == 0) {
+        dialog_->setValue(done);
+        QCoreApplication::processEvents();
+    }
+    return !dialog_->wasCanceled();
+}
+
+std::function<bool(int, int)> ExportProgress::callback() {
+    if (!dialog_) return {};
+    return [this](int done, int) { return step(done - done % 256); };
 }
 
 ExportStatus ExportWithProgress(const TableSource& table, ExportFormat format, const QString& file,
-                                const QString& title, QString* error) {
-    ExportOptions options;
-    options.title = title;
-    const int rows = table.rowCount();
-    std::unique_ptr<QProgressDialog> dialog;
-    if (rows > kExportProgressRows && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在导出数据……"), QStringLiteral("取消"),
-                                                   0, rows, QApplication::activeWindow());
-        dialog->setWindowTitle(QStringLiteral("导出数据"));
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->setMinimumDuration(0);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
-        dialog->show();
-        QProgressDialog* d = dialog.get();
-        options.progress = [d](int done, int) {
-            d->setValue(done);
-            QCoreApplication::processEvents();
-            return !d->wasCanceled();
-        };
-    }
+                                ExportOptions options, QString* error) {
+    ExportProgress progress(table.rowCount());
+    options.progress = progress.callback();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ExportStatus status = ExportTable(table, format, file, options, error);
     QApplication::restoreOverrideCursor();

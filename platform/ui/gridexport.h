@@ -3,39 +3,68 @@
 #include "platform/office/tableexport.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 
+class QProgressDialog;
 class QWidget;
 
 namespace tarvik {
 
 class ClientDataSet;
 class DataGrid;
+class Field;
 
-// The rows of a grid as an export sees them: the shown columns bound to a field, in display order,
-// with their captions, over the dataset's rows as filtered and sorted. Numbers, dates and booleans
-// keep their type; text and decoded fields give the text the grid shows. A column whose field is
-// "CLH" (vehicle numbers) stays text so that long numbers are kept exactly.
-class DataGridTable : public TableSource {
+// Rows of a dataset as an export sees them: the named fields in that order (captions as given,
+// else the fields' labels) over the dataset's rows as filtered and sorted. Numbers, dates and
+// booleans keep their type; text and decoded fields give the text the grid shows. A field named
+// "CLH" (vehicle numbers) stays text so that long numbers are kept exactly. Names of fields the
+// dataset lacks are left out and listed by missing().
+class DataSetTable : public TableSource {
   public:
-    explicit DataGridTable(const DataGrid& grid);
+    DataSetTable(const ClientDataSet& dataSet, const QStringList& fieldNames,
+                 const QStringList& captions = {});
     QVector<ExportColumn> columns() const override { return columns_; }
     int rowCount() const override;
     QVariant value(int row, int col) const override;
     QString text(int row, int col) const override;
+    const QStringList& missing() const { return missing_; }
 
   private:
-    const DataGrid& grid_;
+    const ClientDataSet& ds_;
     QVector<ExportColumn> columns_;
-    QVector<class Field*> fields_;
+    QVector<const Field*> fields_;
+    QStringList missing_;
+};
+
+// The rows of a grid: its shown columns bound to a field, in display order, with their captions.
+class DataGridTable : public DataSetTable {
+  public:
+    explicit DataGridTable(const DataGrid& grid);
 };
 
 // Grids with more rows than this export under a progress dialog with a cancel button.
 constexpr int kExportProgressRows = 3000;
 
-// Writes a table under a progress dialog ("正在导出数据……", cancel "取消") when it has more than
-// kExportProgressRows rows; the window keeps repainting meanwhile. A cancelled export leaves no file.
+// The progress of a long export: a dialog ("正在导出数据……", cancel "取消") shown when the total
+// exceeds kExportProgressRows; the window keeps repainting meanwhile.
+class ExportProgress {
+  public:
+    explicit ExportProgress(int total);
+    ~ExportProgress();
+    // false once the operator cancelled.
+    bool step(int done);
+    // The same as a callback for ExportOptions::progress (nothing when no dialog is needed).
+    std::function<bool(int, int)> callback();
+
+  private:
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+// Writes a table under ExportProgress, with the wait cursor. A cancelled export leaves no file.
 ExportStatus ExportWithProgress(const TableSource& table, ExportFormat format, const QString& file,
-                                const QString& title = QString(), QString* error = nullptr);
+                                ExportOptions options = {}, QString* error = nullptr);
 
 // The two kinds of grid the list forms export: the plain data grid and the grouped table view;
 // they offer different file types.

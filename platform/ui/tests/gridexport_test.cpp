@@ -167,3 +167,26 @@ TEST_F(GridExportTest, LongExportShowsProgressAndCancelLeavesNoFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count('\n'), 6001);
 }
+
+TEST(DataSetTableTexts, NumbersReadAsTheGridShowsThem) {
+    ClientDataSet ds(QStringLiteral("cds_numbers"));
+    ds.AddFieldDef(QStringLiteral("je"), FieldType::Bcd, 18);
+    ds.AddFieldDef(QStringLiteral("f"), FieldType::Float);
+    ds.CreateDataSet();
+    const double values[] = {0.1 + 0.2, 1e20, 125000.5,         3.0,    -0.00001, 123456789012345.6, 0.0001,
+                             -7.25,     1e15, 99999999999999.9, 2.5e-7, 0.0};
+    for (double v : values) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("je")).SetAsFloat(v);
+        ds.FieldByName(QStringLiteral("f")).SetAsFloat(v);
+        ds.Post();
+    }
+    ds.Append();
+    ds.Post(); // nulls
+    const DataSetTable t(ds, {QStringLiteral("je"), QStringLiteral("f"), QStringLiteral("nosuch")});
+    EXPECT_EQ(t.missing(), QStringList{QStringLiteral("nosuch")});
+    ASSERT_EQ(t.columns().size(), 2);
+    for (int r = 0; r < t.rowCount(); ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(t.text(r, c), ds.displayTextAt(r, ds.Fields(c))) << r << " " << c;
+}

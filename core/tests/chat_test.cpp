@@ -1,0 +1,183 @@
+#include "core/chat.h"
+#include "coretestfixture.h"
+
+#include <QBarSet>
+#include <QChart>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedBarSeries>
+#include <QTemporaryDir>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+class ChartDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ds_.AddFieldDef(QStringLiteral("cx"), FieldType::String, 20);
+        ds_.AddFieldDef(QStringLiteral("sl"), FieldType::Integer);
+        ds_.AddFieldDef(QStringLiteral("je"), FieldType::Bcd, 18);
+        ds_.AddFieldDef(QStringLiteral("pj"), FieldType::Bcd, 18);
+        ds_.CreateDataSet();
+        ds_.FieldByName(QStringLiteral("sl")).SetDisplayLabel(QStringLiteral("台次"));
+        // The last model is too small a share for a slice of its own.
+        const struct {
+            const char* cx;
+            int sl;
+            double je;
+        } rows[] = {{"朗逸", 40, 4000}, {"帕萨特", 30, 9000}, {"途观", 29, 5800}, {"甲壳虫", 1, 300}};
+        for (const auto& r : rows) {
+            ds_.Append();
+            ds_.FieldByName(QStringLiteral("cx")).SetAsString(QString::fromUtf8(r.cx));
+            ds_.FieldByName(QStringLiteral("sl")).SetAsInteger(r.sl);
+            ds_.FieldByName(QStringLiteral("je")).SetAsFloat(r.je);
+            ds_.FieldByName(QStringLiteral("pj")).SetAsFloat(r.je / r.sl);
+            ds_.Post();
+        }
+        ChartLabelField = QStringLiteral("cx");
+        ChartTitle = QStringLiteral("按车型统计图");
+        ChartCountField = QStringLiteral("sl");
+        ChartAmountField = QStringLiteral("je");
+        ChartAverageField = QStringLiteral("pj");
+    }
+    void open(Tchatf& chart) {
+        chart.setWindowTitle(ChartTitle);
+        chart.SetFootText(ChartTitle);
+        chart.BindDataSet(&ds_);
+    }
+    static QVector<double> barValues(const Tchatf& c) {
+        QVector<double> out;
+        auto* bars = qobject_cast<QStackedBarSeries*>(c.chart->series().value(0));
+        if (bars && !bars->barSets().isEmpty())
+            for (int i = 0; i < bars->barSets()[0]->count(); ++i)
+                out << bars->barSets()[0]->at(i);
+        return out;
+    }
+    static QVector<double> lineValues(const Tchatf& c) {
+        QVector<double> out;
+        if (auto* line = qobject_cast<QLineSeries*>(c.chart->series().value(0)))
+            for (const QPointF& p : line->points())
+                out << p.y();
+        return out;
+    }
+    static QStringList activeFlags(const Tchatf& c) {
+        QStringList out;
+        for (const ChartSeriesSource& s : c.Series)
+            out << (s.active ? QStringLiteral("on") : QStringLiteral("off"));
+        return out;
+    }
+
+    ClientDataSet ds_{QStringLiteral("cds_tj")};
+    QTemporaryDir dir_;
+    ScriptedDialogs dialogs_;
+};
+
+} // namespace
+
+TEST_F(ChartDialogTest, SwitchesKindsValuesAndDepthAndSavesAndPrints) {
+    const QString saved = dir_.filePath(QStringLiteral("按车型统计图"));
+    const QString typed = dir_.filePath(QStringLiteral("图.bmp"));
+    const QString pdf = dir_.filePath(QStringLiteral("chart.pdf"));
+    dialogs_.expectModal(QStringLiteral("Tchatf"), [&](QDialog& d) {
+        auto& c = static_cast<Tchatf&>(d);
+        EXPECT_EQ(c.windowTitle(), QStringLiteral("按车型统计图"));
+        EXPECT_EQ(c.footLabel->text(), QStringLiteral("按车型统计图"));
+        EXPECT_TRUE(c.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(c.rb_bar->isChecked());
+        EXPECT_TRUE(c.rb_count->isChecked());
+        EXPECT_FALSE(c.cb_3d->isChecked());
+        EXPECT_FALSE(c.valuePanel->isVisible());
+        EXPECT_EQ(c.ValueField, QStringLiteral("sl"));
+        EXPECT_EQ(activeFlags(c), (QStringList{"on", "off", "off"}));
+        EXPECT_EQ(barValues(c), (QVector<double>{40, 30, 29, 1}));
+        EXPECT_EQ(c.chart->title(), QStringLiteral("按车型统计图"));
+
+        c.rb_pie->click();
+        EXPECT_EQ(activeFlags(c), (QStringList{"off", "off", "on"}));
+        auto* pie = qobject_cast<QPieSeries*>(c.chart->series().value(0));
+        ASSERT_NE(pie, nullptr);
+        ASSERT_EQ(pie->count(), 4);
+        EXPECT_TRUE(pie->slices()[3]->label().startsWith(QStringLiteral("Other")));
+        EXPECT_EQ(pie->slices()[3]->value(), 1);
+
+        c.rb_line->click();
+        EXPECT_EQ(activeFlags(c), (QStringList{"off", "on", "off"}));
+        EXPECT_EQ(lineValues(c), (QVector<double>{40, 30, 29, 1}));
+        // The amount while the line shows: the line's values change, the kind stays.
+        c.valuePanel->show();
+        c.rb_amount->click();
+        EXPECT_EQ(c.ValueField, QStringLiteral("je"));
+        EXPECT_TRUE(c.rb_line->isChecked());
+        EXPECT_EQ(lineValues(c), (QVector<double>{4000, 9000, 5800, 300}));
+        // Back to bars and to the pie: the amount stays chosen.
+        c.rb_bar->click();
+        EXPECT_EQ(barValues(c), (QVector<double>{4000, 9000, 5800, 300}));
+        EXPECT_EQ(c.Series[Tchatf::BarSeries].valueSource, QStringLiteral("je"));
+        c.rb_average->click();
+        EXPECT_EQ(barValues(c), (QVector<double>{100, 300, 200, 300}));
+
+        c.cb_3d->click();
+        EXPECT_TRUE(c.Is3D());
+        EXPECT_TRUE(c.chart->isDropShadowEnabled());
+        c.cb_3d->click();
+        EXPECT_FALSE(c.Is3D());
+
+        c.btnSave->click(); // proposed name: ".bmp" is added
+        c.btnSave->click(); // a typed ".bmp" gets a second one
+        c.btnPrint->click();
+        c.btnClose->click();
+    });
+    dialogs_.expectSaveFile(saved).expectSaveFile(typed);
+    dialogs_.expectModal(QStringLiteral("QPrintDialog"), [&](QDialog& d) {
+        auto& p = static_cast<QPrintDialog&>(d);
+        EXPECT_TRUE(p.testOption(QAbstractPrintDialog::PrintSelection));
+        p.printer()->setOutputFormat(QPrinter::PdfFormat);
+        p.printer()->setOutputFileName(pdf);
+        p.done(QDialog::Accepted);
+    });
+    Tchatf chart;
+    open(chart);
+    ExecModal(chart);
+    EXPECT_EQ(dialogs_.fileDialogs()[0].request.fileName, QStringLiteral("按车型统计图"));
+    EXPECT_EQ(dialogs_.fileDialogs()[0].request.filter, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+    for (const QString& file : {saved + QStringLiteral(".bmp"), typed + QStringLiteral(".bmp")}) {
+        QImage image(file, "BMP");
+        EXPECT_FALSE(image.isNull()) << file.toStdString();
+        EXPECT_GT(image.width(), 10);
+    }
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    // Closing clears the series' sources.
+    for (const ChartSeriesSource& s : chart.Series) {
+        EXPECT_TRUE(s.labelsSource.isEmpty());
+        EXPECT_TRUE(s.valueSource.isEmpty());
+    }
+}
+
+TEST_F(ChartDialogTest, RepairTitlesShowTheValuePanelAndMissingFieldsDrawNothing) {
+    ChartTitle = QStringLiteral("维修档案按车型统计图");
+    ChartAmountField.clear();
+    dialogs_.expectModal(QStringLiteral("Tchatf"), [](QDialog& d) {
+        auto& c = static_cast<Tchatf&>(d);
+        EXPECT_TRUE(c.valuePanel->isVisible());
+        c.rb_amount->click(); // no amount field: an empty chart, no error
+        EXPECT_TRUE(c.chart->series().isEmpty());
+        c.rb_pie->click();
+        EXPECT_TRUE(c.chart->series().isEmpty());
+        c.rb_count->click();
+        EXPECT_EQ(c.chart->series().size(), 1);
+        c.reject();
+    });
+    Tchatf chart;
+    open(chart);
+    ExecModal(chart);
+    EXPECT_TRUE(dialogs_.boxes().isEmpty());
+}
