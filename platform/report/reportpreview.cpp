@@ -3,11 +3,16 @@
 #include "platform/ui/dialogs.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -68,6 +73,16 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
         zoomBox_->addItem(z.first, z.second);
     zoomBox_->setCurrentIndex(2);
     bar->addWidget(zoomBox_);
+    findEdit_ = new QLineEdit(this);
+    findEdit_->setObjectName("FindEdit");
+    findEdit_->setPlaceholderText(QStringLiteral("查找内容"));
+    findEdit_->setMaximumWidth(140);
+    bar->addWidget(findEdit_);
+    connect(toolButton(this, bar, QStringLiteral("查找"), "FindButton"), &QToolButton::clicked, this,
+            &ReportPreview::Find);
+    connect(findEdit_, &QLineEdit::returnPressed, this, &ReportPreview::Find);
+    connect(toolButton(this, bar, QStringLiteral("页面设置"), "PageSetupButton"), &QToolButton::clicked, this,
+            &ReportPreview::PageSetup);
     connect(toolButton(this, bar, QStringLiteral("打印"), "PrintButton"), &QToolButton::clicked, this,
             qOverload<>(&ReportPreview::PrintReport));
     connect(toolButton(this, bar, QStringLiteral("导出PDF"), "ExportButton"), &QToolButton::clicked, this,
@@ -179,6 +194,105 @@ void ReportPreview::updatePage() {
 void ReportPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (zoom_ < 0) updatePage();
+}
+
+bool ReportPreview::FindText(const QString& text) {
+    if (text.isEmpty()) return false;
+    FinishPreparing();
+    const int n = PageCount();
+    for (int step = 1; step <= n; ++step) {
+        int index = (page_ + step) % n;
+        for (const PageItem& item : prepared_->pages[index].items)
+            if (item.object->kind != ObjectKind::RichText && item.text.contains(text, Qt::CaseInsensitive)) {
+                GotoPage(index);
+                return true;
+            }
+    }
+    ShowInfo(QStringLiteral("没有找到\"%1\"。").arg(text));
+    return false;
+}
+
+void ReportPreview::Find() {
+    FindText(findEdit_->text().trimmed());
+}
+
+void ReportPreview::PageSetup() {
+    if (!report_) return;
+    const report::PageSetup page = report_->Template().page;
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+    dialog.setWindowTitle(QStringLiteral("页面设置"));
+    auto* form = new QFormLayout(&dialog);
+    auto mm = [&dialog](const char* name, double value, double max) {
+        auto* box = new QDoubleSpinBox(&dialog);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(0, max);
+        box->setDecimals(1);
+        box->setSuffix(QStringLiteral(" mm"));
+        box->setValue(value);
+        return box;
+    };
+    auto* paper = new QComboBox(&dialog);
+    paper->setObjectName("Paper");
+    const QList<QPair<QString, QSizeF>> papers = {{"A4", {210, 297}},
+                                                  {"A5", {148, 210}},
+                                                  {"B5", {182, 257}},
+                                                  {"A3", {297, 420}},
+                                                  {QStringLiteral("自定义"), {}}};
+    for (const auto& p : papers)
+        paper->addItem(p.first, p.second);
+    auto* width = mm("PaperWidth", page.width, 2000);
+    auto* height = mm("PaperHeight", page.height, 2000);
+    paper->setCurrentIndex(papers.size() - 1);
+    for (int i = 0; i < papers.size() - 1; ++i)
+        if (papers[i].second == QSizeF(page.width, page.height)) paper->setCurrentIndex(i);
+    connect(paper, &QComboBox::currentIndexChanged, &dialog, [=](int i) {
+        QSizeF size = paper->itemData(i).toSizeF();
+        if (size.isEmpty()) return;
+        width->setValue(size.width());
+        height->setValue(size.height());
+    });
+    auto* orientation = new QComboBox(&dialog);
+    orientation->setObjectName("Orientation");
+    orientation->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
+    orientation->setCurrentIndex(page.landscape ? 1 : 0);
+    auto* left = mm("MarginLeft", page.left, 200);
+    auto* top = mm("MarginTop", page.top, 200);
+    auto* right = mm("MarginRight", page.right, 200);
+    auto* bottom = mm("MarginBottom", page.bottom, 200);
+    form->addRow(QStringLiteral("纸张"), paper);
+    form->addRow(QStringLiteral("宽"), width);
+    form->addRow(QStringLiteral("高"), height);
+    form->addRow(QStringLiteral("方向"), orientation);
+    form->addRow(QStringLiteral("左边距"), left);
+    form->addRow(QStringLiteral("上边距"), top);
+    form->addRow(QStringLiteral("右边距"), right);
+    form->addRow(QStringLiteral("下边距"), bottom);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (ExecModal(dialog) != QDialog::Accepted) return;
+    report::PageSetup changed = page;
+    changed.width = width->value();
+    changed.height = height->value();
+    changed.landscape = orientation->currentIndex() == 1;
+    changed.left = left->value();
+    changed.top = top->value();
+    changed.right = right->value();
+    changed.bottom = bottom->value();
+    if (changed.width <= 0 || changed.height <= 0 || changed.left + changed.right >= changed.pageWidth() ||
+        changed.top + changed.bottom >= changed.pageHeight()) {
+        ShowWarning(QStringLiteral("纸张大小或边距不正确。"));
+        return;
+    }
+    if (changed == page) return;
+    report_->Template().page = changed;
+    prepared_ = report_->Prepare();
+    page_ = 0;
+    updatePage();
 }
 
 void ReportPreview::PrintReport() {

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
@@ -39,6 +40,12 @@ class ReportPreview : public QWidget {
     void GotoPage(int index);
     void SetZoom(double zoom); // 1.0 = actual size; PageWidth / WholePage fit the window
     static constexpr double PageWidth = -1, WholePage = -2;
+    // The next page after the current one (from the first again at the end) with a text that
+    // contains text; a message when there is none. Answers whether one was found.
+    bool FindText(const QString& text);
+    void Find(); // the text of the find box
+    // Paper, orientation and margins; the report is laid out again when they change.
+    void PageSetup();
     void PrintReport(); // the print dialog, then the printer
     void ExportToPdf(); // asks for a file name
     void ExportToPdf(const QString& fileName);
@@ -58,6 +65,7 @@ class ReportPreview : public QWidget {
     QSpinBox* pageBox_ = nullptr;
     QLabel* pageCountLabel_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
+    QLineEdit* findEdit_ = nullptr;
 };
 
 } // namespace tarvik::report

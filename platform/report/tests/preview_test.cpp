@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -122,6 +124,50 @@ TEST_F(PreviewFixture, ShowReportOpensAWindowThatFreesItself) {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreviewFixture, FindsTextOnTheFollowingPages) {
+    tarvik::testing::ScriptedDialogs dialogs;
+    ReportPreview preview(report);
+    auto* find = tarvik::testing::findByName<QLineEdit>(&preview, "FindEdit");
+    find->setText("第12行");
+    EXPECT_TRUE(tarvik::testing::clickButton(&preview, "查找"));
+    EXPECT_EQ(preview.PageIndex(), 11);
+    // From the page after the current one, round to the first again.
+    EXPECT_TRUE(preview.FindText("第1行"));
+    EXPECT_EQ(preview.PageIndex(), 0);
+    dialogs.expectInfo("没有找到\"第99行\"。");
+    EXPECT_FALSE(preview.FindText("第99行"));
+    EXPECT_EQ(preview.PageIndex(), 0);
+}
+
+TEST_F(PreviewFixture, PageSetupLaysTheReportOutAgain) {
+    tarvik::testing::ScriptedDialogs dialogs;
+    ReportPreview preview(report);
+    preview.FinishPreparing();
+    auto setUp = [&](const QString& paper, int orientation, double left, const QString& warning = QString()) {
+        dialogs.expectModal("PageSetupDialog", [=](QDialog& d) {
+            auto* box = tarvik::testing::findByName<QComboBox>(&d, "Paper");
+            box->setCurrentIndex(box->findText(paper));
+            tarvik::testing::findByName<QComboBox>(&d, "Orientation")->setCurrentIndex(orientation);
+            tarvik::testing::findByName<QDoubleSpinBox>(&d, "MarginLeft")->setValue(left);
+            d.accept();
+        });
+        if (!warning.isEmpty()) dialogs.expectWarning(warning);
+        tarvik::testing::clickButton(&preview, "页面设置");
+    };
+    setUp("A5", 1, 20);
+    EXPECT_DOUBLE_EQ(preview.Prepared()->pageWidth(), 210);
+    EXPECT_DOUBLE_EQ(preview.Prepared()->pageHeight(), 148);
+    EXPECT_EQ(preview.PageCount(), 40);
+    EXPECT_DOUBLE_EQ(preview.Prepared()->pages[0].items[0].rect.left(), 20);
+    // Margins wider than the paper are refused and change nothing.
+    setUp("A5", 0, 150, "纸张大小或边距不正确。");
+    EXPECT_DOUBLE_EQ(preview.Prepared()->pageWidth(), 210);
 }
 
 } // namespace
