@@ -188,6 +188,19 @@ void moveIntoPlace(const QString& from, const QString& to) {
     ::unlink(a.constData());
 }
 
+// Files "<path>.init-<pid>" (and their journals) of runs whose process is gone.
+void removeAbandonedBuilds(const QString& path) {
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QStringLiteral(".init-");
+    const QStringList found = target.dir().entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+    for (const QString& name : found) {
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (!ok || pid <= 0 || QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) continue;
+        QFile::remove(target.dir().filePath(name));
+    }
+}
+
 } // namespace
 
 void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo, const QString& password) {
@@ -199,7 +212,9 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
         return;
     }
     if (QFileInfo::exists(path)) throw ServerError(QStringLiteral("数据库文件已存在：%1").arg(path));
-    // Built beside the target under a name of this run, then moved into place in one step.
+    // Built beside the target under a name of this run, then moved into place in one step. What
+    // an interrupted run left is cleared first.
+    removeAbandonedBuilds(path);
     const QString building = QStringLiteral("%1.init-%2").arg(path).arg(qint64(::getpid()));
     QFile::remove(building);
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appserver/applyregistry.h"
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
 #include "platform/remote/serversession.h"
@@ -87,6 +88,9 @@ class AppServer : public ServerHost {
     void setAccessKey(const QString& key);
     bool hasAccessKey() const { return !accessKey_.isEmpty(); }
 
+    // Committed applies by their client's id (see ServerSession::applyUpdatesOnce).
+    ApplyRegistry& applies() { return applies_; }
+
     // Configuration: call before sessions are opened.
     ProcedureRegistry& procedures() { return procedures_; }
     const ProcedureRegistry& procedures() const { return procedures_; }
@@ -124,6 +128,7 @@ class AppServer : public ServerHost {
     int open_ = 0;
     int maxOpen_ = 24;
     ProcedureRegistry procedures_;
+    ApplyRegistry applies_;
     std::map<QString, std::unique_ptr<ServerObjectDef>> objects_; // lower-case name; stable addresses
 };
 

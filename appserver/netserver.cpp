@@ -183,9 +183,6 @@ class NetServer::Hub : public QObject {
         : server_(server), options_(options), large_(std::max(1, options.largeRequests)),
           throttle_(options.freeKeyFailures) {
         pool_.setMaxThreadCount(std::max(1, options.workers));
-        // Each worker may need a database connection of its own, besides in-process sessions.
-        if (server_.maxDatabaseConnections() < options.workers + 4)
-            server_.setMaxDatabaseConnections(options.workers + 4);
     }
 
     // In the receiving thread.
@@ -536,8 +533,8 @@ class NetServer::Hub : public QObject {
                 r.result = session.execute(req.provider, req.commandText, req.params);
                 break;
             case Op::ApplyUpdates:
-                r.result = fromApplyResult(
-                    session.applyUpdates(req.provider, req.commandText, req.delta, req.maxErrors));
+                r.result = fromApplyResult(session.applyUpdatesOnce(
+                    req.applyId, req.provider, req.commandText, req.delta, req.maxErrors));
                 break;
             case Op::Call:
                 r.result = fromVariant(session.call(req.method, req.args));

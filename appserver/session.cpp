@@ -403,6 +403,14 @@ ApplyResult AppSession::applyUpdates(const QString& provider, const QString& com
     return run([&](Database& db) { return applyDelta(db, table, delta, maxErrors); });
 }
 
+ApplyResult AppSession::applyUpdatesOnce(const QString& applyId, const QString& provider,
+                                         const QString& commandText, const DeltaPacket& delta,
+                                         int maxErrors) {
+    if (applyId.isEmpty()) return applyUpdates(provider, commandText, delta, maxErrors);
+    return server_.applies().once(applyId, cancelled_,
+                                  [&] { return applyUpdates(provider, commandText, delta, maxErrors); });
+}
+
 QVariant AppSession::call(const QString& method, QVariantList& args) {
     auto it = object_.methods.constFind(method.toLower());
     if (it == object_.methods.constEnd())

@@ -16,6 +16,8 @@ class AppSession : public ServerSession {
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
     ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
                              int maxErrors) override;
+    ApplyResult applyUpdatesOnce(const QString& applyId, const QString& provider, const QString& commandText,
+                                 const DeltaPacket& delta, int maxErrors) override;
     QVariant call(const QString& method, QVariantList& args) override;
     void interrupt() override;
 

@@ -12,7 +12,7 @@ namespace tarvik {
 // own message when it refuses.
 class AppServerConnection : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit AppServerConnection(QObject* parent = nullptr) : QObject(parent) {}
     ~AppServerConnection() override = default;
 
@@ -23,23 +23,24 @@ public:
     virtual void close() = 0;
     virtual bool connected() const = 0;
 
-    virtual DataPacket getRecords(const QString& provider, const QString& commandText, const Params& params) = 0;
+    virtual DataPacket getRecords(const QString& provider, const QString& commandText,
+                                  const Params& params) = 0;
     virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
-    virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
-                                     int maxErrors) = 0;
+    virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText,
+                                     const DeltaPacket& delta, int maxErrors) = 0;
     virtual QVariant call(const QString& method, QVariantList& args) = 0;
 
-signals:
+  signals:
     void connectedChanged(bool connected);
 
-private:
+  private:
     QString serverName_;
 };
 
 // Calls a server object in the same process: tests, benchmarks and the embedded default.
 class InProcessConnection : public AppServerConnection {
     Q_OBJECT
-public:
+  public:
     InProcessConnection(ServerHost* host, const QString& serverName, QObject* parent = nullptr);
     ~InProcessConnection() override;
 
@@ -53,7 +54,7 @@ public:
                              int maxErrors) override;
     QVariant call(const QString& method, QVariantList& args) override;
 
-private:
+  private:
     ServerSession& session();
     ServerHost* host_;
     std::unique_ptr<ServerSession> session_;

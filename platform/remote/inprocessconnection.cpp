@@ -34,7 +34,8 @@ DataPacket InProcessConnection::getRecords(const QString& provider, const QStrin
     return session().getRecords(provider, commandText, params);
 }
 
-qint64 InProcessConnection::execute(const QString& provider, const QString& commandText, const Params& params) {
+qint64 InProcessConnection::execute(const QString& provider, const QString& commandText,
+                                    const Params& params) {
     return session().execute(provider, commandText, params);
 }
 

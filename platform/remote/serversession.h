@@ -25,6 +25,14 @@ class ServerSession {
     // Applies a dataset's change log in one transaction; see ApplyResult.
     virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText,
                                      const DeltaPacket& delta, int maxErrors) = 0;
+    // ApplyUpdates under an id the client chose: when an apply of that id committed already (the
+    // client lost its answer and asks again), answers the first result without applying again.
+    virtual ApplyResult applyUpdatesOnce(const QString& applyId, const QString& provider,
+                                         const QString& commandText, const DeltaPacket& delta,
+                                         int maxErrors) {
+        (void)applyId;
+        return applyUpdates(provider, commandText, delta, maxErrors);
+    }
     // Calls a named method. Arguments passed by reference are updated in place.
     virtual QVariant call(const QString& method, QVariantList& args) = 0;
     // Stops the call running now, from any thread (its client went away or the server stops); the

@@ -6,6 +6,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QUuid>
 
 namespace tarvik {
 
@@ -93,7 +94,9 @@ SocketConnection::Exchange SocketConnection::roundTrip(const QByteArray& request
     if (!socket_) lost(QStringLiteral("与应用服务器的连接已断开"));
     const QDeadlineTimer deadline(callTimeoutMs_);
     FramedSocket fs(*socket_);
+    requestSent_ = false;
     if (!fs.writeAll(encodeFrame(request), deadline)) lost(QStringLiteral("与应用服务器的连接已断开"));
+    requestSent_ = true;
     QByteArray body;
     Exchange ex;
     try {
@@ -143,7 +146,9 @@ template <class Decode> auto SocketConnection::send(Request& request, Decode dec
             emit connectedChanged(false);
         }
     }
+    requestSent_ = false;
     open();
+    requestSent_ = false; // the handshake is not the call
     request.id = nextId_++;
     const Exchange ex = roundTrip(encodeRequest(request), request.id);
     try {
@@ -183,7 +188,16 @@ ApplyResult SocketConnection::applyUpdates(const QString& provider, const QStrin
     r.commandText = commandText;
     r.delta = delta;
     r.maxErrors = maxErrors;
-    return send(r, [](const Response& res) { return toApplyResult(res.result); });
+    r.applyId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const auto decode = [](const Response& res) { return toApplyResult(res.result); };
+    try {
+        return send(r, decode);
+    } catch (const ConnectionError&) {
+        // The connection dropped after the save was sent: its answer may be lost though it
+        // committed. Asked again under the same id, the server answers the first result then.
+        if (!requestSent_) throw;
+        return send(r, decode);
+    }
 }
 
 QVariant SocketConnection::call(const QString& method, QVariantList& args) {

@@ -80,6 +80,7 @@ class SocketConnection : public AppServerConnection {
     qint64 nextId_ = 1;
     std::unique_ptr<QTcpSocket> socket_;
     bool ready_ = false;
+    bool requestSent_ = false; // the last call's request went out whole
     QString connectedHost_;
     int connectedPort_ = 0;
 };

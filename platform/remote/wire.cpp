@@ -285,6 +285,7 @@ QByteArray encodeRequest(const Request& r) {
         if (r.op == Op::ApplyUpdates) {
             m.insert(key("delta"), QCborValue(r.delta.toCbor()));
             m.insert(key("maxErrors"), r.maxErrors);
+            if (!r.applyId.isEmpty()) m.insert(key("applyId"), r.applyId);
         } else {
             QCborArray ps;
             for (const Param& p : r.params)
@@ -339,6 +340,8 @@ Request decodeRequest(const QByteArray& message, const DecodeLimits& limits) {
                 throw ProtocolError(e.message());
             }
             r.maxErrors = int(needInteger(m, "maxErrors"));
+            r.applyId = needString(m, "applyId", true);
+            if (r.applyId.size() > 64) bad(key("applyId"));
         } else {
             const QCborValue ps = m.value(key("params"));
             if (!ps.isArray()) bad(key("params"));

@@ -72,6 +72,9 @@ struct Request {
     Params params;
     DeltaPacket delta;
     int maxErrors = -1;
+    // ApplyUpdates: an id the client chose, so that a repeat after a lost answer is told apart
+    // from a new save (empty: none).
+    QString applyId;
     // Call
     QString method;
     QVariantList args;

@@ -311,6 +311,10 @@ void SqliteDatabase::rollback() {
     }
 }
 
+void SqliteDatabase::setBusyTimeout(int ms) {
+    sqlite3_busy_timeout(db_, ms);
+}
+
 void SqliteDatabase::interruptBackend() {
     sqlite3_interrupt(db_);
 }

@@ -30,6 +30,8 @@ class SqliteDatabase : public Database {
     QString quoteIdentifier(const QString& name) const override;
 
     sqlite3* handle() const { return db_; }
+    // How long a statement waits for another connection's lock before it fails (10 s by default).
+    void setBusyTimeout(int ms);
 
     class StatementCache;
 

@@ -7,7 +7,9 @@
 #include "platform/remote/wire.h"
 #include "platform/testing/testparams.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -406,4 +408,100 @@ TEST(Hardening, TerminationStopsARunningStatementPromptly) {
     EXPECT_EQ(server.exitCode(), 0);
     AppServer after(sp.db);
     EXPECT_EQ(after.openDatabase()->scalar(S("select count(*) from t")).toInt(), 0);
+}
+
+TEST(Hardening, AnInterruptedInitLeavesNothingInTheWay) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(S("new.db"));
+    QProcess init;
+    init.setProgram(QStringLiteral(TARVIK_APPSERVER_EXE));
+    init.setArguments({S("--db"), db, S("--init"), S("--demo")});
+    init.start();
+    ASSERT_TRUE(init.waitForStarted(10000));
+    // Killed while it builds (the file it builds in has appeared).
+    const QString building = QStringLiteral("%1.init-%2").arg(db).arg(init.processId());
+    EXPECT_TRUE(eventually([&] { return QFileInfo::exists(building) || init.state() != QProcess::Running; }));
+    ::kill(pid_t(init.processId()), SIGKILL);
+    init.waitForFinished(10000);
+    EXPECT_FALSE(QFileInfo::exists(db));
+    // The next run is not refused, and clears what the killed one left.
+    QProcess again;
+    again.start(QStringLiteral(TARVIK_APPSERVER_EXE), {S("--db"), db, S("--init")});
+    ASSERT_TRUE(again.waitForFinished(120000));
+    EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(db));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{S("new.db")});
+}
+
+TEST_P(HardeningOnBackends, IdleClientsShareAFewDatabaseConnections) {
+    TestServer ts(GetParam());
+    ts.server().setMaxDatabaseConnections(6);
+    const auto serverConnections = [&] {
+        return GetParam() == TestBackend::Postgres
+                   ? ts.scalar(S("select count(*) from pg_stat_activity where datname = current_database()"))
+                             .toInt() -
+                         1
+                   : ts.server().openDatabaseConnections();
+    };
+    std::vector<std::unique_ptr<SocketConnection>> clients;
+    for (int i = 0; i < 200; ++i) {
+        clients.push_back(ts.connectSocket());
+        ASSERT_EQ(clients.back()->getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size(), 1);
+    }
+    EXPECT_LE(serverConnections(), 6);
+    // Many at once wait their turn for a connection.
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> done{0};
+    for (int t = 0; t < 32; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            if (clients[size_t(t)]->getRecords(S("dsp_tmp"), S("select 2 as two"), {}).rows.size() == 1)
+                ++done;
+        }));
+        threads.back()->start();
+    }
+    for (auto& th : threads)
+        th->wait();
+    EXPECT_EQ(done, 32);
+    EXPECT_LE(serverConnections(), 6);
+}
+
+TEST_P(HardeningOnBackends, ManyWritersAtOnceAllSave) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table klb (zyh varchar(20) primary key, sl int)"));
+    const DataPacket p = ts.connect()->getRecords(S("dsp_klb"), S("select * from klb where 1=0"), {});
+    constexpr int kWriters = 64, kSaves = 3, kRows = 300;
+    std::vector<QString> failures(kWriters);
+    std::vector<std::unique_ptr<QThread>> threads;
+    const quint16 port = ts.net().port();
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back(QThread::create([&, w] {
+            try {
+                SocketConnection c(QString::fromLatin1(kMainServerObject));
+                c.setAddress(S("127.0.0.1"));
+                c.setPort(port);
+                for (int s = 0; s < kSaves; ++s) {
+                    DeltaPacket d;
+                    d.fields = p.fields;
+                    d.tableName = p.tableName;
+                    for (int i = 0; i < kRows; ++i) {
+                        RowChange ch;
+                        ch.kind = RowChange::Insert;
+                        ch.newValues = {QStringLiteral("W%1-%2-%3").arg(w).arg(s).arg(i), qint64(i)};
+                        ch.changed = {true, true};
+                        d.changes << ch;
+                    }
+                    const ApplyResult r = c.applyUpdates(S("dsp_klb"), S("select * from klb"), d, 0);
+                    if (!r.committed) throw ServerError(r.errors.value(0).message);
+                }
+            } catch (const std::exception& e) {
+                failures[size_t(w)] = QString::fromUtf8(e.what());
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& th : threads)
+        th->wait();
+    for (const QString& f : failures)
+        EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(ts.scalar(S("select count(*) from klb")).toInt(), kWriters * kSaves * kRows);
 }
