@@ -8,6 +8,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/sorting.h"
 #include "platform/remote/socketconnection.h"
+#include "platform/win/system.h"
 
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -151,7 +152,9 @@ Tdm::~Tdm() {
 std::unique_ptr<AppServerConnection> Tdm::CreateConnection(const QString& component,
                                                            const QString& serverObject) {
     if (factory_) return factory_(component, serverObject);
-    return std::make_unique<SocketConnection>(serverObject);
+    auto c = std::make_unique<SocketConnection>(serverObject);
+    c->loadInstallationSettings(GetExeDir()); // the installation's access key
+    return c;
 }
 
 void Tdm::createConnections() {

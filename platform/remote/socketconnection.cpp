@@ -4,6 +4,8 @@
 #include "platform/remote/framedsocket.h"
 #include "platform/remote/wire.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QUuid>
@@ -45,6 +47,22 @@ bool SocketConnection::tryConnect(const QString& address, int port) {
     connectedHost_ = address;
     connectedPort_ = port;
     return true;
+}
+
+namespace {
+
+// The first line of a file in dir, trimmed; empty when there is none.
+QString firstLineOf(const QString& dir, const char* name) {
+    QFile f(QDir(dir).filePath(QLatin1String(name)));
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(f.readLine()).trimmed();
+}
+
+} // namespace
+
+void SocketConnection::loadInstallationSettings(const QString& programDir) {
+    accessKey_ = firstLineOf(programDir, "access.key");
+    if (accessKey_.isEmpty()) accessKey_ = qEnvironmentVariable("TARVIK_ACCESS_KEY").trimmed();
 }
 
 void SocketConnection::open() {

@@ -40,6 +40,9 @@ class SocketConnection : public AppServerConnection {
     void setBroker(ServerBroker* broker) { broker_ = broker; }
     // The installation access key presented in the handshake.
     void setAccessKey(const QString& key) { accessKey_ = key; }
+    // Reads the installation's settings for connections of a client installed in programDir: the
+    // access key from the file "access.key" there (its first line), else TARVIK_ACCESS_KEY.
+    void loadInstallationSettings(const QString& programDir);
 
     void setConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
     void setCallTimeout(int ms) { callTimeoutMs_ = ms; }
