@@ -439,7 +439,10 @@ Stop writePdf(const TableSource& src, const QString& file, const ExportOptions& 
     writer.setTitle(options.title);
     QPainter p;
     if (!p.begin(&writer)) return {ExportStatus::Failed, QStringLiteral("无法创建文件 %1").arg(file)};
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    // WenQuanYi first: its glyphs belong to one character each, so the text taken out of the PDF is
+    // the text written (fonts that share a glyph between an ideograph and a radical give the radical).
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
     font.setPointSizeF(9);
     p.setFont(font);
     QFont bold = font;

@@ -191,22 +191,22 @@ TEST_F(TableExportTest, DbfReadsBackThroughShapelibWithGbkTextNumbersAndDates) {
 TEST_F(TableExportTest, PdfTableBreaksAcrossPagesWithTheCaptionsOnEveryPage) {
     table_ = LongTable(150);
     table_.rows[0][1] = QStringLiteral("张三 2024-05-17 125000.50");
+    // Ideographs that some fonts share with a radical of another code point.
+    table_.rows[1][1] = QStringLiteral("一人口日月金车门户");
     const QString file = exportSample(ExportFormat::Pdf, QStringLiteral("客户.PDF"));
     bool ok = false;
     const QString info = RunTool(QStringLiteral("pdfinfo"), {file}, &ok);
     ASSERT_TRUE(ok);
     const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
     EXPECT_GE(pages, 3);
-    // The CJK font draws 户 and the radical ⼾ with one glyph, and the PDF's text map names the
-    // radical for it; the reader's text is compared with that one glyph taken as 户.
     const QString text =
-        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}, &ok)
-            .replace(QChar(0x2F3E), QChar(0x6237));
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}, &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(text.count(QStringLiteral("客户姓名")), pages) << text.left(400).toStdString();
     EXPECT_EQ(text.count(QStringLiteral("客户清单")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("张三 2024-05-17 125000.50")));
-    for (int i : {2, 77, 150})
+    EXPECT_TRUE(text.contains(QStringLiteral("一人口日月金车门户"))) << text.left(600).toStdString();
+    for (int i : {3, 77, 150})
         EXPECT_TRUE(text.contains(QStringLiteral("客户%1\n").arg(i)) ||
                     text.contains(QStringLiteral("客户%1 ").arg(i)))
             << i;
