@@ -313,11 +313,10 @@ QWidget* Dispatcher::createForm(const QString& formClass) {
     return form;
 }
 
-void Dispatcher::openUsual(const QString& formClass, const QString& code) {
+void Dispatcher::openUsual(const QString& formClass) {
     if (!Forms().contains(formClass)) return notProvided();
     WorkForm* form = OpenChildForm(formClass, true);
     if (!form) return notProvided();
-    Q_UNUSED(code);
     main_.showForm(form);
 }
 
@@ -360,16 +359,16 @@ void Dispatcher::perform(const FunctionCodeRow& row, const QString& code) {
     const QString argument = QString::fromUtf8(row.argument);
     switch (row.special) {
     case DispatchSpecial::None:
-        return openUsual(formClass, code);
+        return openUsual(formClass);
     case DispatchSpecial::StockModeFirst:
     case DispatchSpecial::StockModeAfter:
         StockFormMode = argument;
-        return openUsual(formClass, code);
+        return openUsual(formClass);
     case DispatchSpecial::AccessoryKind: {
         // A new order form starts with the new kind.
         if (WorkForm* open = main_.FindForm(QStringLiteral("jpdd_f")))
             if (QMdiSubWindow* w = open->subWindow()) w->close();
-        return openUsual(formClass, code);
+        return openUsual(formClass);
     }
     case DispatchSpecial::OrderPlanItem:
     case DispatchSpecial::Forum: {
@@ -448,7 +447,7 @@ void Dispatcher::perform(const FunctionCodeRow& row, const QString& code) {
     case DispatchSpecial::CompanyProfile:
         if (DeployKind == QLatin1String("1") || DeployKind == QLatin1String("2"))
             return ShowNamedForm(QString::fromUtf8(row.secondClass), QStringLiteral("dwgkf_d"));
-        return openUsual(formClass, code);
+        return openUsual(formClass);
     case DispatchSpecial::ChangePassword: {
         showNavigationPicture();
         QWidget* made = createForm(formClass);

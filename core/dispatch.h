@@ -112,7 +112,7 @@ class Dispatcher {
 
   private:
     void perform(const FunctionCodeRow& row, const QString& code);
-    void openUsual(const QString& formClass, const QString& code);
+    void openUsual(const QString& formClass);
     void showNavigationPicture();
     QWidget* createForm(const QString& formClass);
 
