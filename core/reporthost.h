@@ -4,7 +4,8 @@
 // grid-report component and the named data links through which templates read the datasets of
 // the data modules. Every print routine creates a fresh host, loads a template from the folder
 // "report" beside the program, points links at its own datasets where needed, sets variables and
-// shows the preview. Hosts live to the end of the program (they are owned by the application).
+// shows the preview. The print routines never free a host: it lives until the program ends.
+// Named objects of the template are filled through RMReport1->FindObject(name)->text.
 
 #include "platform/report/gridreport.h"
 #include "platform/report/report.h"

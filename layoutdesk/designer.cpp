@@ -119,6 +119,12 @@ TemplateDesigner::TemplateDesigner(const ReportTemplate& tmpl, const QString& fi
     connect(toolButton(this, bar, QStringLiteral("删除")), &QToolButton::clicked, this,
             &TemplateDesigner::DeleteSelected);
     connect(toolButton(this, bar, QStringLiteral("关闭")), &QToolButton::clicked, this, &QDialog::reject);
+    auto* zoom = new QComboBox(this);
+    zoom->setObjectName("DesignZoom");
+    for (int percent : {50, 75, 100, 150, 200})
+        zoom->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    zoom->setCurrentIndex(2);
+    bar->addWidget(zoom);
     bar->addStretch();
 
     canvas_ = new DesignCanvas(tmpl_, this);
@@ -137,6 +143,8 @@ TemplateDesigner::TemplateDesigner(const ReportTemplate& tmpl, const QString& fi
     layout->addLayout(bar);
     layout->addWidget(splitter, 1);
 
+    connect(zoom, &QComboBox::currentIndexChanged, this,
+            [this, zoom](int i) { canvas_->setZoom(zoom->itemData(i).toDouble()); });
     connect(canvas_, &DesignCanvas::selectionChanged, this, &TemplateDesigner::showSelection);
     connect(canvas_, &DesignCanvas::changed, this, &TemplateDesigner::markModified);
     fillLinks();
@@ -148,7 +156,35 @@ TemplateDesigner::~TemplateDesigner() = default;
 void TemplateDesigner::buildPanel(QWidget* panel) {
     panel->setMinimumWidth(330);
     pages_ = new QStackedWidget(panel);
-    pages_->addWidget(new QLabel(QStringLiteral("选择一个区域或对象"), pages_));
+    auto* rep = new QWidget(pages_);
+    auto* rf = new QFormLayout(rep);
+    reportTitle_ = new QLineEdit(rep);
+    reportTitle_->setObjectName("ReportTitle");
+    reportFont_ = new QFontComboBox(rep);
+    reportFont_->setObjectName("ReportFont");
+    paperWidth_ = lengthBox(rep);
+    paperHeight_ = lengthBox(rep);
+    paperWidth_->setObjectName("PaperWidth");
+    paperHeight_->setObjectName("PaperHeight");
+    orientation_ = new QComboBox(rep);
+    orientation_->setObjectName("Orientation");
+    orientation_->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
+    marginLeft_ = lengthBox(rep);
+    marginTop_ = lengthBox(rep);
+    marginRight_ = lengthBox(rep);
+    marginBottom_ = lengthBox(rep);
+    marginLeft_->setObjectName("MarginLeft");
+    rf->addRow(new QLabel(QStringLiteral("报表（未选择区域或对象时）"), rep));
+    rf->addRow(QStringLiteral("标题"), reportTitle_);
+    rf->addRow(QStringLiteral("字体"), reportFont_);
+    rf->addRow(QStringLiteral("纸宽"), paperWidth_);
+    rf->addRow(QStringLiteral("纸高"), paperHeight_);
+    rf->addRow(QStringLiteral("方向"), orientation_);
+    rf->addRow(QStringLiteral("左边距"), marginLeft_);
+    rf->addRow(QStringLiteral("上边距"), marginTop_);
+    rf->addRow(QStringLiteral("右边距"), marginRight_);
+    rf->addRow(QStringLiteral("下边距"), marginBottom_);
+    pages_->addWidget(rep);
 
     auto* obj = new QWidget(pages_);
     auto* of = new QFormLayout(obj);
@@ -276,6 +312,11 @@ void TemplateDesigner::buildPanel(QWidget* panel) {
     connect(objText_, &QPlainTextEdit::textChanged, this, &TemplateDesigner::applyObject);
     connect(objName_, &QLineEdit::editingFinished, this, &TemplateDesigner::applyObject);
     connect(bandHeight_, &QDoubleSpinBox::valueChanged, this, &TemplateDesigner::applyBand);
+    connect(reportTitle_, &QLineEdit::textChanged, this, &TemplateDesigner::applyReport);
+    connect(reportFont_, &QFontComboBox::currentFontChanged, this, &TemplateDesigner::applyReport);
+    connect(orientation_, &QComboBox::currentIndexChanged, this, &TemplateDesigner::applyReport);
+    for (auto* box : {paperWidth_, paperHeight_, marginLeft_, marginTop_, marginRight_, marginBottom_})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &TemplateDesigner::applyReport);
     for (auto* edit : {bandName_, bandMaster_, bandMasterFields_, bandDetailFields_, bandCondition_})
         connect(edit, &QLineEdit::editingFinished, this, &TemplateDesigner::applyBand);
     connect(bandLink_, &QComboBox::currentTextChanged, this, &TemplateDesigner::applyBand);
@@ -338,8 +379,36 @@ void TemplateDesigner::showSelection() {
         bandVisible_->setChecked(b->visible);
     } else {
         pages_->setCurrentIndex(0);
+        reportTitle_->setText(tmpl_.title);
+        reportFont_->setCurrentFont(QFont(tmpl_.fontFamily));
+        paperWidth_->setValue(tmpl_.page.width);
+        paperHeight_->setValue(tmpl_.page.height);
+        orientation_->setCurrentIndex(tmpl_.page.landscape ? 1 : 0);
+        marginLeft_->setValue(tmpl_.page.left);
+        marginTop_->setValue(tmpl_.page.top);
+        marginRight_->setValue(tmpl_.page.right);
+        marginBottom_->setValue(tmpl_.page.bottom);
     }
     updating_ = false;
+}
+
+void TemplateDesigner::applyReport() {
+    if (updating_ || currentBand()) return;
+    const ReportTemplate before = tmpl_;
+    tmpl_.title = reportTitle_->text();
+    tmpl_.fontFamily = reportFont_->currentFont().family();
+    if (paperWidth_->value() > 0) tmpl_.page.width = paperWidth_->value();
+    if (paperHeight_->value() > 0) tmpl_.page.height = paperHeight_->value();
+    tmpl_.page.landscape = orientation_->currentIndex() == 1;
+    tmpl_.page.left = marginLeft_->value();
+    tmpl_.page.top = marginTop_->value();
+    tmpl_.page.right = marginRight_->value();
+    tmpl_.page.bottom = marginBottom_->value();
+    if (!(tmpl_ == before)) {
+        markModified();
+        canvas_->resize(canvas_->sizeHint());
+    }
+    canvas_->update();
 }
 
 void TemplateDesigner::applyObject() {

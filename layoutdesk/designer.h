@@ -51,6 +51,7 @@ class TemplateDesigner : public QDialog {
     void showSelection();
     void applyObject();
     void applyBand();
+    void applyReport();
     void markModified();
     void fillLinks();
     void fillFields();
@@ -76,6 +77,13 @@ class TemplateDesigner : public QDialog {
     QComboBox* align_ = nullptr;
     QComboBox* format_ = nullptr;
     QDoubleSpinBox* angle_ = nullptr;
+    // report properties (shown while nothing is selected)
+    QLineEdit* reportTitle_ = nullptr;
+    QFontComboBox* reportFont_ = nullptr;
+    QDoubleSpinBox *paperWidth_ = nullptr, *paperHeight_ = nullptr;
+    QComboBox* orientation_ = nullptr;
+    QDoubleSpinBox *marginLeft_ = nullptr, *marginTop_ = nullptr, *marginRight_ = nullptr,
+                   *marginBottom_ = nullptr;
     // band properties
     QLineEdit* bandName_ = nullptr;
     QDoubleSpinBox* bandHeight_ = nullptr;

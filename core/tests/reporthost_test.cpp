@@ -143,3 +143,25 @@ TEST_F(ReportHostTest, TheGridReportPrintsAGridInsideTheShippedPageFrame) {
 
 } // namespace
 } // namespace tarvik::testing
+
+namespace tarvik::testing {
+namespace {
+
+TEST_F(ReportHostTest, NamedObjectsAreFilledByTheCode) {
+    report::ReportTemplate t;
+    t.bands = {MakeBand("ReportTitle1", report::BandType::ReportTitle, 20,
+                        {Memo("dwmc", 0, 0, 150, 8, "默认标题")})};
+    writeTemplate("qelt_zhwts.rmf", t);
+    Treportf host;
+    ASSERT_TRUE(host.LoadReport("\\report\\qelt_zhwts.rmf"));
+    report::ReportObject* title = host.RMReport1->FindObject("DWMC");
+    ASSERT_NE(title, nullptr);
+    title->text = "车辆装潢委托单";
+    EXPECT_EQ(host.RMReport1->FindObject("nothing"), nullptr);
+    auto prepared = host.RMReport1->Prepare();
+    ASSERT_EQ(prepared->pages[0].items.size(), 1u);
+    EXPECT_EQ(prepared->pages[0].items[0].text, "车辆装潢委托单");
+}
+
+} // namespace
+} // namespace tarvik::testing

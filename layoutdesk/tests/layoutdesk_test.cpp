@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -66,8 +67,7 @@ ReportTemplate ContractTemplate(const QString& title) {
     summary.name = "ReportSummary1";
     summary.type = BandType::ReportSummary;
     summary.height = 10;
-    summary.objects = {
-        Memo("Total", 0, 2, 190, 6, "合计：[SUM(xsht.ygzje)] 大写：[DX(SUM(xsht.ygzje))]")};
+    summary.objects = {Memo("Total", 0, 2, 190, 6, "合计：[SUM(xsht.ygzje)] 大写：[DX(SUM(xsht.ygzje))]")};
     t.bands = {head, master, detail, summary};
     return t;
 }
@@ -353,6 +353,34 @@ TEST_F(LayoutDeskTest, PreviewsWithSampleData) {
     }
     Report::SetMoneyTextFunction({});
     designer.reject();
+}
+
+} // namespace
+} // namespace tarvik::layoutdesk
+
+namespace tarvik::layoutdesk {
+namespace {
+
+TEST_F(LayoutDeskTest, TheReportTitleAndPageAreEditedWhenNothingIsSelected) {
+    QString file = writeTemplate("xsht.rmf", "   ");
+    {
+        Treportf form;
+        EXPECT_EQ(form.ListView1->topLevelItem(0)->text(0), "xsht");
+    }
+    TemplateDesigner designer(ReportTemplate::load(file), file);
+    designer.Canvas()->select(-1, -1);
+    EXPECT_FALSE(designer.Modified());
+    tarvik::testing::findByName<QLineEdit>(&designer, "ReportTitle")->setText("新车销售合同");
+    tarvik::testing::findByName<QComboBox>(&designer, "Orientation")->setCurrentIndex(1);
+    tarvik::testing::findByName<QDoubleSpinBox>(&designer, "MarginLeft")->setValue(25);
+    ASSERT_TRUE(designer.Save());
+    ReportTemplate saved = ReportTemplate::load(file);
+    EXPECT_EQ(saved.title, "新车销售合同");
+    EXPECT_TRUE(saved.page.landscape);
+    EXPECT_DOUBLE_EQ(saved.page.left, 25);
+    EXPECT_EQ(saved.bands, ContractTemplate("   ").bands);
+    Treportf form;
+    EXPECT_EQ(form.ListView1->topLevelItem(0)->text(0), "新车销售合同");
 }
 
 } // namespace
