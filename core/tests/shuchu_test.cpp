@@ -33,7 +33,7 @@ ws = openpyxl.load_workbook(open(sys.argv[1], "rb")).worksheets[0]
 cells = {c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None}
 a1 = ws["A1"].font
 print(json.dumps({"cells": cells, "merges": sorted(str(r) for r in ws.merged_cells.ranges),
-                  "font": {"name": a1.name, "bold": bool(a1.b), "underline": a1.u, "color": str(a1.color.rgb) if a1.color else None},
+                  "font": {"name": a1.name, "size": a1.sz, "bold": bool(a1.b), "underline": a1.u, "color": str(a1.color.rgb) if a1.color else None},
                   "formats": {c.coordinate: c.number_format for row in ws.iter_rows() for c in row}}, ensure_ascii=False))
 )"),
                                                  file});
@@ -144,6 +144,9 @@ TEST_F(ExportDialogTest, TemplateExportFillsTenRowsWithTotalsAndMovesTheFooterBe
     const QJsonObject book = ReadWithOpenpyxl(file);
     const QJsonObject cells = book["cells"].toObject();
     EXPECT_EQ(cells["A1"].toString(), QStringLiteral("潜在客户接待信息"));
+    // The template's look stays.
+    EXPECT_EQ(book["font"].toObject()["size"].toDouble(), 16);
+    EXPECT_TRUE(book["font"].toObject()["bold"].toBool());
     EXPECT_EQ(cells["B2"].toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     EXPECT_EQ(cells["F3"].toString(), QStringLiteral("预算金额"));
     double total = 0;

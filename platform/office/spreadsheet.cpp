@@ -230,32 +230,74 @@ struct XlsxStyles {
     QVector<CellFormat> formats;
 };
 
+// "FF0000FF" (alpha first) or "0000FF"; theme and indexed colours are left to the default.
+QColor argbColor(QStringView rgb) {
+    const QString s = rgb.toString();
+    if (s.size() == 8) return QColor(QLatin1Char('#') + s.mid(2));
+    if (s.size() == 6) return QColor(QLatin1Char('#') + s);
+    return QColor();
+}
+
+bool flagOn(const QXmlStreamAttributes& a) {
+    const auto val = a.value(QLatin1String("val"));
+    return val.isEmpty() || val == QLatin1String("1") || val == QLatin1String("true");
+}
+
+// The look of the cell formats (fonts, fills, borders, alignment, number formats) as far as the
+// writer can give it back, so that a filled template keeps its appearance.
 XlsxStyles readStyles(const QByteArray& data) {
     XlsxStyles st;
     QHash<int, QString> custom;
+    QVector<CellFormat> fonts, fills;
+    QVector<bool> borders;
     QXmlStreamReader xml(data);
-    bool inCellXfs = false;
-    QVector<bool> boldFonts;
-    bool inFonts = false;
+    enum { None, Fonts, Fills, Borders, CellXfs } section = None;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
             const auto n = xml.name();
+            const QXmlStreamAttributes a = xml.attributes();
             if (n == QLatin1String("numFmt")) {
-                custom.insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(),
-                              xml.attributes().value(QLatin1String("formatCode")).toString());
+                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                              a.value(QLatin1String("formatCode")).toString());
             } else if (n == QLatin1String("fonts")) {
-                inFonts = true;
-            } else if (inFonts && n == QLatin1String("font")) {
-                boldFonts.append(false);
-            } else if (inFonts && n == QLatin1String("b") && !boldFonts.isEmpty()) {
-                const auto val = xml.attributes().value(QLatin1String("val"));
-                boldFonts.last() = val.isEmpty() || val == QLatin1String("1") || val == QLatin1String("true");
+                section = Fonts;
+            } else if (n == QLatin1String("fills")) {
+                section = Fills;
+            } else if (n == QLatin1String("borders")) {
+                section = Borders;
             } else if (n == QLatin1String("cellXfs")) {
-                inCellXfs = true;
-            } else if (inCellXfs && n == QLatin1String("xf")) {
-                const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                const int font = xml.attributes().value(QLatin1String("fontId")).toInt();
+                section = CellXfs;
+            } else if (n == QLatin1String("cellStyleXfs") || n == QLatin1String("dxfs")) {
+                section = None;
+            } else if (section == Fonts) {
+                if (n == QLatin1String("font"))
+                    fonts.append(CellFormat());
+                else if (fonts.isEmpty())
+                    continue;
+                else if (n == QLatin1String("b"))
+                    fonts.last().bold = flagOn(a);
+                else if (n == QLatin1String("u"))
+                    fonts.last().underline = a.value(QLatin1String("val")) != QLatin1String("none");
+                else if (n == QLatin1String("sz"))
+                    fonts.last().fontSize = a.value(QLatin1String("val")).toDouble();
+                else if (n == QLatin1String("name"))
+                    fonts.last().fontName = a.value(QLatin1String("val")).toString();
+                else if (n == QLatin1String("color"))
+                    fonts.last().fontColor = argbColor(a.value(QLatin1String("rgb")));
+            } else if (section == Fills) {
+                if (n == QLatin1String("fill"))
+                    fills.append(CellFormat());
+                else if (!fills.isEmpty() && n == QLatin1String("fgColor"))
+                    fills.last().background = argbColor(a.value(QLatin1String("rgb")));
+            } else if (section == Borders) {
+                if (n == QLatin1String("border"))
+                    borders.append(false);
+                else if (!borders.isEmpty() && a.hasAttribute(QLatin1String("style")) &&
+                         a.value(QLatin1String("style")) != QLatin1String("none"))
+                    borders.last() = true;
+            } else if (section == CellXfs && n == QLatin1String("xf")) {
+                const int id = a.value(QLatin1String("numFmtId")).toInt();
                 const QString code = custom.value(id);
                 const bool isDate = custom.contains(id) ? customDateFormat(code) : builtinDateFormat(id);
                 const QString lower = code.toLower();
@@ -266,19 +308,42 @@ XlsxStyles readStyles(const QByteArray& data) {
                                          id == 33 || id == 55 || id == 56);
                 st.dateStyle.append(isDate);
                 st.hasTime.append(time);
-                CellFormat f;
+                const int font = a.value(QLatin1String("fontId")).toInt();
+                const int fill = a.value(QLatin1String("fillId")).toInt();
+                const int border = a.value(QLatin1String("borderId")).toInt();
+                CellFormat f = font >= 0 && font < fonts.size() ? fonts[font] : CellFormat();
+                // The workbook's default font is left to the writer's default.
+                if (font == 0) f = CellFormat();
+                if (fill >= 0 && fill < fills.size()) f.background = fills[fill].background;
+                if (border >= 0 && border < borders.size()) f.border = borders[border];
+                static const QHash<int, QString> builtin{
+                    {1, QStringLiteral("0")},         {2, QStringLiteral("0.00")},
+                    {3, QStringLiteral("#,##0")},     {4, QStringLiteral("#,##0.00")},
+                    {9, QStringLiteral("0%")},        {10, QStringLiteral("0.00%")},
+                    {11, QStringLiteral("0.00E+00")}, {49, QStringLiteral("@")}};
                 if (custom.contains(id))
                     f.numberFormat = code;
-                else if (id == 49)
-                    f.numberFormat = QStringLiteral("@");
-                if (font >= 0 && font < boldFonts.size()) f.bold = boldFonts[font];
+                else
+                    f.numberFormat = builtin.value(id);
                 st.formats.append(f);
+            } else if (section == CellXfs && n == QLatin1String("alignment") && !st.formats.isEmpty()) {
+                const auto h = a.value(QLatin1String("horizontal"));
+                const auto v = a.value(QLatin1String("vertical"));
+                Qt::Alignment al = {};
+                if (h == QLatin1String("center") || h == QLatin1String("centerContinuous"))
+                    al |= Qt::AlignHCenter;
+                else if (h == QLatin1String("right"))
+                    al |= Qt::AlignRight;
+                else if (h == QLatin1String("left"))
+                    al |= Qt::AlignLeft;
+                if (v == QLatin1String("center")) al |= Qt::AlignVCenter;
+                st.formats.last().alignment = al;
             }
         } else if (xml.isEndElement()) {
-            if (xml.name() == QLatin1String("cellXfs"))
-                inCellXfs = false;
-            else if (xml.name() == QLatin1String("fonts"))
-                inFonts = false;
+            const auto n = xml.name();
+            if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") ||
+                n == QLatin1String("cellXfs"))
+                section = None;
         }
     }
     return st;

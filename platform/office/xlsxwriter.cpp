@@ -20,18 +20,21 @@ lxw_color_t rgb(const QColor& c) {
 } // namespace
 
 bool CellFormat::isDefault() const {
-    return numberFormat.isEmpty() && fontName.isEmpty() && !fontColor.isValid() && !background.isValid() &&
-           !bold && !underline && !border && alignment == Qt::Alignment();
+    return numberFormat.isEmpty() && fontName.isEmpty() && fontSize <= 0 && !fontColor.isValid() &&
+           !background.isValid() && !bold && !underline && !border && alignment == Qt::Alignment();
 }
 
 QString CellFormat::key() const {
-    return QStringLiteral("%1|%2|%3|%4|%5%6%7|%8")
-        .arg(numberFormat, fontName, fontColor.isValid() ? fontColor.name() : QString(),
-             background.isValid() ? background.name() : QString())
-        .arg(int(bold))
-        .arg(int(underline))
-        .arg(int(border))
-        .arg(int(alignment));
+    return QStringList{numberFormat,
+                       fontName,
+                       QString::number(fontSize),
+                       fontColor.isValid() ? fontColor.name() : QString(),
+                       background.isValid() ? background.name() : QString(),
+                       QString::number(int(bold)),
+                       QString::number(int(underline)),
+                       QString::number(int(border)),
+                       QString::number(int(alignment))}
+        .join(QChar(0x1F));
 }
 
 double DateToSerial(const QDate& date) {
@@ -124,6 +127,7 @@ lxw_format* XlsxWriter::format(const CellFormat& f, const char* defaultNumber) {
     lxw_format* fmt = workbook_add_format(wb_);
     if (!want.numberFormat.isEmpty()) format_set_num_format(fmt, want.numberFormat.toUtf8().constData());
     if (!want.fontName.isEmpty()) format_set_font_name(fmt, want.fontName.toUtf8().constData());
+    if (want.fontSize > 0) format_set_font_size(fmt, want.fontSize);
     if (want.fontColor.isValid()) format_set_font_color(fmt, rgb(want.fontColor));
     if (want.background.isValid()) {
         format_set_pattern(fmt, LXW_PATTERN_SOLID);

@@ -15,7 +15,8 @@ namespace tarvik {
 struct CellFormat {
     QString numberFormat; // "@" keeps a value as text; "yyyy-mm-dd", "0.00", ...
     QString fontName;
-    QColor fontColor; // invalid: automatic
+    double fontSize = 0; // points; 0: the default
+    QColor fontColor;    // invalid: automatic
     QColor background;
     bool bold = false;
     bool underline = false;

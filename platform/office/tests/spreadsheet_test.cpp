@@ -261,3 +261,57 @@ TEST_F(SpreadsheetTest, WorkbookRoundTripMovesRowsAndMergesAndKeepsXlsNames) {
     EXPECT_EQ(b.merges[1].lastCol, 1);
     EXPECT_NEAR(b.columnWidths.value(0), 20.0, 0.01);
 }
+
+TEST_F(SpreadsheetTest, LookOfCellsSurvivesLoadingAndSaving) {
+    const QString source = path(QStringLiteral("styled.xlsx"));
+    bool ok = false;
+    RunTool(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, openpyxl
+from openpyxl.styles import Font, PatternFill, Border, Side, Alignment
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"] = "标题"
+ws["A1"].font = Font(name="黑体", size=16, bold=True, color="FFFF0000", underline="single")
+ws["A1"].alignment = Alignment(horizontal="center", vertical="center")
+ws["B2"] = 12.5
+ws["B2"].fill = PatternFill("solid", fgColor="FFFFFF00")
+ws["B2"].border = Border(left=Side(style="thin"), bottom=Side(style="thin"))
+ws["B2"].number_format = "0.00"
+ws["C3"] = "plain"
+wb.save(sys.argv[1])
+)"),
+             source},
+            &ok);
+    ASSERT_TRUE(ok);
+    Workbook wb;
+    ASSERT_TRUE(wb.load(source));
+    const CellFormat& title = wb.sheets[0].cell(0, 0)->format;
+    EXPECT_EQ(title.fontName, QStringLiteral("黑体"));
+    EXPECT_EQ(title.fontSize, 16);
+    EXPECT_TRUE(title.bold);
+    EXPECT_TRUE(title.underline);
+    EXPECT_EQ(title.fontColor, QColor(Qt::red));
+    EXPECT_EQ(title.alignment, Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_TRUE(wb.sheets[0].cell(2, 2)->format.isDefault());
+    const QString copy = path(QStringLiteral("copy.xlsx"));
+    ASSERT_TRUE(wb.save(copy));
+    const QJsonObject look = RunPythonJson(QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+a, b = ws["A1"], ws["B2"]
+print(json.dumps({"font": [a.font.name, a.font.sz, a.font.b, a.font.u, str(a.font.color.rgb)],
+                  "align": [a.alignment.horizontal, a.alignment.vertical],
+                  "fill": str(b.fill.fgColor.rgb), "border": [b.border.left.style, b.border.bottom.style],
+                  "format": b.number_format, "value": b.value}, ensure_ascii=False))
+)"),
+                                           {copy})
+                                 .object();
+    EXPECT_EQ(look["font"].toArray(), (QJsonArray{QStringLiteral("黑体"), 16, true, QStringLiteral("single"),
+                                                  QStringLiteral("FFFF0000")}));
+    EXPECT_EQ(look["align"].toArray(), (QJsonArray{QStringLiteral("center"), QStringLiteral("center")}));
+    EXPECT_EQ(look["fill"].toString(), QStringLiteral("FFFFFF00"));
+    EXPECT_EQ(look["border"].toArray(), (QJsonArray{QStringLiteral("thin"), QStringLiteral("thin")}));
+    EXPECT_EQ(look["format"].toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(look["value"].toDouble(), 12.5);
+}
