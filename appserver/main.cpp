@@ -9,10 +9,12 @@
 // needed in the command line; one given there is blanked out of the process's visible arguments.
 #include "appserver/appserver.h"
 #include "appserver/netserver.h"
+#include "appserver/tls.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -131,8 +133,10 @@ int main(int argc, char** argv) {
                                         QString::number(NetServerOptions().maxConnections));
     const QCommandLineOption workersOpt(QStringLiteral("workers"), QStringLiteral("处理请求的线程数"),
                                         QStringLiteral("N"), QString::number(NetServerOptions().workers));
-    parser.addOptions(
-        {dbOpt, initOpt, demoOpt, listenOpt, portOpt, keyOpt, maxOpt, dbPasswordOpt, maxConnOpt, workersOpt});
+    const QCommandLineOption certOpt(QStringLiteral("make-certificate"),
+                                     QStringLiteral("为安装生成新的 TLS 密钥和证书"));
+    parser.addOptions({dbOpt, initOpt, demoOpt, listenOpt, portOpt, keyOpt, maxOpt, dbPasswordOpt, maxConnOpt,
+                       workersOpt, certOpt});
     parser.process(app);
 
     QTextStream out(stdout), err(stderr);
@@ -169,12 +173,21 @@ int main(int argc, char** argv) {
     }
 
     try {
+        const TlsFiles tls = tlsFilesFor(path);
         if (parser.isSet(initOpt)) {
             AppServer::initDatabase(path, true, parser.isSet(demoOpt), password);
             out << "已创建数据库 " << describeDatabase(path) << Qt::endl;
             if (parser.isSet(demoOpt)) out << "已加入演示数据" << Qt::endl;
-            return 0;
         }
+        if (parser.isSet(certOpt) || (parser.isSet(initOpt) && !QFileInfo::exists(tls.certificate))) {
+            createTlsFiles(tls);
+            QSslCertificate certificate;
+            QSslKey privateKey;
+            loadTlsFiles(tls, &certificate, &privateKey);
+            out << "已生成 TLS 证书 " << tls.certificate << "，指纹（SHA-256）："
+                << certificateFingerprint(certificate) << Qt::endl;
+        }
+        if (parser.isSet(initOpt) || parser.isSet(certOpt)) return 0;
         if (parser.isSet(demoOpt)) {
             if (AppServer::installDemo(path, password))
                 out << "已加入演示数据" << Qt::endl;
@@ -196,6 +209,14 @@ int main(int argc, char** argv) {
         options.maxMessage = maxMessage;
         options.maxConnections = maxConnections;
         options.workers = workers;
+        // Clients on other hosts reach the server encrypted, with the installation's certificate.
+        if (!NetServer::isLocalAddress(listen)) {
+            if (!loadTlsFiles(tls, &options.certificate, &options.privateKey)) {
+                err << "没有 TLS 证书 " << tls.certificate << "：请用 --make-certificate 生成" << Qt::endl;
+                return 1;
+            }
+            out << "TLS 证书指纹（SHA-256）：" << certificateFingerprint(options.certificate) << Qt::endl;
+        }
         options.log = [](const QString& line) {
             QTextStream e(stderr);
             e << line << Qt::endl;

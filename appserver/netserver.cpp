@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSemaphore>
 #include <QSet>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -243,12 +244,22 @@ class NetServer::Hub : public QObject {
         if (int(conns_.size()) >= maxConnections_) return refuse(fd);
         auto* c = new Conn;
         c->id = ++nextId_;
-        c->socket = new QTcpSocket(this);
-        if (!c->socket->setSocketDescriptor(fd)) {
+        auto* socket = new QSslSocket(this);
+        c->socket = socket;
+        if (!socket->setSocketDescriptor(fd)) {
             delete c->socket;
             delete c;
             ::close(int(fd));
             return;
+        }
+        // Reached from another host: encrypted. The handshake time-out covers a peer that never
+        // completes it.
+        if (!NetServer::isLocalAddress(socket->localAddress())) {
+            socket->setLocalCertificate(options_.certificate);
+            socket->setPrivateKey(options_.privateKey);
+            socket->setProtocol(QSsl::TlsV1_2OrLater);
+            socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+            socket->startServerEncryption();
         }
         c->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         // Qt stops reading from the network when this much waits unread (a busy session).
@@ -270,6 +281,13 @@ class NetServer::Hub : public QObject {
         QObject::connect(c->socket, &QTcpSocket::disconnected, this, [this, id] {
             if (Conn* c = conns_.value(id)) drop(c);
         });
+        QObject::connect(socket, &QSslSocket::errorOccurred, this,
+                         [this, id](QAbstractSocket::SocketError e) {
+                             Conn* c = conns_.value(id);
+                             if (!c || e != QAbstractSocket::SslHandshakeFailedError) return;
+                             log(QStringLiteral("%1：TLS 握手失败，连接已关闭").arg(c->peer));
+                             drop(c);
+                         });
         pump(c);
     }
 
@@ -595,6 +613,11 @@ void NetServer::start() {
     if (!isLocalAddress(options_.address) && !server_.hasAccessKey())
         throw ServerError(
             QStringLiteral("在非本机地址 %1 上监听需要设置安装访问密钥").arg(options_.address.toString()));
+    if (!isLocalAddress(options_.address) && (options_.certificate.isNull() || options_.privateKey.isNull()))
+        throw ServerError(
+            QStringLiteral("在非本机地址 %1 上监听需要 TLS 证书和密钥").arg(options_.address.toString()));
+    if (!options_.certificate.isNull() && !QSslSocket::supportsSsl())
+        throw ServerError(QStringLiteral("没有可用的 TLS 支持（Qt 的 OpenSSL 后端）"));
     auto* thread = new QThread;
     thread->setObjectName(QStringLiteral("netserver"));
     auto hub = std::make_unique<Hub>(server_, options_);

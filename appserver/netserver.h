@@ -4,6 +4,8 @@
 #include "platform/remote/wire.h"
 
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,10 @@ struct NetServerOptions {
     int largeRequests = 2;
     // Failed access keys from one address before it has to wait between tries.
     int freeKeyFailures = 5;
+    // The installation's certificate and key: connections that reach the server on an address
+    // other than 127.0.0.1 or ::1 are encrypted with them (see tls.h). Needed to listen there.
+    QSslCertificate certificate;
+    QSslKey privateKey;
     // Connection events and refusals (never keys or data), escaped and cut; null: silent.
     std::function<void(const QString&)> log;
 };
@@ -52,7 +58,7 @@ class NetServer {
     ~NetServer();
 
     // Starts listening. Throws ServerError when the address cannot be bound, or when it is not a
-    // local address and the server has no access key.
+    // local address and the server has no access key or no certificate.
     void start();
     // Stops listening, stops the running requests, ends every connection and waits for them.
     void stop();

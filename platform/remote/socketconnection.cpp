@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QUuid>
 
@@ -33,15 +34,35 @@ bool SocketConnection::connected() const {
 
 bool SocketConnection::tryConnect(const QString& address, int port) {
     if (address.trimmed().isEmpty() || port <= 0 || port > 65535) return false;
-    auto socket = std::make_unique<QTcpSocket>();
-    if (isIpAddressForm(address)) {
-        const QHostAddress ip(address.trimmed());
-        if (ip.isNull()) return false;
-        socket->connectToHost(ip, quint16(port));
+    const QString host = address.trimmed();
+    const QHostAddress ip(host);
+    if (isIpAddressForm(address) && ip.isNull()) return false;
+    const bool local = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+                       ip == QHostAddress(QHostAddress::LocalHost) ||
+                       ip == QHostAddress(QHostAddress::LocalHostIPv6);
+    std::unique_ptr<QTcpSocket> socket;
+    if (local) {
+        socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(host, quint16(port));
+        if (!socket->waitForConnected(connectTimeoutMs_)) return false;
     } else {
-        socket->connectToHost(address.trimmed(), quint16(port));
+        // Another host: encrypted, and only with the server whose certificate is configured.
+        if (fingerprint_.isEmpty()) {
+            refusal_ = QStringLiteral("没有配置应用服务器的证书指纹，无法安全连接");
+            return false;
+        }
+        auto ssl = std::make_unique<QSslSocket>();
+        ssl->setProtocol(QSsl::TlsV1_2OrLater);
+        ssl->setPeerVerifyMode(QSslSocket::QueryPeer);
+        ssl->connectToHostEncrypted(host, quint16(port));
+        if (!ssl->waitForEncrypted(connectTimeoutMs_)) return false;
+        if (ssl->peerCertificate().digest(QCryptographicHash::Sha256) != fingerprint_) {
+            ssl->abort();
+            refusal_ = QStringLiteral("应用服务器的证书与配置的指纹不符");
+            return false;
+        }
+        socket = std::move(ssl);
     }
-    if (!socket->waitForConnected(connectTimeoutMs_)) return false;
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_ = std::move(socket);
     connectedHost_ = address;
@@ -63,14 +84,30 @@ QString firstLineOf(const QString& dir, const char* name) {
 void SocketConnection::loadInstallationSettings(const QString& programDir) {
     accessKey_ = firstLineOf(programDir, "access.key");
     if (accessKey_.isEmpty()) accessKey_ = qEnvironmentVariable("TARVIK_ACCESS_KEY").trimmed();
+    QString fingerprint = firstLineOf(programDir, "server.fingerprint");
+    if (fingerprint.isEmpty()) fingerprint = qEnvironmentVariable("TARVIK_SERVER_FINGERPRINT");
+    setServerFingerprint(fingerprint);
+}
+
+void SocketConnection::setServerFingerprint(const QString& fingerprint) {
+    QString hex = fingerprint;
+    hex.remove(QLatin1Char(':')).remove(QLatin1Char(' '));
+    fingerprint_ = QByteArray::fromHex(hex.toLatin1());
+}
+
+bool SocketConnection::encrypted() const {
+    auto* ssl = qobject_cast<QSslSocket*>(socket_.get());
+    return ssl && ssl->isEncrypted();
 }
 
 void SocketConnection::open() {
     if (connected()) return;
     dropConnection();
+    refusal_.clear();
     const int used = connectThroughBroker(broker_, address_, port_,
                                           [this](const QString& a, int p) { return tryConnect(a, p); });
-    if (used == -2) throw ConnectionError(QStringLiteral("无法连接到应用服务器"));
+    if (used == -2)
+        throw ConnectionError(refusal_.isEmpty() ? QStringLiteral("无法连接到应用服务器") : refusal_);
     handshake();
     ready_ = true;
     emit connectedChanged(true);

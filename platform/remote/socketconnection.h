@@ -40,9 +40,16 @@ class SocketConnection : public AppServerConnection {
     void setBroker(ServerBroker* broker) { broker_ = broker; }
     // The installation access key presented in the handshake.
     void setAccessKey(const QString& key) { accessKey_ = key; }
+    // The SHA-256 fingerprint of the server's certificate (hex, colons and blanks allowed).
+    // Connections to an address other than 127.0.0.1, ::1 or localhost are encrypted, and only a
+    // server that shows this certificate is accepted.
+    void setServerFingerprint(const QString& fingerprint);
     // Reads the installation's settings for connections of a client installed in programDir: the
-    // access key from the file "access.key" there (its first line), else TARVIK_ACCESS_KEY.
+    // access key from the file "access.key" there (its first line), else TARVIK_ACCESS_KEY; the
+    // server's fingerprint from "server.fingerprint", else TARVIK_SERVER_FINGERPRINT.
     void loadInstallationSettings(const QString& programDir);
+    // True when the connection is encrypted.
+    bool encrypted() const;
 
     void setConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
     void setCallTimeout(int ms) { callTimeoutMs_ = ms; }
@@ -77,6 +84,8 @@ class SocketConnection : public AppServerConnection {
     int port_ = kDefaultServerPort;
     ServerBroker* broker_ = nullptr;
     QString accessKey_;
+    QByteArray fingerprint_;
+    QString refusal_; // why the last address was not taken (a server that is not ours)
     int connectTimeoutMs_ = 10000;
     int callTimeoutMs_ = 120000;
     qint64 maxMessage_;

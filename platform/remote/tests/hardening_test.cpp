@@ -13,7 +13,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -430,7 +432,7 @@ TEST(Hardening, AnInterruptedInitLeavesNothingInTheWay) {
     ASSERT_TRUE(again.waitForFinished(120000));
     EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(db));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{S("new.db")});
+    EXPECT_TRUE(QDir(dir.path()).entryList({S("*.init-*")}, QDir::Files).isEmpty());
 }
 
 TEST_P(HardeningOnBackends, IdleClientsShareAFewDatabaseConnections) {
@@ -504,4 +506,61 @@ TEST_P(HardeningOnBackends, ManyWritersAtOnceAllSave) {
     for (const QString& f : failures)
         EXPECT_TRUE(f.isEmpty()) << f.toStdString();
     EXPECT_EQ(ts.scalar(S("select count(*) from klb")).toInt(), kWriters * kSaves * kRows);
+}
+
+TEST(Hardening, TheDatabasePasswordStaysOutOfSight) {
+    if (std::find(testBackends().begin(), testBackends().end(), TestBackend::Postgres) ==
+        testBackends().end())
+        GTEST_SKIP() << "no PostgreSQL";
+    TestServer ts(TestBackend::Postgres);
+    QUrl url(ts.databasePath());
+    url.setPassword(S("Pw-In-Url-7731"));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(S("db.pw")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Pw-From-File-5519\n");
+    file.close();
+    QProcess server;
+    server.setProgram(QStringLiteral(TARVIK_APPSERVER_EXE));
+    server.setArguments(
+        {S("--db"), url.toString(), S("--db-password-file"), file.fileName(), S("--port"), S("0")});
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(server.waitForReadyRead(20000));
+    QByteArray seen = server.readLine();
+    EXPECT_TRUE(seen.contains("应用服务器已启动")) << seen.toStdString();
+    // Other local users read a process's arguments.
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(server.processId()));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    seen += cmdline.readAll();
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(20000));
+    seen += server.readAll() + server.readAllStandardError();
+    EXPECT_FALSE(seen.contains("Pw-")) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QUrl(ts.databasePath()).host().toUtf8()));
+}
+
+TEST(Hardening, RunHandsTheClientArgumentsOverWithoutShowingThem) {
+    // The hand-over at the top of ./run, followed by what a long-lived script would show.
+    QFile run(QStringLiteral(TARVIK_SOURCE_DIR "/run"));
+    ASSERT_TRUE(run.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(run.readAll());
+    const qsizetype from = text.indexOf(S("set -euo pipefail"));
+    const qsizetype to = text.indexOf(S("cd \"$(dirname \"$0\")\""));
+    ASSERT_TRUE(from >= 0 && to > from);
+    QTemporaryDir dir;
+    QFile script(dir.filePath(S("handover")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/usr/bin/env bash\n" + text.mid(from, to - from) +
+                  "tr '\\0' ' ' </proc/$$/cmdline; echo\nprintf '[%s]' \"${CLIENT_ARGS[@]}\"\n")
+                     .toUtf8());
+    script.close();
+    QProcess p;
+    p.start(S("bash"), {script.fileName(), S("100001"), S("kvqt9999"), S("管理员"), S("Pw-Auto 4411"), S(""),
+                        S("CLJS")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(out.size(), 2) << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(out[0].contains(S("Pw-Auto"))) << out[0].toStdString();
+    EXPECT_EQ(out[1], S("[100001][kvqt9999][管理员][Pw-Auto 4411][][CLJS]"));
 }

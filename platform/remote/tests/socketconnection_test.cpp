@@ -1,5 +1,6 @@
 // The socket transport against a real listener: handshake and access key, a server that vanishes or
 // stops answering, every kind of bad message, and many clients writing one table at once.
+#include "appserver/tls.h"
 #include "platform/data/errors.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/tests/rawclient.h"
@@ -135,8 +136,15 @@ TEST(SocketConnection, OtherThanLoopbackNeedsAnAccessKey) {
     NetServer open(ts.server(), o);
     EXPECT_THROW(open.start(), ServerError);
     ts.server().setAccessKey(S("installation-key-1"));
+    // and its certificate, for the connections that arrive there
     NetServer keyed(ts.server(), o);
-    EXPECT_NO_THROW(keyed.start());
+    EXPECT_THROW(keyed.start(), ServerError);
+    QTemporaryDir dir;
+    const TlsFiles files{dir.filePath(S("s.key")), dir.filePath(S("s.crt"))};
+    createTlsFiles(files);
+    ASSERT_TRUE(loadTlsFiles(files, &o.certificate, &o.privateKey));
+    NetServer secured(ts.server(), o);
+    EXPECT_NO_THROW(secured.start());
 }
 
 TEST(SocketConnection, NoServerOrASilentOneGivesConnectionError) {
