@@ -55,6 +55,8 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
     bar->addWidget(pageBox_);
     pageCountLabel_ = new QLabel(this);
     pageCountLabel_->setObjectName("PageCountLabel");
+    pageCountLabel_->setMinimumWidth(
+        pageCountLabel_->fontMetrics().horizontalAdvance(QStringLiteral("/ 99999 页")));
     bar->addWidget(pageCountLabel_);
     connect(toolButton(this, bar, QStringLiteral("下页"), "NextButton"), &QToolButton::clicked, this,
             &ReportPreview::NextPage);
