@@ -38,11 +38,6 @@ create table b_clyt (
     mc varchar(40)
 );
 
-create table b_cp (
-    cp varchar(40) not null,
-    primary key (cp)
-);
-
 create table b_cz (
     cz varchar(100),
     mc varchar(40)
@@ -256,12 +251,6 @@ create table b_khlb (
     lb varchar(100),
     ms varchar(100),
     id integer
-);
-
-create table b_lffs (
-    dm char(2) not null,
-    mc varchar(20) not null,
-    primary key (dm)
 );
 
 create table b_lp (
@@ -569,7 +558,6 @@ create table wx_session (
 );
 
 create table xtgn (
-    PYJC varchar(50),
     GNPX varchar(10),
     GNDM varchar(10),
     GNMC varchar(50),

@@ -8,7 +8,6 @@ create table b_zscl (
     mc varchar(50),
     dj float,
     xsj float,
-    zdxsj float,
     dw char(10),
     clss varchar(40),
     memo varchar(50)
@@ -19,12 +18,9 @@ create table bxdl (
     fgsh varchar(10),
     bh integer,
     bdhm varchar(40),
-    sybdhm varchar(40),
     htbh varchar(10),
     jdrq char(8),
     zt varchar(1),
-    shr varchar(50),
-    shsj varchar(14),
     xsms varchar(20),
     tbr varchar(100),
     sbr varchar(100),
@@ -32,8 +28,6 @@ create table bxdl (
     tbrq char(8),
     jbrq char(8),
     jfrq char(8),
-    qyrq varchar(8),
-    jcrq varchar(8),
     kprq varchar(8),
     fph varchar(20),
     lxr varchar(10),
@@ -70,11 +64,7 @@ create table bxdl (
     hj float,
     yh float,
     ss float,
-    bxfh float,
-    bxbzj float,
-    ybsr float,
     ljpfje float,
-    memo varchar(400),
     UpdateRQ datetime
 );
 
@@ -130,7 +120,6 @@ create table kcclzs (
 
 create table pzjg (
     jxsh varchar(200),
-    fgsh varchar(200) default '',
     cx varchar(100),
     wlh varchar(50),
     fl varchar(100),
@@ -163,7 +152,6 @@ create table pzjg (
     jxcbz char(1),
     wlyyfbz char(1),
     sqcx varchar(6000),
-    cxsh varchar(10),
     pl varchar(20),
     dw varchar(20),
     pp varchar(40)
@@ -364,6 +352,5 @@ create table xszs (
     zkj float,
     xsj float,
     memo varchar(600),
-    zdxsj float,
     clss varchar(40)
 );

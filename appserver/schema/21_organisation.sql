@@ -167,19 +167,6 @@ create table fwzzp (
     pic27 blob
 );
 
-create table gsxx (
-    gsmc varchar(50) not null,
-    dz varchar(100),
-    yb char(6),
-    lxr char(10),
-    lxdh char(20),
-    cz char(13),
-    wz char(30),
-    email char(30),
-    memo varchar(300),
-    primary key (gsmc)
-);
-
 create table hjxx (
     fwzh char(10),
     sqdh char(10),
@@ -372,9 +359,7 @@ create table jxsk (
     scip varchar(40),
     fwzjc varchar(30),
     xsgsdm varchar(20),
-    fxc varchar(40),
-    swdb varchar(20),
-    syb varchar(40)
+    swdb varchar(20)
 );
 
 create table jxssqk (
@@ -990,7 +975,6 @@ create table zyxx (
     zt varchar(1),
     crzw varchar(50),
     ggrq varchar(50),
-    fxc varchar(40),
     gz varchar(20),
     gwlb varchar(100),
     gwbh varchar(20),

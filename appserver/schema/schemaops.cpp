@@ -417,6 +417,7 @@ Step statements(const char* version, QVector<Op> ops) {
 
 QVector<Step> stepsThrough1107(); // steps_1_08.cpp
 QVector<Step> stepsThrough1207(); // steps_1_11.cpp
+QVector<Step> stepsThrough1304(); // steps_1_12.cpp
 QVector<Step> laterSteps();       // steps_later.cpp
 
 const QVector<Step>& steps() {
@@ -424,6 +425,7 @@ const QVector<Step>& steps() {
     static const QVector<Step> all = [] {
         QVector<Step> s = stepsThrough1107();
         s += stepsThrough1207();
+        s += stepsThrough1304();
         s += laterSteps();
         return s;
     }();
@@ -640,21 +642,44 @@ void apply(Database& db, const Op& op) {
     }
 }
 
+namespace {
+
+bool hasRegisteredDefault(Database& db, const QString& table, const QString& column) {
+    return db.scalar(QStringLiteral("select count(*) from sys_objects where xtype = 'D' and lower(parent) = "
+                                    "lower(?) and lower(col) = lower(?)"),
+                     {table, column})
+               .toInt() > 0;
+}
+
+Op dropDefaultOp(const QString& table, const QString& column) {
+    Op op;
+    op.kind = OpKind::DropDefault;
+    op.table = table;
+    op.columns = {Column{column, QString(), false, QString()}};
+    return op;
+}
+
+} // namespace
+
 void runStep(Database& db, const Step& step, const QStringList& selection, bool all) {
     if (all) {
-        for (const Piece& p : step.pieces)
+        // A statement step whose text guards itself: its guarded pieces are answered here.
+        for (const Piece& p : step.pieces) {
+            if (p.guard.check == CheckKind::DropDefaults) {
+                if (hasRegisteredDefault(db, p.guard.name, p.guard.column))
+                    apply(db, dropDefaultOp(p.guard.name, p.guard.column));
+                continue;
+            }
+            if (!guardHolds(db, p.guard)) continue;
             for (const Op& op : p.ops)
                 apply(db, op);
+        }
     } else {
         for (const QString& token : selection) {
             if (token.startsWith(QLatin1String("dropdefault:"), Qt::CaseInsensitive)) {
                 const QStringList tc = token.mid(12).split(QLatin1Char('.'));
                 if (tc.size() != 2) throw ServerError(QStringLiteral("无效的升级指令：%1").arg(token));
-                Op op;
-                op.kind = OpKind::DropDefault;
-                op.table = tc[0];
-                op.columns = {Column{tc[1], QString(), false, QString()}};
-                apply(db, op);
+                apply(db, dropDefaultOp(tc[0], tc[1]));
                 continue;
             }
             bool ok = false;
@@ -710,12 +735,7 @@ void runStepsThrough(Database& db, const QString& through) {
             for (int i = 0; i < s.pieces.size(); ++i) {
                 const Guard& g = s.pieces[i].guard;
                 if (g.check == CheckKind::DropDefaults) {
-                    if (db.scalar(
-                              QStringLiteral(
-                                  "select count(*) from sys_objects where xtype = 'D' and lower(parent) = "
-                                  "lower(?) and lower(col) = lower(?)"),
-                              {g.name, g.column})
-                            .toInt() > 0)
+                    if (hasRegisteredDefault(db, g.name, g.column))
                         selection << QStringLiteral("dropdefault:") + g.name + QLatin1Char('.') + g.column;
                 } else if (guardHolds(db, g)) {
                     selection << QString::number(i + 1);

@@ -77,7 +77,8 @@ struct Piece {
     QVector<Op> ops;
 };
 
-// One step of the upgrade list. Statement steps run all their pieces; batch steps let the client
+// One step of the upgrade list. Statement steps run all their pieces, a guarded piece only when the
+// server finds its guard true (a text that tests the catalogue itself); batch steps let the client
 // decide which guarded pieces to run. `stores` is the version the step records (normally its own).
 struct Step {
     QString version;

@@ -13,6 +13,17 @@ inline QVariant textOrNull(const char* s) {
     return s ? QVariant(u(s)) : QVariant();
 }
 
+// One insert of many rows: `head` names the table and columns ("insert into t (a, b)"), `values` holds
+// the rows one after another, `width` values each.
+inline Op insertRows(const char* head, int width, const QVariantList& values) {
+    QStringList marks(width, QStringLiteral("?"));
+    const QString row = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList rows;
+    for (qsizetype i = 0; i < values.size() / width; ++i)
+        rows << row;
+    return data(u(head) + QStringLiteral(" values ") + rows.join(QStringLiteral(", ")), values);
+}
+
 // A row of the dealer function catalogue.
 inline Op menu(const char* gndm, const char* gnmc, const char* qxdm, const char* sfcd = nullptr,
                const char* gnpy = nullptr, const char* memo = nullptr) {

@@ -19,6 +19,10 @@ QVector<Op> currentSchemaLayer() {
         // Insurance agency clerks as wide as the other pieces have them.
         alterColumn("bxdl", col("xsy", "varchar(50)")),
         alterColumn("bxdl", col("bxyhr", "varchar(50)")),
+        alterColumn("bxdl", col("shr", "varchar(50)")),
+        alterColumn("bxdl", col("sybdhm", "varchar(40)")),
+        // The brand as wide as the other pieces have it.
+        alterColumn("jxsk", col("cp", "varchar(40)")),
         // Menu entries that later steps replace or rename.
         data(QStringLiteral(
             "delete from xtgn_jxs where gndm in ('B04050104 ', 'B040504', 'B010607', 'B04050105', "

@@ -1,0 +1,300 @@
+// Schema steps 1.12.0801.01 to 1.13.0405.01 (see steps_1_08.cpp for how procedures and the triggers
+// of later steps stand).
+#include "appserver/schema/stepdata.h"
+
+namespace tarvik::schema {
+
+namespace {
+
+QVector<Op> floats(const char* table, std::initializer_list<const char*> names) {
+    QVector<Column> c;
+    for (const char* n : names)
+        c << col(n, "float");
+    return addColumns(table, c);
+}
+
+// The receiving-line columns that the vehicle-settlement steps add to stock and vehicle master alike.
+QVector<Op> settlementColumns(const char* table) {
+    return addColumns(table,
+                      {col("sffph", "varchar(40)"), col("sffprq", "varchar(8)"), col("sfcpzq", "varchar(20)"),
+                       col("sfzt", "varchar(20)"), col("sfszrq", "varchar(8)"), col("sfjsrq", "varchar(8)")});
+}
+
+// A column added only when the database lacks it.
+Piece addMissing(const char* table, Column c) {
+    return Piece{Guard{CheckKind::Column, u(table), c.name, false}, {addColumn(table, c)}};
+}
+
+struct HeadOfficeFunction {
+    const char* gnpx;
+    const char* gndm;
+    const char* pyjc;
+    const char* gnmc;
+    const char* sfcd;
+};
+
+// The head-office function catalogue; codes of groups are written padded to the column width.
+const HeadOfficeFunction kHeadOfficeFunctions[] = {
+    {"01        ", "B01       ", "B03       ", "客户分析", "1"},
+    {"0101      ", "B0101     ", "KHXX", "客户信息", "1"},
+    {"0102      ", "B0102     ", "KHCL", "客户车辆", "1"},
+    {"0103      ", "B0103     ", "XSHF", "销售回访", "1"},
+    {"0104      ", "B0104     ", "KHHF", "维修回访", "1"},
+    {"0105      ", "B0105     ", "ZBHF", "总部回访", "1"},
+    {"0107      ", "B0107     ", "KHGH", "客户关怀", "1"},
+    {"0108      ", "B0108     ", "KHYJ", "客户意见", "1"},
+    {"0109      ", "B0109     ", "TSKH", "特殊客户", "1"},
+    {"0110      ", "B0110     ", "HYGL", "会员管理", "1"},
+    {"0111      ", "B0111     ", "CLCX", "车辆查询", "1"},
+    {"02        ", "B02       ", "B02       ", "销售分析", "1"},
+    {"0200      ", "B0201     ", "B0601", "客流统计", "1"},
+    {"0201      ", "B0202     ", "B2305", "客流汇总", "1"},
+    {"0203      ", "B0203     ", "B0201", "潜客统计", "1"},
+    {"0204      ", "B0204     ", "B2306", "潜客月报", "1"},
+    {"0205      ", "B0205     ", "B0202", "合同统计", "1"},
+    {"0206      ", "B0206     ", "B0204", "客户档案", "1"},
+    {"0207      ", "B0207     ", "B0603", "综合分析", "1"},
+    {"0208      ", "B0208     ", "B0602", "战败分析", "1"},
+    {"0209      ", "B0209     ", "B2304", "光荣榜", "1"},
+    {"0210      ", "B0210     ", "B2307", "KPI达成状态", "1"},
+    {"0211      ", "B0211     ", "G0303", "库存分析", "1"},
+    {"07        ", "B07       ", "B07       ", "售后分析", "1"},
+    {"0701      ", "B0706     ", "JYTJ", "经营统计", "1"},
+    {"0702      ", "B0701     ", "WXCX", "维修统计", "1"},
+    {"0704      ", "B0704     ", "KXCL", "款项统计", "1"},
+    {"0705      ", "B0705     ", "QZCL", "欠账统计", "1"},
+    {"0708      ", "B0708     ", "PJYB", "配件月报", "1"},
+    {"0712      ", "B0702     ", "CGGL", "入库统计", "1"},
+    {"0713      ", "B0703     ", "CKCX", "出库统计", "1"},
+    {"0714      ", "B0709     ", "KCFX", "库存结构", "1"},
+    {"0715      ", "B0710     ", "LSKH", "流失客户", "1"},
+    {"31        ", "S31       ", "S31       ", "公司信息", "1"},
+    {"3101      ", "S0101     ", "JBXX", "基本信息", "1"},
+    {"3102      ", "S0102     ", "SYXX", "事业部", "0"},
+    {"3103      ", "S0103     ", "CPXX", "品牌信息", "0"},
+    {"3111      ", "S0103     ", "BMXX", "部门信息", "0"},
+    {"3112      ", "S0103     ", "ZWXX", "职务信息", "0"},
+    {"3113      ", "S0103     ", "ZBZY", "职员信息", "1"},
+    {"3114      ", "S3104     ", "4SXX", "4S店信息", "1"},
+    {"32        ", "S01       ", "S01       ", "基础设置", "1"},
+    {"3201      ", "S3201     ", "JBDM", "基础代码", "1"},
+    {"3202      ", "S3202     ", "XTCS", "系统参数", "1"},
+    {"3204      ", "S3204     ", "ZCZY", "操作员", "1"},
+    {"3210      ", "S3210     ", "SRSZ", "输入法设置", "1"},
+    {"33        ", "S33       ", "S33       ", "其它", "1"},
+    {"3301      ", "S3401     ", "DXJL", "短信记录", "1"},
+    {"3302      ", "S3402     ", "DLRZ", "登录日志", "1"},
+    {"3303      ", "S3403     ", "XTGJ", "系统改进建议", "1"},
+};
+
+struct RoleFunction {
+    const char* code;
+    const char* name;
+    int pos;
+};
+
+const RoleFunction kRoleFunctions[] = {
+    {"01", "客户分析", 1},     {"01.01", "客户信息", 2},
+    {"01.02", "客户车辆", 3},  {"01.03", "销售回访", 4},
+    {"01.04", "维修回访", 5},  {"01.05", "总部回访", 6},
+    {"01.06", "客户关怀", 7},  {"01.07", "客户意见", 8},
+    {"01.08", "特殊客户", 9},  {"01.09", "会员管理", 10},
+    {"01.10", "车辆查询", 11}, {"02", "销售分析", 12},
+    {"02.01", "客流统计", 13}, {"02.02", "客流汇总", 14},
+    {"02.03", "潜客统计", 15}, {"02.04", "潜客月报", 16},
+    {"02.05", "合同统计", 17}, {"02.06", "客户档案", 18},
+    {"02.07", "综合分析", 19}, {"02.08", "战败分析", 20},
+    {"02.09", "光荣榜", 21},   {"02.10", "KPI达成状态", 22},
+    {"02.11", "库存分析", 23}, {"03", "售后分析", 24},
+    {"03.02", "经营统计", 25}, {"03.03", "维修统计", 26},
+    {"03.04", "款项统计", 27}, {"03.05", "欠账统计", 28},
+    {"03.06", "配件月报", 29}, {"03.07", "入库统计", 30},
+    {"03.08", "出库统计", 31}, {"03.09", "库存结构", 32},
+    {"03.10", "流失客户", 33}, {"21", "公司信息", 34},
+    {"21.01", "基本信息", 35}, {"21.03", "事业部", 36},
+    {"21.04", "品牌信息", 37}, {"21.05", "部门信息", 38},
+    {"21.06", "职务信息", 39}, {"21.07", "职员信息", 40},
+    {"21.08", "4S店信息", 41}, {"22", "基础设置", 42},
+    {"22.01", "基础代码", 43}, {"22.02", "系统参数", 44},
+    {"22.03", "操作员", 45},   {"22.05", "输入法设置", 47},
+    {"23", "其它", 48},        {"23.01", "登录日志", 49},
+    {"23.02", "短信记录", 51}, {"23.03", "系统改进建议", 50},
+    {"23.04", "在线消息", 52}, {"23.05", "BBS", 53},
+};
+
+Op headOfficeFunctions() {
+    QVariantList values;
+    for (const HeadOfficeFunction& f : kHeadOfficeFunctions)
+        values << u(f.gnpx) << u(f.gndm) << u(f.pyjc) << u(f.gnmc) << u(f.sfcd);
+    return insertRows("insert into xtgn (gnpx, gndm, pyjc, gnmc, sfcd)", 5, values);
+}
+
+Op roleFunctions() {
+    QVariantList values;
+    for (const RoleFunction& f : kRoleFunctions)
+        values << u(f.code) << u(f.name) << f.pos;
+    return insertRows("insert into js_gn (code, name, pos)", 3, values);
+}
+
+const char* const kVisitWays[] = {"来店",           "来电",     "客户介绍", "活动",   "外拓",
+                                  "网络",           "其他",     "二级网点", "来信函", "电子邮件",
+                                  "经销商上门推销", "总部热线", "展览"};
+
+Op visitWays() {
+    QVariantList values;
+    int n = 0;
+    for (const char* mc : kVisitWays)
+        values << QStringLiteral("%1").arg(++n, 2, 10, QLatin1Char('0')) << u(mc);
+    return insertRows("insert into b_lffs (dm, mc)", 2, values);
+}
+
+} // namespace
+
+QVector<Step> stepsThrough1304() {
+    QVector<Step> s;
+    s << statements(
+        "1.12.0801.01",
+        QVector<Op>{
+            data(QStringLiteral("insert into jxs_cssz (jxsh, fgsh, bh, mc, memo) select p.jxsh, p.fgsh, "
+                                "'QKSHGX', '1', ? from (select distinct jxsh, fgsh from jxs_cssz) p"),
+                 {u("潜在客户审核共享客户(0:不共享;1:共享)")})} +
+            floats("xsht", {"dszsf", "sksxf"}));
+    s << statements("1.12.0806.01", addColumns("xsht", {col("jbrq", "char(8)"), col("kqbzj", "float"),
+                                                        col("sjkqbzj", "float")}));
+    s << statements("1.12.0807.01", {addColumn("xsht", col("pzlx", "varchar(100)"))});
+    s << statements("1.12.0809.01", floats("xsht", {"dkdcf", "dkgps", "dklgj", "dkzlf", "dkdyf", "sjdkdcf",
+                                                    "sjdkgps", "sjdklgj", "sjdkzlf", "sjdkdyf"}));
+    s << statements("1.12.0823.01", {addColumn("htsk", col("xzbz", "varchar(5)"))});
+    s << statements("1.12.0825.01", floats("xsht", {"ycf", "sjycf"}) +
+                                        QVector<Op>{menu("R0292", "收支一条龙明细", "R0292", "1", "YTLMX"),
+                                                    menu("R0293", "车单报表", "R0293", "1", "CDBB")});
+    // The archive trigger's later form stands in the base.
+    s << statements("1.12.0917.01", {addColumn("pzjg", col("cxsh", "varchar(10)"))});
+    s << statements("1.12.1009.01", settlementColumns("jxs_clkc") + settlementColumns("clmxzk"));
+    s << statements("1.12.1010.01", floats("jxs_clkc", {"xzf"}) + floats("clmxzk", {"xzf"}));
+    // The stock view's later form stands in the layer.
+    s << statements(
+        "1.12.1022.01",
+        addColumns("xsht", {col("xzj", "varchar(100)"), col("xzf", "float"), col("xzfbh", "varchar(20)"),
+                            col("ns", "varchar(100)"), col("yfdj", "float"), col("bxbzj", "float")}) +
+            floats("xsht", {"spjjf", "spgbf", "spjyf", "sptyf", "spzcf", "spfyf", "splqf", "sjspjjf",
+                            "sjspgbf", "sjspjyf", "sjsptyf", "sjspzcf", "sjspfyf", "sjsplqf"}));
+    s << statements("1.12.1025.01",
+                    {addColumn("jxs_clkc", col("xzjms", "varchar(200)")),
+                     addColumn("xsht", col("rq", "varchar(8)")), addColumn("xsht", col("spysf", "float"))});
+    s << statements("1.12.1026.01", {alterColumn("khda", col("szqy", "varchar(20)"))});
+    s << statements(
+        "1.12.1102.01",
+        addColumns("bxdl", {col("qyrq", "varchar(8)"), col("jcrq", "varchar(8)"), col("bxfh", "float")}) +
+            addColumns("khda",
+                       {col("jsrgcrq", "varchar(8)"), col("jsfy", "float"), col("htbh", "varchar(10)")}) +
+            QVector<Op>{procedure("wx_htjc", "1.12.1102.01")});
+    s << statements("1.12.1106.01", floats("xsht", {"fgmf", "sjfgmf"}));
+    s << statements("1.12.1107.01", {addColumn("khda", col("jscs", "int"))});
+    s << statements("1.12.1108.01",
+                    {addColumn("xsht", col("sjqtx", "float")), addColumn("htsk", col("zt", "char(1)")),
+                     addColumn("htsk", col("jzr", "varchar(20)")),
+                     addColumn("htsk", col("jzsj", "varchar(14)")), procedure("wx_htbx", "1.12.1108.01")});
+    // The reviewer is as wide as the other pieces have it (the layer widens it).
+    s << statements("1.12.1109.01",
+                    addColumns("bxdl", {col("shr", "varchar(20)"), col("shsj", "varchar(14)")}));
+    s << statements("1.12.1111.01",
+                    floats("xszs", {"zdxsj"}) + floats("xsht", {"zsfhjcj"}) + floats("b_zscl", {"zdxsj"}));
+    s << statements("1.12.1112.01", floats("xsht", {"sppzf", "sjsppzf", "spfyz", "spfbx"}) +
+                                        QVector<Op>{addColumn("khda", col("wqzh", "varchar(200)"))});
+    // The receiving-line triggers' later forms stand in the base.
+    s << statements(
+        "1.12.1204.01",
+        floats("jxs_clkc", {"zdxsj", "xsjlj", "wddbj"}) +
+            QVector<Op>{data(QStringLiteral(
+                "update jxs_clkc set xsj = (select max(p.xsj) from pzjg p where p.wlh = jxs_clkc.wlh), "
+                "zdxsj = (select max(p.zdxsj) from pzjg p where p.wlh = jxs_clkc.wlh), "
+                "xsjlj = (select max(p.xsjlj) from pzjg p where p.wlh = jxs_clkc.wlh), "
+                "wddbj = (select max(p.wddbj) from pzjg p where p.wlh = jxs_clkc.wlh) "
+                "where exists (select 1 from pzjg p where p.wlh = jxs_clkc.wlh)"))});
+    s << statements("1.12.1211.01", {procedure("deljxskc_jxsd_sp", "1.12.1211.01")});
+    s << statements("1.12.1212.01", {menu("S0100", "基本信息", "S0100", "1", "JCXXWH"),
+                                     addColumn("pzjg", col("fgsh", "varchar(200)", false, "''")),
+                                     addColumn("clmxzk", col("fgsh", "varchar(10)", false, "''"))});
+    s << statements("1.12.1218.01", {});
+    s << statements("1.12.1231.01", {});
+    s << statements("1.13.0108.01",
+                    {dropRoutine("UP_GetRecordByPage"), procedure("UP_GetRecordByPage", "1.13.0108.01"),
+                     procedure("wx_htbx", "1.13.0108.01")});
+    s << statements("1.13.0112.01", floats("xsht", {"sjck"}));
+    s << statements("1.13.0113.01", floats("xsht", {"sjbxbzj"}) + floats("bxdl", {"bxbzj"}) +
+                                        QVector<Op>{procedure("wx_htbx", "1.13.0113.01")});
+    s << statements("1.13.0117.01",
+                    {data(QStringLiteral("update xsht set sjck = ygck where sjck is null or sjck = 0"))});
+    s << statements("1.13.0124.01", {});
+    s << statements("1.13.0125.01", {menu("B030109", "结审", "B040109")});
+    s << statements("1.13.0131.01", {addColumn("bxdl", col("memo", "varchar(400)"))});
+    // The policy number is as wide as the other pieces have it (the layer widens it).
+    s << statements("1.13.0201.01", {addColumn("bxdl", col("sybdhm", "varchar(20)"))});
+    {
+        Step st;
+        st.version = st.stores = QStringLiteral("1.13.0308.01");
+        st.pieces << addMissing("xsht", col("sjybsr", "float")) << addMissing("bxdl", col("ybsr", "float"))
+                  << addMissing("klb", col("cx", "varchar(100)"))
+                  << addMissing("klb", col("xxly", "varchar(10)"))
+                  << addMissing("klb", col("lffs", "varchar(10)"));
+        s << st;
+    }
+    {
+        Step st;
+        st.version = st.stores = QStringLiteral("1.13.0315.01");
+        st.pieces << dropDefaultsPiece("htsk", "pzh")
+                  << Piece{Guard{}, {alterColumn("htsk", col("pzh", "varchar(40)"))}}
+                  << Piece{Guard{}, {procedure("wx_htbx", "1.13.0315.01")}};
+        s << st;
+    }
+    // The dealer's brand: the base has it already (the login reads it), as wide as the other pieces
+    // have it; an older database gets it here, and the layer widens it.
+    {
+        Step st;
+        st.version = st.stores = QStringLiteral("1.13.0316.01");
+        st.pieces << addMissing("jxsk", col("cp", "varchar(20)"));
+        s << st;
+    }
+    s << statements(
+        "1.13.0401.01",
+        {addColumn("xtgn", col("PYJC", "varchar(50)")),
+         createTable("b_cp", {col("cp", "varchar(40)", true)}, {"cp"}),
+         createTable("gsxx",
+                     {col("gsmc", "varchar(50)", true), col("dz", "varchar(100)"), col("yb", "char(6)"),
+                      col("lxr", "char(10)"), col("lxdh", "char(20)"), col("cz", "char(13)"),
+                      col("wz", "char(30)"), col("email", "char(30)"), col("memo", "varchar(300)")},
+                     {"gsmc"}),
+         data(QStringLiteral("delete from xtgn")),
+         headOfficeFunctions(),
+         data(QStringLiteral("delete from js_gn")),
+         roleFunctions(),
+         addColumn("zyxx", col("fxc", "varchar(40)")),
+         addColumn("jxsk", col("fxc", "varchar(40)")),
+         procedure("sp_KLJGTJ_ZB", "1.13.0401.01"),
+         procedure("sp_KLJGTJ_FXC", "1.13.0401.01"),
+         procedure("SP_jxszbfx_jxs", "1.13.0401.01"),
+         procedure("SP_jxszbfx_fxc", "1.13.0401.01"),
+         procedure("sp_klhz_xl", "1.13.0401.01"),
+         procedure("sp_klhz_lcs", "1.13.0401.01"),
+         procedure("sp_klhz_cjl", "1.13.0401.01"),
+         function("f_klhz_xl", "1.13.0401.01"),
+         function("f_klhz_xl_hj", "1.13.0401.01"),
+         function("f_klhz_lcs", "1.13.0401.01"),
+         function("f_klhz_lcs_hj", "1.13.0401.01"),
+         function("f_klhz_cjl", "1.13.0401.01"),
+         function("f_klhz_cjl_hj", "1.13.0401.01")});
+    // The merged text-message view stands in the layer, which reads the after-sales store.
+    s << statements("1.13.0402.01", {});
+    s << statements(
+        "1.13.0405.01",
+        // The dealer's division stays: the head-office stock views and procedures select on it.
+        {addColumn("jxsk", col("syb", "varchar(40)")),
+         data(QStringLiteral("update klb set lb = ? where lb = ?"), {u("首次到店"), u("客户")}),
+         data(QStringLiteral("update klb set lb = ? where lb = ?"), {u("再次到店"), u("重复")}),
+         createTable("b_lffs", {col("dm", "char(2)", true), col("mc", "varchar(20)", true)}, {"dm"}),
+         visitWays(), procedure("SP_jxslltj", "1.13.0405.01")});
+    return s;
+}
+
+} // namespace tarvik::schema
