@@ -97,6 +97,11 @@ void Tmainf::buildTimers() {
         TrayIcon1->setIcon(ImageList1[TrayImageIndex]);
     });
 
+    // Whenever the application becomes active, a lost main connection is opened again.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) ApplicationEvents1Activate();
+    });
+
     ImageList1 = trayImages();
     TrayIcon1 = new QSystemTrayIcon(ImageList1[0], this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
