@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/sharedroutines.h"
+#include "platform/data/clientdataset.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -63,6 +64,16 @@ QString Tsjxz_f::ChosenDate() const {
 
 void Tsjxz_f::PickDate(QString& date) {
     date = ExecModal(*this) == QDialog::Accepted ? ChosenDate() : QString();
+}
+
+bool PickDateInto(ClientDataSet& dataSet, const QString& fieldName, QWidget* parent) {
+    Tsjxz_f picker(parent);
+    QString day;
+    picker.PickDate(day);
+    if (day.isEmpty()) return false;
+    if (dataSet.State() == dsBrowse) dataSet.Edit();
+    dataSet.FieldByName(fieldName).SetAsString(day);
+    return true;
 }
 
 } // namespace tarvik

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace tarvik {
 
+class ClientDataSet;
+
 class Tsjxz_f : public QDialog {
     Q_OBJECT
   public:
@@ -34,5 +36,10 @@ class Tsjxz_f : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// The "..." button beside a date field: picks a day and, on OK, puts the dataset into edit mode and
+// stores the eight digits in the field; a cancelled pick leaves the field as it was. Answers
+// whether a day was stored.
+bool PickDateInto(ClientDataSet& dataSet, const QString& fieldName, QWidget* parent = nullptr);
 
 } // namespace tarvik

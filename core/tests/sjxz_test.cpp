@@ -54,3 +54,23 @@ TEST_F(DatePickerTest, CancelAnswersAnEmptyText) {
     picker.PickDate(day);
     EXPECT_TRUE(day.isEmpty());
 }
+
+TEST_F(DatePickerTest, PickIntoAFieldEditsTheRowOnlyWhenADayIsChosen) {
+    ClientDataSet ds(QStringLiteral("cds_klb"));
+    ds.AddFieldDef(QStringLiteral("djrq"), FieldType::String, 8);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("djrq")).SetAsString(QStringLiteral("20240101"));
+    ds.Post();
+    ds.MergeChangeLog();
+    dialogs_.expectModal(QStringLiteral("Tsjxz_f"),
+                         [](QDialog& d) { static_cast<Tsjxz_f&>(d).btnCancel->click(); });
+    EXPECT_FALSE(PickDateInto(ds, QStringLiteral("djrq")));
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("djrq")).AsString(), QStringLiteral("20240101"));
+    dialogs_.expectModal(QStringLiteral("Tsjxz_f"),
+                         [](QDialog& d) { static_cast<Tsjxz_f&>(d).btnOk->click(); });
+    EXPECT_TRUE(PickDateInto(ds, QStringLiteral("djrq")));
+    EXPECT_EQ(ds.State(), dsEdit);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("djrq")).AsString(), QStringLiteral("20240517"));
+}
