@@ -37,6 +37,12 @@ QString CellFormat::key() const {
         .join(QChar(0x1F));
 }
 
+bool CellFormat::operator==(const CellFormat& o) const {
+    return numberFormat == o.numberFormat && fontName == o.fontName && fontSize == o.fontSize &&
+           fontColor == o.fontColor && background == o.background && bold == o.bold &&
+           underline == o.underline && border == o.border && alignment == o.alignment;
+}
+
 double DateToSerial(const QDate& date) {
     return double(kSerialBase.daysTo(date));
 }
@@ -120,6 +126,15 @@ lxw_worksheet* XlsxWriter::sheet() {
 
 lxw_format* XlsxWriter::format(const CellFormat& f, const char* defaultNumber) {
     if (f.isDefault() && !defaultNumber) return nullptr;
+    for (const Recent& r : recent_)
+        if (r.defaultNumber == defaultNumber && r.format == f) return r.lxw;
+    lxw_format* fmt = makeFormat(f, defaultNumber);
+    if (recent_.size() >= 16) recent_.removeFirst();
+    recent_.append({f, defaultNumber, fmt});
+    return fmt;
+}
+
+lxw_format* XlsxWriter::makeFormat(const CellFormat& f, const char* defaultNumber) {
     CellFormat want = f;
     if (want.numberFormat.isEmpty() && defaultNumber) want.numberFormat = QString::fromLatin1(defaultNumber);
     const QString key = want.key();

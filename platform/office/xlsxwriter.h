@@ -24,6 +24,7 @@ struct CellFormat {
     Qt::Alignment alignment = {};
     bool isDefault() const;
     QString key() const;
+    bool operator==(const CellFormat& o) const;
 };
 
 // Writes an .xlsx workbook cell by cell. In streaming mode rows must come in ascending order (a row
@@ -60,12 +61,20 @@ class XlsxWriter {
 
   private:
     lxw_format* format(const CellFormat& format, const char* defaultNumber = nullptr);
+    lxw_format* makeFormat(const CellFormat& format, const char* defaultNumber);
     lxw_worksheet* sheet();
 
     lxw_workbook* wb_ = nullptr;
     QVector<lxw_worksheet*> sheets_;
     int current_ = -1;
     QHash<QString, lxw_format*> formats_;
+    // The formats used last, found without building their keys (cells come column by column).
+    struct Recent {
+        CellFormat format;
+        const char* defaultNumber;
+        lxw_format* lxw;
+    };
+    QVector<Recent> recent_;
     QString error_;
     QString path_;
 };
