@@ -5,9 +5,14 @@
 #include "core/reconcile.h"
 #include "core/sharedroutines.h"
 #include "core/startup.h"
+#include "core/statements.h"
+#include "core/statuscodes.h"
 #include "platform/data/errors.h"
 #include "platform/data/sorting.h"
 #include "platform/remote/socketconnection.h"
+#include "platform/ui/documentform.h"
+#include "platform/ui/errorboundary.h"
+#include "platform/ui/formaction.h"
 #include "platform/win/system.h"
 
 #include <QHash>
@@ -136,12 +141,20 @@ Tdm::Tdm(const QStringList& arguments, ConnectionFactory factory, QObject* paren
     createDataSets();
     setUpFields();
     setUpReconcile();
+    // Every action of every form ends its errors in the application-wide rule, and checks its
+    // right codes against the operator's rights.
+    previousErrorHandler_ = SetErrorHandler([this](const QString& message) { HandleApplicationError(message); });
+    previousRightChecker_ = SetRightChecker([](const QString& code) { return CheckCzyQx(code); });
+    previousDealerCheck_ = DocumentForm::SetDealerCheck([](QWidget* form) { return CheckRequiredFields(form); });
     if (!LoadStartupConfiguration(*this)) startupAborted_ = true;
     ProgramVersion = QStringLiteral("1.14.0810.01");
     DatabaseVersion = QStringLiteral("1.14.0809.01");
 }
 
 Tdm::~Tdm() {
+    SetErrorHandler(std::move(previousErrorHandler_));
+    SetRightChecker(std::move(previousRightChecker_));
+    DocumentForm::SetDealerCheck(std::move(previousDealerCheck_));
     // Datasets first: they may still talk to their connections while they close.
     for (ClientDataSet* ds : dataSets_)
         delete ds;
@@ -151,10 +164,16 @@ Tdm::~Tdm() {
 
 std::unique_ptr<AppServerConnection> Tdm::CreateConnection(const QString& component,
                                                            const QString& serverObject) {
-    if (factory_) return factory_(component, serverObject);
-    auto c = std::make_unique<SocketConnection>(serverObject);
-    c->loadInstallationSettings(GetExeDir()); // the installation's access key
-    return c;
+    return connectionFactory()(component, serverObject);
+}
+
+ConnectionFactory Tdm::connectionFactory() const {
+    if (factory_) return factory_;
+    return [](const QString&, const QString& serverObject) -> std::unique_ptr<AppServerConnection> {
+        auto c = std::make_unique<SocketConnection>(serverObject);
+        c->loadInstallationSettings(GetExeDir()); // the installation's access key
+        return c;
+    };
 }
 
 void Tdm::createConnections() {
@@ -196,6 +215,9 @@ void Tdm::createDataSets() {
     cds_phone->AddFieldDef(QStringLiteral("phone"), FieldType::FixedChar, 50);
     cds_phone->AddFieldDef(QStringLiteral("yhmc"), FieldType::String, 100);
     cds_phone->CreateDataSet();
+    // Status and flag columns show their words in every grid, export and report.
+    for (ClientDataSet* ds : dataSets_)
+        AttachStatusDecoders(*ds, ds->objectName());
 }
 
 ClientDataSet* Tdm::DataSetByName(const QString& name) const {
@@ -315,12 +337,22 @@ void Tdm::Titleindex(ClientDataSet* dataSet, const QString& fieldName) {
 
 void Tdm::LoadSsdzcfValue() {
     cds_tmp->Close();
-    cds_tmp->SetCommandText(QStringLiteral("select ssdzcf from view_ssdzc where jxsh = :jxsh"));
+    cds_tmp->SetCommandText(CoreSql("dealer_ssdzcf"));
     cds_tmp->ParamByName(QStringLiteral("jxsh")).value = DealerCode;
     cds_tmp->Open();
     SsdzcfValue = cds_tmp->IsEmpty() ? 0.0 : cds_tmp->FieldByName(QStringLiteral("ssdzcf")).AsFloat();
     // The series list closes the scratch query before it opens.
     cds_tmp->Close();
+}
+
+void Tdm::HandleApplicationError(const QString& message) {
+    ApplicationEventsException(message);
+    // A broken connection has been dropped above and opens again on the next data access: the
+    // operator is not bothered with it. Everything else is shown.
+    const QString upper = message.toUpper();
+    for (const char* word : {"SOCKET", "非套接字", "OPERATION", "RUNTIME", "RPC", "连接"})
+        if (upper.contains(QString::fromUtf8(word))) return;
+    ShowPlainMessage(message);
 }
 
 void Tdm::ApplicationEventsException(const QString& message) {

@@ -7,6 +7,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/remote/appserverconnection.h"
 #include "platform/remote/serverbroker.h"
+#include "platform/ui/errorboundary.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -109,6 +110,11 @@ class Tdm : public QObject {
     // The application-wide error rule: any error with a message drops the main connection, which
     // opens again on the next data access.
     void ApplicationEventsException(const QString& message);
+    // The application-wide error rule that every form action's error ends in (installed while the
+    // module lives): the module's own rule above, then a connection error ("SOCKET", "非套接字",
+    // "OPERATION", "RUNTIME", "RPC", "连接") is left to the reconnect of the next access and
+    // anything else is shown in the plain box.
+    void HandleApplicationError(const QString& message);
 
     // Server methods of the main connection.
     void GetServerDate(QString* date, QString* time); // get_serverdate: "yyyymmdd", "hhmmss"
@@ -118,6 +124,9 @@ class Tdm : public QObject {
     // thread builds its own).
     std::unique_ptr<AppServerConnection> CreateConnection(const QString& component,
                                                           const QString& serverObject);
+    // The factory itself, a copy that outlives the module (worker threads build their own
+    // connections with it).
+    ConnectionFactory connectionFactory() const;
 
   private:
     void readCommandLine(const QStringList& arguments);
@@ -128,6 +137,9 @@ class Tdm : public QObject {
 
     ConnectionFactory factory_;
     QVector<ClientDataSet*> dataSets_;
+    ErrorHandler previousErrorHandler_;
+    std::function<bool(const QString&)> previousRightChecker_;
+    std::function<bool(QWidget*)> previousDealerCheck_;
     bool startupAborted_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "core/datam2.h"
 
+#include "core/statuscodes.h"
+
 #include <QSet>
 
 namespace tarvik {
@@ -69,6 +71,9 @@ Tdm2::Tdm2(Tdm& main, QObject* parent) : QObject(parent), main_(main) {
             if (ok1 && ok2 && ok3) dcml->SetAsFloat(a - b - c);
         };
     }
+
+    for (ClientDataSet* ds : dataSets_)
+        AttachStatusDecoders(*ds, ds->objectName());
 
     for (ClientDataSet* ds : dataSets_) {
         const RejectReport report = rejectReport(ds->objectName());

@@ -7,6 +7,7 @@
 #include "core/lxwm.h"
 #include "core/passwordcipher.h"
 #include "core/pub.h"
+#include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/splash.h"
 #include "core/update.h"
@@ -47,25 +48,11 @@ ClientDataSet* tmp() {
 
 // Opens the scratch dataset with a select; answers whether it holds a row.
 bool openQuery(const QString& sql, const Params& params = {}) {
-    ClientDataSet* ds = tmp();
-    ds->Close();
-    ds->SetCommandText(sql);
-    for (const Param& p : params)
-        ds->ParamByName(p.name).value = p.value;
-    ds->Open();
-    return !ds->IsEmpty();
+    return OpenWith(*tmp(), sql, params);
 }
 
 QString field(const char* name) {
     return tmp()->FieldByName(QLatin1String(name)).AsString();
-}
-
-// A system parameter (cssz), trimmed; empty when missing or when the query fails.
-QString systemParameter(const QString& code) {
-    QString value;
-    QueryString(QStringLiteral("select mc from cssz where bh = :bh"), QStringLiteral("mc"), value,
-                {{QStringLiteral("bh"), code}});
-    return value;
 }
 
 QString deployKindOf(const QString& lx) {
@@ -289,14 +276,14 @@ void Tloginf::CloseForm() {
 // --- form show (interactive start)
 
 void Tloginf::readDeploymentSettings() {
-    DeployKind = deployKindOf(systemParameter(QStringLiteral("LX")));
-    if (DeployKind == QLatin1String("3")) dm->LatestVersion = systemParameter(QStringLiteral("03"));
-    dm->UpdateServerHost = systemParameter(QStringLiteral("GX"));
+    DeployKind = deployKindOf(SystemParameter(QStringLiteral("LX")));
+    if (DeployKind == QLatin1String("3")) dm->LatestVersion = SystemParameter(QStringLiteral("03"));
+    dm->UpdateServerHost = SystemParameter(QStringLiteral("GX"));
 }
 
 void Tloginf::FormShow() {
     readDeploymentSettings();
-    dm->WebPort = systemParameter(QStringLiteral("DK"));
+    dm->WebPort = SystemParameter(QStringLiteral("DK"));
     if (dm->StartMode == QLatin1String("0")) {
         try {
             const IniFile ini(ConfigFilePath());
@@ -503,15 +490,35 @@ void Tloginf::Image2Click() {
 
 // Answers false when the login stopped (refused, aborted or handed over to an update).
 bool Tloginf::login() {
-    // 1. the typed values
+    QString typedBranch, typedOperator;
+    if (!readTypedValues(&typedBranch, &typedOperator)) return false;
+    if (!findBranch(typedBranch)) return false;
+    if (!connectToServer()) return false;
+    readServerSettings();
+    if (!readSystemParameters()) {
+        abort();
+        return false;
+    }
+    startVersionCheck();
+    upgradeSchema();
+    readOperator();
+    if (!readDealer()) return false;
+    if (!checkPassword(typedBranch, typedOperator)) return false;
+    readOperatorRow();
+    if (!decideUpdate()) return false;
+    return recordLogin();
+}
+
+// 1. - 2. the typed values, and those that are required
+bool Tloginf::readTypedValues(QString* typedBranch, QString* typedOperator) {
     SkipUpdateCheck = IniFile(QDir(ParentSystemDirectory()).filePath(QStringLiteral("qirn.ini")))
                           .ReadBool(QStringLiteral("dlxx"), QStringLiteral("ycyx"), false);
     DealerCode = Edit_jxsh->text().trimmed();
     OperatorName = ComboBox_czymc->currentText().trimmed();
     OperatorPassword = Edit_czymm->text().trimmed();
     BranchShortName = FC_CB->currentText().trimmed();
-    const QString typedBranch = BranchShortName;
-    const QString typedOperator = OperatorName;
+    *typedBranch = BranchShortName;
+    *typedOperator = OperatorName;
 
     // 2. required values
     if (DealerCode.isEmpty()) {
@@ -523,8 +530,11 @@ bool Tloginf::login() {
         ShowWarning(QStringLiteral("用户名不能为空，请检查！"));
         return false;
     }
+    return true;
+}
 
-    // 3. the outlet
+// 3. the outlet
+bool Tloginf::findBranch(const QString& typedBranch) {
     if (!typedBranch.isEmpty()) {
         bool found = false;
         try {
@@ -551,8 +561,11 @@ bool Tloginf::login() {
         BranchKind.clear();
         BranchFilterSql.clear();
     }
+    return true;
+}
 
-    // 4. - 5. connect
+// 4. - 6. connect; a dealer that may not log in ends the program
+bool Tloginf::connectToServer() {
     hide();
     ShowSplash(QStringLiteral("正在连接服务器......"));
     if (!ReconnectServer()) {
@@ -568,8 +581,11 @@ bool Tloginf::login() {
         abort();
         return false;
     }
+    return true;
+}
 
-    // 7. - 8. deployment and the server's clock
+// 7. - 9. deployment, the server's clock and the server addresses
+void Tloginf::readServerSettings() {
     readDeploymentSettings();
     QString date, time;
     dm->GetServerDate(&date, &time);
@@ -585,25 +601,23 @@ bool Tloginf::login() {
     dm->ServerWebAddress = (!WebPortSetting.isEmpty() && WebPortSetting != QLatin1String("80"))
                                ? dm->ServerAddress + QLatin1Char(':') + WebPortSetting
                                : dm->ServerAddress;
+}
 
-    // 10. system parameters
-    if (!readSystemParameters()) {
-        abort();
-        return false;
-    }
-
-    // 11. the version thread
+// 11. the version thread
+void Tloginf::startVersionCheck() {
     SetSplashStep(QStringLiteral("获取版本号......"));
     if (DeployKind == QLatin1String("1") || DeployKind == QLatin1String("2")) {
         try {
-            const QString address = systemParameter(QStringLiteral("BB"));
+            const QString address = SystemParameter(QStringLiteral("BB"));
             TipThread::Start(address);
         } catch (...) {
         }
     }
+}
 
-    // 12. the schema upgrade, before the password is checked
-    LoginDatabaseVersion = systemParameter(QStringLiteral("DB"));
+// 12. the schema upgrade, before the password is checked
+void Tloginf::upgradeSchema() {
+    LoginDatabaseVersion = SystemParameter(QStringLiteral("DB"));
     if (LoginDatabaseVersion.isEmpty() || dm->DatabaseVersion > LoginDatabaseVersion) {
         SetSplashStep(QStringLiteral("数据库版本更新"));
         if (g_upgradeRoutine) {
@@ -613,8 +627,10 @@ bool Tloginf::login() {
             }
         }
     }
+}
 
-    // 13. - 14. the operator
+// 13. - 14. the operator
+void Tloginf::readOperator() {
     SetSplashStep(QStringLiteral("密码验证......"));
     SetApplicationTitle(dm->SystemTitle + QStringLiteral("--经销商客户端"));
     OperatorCode.clear();
@@ -631,8 +647,10 @@ bool Tloginf::login() {
         }
     } catch (const std::exception&) {
     }
+}
 
-    // 15. the dealer
+// 15. the dealer
+bool Tloginf::readDealer() {
     DealerShortName.clear();
     try {
         if (openQuery(
@@ -659,8 +677,11 @@ bool Tloginf::login() {
         refuse();
         return false;
     }
+    return true;
+}
 
-    // 16. the password, compared encrypted
+// 16. - 19. the password, the last login and the operator's state
+bool Tloginf::checkPassword(const QString& typedBranch, const QString& typedOperator) {
     bool rowFound = false, passwordOk = false;
     try {
         rowFound = openQuery(QStringLiteral("select * from V_Getfgsjc where czydm = :czydm and jxsh = :jxsh "
@@ -694,8 +715,11 @@ bool Tloginf::login() {
         refuse();
         return false;
     }
+    return true;
+}
 
-    // 20. the operator's row and this computer
+// 20. the operator's row and this computer
+void Tloginf::readOperatorRow() {
     ClientDataSet* ds = tmp();
     OperatorRights = field("czyqx");
     OperatorCode = field("czydm").trimmed();
@@ -708,8 +732,10 @@ bool Tloginf::login() {
     QString ip;
     LocalIp = GetLocalIp(ip) ? ip : QStringLiteral("获取内网IP失败");
     InternetIp.clear();
+}
 
-    // 21. - 22. the program update
+// 21. - 22. the program update
+bool Tloginf::decideUpdate() {
     if (!LoginUpdateDecision(*this)) {
         CloseSplash();
         LoggedIn = false;
@@ -717,8 +743,11 @@ bool Tloginf::login() {
         return false;
     }
     if (BackgroundUpdate) HideSplash();
+    return true;
+}
 
-    // 23. record the login; the server refuses an operator logged in elsewhere
+// 23. record the login
+bool Tloginf::recordLogin() {
     try {
         QVariantList args{DealerCode,         DealerShortName, OperatorCode, OperatorName, PcName,
                           dm->ProgramVersion, LocalIp,         InternetIp,   QVariant()};

@@ -87,7 +87,21 @@ class Tloginf : public QDialog {
     bool checkDealerForList();
     void refuse();
     void abort();
+    // The log-in action, step by step; a step that answers false has ended the try (refused,
+    // aborted or handed over to an update) and said why.
     bool login();
+    bool readTypedValues(QString* typedBranch, QString* typedOperator);
+    bool findBranch(const QString& typedBranch);
+    bool connectToServer();
+    void readServerSettings();
+    void startVersionCheck();
+    void upgradeSchema();
+    void readOperator();
+    bool readDealer();
+    bool checkPassword(const QString& typedBranch, const QString& typedOperator);
+    void readOperatorRow();
+    bool decideUpdate();
+    bool recordLogin();
     bool readSystemParameters();
     void readDeploymentSettings();
     bool dealerSwitchedOff();

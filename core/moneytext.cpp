@@ -66,8 +66,10 @@ void DigitToChinese(const QString& digit, QString& out) {
 QString MoneyToChinese(double amount) {
     if (std::llround(amount * 100.0) == 0) return QStringLiteral("零元整");
 
-    // Right-aligned into positions 1..15: point on 13, 角 on 14, 分 on 15.
-    QString s = QString::asprintf("%12.2f", amount).trimmed();
+    // Right-aligned into positions 1..15: point on 13, 角 on 14, 分 on 15. The sign is never
+    // written, so it is left out before the text is placed: a minus sign in front of twelve integer
+    // digits would push the last digit out of the fifteen positions.
+    QString s = QString::asprintf("%12.2f", std::fabs(amount)).trimmed();
     s = s.rightJustified(15, QLatin1Char(' '), true);
     auto at = [&s](int position) { return s[position - 1]; };
 

@@ -2,12 +2,16 @@
 
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/queries.h"
+#include "core/statements.h"
 #include "platform/data/errors.h"
 #include "platform/data/sorting.h"
 #include "platform/text/sqlquote.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTreeWidget>
@@ -18,24 +22,14 @@ namespace {
 
 const QString kAdmin = QStringLiteral("管理员");
 
-// Closes the dataset, gives it the statement and its values, and opens it.
 void openWith(ClientDataSet* ds, const QString& sql, const Params& params) {
-    ds->Close();
-    ds->SetCommandText(sql);
-    for (const Param& p : params)
-        ds->ParamByName(p.name).value = p.value;
-    ds->Open();
-}
-
-ClientDataSet* scratch() {
-    if (!dm) throw DataSetError(QStringLiteral("数据模块尚未创建"));
-    return dm->cds_tmp;
+    OpenWith(*ds, sql, params);
 }
 
 // The dealer parameter row of DealerCode / BranchCode; false when there is none.
 bool dealerParameter(const QString& code, QString* value) {
     return QueryString(
-        QStringLiteral("select mc from jxs_cssz where jxsh = :jxsh and fgsh = :fgsh and bh = :bh"),
+        CoreSql("dealer_parameter"),
         QStringLiteral("mc"), *value,
         {{QStringLiteral("jxsh"), DealerCode},
          {QStringLiteral("fgsh"), BranchCode},
@@ -94,7 +88,7 @@ bool CheckRight(int position) {
 bool CheckCzyQx(const QString& rightCode, bool showMessage) {
     if (OperatorName == kAdmin || OperatorPosition == kAdmin) return true;
     const bool held = QueryHasRows(
-        QStringLiteral("select 1 from czygn_jxs where bmdm = :bmdm and czydm = :czydm and gndm = :gndm"),
+        CoreSql("operator_right"),
         {{QStringLiteral("bmdm"), DealerCode},
          {QStringLiteral("czydm"), OperatorCode},
          {QStringLiteral("gndm"), rightCode}});
@@ -146,50 +140,33 @@ bool ExecServerSql(const QString& sql, const Params& params) {
 }
 
 bool QueryHasRows(const QString& sql, const Params& params) {
-    try {
-        ClientDataSet* ds = scratch();
-        openWith(ds, sql, params);
-        return !ds->IsEmpty();
-    } catch (...) {
-        return false;
-    }
+    PrivateQuery q;
+    return q.open(sql, params);
 }
 
 bool QueryString(const QString& sql, const QString& fieldName, QString& value, const Params& params) {
-    try {
-        ClientDataSet* ds = scratch();
-        openWith(ds, sql, params);
-        if (ds->IsEmpty()) return false;
-        value = ds->FieldByName(fieldName).AsString().trimmed();
-        ds->Close();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    PrivateQuery q;
+    if (!q.open(sql, params)) return false;
+    value = q.text(fieldName);
+    return true;
 }
 
 bool QueryInteger(const QString& sql, const QString& fieldName, int& value, const Params& params) {
-    try {
-        ClientDataSet* ds = scratch();
-        openWith(ds, sql, params);
-        if (ds->IsEmpty()) return false;
-        Field& f = ds->FieldByName(fieldName);
-        bool ok = true;
-        const int v = isNumericType(f.DataType()) ? int(f.AsInteger()) : f.AsString().trimmed().toInt(&ok);
-        if (!ok) return false;
-        value = v;
-        ds->Close();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    PrivateQuery q;
+    if (!q.open(sql, params)) return false;
+    Field& f = q->FieldByName(fieldName);
+    bool ok = true;
+    const int v = isNumericType(f.DataType()) ? int(f.AsInteger()) : f.AsString().trimmed().toInt(&ok);
+    if (!ok) return false;
+    value = v;
+    return true;
 }
 
 // ---------------------------------------------------------------- server clock
 
 QString GetServerTimeStamp() {
     ClientDataSet* ds = dm->cds_rotmp;
-    openWith(ds, QStringLiteral("select sys_stamp() as sj"), {});
+    openWith(ds, CoreSql("server_stamp"), {});
     const QString stamp = ds->FieldByName(QStringLiteral("sj")).AsString().trimmed();
     ds->Close();
     return stamp;
@@ -199,9 +176,7 @@ QString GetServerTimeText() {
     ClientDataSet* ds = dm->cds_rotmp;
     openWith(
         ds,
-        QStringLiteral("select substr(s, 1, 4) || '-' || substr(s, 5, 2) || '-' || substr(s, 7, 2) || ' ' || "
-                       "substr(s, 9, 2) || ':' || substr(s, 11, 2) || ':' || substr(s, 13, 2) as sj "
-                       "from (select sys_stamp() as s) t"),
+        CoreSql("server_time_text"),
         {});
     const QString text = ds->FieldByName(QStringLiteral("sj")).AsString();
     ds->Close();
@@ -223,13 +198,10 @@ void GetServerDate(QString* date, QString* time, bool store) {
 
 void NewDocumentNo(const QString& dealerCode, const QString& kind, QString& number) {
     const QString monthKey = GetServerTimeStamp().mid(2, 4);
-    ClientDataSet* ds = scratch();
-    openWith(ds, QStringLiteral("exec sp_getddh :kind, :rq, :jxsh"),
-             {{QStringLiteral("kind"), kind},
-              {QStringLiteral("rq"), monthKey},
-              {QStringLiteral("jxsh"), dealerCode}});
-    number = QStringLiteral("0") + ds->FieldByName(QStringLiteral("ddh")).AsString().trimmed();
-    ds->Close();
+    PrivateQuery q;
+    q.open(CoreSql("document_number"),
+           {{QStringLiteral("kind"), kind}, {QStringLiteral("rq"), monthKey}, {QStringLiteral("jxsh"), dealerCode}});
+    number = QStringLiteral("0") + q.text(QStringLiteral("ddh"));
 }
 
 void NextSerialNo(const QString& number, QString& next) {
@@ -258,12 +230,12 @@ bool DiscountLimitOn() {
 }
 
 bool HasPositionDiscountLimits() {
-    return QueryHasRows(QStringLiteral("select 1 from yhje where jxsh = :jxsh and zw = :zw"),
+    return QueryHasRows(CoreSql("position_discount_limits"),
                         {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("zw"), OperatorPosition}});
 }
 
 double GetDiscountLimit(const QString& series, const QString& model, const QString& colour) {
-    const QString base = QStringLiteral("select je from yhje where jxsh = :jxsh and zw = :zw and cx = :cx");
+    const QString base = CoreSql("discount_limit");
     const Params common{{QStringLiteral("jxsh"), DealerCode},
                         {QStringLiteral("zw"), OperatorPosition},
                         {QStringLiteral("cx"), series}};
@@ -277,10 +249,11 @@ double GetDiscountLimit(const QString& series, const QString& model, const QStri
         {QStringLiteral(" and ys = :ys"), common + Params{ys}},
         {QString(), common},
     };
+    PrivateQuery q;
     for (const auto& step : steps) {
-        if (!QueryHasRows(base + step.condition, step.params)) continue;
+        if (!q.open(base + step.condition, step.params)) continue;
         bool ok = false;
-        const double je = dm->cds_tmp->FieldByName(QStringLiteral("je")).Value().toDouble(&ok);
+        const double je = q->FieldByName(QStringLiteral("je")).Value().toDouble(&ok);
         return ok ? je : 0.0;
     }
     return 0.0;
@@ -289,7 +262,7 @@ double GetDiscountLimit(const QString& series, const QString& model, const QStri
 bool CanChooseVehicle() {
     if (OperatorName == kAdmin) return true;
     if (QueryHasRows(
-            QStringLiteral("select 1 from czygn_jxs where bmdm = :bmdm and czydm = :czydm and gndm = :gndm"),
+            CoreSql("operator_right"),
             {{QStringLiteral("bmdm"), DealerCode},
              {QStringLiteral("czydm"), OperatorCode},
              {QStringLiteral("gndm"), QStringLiteral("B010618")}}))
@@ -301,9 +274,10 @@ bool CanChooseVehicle() {
 
 bool CheckRequiredFields(QWidget* form, const QString& category) {
     if (!form) return true;
-    ClientDataSet* ds = scratch();
+    PrivateQuery q;
+    ClientDataSet* ds = &q.ds();
     QString sql =
-        QStringLiteral("select dm, mc from dm_btx where jxsh = :jxsh and fgsh = :fgsh and form = :form");
+        CoreSql("required_fields");
     Params params{{QStringLiteral("jxsh"), DealerCode},
                   {QStringLiteral("fgsh"), BranchCode},
                   {QStringLiteral("form"), form->objectName()}};
@@ -361,8 +335,9 @@ bool CheckRequiredFields(QWidget* form, const QString& category) {
 
 void MarkRequiredLabels(QWidget* form) {
     if (!form) return;
-    ClientDataSet* ds = scratch();
-    openWith(ds, QStringLiteral("select dm from dm_btx where jxsh = :jxsh and fgsh = :fgsh and form = :form"),
+    PrivateQuery q;
+    ClientDataSet* ds = &q.ds();
+    openWith(ds, CoreSql("required_marks"),
              {{QStringLiteral("jxsh"), DealerCode},
               {QStringLiteral("fgsh"), BranchCode},
               {QStringLiteral("form"), form->objectName()}});
@@ -377,6 +352,18 @@ void MarkRequiredLabels(QWidget* form) {
 }
 
 // ---------------------------------------------------------------- grids and trees
+
+void BuildGridColumns(ClientDataSet* dataSet, DataGrid* grid, int width) {
+    if (!dataSet || !grid) return;
+    QVector<GridColumn> columns;
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
+        Field& f = dataSet->Fields(i);
+        f.SetDisplayLabel(f.FieldName());
+        columns.append(GridColumn(f.FieldName(), f.FieldName(), width));
+    }
+    grid->setColumns(columns);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
 
 void SortDataSetByColumn(ClientDataSet* dataSet, const QString& indexName, const QString& fieldName) {
     Q_UNUSED(indexName);

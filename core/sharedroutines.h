@@ -1,7 +1,7 @@
 #pragma once
 
-// The routines every form calls: message boxes, right tests, query helpers on the shared scratch
-// dataset, the server clock, document numbers, dealer switches, discount limits and required
+// The routines every form calls: message boxes, right tests, query helpers on private queries,
+// the server clock, document numbers, dealer switches, discount limits and required
 // fields. They read the login state (pub.h) and use the datasets of the data module (`dm`).
 // Values always enter SQL as bound parameters.
 
@@ -15,6 +15,8 @@ class QWidget;
 class QTreeWidget;
 
 namespace tarvik {
+
+class DataGrid;
 
 // The application's title ("VornelQIRN—整车销售" at start, the system title after login); plain
 // message boxes carry it as their caption.
@@ -39,9 +41,10 @@ bool ExecServerSql(const QString& sql, const Params& params = {});
 // single quotes doubled; numbers as digits; null). Quoted text and "::" casts stay untouched.
 QString InlineSqlParams(const QString& sql, const Params& params);
 
-// Query helpers on dm->cds_tmp: every error answers false without a message.
-// QueryHasRows leaves the dataset open; QueryString / QueryInteger close it after a row was read
-// (the value trimmed / as an integer) and leave it open when there was none.
+// Query helpers on a private query of the main connection (never on the shared scratch dataset,
+// which a caller may be walking). They answer whether a first row exists and read its field (the
+// value trimmed / as an integer; a text that is not a number answers false and leaves the value).
+// Errors of the statement or an unknown field are not swallowed: they reach the caller.
 bool QueryHasRows(const QString& sql, const Params& params = {});
 bool QueryString(const QString& sql, const QString& fieldName, QString& value, const Params& params = {});
 bool QueryInteger(const QString& sql, const QString& fieldName, int& value, const Params& params = {});
@@ -79,6 +82,10 @@ void MarkRequiredLabels(QWidget* form);
 
 // Grid title click (the index name is the caller's own and plays no part).
 void SortDataSetByColumn(ClientDataSet* dataSet, const QString& indexName, const QString& fieldName);
+
+// Every field of the dataset as a grid column of the given width, captioned (and labelled) with the
+// field name, headers centred; the grid's earlier columns go.
+void BuildGridColumns(ClientDataSet* dataSet, DataGrid* grid, int width);
 
 // Fills a tree from a self-referencing table: roots are the rows without a parent, children the
 // rows whose parent field holds the node's key (the key field, else the text). `condition` is

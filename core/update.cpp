@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/login.h"
 #include "core/pub.h"
+#include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/win/processes.h"
@@ -40,13 +41,6 @@ QString upgradedText(const QString& version, const QString& tail) {
 
 QString programPath(const char* name) {
     return GetAppPath() + QLatin1String(name);
-}
-
-QString systemParameter(const QString& code) {
-    QString value;
-    QueryString(QStringLiteral("select mc from cssz where bh = :bh"), QStringLiteral("mc"), value,
-                {{QStringLiteral("bh"), code}});
-    return value;
 }
 
 QString sharedFolder() {
@@ -140,16 +134,18 @@ bool StartBundleOpen() {
 
 // --- TipThread
 
-TipThread::TipThread(const QString& address) : address_(address), port_(kDefaultServerPort) {
-    if (dm)
-        if (auto* socket = qobject_cast<SocketConnection*>(dm->bb_sktcnt)) port_ = socket->port();
+TipThread::TipThread(const QString& address, ConnectionFactory factory)
+    : address_(address), port_(kDefaultServerPort), factory_(std::move(factory)) {
+    if (auto* socket = qobject_cast<SocketConnection*>(dm->bb_sktcnt)) port_ = socket->port();
     QMutexLocker lock(&g_threadsMutex);
     g_threads.insert(this);
 }
 
 TipThread* TipThread::Start(const QString& address) {
     if (!dm) return nullptr;
-    auto* thread = new TipThread(address);
+    // Everything the thread needs of the data module is copied here, on the user-interface thread:
+    // the module may be gone before the thread runs (a quick failed login ends the program).
+    auto* thread = new TipThread(address, dm->connectionFactory());
     // The result reaches the data module on the user-interface thread.
     connect(thread, &TipThread::versionRead, dm, [](const QString& version) {
         if (dm) dm->LatestVersion = version;
@@ -182,7 +178,7 @@ void TipThread::WaitForAll() {
 void TipThread::run() {
     try {
         std::unique_ptr<AppServerConnection> connection =
-            dm->CreateConnection(QStringLiteral("bb_sktcnt"), QString::fromLatin1("jxs_jbbServer.bbData"));
+            factory_(QStringLiteral("bb_sktcnt"), QString::fromLatin1("jxs_jbbServer.bbData"));
         if (auto* socket = qobject_cast<SocketConnection*>(connection.get())) {
             socket->setBroker(nullptr);
             socket->setAddress(address_);
@@ -255,7 +251,7 @@ bool LoginUpdateDecision(Tloginf& form) {
     }
 
     // Type "2": the dealer's shared folder first, the web server otherwise.
-    const QString shared03 = systemParameter(QStringLiteral("03"));
+    const QString shared03 = SystemParameter(QStringLiteral("03"));
     if (IsNewerVersion(shared03, dm->ProgramVersion)) {
         ShowInfo(upgradedText(shared03, QStringLiteral("点【确定】后自动更新系统！")));
         const QString folder = sharedFolder();
@@ -336,15 +332,15 @@ void SharedFolderTimerTick(Tloginf& form) {
 
 void ForcedUpgrade(Tloginf& form) {
     DeployKind = [] {
-        const QString lx = systemParameter(QStringLiteral("LX"));
+        const QString lx = SystemParameter(QStringLiteral("LX"));
         return (lx == QLatin1String("1") || lx == QLatin1String("3")) ? lx : QStringLiteral("2");
     }();
-    if (DeployKind == QLatin1String("3")) dm->LatestVersion = systemParameter(QStringLiteral("03"));
-    dm->UpdateServerHost = systemParameter(QStringLiteral("GX"));
+    if (DeployKind == QLatin1String("3")) dm->LatestVersion = SystemParameter(QStringLiteral("03"));
+    dm->UpdateServerHost = SystemParameter(QStringLiteral("GX"));
 
     if (DeployKind == QLatin1String("1") || DeployKind == QLatin1String("2")) {
         try {
-            form.VersionServerAddress = systemParameter(QStringLiteral("BB"));
+            form.VersionServerAddress = SystemParameter(QStringLiteral("BB"));
             if (auto* socket = qobject_cast<SocketConnection*>(dm->bb_sktcnt))
                 socket->setAddress(form.VersionServerAddress);
             dm->bb_sktcnt->open();

@@ -5,6 +5,8 @@
 // forced upgrade. The update programs ("getpack", "bundlefetch", "bundleopen") lie beside the client
 // and are started, never built here.
 
+#include "core/datam.h"
+
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -64,9 +66,10 @@ class TipThread : public QThread {
     void run() override;
 
   private:
-    explicit TipThread(const QString& address);
+    TipThread(const QString& address, ConnectionFactory factory);
     QString address_;
     int port_;
+    ConnectionFactory factory_;
 };
 
 // The login's update decision, after the password and operator checks. Answers false when the

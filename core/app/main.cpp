@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/update.h"
 #include "platform/remote/socketconnection.h"
+#include "platform/ui/errorboundary.h"
 #include "schemaupgrade/updb.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ void hidePasswordArgument(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv); // errors escaping an event handler end in the application-wide rule
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     hidePasswordArgument(argc, argv);
 

@@ -1,7 +1,7 @@
 #include "clientdataset.h"
 
 #include "filterexpr.h"
-#include "platform/remote/appserverconnection.h"
+#include "platform/data/connection.h"
 #include "variantkind.h"
 
 #include <QHash>

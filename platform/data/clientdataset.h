@@ -5,7 +5,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/event.h"
 #include "platform/data/field.h"
-#include "platform/remote/params.h"
+#include "platform/data/params.h"
 
 #include <QObject>
 #include <QStringList>

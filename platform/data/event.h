@@ -8,9 +8,11 @@
 namespace tarvik {
 
 // A dataset event: a list of handlers called in the order they were added. Assigning a handler
-// replaces all handlers, like setting an event property of a form; connect() adds one more
-// listener (several forms that share a dataset each follow its cursor). A handler may throw to
-// stop the operation (BeforePost, BeforeDelete, ...): the exception reaches the caller unchanged.
+// sets the one form-level handler, like setting an event property of a form: it replaces the
+// handler assigned before and nothing else. connect() adds a listener that an assignment never
+// removes (the grids and bound controls that follow a shared dataset's cursor), taken away by
+// disconnect() or with its context. A handler may throw to stop the operation (BeforePost,
+// BeforeDelete, ...): the exception reaches the caller unchanged.
 template <class... Args> class Event {
   public:
     using Handler = std::function<void(Args...)>;
@@ -20,14 +22,24 @@ template <class... Args> class Event {
     Event& operator=(const Event&) = delete;
 
     Event& operator=(Handler h) {
-        clear();
-        if (h) connect(std::move(h));
+        auto& list = state_->handlers;
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].assigned) {
+                // The new handler keeps the place of the old one among the listeners.
+                if (h)
+                    list[i].handler = std::move(h);
+                else
+                    list.remove(i);
+                return *this;
+            }
+        if (h) list.append({++state_->nextId, std::move(h), true});
         return *this;
     }
+    Event& operator=(std::nullptr_t) { return *this = Handler(); }
 
     int connect(Handler h) {
         int id = ++state_->nextId;
-        state_->handlers.append({id, std::move(h)});
+        state_->handlers.append({id, std::move(h), false});
         return id;
     }
 
@@ -42,8 +54,15 @@ template <class... Args> class Event {
     }
 
     void disconnect(int id) { state_->remove(id); }
+    // Removes every handler, listeners included (the dataset's owner tearing it down).
     void clear() { state_->handlers.clear(); }
     bool isEmpty() const { return state_->handlers.isEmpty(); }
+    // Whether a form-level handler is assigned.
+    bool isAssigned() const {
+        for (const auto& e : state_->handlers)
+            if (e.assigned) return true;
+        return false;
+    }
     explicit operator bool() const { return !isEmpty(); }
 
     void operator()(Args... args) const {
@@ -58,6 +77,7 @@ template <class... Args> class Event {
     struct Entry {
         int id;
         Handler handler;
+        bool assigned; // the form-level handler (set by assignment)
     };
     struct State {
         QVector<Entry> handlers;

@@ -1,41 +1,11 @@
 #pragma once
 
+#include "platform/data/connection.h"
 #include "serversession.h"
 
 #include <QObject>
 
 namespace tarvik {
-
-// A client's connection to one server object of an application server. Datasets reach the server
-// only through it. Opening is implicit: every call connects first when the connection is down.
-// Calls throw ConnectionError when the server cannot be reached and ServerError with the server's
-// own message when it refuses.
-class AppServerConnection : public QObject {
-    Q_OBJECT
-  public:
-    explicit AppServerConnection(QObject* parent = nullptr) : QObject(parent) {}
-    ~AppServerConnection() override = default;
-
-    const QString& serverName() const { return serverName_; }
-    void setServerName(const QString& name) { serverName_ = name; }
-
-    virtual void open() = 0;
-    virtual void close() = 0;
-    virtual bool connected() const = 0;
-
-    virtual DataPacket getRecords(const QString& provider, const QString& commandText,
-                                  const Params& params) = 0;
-    virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
-    virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText,
-                                     const DeltaPacket& delta, int maxErrors) = 0;
-    virtual QVariant call(const QString& method, QVariantList& args) = 0;
-
-  signals:
-    void connectedChanged(bool connected);
-
-  private:
-    QString serverName_;
-};
 
 // Calls a server object in the same process: tests, benchmarks and the embedded default.
 class InProcessConnection : public AppServerConnection {

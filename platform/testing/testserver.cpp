@@ -82,15 +82,24 @@ void TestServer::setTemplateBuilder(std::function<void(Database&)> builder) {
     g_builder = std::move(builder);
 }
 
-QString TestServer::templatePath(TestBackend backend) {
+QString TestServer::templatePath(TestBackend backend, TestData data) {
     QMutexLocker lock(&g_mutex);
+    const bool demo = data == TestData::Demo;
+    // Fills a fresh template: the program's own fixture, or the demo installation.
+    auto fill = [demo](Database& db) {
+        if (demo)
+            SchemaInstaller::installDemo(db);
+        else
+            buildTemplate(db);
+    };
     if (backend == TestBackend::Postgres) {
-        static QString name;
+        static QString names[2];
+        QString& name = names[demo ? 1 : 0];
         if (name.isEmpty()) {
-            const QString tpl = pgPrefix() + QStringLiteral("_tpl");
+            const QString tpl = pgPrefix() + (demo ? QStringLiteral("_demo") : QStringLiteral("_tpl"));
             pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(tpl),
                      QStringLiteral("create database %1").arg(tpl)});
-            static struct Cleanup {
+            struct Cleanup {
                 QString db;
                 ~Cleanup() {
                     try {
@@ -99,32 +108,38 @@ QString TestServer::templatePath(TestBackend backend) {
                     } catch (...) {
                     }
                 }
-            } cleanup;
-            cleanup.db = tpl;
-            AppServer::initDatabase(pgUrlFor(tpl), g_baseSchema);
+            };
+            static Cleanup cleanups[2];
+            cleanups[demo ? 1 : 0].db = tpl;
+            AppServer::initDatabase(pgUrlFor(tpl), demo || g_baseSchema);
             {
                 PgDatabase db(pgUrlFor(tpl));
-                buildTemplate(db);
+                fill(db);
             }
             name = tpl;
         }
         return name;
     }
-    static QTemporaryDir* dir = nullptr;
-    static QString path;
+    static QTemporaryDir* dirs[2] = {nullptr, nullptr};
+    static QString paths[2];
+    QTemporaryDir*& dir = dirs[demo ? 1 : 0];
+    QString& path = paths[demo ? 1 : 0];
     if (!dir) {
         dir = new QTemporaryDir(); // lives to the end of the program
         path = dir->filePath(QStringLiteral("template.db"));
-        AppServer::initDatabase(path, g_baseSchema);
+        AppServer::initDatabase(path, demo || g_baseSchema);
         {
             SqliteDatabase db(path);
-            buildTemplate(db);
+            fill(db);
         }
         // Checkpoint so that the template is complete in its main file.
         SqliteDatabase db(path);
         db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
         static struct Cleanup {
-            ~Cleanup() { delete dir; }
+            ~Cleanup() {
+                delete dirs[0];
+                delete dirs[1];
+            }
         } cleanup;
     }
     return path;
@@ -132,10 +147,12 @@ QString TestServer::templatePath(TestBackend backend) {
 
 TestServer::TestServer(const QDateTime& now) : TestServer(TestBackend::Sqlite, now) {}
 
-TestServer::TestServer(TestBackend backend, const QDateTime& now) : backend_(backend), clock_(now) {
+TestServer::TestServer(TestBackend backend, const QDateTime& now) : TestServer(TestData::Fixture, backend, now) {}
+
+TestServer::TestServer(TestData data, TestBackend backend, const QDateTime& now) : backend_(backend), clock_(now) {
     if (backend == TestBackend::Postgres) {
         if (pgServer().isEmpty()) throw ServerError(QStringLiteral("TARVIK_TEST_PG 没有设置"));
-        const QString tpl = templatePath(backend);
+        const QString tpl = templatePath(backend, data);
         pgName_ = pgPrefix() + QStringLiteral("_%1").arg(++g_pgSerial);
         pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(pgName_),
                  QStringLiteral("create database %1 template %2").arg(pgName_, tpl)});
@@ -143,7 +160,7 @@ TestServer::TestServer(TestBackend backend, const QDateTime& now) : backend_(bac
     } else {
         if (!dir_.isValid()) throw ServerError(QStringLiteral("无法创建临时目录"));
         path_ = dir_.filePath(QStringLiteral("test.db"));
-        if (!QFile::copy(templatePath(backend), path_))
+        if (!QFile::copy(templatePath(backend, data), path_))
             throw ServerError(QStringLiteral("无法复制模板数据库"));
         QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
     }

@@ -24,6 +24,10 @@ inline void PrintTo(TestBackend b, std::ostream* os) {
     *os << backendName(b);
 }
 
+// What the database holds besides the base schema: the test program's own fixture (see
+// setTemplateBuilder), or the demo installation that `appserver --demo` creates.
+enum class TestData { Fixture, Demo };
+
 // How a test reaches the server.
 enum class Transport { InProcess, Socket };
 std::string transportName(Transport t);
@@ -47,6 +51,8 @@ class TestServer {
     static QDateTime defaultNow(); // 2024-05-17 09:30:15
     explicit TestServer(const QDateTime& now = defaultNow());
     explicit TestServer(TestBackend backend, const QDateTime& now = defaultNow());
+    explicit TestServer(TestData data, TestBackend backend = TestBackend::Sqlite,
+                        const QDateTime& now = defaultNow());
     ~TestServer();
 
     TestBackend backend() const { return backend_; }
@@ -80,7 +86,7 @@ class TestServer {
     static void setBaseSchema(bool on);
 
   private:
-    static QString templatePath(TestBackend backend);
+    static QString templatePath(TestBackend backend, TestData data);
     TestBackend backend_;
     QTemporaryDir dir_;
     ScopedFixedClock clock_;

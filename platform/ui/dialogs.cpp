@@ -186,9 +186,12 @@ void ShowInfo(const QString& text) {
     MessageBox(text, QStringLiteral("提示"), MsgIcon::Information, {mbOk}, mbOk);
 }
 
-bool AskOkCancel(const QString& text, bool defaultOk) {
+MsgButton AskOkCancel(const QString& text, bool defaultOk) {
+    // A box closed without a button (Esc, the close box) counts as Cancel.
     return MessageBox(text, QStringLiteral("请问"), MsgIcon::Question, {mbOk, mbCancel},
-                      defaultOk ? mbOk : mbCancel) == mbOk;
+                      defaultOk ? mbOk : mbCancel) == mbOk
+               ? mbOk
+               : mbCancel;
 }
 
 bool AskYesNo(const QString& text, bool defaultYes) {

@@ -78,7 +78,9 @@ class QtDialogService : public DialogService {
 void ShowError(const QString& text);                          // "错误"
 void ShowWarning(const QString& text);                        // "警告"
 void ShowInfo(const QString& text);                           // "提示"
-bool AskOkCancel(const QString& text, bool defaultOk = true); // "请问": true when OK was pressed
+// "请问" with OK and Cancel: answers the button pressed, mbOk (1) or mbCancel (2). Compare the answer
+// (`AskOkCancel(t) == mbOk`): both values are true as a condition.
+[[nodiscard]] MsgButton AskOkCancel(const QString& text, bool defaultOk = true);
 bool AskYesNo(const QString& text, bool defaultYes = true);   // "请问": true when Yes was pressed
 // Any other box: answers the button pressed.
 MsgButton MessageBox(const QString& text, const QString& caption, MsgIcon icon,

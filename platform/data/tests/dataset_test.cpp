@@ -782,3 +782,21 @@ TEST(ClientDataSet, FailingOpenFilterOrHandlerLeavesAConsistentState) {
     ds.SetFiltered(false);
     EXPECT_EQ(ds.RecordCount(), 5);
 }
+
+TEST(ClientDataSet, AssigningAnEventKeepsTheListeners) {
+    Opened o;
+    ClientDataSet& ds = o.ds;
+    QStringList calls;
+    ds.AfterScroll.connect([&](ClientDataSet&) { calls << "grid"; });
+    ds.AfterScroll = [&](ClientDataSet&) { calls << "form1"; };
+    ds.AfterScroll.connect([&](ClientDataSet&) { calls << "control"; });
+    ds.AfterScroll = [&](ClientDataSet&) { calls << "form2"; }; // replaces form1 in its place
+    ds.Next();
+    EXPECT_EQ(calls, QStringList({"grid", "form2", "control"}));
+    EXPECT_TRUE(ds.AfterScroll.isAssigned());
+    calls.clear();
+    ds.AfterScroll = nullptr; // the form lets go of its handler only
+    ds.First();
+    EXPECT_EQ(calls, QStringList({"grid", "control"}));
+    EXPECT_FALSE(ds.AfterScroll.isAssigned());
+}

@@ -42,7 +42,7 @@ TEST(Dialogs, StandardBoxesCaptionsIconsButtons) {
     ShowError(QStringLiteral("  找不到配置文件，系统无法运行！"));
     ShowWarning(QStringLiteral("运行失败！"));
     ShowInfo(QStringLiteral("不能为空。   "));
-    AskOkCancel(QStringLiteral("确定吗？"), false);
+    EXPECT_EQ(AskOkCancel(QStringLiteral("确定吗？"), false), mbCancel); // lenient: the default
     AskYesNo(QStringLiteral("删除吗？"), true);
     MessageBox(QStringLiteral("确实要放弃修改吗？"), QStringLiteral("警告信息"), MsgIcon::Warning,
                {mbYes, mbNo}, mbNo);
@@ -83,7 +83,7 @@ TEST(Dialogs, ScriptedAnswersInOrder) {
         .answer(mbRetry);
 
     ShowInfo(QStringLiteral("保存成功。   "));
-    EXPECT_FALSE(AskOkCancel(QStringLiteral("确定吗？")));
+    EXPECT_EQ(AskOkCancel(QStringLiteral("确定吗？")), 2); // Cancel
     EXPECT_TRUE(AskYesNo(QStringLiteral("删除吗？")));
     EXPECT_FALSE(AskYesNo(QStringLiteral("  退出吗？"), false));
     EXPECT_EQ(

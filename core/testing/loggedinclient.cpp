@@ -1,0 +1,107 @@
+#include "core/testing/loggedinclient.h"
+
+#include "core/login.h"
+#include "core/pub.h"
+#include "core/splash.h"
+#include "core/update.h"
+#include "platform/win/system.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+namespace tarvik::testing {
+
+namespace {
+
+FunctionOpener& opener() {
+    static FunctionOpener o;
+    return o;
+}
+
+void writeFile(const QString& path, const QString& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return;
+    }
+    f.write(text.toUtf8());
+}
+
+} // namespace
+
+void SetFunctionOpener(FunctionOpener o) {
+    opener() = std::move(o);
+}
+
+LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server_(TestData::Demo, backend) {
+    ResetPubState();
+    const QString bin = programDir();
+    QDir().mkpath(bin);
+    SetExeDir(bin);
+    writeFile(bin + QStringLiteral("/configure.ini"),
+              QStringLiteral("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n"
+                             "[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n"));
+    // The update check stays out of the way: no program update is offered to a test.
+    writeFile(dir_.filePath(QStringLiteral("qirn.ini")), QStringLiteral("[dlxx]\nycyx=1\n"));
+    SetProgramStarter([](const QString&, const QStringList&) { return false; });
+    SetProgramEnder([] { ADD_FAILURE() << "the login ended the program"; });
+    SetSchemaUpgradeRoutine(nullptr);
+
+    dm_ = std::make_unique<Tdm>(QStringList{}, [this](const QString&, const QString& object) {
+        return std::unique_ptr<AppServerConnection>(server_.connect(object));
+    });
+    dm2_ = std::make_unique<Tdm2>(*dm_);
+
+    dialogs_.setLenient(true); // boxes of the login are not the test's business
+    auto* form = new Tloginf;
+    form->Edit_jxsh->setText(who.dealer);
+    form->FC_CB->setEditText(who.branch);
+    form->ComboBox_czymc->setEditText(who.op);
+    form->Edit_czymm->setText(who.password);
+    form->Image2Click();
+    TipThread::WaitForAll();
+    QCoreApplication::processEvents();
+    loggedIn_ = form->LoggedIn;
+    if (!loggedIn_)
+        ADD_FAILURE() << "login refused: " << dialogs_.texts().join(QStringLiteral(" | ")).toStdString();
+    dialogs_.clear();
+    dialogs_.setLenient(false);
+}
+
+LoggedInClient::~LoggedInClient() {
+    TipThread::WaitForAll();
+    QCoreApplication::processEvents();
+    delete loginf;
+    CloseSplash();
+    dm2_.reset();
+    dm_.reset();
+    SetProgramStarter(nullptr);
+    SetProgramEnder(nullptr);
+    SetExeDir(QString());
+    ResetPubState();
+}
+
+QString LoggedInClient::programDir() const {
+    return dir_.filePath(QStringLiteral("bin"));
+}
+
+QWidget* LoggedInClient::openFunction(const QString& functionCode) {
+    if (!opener()) {
+        ADD_FAILURE() << "no dispatcher installed to open " << functionCode.toStdString();
+        return nullptr;
+    }
+    return opener()(functionCode);
+}
+
+void LoggedInTest::SetUp() {
+    client_ = std::make_unique<LoggedInClient>(loginAs());
+    ASSERT_TRUE(client_->loggedIn());
+}
+
+void LoggedInTest::TearDown() {
+    client_.reset();
+}
+
+} // namespace tarvik::testing

@@ -1,0 +1,82 @@
+#pragma once
+
+// The logged-in client that form tests of every subsystem start from: an in-process application
+// server on a copy of the demo database, the data modules on it, a real login through the login
+// form (dealer "100001", the administrator unless told otherwise), scripted dialogs, and the seam
+// through which the main window's dispatcher opens functions.
+//
+//   class ProspectListTest : public tarvik::testing::LoggedInTest {};
+//   TEST_F(ProspectListTest, Search) {
+//       auto* form = new Tgkjdf;                     // or client().openFunction("GKJD")
+//       dialogs().expectInfo("...");
+//       ...
+//       EXPECT_EQ(client().server().scalar("select count(*) from jxs_gkjd").toInt(), 1);
+//   }
+
+#include "core/datam.h"
+#include "core/datam2.h"
+#include "platform/testing/testserver.h"
+#include "platform/testing/ui/scripteddialogs.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tarvik::testing {
+
+struct LoginAs {
+    QString dealer = QStringLiteral("100001");
+    QString branch;                              // outlet short name; empty: the dealer itself
+    QString op = QStringLiteral("管理员");
+    QString password = QStringLiteral("admin");
+};
+
+// Opens a function by its code ("GKJD", ...) the way the main window does; the main window's
+// dispatcher installs itself here. Answers the work or entry form it opened (nullptr: none).
+using FunctionOpener = std::function<QWidget*(const QString& functionCode)>;
+void SetFunctionOpener(FunctionOpener opener);
+
+class LoggedInClient {
+  public:
+    // Logs in; a refused login fails the running test (see loggedIn()).
+    explicit LoggedInClient(const LoginAs& who = LoginAs(), TestBackend backend = TestBackend::Sqlite);
+    ~LoggedInClient();
+    LoggedInClient(const LoggedInClient&) = delete;
+    LoggedInClient& operator=(const LoggedInClient&) = delete;
+
+    bool loggedIn() const { return loggedIn_; }
+    TestServer& server() { return server_; }
+    ScriptedDialogs& dialogs() { return dialogs_; }
+    Tdm& dm() { return *dm_; }
+    Tdm2& dm2() { return *dm2_; }
+    QString programDir() const; // where "configure.ini" and "System.ini" lie
+
+    // Opens a function through the installed dispatcher; fails the test when none is installed.
+    QWidget* openFunction(const QString& functionCode);
+
+  private:
+    QTemporaryDir dir_;
+    TestServer server_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<Tdm> dm_;
+    std::unique_ptr<Tdm2> dm2_;
+    bool loggedIn_ = false;
+};
+
+// A test fixture holding one logged-in client per test.
+class LoggedInTest : public ::testing::Test {
+  protected:
+    // Who logs in; override for another operator.
+    virtual LoginAs loginAs() const { return LoginAs(); }
+    void SetUp() override;
+    void TearDown() override;
+
+    LoggedInClient& client() { return *client_; }
+    ScriptedDialogs& dialogs() { return client_->dialogs(); }
+
+  private:
+    std::unique_ptr<LoggedInClient> client_;
+};
+
+} // namespace tarvik::testing

@@ -1,0 +1,246 @@
+// A list form and an entry form written on the form platform as a business form would be, run by
+// the logged-in client on the demo database: what every later form of the system looks like.
+
+#include "core/datam.h"
+#include "core/listscope.h"
+#include "core/pub.h"
+#include "core/testing/loggedinclient.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/documentform.h"
+#include "platform/ui/listform.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+// --- the list: prospects of the dealer, filtered by name, phone, outcome and registration date
+
+class SampleProspectList : public ListForm {
+  public:
+    SampleProspectList()
+        : ListForm({.formName = QStringLiteral("sample_gkjdf"),
+                    .caption = QStringLiteral("潜在客户"),
+                    .dataSet = dm->cds_gkjd,
+                    .layoutKey = QStringLiteral("sample_gkjd"),
+                    .keyFields = QStringLiteral("zyh")}) {
+        name = addFilter(QStringLiteral("客户名称"), new QLineEdit);
+        phone = addFilter(QStringLiteral("联系电话"), new QLineEdit);
+        outcome = addFilter(QStringLiteral("结果"), new QComboBox);
+        outcome->addItems({QStringLiteral("全部"), QStringLiteral("待定"), QStringLiteral("已成交"),
+                           QStringLiteral("已战败")});
+        from = addFilter(QStringLiteral("登记日期从"), new DBDateEdit);
+        to = addFilter(QStringLiteral("到"), new DBDateEdit);
+        from->clearDate();
+        to->clearDate();
+        grid()->setColumns({{"zyh", "编号"}, {"khdw", "客户名称"}, {"lxdh", "联系电话"}, {"zhjg", "结果"},
+                            {"jqrq", "登记日期"}, {"czy", "销售顾问"}});
+        countText = [](int rows) { return QStringLiteral("共计[ %1 ]位客户").arg(rows); };
+        addSearchAction();
+        deleteAction = addAction({.caption = QStringLiteral("删除"),
+                                  .rightCode = QStringLiteral("B010203"),
+                                  .needsRow = dataSet(),
+                                  .confirm = QStringLiteral("确实要删除该客户吗？")},
+                                 [this] { deleteProspect(); });
+        addExportAction();
+        addCloseAction();
+    }
+
+    QLineEdit* name;
+    QLineEdit* phone;
+    QComboBox* outcome;
+    DBDateEdit* from;
+    DBDateEdit* to;
+    FormAction* deleteAction;
+
+  protected:
+    QueryBuilder buildQuery() override {
+        QueryBuilder q(QStringLiteral("select * from jxs_gkjd"));
+        ScopeToOperator(q, {.salespersonColumns = {QStringLiteral("czy")}});
+        q.optional(QStringLiteral("khdw like :khdw"), QStringLiteral("khdw"), Contains(name->text()))
+            .optional(QStringLiteral("lxdh like :lxdh"), QStringLiteral("lxdh"), StartsWith(phone->text()))
+            .dateRange(QStringLiteral("jqrq"), from->value(), to->value())
+            .orderBy(QStringLiteral("zyh"));
+        if (outcome->currentIndex() > 0) q.equalsIf(QStringLiteral("zhjg"), outcome->currentText());
+        return q;
+    }
+
+  private:
+    void deleteProspect() {
+        ClientDataSet* ds = dataSet();
+        if (ds->FieldByName(QStringLiteral("zhjg")).AsString() == QStringLiteral("已成交")) {
+            ShowInfo(QStringLiteral("已成交的客户不能删除。"));
+            return;
+        }
+        ds->Delete();
+        ds->ApplyUpdates(0);
+    }
+};
+
+// --- the entry form of one prospect
+
+class SampleProspectEntry : public DocumentForm {
+  public:
+    SampleProspectEntry() : DocumentForm(dm->cds_gkjd) {
+        setObjectName(QStringLiteral("sample_gkjdbjf"));
+        addField({.field = QStringLiteral("khdw"), .label = QStringLiteral("客户名称"), .required = true});
+        addField({.field = QStringLiteral("lxdh"), .label = QStringLiteral("联系电话"), .required = true});
+        addField({.field = QStringLiteral("xb"), .label = QStringLiteral("性别"),
+                  .codes = {QString(), QStringLiteral("男"), QStringLiteral("女")}});
+        addField({.field = QStringLiteral("xcgjrq"), .label = QStringLiteral("下次跟进"), .editor = Editor::Date});
+        addField({.field = QStringLiteral("gjcs"), .label = QStringLiteral("跟进次数")});
+        addField({.field = QStringLiteral("bz"), .label = QStringLiteral("备注"), .editor = Editor::Memo});
+        addSaveAction();
+        addCancelAction();
+    }
+
+  protected:
+    bool checkRules() override {
+        const QString phone = master()->FieldByName(QStringLiteral("lxdh")).AsString().trimmed();
+        if (phone.size() < 7) {
+            ShowInfo(QStringLiteral("联系电话不正确。"));
+            return false;
+        }
+        return true;
+    }
+};
+
+class SampleFormsTest : public LoggedInTest {
+  protected:
+    int prospects(const QString& where = QStringLiteral("1=1")) {
+        return client().server().scalar(QStringLiteral("select count(*) from jxs_gkjd where ") + where).toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(SampleFormsTest, TheLoginFilledTheLoginState) {
+    EXPECT_EQ(DealerCode, QStringLiteral("100001"));
+    EXPECT_EQ(OperatorName, QStringLiteral("管理员"));
+    EXPECT_TRUE(IsAdministrator());
+}
+
+TEST_F(SampleFormsTest, ListSearchesWithTheFiltersThatHoldAValue) {
+    SampleProspectList form;
+    form.show();
+    ASSERT_TRUE(form.search());
+    const int all = prospects(QStringLiteral("jxsh = '100001'"));
+    ASSERT_GT(all, 3);
+    EXPECT_EQ(form.dataSet()->RecordCount(), all);
+    EXPECT_EQ(form.countLabel()->text(), QStringLiteral("共计[ %1 ]位客户").arg(all));
+
+    form.name->setText(QStringLiteral("周"));
+    form.search();
+    EXPECT_EQ(form.dataSet()->RecordCount(), 1);
+    EXPECT_EQ(form.dataSet()->FieldByName("khdw").AsString().trimmed(), QStringLiteral("周先生"));
+
+    form.name->clear();
+    form.outcome->setCurrentIndex(2); // 已成交
+    form.from->setValue(QStringLiteral("20261201"));
+    form.to->setValue(QStringLiteral("20261205"));
+    form.search();
+    EXPECT_EQ(form.dataSet()->RecordCount(),
+              prospects("jxsh = '100001' and zhjg = '已成交' and jqrq between '20261201' and '20261205'"));
+    // A quote in a filter is a value, never SQL.
+    form.outcome->setCurrentIndex(0);
+    form.from->clearDate();
+    form.to->clearDate();
+    form.name->setText(QStringLiteral("' or 1=1 --"));
+    form.search();
+    EXPECT_EQ(form.dataSet()->RecordCount(), 0);
+}
+
+TEST_F(SampleFormsTest, SearchAgainKeepsTheCurrentRow) {
+    SampleProspectList form;
+    form.search();
+    ClientDataSet* ds = form.dataSet();
+    ds->SetRecNo(3);
+    const QString zyh = ds->FieldByName("zyh").AsString();
+    form.refresh();
+    EXPECT_EQ(ds->FieldByName("zyh").AsString(), zyh);
+    EXPECT_EQ(form.grid()->currentRecordRow(), 2);
+}
+
+TEST_F(SampleFormsTest, ActionsCheckRowsAndConfirmAndTheExportHookGetsTheForm) {
+    SampleProspectList form;
+    form.name->setText(QStringLiteral("没有这个客户"));
+    form.search();
+    dialogs().expectInfo(QStringLiteral("请先选择一条记录！"));
+    EXPECT_FALSE(form.deleteAction->run());
+
+    form.name->clear();
+    form.search();
+    ASSERT_TRUE(form.dataSet()->Locate("zhjg", QStringLiteral("待定")));
+    const QString zyh = form.dataSet()->FieldByName("zyh").AsString().trimmed();
+    dialogs().expect(QStringLiteral("请问"), QStringLiteral("确实要删除该客户吗？"), mbCancel);
+    form.deleteAction->run();
+    EXPECT_EQ(prospects(QStringLiteral("zyh = '%1'").arg(zyh)), 1);
+    dialogs().expect(QStringLiteral("请问"), QStringLiteral("确实要删除该客户吗？"), mbOk);
+    EXPECT_TRUE(form.deleteAction->run());
+    EXPECT_EQ(prospects(QStringLiteral("zyh = '%1'").arg(zyh)), 0);
+
+    ListForm* exported = nullptr;
+    ListForm::SetExportHook([&](ListForm& f) { exported = &f; });
+    form.exportList();
+    ListForm::SetExportHook(nullptr);
+    EXPECT_EQ(exported, &form);
+}
+
+TEST_F(SampleFormsTest, EntryFormMarksChecksAndSavesInOneCall) {
+    ClientDataSet* ds = dm->cds_gkjd;
+    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
+    ds->Open();
+    ds->Append();
+    ds->FieldByName("jxsh").SetAsString(DealerCode);
+    ds->FieldByName("zyh").SetAsString(QStringLiteral("G240500099"));
+
+    SampleProspectEntry form;
+    EXPECT_FALSE(form.findChild<QLabel*>("khdw_btxbz")->isHidden());
+    EXPECT_TRUE(form.findChild<QLabel*>("xb_btxbz")->isHidden());
+    EXPECT_TRUE(qobject_cast<DBComboBox*>(form.control("xb")));
+    EXPECT_TRUE(qobject_cast<DBDateEdit*>(form.control("xcgjrq")));
+    EXPECT_TRUE(qobject_cast<DigitEdit*>(form.control("gjcs")));
+    EXPECT_TRUE(qobject_cast<DBMemo*>(form.control("bz")));
+
+    dialogs().expectInfo(QStringLiteral("客户名称不能为空。   "));
+    EXPECT_FALSE(form.save());
+
+    auto* name = qobject_cast<DBEdit*>(form.control("khdw"));
+    name->setText(QStringLiteral("一二三四五六七八九十一二三四五六七八九十一")); // 42 GBK bytes
+    dialogs().expectInfo(GbkWidthMessage(QStringLiteral("客户名称"), 40));
+    EXPECT_FALSE(form.save());
+
+    name->setText(QStringLiteral("孙先生"));
+    qobject_cast<DBEdit*>(form.control("lxdh"))->setText(QStringLiteral("139"));
+    dialogs().expectInfo(QStringLiteral("联系电话不正确。"));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500099'")), 0);
+
+    qobject_cast<DBEdit*>(form.control("lxdh"))->setText(QStringLiteral("13900000099"));
+    EXPECT_TRUE(form.save());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500099' and khdw = '孙先生'")), 1);
+}
+
+TEST_F(SampleFormsTest, ARejectedRowKeepsTheEntryFormOpen) {
+    ClientDataSet* ds = dm->cds_gkjd;
+    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
+    ds->Open();
+    ds->Append();
+    ds->FieldByName("jxsh").SetAsString(DealerCode);
+    ds->FieldByName("zyh").SetAsString(QStringLiteral("G261200001")); // taken: the key refuses it
+    SampleProspectEntry form;
+    qobject_cast<DBEdit*>(form.control("khdw"))->setText(QStringLiteral("重复"));
+    qobject_cast<DBEdit*>(form.control("lxdh"))->setText(QStringLiteral("13900000098"));
+    dialogs().setLenient(true);
+    EXPECT_FALSE(form.save());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(ds->ChangeCount(), 1); // kept for a correction
+}

@@ -1,0 +1,18 @@
+#include "platform/data/namedstatements.h"
+
+#include "platform/data/errors.h"
+
+#include <cstring>
+
+namespace tarvik {
+
+StatementSet::StatementSet(const char* subsystem, std::initializer_list<NamedStatement> statements)
+    : subsystem_(subsystem), statements_(statements) {}
+
+QString StatementSet::text(const char* name) const {
+    for (const NamedStatement& s : statements_)
+        if (std::strcmp(s.name, name) == 0) return QString::fromUtf8(s.text);
+    throw DataSetError(QStringLiteral("%1 没有语句 %2").arg(QLatin1String(subsystem_), QLatin1String(name)));
+}
+
+} // namespace tarvik

@@ -1,0 +1,30 @@
+#pragma once
+
+// Named statements: each subsystem keeps the SQL of its forms in one file, as a set of names and
+// texts with :name parameters, and calls them by name. One test prepares every statement of every
+// set on each backend, so that a typo in a form's SQL fails the build's tests, not the operator.
+
+#include <QString>
+#include <QVector>
+
+namespace tarvik {
+
+struct NamedStatement {
+    const char* name;
+    const char* text; // UTF-8
+};
+
+class StatementSet {
+  public:
+    StatementSet(const char* subsystem, std::initializer_list<NamedStatement> statements);
+    const char* subsystem() const { return subsystem_; }
+    const QVector<NamedStatement>& statements() const { return statements_; }
+    // The text of a statement; DataSetError naming the subsystem when there is none.
+    QString text(const char* name) const;
+
+  private:
+    const char* subsystem_;
+    QVector<NamedStatement> statements_;
+};
+
+} // namespace tarvik

@@ -1,0 +1,103 @@
+#pragma once
+
+// The entry form of one document: its fields declared once (label, control, required flag, GBK
+// width, code list) and laid out in label/control pairs, the required ones marked, and one save
+// path: validate, post, apply the document in one server call, reconcile. The document's details
+// are nested datasets of its master, so the one ApplyUpdates of the master writes master and
+// details in one server transaction: they are saved together or not at all.
+//
+//   class Tkhdabjf : public DocumentForm {
+//     public:
+//       Tkhdabjf() : DocumentForm(dm->cds_khda) {
+//           setObjectName("khdabjf");
+//           addField({.field = "khmc", .label = "客户名称", .required = true, .gbkWidth = 40});
+//           addField({.field = "xb", .label = "性别", .codes = {"男", "女"}});
+//           addField({.field = "csrq", .label = "出生日期", .editor = Editor::Date});
+//           addSaveAction();
+//       }
+//     protected:
+//       bool checkRules() override { ...the form's own refusals... }
+//   };
+
+#include "platform/ui/controlfactory.h"
+#include "platform/ui/formaction.h"
+#include "platform/ui/workforms.h"
+
+#include <QPointer>
+#include <functional>
+
+class QGridLayout;
+class QLabel;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace tarvik {
+
+class ClientDataSet;
+
+class DocumentForm : public EntryForm {
+    Q_OBJECT
+  public:
+    explicit DocumentForm(ClientDataSet* master, QWidget* parent = nullptr);
+
+    ClientDataSet* master() const { return master_; }
+
+    // A field of the master (or of another dataset of the document): its label, its control from
+    // the control factory, the "*" mark when required. Answers the control.
+    QWidget* addField(const FieldSpec& spec, ClientDataSet* ds = nullptr);
+    void setFieldsPerRow(int pairs) { perRow_ = qMax(1, pairs); }
+    QWidget* control(const QString& field) const;
+    QLabel* label(const QString& field) const;
+    const QVector<FieldSpec>& fields() const { return specs_; }
+    // Marks a field required or not (the dealer's own required fields, a mode of the form).
+    void setRequired(const QString& field, bool on);
+
+    QGridLayout* fieldsLayout() const { return fieldsLayout_; }
+    QVBoxLayout* bodyLayout() const { return body_; }    // below the fields: details, grids
+    QHBoxLayout* buttonLayout() const { return buttons_; }
+
+    FormAction* addAction(const ActionSpec& spec, std::function<void()> body); // a button below
+    FormAction* addSaveAction(const QString& caption = QStringLiteral("保存"));
+    FormAction* addCancelAction(const QString& caption = QStringLiteral("取消"));
+
+    // The checks before saving: required fields (label + "不能为空。   "), GBK widths, then the
+    // installed dealer check and checkRules(). The first refusal is shown, its control focused.
+    bool validate();
+    // Validate, post every dataset of the document, apply the master (details with it) in one
+    // server call, and close with accept() when the server took every row. A rejected row stays in
+    // the form (the dataset's reconcile handler has told the operator). Answers whether it saved.
+    bool save();
+
+    // A check every document form runs after its own fields (the data module installs the dealer's
+    // required-field table). Answers the previous one.
+    using FormCheck = std::function<bool(QWidget* form)>;
+    static FormCheck SetDealerCheck(FormCheck check);
+
+  protected:
+    // The form's own refusals; shown with ShowInfo / ShowWarning by the form. Default: none.
+    virtual bool checkRules() { return true; }
+    // After a successful apply, before the form closes (refresh a list, print, ...).
+    virtual void afterSave() {}
+
+  private:
+    struct Entry {
+        FieldSpec spec;
+        QPointer<ClientDataSet> ds;
+        QPointer<QWidget> control;
+        QPointer<QLabel> label;
+        QPointer<QLabel> mark;
+    };
+    const Entry* find(const QString& field) const;
+    QPointer<ClientDataSet> master_;
+    QVector<Entry> entries_;
+    QVector<FieldSpec> specs_;
+    QGridLayout* fieldsLayout_;
+    QVBoxLayout* body_;
+    QHBoxLayout* buttons_;
+    int perRow_ = 2;
+};
+
+// The message of a text wider than its column: "“客户名称”的长度不能超过40个字节（一个汉字占两个字节）。   "
+QString GbkWidthMessage(const QString& label, int width);
+
+} // namespace tarvik

@@ -1,0 +1,154 @@
+#include "platform/ui/listform.h"
+
+#include "platform/data/clientdataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/errorboundary.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tarvik {
+
+namespace {
+
+ListForm::ListHook& exportHook() {
+    static ListForm::ListHook h;
+    return h;
+}
+ListForm::ListHook& printHook() {
+    static ListForm::ListHook h;
+    return h;
+}
+
+QVariant keyValues(ClientDataSet& ds, const QStringList& fields) {
+    if (fields.size() == 1) return ds.FieldByName(fields.first()).Value();
+    QVariantList values;
+    for (const QString& f : fields)
+        values << ds.FieldByName(f).Value();
+    return values;
+}
+
+} // namespace
+
+ListForm::ListForm(const ListFormSpec& spec, QWidget* parent) : WorkForm(parent), spec_(spec) {
+    setObjectName(spec.formName);
+    setWindowTitle(spec.caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    toolBar_ = new QToolBar(this);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(toolBar_);
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("query_panel"));
+    panelLayout_ = new QGridLayout(panel_);
+    panelLayout_->setContentsMargins(4, 2, 4, 2);
+    panel_->hide(); // shown with its first filter
+    layout->addWidget(panel_);
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("grid"));
+    if (spec.dataSet) grid_->setDataSet(spec.dataSet);
+    layout->addWidget(grid_, 1);
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("count_label"));
+    count_->hide();
+    layout->addWidget(count_);
+}
+
+ListForm::~ListForm() = default;
+
+void ListForm::placeFilter(const QString& label, QWidget* control) {
+    const int perRow = qMax(1, spec_.filtersPerRow);
+    const int row = filters_ / perRow, column = (filters_ % perRow) * 2;
+    auto* caption = new QLabel(label, panel_);
+    caption->setBuddy(control);
+    control->setParent(panel_);
+    panelLayout_->addWidget(caption, row, column, Qt::AlignRight);
+    panelLayout_->addWidget(control, row, column + 1);
+    ++filters_;
+    panel_->show();
+}
+
+FormAction* ListForm::addAction(const ActionSpec& spec, std::function<void()> body) {
+    auto* action = new FormAction(spec, std::move(body), this);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    toolBar_->addAction(action);
+    WorkForm::addAction(action); // shortcuts work anywhere in the form
+    return action;
+}
+
+FormAction* ListForm::addSearchAction(const QString& caption) {
+    return addAction({.caption = caption, .shortcut = QStringLiteral("F5")}, [this] { search(); });
+}
+
+FormAction* ListForm::addExportAction(const QString& caption) {
+    return addAction({.caption = caption, .needsRow = spec_.dataSet}, [this] { exportList(); });
+}
+
+FormAction* ListForm::addPrintAction(const QString& caption) {
+    return addAction({.caption = caption, .needsRow = spec_.dataSet}, [this] { printList(); });
+}
+
+FormAction* ListForm::addCloseAction(const QString& caption) {
+    return addAction({.caption = caption}, [this] {
+        if (QMdiSubWindow* w = subWindow())
+            w->close();
+        else
+            close();
+    });
+}
+
+bool ListForm::search() {
+    ClientDataSet* ds = spec_.dataSet;
+    if (!ds) return false;
+    return RunGuarded([&] {
+        const QStringList keys = spec_.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QVariant current;
+        if (!keys.isEmpty() && ds->Active() && !ds->IsEmpty()) current = keyValues(*ds, keys);
+        const QueryBuilder q = buildQuery();
+        {
+            BusyScope busy(grid_);
+            q.applyTo(*ds);
+            ds->Open();
+        }
+        if (current.isValid() && !ds->Locate(spec_.keyFields, current)) ds->First();
+        if (!layoutRead_ && !spec_.layoutKey.isEmpty()) {
+            grid_->loadLayout(spec_.layoutKey);
+            layoutRead_ = true;
+        }
+        const QString text = countText ? countText(ds->RecordCount()) : QString();
+        count_->setText(text);
+        count_->setVisible(!text.isEmpty());
+        afterSearch();
+    });
+}
+
+bool ListForm::refresh() {
+    return search();
+}
+
+void ListForm::SetExportHook(ListHook hook) {
+    exportHook() = std::move(hook);
+}
+
+void ListForm::SetPrintHook(ListHook hook) {
+    printHook() = std::move(hook);
+}
+
+void ListForm::exportList() {
+    if (exportHook())
+        exportHook()(*this);
+    else
+        ShowInfo(QStringLiteral("导出功能尚未安装。"));
+}
+
+void ListForm::printList() {
+    if (printHook())
+        printHook()(*this);
+    else
+        ShowInfo(QStringLiteral("打印功能尚未安装。"));
+}
+
+} // namespace tarvik
