@@ -143,9 +143,11 @@ Tdm::Tdm(const QStringList& arguments, ConnectionFactory factory, QObject* paren
     setUpReconcile();
     // Every action of every form ends its errors in the application-wide rule, and checks its
     // right codes against the operator's rights.
-    previousErrorHandler_ = SetErrorHandler([this](const QString& message) { HandleApplicationError(message); });
+    previousErrorHandler_ =
+        SetErrorHandler([this](const QString& message) { HandleApplicationError(message); });
     previousRightChecker_ = SetRightChecker([](const QString& code) { return CheckCzyQx(code); });
-    previousDealerCheck_ = DocumentForm::SetDealerCheck([](QWidget* form) { return CheckRequiredFields(form); });
+    previousDealerCheck_ =
+        DocumentForm::SetDealerCheck([](QWidget* form) { return CheckRequiredFields(form); });
     if (!LoadStartupConfiguration(*this)) startupAborted_ = true;
     ProgramVersion = QStringLiteral("1.14.0810.01");
     DatabaseVersion = QStringLiteral("1.14.0809.01");

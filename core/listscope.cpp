@@ -19,7 +19,8 @@ QString VisibleSalespeopleText() {
 
 void ScopeToOperator(QueryBuilder& q, const ListScope& scope) {
     if (!scope.dealerColumn.isEmpty())
-        q.where(scope.dealerColumn + QStringLiteral(" = :scope_jxsh"), {{QStringLiteral("scope_jxsh"), DealerCode}});
+        q.where(scope.dealerColumn + QStringLiteral(" = :scope_jxsh"),
+                {{QStringLiteral("scope_jxsh"), DealerCode}});
     if (!scope.branchColumn.isEmpty()) {
         if (BranchKind == QStringLiteral("其它分店"))
             q.where(scope.branchColumn + QStringLiteral(" like :scope_fgsh"),
@@ -31,7 +32,8 @@ void ScopeToOperator(QueryBuilder& q, const ListScope& scope) {
         // The trimmed column occurs in the text of visible salespeople; an empty column never does.
         QStringList alternatives;
         for (const QString& c : scope.salespersonColumns)
-            alternatives << QStringLiteral("(trim(%1) <> '' and :scope_visible like '%' || trim(%1) || '%')").arg(c);
+            alternatives
+                << QStringLiteral("(trim(%1) <> '' and :scope_visible like '%' || trim(%1) || '%')").arg(c);
         q.where(QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')'),
                 {{QStringLiteral("scope_visible"), VisibleSalespeopleText()}});
     }

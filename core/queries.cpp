@@ -46,8 +46,7 @@ QString PrivateQuery::text(const QString& fieldName) const {
 
 QString SystemParameter(const QString& code) {
     PrivateQuery q;
-    if (!q.open(CoreSql("system_parameter"), {{QStringLiteral("bh"), code}}))
-        return QString();
+    if (!q.open(CoreSql("system_parameter"), {{QStringLiteral("bh"), code}})) return QString();
     return q.text(QStringLiteral("mc"));
 }
 

@@ -11,8 +11,8 @@
 #include "platform/ui/dbcontrols.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -28,12 +28,10 @@ void openWith(ClientDataSet* ds, const QString& sql, const Params& params) {
 
 // The dealer parameter row of DealerCode / BranchCode; false when there is none.
 bool dealerParameter(const QString& code, QString* value) {
-    return QueryString(
-        CoreSql("dealer_parameter"),
-        QStringLiteral("mc"), *value,
-        {{QStringLiteral("jxsh"), DealerCode},
-         {QStringLiteral("fgsh"), BranchCode},
-         {QStringLiteral("bh"), code}});
+    return QueryString(CoreSql("dealer_parameter"), QStringLiteral("mc"), *value,
+                       {{QStringLiteral("jxsh"), DealerCode},
+                        {QStringLiteral("fgsh"), BranchCode},
+                        {QStringLiteral("bh"), code}});
 }
 
 QString sqlLiteral(const QVariant& v) {
@@ -87,11 +85,9 @@ bool CheckRight(int position) {
 
 bool CheckCzyQx(const QString& rightCode, bool showMessage) {
     if (OperatorName == kAdmin || OperatorPosition == kAdmin) return true;
-    const bool held = QueryHasRows(
-        CoreSql("operator_right"),
-        {{QStringLiteral("bmdm"), DealerCode},
-         {QStringLiteral("czydm"), OperatorCode},
-         {QStringLiteral("gndm"), rightCode}});
+    const bool held = QueryHasRows(CoreSql("operator_right"), {{QStringLiteral("bmdm"), DealerCode},
+                                                               {QStringLiteral("czydm"), OperatorCode},
+                                                               {QStringLiteral("gndm"), rightCode}});
     if (!held && showMessage) ShowError(QStringLiteral("对不起，您没有该功能的操作权限。   "));
     return held;
 }
@@ -174,10 +170,7 @@ QString GetServerTimeStamp() {
 
 QString GetServerTimeText() {
     ClientDataSet* ds = dm->cds_rotmp;
-    openWith(
-        ds,
-        CoreSql("server_time_text"),
-        {});
+    openWith(ds, CoreSql("server_time_text"), {});
     const QString text = ds->FieldByName(QStringLiteral("sj")).AsString();
     ds->Close();
     return text;
@@ -199,8 +192,9 @@ void GetServerDate(QString* date, QString* time, bool store) {
 void NewDocumentNo(const QString& dealerCode, const QString& kind, QString& number) {
     const QString monthKey = GetServerTimeStamp().mid(2, 4);
     PrivateQuery q;
-    q.open(CoreSql("document_number"),
-           {{QStringLiteral("kind"), kind}, {QStringLiteral("rq"), monthKey}, {QStringLiteral("jxsh"), dealerCode}});
+    q.open(CoreSql("document_number"), {{QStringLiteral("kind"), kind},
+                                        {QStringLiteral("rq"), monthKey},
+                                        {QStringLiteral("jxsh"), dealerCode}});
     number = QStringLiteral("0") + q.text(QStringLiteral("ddh"));
 }
 
@@ -261,11 +255,9 @@ double GetDiscountLimit(const QString& series, const QString& model, const QStri
 
 bool CanChooseVehicle() {
     if (OperatorName == kAdmin) return true;
-    if (QueryHasRows(
-            CoreSql("operator_right"),
-            {{QStringLiteral("bmdm"), DealerCode},
-             {QStringLiteral("czydm"), OperatorCode},
-             {QStringLiteral("gndm"), QStringLiteral("B010618")}}))
+    if (QueryHasRows(CoreSql("operator_right"), {{QStringLiteral("bmdm"), DealerCode},
+                                                 {QStringLiteral("czydm"), OperatorCode},
+                                                 {QStringLiteral("gndm"), QStringLiteral("B010618")}}))
         return true;
     return OperatorPosition == kAdmin;
 }
@@ -276,8 +268,7 @@ bool CheckRequiredFields(QWidget* form, const QString& category) {
     if (!form) return true;
     PrivateQuery q;
     ClientDataSet* ds = &q.ds();
-    QString sql =
-        CoreSql("required_fields");
+    QString sql = CoreSql("required_fields");
     Params params{{QStringLiteral("jxsh"), DealerCode},
                   {QStringLiteral("fgsh"), BranchCode},
                   {QStringLiteral("form"), form->objectName()}};

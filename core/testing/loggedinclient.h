@@ -27,7 +27,7 @@ namespace tarvik::testing {
 
 struct LoginAs {
     QString dealer = QStringLiteral("100001");
-    QString branch;                              // outlet short name; empty: the dealer itself
+    QString branch; // outlet short name; empty: the dealer itself
     QString op = QStringLiteral("管理员");
     QString password = QStringLiteral("admin");
 };

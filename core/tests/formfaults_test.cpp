@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -35,20 +36,24 @@ class FormFaultsTest : public CoreFixture {
 TEST_F(FormFaultsTest, AnErrorOfAButtonsActionShowsTheStandardBoxAndTheFormGoesOn) {
     QWidget form;
     int after = 0;
-    FormAction query({.caption = QStringLiteral("查询")}, [&] {
-        module_->cds_tmp->Close();
-        module_->cds_tmp->SetCommandText(QStringLiteral("select 1 as x"));
-        module_->cds_tmp->Open();
-        module_->cds_tmp->FieldByName(QStringLiteral("no_such_field"));
-        ++after;
-    }, &form);
+    FormAction query(
+        {.caption = QStringLiteral("查询")},
+        [&] {
+            module_->cds_tmp->Close();
+            module_->cds_tmp->SetCommandText(QStringLiteral("select 1 as x"));
+            module_->cds_tmp->Open();
+            module_->cds_tmp->FieldByName(QStringLiteral("no_such_field"));
+            ++after;
+        },
+        &form);
     QAbstractButton* button = query.makeButton(&form);
     form.show();
 
-    dialogs_.expect(QStringLiteral("演示--经销商客户端"), QString()); // the plain box of the application
+    // The plain box of the application, with its title.
+    dialogs_.expect(QStringLiteral("演示--经销商客户端"),
+                    QStringLiteral("数据集“cds_tmp”中字段“no_such_field”不存在"));
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(dialogs_.boxes().size(), 1);
-    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("no_such_field")));
     EXPECT_EQ(dialogs_.boxes()[0].icon, MsgIcon::None);
     EXPECT_EQ(after, 0);
     // The module's rule dropped the main connection; the next access opens it again.
@@ -81,7 +86,8 @@ TEST_F(FormFaultsTest, HelpersInsideALoopOverTheScratchQueryLeaveItsRows) {
     ts_.exec("create table t_loop (k varchar(5))");
     ts_.exec("insert into t_loop values ('a'), ('b'), ('c')");
     ts_.exec("insert into cssz (bh, mc) values ('QA', ' 值 ')");
-    ts_.exec("insert into DM_BTX (jxsh, fgsh, form, lb, dm, mc) values ('D001', '', 'f_loop', '', 'xm', '姓名')");
+    ts_.exec(
+        "insert into DM_BTX (jxsh, fgsh, form, lb, dm, mc) values ('D001', '', 'f_loop', '', 'xm', '姓名')");
     DealerCode = "D001";
     OperatorCode = "0002";
     OperatorName = "张三";
@@ -125,16 +131,18 @@ TEST_F(FormFaultsTest, QueryHelpersReportErrorsInsteadOfSwallowingThem) {
 TEST_F(FormFaultsTest, TheVersionThreadOutlivesTheDataModule) {
     QSemaphore entered, release;
     // The thread's connection is held up until the module is gone.
-    ConnectionFactory slow = [&, base = inProcess()](const QString& component,
-                                                     const QString& object) -> std::unique_ptr<AppServerConnection> {
-        entered.release();
-        release.acquire();
+    ConnectionFactory slow =
+        [&, base = inProcess()](const QString& component,
+                                const QString& object) -> std::unique_ptr<AppServerConnection> {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            entered.release();
+            release.acquire();
+        }
         return base(component, object);
     };
     module_.reset();
     module_ = std::make_unique<Tdm>(QStringList{}, slow);
     ts_.exec("insert into T_BBH (cp, xt, bbh) values ('单机版', 'xs', '1.14.0901.01')");
-    entered.acquire(5); // the module's own connections
     TipThread::Start("127.0.0.1");
     entered.acquire();
     module_.reset(); // a quick failed login ends the run

@@ -11,6 +11,7 @@
 #include "platform/ui/listform.h"
 
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,8 +41,12 @@ class SampleProspectList : public ListForm {
         to = addFilter(QStringLiteral("到"), new DBDateEdit);
         from->clearDate();
         to->clearDate();
-        grid()->setColumns({{"zyh", "编号"}, {"khdw", "客户名称"}, {"lxdh", "联系电话"}, {"zhjg", "结果"},
-                            {"jqrq", "登记日期"}, {"czy", "销售顾问"}});
+        grid()->setColumns({{"zyh", "编号"},
+                            {"khdw", "客户名称"},
+                            {"lxdh", "联系电话"},
+                            {"zhjg", "结果"},
+                            {"jqrq", "登记日期"},
+                            {"czy", "销售顾问"}});
         countText = [](int rows) { return QStringLiteral("共计[ %1 ]位客户").arg(rows); };
         addSearchAction();
         deleteAction = addAction({.caption = QStringLiteral("删除"),
@@ -92,9 +97,11 @@ class SampleProspectEntry : public DocumentForm {
         setObjectName(QStringLiteral("sample_gkjdbjf"));
         addField({.field = QStringLiteral("khdw"), .label = QStringLiteral("客户名称"), .required = true});
         addField({.field = QStringLiteral("lxdh"), .label = QStringLiteral("联系电话"), .required = true});
-        addField({.field = QStringLiteral("xb"), .label = QStringLiteral("性别"),
+        addField({.field = QStringLiteral("xb"),
+                  .label = QStringLiteral("性别"),
                   .codes = {QString(), QStringLiteral("男"), QStringLiteral("女")}});
-        addField({.field = QStringLiteral("xcgjrq"), .label = QStringLiteral("下次跟进"), .editor = Editor::Date});
+        addField(
+            {.field = QStringLiteral("xcgjrq"), .label = QStringLiteral("下次跟进"), .editor = Editor::Date});
         addField({.field = QStringLiteral("gjcs"), .label = QStringLiteral("跟进次数")});
         addField({.field = QStringLiteral("bz"), .label = QStringLiteral("备注"), .editor = Editor::Memo});
         addSaveAction();
@@ -112,10 +119,25 @@ class SampleProspectEntry : public DocumentForm {
     }
 };
 
+// Types into an edit as the operator does, Chinese through the input method (replacing what it
+// holds).
+void type(QWidget* control, const QString& text) {
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QInputMethodEvent input;
+    input.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &input);
+}
+
 class SampleFormsTest : public LoggedInTest {
   protected:
     int prospects(const QString& where = QStringLiteral("1=1")) {
-        return client().server().scalar(QStringLiteral("select count(*) from jxs_gkjd where ") + where).toInt();
+        return client()
+            .server()
+            .scalar(QStringLiteral("select count(*) from jxs_gkjd where ") + where)
+            .toInt();
     }
 };
 
@@ -212,18 +234,17 @@ TEST_F(SampleFormsTest, EntryFormMarksChecksAndSavesInOneCall) {
     dialogs().expectInfo(QStringLiteral("客户名称不能为空。   "));
     EXPECT_FALSE(form.save());
 
-    auto* name = qobject_cast<DBEdit*>(form.control("khdw"));
-    name->setText(QStringLiteral("一二三四五六七八九十一二三四五六七八九十一")); // 42 GBK bytes
+    type(form.control("khdw"), QStringLiteral("一二三四五六七八九十一二三四五六七八九十一")); // 42 GBK bytes
     dialogs().expectInfo(GbkWidthMessage(QStringLiteral("客户名称"), 40));
     EXPECT_FALSE(form.save());
 
-    name->setText(QStringLiteral("孙先生"));
-    qobject_cast<DBEdit*>(form.control("lxdh"))->setText(QStringLiteral("139"));
+    type(form.control("khdw"), QStringLiteral("孙先生"));
+    type(form.control("lxdh"), QStringLiteral("139"));
     dialogs().expectInfo(QStringLiteral("联系电话不正确。"));
     EXPECT_FALSE(form.save());
     EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500099'")), 0);
 
-    qobject_cast<DBEdit*>(form.control("lxdh"))->setText(QStringLiteral("13900000099"));
+    type(form.control("lxdh"), QStringLiteral("13900000099"));
     EXPECT_TRUE(form.save());
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500099' and khdw = '孙先生'")), 1);
@@ -237,8 +258,8 @@ TEST_F(SampleFormsTest, ARejectedRowKeepsTheEntryFormOpen) {
     ds->FieldByName("jxsh").SetAsString(DealerCode);
     ds->FieldByName("zyh").SetAsString(QStringLiteral("G261200001")); // taken: the key refuses it
     SampleProspectEntry form;
-    qobject_cast<DBEdit*>(form.control("khdw"))->setText(QStringLiteral("重复"));
-    qobject_cast<DBEdit*>(form.control("lxdh"))->setText(QStringLiteral("13900000098"));
+    type(form.control("khdw"), QStringLiteral("重复"));
+    type(form.control("lxdh"), QStringLiteral("13900000098"));
     dialogs().setLenient(true);
     EXPECT_FALSE(form.save());
     EXPECT_NE(form.result(), QDialog::Accepted);

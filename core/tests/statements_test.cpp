@@ -12,7 +12,8 @@ TEST(NamedStatements, EveryCoreStatementPreparesOnEveryBackend) {
 }
 
 TEST(NamedStatements, AMisspeltStatementFailsTheCheck) {
-    static const StatementSet broken("broken", {{"bad_column", "select no_such_column from cssz where bh = :bh"}});
+    static const StatementSet broken("broken",
+                                     {{"bad_column", "select no_such_column from cssz where bh = :bh"}});
     EXPECT_NONFATAL_FAILURE(tarvik::testing::ExpectStatementsPrepare(broken), "no_such_column");
     EXPECT_THROW(broken.text("missing"), DataSetError);
     EXPECT_EQ(CoreSql("system_parameter"), QStringLiteral("select mc from cssz where bh = :bh"));

@@ -16,11 +16,27 @@ bool isGiven(const QVariant& v) {
 }
 
 bool containsWhere(const QString& sql) {
+    // Only the outer statement counts: text inside parentheses and quotes is left out.
+    QString outer;
+    int depth = 0;
+    QChar quote;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0)
+            outer += c;
+    }
     static const QRegularExpression where(QStringLiteral("\\bwhere\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    // Only the outer statement counts: a where inside a sub-select ends before the last ")".
-    const int close = int(sql.lastIndexOf(QLatin1Char(')')));
-    return where.match(sql.mid(close + 1)).hasMatch();
+    return where.match(outer).hasMatch();
 }
 
 } // namespace

@@ -147,9 +147,11 @@ QString TestServer::templatePath(TestBackend backend, TestData data) {
 
 TestServer::TestServer(const QDateTime& now) : TestServer(TestBackend::Sqlite, now) {}
 
-TestServer::TestServer(TestBackend backend, const QDateTime& now) : TestServer(TestData::Fixture, backend, now) {}
+TestServer::TestServer(TestBackend backend, const QDateTime& now)
+    : TestServer(TestData::Fixture, backend, now) {}
 
-TestServer::TestServer(TestData data, TestBackend backend, const QDateTime& now) : backend_(backend), clock_(now) {
+TestServer::TestServer(TestData data, TestBackend backend, const QDateTime& now)
+    : backend_(backend), clock_(now) {
     if (backend == TestBackend::Postgres) {
         if (pgServer().isEmpty()) throw ServerError(QStringLiteral("TARVIK_TEST_PG 没有设置"));
         const QString tpl = templatePath(backend, data);

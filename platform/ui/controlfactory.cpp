@@ -87,7 +87,8 @@ QString ControlText(const QWidget* control) {
     if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
     if (auto* e = qobject_cast<const QComboBox*>(control)) return e->currentText();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(control)) return e->toPlainText();
-    if (auto* e = qobject_cast<const QCheckBox*>(control)) return e->isChecked() ? QStringLiteral("1") : QString();
+    if (auto* e = qobject_cast<const QCheckBox*>(control))
+        return e->isChecked() ? QStringLiteral("1") : QString();
     if (auto* e = qobject_cast<const QDateEdit*>(control))
         return e->date().toString(QStringLiteral("yyyyMMdd"));
     return QString();

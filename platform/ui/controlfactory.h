@@ -23,12 +23,12 @@ enum class Editor {
 };
 
 struct FieldSpec {
-    QString field;       // the dataset's field
-    QString label;       // empty: the field's display label
+    QString field; // the dataset's field
+    QString label; // empty: the field's display label
     Editor editor = Editor::Auto;
     bool required = false;
-    int gbkWidth = 0;    // most GBK bytes the value may hold; 0: the field's size (text fields)
-    QStringList codes;   // the pick list of a Combo (a code list); given codes make Auto a Combo
+    int gbkWidth = 0;  // most GBK bytes the value may hold; 0: the field's size (text fields)
+    QStringList codes; // the pick list of a Combo (a code list); given codes make Auto a Combo
     bool readOnly = false;
 };
 

@@ -53,7 +53,7 @@ class DocumentForm : public EntryForm {
     void setRequired(const QString& field, bool on);
 
     QGridLayout* fieldsLayout() const { return fieldsLayout_; }
-    QVBoxLayout* bodyLayout() const { return body_; }    // below the fields: details, grids
+    QVBoxLayout* bodyLayout() const { return body_; } // below the fields: details, grids
     QHBoxLayout* buttonLayout() const { return buttons_; }
 
     FormAction* addAction(const ActionSpec& spec, std::function<void()> body); // a button below

@@ -29,9 +29,8 @@ bool RunGuarded(const std::function<void()>& action);
 
 // A slot that runs f inside the boundary: connect(button, &QPushButton::clicked, Guarded([=] {...})).
 template <class F> auto Guarded(F f) {
-    return [f = std::move(f)](auto&&... args) {
-        RunGuarded([&] { f(std::forward<decltype(args)>(args)...); });
-    };
+    return
+        [f = std::move(f)](auto&&... args) { RunGuarded([&] { f(std::forward<decltype(args)>(args)...); }); };
 }
 
 // The application object of the client and of the test programs: event delivery is the backstop

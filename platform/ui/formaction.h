@@ -29,14 +29,14 @@ bool CheckRightCode(const QString& rightCode);
 
 struct ActionSpec {
     QString caption;
-    QString rightCode;                  // checked before anything else; empty: none
-    ClientDataSet* needsRow = nullptr;  // the action works on this dataset's current row
+    QString rightCode;                 // checked before anything else; empty: none
+    ClientDataSet* needsRow = nullptr; // the action works on this dataset's current row
     QString noRowMessage = QStringLiteral("请先选择一条记录！");
-    QString confirm;                    // asked with OK / Cancel; Cancel ends the action
-    bool confirmDefaultOk = false;      // the question's default button (Cancel unless set)
-    QString busyText;                   // shown over busyArea (or the active window) while it runs
+    QString confirm;               // asked with OK / Cancel; Cancel ends the action
+    bool confirmDefaultOk = false; // the question's default button (Cancel unless set)
+    QString busyText;              // shown over busyArea (or the active window) while it runs
     QWidget* busyArea = nullptr;
-    QString shortcut;                   // "Ctrl+F", "F5", ...
+    QString shortcut; // "Ctrl+F", "F5", ...
 };
 
 // Runs body after the checks of spec, inside the error boundary. Answers true when the body ran

@@ -42,12 +42,12 @@ class ClientDataSet;
 class DataGrid;
 
 struct ListFormSpec {
-    QString formName;          // objectName ("khdaf")
-    QString caption;           // window title
+    QString formName; // objectName ("khdaf")
+    QString caption;  // window title
     ClientDataSet* dataSet = nullptr;
-    QString layoutKey;         // the grid's key in System.ini [PX]; empty: none
-    QString keyFields;         // ";"-separated fields that find the current row again after a search
-    int filtersPerRow = 4;     // label + control pairs in one row of the query panel
+    QString layoutKey;     // the grid's key in System.ini [PX]; empty: none
+    QString keyFields;     // ";"-separated fields that find the current row again after a search
+    int filtersPerRow = 4; // label + control pairs in one row of the query panel
 };
 
 class ListForm : public WorkForm {

@@ -26,12 +26,25 @@ TEST(QueryBuilder, TermsJoinOnlyForControlsThatHoldAValue) {
     };
     const Case cases[] = {
         {"nothing typed", "", "  ", "", "", "select * from t where jxsh = :jxsh order by zyh", {"jxsh"}},
-        {"a name", " 王 ", "", "", "",
-         "select * from t where jxsh = :jxsh and khmc like :khmc order by zyh", {"jxsh", "khmc"}},
-        {"dates only", "", "", "20240101", "20240131",
+        {"a name",
+         " 王 ",
+         "",
+         "",
+         "",
+         "select * from t where jxsh = :jxsh and khmc like :khmc order by zyh",
+         {"jxsh", "khmc"}},
+        {"dates only",
+         "",
+         "",
+         "20240101",
+         "20240131",
          "select * from t where jxsh = :jxsh and jqrq >= :jqrq_from and jqrq <= :jqrq_to order by zyh",
          {"jxsh", "jqrq_from", "jqrq_to"}},
-        {"open end", "", "139", "", "20240131",
+        {"open end",
+         "",
+         "139",
+         "",
+         "20240131",
          "select * from t where jxsh = :jxsh and lxdh like :lxdh and jqrq <= :jqrq_to order by zyh",
          {"jxsh", "lxdh", "jqrq_to"}},
     };
@@ -52,10 +65,14 @@ TEST(QueryBuilder, TermsJoinOnlyForControlsThatHoldAValue) {
 
 TEST(QueryBuilder, ExistingWhereStampsAndRepeatedColumns) {
     QueryBuilder q("select a from t where zt <> '0' and b in (select b from u where c = 1)");
-    q.equalsIf("fgsh", "F01").equalsIf("fgsh", QVariant()).equalsIf("fgsh", "F02").stampRange("sj", "20240501", "20240502");
+    q.equalsIf("fgsh", "F01")
+        .equalsIf("fgsh", QVariant())
+        .equalsIf("fgsh", "F02")
+        .stampRange("sj", "20240501", "20240502");
     q.append("group by a");
-    EXPECT_EQ(q.sql(), "select a from t where zt <> '0' and b in (select b from u where c = 1) and fgsh = :fgsh and "
-                       "fgsh = :fgsh_2 and sj >= :sj_from and sj <= :sj_to group by a");
+    EXPECT_EQ(q.sql(),
+              "select a from t where zt <> '0' and b in (select b from u where c = 1) and fgsh = :fgsh and "
+              "fgsh = :fgsh_2 and sj >= :sj_from and sj <= :sj_to group by a");
     EXPECT_EQ(q.params()[2].value.toString(), "20240501000000");
     EXPECT_EQ(q.params()[3].value.toString(), "20240502235959");
 

@@ -28,29 +28,29 @@ TEST(ErrorBoundary, AnActionThatThrowsShowsTheBoxAndTheProgramGoesOn) {
     ScriptedDialogs dialogs;
     auto ds = makePeople();
     QWidget form;
-    FormAction action({.caption = QStringLiteral("查询")}, [&] { readMissingField(*ds); }, &form);
+    FormAction action(
+        {.caption = QStringLiteral("查询")}, [&] { readMissingField(*ds); }, &form);
     QAbstractButton* button = action.makeButton(&form);
     form.show();
 
-    dialogs.expectError(QString()); // text checked below
+    dialogs.expectError(QStringLiteral("数据集“cds_people”中字段“no_such_field”不存在"));
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_EQ(dialogs.boxes().size(), 1);
-    EXPECT_EQ(dialogs.boxes()[0].caption, QStringLiteral("错误"));
-    EXPECT_TRUE(dialogs.boxes()[0].text.contains(QStringLiteral("no_such_field")));
+    EXPECT_EQ(dialogs.boxes().size(), 1);
 
     // The form still works: the next press runs again.
     int runs = 0;
-    FormAction ok({.caption = QStringLiteral("刷新")}, [&] { ++runs; }, &form);
+    FormAction ok(
+        {.caption = QStringLiteral("刷新")}, [&] { ++runs; }, &form);
     EXPECT_TRUE(ok.run());
     EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(action.run() && false);
 }
 
 TEST(ErrorBoundary, EventDeliveryIsTheBackstopForAPlainSlot) {
     ScriptedDialogs dialogs;
     dialogs.setLenient(true);
     QPushButton button(QStringLiteral("保存"));
-    QObject::connect(&button, &QPushButton::clicked, [] { throw ServerError(QStringLiteral("违反唯一约束")); });
+    QObject::connect(&button, &QPushButton::clicked,
+                     [] { throw ServerError(QStringLiteral("违反唯一约束")); });
     button.show();
     const int before = Application::backstopCount();
     QTest::mouseClick(&button, Qt::LeftButton);
