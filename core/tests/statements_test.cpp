@@ -1,6 +1,7 @@
 #include "core/statements.h"
 #include "core/testing/statementcheck.h"
 #include "platform/data/errors.h"
+#include "platform/testing/testserver.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -14,7 +15,17 @@ TEST(NamedStatements, EveryCoreStatementPreparesOnEveryBackend) {
 TEST(NamedStatements, AMisspeltStatementFailsTheCheck) {
     static const StatementSet broken("broken",
                                      {{"bad_column", "select no_such_column from cssz where bh = :bh"}});
-    EXPECT_NONFATAL_FAILURE(tarvik::testing::ExpectStatementsPrepare(broken), "no_such_column");
+    // One failure per backend, each naming the column.
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        tarvik::testing::ExpectStatementsPrepare(broken);
+    }
+    ASSERT_EQ(failures.size(), int(testBackends().size()));
+    for (int i = 0; i < failures.size(); ++i)
+        EXPECT_NE(std::string(failures.GetTestPartResult(i).message()).find("no_such_column"),
+                  std::string::npos);
     EXPECT_THROW(broken.text("missing"), DataSetError);
     EXPECT_EQ(CoreSql("system_parameter"), QStringLiteral("select mc from cssz where bh = :bh"));
 }
