@@ -2,7 +2,7 @@
 
 #include "core/configure.h"
 #include "core/datam.h"
-#include "core/login.h"
+#include "core/pub.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
 
@@ -130,7 +130,7 @@ void Taboutf::showEvent(QShowEvent* event) {
     setWindowTitle(title);
     title_lb->setText(title);
     version_lb->setText(dm ? dm->LatestVersion : QString());
-    dbversion_lb->setText(loginf ? loginf->LoginDatabaseVersion : QString());
+    dbversion_lb->setText(DatabaseVersionAtLogin);
     QDialog::showEvent(event);
 }
 

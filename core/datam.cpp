@@ -1,18 +1,14 @@
 #include "core/datam.h"
 
-#include "core/configure.h"
 #include "core/pub.h"
 #include "core/reconcile.h"
-#include "core/sharedroutines.h"
-#include "core/startup.h"
+#include "core/serverlists.h"
 #include "core/statements.h"
 #include "core/statuscodes.h"
 #include "platform/data/errors.h"
 #include "platform/data/sorting.h"
 #include "platform/remote/socketconnection.h"
-#include "platform/ui/documentform.h"
-#include "platform/ui/errorboundary.h"
-#include "platform/ui/formaction.h"
+#include "platform/ui/dialogs.h"
 #include "platform/win/system.h"
 
 #include <QHash>
@@ -132,6 +128,20 @@ ReconcileAction ReportRejectedRow(RejectReport report, ClientDataSet& ds, const 
     return ReconcileAction::Skip;
 }
 
+void ReadCommandLine(Tdm& module, const QStringList& arguments) {
+    module.StartMode = QStringLiteral("0");
+    if (arguments.size() <= 4) return;
+    auto arg = [&](int i) { return arguments.value(i).trimmed(); };
+    module.AutoLoginDealerCode = arg(0);
+    module.AutoLoginBranch = arg(1);
+    if (module.AutoLoginBranch == QLatin1String(kNoBranchMarker)) module.AutoLoginBranch.clear();
+    module.AutoLoginOperator = arg(2);
+    module.AutoLoginPassword = arg(3);
+    module.AutoLoginCarrier = arg(4);
+    module.StartFunctionCode = arg(5);
+    module.StartMode = QStringLiteral("1");
+}
+
 Tdm::Tdm(const QStringList& arguments, ConnectionFactory factory, QObject* parent)
     : QObject(parent), factory_(std::move(factory)) {
     setObjectName(QStringLiteral("dm"));
@@ -141,22 +151,14 @@ Tdm::Tdm(const QStringList& arguments, ConnectionFactory factory, QObject* paren
     createDataSets();
     setUpFields();
     setUpReconcile();
-    // Every action of every form ends its errors in the application-wide rule, and checks its
-    // right codes against the operator's rights.
-    previousErrorHandler_ =
-        SetErrorHandler([this](const QString& message) { HandleApplicationError(message); });
-    previousRightChecker_ = SetRightChecker([](const QString& code) { return CheckCzyQx(code); });
-    previousDealerCheck_ =
-        DocumentForm::SetDealerCheck([](QWidget* form) { return CheckRequiredFields(form); });
-    if (!LoadStartupConfiguration(*this)) startupAborted_ = true;
+    if (!LoadStartupConfiguration(
+            {SimpleObjectBroker1, {SocketConnection1, main_sktcnt}, StartMode, AutoLoginCarrier, IdHTTP1}))
+        startupAborted_ = true;
     ProgramVersion = QStringLiteral("1.14.0810.01");
     DatabaseVersion = QStringLiteral("1.14.0809.01");
 }
 
 Tdm::~Tdm() {
-    SetErrorHandler(std::move(previousErrorHandler_));
-    SetRightChecker(std::move(previousRightChecker_));
-    DocumentForm::SetDealerCheck(std::move(previousDealerCheck_));
     // Datasets first: they may still talk to their connections while they close.
     for (ClientDataSet* ds : dataSets_)
         delete ds;

@@ -7,7 +7,6 @@
 #include "platform/data/clientdataset.h"
 #include "platform/remote/appserverconnection.h"
 #include "platform/remote/serverbroker.h"
-#include "platform/ui/errorboundary.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -110,8 +109,8 @@ class Tdm : public QObject {
     // The application-wide error rule: any error with a message drops the main connection, which
     // opens again on the next data access.
     void ApplicationEventsException(const QString& message);
-    // The application-wide error rule that every form action's error ends in (installed while the
-    // module lives): the module's own rule above, then a connection error ("SOCKET", "非套接字",
+    // The application-wide error rule that every form action's error ends in (see formrules.h):
+    // the module's own rule above, then a connection error ("SOCKET", "非套接字",
     // "OPERATION", "RUNTIME", "RPC", "连接") is left to the reconnect of the next access and
     // anything else is shown in the plain box.
     void HandleApplicationError(const QString& message);
@@ -129,7 +128,6 @@ class Tdm : public QObject {
     ConnectionFactory connectionFactory() const;
 
   private:
-    void readCommandLine(const QStringList& arguments);
     void createConnections();
     void createDataSets();
     void setUpFields();
@@ -137,11 +135,14 @@ class Tdm : public QObject {
 
     ConnectionFactory factory_;
     QVector<ClientDataSet*> dataSets_;
-    ErrorHandler previousErrorHandler_;
-    std::function<bool(const QString&)> previousRightChecker_;
-    std::function<bool(QWidget*)> previousDealerCheck_;
     bool startupAborted_ = false;
 };
+
+inline constexpr const char* kNoBranchMarker = "kvqt9999";
+
+// The start fields of Tdm from the command-line parameters (after the program name): with more
+// than four, StartMode "1" and the six fields trimmed ("kvqt9999" clears the branch); else "0".
+void ReadCommandLine(Tdm& dm, const QStringList& arguments);
 
 // The one data module of the run (null before it is created and after it is freed).
 extern Tdm* dm;

@@ -229,7 +229,9 @@ void Tljfs_f::OkClick() {
         ini.WriteString(QStringLiteral("dlip"), QStringLiteral("dlip"), proxy_edt->text());
         ini.WriteString(QStringLiteral("dlip"), QStringLiteral("pcid"), pcid_edt->text());
         QString address;
-        if (!FetchProxyServerAddress(proxy_edt->text(), pcid_edt->text(), &address)) address.clear();
+        if (!FetchProxyServerAddress(proxy_edt->text(), pcid_edt->text(), &address,
+                                     dm ? dm->IdHTTP1 : nullptr))
+            address.clear();
         if (socket) socket->setAddress(address.trimmed());
         if (!testConnection()) return;
         ini.WriteString(kIp, kL1, address + QLatin1Char('/'));

@@ -267,6 +267,14 @@ bool Tloginf::RunModal() {
     return LoggedIn;
 }
 
+void Tloginf::StartSharedFolderTimer() {
+    xtsj_tim->start();
+}
+
+void Tloginf::StopSharedFolderTimer() {
+    xtsj_tim->stop();
+}
+
 void Tloginf::CloseForm() {
     hide();
     closed_ = true;

@@ -5,7 +5,9 @@
 // the password and the operator's state, offers the program update and records the login. It
 // writes the login state of pub.h and lives to the end of the run (`loginf`).
 
+#include "core/pub.h"
 #include "core/startup.h"
+#include "core/update.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -27,7 +29,7 @@ class DropDownComboBox : public QComboBox {
     void showPopup() override;
 };
 
-class Tloginf : public QDialog {
+class Tloginf : public QDialog, public LoginUpdateForm {
     Q_OBJECT
   public:
     explicit Tloginf(QWidget* parent = nullptr);
@@ -47,13 +49,9 @@ class Tloginf : public QDialog {
 
     // --- read by the start sequence and other forms
     bool LoggedIn = false;
-    QString UpgradeStarted;        // "1" once the login started an update program
-    bool BackgroundUpdate = false; // the shared-folder download runs; the client stays hidden
-    QString OrderEntryMode;        // system parameter "RK"
-    QString LoginDatabaseVersion;  // system parameter "DB" as read at login
-    QString WebPortSetting;        // "configure.ini" "port"/"port"
-    QString VersionServerAddress;  // system parameter "BB" (forced upgrade)
-    QString PendingVersion;        // the version the shared-folder download fetches
+    QString OrderEntryMode;                                 // system parameter "RK"
+    QString& LoginDatabaseVersion = DatabaseVersionAtLogin; // system parameter "DB" as read at login
+    QString WebPortSetting;                                 // "configure.ini" "port"/"port"
 
     // --- actions
     void FormShow();               // interactive start: last login, parameters, web port
@@ -70,7 +68,10 @@ class Tloginf : public QDialog {
     // does not end the modal state). Answers LoggedIn.
     bool RunModal();
     // Closes the form (ends RunModal); LoggedIn stays as it is.
-    void CloseForm();
+    void CloseForm() override;
+    void HideForm() override { hide(); }
+    void StartSharedFolderTimer() override;
+    void StopSharedFolderTimer() override;
 
   signals:
     void formClosed();

@@ -69,6 +69,9 @@ extern QString CounterPort;
 extern QString AccessoryOrderKind; // "2" accessories, "3" care products
 extern QString StockFormMode;      // "1" opened as "KLJG", "0" as "KCGL"
 
+// The system parameter "DB" as the login read it (the database version before any upgrade step).
+extern QString DatabaseVersionAtLogin;
+
 // Back to the state before any login (tests).
 void ResetPubState();
 

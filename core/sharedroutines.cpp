@@ -65,18 +65,6 @@ bool isNameChar(QChar c) {
 
 // ---------------------------------------------------------------- boxes and rights
 
-QString ApplicationTitle() {
-    return QGuiApplication::applicationDisplayName();
-}
-
-void SetApplicationTitle(const QString& title) {
-    QGuiApplication::setApplicationDisplayName(title);
-}
-
-void ShowPlainMessage(const QString& text) {
-    MessageBox(text, ApplicationTitle(), MsgIcon::None);
-}
-
 bool CheckRight(int position) {
     if (position >= 1 && OperatorRights.mid(position - 1, 1) == QLatin1String("1")) return true;
     MessageBox(QStringLiteral("您的权限不足，请与管理员联系！"), QStringLiteral("提示"), MsgIcon::Warning);

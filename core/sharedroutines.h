@@ -18,12 +18,7 @@ namespace tarvik {
 
 class DataGrid;
 
-// The application's title ("VornelQIRN—整车销售" at start, the system title after login); plain
-// message boxes carry it as their caption.
-QString ApplicationTitle();
-void SetApplicationTitle(const QString& title);
-// A plain box: the text unchanged, the application title as caption, no icon.
-void ShowPlainMessage(const QString& text);
+// ApplicationTitle, SetApplicationTitle and ShowPlainMessage are those of the dialog service.
 
 // "1" at the 1-based position of OperatorRights grants; otherwise "您的权限不足，请与管理员联系！"
 // (caption "提示", warning icon) and false. Applies to the administrator too.

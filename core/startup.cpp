@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/datam2.h"
+#include "core/formrules.h"
 #include "core/sharedroutines.h"
 #include "platform/win/system.h"
 
@@ -10,20 +11,6 @@
 #include <QProcess>
 
 namespace tarvik {
-
-void ReadCommandLine(Tdm& module, const QStringList& arguments) {
-    module.StartMode = QStringLiteral("0");
-    if (arguments.size() <= 4) return;
-    auto arg = [&](int i) { return arguments.value(i).trimmed(); };
-    module.AutoLoginDealerCode = arg(0);
-    module.AutoLoginBranch = arg(1);
-    if (module.AutoLoginBranch == QLatin1String(kNoBranchMarker)) module.AutoLoginBranch.clear();
-    module.AutoLoginOperator = arg(2);
-    module.AutoLoginPassword = arg(3);
-    module.AutoLoginCarrier = arg(4);
-    module.StartFunctionCode = arg(5);
-    module.StartMode = QStringLiteral("1");
-}
 
 QString StartFunctionTarget(const QString& startFunctionCode) {
     return startFunctionCode == QLatin1String("CLJS") ? QStringLiteral("YSCL") : QString();
@@ -48,6 +35,7 @@ int RunStartSequence(const QStringList& arguments, StartHooks hooks) {
     SetApplicationTitle(QString::fromUtf8(kStartTitle));
     Tdm module(arguments, hooks.connections);
     if (module.StartupAborted()) return 0;
+    InstallFormRules();
     Tdm2 module2(module);
     if (hooks.createHotlineModule) hooks.createHotlineModule();
     if (!hooks.runMessageLoop) hooks.runMessageLoop = [] { return QApplication::exec(); };

@@ -13,7 +13,6 @@
 namespace tarvik {
 
 inline constexpr const char* kStartTitle = "VornelQIRN—整车销售";
-inline constexpr const char* kNoBranchMarker = "kvqt9999";
 
 // What the login form reports back to the start sequence.
 struct LoginOutcome {
@@ -35,10 +34,6 @@ struct StartHooks {
     // Starts a program without arguments; false when it cannot be started. Default: detached.
     std::function<bool(const QString& program, const QString& workingDir)> startProgram;
 };
-
-// The start fields of Tdm from the command-line parameters (after the program name): with more
-// than four, StartMode "1" and the six fields trimmed ("kvqt9999" clears the branch); else "0".
-void ReadCommandLine(Tdm& dm, const QStringList& arguments);
 
 // The function the main window opens for a start code: "CLJS" opens "YSCL"; others none ("").
 QString StartFunctionTarget(const QString& startFunctionCode);

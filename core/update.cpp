@@ -1,7 +1,6 @@
 #include "core/update.h"
 
 #include "core/datam.h"
-#include "core/login.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -209,7 +208,7 @@ void TipThread::run() {
 
 // --- the login's decision
 
-bool LoginUpdateDecision(Tloginf& form) {
+bool LoginUpdateDecision(LoginUpdateForm& form) {
     form.BackgroundUpdate = false;
     if (SkipUpdateCheck) return true;
     const QString latest = dm->LatestVersion;
@@ -270,7 +269,7 @@ bool LoginUpdateDecision(Tloginf& form) {
         form.PendingVersion = maxVersion(shared03, latest);
         if (StartBundleFetch(dm->UpdateServerHost, form.PendingVersion)) {
             form.BackgroundUpdate = true;
-            form.xtsj_tim->start();
+            form.StartSharedFolderTimer();
         } else {
             ShowInfo(kNoPackage);
         }
@@ -288,17 +287,17 @@ bool LoginUpdateDecision(Tloginf& form) {
             form.PendingVersion = latest;
             if (StartBundleFetch(dm->UpdateServerHost, latest)) {
                 form.BackgroundUpdate = true;
-                form.hide();
-                form.xtsj_tim->start();
+                form.HideForm();
+                form.StartSharedFolderTimer();
             }
         }
     }
     return true;
 }
 
-void SharedFolderTimerTick(Tloginf& form) {
+void SharedFolderTimerTick(LoginUpdateForm& form) {
     if (FindProcess(QLatin1String(kBundleFetch))) return;
-    form.xtsj_tim->stop();
+    form.StopSharedFolderTimer();
     const QString folder = sharedFolder();
     const QString local = GetAppPath() + QLatin1String(kPackageName);
     if (QFileInfo::exists(local)) {
@@ -330,7 +329,7 @@ void SharedFolderTimerTick(Tloginf& form) {
 
 // --- forced upgrade
 
-void ForcedUpgrade(Tloginf& form) {
+void ForcedUpgrade(LoginUpdateForm& form) {
     DeployKind = [] {
         const QString lx = SystemParameter(QStringLiteral("LX"));
         return (lx == QLatin1String("1") || lx == QLatin1String("3")) ? lx : QStringLiteral("2");

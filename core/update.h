@@ -14,7 +14,19 @@
 
 namespace tarvik {
 
-class Tloginf;
+// What the update steps read and write of the login form (the login form is one).
+class LoginUpdateForm {
+  public:
+    virtual ~LoginUpdateForm() = default;
+    QString UpgradeStarted;        // "1" once the login started an update program
+    bool BackgroundUpdate = false; // the shared-folder download runs; the client stays hidden
+    QString VersionServerAddress;  // system parameter "BB" (forced upgrade)
+    QString PendingVersion;        // the version the shared-folder download fetches
+    virtual void CloseForm() = 0;  // ends the login form's modal state
+    virtual void HideForm() = 0;
+    virtual void StartSharedFolderTimer() = 0;
+    virtual void StopSharedFolderTimer() = 0;
+};
 
 inline constexpr const char* kUpdateAppName = "整车销售经销商客户端";
 inline constexpr const char* kPackageName = "tarvik.rar";
@@ -74,10 +86,10 @@ class TipThread : public QThread {
 
 // The login's update decision, after the password and operator checks. Answers false when the
 // login ends here without logging in (the form has been closed or the program ended).
-bool LoginUpdateDecision(Tloginf& form);
+bool LoginUpdateDecision(LoginUpdateForm& form);
 // One tick of the shared-folder timer: once the download has ended, publish and open the package.
-void SharedFolderTimerTick(Tloginf& form);
+void SharedFolderTimerTick(LoginUpdateForm& form);
 // The forced upgrade of the login form (before logging in).
-void ForcedUpgrade(Tloginf& form);
+void ForcedUpgrade(LoginUpdateForm& form);
 
 } // namespace tarvik

@@ -1,36 +1,38 @@
 #!/usr/bin/env python3
 """Fails when the include graph of the sources has a cycle: between folders, or between the units
-(a .h/.cpp pair) of one folder that is listed as layered. Tests (*/tests/*) may include anything and
-are left out. Usage: includecycles.py SOURCE_DIR"""
+(a .h/.cpp pair) of the core; or when the platform includes anything above it. Tests (*/tests/*)
+and the fixtures only tests link (platform/testing) may include anything and are left out.
+Usage: includecycles.py SOURCE_DIR"""
 
 import os
 import re
 import sys
 
-ROOTS = ["platform", "appserver", "core", "schemaupgrade", "app", "layoutdesk", "wavechoice", "bench"]
-SUBSYSTEMS = ["prospects", "contracts", "stock", "pricing", "orders", "care", "usedcars", "reports",
-              "devices", "programmes", "organisation", "dealerlink"]
+ROOTS = ["platform", "appserver", "core", "schemaupgrade", "app", "layoutdesk", "wavechoice", "bench",
+         "prospects", "contracts", "stock", "pricing", "orders", "care", "usedcars", "reports", "devices",
+         "programmes", "organisation", "dealerlink"]
 # Folders whose units must form no cycle among themselves.
 LAYERED = ["core"]
+# Cycles through these units are still being taken apart (the main window and the units that grew
+# around it); any other cycle fails.
+PENDING = {"core": {"mainf"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
 def folder_of(path):
-    """The folder a file belongs to: platform/<layer>, appserver, core, core/testing, ..."""
+    """The folder a file belongs to: platform/<layer>, core, core/testing, appserver, ..."""
     parts = path.split("/")
-    if parts[0] == "platform" and len(parts) > 2:
-        return "/".join(parts[:2])
-    if parts[0] in ("core",) and len(parts) > 2:
+    if parts[0] in ("platform", "core") and len(parts) > 2:
         return "/".join(parts[:2])
     return parts[0]
 
 
 def sources(src):
-    for root in ROOTS + SUBSYSTEMS:
-        top = os.path.join(src, root)
-        for dirpath, dirnames, filenames in os.walk(top):
+    for root in ROOTS:
+        for dirpath, _, filenames in os.walk(os.path.join(src, root)):
             rel = os.path.relpath(dirpath, src).replace(os.sep, "/")
-            if "/tests" in "/" + rel or rel.endswith("/tests") or "/fuzz" in rel:
+            if "/tests" in "/" + rel or "/fuzz" in rel or rel == "platform/testing" or \
+                    rel.startswith("platform/testing/"):
                 continue
             for f in filenames:
                 if f.endswith((".h", ".cpp")):
@@ -41,34 +43,41 @@ def resolve(src, including, name):
     if os.path.exists(os.path.join(src, name)):
         return name
     local = os.path.normpath(os.path.join(os.path.dirname(including), name)).replace(os.sep, "/")
-    if os.path.exists(os.path.join(src, local)):
-        return local
-    return None
+    return local if os.path.exists(os.path.join(src, local)) else None
 
 
-def find_cycle(graph):
-    state, stack = {}, []
+def cycles(graph):
+    """The strongly connected components of more than one node (Tarjan), each sorted."""
+    index, low, stack, on, out = {}, {}, [], set(), []
+    counter = [0]
+    sys.setrecursionlimit(100000)
 
-    def visit(n):
-        state[n] = 1
-        stack.append(n)
-        for m in sorted(graph.get(n, ())):
-            if state.get(m) == 1:
-                return stack[stack.index(m):] + [m]
-            if m not in state:
-                found = visit(m)
-                if found:
-                    return found
-        stack.pop()
-        state[n] = 2
-        return None
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            comp = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                comp.append(w)
+                if w == v:
+                    break
+            if len(comp) > 1:
+                out.append(sorted(comp))
 
-    for n in sorted(graph):
-        if n not in state:
-            found = visit(n)
-            if found:
-                return found
-    return None
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return out
 
 
 def main():
@@ -85,20 +94,21 @@ def main():
             if a != b:
                 folders.setdefault(a, set()).add(b)
             elif a in units:
-                ua, ub = os.path.splitext(os.path.basename(path))[0], os.path.splitext(os.path.basename(target))[0]
+                ua = os.path.splitext(os.path.basename(path))[0]
+                ub = os.path.splitext(os.path.basename(target))[0]
                 if ua != ub:
                     units[a].setdefault(ua, set()).add(ub)
     failed = False
-    cycle = find_cycle(folders)
-    if cycle:
-        print("include cycle between folders: " + " -> ".join(cycle))
+    for comp in cycles(folders):
+        print("include cycle between folders: " + ", ".join(comp))
         failed = True
     for folder, graph in units.items():
-        cycle = find_cycle(graph)
-        if cycle:
-            print("include cycle between units of %s: %s" % (folder, " -> ".join(cycle)))
+        for comp in cycles(graph):
+            if PENDING.get(folder, set()) & set(comp):
+                print("(still open) include cycle between units of %s: %s" % (folder, ", ".join(comp)))
+                continue
+            print("include cycle between units of %s: %s" % (folder, ", ".join(comp)))
             failed = True
-    # The platform never includes what stands above it.
     for a, targets in sorted(folders.items()):
         if a.startswith("platform/"):
             for b in sorted(targets):

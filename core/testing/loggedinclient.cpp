@@ -1,5 +1,6 @@
 #include "core/testing/loggedinclient.h"
 
+#include "core/formrules.h"
 #include "core/login.h"
 #include "core/pub.h"
 #include "core/splash.h"
@@ -53,6 +54,7 @@ LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server
         return std::unique_ptr<AppServerConnection>(server_.connect(object));
     });
     dm2_ = std::make_unique<Tdm2>(*dm_);
+    InstallFormRules();
 
     dialogs_.setLenient(true); // boxes of the login are not the test's business
     auto* form = new Tloginf;

@@ -5,6 +5,7 @@
 
 #include "core/datam.h"
 #include "core/datam2.h"
+#include "core/formrules.h"
 #include "core/pub.h"
 #include "platform/testing/testserver.h"
 #include "platform/testing/ui/scripteddialogs.h"
@@ -51,6 +52,7 @@ class CoreFixture : public ::testing::Test {
             writeIni(QStringLiteral("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n"
                                     "[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n"));
         module_ = std::make_unique<Tdm>(args, inProcess());
+        InstallFormRules();
         return *module_;
     }
     Tdm2& module2() {

@@ -2,6 +2,8 @@
 
 #include "platform/ui/workforms.h"
 
+#include <QGuiApplication>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -197,6 +199,18 @@ MsgButton AskOkCancel(const QString& text, bool defaultOk) {
 bool AskYesNo(const QString& text, bool defaultYes) {
     return MessageBox(text, QStringLiteral("请问"), MsgIcon::Question, {mbYes, mbNo},
                       defaultYes ? mbYes : mbNo) == mbYes;
+}
+
+QString ApplicationTitle() {
+    return QGuiApplication::applicationDisplayName();
+}
+
+void SetApplicationTitle(const QString& title) {
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+void ShowPlainMessage(const QString& text) {
+    MessageBox(text, ApplicationTitle(), MsgIcon::None);
 }
 
 MsgButton MessageBox(const QString& text, const QString& caption, MsgIcon icon, const MsgButtons& buttons,

@@ -75,13 +75,19 @@ class QtDialogService : public DialogService {
 };
 
 // The standard boxes.
-void ShowError(const QString& text);                          // "错误"
-void ShowWarning(const QString& text);                        // "警告"
-void ShowInfo(const QString& text);                           // "提示"
+void ShowError(const QString& text);   // "错误"
+void ShowWarning(const QString& text); // "警告"
+void ShowInfo(const QString& text);    // "提示"
 // "请问" with OK and Cancel: answers the button pressed, mbOk (1) or mbCancel (2). Compare the answer
 // (`AskOkCancel(t) == mbOk`): both values are true as a condition.
 [[nodiscard]] MsgButton AskOkCancel(const QString& text, bool defaultOk = true);
-bool AskYesNo(const QString& text, bool defaultYes = true);   // "请问": true when Yes was pressed
+bool AskYesNo(const QString& text, bool defaultYes = true); // "请问": true when Yes was pressed
+// The application's title ("VornelQIRN—整车销售" at start, the system title after login); plain
+// message boxes carry it as their caption.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+// A plain box: the text unchanged, the application title as caption, no icon.
+void ShowPlainMessage(const QString& text);
 // Any other box: answers the button pressed.
 MsgButton MessageBox(const QString& text, const QString& caption, MsgIcon icon,
                      const MsgButtons& buttons = {mbOk}, MsgButton defaultButton = mbNone);
