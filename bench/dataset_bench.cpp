@@ -7,7 +7,6 @@
 #include "platform/remote/appserverconnection.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,14 +23,6 @@ struct Fixture : ProspectServer {
 Fixture& fixture() {
     static Fixture f;
     return f;
-}
-
-long procStatusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
-    return 0;
 }
 
 QString selectText() {

@@ -2,6 +2,8 @@
 
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 
+#include <QFile>
+
 namespace tarvik {
 
 namespace {
@@ -55,6 +57,19 @@ ProspectServer::ProspectServer(const QString& table, int rows, bool withSchema) 
     SqliteDatabase db(path);
     createProspectTable(db, table, rows);
     server = std::make_unique<AppServer>(path);
+}
+
+long procStatusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+bool resetPeakRss() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 } // namespace tarvik

@@ -20,4 +20,9 @@ struct ProspectServer {
     std::unique_ptr<AppServer> server;
 };
 
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"); 0 when it cannot be read.
+long procStatusKb(const char* key);
+// Starts a new peak (VmHWM) from the current resident size; false when the kernel cannot.
+bool resetPeakRss();
+
 } // namespace tarvik

@@ -1,6 +1,7 @@
 // The socket transport: opening a prospect list through the loopback socket server, against the
-// in-process connection and the same select stepped straight on SQLite; many clients at once; the
-// size of a packet on the wire.
+// in-process connection and the same select stepped straight on SQLite (10k, 100k and 1M rows, with
+// the peak memory of each open); many clients at once; the size of a packet on the wire.
+// bench/socket_bench.sh runs it with and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
 #include "appserver/netserver.h"
 #include "bench/prospectfixture.h"
@@ -18,7 +19,7 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kMaxRows = 100000;
+constexpr int kMaxRows = 1000000;
 
 struct Fixture : ProspectServer {
     std::unique_ptr<NetServer> net;
@@ -45,8 +46,21 @@ Fixture& fixture() {
 
 const QString kSelect = QStringLiteral("select * from jxs_gkjd order by zyh limit :n");
 
+// Reports the peak resident size of the process over the timed loop, above what it held before
+// (server and client share the process, so the socket figure holds both sides).
+struct PeakMemory {
+    benchmark::State& state;
+    long before;
+    explicit PeakMemory(benchmark::State& s) : state(s) {
+        resetPeakRss();
+        before = procStatusKb("VmRSS:");
+    }
+    ~PeakMemory() { state.counters["peak_MB"] = double(procStatusKb("VmHWM:") - before) / 1024.0; }
+};
+
 void openList(benchmark::State& state, AppServerConnection& conn) {
     const Params params{{QStringLiteral("n"), qint64(state.range(0))}};
+    PeakMemory peak(state);
     for (auto _ : state) {
         DataPacket p = conn.getRecords(QStringLiteral("dsp_gkjd"), kSelect, params);
         benchmark::DoNotOptimize(p.rows.data());
@@ -71,6 +85,7 @@ void BM_RawSqlite_OpenList(benchmark::State& state) {
     sqlite3_open_v2(fixture().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select * from jxs_gkjd order by zyh limit ?1", -1, &st, nullptr);
+    PeakMemory peak(state);
     for (auto _ : state) {
         sqlite3_reset(st);
         sqlite3_bind_int64(st, 1, state.range(0));
@@ -163,11 +178,22 @@ void BM_PacketCompression_10k(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * raw.size());
 }
 
+// Medians of five runs each; a 1M-row open takes seconds, so it runs three times, once each.
+void listSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+}
+void millionRows(benchmark::internal::Benchmark* b) {
+    b->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(BM_RawSqlite_OpenList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqlite_OpenList)->Apply(listSizes);
+BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
+BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
+BENCHMARK(BM_RawSqlite_OpenList)->Apply(millionRows);
+BENCHMARK(BM_InProcess_OpenList)->Apply(millionRows);
+BENCHMARK(BM_Socket_OpenList)->Apply(millionRows);
 BENCHMARK(BM_Socket_50Clients_100Rows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PacketCompression_10k)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
