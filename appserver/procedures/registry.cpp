@@ -1,8 +1,11 @@
 #include "appserver/procedures/registry.h"
 
+#include "appserver/procedures/dailytraffic.h"
 #include "appserver/procedures/operators.h"
+#include "appserver/procedures/paging.h"
 #include "appserver/procedures/pivots.h"
 #include "appserver/procedures/schemaupgrade.h"
+#include "appserver/procedures/stockdeletion.h"
 #include "appserver/procedures/stockmoves.h"
 
 namespace tarvik {
@@ -27,6 +30,9 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerSchemaUpgradeProcedures(r);
     registerStockMoveProcedures(r);
     registerPivotProcedures(r);
+    registerPagingProcedures(r);
+    registerStockDeletionProcedures(r);
+    registerDailyTrafficProcedures(r);
     return r;
 }
 

@@ -1,0 +1,199 @@
+#include "appserver/procedures/paging.h"
+
+#include "appserver/backend/database.h"
+#include "appserver/procedures/registry.h"
+#include "appserver/session.h"
+#include "platform/data/errors.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace tarvik {
+
+namespace {
+
+const QRegularExpression& identifierPattern() {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re;
+}
+
+// The object's columns by lower-case name, with their spelling in the catalogue.
+class ObjectColumns {
+  public:
+    ObjectColumns(Database& db, const QString& object) {
+        for (const ColumnInfo& c : db.columns(object))
+            names_.insert(c.name.toLower(), c.name);
+    }
+    bool empty() const { return names_.isEmpty(); }
+    // The quoted column, or a refusal naming what the caller wrote.
+    QString quoted(Database& db, const QString& name, const char* what) const {
+        const QString n = name.trimmed();
+        if (!identifierPattern().match(n).hasMatch() || !names_.contains(n.toLower()))
+            throw ServerError(
+                QStringLiteral("分页参数%1中的“%2”不是对象的列").arg(QString::fromUtf8(what), n));
+        return db.quoteIdentifier(names_.value(n.toLower()));
+    }
+
+  private:
+    QHash<QString, QString> names_;
+};
+
+QStringList columnList(Database& db, const ObjectColumns& cols, const QString& text, const char* what) {
+    QStringList out;
+    for (const QString& part : text.split(QLatin1Char(',')))
+        out << cols.quoted(db, part, what);
+    return out;
+}
+
+// "col [ASC|DESC], ..." with every column checked.
+QString orderList(Database& db, const ObjectColumns& cols, const QString& text) {
+    QStringList out;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2)
+            throw ServerError(QStringLiteral("分页排序“%1”无效").arg(part.trimmed()));
+        QString item = cols.quoted(db, words[0], "FieldOrder");
+        if (words.size() == 2) {
+            const QString dir = words[1].toUpper();
+            if (dir != QLatin1String("ASC") && dir != QLatin1String("DESC"))
+                throw ServerError(QStringLiteral("分页排序“%1”无效").arg(part.trimmed()));
+            item += QLatin1Char(' ') + dir;
+        }
+        out << item;
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// The condition rewritten token by token: columns of the object, numbers, the operators and words
+// of a plain comparison; quoted texts become bound values. Anything else is refused.
+QString condition(Database& db, const ObjectColumns& cols, const QString& text, QVariantList& values) {
+    static const QSet<QString> words = {
+        QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),  QStringLiteral("like"),
+        QStringLiteral("in"),  QStringLiteral("is"), QStringLiteral("null"), QStringLiteral("between")};
+    static const QStringList operators = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
+                                          QStringLiteral("!="), QStringLiteral("="),  QStringLiteral("<"),
+                                          QStringLiteral(">"),  QStringLiteral("("),  QStringLiteral(")"),
+                                          QStringLiteral(","),  QStringLiteral("+"),  QStringLiteral("-"),
+                                          QStringLiteral("*"),  QStringLiteral("/")};
+    QString out;
+    int depth = 0;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto refuse = [&](qsizetype at) {
+        throw ServerError(QStringLiteral("分页条件在“%1”处有不允许的内容").arg(text.mid(at, 20)));
+    };
+    while (i < n) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        const bool national =
+            (c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && text[i + 1] == QLatin1Char('\'');
+        if (c == QLatin1Char('\'') || national) {
+            qsizetype j = national ? i + 2 : i + 1;
+            QString value;
+            for (;;) {
+                if (j >= n) refuse(i);
+                if (text[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && text[j + 1] == QLatin1Char('\'')) {
+                        value += QLatin1Char('\'');
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += text[j++];
+            }
+            out += QStringLiteral(" ?");
+            values << value;
+            i = j + 1;
+            continue;
+        }
+        if (c.isDigit()) {
+            static const QRegularExpression number(QStringLiteral("\\G[0-9]+(\\.[0-9]+)?"));
+            const auto m = number.match(text, i);
+            out += QLatin1Char(' ') + m.captured();
+            i += m.capturedLength();
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            static const QRegularExpression word(QStringLiteral("\\G[A-Za-z_][A-Za-z0-9_]*"));
+            const auto m = word.match(text, i);
+            if (!m.hasMatch()) refuse(i);
+            const QString w = m.captured();
+            if (words.contains(w.toLower()))
+                out += QLatin1Char(' ') + w.toLower();
+            else
+                out += QLatin1Char(' ') + cols.quoted(db, w, "Where");
+            i += m.capturedLength();
+            continue;
+        }
+        bool matched = false;
+        for (const QString& op : operators)
+            if (text.mid(i, op.size()) == op) {
+                // A comment opener is no operator.
+                if ((op == QLatin1String("-") && text.mid(i, 2) == QLatin1String("--")) ||
+                    (op == QLatin1String("/") && text.mid(i, 2) == QLatin1String("/*")))
+                    refuse(i);
+                if (op == QLatin1String("(")) ++depth;
+                if (op == QLatin1String(")") && --depth < 0) refuse(i);
+                out += QLatin1Char(' ') + op;
+                i += op.size();
+                matched = true;
+                break;
+            }
+        if (!matched) refuse(i);
+    }
+    if (depth != 0) refuse(n);
+    return out.trimmed();
+}
+
+int intArg(const QVariantList& args, int i, int fallback) {
+    bool ok = false;
+    const int v = procArgText(args, i).trimmed().toInt(&ok);
+    return ok && v >= 1 ? v : fallback;
+}
+
+std::optional<DataPacket> getRecordByPage(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QString object = procArgText(args, 0).trimmed();
+    if (!identifierPattern().match(object).hasMatch())
+        throw ServerError(QStringLiteral("对象名\"%1\"无效").arg(object));
+    const ObjectColumns cols(db, object);
+    if (cols.empty()) throw ServerError(QStringLiteral("对象\"%1\"不存在").arg(object));
+    const QString keyText = procArgText(args, 1).trimmed();
+    if (keyText.isEmpty()) throw ServerError(QStringLiteral("分页处理需要主键（或者惟一键）"));
+    const QStringList key = columnList(db, cols, keyText, "FieldKey");
+    const int page = intArg(args, 2, 1), size = intArg(args, 3, 10);
+    const QString showText = procArgText(args, 4).trimmed(), orderText = procArgText(args, 5).trimmed(),
+                  whereText = procArgText(args, 6).trimmed();
+    const QString show = showText.isEmpty() || showText == QLatin1String("*")
+                             ? QStringLiteral("*")
+                             : columnList(db, cols, showText, "FieldShow").join(QStringLiteral(", "));
+    // The key ends every order, so that pages never share or skip a row.
+    QString order = orderText.isEmpty() ? key.join(QStringLiteral(", ")) : orderList(db, cols, orderText);
+    if (!orderText.isEmpty()) order += QStringLiteral(", ") + key.join(QStringLiteral(", "));
+    QVariantList values;
+    const QString where = whereText.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" where (") + condition(db, cols, whereText, values) + u')';
+    const QString from = QStringLiteral(" from ") + db.quoteIdentifier(object) + where;
+    const QVariant count = db.scalar(QStringLiteral("select count(*)") + from, values);
+    // Values in the order of their marks: the count in the column list, the condition's, the page.
+    QVariantList pageValues{count};
+    pageValues << values << size << qint64(page - 1) * size;
+    auto st = db.prepare(
+        QStringLiteral("select %1, ? as RecordCount%2 order by %3 limit ? offset ?").arg(show, from, order));
+    for (int i = 0; i < pageValues.size(); ++i)
+        st->bind(i + 1, pageValues[i]);
+    return readPacket(db, *st, QString());
+}
+
+} // namespace
+
+void registerPagingProcedures(ProcedureRegistry& registry) {
+    registry.add(QStringLiteral("UP_GetRecordByPage"), getRecordByPage);
+}
+
+} // namespace tarvik
