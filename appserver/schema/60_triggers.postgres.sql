@@ -85,21 +85,6 @@ end $$;
 
 create trigger up_jxsrknr after update on jxsrknr for each row execute function trg_up_jxsrknr();
 
--- Receiving line deleted: the vehicle leaves the stock and the vehicle records.
-create or replace function trg_del_jxsrknr() returns trigger language plpgsql as $$
-begin
-    begin
-        delete from jxs_clkc where dph = old.dph;
-        delete from clmxzk where dph = old.dph;
-    exception
-        when raise_exception then raise;
-        when others then raise exception '%', '信息删除失败！';
-    end;
-    return null;
-end $$;
-
-create trigger del_jxsrknr after delete on jxsrknr for each row execute function trg_del_jxsrknr();
-
 -- Receipt released ("0" -> "1") or taken back ("1" -> "0"): its stock rows (except booked ones) and
 -- its lines follow.
 create or replace function trg_jxsrkml_update() returns trigger language plpgsql as $$

@@ -76,13 +76,6 @@ begin
     where dph = new.dph and zt < '5' and old.zt in ('3', '4') and new.zt = '0';
 end;
 
--- Receiving line deleted: the vehicle leaves the stock and the vehicle records.
-create trigger del_jxsrknr after delete on jxsrknr
-begin
-    delete from jxs_clkc where dph = old.dph;
-    delete from clmxzk where dph = old.dph;
-end;
-
 -- Receipt released ("0" -> "1") or taken back ("1" -> "0"): its stock rows (except booked ones) and
 -- its lines follow.
 create trigger jxsrkml_update after update of zt on jxsrkml

@@ -202,16 +202,18 @@ QVector<Step> stepsThrough1304() {
                     floats("xszs", {"zdxsj"}) + floats("xsht", {"zsfhjcj"}) + floats("b_zscl", {"zdxsj"}));
     s << statements("1.12.1112.01", floats("xsht", {"sppzf", "sjsppzf", "spfyz", "spfbx"}) +
                                         QVector<Op>{addColumn("khda", col("wqzh", "varchar(200)"))});
-    // The receiving-line triggers' later forms stand in the base.
+    // The insert trigger's later form stands in the base.
     s << statements(
         "1.12.1204.01",
         floats("jxs_clkc", {"zdxsj", "xsjlj", "wddbj"}) +
-            QVector<Op>{data(QStringLiteral(
-                "update jxs_clkc set xsj = (select max(p.xsj) from pzjg p where p.wlh = jxs_clkc.wlh), "
-                "zdxsj = (select max(p.zdxsj) from pzjg p where p.wlh = jxs_clkc.wlh), "
-                "xsjlj = (select max(p.xsjlj) from pzjg p where p.wlh = jxs_clkc.wlh), "
-                "wddbj = (select max(p.wddbj) from pzjg p where p.wlh = jxs_clkc.wlh) "
-                "where exists (select 1 from pzjg p where p.wlh = jxs_clkc.wlh)"))});
+            QVector<Op>{
+                data(QStringLiteral(
+                    "update jxs_clkc set xsj = (select max(p.xsj) from pzjg p where p.wlh = jxs_clkc.wlh), "
+                    "zdxsj = (select max(p.zdxsj) from pzjg p where p.wlh = jxs_clkc.wlh), "
+                    "xsjlj = (select max(p.xsjlj) from pzjg p where p.wlh = jxs_clkc.wlh), "
+                    "wddbj = (select max(p.wddbj) from pzjg p where p.wlh = jxs_clkc.wlh) "
+                    "where exists (select 1 from pzjg p where p.wlh = jxs_clkc.wlh)")),
+                triggerScript("del_jxsrknr", "jxsrknr", "steps/del_jxsrknr")});
     s << statements("1.12.1211.01", {procedure("deljxskc_jxsd_sp", "1.12.1211.01")});
     s << statements("1.12.1212.01", {menu("S0100", "基本信息", "S0100", "1", "JCXXWH"),
                                      addColumn("pzjg", col("fgsh", "varchar(200)", false, "''")),

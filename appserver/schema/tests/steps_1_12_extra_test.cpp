@@ -3,6 +3,7 @@
 #include "appserver/backend/database.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/queryrows.h"
+#include "platform/data/errors.h"
 #include "platform/testing/testparams.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,38 @@ TEST_P(MiddleSteps, StockTakesPriceListPrices) {
     runData("1.12.1204.01");
     EXPECT_EQ(queryRows(ts, S("select dph, xsj, zdxsj, xsjlj, wddbj from jxs_clkc order by dph")),
               S("V1|9000|8500|200|100,V2|7|||"));
+}
+
+// Receiving lines deleted several at a time: every row takes its own vehicle with it. On
+// PostgreSQL a failure inside the trigger is reported as the trigger's message and the whole
+// statement is undone; SQLite reports the failing statement's own error and undoes it as well.
+TEST_P(MiddleSteps, DeletedReceivingLinesTakeTheirVehicles) {
+    ts.exec(
+        S("insert into jxsk (jxsh, jxsjc) values ('A01', '一店');"
+          "insert into jxsrkml (zyh, jxsh, jhy, rkrq, rks, zt) values ('R1', 'A01', '张三', '20240510', 3, "
+          "'0');"));
+    for (const char* dph : {"V1", "V2", "V3"})
+        ts.db().exec(
+            S("insert into jxsrknr (zyh, dph, wlh, kdrq, zt, fgsh) values ('R1', ?, 'W1', '20240511', "
+              "'3', '')"),
+            {S(dph)});
+    if (GetParam() == TestBackend::Postgres) {
+        ts.exec(S("create function t_fail() returns trigger language plpgsql as $$ begin perform 1 / 0; "
+                  "return old; end $$;"
+                  "create trigger t_fail before delete on clmxzk for each row when (old.dph = 'V3') "
+                  "execute function t_fail();"));
+        try {
+            ts.exec(S("delete from jxsrknr where dph in ('V2', 'V3')"));
+            ADD_FAILURE() << "no refusal";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(S("信息删除失败！"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(queryRows(ts, S("select dph from jxs_clkc order by dph")), S("V1,V2,V3"));
+        ts.exec(S("drop trigger t_fail on clmxzk"));
+    }
+    ts.exec(S("delete from jxsrknr where dph in ('V1', 'V3')"));
+    EXPECT_EQ(queryRows(ts, S("select dph from jxs_clkc order by dph")), S("V2"));
+    EXPECT_EQ(queryRows(ts, S("select dph from clmxzk order by dph")), S("V2"));
 }
 
 TARVIK_ON_EVERY_BACKEND(MiddleSteps);
