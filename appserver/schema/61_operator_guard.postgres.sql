@@ -1,0 +1,17 @@
+-- The last administrator of a dealer cannot be deleted, whichever client sends the statement: the
+-- dealer would be left without anyone who may keep operators and rights.
+-- 61_operator_guard.sqlite.sql holds the same rule for SQLite.
+
+create or replace function trg_del_czy_jxs_last_admin() returns trigger language plpgsql as $$
+begin
+    if (trim(coalesce(old.czymc, '')) = '管理员' or trim(coalesce(old.czyzw, '')) = '管理员')
+       and not exists (select 1 from czy_jxs c
+                       where c.jxsh = old.jxsh and c.czydm is distinct from old.czydm
+                         and (trim(coalesce(c.czymc, '')) = '管理员' or trim(coalesce(c.czyzw, '')) = '管理员')) then
+        raise exception '%', '不能删除经销商的最后一个管理员。';
+    end if;
+    return old;
+end $$;
+
+create trigger del_czy_jxs_last_admin before delete on czy_jxs for each row
+execute function trg_del_czy_jxs_last_admin();

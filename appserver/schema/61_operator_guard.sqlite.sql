@@ -1,0 +1,12 @@
+-- The last administrator of a dealer cannot be deleted, whichever client sends the statement: the
+-- dealer would be left without anyone who may keep operators and rights.
+-- 61_operator_guard.postgres.sql holds the same rule for PostgreSQL.
+
+create trigger del_czy_jxs_last_admin before delete on czy_jxs
+when (trim(coalesce(old.czymc, '')) = '管理员' or trim(coalesce(old.czyzw, '')) = '管理员')
+ and not exists (select 1 from czy_jxs c
+                 where c.jxsh = old.jxsh and c.czydm is not old.czydm
+                   and (trim(coalesce(c.czymc, '')) = '管理员' or trim(coalesce(c.czyzw, '')) = '管理员'))
+begin
+    select raise(abort, '不能删除经销商的最后一个管理员。');
+end;
