@@ -119,12 +119,17 @@ void Tczy_mx_f::nAuthorizeClick() {
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node) return;
     WaitCursor wait;
-    const auto grant = [this](QTreeWidgetItem* n) {
+    // A right code carried by several nodes is stored once.
+    const QStringList held = GrantedCodes(Tree);
+    QSet<QString> stored(held.begin(), held.end());
+    const auto grant = [this, &stored](QTreeWidgetItem* n) {
         if (IsRoot(n) || IsGranted(n)) return;
+        SetGranted(n, true);
+        if (stored.contains(RightCodeOf(n))) return;
+        stored.insert(RightCodeOf(n));
         execIgnoringErrors("right_grant", {{QStringLiteral("bmdm"), dealer_},
                                            {QStringLiteral("czydm"), code_},
                                            {QStringLiteral("gndm"), RightCodeOf(n)}});
-        SetGranted(n, true);
         QCoreApplication::processEvents();
     };
     const QList<QTreeWidgetItem*> ancestors = AncestorsBelowRoot(node);
