@@ -4,6 +4,7 @@
 #include "core/dispatch.h"
 #include "core/dwgk.h"
 #include "core/qyxx.h"
+#include "core/swcx.h"
 #include "core/xgmm.h"
 
 namespace tarvik {
@@ -14,6 +15,7 @@ void RegisterAdminForms() {
     forms.add(QStringLiteral("Txgmmf"), [] { return new Txgmmf; });
     forms.add(QStringLiteral("Tdwgkf"), [] { return new Tdwgkf; });
     forms.add(QStringLiteral("Tqyxxf"), [] { return new Tqyxxf; });
+    forms.add(QStringLiteral("Tswcxf"), [] { return new Tswcxf; });
 }
 
 } // namespace tarvik

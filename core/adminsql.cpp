@@ -31,6 +31,16 @@ const StatementSet& AdminStatements() {
              "update czy_jxs set czymm = :czymm, mmxgrq = :mmxgrq where jxsh = :jxsh and czydm = :czydm"},
             {"company_profile", "select * from jxsk where jxsh = :jxsh"},
             {"regions", "select * from b_szqy where jxsh = :jxsh"},
+            // login log
+            {"logins", "select * from czrz where bmdm = :bmdm"},
+            {"login_counts",
+             "select bmdm, bmmc, czydm, czymc, count(*) as num from czrz where bmdm = :bmdm and "
+             "substr(dlsj, 1, 8) >= :ksrq and substr(dlsj, 1, 8) <= :jsrq group by bmdm, bmmc, czydm, czymc "
+             "order by bmdm, bmmc, czydm, czymc"},
+            {"logins_of_operator",
+             "select * from czrz where bmdm = :bmdm and czydm = :czydm and substr(dlsj, 1, 8) >= :ksrq and "
+             "substr(dlsj, 1, 8) <= :jsrq order by substr(dlsj, 1, 8) desc"},
+            {"clear_old_logins", "exec p_czrzqc"},
             // rights
             {"catalogue", "select * from xtgn_jxs order by gndm"},
             {"operator_rights",
