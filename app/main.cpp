@@ -1,6 +1,7 @@
 // tarvik: the dealer client. Reads "configure.ini" beside itself, logs in (interactively, or from
 // six command-line arguments: dealer number, outlet, operator, password, line, start function) and
 // opens the main window.
+#include "core/adminforms.h"
 #include "core/czlc.h"
 #include "core/datam.h"
 #include "core/login.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     };
     hooks.login = [](bool automatic) { return RunLogin(automatic); };
     RegisterCoreForms();
+    RegisterAdminForms();
     hooks.createMainWindow = [](bool hidden) {
         auto* window = new Tmainf;
         OpenNavigationPicture(*window);

@@ -1,8 +1,8 @@
 #include "core/czy_mx.h"
 
 #include "core/adminsql.h"
-#include "core/czy.h"
 #include "core/czy_fzqx.h"
+#include "core/czyjs.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"

@@ -1,7 +1,5 @@
 #include "core/mainf.h"
 
-#include "core/adminforms.h"
-
 #include "core/about.h"
 #include "core/czlc.h"
 #include "core/datam.h"
@@ -660,7 +658,6 @@ void Tmainf::closeEvent(QCloseEvent* event) {
 
 void RegisterCoreForms() {
     FormRegistry& forms = Forms();
-    RegisterAdminForms();
     forms.add(QStringLiteral("Tczlcf"), [] { return new Tczlcf; });
     forms.add(QStringLiteral("Tmessagef"), [] { return new Tmessagef; });
     forms.add(QStringLiteral("Taboutf"), [] {
