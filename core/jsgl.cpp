@@ -287,46 +287,29 @@ void Tjsgl_mx_f::PrepareMenu() {
 }
 
 void Tjsgl_mx_f::Grant(bool below) {
-    QTreeWidgetItem* node = Tree->currentItem();
-    if (!node || (!isNew() && !isExisting())) return;
-    WaitCursor wait;
-    const qint64 bh = list_.Roles->FieldByName(QStringLiteral("BH")).AsInteger();
-    const QList<QTreeWidgetItem*> nodes = below ? NodeAndBelow(node) : QList<QTreeWidgetItem*>{node};
-    for (QTreeWidgetItem* n : nodes) {
-        if (IsRoot(n) || IsGranted(n)) continue;
-        if (isNew()) {
-            SetGranted(n, true);
-            continue;
-        }
-        // The role's right and its operators' rights in one transaction.
-        const QString batch =
-            AdminSql("role_right_grant") + QStringLiteral(";\n") + AdminSql("role_right_to_operators");
-        if (ExecServerSql(batch, {{QStringLiteral("jxsh"), DealerCode},
-                                  {QStringLiteral("bh"), bh},
-                                  {QStringLiteral("qxdm"), RightCodeOf(n)}}))
-            SetGranted(n, true);
-        QCoreApplication::processEvents();
-    }
+    setMarks(true, below);
 }
 
 void Tjsgl_mx_f::Revoke(bool below) {
+    setMarks(false, below);
+}
+
+void Tjsgl_mx_f::setMarks(bool grant, bool below) {
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node || (!isNew() && !isExisting())) return;
     WaitCursor wait;
     const qint64 bh = list_.Roles->FieldByName(QStringLiteral("BH")).AsInteger();
+    // The role's right and its operators' rights change in one transaction.
+    const QString batch =
+        grant ? AdminSql("role_right_grant") + QStringLiteral(";\n") + AdminSql("role_right_to_operators")
+              : AdminSql("role_right_revoke") + QStringLiteral(";\n") + AdminSql("role_right_from_operators");
     const QList<QTreeWidgetItem*> nodes = below ? NodeAndBelow(node) : QList<QTreeWidgetItem*>{node};
     for (QTreeWidgetItem* n : nodes) {
-        if (!IsGranted(n)) continue;
-        if (isNew()) {
-            SetGranted(n, false);
-            continue;
-        }
-        const QString batch =
-            AdminSql("role_right_revoke") + QStringLiteral(";\n") + AdminSql("role_right_from_operators");
-        if (ExecServerSql(batch, {{QStringLiteral("jxsh"), DealerCode},
-                                  {QStringLiteral("bh"), bh},
-                                  {QStringLiteral("qxdm"), RightCodeOf(n)}}))
-            SetGranted(n, false);
+        if (IsRoot(n) || IsGranted(n) == grant) continue;
+        if (isNew() || ExecServerSql(batch, {{QStringLiteral("jxsh"), DealerCode},
+                                             {QStringLiteral("bh"), bh},
+                                             {QStringLiteral("qxdm"), RightCodeOf(n)}}))
+            SetGranted(n, grant);
         QCoreApplication::processEvents();
     }
 }

@@ -61,6 +61,7 @@ class Tjsgl_mx_f : public EntryForm {
     void Revoke(bool below);
 
   private:
+    void setMarks(bool grant, bool below);
     bool isNew() const;
     bool isExisting() const;
     Tjsgl_f& list_;
