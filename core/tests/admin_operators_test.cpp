@@ -100,8 +100,12 @@ TEST_F(OperatorsTest, ANewOperatorComesFromAStaffMemberWithoutALogin) {
 }
 
 TEST_F(OperatorsTest, DisableEnableAndRestoreTheInitialPassword) {
-    client().server().exec(QStringLiteral("insert into cssz (bh, mc) values ('17', '888888')"));
     Tczyf form;
+    // No initial password set: nothing is reset to an empty one.
+    locate(form, QStringLiteral("张伟"));
+    dialogs().expect(QStringLiteral("提示"), QStringLiteral("初始密码恢复失败！请联系管理员。        "));
+    form.RestoreAction->run();
+    client().server().exec(QStringLiteral("insert into cssz (bh, mc) values ('17', '888888')"));
     locate(form, QStringLiteral("张伟"));
     dialogs().expect(QStringLiteral("提示"), QStringLiteral("        注销成功！       "));
     form.DisableAction->run();
