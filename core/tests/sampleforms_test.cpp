@@ -10,7 +10,10 @@
 #include "platform/ui/documentform.h"
 #include "platform/ui/listform.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,4 +267,26 @@ TEST_F(SampleFormsTest, ARejectedRowKeepsTheEntryFormOpen) {
     EXPECT_FALSE(form.save());
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_EQ(ds->ChangeCount(), 1); // kept for a correction
+}
+
+TEST_F(SampleFormsTest, TheInstalledHooksExportTheGridAndPreviewItAsAReport) {
+    SampleProspectList form;
+    form.search();
+    ASSERT_GT(form.dataSet()->RecordCount(), 0);
+
+    const QString file = QDir(client().programDir()).filePath(QStringLiteral("prospects.txt"));
+    dialogs().expectSaveFile(file);
+    dialogs().expectInfo(QStringLiteral("文件【%1】保存成功！").arg(file));
+    form.exportList();
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    EXPECT_EQ(text.count(QLatin1Char('\n')), form.dataSet()->RecordCount() + 1);
+
+    const auto before = QApplication::topLevelWidgets().size();
+    form.printList();
+    const auto previews = QApplication::topLevelWidgets();
+    ASSERT_EQ(previews.size(), before + 1);
+    for (QWidget* w : previews)
+        if (w->isVisible() && w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
 }
