@@ -1,5 +1,6 @@
 #include "appserver/appserver.h"
 
+#include "appserver/aftersales.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/procedures/docno.h"
@@ -49,6 +50,7 @@ AppServer::AppServer(const QString& databasePath, const QString& databasePasswor
                              kVersionServerObject, kHotlineServerObject})
         objectRef(QString::fromLatin1(name));
     registerBuiltinMethods(*this);
+    registerAfterSalesMethods(*this);
     // Fails early on a file that is no database; the connection is the pool's first.
     std::unique_ptr<Database> first = openDatabase();
     first->setWriteGate(writeGate_);

@@ -1,9 +1,11 @@
 #include "appserver/procedures/registry.h"
 
 #include "appserver/procedures/dailytraffic.h"
+#include "appserver/procedures/manufacturer.h"
 #include "appserver/procedures/operators.h"
 #include "appserver/procedures/paging.h"
 #include "appserver/procedures/pivots.h"
+#include "appserver/procedures/pricing.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockdeletion.h"
 #include "appserver/procedures/stockmoves.h"
@@ -33,6 +35,8 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerPagingProcedures(r);
     registerStockDeletionProcedures(r);
     registerDailyTrafficProcedures(r);
+    registerPricingProcedures(r);
+    registerManufacturerProcedures(r);
     return r;
 }
 

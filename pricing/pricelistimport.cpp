@@ -1,0 +1,189 @@
+#include "pricing/pricelistimport.h"
+
+#include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
+#include "platform/office/sheetrecords.h"
+#include "platform/office/spreadsheet.h"
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSet>
+
+namespace tarvik {
+
+const PriceImportColumn kPriceImportColumns[28] = {
+    {"车系", "cx", false},         {"分类", "fl", false},          {"物料号", "wlh", false},
+    {"车型", "xh", false},         {"颜色", "ys", false},          {"产品描述", "cpms", false},
+    {"选装描述", "cxzt", false},   {"配置类型", "pzlx", false},    {"内饰", "ns", false},
+    {"ABS", "ABS", false},         {"发动机车型", "fdjxh", false}, {"销售价", "xsj", true},
+    {"进价", "dj", true},          {"成本价", "cbj", true},        {"返利", "flf", true},
+    {"环保补贴", "hbbt", true},    {"贴息", "tx", true},           {"信息反馈奖", "khzcf", true},
+    {"广宣费用", "ggf", true},     {"终端促销奖", "cxf", true},    {"网点调拨价", "wddbj", true},
+    {"销售经理价", "xsjlj", true}, {"最低售价", "zdxsj", true},    {"选装金额", "xzje", true},
+    {"售后车型", "xhsh", false},   {"备注", "memo", false},        {"车系描述", "cxms", false},
+    {"品牌", "pp", false},
+};
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// A file that cannot be read as intended: the whole import stops and nothing new is sent.
+struct FormatError {};
+
+// The value of one cell for its column: trimmed text, or a number (an empty cell is 0).
+QVariant cellValue(const SheetRecords& rows, int r, const PriceImportColumn& c) {
+    const QString title = S(c.title);
+    if (!c.number) return rows.text(r, title);
+    bool ok = false;
+    const double n = rows.number(r, title, &ok);
+    if (!ok) throw FormatError{};
+    return n;
+}
+
+// The update of an existing row by material number alone; prepared once for the whole file.
+void prepareUpdate(ClientDataSet& scratch) {
+    QStringList sets{QStringLiteral("jxsh = :jxsh"), QStringLiteral("zt = '1'")};
+    for (const PriceImportColumn& c : kPriceImportColumns)
+        if (QLatin1String(c.column) != QLatin1String("wlh"))
+            sets << QStringLiteral("%1 = :%1").arg(QLatin1String(c.column));
+    scratch.Close();
+    scratch.SetCommandText(
+        QStringLiteral("update pzjg set %1 where wlh = :key").arg(sets.join(QStringLiteral(", "))));
+}
+
+void updateExisting(ClientDataSet& scratch, const SheetRecords& rows, int r, const QString& wlh,
+                    const QString& dealerCode) {
+    scratch.ParamByName(QStringLiteral("jxsh")).value = dealerCode;
+    scratch.ParamByName(QStringLiteral("key")).value = wlh;
+    for (const PriceImportColumn& c : kPriceImportColumns) {
+        if (QLatin1String(c.column) == QLatin1String("wlh")) continue;
+        QVariant v;
+        try {
+            v = cellValue(rows, r, c);
+        } catch (const FormatError&) {
+            throw ServerError(S("%1不是数字：%2").arg(S(c.title), rows.text(r, S(c.title))));
+        }
+        scratch.ParamByName(QLatin1String(c.column)).value = v;
+    }
+    scratch.Execute();
+}
+
+// The material numbers on the price list, of any dealer. Read once: the import changes no material
+// number of an existing row and sends its new rows only at the end.
+QSet<QString> existingMaterialNumbers(ClientDataSet& scratch) {
+    QSet<QString> numbers;
+    scratch.Close();
+    scratch.SetCommandText(QStringLiteral("select distinct wlh from pzjg where wlh is not null"));
+    scratch.Open();
+    for (scratch.First(); !scratch.Eof(); scratch.Next())
+        numbers.insert(scratch.FieldByName(QStringLiteral("wlh")).AsString());
+    scratch.Close();
+    return numbers;
+}
+
+void appendNew(ClientDataSet& list, const SheetRecords& rows, int r, const QString& dealerCode) {
+    list.Append();
+    list.FieldByName(QStringLiteral("jxsh")).SetValue(dealerCode);
+    list.FieldByName(QStringLiteral("zt")).SetValue(QStringLiteral("1"));
+    for (const PriceImportColumn& c : kPriceImportColumns)
+        list.FieldByName(QLatin1String(c.column)).SetValue(cellValue(rows, r, c));
+    list.Post();
+}
+
+// A file that could not be read through: the rows to be added are dropped, those updated stay.
+void discardNewRows(ClientDataSet& list) {
+    if (list.State() == dsInsert || list.State() == dsEdit) list.Cancel();
+    list.CancelUpdates();
+    MessageBox(S("数据上传失败，请检查格式是否正确！"), S("提示"), MsgIcon::Information);
+}
+
+// Pointer and progress text for the length of the import.
+class Busy {
+  public:
+    explicit Busy(const std::function<void(const QString&)>& progress) : progress_(progress) {
+        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    }
+    ~Busy() {
+        QApplication::restoreOverrideCursor();
+        show(QString());
+    }
+    void show(const QString& text) const {
+        if (progress_) progress_(text);
+    }
+
+  private:
+    const std::function<void(const QString&)>& progress_;
+};
+
+} // namespace
+
+QString WritePriceImportTemplate(const QString& desktopDir) {
+    Workbook wb;
+    Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
+    for (int i = 0; i < 28; ++i)
+        sheet.setValue(0, i, S(kPriceImportColumns[i].title));
+    const QString path = QDir(desktopDir).filePath(S("配置价格导入模板.xls"));
+    QString error;
+    if (!wb.save(path, &error)) {
+        ShowInfo(S("创建 Excel 对象出错，请检查你的系统是否安装了 Microsoft Excel 2000以上版本！"));
+        return QString();
+    }
+    ShowInfo(S("配置价格导入模板") + S("已经保存到您的桌面上！ "));
+    return path;
+}
+
+void ImportPriceList(const QString& path, const QString& dealerCode, ClientDataSet& list,
+                     ClientDataSet& scratch, const std::function<void(const QString&)>& progress) {
+    list.Close();
+    list.SetCommandText(QStringLiteral("select * from pzjg where coalesce(wlh, '') = ''"));
+    list.Open();
+    Busy busy(progress);
+    busy.show(S("正在检索本地数据，请稍候…… "));
+
+    Workbook wb;
+    const Sheet* sheet = wb.load(path) ? wb.sheetByName(QStringLiteral("sheet1")) : nullptr;
+    if (!sheet) {
+        MessageBox(S("工作表的名称必须是<sheet1>！"), S("提示"), MsgIcon::Information);
+        return;
+    }
+    const SheetRecords rows(*sheet);
+    QStringList titles;
+    for (const PriceImportColumn& c : kPriceImportColumns)
+        titles << S(c.title);
+    try {
+        if (!rows.missingTitles(titles).isEmpty()) throw FormatError{};
+        const QSet<QString> existing = existingMaterialNumbers(scratch);
+        prepareUpdate(scratch);
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            const QString wlh = rows.text(r, S("物料号"));
+            if (wlh.isEmpty()) continue;
+            if (!existing.contains(wlh)) {
+                appendNew(list, rows, r, dealerCode);
+                continue;
+            }
+            try {
+                updateExisting(scratch, rows, r, wlh, dealerCode);
+            } catch (const Error& e) {
+                MessageBox(wlh + S("更新失败,错误原因：") + e.message(), S("提示"), MsgIcon::Information);
+            }
+        }
+    } catch (const FormatError&) {
+        discardNewRows(list);
+        return;
+    } catch (const Error&) {
+        discardNewRows(list);
+        return;
+    }
+    busy.show(S("正在上传数据，请稍候…… "));
+    if (list.State() == dsInsert || list.State() == dsEdit) list.Post();
+    if (list.ApplyUpdates(0) > 0)
+        MessageBox(S("    价格配置信息保存失败！    "), S("信息"), MsgIcon::Information);
+    else
+        MessageBox(S("   价格配置信息保存成功！    "), S("信息"), MsgIcon::Information);
+}
+
+} // namespace tarvik

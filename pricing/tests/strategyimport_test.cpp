@@ -1,0 +1,145 @@
+// The sales strategy template and import with its verdict per line.
+#include "core/tests/coretestfixture.h"
+#include "platform/office/spreadsheet.h"
+#include "pricing/strategyimport.h"
+
+#include <QDate>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+using Line = QHash<int, QVariant>; // column (from 1) -> cell
+
+// A complete line of policy zcbh for series cx and strategy clmc.
+Line line(const char* zcbh, const char* cx, const char* clmc) {
+    return {{1, S(zcbh)},    {2, S("五月政策")},     {3, S(cx)},         {4, S("A1")},      {5, S("红")},
+            {6, 100000.0},   {7, QDate(2024, 5, 1)}, {8, S("20241231")}, {9, S("是")},      {10, S("金额")},
+            {11, S("厂家")}, {12, S(clmc)},          {13, 1000.0},       {22, S("指导价")}, {27, S("留")}};
+}
+
+class StrategyImport : public CoreFixture {
+  protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        ts_.exec(S(
+            "insert into xscl (jxsh, zcbh, cx, xh, ys, clmc, zcmc, ksrq, jsrq, lb, cllb, sfjb, zc1, rq, "
+            "czymc) "
+            "values ('A01', 'Z2', '轿车', 'A1', '红', '现金', '旧', '20240101', '20240131', '返点', '旧类', "
+            "'否', 1, '20240101', '旧人')"));
+        module();
+    }
+    QString workbook(const QList<Line>& lines) {
+        Workbook wb;
+        Sheet& sheet = wb.addSheet(S("政策"));
+        for (int c = 0; c < 26; ++c)
+            sheet.setValue(0, c, S(kStrategyImportColumns[c].title));
+        for (int r = 0; r < lines.size(); ++r)
+            for (auto it = lines[r].begin(); it != lines[r].end(); ++it)
+                sheet.setValue(r + 1, it.key() - 1, it.value());
+        path_ = dir_.path() + S("/策略.xls");
+        EXPECT_TRUE(wb.save(path_));
+        return path_;
+    }
+    bool import(bool overwrite = true) {
+        StrategyImportRun run;
+        run.path = path_;
+        run.overwrite = overwrite;
+        run.dealerCode = S("A01");
+        run.today = S("20240517");
+        run.operatorName = S("管理员");
+        return ImportStrategies(run, *module_->cds_tmp2, *module_->cds_tmp);
+    }
+    QStringList column(int col) {
+        Workbook wb;
+        EXPECT_TRUE(wb.load(path_));
+        QStringList out;
+        for (int r = 1; r < wb.sheets[0].rowCount(); ++r)
+            out << wb.sheets[0].text(r, col - 1);
+        return out;
+    }
+    QString rows() {
+        QStringList out;
+        auto conn = ts_.connect();
+        DataPacket p =
+            conn->getRecords(S("dsp_pub"),
+                             S("select zcbh || '|' || cx || '|' || clmc || '|' || coalesce(zcmc, '') || '|' "
+                               "|| ksrq || '|' || jsrq || "
+                               "'|' || cllb || '|' || cast(cast(coalesce(zc1, -1) as integer) as "
+                               "varchar(20)) || '|' || coalesce(rq, '') "
+                               "|| '|' || coalesce(czymc, '') || '|' || zt from xscl order by zcbh, cx"),
+                             {});
+        for (const Row& r : p.rows)
+            out << r[0].toString();
+        return out.join(QLatin1Char(' '));
+    }
+    QString path_;
+};
+
+TEST_F(StrategyImport, TemplateHoldsTheTitlesInOrder) {
+    dialogs_.expectInfo(S("销售策略导入模板已经保存到您的桌面上！ "));
+    const QString path = WriteStrategyImportTemplate(dir_.path());
+    ASSERT_EQ(path, dir_.path() + S("/销售策略导入模板.xls"));
+    Workbook wb;
+    ASSERT_TRUE(wb.load(path));
+    const QStringList titles = wb.sheets[0].rowTexts(0);
+    ASSERT_EQ(titles.size(), 26);
+    EXPECT_EQ(titles.first(), S("政策编号(必填)"));
+    EXPECT_EQ(titles.last(), S("厂家政策最大额度"));
+}
+
+TEST_F(StrategyImport, EveryLineGetsItsVerdict) {
+    Line textInNumber = line("Z3", "SUV", "置换");
+    textInNumber[13] = S("一千");
+    Line known = line("Z2", "轿车", "现金");
+    known[11] = S("新类");
+    workbook({line("Z1", "轿车", "现金"), line("Z1", "轿车", "现金"), known, textInNumber});
+    ASSERT_TRUE(import());
+    EXPECT_EQ(column(28), (QStringList{S("插入成功"), S("该条数据有重复"), S("更新成功"), S("插入成功")}));
+    EXPECT_EQ(column(27), (QStringList{S("留"), S("留"), S("留"), S("留")})) << "column 27 is left alone";
+    // The overwrite keeps the row's date and operator; new rows get today's and the operator's.
+    EXPECT_EQ(rows(), S("Z1|轿车|现金|五月政策|20240501|20241231|厂家|1000|20240517|管理员|1 "
+                        "Z2|轿车|现金|五月政策|20240501|20241231|新类|1000|20240101|旧人|1 "
+                        "Z3|SUV|置换|五月政策|20240501|20241231|厂家|0|20240517|管理员|1"));
+
+    // Skipping leaves known strategies as they are.
+    Line again = line("Z2", "轿车", "现金");
+    again[11] = S("再改");
+    workbook({again});
+    ASSERT_TRUE(import(false));
+    EXPECT_EQ(column(28), QStringList{S("系统中已存在,跳过更新")});
+    EXPECT_TRUE(rows().contains(S("新类")));
+    EXPECT_EQ(dialogs_.pending(), 0);
+}
+
+TEST_F(StrategyImport, MissingRequiredCellStopsTheImport) {
+    const struct {
+        int column;
+        const char* message;
+    } cases[] = {
+        {12, "策略名称不能为空！"},
+        {7, "开始日期不能为空！"},
+        {22, "价格类型(指导价,进价)不能为空！"},
+    };
+    for (const auto& c : cases) {
+        Line known = line("Z2", "轿车", "现金");
+        known[11] = S("新类");
+        Line bad = line("Z4", "轿车", "现金");
+        bad.remove(c.column);
+        workbook({line("Z1", "轿车", "现金"), known, bad});
+        dialogs_.expect(S("提示"), S(c.message));
+        EXPECT_FALSE(import());
+        EXPECT_EQ(dialogs_.pending(), 0) << c.message;
+        // The insert of the first line is lost, the overwrite of the second stays; the file is unchanged.
+        EXPECT_FALSE(rows().contains(S("Z1|")));
+        EXPECT_TRUE(rows().contains(S("新类")));
+        EXPECT_EQ(column(28), (QStringList{QString(), QString(), QString()}));
+    }
+}
+
+} // namespace
