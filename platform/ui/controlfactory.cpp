@@ -5,10 +5,10 @@
 
 namespace tarvik {
 
-Editor EditorFor(const ClientDataSet* ds, const FieldSpec& spec) {
-    if (spec.editor != Editor::Auto) return spec.editor;
-    if (!spec.codes.isEmpty()) return Editor::Combo;
-    const Field* f = ds ? ds->FindField(spec.field) : nullptr;
+Editor EditorFor(const ClientDataSet* ds, const FieldSpec& decl) {
+    if (decl.editor != Editor::Auto) return decl.editor;
+    if (!decl.codes.isEmpty()) return Editor::Combo;
+    const Field* f = ds ? ds->FindField(decl.field) : nullptr;
     if (!f) return Editor::Text;
     switch (f->DataType()) {
     case FieldType::Integer:
@@ -25,60 +25,60 @@ Editor EditorFor(const ClientDataSet* ds, const FieldSpec& spec) {
     }
 }
 
-QWidget* CreateBoundControl(ClientDataSet* ds, const FieldSpec& spec, QWidget* parent) {
-    const Editor editor = EditorFor(ds, spec);
-    const Field* f = ds ? ds->FindField(spec.field) : nullptr;
+QWidget* CreateBoundControl(ClientDataSet* ds, const FieldSpec& decl, QWidget* parent) {
+    const Editor editor = EditorFor(ds, decl);
+    const Field* f = ds ? ds->FindField(decl.field) : nullptr;
     QWidget* control = nullptr;
     switch (editor) {
     case Editor::Digits: {
         auto* e = new DigitEdit(parent);
         const bool fractional = f && (f->DataType() == FieldType::Float || f->DataType() == FieldType::Bcd);
         e->setExtraChars(fractional ? QStringLiteral("-.") : QStringLiteral("-"));
-        e->setDataField(ds, spec.field);
-        e->setReadOnly(spec.readOnly);
+        e->setDataField(ds, decl.field);
+        e->setReadOnly(decl.readOnly);
         control = e;
         break;
     }
     case Editor::Date: {
         auto* e = new DBDateEdit(parent);
-        e->setDataField(ds, spec.field);
-        e->setReadOnly(spec.readOnly);
+        e->setDataField(ds, decl.field);
+        e->setReadOnly(decl.readOnly);
         control = e;
         break;
     }
     case Editor::Memo: {
         auto* e = new DBMemo(parent);
-        e->setDataField(ds, spec.field);
-        e->setReadOnly(spec.readOnly);
+        e->setDataField(ds, decl.field);
+        e->setReadOnly(decl.readOnly);
         control = e;
         break;
     }
     case Editor::Combo: {
         auto* e = new DBComboBox(parent);
-        e->setItems(spec.codes);
-        e->setListOnly(!spec.codes.isEmpty());
-        e->setDataField(ds, spec.field);
-        e->setEnabled(!spec.readOnly);
+        e->setItems(decl.codes);
+        e->setListOnly(!decl.codes.isEmpty());
+        e->setDataField(ds, decl.field);
+        e->setEnabled(!decl.readOnly);
         control = e;
         break;
     }
     case Editor::Check: {
         auto* e = new DBCheckBox(parent);
-        e->setDataField(ds, spec.field);
-        e->setEnabled(!spec.readOnly);
+        e->setDataField(ds, decl.field);
+        e->setEnabled(!decl.readOnly);
         control = e;
         break;
     }
     case Editor::Auto:
     case Editor::Text: {
         auto* e = new DBEdit(parent);
-        e->setDataField(ds, spec.field);
-        e->setReadOnly(spec.readOnly);
+        e->setDataField(ds, decl.field);
+        e->setReadOnly(decl.readOnly);
         control = e;
         break;
     }
     }
-    control->setObjectName(spec.field);
+    control->setObjectName(decl.field);
     return control;
 }
 

@@ -32,10 +32,10 @@ struct FieldSpec {
     bool readOnly = false;
 };
 
-// The editor a spec gets for its field (Auto resolved).
-Editor EditorFor(const ClientDataSet* ds, const FieldSpec& spec);
-// A control bound to the spec's field of ds, named after the field.
-QWidget* CreateBoundControl(ClientDataSet* ds, const FieldSpec& spec, QWidget* parent = nullptr);
+// The editor a declaration gets for its field (Auto resolved).
+Editor EditorFor(const ClientDataSet* ds, const FieldSpec& decl);
+// A control bound to the declared field of ds, named after the field.
+QWidget* CreateBoundControl(ClientDataSet* ds, const FieldSpec& decl, QWidget* parent = nullptr);
 // The value a control shows as text ("" for an unchecked box or a blank date): what required-field
 // checks and optional query terms read.
 QString ControlText(const QWidget* control);

@@ -47,32 +47,32 @@ DocumentForm::DocumentForm(ClientDataSet* master, QWidget* parent) : EntryForm(p
 
 QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     if (!ds) ds = master_;
-    FieldSpec spec = given;
-    const Field* f = ds ? ds->FindField(spec.field) : nullptr;
-    if (spec.label.isEmpty()) spec.label = f ? f->DisplayLabel() : spec.field;
-    if (spec.gbkWidth == 0 && f && isTextType(f->DataType())) spec.gbkWidth = f->Size();
+    FieldSpec decl = given;
+    const Field* f = ds ? ds->FindField(decl.field) : nullptr;
+    if (decl.label.isEmpty()) decl.label = f ? f->DisplayLabel() : decl.field;
+    if (decl.gbkWidth == 0 && f && isTextType(f->DataType())) decl.gbkWidth = f->Size();
 
     const int n = int(entries_.size());
     const int row = n / perRow_, column = (n % perRow_) * 3;
-    auto* label = new QLabel(spec.label, this);
+    auto* label = new QLabel(decl.label, this);
     auto* mark = new QLabel(QStringLiteral("*"), this);
-    mark->setObjectName(spec.field + QStringLiteral("_btxbz"));
+    mark->setObjectName(decl.field + QStringLiteral("_btxbz"));
     mark->setStyleSheet(QStringLiteral("color: red"));
-    mark->setVisible(spec.required);
-    QWidget* control = CreateBoundControl(ds, spec, this);
+    mark->setVisible(decl.required);
+    QWidget* control = CreateBoundControl(ds, decl, this);
     label->setBuddy(control);
     fieldsLayout_->addWidget(label, row, column, Qt::AlignRight);
     fieldsLayout_->addWidget(control, row, column + 1);
     fieldsLayout_->addWidget(mark, row, column + 2);
     if (ds && ds != master_) watchDataSet(ds);
-    entries_.append({spec, ds, control, label, mark});
-    specs_.append(spec);
+    entries_.append({decl, ds, control, label, mark});
+    specs_.append(decl);
     return control;
 }
 
 const DocumentForm::Entry* DocumentForm::find(const QString& field) const {
     for (const Entry& e : entries_)
-        if (e.spec.field.compare(field, Qt::CaseInsensitive) == 0) return &e;
+        if (e.decl.field.compare(field, Qt::CaseInsensitive) == 0) return &e;
     return nullptr;
 }
 
@@ -89,17 +89,17 @@ QLabel* DocumentForm::label(const QString& field) const {
 void DocumentForm::setRequired(const QString& field, bool on) {
     for (int i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        if (e.spec.field.compare(field, Qt::CaseInsensitive) != 0) continue;
-        e.spec.required = on;
+        if (e.decl.field.compare(field, Qt::CaseInsensitive) != 0) continue;
+        e.decl.required = on;
         specs_[i].required = on;
         if (e.mark) e.mark->setVisible(on);
     }
 }
 
-FormAction* DocumentForm::addAction(const ActionSpec& spec, std::function<void()> body) {
-    auto* action = new FormAction(spec, std::move(body), this);
+FormAction* DocumentForm::addAction(const ActionSpec& decl, std::function<void()> body) {
+    auto* action = new FormAction(decl, std::move(body), this);
     buttons_->addWidget(action->makeButton(this));
-    if (!spec.shortcut.isEmpty()) QWidget::addAction(action);
+    if (!decl.shortcut.isEmpty()) QWidget::addAction(action);
     return action;
 }
 
@@ -113,15 +113,15 @@ FormAction* DocumentForm::addCancelAction(const QString& caption) {
 
 bool DocumentForm::validate() {
     for (const Entry& e : entries_) {
-        if (!e.control || e.spec.readOnly) continue;
+        if (!e.control || e.decl.readOnly) continue;
         const QString text = ControlText(e.control);
-        if (e.spec.required && text.trimmed().isEmpty()) {
-            ShowInfo(e.spec.label + QStringLiteral("不能为空。   "));
+        if (e.decl.required && text.trimmed().isEmpty()) {
+            ShowInfo(e.decl.label + QStringLiteral("不能为空。   "));
             e.control->setFocus();
             return false;
         }
-        if (e.spec.gbkWidth > 0 && GbkLength(text) > e.spec.gbkWidth) {
-            ShowInfo(GbkWidthMessage(e.spec.label, e.spec.gbkWidth));
+        if (e.decl.gbkWidth > 0 && GbkLength(text) > e.decl.gbkWidth) {
+            ShowInfo(GbkWidthMessage(e.decl.label, e.decl.gbkWidth));
             e.control->setFocus();
             return false;
         }

@@ -44,7 +44,7 @@ class DocumentForm : public EntryForm {
 
     // A field of the master (or of another dataset of the document): its label, its control from
     // the control factory, the "*" mark when required. Answers the control.
-    QWidget* addField(const FieldSpec& spec, ClientDataSet* ds = nullptr);
+    QWidget* addField(const FieldSpec& decl, ClientDataSet* ds = nullptr);
     void setFieldsPerRow(int pairs) { perRow_ = qMax(1, pairs); }
     QWidget* control(const QString& field) const;
     QLabel* label(const QString& field) const;
@@ -56,7 +56,7 @@ class DocumentForm : public EntryForm {
     QVBoxLayout* bodyLayout() const { return body_; } // below the fields: details, grids
     QHBoxLayout* buttonLayout() const { return buttons_; }
 
-    FormAction* addAction(const ActionSpec& spec, std::function<void()> body); // a button below
+    FormAction* addAction(const ActionSpec& decl, std::function<void()> body); // a button below
     FormAction* addSaveAction(const QString& caption = QStringLiteral("保存"));
     FormAction* addCancelAction(const QString& caption = QStringLiteral("取消"));
 
@@ -81,7 +81,7 @@ class DocumentForm : public EntryForm {
 
   private:
     struct Entry {
-        FieldSpec spec;
+        FieldSpec decl;
         QPointer<ClientDataSet> ds;
         QPointer<QWidget> control;
         QPointer<QLabel> label;

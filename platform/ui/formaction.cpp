@@ -32,19 +32,19 @@ bool CheckRightCode(const QString& rightCode) {
     return checker()(rightCode);
 }
 
-bool RunAction(const ActionSpec& spec, const std::function<void()>& body) {
+bool RunAction(const ActionSpec& decl, const std::function<void()>& body) {
     bool ended = false;
     RunGuarded([&] {
-        if (!CheckRightCode(spec.rightCode)) return;
-        if (spec.needsRow && (!spec.needsRow->Active() || spec.needsRow->IsEmpty())) {
-            ShowInfo(spec.noRowMessage);
+        if (!CheckRightCode(decl.rightCode)) return;
+        if (decl.needsRow && (!decl.needsRow->Active() || decl.needsRow->IsEmpty())) {
+            ShowInfo(decl.noRowMessage);
             return;
         }
-        if (!spec.confirm.isEmpty() && AskOkCancel(spec.confirm, spec.confirmDefaultOk) != mbOk) return;
+        if (!decl.confirm.isEmpty() && AskOkCancel(decl.confirm, decl.confirmDefaultOk) != mbOk) return;
         std::optional<BusyScope> busy;
-        if (!spec.busyText.isEmpty()) {
-            QWidget* area = spec.busyArea ? spec.busyArea : QApplication::activeWindow();
-            if (area) busy.emplace(area, spec.busyText);
+        if (!decl.busyText.isEmpty()) {
+            QWidget* area = decl.busyArea ? decl.busyArea : QApplication::activeWindow();
+            if (area) busy.emplace(area, decl.busyText);
         }
         if (body) body();
         ended = true;
@@ -52,8 +52,8 @@ bool RunAction(const ActionSpec& spec, const std::function<void()>& body) {
     return ended;
 }
 
-FormAction::FormAction(ActionSpec spec, std::function<void()> body, QObject* parent)
-    : QAction(spec.caption, parent), spec_(std::move(spec)), body_(std::move(body)) {
+FormAction::FormAction(ActionSpec decl, std::function<void()> body, QObject* parent)
+    : QAction(decl.caption, parent), spec_(std::move(decl)), body_(std::move(body)) {
     if (!spec_.shortcut.isEmpty()) setShortcut(QKeySequence(spec_.shortcut));
     connect(this, &QAction::triggered, this, [this] { run(); });
 }

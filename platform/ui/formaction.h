@@ -39,16 +39,16 @@ struct ActionSpec {
     QString shortcut; // "Ctrl+F", "F5", ...
 };
 
-// Runs body after the checks of spec, inside the error boundary. Answers true when the body ran
-// to its end.
-bool RunAction(const ActionSpec& spec, const std::function<void()>& body);
+// Runs body after the checks the declaration asks for, inside the error boundary. Answers true when the body
+// ran to its end.
+bool RunAction(const ActionSpec& decl, const std::function<void()>& body);
 
 // An action object: the QAction of menus, tool bars and keys, and the buttons it makes.
 class FormAction : public QAction {
     Q_OBJECT
   public:
-    FormAction(ActionSpec spec, std::function<void()> body, QObject* parent);
-    const ActionSpec& spec() const { return spec_; }
+    FormAction(ActionSpec decl, std::function<void()> body, QObject* parent);
+    const ActionSpec& decl() const { return spec_; }
     // What a press does; code that "presses" the button calls it.
     bool run();
     // A push button with the caption that runs the action.

@@ -33,9 +33,9 @@ QVariant keyValues(ClientDataSet& ds, const QStringList& fields) {
 
 } // namespace
 
-ListForm::ListForm(const ListFormSpec& spec, QWidget* parent) : WorkForm(parent), spec_(spec) {
-    setObjectName(spec.formName);
-    setWindowTitle(spec.caption);
+ListForm::ListForm(const ListFormSpec& decl, QWidget* parent) : WorkForm(parent), spec_(decl) {
+    setObjectName(decl.formName);
+    setWindowTitle(decl.caption);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     toolBar_ = new QToolBar(this);
@@ -49,7 +49,7 @@ ListForm::ListForm(const ListFormSpec& spec, QWidget* parent) : WorkForm(parent)
     layout->addWidget(panel_);
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("grid"));
-    if (spec.dataSet) grid_->setDataSet(spec.dataSet);
+    if (decl.dataSet) grid_->setDataSet(decl.dataSet);
     layout->addWidget(grid_, 1);
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("count_label"));
@@ -71,8 +71,8 @@ void ListForm::placeFilter(const QString& label, QWidget* control) {
     panel_->show();
 }
 
-FormAction* ListForm::addAction(const ActionSpec& spec, std::function<void()> body) {
-    auto* action = new FormAction(spec, std::move(body), this);
+FormAction* ListForm::addAction(const ActionSpec& decl, std::function<void()> body) {
+    auto* action = new FormAction(decl, std::move(body), this);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     toolBar_->addAction(action);
     WorkForm::addAction(action); // shortcuts work anywhere in the form

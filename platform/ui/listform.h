@@ -53,7 +53,7 @@ struct ListFormSpec {
 class ListForm : public WorkForm {
     Q_OBJECT
   public:
-    explicit ListForm(const ListFormSpec& spec, QWidget* parent = nullptr);
+    explicit ListForm(const ListFormSpec& decl, QWidget* parent = nullptr);
     ~ListForm() override;
 
     ClientDataSet* dataSet() const { return spec_.dataSet; }
@@ -61,7 +61,7 @@ class ListForm : public WorkForm {
     QToolBar* toolBar() const { return toolBar_; }
     QWidget* queryPanel() const { return panel_; }
     QLabel* countLabel() const { return count_; }
-    const ListFormSpec& spec() const { return spec_; }
+    const ListFormSpec& decl() const { return spec_; }
 
     // A labelled filter control in the query panel, in reading order; answers the control.
     template <class W> W* addFilter(const QString& label, W* control) {
@@ -69,7 +69,7 @@ class ListForm : public WorkForm {
         return control;
     }
     // An action on the tool bar (and its shortcut on the form), in the order added.
-    FormAction* addAction(const ActionSpec& spec, std::function<void()> body);
+    FormAction* addAction(const ActionSpec& decl, std::function<void()> body);
     // The standard actions, where a form wants them.
     FormAction* addSearchAction(const QString& caption = QStringLiteral("查询"));
     FormAction* addExportAction(const QString& caption = QStringLiteral("导出"));
