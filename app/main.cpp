@@ -1,6 +1,7 @@
 // tarvik: the dealer client. Reads "configure.ini" beside itself, logs in (interactively, or from
 // six command-line arguments: dealer number, outlet, operator, password, line, start function) and
 // opens the main window.
+#include "contracts/contractforms.h"
 #include "core/adminforms.h"
 #include "core/czlc.h"
 #include "core/datam.h"
@@ -10,7 +11,10 @@
 #include "core/update.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/errorboundary.h"
+#include "pricing/pricingforms.h"
+#include "prospects/prospectforms.h"
 #include "schemaupgrade/updb.h"
+#include "stock/stockforms.h"
 
 #include <QApplication>
 #include <cstring>
@@ -42,6 +46,10 @@ int main(int argc, char** argv) {
     hooks.login = [](bool automatic) { return RunLogin(automatic); };
     RegisterCoreForms();
     RegisterAdminForms();
+    RegisterPricingForms();
+    RegisterStockForms();
+    RegisterProspectForms();
+    RegisterContractForms();
     hooks.createMainWindow = [](bool hidden) {
         auto* window = new Tmainf;
         OpenNavigationPicture(*window);

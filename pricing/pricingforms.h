@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tarvik {
+
+// Registers the pricing forms with the dispatcher.
+void RegisterPricingForms();
+
+} // namespace tarvik

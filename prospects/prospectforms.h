@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tarvik {
+
+// Registers the forms of this subsystem with the dispatcher.
+void RegisterProspectForms();
+
+} // namespace tarvik
