@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when the include graph of the sources has a cycle: between folders, or between the units
 (a .h/.cpp pair) of the core; or when the platform includes anything above it. Tests (*/tests/*)
-and the fixtures only tests link (platform/testing) may include anything and are left out.
+and the fixtures only tests link (the top-level testing/) may include anything and are left out.
 Usage: includecycles.py SOURCE_DIR"""
 
 import os
@@ -31,8 +31,7 @@ def sources(src):
     for root in ROOTS:
         for dirpath, _, filenames in os.walk(os.path.join(src, root)):
             rel = os.path.relpath(dirpath, src).replace(os.sep, "/")
-            if "/tests" in "/" + rel or "/fuzz" in rel or rel == "platform/testing" or \
-                    rel.startswith("platform/testing/"):
+            if "/tests" in "/" + rel or "/fuzz" in rel:
                 continue
             for f in filenames:
                 if f.endswith((".h", ".cpp")):

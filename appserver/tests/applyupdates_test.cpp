@@ -1,5 +1,5 @@
 #include "platform/data/errors.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "platform/data/errors.h"
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 
 #include <gtest/gtest.h>
 

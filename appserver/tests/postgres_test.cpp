@@ -3,7 +3,7 @@
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/schemainstaller.h"
 #include "platform/data/errors.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Write transactions of one server wait for each other at the server's gate instead of failing on
 // the database's busy time-out.
 #include "appserver/backend/sqlite/sqlitedatabase.h"
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 
 #include "core/datam.h"
 #include "core/datam2.h"
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 #include "platform/testing/ui/scripteddialogs.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "core/testing/statementcheck.h"
 
 #include "appserver/backend/database.h"
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 
 #include <gtest/gtest.h>
 

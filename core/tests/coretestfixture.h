@@ -7,7 +7,7 @@
 #include "core/datam2.h"
 #include "core/formrules.h"
 #include "core/pub.h"
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 #include "platform/testing/ui/scripteddialogs.h"
 #include "platform/win/system.h"
 

@@ -1,7 +1,7 @@
 #include "core/statements.h"
 #include "core/testing/statementcheck.h"
 #include "platform/data/errors.h"
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The after-sales server object's accessory order numbers.
 #include "appserver/appserver.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The procedures of the manufacturer's side that the order forms call.
 #include "platform/data/errors.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

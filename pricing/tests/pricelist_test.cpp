@@ -1,6 +1,6 @@
 // Which price rows an operator finds in the picker and the maintenance list.
 #include "core/login.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 #include "pricing/pricelist.h"
 
 #include <gtest/gtest.h>

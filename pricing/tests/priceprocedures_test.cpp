@@ -1,6 +1,6 @@
 // The two procedures that carry the price list into the dealer's stock, vehicle records and contracts.
 #include "platform/data/errors.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
 #include "platform/data/clientdataset.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "appserver/schemainstaller.h"
 #include "platform/data/clientdataset.h"
 #include "platform/remote/socketconnection.h"
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

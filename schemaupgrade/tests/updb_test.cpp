@@ -7,7 +7,7 @@
 #include "core/localmachine.h"
 #include "core/login.h"
 #include "core/pub.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 #include "platform/testing/ui/scripteddialogs.h"
 #include "platform/win/system.h"
 

@@ -2,7 +2,7 @@
 #include "appserver/procedures/dailytraffic.h"
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // defaults behave alike on both backends.
 #include "appserver/backend/database.h"
 #include "platform/data/errors.h"
-#include "platform/testing/testparams.h"
-#include "platform/testing/testserver.h"
+#include "testing/testparams.h"
+#include "testing/testserver.h"
 
 #include <QMap>
 #include <QSet>

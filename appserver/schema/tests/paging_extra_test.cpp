@@ -2,7 +2,7 @@
 // anything in its names or condition that could change the statement it runs.
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "queryrows.h"
 
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 // Seed rows of a fresh dealer database: parameters, catalogues, code lists and report item lists.
 #include "appserver/schema/tests/queryrows.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

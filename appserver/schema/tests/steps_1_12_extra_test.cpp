@@ -4,7 +4,7 @@
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

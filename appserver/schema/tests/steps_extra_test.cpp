@@ -3,7 +3,7 @@
 // of the business report and the stock and delivery pivots.
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Deletion of a stock vehicle: its receipt, stock row, vehicle record and the log line.
 #include "appserver/schema/tests/queryrows.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Triggers of the dealer database: receiving lines and receipts, archives, vehicle returns, staff.
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

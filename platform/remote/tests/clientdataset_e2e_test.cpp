@@ -1,7 +1,7 @@
 // A dataset against a real in-process server: open, edit, apply, reconcile.
 #include "platform/data/clientdataset.h"
 #include "platform/remote/appserverconnection.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 

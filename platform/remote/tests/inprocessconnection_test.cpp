@@ -1,6 +1,6 @@
 #include "platform/data/errors.h"
 #include "platform/remote/appserverconnection.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

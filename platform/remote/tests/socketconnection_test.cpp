@@ -5,7 +5,7 @@
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/tests/rawclient.h"
 #include "platform/remote/wire.h"
-#include "platform/testing/testparams.h"
+#include "testing/testparams.h"
 
 #include <QCborArray>
 #include <QCborMap>

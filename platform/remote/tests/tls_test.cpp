@@ -3,7 +3,7 @@
 #include "appserver/tls.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/tests/rawclient.h"
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

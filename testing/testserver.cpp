@@ -1,4 +1,4 @@
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"

@@ -4,7 +4,7 @@
 #include "appserver/netserver.h"
 #include "platform/remote/appserverconnection.h"
 #include "platform/remote/socketconnection.h"
-#include "platform/testing/scopedfixedclock.h"
+#include "testing/scopedfixedclock.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -7,7 +7,7 @@
 //
 //   class DataSetE2E : public ::testing::TestWithParam<ServerParam> { ... };
 //   TARVIK_ON_EVERY_SERVER(DataSetE2E);
-#include "platform/testing/testserver.h"
+#include "testing/testserver.h"
 
 #include <gtest/gtest.h>
 
