@@ -6,6 +6,7 @@
 #include "appserver/procedures/paging.h"
 #include "appserver/procedures/pivots.h"
 #include "appserver/procedures/pricing.h"
+#include "appserver/procedures/prospects.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockdeletion.h"
 #include "appserver/procedures/stockmoves.h"
@@ -37,6 +38,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerDailyTrafficProcedures(r);
     registerPricingProcedures(r);
     registerManufacturerProcedures(r);
+    registerProspectProcedures(r);
     return r;
 }
 
