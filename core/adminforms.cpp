@@ -3,9 +3,13 @@
 #include "core/czy.h"
 #include "core/dispatch.h"
 #include "core/dwgk.h"
+#include "core/jcxx.h"
 #include "core/qyxx.h"
+#include "core/shsz.h"
 #include "core/swcx.h"
 #include "core/xgmm.h"
+#include "core/xtsz.h"
+#include "core/yccl.h"
 
 namespace tarvik {
 
@@ -16,6 +20,10 @@ void RegisterAdminForms() {
     forms.add(QStringLiteral("Tdwgkf"), [] { return new Tdwgkf; });
     forms.add(QStringLiteral("Tqyxxf"), [] { return new Tqyxxf; });
     forms.add(QStringLiteral("Tswcxf"), [] { return new Tswcxf; });
+    forms.add(QStringLiteral("Tshszf"), [] { return new Tshszf; });
+    forms.add(QStringLiteral("Tycclf"), [] { return new Tycclf; });
+    forms.add(QStringLiteral("Txtszf"), [] { return new Txtszf; });
+    forms.add(QStringLiteral("Tjcxx_f"), [] { return new Tjcxx_f; });
 }
 
 } // namespace tarvik

@@ -1,5 +1,9 @@
 #include "core/adminsql.h"
 
+#include "core/datam.h"
+#include "core/sharedroutines.h"
+#include "platform/data/errors.h"
+
 namespace tarvik {
 
 const StatementSet& AdminStatements() {
@@ -79,8 +83,96 @@ const StatementSet& AdminStatements() {
              "where c.jxsh = czygn_jxs.bmdm and c.jsbh = :bh and c.czydm = czygn_jxs.czydm)"},
             {"positions_distinct", "select distinct zwmc from jxs_zwb"},
             {"role_last_number", "select max(bh) as bh from t_js where jxsh = :jxsh and mc = :mc"},
+            // system settings: the dealer parameters of the text messages, sharing and updates
+            {"setting",
+             "select * from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = :bh"},
+            {"settings_clear_messages",
+             "delete from jxs_cssz where bh in ('DXNR', 'DXSJ', 'DXFS', 'SJDXNR', 'SJDXFS', 'JCDXNR', "
+             "'JCDXFS', "
+             "'DCDXNR', 'DCDXFS') and jxsh = :jxsh and coalesce(fgsh, '') = :fgsh"},
+            {"settings_clear_outlet_messages", "delete from jxs_cssz where bh in ('DXNR', 'DXSJ', 'DXFS', "
+                                               "'SJDXNR', 'SJDXFS', 'JCDXNR', 'JCDXFS', "
+                                               "'DCDXNR', 'DCDXFS') and jxsh = :jxsh"},
+            {"setting_update",
+             "update jxs_cssz set mc = :mc where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh "
+             "and bh = :bh"},
+            {"setting_delete",
+             "delete from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = :bh"},
+            {"setting_insert", "insert into jxs_cssz (jxsh, fgsh, bh, mc) values (:jxsh, :fgsh, :bh, :mc)"},
+            {"setting_insert_memo",
+             "insert into jxs_cssz (jxsh, fgsh, bh, memo) values (:jxsh, :fgsh, :bh, :memo)"},
+            {"setting_insert_outlets",
+             "insert into jxs_cssz (jxsh, fgsh, bh, mc) select jxsh, fgsh, cast(:bh as varchar(50)), "
+             "cast(:mc as varchar(100)) from jxs_fgs where jxsh = :jxsh"},
+            {"setting_insert_memo_outlets",
+             "insert into jxs_cssz (jxsh, fgsh, bh, memo) select jxsh, fgsh, cast(:bh as varchar(50)), "
+             "cast(:memo as text) from jxs_fgs where jxsh = :jxsh"},
+            // base settings: the dealer's own lists, then the lists every dealer shares
+            {"list_b_khlb", "select * from b_khlb where jxsh = :jxsh"},
+            {"list_b_jzpp", "select * from b_jzpp where jxsh = :jxsh"},
+            {"list_cx", "select * from cx where jxsh = :jxsh"},
+            {"list_b_dbgs", "select * from b_dbgs where jxsh = :jxsh"},
+            {"list_jxs_cssz", "select * from jxs_cssz where jxsh = :jxsh"},
+            {"list_yhje", "select * from yhje where jxsh = :jxsh"},
+            {"list_yhshjb", "select * from yhshjb where jxsh = :jxsh"},
+            {"list_b_fllx", "select * from b_fllx where jxsh = :jxsh"},
+            {"list_b_swzc", "select * from b_swzc where jxsh = :jxsh"},
+            {"list_b_gglb", "select * from b_gglb where jxsh = :jxsh"},
+            {"list_b_gggys", "select * from b_gggys where jxsh = :jxsh"},
+            {"list_b_clyb", "select * from b_clyb where jxsh = :jxsh"},
+            {"list_b_escfy", "select * from b_escfy where jxsh = :jxsh"},
+            {"list_b_lxcb", "select * from b_lxcb where jxsh = :jxsh"},
+            {"list_b_escqd", "select * from b_escqd where jxsh = :jxsh"},
+            {"list_ppcx", "select * from ppcx"},
+            {"list_b_lffs", "select * from b_lffs"},
+            {"list_b_zy", "select * from b_zy"},
+            {"list_b_ycx", "select * from b_ycx"},
+            {"list_b_dkhlx", "select * from b_dkhlx"},
+            {"list_esc_fy_xm", "select * from esc_fy_xm"},
+            {"list_b_xstj", "select * from b_xstj"},
+            {"list_b_xslx", "select * from b_xslx"},
+            {"list_b_fkfs", "select * from b_fkfs"},
+            {"list_b_fklb", "select * from b_fklb"},
+            {"list_b_bxgs", "select * from b_bxgs"},
+            {"list_b_clyt", "select * from b_clyt"},
+            {"list_b_xxly", "select * from b_xxly"},
+            {"list_b_xg", "select * from b_xg"},
+            {"list_b_jtlx", "select * from b_jtlx"},
+            {"list_b_ytjz", "select * from b_ytjz"},
+            {"list_b_jtfs", "select * from b_jtfs"},
+            {"list_b_cz", "select * from b_cz"},
+            {"list_b_yh", "select * from b_yh"},
+            {"list_cssz", "select * from cssz where coalesce(bz, '') = '1' order by bh"},
+            {"price_list_cx", "select distinct cx from pzjg where zt = '1' and jxsh like :jxsh"},
+            {"price_list_xh", "select distinct xh from pzjg where zt = '1' and jxsh like :jxsh"},
+            {"price_list_ys", "select distinct ys from pzjg where zt = '1' and jxsh like :jxsh"},
+            // approval flow and anomaly records
+            {"approval_steps", "select * from shszb order by px, shjb"},
+            {"approval_switch",
+             "select * from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = 'SHLC'"},
+            {"approval_switch_off",
+             "delete from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = 'SHLC'"},
+            {"approval_switch_on",
+             "insert into jxs_cssz (jxsh, fgsh, bh, mc) values (:jxsh, :fgsh, 'SHLC', '审核流程')"},
+            {"approval_contents", "select * from shnrwh"},
+            {"approval_last_level", "select max(shjb) as shsx from shszb where nr = :nr"},
+            {"positions_by_code", "select * from jxs_zwb order by zwdm"},
+            {"anomalies", "select * from ycclb where jxsh = :jxsh and substr(sj, 1, 8) >= :ksrq and "
+                          "substr(sj, 1, 8) <= :jsrq"},
         });
     return set;
+}
+
+AdminBatch& AdminBatch::add(const char* name, const Params& params) {
+    statements_ << InlineSqlParams(AdminSql(name), params);
+    return *this;
+}
+
+void AdminBatch::run() const {
+    if (statements_.isEmpty() || !dm) return;
+    QVariantList args{statements_.join(QStringLiteral(";\n"))};
+    const QString answer = dm->SocketConnection1->call(QStringLiteral("ExcSql"), args).toString();
+    if (answer != QLatin1String("1")) throw Error(answer);
 }
 
 } // namespace tarvik

@@ -1,8 +1,12 @@
 #pragma once
 
-// The named statements of the administration forms: operators, their rights and the roles.
+// The named statements of the administration forms: operators, their rights, the roles, the
+// settings, the base lists and the approval flow.
 
 #include "platform/data/namedstatements.h"
+#include "platform/data/params.h"
+
+#include <QStringList>
 
 namespace tarvik {
 
@@ -10,5 +14,19 @@ const StatementSet& AdminStatements();
 inline QString AdminSql(const char* name) {
     return AdminStatements().text(name);
 }
+
+// Statements of one save sent together: the server runs them in one transaction, so that the save
+// takes effect whole or not at all. Each statement's values are quoted into its text (every single
+// quote doubled), so the same named statement may stand several times with other values.
+class AdminBatch {
+  public:
+    AdminBatch& add(const char* name, const Params& params = {});
+    bool isEmpty() const { return statements_.isEmpty(); }
+    // Runs them; a statement the database refuses undoes all and throws its message.
+    void run() const;
+
+  private:
+    QStringList statements_;
+};
 
 } // namespace tarvik
