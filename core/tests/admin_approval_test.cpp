@@ -1,18 +1,24 @@
 // The approval flow settings (the dealer's switch, the steps and their choosers) and the anomaly
 // records on the demo database.
 
+#include "core/adminforms.h"
+#include "core/czlc.h"
 #include "core/datam.h"
+#include "core/dispatch.h"
+#include "core/mainf.h"
 #include "core/pub.h"
 #include "core/shnr.h"
 #include "core/shsz.h"
 #include "core/shsz_new.h"
 #include "core/testing/loggedinclient.h"
+#include "core/xtsz.h"
 #include "core/yccl.h"
 #include "core/zw.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/listdialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,4 +230,50 @@ TEST_F(ApprovalTest, TheAnomalyRecordsOpenOnThisYearOldestFirst) {
     form.SearchAction->run();
     EXPECT_EQ(ds->RecordCount(), 2);
     EXPECT_EQ(form.countLabel()->text(), QStringLiteral("共检索到【2】条信息！"));
+}
+
+// ---------------------------------------------------------------- from the system tree
+
+namespace {
+
+class AdminTreeTest : public LoggedInTest {
+  protected:
+    void SetUp() override {
+        LoggedInTest::SetUp();
+        SetFormRegistry(&registry_);
+        RegisterAdminForms();
+        registry_.add(QStringLiteral("Tczlcf"), [] { return new Tczlcf; });
+        frame_ = new Tmainf;
+        frame_->show();
+    }
+    void TearDown() override {
+        frame_->UpgradeStarted = QStringLiteral("1");
+        delete frame_;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<Txtszf*>(w)) delete w;
+        SetFormRegistry(nullptr);
+        LoggedInTest::TearDown();
+    }
+    FormRegistry registry_;
+    Tmainf* frame_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(AdminTreeTest, TheAdministratorOpensEachSettingsFormFromItsFunctionCode) {
+    const QList<QPair<QString, QString>> work{{"JCXXWH", "Tjcxx_f"}, {"SHSZ", "Tshszf"}, {"YCCL", "Tycclf"}};
+    for (const auto& [code, cls] : work) {
+        SCOPED_TRACE(code.toStdString());
+        frame_->dispatcher().OpenChild(code);
+        ASSERT_TRUE(frame_->activeForm());
+        EXPECT_EQ(FormClassName(frame_->activeForm()), cls);
+    }
+    // The system settings are one window outside the work area, shown again when asked twice.
+    frame_->dispatcher().OpenChild(QStringLiteral("XTSZ"));
+    frame_->dispatcher().OpenChild(QStringLiteral("XTSZ"));
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<Txtszf*>(w) && w->isVisible()) ++shown;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(dialogs().boxes().isEmpty()) << dialogs().texts().join(QLatin1Char('|')).toStdString();
 }
