@@ -13,33 +13,29 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tarvik {
 
-Tczy_fzqx_f::Tczy_fzqx_f(QWidget* parent) : QDialog(parent) {
+Tczy_fzqx_f::Tczy_fzqx_f(QWidget* parent)
+    : ListDialog(nullptr,
+                 {{"CZYMC", "操作员"},
+                  {"czyzw", "操作员职务"},
+                  {"zt", "状态"},
+                  {"fgsh", "网点号"},
+                  {"fgsjc", "网点简称"}},
+                 QStringLiteral("复制权限"), parent) {
     setObjectName(QStringLiteral("czy_fzqx_f"));
-    setWindowTitle(QStringLiteral("复制权限"));
     Rows = new ClientDataSet(this);
     Rows->SetRemoteServer(dm->cds_tmp->RemoteServer());
     Rows->SetProviderName(dm->cds_tmp->ProviderName());
+    setDataSet(Rows);
+    Grid = grid();
 
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    const auto button = [&](const QString& caption, std::function<void()> body) {
-        auto* b = new QPushButton(caption);
-        bar->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [body] { RunAction({}, body); });
-        return b;
-    };
-    button(QStringLiteral("帮助"), [] {});
-    button(QStringLiteral("关闭"), [this] { reject(); });
-    button(QStringLiteral("选中"), [this] { xz_btnClick(); });
-    button(QStringLiteral("检索"), [this] { search_btnClick(); });
-    layout->addLayout(bar);
+    addButton({.caption = QStringLiteral("帮助")}, [] {});
+    addButton({.caption = QStringLiteral("关闭")}, [this] { reject(); });
+    addButton({.caption = QStringLiteral("选中")}, [this] { xz_btnClick(); });
+    addButton({.caption = QStringLiteral("检索")}, [this] { search_btnClick(); });
 
-    auto* filters = new QHBoxLayout;
     NameEdit = new QLineEdit;
     PositionBox = new QComboBox;
     PositionBox->addItem(QStringLiteral("全部"));
@@ -49,23 +45,13 @@ Tczy_fzqx_f::Tczy_fzqx_f(QWidget* parent) : QDialog(parent) {
         for (q->First(); !q->Eof(); q->Next())
             PositionBox->addItem(q->FieldByName(QStringLiteral("zwmc")).AsString().trimmed());
     }
-    filters->addWidget(new QLabel(QStringLiteral("操作员名称")));
-    filters->addWidget(NameEdit);
-    filters->addWidget(new QLabel(QStringLiteral("职务")));
-    filters->addWidget(PositionBox);
-    layout->addLayout(filters);
+    topLayout()->addWidget(new QLabel(QStringLiteral("操作员名称")));
+    topLayout()->addWidget(NameEdit);
+    topLayout()->addWidget(new QLabel(QStringLiteral("职务")));
+    topLayout()->addWidget(PositionBox);
     connect(NameEdit, &QLineEdit::returnPressed, this,
             [this] { RunAction({}, [this] { search_btnClick(); }); });
 
-    Grid = new DataGrid;
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setDataSet(Rows);
-    Grid->setColumns({{"CZYMC", "操作员"},
-                      {"czyzw", "操作员职务"},
-                      {"zt", "状态"},
-                      {"fgsh", "网点号"},
-                      {"fgsjc", "网点简称"}});
     Grid->setCellPainter([](const CellContext& c, CellStyle& s) {
         if (c.field.FieldName().compare(QLatin1String("zt"), Qt::CaseInsensitive) != 0) return;
         const QString zt = c.value.toString().trimmed();
@@ -73,8 +59,7 @@ Tczy_fzqx_f::Tczy_fzqx_f(QWidget* parent) : QDialog(parent) {
                  : zt == QLatin1String("0") ? QStringLiteral("已注销")
                                             : zt;
     });
-    connect(Grid, &DataGrid::rowDoubleClicked, this, [this] { RunAction({}, [this] { xz_btnClick(); }); });
-    layout->addWidget(Grid, 1);
+    onChoose = [this] { return confirmChoice(); };
     NameEdit->setFocus();
 }
 
@@ -93,15 +78,18 @@ void Tczy_fzqx_f::search_btnClick() {
 }
 
 void Tczy_fzqx_f::xz_btnClick() {
-    if (!Rows->Active() || Rows->IsEmpty()) return;
+    choose();
+}
+
+bool Tczy_fzqx_f::confirmChoice() {
     const QString name = Rows->FieldByName(QStringLiteral("czymc")).AsString().trimmed();
     if (MessageBox(QStringLiteral("即将复制操作员【") + name +
                        QStringLiteral("】的权限，原权限将被覆盖，确定继续吗？"),
                    QStringLiteral("提示"), MsgIcon::Question, {mbYes, mbNo}, mbYes) != mbYes)
-        return;
+        return false;
     SourceDealer = Rows->FieldByName(QStringLiteral("jxsh")).AsString().trimmed();
     SourceCode = Rows->FieldByName(QStringLiteral("czydm")).AsString().trimmed();
-    accept();
+    return true;
 }
 
 } // namespace tarvik

@@ -2,17 +2,14 @@
 
 // The chooser "复制权限": the operator whose rights are copied to the current one.
 
-#include <QDialog>
+#include "platform/ui/listdialog.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace tarvik {
 
-class ClientDataSet;
-class DataGrid;
-
-class Tczy_fzqx_f : public QDialog {
+class Tczy_fzqx_f : public ListDialog {
     Q_OBJECT
   public:
     explicit Tczy_fzqx_f(QWidget* parent = nullptr);
@@ -27,6 +24,9 @@ class Tczy_fzqx_f : public QDialog {
 
     void search_btnClick();
     void xz_btnClick();
+
+  private:
+    bool confirmChoice();
 };
 
 } // namespace tarvik

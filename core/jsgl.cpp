@@ -44,9 +44,10 @@ struct WaitCursor {
 
 // ---------------------------------------------------------------- role list
 
-Tjsgl_f::Tjsgl_f(QWidget* parent) : QDialog(parent) {
+Tjsgl_f::Tjsgl_f(QWidget* parent)
+    : ListDialog(nullptr, {{"BH", "序号"}, {"MC", "角色名称"}, {"MEMO", "备注"}}, QStringLiteral("角色管理"),
+                 parent) {
     setObjectName(QStringLiteral("jsgl_f"));
-    setWindowTitle(QStringLiteral("角色管理"));
     Roles = new ClientDataSet(QStringLiteral("cds_js"), this);
     Roles->SetRemoteServer(dm->cds_tmp->RemoteServer());
     Roles->SetProviderName(dm->cds_tmp->ProviderName());
@@ -55,33 +56,28 @@ Tjsgl_f::Tjsgl_f(QWidget* parent) : QDialog(parent) {
         WriteErrorLog(message);
         return ReconcileAction::Skip;
     };
+    setDataSet(Roles);
+    Grid = grid();
 
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    toolButton(bar, QStringLiteral("帮助"), this, [] {});
-    toolButton(bar, QStringLiteral("关闭"), this, [this] { reject(); });
-    QueryButton = toolButton(bar, QStringLiteral("检索"), this, [this] { btn_queryClick(); });
-    AddButton = toolButton(bar, QStringLiteral("新增"), this, [this] { btn_addClick(); });
-    DeleteButton = toolButton(bar, QStringLiteral("删除"), this, [this] { btn_delClick(); });
-    EditButton = toolButton(bar, QStringLiteral("编辑"), this, [this] { btn_editClick(); });
-    SelectButton = toolButton(bar, QStringLiteral("选中"), this, [this] { btn_selectClick(); });
-    PositionButton = toolButton(bar, QStringLiteral("职务"), this, [this] { btn_zwClick(); });
+    const auto button = [this](const QString& caption, std::function<void()> body) {
+        return addButton({.caption = caption}, std::move(body));
+    };
+    button(QStringLiteral("帮助"), [] {});
+    button(QStringLiteral("关闭"), [this] { reject(); });
+    QueryButton = button(QStringLiteral("检索"), [this] { btn_queryClick(); });
+    AddButton = button(QStringLiteral("新增"), [this] { btn_addClick(); });
+    DeleteButton = button(QStringLiteral("删除"), [this] { btn_delClick(); });
+    EditButton = button(QStringLiteral("编辑"), [this] { btn_editClick(); });
+    SelectButton = button(QStringLiteral("选中"), [this] { btn_selectClick(); });
+    PositionButton = button(QStringLiteral("职务"), [this] { btn_zwClick(); });
     PositionButton->setToolTip(QStringLiteral("导入职务信息到角色"));
-    layout->addLayout(bar);
 
-    auto* filter = new QHBoxLayout;
     NameEdit = new QLineEdit;
-    filter->addWidget(new QLabel(QStringLiteral("角色名称")));
-    filter->addWidget(NameEdit);
-    layout->addLayout(filter);
+    topLayout()->addWidget(new QLabel(QStringLiteral("角色名称")));
+    topLayout()->addWidget(NameEdit);
     connect(NameEdit, &QLineEdit::returnPressed, this,
             [this] { RunAction({}, [this] { btn_queryClick(); }); });
 
-    Grid = new DataGrid;
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setDataSet(Roles);
-    Grid->setColumns({{"BH", "序号"}, {"MC", "角色名称"}, {"MEMO", "备注"}});
     Grid->setCellPainter([this](const CellContext& c, CellStyle& s) {
         const bool currentRow = c.row == Grid->currentRecordRow();
         if (c.field.FieldName().compare(QLatin1String("BH"), Qt::CaseInsensitive) == 0) {
@@ -93,10 +89,12 @@ Tjsgl_f::Tjsgl_f(QWidget* parent) : QDialog(parent) {
             s.background = QColor(0xA6, 0xCA, 0xF0); // sky blue
         }
     });
-    connect(Grid, &DataGrid::rowDoubleClicked, this, [this] {
-        RunAction({}, [this] { Mode == QLatin1String("xz") ? btn_selectClick() : btn_editClick(); });
-    });
-    layout->addWidget(Grid, 1);
+    // A double-click chooses the role in "xz" mode and opens it otherwise.
+    onChoose = [this] {
+        if (Mode == QLatin1String("xz")) return selectCurrent();
+        btn_editClick();
+        return false;
+    };
     SetMode(QStringLiteral("wh"));
 }
 
@@ -134,9 +132,12 @@ void Tjsgl_f::btn_queryClick() {
 }
 
 void Tjsgl_f::btn_selectClick() {
-    if (!Roles->Active() || Roles->IsEmpty()) return;
+    if (Roles->Active() && !Roles->IsEmpty() && selectCurrent()) accept();
+}
+
+bool Tjsgl_f::selectCurrent() {
     ChosenNumber = Roles->FieldByName(QStringLiteral("BH")).AsString().trimmed();
-    accept();
+    return true;
 }
 
 void Tjsgl_f::btn_addClick() {

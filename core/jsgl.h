@@ -4,12 +4,13 @@
 // role's rights: a right granted to or revoked from a stored role reaches every operator of the
 // role in the same server transaction.
 
+#include "platform/ui/listdialog.h"
 #include "platform/ui/workforms.h"
 
 class QAction;
 class QLineEdit;
 class QMenu;
-class QPushButton;
+class QAbstractButton;
 class QTreeWidget;
 
 namespace tarvik {
@@ -18,7 +19,7 @@ class ClientDataSet;
 class DataGrid;
 class DBEdit;
 
-class Tjsgl_f : public QDialog {
+class Tjsgl_f : public ListDialog {
     Q_OBJECT
   public:
     explicit Tjsgl_f(QWidget* parent = nullptr);
@@ -31,7 +32,7 @@ class Tjsgl_f : public QDialog {
     QLineEdit* NameEdit;
     DataGrid* Grid;
     ClientDataSet* Roles;
-    QPushButton *QueryButton, *AddButton, *DeleteButton, *EditButton, *SelectButton, *PositionButton;
+    QAbstractButton *QueryButton, *AddButton, *DeleteButton, *EditButton, *SelectButton, *PositionButton;
 
     void btn_queryClick();
     void btn_addClick();
@@ -43,6 +44,9 @@ class Tjsgl_f : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    bool selectCurrent();
 };
 
 class Tjsgl_mx_f : public EntryForm {

@@ -20,20 +20,25 @@ ListDialog::ListDialog(ClientDataSet* dataSet, const QVector<GridColumn>& column
     top_ = new QHBoxLayout;
     layout->addLayout(top_);
     grid_ = new DataGrid;
-    grid_->setDataSet(dataSet);
+    if (dataSet) grid_->setDataSet(dataSet);
     grid_->setColumns(columns);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(grid_, 1);
     connect(grid_, &DataGrid::rowDoubleClicked, this, [this] { RunGuarded([this] { choose(); }); });
-    connect(grid_, &DataGrid::enterPressed, this, [this] { RunGuarded([this] { choose(); }); });
     resize(420, 360);
 }
 
-FormAction* ListDialog::addAction(const ActionSpec& decl, std::function<void()> body) {
+void ListDialog::setDataSet(ClientDataSet* dataSet) {
+    ds_ = dataSet;
+    grid_->setDataSet(dataSet);
+}
+
+QAbstractButton* ListDialog::addButton(const ActionSpec& decl, std::function<void()> body) {
     auto* action = new FormAction(decl, std::move(body), this);
-    buttons_->insertWidget(buttons_->count() - 1, action->makeButton(this));
-    return action;
+    QAbstractButton* button = action->makeButton(this);
+    buttons_->insertWidget(buttons_->count() - 1, button);
+    return button;
 }
 
 bool ListDialog::choose() {

@@ -1,9 +1,9 @@
 #pragma once
 
-// The modal list of one dataset that the administration dialogs share: a title, an optional row of
-// buttons above the grid, a read-only grid, and a chosen row. A double-click (or Enter) on a row
-// chooses it: the form's onChoose runs on the current row and, when it answers true, the dialog
-// closes with accept().
+// The modal list of one dataset that the administration dialogs share: a title, a row of buttons,
+// the controls above the grid (filters), a read-only grid, and a chosen row. A double-click on a
+// row chooses it: the form's onChoose runs on the current row and, when it answers true, the
+// dialog closes with accept().
 //
 //   class Tzw_f : public ListDialog {
 //     public:
@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <functional>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -33,11 +34,14 @@ class ListDialog : public QDialog {
                QWidget* parent = nullptr);
 
     ClientDataSet* dataSet() const { return ds_; }
+    // For a dialog that makes its own dataset after the base is built.
+    void setDataSet(ClientDataSet* dataSet);
     DataGrid* grid() const { return grid_; }
     // Controls above the grid (filters, labels), in reading order.
     QHBoxLayout* topLayout() const { return top_; }
-    // A button of the button row, in the order added; runs inside the error boundary.
-    FormAction* addAction(const ActionSpec& decl, std::function<void()> body);
+    // A button of the button row, in the order added, that runs the action (checks and error
+    // boundary included).
+    QAbstractButton* addButton(const ActionSpec& decl, std::function<void()> body);
 
     // Runs on the current row when it is chosen; true closes the dialog with accept().
     std::function<bool()> onChoose;
