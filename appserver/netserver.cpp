@@ -14,8 +14,11 @@
 #include <QTimer>
 #include <QtEndian>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -145,7 +148,33 @@ struct Outcome {
     QByteArray frame;
     bool close = false;
     bool greeted = false;
+    int version = 0; // the protocol version a handshake settled
 };
+
+// Bytes of a connection's answers handed to its socket and not yet written to the network: a list
+// answer waits while they exceed a limit, so that a slow client holds back the reading of rows
+// instead of the server's memory filling up with them.
+struct Backlog {
+    std::mutex mutex;
+    std::condition_variable changed;
+    qint64 bytes = 0;
+
+    void add(qint64 n) {
+        std::lock_guard lock(mutex);
+        bytes += n;
+    }
+    void written(qint64 n) {
+        {
+            std::lock_guard lock(mutex);
+            bytes = std::max<qint64>(0, bytes - n);
+        }
+        changed.notify_all();
+    }
+};
+
+constexpr qint64 kMaxBacklog = 8 << 20;
+constexpr size_t kMaxQueuedParts = 2;
+constexpr int kStreamPollMs = 100;
 
 // Raises the soft limit of open files to the hard one: each connection takes a descriptor.
 void raiseFileLimit() {
@@ -173,6 +202,8 @@ class NetServer::Hub : public QObject {
         QString peer, address;
         std::shared_ptr<SessionSlot> slot = std::make_shared<SessionSlot>();
         bool greeted = false, busy = false, closing = false, waitingBudget = false;
+        int version = kMinProtocolVersion;
+        std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
         char header[kHeaderSize];
         int headerHave = 0;
         QByteArray body;
@@ -275,8 +306,11 @@ class NetServer::Hub : public QObject {
         QObject::connect(c->socket, &QTcpSocket::readyRead, this, [this, id] {
             if (Conn* c = conns_.value(id)) pump(c);
         });
-        QObject::connect(c->socket, &QTcpSocket::bytesWritten, this, [this, id] {
-            if (Conn* c = conns_.value(id)) c->lastWrite.restart();
+        QObject::connect(c->socket, &QTcpSocket::bytesWritten, this, [this, id](qint64 n) {
+            if (Conn* c = conns_.value(id)) {
+                c->lastWrite.restart();
+                c->backlog->written(n);
+            }
         });
         QObject::connect(c->socket, &QTcpSocket::disconnected, this, [this, id] {
             if (Conn* c = conns_.value(id)) drop(c);
@@ -395,8 +429,10 @@ class NetServer::Hub : public QObject {
         const qint64 charged = std::exchange(c->charged, 0);
         c->headerHave = 0;
         auto job = [this, id = c->id, slot = c->slot, body = std::move(c->body), greeted = c->greeted,
-                    address = c->address, peer = c->peer, charged]() mutable {
-            Outcome out = handle(*slot, std::move(body), greeted, address, peer);
+                    version = c->version, backlog = c->backlog, address = c->address, peer = c->peer,
+                    charged]() mutable {
+            const Caller caller{id, version, slot, backlog};
+            Outcome out = handle(caller, std::move(body), greeted, address, peer);
             QMetaObject::invokeMethod(
                 this,
                 [this, id, charged, out = std::move(out)]() mutable {
@@ -415,6 +451,7 @@ class NetServer::Hub : public QObject {
         if (!c || c->closing) return;
         c->busy = false;
         c->greeted = c->greeted || out.greeted;
+        if (out.version) c->version = out.version;
         c->lastActivity.restart();
         c->lastWrite.restart();
         if (!out.frame.isEmpty()) c->socket->write(out.frame);
@@ -454,9 +491,120 @@ class NetServer::Hub : public QObject {
         }
     }
 
+    // The connection a request came on, as a worker sees it.
+    struct Caller {
+        quint64 conn;
+        int version;
+        std::shared_ptr<SessionSlot> slot;
+        std::shared_ptr<Backlog> backlog;
+    };
+
+    // From any thread: a frame for a connection, written after what was handed before it.
+    void post(quint64 conn, QByteArray frame) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, conn, frame = std::move(frame)] {
+                Conn* c = conns_.value(conn);
+                if (!c || c->closing) return;
+                c->lastWrite.restart();
+                c->socket->write(frame);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Sends the parts of a list answer as the session reads them: the worker steps the statement
+    // and writes the rows, a second thread compresses each part while the next is read, and the
+    // receiving thread sends them. A small list (one part) is compressed by the worker itself.
+    class PartSender : public RecordStream {
+      public:
+        PartSender(Hub& hub, const Caller& caller, qint64 id) : hub_(hub), caller_(caller), id_(id) {}
+        ~PartSender() override { finish(); }
+
+        void part(RecordPart&& p) override {
+            if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
+            if (p.last && !compressor_.joinable()) {
+                hub_.post(caller_.conn, encodeRecordPartFrame(id_, p));
+                return;
+            }
+            if (!compressor_.joinable()) compressor_ = std::thread([this] { compress(); });
+            std::unique_lock lock(mutex_);
+            while (!failed_ && queue_.size() >= kMaxQueuedParts) {
+                if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
+                changed_.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
+            }
+            if (failed_) throw ServerError(QStringLiteral("无法发送应答"));
+            queue_.push_back(std::move(p));
+            changed_.notify_all();
+        }
+
+        // Waits until every part handed over is on its way.
+        void finish() {
+            if (!compressor_.joinable()) return;
+            {
+                std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            changed_.notify_all();
+            compressor_.join();
+        }
+
+      private:
+        void compress() {
+            for (;;) {
+                RecordPart p;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [this] { return done_ || !queue_.empty(); });
+                    if (queue_.empty()) return;
+                    p = std::move(queue_.front());
+                    queue_.pop_front();
+                }
+                changed_.notify_all();
+                if (!waitForRoom()) return fail();
+                QByteArray frame;
+                try {
+                    frame = encodeRecordPartFrame(id_, p);
+                } catch (const std::exception&) {
+                    return fail();
+                }
+                caller_.backlog->add(frame.size());
+                hub_.post(caller_.conn, std::move(frame));
+            }
+        }
+        // Waits while the connection holds more unsent bytes than the limit; false when its
+        // client went away.
+        bool waitForRoom() {
+            Backlog& b = *caller_.backlog;
+            std::unique_lock lock(b.mutex);
+            while (b.bytes > kMaxBacklog) {
+                if (caller_.slot->isClosed()) return false;
+                b.changed.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
+            }
+            return !caller_.slot->isClosed();
+        }
+        void fail() {
+            {
+                std::lock_guard lock(mutex_);
+                failed_ = true;
+                queue_.clear();
+            }
+            changed_.notify_all();
+        }
+
+        Hub& hub_;
+        const Caller& caller_;
+        qint64 id_;
+        std::thread compressor_;
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        std::deque<RecordPart> queue_;
+        bool done_ = false, failed_ = false;
+    };
+
     // On a worker: decodes and runs one request.
-    Outcome handle(SessionSlot& slot, QByteArray body, bool greeted, const QString& address,
+    Outcome handle(const Caller& caller, QByteArray body, bool greeted, const QString& address,
                    const QString& peer) {
+        SessionSlot& slot = *caller.slot;
         Outcome out;
         if (slot.isClosed()) return out;
         const qint64 rawLength = body.size() >= kHeaderSize ? qint64(frameLength(body.constData())) : 0;
@@ -498,7 +646,7 @@ class NetServer::Hub : public QObject {
         }
 
         if (!greeted) {
-            if (req.version != kProtocolVersion) {
+            if (req.version < kMinProtocolVersion) {
                 reply(req.id, ErrorKind::Refused, QStringLiteral("协议版本不符（%1）").arg(req.version),
                       true);
                 return out;
@@ -529,6 +677,8 @@ class NetServer::Hub : public QObject {
             }
             Response ok;
             ok.id = req.id;
+            out.version = std::min(req.version, kProtocolVersion);
+            ok.result = out.version;
             out.frame = encodeFrame(encodeResponse(ok));
             out.greeted = true;
             return out;
@@ -545,6 +695,12 @@ class NetServer::Hub : public QObject {
         try {
             switch (req.op) {
             case Op::GetRecords:
+                if (caller.version >= kPartsProtocolVersion) {
+                    PartSender sender(*this, caller, req.id);
+                    session.streamRecords(req.provider, req.commandText, req.params, sender);
+                    sender.finish();
+                    return out; // every part is on its way
+                }
                 r.packet = session.getRecords(req.provider, req.commandText, req.params).toCbor();
                 break;
             case Op::Execute:

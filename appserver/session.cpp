@@ -1,7 +1,9 @@
 #include "appserver/session.h"
 
 #include "appserver/sqltext.h"
+#include "platform/data/cborwriter.h"
 #include "platform/data/repeatedvalues.h"
+#include "platform/data/untypedcolumn.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -37,14 +39,6 @@ void bindParams(Statement& st, const Params& params) {
         if (!findParam(params, name, &v)) throw ServerError(QStringLiteral("参数 %1 没有值").arg(name));
         st.bind(i, v);
     }
-}
-
-// GBK-like display width: one byte for ASCII, two for everything else.
-int textWidth(const QString& s) {
-    int w = 0;
-    for (QChar c : s)
-        w += c.unicode() < 0x80 ? 1 : 2;
-    return w;
 }
 
 QVariant readText(const Statement& st, int i, ValueKind k) {
@@ -147,16 +141,18 @@ QVariant readCell(const Statement& st, int i, FieldType type) {
     return QVariant();
 }
 
-struct ExprColumn {
-    int index;
-    bool hasInt = false, hasReal = false, hasText = false, hasBlob = false, wide = false;
-    int width = 0;
+// The columns of a statement as a packet describes them: its fields and table, the type each
+// column is read as, and the columns without a declared type (marked DataSet in types until their
+// values settle them).
+struct ColumnPlan {
+    DataPacket head;
+    QVector<FieldType> types;
+    QVector<UntypedColumn> untyped;
 };
 
-} // namespace
-
-DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
-    DataPacket packet;
+ColumnPlan describeColumns(Database& db, Statement& st, const QString& tableName) {
+    ColumnPlan plan;
+    DataPacket& packet = plan.head;
     const int n = st.columnCount();
     packet.fields.reserve(n);
 
@@ -167,8 +163,7 @@ DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
             keyCols.insert(k.toLower());
     }
 
-    QVector<FieldType> types(n);
-    QVector<ExprColumn> exprs;
+    plan.types.resize(n);
     QSet<QString> names;
     for (int i = 0; i < n; ++i) {
         FieldDef f;
@@ -188,16 +183,129 @@ DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
             f.size = size;
             f.scale = scale;
         } else {
-            exprs.push_back(ExprColumn{i});
+            plan.untyped.push_back(UntypedColumn(i));
             t = FieldType::DataSet; // marker: raw values, typed after reading
         }
-        types[i] = t;
+        plan.types[i] = t;
         const QString origin = st.columnTable(i);
         if (!packet.tableName.isEmpty() && origin.compare(packet.tableName, Qt::CaseInsensitive) == 0 &&
             keyCols.contains(st.columnOrigin(i).toLower()))
             f.inKey = true;
         packet.fields.push_back(std::move(f));
     }
+    return plan;
+}
+
+// Rows a list answer sends in one part: a small first part, so that the client starts at once,
+// then parts of about a megabyte.
+constexpr qint64 kFirstPartRows = 512;
+constexpr qint64 kPartRows = 4096;
+constexpr qsizetype kPartBytes = 1 << 20;
+
+// Writes the current row's value of column i straight from the statement: text as the database's
+// own UTF-8, numbers as they are stored; other cases as the packet reader would read them.
+void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const FieldDef& f,
+               UntypedColumn* untyped) {
+    const ValueKind k = st.kind(i);
+    if (k == ValueKind::Null) return w.null();
+    if (untyped) {
+        switch (k) {
+        case ValueKind::Integer: {
+            const qint64 v = st.intValue(i);
+            untyped->seeInteger(v);
+            return w.integer(v);
+        }
+        case ValueKind::Real:
+            untyped->seeReal();
+            return w.number(st.realValue(i));
+        case ValueKind::Text: {
+            const QByteArrayView b = st.textBytes(i);
+            untyped->seeText(utf8TextWidth(b));
+            return w.utf8(b);
+        }
+        case ValueKind::Blob:
+            untyped->seeBlob();
+            return w.bytes(st.blobValue(i));
+        case ValueKind::Null:
+            break;
+        }
+        return w.null();
+    }
+    switch (type) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::Memo:
+        if (k == ValueKind::Text) return w.utf8(st.textBytes(i));
+        break;
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        if (k == ValueKind::Integer) return w.integer(st.intValue(i));
+        break;
+    case FieldType::Float:
+    case FieldType::Bcd:
+        if (k == ValueKind::Real || k == ValueKind::Integer) return w.number(st.realValue(i));
+        break;
+    default:
+        break;
+    }
+    writePacketValue(w, readCell(st, i, type), f);
+}
+
+// Steps a statement and sends its rows in parts as they are read.
+void streamRows(Database& db, Statement& st, const QString& tableName, RecordStream& out) {
+    ColumnPlan plan = describeColumns(db, st, tableName);
+    const int n = int(plan.types.size());
+    QVector<int> untypedColumns;
+    std::vector<UntypedColumn*> untypedOf(size_t(n), nullptr);
+    for (UntypedColumn& u : plan.untyped) {
+        untypedColumns.push_back(u.index());
+        untypedOf[size_t(u.index())] = &u;
+        plan.head.fields[u.index()].type = FieldType::String; // until the rows settle it
+    }
+    auto head = std::make_shared<DataPacket>(plan.head);
+
+    CborWriter w;
+    qint64 count = 0, perPart = kFirstPartRows;
+    bool first = true;
+    bool more = st.step();
+    for (;;) {
+        if (more) {
+            w.head(4, quint64(n));
+            for (int i = 0; i < n; ++i)
+                writeCell(w, st, i, plan.types[i], plan.head.fields[i], untypedOf[size_t(i)]);
+            ++count;
+            more = st.step();
+        }
+        if (more && count < perPart && w.size() < kPartBytes) continue;
+        RecordPart p;
+        if (first) {
+            p.head = head;
+            p.untyped = untypedColumns;
+        }
+        p.rows = w.take();
+        p.count = count;
+        p.last = !more;
+        if (p.last && !plan.untyped.isEmpty()) {
+            p.settled = plan.head.fields;
+            for (const UntypedColumn& u : plan.untyped)
+                u.settle(p.settled[u.index()]);
+        }
+        out.part(std::move(p));
+        if (!more) return;
+        first = false;
+        count = 0;
+        perPart = kPartRows;
+        w = CborWriter();
+    }
+}
+
+} // namespace
+
+DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
+    ColumnPlan plan = describeColumns(db, st, tableName);
+    DataPacket packet = std::move(plan.head);
+    const QVector<FieldType>& types = plan.types;
+    const int n = int(types.size());
 
     // Texts and stamps repeat down a column: equal ones share one decoded value.
     std::vector<RepeatedValues> repeated(n);
@@ -210,6 +318,9 @@ DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             if (isText[i] && st.kind(i) == ValueKind::Text) {
+                const QByteArrayView b = st.textBytes(i);
+                row.push_back(repeated[size_t(i)].value(b, [b] { return QVariant(QString::fromUtf8(b)); }));
+            } else if (types[i] == FieldType::DataSet && st.kind(i) == ValueKind::Text) {
                 const QByteArrayView b = st.textBytes(i);
                 row.push_back(repeated[size_t(i)].value(b, [b] { return QVariant(QString::fromUtf8(b)); }));
             } else if (types[i] == FieldType::DateTime && st.kind(i) == ValueKind::Text) {
@@ -226,54 +337,15 @@ DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
     }
 
     // Expression columns take their type from the values they hold.
-    for (ExprColumn& e : exprs) {
-        for (const Row& r : packet.rows) {
-            const QVariant& v = r[e.index];
-            switch (v.typeId()) {
-            case QMetaType::LongLong:
-                e.hasInt = true;
-                if (v.toLongLong() > std::numeric_limits<qint32>::max() ||
-                    v.toLongLong() < std::numeric_limits<qint32>::min())
-                    e.wide = true;
-                break;
-            case QMetaType::Double:
-                e.hasReal = true;
-                break;
-            case QMetaType::QString:
-                e.hasText = true;
-                e.width = std::max(e.width, textWidth(v.toString()));
-                break;
-            case QMetaType::QByteArray:
-                e.hasBlob = true;
-                break;
-            default:
-                break;
-            }
-        }
-        FieldDef& f = packet.fields[e.index];
-        if (e.hasText || (!e.hasInt && !e.hasReal && !e.hasBlob)) {
-            f.type = FieldType::String;
-            // Room to type into columns such as "'' as bz".
-            f.size = std::max(e.width, 10);
-            if (e.hasInt || e.hasReal || e.hasBlob)
-                for (Row& r : packet.rows) {
-                    QVariant& v = r[e.index];
-                    if (!v.isNull() && v.typeId() != QMetaType::QString)
-                        v = v.typeId() == QMetaType::QByteArray ? QVariant(QString::fromUtf8(v.toByteArray()))
-                                                                : QVariant(v.toString());
-                }
-        } else if (e.hasBlob) {
-            f.type = FieldType::Blob;
-        } else if (e.hasReal) {
-            f.type = FieldType::Float;
-            if (e.hasInt)
-                for (Row& r : packet.rows) {
-                    QVariant& v = r[e.index];
-                    if (v.typeId() == QMetaType::LongLong) v = QVariant(v.toDouble());
-                }
-        } else {
-            f.type = e.wide ? FieldType::LargeInt : FieldType::Integer;
-        }
+    for (UntypedColumn& u : plan.untyped) {
+        const int c = u.index();
+        for (const Row& r : packet.rows)
+            u.see(r[c]);
+        FieldDef& f = packet.fields[c];
+        u.settle(f);
+        if (u.converts())
+            for (Row& r : packet.rows)
+                r[c] = UntypedColumn::convert(r[c], f.type);
     }
     return packet;
 }
@@ -381,6 +453,31 @@ DataPacket AppSession::getRecords(const QString& provider, const QString& comman
         if (runProcedureCall(server_, db, object_.name, sql, params, &packet)) return packet;
         runStatements(db, sql, params, true, &packet);
         return packet;
+    });
+}
+
+void AppSession::streamRecords(const QString& provider, const QString& commandText, const Params& params,
+                               RecordStream& out) {
+    run([&](Database& db) {
+        const QString sql = commandFor(db, provider, commandText);
+        DataPacket packet;
+        if (runProcedureCall(server_, db, object_.name, sql, params, &packet)) {
+            streamPacket(packet, out);
+            return 0;
+        }
+        // One select that writes nothing is sent as it is stepped; anything else (several
+        // statements, a write) runs as a whole first.
+        QString rest;
+        std::unique_ptr<Statement> st = db.prepare(sql, &rest);
+        if (st && st->columnCount() > 0 && st->readOnly() && isBlankSql(rest) && !db.inTransaction()) {
+            bindParams(*st, params);
+            streamRows(db, *st, firstTableOf(sql), out);
+            return 0;
+        }
+        st.reset();
+        runStatements(db, sql, params, true, &packet);
+        streamPacket(packet, out);
+        return 0;
     });
 }
 

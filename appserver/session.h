@@ -13,6 +13,8 @@ class AppSession : public ServerSession {
     ~AppSession() override;
 
     DataPacket getRecords(const QString& provider, const QString& commandText, const Params& params) override;
+    void streamRecords(const QString& provider, const QString& commandText, const Params& params,
+                       RecordStream& out) override;
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
     ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
                              int maxErrors) override;

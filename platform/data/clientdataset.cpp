@@ -237,8 +237,10 @@ void ClientDataSet::Open() {
     BeforeOpen(*this);
     if (!d->remote || d->provider.isEmpty())
         d->fail(QStringLiteral("%1缺少数据提供者或数据包，不能打开").arg(d->dsName()));
-    DataPacket p = d->remote->getRecords(d->provider, d->commandText, d->params);
-    d->openWith(p);
+    // Rows go into the store as they arrive; a list that fails half-way leaves the dataset closed.
+    cdsimpl::StoreSink sink;
+    d->remote->getRecordsInto(d->provider, d->commandText, d->params, sink);
+    d->openWith(sink.take());
     AfterOpen(*this);
     d->fireScroll();
 }

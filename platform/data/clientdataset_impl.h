@@ -606,11 +606,16 @@ struct ClientDataSet::Impl {
 
     // ---------------------------------------------------------------- open
     void openWith(const DataPacket& packet) {
+        auto s = std::make_shared<Store>();
+        s->load(packet);
+        openWith(std::move(s));
+    }
+
+    void openWith(StorePtr filled) {
         aboutToReset();
-        store = std::make_shared<Store>();
-        store->load(packet);
-        fieldDefs = packet.fields;
-        buildFields(packet.fields);
+        store = std::move(filled);
+        fieldDefs = store->defs;
+        buildFields(store->defs);
         active = true;
         state = dsBrowse;
         editRec = -1;

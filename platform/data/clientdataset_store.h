@@ -6,6 +6,8 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/connection.h"
 #include "platform/data/filterexpr.h"
+#include "platform/data/rowstream.h"
+#include "platform/data/untypedcolumn.h"
 #include "platform/data/variantkind.h"
 
 #include <QHash>
@@ -340,6 +342,32 @@ struct Store {
         }
         return p;
     }
+};
+
+// Fills a new store with a list as it arrives: rows go straight into their records.
+class StoreSink : public RowSink {
+  public:
+    void begin(const QVector<FieldDef>& fields, const QString& tableName) override {
+        store_ = std::make_shared<Store>();
+        store_->defs = fields;
+        store_->tableName = tableName;
+    }
+    void append(Row&& row) override {
+        if (row.size() != store_->defs.size()) row.resize(store_->defs.size());
+        const int id = int(store_->recs.size());
+        store_->recs.emplace_back().values = std::move(row);
+        store_->natural.push_back(id);
+    }
+    void settle(int column, const FieldDef& def) override {
+        store_->defs[column] = def;
+        for (Record& r : store_->recs)
+            r.values[column] = UntypedColumn::convert(r.values[column], def.type);
+    }
+    void end() override {}
+    StorePtr take() { return std::move(store_); }
+
+  private:
+    StorePtr store_;
 };
 
 // Where each change of a delta came from, to merge or keep it after the server answered.

@@ -6,6 +6,7 @@
 #include "platform/data/datapacket.h"
 #include "platform/data/delta.h"
 #include "platform/data/params.h"
+#include "platform/data/rowstream.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -31,6 +32,13 @@ class AppServerConnection : public QObject {
 
     virtual DataPacket getRecords(const QString& provider, const QString& commandText,
                                   const Params& params) = 0;
+    // The same list handed to a sink as it arrives (a socket connection fills it chunk by chunk).
+    // When the sink throws, the rest of the answer is dropped, the connection stays usable and the
+    // sink's exception is raised.
+    virtual void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
+                                RowSink& sink) {
+        feedPacket(getRecords(provider, commandText, params), sink);
+    }
     virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
     virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText,
                                      const DeltaPacket& delta, int maxErrors) = 0;

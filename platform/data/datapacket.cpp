@@ -1,5 +1,6 @@
 #include "datapacket.h"
 
+#include "cborwriter.h"
 #include "delta.h"
 #include "errors.h"
 #include "repeatedvalues.h"
@@ -273,150 +274,7 @@ DataPacket decodePacketGeneral(const QByteArray& bytes) {
 }
 
 // ------------------------------------------------------------------------------------------------
-// Direct packet codec. Building a QCborValue tree for 100k rows and 30 columns costs seconds and
-// several times the packet's size in memory; packets are written and read here value by value in
-// the same encoding (definite-length maps and arrays, UTF-8 text, 64-bit doubles, shortest integers).
-
-class CborWriter {
-  public:
-    CborWriter() { buf_.resize(4096); }
-
-    qsizetype size() const { return len_; }
-    void reserve(qsizetype bytes) {
-        if (bytes > buf_.size()) buf_.resize(bytes);
-    }
-
-    QByteArray take() {
-        buf_.truncate(len_);
-        return std::move(buf_);
-    }
-
-    void head(quint8 major, quint64 v) { len_ += putHead(room(9), major, v); }
-    void integer(qint64 v) {
-        if (v >= 0)
-            head(0, quint64(v));
-        else
-            head(1, quint64(-1 - v));
-    }
-    void number(double d) {
-        char* p = room(9);
-        p[0] = char(0xfb);
-        quint64 bits;
-        memcpy(&bits, &d, sizeof bits);
-        qToBigEndian(bits, p + 1);
-        len_ += 9;
-    }
-    void boolean(bool b) { byte(b ? 0xf5 : 0xf4); }
-    void null() { byte(0xf6); }
-    void bytes(QByteArrayView b) {
-        head(2, quint64(b.size()));
-        raw(b);
-    }
-    void text(QStringView s) {
-        // UTF-8 straight into the buffer behind room for the longest head it could need; the
-        // text moves back over the unused head bytes once its length is known.
-        const qsizetype most = 3 * s.size();
-        const int gap = headSize(quint64(most));
-        char* p = room(gap + most);
-        char* const start = p + gap;
-        const qsizetype n = utf8_.appendToBuffer(start, s) - start;
-        const int h = headSize(quint64(n));
-        if (h != gap) memmove(p + h, start, size_t(n));
-        putHead(p, 3, quint64(n));
-        len_ += h + n;
-    }
-    // A date and time in Qt's ISO form with milliseconds ("yyyy-MM-ddTHH:mm:ss.zzz", then "Z" or
-    // "+hh:mm" unless it is local time), written by hand: Qt's formatter costs more than a row.
-    void dateTime(const QDateTime& dt) {
-        const QDate d = dt.date();
-        const QTime t = dt.time();
-        if (!d.isValid() || d.year() < 0 || d.year() > 9999) return text(dt.toString(Qt::ISODateWithMs));
-        char s[29];
-        auto put = [&s](int at, int value, int digits) {
-            for (int i = digits - 1; i >= 0; --i, value /= 10)
-                s[at + i] = char('0' + value % 10);
-        };
-        const struct {
-            int value, digits;
-            char after;
-        } parts[] = {{d.year(), 4, '-'},   {d.month(), 2, '-'},  {d.day(), 2, 'T'}, {t.hour(), 2, ':'},
-                     {t.minute(), 2, ':'}, {t.second(), 2, '.'}, {t.msec(), 3, 0}};
-        int at = 0;
-        for (const auto& part : parts) {
-            put(at, part.value, part.digits);
-            at += part.digits;
-            if (part.after) s[at++] = part.after;
-        }
-        qsizetype n = 23;
-        switch (dt.timeSpec()) {
-        case Qt::LocalTime:
-            break;
-        case Qt::UTC:
-            s[n++] = 'Z';
-            break;
-        case Qt::OffsetFromUTC:
-        case Qt::TimeZone: {
-            const int offset = dt.offsetFromUtc();
-            const int minutes = std::abs(offset) / 60;
-            s[n] = offset < 0 ? '-' : '+';
-            put(int(n) + 1, minutes / 60, 2);
-            s[n + 3] = ':';
-            put(int(n) + 4, minutes % 60, 2);
-            n += 6;
-            break;
-        }
-        }
-        head(3, quint64(n));
-        raw(QByteArrayView(s, n));
-    }
-    void raw(QByteArrayView b) {
-        memcpy(room(b.size()), b.data(), size_t(b.size()));
-        len_ += b.size();
-    }
-
-  private:
-    static int headSize(quint64 v) {
-        return v < 24 ? 1 : v <= 0xff ? 2 : v <= 0xffff ? 3 : v <= 0xffffffffu ? 5 : 9;
-    }
-    // Writes a head at p (room for nine bytes), giving its length.
-    static int putHead(char* p, quint8 major, quint64 v) {
-        const quint8 m = quint8(major << 5);
-        if (v < 24) {
-            p[0] = char(m | v);
-            return 1;
-        }
-        if (v <= 0xff) {
-            p[0] = char(m | 24);
-            p[1] = char(v);
-            return 2;
-        }
-        if (v <= 0xffff) {
-            p[0] = char(m | 25);
-            qToBigEndian(quint16(v), p + 1);
-            return 3;
-        }
-        if (v <= 0xffffffffu) {
-            p[0] = char(m | 26);
-            qToBigEndian(quint32(v), p + 1);
-            return 5;
-        }
-        p[0] = char(m | 27);
-        qToBigEndian(quint64(v), p + 1);
-        return 9;
-    }
-    void byte(quint8 b) {
-        *room(1) = char(b);
-        len_ += 1;
-    }
-    char* room(qsizetype n) {
-        if (len_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, len_ + n));
-        return buf_.data() + len_;
-    }
-
-    QByteArray buf_;
-    qsizetype len_ = 0;
-    QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
-};
+// Direct packet codec (see cborwriter.h): packets are written and read value by value.
 
 void writePacket(CborWriter& w, const DataPacket& p);
 
@@ -485,8 +343,8 @@ class CborReader {
   public:
     struct Unhandled {};
 
-    explicit CborReader(const QByteArray& bytes)
-        : p_(reinterpret_cast<const uchar*>(bytes.constData())), end_(p_ + bytes.size()),
+    explicit CborReader(QByteArrayView bytes)
+        : p_(reinterpret_cast<const uchar*>(bytes.data())), end_(p_ + bytes.size()),
           utf8_(QStringDecoder::Utf8,
                 QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom) {}
 
@@ -527,10 +385,15 @@ class CborReader {
         return b;
     }
     QString decodeText(QByteArrayView b) {
+        // Row chunks carry database text as it is stored: what is not UTF-8 reads as replacement
+        // characters, as the server would have read it.
+        if (lenient_) return QString::fromUtf8(b);
         QString s = utf8_.decode(b);
         if (utf8_.hasError()) throw Unhandled();
         return s;
     }
+    void setLenientText(bool on) { lenient_ = on; }
+    bool atEnd() const { return p_ == end_; }
 
     // Skips one item (nesting at most kMaxNesting deep).
     void skip(int depth = 0) {
@@ -581,6 +444,7 @@ class CborReader {
     const uchar* p_;
     const uchar* end_;
     QStringDecoder utf8_;
+    bool lenient_ = false;
 };
 
 DataPacket readPacket(CborReader& r);
@@ -710,7 +574,98 @@ DataPacket readPacket(CborReader& r) {
     return p;
 }
 
+// A value of an untyped column, in its own kind.
+QVariant readNatural(CborReader& r, RepeatedValues& repeated) {
+    const CborReader::Head h = r.head();
+    switch (h.major) {
+    case 0:
+    case 1:
+        if (h.arg > quint64(std::numeric_limits<qint64>::max())) break;
+        return QVariant(h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg));
+    case 2:
+        return r.content(h.arg).toByteArray();
+    case 3: {
+        const QByteArrayView b = r.content(h.arg);
+        return repeated.value(b, [&r, b] { return QVariant(r.decodeText(b)); });
+    }
+    case 7:
+        if (h.info == 22 || h.info == 23) return QVariant();
+        if (h.info == 27) {
+            double d;
+            const quint64 bits = h.arg;
+            memcpy(&d, &bits, sizeof d);
+            return d;
+        }
+        break;
+    default:
+        break;
+    }
+    throw CborReader::Unhandled();
+}
+
 } // namespace
+
+void writePacketValue(CborWriter& w, const QVariant& v, const FieldDef& f) {
+    writeValue(w, v, f);
+}
+
+QByteArray encodeRowChunk(const QVector<Row>& rows, qsizetype from, qsizetype count,
+                          const QVector<FieldDef>& fields) {
+    CborWriter w;
+    const int nf = int(fields.size());
+    for (qsizetype k = from; k < from + count; ++k) {
+        const Row& row = rows[k];
+        w.head(4, quint64(nf));
+        const int have = int(row.size());
+        for (int i = 0; i < nf; ++i) {
+            if (i < have)
+                writeValue(w, row[i], fields[i]);
+            else
+                w.null();
+        }
+    }
+    return w.take();
+}
+
+struct RowChunkDecoder::Impl {
+    QVector<FieldDef> fields;
+    std::vector<bool> untyped;
+    std::vector<RepeatedValues> repeated;
+};
+
+RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped)
+    : d(std::make_unique<Impl>()) {
+    d->fields = fields;
+    d->untyped.assign(size_t(fields.size()), false);
+    for (int c : untyped)
+        if (c >= 0 && c < fields.size()) d->untyped[size_t(c)] = true;
+    d->repeated.resize(size_t(fields.size()));
+}
+
+RowChunkDecoder::~RowChunkDecoder() = default;
+
+void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::function<void(Row&&)>& onRow) {
+    const NestingGuard guard;
+    CborReader r(chunk);
+    r.setLenientText(true);
+    const int nf = int(d->fields.size());
+    try {
+        // Every row takes a byte at least: a count beyond the bytes cannot be true.
+        if (count < 0 || quint64(count) > quint64(chunk.size())) throw CborReader::Unhandled();
+        for (qint64 i = 0; i < count; ++i) {
+            const CborReader::Head rh = r.head();
+            if (rh.major != 4 || rh.arg != quint64(nf)) throw CborReader::Unhandled();
+            Row row(nf);
+            for (int c = 0; c < nf; ++c)
+                row[c] = d->untyped[size_t(c)] ? readNatural(r, d->repeated[size_t(c)])
+                                               : readValue(r, d->fields[c], d->repeated[size_t(c)]);
+            onRow(std::move(row));
+        }
+        if (!r.atEnd()) throw CborReader::Unhandled();
+    } catch (const CborReader::Unhandled&) {
+        malformed("row chunk");
+    }
+}
 
 QString fieldTypeName(FieldType t) {
     for (const TypeName& n : kTypeNames)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace tarvik {
@@ -73,6 +74,32 @@ struct DataPacket {
 // of one message can share it. Byte strings are not looked into.
 enum class CborCheck { Ok, Malformed, TooDeep, TooManyItems };
 CborCheck checkCborItem(QByteArrayView bytes, int maxDepth, qint64* itemBudget);
+
+class CborWriter;
+
+// Writes one value of a row in the encoding a packet gives it (its field's type decides).
+void writePacketValue(CborWriter& w, const QVariant& v, const FieldDef& f);
+
+// Rows from..from+count as a row chunk: the row arrays of a packet's row list one after another,
+// without the list's head (a list sent in parts does not know its length beforehand).
+QByteArray encodeRowChunk(const QVector<Row>& rows, qsizetype from, qsizetype count,
+                          const QVector<FieldDef>& fields);
+
+// Decodes the row chunks of one list, in order. Equal texts of a column share one value across the
+// chunks. Untyped columns (expressions whose type the whole list settles) keep each value in its
+// own kind: integer, double, text or bytes.
+class RowChunkDecoder {
+  public:
+    explicit RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped = {});
+    ~RowChunkDecoder();
+    // Decodes count rows from chunk and hands each to onRow. Throws DataSetError when the chunk does
+    // not hold exactly count well-formed rows of the list's width.
+    void decode(QByteArrayView chunk, qint64 count, const std::function<void(Row&&)>& onRow);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // Coerces a value to the representation a field of the given type holds (string for text
 // types, qint64 for integers, double for floats and numerics, ...). Null stays null.

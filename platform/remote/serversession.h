@@ -3,6 +3,7 @@
 #include "params.h"
 #include "platform/data/datapacket.h"
 #include "platform/data/delta.h"
+#include "platform/data/rowstream.h"
 
 #include <QVariantList>
 #include <memory>
@@ -20,6 +21,11 @@ class ServerSession {
     // Runs a select (or "exec name :p1, :p2" of a procedure that answers rows) and returns the rows.
     virtual DataPacket getRecords(const QString& provider, const QString& commandText,
                                   const Params& params) = 0;
+    // The same list sent in parts as it is read (the socket server sends each as it comes).
+    virtual void streamRecords(const QString& provider, const QString& commandText, const Params& params,
+                               RecordStream& out) {
+        streamPacket(getRecords(provider, commandText, params), out);
+    }
     // Runs any other statement (or a procedure); answers the rows affected (-1 when unknown).
     virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
     // Applies a dataset's change log in one transaction; see ApplyResult.

@@ -119,7 +119,9 @@ void SocketConnection::handshake() {
     hello.op = Op::Hello;
     hello.serverObject = serverName();
     hello.accessKey = accessKey_;
-    roundTrip(encodeRequest(hello), hello.id);
+    const Exchange ex = roundTrip(encodeRequest(hello), hello.id);
+    // A server of the first version answers no version.
+    version_ = ex.response.result.isInteger() ? int(ex.response.result.toInteger()) : kMinProtocolVersion;
 }
 
 void SocketConnection::close() {
@@ -152,6 +154,12 @@ SocketConnection::Exchange SocketConnection::roundTrip(const QByteArray& request
     requestSent_ = false;
     if (!fs.writeAll(encodeFrame(request), deadline)) lost(QStringLiteral("与应用服务器的连接已断开"));
     requestSent_ = true;
+    return readAnswer(id, deadline);
+}
+
+SocketConnection::Exchange SocketConnection::readAnswer(qint64 id, QDeadlineTimer deadline) {
+    if (!socket_) lost(QStringLiteral("与应用服务器的连接已断开"));
+    FramedSocket fs(*socket_);
     QByteArray body;
     Exchange ex;
     try {
@@ -215,12 +223,48 @@ template <class Decode> auto SocketConnection::send(Request& request, Decode dec
 
 DataPacket SocketConnection::getRecords(const QString& provider, const QString& commandText,
                                         const Params& params) {
+    PacketSink sink;
+    getRecordsInto(provider, commandText, params, sink);
+    return sink.take();
+}
+
+void SocketConnection::getRecordsInto(const QString& provider, const QString& commandText,
+                                      const Params& params, RowSink& sink) {
     Request r;
     r.op = Op::GetRecords;
     r.provider = provider;
     r.commandText = commandText;
     r.params = params;
-    return send(r, [](const Response& res) { return packetOf(res); });
+    send(r, [&](const Response& first) {
+        if (first.isPart)
+            readParts(first, r.id, sink);
+        else
+            feedPacket(packetOf(first), sink);
+        return 0;
+    });
+}
+
+void SocketConnection::readParts(Response res, qint64 id, RowSink& sink) {
+    RecordPartReader reader(sink);
+    for (;;) {
+        if (!res.isPart) lost(QStringLiteral("应用服务器的应答格式错误"));
+        try {
+            reader.take(res.part);
+        } catch (const DataSetError& e) {
+            throw ProtocolError(e.message());
+        }
+        if (reader.done()) break;
+        res = Response();
+        try {
+            // Each part has the call's time to come: a long list takes as long as it needs.
+            res = readAnswer(id, QDeadlineTimer(callTimeoutMs_)).response;
+        } catch (const ServerError&) {
+            // The answer ended with an error: what the sink threw before is the reason to give.
+            if (reader.sinkFailure()) std::rethrow_exception(reader.sinkFailure());
+            throw;
+        }
+    }
+    if (reader.sinkFailure()) std::rethrow_exception(reader.sinkFailure());
 }
 
 qint64 SocketConnection::execute(const QString& provider, const QString& commandText, const Params& params) {

@@ -3,6 +3,7 @@
 #include "platform/remote/appserverconnection.h"
 #include "platform/remote/serverbroker.h"
 
+#include <QDeadlineTimer>
 #include <memory>
 
 class QTcpSocket;
@@ -11,7 +12,8 @@ namespace tarvik {
 
 namespace wire {
 struct Request;
-}
+struct Response;
+} // namespace wire
 
 // A connection to a server object of an application server over TCP. Calls block the calling
 // thread (the GUI thread too) until the answer arrives or the call timeout passes; a server that
@@ -64,6 +66,11 @@ class SocketConnection : public AppServerConnection {
     bool connected() const override;
 
     DataPacket getRecords(const QString& provider, const QString& commandText, const Params& params) override;
+    // Lists come in parts (see wire.h); the sink is filled as each arrives.
+    void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
+                        RowSink& sink) override;
+    // The protocol version the handshake settled (0 before the first).
+    int protocolVersion() const { return version_; }
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
     ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
                              int maxErrors) override;
@@ -76,6 +83,9 @@ class SocketConnection : public AppServerConnection {
     void dropConnection();
     [[noreturn]] void lost(const QString& why);
     Exchange roundTrip(const QByteArray& request, qint64 id);
+    Exchange readAnswer(qint64 id, QDeadlineTimer deadline);
+    // The parts of a list answer after its first, into sink, to the answer's end.
+    void readParts(wire::Response first, qint64 id, RowSink& sink);
     // One call: opens the connection when needed, numbers and sends the request, and hands the
     // answer to decode; an answer that does not decode leaves the connection unusable.
     template <class Decode> auto send(wire::Request& request, Decode decode);
@@ -90,6 +100,7 @@ class SocketConnection : public AppServerConnection {
     int callTimeoutMs_ = 120000;
     qint64 maxMessage_;
     qint64 nextId_ = 1;
+    int version_ = 0;
     std::unique_ptr<QTcpSocket> socket_;
     bool ready_ = false;
     bool requestSent_ = false; // the last call's request went out whole

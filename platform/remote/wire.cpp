@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QtEndian>
+#include <limits>
 #include <zlib.h>
 
 namespace tarvik::wire {
@@ -16,6 +17,7 @@ namespace {
 // Tags of our own value kinds (unassigned in the CBOR registry).
 constexpr QCborTag kPacketTag = QCborTag(27001);
 constexpr QCborTag kDateTag = QCborTag(1004); // RFC 8943 full-date text
+constexpr QCborTag kRowsTag = QCborTag(27002);  // a row chunk of a list answer
 
 [[noreturn]] void bad(const QString& what) {
     throw ProtocolError(QStringLiteral("请求格式错误：%1").arg(what));
@@ -59,6 +61,36 @@ QByteArray encodeFrame(const QByteArray& message, int level) {
     frame.resize(qsizetype(2 * kHeaderSize + outLen));
     putHeader(frame.data(), quint32(kHeaderSize + outLen));
     putHeader(frame.data() + kHeaderSize, quint32(message.size()));
+    return frame;
+}
+
+QByteArray encodeFramePieces(std::initializer_list<QByteArrayView> pieces, int level) {
+    qint64 total = 0;
+    for (QByteArrayView v : pieces)
+        total += v.size();
+    if (total > std::numeric_limits<quint32>::max()) throw ProtocolError(QStringLiteral("消息过大"));
+    const uLong bound = compressBound(uLong(total)) + 64 * uLong(pieces.size());
+    QByteArray frame(qsizetype(2 * kHeaderSize + bound), Qt::Uninitialized);
+    z_stream z{};
+    if (deflateInit(&z, level) != Z_OK) throw ProtocolError(QStringLiteral("数据压缩失败"));
+    z.next_out = reinterpret_cast<Bytef*>(frame.data() + 2 * kHeaderSize);
+    z.avail_out = uInt(bound);
+    int rc = Z_OK;
+    const QByteArrayView* last = pieces.end() - 1;
+    for (const QByteArrayView* v = pieces.begin(); v != pieces.end() && rc != Z_STREAM_ERROR; ++v) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(v->data()));
+        z.avail_in = uInt(v->size());
+        const int flush = v == last ? Z_FINISH : Z_NO_FLUSH;
+        do
+            rc = deflate(&z, flush);
+        while (rc == Z_OK && (z.avail_in > 0 || flush == Z_FINISH) && z.avail_out > 0);
+    }
+    const uLong outLen = z.total_out;
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) throw ProtocolError(QStringLiteral("数据压缩失败"));
+    frame.resize(qsizetype(2 * kHeaderSize + outLen));
+    putHeader(frame.data(), quint32(kHeaderSize + outLen));
+    putHeader(frame.data() + kHeaderSize, quint32(total));
     return frame;
 }
 
@@ -408,6 +440,69 @@ QByteArray encodeResponse(const Response& r) {
     return m.toCborValue().toCbor();
 }
 
+QByteArray encodeRecordPartFrame(qint64 id, const RecordPart& p, int level) {
+    // Everything but the rows first; the rows' bytes follow as the last entry, compressed from
+    // where they stand.
+    QByteArray prefix;
+    QCborStreamWriter w(&prefix);
+    const bool settled = p.last && !p.settled.isEmpty();
+    w.startMap(4 + (p.head ? 2 : 0) + (p.last ? 1 : 0) + (settled ? 1 : 0));
+    w.append(QLatin1StringView("id"));
+    w.append(id);
+    w.append(QLatin1StringView("ok"));
+    w.append(true);
+    w.append(QLatin1StringView("n"));
+    w.append(qint64(p.count));
+    if (p.head) {
+        w.append(QLatin1StringView("head"));
+        w.append(kPacketTag);
+        w.append(p.head->toCbor());
+        w.append(QLatin1StringView("untyped"));
+        w.startArray(quint64(p.untyped.size()));
+        for (int c : p.untyped)
+            w.append(qint64(c));
+        w.endArray();
+    }
+    if (p.last) {
+        w.append(QLatin1StringView("last"));
+        w.append(true);
+    }
+    if (settled) {
+        DataPacket fields;
+        fields.fields = p.settled;
+        w.append(QLatin1StringView("settled"));
+        w.append(kPacketTag);
+        w.append(fields.toCbor());
+    }
+    w.append(QLatin1StringView("rows"));
+    w.append(kRowsTag);
+    // The byte string's head by hand: its content is not copied into the prefix.
+    const quint64 n = quint64(p.rows.size());
+    char head[9];
+    int h = 1;
+    if (n < 24) {
+        head[0] = char(0x40 | n);
+    } else if (n <= 0xff) {
+        head[0] = char(0x40 | 24);
+        head[1] = char(n);
+        h = 2;
+    } else if (n <= 0xffff) {
+        head[0] = char(0x40 | 25);
+        qToBigEndian(quint16(n), head + 1);
+        h = 3;
+    } else if (n <= 0xffffffffu) {
+        head[0] = char(0x40 | 26);
+        qToBigEndian(quint32(n), head + 1);
+        h = 5;
+    } else {
+        head[0] = char(0x40 | 27);
+        qToBigEndian(quint64(n), head + 1);
+        h = 9;
+    }
+    prefix.append(head, h);
+    return encodeFramePieces({prefix, p.rows}, level);
+}
+
 namespace {
 
 // Where a packet result's bytes stand in a message.
@@ -418,8 +513,9 @@ struct PacketSpan {
 
 // A packet result (its tag and a definite-length byte string) at the reader's position: where its
 // bytes stand, the reader moved past it. False, the reader not moved, for any other value.
-bool findPacketBytes(QCborStreamReader& rd, const QByteArray& message, PacketSpan* span) {
-    if (!rd.isTag() || rd.toTag() != kPacketTag) return false;
+bool findPacketBytes(QCborStreamReader& rd, const QByteArray& message, PacketSpan* span,
+                     QCborTag tag = kPacketTag) {
+    if (!rd.isTag() || rd.toTag() != tag) return false;
     if (!rd.next() || !rd.isByteArray() || !rd.isLengthKnown()) bad(QStringLiteral("数据包"));
     const qint64 at = rd.currentOffset();
     const quint8 info = quint8(message.at(at)) & 0x1f;
@@ -437,7 +533,7 @@ bool findPacketBytes(QCborStreamReader& rd, const QByteArray& message, PacketSpa
 Response decodeResponse(QByteArray message) {
     // Read entry by entry so that a packet result is not copied: it keeps the message's bytes.
     QCborMap m;
-    PacketSpan packet;
+    PacketSpan packet, rows;
     {
         QCborStreamReader rd(message);
         const auto invalid = [] { throw ProtocolError(QStringLiteral("应答不是有效的CBOR数据")); };
@@ -446,7 +542,7 @@ Response decodeResponse(QByteArray message) {
             bad(QStringLiteral("应答"));
         }
         if (!rd.enterContainer()) invalid();
-        const QCborValue resultKey(key("result"));
+        const QCborValue resultKey(key("result")), rowsKey(key("rows"));
         while (rd.hasNext()) {
             const QCborValue k = QCborValue::fromCbor(rd);
             if (rd.lastError() != QCborError::NoError) invalid();
@@ -454,6 +550,11 @@ Response decodeResponse(QByteArray message) {
                 m.remove(k);
                 packet = PacketSpan();
                 if (findPacketBytes(rd, message, &packet)) continue;
+            }
+            if (k == rowsKey) {
+                m.remove(k);
+                rows = PacketSpan();
+                if (findPacketBytes(rd, message, &rows, kRowsTag)) continue;
             }
             const QCborValue v = QCborValue::fromCbor(rd);
             if (rd.lastError() != QCborError::NoError) invalid();
@@ -471,6 +572,31 @@ Response decodeResponse(QByteArray message) {
                   : kind == QLatin1String("refused") ? ErrorKind::Refused
                                                      : ErrorKind::Protocol;
         r.message = needString(m, "message");
+        return r;
+    }
+    if (m.contains(key("n"))) {
+        // A part of a list answer.
+        r.isPart = true;
+        RecordPart& p = r.part;
+        p.count = needInteger(m, "n");
+        if (p.count < 0 || rows.at < 0 || packet.at >= 0) bad(QStringLiteral("数据包"));
+        if (m.contains(key("head"))) {
+            p.head = std::make_shared<DataPacket>(toPacket(m.value(key("head"))));
+            const QCborValue untyped = m.value(key("untyped"));
+            if (!untyped.isArray()) bad(key("untyped"));
+            for (const QCborValue& c : untyped.toArray()) {
+                if (!c.isInteger() || c.toInteger() < 0 || c.toInteger() >= p.head->fields.size())
+                    bad(key("untyped"));
+                p.untyped.push_back(int(c.toInteger()));
+            }
+        }
+        const QCborValue last = m.value(key("last"));
+        if (!last.isUndefined() && !last.isBool()) bad(key("last"));
+        p.last = last.toBool(false);
+        if (m.contains(key("settled"))) p.settled = toPacket(m.value(key("settled"))).fields;
+        p.rows = std::move(message);
+        p.rows.truncate(qsizetype(rows.at + rows.length));
+        p.rows.remove(0, qsizetype(rows.at));
         return r;
     }
     if (packet.at >= 0) {

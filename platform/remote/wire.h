@@ -8,19 +8,31 @@
 //   response {"id": n, "ok": true, "result": ..., "args": [...]}  or
 //            {"id": n, "ok": false, "kind": "server"|"refused"|"protocol", "message": text}
 // The first request of a connection is "hello", naming the server object and carrying the
-// installation access key.
+// installation access key and the client's protocol version; its answer's result is the version
+// both speak (none: 1).
+// From version 2 a list (getRecords) is answered in parts, one frame each, as the server reads it:
+//   {"id": n, "ok": true, "n": rows, "head": packet without rows (first part),
+//    "untyped": [columns] (first part), "last": true (last part), "settled": packet without rows
+//    (last part, when there are untyped columns), "rows": row chunk}
+// or by the usual error answer after some parts; the error or the last part ends the answer.
 #include "platform/data/delta.h"
 #include "platform/data/errors.h"
+#include "platform/data/rowstream.h"
 #include "platform/remote/params.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCborValue>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 
 namespace tarvik::wire {
 
-inline constexpr int kProtocolVersion = 1;
+inline constexpr int kProtocolVersion = 2;
+inline constexpr int kMinProtocolVersion = 1;
+// The first version that sends lists in parts.
+inline constexpr int kPartsProtocolVersion = 2;
 inline constexpr int kHeaderSize = 4;
 // Default limits of one message, compressed (frame) and uncompressed.
 inline constexpr qint64 kDefaultServerMaxMessage = 64LL * 1024 * 1024;
@@ -36,6 +48,8 @@ class ProtocolError : public Error {
 quint32 frameLength(const char* header);
 // A whole frame (header and body) for a message.
 QByteArray encodeFrame(const QByteArray& message, int level = 1);
+// A whole frame for a message given in pieces (compressed one after another, not copied together).
+QByteArray encodeFramePieces(std::initializer_list<QByteArrayView> pieces, int level = 1);
 // The message of a frame body. Throws ProtocolError for a truncated body, a bad zlib stream or an
 // uncompressed size over maxMessage.
 QByteArray decodeFrameBody(const QByteArray& body, qint64 maxMessage);
@@ -114,9 +128,14 @@ struct Response {
     QByteArray packet;
     QVariantList args; // Call: the arguments as the method left them
     bool hasArgs = false;
+    // A part of a list answer (version 2); its rows keep the message's own buffer.
+    bool isPart = false;
+    RecordPart part;
 };
 
 QByteArray encodeResponse(const Response& r);
+// The frame of one part of a list answer.
+QByteArray encodeRecordPartFrame(qint64 id, const RecordPart& p, int level = 1);
 Response decodeResponse(QByteArray message);
 // The data packet a GetRecords response carries. Throws ProtocolError when it has none or it is
 // malformed.

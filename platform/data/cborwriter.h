@@ -1,0 +1,167 @@
+#pragma once
+
+// Writes CBOR items into one growing buffer, value by value: packets and row chunks are written in
+// the same encoding (definite-length maps and arrays, UTF-8 text, 64-bit doubles, shortest integers)
+// without building a QCborValue tree, which for 100k rows and 30 columns costs seconds and several
+// times the packet's size in memory.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QStringEncoder>
+#include <QStringView>
+#include <QtEndian>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace tarvik {
+
+// Also used by the application server to write rows straight from a statement.
+class CborWriter {
+  public:
+    CborWriter() { buf_.resize(4096); }
+
+    qsizetype size() const { return len_; }
+    void reserve(qsizetype bytes) {
+        if (bytes > buf_.size()) buf_.resize(bytes);
+    }
+
+    QByteArray take() {
+        buf_.truncate(len_);
+        return std::move(buf_);
+    }
+
+    void head(quint8 major, quint64 v) { len_ += putHead(room(9), major, v); }
+    void integer(qint64 v) {
+        if (v >= 0)
+            head(0, quint64(v));
+        else
+            head(1, quint64(-1 - v));
+    }
+    void number(double d) {
+        char* p = room(9);
+        p[0] = char(0xfb);
+        quint64 bits;
+        memcpy(&bits, &d, sizeof bits);
+        qToBigEndian(bits, p + 1);
+        len_ += 9;
+    }
+    void boolean(bool b) { byte(b ? 0xf5 : 0xf4); }
+    void null() { byte(0xf6); }
+    void bytes(QByteArrayView b) {
+        head(2, quint64(b.size()));
+        raw(b);
+    }
+    // Text that is UTF-8 already (as the database hands it out).
+    void utf8(QByteArrayView b) {
+        head(3, quint64(b.size()));
+        raw(b);
+    }
+    void text(QStringView s) {
+        // UTF-8 straight into the buffer behind room for the longest head it could need; the
+        // text moves back over the unused head bytes once its length is known.
+        const qsizetype most = 3 * s.size();
+        const int gap = headSize(quint64(most));
+        char* p = room(gap + most);
+        char* const start = p + gap;
+        const qsizetype n = utf8_.appendToBuffer(start, s) - start;
+        const int h = headSize(quint64(n));
+        if (h != gap) memmove(p + h, start, size_t(n));
+        putHead(p, 3, quint64(n));
+        len_ += h + n;
+    }
+    // A date and time in Qt's ISO form with milliseconds ("yyyy-MM-ddTHH:mm:ss.zzz", then "Z" or
+    // "+hh:mm" unless it is local time), written by hand: Qt's formatter costs more than a row.
+    void dateTime(const QDateTime& dt) {
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        if (!d.isValid() || d.year() < 0 || d.year() > 9999) return text(dt.toString(Qt::ISODateWithMs));
+        char s[29];
+        auto put = [&s](int at, int value, int digits) {
+            for (int i = digits - 1; i >= 0; --i, value /= 10)
+                s[at + i] = char('0' + value % 10);
+        };
+        const struct {
+            int value, digits;
+            char after;
+        } parts[] = {{d.year(), 4, '-'},   {d.month(), 2, '-'},  {d.day(), 2, 'T'}, {t.hour(), 2, ':'},
+                     {t.minute(), 2, ':'}, {t.second(), 2, '.'}, {t.msec(), 3, 0}};
+        int at = 0;
+        for (const auto& part : parts) {
+            put(at, part.value, part.digits);
+            at += part.digits;
+            if (part.after) s[at++] = part.after;
+        }
+        qsizetype n = 23;
+        switch (dt.timeSpec()) {
+        case Qt::LocalTime:
+            break;
+        case Qt::UTC:
+            s[n++] = 'Z';
+            break;
+        case Qt::OffsetFromUTC:
+        case Qt::TimeZone: {
+            const int offset = dt.offsetFromUtc();
+            const int minutes = std::abs(offset) / 60;
+            s[n] = offset < 0 ? '-' : '+';
+            put(int(n) + 1, minutes / 60, 2);
+            s[n + 3] = ':';
+            put(int(n) + 4, minutes % 60, 2);
+            n += 6;
+            break;
+        }
+        }
+        head(3, quint64(n));
+        raw(QByteArrayView(s, n));
+    }
+    void raw(QByteArrayView b) {
+        memcpy(room(b.size()), b.data(), size_t(b.size()));
+        len_ += b.size();
+    }
+
+  private:
+    static int headSize(quint64 v) {
+        return v < 24 ? 1 : v <= 0xff ? 2 : v <= 0xffff ? 3 : v <= 0xffffffffu ? 5 : 9;
+    }
+    // Writes a head at p (room for nine bytes), giving its length.
+    static int putHead(char* p, quint8 major, quint64 v) {
+        const quint8 m = quint8(major << 5);
+        if (v < 24) {
+            p[0] = char(m | v);
+            return 1;
+        }
+        if (v <= 0xff) {
+            p[0] = char(m | 24);
+            p[1] = char(v);
+            return 2;
+        }
+        if (v <= 0xffff) {
+            p[0] = char(m | 25);
+            qToBigEndian(quint16(v), p + 1);
+            return 3;
+        }
+        if (v <= 0xffffffffu) {
+            p[0] = char(m | 26);
+            qToBigEndian(quint32(v), p + 1);
+            return 5;
+        }
+        p[0] = char(m | 27);
+        qToBigEndian(quint64(v), p + 1);
+        return 9;
+    }
+    void byte(quint8 b) {
+        *room(1) = char(b);
+        len_ += 1;
+    }
+    char* room(qsizetype n) {
+        if (len_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, len_ + n));
+        return buf_.data() + len_;
+    }
+
+    QByteArray buf_;
+    qsizetype len_ = 0;
+    QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+};
+
+} // namespace tarvik

@@ -1,0 +1,88 @@
+#include "platform/data/rowstream.h"
+
+#include "platform/data/errors.h"
+#include "platform/data/untypedcolumn.h"
+
+namespace tarvik {
+
+void PacketSink::begin(const QVector<FieldDef>& fields, const QString& tableName) {
+    packet_ = DataPacket();
+    packet_.fields = fields;
+    packet_.tableName = tableName;
+}
+
+void PacketSink::settle(int column, const FieldDef& def) {
+    packet_.fields[column] = def;
+    for (Row& r : packet_.rows)
+        r[column] = UntypedColumn::convert(r[column], def.type);
+}
+
+void feedPacket(DataPacket packet, RowSink& sink) {
+    sink.begin(packet.fields, packet.tableName);
+    for (Row& r : packet.rows)
+        sink.append(std::move(r));
+    sink.end();
+}
+
+void streamPacket(const DataPacket& packet, RecordStream& out, qsizetype rowsPerPart) {
+    auto head = std::make_shared<DataPacket>();
+    head->fields = packet.fields;
+    head->tableName = packet.tableName;
+    const qsizetype n = packet.rows.size();
+    qsizetype from = 0;
+    do {
+        RecordPart p;
+        if (from == 0) p.head = head;
+        const qsizetype count = std::min(rowsPerPart, n - from);
+        p.rows = encodeRowChunk(packet.rows, from, count, packet.fields);
+        p.count = count;
+        from += count;
+        p.last = from >= n;
+        out.part(std::move(p));
+    } while (from < n);
+}
+
+RecordPartReader::~RecordPartReader() = default;
+
+template <class F> void RecordPartReader::toSink(F f) {
+    if (failure_) return;
+    try {
+        f();
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+}
+
+void RecordPartReader::take(const RecordPart& p) {
+    const auto bad = [] { throw DataSetError(QStringLiteral("数据包格式错误：list parts")); };
+    if (done_) bad();
+    if (!started_) {
+        if (!p.head) bad();
+        started_ = true;
+        fields_ = p.head->fields;
+        for (int c : p.untyped)
+            if (c < 0 || c >= fields_.size() || untyped_.contains(c)) bad();
+        untyped_ = p.untyped;
+        decoder_ = std::make_unique<RowChunkDecoder>(fields_, untyped_);
+        toSink([&] { sink_.begin(fields_, p.head->tableName); });
+    } else if (p.head) {
+        bad();
+    }
+    decoder_->decode(p.rows, p.count, [this](Row&& row) { toSink([&] { sink_.append(std::move(row)); }); });
+    if (!p.last) return;
+    done_ = true;
+    if (!untyped_.isEmpty()) {
+        if (p.settled.size() != fields_.size()) bad();
+        for (int c : untyped_) {
+            const FieldType t = p.settled[c].type;
+            if (t != FieldType::String && t != FieldType::Blob && t != FieldType::Float &&
+                t != FieldType::Integer && t != FieldType::LargeInt)
+                bad();
+        }
+        for (int c : untyped_)
+            toSink([&] { sink_.settle(c, p.settled[c]); });
+    }
+    toSink([&] { sink_.end(); });
+}
+
+} // namespace tarvik

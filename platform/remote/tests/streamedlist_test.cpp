@@ -1,0 +1,262 @@
+// Lists answered in parts over the socket: a list of many parts arrives whole and typed as in
+// process; a list the receiver stops half-way, a server error after some parts, a server that dies
+// mid-answer and a damaged part each end the call with the usual error, leave a dataset closed and
+// (but for the broken connections) the connection usable.
+#include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
+#include "platform/remote/framedsocket.h"
+#include "platform/remote/socketconnection.h"
+#include "platform/remote/wire.h"
+#include "testing/testparams.h"
+
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+constexpr int kRows = 10000;
+
+// Rows of every kind, and expression columns whose type only the whole list settles (on SQLite a
+// column of whole numbers that turns into decimals after the first part; text after numbers).
+QString listSql(TestBackend b) {
+    return S("select zyh, khdw, sl, je, '' as bz, case when sl < 3000 then sl else sl + 0.5 end as mixed, ") +
+           byBackend(b, "case when sl < 9000 then sl else 'x' || sl end",
+                     "case when sl < 9000 then cast(sl as varchar(12)) else 'x' || sl end") +
+           S(" as late_text, sl * 2 as twice from klb order by sl");
+}
+
+class StreamedList : public ::testing::TestWithParam<TestBackend> {
+  protected:
+    void SetUp() override {
+        ts.exec(S("create table klb (zyh varchar(12) primary key, khdw varchar(40), sl int, je numeric(18,2));"));
+        ts.exec(QStringLiteral("insert into klb (zyh, khdw, sl, je) with recursive n(i) as (select 1 union all "
+                               "select i + 1 from n where i < %1) select 'K' || i, '客户' || (i % 50), i, "
+                               "i * 1.25 from n")
+                    .arg(kRows));
+        sock = ts.connectSocket();
+        list = listSql(GetParam());
+        ASSERT_EQ(ts.scalar(S("select count(*) from klb")).toInt(), kRows);
+    }
+
+    TestServer ts{GetParam()};
+    std::unique_ptr<SocketConnection> sock;
+    QString list;
+};
+TARVIK_ON_EVERY_BACKEND(StreamedList);
+
+// Counts the rows it receives and throws once it has more than stopAfter of them.
+class StoppingSink : public PacketSink {
+  public:
+    explicit StoppingSink(qint64 stopAfter) : stopAfter_(stopAfter) {}
+    void append(Row&& row) override {
+        if (++received_ > stopAfter_) throw DataSetError(S("用户取消"));
+        PacketSink::append(std::move(row));
+    }
+    qint64 received() const { return received_; }
+
+  private:
+    qint64 stopAfter_;
+    qint64 received_ = 0;
+};
+
+} // namespace
+
+TEST_P(StreamedList, ManyPartsArriveAsOneListTypedAsInProcess) {
+    const DataPacket whole = ts.connect()->getRecords(S("dsp_klb"), list, {});
+    const DataPacket parts = sock->getRecords(S("dsp_klb"), list, {});
+    EXPECT_GE(sock->protocolVersion(), wire::kPartsProtocolVersion);
+    ASSERT_EQ(parts.rows.size(), kRows);
+    EXPECT_EQ(parts.fields, whole.fields);
+    EXPECT_EQ(parts.tableName, whole.tableName);
+    EXPECT_TRUE(parts.rows == whole.rows);
+    // The rows keep their order across the parts and their settled types.
+    EXPECT_EQ(parts.rows[kRows - 1][0].toString(), S("K10000"));
+    EXPECT_EQ(parts.rows[5][1].toString(), S("客户6"));
+    EXPECT_EQ(parts.fields[4].type, FieldType::String);
+    EXPECT_EQ(parts.fields[6].type, FieldType::String);
+    EXPECT_EQ(parts.rows[10][6].typeId(), QMetaType::QString);
+
+    // An empty list, and a dataset filled part by part.
+    EXPECT_TRUE(sock->getRecords(S("dsp_klb"), S("select * from klb where 1=0"), {}).rows.isEmpty());
+    ClientDataSet cds;
+    cds.SetRemoteServer(sock.get());
+    cds.SetProviderName(S("dsp_klb"));
+    cds.SetCommandText(list);
+    cds.Open();
+    EXPECT_EQ(cds.RecordCount(), kRows);
+    cds.Last();
+    EXPECT_EQ(cds.FieldByName(S("late_text")).AsString(), S("x10000"));
+    EXPECT_DOUBLE_EQ(cds.FieldByName(S("mixed")).AsFloat(), 10000.5);
+    EXPECT_TRUE(cds.Data().rows == whole.rows);
+}
+
+TEST_P(StreamedList, AListStoppedAfterItsFirstPartLeavesTheConnectionUsable) {
+    StoppingSink sink(600);
+    try {
+        sock->getRecordsInto(S("dsp_klb"), list, {}, sink);
+        FAIL() << "the sink's error should end the call";
+    } catch (const DataSetError& e) {
+        EXPECT_EQ(e.message(), S("用户取消"));
+    }
+    EXPECT_EQ(sink.received(), 601);
+    EXPECT_TRUE(sock->connected());
+    // The rest of the answer was read and dropped: the next call gets its own answer.
+    EXPECT_EQ(sock->getRecords(S("dsp_klb"), S("select count(*) as n from klb"), {}).rows[0][0].toLongLong(),
+              kRows);
+    EXPECT_EQ(sock->getRecords(S("dsp_klb"), list, {}).rows.size(), kRows);
+}
+
+TEST_P(StreamedList, AServerErrorAfterSomePartsEndsTheCallAndLeavesTheDataSetClosed) {
+    // Fails when it reaches row 6000 (no order by: SQLite steps the table as it reads it), on SQLite
+    // after several parts went out.
+    const QString failing = S("select zyh, sl, case when sl >= 6000 then abs(-9223372036854775807 + (5999 - sl))"
+                              " else sl end as v from klb");
+    StoppingSink sink(kRows * 2);
+    EXPECT_THROW(sock->getRecordsInto(S("dsp_klb"), failing, {}, sink), ServerError);
+    if (GetParam() == TestBackend::Sqlite) EXPECT_GT(sink.received(), 1000);
+    EXPECT_TRUE(sock->connected());
+
+    ClientDataSet cds;
+    cds.SetRemoteServer(sock.get());
+    cds.SetProviderName(S("dsp_klb"));
+    cds.SetCommandText(failing);
+    EXPECT_THROW(cds.Open(), ServerError);
+    EXPECT_FALSE(cds.Active());
+    EXPECT_EQ(cds.RecordCount(), 0);
+    // The same dataset opens on the same connection afterwards.
+    cds.SetCommandText(list);
+    cds.Open();
+    EXPECT_EQ(cds.RecordCount(), kRows);
+}
+
+namespace {
+
+// A server that answers the handshake and then sends what a test scripts for its first request,
+// and closes.
+class ScriptedServer {
+  public:
+    using Script = std::function<void(QTcpSocket&, qint64 requestId)>;
+    explicit ScriptedServer(Script script) {
+        thread_.reset(QThread::create([this, script] { serve(script); }));
+        thread_->start();
+        listening_.acquire();
+    }
+    ~ScriptedServer() { thread_->wait(); }
+    quint16 port() const { return port_; }
+
+    // Sends a frame and makes sure it left.
+    static void send(QTcpSocket& s, const QByteArray& frame) {
+        s.write(frame);
+        while (s.bytesToWrite() > 0 && s.waitForBytesWritten(2000)) {
+        }
+    }
+
+  private:
+    static bool readRequest(QTcpSocket& s, wire::Request* r) {
+        wire::FramedSocket fs(s);
+        QByteArray body;
+        if (fs.readFrame(&body, 1 << 20, QDeadlineTimer(5000), 5000) != wire::ReadStatus::Ok) return false;
+        *r = wire::decodeRequest(wire::decodeFrameBody(body, 1 << 20));
+        return true;
+    }
+    void serve(const Script& script) {
+        QTcpServer listener;
+        listener.listen(QHostAddress::LocalHost, 0);
+        port_ = listener.serverPort();
+        listening_.release();
+        if (!listener.waitForNewConnection(5000)) return;
+        std::unique_ptr<QTcpSocket> s(listener.nextPendingConnection());
+        wire::Request hello, request;
+        if (!readRequest(*s, &hello)) return;
+        wire::Response ok;
+        ok.id = hello.id;
+        ok.result = wire::kProtocolVersion;
+        send(*s, wire::encodeFrame(wire::encodeResponse(ok)));
+        if (!readRequest(*s, &request)) return;
+        script(*s, request.id);
+        s->disconnectFromHost();
+        if (s->state() != QAbstractSocket::UnconnectedState) s->waitForDisconnected(2000);
+    }
+
+    QSemaphore listening_;
+    std::atomic<quint16> port_{0};
+    std::unique_ptr<QThread> thread_;
+};
+
+// The first part of a two-column list of n rows.
+RecordPart firstPart(int n) {
+    auto head = std::make_shared<DataPacket>();
+    head->fields = {FieldDef{S("zyh"), FieldType::String, 12}, FieldDef{S("sl"), FieldType::Integer}};
+    QVector<Row> rows;
+    for (int i = 0; i < n; ++i)
+        rows.push_back(Row{QStringLiteral("K%1").arg(i), qint64(i)});
+    RecordPart p;
+    p.head = head;
+    p.rows = encodeRowChunk(rows, 0, n, head->fields);
+    p.count = n;
+    return p;
+}
+
+} // namespace
+
+TEST(StreamedListFaults, AServerThatDiesMidAnswerOrSendsADamagedPartGivesConnectionError) {
+    struct Case {
+        const char* name;
+        ScriptedServer::Script script;
+    };
+    const std::vector<Case> cases = {
+        {"dies after the first part",
+         [](QTcpSocket& s, qint64 id) { ScriptedServer::send(s, wire::encodeRecordPartFrame(id, firstPart(100))); }},
+        {"dies inside a part",
+         [](QTcpSocket& s, qint64 id) {
+             const QByteArray frame = wire::encodeRecordPartFrame(id, firstPart(3000));
+             ScriptedServer::send(s, frame.left(frame.size() / 2));
+         }},
+        {"a part whose rows do not decode",
+         [](QTcpSocket& s, qint64 id) {
+             RecordPart p = firstPart(100);
+             p.rows.truncate(p.rows.size() - 7);
+             ScriptedServer::send(s, wire::encodeRecordPartFrame(id, p));
+             QThread::msleep(200);
+         }},
+        {"a part whose compressed bytes are damaged",
+         [](QTcpSocket& s, qint64 id) {
+             QByteArray frame = wire::encodeRecordPartFrame(id, firstPart(100));
+             for (qsizetype i = 12; i < frame.size(); i += 5)
+                 frame[i] = char(frame[i] ^ 0x5a);
+             ScriptedServer::send(s, frame);
+             QThread::msleep(200);
+         }},
+        {"a second head in the middle of the list",
+         [](QTcpSocket& s, qint64 id) {
+             ScriptedServer::send(s, wire::encodeRecordPartFrame(id, firstPart(10)));
+             ScriptedServer::send(s, wire::encodeRecordPartFrame(id, firstPart(10)));
+             QThread::msleep(200);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(c.script);
+        SocketConnection conn(QString::fromLatin1(kMainServerObject));
+        conn.setAddress(S("127.0.0.1"));
+        conn.setPort(server.port());
+        conn.setCallTimeout(5000);
+        ClientDataSet cds;
+        cds.SetRemoteServer(&conn);
+        cds.SetProviderName(S("dsp_klb"));
+        cds.SetCommandText(S("select zyh, sl from klb"));
+        EXPECT_THROW(cds.Open(), ConnectionError);
+        EXPECT_FALSE(cds.Active());
+        EXPECT_FALSE(conn.connected());
+    }
+}
