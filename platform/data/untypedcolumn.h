@@ -88,7 +88,9 @@ class UntypedColumn {
         }
     }
     // Whether values of the settled column need convert().
-    bool converts() const { return hasText_ ? (hasInt_ || hasReal_ || hasBlob_) : (!hasBlob_ && hasReal_ && hasInt_); }
+    bool converts() const {
+        return hasText_ ? (hasInt_ || hasReal_ || hasBlob_) : (!hasBlob_ && hasReal_ && hasInt_);
+    }
 
     // A value in its own kind as a settled column of type t holds it.
     static QVariant convert(const QVariant& v, FieldType t) {

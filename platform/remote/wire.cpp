@@ -16,8 +16,8 @@ namespace {
 
 // Tags of our own value kinds (unassigned in the CBOR registry).
 constexpr QCborTag kPacketTag = QCborTag(27001);
-constexpr QCborTag kDateTag = QCborTag(1004); // RFC 8943 full-date text
-constexpr QCborTag kRowsTag = QCborTag(27002);  // a row chunk of a list answer
+constexpr QCborTag kDateTag = QCborTag(1004);  // RFC 8943 full-date text
+constexpr QCborTag kRowsTag = QCborTag(27002); // a row chunk of a list answer
 
 [[noreturn]] void bad(const QString& what) {
     throw ProtocolError(QStringLiteral("请求格式错误：%1").arg(what));

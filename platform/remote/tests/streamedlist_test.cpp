@@ -38,11 +38,13 @@ QString listSql(TestBackend b) {
 class StreamedList : public ::testing::TestWithParam<TestBackend> {
   protected:
     void SetUp() override {
-        ts.exec(S("create table klb (zyh varchar(12) primary key, khdw varchar(40), sl int, je numeric(18,2));"));
-        ts.exec(QStringLiteral("insert into klb (zyh, khdw, sl, je) with recursive n(i) as (select 1 union all "
-                               "select i + 1 from n where i < %1) select 'K' || i, '客户' || (i % 50), i, "
-                               "i * 1.25 from n")
-                    .arg(kRows));
+        ts.exec(
+            S("create table klb (zyh varchar(12) primary key, khdw varchar(40), sl int, je numeric(18,2));"));
+        ts.exec(
+            QStringLiteral("insert into klb (zyh, khdw, sl, je) with recursive n(i) as (select 1 union all "
+                           "select i + 1 from n where i < %1) select 'K' || i, '客户' || (i % 50), i, "
+                           "i * 1.25 from n")
+                .arg(kRows));
         sock = ts.connectSocket();
         list = listSql(GetParam());
         ASSERT_EQ(ts.scalar(S("select count(*) from klb")).toInt(), kRows);
@@ -119,8 +121,9 @@ TEST_P(StreamedList, AListStoppedAfterItsFirstPartLeavesTheConnectionUsable) {
 TEST_P(StreamedList, AServerErrorAfterSomePartsEndsTheCallAndLeavesTheDataSetClosed) {
     // Fails when it reaches row 6000 (no order by: SQLite steps the table as it reads it), on SQLite
     // after several parts went out.
-    const QString failing = S("select zyh, sl, case when sl >= 6000 then abs(-9223372036854775807 + (5999 - sl))"
-                              " else sl end as v from klb");
+    const QString failing =
+        S("select zyh, sl, case when sl >= 6000 then abs(-9223372036854775807 + (5999 - sl))"
+          " else sl end as v from klb");
     StoppingSink sink(kRows * 2);
     EXPECT_THROW(sock->getRecordsInto(S("dsp_klb"), failing, {}, sink), ServerError);
     if (GetParam() == TestBackend::Sqlite) EXPECT_GT(sink.received(), 1000);
@@ -216,7 +219,9 @@ TEST(StreamedListFaults, AServerThatDiesMidAnswerOrSendsADamagedPartGivesConnect
     };
     const std::vector<Case> cases = {
         {"dies after the first part",
-         [](QTcpSocket& s, qint64 id) { ScriptedServer::send(s, wire::encodeRecordPartFrame(id, firstPart(100))); }},
+         [](QTcpSocket& s, qint64 id) {
+             ScriptedServer::send(s, wire::encodeRecordPartFrame(id, firstPart(100)));
+         }},
         {"dies inside a part",
          [](QTcpSocket& s, qint64 id) {
              const QByteArray frame = wire::encodeRecordPartFrame(id, firstPart(3000));

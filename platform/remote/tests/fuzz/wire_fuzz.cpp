@@ -42,6 +42,21 @@ void decodeMessage(const QByteArray& message) {
         if (!r.packet.isNull() || r.result.isTag()) (void)packetOf(r);
         if (r.result.isMap()) (void)toApplyResult(r.result);
         (void)toVariant(r.result);
+        if (r.isPart) {
+            // A part of a list, read as a client reads the first part of one.
+            PacketSink sink;
+            RecordPartReader reader(sink);
+            reader.take(r.part);
+        }
+    } catch (const Error&) {
+    }
+    try {
+        // The message's bytes as a row chunk of a list of two text columns and an untyped one.
+        const QVector<FieldDef> fields = {FieldDef{QStringLiteral("a"), FieldType::String},
+                                          FieldDef{QStringLiteral("b"), FieldType::Integer},
+                                          FieldDef{QStringLiteral("c"), FieldType::String}};
+        RowChunkDecoder decoder(fields, {2});
+        decoder.decode(message, message.isEmpty() ? 0 : quint8(message.at(0)) % 8, [](Row&&) {});
     } catch (const Error&) {
     }
 }
@@ -127,6 +142,16 @@ void writeSeeds(const QString& dir) {
     ar.errors = {RowError{{0, 1}, QStringLiteral("x")}};
     ok.result = fromApplyResult(ar);
     writeSeed(dir, "applyresult", 1, encodeResponse(ok));
+    // A list in one part, with an untyped column settled at its end.
+    RecordPart part;
+    part.head = std::make_shared<DataPacket>(DataPacket{p.fields, {}, QString()});
+    part.untyped = {1};
+    part.rows = encodeRowChunk(p.rows, 0, p.rows.size(), p.fields);
+    part.count = p.rows.size();
+    part.last = true;
+    part.settled = p.fields;
+    writeSeed(dir, "listpart", 0, encodeRecordPartFrame(4, part));
+    writeSeed(dir, "rowchunk", 1, part.rows);
 }
 
 } // namespace
