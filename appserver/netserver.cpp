@@ -89,7 +89,7 @@ struct SessionSlot {
 // minute), whatever the number of connections it comes on.
 class KeyThrottle {
   public:
-    explicit KeyThrottle(int freeFailures) : free_(freeFailures) { clock_.start(); }
+    KeyThrottle(int freeFailures, int firstWaitMs) : free_(freeFailures), firstWait_(firstWaitMs) { clock_.start(); }
 
     bool allowed(const QString& address) {
         std::lock_guard lock(mutex_);
@@ -104,7 +104,7 @@ class KeyThrottle {
         ++e.failures;
         if (e.failures >= free_) {
             const int step = std::min(e.failures - free_, 8);
-            e.blockedUntil = e.last + std::min<qint64>(250LL << step, 60000);
+            e.blockedUntil = e.last + std::min<qint64>(qint64(firstWait_) << step, 60000);
         }
     }
     void succeeded(const QString& address) {
@@ -130,6 +130,7 @@ class KeyThrottle {
     QHash<QString, Entry> entries_;
     QElapsedTimer clock_;
     int free_;
+    int firstWait_;
 };
 
 class Listener : public QTcpServer {
@@ -213,7 +214,7 @@ class NetServer::Hub : public QObject {
 
     Hub(AppServer& server, const NetServerOptions& options)
         : server_(server), options_(options), large_(std::max(1, options.largeRequests)),
-          throttle_(options.freeKeyFailures) {
+          throttle_(options.freeKeyFailures, options.keyWaitMs) {
         pool_.setMaxThreadCount(std::max(1, options.workers));
     }
 

@@ -38,6 +38,8 @@ struct NetServerOptions {
     int largeRequests = 2;
     // Failed access keys from one address before it has to wait between tries.
     int freeKeyFailures = 5;
+    // The first wait after those, in milliseconds; it doubles with every further failure, up to a minute.
+    int keyWaitMs = 250;
     // The installation's certificate and key: connections that reach the server on an address
     // other than 127.0.0.1 or ::1 are encrypted with them (see tls.h). Needed to listen there.
     QSslCertificate certificate;

@@ -302,7 +302,11 @@ TEST(Hardening, RunningOutOfFileDescriptorsDoesNotStopTheServer) {
 }
 
 TEST(Hardening, RepeatedWrongKeysAreSlowedDownPerAddress) {
-    Served s([](NetServerOptions& o) { o.freeKeyFailures = 3; });
+    // Waits long enough that none runs out while the test is still trying, however slow the machine.
+    Served s([](NetServerOptions& o) {
+        o.freeKeyFailures = 3;
+        o.keyWaitMs = 20000;
+    });
     s.ts.server().setAccessKey(S("installation-key-1"));
     const quint16 port = s.net->port();
     int checked = 0, throttled = 0;
@@ -313,8 +317,8 @@ TEST(Hardening, RepeatedWrongKeysAreSlowedDownPerAddress) {
         if (m == S("访问密钥不正确")) ++checked;
         if (m == S("访问密钥错误次数过多，请稍后再试")) ++throttled;
     }
-    // Only the free tries and the odd one after a wait are checked at all.
-    EXPECT_LE(checked, 5);
+    // Only the free tries are checked at all.
+    EXPECT_EQ(checked, 3);
     EXPECT_EQ(checked + throttled, 30);
     // Meanwhile even the right key waits from that address; another address is not held up.
     {
