@@ -1,10 +1,19 @@
 #include "prospects/prospectforms.h"
 
 #include "core/dispatch.h"
+#include "prospects/gjjl.h"
+#include "prospects/gjyqyy.h"
 #include "prospects/gkjd.h"
+#include "prospects/gkjdgj.h"
 #include "prospects/gkjdsh.h"
 #include "prospects/gkjdtjmx.h"
+#include "prospects/gkjdxj.h"
+#include "prospects/gzd.h"
+#include "prospects/jsjl.h"
 #include "prospects/khlx.h"
+#include "prospects/lxdh.h"
+#include "prospects/schdxz.h"
+#include "prospects/xhjg.h"
 
 namespace tarvik {
 
@@ -14,6 +23,16 @@ void RegisterProspectForms() {
     forms.add(QStringLiteral("Tgkjdshf"), [] { return new Tgkjdshf; });
     forms.add(QStringLiteral("Tkhlx_f"), [] { return new Tkhlx_f; });
     forms.add(QStringLiteral("Tgkjdtjmxf"), [] { return new Tgkjdtjmxf; });
+    // The prospect record, its pickers and its follow-ups.
+    forms.add(QStringLiteral("Tgkjdxjf"), [] { return new Tgkjdxjf; });
+    forms.add(QStringLiteral("Tgkjdgjf"), [] { return new Tgkjdgjf; });
+    forms.add(QStringLiteral("Tgjjl_f"), [] { return new Tgjjl_f; });
+    forms.add(QStringLiteral("Tjsjl_f"), [] { return new Tjsjl_f; });
+    forms.add(QStringLiteral("Tgjyqyy_f"), [] { return new Tgjyqyy_f; });
+    forms.add(QStringLiteral("Tgzdf"), [] { return new Tgzdf; });
+    forms.add(QStringLiteral("Txhjg_f"), [] { return new Txhjg_f; });
+    forms.add(QStringLiteral("Tschdxzf"), [] { return new Tschdxzf; });
+    forms.add(QStringLiteral("Tlxdhf"), [] { return new Tlxdhf; });
 }
 
 } // namespace tarvik

@@ -52,7 +52,8 @@ QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     if (decl.label.isEmpty()) decl.label = f ? f->DisplayLabel() : decl.field;
     if (decl.gbkWidth == 0 && f && isTextType(f->DataType())) decl.gbkWidth = f->Size();
 
-    const int n = int(entries_.size());
+    QGridLayout* grid = target_ ? target_ : fieldsLayout_;
+    const int n = placed_[grid]++;
     const int row = n / perRow_, column = (n % perRow_) * 3;
     auto* label = new QLabel(decl.label, this);
     auto* mark = new QLabel(QStringLiteral("*"), this);
@@ -61,9 +62,9 @@ QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     mark->setVisible(decl.required);
     QWidget* control = CreateBoundControl(ds, decl, this);
     label->setBuddy(control);
-    fieldsLayout_->addWidget(label, row, column, Qt::AlignRight);
-    fieldsLayout_->addWidget(control, row, column + 1);
-    fieldsLayout_->addWidget(mark, row, column + 2);
+    grid->addWidget(label, row, column, Qt::AlignRight);
+    grid->addWidget(control, row, column + 1);
+    grid->addWidget(mark, row, column + 2);
     if (ds && ds != master_) watchDataSet(ds);
     entries_.append({decl, ds, control, label, mark});
     specs_.append(decl);

@@ -23,6 +23,7 @@
 #include "platform/ui/formaction.h"
 #include "platform/ui/workforms.h"
 
+#include <QHash>
 #include <QPointer>
 #include <functional>
 
@@ -46,6 +47,9 @@ class DocumentForm : public EntryForm {
     // the control factory, the "*" mark when required. Answers the control.
     QWidget* addField(const FieldSpec& decl, ClientDataSet* ds = nullptr);
     void setFieldsPerRow(int pairs) { perRow_ = qMax(1, pairs); }
+    // Later fields go into this grid (a tab page's, a group box's), filling it from its first
+    // cell; nullptr: back to the form's own grid.
+    void setFieldGrid(QGridLayout* grid) { target_ = grid; }
     QWidget* control(const QString& field) const;
     QLabel* label(const QString& field) const;
     const QVector<FieldSpec>& fields() const { return specs_; }
@@ -95,6 +99,8 @@ class DocumentForm : public EntryForm {
     QVBoxLayout* body_;
     QHBoxLayout* buttons_;
     int perRow_ = 2;
+    QGridLayout* target_ = nullptr;
+    QHash<QGridLayout*, int> placed_; // fields placed per grid
 };
 
 // The message of a text wider than its column: "“客户名称”的长度不能超过40个字节（一个汉字占两个字节）。   "
