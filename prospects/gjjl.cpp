@@ -10,6 +10,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
 #include "prospects/gkjdgj.h"
+#include "prospects/khdaparts.h"
 #include "prospects/khdasql.h"
 
 #include <QDateEdit>
@@ -36,23 +37,13 @@ Tgjjl_f::Tgjjl_f(QWidget* parent)
     dataSet()->setParent(this);
     dataSet()->SetRemoteServer(dm->cds_tmp->RemoteServer());
     dataSet()->SetProviderName(QStringLiteral("dsp_httj"));
-    FromDate = addFilter(S("跟进日期"), new QDateEdit);
-    ToDate = addFilter(S("至"), new QDateEdit);
-    for (QDateEdit* e : {FromDate, ToDate}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    FromDate = addFilter(S("跟进日期"), NewRangeDateEdit());
+    ToDate = addFilter(S("至"), NewRangeDateEdit());
     Salesperson = addFilter(S("销售员"), new DBComboBox);
     Salesperson->setObjectName(QStringLiteral("xsy"));
     Salesperson->setListOnly(false);
     Salesperson->setDropDownFill([] {
-        QStringList out;
-        PrivateQuery q;
-        q.open(KhdaSql("record_salespeople"), {{QStringLiteral("jxsh"), DealerCode}});
-        for (q->First(); !q->Eof(); q->Next())
-            out << q->Fields(0).AsString().trimmed();
-        out.removeDuplicates();
-        return out;
+        return KhdaList("record_salespeople", {{QStringLiteral("jxsh"), DealerCode}});
     });
     CustomerName = addFilter(S("客户名称"), new QLineEdit);
     CustomerName->setObjectName(QStringLiteral("khmc"));
@@ -96,11 +87,7 @@ void Tgjjl_f::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     RunGuarded([this] {
-        QString d, t;
-        GetServerDate(&d, &t);
-        const QDate today = QDate::fromString(d, QStringLiteral("yyyyMMdd"));
-        FromDate->setDate(QDate(today.year(), today.month(), 1));
-        ToDate->setDate(today);
+        SetMonthToDate(FromDate, ToDate);
         Branch->setText(BranchCode);
         Branch->setReadOnly(!BranchCode.isEmpty());
     });

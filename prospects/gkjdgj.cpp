@@ -7,6 +7,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
+#include "prospects/khdaparts.h"
 #include "prospects/khdasql.h"
 
 #include <QGridLayout>
@@ -19,18 +20,6 @@ namespace {
 
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-QStringList firstColumn(const char* statement, const Params& params = {}) {
-    QStringList out;
-    try {
-        PrivateQuery q;
-        q.open(KhdaSql(statement), params);
-        for (q->First(); !q->Eof(); q->Next())
-            out << q->Fields(0).AsString().trimmed();
-    } catch (const Error&) {
-    }
-    return out;
 }
 
 // "20240517093015" as "2024-05-17 09:30:15".
@@ -89,14 +78,14 @@ Tgkjdgjf::Tgkjdgjf(QWidget* parent) : DocumentForm(dm->cds_gkjdgj, parent) {
     addField({.field = "qrmemo", .label = S("销售经理确认备注"), .editor = Editor::Memo, .readOnly = true});
 
     auto* level = qobject_cast<DBComboBox*>(control(QStringLiteral("khlb")));
-    level->setDropDownFill([] { return firstColumn("levels", {{QStringLiteral("jxsh"), DealerCode}}); });
+    level->setDropDownFill([] { return KhdaList("levels", {{QStringLiteral("jxsh"), DealerCode}}); });
     level->setListOnly(true);
     auto* reason = qobject_cast<DBComboBox*>(control(QStringLiteral("zbyy")));
-    reason->setDropDownFill([] { return firstColumn("defeat_reasons"); });
+    reason->setDropDownFill([] { return KhdaList("defeat_reasons"); });
     auto* bought = qobject_cast<DBComboBox*>(control(QStringLiteral("ygcx")));
     bought->setListOnly(false);
     bought->setDropDownFill([] {
-        return firstColumn("competitors_own", {{QStringLiteral("jxsh"), DealerCode}});
+        return KhdaList("competitors_own", {{QStringLiteral("jxsh"), DealerCode}});
     });
     // Choosing a way, a purpose, a defeat reason or a level goes on to what was done.
     for (const char* f : {"fs", "gjmd", "zbyy", "khlb"})
@@ -130,7 +119,7 @@ void Tgkjdgjf::showEvent(QShowEvent* event) {
             lxrEdit->setText(prospect->FieldByName(QStringLiteral("lxr")).AsString().trimmed());
         }
         auto* level = qobject_cast<DBComboBox*>(control(QStringLiteral("khlb")));
-        level->setItems(firstColumn("levels", {{QStringLiteral("jxsh"), DealerCode}}));
+        level->setItems(KhdaList("levels", {{QStringLiteral("jxsh"), DealerCode}}));
         setDefeatEditable(text(QStringLiteral("mddc")) == S("未达成"));
         static const QStringList managers{S("董事长"), S("总经理"), S("销售经理"), S("销售主管")};
         if (managers.contains(OperatorPosition)) {

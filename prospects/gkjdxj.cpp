@@ -18,6 +18,7 @@
 #include "prospects/gjyqyy.h"
 #include "prospects/gkjdgj.h"
 #include "prospects/gzd.h"
+#include "prospects/khdaparts.h"
 #include "prospects/khdasql.h"
 #include "prospects/lxdh.h"
 #include "prospects/schdxz.h"
@@ -41,22 +42,6 @@ const QString kPending = QStringLiteral("待定");
 
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-// The first column of every row of a statement, trimmed; an unreadable list is an empty one, so
-// that a missing code table never stops the operator typing.
-QStringList listOf(const char* statement, const Params& params = {}, const QString& column = QString()) {
-    QStringList out;
-    try {
-        PrivateQuery q;
-        q.open(KhdaSql(statement), params);
-        for (q->First(); !q->Eof(); q->Next()) {
-            const Field& f = column.isEmpty() ? q->Fields(0) : q->FieldByName(column);
-            out << f.AsString().trimmed();
-        }
-    } catch (const Error&) {
-    }
-    return out;
 }
 
 // The price list of the dealer under the outlet rule of the login, every value bound.
@@ -141,7 +126,7 @@ void Tgkjdxjf::PrepareNewProspect(const QString& sourceKind) {
     if (!source.isEmpty()) set("lffs", source);
     set("gcyq", S("近期"));
     set("gcxz", S("观看新车"));
-    const QStringList types = listOf("sales_types", {}, QStringLiteral("mc"));
+    const QStringList types = KhdaList("sales_types", {}, QStringLiteral("mc"));
     set("xslx", SiteCompanyName == QLatin1String("Varnholt") ? S("展厅") : types.value(0));
     set("clspd", DealerCity);
 }
@@ -463,96 +448,90 @@ void Tgkjdxjf::formShow() {
     fillList(
         QStringLiteral("czy"),
         [] {
-            return listOf("salespeople",
-                          {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}});
+            return KhdaList("salespeople",
+                            {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}});
         },
         false);
     fillList(
-        QStringLiteral("khlb"), [dealer] { return listOf("levels", dealer); }, false);
+        QStringLiteral("khlb"), [dealer] { return KhdaList("levels", dealer); }, false);
     fillList(
-        QStringLiteral("zy"), [] { return listOf("occupations"); }, false);
+        QStringLiteral("zy"), [] { return KhdaList("occupations"); }, false);
     fillList(
-        QStringLiteral("zzdb"), [] { return listOf("dress"); }, true);
+        QStringLiteral("zzdb"), [] { return KhdaList("dress"); }, true);
     fillList(
-        QStringLiteral("jtfs"), [] { return listOf("transports"); }, true);
+        QStringLiteral("jtfs"), [] { return KhdaList("transports"); }, true);
     fillList(
-        QStringLiteral("ytjz"), [] { return listOf("manners"); }, true);
+        QStringLiteral("ytjz"), [] { return KhdaList("manners"); }, true);
     fillList(
-        QStringLiteral("jtcy"), [] { return listOf("family_types"); }, true);
+        QStringLiteral("jtcy"), [] { return KhdaList("family_types"); }, true);
     fillList(
-        QStringLiteral("xg"), [] { return listOf("characters"); }, true);
+        QStringLiteral("xg"), [] { return KhdaList("characters"); }, true);
     fillList(
-        QStringLiteral("sf"), [] { return listOf("provinces"); }, false);
+        QStringLiteral("sf"), [] { return KhdaList("provinces"); }, false);
     fillList(
         QStringLiteral("cs"),
         [this] {
-            return listOf("cities",
-                          {{QStringLiteral("sf"), text(QStringLiteral("sf")) + QStringLiteral("%")}});
+            return KhdaList("cities",
+                            {{QStringLiteral("sf"), text(QStringLiteral("sf")) + QStringLiteral("%")}});
         },
         false);
     fillList(
         QStringLiteral("xq"),
         [this] {
-            return listOf("districts", {{QStringLiteral("sf"), text(QStringLiteral("sf"))},
-                                        {QStringLiteral("cs"), text(QStringLiteral("cs"))}});
+            return KhdaList("districts", {{QStringLiteral("sf"), text(QStringLiteral("sf"))},
+                                          {QStringLiteral("cs"), text(QStringLiteral("cs"))}});
         },
         false);
     fillList(
-        QStringLiteral("szqy"), [dealer] { return listOf("regions", dealer); }, false);
+        QStringLiteral("szqy"), [dealer] { return KhdaList("regions", dealer); }, false);
     fillList(
-        QStringLiteral("clsyd"), [dealer] { return listOf("regions", dealer); }, true);
+        QStringLiteral("clsyd"), [dealer] { return KhdaList("regions", dealer); }, true);
     const bool varnholt = SiteCompanyName == QLatin1String("Varnholt");
     fillList(
         QStringLiteral("xslx"),
         [varnholt] {
             return varnholt ? QStringList{S("展厅"), S("非定点二级网店"), S("大客")}
-                            : listOf("sales_types", {}, QStringLiteral("mc"));
+                            : KhdaList("sales_types", {}, QStringLiteral("mc"));
         },
         false);
     // Dropping the buying habit down refills the sales types.
     combo(QStringLiteral("gmxg"))->setDropDownFill([this, varnholt] {
         combo(QStringLiteral("xslx"))
             ->setItems(varnholt ? QStringList{S("展厅"), S("非定点二级网店"), S("大客")}
-                                : listOf("sales_types", {}, QStringLiteral("mc")));
+                                : KhdaList("sales_types", {}, QStringLiteral("mc")));
         return QStringList{S("自身因素(现金、按揭)"), S("社会因素"), S("产品因素")};
     });
     fillList(
-        QStringLiteral("xstj"), [] { return listOf("sales_channels", {}, QStringLiteral("mc")); }, false);
+        QStringLiteral("xstj"), [] { return KhdaList("sales_channels", {}, QStringLiteral("mc")); }, false);
     fillList(
-        QStringLiteral("xxly"), [] { return listOf("info_sources", {}, QStringLiteral("mc")); }, false);
+        QStringLiteral("xxly"), [] { return KhdaList("info_sources", {}, QStringLiteral("mc")); }, false);
     const bool tamberly = SiteCompanyName == QLatin1String("Tamberly");
     fillList(
         QStringLiteral("lffs"),
         [tamberly] {
             return tamberly ? QStringList{S("Kestrin展厅"), S("Kestrin前坪"), S("4S店自然流客"), S("邀约"),
                                           S("外展"),        S("网络"),        S("电话")}
-                            : listOf("customer_sources", {}, QStringLiteral("mc"));
+                            : KhdaList("customer_sources", {}, QStringLiteral("mc"));
         },
         false);
     fillList(
-        QStringLiteral("gcyt"), [] { return listOf("vehicle_uses"); }, false);
+        QStringLiteral("gcyt"), [] { return KhdaList("vehicle_uses"); }, false);
     fillList(
         QStringLiteral("pp"), [] { return priceListOf("brands", {}); }, false);
     fillList(
         QStringLiteral("cx"), [] { return priceListOf("series", {}); }, false);
     fillList(
         QStringLiteral("cx2"), [] { return priceListOf("series", {}); }, false);
-    fillList(
-        QStringLiteral("xh"),
-        [this] {
-            QStringList l = priceListOf("models", {{QStringLiteral("cx"), text(QStringLiteral("cx"))}});
+    // The models of the first or second series, in order.
+    const auto modelsOf = [this](const QString& seriesField) {
+        return [this, seriesField] {
+            QStringList l = priceListOf("models", {{QStringLiteral("cx"), text(seriesField)}});
             l.sort();
             return l;
-        },
-        false);
-    fillList(
-        QStringLiteral("xh2"),
-        [this] {
-            QStringList l = priceListOf("models", {{QStringLiteral("cx"), text(QStringLiteral("cx2"))}});
-            l.sort();
-            return l;
-        },
-        false);
+        };
+    };
+    fillList(QStringLiteral("xh"), modelsOf(QStringLiteral("cx")), false);
+    fillList(QStringLiteral("xh2"), modelsOf(QStringLiteral("cx2")), false);
     fillList(
         QStringLiteral("ys"),
         [this] {
@@ -564,13 +543,13 @@ void Tgkjdxjf::formShow() {
         false);
     for (const char* f : {"gzd", "jpgzd1", "jpgzd2"})
         fillList(
-            QString::fromUtf8(f), [] { return listOf("focus_points", {}, QStringLiteral("ms")); }, false);
+            QString::fromUtf8(f), [] { return KhdaList("focus_points", {}, QStringLiteral("ms")); }, false);
     fillList(
-        QStringLiteral("dzcx"), [dealer] { return listOf("competitors_own", dealer); }, true);
+        QStringLiteral("dzcx"), [dealer] { return KhdaList("competitors_own", dealer); }, true);
     fillList(
-        QStringLiteral("dzcx2"), [] { return listOf("competitors_all"); }, true);
+        QStringLiteral("dzcx2"), [] { return KhdaList("competitors_all"); }, true);
     fillList(
-        QStringLiteral("ylxh"), [] { return listOf("former_models"); }, true);
+        QStringLiteral("ylxh"), [] { return KhdaList("former_models"); }, true);
 
     // 6. The site Tamberly's own customer sources; a new reception chooses one.
     if (tamberly && OpenMode == QLatin1String("new") && master()->Active()) {

@@ -8,6 +8,7 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/workforms.h"
+#include "prospects/khdaparts.h"
 #include "prospects/khdasql.h"
 
 #include <QDateEdit>
@@ -25,17 +26,7 @@ Tjsjl_f::Tjsjl_f(QWidget* parent) : QDialog(parent) {
     Records->SetRemoteServer(dm->cds_tmp->RemoteServer());
     Records->SetProviderName(dm->cds_tmp->ProviderName());
     auto* outer = new QVBoxLayout(this);
-    auto* panel = new QHBoxLayout;
-    FromDate = new QDateEdit(this);
-    ToDate = new QDateEdit(this);
-    for (QDateEdit* e : {FromDate, ToDate}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    panel->addWidget(new QLabel(QStringLiteral("解锁日期"), this));
-    panel->addWidget(FromDate);
-    panel->addWidget(new QLabel(QStringLiteral("至"), this));
-    panel->addWidget(ToDate);
+    QHBoxLayout* panel = NewDateRangePanel(this, QStringLiteral("解锁日期"), FromDate, ToDate);
     auto* search = new QPushButton(QStringLiteral("检索"), this);
     auto* exportButton = new QPushButton(QStringLiteral("导出"), this);
     exportButton->setToolTip(QStringLiteral("导出为Excel"));
@@ -62,11 +53,6 @@ Tjsjl_f::Tjsjl_f(QWidget* parent) : QDialog(parent) {
     connect(exportButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { ExportClick(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    QString d, t;
-    GetServerDate(&d, &t);
-    const QDate today = QDate::fromString(d, QStringLiteral("yyyyMMdd"));
-    FromDate->setDate(QDate(today.year(), today.month(), 1));
-    ToDate->setDate(today);
     RunGuarded([this] { SearchClick(); });
 }
 

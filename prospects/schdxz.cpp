@@ -6,6 +6,7 @@
 #include "core/sharedroutines.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/errorboundary.h"
+#include "prospects/khdaparts.h"
 #include "prospects/khdasql.h"
 
 #include <QDateEdit>
@@ -20,17 +21,7 @@ Tschdxzf::Tschdxzf(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("schdxzf"));
     setWindowTitle(QStringLiteral("市场活动选择"));
     auto* outer = new QVBoxLayout(this);
-    auto* panel = new QHBoxLayout;
-    FromDate = new QDateEdit(this);
-    ToDate = new QDateEdit(this);
-    for (QDateEdit* e : {FromDate, ToDate}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    panel->addWidget(new QLabel(QStringLiteral("提交日期"), this));
-    panel->addWidget(FromDate);
-    panel->addWidget(new QLabel(QStringLiteral("至"), this));
-    panel->addWidget(ToDate);
+    QHBoxLayout* panel = NewDateRangePanel(this, QStringLiteral("提交日期"), FromDate, ToDate);
     auto* search = new QPushButton(QStringLiteral("检索"), this);
     auto* open = new QPushButton(QStringLiteral("打开"), this);
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
@@ -54,11 +45,6 @@ Tschdxzf::Tschdxzf(QWidget* parent) : QDialog(parent) {
     connect(Grid, &DataGrid::rowDoubleClicked, this, [this] { RunGuarded([this] { OpenClick(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    QString d, t;
-    GetServerDate(&d, &t);
-    const QDate today = QDate::fromString(d, QStringLiteral("yyyyMMdd"));
-    FromDate->setDate(QDate(today.year(), today.month(), 1));
-    ToDate->setDate(today);
     Grid->setFocus();
 }
 
