@@ -173,6 +173,28 @@ TEST_F(FollowUps, EditingAFollowUpKeepsTheCountAndAnApprovedOneCannotBeSaved) {
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
+TEST_F(FollowUps, ClosingWithoutSavingAsksAndDiscardsTheNewRow) {
+    dialogs().expectModal(QStringLiteral("gkjdgjf"), [this](QDialog& d) {
+        dialogs().expect(S("警告信息"), S("确认放弃保存当前信息吗？             "), mbNo);
+        d.reject();
+        EXPECT_TRUE(d.isVisible()) << "No keeps the entry open";
+        dialogs().expect(S("警告信息"), S("确认放弃保存当前信息吗？             "), mbYes);
+        d.reject();
+    });
+    editor->gj_btn->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(dm->cds_gkjdgj->RecordCount(), 1);
+    EXPECT_EQ(client().server().scalar(S("select count(*) from jxs_gkjdnr where zyh = 'G240400001'")).toInt(),
+              1);
+}
+
+TEST_F(FollowUps, LevelHelpListsTheDealersLevels) {
+    dialogs().expect(S("客户类别说明"),
+                     S("O级: 现场成交\nH级: 7天成交\nA级: 15天成交\nB级: 1月成交\nC级: 3月成交\nF级: 战败"));
+    editor->sm_btn->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
 TEST_F(FollowUps, AContractedProspectTakesNoMoreFollowUps) {
     dm->cds_gkjdxj->FieldByName("htbh").SetAsString(S("2024050001"));
     dialogs().expectInfo(S("该客户已经签约购车，不能再做跟进。"));
