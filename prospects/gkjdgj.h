@@ -33,9 +33,12 @@ class Tgkjdgjf : public DocumentForm {
     FormAction *save_btn, *sh_btn, *close_btn;
     QLineEdit *gjsjEdit, *lxdhEdit, *lxrEdit;
 
+  public slots:
     void save_btnClick();
     void sh_btnClick();
     void purposeStateChosen();
+
+  public:
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -55,7 +55,9 @@ class Tgkjdxjf : public DocumentForm {
         *btx_btn, *close_btn;
     QPushButton *q_btn, *xcgjrq_btn, *ecjqrq_btn, *gzd_btn, *schd_btn, *sjxx_btn;
 
-    // What the buttons and fields do; code that "presses" them calls these.
+  public slots:
+    // What the buttons and fields do; code that "presses" them calls these (also by name, through
+    // QMetaObject::invokeMethod, from forms that do not include this header).
     void save_btnClick();
     void gj_btnClick();
     void gjGridDblClick();
@@ -85,6 +87,8 @@ class Tgkjdxjf : public DocumentForm {
     void districtChanged();
     // The due-date rule of the level; shows its message and sets FollowUpDateOk.
     bool CheckFollowUpDate();
+
+  public:
 
     // The 63 fields (and their titles) that the required-field settings offer for this form.
     static QVector<QPair<QString, QString>> RequiredFieldCandidates();

@@ -399,7 +399,8 @@ TEST_F(ProspectEditor, AuditSavesOnlyTheAudit) {
     ASSERT_TRUE(Tgkjdxjf::LoadProspect(S("G240400001")));
     form = new Tgkjdxjf;
     form->show();
-    form->sh_btnClick(); // the audit list presses the hidden button
+    // The audit list presses the hidden button by its name, and opens the editor by its class name.
+    ASSERT_TRUE(QMetaObject::invokeMethod(form, "sh_btnClick"));
     EXPECT_EQ(form->OpenMode, S("sh"));
     EXPECT_EQ(form->Pages->currentIndex(), 2);
     set("shpz", S("信息齐全"));
