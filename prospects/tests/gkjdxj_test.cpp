@@ -2,12 +2,14 @@
 // GBK bytes, the numbering, the duplicate-mobile rule, the pending-prospect limit, the due-date
 // rule of the levels, the back-link to the visit and the test-drive record.
 #include "core/datam.h"
+#include "core/dispatch.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/ui/dbcontrols.h"
 #include "prospects/gjyqyy.h"
 #include "prospects/gkjdxj.h"
+#include "prospects/prospectforms.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -409,6 +411,24 @@ TEST_F(ProspectEditor, AuditSavesOnlyTheAudit) {
     EXPECT_EQ(
         value(S("select rtrim(qrr) || '|' || qrsj || '|' || shpz from jxs_gkjd where zyh = 'G240400001'")),
         S("管理员|20240517093015|信息齐全"));
+}
+
+TEST_F(ProspectEditor, OtherFormsOpenItByClassNameAndSetItsFieldsAsProperties) {
+    RegisterProspectForms();
+    Tgkjdxjf::PrepareNewProspect(QStringLiteral("wd"));
+    std::unique_ptr<QWidget> w(Forms().create(QStringLiteral("Tgkjdxjf")));
+    ASSERT_TRUE(w);
+    w->setProperty("OpenMode", QStringLiteral("new"));
+    w->setProperty("SourceKind", QStringLiteral("wd"));
+    w->setProperty("SourceRecordNo", QStringLiteral("W1"));
+    auto* editor = qobject_cast<Tgkjdxjf*>(w.get());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->OpenMode + editor->SourceKind + editor->SourceRecordNo, QStringLiteral("newwdW1"));
+    EXPECT_TRUE(w->findChild<FormAction*>(QStringLiteral("gj_btn")));
+    EXPECT_EQ(dm->cds_gkjdxj->FieldByName("lffs").AsString(), S("二级网点"));
+    for (const char* name :
+         {"Tgkjdgjf", "Tgjjl_f", "Tjsjl_f", "Tgjyqyy_f", "Tgzdf", "Txhjg_f", "Tschdxzf", "Tlxdhf"})
+        EXPECT_TRUE(Forms().contains(QString::fromUtf8(name))) << name;
 }
 
 } // namespace
