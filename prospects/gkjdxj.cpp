@@ -24,6 +24,7 @@
 #include "prospects/schdxz.h"
 #include "prospects/xhjg.h"
 
+#include <QAbstractButton>
 #include <QDate>
 #include <QEvent>
 #include <QGridLayout>
@@ -366,8 +367,9 @@ void Tgkjdxjf::buildButtons() {
                     "btx_btn");
     close_btn = named(addAction({.caption = S("关闭")}, [this] { close(); }), "close_btn");
     // The audit buttons wait for the audit list to enable (and press) them.
-    sh_btn->setVisible(false);
     sh_btn->setEnabled(false);
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b->text() == S("审核")) b->setVisible(false);
     cxsh_btn->setEnabled(false);
 }
 

@@ -401,8 +401,10 @@ TEST_F(ProspectEditor, AuditSavesOnlyTheAudit) {
     ASSERT_TRUE(Tgkjdxjf::LoadProspect(S("G240400001")));
     form = new Tgkjdxjf;
     form->show();
-    // The audit list presses the hidden button by its name, and opens the editor by its class name.
-    ASSERT_TRUE(QMetaObject::invokeMethod(form, "sh_btnClick"));
+    // The audit list enables the hidden button and presses it.
+    EXPECT_FALSE(form->sh_btn->isEnabled());
+    form->sh_btn->setEnabled(true);
+    form->sh_btn->trigger();
     EXPECT_EQ(form->OpenMode, S("sh"));
     EXPECT_EQ(form->Pages->currentIndex(), 2);
     set("shpz", S("信息齐全"));
