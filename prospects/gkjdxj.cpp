@@ -20,6 +20,7 @@
 #include "prospects/gzd.h"
 #include "prospects/khdaparts.h"
 #include "prospects/khdasql.h"
+#include "prospects/khlx.h"
 #include "prospects/lxdh.h"
 #include "prospects/schdxz.h"
 #include "prospects/xhjg.h"
@@ -102,34 +103,17 @@ void reopen(ClientDataSet* ds) {
 void Tgkjdxjf::PrepareNewProspect(const QString& sourceKind) {
     ClientDataSet* ds = dm->cds_gkjdxj;
     OpenWith(*ds, KhdaSql("prospect_empty"));
-    QString date, time;
-    GetServerDate(&date, &time);
     ds->Append();
-    auto set = [ds](const char* field, const QString& value) {
-        ds->FieldByName(QString::fromUtf8(field)).SetAsString(value);
-    };
-    set("jxsh", DealerCode);
-    set("czydm", OperatorCode);
-    set("czy", OperatorName);
-    set("fgsh", BranchCode);
-    set("fgsjc", BranchShortName);
-    set("jqrq", date);
-    set("jqsj", time);
-    set("zhjg", kPending);
-    set("qh", DealerAreaCode);
-    set("sf", DealerProvince);
-    set("cs", DealerCity);
-    set("yb", DealerPostcode);
+    FillNewProspectDefaults(ds);
+    ds->FieldByName(QStringLiteral("czy")).SetAsString(OperatorName);
     const QString source = sourceKind == QLatin1String("ld")   ? S("来店")
                            : sourceKind == QLatin1String("lp") ? S("来电")
                            : sourceKind == QLatin1String("wd") ? S("二级网点")
                                                                : QString();
-    if (!source.isEmpty()) set("lffs", source);
-    set("gcyq", S("近期"));
-    set("gcxz", S("观看新车"));
+    if (!source.isEmpty()) ds->FieldByName(QStringLiteral("lffs")).SetAsString(source);
     const QStringList types = KhdaList("sales_types", {}, QStringLiteral("mc"));
-    set("xslx", SiteCompanyName == QLatin1String("Varnholt") ? S("展厅") : types.value(0));
-    set("clspd", DealerCity);
+    ds->FieldByName(QStringLiteral("xslx"))
+        .SetAsString(SiteCompanyName == QLatin1String("Varnholt") ? S("展厅") : types.value(0));
 }
 
 bool Tgkjdxjf::LoadProspect(const QString& zyh) {

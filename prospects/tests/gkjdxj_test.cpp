@@ -9,10 +9,12 @@
 #include "platform/ui/dbcontrols.h"
 #include "prospects/gjyqyy.h"
 #include "prospects/gkjdxj.h"
+#include "prospects/khlx.h"
 #include "prospects/prospectforms.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -431,6 +433,24 @@ TEST_F(ProspectEditor, OtherFormsOpenItByClassNameAndSetItsFieldsAsProperties) {
     for (const char* name :
          {"Tgkjdgjf", "Tgjjl_f", "Tjsjl_f", "Tgjyqyy_f", "Tgzdf", "Txhjg_f", "Tschdxzf", "Tlxdhf"})
         EXPECT_TRUE(Forms().contains(QString::fromUtf8(name))) << name;
+}
+
+TEST_F(ProspectEditor, TheTypeChooserOpensTheEditorWhoseNewProspectSaves) {
+    RegisterProspectForms();
+    Tkhlx_f chooser;
+    dialogs().expectModal(QStringLiteral("gkjdxjf"), [this](QDialog& d) {
+        auto& editor = static_cast<Tgkjdxjf&>(d);
+        EXPECT_EQ(editor.OpenMode + QLatin1Char('|') + editor.SourceKind, QStringLiteral("new|ld"));
+        EXPECT_FALSE(editor.gj_btn->isEnabled());
+        editor.show();
+        form = nullptr;
+        fillComplete();
+        dialogs().expectInfo(S("客户信息保存成功。"));
+        editor.save_btnClick();
+    });
+    chooser.ShowroomButton->click();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(S("khdw = '王先生' and lffs = '来店' and zyh = 'G240500001' and jqrq = '20240517'")), 1);
 }
 
 } // namespace
