@@ -443,7 +443,6 @@ TEST_F(ProspectEditor, TheTypeChooserOpensTheEditorWhoseNewProspectSaves) {
         EXPECT_EQ(editor.OpenMode + QLatin1Char('|') + editor.SourceKind, QStringLiteral("new|ld"));
         EXPECT_FALSE(editor.gj_btn->isEnabled());
         editor.show();
-        form = nullptr;
         fillComplete();
         dialogs().expectInfo(S("客户信息保存成功。"));
         editor.save_btnClick();

@@ -2,6 +2,7 @@
 -- dealer "888888", which a new sales outlet receives as its own parameters.
 
 insert into cssz (bh, mc, memo, bz) values
+  ('K1', '200', '销售顾问待定潜在客户人数上限值', '1'),
   ('K2', '0', '车型树状结构是否展开(0:不展开1:展开)', '1'),
   ('XD', '25,25', '潜客计划行动短信提醒时间，第一个时间提醒销售顾问，第二个提醒销售经理', '1'),
   ('MR', '0', '强制修改密码天数(0：不修改)', '1'),

@@ -42,7 +42,7 @@ TEST_P(SeedRows, CountsPerTable) {
         int rows;
     };
     const Case cases[] = {
-        {"cssz", "1=1", 16},
+        {"cssz", "1=1", 17},
         {"jxs_cssz", "jxsh = '888888' and fgsh = ''", 15},
         {"jxs_cssz", "jxsh <> '888888'", 0},
         {"xtgn_jxs", "1=1", 503},
