@@ -9,6 +9,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
+#include "platform/win/system.h"
 #include "prospects/gkjdimport.h"
 #include "prospects/khlistsql.h"
 #include "prospects/khlx.h"
@@ -285,8 +286,9 @@ Tgkjdf::Tgkjdf()
     ExportAllAction = addAction({.caption = QStringLiteral("导出"), .rightCode = QStringLiteral("B010205")},
                                 [this] { exportAllClick(); });
     ExportAllAction->setToolTip(QStringLiteral("万能导出"));
-    TemplateAction = addAction({.caption = QStringLiteral("模板"), .rightCode = QStringLiteral("B010205")},
-                               [] { WriteProspectTemplate(DesktopDir); });
+    TemplateAction =
+        addAction({.caption = QStringLiteral("模板"), .rightCode = QStringLiteral("B010205")},
+                  [] { WriteProspectTemplate(DesktopDir.isEmpty() ? GetDesktopDir() : DesktopDir); });
     TemplateAction->setToolTip(QStringLiteral("导入的EXCEL格式模板"));
     ImportAction = addAction({.caption = QStringLiteral("导入")}, [this] { ImportProspects(grid()); });
     SmsAction = addAction({.caption = QStringLiteral("短信"), .rightCode = QStringLiteral("B010208")},

@@ -140,7 +140,10 @@ void assign(ClientDataSet& ds, const ImportRow& row, const QString& field, const
         throw RowRefused{
             row.line,
             S("第%1行的“%2”超过%3个字符。").arg(row.line + 1).arg(ProspectLabel(field)).arg(f->Size())};
-    if (!text && !value.isEmpty()) {
+    const FieldType type = f->DataType();
+    const bool number = type == FieldType::Integer || type == FieldType::LargeInt ||
+                        type == FieldType::Float || type == FieldType::Bcd;
+    if (number && !value.isEmpty()) {
         bool ok = false;
         value.toDouble(&ok);
         if (!ok)
@@ -351,7 +354,7 @@ QVector<ImportRow> bydRows(const Sheet& sheet) {
         ImportRow row;
         row.line = r;
         row.zyh = cellText(sheet, r, col("AL"));
-        row.values = {{"xxly", cellText(sheet, r, col("G")).left(10)},
+        row.values = {{"xxly", GbkLeft(cellText(sheet, r, col("G")), 10)},
                       {"xb", cellText(sheet, r, col("J"))},
                       {"lxdh", cellText(sheet, r, col("L"))},
                       {"lxdh2", cellText(sheet, r, col("M"))},
@@ -367,7 +370,7 @@ QVector<ImportRow> bydRows(const Sheet& sheet) {
                       {"khlb", cellText(sheet, r, col("AC"))},
                       {"zyh", row.zyh},
                       {"gcxz", cellText(sheet, r, col("AQ"))},
-                      {"lxr", contact.left(10)},
+                      {"lxr", GbkLeft(contact, 10)},
                       {"lffs", cellText(sheet, r, col("CF"))},
                       {"jxsh", DealerCode},
                       {"khdw", contact}};
