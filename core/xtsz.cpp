@@ -38,9 +38,12 @@ IniFile configureIni() {
     return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")));
 }
 
-Params own(const QString& code = QString()) {
+// The values of a parameter of the own dealer and branch: code, and a column's value.
+Params own(const QString& code = QString(), const QString& column = QString(),
+           const QString& value = QString()) {
     Params p{{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}};
     if (!code.isEmpty()) p.append({QStringLiteral("bh"), code});
+    if (!column.isEmpty()) p.append({column, value});
     return p;
 }
 
@@ -142,7 +145,9 @@ Txtszf::Txtszf(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(CancelButton);
     layout->addLayout(buttons);
     connect(OkButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { SpeedButton1Click(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
+    // One window while it is shown: however it ends (取消, Esc, the close box), it goes away.
+    connect(this, &QDialog::finished, this, &QObject::deleteLater);
 
     const bool sharedFolder = DeployKind == QLatin1String("2");
     FolderLabel->setVisible(sharedFolder);
@@ -185,52 +190,44 @@ void Txtszf::SpeedButton1Click() {
         outlets = true;
         batch.add("settings_clear_outlet_messages", {{QStringLiteral("jxsh"), DealerCode}});
     }
-    const auto valueRow = [&](const QString& code, const QString& value) {
-        Params p = own(code);
-        p.append({QStringLiteral("mc"), value});
-        batch.add("setting_insert", p);
-        if (outlets)
-            batch.add("setting_insert_outlets", {{QStringLiteral("jxsh"), DealerCode},
-                                                 {QStringLiteral("bh"), code},
-                                                 {QStringLiteral("mc"), value}});
+    // A value (mc, or memo for a message body) of the own dealer and branch, and of every outlet
+    // when the head office hands its settings on.
+    const auto store = [&](const QString& code, const QString& column, const QString& value, bool handOn) {
+        const bool memo = column == QLatin1String("memo");
+        batch.add(memo ? "setting_insert_memo" : "setting_insert", own(code, column, value));
+        if (handOn && outlets)
+            batch.add(memo ? "setting_insert_memo_outlets" : "setting_insert_outlets",
+                      {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("bh"), code}, {column, value}});
     };
+    const QString mc = QStringLiteral("mc");
 
     // The update folder stays with the own branch.
-    const QString folder = FolderEdit->text();
-    const bool folderStored = QueryHasRows(AdminSql("setting"), own(QStringLiteral("GXSJ")));
-    Params folderParams = own(QStringLiteral("GXSJ"));
-    folderParams.append({QStringLiteral("mc"), folder});
-    if (!folder.isEmpty())
-        batch.add(folderStored ? "setting_update" : "setting_insert", folderParams);
+    const QString gxsj = QStringLiteral("GXSJ"), folder = FolderEdit->text();
+    const bool folderStored = QueryHasRows(AdminSql("setting"), own(gxsj));
+    if (!folder.isEmpty() && folderStored)
+        batch.add("setting_update", own(gxsj, mc, folder));
+    else if (!folder.isEmpty())
+        store(gxsj, mc, folder, false);
     else if (folderStored)
-        batch.add("setting_delete", own(QStringLiteral("GXSJ")));
+        batch.add("setting_delete", own(gxsj));
 
-    if (!MinutesEdit->text().isEmpty()) valueRow(QStringLiteral("DXSJ"), MinutesEdit->text());
-
+    if (!MinutesEdit->text().isEmpty()) store(QStringLiteral("DXSJ"), mc, MinutesEdit->text(), true);
     for (const QString& code : kBodies) {
         const QString body = Bodies[code]->toPlainText().trimmed();
-        if (body.isEmpty()) continue;
-        Params p = own(code);
-        p.append({QStringLiteral("memo"), body});
-        batch.add("setting_insert_memo", p);
-        if (outlets)
-            batch.add("setting_insert_memo_outlets", {{QStringLiteral("jxsh"), DealerCode},
-                                                      {QStringLiteral("bh"), code},
-                                                      {QStringLiteral("memo"), body}});
+        if (!body.isEmpty()) store(code, QStringLiteral("memo"), body, true);
     }
 
     // Customer sharing stays with the own branch.
-    const bool shared = QueryHasRows(AdminSql("setting"), own(QStringLiteral("GXKH")));
-    if (ParameterBoxes[QStringLiteral("GXKH")]->isChecked() && !shared) {
-        Params p = own(QStringLiteral("GXKH"));
-        p.append({QStringLiteral("mc"), kShare});
-        batch.add("setting_insert", p);
-    } else if (!ParameterBoxes[QStringLiteral("GXKH")]->isChecked() && shared) {
-        batch.add("setting_delete", own(QStringLiteral("GXKH")));
-    }
+    const QString gxkh = QStringLiteral("GXKH");
+    const bool shared = QueryHasRows(AdminSql("setting"), own(gxkh));
+    const bool share = ParameterBoxes[gxkh]->isChecked();
+    if (share && !shared)
+        store(gxkh, mc, kShare, false);
+    else if (!share && shared)
+        batch.add("setting_delete", own(gxkh));
 
     for (const QString& code : kSwitches)
-        if (ParameterBoxes[code]->isChecked()) valueRow(code, kSend);
+        if (ParameterBoxes[code]->isChecked()) store(code, mc, kSend, true);
 
     batch.run();
     MessageBox(QStringLiteral("信息保存成功! "), QStringLiteral("提示"), MsgIcon::Information);

@@ -38,34 +38,84 @@ class ApprovalTest : public LoggedInTest {
                       branchTerm)
             .toInt();
     }
-    // Chooses a row of the chooser that the step editor shows next.
-    void expectChoice(const QString& formName, const QString& field, const QString& value) {
-        dialogs().expectModal(formName, [field, value](QDialog& d) {
-            auto& chooser = static_cast<ListDialog&>(d);
-            ASSERT_EQ(chooser.windowTitle(), QStringLiteral("双击选中"));
-            ASSERT_TRUE(chooser.dataSet()->Locate(field, value)) << value.toStdString();
-            EXPECT_TRUE(chooser.choose());
-        });
-    }
-    // Adds a step through the list's 增加 and the editor's choosers; answers the stored level.
-    void addStep(Tshszf& list, const QString& content, const QString& position) {
-        dialogs().expectModal(QStringLiteral("shsz_new_f"), [&](QDialog& d) {
-            auto& editor = static_cast<Tshsz_new_f&>(d);
-            EXPECT_FALSE(editor.EditAction->isEnabled());
-            EXPECT_TRUE(editor.SaveAction->isEnabled());
-            expectChoice(QStringLiteral("shnr_f"), QStringLiteral("nr"), content);
-            editor.ContentButton->click();
-            expectChoice(QStringLiteral("zw_f"), QStringLiteral("zwmc"), position);
-            editor.PositionButton->click();
-            dialogs().expect(QStringLiteral("信息"), QStringLiteral("   审核流程保存成功！    "));
-            editor.SaveAction->run();
-            EXPECT_TRUE(editor.EditAction->isEnabled());
-            EXPECT_FALSE(editor.SaveAction->isEnabled());
-            editor.close();
-        });
-        list.AddAction->run();
-    }
 };
+
+// Chooses a row of the chooser that the step editor shows next.
+void expectChoice(ScriptedDialogs& dialogs, const QString& formName, const QString& field,
+                  const QString& value) {
+    dialogs.expectModal(formName, [field, value](QDialog& d) {
+        auto& chooser = static_cast<ListDialog&>(d);
+        ASSERT_EQ(chooser.windowTitle(), QStringLiteral("双击选中"));
+        ASSERT_TRUE(chooser.dataSet()->Locate(field, value)) << value.toStdString();
+        EXPECT_TRUE(chooser.choose());
+    });
+}
+
+// Adds a step through the list's 增加 and the editor's choosers.
+void addStep(ScriptedDialogs& dialogs, Tshszf& list, const QString& content, const QString& position) {
+    dialogs.expectModal(QStringLiteral("shsz_new_f"), [&](QDialog& d) {
+        auto& editor = static_cast<Tshsz_new_f&>(d);
+        EXPECT_FALSE(editor.EditAction->isEnabled());
+        EXPECT_TRUE(editor.SaveAction->isEnabled());
+        expectChoice(dialogs, QStringLiteral("shnr_f"), QStringLiteral("nr"), content);
+        editor.ContentButton->click();
+        expectChoice(dialogs, QStringLiteral("zw_f"), QStringLiteral("zwmc"), position);
+        editor.PositionButton->click();
+        dialogs.expect(QStringLiteral("信息"), QStringLiteral("   审核流程保存成功！    "));
+        editor.SaveAction->run();
+        EXPECT_TRUE(editor.EditAction->isEnabled());
+        EXPECT_FALSE(editor.SaveAction->isEnabled());
+        editor.close();
+    });
+    list.AddAction->run();
+}
+
+// Steps get the next level of their content; deleting one renumbers nothing.
+void StepsAndLevels(LoggedInClient& client) {
+    ScriptedDialogs& dialogs = client.dialogs();
+    const auto scalar = [&](const QString& sql) { return client.server().scalar(sql); };
+    client.server().exec(QStringLiteral("delete from shszb"));
+    Tshszf form;
+    EXPECT_EQ(form.grid()->visibleCaptions(),
+              QStringList({QStringLiteral("审核内容"), QStringLiteral("审核级别"), QStringLiteral("审核角色"),
+                           QStringLiteral("备注")}));
+    addStep(dialogs, form, QStringLiteral("预收处理"), QStringLiteral("销售经理"));
+    addStep(dialogs, form, QStringLiteral("预收处理"), QStringLiteral("总经理"));
+    addStep(dialogs, form, QStringLiteral("订单确认"), QStringLiteral("财务"));
+    addStep(dialogs, form, QStringLiteral("预收处理"), QStringLiteral("财务"));
+
+    const auto level = [&](const QString& content, const QString& position) {
+        return scalar(QStringLiteral("select shjb from shszb where nr = '%1' and shzw = '%2'")
+                          .arg(content, position))
+            .toInt();
+    };
+    EXPECT_EQ(level(QStringLiteral("预收处理"), QStringLiteral("销售经理")), 1);
+    EXPECT_EQ(level(QStringLiteral("预收处理"), QStringLiteral("总经理")), 2);
+    EXPECT_EQ(level(QStringLiteral("订单确认"), QStringLiteral("财务")), 1);
+    EXPECT_EQ(level(QStringLiteral("预收处理"), QStringLiteral("财务")), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from shszb where lb = '销售'")).toInt(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("select shjs from shszb where shzw = '总经理'")).toString().trimmed(),
+              QStringLiteral("01"));
+    EXPECT_EQ(scalar(QStringLiteral("select px from shszb where nr = '订单确认'")).toInt(), 1);
+
+    // Shown by content order, then level.
+    ClientDataSet* ds = form.dataSet();
+    ASSERT_EQ(ds->RecordCount(), 4);
+    ds->First();
+    EXPECT_EQ(ds->FieldByName("nr").AsString(), QStringLiteral("订单确认"));
+
+    ASSERT_TRUE(ds->Locate(QStringLiteral("shzw"), QStringLiteral("总经理")));
+    dialogs.expectAnswer(QStringLiteral("提示"), QStringLiteral("确认要删除该步审核吗？？"), true);
+    dialogs.expectInfo(QStringLiteral("该步审核删除成功。"));
+    form.DeleteAction->run();
+    EXPECT_EQ(ds->RecordCount(), 3);
+    EXPECT_EQ(level(QStringLiteral("预收处理"), QStringLiteral("财务")), 3);
+
+    // A refused question deletes nothing.
+    dialogs.expectAnswer(QStringLiteral("提示"), QStringLiteral("确认要删除该步审核吗？？"), false);
+    form.DeleteAction->run();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from shszb")).toInt(), 3);
+}
 
 } // namespace
 
@@ -95,47 +145,14 @@ TEST_F(ApprovalTest, TheSwitchShowsTheStoredStateAndChangesOnlyTheOwnBranch) {
 }
 
 TEST_F(ApprovalTest, StepsGetTheNextLevelOfTheirContentAndDeletingRenumbersNothing) {
-    client().server().exec(QStringLiteral("delete from shszb"));
-    Tshszf form;
-    EXPECT_EQ(form.grid()->visibleCaptions(),
-              QStringList({QStringLiteral("审核内容"), QStringLiteral("审核级别"), QStringLiteral("审核角色"),
-                           QStringLiteral("备注")}));
-    addStep(form, QStringLiteral("预收处理"), QStringLiteral("销售经理"));
-    addStep(form, QStringLiteral("预收处理"), QStringLiteral("总经理"));
-    addStep(form, QStringLiteral("订单确认"), QStringLiteral("财务"));
-    addStep(form, QStringLiteral("预收处理"), QStringLiteral("财务"));
+    StepsAndLevels(client());
+}
 
-    const auto level = [&](const QString& content, const QString& position) {
-        return scalar(QStringLiteral("select shjb from shszb where nr = '%1' and shzw = '%2'")
-                          .arg(content, position))
-            .toInt();
-    };
-    EXPECT_EQ(level(QStringLiteral("预收处理"), QStringLiteral("销售经理")), 1);
-    EXPECT_EQ(level(QStringLiteral("预收处理"), QStringLiteral("总经理")), 2);
-    EXPECT_EQ(level(QStringLiteral("订单确认"), QStringLiteral("财务")), 1);
-    EXPECT_EQ(level(QStringLiteral("预收处理"), QStringLiteral("财务")), 3);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from shszb where lb = '销售'")).toInt(), 4);
-    EXPECT_EQ(scalar(QStringLiteral("select shjs from shszb where shzw = '总经理'")).toString(),
-              QStringLiteral("01"));
-    EXPECT_EQ(scalar(QStringLiteral("select px from shszb where nr = '订单确认'")).toInt(), 1);
-
-    // Shown by content order, then level.
-    ClientDataSet* ds = form.dataSet();
-    ASSERT_EQ(ds->RecordCount(), 4);
-    ds->First();
-    EXPECT_EQ(ds->FieldByName("nr").AsString(), QStringLiteral("订单确认"));
-
-    ASSERT_TRUE(ds->Locate(QStringLiteral("shzw"), QStringLiteral("总经理")));
-    dialogs().expectAnswer(QStringLiteral("提示"), QStringLiteral("确认要删除该步审核吗？？"), true);
-    dialogs().expectInfo(QStringLiteral("该步审核删除成功。"));
-    form.DeleteAction->run();
-    EXPECT_EQ(ds->RecordCount(), 3);
-    EXPECT_EQ(level(QStringLiteral("预收处理"), QStringLiteral("财务")), 3);
-
-    // A refused question deletes nothing.
-    dialogs().expectAnswer(QStringLiteral("提示"), QStringLiteral("确认要删除该步审核吗？？"), false);
-    form.DeleteAction->run();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from shszb")).toInt(), 3);
+TEST(ApprovalOnPostgres, StepsGetTheNextLevelOfTheirContentAndDeletingRenumbersNothing) {
+    if (testBackends().size() < 2) GTEST_SKIP() << "TARVIK_TEST_PG is not set";
+    LoggedInClient client(LoginAs(), TestBackend::Postgres);
+    ASSERT_TRUE(client.loggedIn());
+    StepsAndLevels(client);
 }
 
 TEST_F(ApprovalTest, AnOpenedStepIsEditedOnlyAfterEditAndUnsavedChangesAreAskedFor) {
@@ -186,7 +203,7 @@ TEST_F(ApprovalTest, AStepTheDatabaseRefusesIsReported) {
     const int before = form.dataSet()->RecordCount();
     dialogs().expectModal(QStringLiteral("shsz_new_f"), [&](QDialog& d) {
         auto& editor = static_cast<Tshsz_new_f&>(d);
-        expectChoice(QStringLiteral("shnr_f"), QStringLiteral("nr"), QStringLiteral("开票处理"));
+        expectChoice(dialogs(), QStringLiteral("shnr_f"), QStringLiteral("nr"), QStringLiteral("开票处理"));
         editor.ChooseContent();
         dialogs().answer(mbOk); // the database's message
         dialogs().expect(QStringLiteral("信息"), QStringLiteral("    审核流程保存失败！    "));

@@ -31,10 +31,10 @@ const QStringList kIniKeys{"xsl", "cdzk", "kltcq", "dhbtcq", "ic", "pfq"};
 const QString kAskSync = QStringLiteral("是否将欢迎短信方案同步到下属网点？");
 const QString kSaved = QStringLiteral("信息保存成功! ");
 
-class SettingsTest : public LoggedInTest {
-  protected:
-    QVariant scalar(const QString& sql) { return client().server().scalar(sql); }
-    IniFile ini() { return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini"))); }
+// What the settings tests read from the database of a logged-in client.
+struct SettingsProbe {
+    LoggedInClient& client;
+    QVariant scalar(const QString& sql) { return client.server().scalar(sql); }
     // The stored value (mc or memo) of a parameter of a branch; "<none>" when there is no row.
     QString parameter(const QString& branch, const QString& code, const char* column = "mc") {
         const QString where =
@@ -42,7 +42,7 @@ class SettingsTest : public LoggedInTest {
                            "and bh = '%2'")
                 .arg(branch, code);
         if (scalar(QStringLiteral("select count(*)") + where).toInt() == 0) return QStringLiteral("<none>");
-        return scalar(QStringLiteral("select %1").arg(QLatin1String(column)) + where).toString();
+        return scalar(QStringLiteral("select %1").arg(QLatin1String(column)) + where).toString().trimmed();
     }
     int rows(const QString& code) {
         return scalar(QStringLiteral("select count(*) from jxs_cssz where jxsh = '100001' and bh = '%1'")
@@ -57,14 +57,28 @@ class SettingsTest : public LoggedInTest {
                        QStringLiteral("select fgsh from jxs_fgs where jxsh = '100001' order by fgsh limit 1 "
                                       "offset %1")
                            .arg(i))
-                       .toString();
+                       .toString()
+                       .trimmed();
         return out;
     }
     void saveAnswering(Txtszf& form, bool sync) {
-        dialogs().expectAnswer(QStringLiteral("提示"), kAskSync, sync);
-        dialogs().expect(QStringLiteral("提示"), kSaved);
+        client.dialogs().expectAnswer(QStringLiteral("提示"), kAskSync, sync);
+        client.dialogs().expect(QStringLiteral("提示"), kSaved);
         form.SpeedButton1Click();
     }
+};
+
+class SettingsTest : public LoggedInTest {
+  protected:
+    SettingsProbe probe() { return {client()}; }
+    QVariant scalar(const QString& sql) { return probe().scalar(sql); }
+    IniFile ini() { return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini"))); }
+    QString parameter(const QString& branch, const QString& code, const char* column = "mc") {
+        return probe().parameter(branch, code, column);
+    }
+    int rows(const QString& code) { return probe().rows(code); }
+    QStringList outlets() { return probe().outlets(); }
+    void saveAnswering(Txtszf& form, bool sync) { probe().saveAnswering(form, sync); }
 };
 
 } // namespace
@@ -145,16 +159,20 @@ TEST_F(SettingsTest, TheMessageParametersAreWrittenAgainAndReadBack) {
     EXPECT_EQ(parameter("", "DXSJ"), QStringLiteral("<none>"));
 }
 
-TEST_F(SettingsTest, SyncingHandsTheMessagesToEveryOutletButNotSharingOrTheFolder) {
-    const QStringList branches = outlets();
+namespace {
+
+// Syncing replaces the outlets' message settings by the head office's; sharing and the update
+// folder stay per branch.
+void SyncToOutlets(SettingsProbe p) {
+    const QStringList branches = p.outlets();
     ASSERT_GE(branches.size(), 2);
     DeployKind = QStringLiteral("2");
     // An outlet's own message settings are replaced, its sharing switch stays.
-    client().server().exec(
+    p.client.server().exec(
         QStringLiteral("insert into jxs_cssz (jxsh, fgsh, bh, memo) values ('100001', '%1', "
                        "'SJDXNR', 'old')")
             .arg(branches[0]));
-    client().server().exec(QStringLiteral("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('100001', '%1', "
+    p.client.server().exec(QStringLiteral("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('100001', '%1', "
                                           "'GXKH', '共享客户资料')")
                                .arg(branches[0]));
     auto* form = new Txtszf;
@@ -166,26 +184,39 @@ TEST_F(SettingsTest, SyncingHandsTheMessagesToEveryOutletButNotSharingOrTheFolde
     form->Bodies.value("DCDXNR")->setPlainText(QStringLiteral("感谢订车"));
     for (QPlainTextEdit* body : {form->Bodies.value("DXNR"), form->Bodies.value("SJDXNR")})
         body->clear();
-    saveAnswering(*form, true);
+    p.saveAnswering(*form, true);
 
     for (const QString& branch : QStringList{QString()} + branches) {
         SCOPED_TRACE(branch.toStdString());
-        EXPECT_EQ(parameter(branch, "JCDXFS"), QStringLiteral("发送短信"));
-        EXPECT_EQ(parameter(branch, "DXSJ"), QStringLiteral("15"));
-        EXPECT_EQ(parameter(branch, "DCDXNR", "memo"), QStringLiteral("感谢订车"));
-        EXPECT_EQ(parameter(branch, "SJDXNR", "memo"), QStringLiteral("<none>"));
+        EXPECT_EQ(p.parameter(branch, "JCDXFS"), QStringLiteral("发送短信"));
+        EXPECT_EQ(p.parameter(branch, "DXSJ"), QStringLiteral("15"));
+        EXPECT_EQ(p.parameter(branch, "DCDXNR", "memo"), QStringLiteral("感谢订车"));
+        EXPECT_EQ(p.parameter(branch, "SJDXNR", "memo"), QStringLiteral("<none>"));
     }
-    EXPECT_EQ(parameter("", "GXSJ"), QStringLiteral("\\\\server\\update"));
-    EXPECT_EQ(parameter(branches[1], "GXSJ"), QStringLiteral("<none>"));
-    EXPECT_EQ(parameter(branches[0], "GXKH"), QStringLiteral("共享客户资料"));
-    EXPECT_EQ(parameter(branches[1], "GXKH"), QStringLiteral("<none>"));
+    EXPECT_EQ(p.parameter("", "GXSJ"), QStringLiteral("\\\\server\\update"));
+    EXPECT_EQ(p.parameter(branches[1], "GXSJ"), QStringLiteral("<none>"));
+    EXPECT_EQ(p.parameter(branches[0], "GXKH"), QStringLiteral("共享客户资料"));
+    EXPECT_EQ(p.parameter(branches[1], "GXKH"), QStringLiteral("<none>"));
 
     // An emptied folder removes the row.
     form = new Txtszf;
     EXPECT_EQ(form->FolderEdit->text(), QStringLiteral("\\\\server\\update"));
     form->FolderEdit->clear();
-    saveAnswering(*form, false);
-    EXPECT_EQ(parameter("", "GXSJ"), QStringLiteral("<none>"));
+    p.saveAnswering(*form, false);
+    EXPECT_EQ(p.parameter("", "GXSJ"), QStringLiteral("<none>"));
+}
+
+} // namespace
+
+TEST_F(SettingsTest, SyncingHandsTheMessagesToEveryOutletButNotSharingOrTheFolder) {
+    SyncToOutlets(probe());
+}
+
+TEST(SettingsOnPostgres, SyncingHandsTheMessagesToEveryOutletButNotSharingOrTheFolder) {
+    if (testBackends().size() < 2) GTEST_SKIP() << "TARVIK_TEST_PG is not set";
+    LoggedInClient client(LoginAs(), TestBackend::Postgres);
+    ASSERT_TRUE(client.loggedIn());
+    SyncToOutlets({client});
 }
 
 TEST_F(SettingsTest, ASaveThatFailsHalfWayLeavesTheOldParametersWhole) {
@@ -231,15 +262,6 @@ struct ListCase {
 
 class BaseListsTest : public SettingsTest {
   protected:
-    int stored(const ListCase& c) {
-        QString where = QStringLiteral("1=1");
-        for (const auto& [field, value] : c.values)
-            if (QLatin1String(field) != QLatin1String("jxsh"))
-                where += QStringLiteral(" and %1 = '%2'").arg(QLatin1String(field), value.toString());
-        if (c.own) where += QStringLiteral(" and jxsh = '100001'");
-        return scalar(QStringLiteral("select count(*) from %1 where %2").arg(QLatin1String(c.table), where))
-            .toInt();
-    }
     void addRow(Tjcxx_f& form, const QList<QPair<const char*, QVariant>>& values) {
         ASSERT_TRUE(form.Cycle->AddAction->run());
         ClientDataSet* ds = dm->cds_pub;
@@ -295,7 +317,11 @@ TEST_F(BaseListsTest, EveryPageShowsItsListAndItOpensOnTheBrandSeries) {
     }
 }
 
-TEST_F(BaseListsTest, RowsAreAddedAndDeletedOnEveryKindOfList) {
+namespace {
+
+// Adds a row to lists of every kind, saves, checks it stored (with the dealer number on the
+// dealer's own lists) and deletes it again.
+void AddAndDeleteOnEveryKindOfList(LoggedInClient& client) {
     const QList<ListCase> cases{
         {"潜在客户类别", "b_khlb", {{"lb", QStringLiteral("试验类")}, {"ms", QStringLiteral("说明")}}, true},
         // The visible dealer column is overwritten with the logged-in dealer.
@@ -306,28 +332,60 @@ TEST_F(BaseListsTest, RowsAreAddedAndDeletedOnEveryKindOfList) {
         {"银行", "b_yh", {{"yh", QStringLiteral("试验银行")}}, false},
         {"销售类型", "b_xslx", {{"dm", QStringLiteral("T9")}, {"mc", QStringLiteral("试验")}}, false},
     };
+    const auto stored = [&](const ListCase& c) {
+        QString where = QStringLiteral("1=1");
+        for (const auto& [field, value] : c.values)
+            if (QLatin1String(field) != QLatin1String("jxsh"))
+                where += QStringLiteral(" and %1 = '%2'").arg(QLatin1String(field), value.toString());
+        if (c.own) where += QStringLiteral(" and trim(jxsh) = '100001'");
+        return client.server()
+            .scalar(QStringLiteral("select count(*) from %1 where %2").arg(QLatin1String(c.table), where))
+            .toInt();
+    };
+    ScriptedDialogs& dialogs = client.dialogs();
     Tjcxx_f form;
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.caption);
         ASSERT_TRUE(form.ShowList(QString::fromUtf8(c.caption)));
-        const int before = dm->cds_pub->RecordCount();
-        addRow(form, c.values);
+        ClientDataSet* ds = dm->cds_pub;
+        const int before = ds->RecordCount();
+        ASSERT_TRUE(form.Cycle->AddAction->run());
+        for (const auto& [field, value] : c.values)
+            ds->FieldByName(QString::fromLatin1(field)).SetValue(value);
+        ds->Post();
         EXPECT_FALSE(form.Cycle->DeleteAction->isEnabled());
         EXPECT_FALSE(form.Cycle->EditAction->isEnabled());
         EXPECT_NE(form.CurrentGrid()->editTriggers(), QAbstractItemView::NoEditTriggers);
-        save(form);
+        dialogs.expectAnswer(QStringLiteral("提示"), QStringLiteral("您确定要保存您所做的修改吗？"), true);
+        dialogs.expect(QStringLiteral("信息"), QStringLiteral("   信息保存成功！    "));
+        form.Cycle->SaveAction->run();
         EXPECT_EQ(stored(c), 1);
         EXPECT_FALSE(form.Cycle->SaveAction->isEnabled());
-        EXPECT_EQ(dm->cds_pub->RecordCount(), before + 1);
+        EXPECT_EQ(ds->RecordCount(), before + 1);
 
         const auto& [field, value] = c.values.last();
-        ASSERT_TRUE(dm->cds_pub->Locate(QString::fromLatin1(field), value));
-        dialogs().expectAnswer(QStringLiteral("提示"), QStringLiteral("您确定要删除该记录吗？"), true);
-        dialogs().expect(QStringLiteral("信息"), QStringLiteral("   信息删除成功！    "));
+        ASSERT_TRUE(ds->Locate(QString::fromLatin1(field), value));
+        dialogs.expectAnswer(QStringLiteral("提示"), QStringLiteral("您确定要删除该记录吗？"), true);
+        dialogs.expect(QStringLiteral("信息"), QStringLiteral("   信息删除成功！    "));
         form.Cycle->DeleteAction->run();
         EXPECT_EQ(stored(c), 0);
     }
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from b_jzpp where jxsh = '999999'")).toInt(), 0);
+    EXPECT_EQ(
+        client.server().scalar(QStringLiteral("select count(*) from b_jzpp where jxsh = '999999'")).toInt(),
+        0);
+}
+
+} // namespace
+
+TEST_F(BaseListsTest, RowsAreAddedAndDeletedOnEveryKindOfList) {
+    AddAndDeleteOnEveryKindOfList(client());
+}
+
+TEST(BaseListsOnPostgres, RowsAreAddedAndDeletedOnEveryKindOfList) {
+    if (testBackends().size() < 2) GTEST_SKIP() << "TARVIK_TEST_PG is not set";
+    LoggedInClient client(LoginAs(), TestBackend::Postgres);
+    ASSERT_TRUE(client.loggedIn());
+    AddAndDeleteOnEveryKindOfList(client);
 }
 
 TEST_F(BaseListsTest, ARefusedRowKeepsTheListInEditAndStoresNothing) {
