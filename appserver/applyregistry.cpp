@@ -8,21 +8,26 @@ namespace tarvik {
 
 ApplyResult ApplyRegistry::once(const QString& id, const std::atomic<bool>& cancel,
                                 const std::function<ApplyResult()>& apply) {
+    return onceBatch(id, cancel, [&] { return QVector<ApplyResult>{apply()}; }).first();
+}
+
+QVector<ApplyResult> ApplyRegistry::onceBatch(const QString& id, const std::atomic<bool>& cancel,
+                                              const std::function<QVector<ApplyResult>()>& apply) {
     std::unique_lock lock(mutex_);
     if (!clock_.isValid()) clock_.start();
     for (;;) {
         auto it = entries_.constFind(id);
         if (it == entries_.constEnd()) break;
-        if (!it->running) return it->result;
+        if (!it->running) return it->results;
         // The first try still runs (its client went away meanwhile): its outcome decides.
         if (cancel) throw DatabaseError(QStringLiteral("操作已取消"));
         changed_.wait_for(lock, std::chrono::milliseconds(50));
     }
     entries_.insert(id, Entry());
     lock.unlock();
-    ApplyResult result;
+    QVector<ApplyResult> results;
     try {
-        result = apply();
+        results = apply();
     } catch (...) {
         lock.lock();
         entries_.remove(id);
@@ -30,17 +35,20 @@ ApplyResult ApplyRegistry::once(const QString& id, const std::atomic<bool>& canc
         throw;
     }
     lock.lock();
-    if (result.committed) {
+    const bool committed =
+        !results.isEmpty() &&
+        std::all_of(results.cbegin(), results.cend(), [](const ApplyResult& r) { return r.committed; });
+    if (committed) {
         if (entries_.size() > kMaxKept || clock_.elapsed() - pruned_ > 60000) prune();
         Entry& e = entries_[id];
         e.running = false;
-        e.result = result;
+        e.results = results;
         e.at = clock_.elapsed();
     } else {
         entries_.remove(id);
     }
     changed_.notify_all();
-    return result;
+    return results;
 }
 
 void ApplyRegistry::prune() {

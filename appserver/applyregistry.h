@@ -22,6 +22,9 @@ class ApplyRegistry {
     // while one of that id is running. cancel set while waiting makes it throw DatabaseError.
     ApplyResult once(const QString& id, const std::atomic<bool>& cancel,
                      const std::function<ApplyResult()>& apply);
+    // The same for a save of several datasets (committed when all its results are).
+    QVector<ApplyResult> onceBatch(const QString& id, const std::atomic<bool>& cancel,
+                                   const std::function<QVector<ApplyResult>()>& apply);
 
     // How long and how many results are kept.
     static constexpr qint64 kKeepMs = 15 * 60 * 1000;
@@ -30,7 +33,7 @@ class ApplyRegistry {
   private:
     struct Entry {
         bool running = true;
-        ApplyResult result;
+        QVector<ApplyResult> results;
         qint64 at = 0;
     };
     void prune();

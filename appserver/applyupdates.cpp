@@ -182,21 +182,34 @@ class Applier {
 
 } // namespace
 
-ApplyResult applyDelta(Database& db, const QString& table, const DeltaPacket& delta, int maxErrors) {
+QVector<ApplyResult> applyDeltas(Database& db, const QVector<DeltaTarget>& targets) {
     Transaction txn(db, true);
-    Applier applier(db, maxErrors);
-    applier.apply(table, delta, {}, 0);
-    const bool tooMany = applier.tooMany();
-    ApplyResult result = std::move(applier.result());
-    result.errorCount = int(result.errors.size());
+    QVector<ApplyResult> results;
+    bool tooMany = false;
+    for (const DeltaTarget& t : targets) {
+        ApplyResult result;
+        if (!tooMany) {
+            // Once one delta has failed, nothing will be written: the others are not tried.
+            Applier applier(db, t.maxErrors);
+            applier.apply(t.table, *t.delta, {}, 0);
+            tooMany = applier.tooMany();
+            result = std::move(applier.result());
+            result.errorCount = int(result.errors.size());
+        }
+        results << std::move(result);
+    }
     if (tooMany) {
         txn.rollback();
-        result.committed = false;
     } else {
         txn.commit();
-        result.committed = true;
     }
-    return result;
+    for (ApplyResult& r : results)
+        r.committed = !tooMany;
+    return results;
+}
+
+ApplyResult applyDelta(Database& db, const QString& table, const DeltaPacket& delta, int maxErrors) {
+    return applyDeltas(db, {DeltaTarget{table, &delta, maxErrors}}).first();
 }
 
 } // namespace tarvik

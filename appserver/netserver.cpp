@@ -711,6 +711,9 @@ class NetServer::Hub : public QObject {
                 r.result = fromApplyResult(session.applyUpdatesOnce(
                     req.applyId, req.provider, req.commandText, req.delta, req.maxErrors));
                 break;
+            case Op::ApplyBatch:
+                r.result = fromApplyResults(session.applyUpdatesBatch(req.items, req.applyId));
+                break;
             case Op::Call:
                 r.result = fromVariant(session.call(req.method, req.args));
                 r.args = req.args;

@@ -490,13 +490,19 @@ qint64 AppSession::execute(const QString& provider, const QString& commandText, 
     });
 }
 
-ApplyResult AppSession::applyUpdates(const QString& provider, const QString& commandText,
-                                     const DeltaPacket& delta, int maxErrors) {
+QString AppSession::tableFor(const QString& provider, const QString& commandText,
+                             const DeltaPacket& delta) const {
     QString table = delta.tableName;
     if (table.isEmpty()) table = object_.providerTables.value(provider.toLower());
     if (table.isEmpty()) table = firstTableOf(commandText);
     if (table.isEmpty()) throw ServerError(QStringLiteral("无法确定要更新的表"));
     if (!isPlainIdentifier(table)) throw ServerError(QStringLiteral("无效的名称：%1").arg(table));
+    return table;
+}
+
+ApplyResult AppSession::applyUpdates(const QString& provider, const QString& commandText,
+                                     const DeltaPacket& delta, int maxErrors) {
+    const QString table = tableFor(provider, commandText, delta);
     return run([&](Database& db) { return applyDelta(db, table, delta, maxErrors); });
 }
 
@@ -506,6 +512,16 @@ ApplyResult AppSession::applyUpdatesOnce(const QString& applyId, const QString& 
     if (applyId.isEmpty()) return applyUpdates(provider, commandText, delta, maxErrors);
     return server_.applies().once(applyId, cancelled_,
                                   [&] { return applyUpdates(provider, commandText, delta, maxErrors); });
+}
+
+QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& items, const QString& applyId) {
+    QVector<DeltaTarget> targets;
+    for (const ApplyItem& item : items)
+        targets << DeltaTarget{tableFor(item.provider, item.commandText, item.delta), &item.delta,
+                               item.maxErrors};
+    const auto apply = [&] { return run([&](Database& db) { return applyDeltas(db, targets); }); };
+    if (applyId.isEmpty()) return apply();
+    return server_.applies().onceBatch(applyId, cancelled_, apply);
 }
 
 QVariant AppSession::call(const QString& method, QVariantList& args) {

@@ -20,6 +20,7 @@ class AppSession : public ServerSession {
                              int maxErrors) override;
     ApplyResult applyUpdatesOnce(const QString& applyId, const QString& provider, const QString& commandText,
                                  const DeltaPacket& delta, int maxErrors) override;
+    QVector<ApplyResult> applyUpdatesBatch(const QVector<ApplyItem>& items, const QString& applyId) override;
     QVariant call(const QString& method, QVariantList& args) override;
     void interrupt() override;
 
@@ -27,6 +28,8 @@ class AppSession : public ServerSession {
     // Runs one call on a borrowed connection.
     template <class F> auto run(F f);
     QString commandFor(Database& db, const QString& provider, const QString& commandText) const;
+    // The table a delta is written to: its own, the provider's, or the command text's first table.
+    QString tableFor(const QString& provider, const QString& commandText, const DeltaPacket& delta) const;
 
     AppServer& server_;
     const ServerObjectDef& object_;
@@ -50,7 +53,18 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
 // table the statement reads first (for the key flags and later applies).
 DataPacket readPacket(Database& db, Statement& st, const QString& tableName);
 
-// Applies a delta to table in the open transaction; errors collected by path.
+// Applies a delta to table in one transaction; errors collected by path.
 ApplyResult applyDelta(Database& db, const QString& table, const DeltaPacket& delta, int maxErrors);
+
+// A delta and the table it is written to.
+struct DeltaTarget {
+    QString table;
+    const DeltaPacket* delta = nullptr;
+    int maxErrors = 0;
+};
+// Applies several deltas in one transaction, in order: when one has more rejected rows than its
+// maxErrors allows, the transaction is rolled back and every result says committed = false;
+// otherwise all are committed. One result per target.
+QVector<ApplyResult> applyDeltas(Database& db, const QVector<DeltaTarget>& targets);
 
 } // namespace tarvik

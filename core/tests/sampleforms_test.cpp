@@ -122,6 +122,15 @@ class SampleProspectEntry : public DocumentForm {
     }
 };
 
+// The entry form of a prospect with its first follow-up: two datasets, one document.
+class SampleProspectWithFollowUp : public SampleProspectEntry {
+  public:
+    SampleProspectWithFollowUp() {
+        addField({.field = QStringLiteral("gjnr"), .label = QStringLiteral("跟进内容"), .required = true},
+                 dm->cds_gkjdgj);
+    }
+};
+
 // Types into an edit as the operator does, Chinese through the input method (replacing what it
 // holds).
 void type(QWidget* control, const QString& text) {
@@ -267,6 +276,48 @@ TEST_F(SampleFormsTest, ARejectedRowKeepsTheEntryFormOpen) {
     EXPECT_FALSE(form.save());
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_EQ(ds->ChangeCount(), 1); // kept for a correction
+}
+
+TEST_F(SampleFormsTest, TheDataSetsOfADocumentSaveTogetherOrNotAtAll) {
+    const auto openEmpty = [](ClientDataSet* ds, const QString& table) {
+        ds->SetCommandText(QStringLiteral("select * from %1 where 1=0").arg(table));
+        ds->Open();
+        ds->Append();
+        ds->FieldByName("jxsh").SetAsString(DealerCode);
+    };
+    ClientDataSet* prospect = dm->cds_gkjd;
+    ClientDataSet* followUp = dm->cds_gkjdgj;
+    openEmpty(prospect, QStringLiteral("jxs_gkjd"));
+    prospect->FieldByName("zyh").SetAsString(QStringLiteral("G240500098"));
+    openEmpty(followUp, QStringLiteral("jxs_gkjdnr"));
+    // The key of another prospect's first follow-up: the server refuses the row.
+    followUp->FieldByName("zyh").SetAsString(QStringLiteral("G261100001"));
+    followUp->FieldByName("bh").SetAsInteger(1);
+
+    SampleProspectWithFollowUp form;
+    type(form.control("khdw"), QStringLiteral("钱先生"));
+    type(form.control("lxdh"), QStringLiteral("13900000097"));
+    type(form.control("gjnr"), QStringLiteral("首次来电"));
+    dialogs().setLenient(true);
+    EXPECT_FALSE(form.save());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500098'")), 0); // the first dataset's row is not written
+    EXPECT_EQ(prospect->ChangeCount(), 1);
+    EXPECT_EQ(followUp->ChangeCount(), 1);
+
+    // Corrected, the document saves in one call.
+    followUp->Edit();
+    followUp->FieldByName("zyh").SetAsString(QStringLiteral("G240500098"));
+    EXPECT_TRUE(form.save());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500098' and khdw = '钱先生'")), 1);
+    EXPECT_EQ(client()
+                  .server()
+                  .scalar(QStringLiteral("select gjnr from jxs_gkjdnr where zyh = 'G240500098' and bh = 1"))
+                  .toString(),
+              QStringLiteral("首次来电"));
+    EXPECT_EQ(prospect->ChangeCount(), 0);
+    EXPECT_EQ(followUp->ChangeCount(), 0);
 }
 
 TEST_F(SampleFormsTest, TheInstalledHooksExportTheGridAndPreviewItAsAReport) {

@@ -42,6 +42,12 @@ class AppServerConnection : public QObject {
     virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
     virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText,
                                      const DeltaPacket& delta, int maxErrors) = 0;
+    // The change logs of several datasets of one document in one call and one server transaction:
+    // all are written or none. Answers one result per item, in order. When any item has more
+    // rejected rows than its maxErrors allows, nothing is written and every result says
+    // committed = false (each listing its own rejected rows); otherwise every item is committed.
+    // A connection that cannot do it throws ServerError.
+    virtual QVector<ApplyResult> applyUpdatesBatch(const QVector<ApplyItem>& items);
     virtual QVariant call(const QString& method, QVariantList& args) = 0;
 
   signals:

@@ -16,9 +16,9 @@ struct NestedDelta {
 struct RowChange {
     enum Kind { Insert, Modify, Delete };
     Kind kind = Modify;
-    Row oldValues;          // Modify, Delete: the values as read from the server
-    Row newValues;          // Insert, Modify: the values to write
-    QVector<bool> changed;  // Modify: which fields changed (Insert: which fields were assigned)
+    Row oldValues;         // Modify, Delete: the values as read from the server
+    Row newValues;         // Insert, Modify: the values to write
+    QVector<bool> changed; // Modify: which fields changed (Insert: which fields were assigned)
     // Changes of nested detail datasets of this master row (any kind of master change).
     QVector<NestedDelta> details;
 };
@@ -50,6 +50,16 @@ struct ApplyResult {
     int errorCount = 0;
     QVector<RowError> errors;
     bool committed = false;
+};
+
+// One dataset's share of a save of several datasets in one server transaction
+// (AppServerConnection::applyUpdatesBatch): its provider, command text, change log and how many
+// rejected rows it allows (as in ApplyUpdates).
+struct ApplyItem {
+    QString provider;
+    QString commandText;
+    DeltaPacket delta;
+    int maxErrors = 0;
 };
 
 } // namespace tarvik

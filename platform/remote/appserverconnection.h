@@ -22,6 +22,7 @@ class InProcessConnection : public AppServerConnection {
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
     ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
                              int maxErrors) override;
+    QVector<ApplyResult> applyUpdatesBatch(const QVector<ApplyItem>& items) override;
     QVariant call(const QString& method, QVariantList& args) override;
 
   private:

@@ -44,6 +44,10 @@ ApplyResult InProcessConnection::applyUpdates(const QString& provider, const QSt
     return session().applyUpdates(provider, commandText, delta, maxErrors);
 }
 
+QVector<ApplyResult> InProcessConnection::applyUpdatesBatch(const QVector<ApplyItem>& items) {
+    return session().applyUpdatesBatch(items, QString());
+}
+
 QVariant InProcessConnection::call(const QString& method, QVariantList& args) {
     return session().call(method, args);
 }

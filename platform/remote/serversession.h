@@ -39,6 +39,10 @@ class ServerSession {
         (void)applyId;
         return applyUpdates(provider, commandText, delta, maxErrors);
     }
+    // Applies the change logs of several datasets in one transaction, all or none (see
+    // AppServerConnection::applyUpdatesBatch). A non-empty applyId works as in applyUpdatesOnce.
+    virtual QVector<ApplyResult> applyUpdatesBatch(const QVector<ApplyItem>& items,
+                                                   const QString& applyId) = 0;
     // Calls a named method. Arguments passed by reference are updated in place.
     virtual QVariant call(const QString& method, QVariantList& args) = 0;
     // Stops the call running now, from any thread (its client went away or the server stops); the

@@ -279,6 +279,21 @@ qint64 SocketConnection::execute(const QString& provider, const QString& command
     });
 }
 
+namespace {
+
+// A save sent again under its id when the connection dropped after the request went out: its
+// answer may be lost though it committed, and the server then answers the first result.
+template <class Send> auto sendSave(Send send, const bool& requestSent) {
+    try {
+        return send();
+    } catch (const ConnectionError&) {
+        if (!requestSent) throw;
+        return send();
+    }
+}
+
+} // namespace
+
 ApplyResult SocketConnection::applyUpdates(const QString& provider, const QString& commandText,
                                            const DeltaPacket& delta, int maxErrors) {
     Request r;
@@ -289,14 +304,20 @@ ApplyResult SocketConnection::applyUpdates(const QString& provider, const QStrin
     r.maxErrors = maxErrors;
     r.applyId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const auto decode = [](const Response& res) { return toApplyResult(res.result); };
-    try {
-        return send(r, decode);
-    } catch (const ConnectionError&) {
-        // The connection dropped after the save was sent: its answer may be lost though it
-        // committed. Asked again under the same id, the server answers the first result then.
-        if (!requestSent_) throw;
-        return send(r, decode);
-    }
+    return sendSave([&] { return send(r, decode); }, requestSent_);
+}
+
+QVector<ApplyResult> SocketConnection::applyUpdatesBatch(const QVector<ApplyItem>& items) {
+    Request r;
+    r.op = Op::ApplyBatch;
+    r.items = items;
+    r.applyId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const auto decode = [this, n = items.size()](const Response& res) {
+        QVector<ApplyResult> results = toApplyResults(res.result);
+        if (results.size() != n) lost(QStringLiteral("应用服务器的应答与请求不符"));
+        return results;
+    };
+    return sendSave([&] { return send(r, decode); }, requestSent_);
 }
 
 QVariant SocketConnection::call(const QString& method, QVariantList& args) {

@@ -130,6 +130,8 @@ QString opName(Op op) {
         return QStringLiteral("applyUpdates");
     case Op::Call:
         return QStringLiteral("call");
+    case Op::ApplyBatch:
+        return QStringLiteral("applyBatch");
     }
     return QString();
 }
@@ -299,6 +301,47 @@ ApplyResult toApplyResult(const QCborValue& c) {
     return r;
 }
 
+QCborValue fromApplyResults(const QVector<ApplyResult>& r) {
+    QCborArray a;
+    for (const ApplyResult& e : r)
+        a.append(fromApplyResult(e));
+    return a;
+}
+
+QVector<ApplyResult> toApplyResults(const QCborValue& c) {
+    if (!c.isArray()) bad(QStringLiteral("更新结果"));
+    QVector<ApplyResult> out;
+    for (const QCborValue& e : c.toArray())
+        out << toApplyResult(e);
+    return out;
+}
+
+namespace {
+
+QCborValue deltaValue(const DeltaPacket& d) {
+    return QCborValue(d.toCbor());
+}
+
+// A delta carried as a byte string, checked against the request's budget before it is decoded.
+DeltaPacket needDelta(const QCborMap& m, qint64* budget) {
+    const QCborValue d = m.value(key("delta"));
+    if (!d.isByteArray()) bad(key("delta"));
+    checkDocument(d.toByteArray(), kRequestMaxDepth, budget);
+    try {
+        return DeltaPacket::fromCbor(d.toByteArray());
+    } catch (const DataSetError& e) {
+        throw ProtocolError(e.message());
+    }
+}
+
+QString needApplyId(const QCborMap& m) {
+    const QString id = needString(m, "applyId", true);
+    if (id.size() > 64) bad(key("applyId"));
+    return id;
+}
+
+} // namespace
+
 QByteArray encodeRequest(const Request& r) {
     QCborMap m;
     m.insert(key("id"), r.id);
@@ -315,7 +358,7 @@ QByteArray encodeRequest(const Request& r) {
         m.insert(key("provider"), r.provider);
         m.insert(key("sql"), r.commandText);
         if (r.op == Op::ApplyUpdates) {
-            m.insert(key("delta"), QCborValue(r.delta.toCbor()));
+            m.insert(key("delta"), deltaValue(r.delta));
             m.insert(key("maxErrors"), r.maxErrors);
             if (!r.applyId.isEmpty()) m.insert(key("applyId"), r.applyId);
         } else {
@@ -324,6 +367,20 @@ QByteArray encodeRequest(const Request& r) {
                 ps.append(QCborArray{p.name, fromVariant(p.value)});
             m.insert(key("params"), ps);
         }
+        break;
+    }
+    case Op::ApplyBatch: {
+        QCborArray items;
+        for (const ApplyItem& it : r.items) {
+            QCborMap im;
+            im.insert(key("provider"), it.provider);
+            im.insert(key("sql"), it.commandText);
+            im.insert(key("delta"), deltaValue(it.delta));
+            im.insert(key("maxErrors"), it.maxErrors);
+            items.append(im);
+        }
+        m.insert(key("items"), items);
+        if (!r.applyId.isEmpty()) m.insert(key("applyId"), r.applyId);
         break;
     }
     case Op::Call: {
@@ -363,17 +420,9 @@ Request decodeRequest(const QByteArray& message, const DecodeLimits& limits) {
         r.provider = needString(m, "provider");
         r.commandText = needString(m, "sql");
         if (r.op == Op::ApplyUpdates) {
-            const QCborValue d = m.value(key("delta"));
-            if (!d.isByteArray()) bad(key("delta"));
-            checkDocument(d.toByteArray(), kRequestMaxDepth, &budget);
-            try {
-                r.delta = DeltaPacket::fromCbor(d.toByteArray());
-            } catch (const DataSetError& e) {
-                throw ProtocolError(e.message());
-            }
+            r.delta = needDelta(m, &budget);
             r.maxErrors = int(needInteger(m, "maxErrors"));
-            r.applyId = needString(m, "applyId", true);
-            if (r.applyId.size() > 64) bad(key("applyId"));
+            r.applyId = needApplyId(m);
         } else {
             const QCborValue ps = m.value(key("params"));
             if (!ps.isArray()) bad(key("params"));
@@ -383,6 +432,21 @@ Request decodeRequest(const QByteArray& message, const DecodeLimits& limits) {
                 r.params.append(Param{p.toArray().at(0).toString(), toVariant(p.toArray().at(1), &budget)});
             }
         }
+    } else if (op == QLatin1String("applyBatch")) {
+        r.op = Op::ApplyBatch;
+        const QCborValue items = m.value(key("items"));
+        if (!items.isArray() || items.toArray().isEmpty()) bad(key("items"));
+        for (const QCborValue& i : items.toArray()) {
+            if (!i.isMap()) bad(key("items"));
+            const QCborMap im = i.toMap();
+            ApplyItem item;
+            item.provider = needString(im, "provider");
+            item.commandText = needString(im, "sql");
+            item.delta = needDelta(im, &budget);
+            item.maxErrors = int(needInteger(im, "maxErrors"));
+            r.items << std::move(item);
+        }
+        r.applyId = needApplyId(m);
     } else if (op == QLatin1String("call")) {
         r.op = Op::Call;
         r.method = needString(m, "method");

@@ -4,7 +4,7 @@
 //
 // A frame is a 4-byte big-endian body length and the body; the body is a 4-byte big-endian length of
 // the uncompressed message and the zlib stream of it. A message is one CBOR map:
-//   request  {"id": n, "op": "hello"|"getRecords"|"execute"|"applyUpdates"|"call", ...}
+//   request  {"id": n, "op": "hello"|"getRecords"|"execute"|"applyUpdates"|"applyBatch"|"call", ...}
 //   response {"id": n, "ok": true, "result": ..., "args": [...]}  or
 //            {"id": n, "ok": false, "kind": "server"|"refused"|"protocol", "message": text}
 // The first request of a connection is "hello", naming the server object and carrying the
@@ -15,6 +15,10 @@
 //    "untyped": [columns] (first part), "last": true (last part), "settled": packet without rows
 //    (last part, when there are untyped columns), "rows": row chunk}
 // or by the usual error answer after some parts; the error or the last part ends the answer.
+// "applyBatch" saves several datasets of one document in one server transaction, all or none:
+//   {"id", "op": "applyBatch", "items": [{"provider", "sql", "delta": bytes, "maxErrors"}, ...],
+//    "applyId"?}  answered by "result": [apply result per item, in order]
+// An empty or malformed item list is a protocol error.
 #include "platform/data/delta.h"
 #include "platform/data/errors.h"
 #include "platform/data/rowstream.h"
@@ -70,7 +74,7 @@ class FrameReader {
     QByteArray buffer_;
 };
 
-enum class Op { Hello, GetRecords, Execute, ApplyUpdates, Call };
+enum class Op { Hello, GetRecords, Execute, ApplyUpdates, Call, ApplyBatch };
 QString opName(Op op);
 
 struct Request {
@@ -86,9 +90,11 @@ struct Request {
     Params params;
     DeltaPacket delta;
     int maxErrors = -1;
-    // ApplyUpdates: an id the client chose, so that a repeat after a lost answer is told apart
-    // from a new save (empty: none).
+    // ApplyUpdates, ApplyBatch: an id the client chose, so that a repeat after a lost answer is
+    // told apart from a new save (empty: none).
     QString applyId;
+    // ApplyBatch
+    QVector<ApplyItem> items;
     // Call
     QString method;
     QVariantList args;
@@ -151,5 +157,7 @@ QCborValue fromPacket(const DataPacket& p);
 DataPacket toPacket(const QCborValue& c);
 QCborValue fromApplyResult(const ApplyResult& r);
 ApplyResult toApplyResult(const QCborValue& c);
+QCborValue fromApplyResults(const QVector<ApplyResult>& r);
+QVector<ApplyResult> toApplyResults(const QCborValue& c);
 
 } // namespace tarvik::wire

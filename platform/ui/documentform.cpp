@@ -1,5 +1,6 @@
 #include "platform/ui/documentform.h"
 
+#include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/gbk.h"
@@ -71,6 +72,12 @@ QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     return control;
 }
 
+void DocumentForm::addDataSet(ClientDataSet* ds) {
+    if (!ds || ds == master_) return;
+    watchDataSet(ds);
+    extra_.append(ds);
+}
+
 const DocumentForm::Entry* DocumentForm::find(const QString& field) const {
     for (const Entry& e : entries_)
         if (e.decl.field.compare(field, Qt::CaseInsensitive) == 0) return &e;
@@ -138,21 +145,12 @@ bool DocumentForm::save() {
         QVector<ClientDataSet*> documents;
         for (const Entry& e : entries_)
             if (e.ds && !documents.contains(e.ds.data())) documents.append(e.ds.data());
+        for (const QPointer<ClientDataSet>& ds : extra_)
+            if (ds && !documents.contains(ds.data())) documents.append(ds.data());
         if (master_ && !documents.contains(master_.data())) documents.prepend(master_.data());
-        // Post every edit buffer first: a refused post (BeforePost, a required field) stops here.
-        for (ClientDataSet* ds : documents)
-            if (ds->Active()) ds->CheckBrowseMode();
-        // Nested details travel with their master: one apply, one server transaction. Two
-        // separate datasets with changes could half-succeed, so a document never has them.
-        ClientDataSet* changed = nullptr;
-        for (ClientDataSet* ds : documents) {
-            if (ds->Master() || !ds->Active() || ds->ChangeCount() == 0) continue;
-            if (changed)
-                throw DataSetError(QStringLiteral("%1与%2须作为主从数据集一次提交")
-                                       .arg(changed->objectName(), ds->objectName()));
-            changed = ds;
-        }
-        if (changed && changed->ApplyUpdates(0) > 0) return; // the reconcile handler has told the operator
+        // Every dataset of the document in one server call and one transaction: a refused post
+        // stops the save before anything is sent, a rejected row writes nothing.
+        if (ApplyUpdatesTogether(documents, 0) > 0) return; // the reconcile handlers have told the operator
         saved = true;
         afterSave();
     });

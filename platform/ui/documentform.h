@@ -2,9 +2,9 @@
 
 // The entry form of one document: its fields declared once (label, control, required flag, GBK
 // width, code list) and laid out in label/control pairs, the required ones marked, and one save
-// path: validate, post, apply the document in one server call, reconcile. The document's details
-// are nested datasets of its master, so the one ApplyUpdates of the master writes master and
-// details in one server transaction: they are saved together or not at all.
+// path: validate, post, apply the document in one server call, reconcile. Every dataset of the
+// document (the master with its nested details, and the datasets of fields added with their own
+// dataset) is written in one server call and one server transaction: together or not at all.
 //
 //   class Tkhdabjf : public DocumentForm {
 //     public:
@@ -46,6 +46,8 @@ class DocumentForm : public EntryForm {
     // A field of the master (or of another dataset of the document): its label, its control from
     // the control factory, the "*" mark when required. Answers the control.
     QWidget* addField(const FieldSpec& decl, ClientDataSet* ds = nullptr);
+    // A dataset of the document without fields of its own (its lines in a grid): saved with it.
+    void addDataSet(ClientDataSet* ds);
     void setFieldsPerRow(int pairs) { perRow_ = qMax(1, pairs); }
     // Later fields go into this grid (a tab page's, a group box's), filling it from its first
     // cell; nullptr: back to the form's own grid.
@@ -67,9 +69,10 @@ class DocumentForm : public EntryForm {
     // The checks before saving: required fields (label + "不能为空。   "), GBK widths, then the
     // installed dealer check and checkRules(). The first refusal is shown, its control focused.
     bool validate();
-    // Validate, post every dataset of the document, apply the master (details with it) in one
-    // server call, and close with accept() when the server took every row. A rejected row stays in
-    // the form (the dataset's reconcile handler has told the operator). Answers whether it saved.
+    // Validate, post every dataset of the document, apply all their changes in one server call
+    // (ApplyUpdatesTogether), and close with accept() when the server took every row. A rejected
+    // row writes nothing and stays in the form with every change log kept (the dataset's reconcile
+    // handler has told the operator). Answers whether it saved.
     bool save();
 
     // A check every document form runs after its own fields (the data module installs the dealer's
@@ -94,6 +97,7 @@ class DocumentForm : public EntryForm {
     const Entry* find(const QString& field) const;
     QPointer<ClientDataSet> master_;
     QVector<Entry> entries_;
+    QVector<QPointer<ClientDataSet>> extra_;
     QVector<FieldSpec> specs_;
     QGridLayout* fieldsLayout_;
     QVBoxLayout* body_;

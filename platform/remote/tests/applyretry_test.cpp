@@ -150,3 +150,23 @@ TEST(ApplyRetry, TheServerAnswersARepeatedIdWithTheFirstResult) {
     EXPECT_EQ(raw.answer().error, wire::ErrorKind::None);
     EXPECT_EQ(ts.scalar(S("select count(*) from klb")).toInt(), 4);
 }
+
+TEST_P(ApplyRetry, ASaveOfSeveralDataSetsWhoseAnswerWasLostIsNotWrittenTwice) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table klb (zyh varchar(12), sl int); create table klb2 (zyh varchar(12), sl int)"));
+    AnswerDroppingProxy proxy(ts.net().port());
+    SocketConnection c(QString::fromLatin1(kMainServerObject));
+    c.setAddress(S("127.0.0.1"));
+    c.setPort(proxy.port());
+    const DataPacket p = ts.connect()->getRecords(S("dsp_klb"), S("select * from klb where 1=0"), {});
+    DeltaPacket second = inserts(p, 2);
+    second.tableName = S("klb2");
+    const QVector<ApplyResult> r =
+        c.applyUpdatesBatch({ApplyItem{S("dsp_klb"), S("select * from klb"), inserts(p, 3), 0},
+                             ApplyItem{S("dsp_klb2"), QString(), second, 0}});
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_TRUE(r[0].committed && r[1].committed);
+    EXPECT_EQ(proxy.connections(), 2);
+    EXPECT_EQ(ts.scalar(S("select count(*) from klb")).toInt(), 3);
+    EXPECT_EQ(ts.scalar(S("select count(*) from klb2")).toInt(), 2);
+}

@@ -107,6 +107,10 @@ void writeSeeds(const QString& dir) {
     c.changed = {true, false};
     r.delta.changes = {c};
     writeSeed(dir, "apply", 2, encodeRequest(r));
+    r.op = Op::ApplyBatch;
+    r.items = {ApplyItem{r.provider, r.commandText, r.delta, 0},
+               ApplyItem{r.provider, QString(), r.delta, -1}};
+    writeSeed(dir, "applybatch", 2, encodeRequest(r));
     r.op = Op::Call;
     r.method = QStringLiteral("zxxx");
     r.args = {QString(),
