@@ -10,6 +10,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/splash.h"
+#include "core/statements.h"
 #include "core/update.h"
 #include "platform/data/errors.h"
 #include "platform/remote/socketconnection.h"
@@ -320,8 +321,7 @@ bool Tloginf::checkDealerForList() {
     if (!ReconnectServer()) return false;
     bool found = false;
     try {
-        found = openQuery(QStringLiteral("select jxsh from jxsk where jxsh = :jxsh and zt <> '0'"),
-                          {{QStringLiteral("jxsh"), dealer}});
+        found = openQuery(CoreSql("login_dealer_exists"), {{QStringLiteral("jxsh"), dealer}});
     } catch (const std::exception&) {
         found = false;
     }
@@ -339,8 +339,7 @@ bool Tloginf::FC_CBDropDown() {
     FC_CB->clear();
     FC_CB->addItem(QString());
     try {
-        openQuery(QStringLiteral("select fgsjc from jxs_fgs where jxsh = :jxsh and zt = '1'"),
-                  {{QStringLiteral("jxsh"), Edit_jxsh->text().trimmed()}});
+        openQuery(CoreSql("login_active_branches"), {{QStringLiteral("jxsh"), Edit_jxsh->text().trimmed()}});
         for (ClientDataSet* ds = tmp(); !ds->Eof(); ds->Next())
             FC_CB->addItem(field("fgsjc").trimmed());
     } catch (const std::exception&) {
@@ -360,13 +359,11 @@ bool Tloginf::ComboBox_czymcDropDown() {
     try {
         QString branchCode;
         if (!typedBranch.isEmpty() &&
-            openQuery(QStringLiteral("select fgsh from jxs_fgs where jxsh = :jxsh and fgsjc = :fgsjc"),
+            openQuery(CoreSql("login_branch_code"),
                       {{QStringLiteral("jxsh"), dealer}, {QStringLiteral("fgsjc"), typedBranch}}))
             branchCode = field("fgsh").trimmed();
-        openQuery(
-            QStringLiteral("select czymc from czy_jxs where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh "
-                           "and zt = '1' order by czymc"),
-            {{QStringLiteral("jxsh"), dealer}, {QStringLiteral("fgsh"), branchCode}});
+        openQuery(CoreSql("login_operator_names"),
+                  {{QStringLiteral("jxsh"), dealer}, {QStringLiteral("fgsh"), branchCode}});
         for (ClientDataSet* ds = tmp(); !ds->Eof(); ds->Next())
             ComboBox_czymc->addItem(field("czymc").trimmed());
     } catch (const std::exception&) {
@@ -421,10 +418,8 @@ void Tloginf::abort() {
 
 bool Tloginf::dealerSwitchedOff() {
     try {
-        if (!openQuery(
-                QStringLiteral("select mc from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh "
-                               "and bh = 'SFBYXDLCJFWQ'"),
-                {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}}))
+        if (!openQuery(CoreSql("login_dealer_switched_off"),
+                       {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}}))
             return false;
         return field("mc").trimmed() == QLatin1String("1");
     } catch (...) {
@@ -434,7 +429,7 @@ bool Tloginf::dealerSwitchedOff() {
 
 bool Tloginf::readSystemParameters() {
     try {
-        openQuery(QStringLiteral("select bh,mc from cssz"));
+        openQuery(CoreSql("login_system_parameters"));
     } catch (const std::exception&) {
         MessageBox(QStringLiteral("无法连接到数据库服务器，请检查网络"), QStringLiteral("连接提示"),
                    MsgIcon::None, {mbOk}, mbOk);
@@ -546,10 +541,8 @@ bool Tloginf::findBranch(const QString& typedBranch) {
     if (!typedBranch.isEmpty()) {
         bool found = false;
         try {
-            found = openQuery(
-                QStringLiteral("select fgsh, fc, fdzl from jxs_fgs where jxsh = :jxsh and fgsjc = :fgsjc "
-                               "and zt <> '0'"),
-                {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsjc"), typedBranch}});
+            found = openQuery(CoreSql("login_branch"),
+                              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsjc"), typedBranch}});
         } catch (const std::exception&) {
             found = false;
         }
@@ -644,12 +637,9 @@ void Tloginf::readOperator() {
     OperatorCode.clear();
     PasswordChangedDate.clear();
     try {
-        if (openQuery(
-                QStringLiteral("select czydm, mmxgrq from czy_jxs where jxsh = :jxsh and czymc = :czymc "
-                               "and zt <> '0' and coalesce(fgsh, '') = :fgsh"),
-                {{QStringLiteral("jxsh"), DealerCode},
-                 {QStringLiteral("czymc"), OperatorName},
-                 {QStringLiteral("fgsh"), BranchCode}})) {
+        if (openQuery(CoreSql("login_operator"), {{QStringLiteral("jxsh"), DealerCode},
+                                                  {QStringLiteral("czymc"), OperatorName},
+                                                  {QStringLiteral("fgsh"), BranchCode}})) {
             OperatorCode = field("czydm").trimmed();
             PasswordChangedDate = field("mmxgrq").trimmed();
         }
@@ -661,10 +651,7 @@ void Tloginf::readOperator() {
 bool Tloginf::readDealer() {
     DealerShortName.clear();
     try {
-        if (openQuery(
-                QStringLiteral("select jxsjc, szsf, szcs, szqx, yb, dhqh, sap_user, sap_password, fwzh, cp, "
-                               "fwzlx from jxsk where jxsh = :jxsh and zt <> '0'"),
-                {{QStringLiteral("jxsh"), DealerCode}})) {
+        if (openQuery(CoreSql("login_dealer"), {{QStringLiteral("jxsh"), DealerCode}})) {
             DealerShortName = field("jxsjc").trimmed();
             DealerProvince = field("szsf").trimmed();
             DealerCity = field("szcs").trimmed();
@@ -692,11 +679,9 @@ bool Tloginf::readDealer() {
 bool Tloginf::checkPassword(const QString& typedBranch, const QString& typedOperator) {
     bool rowFound = false, passwordOk = false;
     try {
-        rowFound = openQuery(QStringLiteral("select * from V_Getfgsjc where czydm = :czydm and jxsh = :jxsh "
-                                            "and coalesce(fgsh, '') = :fgsh"),
-                             {{QStringLiteral("czydm"), OperatorCode},
-                              {QStringLiteral("jxsh"), DealerCode},
-                              {QStringLiteral("fgsh"), BranchCode}});
+        rowFound = openQuery(CoreSql("login_password"), {{QStringLiteral("czydm"), OperatorCode},
+                                                         {QStringLiteral("jxsh"), DealerCode},
+                                                         {QStringLiteral("fgsh"), BranchCode}});
         if (rowFound) passwordOk = EncryptToHex(OperatorPassword) == field("czymm").trimmed();
     } catch (const std::exception&) {
         rowFound = false;

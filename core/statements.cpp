@@ -22,6 +22,31 @@ const StatementSet& CoreStatements() {
              "select dm, mc from dm_btx where jxsh = :jxsh and fgsh = :fgsh and form = :form"},
             {"required_marks", "select dm from dm_btx where jxsh = :jxsh and fgsh = :fgsh and form = :form"},
             {"dealer_ssdzcf", "select ssdzcf from view_ssdzc where jxsh = :jxsh"},
+            // the login
+            {"login_dealer_exists", "select jxsh from jxsk where jxsh = :jxsh and zt <> '0'"},
+            {"login_active_branches", "select fgsjc from jxs_fgs where jxsh = :jxsh and zt = '1'"},
+            {"login_branch_code", "select fgsh from jxs_fgs where jxsh = :jxsh and fgsjc = :fgsjc"},
+            {"login_operator_names",
+             "select czymc from czy_jxs where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and zt = '1' "
+             "order by czymc"},
+            {"login_dealer_switched_off", "select mc from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') "
+                                          "= :fgsh and bh = 'SFBYXDLCJFWQ'"},
+            {"login_system_parameters", "select bh,mc from cssz"},
+            {"login_branch",
+             "select fgsh, fc, fdzl from jxs_fgs where jxsh = :jxsh and fgsjc = :fgsjc and zt <> '0'"},
+            {"login_operator",
+             "select czydm, mmxgrq from czy_jxs where jxsh = :jxsh and czymc = :czymc and zt <> '0' "
+             "and coalesce(fgsh, '') = :fgsh"},
+            {"login_dealer",
+             "select jxsjc, szsf, szcs, szqx, yb, dhqh, sap_user, sap_password, fwzh, cp, fwzlx from jxsk "
+             "where jxsh = :jxsh and zt <> '0'"},
+            {"login_password",
+             "select * from V_Getfgsjc where czydm = :czydm and jxsh = :jxsh and coalesce(fgsh, '') = :fgsh"},
+            // the program update
+            {"update_shared_folder",
+             "select mc from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = 'GXSJ'"},
+            {"update_shared_version", "update cssz set mc = :mc where bh = '03'"},
+            {"update_latest_version", "select * from T_BBH where cp='单机版' and xt='xs' "},
         });
     return set;
 }

@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/statements.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/win/processes.h"
 #include "platform/win/system.h"
@@ -44,9 +45,7 @@ QString programPath(const char* name) {
 
 QString sharedFolder() {
     QString value;
-    QueryString(QStringLiteral("select mc from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh "
-                               "and bh = 'GXSJ'"),
-                QStringLiteral("mc"), value,
+    QueryString(CoreSql("update_shared_folder"), QStringLiteral("mc"), value,
                 {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}});
     // Stored with a trailing separator; either kind is accepted.
     while (value.endsWith(QLatin1Char('\\')) || value.endsWith(QLatin1Char('/')))
@@ -189,7 +188,7 @@ void TipThread::run() {
         bool read = false;
         try {
             const DataPacket packet =
-                connection->getRecords(QStringLiteral("tmp_dsp"), QString::fromUtf8(kVersionSelect), {});
+                connection->getRecords(QStringLiteral("tmp_dsp"), CoreSql("update_latest_version"), {});
             const int column = packet.fieldIndex(QStringLiteral("bbh"));
             if (column >= 0 && !packet.rows.isEmpty()) {
                 version = packet.rows.first().value(column).toString();
@@ -305,7 +304,7 @@ void SharedFolderTimerTick(LoginUpdateForm& form) {
         if (!folder.isEmpty() && copyOver(local, QDir(folder).filePath(QLatin1String(kPackageName)))) {
             try {
                 dm->cds_tmp->Close();
-                dm->cds_tmp->SetCommandText(QStringLiteral("update cssz set mc = :mc where bh = '03'"));
+                dm->cds_tmp->SetCommandText(CoreSql("update_shared_version"));
                 dm->cds_tmp->ParamByName(QStringLiteral("mc")).value = version;
                 dm->cds_tmp->Execute();
             } catch (...) {
@@ -344,7 +343,7 @@ void ForcedUpgrade(LoginUpdateForm& form) {
                 socket->setAddress(form.VersionServerAddress);
             dm->bb_sktcnt->open();
             dm->cds_bbh->Close();
-            dm->cds_bbh->SetCommandText(QString::fromUtf8(kVersionSelect));
+            dm->cds_bbh->SetCommandText(CoreSql("update_latest_version"));
             dm->cds_bbh->Open();
             if (!dm->cds_bbh->IsEmpty())
                 dm->LatestVersion = dm->cds_bbh->FieldByName(QStringLiteral("bbh")).AsString();

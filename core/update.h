@@ -34,7 +34,6 @@ inline constexpr const char* kClientProgram = "tarvik";
 inline constexpr const char* kGetPack = "getpack";
 inline constexpr const char* kBundleFetch = "bundlefetch";
 inline constexpr const char* kBundleOpen = "bundleopen";
-inline constexpr const char* kVersionSelect = "select * from T_BBH where cp='单机版' and xt='xs' ";
 
 // True when candidate is newer than current: plain text comparison; an empty text is never newer.
 bool IsNewerVersion(const QString& candidate, const QString& current);
