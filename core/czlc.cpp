@@ -1,6 +1,7 @@
 #include "core/czlc.h"
 
-#include "core/mainf.h"
+#include "core/dispatch.h"
+#include "core/mainwindow.h"
 
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -141,10 +142,11 @@ Tczlcf::Tczlcf(QWidget* parent) : WorkForm(parent) {
 }
 
 void Tczlcf::HotSpotClick(const QString& functionCode) {
-    if (!mainf) return;
-    mainf->function_pc->setCurrentIndex(0);
-    mainf->LocateNode(functionCode);
-    mainf->OpenChild(functionCode);
+    MainWindowBase* window = MainWindowBase::current();
+    if (!window) return;
+    window->function_pc->setCurrentIndex(0);
+    window->LocateNode(functionCode);
+    window->OpenChild(functionCode);
 }
 
 void Tczlcf::FormActivate() {
@@ -172,7 +174,7 @@ void Tczlcf::showEvent(QShowEvent* event) {
     }
 }
 
-Tczlcf* OpenNavigationPicture(Tmainf& mainWindow) {
+Tczlcf* OpenNavigationPicture(MainWindowBase& mainWindow) {
     WorkForm* form = mainWindow.dispatcher().OpenChildForm(QStringLiteral("Tczlcf"), false);
     if (!form) {
         form = new Tczlcf;

@@ -11,7 +11,7 @@
 
 namespace tarvik {
 
-class Tmainf;
+class MainWindowBase;
 
 class Tczlcf : public WorkForm {
     Q_OBJECT
@@ -42,6 +42,6 @@ class Tczlcf : public WorkForm {
 QPixmap DrawSalesProcessPicture();
 
 // Creates the navigation picture in the main window (start of the run) and shows it.
-Tczlcf* OpenNavigationPicture(Tmainf& mainWindow);
+Tczlcf* OpenNavigationPicture(MainWindowBase& mainWindow);
 
 } // namespace tarvik

@@ -349,14 +349,31 @@ void Tdm::LoadSsdzcfValue() {
     cds_tmp->Close();
 }
 
+QString ServerWebUrl(const QString& path) {
+    const QString host = dm ? dm->ServerAddress : QString();
+    return QStringLiteral("http://") + host +
+           (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+}
+
 void Tdm::HandleApplicationError(const QString& message) {
     ApplicationEventsException(message);
-    // A broken connection has been dropped above and opens again on the next data access: the
-    // operator is not bothered with it. Everything else is shown.
+    // A broken connection is connected again at once, without bothering the operator; everything
+    // else is shown. A reconnect that fails is shown once (trying again on its own message would
+    // never end while the server is away).
     const QString upper = message.toUpper();
+    bool broken = false;
     for (const char* word : {"SOCKET", "非套接字", "OPERATION", "RUNTIME", "RPC", "连接"})
-        if (upper.contains(QString::fromUtf8(word))) return;
-    ShowPlainMessage(message);
+        broken = broken || upper.contains(QString::fromUtf8(word));
+    if (!broken) {
+        ShowPlainMessage(message);
+        return;
+    }
+    if (!SocketConnection1) return;
+    try {
+        if (!SocketConnection1->connected()) SocketConnection1->open();
+    } catch (const Error& e) {
+        ShowPlainMessage(e.message());
+    }
 }
 
 void Tdm::ApplicationEventsException(const QString& message) {

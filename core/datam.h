@@ -110,9 +110,10 @@ class Tdm : public QObject {
     // opens again on the next data access.
     void ApplicationEventsException(const QString& message);
     // The application-wide error rule that every form action's error ends in (see formrules.h):
-    // the module's own rule above, then a connection error ("SOCKET", "非套接字",
-    // "OPERATION", "RUNTIME", "RPC", "连接") is left to the reconnect of the next access and
-    // anything else is shown in the plain box.
+    // the module's own rule above (the main connection dropped), then a connection error
+    // ("SOCKET", "非套接字", "OPERATION", "RUNTIME", "RPC", "连接") connects the main connection
+    // again at once without a word, and anything else is shown in the plain box. The main
+    // window's ApplicationEvents1Exception is this rule.
     void HandleApplicationError(const QString& message);
 
     // Server methods of the main connection.
@@ -146,6 +147,9 @@ void ReadCommandLine(Tdm& dm, const QStringList& arguments);
 
 // The one data module of the run (null before it is created and after it is freed).
 extern Tdm* dm;
+
+// The web address of a path on the application server's host ("http://host/path").
+QString ServerWebUrl(const QString& path);
 
 // Whole days between a "yyyymmdd" date and a moment, whichever is later; null for an empty or
 // invalid date. The stock ages count from LoginServerTime.

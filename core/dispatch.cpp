@@ -2,7 +2,7 @@
 
 #include "core/datam.h"
 #include "core/login.h"
-#include "core/mainf.h"
+#include "core/mainwindow.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 

@@ -17,7 +17,7 @@ class QWidget;
 
 namespace tarvik {
 
-class Tmainf;
+class MainWindowBase;
 class WorkForm;
 
 // What a row does besides (or instead of) opening its form.
@@ -98,7 +98,7 @@ inline constexpr const char* kNotProvided = "该功能尚未提供。";
 // The dispatcher of the main window.
 class Dispatcher {
   public:
-    explicit Dispatcher(Tmainf& mainWindow) : main_(mainWindow) {}
+    explicit Dispatcher(MainWindowBase& mainWindow) : main_(mainWindow) {}
 
     void OpenChild(const QString& functionCode);
     // The live work form of a class (first in creation order); with closeOthers every other work
@@ -116,7 +116,7 @@ class Dispatcher {
     void showNavigationPicture();
     QWidget* createForm(const QString& formClass);
 
-    Tmainf& main_;
+    MainWindowBase& main_;
 };
 
 } // namespace tarvik

@@ -2,7 +2,6 @@
 
 #include "core/datam.h"
 #include "core/formparts.h"
-#include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/win/system.h"

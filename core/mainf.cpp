@@ -7,6 +7,7 @@
 #include "core/login.h"
 #include "core/message.h"
 #include "core/pub.h"
+#include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/splash.h"
 #include "core/startup.h"
@@ -42,13 +43,6 @@ namespace {
 
 const int kPanelWidths[] = {200, 200, 120, 120, 200, 200, 50};
 const QColor kCream(0xfb, 0xf6, 0xe6);
-
-QString systemParameter(const QString& code) {
-    QString value;
-    QueryString(QStringLiteral("select mc from cssz where bh = :bh"), QStringLiteral("mc"), value,
-                {{QStringLiteral("bh"), code}});
-    return value;
-}
 
 IniFile configureIni() {
     return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")));
@@ -91,19 +85,13 @@ QString ChineseDateText(const QString& serverDate) {
            QStringLiteral("月") + QString::number(serverDate.mid(8, 2).toInt()) + QStringLiteral("日");
 }
 
-QString ServerWebUrl(const QString& path) {
-    const QString host = dm ? dm->ServerAddress : QString();
-    return QStringLiteral("http://") + host +
-           (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
-}
-
 QString MakerWebSite() {
     return WebUrl(LoadSupplierContact().web);
 }
 
 // ---------------------------------------------------------------- construction
 
-Tmainf::Tmainf(QWidget* parent) : MainFrame(parent), dispatcher_(*this) {
+Tmainf::Tmainf(QWidget* parent) : MainWindowBase(parent), dispatcher_(*this) {
     setObjectName(QStringLiteral("mainf"));
     mainf = this;
     setWindowTitle(QStringLiteral("整车销售经销商端"));
@@ -333,7 +321,7 @@ void Tmainf::FormShow() {
     StatusPanels[3]->setText(ChineseDateText(ServerDate));
     StatusPanels[2]->setText(QStringLiteral("操作员：") + OperatorName.trimmed());
 
-    const QString tip = systemParameter(QStringLiteral("TS"));
+    const QString tip = SystemParameter(QStringLiteral("TS"));
     if (!tip.isEmpty()) MessageBox(tip, QStringLiteral("温馨提示"), MsgIcon::Information);
 
     IniCzyGn(QStringLiteral("B"), yw_tv);
@@ -342,8 +330,8 @@ void Tmainf::FormShow() {
 
     CloseSplash();
 
-    ICCardParameter = systemParameter(QStringLiteral("IC"));
-    SiteCompanyName = systemParameter(QStringLiteral("01"));
+    ICCardParameter = SystemParameter(QStringLiteral("IC"));
+    SiteCompanyName = SystemParameter(QStringLiteral("01"));
 
     readDeviceSettings();
     startTrafficCounter();
@@ -513,7 +501,7 @@ void Tmainf::drtj() {
 }
 
 void Tmainf::remindOldPassword() {
-    const QString text = systemParameter(QStringLiteral("MR"));
+    const QString text = SystemParameter(QStringLiteral("MR"));
     bool ok = false;
     const int days = text.trimmed().toInt(&ok);
     if (!ok) throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));

@@ -5,10 +5,11 @@
 // caption, background picture, status bar, the three function trees, the devices, the visible
 // salespeople, the tray icon, the day counters, the password reminder and the start function.
 // Function codes are dispatched through OpenChild (dispatch.h); the menu, the update check, the
-// notice reminder and the application-wide error rule live in mainmenu.cpp.
+// notice reminder and the application-wide handlers live in mainmenu.cpp. The units it opens see it
+// as a MainWindowBase (mainwindow.h).
 
 #include "core/dispatch.h"
-#include "platform/ui/workforms.h"
+#include "core/mainwindow.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -29,18 +30,17 @@ class Report;
 class ClientDataSet;
 class PhoneBoxEvents;
 
-class Tmainf : public MainFrame {
+class Tmainf : public MainWindowBase {
     Q_OBJECT
   public:
     explicit Tmainf(QWidget* parent = nullptr);
     ~Tmainf() override;
 
     // --- fields other forms read or write
-    QString CurrentFunctionCode; // upper-cased code of the last dispatch
-    QString VisibleSalespeople;  // result of xszy for the operator
-    QString RecordingFolder;     // recordings of the second telephone box type
-    QString UpgradeStarted;      // "1": close without asking
-    QString StartFunction;       // the function the command line's start code opened ("YSCL" for "CLJS")
+    QString VisibleSalespeople; // result of xszy for the operator
+    QString RecordingFolder;    // recordings of the second telephone box type
+    QString UpgradeStarted;     // "1": close without asking
+    QString StartFunction;      // the function the command line's start code opened ("YSCL" for "CLJS")
     int StatusBarClickX = 0;
     int CounterHandle = 0;
     bool CounterFirstRead = false;
@@ -65,7 +65,6 @@ class Tmainf : public MainFrame {
     QWidget* Panel1 = nullptr;
     QToolButton *left_btn = nullptr, *right_btn = nullptr;
     QWidget* pnlLeft = nullptr;
-    QTabWidget* function_pc = nullptr; // "业务", "报表", "系统"
     QTreeWidget *yw_tv = nullptr, *bb_tv = nullptr, *xt_tv = nullptr;
     QVector<QLabel*> StatusPanels; // seven panels (200, 200, 120, 120, 200, 200, 50)
     QPixmap BackgroundPicture;     // Image1: stretched over the work area
@@ -97,27 +96,27 @@ class Tmainf : public MainFrame {
 
     // --- trees and dispatch
     void IniCzyGn(const QString& prefix, QTreeWidget* tree);
-    void LocateNode(const QString& functionCode);
-    void OpenChild(const QString& functionCode);
+    void LocateNode(const QString& functionCode) override;
+    void OpenChild(const QString& functionCode) override;
     void TreeClick(QTreeWidget* tree); // yw_tvClick, bb_tvClick, xt_tvClick
-    Dispatcher& dispatcher() { return dispatcher_; }
+    Dispatcher& dispatcher() override { return dispatcher_; }
     // A form found by its name or created (without closing the other work forms) and shown.
     void ShowNamedForm(const QString& formClass, const QString& formName);
 
     // --- menu (mainmenu.cpp)
-    void N95Click();   // "行事历"
-    void N96Click();   // "在线升级"
-    void N97Click();   // "注销"
-    void N13Click();   // "在线消息"
-    void BBS2Click();  // "BBS论坛"
-    void nXSWZClick(); // "销售网站"
-    void ToWXClick();  // "售后"
+    void N95Click();          // "行事历"
+    void N96Click() override; // "在线升级"
+    void N97Click();          // "注销"
+    void N13Click();          // "在线消息"
+    void BBS2Click();         // "BBS论坛"
+    void nXSWZClick();        // "销售网站"
+    void ToWXClick();         // "售后"
     void StartUpgradeDownload();
-    void StartAfterSalesClient(const QString& functionCode);
+    void StartAfterSalesClient(const QString& functionCode) override;
     void Timer2Timer();
     void ywxtztimeTimer();
     void StartTrayBlinking();
-    // The application-wide error rule: network words reconnect silently, anything else is shown.
+    // The application-wide error rule is the data module's (Tdm::HandleApplicationError).
     void ApplicationEvents1Exception(const QString& message);
     void ApplicationEvents1Activate();
     // Device timers that belong to the start of work.
@@ -158,9 +157,6 @@ QString MakerWebSite();
 
 // "2024年5月7日" from "2024-05-07".
 QString ChineseDateText(const QString& serverDate);
-
-// The web address of a path on the application server's host ("http://host/path").
-QString ServerWebUrl(const QString& path);
 
 // Registers the core's own forms with the dispatcher (the navigation picture, the online messages,
 // the about box).

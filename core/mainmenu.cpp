@@ -47,12 +47,6 @@ QVector<QIcon> trayImages() {
     return icons;
 }
 
-bool containsAny(const QString& text, std::initializer_list<const char*> words) {
-    for (const char* w : words)
-        if (text.contains(QString::fromUtf8(w))) return true;
-    return false;
-}
-
 } // namespace
 
 void Tmainf::buildMenu() {
@@ -244,17 +238,10 @@ bool Tmainf::TrayBlinking() const {
 // ---------------------------------------------------------------- application-wide handlers
 
 void Tmainf::ApplicationEvents1Exception(const QString& message) {
-    const QString upper = message.toUpper();
-    AppServerConnection* conn = dm ? dm->SocketConnection1 : nullptr;
-    auto reconnect = [conn](bool dropFirst) {
-        if (!conn) return;
-        if (dropFirst) conn->close();
-        if (!conn->connected()) conn->open();
-    };
-    if (containsAny(upper, {"SOCKET", "非套接字", "OPERATION"})) return reconnect(false);
-    if (upper.contains(QLatin1String("RUNTIME"))) return reconnect(true);
-    if (containsAny(upper, {"RPC", "连接"})) return reconnect(true);
-    ShowPlainMessage(message);
+    if (dm)
+        dm->HandleApplicationError(message);
+    else
+        ShowPlainMessage(message);
 }
 
 void Tmainf::ApplicationEvents1Activate() {

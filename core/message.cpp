@@ -189,7 +189,7 @@ void Tmessagef::showCount() {
 void Tmessagef::NewClick() {
     Txjxxf compose(this);
     compose.ComposeMode = QStringLiteral("xj");
-    compose.ListForm = this;
+    compose.AfterSent = [this] { SearchClick(); };
     ExecModal(compose);
 }
 

@@ -3,7 +3,6 @@
 #include "core/datam.h"
 #include "core/formparts.h"
 #include "core/jsrcx.h"
-#include "core/message.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/datagrid.h"
@@ -213,8 +212,8 @@ void Txjxxf::SendClick() {
     if (forward) {
         if (msg->ChangeCount() > 0) msg->ApplyUpdates(0);
         if (ReadForm) ReadForm->reject();
-    } else if (ListForm) {
-        ListForm->SearchClick();
+    } else if (AfterSent) {
+        AfterSent();
     }
     accept();
 }

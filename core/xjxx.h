@@ -5,6 +5,7 @@
 // the server method zxxx stores one message row per recipient.
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -15,16 +16,15 @@ class QToolButton;
 namespace tarvik {
 
 class DataGrid;
-class Tmessagef;
 
 class Txjxxf : public QDialog {
     Q_OBJECT
   public:
     explicit Txjxxf(QWidget* parent = nullptr);
 
-    QString ComposeMode;           // "xj" new, "zf" forward the current message
-    Tmessagef* ListForm = nullptr; // searched again after a new message was sent
-    QDialog* ReadForm = nullptr;   // closed after a forward was sent
+    QString ComposeMode;             // "xj" new, "zf" forward the current message
+    std::function<void()> AfterSent; // after a new message was sent (the list searches again)
+    QDialog* ReadForm = nullptr;     // closed after a forward was sent
 
     QPushButton *NewButton, *SendButton, *ExitButton, *AddRecipientButton;
     QToolButton* AttachmentButton;                                          // "选择消息附件"

@@ -3,7 +3,6 @@
 #include "core/about.h"
 #include "core/datam.h"
 #include "core/formparts.h"
-#include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "core/xjxx.h"

@@ -13,9 +13,6 @@ ROOTS = ["platform", "appserver", "core", "schemaupgrade", "app", "layoutdesk", 
          "programmes", "organisation", "dealerlink"]
 # Folders whose units must form no cycle among themselves.
 LAYERED = ["core"]
-# Cycles through these units are still being taken apart (the main window and the units that grew
-# around it); any other cycle fails.
-PENDING = {"core": {"mainf"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -103,9 +100,6 @@ def main():
         failed = True
     for folder, graph in units.items():
         for comp in cycles(graph):
-            if PENDING.get(folder, set()) & set(comp):
-                print("(still open) include cycle between units of %s: %s" % (folder, ", ".join(comp)))
-                continue
             print("include cycle between units of %s: %s" % (folder, ", ".join(comp)))
             failed = True
     for a, targets in sorted(folders.items()):

@@ -6,7 +6,7 @@
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
-#include "loginfixture.h"
+#include "mainwindowfixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -64,36 +64,12 @@ void registerEverything(FormRegistry& registry) {
         }
 }
 
-class Dispatch : public LoginFixture {
+class Dispatch : public MainWindowFixture {
   protected:
-    void SetUp() override {
-        LoginFixture::SetUp();
-        SetFormRegistry(&registry_);
-        registry_.add("Tczlcf", [] { return new Tczlcf; });
-    }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (dynamic_cast<FakeDialog*>(w)) delete w;
-        if (frame_) {
-            frame_->UpgradeStarted = "1";
-            delete frame_;
-        }
-        SetFormRegistry(nullptr);
-        LoginFixture::TearDown();
-    }
-    Tmainf& shown(const QString& op, const QString& branch = QString()) {
-        login("D001", branch, op, kPassword);
-        EXPECT_TRUE(form_->LoggedIn);
-        frame_ = new Tmainf;
-        OpenNavigationPicture(*frame_);
-        frame_->show();
-        return *frame_;
-    }
-    QStringList openClasses() const {
-        QStringList out;
-        for (WorkForm* f : frame_->workForms())
-            out << FormClassName(f);
-        return out;
+        MainWindowFixture::TearDown();
     }
     // The navigation picture and one other work form that a dispatch may close.
     void withSentinel() {
@@ -109,9 +85,6 @@ class Dispatch : public LoginFixture {
                 return d;
         return nullptr;
     }
-
-    FormRegistry registry_;
-    Tmainf* frame_ = nullptr;
 };
 
 const QString kRefused = QStringLiteral("对不起，您没有该功能的操作权限。   ");

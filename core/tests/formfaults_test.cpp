@@ -67,7 +67,35 @@ TEST_F(FormFaultsTest, AConnectionErrorReconnectsWithoutABox) {
     EXPECT_FALSE(RunAction({}, [] { throw ConnectionError(QStringLiteral("Socket error # 10054")); }));
     EXPECT_FALSE(RunAction({}, [] { throw ServerError(QStringLiteral("与服务器的连接已断开")); }));
     EXPECT_TRUE(dialogs_.boxes().isEmpty());
-    EXPECT_FALSE(module_->SocketConnection1->connected());
+    EXPECT_TRUE(module_->SocketConnection1->connected());
+}
+
+TEST_F(FormFaultsTest, AReconnectThatFailsIsShownOnce) {
+    // A main connection whose server is away: every connect fails with a connection error.
+    struct Unreachable : AppServerConnection {
+        int tries = 0;
+        void open() override {
+            ++tries;
+            throw ConnectionError(QStringLiteral("无法连接到应用服务器"));
+        }
+        void close() override {}
+        bool connected() const override { return false; }
+        DataPacket getRecords(const QString&, const QString&, const Params&) override {
+            return open(), DataPacket();
+        }
+        qint64 execute(const QString&, const QString&, const Params&) override { return open(), 0; }
+        ApplyResult applyUpdates(const QString&, const QString&, const DeltaPacket&, int) override {
+            return open(), ApplyResult();
+        }
+        QVariant call(const QString&, QVariantList&) override { return open(), QVariant(); }
+    } away;
+    AppServerConnection* real = module_->SocketConnection1;
+    module_->SocketConnection1 = &away;
+    dialogs_.expect(QStringLiteral("演示--经销商客户端"), QStringLiteral("无法连接到应用服务器"));
+    EXPECT_FALSE(RunAction({}, [] { throw ConnectionError(QStringLiteral("Socket error # 10054")); }));
+    module_->SocketConnection1 = real;
+    EXPECT_EQ(dialogs_.boxes().size(), 1);
+    EXPECT_EQ(away.tries, 1);
 }
 
 TEST_F(FormFaultsTest, TheModuleChecksRightCodesOfActions) {

@@ -4,7 +4,7 @@
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
-#include "loginfixture.h"
+#include "mainwindowfixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -17,12 +17,10 @@ using namespace tarvik::testing;
 
 namespace {
 
-class MainMenu : public LoginFixture {
+class MainMenu : public MainWindowFixture {
   protected:
     void SetUp() override {
-        LoginFixture::SetUp();
-        SetFormRegistry(&registry_);
-        registry_.add("Tczlcf", [] { return new Tczlcf; });
+        MainWindowFixture::SetUp();
         registry_.add("Tother", [] {
             auto* f = new WorkForm;
             f->setObjectName("other");
@@ -34,30 +32,9 @@ class MainMenu : public LoginFixture {
         });
     }
     void TearDown() override {
-        if (frame_) {
-            frame_->UpgradeStarted = "1";
-            delete frame_;
-        }
-        SetFormRegistry(nullptr);
         SetShellOpener(nullptr);
-        LoginFixture::TearDown();
+        MainWindowFixture::TearDown();
     }
-    Tmainf& shown(const QString& op = "管理员", const QString& branch = QString()) {
-        login("D001", branch, op, kPassword);
-        EXPECT_TRUE(form_->LoggedIn);
-        frame_ = new Tmainf;
-        OpenNavigationPicture(*frame_);
-        frame_->show();
-        return *frame_;
-    }
-    QStringList openForms() const {
-        QStringList out;
-        for (WorkForm* f : frame_->workForms())
-            out << FormClassName(f);
-        return out;
-    }
-    FormRegistry registry_;
-    Tmainf* frame_ = nullptr;
     QStringList opened;
 };
 
@@ -125,7 +102,7 @@ TEST_F(MainMenu, LogOff) {
     dialogs_.expectAnswer("警告", "注销后将重新登录，确定？", false);
     w.N97Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(openForms(), QStringList({"Tczlcf"})); // closed forms stay closed
+    EXPECT_EQ(openClasses(), QStringList({"Tczlcf"})); // closed forms stay closed
     EXPECT_EQ(programEnded, 0);
     dialogs_.expectAnswer("警告", "注销后将重新登录，确定？", true);
     w.N97Click();
@@ -180,11 +157,11 @@ TEST_F(MainMenu, ForumAndOnlineMessages) {
         return f;
     });
     w.N13Click();
-    EXPECT_EQ(openForms(), QStringList({"Tczlcf", "Tother", "Tmessagef"}));
+    EXPECT_EQ(openClasses(), QStringList({"Tczlcf", "Tother", "Tmessagef"}));
     WorkForm* messages = w.activeForm();
     w.N13Click();
     EXPECT_EQ(w.activeForm(), messages);
-    EXPECT_EQ(openForms().size(), 3);
+    EXPECT_EQ(openClasses().size(), 3);
 }
 
 TEST_F(MainMenu, SalesWebSiteOfSomeBrands) {
@@ -226,12 +203,15 @@ TEST_F(MainMenu, ApplicationWideErrors) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         if (c.closedBefore) conn->close();
+        if (!c.closedBefore && !conn->connected()) conn->open();
         dialogs_.clear();
         if (c.shown) dialogs_.expect(ApplicationTitle(), QString::fromUtf8(c.message));
         w.ApplicationEvents1Exception(QString::fromUtf8(c.message));
         EXPECT_EQ(dialogs_.pending(), 0);
         EXPECT_EQ(dialogs_.boxes().size(), c.shown ? 1 : 0);
-        EXPECT_TRUE(conn->connected());
+        // A connection error connects again at once; any other error drops the main connection,
+        // which the next data access opens again.
+        EXPECT_EQ(conn->connected(), !c.shown);
     }
     conn->close();
     w.ApplicationEvents1Activate();
