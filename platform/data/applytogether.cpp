@@ -41,6 +41,10 @@ class StandInConnection : public AppServerConnection {
                           const Params& params) override {
         return real_->getRecords(provider, commandText, params);
     }
+    void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
+                        RowSink& sink) override {
+        real_->getRecordsInto(provider, commandText, params, sink);
+    }
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override {
         return real_->execute(provider, commandText, params);
     }
