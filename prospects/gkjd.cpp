@@ -440,6 +440,18 @@ void Tgkjdf::searchVisits(Tab tab) {
     countLabel()->show();
 }
 
+void Tgkjdf::RefreshDataSets() {
+    for (ClientDataSet* ds : {dataSet(), cds_klml, cds_dhjlml, cds_wlklml})
+        if (ds->Active()) {
+            const QString filter = ds->Filter();
+            const bool filtered = ds->Filtered();
+            ds->Close();
+            ds->Open();
+            ds->SetFilter(filter);
+            ds->SetFiltered(filtered);
+        }
+}
+
 void Tgkjdf::new_spbtnClick() {
     QString text;
     {
@@ -634,7 +646,8 @@ void Tgkjdf::visitDoubleClick() {
     editor.properties = {{QStringLiteral("SourceKind"), QStringLiteral("ld")},
                          {QStringLiteral("SourceRecordNo"), textOf(visit, "zyh")}};
     editor.disabled << QStringLiteral("跟进");
-    ShowFormModal(editor);
+    // A saved prospect took the visit: the visit lists are read again so that it leaves its tab.
+    if (ShowFormModal(editor) == QDialog::Accepted) RefreshDataSets();
 }
 
 } // namespace tarvik

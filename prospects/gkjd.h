@@ -62,6 +62,8 @@ class Tgkjdf : public ListForm {
     void sms_spbtnClick();    // 短信
     void columnsClick();      // 列
     void visitDoubleClick();  // a row of an unregistered-visit tab
+    // The prospect editor calls this after saving: the prospects and the visit lists read again.
+    Q_INVOKABLE void RefreshDataSets();
 
   protected:
     QueryBuilder buildQuery() override;
