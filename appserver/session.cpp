@@ -282,6 +282,7 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
             p.head = head;
             p.untyped = untypedColumns;
         }
+        const qsizetype written = w.size();
         p.rows = w.take();
         p.count = count;
         p.last = !more;
@@ -292,10 +293,13 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
         }
         out.part(std::move(p));
         if (!more) return;
+        // The next part's buffer at once at about the size parts have: no copying while it grows.
+        const qsizetype expected = first ? written * (kPartRows / kFirstPartRows) : written;
         first = false;
         count = 0;
         perPart = kPartRows;
         w = CborWriter();
+        w.reserve(std::min<qsizetype>(expected + expected / 8, kPartBytes + kPartBytes / 4));
     }
 }
 

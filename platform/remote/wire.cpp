@@ -50,18 +50,59 @@ quint32 frameLength(const char* header) {
     return qFromBigEndian<quint32>(header);
 }
 
+namespace {
+
+// A deflate stream kept by each thread that writes frames: setting one up allocates a few hundred
+// kilobytes, which answers of many parts or many small answers would otherwise pay every time.
+class Deflater {
+  public:
+    ~Deflater() {
+        if (level_ >= -1) deflateEnd(&z_);
+    }
+    z_stream& start(int level) {
+        if (level_ != level) {
+            if (level_ >= -1) deflateEnd(&z_);
+            level_ = -2;
+            z_ = z_stream{};
+            if (deflateInit(&z_, level) != Z_OK) throw ProtocolError(QStringLiteral("数据压缩失败"));
+            level_ = level;
+        } else if (deflateReset(&z_) != Z_OK) {
+            throw ProtocolError(QStringLiteral("数据压缩失败"));
+        }
+        return z_;
+    }
+
+  private:
+    z_stream z_{};
+    int level_ = -2; // none yet
+};
+
+// The same for inflating.
+class Inflater {
+  public:
+    ~Inflater() {
+        if (ready_) inflateEnd(&z_);
+    }
+    z_stream& start() {
+        if (!ready_) {
+            z_ = z_stream{};
+            if (inflateInit(&z_) != Z_OK) throw ProtocolError(QStringLiteral("消息解压失败"));
+            ready_ = true;
+        } else if (inflateReset(&z_) != Z_OK) {
+            throw ProtocolError(QStringLiteral("消息解压失败"));
+        }
+        return z_;
+    }
+
+  private:
+    z_stream z_{};
+    bool ready_ = false;
+};
+
+} // namespace
+
 QByteArray encodeFrame(const QByteArray& message, int level) {
-    uLongf bound = compressBound(uLong(message.size()));
-    QByteArray frame(qsizetype(2 * kHeaderSize + bound), Qt::Uninitialized);
-    uLongf outLen = bound;
-    const int rc =
-        compress2(reinterpret_cast<Bytef*>(frame.data() + 2 * kHeaderSize), &outLen,
-                  reinterpret_cast<const Bytef*>(message.constData()), uLong(message.size()), level);
-    if (rc != Z_OK) throw ProtocolError(QStringLiteral("数据压缩失败"));
-    frame.resize(qsizetype(2 * kHeaderSize + outLen));
-    putHeader(frame.data(), quint32(kHeaderSize + outLen));
-    putHeader(frame.data() + kHeaderSize, quint32(message.size()));
-    return frame;
+    return encodeFramePieces({message}, level);
 }
 
 QByteArray encodeFramePieces(std::initializer_list<QByteArrayView> pieces, int level) {
@@ -71,8 +112,8 @@ QByteArray encodeFramePieces(std::initializer_list<QByteArrayView> pieces, int l
     if (total > std::numeric_limits<quint32>::max()) throw ProtocolError(QStringLiteral("消息过大"));
     const uLong bound = compressBound(uLong(total)) + 64 * uLong(pieces.size());
     QByteArray frame(qsizetype(2 * kHeaderSize + bound), Qt::Uninitialized);
-    z_stream z{};
-    if (deflateInit(&z, level) != Z_OK) throw ProtocolError(QStringLiteral("数据压缩失败"));
+    thread_local Deflater deflater;
+    z_stream& z = deflater.start(level);
     z.next_out = reinterpret_cast<Bytef*>(frame.data() + 2 * kHeaderSize);
     z.avail_out = uInt(bound);
     int rc = Z_OK;
@@ -86,7 +127,6 @@ QByteArray encodeFramePieces(std::initializer_list<QByteArrayView> pieces, int l
         while (rc == Z_OK && (z.avail_in > 0 || flush == Z_FINISH) && z.avail_out > 0);
     }
     const uLong outLen = z.total_out;
-    deflateEnd(&z);
     if (rc != Z_STREAM_END) throw ProtocolError(QStringLiteral("数据压缩失败"));
     frame.resize(qsizetype(2 * kHeaderSize + outLen));
     putHeader(frame.data(), quint32(kHeaderSize + outLen));
@@ -99,11 +139,18 @@ QByteArray decodeFrameBody(const QByteArray& body, qint64 maxMessage) {
     const quint32 rawLen = frameLength(body.constData());
     if (qint64(rawLen) > maxMessage) throw ProtocolError(QStringLiteral("消息过大（%1 字节）").arg(rawLen));
     QByteArray out(qsizetype(rawLen), Qt::Uninitialized);
-    uLongf outLen = rawLen;
-    uLong srcLen = uLong(body.size() - kHeaderSize);
-    const int rc = uncompress2(reinterpret_cast<Bytef*>(out.data()), &outLen,
-                               reinterpret_cast<const Bytef*>(body.constData() + kHeaderSize), &srcLen);
-    if (rc != Z_OK || outLen != rawLen || srcLen != uLong(body.size() - kHeaderSize))
+    thread_local Inflater inflater;
+    z_stream& z = inflater.start();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData() + kHeaderSize));
+    z.avail_in = uInt(body.size() - kHeaderSize);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(rawLen);
+    int rc = Z_OK;
+    do
+        rc = inflate(&z, Z_FINISH);
+    while (rc == Z_OK);
+    // The stream must end exactly at the end of the body and fill the announced size.
+    if (rc != Z_STREAM_END || z.total_out != rawLen || z.avail_in != 0)
         throw ProtocolError(QStringLiteral("消息解压失败"));
     return out;
 }
