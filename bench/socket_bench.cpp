@@ -1,15 +1,18 @@
 // The socket transport: opening a prospect list through the loopback socket server, against the
 // in-process connection and the same select stepped straight on SQLite (10k, 100k and 1M rows, with
-// the peak memory of each open); many clients at once; the size of a packet on the wire.
+// the peak memory of each open); a client in a child process opening the list into a dataset, with
+// its own peak memory; many clients at once; the size of a packet on the wire.
 // bench/socket_bench.sh runs it with and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
 #include "appserver/netserver.h"
 #include "bench/prospectfixture.h"
+#include "platform/data/clientdataset.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/wire.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -160,6 +163,57 @@ void BM_Socket_50Clients_100Rows(benchmark::State& state) {
     state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back();
 }
 
+// A client in a process of its own opens the list into a dataset through the socket, so that its
+// peak memory is its own: the peak, and what the open dataset holds afterwards (the server's peak
+// is this process's).
+void BM_Socket_ChildClient_OpenDataSet(benchmark::State& state) {
+    Fixture& f = fixture();
+    PeakMemory serverPeak(state);
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--open-child"), QString::number(f.net->port()),
+                     QString::number(state.range(0))});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("child client failed");
+            break;
+        }
+        const QStringList figures =
+            QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
+        if (figures.size() < 3) {
+            state.SkipWithError("child client said nothing");
+            break;
+        }
+        state.counters["client_ms"] = figures[0].toDouble();
+        state.counters["client_peak_MB"] = figures[1].toDouble();
+        state.counters["client_held_MB"] = figures[2].toDouble();
+    }
+}
+
+// The child's side: opens the list once and prints its time, its peak and what stays held.
+int openInChild(quint16 port, int rows) {
+    SocketConnection conn(QString::fromLatin1(kMainServerObject));
+    conn.setAddress(QStringLiteral("127.0.0.1"));
+    conn.setPort(port);
+    conn.open();
+    resetPeakRss();
+    const long before = procStatusKb("VmRSS:");
+    ClientDataSet cds;
+    cds.SetRemoteServer(&conn);
+    cds.SetProviderName(QStringLiteral("dsp_gkjd"));
+    cds.SetCommandText(kSelect);
+    cds.ParamByName(QStringLiteral("n")).value = qint64(rows);
+    QElapsedTimer t;
+    t.start();
+    cds.Open();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (cds.RecordCount() != rows) return 1;
+    const double peak = double(procStatusKb("VmHWM:") - before) / 1024.0;
+    const double held = double(procStatusKb("VmRSS:") - before) / 1024.0;
+    printf("%.1f %.1f %.1f\n", ms, peak, held);
+    return 0;
+}
+
 // Raw CBOR against the compressed frame of a 10k-row prospect packet.
 void BM_PacketCompression_10k(benchmark::State& state) {
     InProcessConnection conn(fixture().server.get(), QString::fromLatin1(kMainServerObject));
@@ -194,11 +248,19 @@ BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(millionRows);
 BENCHMARK(BM_InProcess_OpenList)->Apply(millionRows);
 BENCHMARK(BM_Socket_OpenList)->Apply(millionRows);
+BENCHMARK(BM_Socket_ChildClient_OpenDataSet)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Socket_50Clients_100Rows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PacketCompression_10k)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--open-child")
+        return openInChild(quint16(atoi(argv[2])), atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
