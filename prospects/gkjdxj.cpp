@@ -13,6 +13,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/workforms.h"
 #include "platform/win/system.h"
 #include "prospects/btx.h"
 #include "prospects/gjyqyy.h"
@@ -941,6 +942,11 @@ void Tgkjdxjf::afterSaved(const QString& number, bool isNew) {
     ShowInfo(S("客户信息保存成功。"));
     linkVisit(number);
     reopen(dm->cds_gkjd);
+    // The prospect list's unregistered visits, which this prospect may have just registered.
+    if (MainFrame* frame = MainFrame::instance())
+        if (WorkForm* list = frame->FindForm(QStringLiteral("gkjdf")))
+            for (const char* name : {"cds_klml", "cds_dhjlml", "cds_wlklml"})
+                reopen(list->findChild<ClientDataSet*>(QString::fromUtf8(name)));
 }
 
 void Tgkjdxjf::linkVisit(const QString& number) {

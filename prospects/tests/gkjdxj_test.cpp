@@ -7,6 +7,7 @@
 #include "core/queries.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/workforms.h"
 #include "prospects/gjyqyy.h"
 #include "prospects/gkjdxj.h"
 #include "prospects/khlx.h"
@@ -353,6 +354,16 @@ TEST_F(ProspectEditor, AShowroomProspectLinksItsVisitAndRecordsItsTestDrive) {
     client().server().exec(
         S("insert into klb (zyh, jxsh, rq, lb, jdr) values ('0240500009', '100001', '20240517', "
           "'首次到店', '管理员')"));
+    // The prospect list with its unregistered visits is open behind the editor.
+    MainFrame frame;
+    auto* list = new WorkForm;
+    list->setObjectName(QStringLiteral("gkjdf"));
+    frame.addForm(list);
+    auto* visits = new ClientDataSet(QStringLiteral("cds_klml"), list);
+    visits->SetRemoteServer(dm->cds_tmp->RemoteServer());
+    visits->SetProviderName(dm->cds_tmp->ProviderName());
+    OpenWith(*visits, S("select * from klb where zyh = '0240500009' and coalesce(glzyh, '') = ''"));
+    ASSERT_EQ(visits->RecordCount(), 1);
     openNew();
     form->SourceRecordNo = QStringLiteral("0240500009");
     fillComplete();
@@ -366,6 +377,7 @@ TEST_F(ProspectEditor, AShowroomProspectLinksItsVisitAndRecordsItsTestDrive) {
             "'|' || sj || '|' || rtrim(czymc) from khscsj where glzyh = 'G240500001'")),
         S("G240500001|jxs_gkjd|王先生|S5 1.5T|20240517|093015|管理员"));
     EXPECT_EQ(value(S("select count(*) from khscsj where zyh like '202405%'")), S("1"));
+    EXPECT_EQ(visits->RecordCount(), 0) << "the list's unregistered visits are read again";
 
     // A source changed to another word writes no back-link.
     client().server().exec(
