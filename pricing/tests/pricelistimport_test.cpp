@@ -1,7 +1,6 @@
 // The price list template and import.
-#include "core/tests/coretestfixture.h"
-#include "platform/office/spreadsheet.h"
 #include "pricing/pricelistimport.h"
+#include "pricing/tests/importfixture.h"
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -12,49 +11,36 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-class PriceImport : public CoreFixture {
+class PriceImport : public ImportFixture {
   protected:
     void SetUp() override {
-        CoreFixture::SetUp();
-        ts_.exec(S("insert into pzjg (jxsh, wlh, cx, xsj, dj, zt, ssrq, tcrq) "
-                   "values ('B02', 'W1', '旧车系', 1, 1, '0', '20240101', '20240301');"));
-        module();
+        start(S("insert into pzjg (jxsh, wlh, cx, xsj, dj, zt, ssrq, tcrq) "
+                "values ('B02', 'W1', '旧车系', 1, 1, '0', '20240101', '20240301');"));
     }
-    // A workbook with all titles and the given rows (cells by title; others empty).
+    // A workbook with all titles (but leaveOut) and the given rows (cells by title; others empty).
     QString workbook(const QList<QHash<QString, QVariant>>& rows, const char* sheetName = "sheet1",
                      const char* leaveOut = nullptr) {
-        Workbook wb;
-        Sheet& sheet = wb.addSheet(S(sheetName));
-        int col = 0;
-        QHash<QString, int> cols;
-        for (const PriceImportColumn& c : kPriceImportColumns) {
-            if (leaveOut && S(c.title) == S(leaveOut)) continue;
-            cols.insert(S(c.title), col);
-            sheet.setValue(0, col++, S(c.title));
+        QStringList titles;
+        for (const PriceImportColumn& c : kPriceImportColumns)
+            if (!leaveOut || S(c.title) != S(leaveOut)) titles << S(c.title);
+        QList<SheetLine> lines;
+        for (const auto& row : rows) {
+            SheetLine line;
+            for (auto it = row.begin(); it != row.end(); ++it)
+                line.insert(titles.indexOf(it.key()), it.value());
+            lines << line;
         }
-        for (int r = 0; r < rows.size(); ++r)
-            for (auto it = rows[r].begin(); it != rows[r].end(); ++it)
-                sheet.setValue(r + 1, cols.value(it.key()), it.value());
         const QString path = dir_.path() + S("/价格.xls");
-        EXPECT_TRUE(wb.save(path));
+        EXPECT_TRUE(SaveImportWorkbook(path, S(sheetName), titles, lines));
         return path;
     }
     void import(const QString& path) {
         ImportPriceList(path, S("A01"), *module_->cds_pzjg, *module_->cds_tmp);
     }
     QString rows() {
-        QStringList out;
-        auto conn = ts_.connect();
-        DataPacket p =
-            conn->getRecords(S("dsp_pub"),
-                             S("select wlh || '|' || jxsh || '|' || zt || '|' || coalesce(cx, '') || '|' || "
-                               "cast(cast(xsj as integer) as varchar(20)) || '|' || cast(cast(dj as integer) "
-                               "as varchar(20)) || '|' "
-                               "|| coalesce(ssrq, '') from pzjg order by wlh, xsj"),
-                             {});
-        for (const Row& r : p.rows)
-            out << r[0].toString();
-        return out.join(QLatin1Char(' '));
+        return joined(S("select wlh || '|' || jxsh || '|' || zt || '|' || coalesce(cx, '') || '|' || "
+                        "cast(cast(xsj as integer) as varchar(20)) || '|' || cast(cast(dj as integer) "
+                        "as varchar(20)) || '|' || coalesce(ssrq, '') from pzjg order by wlh, xsj"));
     }
 };
 

@@ -1,7 +1,6 @@
 // The sales strategy template and import with its verdict per line.
-#include "core/tests/coretestfixture.h"
-#include "platform/office/spreadsheet.h"
 #include "pricing/strategyimport.h"
+#include "pricing/tests/importfixture.h"
 
 #include <QDate>
 
@@ -23,27 +22,28 @@ Line line(const char* zcbh, const char* cx, const char* clmc) {
             {11, S("厂家")}, {12, S(clmc)},          {13, 1000.0},       {22, S("指导价")}, {27, S("留")}};
 }
 
-class StrategyImport : public CoreFixture {
+class StrategyImport : public ImportFixture {
   protected:
     void SetUp() override {
-        CoreFixture::SetUp();
-        ts_.exec(S(
+        start(S(
             "insert into xscl (jxsh, zcbh, cx, xh, ys, clmc, zcmc, ksrq, jsrq, lb, cllb, sfjb, zc1, rq, "
             "czymc) "
             "values ('A01', 'Z2', '轿车', 'A1', '红', '现金', '旧', '20240101', '20240131', '返点', '旧类', "
             "'否', 1, '20240101', '旧人')"));
-        module();
     }
     QString workbook(const QList<Line>& lines) {
-        Workbook wb;
-        Sheet& sheet = wb.addSheet(S("政策"));
-        for (int c = 0; c < 26; ++c)
-            sheet.setValue(0, c, S(kStrategyImportColumns[c].title));
-        for (int r = 0; r < lines.size(); ++r)
-            for (auto it = lines[r].begin(); it != lines[r].end(); ++it)
-                sheet.setValue(r + 1, it.key() - 1, it.value());
+        QStringList titles;
+        for (const StrategyImportColumn& c : kStrategyImportColumns)
+            titles << S(c.title);
+        QList<SheetLine> cells;
+        for (const Line& l : lines) {
+            SheetLine line;
+            for (auto it = l.begin(); it != l.end(); ++it)
+                line.insert(it.key() - 1, it.value());
+            cells << line;
+        }
         path_ = dir_.path() + S("/策略.xls");
-        EXPECT_TRUE(wb.save(path_));
+        EXPECT_TRUE(SaveImportWorkbook(path_, S("政策"), titles, cells));
         return path_;
     }
     bool import(bool overwrite = true) {
@@ -64,19 +64,11 @@ class StrategyImport : public CoreFixture {
         return out;
     }
     QString rows() {
-        QStringList out;
-        auto conn = ts_.connect();
-        DataPacket p =
-            conn->getRecords(S("dsp_pub"),
-                             S("select zcbh || '|' || cx || '|' || clmc || '|' || coalesce(zcmc, '') || '|' "
-                               "|| ksrq || '|' || jsrq || "
-                               "'|' || cllb || '|' || cast(cast(coalesce(zc1, -1) as integer) as "
-                               "varchar(20)) || '|' || coalesce(rq, '') "
-                               "|| '|' || coalesce(czymc, '') || '|' || zt from xscl order by zcbh, cx"),
-                             {});
-        for (const Row& r : p.rows)
-            out << r[0].toString();
-        return out.join(QLatin1Char(' '));
+        return joined(S("select zcbh || '|' || cx || '|' || clmc || '|' || coalesce(zcmc, '') || '|' "
+                        "|| ksrq || '|' || jsrq || "
+                        "'|' || cllb || '|' || cast(cast(coalesce(zc1, -1) as integer) as "
+                        "varchar(20)) || '|' || coalesce(rq, '') "
+                        "|| '|' || coalesce(czymc, '') || '|' || zt from xscl order by zcbh, cx"));
     }
     QString path_;
 };
