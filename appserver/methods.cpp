@@ -26,14 +26,48 @@ QVariant serverDate(MethodContext&, QVariantList& args) {
     return QVariant();
 }
 
-// ExcSql: runs the statement of the first argument; "1" when it succeeded, else the database's message.
+// Named values sent beside a statement as [name, value] pairs; they are bound, never written into
+// the text.
+Params paramsOf(const QVariant& v) {
+    Params params;
+    for (const QVariant& pair : v.toList()) {
+        const QVariantList nv = pair.toList();
+        if (nv.size() != 2) throw ServerError(QStringLiteral("语句参数格式不正确"));
+        params.append(Param{nv[0].toString(), nv[1]});
+    }
+    return params;
+}
+
+// ExcSql: runs the statement of the first argument with the named values of the optional second;
+// "1" when it succeeded, else the database's message.
 QVariant excSql(MethodContext& ctx, QVariantList& args) {
     ensureArgs(args, 1);
     const QString sql = argText(args, 0);
+    const Params params = args.size() > 1 ? paramsOf(args[1]) : Params();
     try {
         DataPacket unused;
-        if (!runProcedureCall(ctx.server, ctx.db, ctx.serverObject, sql, {}, &unused))
-            runStatements(ctx.db, sql, {}, false, nullptr);
+        if (!runProcedureCall(ctx.server, ctx.db, ctx.serverObject, sql, params, &unused))
+            runStatements(ctx.db, sql, params, false, nullptr);
+        return QStringLiteral("1");
+    } catch (const Error& e) {
+        return e.message();
+    }
+}
+
+// ExcSqlBatch: runs a list of [sql, params] statements in order in one write transaction;
+// "1" when all succeeded, else the message of the first refused one with nothing kept.
+QVariant excSqlBatch(MethodContext& ctx, QVariantList& args) {
+    ensureArgs(args, 1);
+    try {
+        const QVariantList statements = args[0].toList();
+        Transaction txn(ctx.db, true);
+        for (const QVariant& one : statements) {
+            const QVariantList statement = one.toList();
+            const QString sql = statement.value(0).toString();
+            if (sql.trimmed().isEmpty()) throw ServerError(QStringLiteral("没有可执行的SQL语句"));
+            runStatements(ctx.db, sql, paramsOf(statement.value(1)), false, nullptr);
+        }
+        txn.commit();
         return QStringLiteral("1");
     } catch (const Error& e) {
         return e.message();
@@ -145,11 +179,13 @@ void registerBuiltinMethods(AppServer& server) {
     server.addMethod(mainObj, QStringLiteral("get_serverdate"), serverDate);
     server.addMethod(mainObj, QStringLiteral("getdate"), serverDate);
     server.addMethod(mainObj, QStringLiteral("ExcSql"), excSql);
+    server.addMethod(mainObj, QStringLiteral("ExcSqlBatch"), excSqlBatch);
     server.addMethod(mainObj, QStringLiteral("czrz"), czrz);
     server.addMethod(mainObj, QStringLiteral("zxxx"), zxxx);
 
     const QString afterSales = QString::fromLatin1(kAfterSalesServerObject);
     server.addMethod(afterSales, QStringLiteral("ExcSql"), excSql);
+    server.addMethod(afterSales, QStringLiteral("ExcSqlBatch"), excSqlBatch);
     server.addMethod(afterSales, QStringLiteral("GetServerDatetime"), serverDatetime);
 }
 

@@ -164,14 +164,14 @@ const StatementSet& AdminStatements() {
 }
 
 AdminBatch& AdminBatch::add(const char* name, const Params& params) {
-    statements_ << InlineSqlParams(AdminSql(name), params);
+    statements_ << QVariant(QVariantList{AdminSql(name), ServerSqlParams(params)});
     return *this;
 }
 
 void AdminBatch::run() const {
     if (statements_.isEmpty() || !dm) return;
-    QVariantList args{statements_.join(QStringLiteral(";\n"))};
-    const QString answer = dm->SocketConnection1->call(QStringLiteral("ExcSql"), args).toString();
+    QVariantList args{QVariant(statements_)};
+    const QString answer = dm->SocketConnection1->call(QStringLiteral("ExcSqlBatch"), args).toString();
     if (answer != QLatin1String("1")) throw Error(answer);
 }
 

@@ -16,8 +16,8 @@ inline QString AdminSql(const char* name) {
 }
 
 // Statements of one save sent together: the server runs them in one transaction, so that the save
-// takes effect whole or not at all. Each statement's values are quoted into its text (every single
-// quote doubled), so the same named statement may stand several times with other values.
+// takes effect whole or not at all. Each statement carries its own bound values, so the same named
+// statement may stand several times with other values.
 class AdminBatch {
   public:
     AdminBatch& add(const char* name, const Params& params = {});
@@ -26,7 +26,7 @@ class AdminBatch {
     void run() const;
 
   private:
-    QStringList statements_;
+    QVariantList statements_;
 };
 
 } // namespace tarvik

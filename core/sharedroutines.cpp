@@ -6,7 +6,6 @@
 #include "core/statements.h"
 #include "platform/data/errors.h"
 #include "platform/data/sorting.h"
-#include "platform/text/sqlquote.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 
@@ -34,33 +33,6 @@ bool dealerParameter(const QString& code, QString* value) {
                         {QStringLiteral("bh"), code}});
 }
 
-QString sqlLiteral(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QStringLiteral("null");
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toString();
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        break;
-    }
-    QString s = v.toString();
-    s.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
-}
-
-bool isNameStart(QChar c) {
-    return c.isLetter() || c == QLatin1Char('_');
-}
-bool isNameChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- boxes and rights
@@ -82,43 +54,16 @@ bool CheckCzyQx(const QString& rightCode, bool showMessage) {
 
 // ---------------------------------------------------------------- statements and queries
 
-QString InlineSqlParams(const QString& sql, const Params& params) {
-    if (params.isEmpty()) return sql;
-    QString out;
-    out.reserve(sql.size() + 32);
-    const int n = int(sql.size());
-    for (int i = 0; i < n;) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { // literal or quoted name: copy as is
-            const int end = int(endOfQuoted(sql, i));
-            out += sql.mid(i, end - i);
-            i = end;
-            continue;
-        }
-        if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql[i + 1]) &&
-            (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
-            int j = i + 1;
-            while (j < n && isNameChar(sql[j]))
-                ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
-            const Param* found = nullptr;
-            for (const Param& p : params)
-                if (p.name.compare(name, Qt::CaseInsensitive) == 0) found = &p;
-            if (found) {
-                out += sqlLiteral(found->value);
-                i = j;
-                continue;
-            }
-        }
-        out += c;
-        ++i;
-    }
-    return out;
+QVariantList ServerSqlParams(const Params& params) {
+    QVariantList pairs;
+    for (const Param& p : params)
+        pairs.append(QVariant(QVariantList{p.name, p.value}));
+    return pairs;
 }
 
 bool ExecServerSql(const QString& sql, const Params& params) {
     if (!dm) return false;
-    QVariantList args{InlineSqlParams(sql, params)};
+    QVariantList args{sql, ServerSqlParams(params)};
     const QVariant result = dm->SocketConnection1->call(QStringLiteral("ExcSql"), args);
     return result.toString() == QLatin1String("1");
 }

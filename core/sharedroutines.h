@@ -29,12 +29,10 @@ bool CheckRight(int position);
 bool CheckCzyQx(const QString& rightCode, bool showMessage = true);
 
 // Runs one statement through the server method ExcSql of the main connection; true exactly when
-// the server answers "1". Values go in as :name parameters and are quoted into the text for the
-// server (the method takes one text).
+// the server answers "1". Values go in as :name parameters and are bound by the server.
 bool ExecServerSql(const QString& sql, const Params& params = {});
-// The statement with every :name of params replaced by its value as an SQL literal (text quoted,
-// single quotes doubled; numbers as digits; null). Quoted text and "::" casts stay untouched.
-QString InlineSqlParams(const QString& sql, const Params& params);
+// The named values as the server's statement methods take them beside the text: [name, value] pairs.
+QVariantList ServerSqlParams(const Params& params);
 
 // Query helpers on a private query of the main connection (never on the shared scratch dataset,
 // which a caller may be walking). They answer whether a first row exists and read its field (the

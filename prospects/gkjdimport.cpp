@@ -560,9 +560,9 @@ void FetchReferrals() {
         }
         // Marked only once its prospect exists; a failed mark brings the referral again next time.
         try {
-            QVariantList args{InlineSqlParams(
-                KhListSql("referral_taken"),
-                {{QStringLiteral("lsh"), source->FieldByName(QStringLiteral("lsh")).Value()}})};
+            QVariantList args{KhListSql("referral_taken"),
+                              ServerSqlParams({{QStringLiteral("lsh"),
+                                                source->FieldByName(QStringLiteral("lsh")).Value()}})};
             aftersales->call(QStringLiteral("ExcSql"), args);
         } catch (const Error&) {
         }

@@ -46,11 +46,45 @@ TEST_P(Methods, ExcSqlAnswersOneOrTheErrorText) {
     auto conn = ts.connect();
     QVariantList args{S("insert into t values ('qirn_server.rdm')")};
     EXPECT_EQ(conn->call(S("ExcSql"), args).toString(),
-              byBackend(GetParam(), "UNIQUE constraint failed: t.a", "duplicate key value violates unique constraint \"t_pkey\""));
+              byBackend(GetParam(), "UNIQUE constraint failed: t.a",
+                        "duplicate key value violates unique constraint \"t_pkey\""));
     args = {S("update nosuch set a = 1")};
     EXPECT_EQ(conn->call(S("excsql"), args).toString(),
               byBackend(GetParam(), "no such table: nosuch", "relation \"nosuch\" does not exist"));
     EXPECT_EQ(ts.scalar(S("select count(*) from t")).toInt(), 2);
+}
+
+TEST_P(Methods, StatementValuesAreBoundAndABatchIsAllOrNothing) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table t (a varchar(40) primary key, b varchar(40))"));
+    auto conn = ts.connect();
+    const QString hostile = S("x'); drop table t; --");
+    auto pair = [](const char* name, const QVariant& value) {
+        return QVariant(QVariantList{S(name), value});
+    };
+    QVariantList args{S("insert into t (a, b) values (:a, :b)"),
+                      QVariantList{pair("a", S("1")), pair("b", hostile)}};
+    EXPECT_EQ(conn->call(S("ExcSql"), args).toString(), S("1"));
+    EXPECT_EQ(ts.scalar(S("select b from t where a = '1'")).toString(), hostile);
+
+    auto statement = [](const char* sql, const QVariantList& params) {
+        return QVariant(QVariantList{S(sql), params});
+    };
+    // The third statement repeats the first key: nothing of the batch stays.
+    args = {QVariantList{
+        statement("insert into t (a, b) values (:a, :b)", {pair("a", S("2")), pair("b", S("two"))}),
+        statement("update t set b = :b where a = :a", {pair("a", S("1")), pair("b", QVariant())}),
+        statement("insert into t (a, b) values (:a, :b)", {pair("a", S("2")), pair("b", S("again"))})}};
+    EXPECT_NE(conn->call(S("ExcSqlBatch"), args).toString(), S("1"));
+    EXPECT_EQ(ts.scalar(S("select count(*) from t")).toInt(), 1);
+    EXPECT_EQ(ts.scalar(S("select b from t where a = '1'")).toString(), hostile);
+
+    args = {QVariantList{
+        statement("insert into t (a, b) values (:a, :b)", {pair("a", S("2")), pair("b", S("two"))}),
+        statement("update t set b = :b where a = :a", {pair("a", S("1")), pair("b", QVariant())})}};
+    EXPECT_EQ(conn->call(S("ExcSqlBatch"), args).toString(), S("1"));
+    EXPECT_EQ(ts.scalar(S("select count(*) from t")).toInt(), 2);
+    EXPECT_TRUE(ts.scalar(S("select b from t where a = '1'")).isNull());
 }
 
 TEST_P(Methods, UnknownMethodIsAnError) {

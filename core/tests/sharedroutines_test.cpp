@@ -105,15 +105,17 @@ TEST_F(SharedRoutinesTest, QueryHelpers) {
     EXPECT_TRUE(dialogs_.boxes().isEmpty());
 }
 
-TEST_F(SharedRoutinesTest, ExecServerSqlBindsValuesAsLiterals) {
+TEST_F(SharedRoutinesTest, ExecServerSqlBindsItsValues) {
     ts_.exec("create table t_x (k varchar(10) primary key, s varchar(40))");
     EXPECT_TRUE(ExecServerSql("insert into t_x (k, s) values (:k, :s)",
                               {{"k", "1"}, {"s", "O'Brien'); drop table t_x; --"}}));
     EXPECT_EQ(ts_.scalar("select s from t_x where k = '1'").toString(), "O'Brien'); drop table t_x; --");
     EXPECT_FALSE(ExecServerSql("insert into t_x (k, s) values (:k, null)", {{"k", "1"}})); // duplicate key
-    EXPECT_EQ(InlineSqlParams("select ':a', x::text, :a, :B, :c from t where \"q:a\" = :a",
-                              {{"a", "it's"}, {"b", 5}, {"c", QVariant()}}),
-              "select ':a', x::text, 'it''s', 5, null from t where \"q:a\" = 'it''s'");
+    // A null value binds SQL null; a name written inside a literal stays text.
+    EXPECT_TRUE(ExecServerSql("insert into t_x (k, s) values (:k, ':s')", {{"k", "2"}, {"s", "x"}}));
+    EXPECT_EQ(ts_.scalar("select s from t_x where k = '2'").toString(), ":s");
+    EXPECT_TRUE(ExecServerSql("update t_x set s = :s where k = :k", {{"k", "2"}, {"s", QVariant()}}));
+    EXPECT_TRUE(ts_.scalar("select s from t_x where k = '2'").isNull());
 }
 
 TEST_F(SharedRoutinesTest, CheckRightByPosition) {
