@@ -1,5 +1,6 @@
 #include "appserver/procedures/registry.h"
 
+#include "appserver/procedures/contractflow.h"
 #include "appserver/procedures/dailytraffic.h"
 #include "appserver/procedures/manufacturer.h"
 #include "appserver/procedures/operators.h"
@@ -39,6 +40,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerPricingProcedures(r);
     registerManufacturerProcedures(r);
     registerProspectProcedures(r);
+    registerContractFlowProcedures(r);
     return r;
 }
 

@@ -247,7 +247,6 @@ create table b_jzpp (
 );
 
 create table b_khlb (
-    jxsh varchar(10),
     lb varchar(100),
     ms varchar(100),
     id integer
@@ -386,7 +385,6 @@ create table czrz (
 
 create table czy (
     jxsh varchar(50),
-    fwzh varchar(10),
     czydm varchar(50),
     czymc varchar(50),
     zt varchar(50),

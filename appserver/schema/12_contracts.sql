@@ -106,7 +106,6 @@ create table htsk (
     pzh varchar(40),
     skr varchar(100) not null,
     fkfs varchar(20),
-    yh varchar(100),
     dph varchar(20)
 );
 
@@ -206,7 +205,6 @@ create table xsht (
     dshj varchar(50),
     qrr varchar(10),
     qrsj char(14),
-    UpdateRQ datetime,
     dsjb integer,
     dszw varchar(50),
     gkjdh char(10),
@@ -235,7 +233,6 @@ create table xsht (
     sfzh varchar(18),
     gzdw varchar(50),
     gcyt char(10),
-    xxly varchar(10),
     clsyd varchar(20),
     qtyd varchar(100),
     memo varchar(100),

@@ -33,7 +33,6 @@ create table clmxzk (
     szck varchar(10),
     jxsysrq varchar(8),
     jxsjc varchar(20),
-    UpdateRQ datetime,
     xsj float,
     wlh varchar(50),
     cx varchar(100),
@@ -298,12 +297,10 @@ create table jxsrkml (
     rklx varchar(40),
     fgsjc varchar(40),
     kw varchar(20),
-    UpdateRQ datetime,
     zjjhlsh integer
 );
 
 create table jxsrknr (
-    jxsh varchar(10),
     dph char(17),
     zyh char(10),
     cx char(100),

@@ -17,19 +17,16 @@ create table bxdl (
     jxsh varchar(10),
     fgsh varchar(10),
     bh integer,
-    bdhm varchar(40),
+    bdhm varchar(20),
     htbh varchar(10),
     jdrq char(8),
     zt varchar(1),
-    xsms varchar(20),
     tbr varchar(100),
     sbr varchar(100),
     cbgs varchar(30),
     tbrq char(8),
     jbrq char(8),
     jfrq char(8),
-    kprq varchar(8),
-    fph varchar(20),
     lxr varchar(10),
     lxdh varchar(50),
     dz varchar(50),
@@ -64,8 +61,7 @@ create table bxdl (
     hj float,
     yh float,
     ss float,
-    ljpfje float,
-    UpdateRQ datetime
+    ljpfje float
 );
 
 create table kcclml (
@@ -152,8 +148,6 @@ create table pzjg (
     jxcbz char(1),
     wlyyfbz char(1),
     sqcx varchar(6000),
-    pl varchar(20),
-    dw varchar(20),
     pp varchar(40)
 );
 

@@ -5,21 +5,6 @@ create table help (
     helptext varchar(200)
 );
 
-create table hfwj (
-    dph varchar(17) not null,
-    hflx varchar(50) not null,
-    wjlx varchar(100) not null,
-    bh varchar(50) not null,
-    wt varchar(1000),
-    myd varchar(50),
-    memo varchar(500),
-    bzf integer,
-    qz integer,
-    fz integer,
-    zzdf float,
-    primary key (dph, hflx, wjlx, bh)
-);
-
 create table khda (
     dph char(20) not null,
     zt char(1),
@@ -105,7 +90,6 @@ create table khda (
     bfllx varchar(20),
     jbrq varchar(8),
     pf varchar(20),
-    UpdateRQ datetime,
     issjc smallint,
     dzcx varchar(20),
     nld varchar(100),
@@ -129,40 +113,6 @@ create table khda (
     nl integer,
     lxrdh varchar(20),
     primary key (dph)
-);
-
-create table khhf (
-    dph varchar(17) not null,
-    hflx varchar(50) not null,
-    sfjy char(1),
-    sfts char(1),
-    jxsh varchar(50),
-    fgsh varchar(10),
-    yhmc varchar(500),
-    sj varchar(50),
-    lxdh varchar(50),
-    jtdz varchar(500),
-    xsy varchar(50),
-    khfsj varchar(60),
-    xh varchar(100),
-    ybkh varchar(500),
-    lkh varchar(500),
-    gcrq varchar(8),
-    fgbcgyy varchar(500),
-    hfr varchar(50),
-    hffs varchar(50),
-    hfrq varchar(8),
-    hfsj varchar(6),
-    zf float,
-    zmyd varchar(50),
-    jynr varchar(500),
-    tsnr varchar(500),
-    memo varchar(500),
-    lywj varchar(100),
-    wjlx varchar(200),
-    bmyyy varchar(100),
-    UpdateRQ datetime,
-    primary key (dph, hflx)
 );
 
 create table sjhf (
@@ -235,10 +185,7 @@ create table t_khgh (
     LSH_SC integer,
     lpmc varchar(50),
     lppsrq varchar(8),
-    khqz varchar(10),
-    HDZT varchar(200),
-    HDNR varchar(800),
-    TXJG varchar(20)
+    khqz varchar(10)
 );
 
 create table T_KHYJ (
@@ -341,16 +288,4 @@ create table tsxx (
     pjgsclyj varchar(300),
     pjfl varchar(50),
     pjgscljd varchar(50)
-);
-
-create table wjwh (
-    wjlx varchar(100) not null,
-    bh varchar(50) not null,
-    jxsh varchar(10) not null,
-    wt varchar(1000),
-    myd varchar(50),
-    memo varchar(500),
-    bzf integer,
-    qz integer,
-    primary key (wjlx, bh, jxsh)
 );

@@ -246,8 +246,6 @@ create table jxs_fgs (
     mcgggb varchar(50),
     sqzt char(1),
     sqrq char(8),
-    scip varchar(40),
-    sccp varchar(40),
     fc varchar(20),
     pic blob,
     pic1 blob,
@@ -355,8 +353,6 @@ create table jxsk (
     xsdh varchar(20),
     fr varchar(20),
     fc varchar(20),
-    sccp varchar(40),
-    scip varchar(40),
     fwzjc varchar(30),
     xsgsdm varchar(20),
     swdb varchar(20)
@@ -945,9 +941,8 @@ create table zysqd (
 create table zyxx (
     fwzh varchar(10) not null,
     zydm varchar(10) not null, -- 6 in the staff form, 100 in the salary list: 10 holds every code the system gives
-    fgsh varchar(10) default '' not null,
+    fgsh varchar(10),
     zbbz varchar(1),
-    ZYGH varchar(20),
     zymc varchar(20), -- 10 in the staff form, 100 in the salary list: 20 as the operator name it is copied to
     fgsjc varchar(40),
     zw varchar(40),
@@ -975,28 +970,7 @@ create table zyxx (
     zt varchar(1),
     crzw varchar(50),
     ggrq varchar(50),
-    gz varchar(20),
-    gwlb varchar(100),
-    gwbh varchar(20),
-    SSLDDM char(6),
-    FWXJ varchar(1),
-    BZMC varchar(50),
-    QQ varchar(15),
-    FWPP varchar(20),
-    XZ varchar(10),
-    LLMM varchar(20),
-    DBED numeric(18,2),
-    GSYH numeric(18,0) default 0,
-    CLYH numeric(18,0) default 0,
-    UpdateRQ datetime,
-    XZBZ smallint default 0,
-    WSB char(1),
-    xspq varchar(20),
-    swdb varchar(20),
-    zt_kgkb varchar(100),
-    DDCJ varchar(50),
-    DDGX char(100),
-    primary key (fwzh, zydm, fgsh)
+    primary key (fwzh, zydm)
 );
 
 create table zyxzb (

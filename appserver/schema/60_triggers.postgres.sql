@@ -85,27 +85,6 @@ end $$;
 
 create trigger up_jxsrknr after update on jxsrknr for each row execute function trg_up_jxsrknr();
 
--- Receipt released ("0" -> "1") or taken back ("1" -> "0"): its stock rows (except booked ones) and
--- its lines follow.
-create or replace function trg_jxsrkml_update() returns trigger language plpgsql as $$
-declare
-    v_zt varchar;
-begin
-    if old.zt = '0' and new.zt = '1' then
-        v_zt := '0';
-    elsif old.zt = '1' and new.zt = '0' then
-        v_zt := '4';
-    else
-        return null;
-    end if;
-    update jxs_clkc set zt = v_zt where xszyh = new.zyh and zt <> '1';
-    update jxsrknr set zt = v_zt where zyh = new.zyh;
-    return null;
-end $$;
-
-create trigger jxsrkml_update after update of zt on jxsrkml for each row
-execute function trg_jxsrkml_update();
-
 -- Customer return approved by the head office: the archive goes (khda_delete puts the vehicle back
 -- into stock), the handed-over contract becomes "returned" and its prospect "lost".
 create or replace function trg_jxs_tccl_update() returns trigger language plpgsql as $$

@@ -76,17 +76,6 @@ begin
     where dph = new.dph and zt < '5' and old.zt in ('3', '4') and new.zt = '0';
 end;
 
--- Receipt released ("0" -> "1") or taken back ("1" -> "0"): its stock rows (except booked ones) and
--- its lines follow.
-create trigger jxsrkml_update after update of zt on jxsrkml
-when (old.zt = '0' and new.zt = '1') or (old.zt = '1' and new.zt = '0')
-begin
-    update jxs_clkc set zt = case when new.zt = '1' then '0' else '4' end
-    where xszyh = new.zyh and zt <> '1';
-    update jxsrknr set zt = case when new.zt = '1' then '0' else '4' end
-    where zyh = new.zyh;
-end;
-
 -- Customer return approved by the head office: the archive goes (khda_delete puts the vehicle back
 -- into stock), the handed-over contract becomes "returned" and its prospect "lost".
 create trigger jxs_tccl_update after update of zt, shzt on jxs_tccl

@@ -19,7 +19,7 @@ class Database;
 namespace schema {
 
 // A column as a step declares it. Types are written in the common dialect ("varchar(20)", "float",
-// "numeric(18,2)", "char(8)", "int"); defaultSql is an SQL constant ("'否'", "0"), empty for none.
+// "numeric(18,2)", "char(8)", "int"; "identity" for a numbered key column); defaultSql is an SQL constant ("'否'", "0"), empty for none.
 struct Column {
     QString name;
     QString type;

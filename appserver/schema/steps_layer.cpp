@@ -7,8 +7,16 @@ namespace tarvik::schema {
 
 QVector<Op> currentSchemaLayer() {
     return {
-        // Stock remarks as wide as the other pieces have them.
-        alterColumn("jxs_clkc", col("bz", "varchar(600)")),
+        // Return visits and questionnaires as later steps leave them.
+        addColumn("khhf", col("fgsh", "varchar(10)")),
+        addColumn("khhf", col("bmyyy", "varchar(100)")),
+        alterColumn("khhf", col("jxsh", "varchar(50)")),
+        replacePrimaryKey("hfwj", {"dph", "hflx", "wjlx", "bh"}),
+        addColumn("wjwh", col("jxsh", "varchar(10)", true, "''")),
+        dropDefault("wjwh", "jxsh"),
+        replacePrimaryKey("wjwh", {"wjlx", "bh", "jxsh"}),
+        // The leaving time of a visit as hours and minutes.
+        alterColumn("klb", col("ldsj", "varchar(4)")),
         // Used-car brands per dealer, and guarantee companies per dealer.
         dropTableIfExists("ESCCP"),
         createTable("ESCCP", {col("jxsh", "varchar(10)", true), col("CPMC", "varchar(40)", true)},
@@ -20,7 +28,6 @@ QVector<Op> currentSchemaLayer() {
         alterColumn("bxdl", col("xsy", "varchar(50)")),
         alterColumn("bxdl", col("bxyhr", "varchar(50)")),
         alterColumn("bxdl", col("shr", "varchar(50)")),
-        alterColumn("bxdl", col("sybdhm", "varchar(40)")),
         // The brand as wide as the other pieces have it.
         alterColumn("jxsk", col("cp", "varchar(40)")),
         // Menu entries that later steps replace or rename.

@@ -56,8 +56,9 @@ TEST_P(SchemaEqualityTest, AnUpgradedDatabaseEqualsANewOne) {
     const QStringList want = installed();
     ASSERT_GT(want.size(), 6000);
     // The base; the out-of-order pair; versions inside the ranges of steps written so far.
-    for (const char* from : {"", "1.10.0820.01", "1.11.0106.01", "1.11.0214.01", "1.11.0823.01",
-                             "1.12.0410.01", "1.12.0917.01", "1.13.0108.01", "1.13.0316.01"}) {
+    for (const char* from :
+         {"", "1.10.0820.01", "1.11.0106.01", "1.11.0214.01", "1.11.0823.01", "1.12.0410.01", "1.12.0917.01",
+          "1.13.0108.01", "1.13.0316.01", "1.13.0411.01", "1.13.0620.01", "1.13.0904.01"}) {
         SCOPED_TRACE(from);
         TestServer ts(GetParam());
         SchemaInstaller::installBase(ts.db(), QString::fromLatin1(from));

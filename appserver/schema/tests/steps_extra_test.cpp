@@ -1,6 +1,7 @@
 // Objects whose final form the steps up to 1.12.0731.01 bring: the staff, vehicle record and contract
 // triggers, the transfer receipt, the text message queue, the month-end stock snapshot, the year view
 // of the business report and the stock and delivery pivots.
+#include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
@@ -96,7 +97,11 @@ TEST_P(StepObjects, VehicleRecordChangesReachStockAndArchive) {
     }
 }
 
+// The contract triggers as step 1.11.0906.01 makes them; step 1.13.0614.01 drops the insert trigger
+// again, so a current database books no vehicle when a contract is inserted.
 TEST_P(StepObjects, ContractsHoldTheirVehicle) {
+    EXPECT_EQ(rows("select count(*) from sysobjects where lower(name) = 'xsht_insert'"), S("0"));
+    schema::apply(ts.db(), schema::triggerScript("xsht_insert", "xsht", "steps/xsht_insert"));
     ts.exec(
         S("insert into jxs_clkc (dph, jxsh, zt, ywlx) values ('V1', 'A01', '0', ''), ('V2', 'A01', '0', ''),"
           "('V3', 'A01', '0', '');"));
