@@ -3,6 +3,7 @@
 #include "appserver/procedures/contractflow.h"
 #include "appserver/procedures/dailytraffic.h"
 #include "appserver/procedures/manufacturer.h"
+#include "appserver/procedures/monthlytraffic.h"
 #include "appserver/procedures/operators.h"
 #include "appserver/procedures/paging.h"
 #include "appserver/procedures/pivots.h"
@@ -41,6 +42,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerManufacturerProcedures(r);
     registerProspectProcedures(r);
     registerContractFlowProcedures(r);
+    registerMonthlyTrafficProcedures(r);
     return r;
 }
 

@@ -5,22 +5,6 @@ create table b_bxgs (
     mc varchar(100)
 );
 
-create table b_cdlx (
-    jxsh varchar(10) not null,
-    cx varchar(100) not null,
-    mxts integer,
-    lx float,
-    primary key (jxsh, cx)
-);
-
-create table b_ckzz (
-    jxsh varchar(10) not null,
-    ck varchar(20) not null,
-    kw varchar(10) not null,
-    je float,
-    primary key (jxsh, ck, kw)
-);
-
 create table b_clbt (
     xh varchar(100),
     cxbt float
@@ -41,12 +25,6 @@ create table b_clyt (
 create table b_cz (
     cz varchar(100),
     mc varchar(40)
-);
-
-create table b_dkhlx (
-    dm varchar(20) not null,
-    mc varchar(40) not null,
-    primary key (dm)
 );
 
 create table b_escfy (
@@ -94,14 +72,6 @@ create table b_gggys (
     primary key (jxsh, xmfl, gys)
 );
 
-create table b_gglb (
-    jxsh varchar(10) default '' not null,
-    fylx varchar(50) not null,
-    ggmc varchar(50) default '' not null,
-    ms varchar(50) not null,
-    primary key (jxsh, fylx, ggmc, ms)
-);
-
 create table b_gglx (
     gglx varchar(50)
 );
@@ -116,18 +86,6 @@ create table b_gzd (
 
 create table b_hfxx (
     mc varchar(40)
-);
-
-create table b_hs (
-    id varchar(10) not null,
-    hszwm varchar(50),
-    hsywm varchar(50),
-    csgs integer,
-    fhlx varchar(100),
-    yt varchar(50),
-    jl varchar(100),
-    memo varchar(200),
-    primary key (id)
 );
 
 create table b_jtfs (
@@ -272,14 +230,6 @@ create table b_srsp (
     srsp varchar(20)
 );
 
-create table b_swzc (
-    dm varchar(10) not null,
-    jxsh varchar(10) not null,
-    cllb varchar(40),
-    clmc varchar(40),
-    primary key (dm, jxsh)
-);
-
 create table b_szqy (
     jxsh varchar(10),
     bh varchar(10),
@@ -295,18 +245,6 @@ create table b_tzlb (
 create table b_xg (
     xg varchar(100),
     mc varchar(40)
-);
-
-create table b_xslx (
-    dm varchar(10) not null,
-    mc varchar(40) not null,
-    primary key (dm)
-);
-
-create table b_xstj (
-    dm varchar(10) not null,
-    mc varchar(40) not null,
-    primary key (dm)
 );
 
 create table b_xxly (
@@ -438,24 +376,6 @@ create table czygn_jxs (
     bmdm varchar(10),
     czydm varchar(20),
     gndm varchar(20)
-);
-
-create table DM_BTX (
-    jxsh varchar(10) not null,
-    fgsh varchar(20) not null,
-    form varchar(50) not null,
-    lb varchar(50) not null,
-    dm varchar(50) not null,
-    mc varchar(50),
-    ZT char(1),
-    primary key (jxsh, fgsh, form, lb, dm)
-);
-
-create table esc_fy_xm (
-    id integer primary key autoincrement,
-    fyname varchar(20) not null,
-    fyje float default 0 not null,
-    memo varchar(200)
 );
 
 create table js_gn (
@@ -591,13 +511,6 @@ create table yhje (
     je float default 0,
     bfb float default 0,
     primary key (jxsh, zw, cx, xh, ys)
-);
-
-create table yhshjb (
-    jxsh varchar(10) not null,
-    shjb integer not null,
-    zw varchar(40) not null,
-    primary key (jxsh, shjb)
 );
 
 create table ywxx (

@@ -29,15 +29,6 @@ create table dhjl (
     xh char(100),
     gltable varchar(20),
     memo varchar(800),
-    cx varchar(100),
-    xstj varchar(40),
-    xxly varchar(40),
-    hcly varchar(40),
-    jdr varchar(20),
-    ldyy varchar(40),
-    yjldrq char(8),
-    gdsj char(6),
-    UpdateRQ datetime,
     primary key (zyh, jxsh)
 );
 
@@ -111,7 +102,6 @@ create table gkbjml (
     yfje float,
     bxgs varchar(50),
     zt char(1),
-    glzyh varchar(10),
     primary key (zyh)
 );
 
@@ -280,17 +270,7 @@ create table khscsj (
     jz varchar(20),
     qt varchar(20),
     jsxn varchar(20),
-    memo varchar(800),
-    nl varchar(20),
-    lxdh varchar(20),
-    jjlxr varchar(20),
-    jjlxrdh varchar(20),
-    cph varchar(12),
-    jszrq1 char(8),
-    jszrq2 char(8),
-    jscx varchar(10),
-    jl varchar(10),
-    dz varchar(100)
+    memo varchar(800)
 );
 
 create table klb (
@@ -307,21 +287,10 @@ create table klb (
     rq varchar(8),
     sj varchar(6),
     lb varchar(20),
-    dh varchar(20),
     czymc varchar(20),
-    khdw varchar(40),
     glzyh varchar(20),
     memo varchar(800),
     gltable varchar(20),
-    xstj varchar(40),
-    cx2 varchar(100),
-    lckl varchar(50),
-    pgyx varchar(50),
-    zqrq char(8),
-    jdsj char(6),
-    lyb varchar(20),
-    gjsj char(14),
-    lssj char(14),
     sflxx varchar(20),
     sfsj varchar(20),
     sfyy varchar(20),

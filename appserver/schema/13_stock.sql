@@ -33,7 +33,6 @@ create table clmxzk (
     szck varchar(10),
     jxsysrq varchar(8),
     jxsjc varchar(20),
-    xsj float,
     wlh varchar(50),
     cx varchar(100),
     xh varchar(100),
@@ -117,15 +116,10 @@ create table jxs_clkc (
     ysr char(10),
     pch char(10),
     ydh varchar(40), -- fixed 40 in one form, 40 elsewhere: varchar keeps the width without padding
-    ck varchar(20),
     xsj float,
     xsy varchar(10),
-    yhmc varchar(40),
     qyrq varchar(8),
     sfxyc char(2),
-    clyc varchar(20) default '否',
-    jyf numeric(18,2) default 0,
-    clsdsj varchar(14),
     dph char(20),
     wlh char(50),
     xh char(100),
@@ -140,27 +134,11 @@ create table jxs_clkc (
     xzj varchar(600),
     ns varchar(100),
     fprq varchar(8),
-    ddrq char(8),
-    jcr varchar(20),
-    jcrq char(8),
-    ysfs varchar(20),
-    url1 varchar(100),
-    cjckr varchar(20),
-    cjckrq char(8),
-    clsq varchar(100),
-    memo varchar(400),
-    clyx varchar(20),
-    tcf numeric(18,2),
     sch varchar(50),
     bsh varchar(50),
     jkgd varchar(50),
     jksjd varchar(50),
     pp varchar(40),
-    rq1_pdijc varchar(8) default '' not null,
-    rq3_pdijc varchar(8) default '' not null,
-    rq6_pdijc varchar(8) default '' not null,
-    rq12_pdijc varchar(8) default '' not null,
-    xzbz varchar(1) default '0' not null,
     rksj char(14)
 );
 
@@ -188,20 +166,6 @@ create table jxs_clkc_jc (
     dph varchar(20),
     cx varchar(100),
     ys varchar(100)
-);
-
-create table jxs_pdijcxm (
-    jxsh char(10) not null,
-    jcxmdm char(4) not null,
-    jcxmmc char(40) not null,
-    pdirkbz char(1) not null,
-    pdircbz char(1) default '1' not null,
-    pdibz1 char(1) default '1' not null,
-    pdibz3 char(1) default '1' not null,
-    pdibz6 char(1) default '1' not null,
-    pdibz12 char(1) default '1' not null,
-    pdickbz char(1) default '1' not null,
-    primary key (jxsh, jcxmdm)
 );
 
 create table jxs_qxk (
@@ -319,11 +283,6 @@ create table jxsrknr (
     zt varchar(1),
     memo varchar(200),
     bsxh varchar(20),
-    pdibz varchar(200),
-    ddrq char(8),
-    jcr varchar(20),
-    jcrq char(8),
-    ysfs varchar(20),
     sch varchar(50),
     bsh varchar(50),
     jkgd varchar(50),
@@ -334,20 +293,6 @@ create table jxsrknr (
     pp varchar(40),
     gcyt varchar(20),
     cbgs varchar(30)
-);
-
-create table kjwh (
-    jxsh varchar(10) not null,
-    dph char(20) not null,
-    xmbh varchar(10) not null,
-    cs char(10) not null,
-    jhwhrq varchar(8),
-    sjwhrq varchar(8),
-    whxm varchar(50),
-    whr char(10),
-    memo varchar(200),
-    xz char(10),
-    primary key (jxsh, dph, xmbh, cs)
 );
 
 create table klts_jxs (
@@ -362,15 +307,6 @@ create table kw (
     szck varchar(20),
     kw varchar(20),
     dph varchar(20)
-);
-
-create table whxm (
-    jxsh varchar(10) not null,
-    xmbh varchar(10) not null,
-    jgsj numeric(18,2) default 0,
-    whxm varchar(50),
-    memo varchar(200),
-    primary key (jxsh, xmbh)
 );
 
 create table ykjl (

@@ -33,7 +33,6 @@ create table bxdl (
     xb varchar(2),
     sfzh varchar(18),
     jbr varchar(10),
-    jbrdm varchar(20),
     fffs varchar(10),
     dph varchar(50),
     cph varchar(50),
@@ -60,8 +59,7 @@ create table bxdl (
     ccs float,
     hj float,
     yh float,
-    ss float,
-    ljpfje float
+    ss float
 );
 
 create table kcclml (
@@ -149,101 +147,6 @@ create table pzjg (
     wlyyfbz char(1),
     sqcx varchar(6000),
     pp varchar(40)
-);
-
-create table sglp (
-    jxsh varchar(10) not null,
-    bdhm varchar(40) not null,
-    bh integer not null,
-    cxrq varchar(8),
-    cxdd varchar(100),
-    cxms varchar(400),
-    pfje float default 0,
-    pfrq varchar(8),
-    dsy varchar(20),
-    czy varchar(20),
-    rq varchar(8),
-    memo varchar(400),
-    primary key (jxsh, bdhm, bh)
-);
-
-create table swzc (
-    jxsh varchar(10) not null,
-    fl varchar(100) default '' not null,
-    cx varchar(100) not null,
-    xh varchar(100) default '' not null,
-    ys varchar(100) default '' not null,
-    ksrq char(8) not null,
-    jsrq char(8) not null,
-    zt char(1) default '1' not null,
-    jbfl1 numeric(18,4),
-    jbfl2 numeric(18,4),
-    jbfl3 numeric(18,4),
-    zpje numeric(18,4),
-    zpnr varchar(100),
-    jrzk1 numeric(18,4),
-    jrzk2 numeric(18,4),
-    jrzk3 numeric(18,4),
-    jrfqfza numeric(18,4),
-    jrfq1 numeric(18,4),
-    jrfq2 numeric(18,4),
-    jrfq3 numeric(18,4),
-    zhts1 numeric(18,4),
-    zhts2 numeric(18,4),
-    zhts3 numeric(18,4),
-    zhtpp1 numeric(18,4),
-    zhtpp2 numeric(18,4),
-    zhtpp3 numeric(18,4),
-    zhbpp1 numeric(18,4),
-    zhbpp2 numeric(18,4),
-    zhbpp3 numeric(18,4),
-    zhxsrz1 numeric(18,4),
-    zhxsrz2 numeric(18,4),
-    zhxsrz3 numeric(18,4),
-    zhkhzj1 numeric(18,4),
-    zhkhzj2 numeric(18,4),
-    zhkhzj3 numeric(18,4),
-    zhqybt1 numeric(18,4),
-    zhqybt2 numeric(18,4),
-    zhqybt3 numeric(18,4),
-    dkhzzjg numeric(18,4),
-    dkhxszj numeric(18,4),
-    dkhzc1 numeric(18,4),
-    dkhzc2 numeric(18,4),
-    dkhzc3 numeric(18,4),
-    dkhzf1 numeric(18,4),
-    dkhzf2 numeric(18,4),
-    dkhzf3 numeric(18,4),
-    dkhqy1 numeric(18,4),
-    dkhqy2 numeric(18,4),
-    dkhqy3 numeric(18,4),
-    dkhls1 numeric(18,4),
-    dkhls2 numeric(18,4),
-    dkhls3 numeric(18,4),
-    dkhyb1 numeric(18,4),
-    dkhyb2 numeric(18,4),
-    dkhyb3 numeric(18,4),
-    dkhjd1 numeric(18,4),
-    dkhjd2 numeric(18,4),
-    dkhjd3 numeric(18,4),
-    dkhzl1 numeric(18,4),
-    dkhzl2 numeric(18,4),
-    dkhzl3 numeric(18,4),
-    dkhyg1 numeric(18,4),
-    dkhyg2 numeric(18,4),
-    dkhyg3 numeric(18,4),
-    memo varchar(200),
-    primary key (jxsh, fl, cx, xh, ys, ksrq, jsrq)
-);
-
-create table t_jplb (
-    jxsh varchar(50) not null,
-    fgsh varchar(50) not null,
-    lbbh varchar(50) not null,
-    lbmc varchar(50),
-    cx varchar(200),
-    lbje float,
-    primary key (jxsh, fgsh, lbbh)
 );
 
 create table t_jplbmx (

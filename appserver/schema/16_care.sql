@@ -90,7 +90,6 @@ create table khda (
     bfllx varchar(20),
     jbrq varchar(8),
     pf varchar(20),
-    issjc smallint,
     dzcx varchar(20),
     nld varchar(100),
     gmxg varchar(40),

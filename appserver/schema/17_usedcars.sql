@@ -46,9 +46,6 @@ create table esc_clkc (
     ys varchar(50),
     yyt varchar(20),
     zscs integer,
-    ifjqx char(1),
-    ifsyx char(1),
-    sglx varchar(100),
     cm varchar(20),
     pl varchar(20),
     pic blob,
@@ -67,8 +64,6 @@ create table esc_clkc (
     jhgcrq char(8),
     jhscrq char(8),
     kh_zyh varchar(10),
-    pmj integer default 0,
-    qdkh varchar(200),
     kcrq char(8),
     primary key (jxsh, dph)
 );
@@ -110,15 +105,12 @@ create table esc_clmxzk (
     zzs varchar(200),
     ssdq varchar(50),
     sg varchar(200),
-    sglx varchar(100),
     scrq char(8),
     sdrq char(8),
     scpgrq char(8),
     mcpgrq char(8),
     jhgcrq char(8),
     jhscrq char(8),
-    ifjqx char(1),
-    ifsyx char(1),
     pic blob,
     sfdy char(1),
     fqfk char(1),
@@ -129,8 +121,6 @@ create table esc_clmxzk (
     dj integer,
     xs_zyh char(10),
     kh_zyh char(10),
-    qdkh varchar(200),
-    pmj integer default 0,
     kcrq char(8)
 );
 
@@ -464,11 +454,6 @@ create table esc_xs_ddml (
 );
 
 create table esc_xs_ddnr (
-    qdkh varchar(200),
-    pmj integer default 0,
-    ifjqx char(1),
-    ifsyx char(1),
-    sglx varchar(100),
     dph varchar(20)
 );
 

@@ -267,25 +267,28 @@ QVector<Step> stepsThrough1304() {
                       col("lxr", "char(10)"), col("lxdh", "char(20)"), col("cz", "char(13)"),
                       col("wz", "char(30)"), col("email", "char(30)"), col("memo", "varchar(300)")},
                      {"gsmc"}),
-         data(QStringLiteral("delete from xtgn")),
-         headOfficeFunctions(),
-         data(QStringLiteral("delete from js_gn")),
-         roleFunctions(),
-         addColumn("zyxx", col("fxc", "varchar(40)")),
-         addColumn("jxsk", col("fxc", "varchar(40)")),
-         procedure("sp_KLJGTJ_ZB", "1.13.0401.01"),
-         procedure("sp_KLJGTJ_FXC", "1.13.0401.01"),
-         procedure("SP_jxszbfx_jxs", "1.13.0401.01"),
-         procedure("SP_jxszbfx_fxc", "1.13.0401.01"),
-         procedure("sp_klhz_xl", "1.13.0401.01"),
-         procedure("sp_klhz_lcs", "1.13.0401.01"),
-         procedure("sp_klhz_cjl", "1.13.0401.01"),
-         function("f_klhz_xl", "1.13.0401.01"),
-         function("f_klhz_xl_hj", "1.13.0401.01"),
-         function("f_klhz_lcs", "1.13.0401.01"),
-         function("f_klhz_lcs_hj", "1.13.0401.01"),
-         function("f_klhz_cjl", "1.13.0401.01"),
-         function("f_klhz_cjl_hj", "1.13.0401.01")});
+         data(QStringLiteral("delete from xtgn")), headOfficeFunctions(),
+         data(QStringLiteral("delete from js_gn")), roleFunctions(),
+         addColumn("zyxx", col("fxc", "varchar(40)")), addColumn("jxsk", col("fxc", "varchar(40)")),
+         procedure("sp_KLJGTJ_ZB", "1.13.0401.01"), procedure("sp_KLJGTJ_FXC", "1.13.0401.01"),
+         procedure("SP_jxszbfx_jxs", "1.13.0401.01"), procedure("SP_jxszbfx_fxc", "1.13.0401.01"),
+         procedure("sp_klhz_xl", "1.13.0401.01"), procedure("sp_klhz_lcs", "1.13.0401.01"),
+         procedure("sp_klhz_cjl", "1.13.0401.01"), function("f_klhz_xl", "1.13.0401.01"),
+         function("f_klhz_xl_hj", "1.13.0401.01"), function("f_klhz_lcs", "1.13.0401.01"),
+         function("f_klhz_lcs_hj", "1.13.0401.01"), function("f_klhz_cjl", "1.13.0401.01"),
+         function("f_klhz_cjl_hj", "1.13.0401.01"),
+         // Defeat reasons: the code list and those the prospects use (an empty one reads 未知).
+         createView("v_zbyy", u(R"(select distinct zbyy from b_zbyy
+union
+select distinct case when coalesce(zbyy, '') = '' then '未知' else zbyy end from jxs_gkjd)")),
+         // Prospects with their defeat reason, for the defeat analysis.
+         createView(
+             "v_zbfx",
+             u(R"(select g.jxsh, g.zyh, g.htbh, g.czy, g.zbyy, k.jxsjc, g.khlb, g.jqrq, g.zhjg, g.xh, g.ys, g.xxly, g.fgsjc,
+       g.cx, g.fgsh, q.xsgsdm, q.fxc, q.swdb
+from jxs_gkjd g
+inner join jxsk k on k.jxsh = g.jxsh
+inner join jxssqk q on q.jxsh = g.jxsh)"))});
     // The merged text-message view stands in the layer, which reads the after-sales store.
     s << statements("1.13.0402.01", {});
     s << statements(

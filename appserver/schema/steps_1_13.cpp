@@ -149,6 +149,312 @@ QVector<Op> staffHeadOfficeColumns() {
                                col("DDGX", "char(100)")});
 }
 
+// A catalogue row added only when its code is missing.
+Op menuWhenMissing(const char* gndm, const char* gnmc, const char* qxdm, const char* sfcd, const char* gnpy,
+                   const char* memo = nullptr) {
+    return data(
+        QStringLiteral("insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) select ?, ?, ?, ?, ?, ? "
+                       "where not exists (select 1 from xtgn_jxs where gndm = ?)"),
+        {u(gndm), u(gnmc), textOrNull(memo), textOrNull(sfcd), textOrNull(gnpy), u(qxdm), u(gndm)});
+}
+
+// A dealer parameter deleted and given again to every dealer, with an empty outlet.
+QVector<Op> renewedDealerParameter(const char* bh, const char* mc, const char* memo) {
+    return {data(QStringLiteral("delete from jxs_cssz where bh = ?"), {u(bh)}),
+            data(QStringLiteral(
+                     "insert into jxs_cssz (jxsh, fgsh, bh, mc, memo) select jxsh, '', ?, ?, ? from jxsk"),
+                 {u(bh), u(mc), u(memo)})};
+}
+
+Op codeTable(const char* table, const char* codeType, const char* nameType) {
+    return createTable(table, {col("dm", codeType, true), col("mc", nameType, true)}, {"dm"});
+}
+
+QVector<Column> numerics(const char* type, std::initializer_list<const char*> names) {
+    QVector<Column> c;
+    for (const char* n : names)
+        c << col(n, type);
+    return c;
+}
+
+Op reportFunctions() {
+    QVariantList v = {u("1"), u("2"), u("3"), 4, u("5"), u("6"), u("7"), u("8")};
+    const char* const rows[][6] = {{"2", "入库统计", "QIRN_VT_RK", "入库统计类",
+                                    "QIRN_VT_RK(A4,20130901,20120930)", "该函数调用后返回一个入库统计的结果"},
+                                   {"3", "销售统计", "QIRN_VT_SX", "销售统计类",
+                                    "QIRN_VT_SX(A4,20130901,20120930)", "该函数调用后返回一个销售统计的结果"},
+                                   {"4", "库存统计", "QIRN_VT_KC", "库存统计类",
+                                    "QIRN_VT_KC(A4,20130901,20120930)", "该函数调用后返回一个库存统计的结果"},
+                                   {"5", "库存统计2", "QIRN_VT_KC(cx,rq1,rq2)", "库存统计类2",
+                                    "QIRN_VT_KC(A4,20130901,20120930)",
+                                    "该函数调用后返回一个库存统计的结果"}};
+    for (const auto& r : rows)
+        v << u(r[0]) << u(r[1]) << u(r[2]) << 3 << u("String") << u(r[3]) << u(r[4]) << u(r[5]);
+    return insertRows("insert into b_hs (id, hszwm, hsywm, csgs, fhlx, yt, jl, memo)", 8, v);
+}
+
+QVector<Piece> step0917() {
+    QVector<Piece> p;
+    p << plain(
+        {menu("B0204", "优惠审核", "B0204", "1", "YHSH"), menu("B0410", "PDI检查", "B0410", "0", "PDIJC"),
+         menu("B0411", "PDI项目维护", "B0411", "0", "PDIXMWH"),
+         menu("B0604", "销售价格方案", "B0604", "1", "XSJGFA"),
+         menu("R0402", "自定义报表", "R0402", "1", "ZDYBB"), menu("B0605", "资金计划", "B0605", "1", "ZJJH"),
+         menu("B0412", "库间维护", "B0412", "1", "KJWH"),
+         insertRows("insert into xtgn (gnpx, gndm, gnmc, memo, sfcd, pyjc)", 6,
+                    {u("2002"), u("G2002"), u("返利管理"),     QVariant(), u("1"), u("FLGL"),
+                     u("2003"), u("G2003"), u("资金计划"),     QVariant(), u("1"), u("ZJJH"),
+                     u("0212"), u("B0212"), u("进销存月报"),   QVariant(), u("1"), u("B0402"),
+                     u("2004"), u("G2004"), u("销售价格方案"), u(""),      u("1"), u("JGFA")})});
+    // The rebates per vehicle stand in the base in their later form.
+    p << plain({dropTableIfExists("b_xslx"), codeTable("b_xslx", "varchar(10)", "varchar(40)"),
+                dropTableIfExists("b_xstj"), codeTable("b_xstj", "varchar(10)", "varchar(40)")});
+    {
+        // The sales types depend on the site.
+        QVariantList common = {u("01"), u("直销"), u("02"), u("批发"), u("03"), u("转卖")};
+        QVariantList site = {u("01"), u("展厅"),     u("02"), u("非定点二级网店"), u("03"), u("大客"),
+                             u("04"), u("电话营销"), u("05"), u("内部介绍")};
+        QVector<Op> ops;
+        for (int i = 0; i < common.size(); i += 2)
+            ops << data(QStringLiteral("insert into b_xslx (dm, mc) select ?, ? where not ") + u(kSiteTest),
+                        {common[i], common[i + 1]});
+        for (int i = 0; i < site.size(); i += 2)
+            ops << data(QStringLiteral("insert into b_xslx (dm, mc) select ?, ? where ") + u(kSiteTest),
+                        {site[i], site[i + 1]});
+        QVariantList channels;
+        int n = 0;
+        for (const char* mc :
+             {"外销", "报批", "本品牌置换", "非本品牌置换", "军车", "其他", "他店置换", "摇号"})
+            channels << QStringLiteral("%1").arg(++n, 2, 10, QLatin1Char('0')) << u(mc);
+        ops << insertRows("insert into b_xstj (dm, mc)", 2, channels);
+        p << plain(ops);
+    }
+    p << plain(addColumns("xsht", {col("zssyx", "varchar(20)", false, "'否'"), col("xstj", "varchar(40)"),
+                                   col("gzdw", "varchar(50)"), col("clsyd", "varchar(20)"),
+                                   col("clybqx", "varchar(20)"), col("clybje", "float")}));
+    {
+        QVector<Column> c = {col("jxsh", "char(10)", true), col("jcxmdm", "char(4)", true),
+                             col("jcxmmc", "char(40)", true), col("pdirkbz", "char(1)", true)};
+        for (const char* n : {"pdircbz", "pdibz1", "pdibz3", "pdibz6", "pdibz12", "pdickbz"})
+            c << col(n, "char(1)", true, "'1'");
+        p << plain({createTable("jxs_pdijcxm", c, {"jxsh", "jcxmdm"})});
+    }
+    p << plain(addColumns(
+        "jxs_clkc", {col("rq1_pdijc", "varchar(8)", true, "''"), col("rq3_pdijc", "varchar(8)", true, "''"),
+                     col("rq6_pdijc", "varchar(8)", true, "''"), col("rq12_pdijc", "varchar(8)", true, "''"),
+                     col("xzbz", "varchar(1)", true, "'0'")}));
+    p << plain({viewOf("v_clxx_pdijc", R"(select k.jxsh, k.wlh, p.cpms, k.ys, k.dph, k.scrq,
+       coalesce(k.rq1_pdijc, '') as rq1, coalesce(k.rq3_pdijc, '') as rq3,
+       coalesce(k.rq6_pdijc, '') as rq6, coalesce(k.rq12_pdijc, '') as rq12,
+       k.kw, k.fdjh, k.xzbz, k.zt, k.xh, k.ysrksj as rksj
+from jxs_clkc k
+left join pzjg p on p.wlh = k.wlh
+where k.zt = '1')"),
+                procedure("sp_jxs_pdjjccx", "1.13.0917.01")});
+    // Discount limits, used-car costs and fund plans stand in the base in their later form.
+    {
+        QVector<Column> zjzyk = {col("yf", "char(6)", true), col("jxsh", "char(10)", true),
+                                 col("jxsjc", "varchar(20)")};
+        for (int d = 1; d <= 31; ++d)
+            zjzyk << Column{QStringLiteral("rq%1").arg(d, 2, 10, QLatin1Char('0')), QStringLiteral("int")};
+        for (int d = 1; d <= 31; ++d)
+            zjzyk << Column{QStringLiteral("zj%1").arg(d, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("numeric(18,2)")};
+        p << plain(
+            {createTable(
+                 "yhshjb",
+                 {col("jxsh", "varchar(10)", true), col("shjb", "int", true), col("zw", "varchar(40)", true)},
+                 {"jxsh", "shjb"}),
+             createTable("yhsh",
+                         {col("htbh", "varchar(10)", true), col("bh", "int", true),
+                          col("jxsh", "varchar(10)"), col("lb", "varchar(20)"), col("je", "float"),
+                          col("sqr", "varchar(20)"), col("sqrq", "char(8)"), col("sqnr", "varchar(200)"),
+                          col("zt", "char(1)", false, "'0'"), col("shjb", "int"), col("shzw", "varchar(40)"),
+                          col("shr", "varchar(20)"), col("shsj", "char(14)"), col("shyj", "varchar(500)"),
+                          col("memo", "varchar(500)")},
+                         {"htbh", "bh"}),
+             createTable("xsjgfa",
+                         {col("yf", "char(6)", true),
+                          col("jxsh", "varchar(50)", true),
+                          col("lb", "varchar(50)", true),
+                          col("cx", "varchar(100)", true),
+                          col("xh", "varchar(100)", true),
+                          col("kcl", "int"),
+                          col("syxl", "int"),
+                          col("kcl3", "int"),
+                          col("jj", "float"),
+                          col("zdj", "float"),
+                          col("scj", "float"),
+                          col("xsj", "float"),
+                          col("zsbxf", "float"),
+                          col("zszhf", "float"),
+                          col("zsqtf", "float"),
+                          col("dczscb", "float"),
+                          col("dcfl", "float"),
+                          col("dcml", "float"),
+                          col("rq", "varchar(8)"),
+                          col("czy", "varchar(20)"),
+                          col("memo", "varchar(200)"),
+                          col("zt", "char(1)", false, "'0'"),
+                          col("shr", "varchar(20)"),
+                          col("shsj", "char(14)"),
+                          col("shyj", "varchar(200)")},
+                         {"yf", "jxsh", "lb", "cx", "xh"}),
+             dropTableIfExists("zjzyk"), createTable("zjzyk", zjzyk), dropRoutine("zjzy"),
+             procedure("zjzy", "1.13.0917.01")});
+    }
+    {
+        QVector<Op> ops =
+            addColumns("jxsjxc", {col("qckc", "int"), col("qckcje", "float"), col("bnjh", "int"),
+                                  col("byjhje", "float"), col("bnjhje", "float"), col("bnxs", "int"),
+                                  col("byxsje", "float"), col("bnxsje", "float"), col("kcje", "float")});
+        ops << data(QStringLiteral("update pzjg set fl = ?"), {u("国产")});
+        ops += addColumns("jxsjxc", {col("xstj1", "int"), col("xstjje1", "float")});
+        for (const char* n : {"xstj2", "xstj3", "xstj4", "xstj5", "xstj6", "xstj7", "xstj8", "xstj9", "clyt1",
+                              "clyt2", "clyt3", "xslx1", "xslx2", "xslx3", "xslx4", "xslx5"})
+            ops << addColumn("jxsjxc", col(n, "int"));
+        ops << procedure("jxsjxc_sp", "1.13.0917.01");
+        p << plain(ops);
+    }
+    p << plain(
+        {createTable("kjwh",
+                     {col("jxsh", "varchar(10)", true), col("dph", "char(20)", true),
+                      col("xmbh", "varchar(10)", true), col("cs", "char(10)", true),
+                      col("whxm", "varchar(50)"), col("jhwhrq", "varchar(8)"), col("sjwhrq", "varchar(8)"),
+                      col("whr", "char(10)"), col("memo", "varchar(200)"), col("xz", "char(10)")},
+                     {"jxsh", "dph", "xmbh", "cs"}),
+         createTable("whxm",
+                     {col("jxsh", "varchar(10)", true), col("xmbh", "varchar(10)", true),
+                      col("whxm", "varchar(50)"), col("jgsj", "numeric(18,2)", false, "0"),
+                      col("memo", "varchar(200)")},
+                     {"jxsh", "xmbh"}),
+         procedure("kjwhgc", "1.13.0917.01"),
+         // Step 1.10.0820.01 made a table of this name in another form: it goes first, or this step
+         // could never complete.
+         dropTableIfExists("ESCCP"),
+         createTable("ESCCP", {col("jxsh", "varchar(10)", true), col("CPMC", "varchar(40)", true)},
+                     {"jxsh", "CPMC"}),
+         createTable("esc_fy_xm",
+                     {col("fyname", "varchar(20)", true), col("fyje", "float", true, "0"),
+                      col("memo", "varchar(200)"), col("id", "identity", true)},
+                     {"id"}),
+         createTable("b_hs",
+                     {col("id", "varchar(10)", true), col("hszwm", "varchar(50)"),
+                      col("hsywm", "varchar(50)"), col("csgs", "int"), col("fhlx", "varchar(100)"),
+                      col("yt", "varchar(50)"), col("jl", "varchar(100)"), col("memo", "varchar(200)")},
+                     {"id"}),
+         reportFunctions()});
+    return p;
+}
+
+QVector<Piece> step1220() {
+    QVector<Piece> p;
+    QVariantList keyAccounts;
+    const char* const kinds[][2] = {{"dkhjd", "酒店航空"},   {"dkhls", "历史大用户"}, {"dkhqy", "知名企业"},
+                                    {"dkhyb", "一般大客户"}, {"dkhyg", "员工购车"},   {"dkhzc", "忠诚用户"},
+                                    {"dkhzf", "政府军警"},   {"dkhzl", "租赁大用户"}};
+    for (const auto& k : kinds)
+        keyAccounts << u(k[0]) << u(k[1]);
+    p << plain({dropTableIfExists("b_ckzz"),
+                createTable("b_ckzz",
+                            {col("jxsh", "varchar(10)", true), col("ck", "varchar(20)", true),
+                             col("kw", "varchar(10)", true), col("je", "float")},
+                            {"jxsh", "ck", "kw"}),
+                dropTableIfExists("b_cdlx"),
+                createTable("b_cdlx",
+                            {col("jxsh", "varchar(10)", true), col("cx", "varchar(100)", true),
+                             col("mxts", "int"), col("lx", "float")},
+                            {"jxsh", "cx"}),
+                codeTable("b_dkhlx", "varchar(20)", "varchar(40)"),
+                insertRows("insert into b_dkhlx (dm, mc)", 2, keyAccounts)});
+    p << plain(renewedDealerParameter("ESCZBSH", "0", "二手车需总部审核才能收购入库、销售出库(0:否1:是)") +
+               renewedDealerParameter("SKFS", "1", "合同收款方式区分明细(0:否1:是)") +
+               QVector<Op>{menu("S0110", "销售策略", "S0110", "1", "XSCL"),
+                           addColumn("b_dbgs", col("cp", "varchar(20)"))});
+    // The used-car deals stand in the base in their later form.
+    p << addMissing("esc_jy", col("zgpmj", "int"));
+    const QVector<Column> delivery = {col("ddrq", "char(8)"), col("jcr", "varchar(20)"),
+                                      col("jcrq", "char(8)"), col("ysfs", "varchar(20)")};
+    QVector<Column> stock = delivery;
+    stock << col("jyf", "numeric(18,2)", false, "0") << col("url1", "varchar(100)")
+          << col("cjckr", "varchar(20)") << col("cjckrq", "char(8)");
+    QVector<Column> contract = {
+        col("cjckr", "varchar(20)"), col("cjckrq", "char(8)"),    col("clyb", "varchar(50)"),
+        col("jyf", "numeric(18,2)"), col("shjg", "char(1)"),      col("shr", "varchar(20)"),
+        col("shsj", "char(14)"),     col("shyj", "varchar(200)"), col("dkhlx", "varchar(40)")};
+    contract += numerics("numeric(18,2)",
+                         {"jbfl1", "jbflje1", "jrfl1", "jrflje1", "zhfl1", "zhflje1", "dkhfl1", "dkhflje1",
+                          "jbfl2", "jbflje2", "jrfl2", "jrflje2", "zhfl2", "zhflje2", "dkhfl2", "dkhflje2"});
+    p << plain(addColumns("jxsrknr", delivery) + addColumns("jxs_clkc", stock) +
+               addColumns("xsht", contract));
+    // The stock view and the receiving-line triggers stand in the layer and the base in their later form.
+    return p;
+}
+
+Op businessPolicies() {
+    QVector<Column> c = {col("jxsh", "varchar(10)", true), col("fl", "varchar(100)", true),
+                         col("cx", "varchar(100)", true),  col("xh", "varchar(100)", true),
+                         col("ys", "varchar(100)", true),  col("ksrq", "char(8)", true),
+                         col("jsrq", "char(8)", true),     col("zt", "char(1)", true, "'1'")};
+    c += numerics("numeric(18,4)", {"jbfl1", "jbfl2", "jbfl3", "zpje"});
+    c << col("zpnr", "varchar(100)");
+    c += numerics("numeric(18,4)",
+                  {"jrzk1",   "jrzk2",   "jrzk3",   "jrfqfza", "jrfq1",   "jrfq2",   "jrfq3",   "zhts1",
+                   "zhts2",   "zhts3",   "zhtpp1",  "zhtpp2",  "zhtpp3",  "zhbpp1",  "zhbpp2",  "zhbpp3",
+                   "zhxsrz1", "zhxsrz2", "zhxsrz3", "zhkhzj1", "zhkhzj2", "zhkhzj3", "zhqybt1", "zhqybt2",
+                   "zhqybt3", "dkhzzjg", "dkhxszj", "dkhzc1",  "dkhzc2",  "dkhzc3",  "dkhzf1",  "dkhzf2",
+                   "dkhzf3",  "dkhqy1",  "dkhqy2",  "dkhqy3",  "dkhls1",  "dkhls2",  "dkhls3",  "dkhyb1",
+                   "dkhyb2",  "dkhyb3",  "dkhjd1",  "dkhjd2",  "dkhjd3",  "dkhzl1",  "dkhzl2",  "dkhzl3",
+                   "dkhyg1",  "dkhyg2",  "dkhyg3"});
+    c << col("memo", "varchar(200)");
+    return createTable("swzc", c, {"jxsh", "fl", "cx", "xh", "ys", "ksrq", "jsrq"});
+}
+
+QVector<Op> step1224() {
+    QVariantList kinds;
+    const char* const rows[][3] = {{"0101", "金融", "整款购车"},
+                                   {"0102", "金融", "分期购车"},
+                                   {"0201", "大客户", "政府军警"},
+                                   {"0202", "大客户", "知名企业"}};
+    for (const auto& r : rows)
+        kinds << u("000000") << u(r[0]) << u(r[1]) << u(r[2]);
+    // Sales strategies, their contract lines and the accessory package contents stand in the base in their
+    // later form; the receiving-line update trigger too.
+    return {dropTableIfExists("b_gglb"),
+            createTable("b_gglb",
+                        {col("jxsh", "varchar(10)", true, "''"), col("fylx", "varchar(50)", true),
+                         col("ms", "varchar(50)", true), col("ggmc", "varchar(50)", true, "''")},
+                        {"jxsh", "fylx", "ggmc", "ms"}),
+            dropTableIfExists("b_swzc"),
+            createTable("b_swzc",
+                        {col("jxsh", "varchar(10)", true), col("dm", "varchar(10)", true),
+                         col("cllb", "varchar(40)"), col("clmc", "varchar(40)")},
+                        {"dm", "jxsh"}),
+            insertRows("insert into b_swzc (jxsh, dm, cllb, clmc)", 4, kinds),
+            dropTableIfExists("DM_BTX"),
+            createTable("DM_BTX",
+                        {col("jxsh", "varchar(10)", true), col("fgsh", "varchar(20)", true),
+                         col("form", "varchar(50)", true), col("lb", "varchar(50)", true),
+                         col("dm", "varchar(50)", true), col("mc", "varchar(50)"), col("ZT", "char(1)")},
+                        {"jxsh", "fgsh", "form", "lb", "dm"}),
+            dropTableIfExists("t_jplb"),
+            createTable("t_jplb",
+                        {col("jxsh", "varchar(50)", true), col("fgsh", "varchar(50)", true),
+                         col("lbbh", "varchar(50)", true), col("lbmc", "varchar(50)"),
+                         col("cx", "varchar(200)"), col("lbje", "float")},
+                        {"jxsh", "fgsh", "lbbh"})};
+}
+
+QVector<Op> menus1225() {
+    // The action rows of the B07 branches stand in the layer in their later form.
+    return {menuWhenMissing("S0111", "精品礼包", "S0111", "1", "JPLB", ""),
+            menuWhenMissing("B010107", "删除", "B010107", nullptr, nullptr),
+            menuWhenMissing("B010108", "导出", "B010108", nullptr, nullptr),
+            menuWhenMissing("B010405", "导出", "B010405", nullptr, nullptr),
+            menuWhenMissing("B010507", "打印", "B010507", nullptr, nullptr),
+            menuWhenMissing("B010508", "删除", "B010508", nullptr, nullptr)};
+}
+
 } // namespace
 
 QVector<Step> stepsThrough1309() {
@@ -367,6 +673,229 @@ inner join jxssqk q on q.jxsh = c.jxsh)"),
     s << statements("1.13.0824.01", {dropRoutine("sp_xsrb"), procedure("sp_xsrb", "1.13.0824.01")});
     // The operator view's later form stands in the layer.
     s << guardedStep("1.13.0904.01", {addMissing("czy_jxs", col("yyhje", "float"))});
+    // ---- 1.13.0905.01 to 1.13.1231.01 ----
+    s << guardedStep(
+        "1.13.0905.01",
+        // The rebate types stand in the base in their later form (per dealer).
+        {plain({menu("B0306", "返利处理", "B0306", "1", "JXSFL"),
+                menu("B0307", "毛利统计", "B0307", "1", "MLTJ"),
+                data(QStringLiteral(
+                    "update xtgn_jxs set gndm = 'S03' || substr(gndm, 4) where gndm like 'B08%'"))}),
+         addMissing("bxdl", col("ljpfje", "float")),
+         plain(addColumns("xsht", {col("sqyhrq", "varchar(8)"), col("sqyhje", "float"),
+                                   col("sqyhsm", "varchar(200)"), col("yhshr", "varchar(20)"),
+                                   col("yhshsj", "varchar(14)"), col("yhshsm", "varchar(200)")})),
+         plain(
+             {dropTableIfExists("sglp"),
+              createTable("sglp",
+                          {col("jxsh", "varchar(10)", true), col("bdhm", "varchar(40)", true),
+                           col("bh", "int", true), col("cxrq", "varchar(8)"), col("cxdd", "varchar(100)"),
+                           col("cxms", "varchar(400)"), col("pfje", "float", false, "0"),
+                           col("pfrq", "varchar(8)"), col("dsy", "varchar(20)"), col("czy", "varchar(20)"),
+                           col("rq", "varchar(8)"), col("memo", "varchar(400)")},
+                          {"jxsh", "bdhm", "bh"}),
+              viewOf(
+                  "v_dxjl",
+                  R"(select k.fwzh, d.jxsh, k.zh, k.mc, k.mm, d.fgsh, d.fsxx, d.yhmc, d.lxdh, d.czy, d.yjfssj, d.fssj, d.zt, d.bh,
+       j.jxsjc, d.lx
+from dxjl d
+inner join dxk k on k.fwzh = d.jxsh
+inner join jxsk j on j.jxsh = d.jxsh
+where d.zt = '0')"),
+              viewOf(
+                  "v_htsk",
+                  R"(select k.jxsjc, h.zyh, h.jxsh, h.htbh, h.pzh, h.fksj, h.fklb, h.zy, h.fkfs, h.je, h.zcje, h.skr, h.czy,
+       h.memo, h.bz, h.fgsh, h.fkr, h.xzbz, h.zt, h.jzr, h.jzsj, h.yh
+from htsk h
+inner join jxsk k on k.jxsh = h.jxsh)")})});
+    {
+        QVector<Op> ops;
+        const char* const renames[][2] = {{"潜在客户跟进记录", "潜客跟进记录"},
+                                          {"装潢库存管理", "装潢品库存"},
+                                          {"潜在客户信息收集汇总", "潜客信息收集"},
+                                          {"潜在顾客级别管控表", "潜客级别管控"},
+                                          {"二级网点管理", "二级网点"}};
+        for (const auto& r : renames)
+            ops << data(QStringLiteral("update xtgn_jxs set gnmc = ? where gnmc = ?"), {u(r[1]), u(r[0])});
+        ops << data(QStringLiteral("update xtgn_jxs set sfcd = '0' where gndm = 'B0405'"));
+        // The branches of B0405 move up one level.
+        auto move = [&](const QString& from, const QString& to) {
+            ops << data(QStringLiteral("update xtgn_jxs set gndm = ? where gndm = ?"), {to, from});
+        };
+        const struct {
+            const char* branch;
+            const char* to;
+            int actions;
+        } branches[] = {{"B040501", "B0406", 5},
+                        {"B040502", "B0407", 7},
+                        {"B040503", "B0408", 7},
+                        {"B040504", "B0409", 0}};
+        for (const auto& b : branches) {
+            move(u(b.branch), u(b.to));
+            for (int i = 1; i <= b.actions; ++i)
+                move(u(b.branch) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')),
+                     u(b.to) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+        }
+        ops << data(QStringLiteral("delete from shnrwh"))
+            << insertRows("insert into shnrwh (nr, px)", 2,
+                          {u("订单确认"), 1, u("预收处理"), 2, u("结帐处理"), 3, u("开票处理"), 4})
+            << procedure("wx_htqr", "1.13.0906.01") << procedure("wx_htkp", "1.13.0906.01");
+        s << statements("1.13.0906.01", ops);
+    }
+    s << statements("1.13.0912.01",
+                    {data(QStringLiteral(
+                         "update xtgn_jxs set gndm = 'B0110' || substr(gndm, 6) where gndm like 'B0501%'")),
+                     parameter("WJ", "0", "是否显示未建客流、潜客", "1")});
+    s << statements("1.13.0913.01", columnsOf("xsht", "float", {"qtfcb"}));
+    s << guardedStep("1.13.0917.01", step0917());
+    s << statements("1.13.1010.01", {procedure("wx_htxc", "1.13.1010.01")});
+    // The receiving view's later form stands in the layer.
+    s << statements("1.13.1018.01", {addColumn("jxsrknr", col("pdibz", "varchar(200)"))});
+    s << statements("1.13.1114.01",
+                    {menu("B040108", "验收", "B050108"), menu("B040109", "全部验收", "B050109"),
+                     dealerParameter("YHJE", "0", "销售优惠金额是否管控(0:否1:是)")});
+    s << guardedStep("1.13.1115.01", {addMissing("gkbjml", col("glzyh", "varchar(10)"))});
+    s << guardedStep("1.13.1120.01", {addMissing("jxsk", col("fxc", "varchar(40)")),
+                                      plain({procedure("wx_xshtzf", "1.13.1120.01")})});
+    {
+        QVector<Piece> pieces;
+        for (const char* t : {"esc_xs_ddnr", "esc_clkc", "esc_clmxzk"})
+            pieces << addMissing(t, col("qdkh", "varchar(200)"))
+                   << addMissing(t, col("pmj", "int", false, "0")) << addMissing(t, col("ifjqx", "char(1)"))
+                   << addMissing(t, col("ifsyx", "char(1)")) << addMissing(t, col("sglx", "varchar(100)"));
+        pieces << addMissing("esc_cg_ddnr", col("ifjqx", "char(1)"))
+               << addMissing("esc_cg_ddnr", col("ifsyx", "char(1)"))
+               << addMissing("esc_cg_ddnr", col("sglx", "varchar(100)"))
+               << plain({dropRoutine("escqr"), procedure("escqr", "1.13.1121.01"),
+                         menu("B0310", "售后结算", "B0310", "0", "SHJS")});
+        s << guardedStep("1.13.1121.01", pieces);
+    }
+    // The stock view's later form stands in the layer.
+    s << statements("1.13.1122.01", {addColumn("jxs_clkc", col("clsdsj", "varchar(14)"))});
+    s << guardedStep(
+        "1.13.1123.01",
+        // The used-car deals stand in the base in their later form.
+        {plain({procedure("sp_esc_xsht_htjc", "1.13.1123.01"), dropTriggerIfExists("update_clmxzk", "clmxzk"),
+                // The vehicle records' states follow stock and archives, which no trigger keeps any more.
+                data(QStringLiteral("update clmxzk set zt = '7' where dph in (select dph from jxs_clkc)")),
+                data(QStringLiteral("update clmxzk set zt = '8' where dph in (select dph from khda)")),
+                dropRoutine("sp_clxxgx"), procedure("sp_clxxgx", "1.13.1123.01"),
+                alterColumn("jxs_clkc", col("hgzh", "varchar(20)")),
+                alterColumn("clmxzk", col("hgzh", "varchar(20)")),
+                alterColumn("khda", col("hgzh", "varchar(20)")), dropRoutine("sp_clxxdel"),
+                dropTriggerIfExists("delete_clmxzk", "clmxzk"), procedure("sp_clxxdel", "1.13.1123.01")})});
+    s << guardedStep("1.13.1127.01", {addMissing("jxsk", col("fwzlx", "varchar(50)"))});
+    s << statements("1.13.1128.01",
+                    addColumns("khscsj", {col("nl", "varchar(20)"), col("lxdh", "varchar(20)"),
+                                          col("jjlxr", "varchar(20)"), col("jjlxrdh", "varchar(20)"),
+                                          col("cph", "varchar(12)"), col("jszrq1", "char(8)"),
+                                          col("jszrq2", "char(8)"), col("jscx", "varchar(10)"),
+                                          col("jl", "varchar(10)"), col("dz", "varchar(100)")}));
+    s << guardedStep("1.13.1208.01",
+                     {addMissing("bxdl", col("jbrdm", "varchar(20)")),
+                      addMissing("yhsh", col("spje", "float")), addMissing("yhsh", col("shjg", "char(1)"))});
+    // The receiving-line insert trigger stands in the base in its later form.
+    s << guardedStep("1.13.1209.01",
+                     {addMissing("clmxzk", col("xsj", "float")),
+                      plain({data(QStringLiteral(
+                          "update clmxzk set xsj = (select max(p.xsj) from pzjg p where p.wlh = "
+                          "clmxzk.wlh) where exists (select 1 from pzjg p where p.wlh = clmxzk.wlh)"))})});
+    s << guardedStep("1.13.1212.01",
+                     {addMissing("khda", col("issjc", "smallint")), addMissing("yhje", col("bfb", "float")),
+                      addMissing("jxs_clkc", col("ck", "varchar(20)"))});
+    s << statements("1.13.1213.01", {dropRoutine("sp_klxj"), procedure("sp_klxj", "1.13.1213.01")});
+    {
+        QVector<Column> c = {col("lsh", "identity", true)};
+        for (const char* n : {"jxsh", "fgsh", "rq", "bm", "zydm", "zymc"})
+            c << col(n, "varchar(100)");
+        for (int d = 1; d <= 31; ++d)
+            c << Column{QStringLiteral("r%1").arg(d, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("varchar(100)")};
+        s << statements("1.13.1214.01",
+                        {dropTableIfExists("cqjl"), createTable("cqjl", c, {"lsh"}),
+                         procedure("SP_jxslltj", "1.13.1214.01"), procedure("SP_jxstjzb", "1.13.1214.01"),
+                         menuWhenMissing("S0109", "员工考勤", "S0109", "1", "ZYKQ"),
+                         menuWhenMissing("S010901", "新增", "S010901", "", ""),
+                         menuWhenMissing("S010902", "修改", "S010902", "", ""),
+                         menuWhenMissing("S010903", "删除", "S010903", "", ""),
+                         menuWhenMissing("S010904", "导出", "S010904", "", "")});
+    }
+    s << guardedStep("1.13.1220.01", step1220());
+    s << statements("1.13.1221.01", {businessPolicies(), procedure("escqr", "1.13.1221.01"),
+                                     procedure("sp_esc_xsht_htjc", "1.13.1221.01"),
+                                     procedure("sp_getzyh_esc", "1.13.1221.01")});
+    s << statements(
+        "1.13.1222.01",
+        {dealerParameter("XSYXC", "1", "销售顾问是否能直接选车(0:否1:是)"),
+         dealerParameter("XSHTXJ", "1", "销售合同是否能直接新建(0:否1:是)"),
+         data(QStringLiteral("update jxs_cssz set mc = '0' where bh in ('XSYXC', 'XSHTXJ') and ") +
+              u(kSiteTest))});
+    s << statements(
+        "1.13.1223.01",
+        QVector<Op>{
+            data(QStringLiteral(
+                     "insert into jxs_cssz (jxsh, bh, mc, memo) select jxsh, 'QZKHXJ', '1', ? from jxsk "
+                     "where not exists (select 1 from jxs_cssz where bh = 'QZKHXJ')"),
+                 {u("潜在客户是否能直接新建(0:否1:是)")}),
+            // The advertising budgets stand in the base in their later form.
+            menuWhenMissing("B0504", "广告预算", "B0609", "1", "GGYS")} +
+            addColumns("klb",
+                       {col("khdw", "varchar(40)"), col("dh", "varchar(20)"), col("cx2", "varchar(100)"),
+                        col("xstj", "varchar(40)"), col("lckl", "varchar(50)"), col("pgyx", "varchar(50)"),
+                        col("zqrq", "char(8)"), col("jdsj", "char(6)"), col("lyb", "varchar(20)"),
+                        col("gjsj", "char(14)"), col("lssj", "char(14)")}) +
+            addColumns("xsht", {col("jhy", "varchar(20)"), col("dhzq", "varchar(20)"),
+                                col("ddlx", "varchar(20)"), col("ddtsyq", "varchar(100)")}) +
+            QVector<Op>{setDefault("swzc", "fl", "''"), setDefault("swzc", "xh", "''"),
+                        setDefault("swzc", "ys", "''"), alterColumn("jxs_clkc", col("ydh", "varchar(40)")),
+                        alterColumn("clmxzk", col("ydh", "varchar(40)"))});
+    s << statements("1.13.1224.01", step1224());
+    {
+        QVector<Piece> pieces;
+        for (const Column& c : {col("bm", "varchar(20)"), col("yslb", "varchar(20)"), col("jkrq", "char(8)"),
+                                col("jkr", "varchar(20)"), col("gysmc", "varchar(50)")})
+            pieces << addMissing("jxs_ewcxxmnr", c);
+        pieces << plain({data(QStringLiteral("delete from cssz where bh = 'BT'")),
+                         parameter("BT", "0", "必填项的判断是否能够自行设定,1-可以，0-不可以", "1")});
+        for (const char* n : {"xsfl1", "xsflje1", "xsfl2", "xsflje2"})
+            pieces << addMissing("xsht", col(n, "numeric(18,2)"));
+        pieces << plain(menus1225());
+        s << guardedStep("1.13.1225.01", pieces);
+    }
+    s << guardedStep("1.13.1226.01", {addMissing("cqjl", col("lb", "varchar(100)")),
+                                      plain({menu("B010212", "必填项", "B010212", "", ""),
+                                             setDefault("b_zscl", "jxsh", "''")})});
+    s << statements("1.13.1227.01", {addColumn("jxs_clkc", col("yhmc", "varchar(40)")),
+                                     addColumn("jxs_clkc", col("memo", "varchar(400)")),
+                                     addColumn("jxs_clkc", col("clsq", "varchar(100)")),
+                                     addColumn("xsht", col("clybyh", "numeric(18,2)"))});
+    // The outbound-inspection view's later form stands in the layer.
+    s << statements(
+        "1.13.1228.01",
+        {addColumn("jxs_clkc", col("clyx", "varchar(20)")), addColumn("jxs_clkc", col("clyc", "varchar(20)")),
+         addColumn("jxs_clkc", col("tcf", "numeric(18,2)")), addColumn("xsht", col("tcf", "numeric(18,2)")),
+         data(QStringLiteral(
+                  "delete from czygn_jxs where gndm = 'B010618' and czydm in (select czydm from czy_jxs "
+                  "where czyzw = ?) and ") +
+                  u(kSiteTest),
+              {u("销售顾问")}),
+         menu("B040313", "隐藏", "B050313", "", ""), dropTriggerIfExists("xsht_update", "xsht"),
+         dropTriggerIfExists("tr_xsht_del", "xsht"), procedure("wx_htxc", "1.13.1228.01"),
+         procedure("wx_xsht_td", "1.13.1228.01"), procedure("wx_xshtzf", "1.13.1228.01")});
+    s << statements("1.13.1229.01", {});
+    s << statements(
+        "1.13.1230.01",
+        addColumns("dhjl", {col("cx", "varchar(100)"), col("xstj", "varchar(40)"), col("xxly", "varchar(40)"),
+                            col("hcly", "varchar(40)"), col("jdr", "varchar(20)"), col("ldyy", "varchar(40)"),
+                            col("yjldrq", "char(8)"), col("gdsj", "char(6)"), col("UpdateRQ", "datetime")}));
+    s << statements(
+        "1.13.1231.01",
+        {setDefault("jxs_clkc", "clyc", "'否'"),
+         data(QStringLiteral("update jxs_clkc set clyc = ?"), {u("否")}),
+         data(QStringLiteral(
+                  "insert into xtgn (gnpx, gndm, gnmc, sfcd, pyjc) select '2005', 'G2005', ?, '1', 'EWCX' "
+                  "where not exists (select 1 from xtgn where gnpx = '2005')"),
+              {u("促销活动计划")})});
     return s;
 }
 

@@ -17,12 +17,8 @@ QVector<Op> currentSchemaLayer() {
         replacePrimaryKey("wjwh", {"wjlx", "bh", "jxsh"}),
         // The leaving time of a visit as hours and minutes.
         alterColumn("klb", col("ldsj", "varchar(4)")),
-        // Used-car brands per dealer, and guarantee companies per dealer.
-        dropTableIfExists("ESCCP"),
-        createTable("ESCCP", {col("jxsh", "varchar(10)", true), col("CPMC", "varchar(40)", true)},
-                    {"jxsh", "CPMC"}),
+        // Guarantee companies per dealer.
         addColumn("b_dbgs", col("jxsh", "varchar(10)", true, "''")),
-        addColumn("b_dbgs", col("cp", "varchar(20)")),
         replacePrimaryKey("b_dbgs", {"jxsh", "dm"}),
         // Insurance agency clerks as wide as the other pieces have them.
         alterColumn("bxdl", col("xsy", "varchar(50)")),
@@ -31,13 +27,16 @@ QVector<Op> currentSchemaLayer() {
         // The brand as wide as the other pieces have it.
         alterColumn("jxsk", col("cp", "varchar(40)")),
         // Menu entries that later steps replace or rename.
-        data(QStringLiteral(
-            "delete from xtgn_jxs where gndm in ('B04050104 ', 'B040504', 'B010607', 'B04050105', "
-            "'B04050307', 'B050106')")),
+        data(
+            QStringLiteral("delete from xtgn_jxs where gndm in ('B04050104 ', 'B0409', 'B010607', 'B040605', "
+                           "'B040807', 'B011006')")),
         data(QStringLiteral("update xtgn_jxs set gnmc = ? where gndm = 'B010801'"), {u("潜客跟进记录")}),
         // Document numbering, which later steps bring.
         procedure("sp_getddh", kCurrentVersion),
         procedure("sp_getzyh", kCurrentVersion),
+        // The receiving-line update trigger in its current form (it names columns that steps up to
+        // here add, so the base cannot hold it).
+        triggerScript("up_jxsrknr", "jxsrknr", "steps/up_jxsrknr"),
         script("layer/"),
     };
 }

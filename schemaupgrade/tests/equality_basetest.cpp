@@ -56,9 +56,9 @@ TEST_P(SchemaEqualityTest, AnUpgradedDatabaseEqualsANewOne) {
     const QStringList want = installed();
     ASSERT_GT(want.size(), 6000);
     // The base; the out-of-order pair; versions inside the ranges of steps written so far.
-    for (const char* from :
-         {"", "1.10.0820.01", "1.11.0106.01", "1.11.0214.01", "1.11.0823.01", "1.12.0410.01", "1.12.0917.01",
-          "1.13.0108.01", "1.13.0316.01", "1.13.0411.01", "1.13.0620.01", "1.13.0904.01"}) {
+    for (const char* from : {"", "1.10.0820.01", "1.11.0106.01", "1.11.0214.01", "1.11.0823.01",
+                             "1.12.0410.01", "1.12.0917.01", "1.13.0108.01", "1.13.0316.01", "1.13.0411.01",
+                             "1.13.0620.01", "1.13.0904.01", "1.13.1120.01", "1.13.1223.01"}) {
         SCOPED_TRACE(from);
         TestServer ts(GetParam());
         SchemaInstaller::installBase(ts.db(), QString::fromLatin1(from));
@@ -99,6 +99,23 @@ TEST_P(SchemaEqualityTest, AFailedStepLeavesNothingHalfDone) {
     EXPECT_EQ(ts.scalar("select lb from b_khlb").toString(), QString::fromUtf8("X级"));
     for (const ColumnInfo& c : ts.db().columns("jxs_gkjd"))
         EXPECT_NE(c.name.toLower(), "jpgzd1");
+}
+
+// The staff key takes the outlet: staff without one keep their rows with an empty outlet, and the
+// same code can then stand at a second outlet of the dealer.
+TEST_P(SchemaEqualityTest, StaffRowsKeepTheirKeyWithTheOutlet) {
+    TestServer ts(GetParam());
+    SchemaInstaller::installBase(ts.db(), QStringLiteral("1.13.0405.01"));
+    ts.exec(QString::fromUtf8("insert into zyxx (fwzh, zydm, zymc, fgsh) values ('A01', '001', '张三', null),"
+                              " ('A01', '002', '李四', 'F1');"));
+    EXPECT_TRUE(upgrade(ts, QStringLiteral("1.13.0405.01")));
+    EXPECT_EQ(
+        ts.scalar("select count(*) from zyxx where fgsh = '' and zydm = '001' and zygh = '001'").toInt(), 1);
+    ts.exec(
+        QString::fromUtf8("insert into zyxx (fwzh, zydm, zymc, fgsh) values ('A01', '001', '张三', 'F1')"));
+    EXPECT_EQ(ts.scalar("select count(*) from zyxx").toInt(), 3);
+    EXPECT_ANY_THROW(
+        ts.exec(QString::fromUtf8("insert into zyxx (fwzh, zydm, zymc) values ('A01', '001', 'X')")));
 }
 
 TARVIK_ON_EVERY_BACKEND(SchemaEqualityTest);

@@ -3,27 +3,7 @@
 -- Views that earlier steps made in a first form.
 drop view if exists view_rkcltj;
 drop view if exists view_clkc;
-drop view if exists v_dxjl;
 drop view if exists v_gkjdgj;
-
--- Vehicles booked for sale that still wait for their pre-delivery checks.
-create view v_clxx_pdijc as
-select k.jxsh, k.wlh, p.cpms, k.ys, k.dph, k.scrq,
-       coalesce(k.rq1_pdijc, '') as rq1, coalesce(k.rq3_pdijc, '') as rq3,
-       coalesce(k.rq6_pdijc, '') as rq6, coalesce(k.rq12_pdijc, '') as rq12,
-       k.kw, k.fdjh, k.xzbz, k.zt, k.xh, k.ysrksj as rksj
-from jxs_clkc k
-left join pzjg p on p.wlh = k.wlh
-where k.zt = '1';
-
--- Text messages waiting to be sent, with the dealer's gateway account.
-create view v_dxjl as
-select k.fwzh, d.jxsh, k.zh, k.mc, k.mm, d.fgsh, d.fsxx, d.yhmc, d.lxdh, d.czy, d.yjfssj, d.fssj, d.zt, d.bh,
-       j.jxsjc, d.lx
-from dxjl d
-inner join dxk k on k.fwzh = d.jxsh
-inner join jxsk j on j.jxsh = d.jxsh
-where d.zt = '0';
 
 -- Text messages of the sales and the after-sales system together.
 create view v_dxjl_all as
@@ -52,12 +32,6 @@ from jxs_gkjd g
 inner join jxs_gkjdnr n on n.jxsh = g.jxsh and n.zyh = g.zyh
 inner join jxsk k on k.jxsh = g.jxsh;
 
-create view v_htsk as
-select k.jxsjc, h.zyh, h.jxsh, h.htbh, h.pzh, h.fksj, h.fklb, h.zy, h.fkfs, h.je, h.zcje, h.skr, h.czy,
-       h.memo, h.bz, h.fgsh, h.fkr, h.xzbz, h.zt, h.jzr, h.jzsj, h.yh
-from htsk h
-inner join jxsk k on k.jxsh = h.jxsh;
-
 create view v_jxsrkml as
 select m.zyh, m.jxsh, m.fgsh, m.pch, m.ysrksj, m.ysr, n.dph, n.cx, n.xh, n.wlh, n.cpms, n.clys, n.fdjh,
        n.bsxh, n.hgzh, n.jj, n.memo, n.scrq, n.kw, n.pzlx, m.rkrq
@@ -69,20 +43,6 @@ select k.jxsjc, q.xsgsdm, q.swdb, q.fxc, k.cp, x.*
 from xsht x
 inner join jxsk k on k.jxsh = x.jxsh
 inner join jxssqk q on q.jxsh = x.jxsh;
-
--- Prospects with their defeat reason, for the defeat analysis.
-create view v_zbfx as
-select g.jxsh, g.zyh, g.htbh, g.czy, g.zbyy, k.jxsjc, g.khlb, g.jqrq, g.zhjg, g.xh, g.ys, g.xxly, g.fgsjc,
-       g.cx, g.fgsh, q.xsgsdm, q.fxc, q.swdb
-from jxs_gkjd g
-inner join jxsk k on k.jxsh = g.jxsh
-inner join jxssqk q on q.jxsh = g.jxsh;
-
--- Every defeat reason: the code list and those the prospects use (an empty one reads 未知).
-create view v_zbyy as
-select distinct zbyy from b_zbyy
-union
-select distinct case when coalesce(zbyy, '') = '' then '未知' else zbyy end from jxs_gkjd;
 
 -- New-car contracts between approval and handover, with their stock row (outbound inspection).
 create view view_ckpdi as

@@ -67,7 +67,10 @@ TEST_P(StepObjects, StaffChangesReachTheOperator) {
     }
 }
 
+// The vehicle-record trigger as step 1.11.0824.01 makes it; step 1.13.1123.01 drops it again.
 TEST_P(StepObjects, VehicleRecordChangesReachStockAndArchive) {
+    EXPECT_EQ(rows("select count(*) from sysobjects where lower(name) = 'update_clmxzk'"), S("0"));
+    schema::apply(ts.db(), schema::triggerScript("update_clmxzk", "clmxzk", "steps/update_clmxzk"));
     // The archive first: an archive row takes its vehicle out of stock.
     ts.exec(S("insert into clmxzk (dph, jxsh, fdjh, scyt, rkrq, bfllx, zt) values ('V1', 'A01', 'E1', "
               "'家用', '20240501', 'a', '1');"
@@ -97,11 +100,13 @@ TEST_P(StepObjects, VehicleRecordChangesReachStockAndArchive) {
     }
 }
 
-// The contract triggers as step 1.11.0906.01 makes them; step 1.13.0614.01 drops the insert trigger
-// again, so a current database books no vehicle when a contract is inserted.
+// The contract triggers as step 1.11.0906.01 makes them; steps 1.13.0614.01 and 1.13.1228.01 drop
+// them again, so a current database books no vehicle when a contract changes.
 TEST_P(StepObjects, ContractsHoldTheirVehicle) {
-    EXPECT_EQ(rows("select count(*) from sysobjects where lower(name) = 'xsht_insert'"), S("0"));
+    EXPECT_EQ(rows("select count(*) from sysobjects where lower(name) in ('xsht_insert', 'xsht_update')"),
+              S("0"));
     schema::apply(ts.db(), schema::triggerScript("xsht_insert", "xsht", "steps/xsht_insert"));
+    schema::apply(ts.db(), schema::triggerScript("xsht_update", "xsht", "steps/xsht_update"));
     ts.exec(
         S("insert into jxs_clkc (dph, jxsh, zt, ywlx) values ('V1', 'A01', '0', ''), ('V2', 'A01', '0', ''),"
           "('V3', 'A01', '0', '');"));
