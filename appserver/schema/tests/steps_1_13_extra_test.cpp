@@ -37,7 +37,7 @@ TEST_P(LateSteps, ProspectClassesPerDealer) {
               "insert into b_khlb (lb, ms, ts) values ('H级', '7天成交', 1), ('A级', '15天成交', 3);"
               "insert into jxsk (jxsh, jxsjc) values ('A01', '一店'), ('B02', '二店');"));
     runData("1.13.0411.01");
-    EXPECT_EQ(rows("select coalesce(jxsh, '-'), lb, ts from b_khlb order by jxsh, lb"),
+    EXPECT_EQ(rows("select coalesce(jxsh, '-'), lb, ts from b_khlb order by coalesce(jxsh, ''), lb"),
               S("-|A级|3,-|H级|1,A01|A级|3,A01|H级|1,B02|A级|3,B02|H级|1"));
 }
 
