@@ -91,6 +91,79 @@ std::optional<DataPacket> dailyClosingRate(ProcedureContext& ctx, const QVariant
     return p;
 }
 
+// Rows of a view in the month, per division (and per dealer in dealer mode), in total and per day.
+std::optional<DataPacket> dailyCounts(Database& db, const QVariantList& args, const char* view,
+                                      const char* dateColumn) {
+    const bool perDealer = procArgText(args, 0).trimmed() == QLatin1String("jxs");
+    const QString division = procArgText(args, 1).trimmed(), brand = procArgText(args, 2).trimmed();
+    const QString dealer = procArgText(args, 3).trimmed(), year = procArgText(args, 4).trimmed();
+    const QString monthOfYear = procArgText(args, 5).trimmed().rightJustified(2, QLatin1Char('0'));
+    bool ok = false;
+    const int days = procArgText(args, 6).trimmed().toInt(&ok);
+    if (year.size() != 4 || monthOfYear.size() != 2 || !ok || days < 0 || days > 31)
+        throw ServerError(QStringLiteral("统计年月或天数无效"));
+    const QString month = year + monthOfYear, date = QString::fromLatin1(dateColumn);
+
+    DataPacket p;
+    p.fields << field(QStringLiteral("事业部"), FieldType::String, 40);
+    if (perDealer)
+        p.fields << field(QStringLiteral("经销商号"), FieldType::String, 10)
+                 << field(QStringLiteral("经销商简称"), FieldType::String, 40);
+    p.fields << field(QStringLiteral("合计"), FieldType::Integer);
+    for (int d = 1; d <= days; ++d)
+        p.fields << field(QStringLiteral("%1日").arg(d), FieldType::Integer);
+
+    const QString keys = perDealer ? QStringLiteral("fxc, rtrim(jxsh), jxsjc") : QStringLiteral("fxc");
+    QString sql = QStringLiteral("select %1, substr(%2, 7, 2), count(*) from %3 where substr(%2, 1, 6) = ?")
+                      .arg(keys, date, QString::fromLatin1(view));
+    QVariantList values{month};
+    const struct {
+        const QString& value;
+        const char* term;
+    } filters[] = {{division, " and fxc = ?"}, {brand, " and cp = ?"}, {dealer, " and rtrim(jxsh) = ?"}};
+    for (const auto& f : filters)
+        if (!f.value.isEmpty()) {
+            sql += QString::fromLatin1(f.term);
+            values << f.value;
+        }
+    sql += QStringLiteral(" group by %1, substr(%2, 7, 2) order by %1").arg(keys, date);
+    const int width = perDealer ? 3 : 1;
+    QVector<Row> heads;
+    QVector<QHash<QString, qint64>> counts;
+    auto st = db.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        st->bind(i + 1, values[i]);
+    while (st->step()) {
+        Row head;
+        for (int i = 0; i < width; ++i)
+            head << (st->kind(i) == ValueKind::Null ? QVariant() : QVariant(st->textValue(i)));
+        if (heads.isEmpty() || heads.last() != head) {
+            heads << head;
+            counts << QHash<QString, qint64>();
+        }
+        counts.last()[st->textValue(width)] += st->intValue(width + 1);
+    }
+    for (qsizetype i = 0; i < heads.size(); ++i) {
+        Row r = heads[i];
+        qint64 total = 0;
+        for (qint64 n : counts[i])
+            total += n;
+        r << total;
+        for (int d = 1; d <= days; ++d)
+            r << counts[i].value(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
+        p.rows << r;
+    }
+    return p;
+}
+
+std::optional<DataPacket> dailyProspects(ProcedureContext& ctx, const QVariantList& args) {
+    return dailyCounts(ctx.db, args, "v_gkjd", "jqrq");
+}
+
+std::optional<DataPacket> dailyDeliveries(ProcedureContext& ctx, const QVariantList& args) {
+    return dailyCounts(ctx.db, args, "v_khda", "jdrq");
+}
+
 } // namespace
 
 int closingRate(int archives, int prospects) {
@@ -99,6 +172,8 @@ int closingRate(int archives, int prospects) {
 
 void registerDailyTrafficProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sp_klhz_cjl"), dailyClosingRate);
+    registry.add(QStringLiteral("sp_klhz_lcs"), dailyProspects);
+    registry.add(QStringLiteral("sp_klhz_xl"), dailyDeliveries);
 }
 
 } // namespace tarvik

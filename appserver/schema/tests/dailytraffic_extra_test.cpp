@@ -1,4 +1,4 @@
-// The daily closing rate of the head office's traffic summary.
+// The head office's daily traffic summary: closing rate, prospects and deliveries per day.
 #include "appserver/procedures/dailytraffic.h"
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
@@ -41,8 +41,8 @@ class DailyClosingRate : public ::testing::TestWithParam<TestBackend> {
             "('V6', 'A02', '20240503');");
         ts.exec(sql);
     }
-    QString call(const char* args) {
-        const DataPacket p = conn->getRecords(S("dsp_tmp"), S("exec sp_klhz_cjl ") + S(args), {});
+    QString call(const char* args, const char* procedure = "sp_klhz_cjl") {
+        const DataPacket p = conn->getRecords(S("dsp_tmp"), S("exec %1 ").arg(S(procedure)) + S(args), {});
         QStringList out, names;
         for (const FieldDef& f : p.fields)
             names << f.name;
@@ -68,6 +68,33 @@ TEST_P(DailyClosingRate, RatesPerDealerAndDay) {
     EXPECT_EQ(call("'A02', '2024', '05', 0"), S("事业部|经销商号|经销商简称|合计"));
     EXPECT_THROW(call("'', '24', '05', 3"), Error);
     EXPECT_THROW(call("'', '2024', '05', 32"), Error);
+}
+
+// Prospects and deliveries of the month per division or per dealer, narrowed by division, brand and
+// dealer where given.
+TEST_P(DailyClosingRate, CountsPerDivisionOrDealerAndDay) {
+    ts.exec(S("update jxsk set cp = '甲' where jxsh = 'A01'; update jxsk set cp = '乙' where jxsh <> 'A01';"
+              "update khda set xsgsdm = 'X';"));
+    const struct {
+        const char* procedure;
+        const char* args;
+        const char* result;
+    } cases[] = {
+        {"sp_klhz_lcs", "'jxs', '', '', '', '2024', '05', 4",
+         "事业部|经销商号|经销商简称|合计|1日|2日|3日|4日\n华东|A01|一店|8|0|0|7|0\n华东|A03|三店|1|1|0|0|0"},
+        {"sp_klhz_lcs", "'', '华东', '', '', '2024', '5', 3", "事业部|合计|1日|2日|3日\n华东|9|1|0|7"},
+        {"sp_klhz_lcs", "'jxs', '', '甲', '', '2024', '05', 1",
+         "事业部|经销商号|经销商简称|合计|1日\n华东|A01|一店|8|0"},
+        {"sp_klhz_lcs", "'', '华北', '', '', '2024', '05', 1", "事业部|合计|1日"},
+        {"sp_klhz_xl", "'jxs', '', '', 'A01', '2024', '05', 4",
+         "事业部|经销商号|经销商简称|合计|1日|2日|3日|4日\n华东|A01|一店|5|0|0|3|2"},
+        {"sp_klhz_xl", "'', '', '乙', '', '2024', '05', 3", "事业部|合计|1日|2日|3日\n华北|1|0|0|1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(call(c.args, c.procedure), S(c.result));
+    }
+    EXPECT_THROW(call("'jxs', '', '', '', '2024', '13x', 3", "sp_klhz_lcs"), Error);
 }
 
 TARVIK_ON_EVERY_BACKEND(DailyClosingRate);
