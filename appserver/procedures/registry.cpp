@@ -10,6 +10,7 @@
 #include "appserver/procedures/pricing.h"
 #include "appserver/procedures/prospects.h"
 #include "appserver/procedures/schemaupgrade.h"
+#include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockdeletion.h"
 #include "appserver/procedures/stockmoves.h"
 
@@ -43,6 +44,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerProspectProcedures(r);
     registerContractFlowProcedures(r);
     registerMonthlyTrafficProcedures(r);
+    registerStockAgeProcedures(r);
     return r;
 }
 
