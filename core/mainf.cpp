@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tarvik {
 
@@ -43,6 +44,11 @@ namespace {
 
 const int kPanelWidths[] = {200, 200, 120, 120, 200, 200, 50};
 const QColor kCream(0xfb, 0xf6, 0xe6);
+
+DeviceRoutines& deviceRoutines() {
+    static DeviceRoutines routines;
+    return routines;
+}
 
 IniFile configureIni() {
     return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")));
@@ -336,6 +342,7 @@ void Tmainf::FormShow() {
     readDeviceSettings();
     startTrafficCounter();
     startPhoneBoxes();
+    if (deviceRoutines()) deviceRoutines()(*this);
     readVisibleSalespeople();
 
     if (ShowCalendar) ShowNamedForm(QStringLiteral("Txslf"), QStringLiteral("xslf"));
@@ -654,6 +661,10 @@ void RegisterCoreForms() {
         if (mainf) box->move(mainf->geometry().center() - box->rect().center());
         return box;
     });
+}
+
+DeviceRoutines SetDeviceRoutines(DeviceRoutines attach) {
+    return std::exchange(deviceRoutines(), std::move(attach));
 }
 
 } // namespace tarvik

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QVector>
+#include <functional>
 
 class QLabel;
 class QSystemTrayIcon;
@@ -157,6 +158,11 @@ QString MakerWebSite();
 
 // "2024年5月7日" from "2024-05-07".
 QString ChineseDateText(const QString& serverDate);
+
+// Routines a subsystem attaches to the main window once its devices are started (the showroom
+// counter and telephone handling of the prospects subsystem). Answers the previous one.
+using DeviceRoutines = std::function<void(Tmainf&)>;
+DeviceRoutines SetDeviceRoutines(DeviceRoutines attach);
 
 // Registers the core's own forms with the dispatcher (the navigation picture, the online messages,
 // the about box).

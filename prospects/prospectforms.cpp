@@ -1,8 +1,11 @@
 #include "prospects/prospectforms.h"
 
 #include "core/dispatch.h"
+#include "core/mainf.h"
+#include "prospects/dhjlml.h"
 #include "prospects/gjjl.h"
 #include "prospects/gjyqyy.h"
+#include "prospects/gkbjml.h"
 #include "prospects/gkjd.h"
 #include "prospects/gkjdgj.h"
 #include "prospects/gkjdsh.h"
@@ -11,8 +14,12 @@
 #include "prospects/gzd.h"
 #include "prospects/jsjl.h"
 #include "prospects/khlx.h"
+#include "prospects/khscsjml.h"
+#include "prospects/klml.h"
 #include "prospects/lxdh.h"
 #include "prospects/schdxz.h"
+#include "prospects/showroomdevices.h"
+#include "prospects/wlklml.h"
 #include "prospects/xhjg.h"
 
 namespace tarvik {
@@ -33,6 +40,12 @@ void RegisterProspectForms() {
     forms.add(QStringLiteral("Txhjg_f"), [] { return new Txhjg_f; });
     forms.add(QStringLiteral("Tschdxzf"), [] { return new Tschdxzf; });
     forms.add(QStringLiteral("Tlxdhf"), [] { return new Tlxdhf; });
+    forms.add(QStringLiteral("Tklmlf"), [] { return new Tklmlf; });
+    forms.add(QStringLiteral("Tdhjlmlf"), [] { return new Tdhjlmlf; });
+    forms.add(QStringLiteral("Tkhscsjmlf"), [] { return new Tkhscsjmlf; });
+    forms.add(QStringLiteral("Twlklmlf"), [] { return new Twlklmlf; });
+    forms.add(QStringLiteral("Tgkbjmlf"), [] { return new Tgkbjmlf; });
+    SetDeviceRoutines([](Tmainf& main) { AttachShowroomDevices(main); });
 }
 
 } // namespace tarvik

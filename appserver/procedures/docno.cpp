@@ -31,6 +31,7 @@ constexpr Kind kDdhKinds[] = {
     {"scsjsqml", "scsjsqml", "zyh", nullptr},
     {"klb", "klb", "zyh", "jxsh"},
     {"dhjl", "dhjl", "zyh", "jxsh"},
+    {"wlklb", "wlklb", "zyh", "jxsh"},
     {"schdml", "schdml", "zyh", "jxsh"},
 };
 

@@ -9,6 +9,7 @@
 #include "appserver/procedures/pivots.h"
 #include "appserver/procedures/pricing.h"
 #include "appserver/procedures/prospects.h"
+#include "appserver/procedures/quotes.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockdeletion.h"
@@ -45,6 +46,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerContractFlowProcedures(r);
     registerMonthlyTrafficProcedures(r);
     registerStockAgeProcedures(r);
+    registerQuoteProcedures(r);
     return r;
 }
 

@@ -1,0 +1,163 @@
+// The call log and the call record entry on the demo database: the caller-number split and the
+// call minutes of the telephone box, saving and closing during a call refused, the number forms
+// of a save and of a save on closing, the delete refusal of a linked record, and the link pickers.
+
+#include "core/datam.h"
+#include "core/mainf.h"
+#include "core/pub.h"
+#include "core/testing/loggedinclient.h"
+#include "prospects/dhjlml.h"
+#include "prospects/dhjlnr.h"
+#include "prospects/klgk.h"
+
+#include <QLabel>
+#include <QRadioButton>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+TEST(CallerNumber, SplitIntoAreaCodeAndNumber) {
+    struct Case {
+        const char *id, *area, *number;
+    } cases[] = {
+        {"", "", ""},
+        {"88776655", "", "88776655"},       // eight digits: a local number
+        {"01088776655", "010", "88776655"}, // Beijing
+        {"02187654321", "021", "87654321"}, // a two-digit city code
+        {"02912345678", "029", "12345678"},
+        {"13912345678", "", "13912345678"},   // a mobile
+        {"057188776655", "0571", "88776655"}, // a three-digit city code
+        {"025112233445", "0251", "12233445"}, // "025" is no two-digit city code
+        {"123456789", "", "123456789"},
+    };
+    for (const Case& c : cases) {
+        QString area, number;
+        SplitCallerNumber(QString::fromLatin1(c.id), &area, &number);
+        EXPECT_EQ(area, QString::fromLatin1(c.area)) << c.id;
+        EXPECT_EQ(number, QString::fromLatin1(c.number)) << c.id;
+    }
+}
+
+TEST(CallerNumber, MinutesAreRoundedUp) {
+    EXPECT_EQ(CallMinutes(0), 0);
+    EXPECT_EQ(CallMinutes(59), 1);
+    EXPECT_EQ(CallMinutes(60), 1);
+    EXPECT_EQ(CallMinutes(61), 2);
+}
+
+namespace {
+
+class CallsTest : public LoggedInTest {
+  protected:
+    QVariant scalar(const QString& sql) { return client().server().scalar(sql); }
+    void exec(const QString& sql) { client().server().exec(sql); }
+    int calls(const QString& where) {
+        return scalar(QStringLiteral("select count(*) from dhjl where jxsh = '100001' and ") + where).toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(CallsTest, SavingAndClosingANewRecordAreRefusedDuringACall) {
+    Tmainf main;
+    main.RecordingCall = true;
+    Tdhjlmlf list;
+    dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
+        auto& entry = static_cast<Tdhjlnrf&>(d);
+        list.cds_dhjlml->FieldByName("dh").SetAsString(QStringLiteral("88776655"));
+        dialogs().expectInfo(QStringLiteral("电话正在通话中，请通话结束后保存。"));
+        entry.saveAction->run();
+        dialogs().expectInfo(QStringLiteral("电话正在通话中，请通话结束后关闭。"));
+        entry.closeAction->run();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(entry.saveAction->isEnabled());
+        // The call ends: the save goes through.
+        main.RecordingCall = false;
+        entry.rbOut->setChecked(true);
+        entry.saveAction->run();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    });
+    list.newAction->run();
+    ASSERT_EQ(calls(QStringLiteral("dh = '88776655'")), 1);
+    const QString zyh = scalar(QStringLiteral("select zyh from dhjl where dh = '88776655'")).toString();
+    EXPECT_EQ(zyh.size(), 10);
+    EXPECT_TRUE(zyh.startsWith(QLatin1Char('0'))) << "a document number";
+    EXPECT_EQ(scalar(QStringLiteral("select hjfs from dhjl where dh = '88776655'")).toString(),
+              QStringLiteral("呼出"));
+    EXPECT_EQ(scalar(QStringLiteral("select lb from dhjl where dh = '88776655'")).toString(),
+              QStringLiteral("首次"));
+}
+
+TEST_F(CallsTest, ANewRecordWithANumberIsKeptWhenClosedAndOnlyOnce) {
+    Tdhjlmlf list;
+    dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
+        auto& entry = static_cast<Tdhjlnrf&>(d);
+        list.cds_dhjlml->FieldByName("dh").SetAsString(QStringLiteral("66554433"));
+        entry.closeAction->run();
+        EXPECT_TRUE(entry.CloseSaveDone);
+    });
+    list.newAction->run();
+    ASSERT_EQ(calls(QStringLiteral("dh = '66554433'")), 1);
+    const QString zyh = scalar(QStringLiteral("select zyh from dhjl where dh = '66554433'")).toString();
+    const QString today = scalar(QStringLiteral("select sys_date()")).toString();
+    EXPECT_EQ(zyh.left(6), today.left(6)) << "yyyymm and a serial over all dealers";
+    EXPECT_EQ(zyh.size(), 10);
+
+    // Without a number nothing is kept: the close question discards it.
+    dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
+        dialogs().expect(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存当前信息吗？             "),
+                         mbYes);
+        static_cast<Tdhjlnrf&>(d).closeAction->run();
+    });
+    list.newAction->run();
+    EXPECT_EQ(calls(QStringLiteral("(dh is null or dh = '')")), 0);
+}
+
+TEST_F(CallsTest, AnExistingRecordKeepsItsNumberAndTakesThePairs) {
+    exec(QStringLiteral(
+        "insert into dhjl (zyh, jxsh, rq, sj, lb, hjfs, xb, dh) values ('H1', '100001', sys_date(), "
+        "'100000', '顾客', '呼入', '男', '123')"));
+    Tdhjlmlf list;
+    list.searchAction->run();
+    ASSERT_TRUE(list.cds_dhjlml->Locate(QStringLiteral("zyh"), QStringLiteral("H1")));
+    dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
+        auto& entry = static_cast<Tdhjlnrf&>(d);
+        EXPECT_TRUE(entry.rbFirst->isChecked()) << "an unknown kind shows the default";
+        entry.rbFemale->setChecked(true);
+        entry.saveAction->run();
+    });
+    list.openAction->run();
+    EXPECT_EQ(calls(QStringLiteral("zyh = 'H1' and lb = '首次' and xb = '女'")), 1);
+}
+
+TEST_F(CallsTest, ARecordLinkedToAProspectCannotBeDeleted) {
+    exec(QStringLiteral("insert into dhjl (zyh, jxsh, rq, glzyh) values ('L1', '100001', sys_date(), 'G1')"));
+    exec(QStringLiteral("insert into dhjl (zyh, jxsh, rq) values ('L2', '100001', sys_date())"));
+    Tdhjlmlf list;
+    list.searchAction->run();
+    ASSERT_TRUE(list.cds_dhjlml->Locate(QStringLiteral("zyh"), QStringLiteral("L1")));
+    dialogs().expectInfo(QStringLiteral("该电话记录已生成潜客，不能删除。"));
+    list.deleteAction->run();
+    ASSERT_TRUE(list.cds_dhjlml->Locate(QStringLiteral("zyh"), QStringLiteral("L2")));
+    dialogs().expect(QStringLiteral("提示"), QStringLiteral("确认要删除该客户信息吗？"), mbYes);
+    dialogs().expectInfo(QStringLiteral("该客户信息删除成功。"));
+    list.deleteAction->run();
+    EXPECT_EQ(calls(QStringLiteral("zyh in ('L1', 'L2')")), 1);
+}
+
+TEST_F(CallsTest, TheProspectPickerWritesIntoTheCallersRow) {
+    const QString zyh =
+        scalar(QStringLiteral("select zyh from jxs_gkjd where jxsh = '100001' limit 1")).toString();
+    exec(QStringLiteral("update jxs_gkjd set jqrq = sys_date(), xb = '' where zyh = '%1'").arg(zyh));
+    Tdhjlmlf list;
+    list.appendCall();
+    QString sex;
+    Tklgkf picker(QStringLiteral("dhjl"), list.cds_dhjlml);
+    picker.SetSexPair = [&sex](const QString& s) { sex = s; };
+    picker.show();
+    ASSERT_TRUE(dm->cds_gkjd->Locate(QStringLiteral("zyh"), zyh));
+    picker.choose();
+    EXPECT_EQ(list.cds_dhjlml->FieldByName("glzyh").AsString().trimmed(), zyh.trimmed());
+    EXPECT_EQ(list.cds_dhjlml->FieldByName("gltable").AsString(), QStringLiteral("jxs_gkjd"));
+    EXPECT_EQ(sex, QStringLiteral("女")) << "an empty sex selects 女";
+}
