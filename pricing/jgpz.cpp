@@ -375,9 +375,9 @@ Tjgpzxbf::Tjgpzxbf(std::function<void()> reread, QWidget* parent)
     layout->addLayout(grid);
     int n = 0;
     for (const EditorField& f : kEditorFields) {
-        FieldSpec spec{.field = QLatin1String(f.field), .label = S(f.label), .editor = f.editor};
-        if (QLatin1String(f.field) == QLatin1String("fl")) spec.codes = {S("国产"), S("进口")};
-        QWidget* c = CreateBoundControl(ds, spec, this);
+        FieldSpec decl{.field = QLatin1String(f.field), .label = S(f.label), .editor = f.editor};
+        if (QLatin1String(f.field) == QLatin1String("fl")) decl.codes = {S("国产"), S("进口")};
+        QWidget* c = CreateBoundControl(ds, decl, this);
         controls_.insert(QLatin1String(f.field), c);
         grid->addWidget(new QLabel(S(f.label), this), n / 3, (n % 3) * 2, Qt::AlignRight);
         grid->addWidget(c, n / 3, (n % 3) * 2 + 1);

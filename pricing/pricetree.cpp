@@ -36,18 +36,18 @@ QStringList DistinctValues(const QString& sql, const Params& params, bool keepEm
     return out;
 }
 
-QStringList PriceValues(const PriceValuesSpec& spec) {
-    QString sql = QStringLiteral("select distinct trim(coalesce(%1, '')) as v").arg(spec.column) +
-                  visibleRows(spec.activeOnly, spec.branch);
+QStringList PriceValues(const PriceValuesQuery& query) {
+    QString sql = QStringLiteral("select distinct trim(coalesce(%1, '')) as v").arg(query.column) +
+                  visibleRows(query.activeOnly, query.branch);
     Params params{PriceDealerParam(DealerCode)};
     int n = 0;
-    for (const auto& [column, value] : spec.equals) {
+    for (const auto& [column, value] : query.equals) {
         const QString name = QStringLiteral("eq%1").arg(n++);
         sql += QStringLiteral(" and %1 = :%2").arg(column, name);
         params.push_back({name, value});
     }
-    if (spec.ordered) sql += QStringLiteral(" order by 1");
-    return DistinctValues(sql, params, spec.keepEmpty);
+    if (query.ordered) sql += QStringLiteral(" order by 1");
+    return DistinctValues(sql, params, query.keepEmpty);
 }
 
 void FillPriceTree(QTreeWidget* tree, bool activeOnly) {

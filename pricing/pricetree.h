@@ -29,7 +29,7 @@ bool PriceTreeNodeTerm(const QTreeWidgetItem* node, QString& term, Params& param
 
 // The distinct trimmed values of a price-list column over the rows the operator sees, in value
 // order, each equals pair narrowing the rows. keepEmpty keeps the empty value.
-struct PriceValuesSpec {
+struct PriceValuesQuery {
     QString column;
     bool activeOnly = true;
     bool branch = true; // the outlet condition of the login
@@ -37,7 +37,7 @@ struct PriceValuesSpec {
     bool keepEmpty = false;
     bool ordered = true;
 };
-QStringList PriceValues(const PriceValuesSpec& spec);
+QStringList PriceValues(const PriceValuesQuery& query);
 
 // The distinct trimmed values of a query's first column (the empty value left out unless kept).
 QStringList DistinctValues(const QString& sql, const Params& params, bool keepEmpty = false);

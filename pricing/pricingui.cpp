@@ -23,8 +23,8 @@ QToolBar* TopToolBar(QWidget* form, QVBoxLayout* layout) {
     return bar;
 }
 
-FormAction* AddToolAction(QWidget* owner, QToolBar* bar, const ActionSpec& spec, std::function<void()> body) {
-    auto* a = new FormAction(spec, std::move(body), owner);
+FormAction* AddToolAction(QWidget* owner, QToolBar* bar, const ActionSpec& decl, std::function<void()> body) {
+    auto* a = new FormAction(decl, std::move(body), owner);
     a->addTo(bar);
     return a;
 }

@@ -24,7 +24,7 @@ class ClientDataSet;
 // A dialog's tool bar at the top of its layout.
 QToolBar* TopToolBar(QWidget* form, QVBoxLayout* layout);
 // An action of a dialog, a button of its tool bar.
-FormAction* AddToolAction(QWidget* owner, QToolBar* bar, const ActionSpec& spec, std::function<void()> body);
+FormAction* AddToolAction(QWidget* owner, QToolBar* bar, const ActionSpec& decl, std::function<void()> body);
 // The same with a caption alone.
 FormAction* AddToolAction(QWidget* owner, QToolBar* bar, const QString& caption, std::function<void()> body);
 

@@ -35,8 +35,8 @@ Txsht_flf::Txsht_flf(QWidget* parent) : QDialog(parent) {
     setWindowTitle(S("销售合同"));
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
-    auto act = [&](const ActionSpec& spec, std::function<void()> body) {
-        return AddToolAction(this, bar, spec, std::move(body));
+    auto act = [&](const ActionSpec& decl, std::function<void()> body) {
+        return AddToolAction(this, bar, decl, std::move(body));
     };
     SearchAction =
         act({.caption = S("检索"), .rightCode = QStringLiteral("B010601")}, [this] { SearchClick(); });
