@@ -12,6 +12,7 @@
 #include "prospects/visitforms.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -149,6 +150,16 @@ Tklmlf::Tklmlf(QWidget* parent)
     templateAction = addAction({.caption = QStringLiteral("模板")}, [] { WriteShowroomTemplate(); });
     templateAction->setToolTip(QStringLiteral("导入的EXCEL格式模板"));
     addCloseAction(QStringLiteral("关闭"));
+
+    // A click on these captions, the count line or the branch field searches, as does choosing a kind.
+    const auto clickSearches = [this](QWidget* widget) {
+        OnWidgetEvent(widget, QEvent::MouseButtonRelease, [this] { searchAction->run(); });
+    };
+    for (QLabel* caption : queryPanel()->findChildren<QLabel*>())
+        if (caption->buddy() == kind || caption->buddy() == branch) clickSearches(caption);
+    clickSearches(countLabel());
+    clickSearches(branch);
+    connect(kind, &QComboBox::activated, this, [this] { searchAction->run(); });
 }
 
 void Tklmlf::showEvent(QShowEvent* event) {

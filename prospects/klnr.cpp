@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tarvik {
@@ -28,6 +29,13 @@ const QString kFirst = QStringLiteral("首次到店");
 const QString kStaff = QStringLiteral("员工");
 const QString kReturn = QStringLiteral("再次到店");
 const QStringList kYesNo{QString(), QStringLiteral("是"), QStringLiteral("否")};
+
+// The two pictures of a classification button: resting, and under the mouse (or its key pressed).
+const QString kNormalPicture = QStringLiteral(
+    "QToolButton { border: 1px solid #8fa6c4; border-radius: 6px; background: #e8eef7; color: #1f3a5f; }");
+const QString kHighlightedPicture =
+    QStringLiteral("QToolButton { border: 2px solid #c47a00; border-radius: 6px; background: #ffd35c; "
+                   "color: #5a2d00; font-weight: bold; }");
 
 } // namespace
 
@@ -48,6 +56,7 @@ Tklnrf::Tklnrf(ClientDataSet* visits, QWidget* parent) : DocumentForm(visits, pa
         b->setAutoRaise(true);
         b->setMinimumSize(96, 48);
         connect(b, &QToolButton::clicked, this, [this, slot] { RunGuarded([&] { (this->*slot)(); }); });
+        b->installEventFilter(this);
         pictures->addWidget(b);
         return b;
     };
@@ -55,6 +64,7 @@ Tklnrf::Tklnrf(ClientDataSet* visits, QWidget* parent) : DocumentForm(visits, pa
     picStaff = picture(QStringLiteral("员工 F8"), "pic_staff", &Tklnrf::staffKey);
     picReturn = picture(kReturn, "pic_return", &Tklnrf::returnKey);
     picBatch = picture(QStringLiteral("同一批 F10"), "pic_batch", &Tklnrf::sameBatchKey);
+    showNormalPictures();
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, picturePanel);
 
     const Editor combo = Editor::Combo;
@@ -202,15 +212,52 @@ Tklnrf::Tklnrf(ClientDataSet* visits, QWidget* parent) : DocumentForm(visits, pa
         reject();
     });
 
-    auto key = [this](const char* seq, void (Tklnrf::*slot)()) {
+    auto key = [this](const char* seq, QToolButton* pic, void (Tklnrf::*slot)()) {
         auto* s = new QShortcut(QKeySequence(QString::fromLatin1(seq)), this);
         s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, [this, slot] { RunGuarded([&] { (this->*slot)(); }); });
+        connect(s, &QShortcut::activated, this, [this, pic, slot] {
+            flashPicture(pic);
+            RunGuarded([&] { (this->*slot)(); });
+        });
     };
-    key("F5", &Tklnrf::firstVisitKey);
-    key("F8", &Tklnrf::staffKey);
-    key("F9", &Tklnrf::returnKey);
-    key("F10", &Tklnrf::sameBatchKey);
+    key("F5", picFirst, &Tklnrf::firstVisitKey);
+    key("F8", picStaff, &Tklnrf::staffKey);
+    key("F9", picReturn, &Tklnrf::returnKey);
+    key("F10", picBatch, &Tklnrf::sameBatchKey);
+}
+
+void Tklnrf::setPicture(QToolButton* pic, bool highlighted) {
+    if (pic->property("highlighted").toBool() == highlighted && !pic->styleSheet().isEmpty()) return;
+    pic->setProperty("highlighted", highlighted);
+    pic->setStyleSheet(highlighted ? kHighlightedPicture : kNormalPicture);
+}
+
+void Tklnrf::showNormalPictures() {
+    for (QToolButton* pic : {picFirst, picStaff, picReturn, picBatch})
+        setPicture(pic, false);
+}
+
+void Tklnrf::highlightPicture(QToolButton* pic) {
+    for (QToolButton* other : {picFirst, picStaff, picReturn, picBatch})
+        setPicture(other, other == pic);
+}
+
+void Tklnrf::flashPicture(QToolButton* pic) {
+    if (!picturePanel->isVisible()) return;
+    highlightPicture(pic);
+    QTimer::singleShot(250, this, [this] { showNormalPictures(); });
+}
+
+bool Tklnrf::eventFilter(QObject* watched, QEvent* event) {
+    // The mouse over a picture lights it up; off it, back on the form's body, all rest again.
+    auto* pic = qobject_cast<QToolButton*>(watched);
+    if (pic && pic->parent() == picturePanel && OpenMode != QLatin1String("open")) {
+        if (event->type() == QEvent::Enter)
+            highlightPicture(pic);
+        else if (event->type() == QEvent::Leave)
+            showNormalPictures();
+    }
+    return DocumentForm::eventFilter(watched, event);
 }
 
 void Tklnrf::showEvent(QShowEvent* event) {
@@ -235,10 +282,12 @@ void Tklnrf::FormShow() {
 }
 
 void Tklnrf::change() {
+    if (OpenMode == QLatin1String("new")) showNormalPictures();
     if (OpenMode != QLatin1String("xg")) return;
     rbFirst->hide();
     rbStaff->hide();
     rbReturn->hide();
+    showNormalPictures();
     if (mainf) mainf->TrafficEntryOpen = true;
     OpenWith(*ds_, TrafficSql("klb_unclassified"), {{QStringLiteral("jxsh"), DealerCode}});
     if (ds_->IsEmpty()) {

@@ -43,10 +43,17 @@ class Tklnrf : public DocumentForm {
     QString getzyh();
     QString kindOfRadios() const;
 
+    // The pictures of the classification buttons: all resting, or one lit up.
+    void showNormalPictures();
+    void highlightPicture(QToolButton* pic);
+
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void setPicture(QToolButton* pic, bool highlighted);
+    void flashPicture(QToolButton* pic); // a key's picture lit up for a moment
     void checkKind(const QString& kind);
     bool applyVisit();
     void afterApply();

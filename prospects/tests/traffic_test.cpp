@@ -1,6 +1,7 @@
 // The showroom traffic list and entry on the demo database: the numbers and batches of new and
 // classified visits, the delete refusal of a visit turned into a prospect, and the statistics by
-// hour band, day, month (with and without a month before), week and weekday.
+// hour band, day, month (with and without a month before), week and weekday, the list's clickable
+// captions, and the pictures of the entry's classification buttons.
 
 #include "core/datam.h"
 #include "core/pub.h"
@@ -14,10 +15,14 @@
 #include "prospects/visitstats.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -98,6 +103,13 @@ class TrafficTest : public LoggedInTest {
                  .arg(zyh, rq, sj,
                       lb.isNull() ? QStringLiteral("null") : QLatin1Char('\'') + lb + QLatin1Char('\''), pch,
                       glzyh));
+    }
+    // E1 a first visit at 09:30 and E2 a return visit at 15:30, both today.
+    void morningFirstAndAfternoonReturnVisits() {
+        visit(QStringLiteral("E1"), today(), QStringLiteral("093000"), QStringLiteral("首次到店"),
+              QStringLiteral("E1"));
+        visit(QStringLiteral("E2"), today(), QStringLiteral("153000"), QStringLiteral("再次到店"),
+              QStringLiteral("E2"));
     }
 };
 
@@ -239,10 +251,7 @@ TEST_F(TrafficTest, StatisticsCountBatchesOfVisitsOnly) {
 }
 
 TEST_F(TrafficTest, TheSearchTakesOnlyTheFilledFields) {
-    visit(QStringLiteral("E1"), today(), QStringLiteral("093000"), QStringLiteral("首次到店"),
-          QStringLiteral("E1"));
-    visit(QStringLiteral("E2"), today(), QStringLiteral("153000"), QStringLiteral("再次到店"),
-          QStringLiteral("E2"));
+    morningFirstAndAfternoonReturnVisits();
     Tklmlf list;
     list.kind->setCurrentText(QStringLiteral("再次到店"));
     list.searchAction->run();
@@ -258,4 +267,85 @@ TEST_F(TrafficTest, TheSearchTakesOnlyTheFilledFields) {
     EXPECT_FALSE(list.cds_klml->Locate(QStringLiteral("zyh"), QStringLiteral("E1")));
     EXPECT_TRUE(list.cds_klml->Locate(QStringLiteral("zyh"), QStringLiteral("E2")));
     EXPECT_TRUE(list.countLabel()->text().startsWith(QStringLiteral("共检索到【 ")));
+}
+
+TEST_F(TrafficTest, ClickingTheCaptionsTheCountOrTheBranchOrChoosingAKindSearches) {
+    morningFirstAndAfternoonReturnVisits();
+    Tklmlf list;
+    list.show();
+    QLabel *kindCaption = nullptr, *branchCaption = nullptr;
+    for (QLabel* caption : list.queryPanel()->findChildren<QLabel*>()) {
+        if (caption->buddy() == list.kind) kindCaption = caption;
+        if (caption->buddy() == list.branch) branchCaption = caption;
+    }
+    ASSERT_TRUE(kindCaption && branchCaption);
+    EXPECT_EQ(kindCaption->text(), QStringLiteral("类别"));
+    EXPECT_EQ(branchCaption->text(), QStringLiteral("销售网点"));
+    list.kind->setCurrentText(QStringLiteral("再次到店"));
+    list.timeFrom->setValue(QStringLiteral("120000"));
+
+    const QVector<std::pair<const char*, QWidget*>> clicks{{"类别", kindCaption},
+                                                           {"销售网点", branchCaption},
+                                                           {"the count line", list.countLabel()},
+                                                           {"the branch field", list.branch}};
+    for (const auto& [what, widget] : clicks) {
+        SCOPED_TRACE(what);
+        list.cds_klml->Close();
+        list.countLabel()->clear();
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list.cds_klml->Active()) << "the click searched";
+        EXPECT_TRUE(list.cds_klml->Locate(QStringLiteral("zyh"), QStringLiteral("E2")));
+        EXPECT_FALSE(list.cds_klml->Locate(QStringLiteral("zyh"), QStringLiteral("E1")))
+            << "the kind and time filters held";
+        EXPECT_TRUE(list.countLabel()->text().startsWith(QStringLiteral("共检索到【 ")));
+    }
+
+    // Choosing another kind searches with it at once.
+    list.cds_klml->Close();
+    list.timeFrom->setValue(QString());
+    list.kind->setCurrentText(QStringLiteral("再次到店"));
+    list.kind->setFocus();
+    QTest::keyClick(list.kind, Qt::Key_Up); // to "首次到店"
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list.kind->currentText(), QStringLiteral("首次到店"));
+    ASSERT_TRUE(list.cds_klml->Active());
+    EXPECT_TRUE(list.cds_klml->Locate(QStringLiteral("zyh"), QStringLiteral("E1")));
+    EXPECT_FALSE(list.cds_klml->Locate(QStringLiteral("zyh"), QStringLiteral("E2")));
+}
+
+TEST_F(TrafficTest, ThePictureUnderTheMouseLightsUpAndRestsWhenTheMouseLeaves) {
+    Tklmlf list;
+    Tklnrf entry(list.cds_klml);
+    entry.OpenMode = QStringLiteral("new");
+    const QString normal = entry.picStaff->styleSheet();
+    ASSERT_FALSE(normal.isEmpty());
+    auto hover = [](QWidget* w, QEvent::Type type) {
+        if (type == QEvent::Enter) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QCoreApplication::sendEvent(w, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(w, &leave);
+        }
+    };
+    const QList<QToolButton*> pics{entry.picFirst, entry.picStaff, entry.picReturn, entry.picBatch};
+    for (QToolButton* pic : pics) {
+        SCOPED_TRACE(pic->objectName().toStdString());
+        hover(pic, QEvent::Enter);
+        for (QToolButton* other : pics) {
+            EXPECT_EQ(other->property("highlighted").toBool(), other == pic);
+            EXPECT_EQ(other->styleSheet() != normal, other == pic);
+        }
+        hover(pic, QEvent::Leave);
+        for (QToolButton* other : pics) {
+            EXPECT_FALSE(other->property("highlighted").toBool());
+            EXPECT_EQ(other->styleSheet(), normal) << "back to the normal picture";
+        }
+    }
+
+    // A visit opened for editing keeps its pictures as they are.
+    entry.OpenMode = QStringLiteral("open");
+    hover(entry.picFirst, QEvent::Enter);
+    EXPECT_EQ(entry.picFirst->styleSheet(), normal);
 }
