@@ -146,9 +146,9 @@ QString TrendWord(double change) {
 
 StatsPages::StatsPages(QTabWidget* tabs, const QVector<StatsPageSpec>& pages, QObject* parent)
     : QObject(parent), tabs_(tabs) {
-    for (const StatsPageSpec& spec : pages) {
+    for (const StatsPageSpec& def : pages) {
         Page p;
-        p.spec = spec;
+        p.def = def;
         auto* host = new QWidget(tabs);
         auto* layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -156,20 +156,20 @@ StatsPages::StatsPages(QTabWidget* tabs, const QVector<StatsPageSpec>& pages, QO
         layout->addWidget(p.grid);
         const FieldType S = FieldType::String, N = FieldType::Integer;
         QString caption;
-        switch (spec.page) {
+        switch (def.page) {
         case StatsPage::Hours: {
             caption = QStringLiteral("按时段");
             QVector<QPair<QString, FieldType>> fields;
             for (const char* f : kBandFields)
                 fields.push_back({QString::fromLatin1(f), S});
-            if (spec.wholeDay) fields.push_back({QStringLiteral("hj"), S});
+            if (def.wholeDay) fields.push_back({QStringLiteral("hj"), S});
             p.ds = memoryDataSet(this, QStringLiteral("cds_tjasj"), fields);
             p.chartDs = memoryDataSet(this, QStringLiteral("CDS_sdtjtb"),
                                       {{QStringLiteral("sd"), S}, {QStringLiteral("js"), N}});
             QVector<GridColumn> cols;
             for (int i = 0; i < kBands; ++i)
                 cols.push_back({QString::fromLatin1(kBandFields[i]), QString::fromUtf8(kBandCaptions[i])});
-            if (spec.wholeDay) cols.push_back({QStringLiteral("hj"), QStringLiteral("合计")});
+            if (def.wholeDay) cols.push_back({QStringLiteral("hj"), QStringLiteral("合计")});
             p.grid->setDataSet(p.ds);
             p.grid->setColumns(cols);
             break;
@@ -180,7 +180,7 @@ StatsPages::StatsPages(QTabWidget* tabs, const QVector<StatsPageSpec>& pages, QO
                                  {{QStringLiteral("yf"), S}, {QStringLiteral("num"), N}});
             p.grid->setDataSet(p.ds);
             p.grid->setColumns(
-                {{QStringLiteral("yf"), QStringLiteral("日期")}, {QStringLiteral("num"), spec.countCaption}});
+                {{QStringLiteral("yf"), QStringLiteral("日期")}, {QStringLiteral("num"), def.countCaption}});
             break;
         case StatsPage::Month:
             caption = QStringLiteral("按月份");
@@ -190,9 +190,9 @@ StatsPages::StatsPages(QTabWidget* tabs, const QVector<StatsPageSpec>& pages, QO
                                   {QStringLiteral("hb"), FieldType::Float},
                                   {QStringLiteral("bz"), S}});
             p.grid->setDataSet(p.ds);
-            if (spec.trend) {
+            if (def.trend) {
                 p.grid->setColumns({{QStringLiteral("yf"), QStringLiteral("月份")},
-                                    {QStringLiteral("num"), spec.countCaption},
+                                    {QStringLiteral("num"), def.countCaption},
                                     {QStringLiteral("hb"), QStringLiteral("环比(%)")},
                                     {QStringLiteral("bz"), QStringLiteral("标志")}});
                 p.ds->FieldByName(QStringLiteral("hb")).SetDisplayDecoder([](const QVariant& v) {
@@ -214,7 +214,7 @@ StatsPages::StatsPages(QTabWidget* tabs, const QVector<StatsPageSpec>& pages, QO
                 });
             } else {
                 p.grid->setColumns({{QStringLiteral("yf"), QStringLiteral("月份")},
-                                    {QStringLiteral("num"), spec.countCaption}});
+                                    {QStringLiteral("num"), def.countCaption}});
             }
             break;
         case StatsPage::Week:
@@ -223,7 +223,7 @@ StatsPages::StatsPages(QTabWidget* tabs, const QVector<StatsPageSpec>& pages, QO
                                  {{QStringLiteral("yf"), S}, {QStringLiteral("num"), N}});
             p.grid->setDataSet(p.ds);
             p.grid->setColumns(
-                {{QStringLiteral("yf"), QStringLiteral("周")}, {QStringLiteral("num"), spec.countCaption}});
+                {{QStringLiteral("yf"), QStringLiteral("周")}, {QStringLiteral("num"), def.countCaption}});
             break;
         case StatsPage::Weekday:
             caption = QStringLiteral("按星期");
@@ -233,7 +233,7 @@ StatsPages::StatsPages(QTabWidget* tabs, const QVector<StatsPageSpec>& pages, QO
             p.grid->setDataSet(p.ds);
             p.grid->setColumns({{QStringLiteral("yf"), QStringLiteral("日期")},
                                 {QStringLiteral("xq"), QStringLiteral("星期")},
-                                {QStringLiteral("num"), spec.countCaption}});
+                                {QStringLiteral("num"), def.countCaption}});
             p.grid->setCellPainter([](const CellContext& c, CellStyle& style) {
                 if (c.field.FieldName().compare(QLatin1String("xq"), Qt::CaseInsensitive) == 0)
                     style.foreground = Qt::blue;
@@ -248,14 +248,14 @@ StatsPages::StatsPages(QTabWidget* tabs, const QVector<StatsPageSpec>& pages, QO
 
 const StatsPages::Page* StatsPages::find(StatsPage page) const {
     for (const Page& p : pages_)
-        if (p.spec.page == page) return &p;
+        if (p.def.page == page) return &p;
     return nullptr;
 }
 
 bool StatsPages::pageAt(int tabIndex, StatsPage* page) const {
     for (const Page& p : pages_)
         if (p.tab == tabIndex) {
-            if (page) *page = p.spec.page;
+            if (page) *page = p.def.page;
             return true;
         }
     return false;
@@ -297,7 +297,7 @@ void StatsPages::fill(StatsPage page, const StatsReader& read, const QString& fr
         QVector<QPair<QString, QVariant>> row;
         for (int i = 0; i < kBands; ++i)
             row.push_back({QString::fromLatin1(kBandFields[i]), QString::number(counts[i])});
-        if (p->spec.wholeDay) row.push_back({QStringLiteral("hj"), QString::number(counts[kBands])});
+        if (p->def.wholeDay) row.push_back({QStringLiteral("hj"), QString::number(counts[kBands])});
         add(row);
         p->chartDs->EmptyDataSet();
         for (int i = 0; i < kBands; ++i) {
@@ -316,7 +316,7 @@ void StatsPages::fill(StatsPage page, const StatsReader& read, const QString& fr
     case StatsPage::Month: {
         const QVector<Count> months = CountByMonth(read(from, to));
         QHash<QString, int> whole;
-        if (p->spec.trend && !months.isEmpty()) {
+        if (p->def.trend && !months.isEmpty()) {
             // Whole previous months, whatever the range: from the month before the first one.
             const QDate first = dayOf(from.left(6) + QStringLiteral("01")).addMonths(-1);
             const QDate lastPrev = dayOf(to.left(6) + QStringLiteral("01")).addDays(-1);
@@ -328,7 +328,7 @@ void StatsPages::fill(StatsPage page, const StatsReader& read, const QString& fr
         for (const Count& c : months) {
             QVector<QPair<QString, QVariant>> row{{QStringLiteral("yf"), c.key},
                                                   {QStringLiteral("num"), c.num}};
-            if (p->spec.trend) {
+            if (p->def.trend) {
                 const QDate month =
                     QDate::fromString(c.key + QStringLiteral("-05"), QStringLiteral("yyyy-MM-dd"));
                 const QString prevKey = month.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
@@ -376,7 +376,7 @@ void StatsPages::chart(StatsPage page, const QString& countChoice) {
                       : page == StatsPage::Weekday ? QStringLiteral("xq")
                                                    : QStringLiteral("yf");
     ChartCountField = hours ? QStringLiteral("js") : QStringLiteral("num");
-    ChartTitle = p->spec.chartTitle;
+    ChartTitle = p->def.chartTitle;
     chart.setWindowTitle(ChartTitle);
     chart.SetFootText(ChartTitle);
     chart.BindDataSet(ds);

@@ -82,7 +82,7 @@ class StatsPages : public QObject {
 
   private:
     struct Page {
-        StatsPageSpec spec;
+        StatsPageSpec def;
         int tab = -1;
         ClientDataSet* ds = nullptr;
         ClientDataSet* chartDs = nullptr;
