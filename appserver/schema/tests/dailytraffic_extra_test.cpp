@@ -43,17 +43,7 @@ class DailyClosingRate : public ::testing::TestWithParam<TestBackend> {
     }
     QString call(const char* args, const char* procedure = "sp_klhz_cjl") {
         const DataPacket p = conn->getRecords(S("dsp_tmp"), S("exec %1 ").arg(S(procedure)) + S(args), {});
-        QStringList out, names;
-        for (const FieldDef& f : p.fields)
-            names << f.name;
-        out << names.join(u'|');
-        for (const Row& r : p.rows) {
-            QStringList v;
-            for (const QVariant& x : r)
-                v << x.toString();
-            out << v.join(u'|');
-        }
-        return out.join(u'\n');
+        return answerText(p);
     }
     TestServer ts{GetParam()};
     std::unique_ptr<InProcessConnection> conn = ts.connect();

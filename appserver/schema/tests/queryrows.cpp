@@ -1,5 +1,6 @@
 #include "queryrows.h"
 
+#include "platform/data/datapacket.h"
 #include "testing/testserver.h"
 
 #include <QStringList>
@@ -20,6 +21,20 @@ QString queryRows(TestServer& ts, const QString& sql) {
         out << vals.join(QLatin1Char('|'));
     }
     return out.join(QLatin1Char(','));
+}
+
+QString answerText(const DataPacket& packet) {
+    QStringList out, names;
+    for (const FieldDef& f : packet.fields)
+        names << f.name;
+    out << names.join(u'|');
+    for (const Row& r : packet.rows) {
+        QStringList v;
+        for (const QVariant& x : r)
+            v << x.toString();
+        out << v.join(u'|');
+    }
+    return out.join(u'\n');
 }
 
 } // namespace tarvik
