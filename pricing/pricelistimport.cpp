@@ -1,9 +1,11 @@
 #include "pricing/pricelistimport.h"
 
+#include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/office/sheetrecords.h"
 #include "platform/office/spreadsheet.h"
+#include "platform/remote/appserverconnection.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
@@ -44,33 +46,71 @@ QVariant cellValue(const SheetRecords& rows, int r, const PriceImportColumn& c) 
     return n;
 }
 
-// The update of an existing row by material number alone; prepared once for the whole file.
-void prepareUpdate(ClientDataSet& scratch) {
+// The update of an existing row by material number alone; the same text for every row of the file.
+QString updateStatement() {
     QStringList sets{QStringLiteral("jxsh = :jxsh"), QStringLiteral("zt = '1'")};
     for (const PriceImportColumn& c : kPriceImportColumns)
         if (QLatin1String(c.column) != QLatin1String("wlh"))
             sets << QStringLiteral("%1 = :%1").arg(QLatin1String(c.column));
-    scratch.Close();
-    scratch.SetCommandText(
-        QStringLiteral("update pzjg set %1 where wlh = :key").arg(sets.join(QStringLiteral(", "))));
+    return QStringLiteral("update pzjg set %1 where wlh = :key").arg(sets.join(QStringLiteral(", ")));
 }
 
-void updateExisting(ClientDataSet& scratch, const SheetRecords& rows, int r, const QString& wlh,
-                    const QString& dealerCode) {
-    scratch.ParamByName(QStringLiteral("jxsh")).value = dealerCode;
-    scratch.ParamByName(QStringLiteral("key")).value = wlh;
-    for (const PriceImportColumn& c : kPriceImportColumns) {
-        if (QLatin1String(c.column) == QLatin1String("wlh")) continue;
-        QVariant v;
-        try {
-            v = cellValue(rows, r, c);
-        } catch (const FormatError&) {
-            throw ServerError(S("%1不是数字：%2").arg(S(c.title), rows.text(r, S(c.title))));
+// The updates of existing rows travel in groups, each group one server transaction: a price list of
+// thousands of known models would otherwise commit once per row. A group the database refuses is sent
+// again row by row, so that every other row is still updated and each refused one gets its message.
+class RowUpdates {
+  public:
+    RowUpdates(ClientDataSet& scratch, QString dealerCode)
+        : scratch_(scratch), dealerCode_(std::move(dealerCode)), sql_(updateStatement()) {}
+
+    // Adds the row's update; a cell that is not a number refuses this row alone, with its message.
+    void add(const SheetRecords& rows, int r, const QString& wlh) {
+        Params params{{QStringLiteral("jxsh"), dealerCode_}, {QStringLiteral("key"), wlh}};
+        for (const PriceImportColumn& c : kPriceImportColumns) {
+            if (QLatin1String(c.column) == QLatin1String("wlh")) continue;
+            try {
+                params.append(Param{QLatin1String(c.column), cellValue(rows, r, c)});
+            } catch (const FormatError&) {
+                refused(wlh, S("%1不是数字：%2").arg(S(c.title), rows.text(r, S(c.title))));
+                return;
+            }
         }
-        scratch.ParamByName(QLatin1String(c.column)).value = v;
+        pending_.append({wlh, params});
+        if (pending_.size() >= kGroupSize) flush();
     }
-    scratch.Execute();
-}
+
+    void flush() {
+        if (pending_.isEmpty()) return;
+        QVariantList statements;
+        for (const Pending& p : std::as_const(pending_))
+            statements << QVariant(QVariantList{sql_, ServerSqlParams(p.params)});
+        QVariantList args{QVariant(statements)};
+        if (scratch_.RemoteServer()->call(QStringLiteral("ExcSqlBatch"), args).toString() !=
+            QLatin1String("1")) {
+            for (const Pending& p : std::as_const(pending_)) {
+                QVariantList one{sql_, ServerSqlParams(p.params)};
+                const QString answer =
+                    scratch_.RemoteServer()->call(QStringLiteral("ExcSql"), one).toString();
+                if (answer != QLatin1String("1")) refused(p.wlh, answer);
+            }
+        }
+        pending_.clear();
+    }
+
+  private:
+    static constexpr int kGroupSize = 500;
+    struct Pending {
+        QString wlh;
+        Params params;
+    };
+    static void refused(const QString& wlh, const QString& why) {
+        MessageBox(wlh + S("更新失败,错误原因：") + why, S("提示"), MsgIcon::Information);
+    }
+    ClientDataSet& scratch_;
+    const QString dealerCode_;
+    const QString sql_;
+    QList<Pending> pending_;
+};
 
 // The material numbers on the price list, of any dealer. Read once: the import changes no material
 // number of an existing row and sends its new rows only at the end.
@@ -157,20 +197,22 @@ void ImportPriceList(const QString& path, const QString& dealerCode, ClientDataS
     try {
         if (!rows.missingTitles(titles).isEmpty()) throw FormatError{};
         const QSet<QString> existing = existingMaterialNumbers(scratch);
-        prepareUpdate(scratch);
-        for (int r = 0; r < rows.recordCount(); ++r) {
-            const QString wlh = rows.text(r, S("物料号"));
-            if (wlh.isEmpty()) continue;
-            if (!existing.contains(wlh)) {
-                appendNew(list, rows, r, dealerCode);
-                continue;
+        RowUpdates updates(scratch, dealerCode);
+        try {
+            for (int r = 0; r < rows.recordCount(); ++r) {
+                const QString wlh = rows.text(r, S("物料号"));
+                if (wlh.isEmpty()) continue;
+                if (existing.contains(wlh))
+                    updates.add(rows, r, wlh);
+                else
+                    appendNew(list, rows, r, dealerCode);
             }
-            try {
-                updateExisting(scratch, rows, r, wlh, dealerCode);
-            } catch (const Error& e) {
-                MessageBox(wlh + S("更新失败,错误原因：") + e.message(), S("提示"), MsgIcon::Information);
-            }
+        } catch (...) {
+            // The rows read before the fault keep their updates, as when each went out at once.
+            updates.flush();
+            throw;
         }
+        updates.flush();
     } catch (const FormatError&) {
         discardNewRows(list);
         return;

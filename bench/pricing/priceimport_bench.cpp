@@ -1,5 +1,5 @@
 // Importing a 10k-row manufacturer price list through the in-process server: half of the material
-// numbers already on the price list (updated one by one), half new (sent together at the end).
+// numbers already on the price list (updated in groups of one transaction each), half new (sent together at the end).
 #include "appserver/appserver.h"
 #include "appserver/clock.h"
 #include "bench/prospectfixture.h"

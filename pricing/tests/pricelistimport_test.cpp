@@ -120,4 +120,30 @@ TEST_F(PriceImport, TextInANumberCell) {
     EXPECT_EQ(dialogs_.pending(), 0) << dialogs_.texts().join(S("\n")).toStdString();
 }
 
+TEST_F(PriceImport, RowTheDatabaseRefusesFailsAloneAndTheOthersAreUpdated) {
+    // Known rows are updated in groups; a refused row sends its group again one row at a time.
+    ts_.exec(S("insert into pzjg (jxsh, wlh, cx, xsj, dj, zt) values ('B02', 'W2', '旧', 2, 0, '0');"
+               "insert into pzjg (jxsh, wlh, cx, xsj, dj, zt) values ('B02', 'W3', '旧', 3, 0, '0');"));
+    ts_.exec(S("create trigger pzjg_refuse_w2 before update on pzjg when new.wlh = 'W2' "
+               "begin select raise(abort, '不允许修改'); end"));
+    dialogs_.expect(S("提示"), S("W2更新失败,错误原因：不允许修改"));
+    dialogs_.expect(S("信息"), S("   价格配置信息保存成功！    "));
+    import(workbook({
+        {{S("物料号"), S("W1")},
+         {S("车系"), S("甲")},
+         { S("销售价"),
+           10.0 }},
+        {{S("物料号"), S("W2")},
+         {S("车系"), S("乙")},
+         { S("销售价"),
+           20.0 }},
+        {{S("物料号"), S("W3")},
+         {S("车系"), S("丙")},
+         { S("销售价"),
+           30.0 }},
+    }));
+    EXPECT_EQ(rows(), S("W1|A01|1|甲|10|0|20240101 W2|B02|0|旧|2|0| W3|A01|1|丙|30|0|"));
+    EXPECT_EQ(dialogs_.pending(), 0) << dialogs_.texts().join(S("\n")).toStdString();
+}
+
 } // namespace
