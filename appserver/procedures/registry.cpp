@@ -14,6 +14,7 @@
 #include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockdeletion.h"
 #include "appserver/procedures/stockmoves.h"
+#include "appserver/procedures/strategyrebates.h"
 
 namespace tarvik {
 
@@ -47,6 +48,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerMonthlyTrafficProcedures(r);
     registerStockAgeProcedures(r);
     registerQuoteProcedures(r);
+    registerStrategyRebateProcedures(r);
     return r;
 }
 
