@@ -1,0 +1,8 @@
+#include "contracts/htcalcsql.h"
+#include "core/testing/statementcheck.h"
+
+#include <gtest/gtest.h>
+
+TEST(HtcalcStatements, EveryStatementPreparesOnEveryBackend) {
+    tarvik::testing::ExpectStatementsPrepare(tarvik::HtcalcStatements());
+}
