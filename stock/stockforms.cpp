@@ -1,12 +1,13 @@
 #include "stock/stockforms.h"
 
 #include "core/dispatch.h"
+#include "stock/kcf.h"
 
 namespace tarvik {
 
 void RegisterStockForms() {
     FormRegistry& forms = Forms();
-    (void)forms;
+    forms.add(QStringLiteral("Tkcf"), [] { return new Tkcf; });
 }
 
 } // namespace tarvik
