@@ -13,7 +13,6 @@
 #include "pricing/pzjg.h"
 
 #include <QDialog>
-#include <QLineEdit>
 #include <memory>
 
 namespace tarvik {
@@ -61,26 +60,24 @@ QString serverNow() {
     return date + time;
 }
 
-// The stock picker for the editor. It writes the chosen chassis number into the contract row.
+// The stock picker for the editor (stock/kcf.h names its properties). It writes the chosen
+// chassis number into the contract row.
 struct StockPickerSetup {
     QString statusFilter; // " and zt='0'" and the like; empty: any status
     QString materialNo;   // preset of the material-number search box; empty: none
     bool materialReadOnly = false;
 };
 
-void openStockPicker(ContractEditorHost& host, const StockPickerSetup& setup) {
+void openStockPicker(ContractEditorHost& host, ClientDataSet& xsht, const StockPickerSetup& setup) {
     std::unique_ptr<QWidget> form{Forms().create(QStringLiteral("Tkcf"))};
     auto* picker = qobject_cast<QDialog*>(form.get());
     if (!picker) return;
     if (QWidget* parent = host.DialogParent()) picker->setParent(parent, picker->windowFlags());
-    picker->setProperty("CallerName", QLatin1String(kEditorCaller));
-    picker->setProperty("StatusFilter", setup.statusFilter);
-    if (!setup.materialNo.isEmpty()) {
-        if (auto* box = picker->findChild<QLineEdit*>(QStringLiteral("Edit3"))) {
-            box->setText(setup.materialNo);
-            box->setReadOnly(setup.materialReadOnly);
-        }
-    }
+    picker->setProperty("CallerMode", QLatin1String(kEditorCaller));
+    picker->setProperty("ExtraCondition", setup.statusFilter);
+    picker->setProperty("MaterialNo", setup.materialNo);
+    picker->setProperty("MaterialNoReadOnly", setup.materialReadOnly);
+    picker->setProperty("TargetDataSet", QVariant::fromValue<QObject*>(&xsht));
     ExecModal(*picker);
 }
 
@@ -207,7 +204,7 @@ bool takeStockVehicle(ContractEditorHost& host, const ContractDataSets& ds, bool
     StockPickerSetup setup;
     setup.statusFilter = QStringLiteral(" and zt='%1'").arg(status);
     if (!CanChooseVehicle()) setup.materialNo = textOf(xsht, "wlh");
-    openStockPicker(host, setup);
+    openStockPicker(host, xsht, setup);
 
     PrivateQuery car;
     if (!car.open(HtcalcSql("stock_view_row"), {{QStringLiteral("dph"), textOf(xsht, "dph")},
@@ -279,7 +276,7 @@ bool PutStockVehicleOnContract(ContractEditorHost& host, const ContractDataSets&
     StockPickerSetup setup;
     setup.materialNo = materialNo;
     setup.materialReadOnly = !FreeVehicleSearch;
-    openStockPicker(host, setup);
+    openStockPicker(host, xsht, setup);
 
     PrivateQuery car;
     if (!car.open(HtcalcSql("free_stock_with_price"), {{QStringLiteral("dph"), textOf(xsht, "dph")}})) {
@@ -327,7 +324,7 @@ bool ExchangeContractVehicle(ContractEditorHost& host, const ContractDataSets& d
     host.OriginalChassisNo = textOf(xsht, "dph");
     OpenWith(*dm->cds_kc, HtcalcSql("all_free_stock_of_material"),
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("wlh"), textOf(xsht, "wlh")}});
-    openStockPicker(host, StockPickerSetup());
+    openStockPicker(host, xsht, StockPickerSetup());
 
     PrivateQuery car;
     if (!car.open(HtcalcSql("stock_view_free"), {{QStringLiteral("dph"), textOf(xsht, "dph")}})) {

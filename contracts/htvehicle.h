@@ -12,9 +12,10 @@
 // refusals and messages (caption "提示") and answers whether the contract got a vehicle.
 //
 // The pickers are opened modally by class name through the form registry: "Tkcf" (stock) with
-// CallerName "xshtxjf", and "Tpzjgf" (price list) with CallerForm "xshtxjf". Both write their
-// choice into the contract row (`dph`, `wlh`); while the price-list picker is open these units
-// register the material-number sink (SetContractMaterialSink) themselves.
+// CallerMode "xshtxjf" and the contract dataset as its target, and "Tpzjgf" (price list) with
+// CallerForm "xshtxjf". Both write their choice into the contract row (`dph`, `wlh`); while the
+// price-list picker is open these units register the material-number sink
+// (SetContractMaterialSink) themselves.
 
 #include "contracts/hthost.h"
 #include "core/queries.h"
