@@ -1,5 +1,6 @@
 #include "contracts/contractforms.h"
 
+#include "contracts/xshtxj.h"
 #include "core/dispatch.h"
 
 namespace tarvik {
@@ -7,6 +8,7 @@ namespace tarvik {
 void RegisterContractForms() {
     FormRegistry& forms = Forms();
     (void)forms;
+    forms.add(QStringLiteral("Txshtxjf"), [] { return new Txshtxjf; });
 }
 
 } // namespace tarvik

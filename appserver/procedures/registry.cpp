@@ -1,6 +1,7 @@
 #include "appserver/procedures/registry.h"
 
 #include "appserver/procedures/contractflow.h"
+#include "appserver/procedures/contractnumber.h"
 #include "appserver/procedures/dailytraffic.h"
 #include "appserver/procedures/manufacturer.h"
 #include "appserver/procedures/monthlytraffic.h"
@@ -49,6 +50,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerStockAgeProcedures(r);
     registerQuoteProcedures(r);
     registerStrategyRebateProcedures(r);
+    registerContractNumberProcedures(r);
     return r;
 }
 

@@ -1,0 +1,400 @@
+#include "contracts/htsave.h"
+
+#include "contracts/htsql.h"
+#include "contracts/xsht.h"
+#include "core/datam.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "core/sharedroutines.h"
+#include "platform/data/applytogether.h"
+#include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
+
+#include <QDate>
+
+namespace tarvik {
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// What the server answers for a row that changed since it was read.
+const char* const kRowChanged = "记录已被其他用户修改或删除";
+
+QString text(const char* field) {
+    return ContractText(field);
+}
+
+// An amount field: empty counts as 0, as does a text that is not a number.
+double amount(const char* field) {
+    bool ok = false;
+    const double d = text(field).toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+bool refuse(const char* message) {
+    ShowInfo(S(message));
+    return false;
+}
+
+void setField(ClientDataSet* ds, const char* field, const QString& value) {
+    if (Field* f = ds->FindField(QString::fromLatin1(field))) f->SetAsString(value);
+}
+
+QString fieldText(ClientDataSet* ds, const char* field) {
+    Field* f = ds->FindField(QString::fromLatin1(field));
+    return f ? f->AsString().trimmed() : QString();
+}
+
+void ensureEdit(ClientDataSet* ds) {
+    if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
+}
+
+// The business types that sell no vehicle of their own.
+bool withoutVehicle(const QString& ywlx) {
+    return ywlx == S("装潢") || ywlx == S("保险") || ywlx == S("贷款") || ywlx == S("上牌");
+}
+
+bool signingDateChecks() {
+    const QString qyrq = text("qyrq");
+    if (qyrq.isEmpty()) return refuse("签约日期不能为空。");
+    QString digits;
+    for (QChar c : qyrq)
+        if (c.isDigit()) digits += c;
+    const QDate date = QDate::fromString(digits.left(4) + QLatin1Char('-') + digits.mid(4, 2) +
+                                             QLatin1Char('-') + digits.mid(6, 2),
+                                         QStringLiteral("yyyy-MM-dd"));
+    if (digits.size() != 8 || !date.isValid()) return refuse("签约日期输入有误，请重新输入！  ");
+    QDate today = QDate::fromString(ServerDate, QStringLiteral("yyyy-MM-dd"));
+    if (!today.isValid()) today = QDate::fromString(ContractToday(), QStringLiteral("yyyyMMdd"));
+    if (today.isValid() && date > today) return refuse(" 签约日期不能大于今天，请重新输入！  ");
+    return true;
+}
+
+bool insuranceChecks(const QString& ywlx) {
+    const bool premiums = amount("ylf") > 0 || amount("bxf") > 0 || amount("qtx") > 0;
+    if (premiums) {
+        if (text("cbgs").isEmpty()) return refuse("承保公司不能为空，请核对。");
+        if (text("bxfkfs").isEmpty()) return refuse("保险付款类型不能为空，请核对。");
+    } else if ((ywlx == S("新车销售") || ywlx == S("保险")) && text("bxfkfs") == S("代收")) {
+        return refuse("保费为零，请选择保险付款类型为【自付】。");
+    }
+    return true;
+}
+
+bool vehicleChecks() {
+    if (text("dz").isEmpty()) return refuse("地址不能为空。");
+    const QString sfzh = text("sfzh");
+    if (sfzh.isEmpty()) return refuse("身份证号不能为空。");
+    if (sfzh.size() != 15 && sfzh.size() != 18) ShowInfo(S("请注意：身份证号非15位或18位。"));
+    if (text("wlh").isEmpty()) return refuse("选择车辆信息。");
+    if (text("ck").isEmpty()) return refuse("车款不能为空。");
+    if (amount("ck") == 0) return refuse("车款金额为0，请核对。");
+    if (!text("ygck").isEmpty()) {
+        PrivateQuery q;
+        if (q.open(HtSql("price_list_row"), {{QStringLiteral("wlh"), text("wlh")}})) {
+            const double lowest = q->FieldByName(QStringLiteral("zdxsj")).AsFloat();
+            if (lowest > 0 && amount("ygck") < lowest) return refuse("预算价格不能低于限价。");
+        }
+    }
+    if (text("ylf").isEmpty()) return refuse("交强险不能为空，请核对。");
+    if (text("xxly").isEmpty()) return refuse("信息来源不能为空，请核对。");
+    return true;
+}
+
+bool discountChecks() {
+    const bool limitOn = DiscountLimitOn();
+    const bool positionLimits = HasPositionDiscountLimits();
+    if (!limitOn && !positionLimits) return true;
+    const QString giver = text("yhr");
+    if (giver.isEmpty()) return refuse("优惠人不能为空，请核对。");
+    const QString xsy = text("xsy");
+    if (xsy != giver) return true; // a manager giving the discount is not limited
+    const double yhje = amount("yhje");
+    if (limitOn) {
+        if (yhje > CarDiscountLimit) {
+            ShowInfo(xsy + S("单车优惠额度已超出。"));
+            return false;
+        }
+        double month = 0;
+        bool monthRead = false;
+        try {
+            PrivateQuery q;
+            q.open(HtSql("month_discount"),
+                   {{QStringLiteral("xsy"), xsy},
+                    {QStringLiteral("month"), text("qyrq").left(6) + QLatin1Char('%')}});
+            month = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("je")).AsFloat();
+            monthRead = true;
+        } catch (const Error&) {
+        }
+        if (monthRead && yhje + month > MonthDiscountLimit) {
+            ShowInfo(xsy + S("月度优惠额度已超出。"));
+            return false;
+        }
+    }
+    if (positionLimits) {
+        const double limit = GetDiscountLimit(text("cx"), text("xh"), text("clys"));
+        if (yhje > limit) {
+            ShowInfo(xsy + S("车系优惠额度已超出。"));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every line of a new contract carries its number.
+void numberLines(ClientDataSet* lines, const QString& htbh) {
+    if (!lines || !lines->Active()) return;
+    lines->CheckBrowseMode();
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        if (fieldText(lines, "htbh") == htbh) continue;
+        lines->Edit();
+        setField(lines, "htbh", htbh);
+        if (fieldText(lines, "jxsh").isEmpty()) setField(lines, "jxsh", DealerCode);
+        lines->Post();
+    }
+}
+
+void runStep(const std::function<bool()>& step) {
+    if (step) step();
+}
+
+void regenerateRebates() {
+    try {
+        ExecuteWith(*dm->cds_tmp, HtSql("rebates"),
+                    {{QStringLiteral("htbh"), text("htbh")},
+                     {QStringLiteral("jxsh"), DealerCode},
+                     {QStringLiteral("rq1"), text("qyrq")}});
+    } catch (const Error& e) {
+        ShowError(S("策略返利生成失败，错误原因：") + e.message());
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- checks
+
+bool CheckContract(const ContractSaveContext& ctx) {
+    if (ctx.saleKind == QLatin1String("ddxs") && text("gkjdh").isEmpty())
+        return refuse("客户接待编号不能为空。");
+    if (!signingDateChecks()) return false;
+    if (text("xsy").isEmpty()) return refuse("销售员不能为空。");
+    if (text("yhmc").isEmpty()) return refuse("客户名称不能为空。");
+    if (text("lxr").isEmpty()) return refuse("联系人不能为空。");
+    if (text("lxrdh").isEmpty()) return refuse("联系手机不能为空。");
+    if (text("fkfs").isEmpty()) return refuse("请选择付款方式。");
+    if (text("xslx").isEmpty()) return refuse("请选择销售类型。");
+    const QString ywlx = text("ywlx");
+    if (SiteCompanyName == S("Pellaton一分公司") && ywlx == S("新车销售")) {
+        if (text("clsyd").isEmpty()) return refuse("请选择车辆使用地。");
+        if (text("xstj").isEmpty()) return refuse("请选择销售途径。");
+        if (text("gcyt").isEmpty()) return refuse("请选择车辆用途。");
+    }
+    if (ywlx.isEmpty()) return refuse("请选择业务类型。");
+    if (!insuranceChecks(ywlx)) return false;
+    if (SiteCompanyName == QLatin1String("Varnholt") && ywlx == S("新车销售")) {
+        if (DealerCode == QLatin1String("ZODU") && text("cbgs").isEmpty())
+            return refuse("承保公司不能为空，请核对。");
+        if (DealerCode == QLatin1String("ZOBE")) {
+            if (text("dh").isEmpty()) return refuse("客户电话不能为空，请核对。");
+            if (text("email").isEmpty()) return refuse("EMAIL不能为空，请核对。");
+        }
+    }
+    if (text("fkfs") == S("公司按揭") && text("ajdw").isEmpty()) return refuse("按揭单位不能为空，请核对。");
+    if (text("fkfs") == S("银行按揭") && text("bank").isEmpty()) return refuse("按揭银行不能为空，请核对。");
+    if (!withoutVehicle(ywlx) && !vehicleChecks()) return false;
+    return discountChecks();
+}
+
+// ---------------------------------------------------------------- store
+
+ContractStore::ContractStore(const ContractDocument& doc, const QString& originalChassisNo)
+    : doc_(doc), original_(originalChassisNo.trimmed()),
+      stock_(new ClientDataSet(QStringLiteral("htsave_stock"))) {
+    stock_->SetRemoteServer(doc.contract->RemoteServer());
+    stock_->SetProviderName(QStringLiteral("dsp_kc"));
+}
+
+ContractStore::~ContractStore() {
+    delete stock_;
+}
+
+StoreOutcome ContractStore::prepare() {
+    ClientDataSet* c = doc_.contract;
+    const QString dph = fieldText(c, "dph"), ywlx = fieldText(c, "ywlx"), jxsh = fieldText(c, "jxsh");
+    const bool release = !original_.isEmpty() && original_ != dph;
+    const bool reserve = !dph.isEmpty() && ywlx == S("新车销售");
+    const bool markVirtual = !dph.isEmpty() && ywlx == S("虚拟");
+    stock_->Close();
+    if (!release && !reserve && !markVirtual) return StoreOutcome::Stored;
+    OpenWith(
+        *stock_, HtSql("stock_rows"),
+        {{QStringLiteral("jxsh"), jxsh}, {QStringLiteral("dph1"), dph}, {QStringLiteral("dph2"), original_}});
+    if (reserve && dph != original_) {
+        // Another contract holds the vehicle: reserved in stock, or named by an unconfirmed contract.
+        if (stock_->Locate(QStringLiteral("dph"), dph) && fieldText(stock_, "zt") == QLatin1String("1"))
+            return StoreOutcome::VehicleTaken;
+        PrivateQuery other(c->RemoteServer(), QStringLiteral("dsp_tmp"));
+        if (other.open(HtSql("vehicle_on_other_contract"), {{QStringLiteral("jxsh"), jxsh},
+                                                            {QStringLiteral("dph"), dph},
+                                                            {QStringLiteral("htbh"), fieldText(c, "htbh")}}))
+            return StoreOutcome::VehicleTaken;
+    }
+    if (release && stock_->Locate(QStringLiteral("dph"), original_)) {
+        stock_->Edit();
+        setField(stock_, "zt", QStringLiteral("0"));
+        for (const char* f : {"xsy", "yhmc", "qyrq"})
+            setField(stock_, f, QString());
+        stock_->Post();
+    }
+    if ((reserve || markVirtual) && stock_->Locate(QStringLiteral("dph"), dph)) {
+        stock_->Edit();
+        if (markVirtual) {
+            setField(stock_, "ywlx", S("虚拟"));
+        } else {
+            setField(stock_, "zt", QStringLiteral("1"));
+            for (const char* f : {"xsy", "yhmc", "qyrq"})
+                setField(stock_, f, fieldText(c, f));
+        }
+        stock_->Post();
+    }
+    return StoreOutcome::Stored;
+}
+
+StoreOutcome ContractStore::commit(QString* message) {
+    QString stockError;
+    stock_->OnReconcileError = [&stockError](ClientDataSet&, const QString& text, RowChange::Kind) {
+        stockError = text;
+        return ReconcileAction::Skip;
+    };
+    const int rejected =
+        ApplyUpdatesTogether({doc_.contract, doc_.decoration, doc_.otherItems, doc_.strategies, stock_}, 0);
+    stock_->OnReconcileError = nullptr;
+    if (rejected == 0) {
+        stock_->Close();
+        return StoreOutcome::Stored;
+    }
+    if (stockError.isEmpty()) return StoreOutcome::Rejected;
+    if (message) *message = stockError;
+    // The stock row changed since it was read: another workstation took the vehicle first.
+    if (stockError.contains(QString::fromUtf8(kRowChanged))) return StoreOutcome::VehicleTaken;
+    return StoreOutcome::StockFailed;
+}
+
+StoreOutcome StoreContractDocument(const ContractDocument& doc, const QString& originalChassisNo,
+                                   QString* message) {
+    ContractStore store(doc, originalChassisNo);
+    const StoreOutcome prepared = store.prepare();
+    if (prepared != StoreOutcome::Stored) return prepared;
+    return store.commit(message);
+}
+
+// ---------------------------------------------------------------- save
+
+bool SaveContract(const ContractSaveContext& ctx) {
+    if (ctx.focusNumber) ctx.focusNumber();
+    ClientDataSet* c = dm->cds_xsht;
+    if (!c->Active() || (c->IsEmpty() && c->State() != dsInsert)) return false;
+    if (!CheckContract(ctx)) return false;
+
+    // A stop inside the line totals has shown its message; the save goes on.
+    runStep(ctx.totalDecorationLines);
+    runStep(ctx.totalOtherItemLines);
+    runStep(ctx.recalculate);
+    runStep(ctx.recalculate);
+
+    ensureEdit(c);
+    if (ctx.editorMode == QLatin1String("new")) {
+        const QString htbh = DrawContractNumber();
+        ensureEdit(c);
+        setField(c, "htbh", htbh);
+        setField(c, "jxsh", DealerCode);
+        for (const char* f : {"zt", "tjzt", "ypqrzt"})
+            setField(c, f, QStringLiteral("0"));
+        numberLines(dm->cds_htxscl, htbh);
+        numberLines(dm->cds_xszs, htbh);
+        numberLines(dm->cds_shxm, htbh);
+    }
+    c->FieldByName(QStringLiteral("qkje")).SetAsFloat(amount("ygzje") - amount("yfk"));
+    setField(c, "gclx", ctx.vehicleSource.isEmpty() ? S("订车") : ctx.vehicleSource);
+    setField(c, "UpdateRQ", GetServerTimeText());
+    c->Post();
+
+    QString message;
+    const ContractDocument doc{c, dm->cds_xszs, dm->cds_shxm, dm->cds_htxscl};
+    const StoreOutcome outcome = StoreContractDocument(doc, ctx.originalChassisNo, &message);
+    switch (outcome) {
+    case StoreOutcome::Stored:
+        regenerateRebates();
+        return true;
+    case StoreOutcome::VehicleTaken:
+        ShowInfo(S(kVehicleTakenMessage));
+        return false;
+    case StoreOutcome::StockFailed:
+        ShowError(S(kStockUpdateFailed));
+        return false;
+    case StoreOutcome::Rejected:
+        return false;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- confirmation and revocation
+
+bool ConfirmContract(const ContractSaveContext& ctx) {
+    if (!SaveContract(ctx)) {
+        ShowInfo(S("订单信息保存失败。"));
+        return false;
+    }
+    QString date, time;
+    GetServerDate(&date, &time);
+    try {
+        ExecuteWith(*dm->cds_tmp, HtSql("confirm"),
+                    {{QStringLiteral("jxsh"), DealerCode},
+                     {QStringLiteral("htbh"), text("htbh")},
+                     {QStringLiteral("gkjdh"), text("gkjdh")},
+                     {QStringLiteral("qyrq"), text("qyrq")},
+                     {QStringLiteral("qrr"), OperatorName},
+                     {QStringLiteral("qrsj"), date + time}});
+    } catch (const Error& e) {
+        ShowInfo(S("合同确认失败，错误原因：") + e.message());
+        return true;
+    }
+    ShowInfo(S("订单信息确认成功。"));
+    return true;
+}
+
+bool RevokeContract() {
+    try {
+        ExecuteWith(*dm->cds_tmp, HtSql("revoke"), {{QStringLiteral("htbh"), text("htbh")}});
+    } catch (const Error&) {
+        ShowInfo(S("撤销操作失败，请检查网络重试。"));
+        return false;
+    }
+    ShowInfo(S("撤销成功。"));
+    return true;
+}
+
+void PresetDiscountForGiver(const QString& giver) {
+    double own = 0, position = 0;
+    {
+        PrivateQuery q;
+        if (q.open(HtSql("giver_limit"),
+                   {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("czymc"), giver}}))
+            own = q->FieldByName(QStringLiteral("yhje")).AsFloat();
+    }
+    {
+        PrivateQuery q;
+        if (q.open(HtSql("position_series_limit"), {{QStringLiteral("jxsh"), DealerCode},
+                                                    {QStringLiteral("zw"), OperatorPosition},
+                                                    {QStringLiteral("cx"), text("cx")}}))
+            position = q->FieldByName(QStringLiteral("je")).AsFloat();
+    }
+    ClientDataSet* c = dm->cds_xsht;
+    ensureEdit(c);
+    c->FieldByName(QStringLiteral("yhje")).SetAsFloat(std::max(own, position));
+}
+
+} // namespace tarvik

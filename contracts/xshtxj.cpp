@@ -1,0 +1,1222 @@
+#include "contracts/xshtxj.h"
+
+#include "contracts/htsave.h"
+#include "contracts/htsql.h"
+#include "contracts/xsht.h"
+#include "core/datam.h"
+#include "core/dispatch.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "core/sharedroutines.h"
+#include "core/sjxz.h"
+#include "platform/data/errors.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/errorboundary.h"
+#include "platform/ui/workforms.h"
+#include "prospects/htgk.h"
+#include "prospects/visitforms.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tarvik {
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+void notProvided() {
+    ShowInfo(QString::fromUtf8(kNotProvided));
+}
+
+const QStringList& yesNo() {
+    static const QStringList l{S("否"), S("是")};
+    return l;
+}
+
+// Enter also moves on: a Tab follows every Enter pressed in a focused widget.
+class EnterAsTabFilter : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && watched == focus)
+            QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        return false; // the Enter itself is still delivered
+    }
+};
+
+Params dealer() {
+    return {{QStringLiteral("jxsh"), DealerCode}};
+}
+
+QStringList listOf(const char* statement, const Params& params = {}) {
+    QStringList out;
+    PrivateQuery q;
+    q.open(HtSql(statement), params);
+    for (q->First(); !q->Eof(); q->Next())
+        out << q->Fields(0).AsString().trimmed();
+    return out;
+}
+
+// A list whose errors leave the list as it was.
+std::function<QStringList()> quietList(const char* statement, std::function<Params()> params = {}) {
+    return [statement, params] {
+        try {
+            return listOf(statement, params ? params() : Params());
+        } catch (const Error&) {
+            return QStringList();
+        }
+    };
+}
+
+void reopen(ClientDataSet* ds) {
+    if (!ds || !ds->Active()) return;
+    OpenWith(*ds, ds->CommandText(), ds->Params());
+}
+
+void setReadOnlyLook(QWidget* w, bool readOnly) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base,
+               readOnly ? QColor(0xEC, 0xE9, 0xD8) : QApplication::palette().color(QPalette::Base));
+    w->setPalette(p);
+}
+
+void setControlReadOnly(QWidget* w, bool readOnly) {
+    if (!w) return;
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setReadOnly(readOnly);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        m->setReadOnly(readOnly);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        c->setEnabled(!readOnly);
+    setReadOnlyLook(w, readOnly);
+}
+
+QVector<GridColumn> strategyColumns() {
+    return {{"clmc", S("策略名称")},        {"cllb", S("策略类别")},          {"lb", S("类别")},
+            {"xsj", S("销售指导价")},       {"zc1", S("厂家政策")},           {"zc2", S("管理层政策")},
+            {"zc3", S("销售顾问政策")},     {"zc5", S("二网政策")},           {"zcje1", S("厂家政策金额")},
+            {"zcje2", S("管理层政策金额")}, {"zcje3", S("销售顾问政策金额")}, {"memo", S("备注")}};
+}
+
+} // namespace
+
+void InstallEnterAsTab() {
+    static QObject* filter = nullptr;
+    if (filter || !qApp) return;
+    filter = new EnterAsTabFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+// ---------------------------------------------------------------- construction
+
+Txshtxjf::Txshtxjf(QWidget* parent) : DocumentForm(dm->cds_xsht, parent) {
+    setObjectName(QStringLiteral("xshtxjf"));
+    setWindowTitle(S("销售合同"));
+    InstallEnterAsTab();
+    SetUpContractRecord();
+    setFieldsPerRow(4);
+    buildToolBar();
+    buildGroups();
+    buildPages();
+    buildVehiclePages();
+    buildPickLists();
+    wireFieldEvents();
+}
+
+Txshtxjf::~Txshtxjf() = default;
+
+FormAction* Txshtxjf::toolAction(const char* name, const QString& caption, const QString& right,
+                                 std::function<void()> body) {
+    auto* a = new FormAction({.caption = caption, .rightCode = right}, std::move(body), this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->addTo(toolBar);
+    return a;
+}
+
+QPushButton* Txshtxjf::pushButton(QWidget* parent, const char* name, const QString& caption,
+                                  const QString& right, std::function<void()> body) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this,
+            [right, body = std::move(body)] { RunAction({.rightCode = right}, body); });
+    return b;
+}
+
+QAbstractButton* Txshtxjf::fieldButton(const QString& field, const char* name, const QString& caption,
+                                       std::function<void()> body) {
+    // The button shares the field's cell, right of its control.
+    QWidget* c = control(field);
+    auto* grid = qobject_cast<QGridLayout*>(c->parentWidget()->layout());
+    int row = 0, column = 0, rs = 0, cs = 0;
+    grid->getItemPosition(grid->indexOf(c), &row, &column, &rs, &cs);
+    auto* box = new QWidget;
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    grid->removeWidget(c);
+    line->addWidget(c, 1);
+    QPushButton* button = pushButton(box, name, caption, {}, std::move(body));
+    line->addWidget(button);
+    grid->addWidget(box, row, column);
+    return button;
+}
+
+void Txshtxjf::buildToolBar() {
+    toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    qobject_cast<QBoxLayout*>(layout())->insertWidget(0, toolBar);
+    save_btn = toolAction("save_btn", S("保存"), {}, [this] { save_btnClick(); });
+    sure_spbtn =
+        toolAction("sure_spbtn", S("确认"), QStringLiteral("B010611"), [this] { sure_spbtnClick(); });
+    cx_spbtn = toolAction("cx_spbtn", S("撤销"), QStringLiteral("B010612"), [this] { cx_spbtnClick(); });
+    // The add-on actions, printing and upload belong to functions this client does not offer yet.
+    yh_btn = toolAction("yh_btn", S("贷款"), QStringLiteral("B010613"), notProvided);
+    zh_btn = toolAction("zh_btn", S("装潢"), QStringLiteral("B010614"), notProvided);
+    qt_btn = toolAction("qt_btn", S("其它"), QStringLiteral("B010615"), notProvided);
+    bx_btn = toolAction("bx_btn", S("保险"), QStringLiteral("B010616"), notProvided);
+    sp_btn = toolAction("sp_btn", S("上牌"), QStringLiteral("B010617"), notProvided);
+    xc_btn = toolAction("xc_btn", S("选车"), {}, [this] { xc_btnClick(); });
+    hc_btn = toolAction("hc_btn", S("换车"), {}, [this] { hc_btnClick(); });
+    bsSkinSpeedButton1 = toolAction("bsSkinSpeedButton1", S("审核"), QStringLiteral("B010620"), notProvided);
+    dy_btn = toolAction("dy_btn", S("打印"), QStringLiteral("B010609"), notProvided);
+    btn_upload = toolAction("btn_upload", S("上传"), {}, notProvided);
+    Close_btn = toolAction("Close_btn", S("关闭"), {}, [this] { close(); });
+    sure_spbtn->setEnabled(false);
+    cx_spbtn->setEnabled(false);
+}
+
+void Txshtxjf::buildGroups() {
+    auto group = [this](QGroupBox*& box, const char* name, const QString& title) {
+        box = new QGroupBox(title, this);
+        box->setObjectName(QString::fromLatin1(name));
+        auto* grid = new QGridLayout(box);
+        bodyLayout()->addWidget(box);
+        setFieldGrid(grid);
+    };
+    const auto amount = [this](const char* field, const QString& label, bool readOnly = false) {
+        return addField({.field = QString::fromLatin1(field),
+                         .label = label,
+                         .editor = Editor::Digits,
+                         .readOnly = readOnly});
+    };
+    const auto textField = [this](const char* field, const QString& label, bool readOnly = false) {
+        return addField({.field = QString::fromLatin1(field),
+                         .label = label,
+                         .editor = Editor::Text,
+                         .readOnly = readOnly});
+    };
+    const auto pick = [this](const char* field, const QString& label, QStringList codes = {},
+                             bool required = false) {
+        return addField({.field = QString::fromLatin1(field),
+                         .label = label,
+                         .editor = Editor::Combo,
+                         .required = required,
+                         .codes = std::move(codes)});
+    };
+
+    group(customerGroup, "customerGroup", S("客户信息"));
+    textField("htbh", S("合同编号"), true)->setToolTip(S("该编号自动生成"));
+    textField("gkjdh", S("顾客接待号"), true);
+    addField({.field = "ywlx",
+              .label = S("业务类型"),
+              .editor = Editor::Combo,
+              .codes = {S("新车销售"), S("装潢"), S("保险"), S("贷款"), S("上牌"), S("虚拟")},
+              .readOnly = true});
+    pick("xslx", S("销售类型"), {}, true);
+    pick("xstj", S("销售途径"));
+    textField("qyrq", S("签约日期"));
+    textField("qydz", S("签约地址"));
+    addField({.field = "yhmc", .label = S("客户名称"), .editor = Editor::Text, .required = true});
+    addField({.field = "lxr", .label = S("联系人"), .editor = Editor::Text, .required = true});
+    addField({.field = "lxrdh", .label = S("联系手机"), .editor = Editor::Text, .required = true});
+    textField("dh", S("电话"));
+    textField("cz", S("传真"));
+    textField("sfzh", S("身份证号"));
+    textField("email", S("EMAIL"));
+    textField("gzdw", S("工作单位"));
+    pick("sf", S("省份"));
+    pick("cs", S("城市"));
+    pick("xq", S("县区"));
+    pick("szqy", S("乡镇/街道"));
+    textField("dz", S("地址"));
+    textField("yb", S("邮编"));
+    pick("gcyt", S("车辆用途"));
+    pick("xxly", S("信息来源"));
+    pick("clsyd", S("车辆使用地"), {S("本地"), S("外地")});
+    pick("xsy", S("销售员"), {}, true);
+    pick("fgsjc", S("销售网点"));
+    textField("qtyd", S("其他约定"));
+    textField("memo", S("备注"));
+    cxButton2 = fieldButton(QStringLiteral("gkjdh"), "cxButton2", S("提取"), [this] { cxButton2Click(); });
+    Button3 =
+        fieldButton(QStringLiteral("qyrq"), "Button3", QStringLiteral("..."), [this] { Button3Click(); });
+
+    group(feeGroup, "feeGroup", S("费用信息"));
+    amount("ck", S("整车指导价"));
+    amount("xzf", S("选装费"));
+    addField({.field = "xzfbh",
+              .label = S("车款是否包含选装费"),
+              .editor = Editor::Combo,
+              .codes = {S("是"), S("否")}});
+    amount("yhje", S("优惠金额"));
+    pick("yhr", S("优惠人"));
+    amount("ygck", S("开票价格"), true);
+    amount("kpcj", S("其它优惠"));
+    textField("kpcjr", S("其它优惠人"));
+    amount("jiajia", S("加价"));
+    cxButton6 = pushButton(feeGroup, "cxButton6", S("申请"), {}, notProvided);
+    qobject_cast<QGridLayout*>(feeGroup->layout())->addWidget(cxButton6, 3, 0);
+
+    group(totalsGroup, "totalsGroup", S("合计"));
+    amount("ygzje", S("预估总金额"), true);
+    amount("dj", S("定金"))->setToolTip(S("协议定金不计入总金额"));
+    amount("yfdj", S("预付款"));
+    pick("fkfs", S("付款方式"), {S("现款"), S("银行按揭"), S("公司按揭"), S("支票"), S("电汇")}, true);
+    amount("yfk", S("已付款"), true);
+    amount("qkje", S("预估欠款"), true);
+    fkfsxg_btn = pushButton(totalsGroup, "fkfsxg_btn", S("改"), QStringLiteral("B010611"), notProvided);
+    qobject_cast<QGridLayout*>(totalsGroup->layout())->addWidget(fkfsxg_btn, 2, 0);
+    setFieldGrid(nullptr);
+}
+
+void Txshtxjf::buildPages() {
+    Pages = new QTabWidget(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    bodyLayout()->addWidget(Pages, 1);
+    auto page = [this](const QString& caption) {
+        auto* w = new QWidget;
+        w->setObjectName(caption);
+        auto* column = new QVBoxLayout(w);
+        auto* grid = new QGridLayout;
+        column->addLayout(grid);
+        Pages->addTab(w, caption);
+        setFieldGrid(grid);
+        return column;
+    };
+    auto panel = [this](QVBoxLayout* column, const char* name, const QString& title) {
+        auto* box = new QGroupBox(title);
+        box->setObjectName(QString::fromLatin1(name));
+        auto* grid = new QGridLayout(box);
+        column->addWidget(box);
+        setFieldGrid(grid);
+    };
+    const auto amount = [this](const char* field, const QString& label, bool readOnly = false) {
+        return addField({.field = QString::fromLatin1(field),
+                         .label = label,
+                         .editor = Editor::Digits,
+                         .readOnly = readOnly});
+    };
+    const auto pick = [this](const char* field, const QString& label, QStringList codes = {}) {
+        return addField({.field = QString::fromLatin1(field),
+                         .label = label,
+                         .editor = Editor::Combo,
+                         .codes = std::move(codes)});
+    };
+    const auto grid = [this](QVBoxLayout* column, DataGrid*& g, const char* name, ClientDataSet* ds,
+                             const QVector<GridColumn>& columns) {
+        g = new DataGrid;
+        g->setObjectName(QString::fromLatin1(name));
+        g->setDataSet(ds);
+        g->setColumns(columns);
+        column->addWidget(g, 1);
+    };
+    const auto buttonRow = [](QVBoxLayout* column) {
+        auto* row = new QHBoxLayout;
+        column->addLayout(row);
+        return row;
+    };
+
+    // 装潢
+    QVBoxLayout* deco = page(S("装潢"));
+    amount("zsf", S("装潢费"), true);
+    amount("zszsf", S("赠送装潢费"), true);
+    amount("zsfhj", S("装潢费合计"), true);
+    amount("zsfhjcb", S("装潢成本合计"), true);
+    amount("zsfhjcj", S("装潢费差价"), true);
+    amount("gss", S("装潢工时"), true);
+    pick("mhq", S("灭火器"), {S("有"), S("无")});
+    pick("ty", S("拓印"), {S("有"), S("无")});
+    addField({.field = "ypqrr", .label = S("用品确认人"), .editor = Editor::Text, .readOnly = true});
+    grid(deco, decorationGrid, "decorationGrid", dm->cds_xszs,
+         {{"zsdm", S("装潢代码")},
+          {"mc", S("装潢名称")},
+          {"lb", S("赠送")},
+          {"sl", S("数量")},
+          {"xsj", S("原价")},
+          {"zkj", S("结算价")},
+          {"dj", S("成本价")},
+          {"zdxsj", S("最低售价")},
+          {"gss", S("工时")},
+          {"gg", S("型号")},
+          {"gysmc", S("供应商")},
+          {"zslb", S("赠送类别")},
+          {"memo", S("备注")}});
+    QHBoxLayout* decoButtons = buttonRow(deco);
+    cxButton3 = pushButton(nullptr, "cxButton3", S("增加"), QStringLiteral("B010614"), notProvided);
+    Button1 = pushButton(nullptr, "Button1", S("打印装潢委托书"), {}, notProvided);
+    Button5 = pushButton(nullptr, "Button5", S("用品部确认"), QStringLiteral("B010623"), notProvided);
+    Button6 = pushButton(nullptr, "Button6", S("用品部撤销确认"), QStringLiteral("B010624"), notProvided);
+    accessoryLabel = new QLabel;
+    accessoryLabel->setObjectName(QStringLiteral("accessoryLabel"));
+    for (QWidget* w : std::initializer_list<QWidget*>{cxButton3, Button1, Button5, Button6, accessoryLabel})
+        decoButtons->addWidget(w);
+    decoButtons->addStretch(1);
+    Button1->setVisible(false);
+
+    // 保险
+    QVBoxLayout* insurance = page(S("保险"));
+    amount("ylf", S("交强险"));
+    amount("bxf", S("商业险"));
+    amount("qtx", S("其它商业险"));
+    amount("ccs", S("车船税"));
+    pick("cbgs", S("保险公司"));
+    pick("bxfkfs", S("付款类型"), {S("自付"), S("代收")})
+        ->setToolTip(S("自付：保费由客户自己付给保险公司\n代收：保费由经销商代收"));
+    pick("bxy", S("保险员"));
+    amount("bxbzj", S("续保保证金"));
+    amount("bxyhje", S("保险优惠金额"));
+    addField({.field = "bxyhr", .label = S("保险优惠人"), .editor = Editor::Text});
+    pick("bxyhdf", S("保险优惠垫付"), yesNo());
+    pick("zssyx", S("是否赠送商业险"), {S("是"), S("否")});
+    amount("bxcb", S("保险成本"));
+    amount("ybsr", S("延保收入"));
+    addField({.field = "jbrq", .label = S("结保日期"), .editor = Editor::Text});
+    amount("bxfhj", S("预估保险费"), true);
+    panel(insurance, "insurancePanel", S("商业险明细"));
+    amount("csx", S("车损险保费"));
+    amount("csryzrx", S("车上人员责任险"));
+    amount("dszzrx", S("第三者责任险"));
+    pick("dszzrxed", S("三责险保额"), {S("20万"), S("30万"), S("50万"), S("100万"), S("150万")});
+    amount("dqx", S("盗抢险保费"));
+    amount("cshhx", S("车身划痕险"));
+    amount("blpsx", S("玻璃破碎险保费"));
+    amount("bjmpx", S("不计免赔险"));
+    amount("zrssx", S("自燃险"));
+    amount("ssx", S("涉水险"));
+    amount("sjx", S("司机险"));
+    amount("hsjx", S("后视镜险"));
+    insurance->addStretch(1);
+
+    // 贷款
+    QVBoxLayout* loan = page(S("贷款"));
+    amount("sfje", S("首付金额"));
+    amount("dkje", S("贷款金额"));
+    pick("bank", S("贷款银行"));
+    pick("ajdw", S("按揭单位"));
+    addField({.field = "dknx", .label = S("贷款年限"), .editor = Editor::Text});
+    amount("dksxf", S("贷款手续费"));
+    amount("dygzf", S("抵押公证费"));
+    amount("dydbf", S("抵押担保费"));
+    amount("dktx", S("贷款贴息"));
+    amount("dksxfhj", S("贷款手续费合计"), true);
+    panel(loan, "loanPanel", S("其它贷款费用"));
+    amount("dkdcf", S("调查费"));
+    amount("dkgps", S("GPS服务费"));
+    amount("dklgj", S("留购金"));
+    amount("dkzlf", S("资料费"));
+    amount("dkdyf", S("抵押费"));
+    loan->addStretch(1);
+
+    // 上牌
+    QVBoxLayout* plate = page(S("上牌"));
+    pick("spfkfs", S("上牌付款方式"), {S("自付"), S("代收")})
+        ->setToolTip(S("自付：上牌费由客户自己付给车管所\n代收：上牌费由经销商代收"));
+    amount("clgzs", S("车辆购置税"));
+    amount("pzf", S("牌照费"));
+    amount("spfwf", S("上牌服务费"));
+    amount("spsxf", S("上牌手续费"));
+    amount("pzfcb", S("上牌成本"));
+    amount("spfhj", S("预估上牌费"), true);
+    addField({.field = "cph", .label = S("车牌号"), .editor = Editor::Text});
+    panel(plate, "platePanel", S("其它上牌费用"));
+    amount("ycf", S("验车费"));
+    amount("zzzf", S("暂住证费"));
+    amount("spjjf", S("上牌加急费"));
+    amount("sptyf", S("拓印费"));
+    amount("spjyf", S("加油费"));
+    amount("spgbf", S("上牌工本费"));
+    amount("splqf", S("路桥费"));
+    amount("spfyf", S("复印费"));
+    amount("spzcf", S("注册费"));
+    amount("spysf", S("上牌预收费"));
+    amount("fgmf", S("反光膜费"));
+    amount("sppzf", S("上牌报关费"));
+    plate->addStretch(1);
+
+    // 大客户
+    QVBoxLayout* fleet = page(S("大客户"));
+    pick("dkhlx", S("大客户类型"));
+    amount("dkhbt", S("大客户补贴"));
+    pick("dkhbtdf", S("大客户补贴垫付"), yesNo());
+    grid(fleet, fleetGrid, "fleetGrid", dm->cds_htxscl, strategyColumns());
+
+    // 置换
+    QVBoxLayout* tradeIn = page(S("置换"));
+    pick("zhlx", S("置换类型"));
+    amount("zhbt", S("置换补贴"));
+    pick("zhbtdf", S("置换补贴垫付"), yesNo());
+    amount("qybt", S("企业补贴"));
+    pick("qybtdf", S("企业补贴垫付"), yesNo());
+    amount("hmbt", S("惠民补贴"));
+    grid(tradeIn, tradeInGrid, "tradeInGrid", dm->cds_htxscl, strategyColumns());
+
+    // 其它
+    QVBoxLayout* other = page(S("其它"));
+    amount("qtf", S("其它项目"), true);
+    amount("qtfhj", S("预估其它费"), true);
+    amount("ckf", S("出库费"));
+    amount("yajin", S("押金"));
+    amount("jiuche", S("旧车"));
+    amount("kqbzj", S("跨区保证金"));
+    amount("dszsf", S("代收装饰费"));
+    amount("wxysk", S("维修预收款"));
+    amount("tcf", S("拖车费"));
+    amount("jyf", S("送加油费"));
+    amount("sbyq", S("送保养券"));
+    amount("sxj", S("送现金"));
+    amount("slp", S("送礼品"));
+    pick("clyb", S("车辆延保"));
+    pick("clybqx", S("车辆延保期限"), {S("一年"), S("二年"), S("三年"), S("四年"), S("五年")});
+    amount("clybje", S("车辆延保费用"));
+    amount("clybyh", S("车辆延保优惠"));
+    grid(other, otherItemGrid, "otherItemGrid", dm->cds_shxm,
+         {{"xmdm", S("项目编码")},
+          {"mc", S("项目名称")},
+          {"lb", S("赠送")},
+          {"sl", S("数量")},
+          {"xsj", S("原价")},
+          {"zkj", S("结算价")},
+          {"dj", S("成本价")},
+          {"gss", S("工时")},
+          {"gg", S("型号")},
+          {"gysmc", S("供应商")},
+          {"memo", S("备注")}});
+    QHBoxLayout* otherButtons = buttonRow(other);
+    cxButton4 = pushButton(nullptr, "cxButton4", S("增加"), QStringLiteral("B010615"), notProvided);
+    otherButtons->addWidget(cxButton4);
+    otherButtons->addStretch(1);
+    setFieldGrid(nullptr);
+
+    // The line menus: changing lines is the add-on dialogs' work; strategy lines can be deleted here.
+    for (DataGrid* g : {decorationGrid, otherItemGrid}) {
+        const QString right = g == decorationGrid ? QStringLiteral("B010614") : QStringLiteral("B010615");
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g, &QWidget::customContextMenuRequested, this, [this, g, right](const QPoint& at) {
+            QMenu menu(this);
+            menu.addAction(S("修改"), this, [right] { RunAction({.rightCode = right}, notProvided); });
+            menu.addAction(S("删除"), this, [right] { RunAction({.rightCode = right}, notProvided); });
+            menu.exec(g->viewport()->mapToGlobal(at));
+        });
+        connect(g, &DataGrid::rowDoubleClicked, this,
+                [right] { RunAction({.rightCode = right}, notProvided); });
+    }
+    for (DataGrid* g : {fleetGrid, tradeInGrid}) {
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& at) {
+            QMenu menu(this);
+            menu.addAction(S("删除"), this, [] {
+                RunAction({}, [] {
+                    ClientDataSet* lines = dm->cds_htxscl;
+                    if (lines->Active() && !lines->IsEmpty()) lines->Delete();
+                });
+            });
+            menu.exec(g->viewport()->mapToGlobal(at));
+        });
+        // As on the other items grid: the line editor of the add-on dialogs.
+        connect(g, &DataGrid::rowDoubleClicked, this,
+                [] { RunAction({.rightCode = QStringLiteral("B010615")}, notProvided); });
+    }
+    connect(Pages, &QTabWidget::currentChanged, this, &Txshtxjf::pageChanged);
+}
+
+void Txshtxjf::buildVehiclePages() {
+    VehiclePages = new QTabWidget(this);
+    VehiclePages->setObjectName(QStringLiteral("VehiclePages"));
+    bodyLayout()->addWidget(VehiclePages);
+    auto* vehicle = new QWidget;
+    auto* column = new QVBoxLayout(vehicle);
+    auto* sourceRow = new QHBoxLayout;
+    column->addLayout(sourceRow);
+    xcRadio = new QRadioButton(S("现车"), vehicle);
+    xcRadio->setObjectName(QStringLiteral("xcRadio"));
+    dcRadio = new QRadioButton(S("订车"), vehicle);
+    dcRadio->setObjectName(QStringLiteral("dcRadio"));
+    ztRadio = new QRadioButton(S("在途"), vehicle);
+    ztRadio->setObjectName(QStringLiteral("ztRadio"));
+    xcRadio->setChecked(true);
+    cxButton1 = pushButton(vehicle, "cxButton1", S("选择"), {}, [this] { cxButton1Click(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{xcRadio, dcRadio, ztRadio, cxButton1})
+        sourceRow->addWidget(w);
+    sourceRow->addStretch(1);
+    auto* grid = new QGridLayout;
+    column->addLayout(grid);
+    column->addStretch(1);
+    VehiclePages->addTab(vehicle, S("车辆信息"));
+    setFieldGrid(grid);
+    const auto shown = [this](const char* field, const QString& label, Editor editor = Editor::Text) {
+        addField({.field = QString::fromLatin1(field), .label = label, .editor = editor, .readOnly = true});
+    };
+    shown("pp", S("品牌"));
+    shown("cx", S("车系"));
+    shown("xh", S("型号"));
+    shown("wlh", S("物料号"));
+    shown("cpms", S("产品描述"));
+    shown("clys", S("车辆颜色"));
+    addField({.field = "pzlx", .label = S("配置类型"), .editor = Editor::Text});
+    shown("ns", S("内饰"));
+    shown("xzj", S("选装件"));
+    shown("bsxh", S("新车编号"));
+    shown("dph", S("底盘号"));
+    shown("fdjh", S("发动机号"));
+    shown("hgzh", S("合格证号"));
+    shown("jj", S("进价"), Editor::Digits);
+    shown("lxcb", S("利息成本"), Editor::Digits);
+    shown("ghdw", S("供货单位"));
+    shown("yjxsh", S("车辆性质"));
+
+    auto* order = new QWidget;
+    auto* orderGrid = new QGridLayout(order);
+    VehiclePages->addTab(order, S("其它"));
+    setFieldGrid(orderGrid);
+    addField({.field = "dhzq",
+              .label = S("订货周期"),
+              .editor = Editor::Combo,
+              .codes = {S("15天"), S("1个月"), S("2个月"), S("3个月"), S("5个月"), S("半年"), S("8个月")}});
+    addField({.field = "ddlx",
+              .label = S("订单类型"),
+              .editor = Editor::Combo,
+              .codes = {S("普通订单"), S("常规订单"), S("紧急订单"), S("个性化订单")}});
+    addField({.field = "ddtsyq", .label = S("订单特殊要求"), .editor = Editor::Text});
+    addField({.field = "jhy", .label = S("计划员"), .editor = Editor::Combo});
+    addField({.field = "yjjcrq", .label = S("约定交车日期"), .editor = Editor::Text});
+    orderGrid->setRowStretch(orderGrid->rowCount(), 1);
+    setFieldGrid(nullptr);
+
+    Button4 = new QPushButton(S("复制"), this);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button4->setAutoDefault(false);
+    Button4->setVisible(false);
+    connect(Button4, &QPushButton::clicked, this, [] { RunAction({}, notProvided); });
+    buttonLayout()->insertWidget(0, Button4);
+}
+
+void Txshtxjf::buildPickLists() {
+    const auto list = [this](const char* field, std::function<QStringList()> fill, bool typing = false) {
+        FieldCombo(this, QString::fromLatin1(field), std::move(fill), !typing);
+    };
+    const auto salespeople = [] {
+        return BranchCode.isEmpty() ? listOf("salespeople", dealer())
+                                    : listOf("salespeople_of_branch", {{QStringLiteral("jxsh"), DealerCode},
+                                                                       {QStringLiteral("fgsh"), BranchCode}});
+    };
+    list("xsy", salespeople);
+    list("jhy", salespeople);
+    list(
+        "bxy",
+        [] {
+            return listOf("clerks",
+                          {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}});
+        },
+        true);
+    list(
+        "yhr",
+        [] {
+            if (DiscountLimitOn() || HasPositionDiscountLimits()) return QStringList{OperatorName};
+            return listOf("givers", dealer());
+        },
+        true);
+    list("fgsjc", quietList("outlets", [] { return dealer(); }));
+    list("sf", [] { return listOf("provinces"); });
+    list("cs", [this] {
+        return listOf("cities", {{QStringLiteral("sf"), text(QStringLiteral("sf")) + QLatin1Char('%')}});
+    });
+    list("xq", [this] {
+        return listOf("districts", {{QStringLiteral("sf"), text(QStringLiteral("sf"))},
+                                    {QStringLiteral("cs"), text(QStringLiteral("cs"))}});
+    });
+    list("szqy", [] { return listOf("townships", dealer()); });
+    list("xxly", [] { return listOf("info_sources"); });
+    list("xstj", [] { return listOf("sales_channels"); });
+    list("xslx", quietList("sales_types"));
+    list("gcyt", [] { return listOf("vehicle_uses"); });
+    list("cbgs", [] { return listOf("insurers"); });
+    list("bank", [] { return listOf("banks"); });
+    list("ajdw", [] { return listOf("guarantors", dealer()); });
+    list("dkhlx", [] {
+        return listOf("fleet_types",
+                      {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("cllb"), S("大客户")}});
+    });
+    list("zhlx", [] {
+        try {
+            return listOf("fleet_types",
+                          {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("cllb"), S("置换")}});
+        } catch (const Error&) {
+            return QStringList();
+        }
+    });
+    list("clyb", [] { return listOf("warranties", dealer()); });
+    // The usage place takes typing; the fixed lists only their items.
+    combo(QStringLiteral("clsyd"))->setListOnly(false);
+}
+
+void Txshtxjf::wireFieldEvents() {
+    // Leaving an amount field recomputes the amounts.
+    for (const FieldSpec& f : fields())
+        if (f.editor == Editor::Digits && !f.readOnly)
+            OnWidgetEvent(control(f.field), QEvent::FocusOut, [this] { DBEdit21Click(); });
+    OnWidgetEvent(control(QStringLiteral("ygzje")), QEvent::MouseButtonPress, [this] { DBEdit21Click(); });
+    for (const char* f : {"bxfkfs", "spfkfs", "bxyhdf", "dkhbtdf", "qybtdf", "zhbtdf"})
+        connect(combo(QString::fromLatin1(f)), &DBComboBox::valueChosen, this,
+                [this] { RunGuarded([this] { DBEdit21Click(); }); });
+    connect(combo(QStringLiteral("fkfs")), &DBComboBox::valueChosen, this,
+            [this] { RunGuarded([this] { DBComboBox2Change(); }); });
+    connect(combo(QStringLiteral("xslx")), &DBComboBox::valueChosen, this,
+            [this] { RunGuarded([this] { DBComboBox5Change(); }); });
+    connect(combo(QStringLiteral("yhr")), &DBComboBox::valueChosen, this,
+            [this] { RunGuarded([this] { DBComboBox7Change(); }); });
+    connect(combo(QStringLiteral("sf")), &DBComboBox::valueChosen, this,
+            [this] { RunGuarded([this] { provinceChanged(); }); });
+    connect(combo(QStringLiteral("cs")), &DBComboBox::valueChosen, this,
+            [this] { RunGuarded([this] { cityChanged(); }); });
+    connect(combo(QStringLiteral("xq")), &DBComboBox::valueChosen, this,
+            [this] { RunGuarded([this] { districtChanged(); }); });
+    connect(combo(QStringLiteral("fgsjc")), &DBComboBox::valueChosen, this,
+            [this] { RunGuarded([this] { outletChanged(); }); });
+    connect(combo(QStringLiteral("dkhlx")), &DBComboBox::valueChosen, this,
+            [this] { RunGuarded([this] { fleetTypeChanged(); }); });
+    OnWidgetEvent(control(QStringLiteral("lxrdh")), QEvent::FocusOut, [this] { DBEdit9Exit(); });
+    OnWidgetEvent(decorationGrid, QEvent::FocusOut, [this] { DBGrid1Exit(); });
+    for (DataGrid* g : {otherItemGrid, fleetGrid, tradeInGrid})
+        OnWidgetEvent(g, QEvent::FocusOut, [this] { DBGrid2Exit(); });
+    if (auto* mobile = qobject_cast<QLineEdit*>(control(QStringLiteral("lxrdh")))) mobile->setMaxLength(11);
+    if (auto* id = qobject_cast<QLineEdit*>(control(QStringLiteral("sfzh"))))
+        connect(id, &QLineEdit::textEdited, id, [id](const QString& t) {
+            if (t == t.toUpper()) return;
+            const int at = id->cursorPosition();
+            id->setText(t.toUpper());
+            id->setCursorPosition(at);
+        });
+}
+
+DBComboBox* Txshtxjf::combo(const QString& field) const {
+    return qobject_cast<DBComboBox*>(control(field));
+}
+
+QString Txshtxjf::text(const QString& field) const {
+    ClientDataSet* ds = master();
+    Field* f = ds && ds->Active() ? ds->FindField(field) : nullptr;
+    return f ? f->AsString().trimmed() : QString();
+}
+
+QString Txshtxjf::VehicleSource() const {
+    if (ztRadio->isChecked()) return S("在途");
+    if (dcRadio->isChecked()) return S("订车");
+    return S("现车");
+}
+
+void Txshtxjf::SetVehicleSource(const QString& source) {
+    if (source == S("现车"))
+        xcRadio->setChecked(true);
+    else if (source == S("在途"))
+        ztRadio->setChecked(true);
+    else
+        dcRadio->setChecked(true);
+    setProperty("vehicleSourceSet", true);
+}
+
+bool Txshtxjf::toolBarHidden() const {
+    return hideToolBar_;
+}
+
+void Txshtxjf::setToolBarHidden(bool hidden) {
+    hideToolBar_ = hidden;
+    toolBar->setVisible(!hidden);
+}
+
+// ---------------------------------------------------------------- showing
+
+void Txshtxjf::showEvent(QShowEvent* event) {
+    DocumentForm::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    RunGuarded([this] { formShow(); });
+}
+
+void Txshtxjf::setRequiredMark(const QString& field, bool on) {
+    setRequired(field, on);
+}
+
+void Txshtxjf::applySiteSwitches() {
+    const QString site = SiteCompanyName;
+    const auto relabel = [this](const char* field, const char* caption) {
+        if (QLabel* l = label(QString::fromLatin1(field))) l->setText(S(caption));
+    };
+    if (site == QLatin1String("Caldrow")) {
+        relabel("ck", "报价");
+        relabel("ygck", "成交价");
+    }
+    if (site == QLatin1String("Dravon")) Button4->setVisible(true);
+    if (site == S("Pellaton一分公司")) {
+        for (const char* f : {"xstj", "gcyt", "clsyd"})
+            setRequiredMark(QString::fromLatin1(f), true);
+        for (const char* panel : {"insurancePanel", "loanPanel", "platePanel"})
+            if (auto* w = findChild<QWidget*>(QString::fromLatin1(panel))) w->setVisible(false);
+        setControlReadOnly(control(QStringLiteral("qtx")), true);
+        relabel("dkdyf", "月租金");
+        relabel("dydbf", "保证金");
+    }
+    if (site == QLatin1String("Varnholt")) {
+        relabel("dksxf", "按揭服务费");
+        relabel("dygzf", "分期手续费");
+        relabel("dklgj", "续保保证金");
+        relabel("bsxh", "车辆型号");
+        relabel("xslx", "客户类型");
+        if (EditorMode == QLatin1String("new")) dcRadio->setChecked(true);
+        Button1->setVisible(true);
+    }
+    // The business types offered; the item-priced site sells vehicles and decoration only.
+    const bool orlesk = site == QLatin1String("Orlesk");
+    combo(QStringLiteral("ywlx"))
+        ->setItems(orlesk
+                       ? QStringList{S("新车销售"), S("装潢")}
+                       : QStringList{S("新车销售"), S("装潢"), S("保险"), S("贷款"), S("上牌"), S("虚拟")});
+    control(QStringLiteral("zsfhjcb"))->setVisible(orlesk);
+    label(QStringLiteral("zsfhjcb"))->setVisible(orlesk);
+    if (orlesk) setControlReadOnly(control(QStringLiteral("bxf")), true);
+}
+
+void Txshtxjf::formShow() {
+    ClientDataSet* c = master();
+    if (!c->Active() || (c->IsEmpty() && c->State() != dsInsert)) return;
+    if (EditorMode.isEmpty() && !OpenMode.isEmpty()) EditorMode = OpenMode;
+    // The vehicle source of a stored contract, unless the opener chose it.
+    if (!property("vehicleSourceSet").toBool() && EditorMode != QLatin1String("new"))
+        SetVehicleSource(text(QStringLiteral("gclx")));
+    // 1.-2. site switches and business types
+    applySiteSwitches();
+    // 3. the guide price of the contract's vehicle
+    PriceListPrice = 0;
+    if (!text(QStringLiteral("wlh")).isEmpty()) {
+        PrivateQuery q;
+        if (q.open(HtSql("price_list_row"), {{QStringLiteral("wlh"), text(QStringLiteral("wlh"))}}))
+            PriceListPrice = q->FieldByName(QStringLiteral("xsj")).AsFloat();
+    }
+    // 4. the state rules
+    ApplyContractState();
+    // 5. the vehicle price may be fixed by the system
+    if (SystemParameter(QStringLiteral("CK")) == QLatin1String("0"))
+        setControlReadOnly(control(QStringLiteral("ck")), true);
+    // 6. an outlet's operator keeps the outlet
+    if (!BranchCode.isEmpty()) setControlReadOnly(control(QStringLiteral("fgsjc")), true);
+    // 7. the outlet of a new contract, the lines
+    const QString htbh = text(QStringLiteral("htbh"));
+    if (EditorMode == QLatin1String("new")) {
+        if (!BranchCode.isEmpty()) {
+            if (c->State() != dsEdit && c->State() != dsInsert) c->Edit();
+            c->FieldByName(QStringLiteral("fgsh")).SetAsString(BranchCode);
+            c->FieldByName(QStringLiteral("fgsjc")).SetAsString(BranchShortName);
+        }
+        OpenStrategyLines(QString());
+    } else {
+        OpenStrategyLines(htbh);
+    }
+    LoadContractLines(EditorMode == QLatin1String("new") ? QString() : htbh);
+    // 8. the approval waits for this operator's position
+    bsSkinSpeedButton1->setEnabled(!text(QStringLiteral("dshj")).isEmpty() &&
+                                   text(QStringLiteral("dszw")) == OperatorPosition);
+}
+
+void Txshtxjf::applyPaymentMethod(bool moveFocus) {
+    static const char* const loanFields[] = {"sfje",  "dkje",  "dksxf", "ajdw",  "dknx",  "dygzf", "dydbf",
+                                             "dkdcf", "dklgj", "dkgps", "dkzlf", "dkdyf", "dktx"};
+    const QString method = text(QStringLiteral("fkfs"));
+    const bool loan = !method.isEmpty() && method != S("现款");
+    ClientDataSet* c = master();
+    if (!loan && c->Active() && (!c->IsEmpty() || c->State() == dsInsert)) {
+        bool any = false;
+        for (const char* f : loanFields)
+            any = any || !text(QString::fromLatin1(f)).isEmpty();
+        if (any || !text(QStringLiteral("bank")).isEmpty()) {
+            if (c->State() != dsEdit && c->State() != dsInsert) c->Edit();
+            for (const char* f : loanFields)
+                c->FieldByName(QString::fromLatin1(f)).Clear();
+            c->FieldByName(QStringLiteral("bank")).Clear();
+        }
+    }
+    for (const char* f : loanFields)
+        setControlReadOnly(control(QString::fromLatin1(f)), !loan);
+    setControlReadOnly(control(QStringLiteral("bank")), !loan);
+    if (!loan && moveFocus) control(QStringLiteral("htbh"))->setFocus();
+}
+
+void Txshtxjf::setEditorReadOnly() {
+    for (const FieldSpec& f : fields())
+        setControlReadOnly(control(f.field), true);
+}
+
+void Txshtxjf::ApplyContractState() {
+    OriginalChassisNo = text(QStringLiteral("dph"));
+    const QString zt = text(QStringLiteral("zt")), cwzt = text(QStringLiteral("cwzt")),
+                  dszt = text(QStringLiteral("dszt")), ywlx = text(QStringLiteral("ywlx"));
+    const bool isNew = EditorMode == QLatin1String("new");
+    const bool mayChoose = CanChooseVehicle();
+    const auto enable = [](std::initializer_list<QAction*> actions, bool on) {
+        for (QAction* a : actions)
+            a->setEnabled(on);
+    };
+    sure_spbtn->setEnabled(false);
+    cx_spbtn->setEnabled(false);
+    if (zt == QLatin1String("0") || isNew) {
+        enable({zh_btn, qt_btn, bx_btn, yh_btn, sp_btn, xc_btn, hc_btn}, false);
+        enable({save_btn, sure_spbtn}, true);
+        if (zt == QLatin1String("0")) applyPaymentMethod(false);
+        if (!mayChoose) dcRadio->setChecked(true);
+    }
+    if (zt != QLatin1String("0") && !isNew) {
+        enable({save_btn, sure_spbtn}, false);
+        for (QRadioButton* r : {xcRadio, dcRadio, ztRadio})
+            r->setEnabled(false);
+        for (QAbstractButton* b :
+             std::initializer_list<QAbstractButton*>{cxButton1, cxButton2, cxButton3, cxButton4})
+            b->setVisible(false);
+        setEditorReadOnly();
+        if (cwzt == QLatin1String("3")) enable({zh_btn, qt_btn, bx_btn, yh_btn, sp_btn}, false);
+    }
+    if (zt == QLatin1String("1") && cwzt == QLatin1String("1")) cx_spbtn->setEnabled(true);
+    if (zt == QLatin1String("4")) enable({xc_btn, hc_btn}, false);
+    if (zt == QLatin1String("5") || zt == QLatin1String("6"))
+        enable({zh_btn, bx_btn, yh_btn, sp_btn, qt_btn, xc_btn, hc_btn}, false);
+    if (dszt == QLatin1String("1")) cx_spbtn->setEnabled(false);
+    if (dszt == QLatin1String("2")) bsSkinSpeedButton1->setEnabled(false);
+    const auto keepTabs = [this](QStringList keep) {
+        for (int i = 0; i < Pages->count(); ++i)
+            Pages->setTabVisible(i, keep.contains(Pages->tabText(i)));
+        for (int i = 0; i < Pages->count(); ++i)
+            if (Pages->isTabVisible(i)) {
+                Pages->setCurrentIndex(i);
+                break;
+            }
+    };
+    if (ywlx == S("装潢") || ywlx == S("保险") || ywlx == S("上牌")) {
+        cxButton1->setEnabled(false);
+        cxButton2->setEnabled(false);
+        feeGroup->setVisible(false);
+        totalsGroup->setVisible(false);
+        keepTabs({ywlx, S("其它")});
+    } else if (ywlx == S("贷款")) {
+        cxButton1->setEnabled(false);
+        cxButton2->setEnabled(false);
+        feeGroup->setVisible(false);
+        keepTabs({S("贷款"), S("其它")});
+    }
+    if (!mayChoose) {
+        xcRadio->setEnabled(false);
+        ztRadio->setEnabled(false);
+    }
+    if (text(QStringLiteral("ypqrzt")) == QLatin1String("1")) cxButton3->setVisible(false);
+    // The accessory sale of the contract finished in the after-sales system.
+    accessoryLabel->clear();
+    const QString htbh = text(QStringLiteral("htbh"));
+    if (!htbh.isEmpty()) {
+        try {
+            PrivateQuery q;
+            if (q.open(HtSql("accessory_sale_finished"),
+                       {{QStringLiteral("fwzh"), DealerCode}, {QStringLiteral("htbh"), htbh}}) &&
+                q.text(QStringLiteral("pjshbz")) == QLatin1String("1"))
+                accessoryLabel->setText(S("用品部确认环节完结"));
+        } catch (const Error&) {
+        }
+    }
+    if (text(QStringLiteral("ypqrzt")) == QLatin1String("0")) cxButton3->setVisible(true);
+}
+
+// ---------------------------------------------------------------- fields
+
+void Txshtxjf::DBComboBox2Change() {
+    applyPaymentMethod(true);
+}
+
+void Txshtxjf::DBComboBox5Change() {
+    const bool fleet = text(QStringLiteral("xslx")) == S("大客户");
+    ClientDataSet* c = master();
+    if (!fleet && !text(QStringLiteral("dkhlx")).isEmpty()) {
+        if (c->State() != dsEdit && c->State() != dsInsert) c->Edit();
+        c->FieldByName(QStringLiteral("dkhlx")).Clear();
+    }
+    setControlReadOnly(control(QStringLiteral("dkhlx")), !fleet);
+}
+
+void Txshtxjf::DBComboBox7Change() {
+    const QString giver = text(QStringLiteral("yhr"));
+    if (!giver.isEmpty()) PresetDiscountForGiver(giver);
+}
+
+void Txshtxjf::provinceChanged() {
+    ClientDataSet* c = master();
+    if (c->State() != dsEdit && c->State() != dsInsert) c->Edit();
+    c->FieldByName(QStringLiteral("cs")).SetAsString(QString());
+    c->FieldByName(QStringLiteral("xq")).SetAsString(QString());
+    c->FieldByName(QStringLiteral("dz")).SetAsString(text(QStringLiteral("sf")));
+}
+
+void Txshtxjf::cityChanged() {
+    ClientDataSet* c = master();
+    if (c->State() != dsEdit && c->State() != dsInsert) c->Edit();
+    c->FieldByName(QStringLiteral("dz"))
+        .SetAsString(text(QStringLiteral("sf")) + text(QStringLiteral("cs")) + text(QStringLiteral("xq")));
+    QString yb;
+    if (QueryString(HtSql("postcode_city"), QStringLiteral("yb"), yb,
+                    {{QStringLiteral("sf"), text(QStringLiteral("sf"))},
+                     {QStringLiteral("cs"), text(QStringLiteral("cs"))}}))
+        c->FieldByName(QStringLiteral("yb")).SetAsString(yb);
+}
+
+void Txshtxjf::districtChanged() {
+    ClientDataSet* c = master();
+    if (c->State() != dsEdit && c->State() != dsInsert) c->Edit();
+    c->FieldByName(QStringLiteral("dz"))
+        .SetAsString(text(QStringLiteral("sf")) + text(QStringLiteral("cs")) + text(QStringLiteral("xq")));
+    QString yb;
+    if (QueryString(HtSql("postcode_district"), QStringLiteral("yb"), yb,
+                    {{QStringLiteral("sf"), text(QStringLiteral("sf"))},
+                     {QStringLiteral("cs"), text(QStringLiteral("cs"))},
+                     {QStringLiteral("xq"), text(QStringLiteral("xq"))}}))
+        c->FieldByName(QStringLiteral("yb")).SetAsString(yb);
+}
+
+void Txshtxjf::outletChanged() {
+    QString fgsh;
+    try {
+        if (QueryString(HtSql("outlet_code"), QStringLiteral("fgsh"), fgsh,
+                        {{QStringLiteral("jxsh"), DealerCode},
+                         {QStringLiteral("fgsjc"), text(QStringLiteral("fgsjc"))}})) {
+            ClientDataSet* c = master();
+            if (c->State() != dsEdit && c->State() != dsInsert) c->Edit();
+            c->FieldByName(QStringLiteral("fgsh")).SetAsString(fgsh);
+        }
+    } catch (const Error&) {
+    }
+}
+
+void Txshtxjf::fleetTypeChanged() {
+    notProvided();
+}
+
+void Txshtxjf::pageChanged(int index) {
+    (void)index;
+}
+
+void Txshtxjf::Button3Click() {
+    PickDateInto(*master(), QStringLiteral("qyrq"), this);
+}
+
+void Txshtxjf::DBEdit9Exit() {
+    if (EditorMode != QLatin1String("new")) return;
+    const QString mobile = text(QStringLiteral("lxrdh"));
+    if (mobile.isEmpty()) return;
+    if (SaleKind == QLatin1String("zjxs")) {
+        PrivateQuery q;
+        if (q.open(HtSql("prospect_of_other_salesperson"), {{QStringLiteral("jxsh"), DealerCode},
+                                                            {QStringLiteral("lxdh"), mobile},
+                                                            {QStringLiteral("czy"), OperatorName},
+                                                            {QStringLiteral("zhjg"), S("待定")}}))
+            ShowInfo(S("友情提示：该手机号已被") + QLatin1Char('"') + q.text(QStringLiteral("czy")) +
+                     QLatin1Char('"') + S("销售顾问于'") + q.text(QStringLiteral("jqrq")) + S("'登记!"));
+    }
+    PrivateQuery latest;
+    if (!latest.open(HtSql("latest_contract_of_mobile"),
+                     {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("lxrdh"), mobile}}))
+        return;
+    if (MessageBox(S("发现该手机号码已经做过登记，是否调出相应信息？"), S("提示！"), MsgIcon::Question,
+                   {mbYes, mbNo}) != mbYes)
+        return;
+    ClientDataSet* c = master();
+    if (c->State() != dsEdit && c->State() != dsInsert) c->Edit();
+    const auto copy = [&](const char* field) {
+        c->FieldByName(QString::fromLatin1(field)).SetAsString(latest.text(QString::fromLatin1(field)));
+    };
+    for (const char* f : {"yhmc", "dh", "sf", "cs", "xq", "szqy", "sfzh", "lxr", "dz", "yb"})
+        copy(f);
+    const QString ywlx = text(QStringLiteral("ywlx"));
+    if (ywlx == S("装潢") || ywlx == S("保险") || ywlx == S("贷款") || ywlx == S("上牌"))
+        for (const char* f : {"cx", "xh", "clys", "pzlx", "ns", "bsxh", "dph", "fdjh", "hgzh"})
+            copy(f);
+}
+
+void Txshtxjf::cxButton2Click() {
+    Thtgkf chooser(QStringLiteral("xshtxjf"), master(), this);
+    chooser.search();
+    if (ExecModal(chooser) != QDialog::Accepted) return;
+    const QString zyh = text(QStringLiteral("gkjdh"));
+    PrivateQuery p;
+    if (!p.open(HtSql("prospect"), {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("zyh"), zyh}})) {
+        ShowInfo(S("找不到该顾客接待号的相关信息，请核对。"));
+        return;
+    }
+    ClientDataSet* c = master();
+    if (c->State() != dsEdit && c->State() != dsInsert) c->Edit();
+    const auto take = [&](const char* to, const char* from) {
+        c->FieldByName(QString::fromLatin1(to)).SetAsString(p.text(QString::fromLatin1(from)));
+    };
+    take("gkjdh", "zyh");
+    take("yhmc", "khdw");
+    take("dh", "dh");
+    take("xsy", "czy");
+    take("bxy", "czy");
+    take("lxrdh", "lxdh");
+    for (const char* f : {"dz", "lxr", "sfzh", "cz", "yb", "gcyt", "sf", "cs", "xq", "szqy", "xxly", "xslx",
+                          "gzdw", "clsyd", "email", "xstj"})
+        take(f, f);
+    if (CanChooseVehicle()) return;
+    dcRadio->setChecked(true);
+    xcRadio->setEnabled(false);
+    ztRadio->setEnabled(false);
+    // The vehicle the prospect wished for, from the price list.
+    PrivateQuery intention;
+    if (!intention.open(HtSql("price_list_intention"),
+                        {{QStringLiteral("cx"), p.text(QStringLiteral("cx"))},
+                         {QStringLiteral("xh"), p.text(QStringLiteral("xh"))},
+                         {QStringLiteral("ys"), p.text(QStringLiteral("ys"))}}))
+        return;
+    const QString wlh = intention.text(QStringLiteral("wlh"));
+    c->FieldByName(QStringLiteral("wlh")).SetAsString(wlh);
+    PrivateQuery row;
+    if (!row.open(HtSql("price_list_row"), {{QStringLiteral("wlh"), wlh}})) {
+        ShowInfo(S("没有找到该物料号的相关信息。"));
+        control(QStringLiteral("htbh"))->setFocus();
+        return;
+    }
+    for (const char* f : {"dph", "hgzh", "bsxh", "fdjh"})
+        c->FieldByName(QString::fromLatin1(f)).SetAsString(QString());
+    for (const char* f : {"cx", "xh", "wlh", "cpms", "pzlx"})
+        c->FieldByName(QString::fromLatin1(f)).SetAsString(row.text(QString::fromLatin1(f)));
+    c->FieldByName(QStringLiteral("clys")).SetAsString(row.text(QStringLiteral("ys")));
+    if (text(QStringLiteral("ywlx")) == S("新车销售")) {
+        c->FieldByName(QStringLiteral("ck")).SetAsFloat(row->FieldByName(QStringLiteral("xsj")).AsFloat());
+        PriceListPrice = c->FieldByName(QStringLiteral("ck")).AsFloat();
+    }
+}
+
+// ---------------------------------------------------------------- amounts and vehicle
+
+void Txshtxjf::DBEdit21Click() {}
+
+void Txshtxjf::DBGrid1Exit() {}
+
+void Txshtxjf::DBGrid2Exit() {}
+
+void Txshtxjf::cxButton1Click() {
+    notProvided();
+}
+
+void Txshtxjf::xc_btnClick() {
+    notProvided();
+}
+
+void Txshtxjf::hc_btnClick() {
+    notProvided();
+}
+
+// ---------------------------------------------------------------- saving, confirmation, revocation
+
+ContractSaveContext Txshtxjf::saveContext() {
+    ContractSaveContext ctx;
+    ctx.saleKind = SaleKind;
+    ctx.editorMode = EditorMode;
+    ctx.originalChassisNo = OriginalChassisNo;
+    ctx.vehicleSource = VehicleSource();
+    ctx.focusNumber = [this] { control(QStringLiteral("htbh"))->setFocus(); };
+    ctx.totalDecorationLines = [this] {
+        DBGrid1Exit();
+        return true;
+    };
+    ctx.totalOtherItemLines = [this] {
+        DBGrid2Exit();
+        return true;
+    };
+    ctx.recalculate = [this] {
+        DBEdit21Click();
+        return true;
+    };
+    return ctx;
+}
+
+bool Txshtxjf::SaveContract() {
+    return tarvik::SaveContract(saveContext());
+}
+
+void Txshtxjf::refreshAfterStore() {
+    try {
+        reopen(dm->cds_xsht);
+        reopen(dm->cds_gkjd);
+    } catch (const Error&) {
+    }
+}
+
+void Txshtxjf::closeAfterStore() {
+    setCloseQuestionEnabled(false);
+    accept();
+}
+
+void Txshtxjf::save_btnClick() {
+    if (!SaveContract()) {
+        ShowInfo(S("订单信息保存失败。"));
+        return;
+    }
+    ShowInfo(S("订单信息保存成功。"));
+    refreshAfterStore();
+    closeAfterStore();
+}
+
+void Txshtxjf::sure_spbtnClick() {
+    if (MessageBox(S("订单确认后信息将不能修改,真的要确认吗？"), S("提示"), MsgIcon::Question,
+                   {mbYes, mbNo}) != mbYes)
+        return;
+    if (!ConfirmContract(saveContext())) return;
+    closeAfterStore();
+    refreshAfterStore();
+}
+
+void Txshtxjf::cx_spbtnClick() {
+    if (MessageBox(S("要撤销这份销售订单到未确认状态吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) !=
+        mbYes)
+        return;
+    if (!RevokeContract()) return;
+    // The contract list searches again when it is open.
+    if (MainFrame* frame = MainFrame::instance())
+        if (WorkForm* list = frame->FindForm(QStringLiteral("xshtf")))
+            QMetaObject::invokeMethod(list, "Search");
+    closeAfterStore();
+    refreshAfterStore();
+}
+
+void Txshtxjf::done(int result) {
+    DocumentForm::done(result);
+    if (isVisible()) return;
+    // The strategy lines belong to this showing only.
+    ClientDataSet* lines = dm->cds_htxscl;
+    lines->SetFiltered(false);
+    lines->Close();
+}
+
+} // namespace tarvik

@@ -1,0 +1,140 @@
+#pragma once
+
+// The sales contract editor "销售合同": customer and contract data, the vehicle, the prices and
+// every add-on of one contract, with the actions that move it on (save, confirm, revoke, choose
+// or exchange the vehicle). It works on the current row of the shared contract dataset `cds_xsht`
+// and the line datasets `cds_xszs`, `cds_shxm` and `cds_htxscl` of the data module.
+//
+// Opening contract: the opener prepares the row (AppendNewContract or LoadContract of xsht.h, or
+// its own statement; a new row appended by another form is taken as it is), creates the editor
+// (here or through the form registry as "Txshtxjf"), sets EditorMode ("new", "edit" or empty; the
+// property OpenMode means the same), SaleKind ("zjxs", "ddxs" or empty) and VehicleSource ("现车",
+// "在途", "订车"), may hide the tool bar (HideToolBar) or disable buttons by their object names,
+// and shows it modally. Creating the editor makes Enter move to the next control in every form
+// of the application (InstallEnterAsTab).
+
+#include "contracts/htsave.h"
+#include "platform/data/clientdataset.h"
+#include "platform/ui/documentform.h"
+
+#include <QString>
+
+class QAbstractButton;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolBar;
+
+namespace tarvik {
+
+class DataGrid;
+class DBComboBox;
+
+// From now on, for the whole application: every Enter pressed also moves on to the next control
+// (a Tab follows it). Stays after the form that installed it has gone; installed once.
+void InstallEnterAsTab();
+
+class Txshtxjf : public DocumentForm {
+    Q_OBJECT
+    Q_PROPERTY(QString EditorMode MEMBER EditorMode)
+    Q_PROPERTY(QString OpenMode READ openMode WRITE setOpenMode)
+    Q_PROPERTY(QString SaleKind MEMBER SaleKind)
+    Q_PROPERTY(QString VehicleSource READ VehicleSource WRITE SetVehicleSource)
+    Q_PROPERTY(bool HideToolBar READ toolBarHidden WRITE setToolBarHidden)
+    Q_PROPERTY(QString PrintVariant MEMBER PrintVariant)
+  public:
+    explicit Txshtxjf(QWidget* parent = nullptr);
+    ~Txshtxjf() override;
+
+    // --- editor state
+    QString EditorMode; // "new", "edit", or empty (viewing from payment processing)
+    QString SaleKind;   // "zjxs" direct sale, "ddxs" order sale, or empty
+    QString OriginalChassisNo;
+    double PriceListPrice = 0;
+    QString PrintVariant;
+    QString UploadPageUrl;
+    double PreviousDecorationTotal = 0;
+
+    QString VehicleSource() const; // "现车", "在途" or "订车"
+    void SetVehicleSource(const QString& source);
+
+    // --- controls that other code reads or presses
+    QToolBar* toolBar;
+    FormAction *save_btn, *sure_spbtn, *cx_spbtn, *yh_btn, *zh_btn, *qt_btn, *bx_btn, *sp_btn, *xc_btn,
+        *hc_btn, *bsSkinSpeedButton1, *dy_btn, *btn_upload, *Close_btn;
+    QPushButton *cxButton1, *cxButton3, *cxButton4, *cxButton6, *fkfsxg_btn, *Button1, *Button4, *Button5,
+        *Button6;
+    QAbstractButton *cxButton2, *Button3; // beside their fields
+    QRadioButton *xcRadio, *dcRadio, *ztRadio;
+    QTabWidget *Pages, *VehiclePages;
+    QGroupBox *customerGroup, *feeGroup, *totalsGroup;
+    DataGrid *decorationGrid, *otherItemGrid, *fleetGrid, *tradeInGrid;
+    QLabel* accessoryLabel;
+
+    // The state rules: which controls the contract's state allows.
+    void ApplyContractState();
+    // The checks and the store (see htsave.h); true when the contract was written.
+    bool SaveContract();
+
+  public slots:
+    void save_btnClick();
+    void sure_spbtnClick();
+    void cx_spbtnClick();
+    void cxButton1Click(); // 选择
+    void cxButton2Click(); // 提取
+    void xc_btnClick();
+    void hc_btnClick();
+    void Button3Click(); // the signing date picker
+    // The published handlers that other forms call on the open editor.
+    void DBEdit21Click();     // recomputation of the amounts
+    void DBGrid1Exit();       // decoration totals
+    void DBGrid2Exit();       // other item totals
+    void DBComboBox2Change(); // payment method
+    void DBComboBox5Change(); // sales type
+    void DBComboBox7Change(); // discount giver
+    void DBEdit9Exit();       // mobile number left
+    void provinceChanged();
+    void cityChanged();
+    void districtChanged();
+    void outletChanged();
+    void fleetTypeChanged();
+    void pageChanged(int index);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+  private:
+    void buildToolBar();
+    void buildGroups();
+    void buildPages();
+    void buildVehiclePages();
+    void buildPickLists();
+    void wireFieldEvents();
+    void formShow();
+    void applySiteSwitches();
+    void applyPaymentMethod(bool moveFocus);
+    void setEditorReadOnly();
+    void setRequiredMark(const QString& field, bool on);
+    ContractSaveContext saveContext();
+    void refreshAfterStore();
+    void closeAfterStore();
+    QString openMode() const { return EditorMode; }
+    void setOpenMode(const QString& mode) { EditorMode = mode; }
+    bool toolBarHidden() const;
+    void setToolBarHidden(bool hidden);
+    QString text(const QString& field) const;
+    DBComboBox* combo(const QString& field) const;
+    FormAction* toolAction(const char* name, const QString& caption, const QString& right,
+                           std::function<void()> body);
+    QAbstractButton* fieldButton(const QString& field, const char* name, const QString& caption,
+                                 std::function<void()> body);
+    QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption, const QString& right,
+                            std::function<void()> body);
+    bool shown_ = false;
+    bool hideToolBar_ = false;
+};
+
+} // namespace tarvik
