@@ -622,6 +622,7 @@ void Txshtxjf::buildVehiclePages() {
 
 void Txshtxjf::buildPickLists() {
     const auto list = [this](const char* field, std::function<QStringList()> fill, bool typing = false) {
+        fills_.insert(QString::fromLatin1(field), fill);
         FieldCombo(this, QString::fromLatin1(field), std::move(fill), !typing);
     };
     const auto salespeople = [] {
@@ -841,9 +842,28 @@ void Txshtxjf::formShow() {
         OpenStrategyLines(htbh);
     }
     LoadContractLines(EditorMode == QLatin1String("new") ? QString() : htbh);
+    showStoredChoices();
     // 8. the approval waits for this operator's position
     bsSkinSpeedButton1->setEnabled(!text(QStringLiteral("dshj")).isEmpty() &&
                                    text(QStringLiteral("dszw")) == OperatorPosition);
+}
+
+void Txshtxjf::showStoredChoices() {
+    // The pick lists show the stored value among their items from the start (a value no longer
+    // offered included).
+    for (auto it = fills_.cbegin(); it != fills_.cend(); ++it) {
+        DBComboBox* box = combo(it.key());
+        if (!box) continue;
+        QStringList items;
+        try {
+            items = it.value()();
+        } catch (const Error&) {
+        }
+        const QString value = text(it.key());
+        if (!value.isEmpty() && !items.contains(value)) items.prepend(value);
+        box->setItems(items);
+        box->setText(value);
+    }
 }
 
 void Txshtxjf::applyPaymentMethod(bool moveFocus) {

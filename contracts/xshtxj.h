@@ -17,7 +17,9 @@
 #include "platform/data/clientdataset.h"
 #include "platform/ui/documentform.h"
 
+#include <QHash>
 #include <QString>
+#include <functional>
 
 class QAbstractButton;
 class QGroupBox;
@@ -115,6 +117,7 @@ class Txshtxjf : public DocumentForm {
     void wireFieldEvents();
     void formShow();
     void applySiteSwitches();
+    void showStoredChoices();
     void applyPaymentMethod(bool moveFocus);
     void setEditorReadOnly();
     void setRequiredMark(const QString& field, bool on);
@@ -135,6 +138,7 @@ class Txshtxjf : public DocumentForm {
                             std::function<void()> body);
     bool shown_ = false;
     bool hideToolBar_ = false;
+    QHash<QString, std::function<QStringList()>> fills_; // the pick lists by field
 };
 
 } // namespace tarvik
