@@ -85,7 +85,8 @@ QString incompleteLine(ClientDataSet& line, const char* quantityText, const char
 }
 
 bool contractOpen(const ContractDataSets& ds) {
-    return ds.xsht && ds.xsht->Active() && !ds.xsht->IsEmpty();
+    // A contract being appended is a row although the dataset counts none yet.
+    return ds.xsht && ds.xsht->Active() && (!ds.xsht->IsEmpty() || ds.xsht->State() == dsInsert);
 }
 
 } // namespace

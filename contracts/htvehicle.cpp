@@ -31,7 +31,8 @@ QString textOf(ClientDataSet& ds, const char* field) {
 }
 
 bool contractOpen(const ContractDataSets& ds) {
-    return ds.xsht && ds.xsht->Active() && !ds.xsht->IsEmpty();
+    // A contract being appended is a row although the dataset counts none yet.
+    return ds.xsht && ds.xsht->Active() && (!ds.xsht->IsEmpty() || ds.xsht->State() == dsInsert);
 }
 
 void putInEdit(ClientDataSet& ds) {

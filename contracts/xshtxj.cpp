@@ -1,7 +1,10 @@
 #include "contracts/xshtxj.h"
 
+#include "contracts/htamounts.h"
 #include "contracts/htsave.h"
 #include "contracts/htsql.h"
+#include "contracts/htstrategy.h"
+#include "contracts/htvehicle.h"
 #include "contracts/xsht.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
@@ -534,12 +537,8 @@ void Txshtxjf::buildPages() {
         g->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& at) {
             QMenu menu(this);
-            menu.addAction(S("删除"), this, [] {
-                RunAction({}, [] {
-                    ClientDataSet* lines = dm->cds_htxscl;
-                    if (lines->Active() && !lines->IsEmpty()) lines->Delete();
-                });
-            });
+            menu.addAction(S("删除"), this,
+                           [] { RunAction({}, [] { DeleteStrategyLine(dm->cds_htxscl); }); });
             menu.exec(g->viewport()->mapToGlobal(at));
         });
         // As on the other items grid: the line editor of the add-on dialogs.
@@ -1039,11 +1038,12 @@ void Txshtxjf::outletChanged() {
 }
 
 void Txshtxjf::fleetTypeChanged() {
-    notProvided();
+    LoadStrategyLines(ContractDataSets::Shared(), false,
+                      StrategyFilter::ByName(text(QStringLiteral("dkhlx"))));
 }
 
 void Txshtxjf::pageChanged(int index) {
-    (void)index;
+    FilterStrategyLinesForTab(dm->cds_htxscl, Pages->tabText(index));
 }
 
 void Txshtxjf::Button3Click() {
@@ -1139,22 +1139,39 @@ void Txshtxjf::cxButton2Click() {
 
 // ---------------------------------------------------------------- amounts and vehicle
 
-void Txshtxjf::DBEdit21Click() {}
+void Txshtxjf::DBEdit21Click() {
+    RecalculateContractAmounts(ContractDataSets::Shared(), this);
+}
 
-void Txshtxjf::DBGrid1Exit() {}
+void Txshtxjf::DBGrid1Exit() {
+    TotalDecorationLines(ContractDataSets::Shared(), this);
+}
 
-void Txshtxjf::DBGrid2Exit() {}
+void Txshtxjf::DBGrid2Exit() {
+    TotalOtherItemLines(ContractDataSets::Shared());
+}
 
 void Txshtxjf::cxButton1Click() {
-    notProvided();
+    ChooseContractVehicle(*this, ContractDataSets::Shared());
 }
 
 void Txshtxjf::xc_btnClick() {
-    notProvided();
+    PutStockVehicleOnContract(*this, ContractDataSets::Shared());
 }
 
 void Txshtxjf::hc_btnClick() {
-    notProvided();
+    ExchangeContractVehicle(*this, ContractDataSets::Shared());
+}
+
+QString Txshtxjf::FieldText(ClientDataSet& xsht, const QString& fieldName) const {
+    // An amount edit may hold text not yet written to the row; the amounts read what is shown.
+    if (&xsht == master())
+        if (auto* edit = qobject_cast<QLineEdit*>(control(fieldName))) return edit->text();
+    return ContractEditorHost::FieldText(xsht, fieldName);
+}
+
+void Txshtxjf::FocusField(const QString& fieldName) {
+    if (QWidget* c = control(fieldName)) c->setFocus();
 }
 
 // ---------------------------------------------------------------- saving, confirmation, revocation

@@ -13,6 +13,7 @@
 // and shows it modally. Creating the editor makes Enter move to the next control in every form
 // of the application (InstallEnterAsTab).
 
+#include "contracts/hthost.h"
 #include "contracts/htsave.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/documentform.h"
@@ -38,7 +39,7 @@ class DBComboBox;
 // (a Tab follows it). Stays after the form that installed it has gone; installed once.
 void InstallEnterAsTab();
 
-class Txshtxjf : public DocumentForm {
+class Txshtxjf : public DocumentForm, public ContractEditorHost {
     Q_OBJECT
     Q_PROPERTY(QString EditorMode MEMBER EditorMode)
     Q_PROPERTY(QString OpenMode READ openMode WRITE setOpenMode)
@@ -53,14 +54,18 @@ class Txshtxjf : public DocumentForm {
     // --- editor state
     QString EditorMode; // "new", "edit", or empty (viewing from payment processing)
     QString SaleKind;   // "zjxs" direct sale, "ddxs" order sale, or empty
-    QString OriginalChassisNo;
-    double PriceListPrice = 0;
     QString PrintVariant;
     QString UploadPageUrl;
-    double PreviousDecorationTotal = 0;
+    // OriginalChassisNo, PriceListPrice, SeriesDiscountLimit and PreviousDecorationTotal are the
+    // host's (hthost.h).
 
-    QString VehicleSource() const; // "现车", "在途" or "订车"
+    QString VehicleSource() const override; // "现车", "在途" or "订车"
     void SetVehicleSource(const QString& source);
+
+    // ContractEditorHost: what the amount, vehicle and strategy units read of the editor.
+    QString FieldText(ClientDataSet& xsht, const QString& fieldName) const override;
+    void FocusField(const QString& fieldName) override;
+    QWidget* DialogParent() const override { return const_cast<Txshtxjf*>(this); }
 
     // --- controls that other code reads or presses
     QToolBar* toolBar;

@@ -230,6 +230,9 @@ TEST_F(ContractSave, AFailingStockUpdateLeavesContractLinesAndStockUnchanged) {
     dm->cds_xszs->Append();
     dm->cds_xszs->FieldByName(QStringLiteral("mc")).SetAsString(S("脚垫"));
     dm->cds_xszs->FieldByName(QStringLiteral("sl")).SetAsFloat(1);
+    dm->cds_xszs->FieldByName(QStringLiteral("zkj")).SetAsFloat(200);
+    dm->cds_xszs->FieldByName(QStringLiteral("xsj")).SetAsFloat(200);
+    dm->cds_xszs->FieldByName(QStringLiteral("lb")).SetAsString(S("购买"));
     dm->cds_xszs->Post();
     dialogs().expectError(S(kStockUpdateFailed));
     dialogs().expectInfo(S("订单信息保存失败。"));

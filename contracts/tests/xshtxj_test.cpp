@@ -87,6 +87,35 @@ TEST_F(ContractEditor, AStoredContractFollowsItsState) {
     EXPECT_FALSE(form->cxButton1->isEnabled());
 }
 
+TEST_F(ContractEditor, LeavingAnAmountRecomputesAndTheSaveStoresTheTotalsOfItsLines) {
+    openNewComplete();
+    auto* discount = qobject_cast<QLineEdit*>(form->control(QStringLiteral("yhje")));
+    ASSERT_TRUE(discount);
+    ASSERT_TRUE(typeText(discount, QStringLiteral("2000")));
+    form->DBEdit21Click();
+    EXPECT_DOUBLE_EQ(dm->cds_xsht->FieldByName(QStringLiteral("ygck")).AsFloat(), 157800);
+    EXPECT_DOUBLE_EQ(dm->cds_xsht->FieldByName(QStringLiteral("ygzje")).AsFloat(), 157800 + 950);
+    // A bought decoration line is totalled by the save and stored with the contract.
+    dm->cds_xszs->Append();
+    for (const std::pair<const char*, const char*>& v : {std::pair<const char*, const char*>{"mc", "灭火器"},
+                                                         {"sl", "1"},
+                                                         {"zkj", "150"},
+                                                         {"xsj", "180"},
+                                                         {"dj", "60"},
+                                                         {"lb", "购买"}})
+        dm->cds_xszs->FieldByName(QString::fromLatin1(v.first)).SetAsString(S(v.second));
+    dm->cds_xszs->Post();
+    const QString htbh = saveExpectingSuccess();
+    const QString where = S(" from xsht where htbh = '%1'").arg(htbh);
+    EXPECT_DOUBLE_EQ(scalar(S("select zsf") + where).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(scalar(S("select zszsf") + where).toDouble(), 30);
+    EXPECT_EQ(text(S("select mhq") + where), S("有"));
+    EXPECT_DOUBLE_EQ(scalar(S("select ygzje") + where).toDouble(), 157800 + 950 + 150);
+    EXPECT_DOUBLE_EQ(scalar(S("select qkje") + where).toDouble(), 157800 + 950 + 150);
+    EXPECT_EQ(scalar(S("select count(*) from xszs where htbh = '%1' and mc = '灭火器'").arg(htbh)).toInt(),
+              1);
+}
+
 TEST_F(ContractEditor, CashPaymentEmptiesAndLocksTheLoanFields) {
     openNewComplete();
     set("fkfs", S("银行按揭"));
