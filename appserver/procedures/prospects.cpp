@@ -3,6 +3,8 @@
 // pending prospects. Each runs inside the caller's write transaction: a failure writes nothing.
 #include "appserver/procedures/prospects.h"
 
+#include "appserver/procedures/customercontact.h"
+
 #include "appserver/backend/database.h"
 #include "appserver/clock.h"
 #include "appserver/procedures/registry.h"
@@ -94,37 +96,19 @@ std::optional<DataPacket> saveFollowUp(ProcedureContext& ctx, const QVariantList
 }
 
 std::optional<DataPacket> queueThankYouMessage(ProcedureContext& ctx, const QVariantList& args) {
-    Database& db = ctx.db;
-    const QString dealer = procArgText(args, 0).trimmed(), branch = procArgText(args, 1).trimmed(),
-                  customer = procArgText(args, 2), mobile = procArgText(args, 3),
-                  salesperson = procArgText(args, 4), salespersonMobile = procArgText(args, 5),
-                  received = procArgText(args, 6).trimmed();
-    bool ok = false;
-    const int delay = procArgText(args, 7).trimmed().toInt(&ok);
-    if (!ok) throw ServerError(QStringLiteral("短信延时分钟数无效：%1").arg(procArgText(args, 7)));
-    QDateTime at = QDateTime::fromString(received.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (!at.isValid()) throw ServerError(QStringLiteral("接洽时间无效：%1").arg(received));
-    at = at.addSecs(qint64(delay) * 60);
-
-    QString trimmedMobile = mobile;
-    while (trimmedMobile.endsWith(u' '))
-        trimmedMobile.chop(1);
-    if (trimmedMobile.size() != 11 || !trimmedMobile.startsWith(u'1')) return std::nullopt;
-
-    const QString greeting =
-        db.scalar(QStringLiteral("select memo from jxs_cssz where jxsh = ?1 and coalesce(fgsh, '') = ?2 and "
-                                 "bh = 'DXNR'"),
-                  {dealer, branch})
-            .toString();
-    const QString text = QStringLiteral("尊敬的") + customer + QStringLiteral("：") + greeting +
-                         QStringLiteral("。销售员：") + salesperson + QStringLiteral("；销售员手机：") +
-                         salespersonMobile;
-    const QVariant account = db.scalar(QStringLiteral("select zh from dxk where fwzh = ?1"), {dealer});
-    db.exec(
-        QStringLiteral("insert into dxjl (jxsh, fgsh, zh, yhmc, lxdh, fsxx, czy, yjfssj, lx) values (?1, ?2, "
-                       "?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
-        {dealer, branch, account, customer, mobile, text, QStringLiteral("后台服务器"),
-         at.toString(QStringLiteral("yyyyMMddHHmm")), QStringLiteral("致谢短信")});
+    TextMessage m;
+    m.dealer = procArgText(args, 0).trimmed();
+    m.branch = procArgText(args, 1).trimmed();
+    m.customer = procArgText(args, 2);
+    m.mobile = procArgText(args, 3);
+    m.at = procArgText(args, 6);
+    m.delay = procArgText(args, 7);
+    m.parameter = QStringLiteral("DXNR");
+    m.tail = QStringLiteral("。销售员：") + procArgText(args, 4) + QStringLiteral("；销售员手机：") +
+             procArgText(args, 5);
+    m.kind = QStringLiteral("致谢短信");
+    m.atName = QStringLiteral("接洽时间");
+    queueTextMessage(ctx.db, m);
     return std::nullopt;
 }
 

@@ -2,7 +2,9 @@
 
 #include "appserver/procedures/contractflow.h"
 #include "appserver/procedures/contractnumber.h"
+#include "appserver/procedures/customercontact.h"
 #include "appserver/procedures/dailytraffic.h"
+#include "appserver/procedures/deletions.h"
 #include "appserver/procedures/manufacturer.h"
 #include "appserver/procedures/monthlytraffic.h"
 #include "appserver/procedures/operators.h"
@@ -16,6 +18,7 @@
 #include "appserver/procedures/stockdeletion.h"
 #include "appserver/procedures/stockmoves.h"
 #include "appserver/procedures/strategyrebates.h"
+#include "appserver/procedures/usedcars.h"
 
 namespace tarvik {
 
@@ -51,6 +54,9 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerQuoteProcedures(r);
     registerStrategyRebateProcedures(r);
     registerContractNumberProcedures(r);
+    registerDeletionProcedures(r);
+    registerUsedCarProcedures(r);
+    registerCustomerContactProcedures(r);
     return r;
 }
 
