@@ -3,6 +3,7 @@
 #include "appserver/procedures/contractflow.h"
 #include "appserver/procedures/contractnumber.h"
 #include "appserver/procedures/customercontact.h"
+#include "appserver/procedures/dailykpi.h"
 #include "appserver/procedures/dailytraffic.h"
 #include "appserver/procedures/deletions.h"
 #include "appserver/procedures/manufacturer.h"
@@ -13,10 +14,12 @@
 #include "appserver/procedures/pricing.h"
 #include "appserver/procedures/prospects.h"
 #include "appserver/procedures/quotes.h"
+#include "appserver/procedures/salesreports.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockdeletion.h"
 #include "appserver/procedures/stockmoves.h"
+#include "appserver/procedures/stockstats.h"
 #include "appserver/procedures/strategyrebates.h"
 #include "appserver/procedures/usedcars.h"
 
@@ -57,6 +60,9 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerDeletionProcedures(r);
     registerUsedCarProcedures(r);
     registerCustomerContactProcedures(r);
+    registerStockStatisticsProcedures(r);
+    registerSalesReportProcedures(r);
+    registerDailyKpiProcedures(r);
     return r;
 }
 

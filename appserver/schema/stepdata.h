@@ -38,4 +38,7 @@ inline Op parameter(const char* bh, const char* mc, const char* memo, const char
                 {u(bh), u(mc), u(memo), textOrNull(bz)});
 }
 
+// The contracts with their dealer's short name and authorisation, as the head office reads them.
+QString contractsView(bool withBrand);
+
 } // namespace tarvik::schema

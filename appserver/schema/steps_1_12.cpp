@@ -150,6 +150,25 @@ Op visitWays() {
 
 } // namespace
 
+QString contractsView(bool withBrand) {
+    return QStringLiteral("select x.jxsh, k.jxsjc, x.gkjdh, x.sfzh, x.lxr, x.lxrdh, x.qyrq, x.dj, x.sfje, "
+                          "x.dkje, x.bxf, x.ylf, "
+                          "x.ck, x.zsf, x.dbf, x.spfwf, x.pzf, x.dksxf, x.clgzs, x.yhje, x.yfk, x.sjzsf, "
+                          "x.sjbxf, x.tkje, x.jcr, "
+                          "x.xsy, x.cx, x.xh, x.wlh, x.cpms, x.clys, x.dph, x.fdjh, x.memo, x.zt, x.fklx, "
+                          "x.fkfs, x.tkr, x.tkrq, "
+                          "x.bx, x.bxrq, x.sp, x.spr, x.sprq, x.yhqr, x.yhqrr, x.yhdk, x.yhdkr, x.yhdksj, "
+                          "x.qrr, x.qrsj, x.dz, "
+                          "x.yhmc, x.gclx, x.yb, x.dh, x.cz, x.qydz, x.czy, x.qtyd, x.jcdd, x.jcrq, x.htbh, "
+                          "x.jcsj, x.ygzje, "
+                          "x.khjcr, x.khjcrzjh, x.yjjcrq, x.hgzh, x.cph, x.yhqrsj, x.kprq, x.fph, x.fplx, "
+                          "x.kpr, x.fgsh, x.gcyt, "
+                          "q.xsgsdm, q.swdb, q.fxc") +
+           (withBrand ? QStringLiteral(", k.cp") : QString()) +
+           QStringLiteral(
+               " from xsht x inner join jxsk k on k.jxsh = x.jxsh inner join jxssqk q on q.jxsh = x.jxsh");
+}
+
 QVector<Step> stepsThrough1304() {
     QVector<Step> s;
     s << statements(
@@ -172,13 +191,21 @@ QVector<Step> stepsThrough1304() {
     s << statements("1.12.0917.01", {addColumn("pzjg", col("cxsh", "varchar(10)"))});
     s << statements("1.12.1009.01", settlementColumns("jxs_clkc") + settlementColumns("clmxzk"));
     s << statements("1.12.1010.01", floats("jxs_clkc", {"xzf"}) + floats("clmxzk", {"xzf"}));
-    // The stock view's later form stands in the layer.
     s << statements(
         "1.12.1022.01",
         addColumns("xsht", {col("xzj", "varchar(100)"), col("xzf", "float"), col("xzfbh", "varchar(20)"),
                             col("ns", "varchar(100)"), col("yfdj", "float"), col("bxbzj", "float")}) +
             floats("xsht", {"spjjf", "spgbf", "spjyf", "sptyf", "spzcf", "spfyf", "splqf", "sjspjjf",
-                            "sjspgbf", "sjspjyf", "sjsptyf", "sjspzcf", "sjspfyf", "sjsplqf"}));
+                            "sjspgbf", "sjspjyf", "sjsptyf", "sjspzcf", "sjspfyf", "sjsplqf"}) +
+            QVector<Op>{createView(
+                "view_clkc",
+                QStringLiteral(
+                    "select pzjg.xsj, pzjg.cpms, k.jxsh, k.xszyh, k.ydh, k.wlh, k.cx, k.xh, k.ys, k.dph, "
+                    "k.fdjh, k.bsxh, k.ns, k.xzj, k.xz, k.fgsh, k.pzlx, k.bz, k.jj, k.zt, k.sfxyc, k.rq2, "
+                    "k.rq1, k.ysr, k.ysrksj, k.kw, k.pch, k.hgzh, k.xsj as fgsxsj, k.scrq, k.url, k.xsy, "
+                    "k.qyrq, k.yjxsh, pzjg.wddbj, pzjg.xsjlj, pzjg.zdxsj, k.fph, k.ydrq, k.ywlx, k.ghdw, "
+                    "k.fklx, k.sffph, k.sffprq, k.sfzt, k.sfszrq, k.sfjsrq, k.sfcpzq, k.xzf "
+                    "from jxs_clkc k left outer join pzjg on k.wlh = pzjg.wlh"))});
     s << statements("1.12.1025.01",
                     {addColumn("jxs_clkc", col("xzjms", "varchar(200)")),
                      addColumn("xsht", col("rq", "varchar(8)")), addColumn("xsht", col("spysf", "float"))});
@@ -218,7 +245,20 @@ QVector<Step> stepsThrough1304() {
     s << statements("1.12.1212.01", {menu("S0100", "基本信息", "S0100", "1", "JCXXWH"),
                                      addColumn("pzjg", col("fgsh", "varchar(200)", false, "''")),
                                      addColumn("clmxzk", col("fgsh", "varchar(10)", false, "''"))});
-    s << statements("1.12.1218.01", {});
+    // The stock view takes its prices from the stock row.
+    s << statements(
+        "1.12.1218.01",
+        {createView(
+            "view_clkc",
+            QStringLiteral(
+                "select pzjg.cpms, k.jxsh, k.xszyh, k.ydh, k.wlh, k.cx, k.xh, k.ys, k.dph, k.fdjh, k.bsxh, "
+                "k.ns, "
+                "k.xzj, k.xz, k.fgsh, k.pzlx, k.bz, k.jj, k.zt, k.sfxyc, k.rq2, k.rq1, k.ysr, k.ysrksj, "
+                "k.kw, "
+                "k.pch, k.hgzh, k.scrq, k.url, k.xsy, k.qyrq, k.yjxsh, k.fph, k.ydrq, k.ywlx, k.ghdw, "
+                "k.fklx, "
+                "k.sffph, k.sffprq, k.sfzt, k.sfszrq, k.sfjsrq, k.sfcpzq, k.xzf, k.xzjms, k.zdxsj, k.xsjlj, "
+                "k.wddbj, k.xsj from jxs_clkc k left outer join pzjg on k.wlh = pzjg.wlh"))});
     s << statements("1.12.1231.01", {});
     s << statements("1.13.0108.01",
                     {dropRoutine("UP_GetRecordByPage"), procedure("UP_GetRecordByPage", "1.13.0108.01"),
@@ -282,6 +322,7 @@ QVector<Step> stepsThrough1304() {
 union
 select distinct case when coalesce(zbyy, '') = '' then '未知' else zbyy end from jxs_gkjd)")),
          // Prospects with their defeat reason, for the defeat analysis.
+         createView("v_xsht", contractsView(false)),
          createView(
              "v_zbfx",
              u(R"(select g.jxsh, g.zyh, g.htbh, g.czy, g.zbyy, k.jxsjc, g.khlb, g.jqrq, g.zhjg, g.xh, g.ys, g.xxly, g.fgsjc,
@@ -289,8 +330,19 @@ select distinct case when coalesce(zbyy, '') = '' then '未知' else zbyy end fr
 from jxs_gkjd g
 inner join jxsk k on k.jxsh = g.jxsh
 inner join jxssqk q on q.jxsh = g.jxsh)"))});
-    // The merged text-message view stands in the layer, which reads the after-sales store.
-    s << statements("1.13.0402.01", {});
+    s << statements(
+        "1.13.0402.01",
+        {dropViewIfExists("v_dxjl_all"),
+         createView(
+             "v_dxjl_all",
+             u(R"(select u.bh, u.jxsh, u.fgsh, u.fsxx, u.yhmc, u.lxdh, u.czy, u.fssj, u.lx, j.jxsjc, q.fxc, q.swdb
+from (select bh, jxsh, fgsh, fsxx, yhmc, lxdh, czy, fssj, lx
+      from dxjl
+      union
+      select LSH, FWZH, FC, FSNR, JSR, JSR_SJ, FSR, FSRQ, ''
+      from T_DXZLK) u
+inner join jxsk j on j.jxsh = u.jxsh
+inner join jxssqk q on q.jxsh = u.jxsh)"))});
     s << statements(
         "1.13.0405.01",
         // The dealer's division stays: the head-office stock views and procedures select on it.

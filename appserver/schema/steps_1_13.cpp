@@ -47,6 +47,22 @@ Op viewOf(const char* name, const char* select) {
     return createView(name, u(select));
 }
 
+// Contracts with their stock vehicle between approval and handover, for the outbound inspection.
+QString handoverView(const char* condition, bool withPayments) {
+    return u("select x.htbh, x.jxsh, x.xh, x.wlh, x.cpms, x.clys, x.dph, x.fdjh, c.kw, c.rq1, c.rq2, x.zt, "
+             "x.yhmc, "
+             "x.lxr, x.lxrdh, x.sfzh, c.ysrksj, x.yhdk, x.fkfs, x.sp, x.cph, x.spr, x.sprq, x.fgsh, x.yhqr") +
+           (withPayments ? QStringLiteral(", x.yfk, x.ygzje") : QString()) +
+           QStringLiteral(" from xsht x inner join jxs_clkc c on c.dph = x.dph where ") + u(condition);
+}
+
+// Every stock column with the price list's description (made again when the stock gains columns).
+Op stockView() {
+    return createView(
+        "view_clkc",
+        QStringLiteral("select k.*, pzjg.cpms from jxs_clkc k left outer join pzjg on k.wlh = pzjg.wlh"));
+}
+
 // The change stamp that the head-office upload reads.
 const char* const kStamped[] = {"klb", "jxsrkml", "xsht", "bxdl", "khda", "khhf", "clmxzk", "jxs_gkjd"};
 
@@ -387,7 +403,8 @@ QVector<Piece> step1220() {
                           "jbfl2", "jbflje2", "jrfl2", "jrflje2", "zhfl2", "zhflje2", "dkhfl2", "dkhflje2"});
     p << plain(addColumns("jxsrknr", delivery) + addColumns("jxs_clkc", stock) +
                addColumns("xsht", contract));
-    // The stock view and the receiving-line triggers stand in the layer and the base in their later form.
+    p << plain({stockView()});
+    // The receiving-line triggers stand in the layer and the base in their later form.
     return p;
 }
 
@@ -536,8 +553,9 @@ inner join jxssqk q on q.jxsh = a.jxsh)")} +
              col("khmc", "varchar(200)"), col("xsy", "varchar(200)"), col("jsr", "varchar(200)"),
              col("jssj", "varchar(14)"), col("khsj", "varchar(50)"), col("gkjdh", "varchar(100)")},
             {"bh"}))});
-    // The outbound-inspection view's later form stands in the layer.
-    s << statements("1.13.0524.01", {});
+    s << statements(
+        "1.13.0524.01",
+        {createView("view_ckpdi", handoverView("x.zt <> '0' and x.zt <> '1' and x.zt <> '5'", false))});
     {
         QVector<Op> ops = columnsOf("jxsk", "varchar(40)", {"scip", "sccp"}) +
                           columnsOf("jxs_fgs", "varchar(40)", {"scip", "sccp"});
@@ -585,8 +603,12 @@ select jxsh, fgsh, scip, sccp from jxs_fgs where zt = '1')");
     s << statements("1.13.0613.01", {});
     s << statements("1.13.0614.01", {dropTriggerIfExists("xsht_insert", "xsht")});
     s << statements("1.13.0615.01", {procedure("sp_jjtz", "1.13.0615.01")});
-    s << statements("1.13.0616.01",
-                    {data(QStringLiteral("update jxs_cssz set mc = '18:00' where bh = 'ZDSCSJ'"))});
+    s << statements(
+        "1.13.0616.01",
+        {createView("view_ckpdi", handoverView("x.ywlx = '新车销售' and x.zt <> '0' and x.zt <> '1' and "
+                                               "x.zt <> '5'",
+                                               false)),
+         data(QStringLiteral("update jxs_cssz set mc = '18:00' where bh = 'ZDSCSJ'"))});
     // The password date: the base has it already (the login reads it), an older database gets it here.
     s << guardedStep("1.13.0617.01",
                      {plain({menu("B0114", "热线管理", "B0114", "0", "RXGL", ""),
@@ -634,7 +656,8 @@ inner join jxssqk q on q.jxsh = g.jxsh)"),
 from khda a
 left join (jxssqk q inner join jxsk k on k.jxsh = q.jxsh)
        on q.xsgsdm = a.xsgsdm and q.jxsh = a.jxsh)"),
-         procedure("sp_klhz_lcs", "1.13.0620.01"), procedure("sp_klhz_xl", "1.13.0620.01")});
+         createView("v_xsht", contractsView(true)), procedure("sp_klhz_lcs", "1.13.0620.01"),
+         procedure("sp_klhz_xl", "1.13.0620.01")});
     s << statements("1.13.0815.01", {});
     s << statements(
         "1.13.0816.01",
@@ -658,7 +681,11 @@ inner join jxssqk q on q.jxsh = c.jxsh)"),
          procedure("wx_xsht_td", "1.13.0816.01"), procedure("wx_xshtzf", "1.13.0816.01"),
          // Receipts are open unless voided.
          setDefault("htsk", "zt", "'1'"),
-         data(QStringLiteral("update htsk set zt = '1' where zt is null or zt = ''"))});
+         data(QStringLiteral("update htsk set zt = '1' where zt is null or zt = ''")),
+         createView("view_ckpdi",
+                    handoverView("x.ywlx = '新车销售' and x.zt <> '0' and x.zt <> '1' and x.zt <> "
+                                 "'5' and x.zt <> '6'",
+                                 false))});
     s << statements("1.13.0817.01",
                     {data(QStringLiteral("update cssz set bz = '1', mc = '5' where bh = 'JG'"))});
     s << statements("1.13.0821.01", {addColumn("jxs_gkjd", col("schdzyh", "varchar(10)")),
@@ -671,8 +698,13 @@ inner join jxssqk q on q.jxsh = c.jxsh)"),
                                           col("kslcs", "int"), col("jslcs", "int")}));
     s << statements("1.13.0823.01", {addColumn("klb", col("ldsj", "varchar(6)"))});
     s << statements("1.13.0824.01", {dropRoutine("sp_xsrb"), procedure("sp_xsrb", "1.13.0824.01")});
-    // The operator view's later form stands in the layer.
-    s << guardedStep("1.13.0904.01", {addMissing("czy_jxs", col("yyhje", "float"))});
+    s << guardedStep(
+        "1.13.0904.01",
+        {addMissing("czy_jxs", col("yyhje", "float")),
+         plain({viewOf("V_Getfgsjc",
+                       "select c.czydm, c.jxsh, c.czymc, c.czymm, c.rq1, c.rq2, c.czyzw, c.zt, c.czyqx, "
+                       "c.dlzt, c.fgsh, c.yhje, c.yyhje, f.fgsjc from czy_jxs c left outer join jxs_fgs "
+                       "f on f.jxsh = c.jxsh and f.fgsh = c.fgsh")})});
     // ---- 1.13.0905.01 to 1.13.1231.01 ----
     s << guardedStep(
         "1.13.0905.01",
@@ -750,7 +782,16 @@ inner join jxsk k on k.jxsh = h.jxsh)")})});
     s << guardedStep("1.13.0917.01", step0917());
     s << statements("1.13.1010.01", {procedure("wx_htxc", "1.13.1010.01")});
     // The receiving view's later form stands in the layer.
-    s << statements("1.13.1018.01", {addColumn("jxsrknr", col("pdibz", "varchar(200)"))});
+    s << statements(
+        "1.13.1018.01",
+        {addColumn("jxsrknr", col("pdibz", "varchar(200)")),
+         viewOf(
+             "view_rkcltj",
+             "select m.jxsh, m.zyh, m.fgsh, m.fgsjc, m.rkrq, m.rkr, m.pch, m.jhy, n.dph, n.cx, n.xh, n.wlh, "
+             "n.cpms, n.clys, n.fdjh, n.bsxh, n.hgzh, n.jj, n.scrq, n.pzlx, m.ghdw, m.ck, m.rks, m.memo, "
+             "m.zt, "
+             "m.ysrksj, m.ysr, m.rklx, n.kw, n.xsy, n.yjddsj, n.pdibz from jxsrkml m inner join jxsrknr n on "
+             "m.zyh = n.zyh")});
     s << statements("1.13.1114.01",
                     {menu("B040108", "验收", "B050108"), menu("B040109", "全部验收", "B050109"),
                      dealerParameter("YHJE", "0", "销售优惠金额是否管控(0:否1:是)")});
@@ -771,7 +812,7 @@ inner join jxsk k on k.jxsh = h.jxsh)")})});
         s << guardedStep("1.13.1121.01", pieces);
     }
     // The stock view's later form stands in the layer.
-    s << statements("1.13.1122.01", {addColumn("jxs_clkc", col("clsdsj", "varchar(14)"))});
+    s << statements("1.13.1122.01", {addColumn("jxs_clkc", col("clsdsj", "varchar(14)")), stockView()});
     s << guardedStep(
         "1.13.1123.01",
         // The used-car deals stand in the base in their later form.
@@ -881,8 +922,11 @@ inner join jxsk k on k.jxsh = h.jxsh)")})});
               {u("销售顾问")}),
          menu("B040313", "隐藏", "B050313", "", ""), dropTriggerIfExists("xsht_update", "xsht"),
          dropTriggerIfExists("tr_xsht_del", "xsht"), procedure("wx_htxc", "1.13.1228.01"),
+         createView(
+             "view_ckpdi",
+             handoverView("x.ywlx = '新车销售' and x.zt <> '0' and x.zt <> '1' and x.zt <> '5'", true)),
          procedure("wx_xsht_td", "1.13.1228.01"), procedure("wx_xshtzf", "1.13.1228.01")});
-    s << statements("1.13.1229.01", {});
+    s << statements("1.13.1229.01", {stockView()});
     s << statements(
         "1.13.1230.01",
         addColumns("dhjl", {col("cx", "varchar(100)"), col("xstj", "varchar(40)"), col("xxly", "varchar(40)"),

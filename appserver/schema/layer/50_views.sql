@@ -3,18 +3,10 @@
 -- Views that earlier steps made in a first form.
 drop view if exists view_rkcltj;
 drop view if exists view_clkc;
+drop view if exists V_Getfgsjc;
+drop view if exists v_xsht;
+drop view if exists view_ckpdi;
 drop view if exists v_gkjdgj;
-
--- Text messages of the sales and the after-sales system together.
-create view v_dxjl_all as
-select u.bh, u.jxsh, u.fgsh, u.fsxx, u.yhmc, u.lxdh, u.czy, u.fssj, u.lx, j.jxsjc, q.fxc, q.swdb
-from (select bh, jxsh, fgsh, fsxx, yhmc, lxdh, czy, fssj, lx
-      from dxjl
-      union
-      select LSH, FWZH, FC, FSNR, JSR, JSR_SJ, FSR, FSRQ, ''
-      from T_DXZLK) u
-inner join jxsk j on j.jxsh = u.jxsh
-inner join jxssqk q on q.jxsh = u.jxsh;
 
 -- The operator with the short and full name of his outlet (read at login).
 create view V_Getfgsjc as
