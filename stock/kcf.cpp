@@ -12,6 +12,7 @@
 #include "platform/ui/formaction.h"
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
+#include "stock/kcrules.h"
 #include "stock/kcsql.h"
 
 #include <QApplication>
@@ -63,38 +64,22 @@ Tkcf::Tkcf(QWidget* parent) : QDialog(parent) {
     OtherDealersAction = AddToolAction(this, bar, S("它库查询"), [this] { tkcx_btnClick(); });
     CloseAction = AddToolAction(this, bar, S("关闭"), [this] { reject(); });
 
-    auto* panel = new QGridLayout;
-    layout->addLayout(panel);
-    int n = 0;
-    auto place = [&](const char* label, QWidget* w) {
-        panel->addWidget(new QLabel(S(label), this), n / 5, (n % 5) * 2, Qt::AlignRight);
-        panel->addWidget(w, n / 5, (n % 5) * 2 + 1);
-        ++n;
-    };
+    auto* panelGrid = new QGridLayout;
+    layout->addLayout(panelGrid);
+    StockPanel panel(this, panelGrid);
     auto list = [&](const char* label, const char* objectName, const char* statement) {
-        auto* box = new DBComboBox(this);
-        box->setObjectName(QLatin1String(objectName));
-        box->setListOnly(true);
-        FillOnOpen(box, [statement] { return DistinctValues(StockSql(statement), dealerParam(), true); });
-        place(label, box);
-        return box;
+        return panel.list(label, objectName,
+                          [statement] { return DistinctValues(StockSql(statement), dealerParam(), true); });
     };
     ComboBox5 = list("品牌", "ComboBox5", "kc_values_pp");
     ComboBox1 = list("车系", "ComboBox1", "kc_values_cx");
     ComboBox2 = list("车型", "ComboBox2", "kc_values_xh");
     ComboBox3 = list("颜色", "ComboBox3", "kc_values_ys");
     ComboBox4 = list("配置", "ComboBox4", "kc_values_pzlx");
-    auto edit = [&](const char* label, const char* objectName) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(objectName));
-        UpperCaseInput(e);
-        place(label, e);
-        return e;
-    };
-    Edit1 = edit("发动机号", "Edit1");
-    Edit3 = edit("物料号", "Edit3");
-    Edit4 = edit("底盘号", "Edit4");
-    Edit5 = edit("仓库", "Edit5");
+    Edit1 = panel.edit("发动机号", "Edit1");
+    Edit3 = panel.edit("物料号", "Edit3");
+    Edit4 = panel.edit("底盘号", "Edit4");
+    Edit5 = panel.edit("仓库", "Edit5");
     connect(Edit4, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { search_btnClick(); }); });
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -167,7 +152,6 @@ void Tkcf::FormShow() {
         fillTree();
     } catch (...) {
         // The picker cannot work without its tree: the program ends in order.
-        dm->cds_tmp->Close();
         QApplication::exit(1);
         reject();
         return;
@@ -176,25 +160,10 @@ void Tkcf::FormShow() {
 }
 
 void Tkcf::fillTree() {
-    tree->clear();
     QueryBuilder q(StockSql("kc_tree_rows"), dealerParam());
     addOutletTerm(q);
     q.orderBy(QStringLiteral("cx, xh, ys"));
-    ClientDataSet& ds = *dm->cds_tmp;
-    q.applyTo(ds);
-    ds.Open();
-    QHash<QString, QTreeWidgetItem*> series, models;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        const QString cx = ds.FieldByName(QStringLiteral("cx")).AsString().trimmed();
-        const QString xh = ds.FieldByName(QStringLiteral("xh")).AsString().trimmed();
-        const QString ys = ds.FieldByName(QStringLiteral("ys")).AsString().trimmed();
-        QTreeWidgetItem*& root = series[cx];
-        if (!root) root = new QTreeWidgetItem(tree, {cx});
-        QTreeWidgetItem*& model = models[cx + QChar(1) + xh];
-        if (!model) model = new QTreeWidgetItem(root, {xh});
-        new QTreeWidgetItem(model, {ys});
-    }
-    ds.Close();
+    FillStockTree(tree, q, true);
 }
 
 void Tkcf::addSearchTerms(QueryBuilder& q, bool withBrand) const {

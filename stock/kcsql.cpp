@@ -20,6 +20,84 @@ const StatementSet& StockStatements() {
             {"kc_values_xh", "select distinct xh from jxs_clkc where jxsh = :jxsh order by xh"},
             {"kc_values_ys", "select distinct ys from jxs_clkc where jxsh = :jxsh order by ys"},
             {"kc_values_pzlx", "select distinct pzlx from jxs_clkc where jxsh = :jxsh order by pzlx"},
+            // the stock list and its statistics
+            {"kc_hidden_right",
+             "select 1 as found from czygn_jxs where bmdm = :jxsh and czydm = :czydm and gndm = 'B050313'"},
+            {"kc_dealer_count", "select count(*) as zkcs from jxs_clkc where jxsh = :jxsh"},
+            {"kc_series_alert_days", "select bjts from cx where jxsh = :jxsh and cx = :cx"},
+            {"kc_series_of_brand", "select distinct cx from jxs_clkc where jxsh = :jxsh"},
+            {"kc_models_of_series", "select distinct xh from jxs_clkc where jxsh = :jxsh"},
+            {"kc_band_names",
+             "select distinct fa from klts_jxs where jxsh = :jxsh and coalesce(fa, '') <> '' order by fa"},
+            {"kc_band", "select ts, ts2 from klts_jxs where jxsh = :jxsh and fa = :fa"},
+            {"kc_bands", "select * from klts_jxs where jxsh = :jxsh order by fa, ts"},
+            {"kc_price_like",
+             "select * from jxs_clkc where jxsh = :jxsh and wlh in (select wlh from pzjg where "
+             "cast(xsj as varchar(40)) like :xsj)"},
+            {"kc_delete", "exec deljxskc_jxsd_sp :dph, :czy, :sj, :memo"},
+            {"kctj_kw", "select kw, count(*) as kwkcs, cast(round(cast(count(*) * 100.0 / :total as "
+                        "numeric(18,6)), 2) as numeric(18,2)) as kwbfb from "
+                        "jxs_clkc where jxsh = :jxsh group by kw"},
+            {"kctj_cx", "select cx, count(*) as cxkcs, cast(round(cast(count(*) * 100.0 / :total as "
+                        "numeric(18,6)), 2) as numeric(18,2)) as cxbfb from "
+                        "jxs_clkc where jxsh = :jxsh group by cx"},
+            {"kctj_xh", "select xh, count(*) as xhkcs, cast(round(cast(count(*) * 100.0 / :total as "
+                        "numeric(18,6)), 2) as numeric(18,2)) as xhbfb from "
+                        "jxs_clkc where jxsh = :jxsh group by xh"},
+            {"kctj_wlh", "select wlh, count(*) as wlhkcs, cast(round(cast(count(*) * 100.0 / :total as "
+                         "numeric(18,6)), 2) as numeric(18,2)) as wlhbfb from "
+                         "jxs_clkc where jxsh = :jxsh group by wlh"},
+            {"kctj_ages", "select cx, xh, ysrksj from jxs_clkc where jxsh = :jxsh"},
+            {"kctj_alert_rows", "select cx, ysrksj, (select max(a.bjts) from cx a where a.jxsh = "
+                                "jxs_clkc.jxsh and a.cx = jxs_clkc.cx) "
+                                "as bjts from jxs_clkc where jxsh = :jxsh and exists (select 1 from cx a "
+                                "where a.jxsh = jxs_clkc.jxsh "
+                                "and a.cx = jxs_clkc.cx and a.bjts is not null)"},
+            {"kctj_acx",
+             "select cx, ys, trim(cx) || trim(ys) as zd, count(*) as cxkcs from jxs_clkc where jxsh = :jxsh "
+             "group by cx, ys order by cx, ys"},
+            {"kctj_outlets", "exec sp_jxs_clkc_fgs :jxsh, :fgsh, :cx, :xh"},
+            // stock moves
+            {"yk_empty", "select * from ykjl where 1=0"},
+            {"yk_search", "select * from ykjl where jxsh = :jxsh"},
+            {"yk_of_vehicle", "select * from ykjl where jxsh = :jxsh and dph = :dph order by zyh"},
+            {"yk_outlets", "select distinct fgsh from jxs_fgs where jxsh = :jxsh order by fgsh"},
+            {"yk_outlet_names", "select fgsjc from jxs_fgs where jxsh = :jxsh order by fgsh"},
+            {"yk_outlet_of_name", "select fgsh from jxs_fgs where jxsh = :jxsh and fgsjc = :fgsjc"},
+            {"yk_locations", "select distinct kw from jxs_clkc where jxsh = :jxsh order by kw"},
+            {"yk_warehouses", "select distinct ck from jxs_clkc where jxsh = :jxsh order by ck"},
+            {"yk_number", "exec sp_getzyh 'ykjl', :prefix, :jxsh"},
+            {"yk_confirm", "exec wx_ykqr :zyh, :jxsh, :czy, :sj"},
+            // purchase-price change log
+            {"jjtz_append",
+             "insert into cljjtz (jxsh, dph, bh, jj, tzjj, rq, tzrq, czymc, rkrq, memo) select cast(:jxsh as "
+             "varchar(10)), "
+             "cast(:dph as varchar(20)), "
+             "case when coalesce(max(bh), 0) > 0 then max(bh) + 1 else 1 end, cast(:jj as numeric(18,2)), "
+             "cast(:tzjj as numeric(18,2)), :rq, :rq, :czymc, "
+             ":rkrq, '' from cljjtz where jxsh = :jxsh and dph = :dph"},
+            {"jjtz_of_vehicle", "select * from cljjtz where jxsh = :jxsh and dph = :dph order by bh"},
+            // the stock vehicle edit
+            {"kcnr_option_names",
+             "select mc, zsdm from b_zscl where (jxsh = :jxsh or coalesce(jxsh, '') = '') and "
+             "coalesce(trim(zsdm), '') <> ''"},
+            {"kcnr_salespeople", "select distinct czymc from czy_jxs where jxsh = :jxsh and zt = '1'"},
+            {"kcnr_carry_receiving", "update jxsrknr set fdjh = :fdjh, xzj = :xzj, pzlx = :pzlx, ddrq = "
+                                     ":ddrq, bsxh = :bsxh, hgzh = :hgzh, "
+                                     "scrq = :scrq, sfxyc = :sfxyc, fklx = :fklx, yjxsh = :yjxsh, kw = :kw, "
+                                     "jj = :jj, xsy = :xsy, kdrq = :rkrq, "
+                                     "jcr = :jcr, jcrq = :jcrq, ysfs = :ysfs, sch = :sch, bsh = :bsh, jkgd = "
+                                     ":jkgd, jksjd = :jksjd, memo = :bz "
+                                     "where dph = :dph"},
+            {"kcnr_carry_snapshot", "update jxs_clkc_day set ddrq = :ddrq, rkrq = :rkrq where dph = :dph"},
+            {"kcnr_carry_record",
+             "update clmxzk set fdjh = :fdjh, xzj = :xzj, pzlx = :pzlx, memo = :bz, bsxh = :bsxh, hgzh = "
+             ":hgzh, "
+             "jxsysrq = :rkrq, scrq = :scrq, sfxyc = :sfxyc, sffph = :sffph, sffprq = :sffprq, sfzt = :sfzt, "
+             "sfszrq = :sfszrq, sfjsrq = :sfjsrq, fklx = :fklx, xzf = :xzf, yjxsh = :yjxsh where dph = :dph"},
+            {"kcnr_carry_contract",
+             "update xsht set fdjh = :fdjh, xzj = :xzj, pzlx = :pzlx, jj = :jj, bsxh = :bsxh, hgzh = :hgzh, "
+             "xzf = :xzf, yjxsh = :yjxsh where dph = :dph"},
         });
     return set;
 }

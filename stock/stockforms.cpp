@@ -2,12 +2,22 @@
 
 #include "core/dispatch.h"
 #include "stock/kcf.h"
+#include "stock/kcgl.h"
+#include "stock/kcglnr.h"
+#include "stock/kcyk.h"
+#include "stock/klts.h"
+#include "stock/ykgl.h"
 
 namespace tarvik {
 
 void RegisterStockForms() {
     FormRegistry& forms = Forms();
     forms.add(QStringLiteral("Tkcf"), [] { return new Tkcf; });
+    forms.add(QStringLiteral("Tkcglf"), [] { return new Tkcglf; });
+    forms.add(QStringLiteral("Tkcglnrf"), [] { return new Tkcglnrf; });
+    forms.add(QStringLiteral("Tkcykf"), [] { return new Tkcykf; });
+    forms.add(QStringLiteral("Tkltsf"), [] { return new Tkltsf; });
+    forms.add(QStringLiteral("Tykglf"), [] { return new Tykglf; });
 }
 
 } // namespace tarvik

@@ -18,6 +18,7 @@
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockdeletion.h"
+#include "appserver/procedures/stockmoveconfirm.h"
 #include "appserver/procedures/stockmoves.h"
 #include "appserver/procedures/stockstats.h"
 #include "appserver/procedures/strategyrebates.h"
@@ -63,6 +64,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerStockStatisticsProcedures(r);
     registerSalesReportProcedures(r);
     registerDailyKpiProcedures(r);
+    registerStockMoveConfirmProcedures(r);
     return r;
 }
 
