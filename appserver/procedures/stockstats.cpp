@@ -60,7 +60,8 @@ std::optional<DataPacket> dealerStockAge(ProcedureContext& ctx, const QVariantLi
         while (st->step()) {
             const QString cx = st->textValue(0);
             if (!model.isEmpty() && !cx.contains(model)) continue;
-            ModelCounts& m = lines[cx][st->textValue(1)];
+            // Model lines and models show cut to 20 characters.
+            ModelCounts& m = lines[cx.left(20)][st->textValue(1).left(20)];
             if (m.bands.isEmpty()) m.bands.resize(bands.size());
             ++m.total;
             m.capital += st->realValue(4);
@@ -102,7 +103,7 @@ std::optional<DataPacket> dealerStockAge(ProcedureContext& ctx, const QVariantLi
         row(line.key(), QStringLiteral("小计"), sub);
         all.add(sub);
     }
-    row(QStringLiteral("合计"), QString(), all);
+    row(QStringLiteral("合计"), QStringLiteral("小计"), all);
     return p;
 }
 

@@ -23,16 +23,20 @@ TEST_P(StockStatistics, ADealersStockByAgeWithSubtotalsAndTotal) {
         "insert into jxs_clkc (dph, jxsh, cx, xh, zt, ysrksj, jj) values"
         " ('V1', 'A01', '轿车', 'X1', '1', '20240507080000', 100000),"
         " ('V2', 'A01', '轿车', 'X1', '0', '20240301', 50000.5), ('V3', 'A01', '轿车', 'X2', '3', '', 1000),"
-        " ('V4', 'A01', 'SUV', 'S1', '1', '20240510', 200), ('V5', 'B02', '轿车', 'X1', '1', '20240510', "
-        "7);");
+        " ('V4', 'A01', 'SUV', 'S1', '1', '20240510', 200), ('V5', 'B02', '轿车', 'X1', '1', '20240510', 7),"
+        " ('V6', 'B02', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'M', '1', '20240510', 5);");
     const char* head = "车系|型号|0-30天|31-90天|在途库存|库存总数|资金占有\n";
     EXPECT_EQ(answer("exec sp_KLJGTJ 'A01', ''"),
               U(head) + U("SUV|S1|1|0|0|1|200\nSUV|小计|1|0|0|1|200\n轿车|X1|1|1|0|2|150000.5\n"
-                          "轿车|X2|0|0|1|1|1000\n轿车|小计|1|1|1|3|151000.5\n合计||2|1|1|4|151200.5"));
+                          "轿车|X2|0|0|1|1|1000\n轿车|小计|1|1|1|3|151000.5\n合计|小计|2|1|1|4|151200.5"));
     EXPECT_EQ(answer("exec sp_KLJGTJ 'A01', '轿'"),
               U(head) + U("轿车|X1|1|1|0|2|150000.5\n轿车|X2|0|0|1|1|1000\n轿车|小计|1|1|1|3|151000.5\n"
-                          "合计||1|1|1|3|151000.5"));
-    EXPECT_EQ(answer("exec sp_KLJGTJ 'C03', ''"), U("车系|型号|在途库存|库存总数|资金占有\n合计||0|0|0"));
+                          "合计|小计|1|1|1|3|151000.5"));
+    // Model lines show cut to 20 characters.
+    EXPECT_EQ(answer("exec sp_KLJGTJ 'B02', ''"),
+              U("车系|型号|全部|在途库存|库存总数|资金占有\nABCDEFGHIJKLMNOPQRST|M|1|0|1|5\n"
+                "ABCDEFGHIJKLMNOPQRST|小计|1|0|1|5\n轿车|X1|1|0|1|7\n轿车|小计|1|0|1|7\n合计|小计|2|0|2|12"));
+    EXPECT_EQ(answer("exec sp_KLJGTJ 'C03', ''"), U("车系|型号|在途库存|库存总数|资金占有\n合计|小计|0|0|0"));
 }
 
 TEST_P(StockStatistics, StockByMonthsSinceReceiving) {

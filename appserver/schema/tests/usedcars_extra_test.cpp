@@ -57,9 +57,9 @@ TEST_P(UsedCars, DocumentNumbersFollowTheHighestOfTheDealerAndAreReserved) {
         {"exec sp_getzyh_esc 'esc_jy', '202405', 'A01', '0'", "2024050008"},
         {"exec sp_getzyh_esc 'esc_jy', '202405', 'A01', '0'", "2024050009"}, // the last one is reserved
         {"exec sp_getzyh_esc 'anything', '202406', 'A01', '0'", "2024060001"},
-        {"exec sp_getzyh_esc 'esc_jy', '202405', 'B02'", "2024050043"}, // flag "0" by default
+        {"exec sp_getzyh_esc 'esc_cg_ddml', '20240517', 'B02'", "2024050043"}, // a date; flag "0" by default
         {"exec sp_getzyh_esc 'esc_gkjd_cg', '202405', 'A01', '1'", "G240510000"},
-        {"exec sp_getzyh_esc 'esc_gkjd_xs', '202405', 'A01', '1'", "G240500001"},
+        {"exec sp_getzyh_esc 'esc_gkjd_xs', '20240517', 'A01', '1'", "G240500001"},
         {"exec sp_getzyh_esc 'esc_gkjd_xs', '202404', 'A01', '1'", "G240400013"},
         {"exec sp_getzyh_esc 'esc_jy', '202405', 'A01', '1'", ""},
         {"exec sp_getzyh_esc 'esc_jy', '202405', 'A01', '2'", ""},
