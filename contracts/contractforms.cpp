@@ -1,6 +1,13 @@
 #include "contracts/contractforms.h"
 
 #include "contracts/xshtxj.h"
+#include "contracts/dsdj.h"
+#include "contracts/htlx.h"
+#include "contracts/htxz.h"
+#include "contracts/sh.h"
+#include "contracts/sh1.h"
+#include "contracts/shjl.h"
+#include "contracts/xshtml.h"
 #include "core/dispatch.h"
 
 namespace tarvik {
@@ -9,6 +16,13 @@ void RegisterContractForms() {
     FormRegistry& forms = Forms();
     (void)forms;
     forms.add(QStringLiteral("Txshtxjf"), [] { return new Txshtxjf; });
+    forms.add(QStringLiteral("Txshtf"), [] { return new Txshtf; });
+    forms.add(QStringLiteral("Thtlx_f"), [] { return new Thtlx_f; });
+    forms.add(QStringLiteral("Txshtxzf"), [] { return new Txshtxzf; });
+    forms.add(QStringLiteral("Tsh_f"), [] { return new Tsh_f; });
+    forms.add(QStringLiteral("Tshjl_f"), [] { return new Tshjl_f; });
+    forms.add(QStringLiteral("Tsh1_f"), [] { return new Tsh1_f; });
+    forms.add(QStringLiteral("Tdsdj_f"), [] { return new Tdsdj_f; });
 }
 
 } // namespace tarvik

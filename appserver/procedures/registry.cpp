@@ -1,9 +1,11 @@
 #include "appserver/procedures/registry.h"
 
+#include "appserver/procedures/approvals.h"
 #include "appserver/procedures/contractflow.h"
 #include "appserver/procedures/contractnumber.h"
 #include "appserver/procedures/customercontact.h"
 #include "appserver/procedures/dailykpi.h"
+#include "appserver/procedures/contractlist.h"
 #include "appserver/procedures/dailytraffic.h"
 #include "appserver/procedures/deletions.h"
 #include "appserver/procedures/manufacturer.h"
@@ -65,6 +67,8 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerSalesReportProcedures(r);
     registerDailyKpiProcedures(r);
     registerStockMoveConfirmProcedures(r);
+    registerContractListProcedures(r);
+    registerApprovalProcedures(r);
     return r;
 }
 

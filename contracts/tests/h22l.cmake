@@ -1,0 +1,12 @@
+# Contract list, type chooser, contract chooser and approvals: the server procedures and the forms.
+tarvik_add_test(contract_list_procedure_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/htlistprocedures_test.cpp
+    ${PROJECT_SOURCE_DIR}/appserver/schema/tests/queryrows.cpp
+  LIBS tarvik_appserver tarvik_testing)
+
+tarvik_add_test(contract_list_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/htlistfixture.h ${CMAKE_CURRENT_SOURCE_DIR}/tests/htlistfixture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/htlistsql_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/xshtml_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/htlx_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/htxz_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/sh_test.cpp
+  LIBS tarvik_contracts tarvik_coretesting tarvik_testing tarvik_uitesting)

@@ -1,0 +1,136 @@
+#include "contracts/tests/htlistfixture.h"
+
+#include "contracts/dsdj.h"
+#include "contracts/htlx.h"
+#include "contracts/htxz.h"
+#include "contracts/sh.h"
+#include "contracts/sh1.h"
+#include "contracts/shjl.h"
+#include "contracts/xshtml.h"
+#include "core/datam.h"
+#include "core/mainf.h"
+#include "core/pub.h"
+#include "core/sharedroutines.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+namespace tarvik::testing {
+
+StandInForm::StandInForm(const QString& className) {
+    setObjectName(className);
+    auto* row = new QHBoxLayout(this);
+    for (const char* caption : {"提取", "现车", "在途", "订车"}) {
+        const QString c = QString::fromUtf8(caption);
+        QAbstractButton* b = c == QStringLiteral("提取")
+                                 ? static_cast<QAbstractButton*>(new QPushButton(c, this))
+                                 : new QRadioButton(c, this);
+        row->addWidget(b);
+    }
+    for (const char* name : {"Edit2", "Edit4"}) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        row->addWidget(e);
+    }
+}
+
+bool StandInForm::buttonEnabled(const QString& caption) const {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b->text() == caption) return b->isEnabled();
+    return false;
+}
+
+QString StandInForm::checkedRadio() const {
+    for (QRadioButton* r : findChildren<QRadioButton*>())
+        if (r->isChecked()) return r->text();
+    return QString();
+}
+
+void ContractListTest::SetUp() {
+    LoggedInTest::SetUp();
+    SetFormRegistry(&registry_);
+    registry_.add(QStringLiteral("Txshtf"), [] { return new Txshtf; });
+    registry_.add(QStringLiteral("Thtlx_f"), [] { return new Thtlx_f; });
+    registry_.add(QStringLiteral("Txshtxzf"), [] { return new Txshtxzf; });
+    registry_.add(QStringLiteral("Tsh_f"), [] { return new Tsh_f; });
+    registry_.add(QStringLiteral("Tshjl_f"), [] { return new Tshjl_f; });
+    registry_.add(QStringLiteral("Tsh1_f"), [] { return new Tsh1_f; });
+    registry_.add(QStringLiteral("Tdsdj_f"), [] { return new Tdsdj_f; });
+    for (const char* cls : {"Txshtxjf", "Txsht_zs_f", "Thtyckpf", "Txshtxgf", "Txskpf"}) {
+        const QString name = QString::fromLatin1(cls);
+        registry_.add(name, [name] { return new StandInForm(name); });
+    }
+    setToday(QStringLiteral("20261217"));
+    // The salespeople visible to the operator, as the main window reads them after login.
+    auto* frame = new Tmainf;
+    QueryString(QStringLiteral("exec xszy :czymc"), QStringLiteral("s"), frame->VisibleSalespeople,
+                {{QStringLiteral("czymc"), OperatorName}});
+}
+
+void ContractListTest::TearDown() {
+    if (mainf) {
+        mainf->UpgradeStarted = QStringLiteral("1");
+        delete mainf;
+    }
+    SetFormRegistry(nullptr);
+    LoggedInTest::TearDown();
+}
+
+void ContractListTest::setToday(const QString& yyyymmdd) {
+    client().server().clock().set(
+        QDateTime(QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd")), QTime(10, 0)));
+    QString date, time;
+    GetServerDate(&date, &time, true);
+    ServerDate = date.left(4) + QLatin1Char('-') + date.mid(4, 2) + QLatin1Char('-') + date.mid(6, 2);
+}
+
+int ContractListTest::count(const QString& sql) {
+    return client().server().scalar(sql).toInt();
+}
+
+QString ContractListTest::text(const QString& sql) {
+    return client().server().scalar(sql).toString().trimmed();
+}
+
+void ContractListTest::exec(const QString& sql) {
+    client().server().exec(sql);
+}
+
+QStringList ContractListTest::shownContracts() {
+    QStringList out;
+    ClientDataSet* ds = dm->cds_xsht;
+    if (!ds->Active()) return out;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        out << ds->FieldByName(QStringLiteral("htbh")).AsString().trimmed();
+    out.sort();
+    return out;
+}
+
+} // namespace tarvik::testing
+
+namespace tarvik::testing {
+
+SeenForm ContractListTest::inspect(QDialog& form) {
+    SeenForm seen;
+    seen.className = form.objectName();
+    for (const QByteArray& name : form.dynamicPropertyNames())
+        seen.properties.insert(QString::fromLatin1(name), form.property(name.constData()));
+    for (QAbstractButton* b : form.findChildren<QAbstractButton*>())
+        if (!b->isEnabled()) seen.disabled << b->text();
+    if (auto* standIn = qobject_cast<StandInForm*>(&form)) seen.radio = standIn->checkedRadio();
+    ClientDataSet* ds = dm->cds_xsht;
+    if (ds->Active() && (ds->State() == dsInsert || !ds->IsEmpty())) {
+        seen.htbh = ds->FieldByName(QStringLiteral("htbh")).AsString().trimmed();
+        seen.ywlx = ds->FieldByName(QStringLiteral("ywlx")).AsString().trimmed();
+    }
+    seen.contractState = ds->State();
+    if (auto* e = form.findChild<QLineEdit*>(QStringLiteral("Edit2"))) seen.edit2 = e->text();
+    if (auto* e = form.findChild<QLineEdit*>(QStringLiteral("Edit4"))) seen.edit4 = e->text();
+    return seen;
+}
+
+} // namespace tarvik::testing
