@@ -91,6 +91,18 @@ void OpenContractEditor(const QString& purchaseType) {
                   [purchaseType](QWidget* editor) { TickRadio(editor, purchaseType); });
 }
 
+QStringList ChoicesOf(const char* statement, const QString& field) {
+    QStringList items{QString()};
+    const QString sql = HtListSql(statement);
+    Params params;
+    if (sql.contains(QLatin1String(":jxsh"))) params.append({QStringLiteral("jxsh"), DealerCode});
+    PrivateQuery q;
+    q.open(sql, params);
+    for (q->First(); !q->Eof(); q->Next())
+        items << q.text(field);
+    return items;
+}
+
 void SetFieldText(ClientDataSet* ds, const char* field, const QString& value) {
     if (Field* f = ds->FindField(QString::fromUtf8(field))) f->SetAsString(value);
 }

@@ -42,6 +42,10 @@ void OpenContractEditor(const QString& purchaseType);
 // Ticks the radio button of a form that has the caption.
 void TickRadio(QWidget* form, const QString& caption);
 
+// The drop-down of a query box: an empty choice, then the trimmed values of the field that the named
+// statement (taking the dealer as :jxsh when it asks for it) returns.
+QStringList ChoicesOf(const char* statement, const QString& field);
+
 // Sets a field of a dataset's current row by name (nothing when it has no such field).
 void SetFieldText(ClientDataSet* ds, const char* field, const QString& value);
 // The trimmed text of a field of the current row; empty when the dataset is closed or lacks it.

@@ -27,6 +27,14 @@ QString S(const char* utf8) {
 
 } // namespace
 
+QAction* AddApprovalAction(QToolBar* bar, QObject* owner, const char* caption, const char* name,
+                           std::function<void()> body) {
+    auto* a = new FormAction({.caption = S(caption)}, std::move(body), owner);
+    a->setObjectName(QString::fromLatin1(name));
+    a->addTo(bar);
+    return a;
+}
+
 bool StepMayReject(const QString& stepName) {
     return stepName != S("预收处理") && stepName != S("结帐处理") && stepName != S("开票处理");
 }
@@ -63,10 +71,7 @@ Tsh_f::Tsh_f(QWidget* parent) : QDialog(parent) {
     auto* bar = new QToolBar(this);
     layout->addWidget(bar);
     auto action = [&](const char* caption, const char* name, std::function<void()> body) {
-        auto* a = new FormAction({.caption = S(caption)}, std::move(body), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->addTo(bar);
-        return a;
+        return AddApprovalAction(bar, this, caption, name, std::move(body));
     };
     close_btn = action("驳回", "close_btn", [this] { decide(3); });
     close_btn->setToolTip(S("点击驳回改单据将被作废"));

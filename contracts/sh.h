@@ -14,8 +14,10 @@
 // The form closes with accept() after a decision the server took.
 
 #include <QDialog>
+#include <functional>
 
 class QAction;
+class QToolBar;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -32,6 +34,9 @@ struct ApprovalDecision {
 // Asks the question of the decision (1 通过, 2 不通过, 3 驳回), runs SP_SH and tells the outcome;
 // true when the server recorded it.
 bool DecideApproval(int result, const ApprovalDecision& decision);
+// A tool-bar action of the approval forms: the caption, the object name and what it does.
+QAction* AddApprovalAction(QToolBar* bar, QObject* owner, const char* caption, const char* name,
+                           std::function<void()> body);
 // Whether "驳回" belongs to the step (the payment steps have none).
 bool StepMayReject(const QString& stepName);
 

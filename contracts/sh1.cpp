@@ -34,10 +34,7 @@ Tsh1_f::Tsh1_f(QWidget* parent) : QDialog(parent) {
     auto* bar = new QToolBar(this);
     layout->addWidget(bar);
     auto action = [&](const char* caption, const char* name, std::function<void()> body) {
-        auto* a = new FormAction({.caption = S(caption)}, std::move(body), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->addTo(bar);
-        return a;
+        return AddApprovalAction(bar, this, caption, name, std::move(body));
     };
     reject_btn = action("驳回", "reject_btn", [this] { decide(3); });
     reject_btn->setToolTip(S("点击驳回该单据将会被作废"));

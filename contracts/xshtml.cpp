@@ -63,48 +63,10 @@ QVector<GridColumn> statusColumns(bool allTab) {
     return c;
 }
 
-const QStringList& pendingColumns() {
-    static const QStringList c{"zyh=流水号",
-                               "khdw=客户名称",
-                               "pp=品牌",
-                               "cx",
-                               "xh",
-                               "ys",
-                               "khlb",
-                               "gcyq",
-                               "jqrq=接洽日期",
-                               "czy",
-                               "gjcs",
-                               "zhjg=状态",
-                               "qrr",
-                               "qrsj",
-                               "lxr=联系人",
-                               "lxdh=联系电话",
-                               "qh=电话区号",
-                               "dh=客户电话",
-                               "dz=地址",
-                               "yb=邮编",
-                               "sfzh",
-                               "email=电子邮箱",
-                               "gcyt",
-                               "lffs=来访方式",
-                               "xxly",
-                               "gcxz",
-                               "ysyx=原始印象",
-                               "pjyq",
-                               "bz",
-                               "fgsh=销售网点",
-                               "fgsjc",
-                               "dzcx",
-                               "dzxh",
-                               "zhgjsj",
-                               "sf",
-                               "cs",
-                               "xq",
-                               "szqy",
-                               "nld",
-                               "ytjz"};
-    return c;
+// The pending prospects: the prospect list's outcome columns and a few of the prospect's own.
+QStringList pendingColumns() {
+    return ProspectOutcomeColumns() +
+           QStringList{"zhgjsj", "xcgjrq", "sf", "cs", "xq", "szqy", "nld", "ytjz"};
 }
 
 const char* const kTabCaptions[] = {"未建订单潜客", "全部",   "未确认", "已确认", "已开票",
@@ -159,28 +121,14 @@ Txshtf::Txshtf()
     sqyh_cmb->setListOnly(true);
     ComboBox1 = addFilter(S("车系"), new DBComboBox);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setDropDownFill([] {
-        QStringList items{QString()};
-        PrivateQuery q;
-        q.open(HtListSql("series"), {{QStringLiteral("jxsh"), DealerCode}});
-        for (q->First(); !q->Eof(); q->Next())
-            items << q.text(QStringLiteral("cx"));
-        return items;
-    });
+    ComboBox1->setDropDownFill([] { return ChoicesOf("series", QStringLiteral("cx")); });
     ywlx_cmb = addFilter(S("业务类型"), new DBComboBox);
     ywlx_cmb->setObjectName(QStringLiteral("ywlx_cmb"));
     ywlx_cmb->setItems({QString(), S("新车销售"), S("装潢"), S("保险"), S("贷款"), S("上牌"), S("虚拟")});
     ComboBox5 = new DBComboBox;
     ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
     ComboBox5->setItems({QString(), S("直销"), S("批发"), S("转卖")});
-    ComboBox5->setDropDownFill([] {
-        QStringList items{QString()};
-        PrivateQuery q;
-        q.open(HtListSql("sales_types"));
-        for (q->First(); !q->Eof(); q->Next())
-            items << q.text(QStringLiteral("mc"));
-        return items;
-    });
+    ComboBox5->setDropDownFill([] { return ChoicesOf("sales_types", QStringLiteral("mc")); });
     const bool varnholt = SiteCompanyName == QLatin1String("Varnholt");
     addFilter(varnholt ? S("客户类型") : S("销售类型"), ComboBox5);
     if (varnholt)
@@ -188,14 +136,7 @@ Txshtf::Txshtf()
             {QString(), S("展厅"), S("非定点二级网店"), S("大客"), S("电话营销"), S("内部介绍")});
     ComboBox4 = addFilter(S("销售员"), new DBComboBox);
     ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
-    ComboBox4->setDropDownFill([] {
-        QStringList items{QString()};
-        PrivateQuery q;
-        q.open(HtListSql("salespeople"), {{QStringLiteral("jxsh"), DealerCode}});
-        for (q->First(); !q->Eof(); q->Next())
-            items << q.text(QStringLiteral("xsy"));
-        return items;
-    });
+    ComboBox4->setDropDownFill([] { return ChoicesOf("salespeople", QStringLiteral("xsy")); });
     CheckBox6 = addFilter(QString(), new QCheckBox(S("更多条件")));
     CheckBox6->setObjectName(QStringLiteral("CheckBox6"));
 

@@ -29,44 +29,6 @@ namespace tarvik {
 
 namespace {
 
-// Columns of the outcome grids shared by "待定", "已成交" and "已战败".
-const QStringList& outcomeColumns() {
-    static const QStringList c{"zyh=流水号",
-                               "khdw=客户名称",
-                               "pp=品牌",
-                               "cx",
-                               "xh",
-                               "ys",
-                               "khlb",
-                               "gcyq",
-                               "jqrq=接洽日期",
-                               "czy",
-                               "gjcs",
-                               "zhjg=状态",
-                               "qrr",
-                               "qrsj",
-                               "lxr=联系人",
-                               "lxdh=联系电话",
-                               "qh=电话区号",
-                               "dh=客户电话",
-                               "dz=地址",
-                               "yb=邮编",
-                               "sfzh",
-                               "email=电子邮箱",
-                               "gcyt",
-                               "lffs=来访方式",
-                               "xxly",
-                               "gcxz",
-                               "ysyx=原始印象",
-                               "pjyq",
-                               "bz",
-                               "fgsh=销售网点",
-                               "fgsjc",
-                               "dzcx",
-                               "dzxh"};
-    return c;
-}
-
 const QStringList& pendingExtraColumns() {
     static const QStringList c{"zhgjsj", "xcgjrq", "sf",     "cs",    "xq",       "szqy", "nld",  "ytjz",
                                "xslx",   "schdmc", "ecjqrq", "gmxg",  "gzd",      "zy",   "jtcy", "jqsj",
@@ -265,7 +227,7 @@ Tgkjdf::Tgkjdf()
         connect(VisitGrids[i], &DataGrid::rowDoubleClicked, this, [this] { visitDoubleClick(); });
     }
     stack_->addWidget(grid());
-    grid()->setColumns(ProspectColumns(outcomeColumns() + pendingExtraColumns()));
+    grid()->setColumns(ProspectColumns(ProspectOutcomeColumns() + pendingExtraColumns()));
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
     for (int i = Showroom; i <= Web; ++i)
         Tabs->setTabVisible(i, false);
@@ -359,7 +321,7 @@ void Tgkjdf::showTabGrid() {
     const Tab tab = currentTab();
     stack_->setCurrentWidget(tabGrid());
     if (tab < Pending) return;
-    QStringList columns = tab == All ? allColumns() : outcomeColumns();
+    QStringList columns = tab == All ? allColumns() : ProspectOutcomeColumns();
     if (tab == Pending) columns += pendingExtraColumns();
     grid()->setColumns(ProspectColumns(columns));
 }

@@ -149,6 +149,43 @@ QString ProspectLabel(const QString& field) {
     return labels().value(field.toLower(), field);
 }
 
+const QStringList& ProspectOutcomeColumns() {
+    static const QStringList c{"zyh=流水号",
+                               "khdw=客户名称",
+                               "pp=品牌",
+                               "cx",
+                               "xh",
+                               "ys",
+                               "khlb",
+                               "gcyq",
+                               "jqrq=接洽日期",
+                               "czy",
+                               "gjcs",
+                               "zhjg=状态",
+                               "qrr",
+                               "qrsj",
+                               "lxr=联系人",
+                               "lxdh=联系电话",
+                               "qh=电话区号",
+                               "dh=客户电话",
+                               "dz=地址",
+                               "yb=邮编",
+                               "sfzh",
+                               "email=电子邮箱",
+                               "gcyt",
+                               "lffs=来访方式",
+                               "xxly",
+                               "gcxz",
+                               "ysyx=原始印象",
+                               "pjyq",
+                               "bz",
+                               "fgsh=销售网点",
+                               "fgsjc",
+                               "dzcx",
+                               "dzxh"};
+    return c;
+}
+
 QVector<GridColumn> ProspectColumns(const QStringList& entries) {
     QVector<GridColumn> out;
     for (const QString& e : entries) {

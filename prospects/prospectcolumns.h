@@ -20,6 +20,9 @@ class QueryBuilder;
 QString ProspectLabel(const QString& field);
 // Grid columns from entries "field" or "field=caption" (caption: else the label).
 QVector<GridColumn> ProspectColumns(const QStringList& entries);
+// The columns of the prospect outcome grids ("待定", "已成交", "已战败"), which the contract list's
+// pending-prospect grid shows too.
+const QStringList& ProspectOutcomeColumns();
 
 // Today's server date "yyyymmdd" (asked of the server once when no form has stored it yet).
 QString ProspectToday();
