@@ -25,6 +25,8 @@ const StatementSet& HtListStatements() {
             {"delete", "exec wx_xshtdel :jxsh, :htbh"},
             {"void", "exec wx_xshtzf :htbh, :jxsh"},
             {"cancel_vehicle", "exec wx_xsht_td :htbh"},
+            // the dealers' contract imports
+            {"import_count", "select count(*) as num from xsht where jxsh = :jxsh and htbh = :htbh"},
             // a pending prospect's price row
             {"price_by_vehicle", "select * from pzjg where cx = :cx and xh = :xh and ys = :ys"},
             {"price_by_material", "select * from pzjg where wlh = :wlh"},

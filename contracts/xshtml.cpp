@@ -1,6 +1,7 @@
 #include "contracts/xshtml.h"
 
 #include "contracts/dsdj.h"
+#include "contracts/htimport.h"
 #include "contracts/htlistsql.h"
 #include "contracts/htlx.h"
 #include "contracts/shjl.h"
@@ -269,7 +270,7 @@ Txshtf::Txshtf()
     ColumnsAction->setToolTip(S("自定义标题列"));
     StrategyAction =
         addAction({.caption = S("策略"), .rightCode = QStringLiteral("B010622")}, [this] { strategies(); });
-    ImportAction = addAction({.caption = S("导入")}, [] { ShowInfo(QString::fromUtf8(kNotProvided)); });
+    ImportAction = addAction({.caption = S("导入")}, [this] { importContracts(); });
     ImportAction->setVisible(false);
     ReviewAction =
         addAction({.caption = S("审核"), .rightCode = QStringLiteral("B010620")}, [this] { review(); });
@@ -652,6 +653,11 @@ void Txshtf::review() {
     } catch (const Error&) {
     }
     tell(rejected > 0 ? S("销售合同审核失败。") : S("销售合同审核成功。"));
+}
+
+void Txshtf::importContracts() {
+    if (DealerBrand == S("通用别克")) ImportContracts(ContractImportKind::Brand, grid());
+    if (DealerCode == QLatin1String("ZOLT")) ImportContracts(ContractImportKind::Dealer, grid());
 }
 
 void Txshtf::pendingDoubleClick() {

@@ -98,6 +98,7 @@ class Txshtf : public ListForm {
     void correctContract();
     void strategies();
     void review();
+    void importContracts();
     QStackedWidget* stack_;
     QString lastCount_;
 };

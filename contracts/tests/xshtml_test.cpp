@@ -2,6 +2,7 @@
 // salespeople an operator sees, and every action with its refusals.
 
 #include "appserver/procedures/registry.h"
+#include "contracts/contractforms.h"
 #include "contracts/tests/htlistfixture.h"
 #include "contracts/xshtml.h"
 #include "core/datam.h"
@@ -494,4 +495,20 @@ TEST_F(ContractList, ApprovalRecordsAndWaitingDocumentsOpenOnTheirRows) {
     });
     form.WaitingAction->run();
     EXPECT_EQ(waiting, QStringList({kConfirmed}));
+}
+
+TEST_F(ContractList, TheTreeEntryOpensTheListAndEveryFormOfTheListIsRegistered) {
+    const FunctionCodeRow* row = FindFunctionCode(QStringLiteral("XSHT"));
+    ASSERT_TRUE(row);
+    EXPECT_STREQ(row->formClass, "Txshtf");
+    EXPECT_STREQ(row->rightCode, "B0106");
+    FormRegistry fresh;
+    SetFormRegistry(&fresh);
+    RegisterContractForms();
+    for (const char* name : {"Txshtf", "Thtlx_f", "Txshtxzf", "Tsh_f", "Tshjl_f", "Tsh1_f", "Tdsdj_f"})
+        EXPECT_TRUE(fresh.contains(QString::fromLatin1(name))) << name;
+    std::unique_ptr<QWidget> list(fresh.create(QStringLiteral("Txshtf")));
+    EXPECT_TRUE(dynamic_cast<Txshtf*>(list.get()));
+    list.reset();
+    SetFormRegistry(&registry_);
 }
