@@ -1,6 +1,5 @@
 #include "contracts/contractforms.h"
 
-#include "contracts/xshtxj.h"
 #include "contracts/dsdj.h"
 #include "contracts/htlx.h"
 #include "contracts/htxz.h"
@@ -8,6 +7,7 @@
 #include "contracts/sh1.h"
 #include "contracts/shjl.h"
 #include "contracts/xshtml.h"
+#include "contracts/xshtxj.h"
 #include "core/dispatch.h"
 
 namespace tarvik {

@@ -89,7 +89,7 @@ void OpenContractEditor(const QString& purchaseType) {
     ShowFormModal({.className = QString::fromLatin1(kContractEditor),
                    .openMode = QStringLiteral("edit"),
                    .properties = {{QStringLiteral("EditorMode"), QStringLiteral("edit")},
-                                  {QStringLiteral("PurchaseType"), purchaseType}}},
+                                  {QStringLiteral("VehicleSource"), purchaseType}}},
                   [purchaseType](QWidget* editor) { TickRadio(editor, purchaseType); });
 }
 
@@ -112,31 +112,6 @@ void SetFieldText(ClientDataSet* ds, const char* field, const QString& value) {
 QString FieldText(const ClientDataSet* ds, const char* field) {
     Field* f = ds && ds->Active() ? ds->FindField(QString::fromUtf8(field)) : nullptr;
     return f ? f->AsString().trimmed() : QString();
-}
-
-void AppendNewContract(const QString& businessType) {
-    ClientDataSet* ds = dm->cds_xsht;
-    if (!ds->Active()) OpenWith(*ds, HtListSql("contract_empty"));
-    ds->Append();
-    const QString place = QStringLiteral("本公司"), no = QStringLiteral("否"), none = QStringLiteral("无");
-    SetFieldText(ds, "jxsh", DealerCode);
-    SetFieldText(ds, "rq", ServerDateCompact);
-    SetFieldText(ds, "qyrq", ServerDateCompact);
-    SetFieldText(ds, "qydz", place);
-    SetFieldText(ds, "jcdd", place);
-    SetFieldText(ds, "ylf", QStringLiteral("0"));
-    SetFieldText(ds, "fkfs", QStringLiteral("现款"));
-    SetFieldText(ds, "xsy", OperatorName);
-    SetFieldText(ds, "ywlx", businessType);
-    SetFieldText(ds, "mhq", none);
-    SetFieldText(ds, "ty", none);
-    SetFieldText(ds, "fgsh", BranchCode);
-    SetFieldText(ds, "fgsjc", BranchShortName);
-    for (const char* f : {"bxyhdf", "dkhbtdf", "zhbtdf", "qybtdf"})
-        SetFieldText(ds, f, no);
-    SetFieldText(ds, "spfkfs", PlateFeePayMode);
-    SetFieldText(ds, "bxfkfs",
-                 SiteCompanyName == QLatin1String("Orlesk") ? QStringLiteral("代收") : InsurancePayMode);
 }
 
 } // namespace tarvik

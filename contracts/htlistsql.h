@@ -30,12 +30,6 @@ QStringList VisibleSalespeopleNames();
 // Keeps the rows whose trimmed column is one of those names (none: no row).
 void LimitToVisibleSalespeople(QueryBuilder& q, const QString& column);
 
-// Appends a new contract to cds_xsht (opened empty when closed) with the defaults every new
-// contract starts with: dealer, outlet, salesperson, today's server date as signing date, the
-// places "本公司", cash payment, the payment modes of insurance and plate fees, and the business
-// type given. The row stays in insert state for the contract editor.
-void AppendNewContract(const QString& businessType);
-
 // Opens the contract editor on the current row of cds_xsht in edit mode, its purchase-type radio
 // button ("现车", "在途" or "订车") ticked.
 void OpenContractEditor(const QString& purchaseType);

@@ -1,6 +1,7 @@
 #include "contracts/htlx.h"
 
 #include "contracts/htlistsql.h"
+#include "contracts/xsht.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -70,11 +71,9 @@ void Thtlx_f::readDefaultSalesType() {
 
 void Thtlx_f::PrepareNewContract(const QString& businessType) {
     AppendNewContract(businessType);
-    ClientDataSet* ds = dm->cds_xsht;
-    SetFieldText(ds, "sf", DealerProvince);
-    SetFieldText(ds, "cs", DealerCity);
-    SetFieldText(ds, "yb", DealerPostcode);
-    SetFieldText(ds, "xslx", SiteCompanyName == QLatin1String("Varnholt") ? S("展厅") : DefaultSalesType);
+    // The sales type the dialog read when it was created.
+    SetFieldText(dm->cds_xsht, "xslx",
+                 SiteCompanyName == QLatin1String("Varnholt") ? S("展厅") : DefaultSalesType);
 }
 
 void Thtlx_f::choose(const Kind& kind) {

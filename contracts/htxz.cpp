@@ -1,6 +1,7 @@
 #include "contracts/htxz.h"
 
 #include "contracts/htlistsql.h"
+#include "contracts/xsht.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -42,6 +43,7 @@ void copyFrom(ClientDataSet* target, const char* targetField, const char* source
 } // namespace
 
 Txshtxzf::Txshtxzf(QWidget* parent) : QDialog(parent) {
+    SetUpContractRecord();
     setObjectName(QStringLiteral("xshtxzf"));
     setWindowTitle(S("合同选择"));
     auto* layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "contracts/htlistsql.h"
 #include "contracts/htlx.h"
 #include "contracts/shjl.h"
+#include "contracts/xsht.h"
 #include "core/datam.h"
 #include "core/dbgrid.h"
 #include "core/dispatch.h"
@@ -96,6 +97,7 @@ Txshtf::Txshtf()
                 .layoutKey = QStringLiteral("xsht"),
                 .keyFields = QStringLiteral("htbh"),
                 .filtersPerRow = 4}) {
+    SetUpContractRecord();
     // --- top panel
     SignDates = MakeDateRange(S("签约日期"));
     SignDates.enabled->setObjectName(QStringLiteral("CheckBox5"));
@@ -681,7 +683,7 @@ void Txshtf::pendingDoubleClick() {
                                       {QStringLiteral("SaleKind"), QStringLiteral("ddxs")}}};
     const bool orderOnly = !CanChooseVehicle();
     if (orderOnly) {
-        editor.properties.insert(QStringLiteral("PurchaseType"), S("订车"));
+        editor.properties.insert(QStringLiteral("VehicleSource"), S("订车"));
         editor.disabled << S("现车") << S("在途");
         PrivateQuery price;
         if (price.open(HtListSql("price_by_vehicle"), {{QStringLiteral("cx"), from("cx")},
