@@ -17,6 +17,7 @@
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
 #include "stock/kcf.h"
+#include "stock/kcimport.h"
 #include "stock/kcsql.h"
 
 #include <QApplication>
@@ -111,14 +112,17 @@ Tkcglf::Tkcglf(QWidget* parent)
     SearchAction = act("检索", "B050301", "", [this] { search_btnClick(); });
     HelpAction = act("帮助", "", "", [] {});
     CloseAction = act("关闭", "", "", [this] { close(); });
-    ImportAction = act("导入", "B050302", "", [] { ShowInfo(S(kNotProvided)); });
+    ImportAction = act("导入", "B050302", "", [] {
+        const QString file = OpenFileDialog(S("Excel文档（*.xls）|*.xls"));
+        if (!file.isEmpty()) ImportStockVehicles(file);
+    });
     MoveAction = act("移库", "B050303", "库存车辆转移到二级网点", [this] { move_btnClick(); });
     ChartAction = act("图表", "B050306", "", [this] { chart_btnClick(); });
     StatAction = act("统计", "B050305", "", [this] { stat_btnClick(); });
     ExportAction = act("导出", "B050308", "", [this] { export_btnClick(); });
     MovesAction = act("记录", "B050304", "移库查询", [this] { moves_btnClick(); });
     CertificateAction = act("合格证", "B050307", "", [this] { cert_btnClick(); });
-    TemplateAction = act("模板", "", "库存导入模板导出", [] { ShowInfo(S(kNotProvided)); });
+    TemplateAction = act("模板", "", "库存导入模板导出", [] { WriteStockImportTemplate(DesktopDir); });
     BandsAction = act("库龄", "", "设置库龄方案", [this] { bands_btnClick(); });
     DeleteAction = act("删除", "B050310", "", [this] { delete_btnClick(); });
     EditAction = act("修改", "B050312", "", [this] { edit_btnClick(); });
@@ -531,13 +535,7 @@ void Tkcglf::delete_btnClick() {
         MessageBox(S("   车辆信息删除成功！    "), S("信息"), MsgIcon::Information);
     else
         MessageBox(S(" 车辆信息删除失败！错误原因：") + error, S("信息"), MsgIcon::Information);
-    QString ignored;
-    RunReporting(
-        [] {
-            dm->cds_kcgl->Close();
-            dm->cds_kcgl->Open();
-        },
-        ignored);
+    ReopenQuietly(*dm->cds_kcgl);
 }
 
 void Tkcglf::move_btnClick() {

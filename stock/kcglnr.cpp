@@ -13,6 +13,7 @@
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
 #include "stock/cljjtz.h"
+#include "stock/kcrules.h"
 #include "stock/kcsql.h"
 
 #include <QGridLayout>
@@ -227,9 +228,7 @@ void Tkcglnrf::save_btnClick() {
     if (!value("xzj").isEmpty())
         ds.FieldByName(QStringLiteral("xzjms")).SetAsString(OptionNames(value("xzj")));
     ds.Post();
-    QString error;
-    int rejected = 0;
-    if (!RunReporting([&] { rejected = ds.ApplyUpdates(0); }, error) || rejected > 0) {
+    if (!ApplyChanges(ds)) {
         Say(S("信息保存失败。"));
         return;
     }
@@ -245,18 +244,13 @@ void Tkcglnrf::save_btnClick() {
         const double v = value(f).toDouble(&ok);
         p.append(Param{QLatin1String(f), ok ? QVariant(v) : QVariant()});
     }
-    QVariantList statements;
+    QVector<QPair<QString, Params>> statements;
     for (const char* name :
          {"kcnr_carry_receiving", "kcnr_carry_snapshot", "kcnr_carry_record", "kcnr_carry_contract"}) {
         const QString sql = StockSql(name);
-        Params used;
-        for (const Param& one : p)
-            if (sql.contains(QRegularExpression(QStringLiteral(":%1\\b").arg(one.name)))) used.append(one);
-        statements << QVariant(QVariantList{sql, ServerSqlParams(used)});
+        statements.append({sql, ParamsUsedBy(sql, p)});
     }
-    QVariantList args{QVariant(statements)};
-    if (dm->SocketConnection1->call(QStringLiteral("ExcSqlBatch"), args).toString() != QLatin1String("1"))
-        Say(S("更新车辆明细总库信息失败。"));
+    if (!RunInOneTransaction(statements)) Say(S("更新车辆明细总库信息失败。"));
     Say(S("信息保存成功。"));
     if (value("jj") != OriginalPrice.trimmed())
         AppendPriceChangeLog(value("dph"), OriginalPrice, value("jj"), rkrq);

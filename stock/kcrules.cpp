@@ -13,7 +13,11 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTreeWidget>
+
+#include "core/datam.h"
+#include "platform/remote/appserverconnection.h"
 
 namespace tarvik {
 
@@ -108,6 +112,46 @@ DBComboBox* StockPanel::list(const char* label, const char* name, std::function<
     FillOnOpen(box, std::move(fill));
     place(label, box);
     return box;
+}
+
+} // namespace tarvik
+
+namespace tarvik {
+
+Params ParamsUsedBy(const QString& sql, const Params& values) {
+    Params used;
+    for (const Param& p : values)
+        if (sql.contains(QRegularExpression(QStringLiteral(":%1\\b").arg(p.name)))) used.append(p);
+    return used;
+}
+
+bool RunInOneTransaction(const QVector<QPair<QString, Params>>& statements) {
+    QVariantList list;
+    for (const auto& [sql, params] : statements)
+        list << QVariant(QVariantList{sql, ServerSqlParams(params)});
+    QVariantList args{QVariant(list)};
+    return dm->SocketConnection1->call(QStringLiteral("ExcSqlBatch"), args).toString() == QLatin1String("1");
+}
+
+} // namespace tarvik
+
+namespace tarvik {
+
+bool ApplyChanges(ClientDataSet& ds) {
+    ds.CheckBrowseMode();
+    QString error;
+    int rejected = 0;
+    return RunReporting([&] { rejected = ds.ApplyUpdates(0); }, error) && rejected == 0;
+}
+
+void ReopenQuietly(ClientDataSet& ds) {
+    QString ignored;
+    RunReporting(
+        [&ds] {
+            ds.Close();
+            ds.Open();
+        },
+        ignored);
 }
 
 } // namespace tarvik

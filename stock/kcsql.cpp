@@ -98,6 +98,66 @@ const StatementSet& StockStatements() {
             {"kcnr_carry_contract",
              "update xsht set fdjh = :fdjh, xzj = :xzj, pzlx = :pzlx, jj = :jj, bsxh = :bsxh, hgzh = :hgzh, "
              "xzf = :xzf, yjxsh = :yjxsh where dph = :dph"},
+            // historical stock
+            {"lskc_month", "select * from jxs_clkc_jc where jxsh = :jxsh"},
+            {"lskc_day", "select * from jxs_clkc_day where jxsh = :jxsh"},
+            {"lskc_ratio_cx",
+             "select s.jxsh, s.cx, s.n / k.n as cxb from (select jxsh, cx, count(*) as n from xsht where "
+             "jxsh = "
+             "cast(:jxsh as varchar(10)) and kprq >= cast(:ksrq as varchar(8)) and kprq <= cast(:jsrq as "
+             "varchar(8)) "
+             "group by jxsh, cx) s join (select jxsh, cx, count(*) as n from jxs_clkc_day where jxsh = "
+             "cast(:jxsh as varchar(10)) and rq = cast(:jsrq as varchar(8)) group by jxsh, cx) k on "
+             "trim(k.jxsh) = trim(s.jxsh) and k.cx = s.cx order by s.cx"},
+            {"lskc_ratio_xh",
+             "select s.jxsh, s.cx, s.xh, s.n / k.n as cxb from (select jxsh, cx, xh, count(*) as n from xsht "
+             "where "
+             "jxsh = cast(:jxsh as varchar(10)) and kprq >= cast(:ksrq as varchar(8)) and kprq <= cast(:jsrq "
+             "as "
+             "varchar(8)) group by jxsh, cx, xh) s join (select jxsh, cx, xh, count(*) as n from "
+             "jxs_clkc_day where "
+             "jxsh = cast(:jxsh as varchar(10)) and rq = cast(:jsrq as varchar(8)) group by jxsh, cx, xh) k "
+             "on "
+             "trim(k.jxsh) = trim(s.jxsh) and k.cx = s.cx and k.xh = s.xh order by s.cx, s.xh"},
+            {"lskc_ratio_ys", "select s.jxsh, s.cx, s.xh, s.ys, s.n / k.n as cxb from (select jxsh, cx, xh, "
+                              "clys as ys, count(*) as n "
+                              "from xsht where jxsh = cast(:jxsh as varchar(10)) and kprq >= cast(:ksrq as "
+                              "varchar(8)) and kprq <= "
+                              "cast(:jsrq as varchar(8)) group by jxsh, cx, xh, clys) s join (select jxsh, "
+                              "cx, xh, ys, count(*) as n "
+                              "from jxs_clkc_day where jxsh = cast(:jxsh as varchar(10)) and rq = cast(:jsrq "
+                              "as varchar(8)) group by "
+                              "jxsh, cx, xh, ys) k on trim(k.jxsh) = trim(s.jxsh) and k.cx = s.cx and k.xh = "
+                              "s.xh and k.ys = s.ys "
+                              "order by s.cx, s.xh, s.ys"},
+            // the stock import
+            {"kcimp_known", "select count(*) as n from clmxzk where dph = :dph"},
+            {"kcimp_record", "insert into clmxzk (jxsh, wlh, cx, xh, ys, ns, dph, fdjh, bsxh, hgzh, pch, "
+                             "szck, kw, jj, pzlx, scrq, "
+                             "xzj, memo, sfxyc, sffph, sfcpzq, sffprq, sfzt, sfszrq, sfjsrq, pp) values "
+                             "(:jxsh, :wlh, :cx, :xh, :ys, "
+                             ":ns, :dph, :fdjh, :bsxh, :hgzh, :pch, :ck, :kw, :jj, :pzlx, :scrq, :xzj, :bz, "
+                             ":sfxyc, :sffph, :sfcpzq, "
+                             ":sffprq, :sfzt, :sfszrq, :sfjsrq, :pp)"},
+            {"kcimp_stock", "insert into jxs_clkc (jxsh, xszyh, wlh, cx, xh, ys, ns, dph, fdjh, bsxh, hgzh, "
+                            "pch, pzlx, scrq, ck, kw, "
+                            "xzj, bz, sfxyc, sffph, sfcpzq, sffprq, sfzt, sfszrq, sfjsrq, pp) select jxsh, "
+                            "xszyh, wlh, cx, xh, ys, "
+                            "ns, dph, fdjh, bsxh, hgzh, pch, pzlx, scrq, szck, kw, xzj, memo, sfxyc, sffph, "
+                            "sfcpzq, sffprq, sfzt, "
+                            "sfszrq, sfjsrq, pp from clmxzk where dph = :dph"},
+            {"kcimp_stock_after",
+             "update jxs_clkc set fgsh = :fgsh, ysr = :ysr, ysrksj = :ysrksj, xsj = :xsj, jj = :jj, zt = '0' "
+             "where dph = :dph and jxsh = :jxsh"},
+            {"kcimp_update", "update jxs_clkc set dph = :dph, wlh = :wlh, cx = :cx, xh = :xh, pzlx = :pzlx, "
+                             "ys = :ys, ns = :ns, "
+                             "fdjh = :fdjh, bsxh = :bsxh, hgzh = :hgzh, scrq = :scrq, ck = :ck, kw = :kw, "
+                             "ysr = :ysr, ysrksj = "
+                             ":ysrksj, xsj = :xsj, jj = :jj, xzj = :xzj, pch = :pch, fgsh = :fgsh, bz = :bz, "
+                             "sfxyc = :sfxyc, sffph = "
+                             ":sffph, sffprq = :sffprq, sfcpzq = :sfcpzq, sfzt = :sfzt, sfszrq = :sfszrq, "
+                             "sfjsrq = :sfjsrq, pp = :pp "
+                             "where dph = :dph and jxsh = :jxsh"},
         });
     return set;
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/formaction.h"
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
+#include "stock/kcrules.h"
 #include "stock/kcsql.h"
 
 #include <QGridLayout>
@@ -40,23 +41,12 @@ void setField(const char* f, const QString& v) {
     ds.FieldByName(QLatin1String(f)).SetAsString(v);
 }
 
-// Posts and applies the move dataset; false when the server refused it (changes kept for the operator).
 bool applyMoves() {
-    ClientDataSet& ds = moves();
-    ds.CheckBrowseMode();
-    QString error;
-    int rejected = 0;
-    return RunReporting([&] { rejected = ds.ApplyUpdates(0); }, error) && rejected == 0;
+    return ApplyChanges(moves());
 }
 
 void refreshMoves() {
-    QString ignored;
-    RunReporting(
-        [] {
-            moves().Close();
-            moves().Open();
-        },
-        ignored);
+    ReopenQuietly(moves());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
 #include "pricing/pricingui.h"
+#include "stock/kcrules.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -80,17 +81,9 @@ void Tkltjyj_new::save_btnClick() {
     if (ds.State() == dsBrowse && !ds.IsEmpty()) ds.Edit();
     ds.FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
     ds.Post();
-    QString error;
-    int rejected = 0;
-    const bool ok = RunReporting([&] { rejected = ds.ApplyUpdates(0); }, error) && rejected == 0;
+    const bool ok = ApplyChanges(ds);
     MessageBox(ok ? S("   信息保存成功！    ") : S("   信息保存失败！    "), S("信息"), MsgIcon::Information);
-    QString ignored;
-    RunReporting(
-        [&ds] {
-            ds.Close();
-            ds.Open();
-        },
-        ignored);
+    ReopenQuietly(ds);
     accept();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
 #include "pricing/pricingui.h"
+#include "stock/kcrules.h"
 #include "stock/kltjyj.h"
 
 #include <QHBoxLayout>
@@ -74,18 +75,10 @@ void Tkltsf::delete_btnClick() {
     if (!HasRows(&ds)) return;
     if (!AskYes(S("您确定要删除该记录吗？"), S("提示"), false)) return;
     ds.Delete();
-    QString error;
-    int rejected = 0;
-    const bool ok = RunReporting([&] { rejected = ds.ApplyUpdates(0); }, error) && rejected == 0;
+    const bool ok = ApplyChanges(ds);
     MessageBox(ok ? S("   信息删除成功！    ") : S("   信息删除失败！    "), S("信息"), MsgIcon::Information);
-    QString ignored;
-    RunReporting(
-        [&ds] {
-            ds.CancelUpdates();
-            ds.Close();
-            ds.Open();
-        },
-        ignored);
+    ds.CancelUpdates();
+    ReopenQuietly(ds);
 }
 
 } // namespace tarvik

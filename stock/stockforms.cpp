@@ -4,8 +4,10 @@
 #include "stock/kcf.h"
 #include "stock/kcgl.h"
 #include "stock/kcglnr.h"
+#include "stock/kchgz.h"
 #include "stock/kcyk.h"
 #include "stock/klts.h"
+#include "stock/lskc.h"
 #include "stock/ykgl.h"
 
 namespace tarvik {
@@ -16,7 +18,9 @@ void RegisterStockForms() {
     forms.add(QStringLiteral("Tkcglf"), [] { return new Tkcglf; });
     forms.add(QStringLiteral("Tkcglnrf"), [] { return new Tkcglnrf; });
     forms.add(QStringLiteral("Tkcykf"), [] { return new Tkcykf; });
+    forms.add(QStringLiteral("Tkchgzf"), [] { return new Tkchgzf; });
     forms.add(QStringLiteral("Tkltsf"), [] { return new Tkltsf; });
+    forms.add(QStringLiteral("Tlskc_f"), [] { return new Tlskc_f; });
     forms.add(QStringLiteral("Tykglf"), [] { return new Tykglf; });
 }
 

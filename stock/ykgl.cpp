@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
+#include "stock/kcrules.h"
 #include "stock/kcsql.h"
 
 #include <QCloseEvent>
@@ -145,9 +146,7 @@ void Tykglf::delete_btnClick() {
                    {mbYes, mbNo}, mbNo) != mbYes)
         return;
     ds->Delete();
-    QString error;
-    int rejected = 0;
-    if (!RunReporting([ds, &rejected] { rejected = ds->ApplyUpdates(0); }, error) || rejected > 0) {
+    if (!ApplyChanges(*ds)) {
         ds->CancelUpdates();
         MessageBox(S("单据删除出错，请重试。            "), S("出错信息"), MsgIcon::Error);
         return;
