@@ -208,6 +208,16 @@ void Txshtxjf::buildToolBar() {
     cx_spbtn->setEnabled(false);
 }
 
+QWidget* Txshtxjf::declare(const char* field, const QString& label, Editor editor, bool readOnly,
+                           QStringList codes, bool required) {
+    return addField({.field = QString::fromLatin1(field),
+                     .label = label,
+                     .editor = editor,
+                     .required = required,
+                     .codes = std::move(codes),
+                     .readOnly = readOnly});
+}
+
 void Txshtxjf::buildGroups() {
     auto group = [this](QGroupBox*& box, const char* name, const QString& title) {
         box = new QGroupBox(title, this);
@@ -216,25 +226,14 @@ void Txshtxjf::buildGroups() {
         bodyLayout()->addWidget(box);
         setFieldGrid(grid);
     };
-    const auto amount = [this](const char* field, const QString& label, bool readOnly = false) {
-        return addField({.field = QString::fromLatin1(field),
-                         .label = label,
-                         .editor = Editor::Digits,
-                         .readOnly = readOnly});
+    const auto amount = [this](const char* f, const QString& l, bool readOnly = false) {
+        return declare(f, l, Editor::Digits, readOnly);
     };
-    const auto textField = [this](const char* field, const QString& label, bool readOnly = false) {
-        return addField({.field = QString::fromLatin1(field),
-                         .label = label,
-                         .editor = Editor::Text,
-                         .readOnly = readOnly});
+    const auto textField = [this](const char* f, const QString& l, bool readOnly = false) {
+        return declare(f, l, Editor::Text, readOnly);
     };
-    const auto pick = [this](const char* field, const QString& label, QStringList codes = {},
-                             bool required = false) {
-        return addField({.field = QString::fromLatin1(field),
-                         .label = label,
-                         .editor = Editor::Combo,
-                         .required = required,
-                         .codes = std::move(codes)});
+    const auto pick = [this](const char* f, const QString& l, QStringList codes = {}, bool required = false) {
+        return declare(f, l, Editor::Combo, false, std::move(codes), required);
     };
 
     group(customerGroup, "customerGroup", S("客户信息"));
@@ -323,17 +322,11 @@ void Txshtxjf::buildPages() {
         column->addWidget(box);
         setFieldGrid(grid);
     };
-    const auto amount = [this](const char* field, const QString& label, bool readOnly = false) {
-        return addField({.field = QString::fromLatin1(field),
-                         .label = label,
-                         .editor = Editor::Digits,
-                         .readOnly = readOnly});
+    const auto amount = [this](const char* f, const QString& l, bool readOnly = false) {
+        return declare(f, l, Editor::Digits, readOnly);
     };
-    const auto pick = [this](const char* field, const QString& label, QStringList codes = {}) {
-        return addField({.field = QString::fromLatin1(field),
-                         .label = label,
-                         .editor = Editor::Combo,
-                         .codes = std::move(codes)});
+    const auto pick = [this](const char* f, const QString& l, QStringList codes = {}) {
+        return declare(f, l, Editor::Combo, false, std::move(codes));
     };
     const auto grid = [this](QVBoxLayout* column, DataGrid*& g, const char* name, ClientDataSet* ds,
                              const QVector<GridColumn>& columns) {
@@ -1242,7 +1235,7 @@ void Txshtxjf::cx_spbtnClick() {
     // The contract list searches again when it is open.
     if (MainFrame* frame = MainFrame::instance())
         if (WorkForm* list = frame->FindForm(QStringLiteral("xshtf")))
-            QMetaObject::invokeMethod(list, "Search");
+            QMetaObject::invokeMethod(list, "search_spbtnClick");
     closeAfterStore();
     refreshAfterStore();
 }

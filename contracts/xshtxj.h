@@ -115,6 +115,9 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
 
   private:
     void buildToolBar();
+    // A field of the contract with its label and control.
+    QWidget* declare(const char* field, const QString& label, Editor editor, bool readOnly = false,
+                     QStringList codes = {}, bool required = false);
     void buildGroups();
     void buildPages();
     void buildVehiclePages();

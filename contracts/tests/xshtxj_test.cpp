@@ -9,6 +9,7 @@
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/dbcontrols.h"
 #include "prospects/gkjdxj.h"
+#include "prospects/htgk.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -164,6 +165,39 @@ TEST_F(ContractEditor, AMobileOfAnEarlierContractOffersItsCustomer) {
     EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("yhmc")).AsString().trimmed(), S("钱女士"));
     // A vehicle sale keeps its own vehicle.
     EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("dph")).AsString().trimmed(), S(kFreeVehicle));
+}
+
+TEST_F(ContractEditor, TakingOverAProspectFillsTheCustomerOnlyOnceItIsAudited) {
+    openNewComplete();
+    set("yhmc", QString());
+    // Not audited: the chooser refuses and stays open.
+    dialogs().expectModal([&](QDialog& d) {
+        auto& chooser = static_cast<Thtgkf&>(d);
+        chooser.approvedOnly->setChecked(false);
+        chooser.search();
+        ASSERT_TRUE(dm->cds_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
+        dialogs().expectInfo(S("该潜在客户信息还未审核。"));
+        chooser.choose();
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    form->cxButton2Click();
+    EXPECT_TRUE(dm->cds_xsht->FieldByName(QStringLiteral("gkjdh")).AsString().trimmed().isEmpty());
+
+    client().server().exec(S("update jxs_gkjd set qrr = '李娜' where zyh = 'G261200001'"));
+    dialogs().expectModal([&](QDialog& d) {
+        auto& chooser = static_cast<Thtgkf&>(d);
+        ASSERT_TRUE(dm->cds_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
+        chooser.choose();
+    });
+    form->cxButton2Click();
+    EXPECT_EQ(dialogs().pending(), 0);
+    ClientDataSet* c = dm->cds_xsht;
+    EXPECT_EQ(c->FieldByName(QStringLiteral("gkjdh")).AsString().trimmed(), QStringLiteral("G261200001"));
+    EXPECT_EQ(c->FieldByName(QStringLiteral("yhmc")).AsString().trimmed(), S("周先生"));
+    EXPECT_EQ(c->FieldByName(QStringLiteral("xsy")).AsString().trimmed(), S("张伟"));
+    EXPECT_EQ(c->FieldByName(QStringLiteral("bxy")).AsString().trimmed(), S("张伟"));
+    EXPECT_EQ(c->FieldByName(QStringLiteral("lxrdh")).AsString().trimmed(), QStringLiteral("13900000001"));
 }
 
 TEST_F(ContractEditor, ClosingWithoutChangesAsksNothingAndEnterStillMovesOnAfterwards) {
