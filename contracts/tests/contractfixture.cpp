@@ -6,6 +6,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "prospects/prospectforms.h"
+#include "stock/stockforms.h"
 
 namespace tarvik::testing {
 
@@ -18,6 +19,7 @@ void ContractTest::SetUp() {
     ASSERT_TRUE(client().loggedIn());
     RegisterProspectForms();
     RegisterContractForms();
+    RegisterStockForms();
     // The strategy rebates are rebuilt by their own procedure; counted here when the server lacks it.
     ProcedureRegistry& procs = client().server().server().procedures();
     if (!procs.find(QStringLiteral("sp_xscltz")))

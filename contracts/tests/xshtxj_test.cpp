@@ -10,6 +10,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "prospects/gkjdxj.h"
 #include "prospects/htgk.h"
+#include "stock/kcf.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -256,18 +257,18 @@ TEST_F(ContractEditor, DemoWalkThroughFromAProspectToARevokedContract) {
         auto& editor = static_cast<Txshtxjf&>(d);
         EXPECT_EQ(editor.EditorMode, QStringLiteral("new"));
         EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("yhmc")).AsString().trimmed(), S("周先生"));
-        // A stock vehicle, its price and the missing customer details.
-        const std::pair<const char*, const char*> values[] = {{"wlh", "YLS5015TAT26QJXGRY"},
-                                                              {"cx", "远澜S5"},
-                                                              {"xh", "S5 1.5T 自动旗舰型"},
-                                                              {"clys", "星河灰"},
-                                                              {"dph", kFreeVehicle},
-                                                              {"ck", "159800"},
-                                                              {"ygck", "159800"},
-                                                              {"ygzje", "160750"},
-                                                              {"sfzh", "330102199001011234"},
-                                                              {"xxly", "朋友介绍"},
-                                                              {"cbgs", "远澜示范财产保险"}};
+        // A stock vehicle from the picker, with its price; then the missing customer details.
+        EXPECT_EQ(editor.VehicleSource(), S("现车"));
+        dialogs().expectModal([&](QDialog& picker) {
+            ASSERT_TRUE(dm->cds_kc->Locate(QStringLiteral("dph"), S(kFreeVehicle)));
+            static_cast<Tkcf&>(picker).GridDblClick();
+        });
+        editor.cxButton1Click();
+        EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("dph")).AsString().trimmed(), S(kFreeVehicle));
+        EXPECT_DOUBLE_EQ(dm->cds_xsht->FieldByName(QStringLiteral("ck")).AsFloat(), 159800);
+        EXPECT_DOUBLE_EQ(dm->cds_xsht->FieldByName(QStringLiteral("ygck")).AsFloat(), 159800);
+        const std::pair<const char*, const char*> values[] = {
+            {"sfzh", "330102199001011234"}, {"xxly", "朋友介绍"}, {"cbgs", "远澜示范财产保险"}};
         for (const auto& v : values)
             set(v.first, S(v.second));
         if (qEnvironmentVariableIsSet("TARVIK_SCREENSHOTS")) {
