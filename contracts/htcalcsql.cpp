@@ -43,7 +43,6 @@ const StatementSet& HtcalcStatements() {
                                       "where a.dph = :dph and a.zt = '0'"},
             {"change_vehicle",
              "exec wx_htxc :htbh, :qdph, :ck, :cx, :xh, :wlh, :cpms, :ys, :fdjh, :dph, :hgzh"},
-            {"stock_rows", "select * from jxs_clkc where dph = :dph1 or dph = :dph2"},
         });
     return set;
 }

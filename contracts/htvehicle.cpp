@@ -2,11 +2,12 @@
 
 #include "contracts/htamounts.h"
 #include "contracts/htcalcsql.h"
+#include "contracts/htsave.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
+#include "core/queries.h"
 #include "core/sharedroutines.h"
-#include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dialogs.h"
@@ -240,6 +241,12 @@ bool takeStockVehicle(ContractEditorHost& host, const ContractDataSets& ds, bool
     return true;
 }
 
+// The contract row as it was before the exchange.
+void revertContract(ClientDataSet& xsht) {
+    xsht.CheckBrowseMode();
+    xsht.RevertRecord();
+}
+
 // The contract dataset read again, on the same contract.
 void refreshContract(ClientDataSet& xsht, const QString& contractNo) {
     xsht.Close();
@@ -340,57 +347,25 @@ bool ExchangeContractVehicle(ContractEditorHost& host, const ContractDataSets& d
     xsht.FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
 
     // The contract and both vehicles change in one server transaction.
-    ContractStockChange stock;
-    stock.Prepare(host.OriginalChassisNo, textOf(xsht, "dph"), textOf(xsht, "ywlx"), textOf(xsht, "xsy"),
-                  textOf(xsht, "yhmc"), textOf(xsht, "qyrq"));
-    bool stockRefused = false;
-    stock.dataset()->OnReconcileError = [&stockRefused](ClientDataSet&, const QString&, RowChange::Kind) {
-        stockRefused = true;
-        return ReconcileAction::Skip;
-    };
-    if (ApplyUpdatesTogether({&xsht, stock.dataset()}, 0) > 0) {
-        if (stockRefused) ShowError(S("库存更新失败！  "));
-        xsht.CheckBrowseMode();
-        xsht.RevertRecord();
+    QString stockMessage;
+    switch (StoreContractDocument(ContractDocument{&xsht}, host.OriginalChassisNo, &stockMessage)) {
+    case StoreOutcome::Stored:
+        break;
+    case StoreOutcome::VehicleTaken:
+        ShowInfo(S(kVehicleTakenMessage));
+        revertContract(xsht);
+        return false;
+    case StoreOutcome::StockFailed:
+        ShowError(S(kStockUpdateFailed));
+        revertContract(xsht);
+        return false;
+    case StoreOutcome::Rejected: // the contract dataset has shown the server's message
+        revertContract(xsht);
         return false;
     }
     ShowInfo(S("所换车辆信息保存成功。"));
     refreshContract(xsht, contractNo);
     return true;
-}
-
-bool ContractStockChange::Prepare(const QString& previousChassis, const QString& chassis,
-                                  const QString& businessType, const QString& salesperson,
-                                  const QString& customer, const QString& signingDate) {
-    const QString before = previousChassis.trimmed(), after = chassis.trimmed();
-    const bool release = !before.isEmpty() && before != after;
-    const bool virtualSale = businessType == S("虚拟"), newCarSale = businessType == S("新车销售");
-    const bool mark = !after.isEmpty() && (virtualSale || newCarSale);
-    rows_.open(HtcalcSql("stock_rows"), {{QStringLiteral("dph1"), release ? before : after},
-                                         {QStringLiteral("dph2"), mark ? after : before}});
-    ClientDataSet& rows = rows_.ds();
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        const QString dph = textOf(rows, "dph");
-        if (release && dph == before) {
-            rows.Edit();
-            rows.FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("0"));
-            for (const char* f : {"xsy", "yhmc", "qyrq"})
-                rows.FieldByName(QLatin1String(f)).SetAsString(QString());
-            rows.Post();
-        } else if (mark && dph == after) {
-            rows.Edit();
-            if (virtualSale) {
-                rows.FieldByName(QStringLiteral("ywlx")).SetAsString(S("虚拟"));
-            } else {
-                rows.FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
-                rows.FieldByName(QStringLiteral("xsy")).SetAsString(salesperson);
-                rows.FieldByName(QStringLiteral("yhmc")).SetAsString(customer);
-                rows.FieldByName(QStringLiteral("qyrq")).SetAsString(signingDate);
-            }
-            rows.Post();
-        }
-    }
-    return rows.ChangeCount() > 0;
 }
 
 } // namespace tarvik

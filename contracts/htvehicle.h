@@ -18,7 +18,6 @@
 // (SetContractMaterialSink) themselves.
 
 #include "contracts/hthost.h"
-#include "core/queries.h"
 
 #include <QString>
 
@@ -28,24 +27,7 @@ namespace tarvik {
 bool ChooseContractVehicle(ContractEditorHost& host, const ContractDataSets& ds);
 // 选车 (only below status "2").
 bool PutStockVehicleOnContract(ContractEditorHost& host, const ContractDataSets& ds);
-// 换车 (only in status "2").
+// 换车 (only in status "2"). The contract and the stock rows of both vehicles are written in one
+// server transaction, as the contract save writes them.
 bool ExchangeContractVehicle(ContractEditorHost& host, const ContractDataSets& ds);
-
-// The stock rows that follow a contract's vehicle, edited in a dataset of their own so that they are
-// applied in one server transaction with the contract (ApplyUpdatesTogether({xsht, dataset()})):
-// the former vehicle is released (`zt` "0", `xsy`, `yhmc`, `qyrq` emptied) when it differs from the
-// contract's; the contract's vehicle, when there is one, is marked `ywlx` "虚拟" for business type
-// 虚拟, or reserved (`zt` "1" with the salesperson, customer and signing date) for 新车销售. The
-// contract save and 换车 both use it.
-class ContractStockChange {
-  public:
-    // Reads the rows and edits them; answers whether any stock row changes.
-    bool Prepare(const QString& previousChassis, const QString& chassis, const QString& businessType,
-                 const QString& salesperson, const QString& customer, const QString& signingDate);
-    ClientDataSet* dataset() { return &rows_.ds(); }
-
-  private:
-    PrivateQuery rows_;
-};
-
 } // namespace tarvik

@@ -231,7 +231,18 @@ std::optional<DataPacket> changeVehicle(ProcedureContext& ctx, const QVariantLis
     st->step();
     const QVariant xsy = st->value(0), yhmc = st->value(1), qyrq = st->value(2);
     st.reset();
-    setStockVehicle(db, newDph, "1", xsy, yhmc, qyrq);
+    if (newDph == oldDph) {
+        setStockVehicle(db, newDph, "1", xsy, yhmc, qyrq);
+        return std::nullopt;
+    }
+    // Another vehicle is booked only while it is free: of two workstations choosing it at once,
+    // the second is refused and keeps its contract as it was.
+    const qint64 booked = db.exec(QStringLiteral("update jxs_clkc set zt = '1', xsy = ?, yhmc = ?, qyrq = ? "
+                                                 "where rtrim(dph) = ? and zt = '0'"),
+                                  {xsy, yhmc, qyrq, newDph});
+    if (booked == 0 &&
+        db.scalar(QStringLiteral("select count(*) from jxs_clkc where rtrim(dph) = ?"), {newDph}).toInt() > 0)
+        throw ServerError(S("该车辆已建立销售合同，请选择其它车辆。"));
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 #include "contracts/tests/calcfixture.h"
 #include "core/dispatch.h"
 #include "core/sharedroutines.h"
+#include "platform/data/errors.h"
 #include "pricing/pzjg.h"
 #include "stock/kcf.h"
 
@@ -290,6 +291,32 @@ TEST_F(VehicleChoiceTest, PutAnotherVehicleReleasesTheFormerOne) {
     EXPECT_EQ(stock(kBookedCar, "xsy"), QString());
 }
 
+// Two workstations read the same free vehicle; the first books it, the second's store is refused
+// by the server and its contract keeps the vehicle it had.
+TEST_F(VehicleChoiceTest, OfTwoWorkstationsPuttingOneVehicleOnlyTheFirstGetsIt) {
+    exec(S("update xsht set zt = '1' where htbh = '2612000003'"));
+    ContractDataSets ds = openContract(kOpenContract);
+    pickStock(kFreeCar);
+    ASSERT_TRUE(PutStockVehicleOnContract(host_, ds));
+    EXPECT_EQ(stock(kFreeCar, "yhmc"), S("钱女士"));
+
+    PrivateQuery late;
+    try {
+        ExecuteWith(
+            late.ds(),
+            QStringLiteral("exec wx_htxc :htbh, :qdph, 159800, 'a', 'b', 'c', 'd', 'e', 'f', :dph, 'g'"),
+            {{QStringLiteral("htbh"), S(kConfirmedContract)},
+             {QStringLiteral("qdph"), S(kBookedCar)},
+             {QStringLiteral("dph"), S(kFreeCar)}});
+        ADD_FAILURE() << "the second booking was not refused";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), S("该车辆已建立销售合同，请选择其它车辆。"));
+    }
+    EXPECT_EQ(stored(kConfirmedContract, "dph"), S(kBookedCar));
+    EXPECT_EQ(stock(kBookedCar, "zt"), QStringLiteral("1"));
+    EXPECT_EQ(stock(kFreeCar, "yhmc"), S("钱女士"));
+}
+
 TEST_F(VehicleChoiceTest, PutRefusedOnceInvoicedOrWhenTheVehicleIsGone) {
     ContractDataSets ds = openContract(kConfirmedContract);
     setField("zt", QStringLiteral("2"));
@@ -351,18 +378,6 @@ TEST_F(VehicleChoiceTest, ExchangeWhoseStockUpdateFailsLeavesContractAndStockUnc
     EXPECT_EQ(stock(kBookedCar, "zt"), QStringLiteral("1"));
     EXPECT_EQ(stock(kFreeCar, "zt"), QStringLiteral("0"));
     EXPECT_EQ(text("dph"), S(kBookedCar));
-}
-
-TEST_F(VehicleChoiceTest, VirtualSaleMarksItsVehicleAndNeverBooksIt) {
-    ContractStockChange change;
-    EXPECT_TRUE(
-        change.Prepare(QString(), S(kFreeCar), S("虚拟"), S("张伟"), S("某人"), QStringLiteral("20261215")));
-    EXPECT_EQ(change.dataset()->ApplyUpdates(0), 0);
-    EXPECT_EQ(stock(kFreeCar, "ywlx"), S("虚拟"));
-    EXPECT_EQ(stock(kFreeCar, "zt"), QStringLiteral("0"));
-
-    ContractStockChange none;
-    EXPECT_FALSE(none.Prepare(QString(), QString(), S("新车销售"), QString(), QString(), QString()));
 }
 
 } // namespace
