@@ -453,6 +453,9 @@ QVector<Step> stepsThrough1107(); // steps_1_08.cpp
 QVector<Step> stepsThrough1207(); // steps_1_11.cpp
 QVector<Step> stepsThrough1304(); // steps_1_12.cpp
 QVector<Step> stepsThrough1309(); // steps_1_13.cpp
+QVector<Step> stepsThrough1403(); // steps_1_14a.cpp
+QVector<Step> stepsThrough1405(); // steps_1_14b.cpp
+QVector<Step> stepsThrough1408(); // steps_1_14c.cpp
 QVector<Step> laterSteps();       // steps_later.cpp
 
 const QVector<Step>& steps() {
@@ -462,6 +465,9 @@ const QVector<Step>& steps() {
         s += stepsThrough1207();
         s += stepsThrough1304();
         s += stepsThrough1309();
+        s += stepsThrough1403();
+        s += stepsThrough1405();
+        s += stepsThrough1408();
         s += laterSteps();
         return s;
     }();
