@@ -58,20 +58,6 @@ create table b_fllx (
     primary key (jxsh, dm)
 );
 
-create table b_ggfl (
-    jxsh varchar(10) default '' not null,
-    gglx varchar(50) not null,
-    ggfl varchar(50) not null,
-    primary key (jxsh, gglx, ggfl)
-);
-
-create table b_gggys (
-    jxsh varchar(10) default '' not null,
-    xmfl varchar(20) not null,
-    gys varchar(50) not null,
-    primary key (jxsh, xmfl, gys)
-);
-
 create table b_gglx (
     gglx varchar(50)
 );
@@ -355,8 +341,6 @@ create table czy_jxs (
     czyqx varchar(200),
     yhje float,
     yyhje float,
-    jsbh integer,
-    jsmc varchar(100),
     rq2 varchar(50),
     dlzt varchar(50),
     czymc varchar(20),
@@ -439,21 +423,6 @@ create table shszb (
     memo varchar(200)
 );
 
-create table t_js (
-    BH integer primary key autoincrement,
-    JXSH varchar(10) not null,
-    MC varchar(100),
-    MEMO varchar(255),
-    unique (JXSH, BH)
-);
-
-create table t_jsqx (
-    jxsh varchar(10) not null,
-    jsbh integer not null,
-    qxdm varchar(20) not null,
-    primary key (jxsh, jsbh, qxdm)
-);
-
 create table T_MBDYB (
     mkmc varchar(40),
     xh varchar(10),
@@ -504,13 +473,10 @@ create table ycclb (
 
 create table yhje (
     jxsh varchar(10) not null,
+    cx varchar(100) not null,
     zw varchar(20) not null,
-    cx varchar(100) default '' not null,
-    xh varchar(100) default '' not null,
-    ys varchar(100) default '' not null,
     je float default 0,
-    bfb float default 0,
-    primary key (jxsh, zw, cx, xh, ys)
+    primary key (jxsh, cx, zw)
 );
 
 create table ywxx (

@@ -2,7 +2,7 @@
 
 create table dhjl (
     zyh varchar(20) not null,
-    jxsh varchar(10) not null,
+    jxsh varchar(10),
     jxsjc char(16),
     czymc char(10),
     rq char(8),
@@ -29,7 +29,7 @@ create table dhjl (
     xh char(100),
     gltable varchar(20),
     memo varchar(800),
-    primary key (zyh, jxsh)
+    primary key (zyh)
 );
 
 create table dm_xq (
@@ -275,7 +275,7 @@ create table khscsj (
 
 create table klb (
     zyh char(10) not null,
-    jxsh varchar(10) not null,
+    jxsh varchar(10),
     pch varchar(20),
     czsj varchar(14),
     jxsjc varchar(20),
@@ -291,16 +291,9 @@ create table klb (
     glzyh varchar(20),
     memo varchar(800),
     gltable varchar(20),
-    sflxx varchar(20),
-    sfsj varchar(20),
-    sfyy varchar(20),
-    yybz varchar(50),
-    yytcjdsj varchar(20),
-    lybh varchar(20),
-    gbr varchar(20),
     szqy varchar(20),
     xb varchar(10),
-    primary key (zyh, jxsh)
+    primary key (zyh)
 );
 
 create table wlklb (

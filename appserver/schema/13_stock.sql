@@ -73,8 +73,6 @@ create table clmxzk (
     jj float,
     bfllx varchar(20),
     jhdd varchar(200),
-    fph varchar(40),
-    fprq varchar(8),
     pp varchar(40),
     ABS varchar(10)
 );
@@ -133,30 +131,8 @@ create table jxs_clkc (
     xz varchar(10),
     xzj varchar(600),
     ns varchar(100),
-    fprq varchar(8),
-    sch varchar(50),
-    bsh varchar(50),
-    jkgd varchar(50),
-    jksjd varchar(50),
     pp varchar(40),
     rksj char(14)
-);
-
-create table jxs_clkc_day (
-    jxsh varchar(10) not null,
-    fgsh varchar(10) default '' not null,
-    rq char(8) not null,
-    dph varchar(20) not null,
-    cx varchar(100) default '' not null,
-    xh varchar(100) default '' not null,
-    ys varchar(100) default '' not null,
-    zt varchar(10) not null,
-    sl integer,
-    jj numeric(18,2) default 0 not null,
-    rkrq char(8) default '' not null,
-    ddrq char(8) default '' not null,
-    htzt varchar(10),
-    primary key (jxsh, fgsh, rq, dph)
 );
 
 create table jxs_clkc_jc (
@@ -283,11 +259,6 @@ create table jxsrknr (
     zt varchar(1),
     memo varchar(200),
     bsxh varchar(20),
-    sch varchar(50),
-    bsh varchar(50),
-    jkgd varchar(50),
-    jksjd varchar(50),
-    xsj numeric(18,2),
     fl varchar(100),
     sffprq varchar(8),
     pp varchar(40),

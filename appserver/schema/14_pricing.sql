@@ -9,7 +9,6 @@ create table b_zscl (
     dj float,
     xsj float,
     dw char(10),
-    clss varchar(40),
     memo varchar(50)
 );
 
@@ -91,27 +90,6 @@ create table kcclnr (
     scyt varchar(20)
 );
 
-create table kcclzs (
-    dph varchar(20) not null,
-    zsdm varchar(20) not null,
-    jxsh varchar(10) not null,
-    fgsh varchar(10),
-    mc varchar(40) not null,
-    gg varchar(50),
-    dj numeric(18,2),
-    sl numeric(18,2),
-    zkj numeric(18,2),
-    xsj numeric(18,2),
-    gss numeric(18,2),
-    zdxsj numeric(18,2),
-    lb varchar(50),
-    zslb varchar(20),
-    gysmc varchar(40),
-    memo varchar(600),
-    clss varchar(40),
-    primary key (dph, zsdm, jxsh)
-);
-
 create table pzjg (
     jxsh varchar(200),
     cx varchar(100),
@@ -166,7 +144,6 @@ create table t_jplbmx (
     gg varchar(50),
     gysmc varchar(40),
     zdxsj float,
-    clss varchar(40),
     primary key (jxsh, fgsh, lbbh, zsdm)
 );
 
@@ -188,8 +165,6 @@ create table xscl (
     zc2 numeric(18,2),
     zc3 numeric(18,2),
     zc4 numeric(18,2),
-    zc5 numeric(18,2),
-    zc6 numeric(18,2),
     rq char(8),
     czymc varchar(20),
     memo varchar(200),
@@ -202,38 +177,7 @@ create table xscl (
     jglx varchar(20),
     bxgs varchar(100),
     zdzc1 numeric(18,2),
-    zszsf numeric(18,2),
     primary key (jxsh, zcbh, cx, xh, ys, clmc)
-);
-
-create table xshtzh (
-    xsdh varchar(40) not null,
-    htbh char(10) not null,
-    zsdm varchar(20) not null,
-    dph char(20) not null,
-    jxsh char(10) not null,
-    mc varchar(40) not null,
-    dj float,
-    sl float,
-    zkj float,
-    xsj float,
-    fgsh char(10),
-    lb varchar(50),
-    zslb varchar(20),
-    memo varchar(600),
-    gss float,
-    zdxsj float,
-    gg varchar(50),
-    gysmc varchar(40),
-    clss varchar(40),
-    xssj char(14),
-    jssj char(14),
-    dzdh varchar(40),
-    sfck varchar(20),
-    zt char(1),
-    shr varchar(20),
-    shsj varchar(14),
-    primary key (xsdh, htbh, zsdm)
 );
 
 create table xszs (
@@ -248,6 +192,5 @@ create table xszs (
     sl float,
     zkj float,
     xsj float,
-    memo varchar(600),
-    clss varchar(40)
+    memo varchar(600)
 );

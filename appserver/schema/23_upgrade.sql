@@ -5,14 +5,6 @@ create table A1 (
     S1 varchar(8000)
 );
 
-create table ayhje (
-    jxsh varchar(10),
-    zw varchar(20),
-    cx varchar(100),
-    je float,
-    bfb float
-);
-
 create table bxdl20140328 (
     jxsh varchar(10),
     fgsh varchar(10),

@@ -7,11 +7,13 @@
 namespace tarvik::schema {
 
 QVector<Op> currentSchemaLayer(); // steps_layer.cpp
+QVector<Piece> currentSchemaLayerOfEarlyTables(); // steps_layer.cpp
 
 QVector<Step> laterSteps() {
     Step last;
     last.version = last.stores = QString::fromLatin1(kCurrentVersion);
     last.batch = true;
+    last.pieces = currentSchemaLayerOfEarlyTables();
     last.pieces << Piece{Guard{}, currentSchemaLayer()};
     return {last};
 }
