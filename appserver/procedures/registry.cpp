@@ -24,6 +24,7 @@
 #include "appserver/procedures/stockmoves.h"
 #include "appserver/procedures/stockstats.h"
 #include "appserver/procedures/strategyrebates.h"
+#include "appserver/procedures/trafficfunctions.h"
 #include "appserver/procedures/usedcars.h"
 
 namespace tarvik {
@@ -69,6 +70,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerStockMoveConfirmProcedures(r);
     registerContractListProcedures(r);
     registerApprovalProcedures(r);
+    registerTrafficFunctions(r);
     return r;
 }
 

@@ -45,7 +45,8 @@ end $$;
 create trigger ins_jxsrknr after insert on jxsrknr for each row execute function trg_ins_jxsrknr();
 
 -- Customer return approved by the head office: the archive goes (khda_delete puts the vehicle back
--- into stock), the handed-over contract becomes "returned" and its prospect "lost".
+-- into stock), the handed-over contract becomes "returned" and its receipts are deleted. The steps
+-- from 1.13.0124.01 on give the trigger its later forms.
 create or replace function trg_jxs_tccl_update() returns trigger language plpgsql as $$
 declare
     v_msg varchar;
@@ -57,13 +58,10 @@ begin
     begin
         v_msg := '客户档案信息删除失败！';
         delete from khda where dph = new.dph and jxsh = new.jxsh;
-        -- The prospect first: the contract is found by its state "4", which the next statement changes.
-        v_msg := '潜在客户更新失败！';
-        update jxs_gkjd set zhjg = '已战败', bz = '客户退车'
+        v_msg := '合同收款删除失败！';
+        delete from htsk
         where jxsh = new.jxsh
-          and zyh in (select h.gkjdh from xsht h
-                      where h.dph = new.dph and h.jxsh = new.jxsh and h.zt = '4'
-                        and coalesce(h.gkjdh, '') <> '');
+          and htbh in (select h.htbh from xsht h where h.dph = new.dph and h.jxsh = new.jxsh and h.zt = '4');
         v_msg := '销售合同状态更改失败！';
         update xsht set zt = '5' where dph = new.dph and jxsh = new.jxsh and zt = '4';
     exception
@@ -94,7 +92,9 @@ end $$;
 
 create trigger khda_update after update of zt on khda for each row execute function trg_khda_update();
 
--- Archive deleted: the vehicle goes back into the dealer's stock from its vehicle record.
+-- Archive deleted: the vehicle goes back into the dealer's stock from its vehicle record and, while
+-- archives go to the after-sales system (D9 "1"), it leaves that system with its customer. Step
+-- 1.13.0409.01 gives the trigger its later form.
 create or replace function trg_khda_delete() returns trigger language plpgsql as $$
 begin
     begin
@@ -104,9 +104,6 @@ begin
                c.xzj, c.ns, c.scrq, c.jxsysrq, c.kw, c.jxsh, coalesce(old.fgsh, ''), c.yjxsh, c.memo
         from clmxzk c
         where c.dph = old.dph;
-
-        update jxs_clkc set xsj = (select p.xsj from pzjg p where p.wlh = jxs_clkc.wlh limit 1)
-        where dph = old.dph and exists (select 1 from pzjg p where p.wlh = jxs_clkc.wlh);
     exception
         when raise_exception then raise;
         when others then raise exception '%', '经销商库存信息增加失败！';
@@ -117,6 +114,16 @@ begin
         when raise_exception then raise;
         when others then raise exception '%', '车辆总库更新失败！';
     end;
+    if exists (select 1 from cssz where bh = 'D9' and mc = '1') then
+        begin
+            delete from t_khxx
+            where fwzh = old.jxsh and fc = coalesce(old.fgsh, '')
+              and khh in (select v.khh from t_clxx v where v.dph = old.dph);
+            delete from t_clxx where dph = old.dph;
+        exception
+            when others then raise exception '%', '售后客户信息删除失败！';
+        end;
+    end if;
     return null;
 end $$;
 

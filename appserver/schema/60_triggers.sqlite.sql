@@ -41,17 +41,16 @@ begin
 end;
 
 -- Customer return approved by the head office: the archive goes (khda_delete puts the vehicle back
--- into stock), the handed-over contract becomes "returned" and its prospect "lost".
+-- into stock), the handed-over contract becomes "returned" and its receipts are deleted. The steps
+-- from 1.13.0124.01 on give the trigger its later forms.
 create trigger jxs_tccl_update after update of zt, shzt on jxs_tccl
 when coalesce(old.zt, '') in ('2', '3') and new.zt = '3' and coalesce(new.shzt, '') = '1'
      and rtrim(new.tclx) = '客户退车'
 begin
     delete from khda where dph = new.dph and jxsh = new.jxsh;
-    -- The prospect first: the contract is found by its state "4", which the next statement changes.
-    update jxs_gkjd set zhjg = '已战败', bz = '客户退车'
+    delete from htsk
     where jxsh = new.jxsh
-      and zyh in (select h.gkjdh from xsht h
-                  where h.dph = new.dph and h.jxsh = new.jxsh and h.zt = '4' and coalesce(h.gkjdh, '') <> '');
+      and htbh in (select h.htbh from xsht h where h.dph = new.dph and h.jxsh = new.jxsh and h.zt = '4');
     update xsht set zt = '5' where dph = new.dph and jxsh = new.jxsh and zt = '4';
 end;
 
@@ -68,9 +67,10 @@ begin
     select 1 where 0;
 end;
 
--- Archive deleted: the vehicle goes back into the dealer's stock from its vehicle record. A value the
+-- Archive deleted: the vehicle goes back into the dealer's stock from its vehicle record and, while
+-- archives go to the after-sales system (D9 "1"), it leaves that system with its customer. A value the
 -- stock row cannot hold refuses the delete, as the stock insert would fail on a server that checks
--- column widths.
+-- column widths. Step 1.13.0409.01 gives the trigger its later form.
 create trigger khda_delete after delete on khda
 begin
     select raise(abort, '经销商库存信息增加失败！')
@@ -86,8 +86,11 @@ begin
     from clmxzk c
     where c.dph = old.dph;
 
-    update jxs_clkc set xsj = (select p.xsj from pzjg p where p.wlh = jxs_clkc.wlh limit 1)
-    where dph = old.dph and exists (select 1 from pzjg p where p.wlh = jxs_clkc.wlh);
-
     update clmxzk set zt = '7', zzxsrq = '' where dph = old.dph;
+
+    delete from t_khxx
+    where exists (select 1 from cssz where bh = 'D9' and mc = '1')
+      and fwzh = old.jxsh and fc = coalesce(old.fgsh, '')
+      and khh in (select v.khh from t_clxx v where v.dph = old.dph);
+    delete from t_clxx where exists (select 1 from cssz where bh = 'D9' and mc = '1') and dph = old.dph;
 end;

@@ -41,4 +41,9 @@ inline Op parameter(const char* bh, const char* mc, const char* memo, const char
 // The contracts with their dealer's short name and authorisation, as the head office reads them.
 QString contractsView(bool withBrand);
 
+// The vehicle-return trigger in the form of a step: an approved customer return deletes the archive
+// and marks the handed-over contract returned, voiding its receipts and marking its prospect lost as
+// the form says.
+Op customerReturnTrigger(bool voidReceipts, bool loseProspect);
+
 } // namespace tarvik::schema

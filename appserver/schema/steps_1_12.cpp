@@ -268,7 +268,7 @@ QVector<Step> stepsThrough1304() {
                                         QVector<Op>{procedure("wx_htbx", "1.13.0113.01")});
     s << statements("1.13.0117.01",
                     {data(QStringLiteral("update xsht set sjck = ygck where sjck is null or sjck = 0"))});
-    s << statements("1.13.0124.01", {});
+    s << statements("1.13.0124.01", {customerReturnTrigger(true, false)});
     s << statements("1.13.0125.01", {menu("B030109", "结审", "B040109")});
     s << statements("1.13.0131.01", {addColumn("bxdl", col("memo", "varchar(400)"))});
     // The policy number is as wide as the other pieces have it (the layer widens it).

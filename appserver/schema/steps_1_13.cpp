@@ -474,6 +474,92 @@ QVector<Op> menus1225() {
 
 } // namespace
 
+namespace {
+
+// The handed-over contract of the returned vehicle, as the return trigger reads it.
+const char* const kReturnedContract =
+    "select h.%1 from xsht h where h.dph = new.dph and h.jxsh = new.jxsh and h.zt = '4'";
+
+} // namespace
+
+Op customerReturnTrigger(bool voidReceipts, bool loseProspect) {
+    const QString contract = u(kReturnedContract);
+    // Each statement with the message that reports its failure. The receipts and the prospect go
+    // before the contract, which is found by the state "4" that its own update changes.
+    QVector<QPair<QString, QString>> body;
+    body << qMakePair(u("客户档案信息删除失败！"),
+                      QStringLiteral("delete from khda where dph = new.dph and jxsh = new.jxsh;"));
+    if (voidReceipts)
+        body << qMakePair(u("合同收款删除失败！"),
+                          QStringLiteral("update htsk set zt = '0' where jxsh = new.jxsh and htbh in (%1);")
+                              .arg(contract.arg(QStringLiteral("htbh"))));
+    if (loseProspect)
+        body << qMakePair(u("潜在客户更新失败！"),
+                          u("update jxs_gkjd set zhjg = '已战败', bz = '客户退车' where jxsh = new.jxsh and "
+                            "zyh in (%1 and coalesce(h.gkjdh, '') <> '');")
+                              .arg(contract.arg(QStringLiteral("gkjdh"))));
+    body << qMakePair(u("销售合同状态更改失败！"),
+                      QStringLiteral("update xsht set zt = '5' where dph = new.dph and jxsh = new.jxsh and "
+                                     "zt = '4';"));
+    const QString approved = u("coalesce(old.zt, '') in ('2', '3') and new.zt = '3' and "
+                               "coalesce(new.shzt, '') = '1' and rtrim(new.tclx) = '客户退车'");
+    QString lite = QStringLiteral("create trigger jxs_tccl_update after update of zt, shzt on jxs_tccl\nwhen ") +
+                   approved + QStringLiteral("\nbegin\n");
+    QString pg = QStringLiteral("create or replace function trg_jxs_tccl_update() returns trigger language "
+                                "plpgsql as $$\ndeclare\n    v_msg varchar;\nbegin\n    if not (") +
+                 approved + QStringLiteral(") then\n        return null;\n    end if;\n    begin\n");
+    for (const auto& [message, statement] : body) {
+        lite += QStringLiteral("    ") + statement + QLatin1Char('\n');
+        pg += QStringLiteral("        v_msg := '%1';\n        %2\n").arg(message, statement);
+    }
+    lite += QStringLiteral("end;");
+    pg += QStringLiteral("    exception\n        when raise_exception then raise;\n        when others then "
+                         "raise exception '%', v_msg;\n    end;\n    return null;\nend $$;\n\n"
+                         "create trigger jxs_tccl_update after update of zt, shzt on jxs_tccl for each row\n"
+                         "execute function trg_jxs_tccl_update();");
+    return createTrigger("jxs_tccl_update", "jxs_tccl", lite, pg);
+}
+
+namespace {
+
+// The archive delete trigger: the vehicle goes back into the dealer's stock from its vehicle record;
+// from 1.13.0815.01 on the stock row takes the price list's sales price as well.
+Op archiveDeleteTrigger(bool priceFromList) {
+    const QString insert = QStringLiteral(
+        "insert into jxs_clkc (xszyh, ydh, dph, wlh, cx, xh, ys, fdjh, bsxh, hgzh, pch, jj, pzlx, xzj, ns, "
+        "scrq, ysrksj, kw, jxsh, fgsh, yjxsh, bz)\n"
+        "    select c.xszyh, c.ydh, c.dph, c.wlh, c.cx, c.xh, c.ys, c.fdjh, c.bsxh, c.hgzh, c.pch, c.jj, "
+        "c.pzlx, c.xzj, c.ns, c.scrq, c.jxsysrq, c.kw, c.jxsh, coalesce(old.fgsh, ''), c.yjxsh, c.memo\n"
+        "    from clmxzk c where c.dph = old.dph;");
+    const QString price =
+        priceFromList ? QStringLiteral("update jxs_clkc set xsj = (select p.xsj from pzjg p where p.wlh = "
+                                       "jxs_clkc.wlh limit 1) where dph = old.dph and exists (select 1 from "
+                                       "pzjg p where p.wlh = jxs_clkc.wlh);")
+                      : QString();
+    const QString record = QStringLiteral("update clmxzk set zt = '7', zzxsrq = '' where dph = old.dph;");
+    // SQLite does not check column widths: a value the stock row could not hold refuses the delete, as
+    // the stock insert does on a server that checks them.
+    const QString lite = u("create trigger khda_delete after delete on khda\nbegin\n"
+                           "    select raise(abort, '经销商库存信息增加失败！') from clmxzk c where c.dph = "
+                           "old.dph and (length(rtrim(c.xszyh)) > 10 or length(rtrim(c.jxsh)) > 10 or "
+                           "length(rtrim(c.bsxh)) > 10 or length(rtrim(c.memo)) > 100);\n    ") +
+                         insert + QStringLiteral("\n    ") + price + QStringLiteral("\n    ") + record +
+                         QStringLiteral("\nend;");
+    const QString pg = u("create or replace function trg_khda_delete() returns trigger language plpgsql as "
+                         "$$\nbegin\n    begin\n        ") +
+                       insert + QStringLiteral("\n        ") + price +
+                       u("\n    exception\n        when raise_exception then raise;\n        when others then "
+                         "raise exception '%', '经销商库存信息增加失败！';\n    end;\n    begin\n        ") +
+                       record +
+                       u("\n    exception\n        when raise_exception then raise;\n        when others then "
+                         "raise exception '%', '车辆总库更新失败！';\n    end;\n    return null;\nend $$;\n\n"
+                         "create trigger khda_delete after delete on khda for each row execute function "
+                         "trg_khda_delete();");
+    return createTrigger("khda_delete", "khda", lite, pg);
+}
+
+} // namespace
+
 QVector<Step> stepsThrough1309() {
     QVector<Step> s;
     s << statements(
@@ -505,8 +591,8 @@ inner join jxssqk q on q.jxsh = a.jxsh)")} +
                                 addColumn("pzjg", col("dw", "varchar(20)")),
                                 data(QStringLiteral("update zyxx set zygh = zydm, zbbz = '2'"))} +
                         copyMappingTables());
-    // The archive triggers stand in the base in the form of 1.13.0815.01.
-    s << statements("1.13.0409.01", {procedure("sp_jjtz", "1.13.0409.01")});
+    // The archive insert and update triggers stand in the base in this step's form.
+    s << statements("1.13.0409.01", {procedure("sp_jjtz", "1.13.0409.01"), archiveDeleteTrigger(false)});
     s << statements("1.13.0410.01", {procedure("sp_KLJGTJ", "1.13.0410.01")});
     s << guardedStep(
         "1.13.0411.01",
@@ -599,8 +685,7 @@ select jxsh, fgsh, scip, sccp from jxs_fgs where zt = '1')");
                                      addColumn("bxdl", col("fph", "varchar(20)")),
                                      addColumn("bxdl", col("kprq", "varchar(8)")),
                                      addColumn("bxdl", col("xsms", "varchar(20)"))});
-    // The vehicle-return trigger stands in the base in the form of 1.13.0816.01.
-    s << statements("1.13.0613.01", {});
+    s << statements("1.13.0613.01", {customerReturnTrigger(true, true)});
     s << statements("1.13.0614.01", {dropTriggerIfExists("xsht_insert", "xsht")});
     s << statements("1.13.0615.01", {procedure("sp_jjtz", "1.13.0615.01")});
     s << statements(
@@ -658,7 +743,7 @@ left join (jxssqk q inner join jxsk k on k.jxsh = q.jxsh)
        on q.xsgsdm = a.xsgsdm and q.jxsh = a.jxsh)"),
          createView("v_xsht", contractsView(true)), procedure("sp_klhz_lcs", "1.13.0620.01"),
          procedure("sp_klhz_xl", "1.13.0620.01")});
-    s << statements("1.13.0815.01", {});
+    s << statements("1.13.0815.01", {archiveDeleteTrigger(true)});
     s << statements(
         "1.13.0816.01",
         {viewOf(
@@ -685,7 +770,8 @@ inner join jxssqk q on q.jxsh = c.jxsh)"),
          createView("view_ckpdi",
                     handoverView("x.ywlx = '新车销售' and x.zt <> '0' and x.zt <> '1' and x.zt <> "
                                  "'5' and x.zt <> '6'",
-                                 false))});
+                                 false)),
+         customerReturnTrigger(false, true)});
     s << statements("1.13.0817.01",
                     {data(QStringLiteral("update cssz set bz = '1', mc = '5' where bh = 'JG'"))});
     s << statements("1.13.0821.01", {addColumn("jxs_gkjd", col("schdzyh", "varchar(10)")),
