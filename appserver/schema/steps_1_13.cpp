@@ -503,8 +503,9 @@ Op customerReturnTrigger(bool voidReceipts, bool loseProspect) {
                                      "zt = '4';"));
     const QString approved = u("coalesce(old.zt, '') in ('2', '3') and new.zt = '3' and "
                                "coalesce(new.shzt, '') = '1' and rtrim(new.tclx) = '客户退车'");
-    QString lite = QStringLiteral("create trigger jxs_tccl_update after update of zt, shzt on jxs_tccl\nwhen ") +
-                   approved + QStringLiteral("\nbegin\n");
+    QString lite =
+        QStringLiteral("create trigger jxs_tccl_update after update of zt, shzt on jxs_tccl\nwhen ") +
+        approved + QStringLiteral("\nbegin\n");
     QString pg = QStringLiteral("create or replace function trg_jxs_tccl_update() returns trigger language "
                                 "plpgsql as $$\ndeclare\n    v_msg varchar;\nbegin\n    if not (") +
                  approved + QStringLiteral(") then\n        return null;\n    end if;\n    begin\n");
@@ -545,16 +546,17 @@ Op archiveDeleteTrigger(bool priceFromList) {
                            "length(rtrim(c.bsxh)) > 10 or length(rtrim(c.memo)) > 100);\n    ") +
                          insert + QStringLiteral("\n    ") + price + QStringLiteral("\n    ") + record +
                          QStringLiteral("\nend;");
-    const QString pg = u("create or replace function trg_khda_delete() returns trigger language plpgsql as "
-                         "$$\nbegin\n    begin\n        ") +
-                       insert + QStringLiteral("\n        ") + price +
-                       u("\n    exception\n        when raise_exception then raise;\n        when others then "
-                         "raise exception '%', '经销商库存信息增加失败！';\n    end;\n    begin\n        ") +
-                       record +
-                       u("\n    exception\n        when raise_exception then raise;\n        when others then "
-                         "raise exception '%', '车辆总库更新失败！';\n    end;\n    return null;\nend $$;\n\n"
-                         "create trigger khda_delete after delete on khda for each row execute function "
-                         "trg_khda_delete();");
+    const QString pg =
+        u("create or replace function trg_khda_delete() returns trigger language plpgsql as "
+          "$$\nbegin\n    begin\n        ") +
+        insert + QStringLiteral("\n        ") + price +
+        u("\n    exception\n        when raise_exception then raise;\n        when others then "
+          "raise exception '%', '经销商库存信息增加失败！';\n    end;\n    begin\n        ") +
+        record +
+        u("\n    exception\n        when raise_exception then raise;\n        when others then "
+          "raise exception '%', '车辆总库更新失败！';\n    end;\n    return null;\nend $$;\n\n"
+          "create trigger khda_delete after delete on khda for each row execute function "
+          "trg_khda_delete();");
     return createTrigger("khda_delete", "khda", lite, pg);
 }
 
