@@ -46,4 +46,11 @@ QString contractsView(bool withBrand);
 // the form says.
 Op customerReturnTrigger(bool voidReceipts, bool loseProspect);
 
+// The archive insert trigger in the form of a step: the sold vehicle leaves the dealer's stock; the
+// forms up to 1.13.0409.01 also copy the archive into the after-sales system while D9 is "1" (a vehicle
+// it knows is changed there, a new one is added with a new customer, from 1.12.1231.01 on of class
+// "一般客户").
+enum class ArchiveCopy { None, AfterSales, AfterSalesWithClass };
+Op archiveInsertTrigger(ArchiveCopy copy);
+
 } // namespace tarvik::schema

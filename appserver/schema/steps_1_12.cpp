@@ -169,6 +169,203 @@ QString contractsView(bool withBrand) {
                " from xsht x inner join jxsk k on k.jxsh = x.jxsh inner join jxssqk q on q.jxsh = x.jxsh");
 }
 
+namespace {
+
+// Archive columns as the after-sales tables take them ("$F", "$C": the dealer's or outlet's station and
+// factory codes there; "$K": the new customer number; "$V": the new vehicle code).
+using Mapping = QVector<QPair<const char*, const char*>>;
+
+const Mapping kAfterSalesVehicle = {{"fwzh", "$F"},
+                                    {"fc", "$C"},
+                                    {"khh", "$K"},
+                                    {"khdah", "$K"},
+                                    {"xsgw", "new.xsy"},
+                                    {"cph", "new.cph"},
+                                    {"xh", "p.xhsh"},
+                                    {"cx", "p.cxsh"},
+                                    {"clys", "new.clys"},
+                                    {"dph", "$D"},
+                                    {"fdjh", "new.fdjh"},
+                                    {"bsxh", "new.bsxh"},
+                                    {"scrq", "new.scrq"},
+                                    {"gcrq", "new.jdrq"},
+                                    {"lzrq", "new.lzrq"},
+                                    {"clyt", "new.clyt"},
+                                    {"szdq", "new.szqy"},
+                                    {"szxs", "new.city"},
+                                    {"cq_sf", "new.sheng"},
+                                    {"tbrq2", "new.tbrq"},
+                                    {"czsr", "new.birthday"},
+                                    {"CL_DM", "$V"},
+                                    {"vsn", "new.wlh"},
+                                    {"sjxm", "new.lxr"},
+                                    {"sjxb", "new.xb"},
+                                    {"sj_sfzh", "new.sfzh"},
+                                    {"sj_sjhm", "new.lxdh"},
+                                    {"sj_bgdh", "new.dwdh"},
+                                    {"sj_dz", "new.dz"},
+                                    {"gcdw", "new.yhdw"},
+                                    {"jxsh", "new.jxsh"},
+                                    {"jxsfgsh", "new.fgsh"},
+                                    {"clzt", "'在用'"}};
+
+const Mapping kAfterSalesCustomer = {{"FWZH", "$F"},          {"fc", "$C"},          {"KHH", "$K"},
+                                     {"KHDAH", "$K"},         {"KHSBH", "new.sfzh"}, {"CSRQ", "new.birthday"},
+                                     {"CZ", "new.yhmc"},      {"DWJC", "new.yhmc"},  {"DZ", "new.dz"},
+                                     {"YB", "new.yb"},        {"SJ", "new.lxdh"},    {"BGDH", "new.dwdh"},
+                                     {"JTDH", "new.lxdh"},    {"SZHY", "new.zy"},    {"EMAIL", "new.email"},
+                                     {"SZXQ", "new.szqy"},    {"SZDQ", "new.city"},  {"SZSF", "new.sheng"},
+                                     {"lxr", "new.lxr"},      {"lxrdh", "new.lxdh"}, {"lxrdz", "new.dz"},
+                                     {"bz", "'销售系统转入'"}};
+
+const Mapping kVehicleChanges = {
+    {"xsgw", "new.xsy"},     {"cph", "new.cph"},      {"gcrq", "new.kprq"},     {"sj_dz", "new.dz"},
+    {"sj_sfzh", "new.sfzh"}, {"sj_sjhm", "new.lxdh"}, {"gcdw", "new.yhdw"},     {"sjxm", "new.lxr"},
+    {"lzrq", "new.jdrq"},    {"clyt", "new.clyt"},    {"szdq", "new.szqy"},     {"szxs", "new.city"},
+    {"cq_sf", "new.sheng"},  {"tbrq2", "new.tbrq"},   {"czsr", "new.birthday"}, {"sjxb", "new.xb"},
+    {"tbrq", "new.tbrq"},    {"bxdq", "new.jbrq"},    {"sj_bgdh", "new.dwdh"}};
+
+const Mapping kCustomerChanges = {
+    {"cz", "new.yhmc"},   {"KHSBH", "new.sfzh"}, {"CSRQ", "new.birthday"}, {"DWJC", "new.yhmc"},
+    {"DZ", "new.dz"},     {"YB", "new.yb"},      {"SJ", "new.lxdh"},       {"BGDH", "new.dwdh"},
+    {"JTDH", "new.lxdh"}, {"SZHY", "new.zy"},    {"EMAIL", "new.email"},   {"szsf", "new.sheng"},
+    {"szdq", "new.city"}, {"lxr", "new.lxr"},    {"lxrdh", "new.lxdh"},    {"lxrdz", "new.dz"}};
+
+struct Placeholders {
+    QString station, factory, customer, vehicle, dph;
+};
+
+QString expr(const char* source, const Placeholders& ph) {
+    QString e = u(source);
+    e.replace(QStringLiteral("$F"), ph.station).replace(QStringLiteral("$C"), ph.factory);
+    e.replace(QStringLiteral("$K"), ph.customer).replace(QStringLiteral("$V"), ph.vehicle);
+    return e.replace(QStringLiteral("$D"), ph.dph);
+}
+
+// "(a, b) select x, y" of an insert, or "a = x, b = y" of an update.
+QString columnsAndValues(const Mapping& m, const Placeholders& ph, bool update) {
+    QStringList cols, vals;
+    for (const auto& [target, source] : m) {
+        cols << u(target);
+        vals << expr(source, ph);
+        if (update) cols.last() += QStringLiteral(" = ") + vals.last();
+    }
+    if (update) return cols.join(QStringLiteral(", "));
+    return QStringLiteral("(%1) select %2")
+        .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+}
+
+Mapping customerOf(ArchiveCopy copy) {
+    Mapping m = kAfterSalesCustomer;
+    if (copy == ArchiveCopy::AfterSalesWithClass) m << qMakePair("khlb", "'一般客户'");
+    return m;
+}
+
+const char* const kArchivesGoToAfterSales = "exists (select 1 from cssz where bh = 'D9' and mc = '1')";
+
+// The next number of a column of an after-sales table for a station and factory: one past the
+// highest all-digit number there (the after-sales system numbers its customers and vehicles so).
+QString nextNumber(bool lite, const char* table, const char* column, const QString& station,
+                   const QString& factory) {
+    const QString c = QStringLiteral("t.") + u(column);
+    const QString digits = lite ? QStringLiteral("%1 <> '' and %1 not glob '*[^0-9]*'").arg(c)
+                                : QStringLiteral("%1 ~ '^[0-9]+$'").arg(c);
+    return QStringLiteral(
+               "cast(coalesce((select max(case when %1 then cast(%2 as numeric(20,0)) end) from %3 t "
+               "where t.fwzh = %4 and t.fc = %5), 0) + 1 as varchar(20))")
+        .arg(digits, c, u(table), station, factory);
+}
+
+// The station or factory code of the archive's dealer, or of its outlet when it has one.
+QString stationCode(const char* column) {
+    return QStringLiteral("coalesce(case when coalesce(new.fgsh, '') = '' then (select k.%1 from jxsk k "
+                          "where k.jxsh = new.jxsh limit 1) else (select f.%1 from jxs_fgs f where f.jxsh = "
+                          "new.jxsh and f.fgsh = new.fgsh limit 1) end, '')")
+        .arg(u(column));
+}
+
+} // namespace
+
+Op archiveInsertTrigger(ArchiveCopy copy) {
+    const QString sold = QStringLiteral("update clmxzk set zzxsrq = new.jdrq where dph = rtrim(new.dph);\n"
+                                        "    delete from jxs_clkc where dph = rtrim(new.dph);");
+    if (copy == ArchiveCopy::None)
+        return createTrigger("khda_insert", "khda",
+                             QStringLiteral("create trigger khda_insert after insert on khda\nbegin\n    ") +
+                                 sold + QStringLiteral("\nend;"),
+                             QStringLiteral("create or replace function trg_khda_insert() returns trigger "
+                                            "language plpgsql as $$\nbegin\n    ") +
+                                 sold +
+                                 QStringLiteral("\n    return null;\nend $$;\n\ncreate trigger khda_insert "
+                                                "after insert on khda for each row execute function "
+                                                "trg_khda_insert();"));
+    const QString toAfterSales = u(kArchivesGoToAfterSales);
+    const QString customerOfVehicle =
+        QStringLiteral("(select v.khh from t_clxx v where v.dph = rtrim(new.dph) "
+                       "limit 1)");
+    const Mapping customer = customerOf(copy);
+
+    // SQLite: the vehicle known there is changed first, so that a vehicle copied by this insert is not
+    // changed again; the customer goes in before the vehicle, which takes the customer's number.
+    Placeholders lp{QStringLiteral("s.fwzh"), QStringLiteral("s.fc"), QStringLiteral("s.khh"),
+                    QStringLiteral("s.cldm"), QStringLiteral("rtrim(new.dph)")};
+    const QString station =
+        QStringLiteral("(select %1 as fwzh, %2 as fc) a").arg(stationCode("fwzh"), stationCode("fc"));
+    const QString unknown =
+        QStringLiteral("not exists (select 1 from t_clxx v where v.dph = rtrim(new.dph))");
+    QString lite = QStringLiteral("create trigger khda_insert after insert on khda\nbegin\n    ") + sold;
+    lite += QStringLiteral("\n    update t_clxx set %1 where dph = rtrim(new.dph) and %2;")
+                .arg(columnsAndValues(kVehicleChanges, lp, true), toAfterSales);
+    lite += QStringLiteral("\n    update t_khxx set %1 where khh = %2 and %3;")
+                .arg(columnsAndValues(kCustomerChanges, lp, true), customerOfVehicle, toAfterSales);
+    lite +=
+        QStringLiteral("\n    insert into t_khxx %1 from (select a.fwzh, a.fc, %2 as khh from %3) s where %4 "
+                       "and %5;")
+            .arg(columnsAndValues(customer, lp, false),
+                 nextNumber(true, "t_khxx", "khh", QStringLiteral("a.fwzh"), QStringLiteral("a.fc")), station,
+                 toAfterSales, unknown);
+    // The customer just numbered is the highest of its station and factory.
+    const QString lastCustomer =
+        QStringLiteral("cast(cast(%1 as numeric(20,0)) - 1 as varchar(20))")
+            .arg(nextNumber(true, "t_khxx", "khh", QStringLiteral("a.fwzh"), QStringLiteral("a.fc")));
+    lite += QStringLiteral(
+                "\n    insert into t_clxx %1 from (select a.fwzh, a.fc, %2 as khh, %3 as cldm from %4) s "
+                "inner join (select xhsh, cxsh from pzjg where wlh = new.wlh limit 1) p on 1 = 1 "
+                "where %5 and %6;")
+                .arg(columnsAndValues(kAfterSalesVehicle, lp, false), lastCustomer,
+                     nextNumber(true, "t_clxx", "CL_DM", QStringLiteral("a.fwzh"), QStringLiteral("a.fc")),
+                     station, toAfterSales, unknown);
+    lite += QStringLiteral("\nend;");
+
+    Placeholders pp{QStringLiteral("v_fwzh"), QStringLiteral("v_fc"), QStringLiteral("v_khh"),
+                    QStringLiteral("v_cldm"), QStringLiteral("rtrim(new.dph)")};
+    QString pg =
+        QStringLiteral("create or replace function trg_khda_insert() returns trigger language plpgsql as "
+                       "$$\ndeclare\n    v_fwzh varchar;\n    v_fc varchar;\n    v_khh varchar;\n"
+                       "    v_cldm varchar;\nbegin\n    ") +
+        sold;
+    pg += QStringLiteral("\n    if not %1 then\n        return null;\n    end if;").arg(toAfterSales);
+    pg += QStringLiteral("\n    if exists (select 1 from t_clxx v where v.dph = rtrim(new.dph)) then");
+    pg += QStringLiteral("\n        update t_clxx set %1 where dph = rtrim(new.dph);")
+              .arg(columnsAndValues(kVehicleChanges, pp, true));
+    pg += QStringLiteral("\n        update t_khxx set %1 where khh = %2;")
+              .arg(columnsAndValues(kCustomerChanges, pp, true), customerOfVehicle);
+    pg += QStringLiteral("\n        return null;\n    end if;");
+    pg += QStringLiteral("\n    v_fwzh := %1;\n    v_fc := %2;").arg(stationCode("fwzh"), stationCode("fc"));
+    pg += QStringLiteral("\n    v_khh := %1;\n    v_cldm := %2;")
+              .arg(nextNumber(false, "t_khxx", "khh", QStringLiteral("v_fwzh"), QStringLiteral("v_fc")),
+                   nextNumber(false, "t_clxx", "CL_DM", QStringLiteral("v_fwzh"), QStringLiteral("v_fc")));
+    pg += QStringLiteral(
+              "\n    insert into t_clxx %1 from (select xhsh, cxsh from pzjg where wlh = new.wlh limit 1) "
+              "p;")
+              .arg(columnsAndValues(kAfterSalesVehicle, pp, false));
+    pg += QStringLiteral("\n    insert into t_khxx %1;").arg(columnsAndValues(customer, pp, false));
+    pg += QStringLiteral(
+        "\n    return null;\nend $$;\n\ncreate trigger khda_insert after insert on khda for each "
+        "row execute function trg_khda_insert();");
+    return createTrigger("khda_insert", "khda", lite, pg);
+}
+
 QVector<Step> stepsThrough1304() {
     QVector<Step> s;
     s << statements(
@@ -188,7 +385,8 @@ QVector<Step> stepsThrough1304() {
                                         QVector<Op>{menu("R0292", "收支一条龙明细", "R0292", "1", "YTLMX"),
                                                     menu("R0293", "车单报表", "R0293", "1", "CDBB")});
     // The archive trigger's later form stands in the base.
-    s << statements("1.12.0917.01", {addColumn("pzjg", col("cxsh", "varchar(10)"))});
+    s << statements("1.12.0917.01", {addColumn("pzjg", col("cxsh", "varchar(10)")),
+                                     archiveInsertTrigger(ArchiveCopy::AfterSales)});
     s << statements("1.12.1009.01", settlementColumns("jxs_clkc") + settlementColumns("clmxzk"));
     s << statements("1.12.1010.01", floats("jxs_clkc", {"xzf"}) + floats("clmxzk", {"xzf"}));
     s << statements(
@@ -259,7 +457,7 @@ QVector<Step> stepsThrough1304() {
                 "k.fklx, "
                 "k.sffph, k.sffprq, k.sfzt, k.sfszrq, k.sfjsrq, k.sfcpzq, k.xzf, k.xzjms, k.zdxsj, k.xsjlj, "
                 "k.wddbj, k.xsj from jxs_clkc k left outer join pzjg on k.wlh = pzjg.wlh"))});
-    s << statements("1.12.1231.01", {});
+    s << statements("1.12.1231.01", {archiveInsertTrigger(ArchiveCopy::AfterSalesWithClass)});
     s << statements("1.13.0108.01",
                     {dropRoutine("UP_GetRecordByPage"), procedure("UP_GetRecordByPage", "1.13.0108.01"),
                      procedure("wx_htbx", "1.13.0108.01")});

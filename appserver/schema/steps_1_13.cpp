@@ -593,8 +593,9 @@ inner join jxssqk q on q.jxsh = a.jxsh)")} +
                                 addColumn("pzjg", col("dw", "varchar(20)")),
                                 data(QStringLiteral("update zyxx set zygh = zydm, zbbz = '2'"))} +
                         copyMappingTables());
-    // The archive insert and update triggers stand in the base in this step's form.
-    s << statements("1.13.0409.01", {procedure("sp_jjtz", "1.13.0409.01"), archiveDeleteTrigger(false)});
+    // The archive update trigger stands in the base in this step's form.
+    s << statements("1.13.0409.01", {procedure("sp_jjtz", "1.13.0409.01"),
+                                     archiveInsertTrigger(ArchiveCopy::None), archiveDeleteTrigger(false)});
     s << statements("1.13.0410.01", {procedure("sp_KLJGTJ", "1.13.0410.01")});
     s << guardedStep(
         "1.13.0411.01",

@@ -217,6 +217,54 @@ TEST_P(ReturnTriggers, DeletedArchivesPutTheirVehiclesBack) {
     }
 }
 
+// While archives go to the after-sales system (D9 "1"), a new archive's vehicle is added there with
+// a new customer, numbered past the highest of the station and factory; a vehicle it knows is changed
+// with its customer. From 1.13.0409.01 on nothing is copied.
+TEST_P(ReturnTriggers, ArchivesGoToTheAfterSalesSystem) {
+    const struct {
+        const char* version;
+        const char* d9;
+        const char* customers; // fwzh, fc, khh, cz, bz, khlb
+        const char* vehicles;  // dph, fwzh, fc, khh, cl_dm, xh, cx, xsgw, clzt
+    } cases[] = {
+        {"1.12.0917.01", "1",
+         "FW1|01|7|改名||,FW1|01|8|甲|销售系统转入|,FW1|01|ABC|||,FW1|02|1|乙|销售系统转入|",
+         "V1|FW1|01|8|6|XH1|CX1|张|在用,V3|FW1|01|7|5|||李|"},
+        {"1.12.1231.01", "1",
+         "FW1|01|7|改名||,FW1|01|8|甲|销售系统转入|一般客户,FW1|01|ABC|||,FW1|02|1|乙|销售系统转入|一般客户",
+         "V1|FW1|01|8|6|XH1|CX1|张|在用,V3|FW1|01|7|5|||李|"},
+        {"1.12.1231.01", "0", "FW1|01|7|丙||,FW1|01|ABC|||", "V3|FW1|01|7|5|||旧|"},
+        {"1.13.0409.01", "1", "FW1|01|7|丙||,FW1|01|ABC|||", "V3|FW1|01|7|5|||旧|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " D9=" + c.d9);
+        ts.exec(S("delete from khda; delete from jxs_clkc; delete from t_clxx; delete from t_khxx;"
+                  "delete from cssz where bh = 'D9'; delete from jxs_fgs;"
+                  "update jxsk set fwzh = 'FW1', fc = '01';"
+                  "insert into jxs_fgs (jxsh, fgsh, fwzh, fc) values ('A01', 'F1', 'FW1', '02');"
+                  "update pzjg set xhsh = 'XH1', cxsh = 'CX1';"
+                  "insert into jxs_clkc (dph, jxsh) values ('V1', 'A01'), ('V2', 'A01'), ('V3', 'A01');"
+                  "insert into t_khxx (fwzh, fc, khh, cz) values ('FW1', '01', '7', '丙'), ('FW1', '01', "
+                  "'ABC', null);"
+                  "insert into t_clxx (dph, fwzh, fc, khh, CL_DM, xsgw) values ('V3', 'FW1', '01', '7', '5', "
+                  "'旧');"));
+        ts.db().exec(S("insert into cssz (bh, mc) values ('D9', ?)"), {S(c.d9)});
+        form(c.version);
+        ts.exec(S("insert into khda (dph, jxsh, fgsh, wlh, yhmc, xsy, jdrq) values"
+                  " ('V1 ', 'A01', '', 'W1', '甲', '张', '20240510'),"
+                  " ('V2', 'A01', 'F1', 'W9', '乙', '王', '20240511'),"
+                  " ('V3', 'A01', null, 'W1', '改名', '李', '20240512');"));
+        EXPECT_EQ(rows("select count(*) from jxs_clkc"), S("0"));
+        EXPECT_EQ(
+            rows("select fwzh, fc, khh, coalesce(cz, ''), coalesce(bz, ''), coalesce(khlb, '') from t_khxx "
+                 "order by fwzh, fc, khh"),
+            S(c.customers));
+        EXPECT_EQ(rows("select dph, fwzh, fc, khh, CL_DM, coalesce(xh, ''), coalesce(cx, ''), xsgw, "
+                       "coalesce(clzt, '') from t_clxx order by dph"),
+                  S(c.vehicles));
+    }
+}
+
 // The vehicle record that cannot be updated refuses the archive delete with its message.
 TEST_P(ReturnTriggers, AVehicleRecordThatCannotBeUpdatedRefusesTheDelete) {
     form("1.13.0815.01");
