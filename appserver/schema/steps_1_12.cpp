@@ -384,7 +384,6 @@ QVector<Step> stepsThrough1304() {
     s << statements("1.12.0825.01", floats("xsht", {"ycf", "sjycf"}) +
                                         QVector<Op>{menu("R0292", "收支一条龙明细", "R0292", "1", "YTLMX"),
                                                     menu("R0293", "车单报表", "R0293", "1", "CDBB")});
-    // The archive trigger's later form stands in the base.
     s << statements("1.12.0917.01", {addColumn("pzjg", col("cxsh", "varchar(10)")),
                                      archiveInsertTrigger(ArchiveCopy::AfterSales)});
     s << statements("1.12.1009.01", settlementColumns("jxs_clkc") + settlementColumns("clmxzk"));
