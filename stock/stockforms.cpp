@@ -1,6 +1,7 @@
 #include "stock/stockforms.h"
 
 #include "core/dispatch.h"
+#include "stock/clrk.h"
 #include "stock/kcf.h"
 #include "stock/kcgl.h"
 #include "stock/kcglnr.h"
@@ -8,6 +9,7 @@
 #include "stock/kcyk.h"
 #include "stock/klts.h"
 #include "stock/lskc.h"
+#include "stock/rktj.h"
 #include "stock/ykgl.h"
 
 namespace tarvik {
@@ -22,6 +24,8 @@ void RegisterStockForms() {
     forms.add(QStringLiteral("Tkltsf"), [] { return new Tkltsf; });
     forms.add(QStringLiteral("Tlskc_f"), [] { return new Tlskc_f; });
     forms.add(QStringLiteral("Tykglf"), [] { return new Tykglf; });
+    forms.add(QStringLiteral("Tclrkf"), [] { return new Tclrkf; });
+    forms.add(QStringLiteral("Trktj_u"), [] { return new Trktj_u; });
 }
 
 } // namespace tarvik

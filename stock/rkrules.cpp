@@ -1,0 +1,168 @@
+#include "stock/rkrules.h"
+
+#include "core/datam.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "core/sharedroutines.h"
+#include "platform/data/applytogether.h"
+#include "platform/data/clientdataset.h"
+#include "platform/ui/dialogs.h"
+#include "stock/rksql.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace tarvik {
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString text(ClientDataSet& ds, const char* field) {
+    Field* f = ds.FindField(QLatin1String(field));
+    return f ? f->AsString().trimmed() : QString();
+}
+
+void setEveryLine(ClientDataSet& lines, const char* field, const QString& value) {
+    if (!lines.Active()) return;
+    lines.CheckBrowseMode();
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        if (text(lines, field) == value) continue;
+        lines.Edit();
+        lines.FieldByName(QLatin1String(field)).SetAsString(value);
+        lines.Post();
+    }
+}
+
+} // namespace
+
+ClientDataSet* ReceivingDataSet(QObject* owner, const char* name, const char* provider, bool showRejects) {
+    auto* ds = new ClientDataSet(QLatin1String(name), owner);
+    ds->SetRemoteServer(dm->SocketConnection1);
+    ds->SetProviderName(QLatin1String(provider));
+    if (showRejects)
+        ds->OnReconcileError = [](ClientDataSet&, const QString& message, RowChange::Kind) {
+            ShowPlainMessage(message);
+            return ReconcileAction::Skip;
+        };
+    return ds;
+}
+
+QString ReceivingNoteStatusText(const QString& code) {
+    const QString c = code.trimmed();
+    if (c == QLatin1String("0")) return S("未验收");
+    if (c == QLatin1String("1")) return S("已验收");
+    return QString();
+}
+
+QString ReceivingLineStatusText(const QString& code) {
+    const QString c = code.trimmed();
+    if (c == QLatin1String("3")) return S("在途");
+    if (c == QLatin1String("4")) return S("检查");
+    if (c == QLatin1String("0")) return S("待售");
+    return QString();
+}
+
+void DecodeReceivingStatus(ClientDataSet* ds, bool lineStatus) {
+    ds->AfterOpen.connect([lineStatus](ClientDataSet& d) {
+        if (Field* zt = d.FindField(QStringLiteral("zt")))
+            zt->SetDisplayDecoder([lineStatus](const QVariant& v) {
+                return lineStatus ? ReceivingLineStatusText(v.toString())
+                                  : ReceivingNoteStatusText(v.toString());
+            });
+    });
+}
+
+QString VehicleLineProblem(const std::function<QString(const char*)>& field, bool onRecord,
+                           const QString& site, const QString& dealer) {
+    if (field("wlh").isEmpty()) return S("物料号不能为空！ ");
+    if (field("bsxh").isEmpty() && site == QLatin1String("Varnholt") && dealer == QLatin1String("ZOWV"))
+        return S("车辆型号不能为空！ ");
+    const QString dph = field("dph");
+    if (dph.isEmpty()) return S("底盘号不能为空！ ");
+    if (dph.size() != 17) return S("底盘号长度不是17位，请检查！ ");
+    if (onRecord) return dph + S(" 该车已经做过入库处理，请删掉此车重新保存！  ");
+    if (field("jj").isEmpty()) return S("进价不能为空！ ");
+    if (field("kdrq").isEmpty()) return S("入库日期不能为空！ ");
+    if (field("fdjh").isEmpty()) return S("发动机号不能为空！ ");
+    if (field("fl") != S("进口") && field("hgzh").isEmpty()) return S("合格证号不能为空！ ");
+    if (field("scrq").isEmpty()) return S(" 生产日期不能为空！  ");
+    if (site == S("Pellaton一分公司") && field("ddrq").isEmpty()) return S(" 订单日期(STD)不能为空！  ");
+    return QString();
+}
+
+bool CheckVehicleLine(ClientDataSet& lines) {
+    auto field = [&lines](const char* f) { return text(lines, f); };
+    bool onRecord = false;
+    const QString dph = field("dph");
+    if (dph.size() == 17) {
+        int n = 0;
+        QueryInteger(ReceivingSql("rk_on_record"), QStringLiteral("n"), n, {{QStringLiteral("dph"), dph}});
+        onRecord = n > 0;
+    }
+    const QString problem =
+        VehicleLineProblem(field, onRecord, SiteCompanyName.trimmed(), DealerCode.trimmed());
+    if (problem.isEmpty()) return true;
+    MessageBox(problem, S("提示"), MsgIcon::Information);
+    return false;
+}
+
+QString NextReceivingNoteNumber(AppServerConnection* connection, const QString& month,
+                                const QString& dealer) {
+    PrivateQuery q(connection, QStringLiteral("dsp_tmp"));
+    q.open(ReceivingSql("rk_number"), {{QStringLiteral("prefix"), month}, {QStringLiteral("jxsh"), dealer}});
+    return q.text(QStringLiteral("zyh"));
+}
+
+bool StoreReceivingNote(ClientDataSet& header, ClientDataSet& lines, bool newNote, const QString& month) {
+    header.CheckBrowseMode();
+    lines.CheckBrowseMode();
+    if (newNote) {
+        const QString number = NextReceivingNoteNumber(header.RemoteServer(), month, text(header, "jxsh"));
+        header.Edit();
+        header.FieldByName(QStringLiteral("zyh")).SetAsString(number);
+        header.Post();
+        setEveryLine(lines, "zyh", number);
+        return ApplyUpdatesTogether({&header, &lines}, 0) == 0;
+    }
+    return ApplyUpdatesTogether({&lines, &header}, 0) == 0;
+}
+
+std::optional<ScanRecord> ParseScan(const QString& text) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(' '));
+    const QStringList f = t.split(QLatin1Char('|'));
+    if (f.size() < 18) return std::nullopt;
+    ScanRecord r;
+    r.certificate = f[2];
+    r.configuration = f[4];
+    r.modelCode = f[6];
+    r.vin = f[7];
+    r.engine = f[9];
+    r.productionDate = ScanDate(f[16]);
+    r.colour = f[17];
+    return r;
+}
+
+QString ScanDate(const QString& field) {
+    static const QRegularExpression written(QStringLiteral("^(\\d{4})\\D+(\\d{1,2})\\D+(\\d{1,2})\\D*$"));
+    const QRegularExpressionMatch m = written.match(field.trimmed());
+    if (m.hasMatch())
+        return m.captured(1) + m.captured(2).rightJustified(2, QLatin1Char('0')) +
+               m.captured(3).rightJustified(2, QLatin1Char('0'));
+    QString digits;
+    for (QChar c : field)
+        if (c.isDigit()) digits += c;
+    return digits;
+}
+
+QString DashedDateCell(const QString& text) {
+    if (!text.contains(QLatin1Char('-'))) return text;
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-M-d"));
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : text;
+}
+
+} // namespace tarvik

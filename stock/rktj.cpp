@@ -1,0 +1,243 @@
+#include "stock/rktj.h"
+
+#include "core/chat.h"
+#include "core/datam.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "platform/data/clientdataset.h"
+#include "platform/data/querybuilder.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formaction.h"
+#include "platform/ui/gridexport.h"
+#include "pricing/pricingui.h"
+#include "stock/rkrules.h"
+#include "stock/rksql.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tarvik {
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+ClientDataSet* ownDataSet(QObject* owner, const char* name, const char* provider) {
+    return ReceivingDataSet(owner, name, provider, false);
+}
+
+// Appends the total row: "合计:" and the number of groups in the first column, the sums of the counts.
+void appendTotal(ClientDataSet& ds, const QStringList& counts) {
+    QVector<double> sums(counts.size(), 0.0);
+    int groups = 0;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ++groups;
+        for (int i = 0; i < counts.size(); ++i)
+            sums[i] += ds.FieldByName(counts[i]).AsFloat();
+    }
+    ds.Append();
+    ds.Fields(0).SetAsString(S("合计:") + QString::number(groups));
+    if (groups > 0)
+        for (int i = 0; i < counts.size(); ++i)
+            ds.FieldByName(counts[i]).SetValue(sums[i]);
+    ds.Post();
+    ds.MergeChangeLog();
+    ds.First();
+}
+
+} // namespace
+
+Trktj_u::Trktj_u(QWidget* parent) : WorkForm(parent) {
+    setObjectName(QStringLiteral("rktj_u"));
+    setWindowTitle(S("车辆入库统计"));
+    cds_rktj = ownDataSet(this, "cds_rktj", "dsp_gkzbtj");
+    cds_rktj_cx = ownDataSet(this, "cds_rktj_cx", "dsp_gkzbtj");
+    cds_rktj_wd = ownDataSet(this, "cds_rktj_wd", "dsp_gkzbtj");
+    cds_rkml = ownDataSet(this, "cds_rkml", "dsp_rkml");
+    DecodeReceivingStatus(cds_rkml, true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QToolBar(this);
+    layout->addWidget(bar);
+    auto* panel = new QGridLayout;
+    layout->addLayout(panel);
+    const QDate today = ServerToday();
+    ksrq = new DBDateEdit(this);
+    ksrq->setObjectName(QStringLiteral("ksrq"));
+    ksrq->setValue(QDate(today.year(), today.month(), 1).toString(QStringLiteral("yyyyMMdd")));
+    jsrq = new DBDateEdit(this);
+    jsrq->setObjectName(QStringLiteral("jsrq"));
+    jsrq->setValue(today.toString(QStringLiteral("yyyyMMdd")));
+    fgsh_edit = new QLineEdit(this);
+    fgsh_edit->setObjectName(QStringLiteral("fgsh_edit"));
+    if (!BranchCode.isEmpty()) {
+        fgsh_edit->setText(BranchCode);
+        fgsh_edit->setReadOnly(true);
+    }
+    dph_edit = new QLineEdit(this);
+    dph_edit->setObjectName(QStringLiteral("dph_edit"));
+    int n = 0;
+    for (const auto& [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"入库日期", ksrq}, {"至", jsrq}, {"销售网点", fgsh_edit}, {"底盘号", dph_edit}}) {
+        panel->addWidget(new QLabel(S(label), this), 0, n * 2, Qt::AlignRight);
+        panel->addWidget(w, 0, n * 2 + 1);
+        ++n;
+    }
+    setFocusProxy(fgsh_edit);
+
+    PageControl1 = new QTabWidget(this);
+    layout->addWidget(PageControl1, 1);
+    const char* const titles[TabCount] = {"按月份", "按车系", "按网点", " 明细"};
+    for (int t = 0; t < TabCount; ++t) {
+        grids[t] = new DataGrid;
+        grids[t]->setObjectName(QStringLiteral("grid%1").arg(t));
+        grids[t]->setDataSet(dataSetOf(t));
+        PageControl1->addTab(grids[t], S(titles[t]));
+    }
+    grids[Month]->setColumns(
+        {{"yf", S("月份")}, {"rks", S("入库数")}, {"rks_cj", S("厂家入库")}, {"rks_db", S("调拨入库")}});
+    grids[Series]->setColumns({{"cx", S("车系")}, {"rks", S("入库数")}});
+    grids[Outlet]->setColumns({{"fgsh", S("销售网点")}, {"rks", S("入库数")}});
+    QVector<GridColumn> detail;
+    const std::pair<const char*, const char*> cols[] = {{"zyh", "入库单号"},
+                                                        {"fgsh", "销售网点"},
+                                                        {"rkrq", "入库日期"},
+                                                        {"rkr", "入库人"},
+                                                        {"jhy", "接货员"},
+                                                        {"pch", "批次号"},
+                                                        {"rks", "入库数"},
+                                                        {"memo", "备注"},
+                                                        {"ghdw", "供货单位"},
+                                                        {"zt", "状态"},
+                                                        {"ysr", "验收人"},
+                                                        {"ysrksj", "验收时间"},
+                                                        {"rklx", "入库类型"},
+                                                        {"dph", "底盘号"},
+                                                        {"cx", "车系"},
+                                                        {"xh", "车型"},
+                                                        {"wlh", "物料号"},
+                                                        {"cpms", "产品描述"},
+                                                        {"clys", "颜色"},
+                                                        {"pzlx", "配置类型"},
+                                                        {"ns", "内饰"},
+                                                        {"fdjh", "发动机号"},
+                                                        {"bsxh", "新车编号"},
+                                                        {"xzj", "选装件"},
+                                                        {"hgzh", "合格证号"},
+                                                        {"scrq", "生产日期"},
+                                                        {"xsj", "销售指导价"},
+                                                        {"jj", "进价"},
+                                                        {"kw", "库位"},
+                                                        {"xsy", "销售员"},
+                                                        {"yjddsj", "预计到达日期"},
+                                                        {"pdibz", "PDI班组"},
+                                                        {"sfxyc", "三方协议车"},
+                                                        {"fph", "发票号"},
+                                                        {"fklx", "付款类型"},
+                                                        {"kdrq", "开单日期"},
+                                                        {"ddrq", "订单日期(STD)"},
+                                                        {"jcr", "接车人"},
+                                                        {"jcrq", "接车日期"},
+                                                        {"ysfs", "运输方式"},
+                                                        {"sch", "生产号"},
+                                                        {"bsh", "标示号"},
+                                                        {"jkgd", "关单"},
+                                                        {"jksjd", "商检单"},
+                                                        {"yjxsh", "车辆性质"}};
+    for (const auto& [f, c] : cols)
+        detail.push_back({QLatin1String(f), S(c)});
+    grids[Detail]->setColumns(detail);
+    grids[Detail]->setTitleSort(false);
+
+    auto tool = [this, bar](const char* caption, std::function<void()> body) {
+        auto* a = new FormAction({.caption = S(caption)}, std::move(body), this);
+        a->addTo(bar);
+        return a;
+    };
+    StatAction = tool("统计", [this] { statistics(); });
+    ChartAction = tool("图表", [this] { chart(); });
+    ExportAction = tool("导出", [this] { exportTab(); });
+    HelpAction = tool("帮助", [] {});
+    CloseAction = tool("关闭", [this] { close(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        cds_rktj->Close();
+        StatAction->run();
+    });
+}
+
+ClientDataSet* Trktj_u::dataSetOf(int tab) const {
+    switch (tab) {
+    case Month:
+        return cds_rktj;
+    case Series:
+        return cds_rktj_cx;
+    case Outlet:
+        return cds_rktj_wd;
+    default:
+        return cds_rkml;
+    }
+}
+
+void Trktj_u::statistics() {
+    const int tab = PageControl1->currentIndex();
+    static const char* const statements[TabCount] = {"rktj_month", "rktj_cx", "rktj_wd", "rktj_detail"};
+    QueryBuilder q(ReceivingSql(statements[tab]), {{QStringLiteral("jxsh"), DealerCode}});
+    if (tab == Month)
+        q.where(QStringLiteral("1=1"),
+                {{QStringLiteral("cj"), S("厂家入库")}, {QStringLiteral("db"), S("调拨入库")}});
+    q.dateRange(QStringLiteral("rkrq"), ksrq->value(), jsrq->value())
+        .optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh_edit->text()))
+        .optional(QStringLiteral("dph like :dph"), QStringLiteral("dph"),
+                  Contains(dph_edit->text().trimmed()));
+    static const char* const groups[TabCount] = {" group by substr(rkrq, 1, 6)", " group by cx",
+                                                 " group by fgsh", ""};
+    q.append(QLatin1String(groups[tab]));
+    if (tab == Month) q.orderBy(QStringLiteral("1"));
+    if (tab == Series || tab == Outlet) q.orderBy(QStringLiteral("1"));
+    if (tab == Detail) q.orderBy(QStringLiteral("zyh, dph"));
+    ClientDataSet& ds = *dataSetOf(tab);
+    OpenWith(ds, q.sql(), q.params());
+    if (tab == Month)
+        appendTotal(ds, {QStringLiteral("rks"), QStringLiteral("rks_cj"), QStringLiteral("rks_db")});
+    if (tab == Series || tab == Outlet) appendTotal(ds, {QStringLiteral("rks")});
+}
+
+void Trktj_u::chart() {
+    const int tab = PageControl1->currentIndex();
+    if (tab == Detail) return;
+    ClientDataSet* ds = dataSetOf(tab);
+    if (!ds->Active()) return;
+    static const char* const labels[3] = {"yf", "cx", "fgsh"};
+    static const char* const choices[3] = {"月份", "车系", "销售网点"};
+    ChartLabelField = QLatin1String(labels[tab]);
+    ChartTitle = S("车辆入库统计图");
+    ChartCountField = QStringLiteral("rks");
+    Tchatf chart(this);
+    chart.setWindowTitle(ChartTitle);
+    chart.SetFootText(ChartTitle);
+    chart.BindDataSet(ds);
+    chart.valuePanel->setVisible(true);
+    chart.rb_count->setText(S(choices[tab]));
+    chart.rb_amount->setText(S("销售总价"));
+    chart.rb_average->setText(S("销售数"));
+    chart.rb_amount->setVisible(false);
+    chart.rb_average->setVisible(false);
+    ExecModal(chart);
+}
+
+void Trktj_u::exportTab() {
+    const int tab = PageControl1->currentIndex();
+    ClientDataSet* ds = dataSetOf(tab);
+    if (ds->Active()) ExportGridToFile(ds, grids[tab]);
+}
+
+} // namespace tarvik
