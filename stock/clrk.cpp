@@ -189,20 +189,7 @@ void Tclrkf::deleteNote() {
         Say(S("该入库单已经验收不能删除。"));
         return;
     }
-    if (!AskYes(S("确认要删除该入库单吗？"), S("提示"), false)) return;
-    QString error;
-    const bool ok = RunReporting(
-        [&] {
-            ExecuteWith(
-                *dm->cds_tmp, ReceivingSql("rk_delete"),
-                {{QStringLiteral("zyh"), text(cds_rkd, "zyh")}, {QStringLiteral("jxsh"), DealerCode}});
-        },
-        error);
-    if (!ok) {
-        Say(S("删除失败"));
-        return;
-    }
-    search();
+    if (DeleteReceivingNote(text(cds_rkd, "zyh"))) search();
 }
 
 void Tclrkf::vehicleStatistics() {
@@ -233,16 +220,7 @@ void Tclrkf::vehicleStatistics() {
 void Tclrkf::printNote() {
     if (!HasRows(cds_rkd)) return;
     openHeader(text(cds_rkd, "jxsh"), text(cds_rkd, "zyh"));
-    if (!HasRows(cds_rkml)) return;
-    auto* host = new Treportf;
-    if (!host->LoadReport(QStringLiteral("\\report\\rkd.rmf"))) return;
-    host->RMDBDataSet1->DataSet = cds_rkml;
-    host->RMDBDataSet1->Alias = QStringLiteral("rkml");
-    host->RMDBDataSet2->DataSet = cds_rknr;
-    host->RMDBDataSet2->Alias = QStringLiteral("rknr");
-    host->SetVariable(QStringLiteral("rq"), ServerToday().toString(S("yyyy'年'MM'月'dd'日'")));
-    host->SetVariable(QStringLiteral("czymc"), OperatorName);
-    host->ShowReport();
+    if (HasRows(cds_rkml)) PrintReceivingNote(cds_rkml, cds_rknr);
 }
 
 void Tclrkf::importFile() {

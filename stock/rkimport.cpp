@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace tarvik {
@@ -69,6 +70,18 @@ struct NewPrice {
     double dj = 0, xsj = 0;
 };
 
+// A row read from the file on its way to the server.
+struct Pending {
+    int row = 0;
+    Vehicle vehicle;
+    NewPrice price;
+    QString status, failure;
+    QVector<QPair<QString, Params>> statements;
+    bool inserts = false;
+};
+
+constexpr int kChunk = 400;
+
 struct PriceRow {
     QString jxsh, cx, xh, pzlx, ys, ns, cpms;
     double xsj = 0, dj = 0;
@@ -78,6 +91,28 @@ double amount(const QString& text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     return ok ? v : 0.0;
+}
+
+// The values a statement names (":name"), its names read once per statement text.
+Params usedBy(const QString& sql, const Params& values) {
+    static QHash<QString, QSet<QString>> names;
+    auto it = names.find(sql);
+    if (it == names.end()) {
+        QSet<QString> found;
+        for (int i = 0; i < sql.size(); ++i) {
+            if (sql[i] != QLatin1Char(':')) continue;
+            int j = i + 1;
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            if (j > i + 1) found.insert(sql.mid(i + 1, j - i - 1).toLower());
+            i = j - 1;
+        }
+        it = names.insert(sql, found);
+    }
+    Params used;
+    for (const Param& p : values)
+        if (it.value().contains(p.name.toLower())) used.append(p);
+    return used;
 }
 
 QString answerOf(AppServerConnection* connection, const QVector<QPair<QString, Params>>& statements) {
@@ -118,21 +153,21 @@ class Importer {
 
     ReceivingImportOutcome run() {
         ReceivingImportOutcome out;
-        for (int r = 1; !cell(r, 8).isEmpty(); ++r) {
-            ++out.rows;
-            Vehicle v;
-            NewPrice np;
-            if (!read(r, v, np)) {
-                out.stopped = true;
-                break;
+        int r = 1;
+        while (!out.stopped) {
+            QVector<Pending> chunk;
+            for (; chunk.size() < kChunk && !cell(r, 8).isEmpty(); ++r) {
+                ++out.rows;
+                Pending p;
+                p.row = r;
+                if (!read(r, p.vehicle, p.price)) {
+                    out.stopped = true;
+                    break;
+                }
+                chunk.append(p);
             }
-            QString status;
-            try {
-                status = importRow(v, np, out);
-            } catch (const std::exception&) {
-                status = S("导入失败！");
-            }
-            sheet_.setValue(r, statusColumn() - 1, status);
+            if (chunk.isEmpty()) break;
+            importChunk(chunk, out);
         }
         return out;
     }
@@ -286,11 +321,69 @@ class Importer {
         ds.Post();
     }
 
-    QString importRow(Vehicle& v, const NewPrice& np, ReceivingImportOutcome& out) {
+    // Rows go to the server in chunks, each chunk's statements in one transaction; when the
+    // server refuses one of them, the chunk's rows are sent one by one so that each row gets its
+    // own outcome and the others are stored.
+    void importChunk(QVector<Pending>& chunk, ReceivingImportOutcome& out) {
+        readKnownVins(chunk);
+        QVector<QPair<QString, Params>> all;
+        QVector<Pending*> sent;
+        for (Pending& p : chunk) {
+            try {
+                decide(p);
+            } catch (const std::exception&) {
+                p.status = S("导入失败！");
+                p.statements.clear();
+            }
+            if (p.statements.isEmpty()) {
+                sheet_.setValue(p.row, statusColumn() - 1, p.status);
+                continue;
+            }
+            all += p.statements;
+            sent.append(&p);
+        }
+        if (sent.isEmpty()) return;
+        const bool together = answerOf(dm->SocketConnection1, all) == QLatin1String("1");
+        for (Pending* p : sent) {
+            QString answer = QStringLiteral("1");
+            if (!together) answer = answerOf(dm->SocketConnection1, p->statements);
+            if (answer == QLatin1String("1")) {
+                if (p->inserts) ++out.lines;
+                sheet_.setValue(p->row, statusColumn() - 1, p->status);
+            } else {
+                if (p->inserts) imported_.remove(p->vehicle.dph);
+                sheet_.setValue(p->row, statusColumn() - 1, p->failure + answer);
+            }
+        }
+    }
+
+    // The receiving lines (their dealers) of the chunk's VINs, beside those this import added.
+    void readKnownVins(const QVector<Pending>& chunk) {
+        known_.clear();
+        QStringList marks;
+        Params values;
+        for (const Pending& p : chunk) {
+            const QString name = QStringLiteral("v%1").arg(values.size());
+            marks << QLatin1Char(':') + name;
+            values.append({name, p.vehicle.dph});
+        }
+        PrivateQuery q;
+        q.open(QStringLiteral("select dph, jxsh from jxsrknr where dph in (%1)")
+                   .arg(marks.join(QLatin1Char(','))),
+               values);
+        for (q->First(); !q->Eof(); q->Next())
+            known_[q.text(QStringLiteral("dph"))].append(q.text(QStringLiteral("jxsh")));
+    }
+
+    // What a row comes to: a final outcome, or the statements that store it with the outcome of
+    // their success and the prefix of their failure.
+    void decide(Pending& p) {
+        Vehicle& v = p.vehicle;
         const PriceRow* price = priceOf(v.wlh, v.jxsh);
         if (!price) {
-            collect(np);
-            return S("物料号(VSN)不匹配");
+            collect(p.price);
+            p.status = S("物料号(VSN)不匹配");
+            return;
         }
         v.cx = price->cx;
         v.xh = price->xh;
@@ -301,35 +394,42 @@ class Importer {
         v.xsj = price->xsj;
         v.jj = price->dj;
 
-        PrivateQuery known;
-        known.open(ReceivingSql("rkimp_vin_lines"), {{QStringLiteral("dph"), v.dph}});
-        if (!known->IsEmpty()) {
-            if (!overwrite_) return S("系统中已存在,跳过更新");
+        QStringList owners = known_.value(v.dph);
+        if (imported_.contains(v.dph)) owners << imported_.value(v.dph);
+        if (!owners.isEmpty()) {
+            p.status = S("系统中已存在,跳过更新");
             // Only the logged-in dealer's own lines are overwritten.
-            bool own = false;
-            for (known->First(); !known->Eof(); known->Next())
-                own = own || known.text(QStringLiteral("jxsh")) == DealerCode.trimmed();
-            if (!own) return S("系统中已存在,跳过更新");
+            if (!overwrite_ || !owners.contains(DealerCode.trimmed())) return;
             Params values = lineValues(v, QString());
             values.append({QStringLiteral("jxsh"), DealerCode.trimmed()});
             const QString sql = ReceivingSql("rkimp_overwrite");
-            const QString answer = answerOf(dm->SocketConnection1, {{sql, ParamsUsedBy(sql, values)}});
-            return answer == QLatin1String("1") ? S("更新成功") : S("导入失败！") + answer;
+            p.statements = {{sql, usedBy(sql, values)}};
+            p.status = S("更新成功");
+            p.failure = S("导入失败！");
+            return;
         }
-        if (!dealerKnown(v.jxsh)) return S("经销商号不匹配");
-        if (layout_ == ReceivingLayout::Generic && v.ydh.isEmpty()) return S("订单号为空");
-
+        if (!dealerKnown(v.jxsh)) {
+            p.status = S("经销商号不匹配");
+            return;
+        }
+        if (layout_ == ReceivingLayout::Generic && v.ydh.isEmpty()) {
+            p.status = S("订单号为空");
+            return;
+        }
         QString zyh;
         QString failure;
-        if (!noteOf(v, zyh, failure)) return S("入库主表导入失败！") + failure;
+        if (!noteOf(v, zyh, failure)) {
+            p.status = S("入库主表导入失败！") + failure;
+            return;
+        }
         const QString line = ReceivingSql("rkimp_line");
         const QString count = ReceivingSql("rkimp_count_line");
         const Params values = lineValues(v, zyh);
-        const QString answer = answerOf(dm->SocketConnection1, {{line, ParamsUsedBy(line, values)},
-                                                                {count, ParamsUsedBy(count, values)}});
-        if (answer != QLatin1String("1")) return S("入库细表导入失败！") + answer;
-        ++out.lines;
-        return QString();
+        p.statements = {{line, usedBy(line, values)}, {count, usedBy(count, values)}};
+        p.status.clear();
+        p.failure = S("入库细表导入失败！");
+        p.inserts = true;
+        imported_.insert(v.dph, v.jxsh.trimmed());
     }
 
     bool dealerKnown(const QString& dealer) {
@@ -411,6 +511,8 @@ class Importer {
     QHash<QString, QVector<PriceRow>> prices_;
     QHash<QString, QString> notes_, colours_;
     QHash<QString, bool> dealers_;
+    QHash<QString, QStringList> known_; // VIN -> dealers of its lines, for the chunk
+    QHash<QString, QString> imported_;  // VIN -> dealer, lines this import added
     QSet<QString> collected_;
 };
 

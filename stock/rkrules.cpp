@@ -3,10 +3,12 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/reporthost.h"
 #include "core/sharedroutines.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dialogs.h"
+#include "pricing/pricingui.h"
 #include "stock/rksql.h"
 
 #include <QDate>
@@ -129,6 +131,31 @@ bool StoreReceivingNote(ClientDataSet& header, ClientDataSet& lines, bool newNot
         return ApplyUpdatesTogether({&header, &lines}, 0) == 0;
     }
     return ApplyUpdatesTogether({&lines, &header}, 0) == 0;
+}
+
+bool DeleteReceivingNote(const QString& zyh) {
+    if (!AskYes(S("确认要删除该入库单吗？"), S("提示"), false)) return false;
+    QString error;
+    const bool ok = RunReporting(
+        [&] {
+            ExecuteWith(*dm->cds_tmp, ReceivingSql("rk_delete"),
+                        {{QStringLiteral("zyh"), zyh}, {QStringLiteral("jxsh"), DealerCode}});
+        },
+        error);
+    if (!ok) Say(S("删除失败"));
+    return ok;
+}
+
+void PrintReceivingNote(ClientDataSet* header, ClientDataSet* lines) {
+    auto* host = new Treportf;
+    if (!host->LoadReport(QStringLiteral("\\report\\rkd.rmf"))) return;
+    host->RMDBDataSet1->DataSet = header;
+    host->RMDBDataSet1->Alias = QStringLiteral("rkml");
+    host->RMDBDataSet2->DataSet = lines;
+    host->RMDBDataSet2->Alias = QStringLiteral("rknr");
+    host->SetVariable(QStringLiteral("rq"), ServerToday().toString(S("yyyy'年'MM'月'dd'日'")));
+    host->SetVariable(QStringLiteral("czymc"), OperatorName);
+    host->ShowReport();
 }
 
 std::optional<ScanRecord> ParseScan(const QString& text) {

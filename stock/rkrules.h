@@ -42,6 +42,13 @@ QString NextReceivingNoteNumber(AppServerConnection* connection, const QString& 
 // when the server took nothing; the changes stay for the operator.
 bool StoreReceivingNote(ClientDataSet& header, ClientDataSet& lines, bool newNote, const QString& month);
 
+// Deletes a note with its lines and stock rows after "确认要删除该入库单吗？"; a failure shows
+// "删除失败". Answers whether it was deleted.
+bool DeleteReceivingNote(const QString& zyh);
+// Previews the template "rkd.rmf" of the folder "report" over a note (link "rkml") and its lines (link
+// "rknr").
+void PrintReceivingNote(ClientDataSet* header, ClientDataSet* lines);
+
 // One scan of the vehicle papers: fields separated by "|", at least 18.
 struct ScanRecord {
     QString certificate;    // field 2

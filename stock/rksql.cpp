@@ -34,13 +34,17 @@ const StatementSet& ReceivingStatements() {
             {"rk_search", "select * from jxsrkml where jxsh = :jxsh"},
             {"rk_delete", "exec wx_del 'jxsrkml', :zyh, :jxsh"},
             {"rk_stats", "select * from view_rkcltj where jxsh = :jxsh"},
+            // the dealer stock-in forms
+            {"rkml_warehouses",
+             "select distinct kw from jxsrkml where jxsh = :jxsh and coalesce(kw, '') <> '' order by kw"},
+            {"rkml_suppliers", "select distinct mc from b_ghdw where coalesce(mc, '') <> '' order by mc"},
+            {"rknrcl_search", "select * from pzjg where coalesce(wlh, '') <> ''"},
             // the manufacturer file import
             {"rkimp_prices", "select wlh, jxsh, cx, xh, pzlx, ys, ns, cpms, xsj, dj from pzjg where "
                              "coalesce(wlh, '') <> ''"},
             {"rkimp_colour", "select ys from b_ys where memo = :memo and dm = :dm limit 1"},
             {"rkimp_series_of_model", "select max(cx) as cx from pzjg where jxsh like :dealer_in and wlh "
                                       "like :prefix"},
-            {"rkimp_vin_lines", "select jxsh from jxsrknr where dph = :dph"},
             {"rkimp_dealer", "select count(*) as n from jxsk where jxsh = :jxsh"},
             {"rkimp_note_of_waybill",
              "select zyh from jxsrkml where jxsh = :jxsh and ydh = :ydh order by zyh limit 1"},

@@ -9,6 +9,7 @@
 #include "stock/kcyk.h"
 #include "stock/klts.h"
 #include "stock/lskc.h"
+#include "stock/rkml.h"
 #include "stock/rktj.h"
 #include "stock/ykgl.h"
 
@@ -26,6 +27,7 @@ void RegisterStockForms() {
     forms.add(QStringLiteral("Tykglf"), [] { return new Tykglf; });
     forms.add(QStringLiteral("Tclrkf"), [] { return new Tclrkf; });
     forms.add(QStringLiteral("Trktj_u"), [] { return new Trktj_u; });
+    forms.add(QStringLiteral("Trkmlf"), [] { return new Trkmlf; });
 }
 
 } // namespace tarvik
