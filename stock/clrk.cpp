@@ -53,6 +53,7 @@ Tclrkf::Tclrkf(QWidget* parent)
     cds_rkcltj = ownDataSet(this, "cds_rkcltj", "dsp_pub");
     DecodeReceivingStatus(cds_rkd, false);
     DecodeReceivingStatus(cds_rkcltj, true);
+    DecodeReceivingStatus(cds_rknr, true);
 
     const QDate today = ServerToday();
     ksrq = addFilter(S("拷车日期"), new DBDateEdit);

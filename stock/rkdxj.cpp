@@ -97,7 +97,6 @@ Trkdxjf::Trkdxjf(ClientDataSet* header, ClientDataSet* lines, QWidget* parent)
     setWindowTitle(S("入库单"));
     setCloseQuestion(S("您确定要放弃保存吗？"), S("警告"), MsgIcon::Question, false);
     addDataSet(cds_rknr);
-    DecodeReceivingStatus(cds_rknr, true);
     if (cds_rknr->Active())
         if (Field* zt = cds_rknr->FindField(kZt))
             zt->SetDisplayDecoder([](const QVariant& v) { return ReceivingLineStatusText(v.toString()); });
