@@ -134,6 +134,54 @@ TEST_F(ReceivingImport, AVehicleImportedIntoAnAcceptedNoteSendsItsVehiclesBackTo
         << "reserved stays";
 }
 
+TEST_F(ReceivingImport, TheBrandLayoutsBuildTheirMaterialNumbersWaybillsAndColours) {
+    EXPECT_EQ(ReceivingLayoutOfBrand(S("宝马")), ReceivingLayout::Bm);
+    EXPECT_EQ(ReceivingLayoutOfBrand(S("上海大众")), ReceivingLayout::Hzdz);
+    EXPECT_EQ(ReceivingLayoutOfBrand(S("斯柯达")), ReceivingLayout::Skd);
+    EXPECT_EQ(ReceivingLayoutOfBrand(S("远澜")), ReceivingLayout::Generic);
+    exec(S("insert into pzjg (jxsh, wlh, cx, xh, ys, ns, dj, xsj, zt) values ('100001', 'X5珍珠白黑色真皮', "
+           "'X系', 'X5', '珍珠白', '黑色真皮', 400000, 520000, '1')"));
+    exec(S("insert into b_ys (dm, ys, memo) values ('Q1', '月光银', '上海大众')"));
+
+    // 宝马: model, the colour's first three and the interior's first four characters; today's waybill.
+    QStringList bm(21);
+    bm[2] = S("X系");
+    bm[3] = S("X5");
+    bm[4] = S("530000");
+    bm[5] = S("2026年10月");
+    bm[7] = S("LBMW0000000000001");
+    bm[9] = S("珍珠白色");
+    bm[10] = S("黑色真皮内饰");
+    bm[14] = S("2026-12-15");
+    bm[20] = S("到港");
+    Sheet bmSheet = sheetOf({bm});
+    EXPECT_EQ(ImportReceivingSheet(bmSheet, ReceivingLayout::Bm, false, dm->cds_pzjg).lines, 1);
+    EXPECT_EQ(value(S("select m.ydh || '/' || n.wlh || '/' || n.scrq || '/' || n.kdrq || '/' || n.memo from "
+                      "jxsrknr n join jxsrkml m on m.zyh = n.zyh where n.dph = 'LBMW0000000000001'")),
+              S("20261217/X5珍珠白黑色真皮/20261001/20261215/到港"));
+
+    // 上海大众: the colour code through the colour list; an unknown material number collected with it.
+    QStringList known(12), unknown(12);
+    known[0] = S("YLS5015TAT26HHXWHT");
+    known[7] = S("LSVW0000000000001");
+    known[11] = S("SVW-1");
+    unknown[0] = S("SVWNEW");
+    unknown[1] = S("朗逸");
+    unknown[4] = S("Q1");
+    unknown[7] = S("LSVW0000000000002");
+    unknown[8] = S("99000");
+    unknown[11] = S("SVW-1");
+    Sheet hzdz = sheetOf({known, unknown});
+    ImportReceivingSheet(hzdz, ReceivingLayout::Hzdz, false, dm->cds_pzjg);
+    EXPECT_EQ(hzdz.text(2, 13), S("物料号(VSN)不匹配"));
+    ASSERT_TRUE(dm->cds_pzjg->Locate(QStringLiteral("wlh"), S("SVWNEW")));
+    EXPECT_EQ(dm->cds_pzjg->FieldByName(QStringLiteral("ys")).AsString(), S("月光银"));
+    EXPECT_EQ(dm->cds_pzjg->FieldByName(QStringLiteral("dj")).AsFloat(), 99000.0);
+    EXPECT_EQ(value(S("select m.ydh from jxsrknr n join jxsrkml m on m.zyh = n.zyh where n.dph = "
+                      "'LSVW0000000000001'")),
+              S("SVW-1"));
+}
+
 TEST_F(ReceivingImport, TheListImportsAFileShowsItAndSavesTheNewMaterials) {
     QTemporaryDir dir;
     Workbook wb;
