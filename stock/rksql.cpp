@@ -65,11 +65,6 @@ const StatementSet& ReceivingStatements() {
              "ddrq = :ddrq where dph = :dph and jxsh = :jxsh"},
             {"rkimp_new_prices", "select * from pzjg where 1=0"},
             // the receiving statistics
-            {"rktj_month", "select substr(rkrq, 1, 6) as yf, count(*) as rks, sum(case when rklx = :cj "
-                           "then 1 else 0 end) as rks_cj, sum(case when rklx = :db then 1 else 0 end) as "
-                           "rks_db from view_rkcltj where jxsh = :jxsh"},
-            {"rktj_cx", "select cx, count(*) as rks from view_rkcltj where jxsh = :jxsh"},
-            {"rktj_wd", "select fgsh, count(*) as rks from view_rkcltj where jxsh = :jxsh"},
             {"rktj_detail", "select * from view_rkcltj where jxsh = :jxsh"},
             // the PDI request sheet
             {"pdi_of_note", "select bsxh, cx, clys, dph, fdjh from jxsrknr where jxsh = :jxsh and zyh = :zyh "

@@ -189,26 +189,32 @@ ClientDataSet* Trktj_u::dataSetOf(int tab) const {
 
 void Trktj_u::statistics() {
     const int tab = PageControl1->currentIndex();
-    static const char* const statements[TabCount] = {"rktj_month", "rktj_cx", "rktj_wd", "rktj_detail"};
-    QueryBuilder q(ReceivingSql(statements[tab]), {{QStringLiteral("jxsh"), DealerCode}});
-    if (tab == Month)
-        q.where(QStringLiteral("1=1"),
-                {{QStringLiteral("cj"), S("厂家入库")}, {QStringLiteral("db"), S("调拨入库")}});
+    // The rows of the period; the count tabs group them.
+    QueryBuilder q(ReceivingSql("rktj_detail"), {{QStringLiteral("jxsh"), DealerCode}});
     q.dateRange(QStringLiteral("rkrq"), ksrq->value(), jsrq->value())
         .optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh_edit->text()))
         .optional(QStringLiteral("dph like :dph"), QStringLiteral("dph"),
                   Contains(dph_edit->text().trimmed()));
-    static const char* const groups[TabCount] = {" group by substr(rkrq, 1, 6)", " group by cx",
-                                                 " group by fgsh", ""};
-    q.append(QLatin1String(groups[tab]));
-    if (tab == Month) q.orderBy(QStringLiteral("1"));
-    if (tab == Series || tab == Outlet) q.orderBy(QStringLiteral("1"));
-    if (tab == Detail) q.orderBy(QStringLiteral("zyh, dph"));
     ClientDataSet& ds = *dataSetOf(tab);
-    OpenWith(ds, q.sql(), q.params());
+    if (tab == Detail) {
+        q.orderBy(QStringLiteral("zyh, dph"));
+        OpenWith(ds, q.sql(), q.params());
+        return;
+    }
+    static const char* const counts[3] = {
+        "select substr(rkrq, 1, 6) as yf, count(*) as rks, sum(case when rklx = :cj then 1 else 0 end) as "
+        "rks_cj, sum(case when rklx = :db then 1 else 0 end) as rks_db from (%1) v group by substr(rkrq, 1, "
+        "6) order by 1",
+        "select cx, count(*) as rks from (%1) v group by cx order by 1",
+        "select fgsh, count(*) as rks from (%1) v group by fgsh order by 1"};
+    Params params = q.params();
+    if (tab == Month)
+        params += Params{{QStringLiteral("cj"), S("厂家入库")}, {QStringLiteral("db"), S("调拨入库")}};
+    OpenWith(ds, QString::fromLatin1(counts[tab]).arg(q.sql()), params);
     if (tab == Month)
         appendTotal(ds, {QStringLiteral("rks"), QStringLiteral("rks_cj"), QStringLiteral("rks_db")});
-    if (tab == Series || tab == Outlet) appendTotal(ds, {QStringLiteral("rks")});
+    else
+        appendTotal(ds, {QStringLiteral("rks")});
 }
 
 void Trktj_u::chart() {
