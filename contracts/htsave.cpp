@@ -104,7 +104,7 @@ bool vehicleChecks() {
     return true;
 }
 
-bool discountChecks() {
+bool discountChecks(const ContractSaveContext& ctx) {
     const bool limitOn = DiscountLimitOn();
     const bool positionLimits = HasPositionDiscountLimits();
     if (!limitOn && !positionLimits) return true;
@@ -136,6 +136,7 @@ bool discountChecks() {
     }
     if (positionLimits) {
         const double limit = GetDiscountLimit(text("cx"), text("xh"), text("clys"));
+        if (ctx.seriesDiscountLimit) *ctx.seriesDiscountLimit = limit;
         if (yhje > limit) {
             ShowInfo(xsy + S("车系优惠额度已超出。"));
             return false;
@@ -205,7 +206,7 @@ bool CheckContract(const ContractSaveContext& ctx) {
     if (text("fkfs") == S("公司按揭") && text("ajdw").isEmpty()) return refuse("按揭单位不能为空，请核对。");
     if (text("fkfs") == S("银行按揭") && text("bank").isEmpty()) return refuse("按揭银行不能为空，请核对。");
     if (!withoutVehicle(ywlx) && !vehicleChecks()) return false;
-    return discountChecks();
+    return discountChecks(ctx);
 }
 
 // ---------------------------------------------------------------- store
@@ -313,6 +314,9 @@ bool SaveContract(const ContractSaveContext& ctx) {
         setField(c, "jxsh", DealerCode);
         for (const char* f : {"zt", "tjzt", "ypqrzt"})
             setField(c, f, QStringLiteral("0"));
+        // A new contract starts its finance steps at 未预收: payment processing lists it under
+        // 预收处理 and the confirmation can be revoked until money comes in.
+        if (fieldText(c, "cwzt").isEmpty()) setField(c, "cwzt", QStringLiteral("1"));
         numberLines(dm->cds_htxscl, htbh);
         numberLines(dm->cds_xszs, htbh);
         numberLines(dm->cds_shxm, htbh);

@@ -23,10 +23,11 @@ inline constexpr const char* kStockUpdateFailed = "库存更新失败！  ";
 
 // What the save needs of the editor.
 struct ContractSaveContext {
-    QString saleKind;          // "zjxs", "ddxs" or empty
-    QString editorMode;        // "new", "edit" or empty
-    QString originalChassisNo; // the vehicle the contract had when the editor prepared its state
-    QString vehicleSource;     // "现车", "在途" or "订车"
+    QString saleKind;                      // "zjxs", "ddxs" or empty
+    QString editorMode;                    // "new", "edit" or empty
+    QString originalChassisNo;             // the vehicle the contract had when the editor prepared its state
+    QString vehicleSource;                 // "现车", "在途" or "订车"
+    double* seriesDiscountLimit = nullptr; // receives the series limit the discount check read
     // The editor's own steps; each may be empty (then skipped).
     std::function<void()> focusNumber;          // moves the focus so that the edited field is posted
     std::function<bool()> totalDecorationLines; // DBGrid1Exit

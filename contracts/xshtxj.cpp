@@ -96,6 +96,13 @@ void reopen(ClientDataSet* ds) {
     OpenWith(*ds, ds->CommandText(), ds->Params());
 }
 
+// The field columns of a grid share its width, whatever their controls.
+constexpr int kFieldsPerRow = 4;
+void evenColumns(QGridLayout* grid) {
+    for (int pair = 0; pair < kFieldsPerRow; ++pair)
+        grid->setColumnStretch(pair * 3 + 1, 1);
+}
+
 void setReadOnlyLook(QWidget* w, bool readOnly) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base,
@@ -137,7 +144,7 @@ Txshtxjf::Txshtxjf(QWidget* parent) : DocumentForm(dm->cds_xsht, parent) {
     setWindowTitle(S("销售合同"));
     InstallEnterAsTab();
     SetUpContractRecord();
-    setFieldsPerRow(4);
+    setFieldsPerRow(kFieldsPerRow);
     buildToolBar();
     buildGroups();
     buildPages();
@@ -166,8 +173,8 @@ QPushButton* Txshtxjf::pushButton(QWidget* parent, const char* name, const QStri
     return b;
 }
 
-QAbstractButton* Txshtxjf::fieldButton(const QString& field, const char* name, const QString& caption,
-                                       std::function<void()> body) {
+QPushButton* Txshtxjf::fieldButton(const QString& field, const char* name, const QString& caption,
+                                   const QString& right, std::function<void()> body) {
     // The button shares the field's cell, right of its control.
     QWidget* c = control(field);
     auto* grid = qobject_cast<QGridLayout*>(c->parentWidget()->layout());
@@ -178,7 +185,7 @@ QAbstractButton* Txshtxjf::fieldButton(const QString& field, const char* name, c
     line->setContentsMargins(0, 0, 0, 0);
     grid->removeWidget(c);
     line->addWidget(c, 1);
-    QPushButton* button = pushButton(box, name, caption, {}, std::move(body));
+    QPushButton* button = pushButton(box, name, caption, right, std::move(body));
     line->addWidget(button);
     grid->addWidget(box, row, column);
     return button;
@@ -223,6 +230,7 @@ void Txshtxjf::buildGroups() {
         box = new QGroupBox(title, this);
         box->setObjectName(QString::fromLatin1(name));
         auto* grid = new QGridLayout(box);
+        evenColumns(grid);
         bodyLayout()->addWidget(box);
         setFieldGrid(grid);
     };
@@ -269,9 +277,11 @@ void Txshtxjf::buildGroups() {
     pick("fgsjc", S("销售网点"));
     textField("qtyd", S("其他约定"));
     textField("memo", S("备注"));
-    cxButton2 = fieldButton(QStringLiteral("gkjdh"), "cxButton2", S("提取"), [this] { cxButton2Click(); });
+    cxButton2 =
+        fieldButton(QStringLiteral("gkjdh"), "cxButton2", S("提取"), {}, [this] { cxButton2Click(); });
     Button3 =
-        fieldButton(QStringLiteral("qyrq"), "Button3", QStringLiteral("..."), [this] { Button3Click(); });
+        fieldButton(QStringLiteral("qyrq"), "Button3", QStringLiteral("..."), {}, [this] { Button3Click(); });
+    Button3->setFixedWidth(Button3->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
 
     group(feeGroup, "feeGroup", S("费用信息"));
     amount("ck", S("整车指导价"));
@@ -286,8 +296,8 @@ void Txshtxjf::buildGroups() {
     amount("kpcj", S("其它优惠"));
     textField("kpcjr", S("其它优惠人"));
     amount("jiajia", S("加价"));
-    cxButton6 = pushButton(feeGroup, "cxButton6", S("申请"), {}, notProvided);
-    qobject_cast<QGridLayout*>(feeGroup->layout())->addWidget(cxButton6, 3, 0);
+    // The discount request sits beside the discount.
+    cxButton6 = fieldButton(QStringLiteral("yhje"), "cxButton6", S("申请"), {}, notProvided);
 
     group(totalsGroup, "totalsGroup", S("合计"));
     amount("ygzje", S("预估总金额"), true);
@@ -296,8 +306,8 @@ void Txshtxjf::buildGroups() {
     pick("fkfs", S("付款方式"), {S("现款"), S("银行按揭"), S("公司按揭"), S("支票"), S("电汇")}, true);
     amount("yfk", S("已付款"), true);
     amount("qkje", S("预估欠款"), true);
-    fkfsxg_btn = pushButton(totalsGroup, "fkfsxg_btn", S("改"), QStringLiteral("B010611"), notProvided);
-    qobject_cast<QGridLayout*>(totalsGroup->layout())->addWidget(fkfsxg_btn, 2, 0);
+    fkfsxg_btn =
+        fieldButton(QStringLiteral("fkfs"), "fkfsxg_btn", S("改"), QStringLiteral("B010611"), notProvided);
     setFieldGrid(nullptr);
 }
 
@@ -310,6 +320,7 @@ void Txshtxjf::buildPages() {
         w->setObjectName(caption);
         auto* column = new QVBoxLayout(w);
         auto* grid = new QGridLayout;
+        evenColumns(grid);
         column->addLayout(grid);
         Pages->addTab(w, caption);
         setFieldGrid(grid);
@@ -319,6 +330,7 @@ void Txshtxjf::buildPages() {
         auto* box = new QGroupBox(title);
         box->setObjectName(QString::fromLatin1(name));
         auto* grid = new QGridLayout(box);
+        evenColumns(grid);
         column->addWidget(box);
         setFieldGrid(grid);
     };
@@ -347,12 +359,12 @@ void Txshtxjf::buildPages() {
     amount("zsf", S("装潢费"), true);
     amount("zszsf", S("赠送装潢费"), true);
     amount("zsfhj", S("装潢费合计"), true);
-    amount("zsfhjcb", S("装潢成本合计"), true);
     amount("zsfhjcj", S("装潢费差价"), true);
     amount("gss", S("装潢工时"), true);
     pick("mhq", S("灭火器"), {S("有"), S("无")});
     pick("ty", S("拓印"), {S("有"), S("无")});
     addField({.field = "ypqrr", .label = S("用品确认人"), .editor = Editor::Text, .readOnly = true});
+    amount("zsfhjcb", S("装潢成本合计"), true); // shown for the item-priced site only: last in the row
     grid(deco, decorationGrid, "decorationGrid", dm->cds_xszs,
          {{"zsdm", S("装潢代码")},
           {"mc", S("装潢名称")},
@@ -561,6 +573,7 @@ void Txshtxjf::buildVehiclePages() {
         sourceRow->addWidget(w);
     sourceRow->addStretch(1);
     auto* grid = new QGridLayout;
+    evenColumns(grid);
     column->addLayout(grid);
     column->addStretch(1);
     VehiclePages->addTab(vehicle, S("车辆信息"));
@@ -588,6 +601,7 @@ void Txshtxjf::buildVehiclePages() {
 
     auto* order = new QWidget;
     auto* orderGrid = new QGridLayout(order);
+    evenColumns(orderGrid);
     VehiclePages->addTab(order, S("其它"));
     setFieldGrid(orderGrid);
     addField({.field = "dhzq",
@@ -1175,6 +1189,7 @@ ContractSaveContext Txshtxjf::saveContext() {
     ctx.editorMode = EditorMode;
     ctx.originalChassisNo = OriginalChassisNo;
     ctx.vehicleSource = VehicleSource();
+    ctx.seriesDiscountLimit = &SeriesDiscountLimit;
     ctx.focusNumber = [this] { control(QStringLiteral("htbh"))->setFocus(); };
     ctx.totalDecorationLines = [this] {
         DBGrid1Exit();

@@ -140,8 +140,9 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
     DBComboBox* combo(const QString& field) const;
     FormAction* toolAction(const char* name, const QString& caption, const QString& right,
                            std::function<void()> body);
-    QAbstractButton* fieldButton(const QString& field, const char* name, const QString& caption,
-                                 std::function<void()> body);
+    // A button in the cell of a field's control, right of it; right: its right code (empty: none).
+    QPushButton* fieldButton(const QString& field, const char* name, const QString& caption,
+                             const QString& right, std::function<void()> body);
     QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption, const QString& right,
                             std::function<void()> body);
     bool shown_ = false;

@@ -10,15 +10,42 @@
 #include "platform/data/clientdataset.h"
 
 #include <QAction>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace tarvik;
 using namespace tarvik::testing;
 
 namespace {
 
+struct DiscountCase {
+    const char* giver;
+    const char* discount;
+    const char* message; // empty: saved
+};
+
 class ContractSave : public ContractTest {
   protected:
+    // A new contract with this giver and discount, saved through the editor's button; its vehicle
+    // is free again afterwards for the next case.
+    void saveWithDiscount(const DiscountCase& c) {
+        SCOPED_TRACE(c.discount);
+        openNewComplete();
+        set("yhr", S(c.giver));
+        set("yhje", S(c.discount));
+        if (*c.message) {
+            dialogs().expectInfo(S(c.message));
+            dialogs().expectInfo(S("订单信息保存失败。"));
+        } else {
+            dialogs().expectInfo(S("订单信息保存成功。"));
+        }
+        form->save_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        if (*c.message) dm->cds_xsht->Cancel();
+        client().server().exec(S("update jxs_clkc set zt = '0' where dph = '%1'").arg(S(kFreeVehicle)));
+        client().server().exec(S("update xsht set dph = '' where yhmc = '孙先生'"));
+    }
     QString stock(const char* column, const char* dph) {
         return text(
             S("select %1 from jxs_clkc where dph = '%2'").arg(QLatin1String(column), QLatin1String(dph)));
@@ -87,6 +114,81 @@ TEST_F(ContractSave, EveryCheckRefusesWithItsTextAndWritesNothing) {
     EXPECT_EQ(stock("zt", kFreeVehicle), QStringLiteral("0"));
 }
 
+// The checks that belong to a site or a dealer, in their place among the others.
+TEST_F(ContractSave, SiteAndDealerChecksRefuseWithTheirTexts) {
+    struct SiteCase {
+        const char* name;
+        const char* site;
+        const char* dealer; // the logged-in dealer number while the case runs
+        std::vector<std::pair<const char*, const char*>> fields;
+        const char* message;
+    };
+    const SiteCase cases[] = {
+        {"usage place",
+         "Pellaton一分公司",
+         "100001",
+         {{"xstj", "展厅"}, {"gcyt", "家用"}},
+         "请选择车辆使用地。"},
+        {"sales channel",
+         "Pellaton一分公司",
+         "100001",
+         {{"clsyd", "本地"}, {"gcyt", "家用"}},
+         "请选择销售途径。"},
+        {"vehicle usage",
+         "Pellaton一分公司",
+         "100001",
+         {{"clsyd", "本地"}, {"xstj", "展厅"}},
+         "请选择车辆用途。"},
+        // Before the business type, which it does not need.
+        {"no business type: no usage place asked",
+         "Pellaton一分公司",
+         "100001",
+         {{"ywlx", ""}},
+         "请选择业务类型。"},
+        {"insurer without premiums",
+         "Varnholt",
+         "ZODU",
+         {{"ylf", "0"}, {"bxfkfs", "自付"}, {"cbgs", ""}},
+         "承保公司不能为空，请核对。"},
+        {"telephone", "Varnholt", "ZOBE", {{"dh", ""}, {"email", "a@b.cn"}}, "客户电话不能为空，请核对。"},
+        {"e-mail", "Varnholt", "ZOBE", {{"dh", "0571-1"}, {"email", ""}}, "EMAIL不能为空，请核对。"},
+        {"another site asks none of them", "Caldrow", "ZOBE", {{"dh", ""}, {"email", ""}, {"clsyd", ""}}, ""},
+    };
+    const QString dealer = DealerCode;
+    for (const SiteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        openNewComplete();
+        SiteCompanyName = S(c.site);
+        for (const auto& [field, value] : c.fields)
+            set(field, S(value));
+        DealerCode = S(c.dealer);
+        const bool refused = *c.message != '\0';
+        if (refused) dialogs().expectInfo(S(c.message));
+        EXPECT_EQ(CheckContract(ContractSaveContext{}), !refused);
+        EXPECT_EQ(dialogs().pending(), 0);
+        DealerCode = dealer;
+        SiteCompanyName.clear();
+        dm->cds_xsht->Cancel();
+    }
+}
+
+TEST_F(ContractSave, ThePositionLimitOfTheSeriesBindsTheSalespersonWhoGivesTheDiscount) {
+    client().server().exec(S("insert into yhje (jxsh, zw, cx, je) values ('100001', '%1', '远澜S5', 1800)")
+                               .arg(OperatorPosition));
+    const DiscountCase cases[] = {
+        {"", "1000", "优惠人不能为空，请核对。"},
+        {"管理员", "1800.01", "管理员车系优惠额度已超出。"},
+        {"李娜", "5000", ""}, // another giver is not bound by the salesperson's limit
+        {"管理员", "1800", ""},
+    };
+    for (const DiscountCase& c : cases) {
+        saveWithDiscount(c);
+        // The salesperson's own discount was measured against the series limit, and it is kept.
+        EXPECT_DOUBLE_EQ(form->SeriesDiscountLimit, S(c.giver) == S("管理员") ? 1800 : 0);
+    }
+    EXPECT_EQ(scalar(S("select count(*) from xsht where yhmc = '孙先生'")).toInt(), 2);
+}
+
 TEST_F(ContractSave, TheFirstFailingCheckIsTheOneShown) {
     openNewComplete(QStringLiteral("ddxs"));
     for (const char* f : {"gkjdh", "qyrq", "xsy", "yhmc", "dz"})
@@ -111,6 +213,7 @@ TEST_F(ContractSave, ANewContractGetsItsNumberReservesItsVehicleAndKeepsTheNumbe
     EXPECT_EQ(text(S("select zt") + where), QStringLiteral("0"));
     EXPECT_EQ(text(S("select tjzt") + where), QStringLiteral("0"));
     EXPECT_EQ(text(S("select ypqrzt") + where), QStringLiteral("0"));
+    EXPECT_EQ(text(S("select cwzt") + where), QStringLiteral("1")) << "not yet pre-received";
     EXPECT_EQ(text(S("select gclx") + where), S("现车"));
     EXPECT_EQ(text(S("select jxsh") + where), QStringLiteral("100001"));
     EXPECT_DOUBLE_EQ(scalar(S("select qkje") + where).toDouble(), 160750);
@@ -187,36 +290,15 @@ TEST_F(ContractSave, DiscountLimitsApplyWhenTheSalespersonGivesTheDiscount) {
                              "'100001', '管理员', '2', '20240510', 4500)"));
     CarDiscountLimit = 3000;
     MonthDiscountLimit = 6000;
-    struct Case {
-        const char* giver;
-        const char* discount;
-        const char* message; // empty: saved
-    };
-    const Case cases[] = {
+    const DiscountCase cases[] = {
         {"", "1000", "优惠人不能为空，请核对。"},
         {"管理员", "3500", "管理员单车优惠额度已超出。"},
         {"管理员", "2000", "管理员月度优惠额度已超出。"},
         {"李娜", "3500", ""}, // a manager giving the discount is not limited
         {"管理员", "1000", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.discount);
-        openNewComplete();
-        set("yhr", S(c.giver));
-        set("yhje", S(c.discount));
-        if (*c.message) {
-            dialogs().expectInfo(S(c.message));
-            dialogs().expectInfo(S("订单信息保存失败。"));
-        } else {
-            dialogs().expectInfo(S("订单信息保存成功。"));
-        }
-        form->save_btn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
-        if (*c.message) dm->cds_xsht->Cancel();
-        // The vehicle is free again for the next case.
-        client().server().exec(S("update jxs_clkc set zt = '0' where dph = '%1'").arg(S(kFreeVehicle)));
-        client().server().exec(S("update xsht set dph = '' where yhmc = '孙先生'"));
-    }
+    for (const DiscountCase& c : cases)
+        saveWithDiscount(c);
     EXPECT_EQ(scalar(S("select count(*) from xsht where yhmc = '孙先生'")).toInt(), 2);
 }
 
@@ -304,6 +386,72 @@ TEST_F(ContractSave, TwoWorkstationsReservingOneVehicleOnlyOneGetsIt) {
     EXPECT_EQ(stock("yhmc", kFreeVehicle), S("丙"));
     EXPECT_EQ(scalar(S("select count(*) from xsht where htbh in ('2405900003', '2405900004')")).toInt(), 1);
     EXPECT_GT(d.contract.ChangeCount(), 0) << "the refused contract keeps its changes";
+}
+
+// Two workstations save at the same moment, each over its own socket connection from its own
+// thread: exactly one gets the vehicle, the other's contract is not written at all.
+TEST_F(ContractSave, TwoWorkstationsSavingAtOnceOverTheSocketServerExactlyOneWins) {
+    TestServer& server = client().server();
+    server.net(); // the listener runs before the workstations connect
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const QString a = QStringLiteral("24059%1A").arg(round, 3, 10, QLatin1Char('0'));
+        const QString b = QStringLiteral("24059%1B").arg(round, 3, 10, QLatin1Char('0'));
+        std::atomic<int> ready{0};
+        StoreOutcome outA = StoreOutcome::Rejected, outB = StoreOutcome::Rejected;
+        auto run = [&](const QString& htbh, const QString& customer, StoreOutcome& out) {
+            Workstation w(server, htbh, customer);
+            ++ready;
+            while (ready < 2)
+                std::this_thread::yield();
+            out = StoreContractDocument(w.doc(), QString());
+        };
+        std::thread ta([&] { run(a, S("甲"), outA); });
+        std::thread tb([&] { run(b, S("乙"), outB); });
+        ta.join();
+        tb.join();
+        EXPECT_EQ(int(outA == StoreOutcome::Stored) + int(outB == StoreOutcome::Stored), 1);
+        EXPECT_EQ(int(outA == StoreOutcome::VehicleTaken) + int(outB == StoreOutcome::VehicleTaken), 1);
+        const QString winner = outA == StoreOutcome::Stored ? S("甲") : S("乙");
+        EXPECT_EQ(stock("zt", kFreeVehicle), QStringLiteral("1"));
+        EXPECT_EQ(stock("yhmc", kFreeVehicle), winner);
+        EXPECT_EQ(scalar(S("select count(*) from xsht where htbh in ('%1', '%2')").arg(a, b)).toInt(), 1);
+        server.exec(S("delete from xsht where htbh in ('%1', '%2')").arg(a, b));
+        server.exec(S("update jxs_clkc set zt = '0', xsy = '', yhmc = '', qyrq = '' where dph = '%1'")
+                        .arg(S(kFreeVehicle)));
+    }
+}
+
+// Contract numbers drawn by two workstations at once over the socket server never repeat.
+TEST_F(ContractSave, NumbersDrawnAtOnceByTwoWorkstationsAreDistinct) {
+    TestServer& server = client().server();
+    server.net(); // the listener runs before the workstations connect
+    constexpr int kEach = 20;
+    QStringList drawn[2];
+    std::atomic<int> ready{0};
+    auto run = [&](QStringList& out) {
+        auto connection = server.connectSocket();
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < kEach; ++i) {
+            const DataPacket p = connection->getRecords(
+                QStringLiteral("dsp_tmp"), QStringLiteral("exec sp_get_longzyh 'xsht', '2405'"), {});
+            out << p.rows.value(0).value(0).toString().trimmed();
+        }
+    };
+    std::thread ta([&] { run(drawn[0]); });
+    std::thread tb([&] { run(drawn[1]); });
+    ta.join();
+    tb.join();
+    QStringList all = drawn[0] + drawn[1];
+    ASSERT_EQ(all.size(), 2 * kEach);
+    for (const QString& n : all) {
+        EXPECT_EQ(n.size(), 10) << qPrintable(n);
+        EXPECT_TRUE(n.startsWith(QStringLiteral("2405"))) << qPrintable(n);
+    }
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 2 * kEach) << "a number was drawn twice";
 }
 
 TEST_F(ContractSave, TheEditorRefusesAVehicleAnotherContractHolds) {

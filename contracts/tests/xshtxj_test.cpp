@@ -271,11 +271,6 @@ TEST_F(ContractEditor, DemoWalkThroughFromAProspectToARevokedContract) {
             {"sfzh", "330102199001011234"}, {"xxly", "朋友介绍"}, {"cbgs", "远澜示范财产保险"}};
         for (const auto& v : values)
             set(v.first, S(v.second));
-        if (qEnvironmentVariableIsSet("TARVIK_SCREENSHOTS")) {
-            editor.resize(1280, 1000);
-            QApplication::processEvents();
-            editor.grab().save(qEnvironmentVariable("TARVIK_SCREENSHOTS") + QStringLiteral("/xshtxj.png"));
-        }
         dialogs().expectInfo(S("订单信息保存成功。"));
         editor.save_btn->run();
     });
@@ -294,8 +289,7 @@ TEST_F(ContractEditor, DemoWalkThroughFromAProspectToARevokedContract) {
     EXPECT_EQ(text(S("select zt from xsht where htbh = '%1'").arg(htbh)), QStringLiteral("1"));
     EXPECT_EQ(text(S("select zhjg from jxs_gkjd where zyh = 'G261200001'")), S("已成交"));
 
-    // Not yet paid: revoked again.
-    client().server().exec(S("update xsht set cwzt = '1' where htbh = '%1'").arg(htbh));
+    // Not yet paid (a new contract starts at 未预收): revoked again.
     openStored(htbh);
     ASSERT_TRUE(form->cx_spbtn->isEnabled());
     dialogs().expectAnswer(S("提示"), S("要撤销这份销售订单到未确认状态吗？"), true);

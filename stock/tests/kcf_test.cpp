@@ -210,7 +210,9 @@ TEST_F(StockPicker, StatusLabelsAndStockAgeFromTheLoginTime) {
         moveTo(ds, "dph", S(c.dph));
         const QVariant age = ds->FieldByName(QStringLiteral("kl")).Value();
         EXPECT_EQ(age.isNull(), c.age.isNull()) << c.dph;
-        if (!c.age.isNull()) EXPECT_EQ(age.toInt(), c.age.toInt()) << c.dph;
+        if (!c.age.isNull()) {
+            EXPECT_EQ(age.toInt(), c.age.toInt()) << c.dph;
+        }
     }
     EXPECT_EQ(Tkcf::StatusCodeOf(S(" and zt='3'")), S("3"));
     EXPECT_EQ(Tkcf::StatusCodeOf(S("0")), S("0"));
