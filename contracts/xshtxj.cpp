@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -151,6 +152,11 @@ Txshtxjf::Txshtxjf(QWidget* parent) : DocumentForm(dm->cds_xsht, parent) {
     buildVehiclePages();
     buildPickLists();
     wireFieldEvents();
+    // Four fields a row want a wide window; a small screen gets what it has.
+    QSize size(1280, 1000);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
 }
 
 Txshtxjf::~Txshtxjf() = default;
@@ -186,6 +192,7 @@ QPushButton* Txshtxjf::fieldButton(const QString& field, const char* name, const
     grid->removeWidget(c);
     line->addWidget(c, 1);
     QPushButton* button = pushButton(box, name, caption, right, std::move(body));
+    button->setMaximumWidth(button->fontMetrics().horizontalAdvance(caption) + 32);
     line->addWidget(button);
     grid->addWidget(box, row, column);
     return button;
@@ -281,7 +288,6 @@ void Txshtxjf::buildGroups() {
         fieldButton(QStringLiteral("gkjdh"), "cxButton2", S("提取"), {}, [this] { cxButton2Click(); });
     Button3 =
         fieldButton(QStringLiteral("qyrq"), "Button3", QStringLiteral("..."), {}, [this] { Button3Click(); });
-    Button3->setFixedWidth(Button3->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
 
     group(feeGroup, "feeGroup", S("费用信息"));
     amount("ck", S("整车指导价"));

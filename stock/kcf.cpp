@@ -80,6 +80,9 @@ Tkcf::Tkcf(QWidget* parent) : QDialog(parent) {
     Edit3 = panel.edit("物料号", "Edit3");
     Edit4 = panel.edit("底盘号", "Edit4");
     Edit5 = panel.edit("仓库", "Edit5");
+    // Five conditions a row, sharing the width.
+    for (int pair = 0; pair < 5; ++pair)
+        panelGrid->setColumnStretch(pair * 2 + 1, 1);
     connect(Edit4, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { search_btnClick(); }); });
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -122,6 +125,7 @@ Tkcf::Tkcf(QWidget* parent) : QDialog(parent) {
         style.foreground = Qt::red;
     });
     split->setStretchFactor(1, 1);
+    split->setSizes({180, 920}); // the tree beside, the list takes the width
     layout->addWidget(split, 1);
     connect(tree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* node) { RunGuarded([this, node] { TreeClick(node); }); });

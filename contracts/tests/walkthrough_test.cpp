@@ -143,6 +143,9 @@ TEST_F(DemoWalkThrough, FromAProspectToAContractConfirmedAndRevoked) {
                 EXPECT_EQ(picker.windowTitle(), S("库存车辆"));
                 ASSERT_TRUE(dm->cds_kc->Locate(QStringLiteral("dph"), S(kFreeVehicle)));
                 EXPECT_FALSE(dm->cds_kc->FieldByName(QStringLiteral("kl")).AsString().isEmpty());
+                if (qEnvironmentVariableIsSet("TARVIK_SCREENSHOTS"))
+                    picker.grab().save(qEnvironmentVariable("TARVIK_SCREENSHOTS") +
+                                       QStringLiteral("/kcf.png"));
                 picker.grid->setFocus();
                 picker.GridDblClick();
             });
