@@ -534,6 +534,40 @@ TEST_F(ContractSave, RevocationReturnsContractProspectAndVehicle) {
     EXPECT_EQ(stock("yhmc", "LYLS5CA26TK000102"), S("郑先生"));
 }
 
+// A confirmation the server refuses after the save: its reason is shown, the contract stays
+// unconfirmed and stored, and the editor closes. A refused revocation says so and keeps the editor.
+TEST_F(ContractSave, RefusedConfirmationAndRevocationTellTheirFailure) {
+    client().server().exec(S("create trigger confirm_refused before update of zt on xsht when new.zt = '1' "
+                             "begin select raise(abort, '确认被拒绝'); end"));
+    openNewComplete(QStringLiteral("ddxs"));
+    dialogs().expectAnswer(S("提示"), S("订单确认后信息将不能修改,真的要确认吗？"), true);
+    dialogs().answer(mbOk);
+    form->sure_spbtn->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    ASSERT_FALSE(dialogs().boxes().isEmpty());
+    const QString told = dialogs().boxes().last().text;
+    EXPECT_TRUE(told.startsWith(S("合同确认失败，错误原因："))) << qPrintable(told);
+    EXPECT_TRUE(told.contains(S("确认被拒绝"))) << qPrintable(told);
+    EXPECT_FALSE(form->isVisible());
+    const QString htbh = text(S("select max(htbh) from xsht where yhmc = '孙先生'"));
+    EXPECT_EQ(text(S("select zt from xsht where htbh = '%1'").arg(htbh)), QStringLiteral("0"));
+    EXPECT_EQ(text(S("select zhjg from jxs_gkjd where zyh = 'G261200001'")), S("待定"));
+    client().server().exec(S("drop trigger confirm_refused"));
+
+    client().server().exec(S("update xsht set cwzt = '1' where htbh = '2612000002'"));
+    client().server().exec(S("create trigger revoke_refused before update of zt on xsht when new.zt = '0' "
+                             "begin select raise(abort, '撤销被拒绝'); end"));
+    openStored(QStringLiteral("2612000002"));
+    ASSERT_TRUE(form->cx_spbtn->isEnabled());
+    dialogs().expectAnswer(S("提示"), S("要撤销这份销售订单到未确认状态吗？"), true);
+    dialogs().expectInfo(S("撤销操作失败，请检查网络重试。"));
+    form->cx_spbtn->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(text(S("select zt from xsht where htbh = '2612000002'")), QStringLiteral("1"));
+    EXPECT_EQ(stock("zt", "LYLS5CA26TK000102"), QStringLiteral("1")) << "the vehicle stays reserved";
+}
+
 TEST_F(ContractSave, AnswersNoToTheQuestionsChangesNothing) {
     openStored(QStringLiteral("2612000002"));
     client().server().exec(S("update xsht set cwzt = '1' where htbh = '2612000002'"));
