@@ -474,6 +474,31 @@ TEST_F(SalespersonContractList, WithoutTheVehicleRightAPendingProspectGetsAnOrde
     ShowPendingTabs.clear();
 }
 
+TEST_F(SalespersonContractList, PendingProspectsStayLimitedToHisSalespeopleUnlessCustomersAreShared) {
+    ShowPendingTabs = QStringLiteral("1");
+    exec(QStringLiteral("insert into jxs_gkjd (jxsh, zyh, zhjg, qrr, czy, khdw, jqrq) values "
+                        "('100001', 'G261299011', '待定', '李娜', '张伟', '甲', '20261216'),"
+                        "('100001', 'G261299012', '待定', '李娜', '王芳', '乙', '20261216'),"
+                        "('100001', 'G261299013', '待定', '李娜', '张', '丙', '20261216')"));
+    const auto pending = [](Txshtf& form) {
+        form.SearchAction->run();
+        QStringList out;
+        for (dm->cds_gkjd->First(); !dm->cds_gkjd->Eof(); dm->cds_gkjd->Next())
+            out << dm->cds_gkjd->FieldByName(QStringLiteral("zyh")).AsString().trimmed();
+        out.sort();
+        return out;
+    };
+    Txshtf form;
+    ASSERT_EQ(form.currentTab(), Txshtf::Pending);
+    // The demo dealer shares prospects between advisers: that opens 全部, not this tab.
+    ASSERT_EQ(text(QStringLiteral("select mc from jxs_cssz where jxsh = '100001' and bh = 'QKSHGX'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(pending(form), QStringList({"G261299011"}));
+    exec(QStringLiteral("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('100001', '', 'GXKH', '1')"));
+    EXPECT_EQ(pending(form), QStringList({"G261299011", "G261299012", "G261299013"}));
+    ShowPendingTabs.clear();
+}
+
 TEST_F(ContractList, ApprovalRecordsAndWaitingDocumentsOpenOnTheirRows) {
     exec(QStringLiteral("insert into shjlb (lb, bh, shnr, shjb, shr, shsj, zt) values "
                         "('销售', '%1', '订单确认', 1, '钱一', '20261216100000', '2'),"
