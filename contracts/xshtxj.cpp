@@ -104,6 +104,16 @@ void evenColumns(QGridLayout* grid) {
         grid->setColumnStretch(pair * 3 + 1, 1);
 }
 
+// The grid, in the layout or one nested in it, that holds the widget.
+QGridLayout* gridHolding(QLayout* layout, QWidget* w) {
+    if (!layout) return nullptr;
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    if (grid && grid->indexOf(w) >= 0) return grid;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QGridLayout* inner = gridHolding(layout->itemAt(i)->layout(), w)) return inner;
+    return nullptr;
+}
+
 void setReadOnlyLook(QWidget* w, bool readOnly) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base,
@@ -181,9 +191,16 @@ QPushButton* Txshtxjf::pushButton(QWidget* parent, const char* name, const QStri
 
 QPushButton* Txshtxjf::fieldButton(const QString& field, const char* name, const QString& caption,
                                    const QString& right, std::function<void()> body) {
-    // The button shares the field's cell, right of its control.
+    QPushButton* button = pushButton(nullptr, name, caption, right, std::move(body));
+    button->setMaximumWidth(button->fontMetrics().horizontalAdvance(caption) + 32);
+    besideField(field, button);
+    return button;
+}
+
+void Txshtxjf::besideField(const QString& field, QWidget* extra) {
+    // The extra widget shares the field's cell, right of its control.
     QWidget* c = control(field);
-    auto* grid = qobject_cast<QGridLayout*>(c->parentWidget()->layout());
+    QGridLayout* grid = gridHolding(c->parentWidget()->layout(), c);
     int row = 0, column = 0, rs = 0, cs = 0;
     grid->getItemPosition(grid->indexOf(c), &row, &column, &rs, &cs);
     auto* box = new QWidget;
@@ -191,11 +208,8 @@ QPushButton* Txshtxjf::fieldButton(const QString& field, const char* name, const
     line->setContentsMargins(0, 0, 0, 0);
     grid->removeWidget(c);
     line->addWidget(c, 1);
-    QPushButton* button = pushButton(box, name, caption, right, std::move(body));
-    button->setMaximumWidth(button->fontMetrics().horizontalAdvance(caption) + 32);
-    line->addWidget(button);
+    line->addWidget(extra);
     grid->addWidget(box, row, column);
-    return button;
 }
 
 void Txshtxjf::buildToolBar() {
@@ -286,6 +300,7 @@ void Txshtxjf::buildGroups() {
     textField("memo", S("备注"));
     cxButton2 =
         fieldButton(QStringLiteral("gkjdh"), "cxButton2", S("提取"), {}, [this] { cxButton2Click(); });
+    cxButton2->setToolTip(S("从潜在客户中提取客户相关信息"));
     Button3 =
         fieldButton(QStringLiteral("qyrq"), "Button3", QStringLiteral("..."), {}, [this] { Button3Click(); });
 
@@ -434,6 +449,11 @@ void Txshtxjf::buildPages() {
     // 贷款
     QVBoxLayout* loan = page(S("贷款"));
     amount("sfje", S("首付金额"));
+    // The down payment's percent sign, shown at the item-priced site.
+    sfjePercent = new QLabel(QStringLiteral("%"));
+    sfjePercent->setObjectName(QStringLiteral("sfjePercent"));
+    sfjePercent->setVisible(false);
+    besideField(QStringLiteral("sfje"), sfjePercent);
     amount("dkje", S("贷款金额"));
     pick("bank", S("贷款银行"));
     pick("ajdw", S("按揭单位"));
@@ -815,6 +835,7 @@ void Txshtxjf::applySiteSwitches() {
                        : QStringList{S("新车销售"), S("装潢"), S("保险"), S("贷款"), S("上牌"), S("虚拟")});
     control(QStringLiteral("zsfhjcb"))->setVisible(orlesk);
     label(QStringLiteral("zsfhjcb"))->setVisible(orlesk);
+    sfjePercent->setVisible(orlesk);
     if (orlesk) setControlReadOnly(control(QStringLiteral("bxf")), true);
 }
 

@@ -79,6 +79,7 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
     QGroupBox *customerGroup, *feeGroup, *totalsGroup;
     DataGrid *decorationGrid, *otherItemGrid, *fleetGrid, *tradeInGrid;
     QLabel* accessoryLabel;
+    QLabel* sfjePercent; // "%" beside the down payment
 
     // The state rules: which controls the contract's state allows.
     void ApplyContractState();
@@ -143,6 +144,8 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
     // A button in the cell of a field's control, right of it; right: its right code (empty: none).
     QPushButton* fieldButton(const QString& field, const char* name, const QString& caption,
                              const QString& right, std::function<void()> body);
+    // Puts the widget into the cell of a field's control, right of it.
+    void besideField(const QString& field, QWidget* extra);
     QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption, const QString& right,
                             std::function<void()> body);
     bool shown_ = false;

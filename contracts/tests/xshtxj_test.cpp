@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,12 +45,91 @@ TEST_F(ContractEditor, ANewContractCanBeSavedAndConfirmedButNotYetExtended) {
     EXPECT_TRUE(number->isReadOnly());
     EXPECT_EQ(number->toolTip(), S("该编号自动生成"));
     EXPECT_EQ(form->control(QStringLiteral("dj"))->toolTip(), S("协议定金不计入总金额"));
+    EXPECT_EQ(form->cxButton2->toolTip(), S("从潜在客户中提取客户相关信息"));
     // Every tab is there, in its order.
     QStringList tabs;
     for (int i = 0; i < form->Pages->count(); ++i)
         tabs << form->Pages->tabText(i);
     EXPECT_EQ(tabs,
               (QStringList{S("装潢"), S("保险"), S("贷款"), S("上牌"), S("大客户"), S("置换"), S("其它")}));
+}
+
+// What each site changes of the editor when it shows.
+TEST_F(ContractEditor, EachSiteShowsItsOwnLabelsButtonsAndPanels) {
+    const auto labelOf = [this](const char* field) {
+        return form->label(QString::fromLatin1(field))->text();
+    };
+    const auto readOnly = [this](const char* field) {
+        QWidget* c = form->control(QString::fromLatin1(field));
+        if (auto* e = qobject_cast<QLineEdit*>(c)) return e->isReadOnly();
+        return !c->isEnabled();
+    };
+    const auto shown = [this](const char* name) {
+        // Not hidden by the form (a page not in front hides its widgets only for the moment).
+        QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(name));
+        return w && !w->isHidden();
+    };
+    struct SiteCase {
+        const char* site;
+        std::function<void()> check;
+    };
+    const SiteCase cases[] = {
+        {"",
+         [&] {
+             EXPECT_EQ(labelOf("ck"), S("整车指导价"));
+             EXPECT_FALSE(shown("Button4"));
+             EXPECT_FALSE(shown("Button1"));
+             EXPECT_TRUE(shown("insurancePanel"));
+             EXPECT_FALSE(shown("sfjePercent"));
+             EXPECT_FALSE(form->control(QStringLiteral("zsfhjcb"))->isVisibleTo(form));
+             EXPECT_EQ(form->VehicleSource(), S("现车"));
+         }},
+        {"Caldrow",
+         [&] {
+             EXPECT_EQ(labelOf("ck"), S("报价"));
+             EXPECT_EQ(labelOf("ygck"), S("成交价"));
+         }},
+        {"Dravon", [&] { EXPECT_TRUE(shown("Button4")); }},
+        {"Pellaton一分公司",
+         [&] {
+             for (const char* f : {"xstj", "gcyt", "clsyd"})
+                 EXPECT_TRUE(shown((std::string(f) + "_btxbz").c_str())) << f;
+             for (const char* panel : {"insurancePanel", "loanPanel", "platePanel"})
+                 EXPECT_FALSE(shown(panel)) << panel;
+             EXPECT_TRUE(readOnly("qtx"));
+             EXPECT_EQ(labelOf("dkdyf"), S("月租金"));
+             EXPECT_EQ(labelOf("dydbf"), S("保证金"));
+         }},
+        {"Varnholt",
+         [&] {
+             EXPECT_EQ(labelOf("dksxf"), S("按揭服务费"));
+             EXPECT_EQ(labelOf("dygzf"), S("分期手续费"));
+             EXPECT_EQ(labelOf("dklgj"), S("续保保证金"));
+             EXPECT_EQ(labelOf("bsxh"), S("车辆型号"));
+             EXPECT_EQ(labelOf("xslx"), S("客户类型"));
+             EXPECT_EQ(form->VehicleSource(), S("订车")) << "a new contract starts as an order";
+             EXPECT_TRUE(shown("Button1"));
+         }},
+        {"Orlesk",
+         [&] {
+             auto* types = qobject_cast<DBComboBox*>(form->control(QStringLiteral("ywlx")));
+             QStringList items;
+             for (int i = 0; i < types->count(); ++i)
+                 items << types->itemText(i);
+             EXPECT_EQ(items, QStringList({S("新车销售"), S("装潢")}));
+             EXPECT_TRUE(form->control(QStringLiteral("zsfhjcb"))->isVisibleTo(form));
+             EXPECT_TRUE(shown("sfjePercent"));
+             EXPECT_TRUE(readOnly("bxf"));
+         }},
+    };
+    for (const SiteCase& c : cases) {
+        SCOPED_TRACE(c.site);
+        SiteCompanyName = S(c.site);
+        openNewComplete();
+        c.check();
+        dm->cds_xsht->Cancel();
+    }
+    SiteCompanyName.clear();
 }
 
 TEST_F(ContractEditor, AStoredContractFollowsItsState) {
