@@ -3,11 +3,14 @@
 #include "contracts/dsdj.h"
 #include "contracts/htlx.h"
 #include "contracts/htxz.h"
+#include "contracts/htxzcw.h"
+#include "contracts/kxclnr.h"
 #include "contracts/sh.h"
 #include "contracts/sh1.h"
 #include "contracts/shjl.h"
 #include "contracts/xshtml.h"
 #include "contracts/xshtxj.h"
+#include "contracts/xskp.h"
 #include "core/dispatch.h"
 
 namespace tarvik {
@@ -23,6 +26,9 @@ void RegisterContractForms() {
     forms.add(QStringLiteral("Tshjl_f"), [] { return new Tshjl_f; });
     forms.add(QStringLiteral("Tsh1_f"), [] { return new Tsh1_f; });
     forms.add(QStringLiteral("Tdsdj_f"), [] { return new Tdsdj_f; });
+    forms.add(QStringLiteral("Thtxzf"), [] { return new Thtxzf; });
+    forms.add(QStringLiteral("Txskpf"), [] { return new Txskpf; });
+    forms.add(QStringLiteral("Tkxclnrf"), [] { return new Tkxclnrf; });
 }
 
 } // namespace tarvik

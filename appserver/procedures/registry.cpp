@@ -16,6 +16,7 @@
 #include "appserver/procedures/pricing.h"
 #include "appserver/procedures/prospects.h"
 #include "appserver/procedures/quotes.h"
+#include "appserver/procedures/receipts.h"
 #include "appserver/procedures/salesreports.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
@@ -71,6 +72,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerContractListProcedures(r);
     registerApprovalProcedures(r);
     registerTrafficFunctions(r);
+    registerReceiptProcedures(r);
     return r;
 }
 

@@ -1,0 +1,230 @@
+#include "contracts/kxclnr.h"
+
+#include "contracts/htsk.h"
+#include "contracts/htxz.h"
+#include "contracts/xshtxj.h"
+#include "core/datam.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "core/sharedroutines.h"
+#include "platform/data/errors.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/errorboundary.h"
+#include "prospects/visitforms.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+
+namespace tarvik {
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QStringList column(const char* statement, const char* field) {
+    QStringList out;
+    PrivateQuery q;
+    if (!q.open(HtskSql(statement))) return out;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString v = q.text(QString::fromLatin1(field));
+        if (!v.isEmpty() && !out.contains(v)) out << v;
+    }
+    return out;
+}
+
+void colour(QWidget* w, bool readOnly, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, readOnly ? c : QColor(Qt::white));
+    w->setPalette(p);
+}
+
+} // namespace
+
+Tkxclnrf::Tkxclnrf(QWidget* parent) : DocumentForm(dm->cds_htsk, parent) {
+    setObjectName(QStringLiteral("kxclnrf"));
+    setWindowTitle(S("款项处理"));
+    InstallEnterAsTab();
+    SetUpReceiptRecord();
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("toolBar"));
+    qobject_cast<QBoxLayout*>(layout())->insertWidget(0, bar);
+    close_btn = new FormAction(
+        {.caption = S("关闭")}, [this] { close(); }, this);
+    close_btn->setObjectName(QStringLiteral("close_btn"));
+    close_btn->addTo(bar);
+    save_btn = new FormAction(
+        {.caption = S("保存")}, [this] { saveReceipt(); }, this);
+    save_btn->setObjectName(QStringLiteral("save_btn"));
+    save_btn->addTo(bar);
+
+    setFieldsPerRow(2);
+    htbh_edt = qobject_cast<QLineEdit*>(
+        addField({.field = QStringLiteral("htbh"), .label = S("合同编号"), .editor = Editor::Text}));
+    htbh_edt->setToolTip(S("双击选择销售合同"));
+    OnWidgetEvent(htbh_edt, QEvent::MouseButtonDblClick, [this] { chooseContract(); });
+    auto* take = new QPushButton(S("提取"), this);
+    take->setObjectName(QStringLiteral("tq_btn"));
+    take->setAutoDefault(false);
+    connect(take, &QPushButton::clicked, this, [this] { RunGuarded([this] { chooseContract(); }); });
+    fieldsLayout()->addWidget(take, 0, 2);
+    fklb_cmb = qobject_cast<DBComboBox*>(
+        addField({.field = QStringLiteral("fklb"), .label = S("款项类别"), .editor = Editor::Combo}));
+    fklb_cmb->setListOnly(true);
+    fklb_cmb->setDropDownFill([] { return column("categories", "lbmc"); });
+
+    auto* direction = new QGroupBox(this);
+    direction->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* radios = new QHBoxLayout(direction);
+    incomeRadio = new QRadioButton(S("收入"), direction);
+    expenseRadio = new QRadioButton(S("支出"), direction);
+    incomeRadio->setChecked(true);
+    radios->addWidget(incomeRadio);
+    radios->addWidget(expenseRadio);
+    connect(expenseRadio, &QRadioButton::toggled, this, [this] { directionChanged(); });
+    const int row = fieldsLayout()->rowCount();
+    fieldsLayout()->addWidget(new QLabel(S("收入/支出"), this), row, 0);
+    fieldsLayout()->addWidget(direction, row, 1);
+    Edit1 = new DigitEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setExtraChars(QStringLiteral("."));
+    Edit1->setClipboardKeys(false);
+    fieldsLayout()->addWidget(new QLabel(S("金额"), this), row, 2);
+    fieldsLayout()->addWidget(Edit1, row, 3);
+    setFieldGrid(fieldsLayout());
+    // The fields after the two pairs placed by hand.
+    auto* rest = new QGridLayout;
+    qobject_cast<QBoxLayout*>(layout())->insertLayout(2, rest);
+    setFieldGrid(rest);
+    fkfs_cmb = qobject_cast<DBComboBox*>(
+        addField({.field = QStringLiteral("fkfs"), .label = S("付款方式"), .editor = Editor::Combo}));
+    fkfs_cmb->setItems({S("现金"), S("支票"), S("银行贷款")});
+    fkfs_cmb->setListOnly(true);
+    fkfs_cmb->setDropDownFill([] { return column("methods", "mc"); });
+    connect(fkfs_cmb, &DBComboBox::valueChosen, this, [this] { Edit1->setFocus(); });
+    addField({.field = QStringLiteral("skr"), .label = S("收款人"), .editor = Editor::Text});
+    addField({.field = QStringLiteral("fkr"), .label = S("付款人"), .editor = Editor::Text});
+    addField({.field = QStringLiteral("pzh"), .label = S("凭证号"), .editor = Editor::Text});
+    addField({.field = QStringLiteral("zy"), .label = S("摘要"), .editor = Editor::Text});
+    addField({.field = QStringLiteral("memo"), .label = S("备注"), .editor = Editor::Memo});
+}
+
+void Tkxclnrf::SetEditsReadOnly(bool readOnly, const QColor& c) {
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (qobject_cast<QComboBox*>(e->parentWidget())) continue;
+        e->setReadOnly(readOnly);
+        colour(e, readOnly, c);
+    }
+    for (QComboBox* b : findChildren<QComboBox*>()) {
+        b->setEnabled(!readOnly);
+        colour(b, readOnly, c);
+    }
+    for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) {
+        m->setReadOnly(readOnly);
+        colour(m, readOnly, c);
+    }
+}
+
+void Tkxclnrf::LockForPaymentForm() {
+    SetEditsReadOnly(true, QColor(Qt::lightGray));
+    for (const char* f : {"zy", "memo"}) {
+        QWidget* w = control(QString::fromLatin1(f));
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(false);
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setReadOnly(false);
+        colour(w, false, Qt::white);
+    }
+    incomeRadio->setEnabled(false);
+    expenseRadio->setEnabled(false);
+}
+
+void Tkxclnrf::showEvent(QShowEvent* event) {
+    DocumentForm::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    const QStringList categories = column("categories", "lbmc");
+    if (!categories.isEmpty()) fklb_cmb->setItems(categories);
+    const QStringList methods = column("methods", "mc");
+    if (!methods.isEmpty()) fkfs_cmb->setItems(methods);
+    ClientDataSet* r = dm->cds_htsk;
+    if (!r->Active() || r->IsEmpty()) return;
+    const double je = AmountOf(r, "je");
+    if (je > 0) {
+        incomeRadio->setChecked(true);
+        Edit1->setText(r->FieldByName(QStringLiteral("je")).AsString());
+    } else {
+        expenseRadio->setChecked(true);
+        Edit1->setText(r->FieldByName(QStringLiteral("zcje")).AsString());
+    }
+    directionChanged();
+}
+
+void Tkxclnrf::directionChanged() {
+    const bool out = expenseRadio->isChecked();
+    label(QStringLiteral("fkr"))->setText(out ? S("收款人") : S("付款人"));
+    label(QStringLiteral("skr"))->setText(out ? S("付款人") : S("收款人"));
+}
+
+void Tkxclnrf::chooseContract() {
+    Txshtxzf chooser(this);
+    chooser.CallerKey = QStringLiteral("kxclnrf");
+    chooser.ComboBox1->setText(S("已交车"));
+    chooser.search_spbtnClick();
+    ExecModal(chooser);
+}
+
+void Tkxclnrf::saveReceipt() {
+    ClientDataSet* r = dm->cds_htsk;
+    if (!r->Active()) return;
+    const auto refuse = [this](const char* text, QWidget* focus) {
+        ShowInfo(S(text));
+        if (focus) focus->setFocus();
+    };
+    if (IsBlank(r, "fklb")) return refuse("请选择付款类别。", fklb_cmb);
+    if (IsBlank(r, "fkfs")) return refuse("请选择付款方式。", fkfs_cmb);
+    if (IsBlank(r, "skr")) return refuse("经办人不能为空，请重输。", control(QStringLiteral("skr")));
+    const QString amountText = Edit1->text().trimmed();
+    if (amountText.isEmpty()) return refuse("金额不能为空，请重输。", Edit1);
+    bool ok = false;
+    const double amount = amountText.toDouble(&ok);
+    if (!ok) return refuse("金额输入格式不对，请重输。", Edit1);
+    if (r->State() != dsEdit && r->State() != dsInsert) r->Edit();
+    if (EntryMode == QLatin1String("new")) {
+        QString number, date, time;
+        try {
+            GetServerDate(&date, &time);
+            number = DrawReceiptNo(u'H');
+        } catch (const Error&) {
+            return ShowInfo(S("生成流水号失败，请检查网络。"));
+        }
+        r->FieldByName(QStringLiteral("zyh")).SetAsString(number);
+        r->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
+        r->FieldByName(QStringLiteral("fksj")).SetAsString(date + time);
+        r->FieldByName(QStringLiteral("czy")).SetAsString(OperatorName);
+    }
+    r->FieldByName(expenseRadio->isChecked() ? QStringLiteral("zcje") : QStringLiteral("je"))
+        .SetAsFloat(amount);
+    r->Post();
+    bool stored = false;
+    try {
+        stored = r->ApplyUpdates(0) == 0;
+    } catch (const Error&) {
+        stored = false;
+    }
+    if (!stored) return ShowInfo(S("保存款项信息失败，请检查网络。"));
+    ShowInfo(S("保存款项信息成功。"));
+    const QString zyh = r->FieldByName(QStringLiteral("zyh")).AsString();
+    r->Close();
+    r->Open();
+    r->Locate(QStringLiteral("zyh"), zyh);
+    accept();
+}
+
+} // namespace tarvik

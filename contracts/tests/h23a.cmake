@@ -1,0 +1,14 @@
+# Contract receipts and the finance steps: the receipt record, its numbering and server procedures,
+# payment processing, the single payment entry, the finance-step chooser and the receipt documents.
+tarvik_add_test(contract_receipt_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/htsk_test.cpp
+  LIBS tarvik_contracts tarvik_coretesting tarvik_testing tarvik_uitesting)
+
+tarvik_add_test(contract_payment_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/paymentfixture.h ${CMAKE_CURRENT_LIST_DIR}/paymentfixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xskp_test.cpp ${CMAKE_CURRENT_LIST_DIR}/xskpundo_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kxclnr_test.cpp ${CMAKE_CURRENT_LIST_DIR}/htxzcw_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xskpprint_test.cpp
+  LIBS tarvik_contracts tarvik_coretesting tarvik_testing tarvik_uitesting tarvik_reporttesting Qt6::Test)
+target_compile_definitions(contract_payment_tests PRIVATE
+  TARVIK_REPORT_RESOURCES="${PROJECT_SOURCE_DIR}/resources/report")
