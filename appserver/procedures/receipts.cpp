@@ -2,6 +2,7 @@
 
 #include "appserver/backend/database.h"
 #include "appserver/clock.h"
+#include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
 
@@ -11,10 +12,6 @@ namespace {
 
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-QString code(const QVariantList& args, int i) {
-    return procArgText(args, i).trimmed();
 }
 
 // The change stamp, to the second.
@@ -65,35 +62,36 @@ QVector<Payout> readPayouts(Database& db, const QString& sql, const QVariantList
     return rows;
 }
 
-std::optional<DataPacket> insuranceRebate(ProcedureContext& ctx, const QVariantList& args) {
-    const QString jxsh = code(args, 0), bh = code(args, 1), yymm = code(args, 2);
-    const QString fklb = S("保险返还");
-    ctx.db.exec(QStringLiteral("delete from htsk where jxsh = ? and pzh = ? and fklb = ?"), {jxsh, bh, fklb});
-    const QVector<Payout> rows =
-        readPayouts(ctx.db,
-                    QStringLiteral("select htbh, bh, dph, bxfh, xsy, fgsh, tbr from bxdl "
-                                   "where jxsh = ? and rtrim(bh) = ?"),
-                    {jxsh, bh});
-    insertPayouts(ctx, jxsh, yymm, fklb, procArgText(args, 3), code(args, 4), rows);
+// A payout derived from other records: the earlier payout of the same source key goes, then one
+// receipt per source row. keyColumn is the htsk column that holds the source key.
+std::optional<DataPacket> derivedPayout(ProcedureContext& ctx, const QVariantList& args, const char* fklbUtf8,
+                                        const char* keyColumn, const QString& sourceSql) {
+    const QString jxsh = argCode(args, 0), key = argCode(args, 1), yymm = argCode(args, 2);
+    const QString fklb = S(fklbUtf8);
+    ctx.db.exec(QStringLiteral("delete from htsk where jxsh = ? and %1 = ? and fklb = ?")
+                    .arg(QLatin1String(keyColumn)),
+                {jxsh, key, fklb});
+    const QVector<Payout> rows = readPayouts(ctx.db, sourceSql, {jxsh, key});
+    insertPayouts(ctx, jxsh, yymm, fklb, procArgText(args, 3), argCode(args, 4), rows);
     return std::nullopt;
 }
 
+std::optional<DataPacket> insuranceRebate(ProcedureContext& ctx, const QVariantList& args) {
+    return derivedPayout(ctx, args, "保险返还", "pzh",
+                         QStringLiteral("select htbh, bh, dph, bxfh, xsy, fgsh, tbr from bxdl "
+                                        "where jxsh = ? and rtrim(bh) = ?"));
+}
+
 std::optional<DataPacket> referralFee(ProcedureContext& ctx, const QVariantList& args) {
-    const QString jxsh = code(args, 0), dph = code(args, 1), yymm = code(args, 2);
-    const QString fklb = S("转介绍费支出");
-    ctx.db.exec(QStringLiteral("delete from htsk where jxsh = ? and zy = ? and fklb = ?"), {jxsh, dph, fklb});
-    const QVector<Payout> rows =
-        readPayouts(ctx.db,
-                    QStringLiteral("select htbh, null, dph, jsfy, xsy, fgsh, jsr from khda "
-                                   "where jxsh = ? and rtrim(dph) = ?"),
-                    {jxsh, dph});
-    insertPayouts(ctx, jxsh, yymm, fklb, procArgText(args, 3), code(args, 4), rows);
-    return std::nullopt;
+    return derivedPayout(ctx, args, "转介绍费支出", "zy",
+                         QStringLiteral("select htbh, null, dph, jsfy, xsy, fgsh, jsr from khda "
+                                        "where jxsh = ? and rtrim(dph) = ?"));
 }
 
 std::optional<DataPacket> returnRefund(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
-    const QString jxsh = code(args, 0), htbh = code(args, 1), zyh = code(args, 2), fksj = code(args, 3);
+    const QString jxsh = argCode(args, 0), htbh = argCode(args, 1), zyh = argCode(args, 2),
+                  fksj = argCode(args, 3);
     const QString czymc = procArgText(args, 6);
     auto st = db.prepare(QStringLiteral("select coalesce(sjzje, 0), coalesce(yszje, 0), dph, yhmc, fgsh "
                                         "from xsht where jxsh = ? and rtrim(htbh) = ?"));
