@@ -16,6 +16,7 @@
 // ContractNo), for the deposit also DepositMode "1" with `Panel4`, `cxButton5` and `Edit1` locked,
 // and shows it (not modal from the finance-step chooser, modal from the pending documents).
 
+#include "contracts/htsk.h"
 #include "platform/ui/documentform.h"
 
 #include <QString>
@@ -147,6 +148,8 @@ class Txskpf : public DocumentForm {
     void saveAdvance();
     void saveActual();
     void undoAdvanceReceipts();
+    ReceiptCommon entryCommon(const QString& stamp) const;
+    bool writePayout(const char* statement, const char* keyParam, const QString& key);
     bool closeAfterStep();
     double editAmount(const QWidget* edit) const;
     bool shown_ = false;

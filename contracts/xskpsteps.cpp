@@ -99,6 +99,13 @@ void Txskpf::applyApprovalLevel(const QString& step, bool correctedResubmit) {
     c->FieldByName(QStringLiteral("dshj")).SetAsString(step);
 }
 
+// What the receipt entry gives every row of a step: the contract number, 摘要, the time, 收款人,
+// 付款人 (else the customer) and 备注.
+ReceiptCommon Txskpf::entryCommon(const QString& stamp) const {
+    const QString payer = fkr_edt->text().trimmed().isEmpty() ? ContractText("yhmc") : fkr_edt->text();
+    return ReceiptCommon{htbh(), Edit5->currentText(), stamp, Edit2->text(), payer, Edit3->text()};
+}
+
 // ---------------------------------------------------------------- 保存 / 收款
 
 void Txskpf::save() {
@@ -167,12 +174,7 @@ void Txskpf::saveAdvance() {
 
     QString date, time;
     GetServerDate(&date, &time);
-    ReceiptCommon common{htbh(),
-                         Edit5->currentText(),
-                         date + time,
-                         Edit2->text(),
-                         fkr_edt->text().trimmed().isEmpty() ? ContractText("yhmc") : fkr_edt->text(),
-                         Edit3->text()};
+    const ReceiptCommon common = entryCommon(date + time);
     const QString method = ComboBox2->currentText(), bank = bank_cmb->currentText();
     QVector<ReceiptLine> lines;
     if (!byCategory) {
@@ -304,12 +306,7 @@ void Txskpf::settle() {
             settled += diff;
         }
     }
-    ReceiptCommon common{htbh(),
-                         Edit5->currentText(),
-                         date + time,
-                         Edit2->text(),
-                         fkr_edt->text().trimmed().isEmpty() ? ContractText("yhmc") : fkr_edt->text(),
-                         Edit3->text()};
+    const ReceiptCommon common = entryCommon(date + time);
     ClientDataSet* receipts = dm->cds_htsk;
     if (!receipts->Active()) LoadContractReceipts(htbh());
     AppendReceiptLines(receipts, u'S', common, lines);
@@ -572,12 +569,7 @@ void Txskpf::cardFee() {
         if (!r->Active()) LoadContractReceipts(htbh());
         QString date, time;
         GetServerDate(&date, &time);
-        ReceiptCommon common{htbh(),
-                             Edit5->currentText(),
-                             date + time,
-                             Edit2->text(),
-                             fkr_edt->text().trimmed().isEmpty() ? ContractText("yhmc") : fkr_edt->text(),
-                             Edit3->text()};
+        const ReceiptCommon common = entryCommon(date + time);
         AppendReceipt(r, DrawReceiptNo(u'S'), common,
                       {S("刷卡手续费"), fee, ComboBox2->currentText(), QString()});
         stored = r->ApplyUpdates(0) == 0;
@@ -591,20 +583,27 @@ void Txskpf::cardFee() {
     ShowInfo(S("    刷卡手续费收取成功！     "));
 }
 
-void Txskpf::insuranceRebate() {
-    if (!AskYesNo(S("您确实要支出保险返利吗？"))) return;
-    ClientDataSet* bx = dm->cds_bxdl;
-    if (!bx->Active() || bx->IsEmpty() || AmountOf(bx, "bxfh") == 0) return;
+// A payout the server derives from its source record (the statement's second value names it):
+// the earlier payout of that record is replaced. True when the server wrote it.
+bool Txskpf::writePayout(const char* statement, const char* keyParam, const QString& key) {
     try {
-        ExecuteWith(*dm->cds_tmp, HtskSql("rebate"),
+        ExecuteWith(*dm->cds_tmp, HtskSql(statement),
                     {{QStringLiteral("jxsh"), DealerCode},
-                     {QStringLiteral("bh"), fieldText(bx, "bh")},
+                     {QString::fromLatin1(keyParam), key},
                      {QStringLiteral("yymm"), ServerDateCompact.mid(2, 4)},
                      {QStringLiteral("czymc"), OperatorName},
                      {QStringLiteral("fksj"), ServerDateCompact + ServerTimeCompact}});
     } catch (const Error&) {
-        return ShowInfo(S("    保险返还生成失败！     "));
+        return false;
     }
+    return true;
+}
+
+void Txskpf::insuranceRebate() {
+    if (!AskYesNo(S("您确实要支出保险返利吗？"))) return;
+    ClientDataSet* bx = dm->cds_bxdl;
+    if (!bx->Active() || bx->IsEmpty() || AmountOf(bx, "bxfh") == 0) return;
+    if (!writePayout("rebate", "bh", fieldText(bx, "bh"))) return ShowInfo(S("    保险返还生成失败！     "));
     ShowInfo(S("    保险返还生成成功！     "));
     closeAfterStep();
 }
@@ -613,16 +612,8 @@ void Txskpf::referralFee() {
     if (!AskYesNo(S("您确实要支出介绍费吗？"))) return;
     ClientDataSet* kh = dm->cds_khda;
     if (!kh->Active() || kh->IsEmpty() || !(AmountOf(kh, "jsfy") > 0)) return;
-    try {
-        ExecuteWith(*dm->cds_tmp, HtskSql("referral"),
-                    {{QStringLiteral("jxsh"), DealerCode},
-                     {QStringLiteral("dph"), fieldText(kh, "dph")},
-                     {QStringLiteral("yymm"), ServerDateCompact.mid(2, 4)},
-                     {QStringLiteral("czymc"), OperatorName},
-                     {QStringLiteral("fksj"), ServerDateCompact + ServerTimeCompact}});
-    } catch (const Error&) {
+    if (!writePayout("referral", "dph", fieldText(kh, "dph")))
         return ShowInfo(S("    介绍费生成失败！     "));
-    }
     ShowInfo(S("    介绍费生成成功！     "));
     closeAfterStep();
 }

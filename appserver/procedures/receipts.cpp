@@ -56,9 +56,11 @@ QVector<Payout> readPayouts(Database& db, const QString& sql, const QVariantList
     auto st = db.prepare(sql);
     for (int i = 0; i < values.size(); ++i)
         st->bind(i + 1, values[i]);
-    while (st->step())
-        rows.append({st->value(0), st->value(1), st->value(2), st->value(3), st->value(4), st->value(5),
-                     st->value(6)});
+    while (st->step()) {
+        // The source key goes into a text column whatever its own type (bxdl.bh is a number).
+        const QVariant key = st->value(1).isNull() ? QVariant() : QVariant(st->textValue(1).trimmed());
+        rows.append({st->value(0), key, st->value(2), st->value(3), st->value(4), st->value(5), st->value(6)});
+    }
     return rows;
 }
 
@@ -79,7 +81,7 @@ std::optional<DataPacket> derivedPayout(ProcedureContext& ctx, const QVariantLis
 std::optional<DataPacket> insuranceRebate(ProcedureContext& ctx, const QVariantList& args) {
     return derivedPayout(ctx, args, "保险返还", "pzh",
                          QStringLiteral("select htbh, bh, dph, bxfh, xsy, fgsh, tbr from bxdl "
-                                        "where jxsh = ? and rtrim(bh) = ?"));
+                                        "where jxsh = ? and cast(bh as varchar(20)) = ?"));
 }
 
 std::optional<DataPacket> referralFee(ProcedureContext& ctx, const QVariantList& args) {
