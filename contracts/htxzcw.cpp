@@ -313,20 +313,18 @@ void Thtxzf::invoiceChange() {
     if (ContractText("ywlx") != S("新车销售")) return info("不是新车销售不能改发票。");
     if (ContractText("fph").isEmpty()) return info("无发票信息,不能改发票。");
     ClientDataSet* c = dm->cds_xsht;
-    ShowFormModal({.className = QStringLiteral("Tfpxgnrf"), .openMode = QStringLiteral("request")},
-                  [c](QWidget*) {
-                      ClientDataSet* f = dm2->cds_fpxg;
-                      OpenWith(*f, QStringLiteral("select * from fpxg where 1=2"));
-                      f->Append();
-                      for (const char* name :
-                           {"yhmc", "dph", "htbh", "cx", "xh", "clys", "kprq", "fplx", "kpmc", "kpje", "fph"})
-                          f->FieldByName(QString::fromLatin1(name))
-                              .SetValue(c->FieldByName(QString::fromLatin1(name)).Value());
-                      f->FieldByName(QStringLiteral("htbh")).SetAsString(ContractText("htbh"));
-                      f->FieldByName(QStringLiteral("kpje_new"))
-                          .SetValue(c->FieldByName(QStringLiteral("kpje")).Value());
-                      f->Post();
-                  });
+    ShowFormModal({.className = QStringLiteral("Tfpxgnrf")}, [c](QWidget*) {
+        ClientDataSet* f = dm2->cds_fpxg;
+        OpenWith(*f, QStringLiteral("select * from fpxg where 1=2"));
+        f->Append();
+        for (const char* name :
+             {"yhmc", "dph", "htbh", "cx", "xh", "clys", "kprq", "fplx", "kpmc", "kpje", "fph"})
+            f->FieldByName(QString::fromLatin1(name))
+                .SetValue(c->FieldByName(QString::fromLatin1(name)).Value());
+        f->FieldByName(QStringLiteral("htbh")).SetAsString(ContractText("htbh"));
+        f->FieldByName(QStringLiteral("kpje_new")).SetValue(c->FieldByName(QStringLiteral("kpje")).Value());
+        f->Post();
+    });
 }
 
 } // namespace tarvik

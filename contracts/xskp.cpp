@@ -772,13 +772,21 @@ void Txskpf::invoice() {
     }
     const double amount =
         ContractText("ywlx") == S("装潢") ? AmountOf(c, "zsfhj") : AmountOf(c, "ygck") - AmountOf(c, "kpcj");
+    // The invoicing dialog takes the invoice name, date, operator and amount in its boxes.
+    const QString name = ContractText("yhmc"), amountText = AmountText(amount);
     const int result =
         ShowFormModal({.className = QStringLiteral("Thtkpdf"),
-                       .properties = {{QStringLiteral("InvoiceName"), ContractText("yhmc")},
-                                      {QStringLiteral("InvoiceDate"), ServerDateCompact},
-                                      {QStringLiteral("Invoicer"), OperatorName},
-                                      {QStringLiteral("Amount"), AmountText(amount)},
-                                      {QStringLiteral("SpecialInvoice"), special ? S("是") : S("否")}}});
+                       .properties = {{QStringLiteral("SpecialInvoice"), special ? S("是") : S("否")}}},
+                      [name, amountText](QWidget* dialog) {
+                          if (auto* e = dialog->findChild<QLineEdit*>(QStringLiteral("kpmc_edt")))
+                              e->setText(name);
+                          if (auto* e = dialog->findChild<QLineEdit*>(QStringLiteral("MaskEdit1")))
+                              e->setText(ServerDateCompact);
+                          if (auto* c = dialog->findChild<DBComboBox*>(QStringLiteral("Edit3")))
+                              c->setText(OperatorName);
+                          if (auto* e = dialog->findChild<QLineEdit*>(QStringLiteral("Edit2")))
+                              e->setText(amountText);
+                      });
     if (result >= 0) closeAfterStep();
 }
 

@@ -554,5 +554,30 @@ TEST_F(Payment, InvoicingIsRefusedWhileTheAdvanceIsShortAndOpensTheInvoiceFormBy
     EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(Payment, InvoicingHandsTheInvoiceToTheInvoicingDialogAndCloses) {
+    insertContract({{"yfk", "10000"}, {"kpcj", "500"}});
+    registry_.add(QStringLiteral("Thtkpdf"), [] {
+        auto* d = new QDialog;
+        d->setObjectName(QStringLiteral("Thtkpdf"));
+        for (const char* name : {"kpmc_edt", "MaskEdit1", "Edit2"})
+            (new QLineEdit(d))->setObjectName(QString::fromLatin1(name));
+        auto* operatorBox = new DBComboBox(d);
+        operatorBox->setObjectName(QStringLiteral("Edit3"));
+        return d;
+    });
+    openPayment();
+    dialogs().expectModal(QStringLiteral("Thtkpdf"), [](QDialog& d) {
+        EXPECT_EQ(d.findChild<QLineEdit*>("kpmc_edt")->text(), S("测试客户"));
+        EXPECT_EQ(d.findChild<QLineEdit*>("MaskEdit1")->text(), "20261217");
+        EXPECT_EQ(d.findChild<QLineEdit*>("Edit2")->text(), "7500") << "the budget price less the other discount";
+        EXPECT_EQ(d.findChild<DBComboBox*>("Edit3")->currentText(), S("管理员"));
+        EXPECT_EQ(d.property("SpecialInvoice").toString(), S("否"));
+        d.accept();
+    });
+    form->kp_btn->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_FALSE(form->isVisible());
+}
+
 } // namespace
 } // namespace tarvik::testing
