@@ -554,6 +554,22 @@ TEST_F(Payment, InvoicingIsRefusedWhileTheAdvanceIsShortAndOpensTheInvoiceFormBy
     EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(Payment, ClosingWithUnsavedAmountsAsksBeforeDiscardingThem) {
+    insertContract();
+    openPayment();
+    setField("ysck", "7777");
+    dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbNo);
+    form->Close_btn->run();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(dm->cds_xsht->FieldByName("ysck").AsFloat(), 7777);
+    dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
+    form->Close_btn->run();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(dm->cds_xsht->ChangeCount(), 0);
+    EXPECT_EQ(contractAmount("ysck"), 0);
+    EXPECT_FALSE(dm->cds_htsk->Active()) << "the receipt list goes with the form";
+}
+
 TEST_F(Payment, InvoicingHandsTheInvoiceToTheInvoicingDialogAndCloses) {
     insertContract({{"yfk", "10000"}, {"kpcj", "500"}});
     registry_.add(QStringLiteral("Thtkpdf"), [] {
@@ -569,7 +585,8 @@ TEST_F(Payment, InvoicingHandsTheInvoiceToTheInvoicingDialogAndCloses) {
     dialogs().expectModal(QStringLiteral("Thtkpdf"), [](QDialog& d) {
         EXPECT_EQ(d.findChild<QLineEdit*>("kpmc_edt")->text(), S("测试客户"));
         EXPECT_EQ(d.findChild<QLineEdit*>("MaskEdit1")->text(), "20261217");
-        EXPECT_EQ(d.findChild<QLineEdit*>("Edit2")->text(), "7500") << "the budget price less the other discount";
+        EXPECT_EQ(d.findChild<QLineEdit*>("Edit2")->text(), "7500")
+            << "the budget price less the other discount";
         EXPECT_EQ(d.findChild<DBComboBox*>("Edit3")->currentText(), S("管理员"));
         EXPECT_EQ(d.property("SpecialInvoice").toString(), S("否"));
         d.accept();
