@@ -17,6 +17,7 @@
 #include "appserver/procedures/prospects.h"
 #include "appserver/procedures/quotes.h"
 #include "appserver/procedures/receipts.h"
+#include "appserver/procedures/recordpage.h"
 #include "appserver/procedures/salesreports.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
@@ -51,6 +52,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerStockMoveProcedures(r);
     registerPivotProcedures(r);
     registerPagingProcedures(r);
+    registerRecordPageProcedures(r);
     registerStockDeletionProcedures(r);
     registerDailyTrafficProcedures(r);
     registerPricingProcedures(r);

@@ -1,0 +1,98 @@
+#include "appserver/procedures/recordpage.h"
+
+#include "appserver/backend/database.h"
+#include "appserver/procedures/registry.h"
+#include "platform/data/errors.h"
+
+namespace tarvik {
+
+namespace {
+
+QStringList pieces(const QString& text, const QString& split) {
+    const QString t = text.trimmed();
+    if (split.isEmpty()) return {t};
+    return t.split(split);
+}
+
+DataPacket valueRow(const QVariant& value, FieldType type, int size) {
+    DataPacket p;
+    FieldDef f;
+    f.name = QStringLiteral("value");
+    f.type = type;
+    f.size = size;
+    p.fields.push_back(f);
+    p.rows.push_back(Row{value});
+    return p;
+}
+
+int intArg(const QVariantList& args, int i, int fallback) {
+    bool ok = false;
+    const int v = procArgText(args, i).trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+std::optional<DataPacket> splitOfIndexProc(ProcedureContext&, const QVariantList& args) {
+    const QString piece = splitOfIndex(procArgText(args, 0), procArgText(args, 1), intArg(args, 2, 1));
+    return valueRow(piece, FieldType::Memo, 0);
+}
+
+std::optional<DataPacket> splitLengthProc(ProcedureContext&, const QVariantList& args) {
+    return valueRow(splitLength(procArgText(args, 0), procArgText(args, 1)), FieldType::Integer, 0);
+}
+
+// The generic page reader does the reading; this one words its order and numbers its rows.
+std::optional<DataPacket> recordByPage(ProcedureContext& ctx, const QVariantList& args) {
+    static const ProcedureRegistry builtins = ProcedureRegistry::withBuiltins();
+    const Procedure* reader = builtins.find(QStringLiteral("UP_GetRecordByPage"));
+    if (!reader) throw ServerError(QStringLiteral("分页处理不可用"));
+    const QString key = procArgText(args, 1).trimmed(), sort = procArgText(args, 2).trimmed();
+    QString order = sort;
+    if (!sort.isEmpty()) {
+        const int n = splitLength(key, QStringLiteral(","));
+        for (int i = 1; i <= n; ++i) {
+            const QString k = splitOfIndex(key, QStringLiteral(","), i).trimmed();
+            if (!k.isEmpty() && !order.contains(k, Qt::CaseInsensitive)) order += QStringLiteral(", ") + k;
+        }
+    }
+    const int page = qMax(1, intArg(args, 3, 1));
+    const int size = intArg(args, 4, 10) >= 1 ? intArg(args, 4, 10) : 10;
+    const QString show = procArgText(args, 5).trimmed();
+    DataPacket read = *(*reader)(ctx, {procArgText(args, 0), key, page, size,
+                                       show.isEmpty() ? QStringLiteral("*") : show, order,
+                                       procArgText(args, 6)});
+    DataPacket out;
+    FieldDef rank;
+    rank.name = QStringLiteral("rowRank");
+    rank.type = FieldType::LargeInt;
+    out.fields.push_back(rank);
+    out.fields += read.fields;
+    if (!out.fields.isEmpty()) out.fields.last().name = QStringLiteral("recordTotalCount");
+    qint64 n = qint64(page - 1) * size;
+    for (Row& r : read.rows) {
+        r.prepend(QVariant(++n));
+        out.rows.push_back(r);
+    }
+    return out;
+}
+
+} // namespace
+
+QString splitOfIndex(const QString& text, const QString& split, int index) {
+    const QStringList p = pieces(text, split);
+    return p.at(qBound(1, index, int(p.size())) - 1);
+}
+
+int splitLength(const QString& text, const QString& split) {
+    QStringList p = pieces(text, split);
+    // A split at the very end opens no piece.
+    if (p.size() > 1 && p.last().isEmpty()) p.removeLast();
+    return int(p.size());
+}
+
+void registerRecordPageProcedures(ProcedureRegistry& registry) {
+    registry.add(QStringLiteral("GetSplitOfIndex"), splitOfIndexProc);
+    registry.add(QStringLiteral("GetSplitLength"), splitLengthProc);
+    registry.add(QStringLiteral("SP_GetRecordByPage"), recordByPage);
+}
+
+} // namespace tarvik
