@@ -136,6 +136,24 @@ TEST_P(EarlyFourteenUpgrade, FilledTablesKeepEveryRow) {
     EXPECT_EQ(rows(ts, S("select fdjh from jxs_clkc")), S("E1"));
 }
 
+// The copy of the discount limits refuses to overwrite a table of that name: the step fails, the
+// version and the limits stay as they were, and the next login fails the same way.
+TEST_P(EarlyFourteenUpgrade, ADiscountLimitCopyInTheWayStopsTheUpgrade) {
+    TestServer ts(GetParam());
+    SchemaInstaller::installBase(ts.db(), S("1.14.0301.01"));
+    ts.exec(S("create table ayhje (jxsh varchar(10));"
+              "insert into yhje (jxsh, cx, zw, je) values ('A01', '轿车', '销售顾问', 500);"));
+    for (int login = 0; login < 2; ++login) {
+        EXPECT_FALSE(loginUpgrade(ts));
+        EXPECT_EQ(ts.scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString(), S("1.14.0301.01"));
+        EXPECT_EQ(rows(ts, S("select jxsh, cx, zw, cast(je as integer) from yhje")), S("A01|轿车|销售顾问|500"));
+        EXPECT_EQ(ts.scalar(S("select count(*) from ayhje")).toInt(), 0);
+    }
+    ts.exec(S("drop table ayhje"));
+    EXPECT_TRUE(loginUpgrade(ts));
+    EXPECT_EQ(rows(ts, S("select jxsh, cx, xh, ys, cast(je as integer) from yhje")), S("A01|轿车|||500"));
+}
+
 TARVIK_ON_EVERY_BACKEND(EarlyFourteenUpgrade);
 
 } // namespace
