@@ -56,6 +56,25 @@ class EarlyFourteenUpgrade : public ::testing::TestWithParam<TestBackend> {
     }
 };
 
+// Every version of the range has its step, in the client's order, run the way the client runs it:
+// statement by statement up to 1.14.0106.01, as one batch from 1.14.0106.02 on.
+TEST(EarlyFourteenSteps, OneStepPerVersionOfTheRange) {
+    const QStringList& versions = UpgradeVersions();
+    const qsizetype first = versions.indexOf(S("1.14.0101.01")), last = versions.indexOf(S("1.14.0302.02"));
+    ASSERT_EQ(last - first + 1, 72);
+    qsizetype previous = -1;
+    for (qsizetype i = first; i <= last; ++i) {
+        SCOPED_TRACE(versions[i].toStdString());
+        const schema::Step* step = schema::findStep(versions[i]);
+        ASSERT_NE(step, nullptr);
+        EXPECT_EQ(step->stores, versions[i]);
+        EXPECT_EQ(step->batch, IsBatchStep(versions[i]));
+        const qsizetype at = step - schema::steps().constData();
+        EXPECT_GT(at, previous);
+        previous = at;
+    }
+}
+
 // From before the first step of the range, after its statement steps, and with the discount limits'
 // copy already made (an upgrade that stopped after 1.14.0301.02 starts again at 1.14.0301.03 and
 // finds ayhje in place).
