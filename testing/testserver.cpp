@@ -2,10 +2,14 @@
 
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QUrl>
 #include <atomic>
@@ -52,6 +56,65 @@ void buildTemplate(Database& db) {
     }
 }
 
+// Templates shared between the processes of one test program. CTest runs every test in a process of
+// its own, so a template built per process costs each test a whole schema installation; instead the
+// first process of a program stores its template under a key of what decides the template's
+// contents (this build of the program, the backend, demo or not, the base schema, the server clock
+// it was built under) and the others copy it. Only a program that changes neither the schema
+// scripts nor the step list nor adds a fixture of its own shares its templates.
+struct TemplateKey {
+    QString family; // the program, backend and kind of template
+    QString build;  // this build of the program and the clock
+    bool usable = false;
+};
+
+TemplateKey templateKey(TestBackend backend, bool demo, const QDateTime& now) {
+    TemplateKey k;
+    if (g_builder || schema::stepsReplaced() || !SchemaInstaller::scriptDir().startsWith(QLatin1Char(':')))
+        return k;
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    if (!exe.exists()) return k;
+    auto hex = [](const QString& text) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    };
+    k.family = hex(QStringLiteral("%1|%2|%3|%4")
+                       .arg(exe.canonicalFilePath(), QString::fromStdString(backendName(backend)))
+                       .arg(int(demo))
+                       .arg(int(g_baseSchema)));
+    k.build = hex(QStringLiteral("%1|%2|%3")
+                      .arg(exe.size())
+                      .arg(exe.lastModified().toMSecsSinceEpoch())
+                      .arg(now.toString(Qt::ISODateWithMs)));
+    k.usable = true;
+    return k;
+}
+
+QString sharedTemplateDir() {
+    const QString dir = QDir::tempPath() + QStringLiteral("/tarvik-test-templates");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The shared SQLite template for the key, built by this process when no other has stored it.
+QString sharedSqliteTemplate(const TemplateKey& k, const std::function<void(const QString&)>& build) {
+    const QString dir = sharedTemplateDir();
+    const QString name = k.family + QLatin1Char('_') + k.build + QStringLiteral(".db");
+    const QString path = dir + QLatin1Char('/') + name;
+    if (QFileInfo::exists(path)) return path;
+    const QString building = path + QStringLiteral(".build-%1").arg(QCoreApplication::applicationPid());
+    build(building);
+    // Another process may have stored it meanwhile: either copy is complete and equal.
+    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(building);
+        if (!QFileInfo::exists(path)) throw ServerError(QStringLiteral("无法保存模板数据库"));
+    }
+    // Earlier builds' templates of the same program are of no further use.
+    for (const QString& old : QDir(dir).entryList({k.family + QStringLiteral("_*.db")}, QDir::Files))
+        if (old != name) QFile::remove(dir + QLatin1Char('/') + old);
+    return path;
+}
+
 } // namespace
 
 std::vector<TestBackend> testBackends() {
@@ -82,7 +145,7 @@ void TestServer::setTemplateBuilder(std::function<void(Database&)> builder) {
     g_builder = std::move(builder);
 }
 
-QString TestServer::templatePath(TestBackend backend, TestData data) {
+QString TestServer::templatePath(TestBackend backend, TestData data, const QDateTime& now) {
     QMutexLocker lock(&g_mutex);
     const bool demo = data == TestData::Demo;
     // Fills a fresh template: the program's own fixture, or the demo installation.
@@ -92,31 +155,71 @@ QString TestServer::templatePath(TestBackend backend, TestData data) {
         else
             buildTemplate(db);
     };
+    const TemplateKey key = templateKey(backend, demo, now);
     if (backend == TestBackend::Postgres) {
         static QString names[2];
         QString& name = names[demo ? 1 : 0];
         if (name.isEmpty()) {
-            const QString tpl = pgPrefix() + (demo ? QStringLiteral("_demo") : QStringLiteral("_tpl"));
-            pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(tpl),
-                     QStringLiteral("create database %1").arg(tpl)});
-            struct Cleanup {
-                QString db;
-                ~Cleanup() {
-                    try {
-                        if (!db.isEmpty())
-                            pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(db)});
-                    } catch (...) {
-                    }
-                }
-            };
-            static Cleanup cleanups[2];
-            cleanups[demo ? 1 : 0].db = tpl;
-            AppServer::initDatabase(pgUrlFor(tpl), demo || g_baseSchema);
-            {
+            auto buildInto = [&](const QString& tpl) {
+                pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(tpl),
+                         QStringLiteral("create database %1").arg(tpl)});
+                AppServer::initDatabase(pgUrlFor(tpl), demo || g_baseSchema);
                 PgDatabase db(pgUrlFor(tpl));
                 fill(db);
+            };
+            if (key.usable) {
+                const QString shared = QStringLiteral("tarvik_c_%1_%2").arg(key.family, key.build);
+                PgDatabase admin(pgServer());
+                const auto exists = [&admin](const QString& db) {
+                    return admin.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {db})
+                               .toInt() > 0;
+                };
+                if (!exists(shared)) {
+                    const QString building =
+                        shared + QStringLiteral("_b%1").arg(QCoreApplication::applicationPid());
+                    buildInto(building);
+                    try {
+                        pgAdmin({QStringLiteral("alter database %1 rename to %2").arg(building, shared)});
+                    } catch (const Error&) {
+                        // Another process stored it first.
+                        pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(building)});
+                        if (!exists(shared)) throw;
+                    }
+                    // Earlier builds' templates of the same program are of no further use.
+                    QStringList old;
+                    {
+                        auto st = admin.prepare(QStringLiteral(
+                            "select datname from pg_database where datname like ? and datname not like ?"));
+                        st->bind(1, QStringLiteral("tarvik_c_%1_%").arg(key.family));
+                        st->bind(2, shared + QLatin1Char('%')); // nor the copies being built now
+                        while (st->step())
+                            old << st->textValue(0);
+                    }
+                    for (const QString& db : old) {
+                        try {
+                            pgAdmin({QStringLiteral("drop database if exists %1").arg(db)});
+                        } catch (const Error&) {
+                        }
+                    }
+                }
+                name = shared;
+            } else {
+                const QString tpl = pgPrefix() + (demo ? QStringLiteral("_demo") : QStringLiteral("_tpl"));
+                struct Cleanup {
+                    QString db;
+                    ~Cleanup() {
+                        try {
+                            if (!db.isEmpty())
+                                pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(db)});
+                        } catch (...) {
+                        }
+                    }
+                };
+                static Cleanup cleanups[2];
+                cleanups[demo ? 1 : 0].db = tpl;
+                buildInto(tpl);
+                name = tpl;
             }
-            name = tpl;
         }
         return name;
     }
@@ -126,15 +229,22 @@ QString TestServer::templatePath(TestBackend backend, TestData data) {
     QString& path = paths[demo ? 1 : 0];
     if (!dir) {
         dir = new QTemporaryDir(); // lives to the end of the program
-        path = dir->filePath(QStringLiteral("template.db"));
-        AppServer::initDatabase(path, demo || g_baseSchema);
-        {
-            SqliteDatabase db(path);
-            fill(db);
+        auto buildAt = [&](const QString& file) {
+            AppServer::initDatabase(file, demo || g_baseSchema);
+            {
+                SqliteDatabase db(file);
+                fill(db);
+            }
+            // Checkpoint so that the template is complete in its main file.
+            SqliteDatabase db(file);
+            db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        };
+        if (key.usable) {
+            path = sharedSqliteTemplate(key, buildAt);
+        } else {
+            path = dir->filePath(QStringLiteral("template.db"));
+            buildAt(path);
         }
-        // Checkpoint so that the template is complete in its main file.
-        SqliteDatabase db(path);
-        db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
         static struct Cleanup {
             ~Cleanup() {
                 delete dirs[0];
@@ -154,7 +264,7 @@ TestServer::TestServer(TestData data, TestBackend backend, const QDateTime& now)
     : backend_(backend), clock_(now) {
     if (backend == TestBackend::Postgres) {
         if (pgServer().isEmpty()) throw ServerError(QStringLiteral("TARVIK_TEST_PG 没有设置"));
-        const QString tpl = templatePath(backend, data);
+        const QString tpl = templatePath(backend, data, now);
         pgName_ = pgPrefix() + QStringLiteral("_%1").arg(++g_pgSerial);
         pgAdmin({QStringLiteral("drop database if exists %1 with (force)").arg(pgName_),
                  QStringLiteral("create database %1 template %2").arg(pgName_, tpl)});
@@ -162,7 +272,7 @@ TestServer::TestServer(TestData data, TestBackend backend, const QDateTime& now)
     } else {
         if (!dir_.isValid()) throw ServerError(QStringLiteral("无法创建临时目录"));
         path_ = dir_.filePath(QStringLiteral("test.db"));
-        if (!QFile::copy(templatePath(backend, data), path_))
+        if (!QFile::copy(templatePath(backend, data, now), path_))
             throw ServerError(QStringLiteral("无法复制模板数据库"));
         QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
     }

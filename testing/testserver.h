@@ -86,7 +86,7 @@ class TestServer {
     static void setBaseSchema(bool on);
 
   private:
-    static QString templatePath(TestBackend backend, TestData data);
+    static QString templatePath(TestBackend backend, TestData data, const QDateTime& now);
     TestBackend backend_;
     QTemporaryDir dir_;
     ScopedFixedClock clock_;

@@ -480,6 +480,10 @@ const Step* findStep(const QString& version) {
     return nullptr;
 }
 
+bool stepsReplaced() {
+    return g_override != nullptr;
+}
+
 ScopedSteps::ScopedSteps(QVector<Step> steps) : previous_(g_override), steps_(std::move(steps)) {
     g_override = &steps_;
 }

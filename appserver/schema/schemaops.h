@@ -121,6 +121,8 @@ Step statementsStoring(const char* version, const char* stores, QVector<Op> ops)
 const QVector<Step>& steps();
 // Null when the server has no step of that version.
 const Step* findStep(const QString& version);
+// True while a ScopedSteps replaces the step list.
+bool stepsReplaced();
 // Replaces the step list while it lives (tests of the upgrade machinery).
 class ScopedSteps {
   public:
