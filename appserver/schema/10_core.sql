@@ -378,19 +378,6 @@ create table jxs_cssz (
     bz varchar(200)
 );
 
-create table ppcx (
-    cx varchar(100) not null,
-    pp varchar(40) not null,
-    mc varchar(40) default '',
-    dm char(3) default '',
-    px char(1) default '1',
-    zzjddm char(10),
-    xsgsdm char(10),
-    bjts integer,
-    jxsh char(10),
-    primary key (cx)
-);
-
 create table shjlb (
     zyh integer primary key autoincrement,
     lb varchar(50),

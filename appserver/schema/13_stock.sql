@@ -12,20 +12,6 @@ create table ckdbml (
     zyh char(10)
 );
 
-create table cljjtz (
-    jxsh varchar(10) not null,
-    dph varchar(20) not null,
-    bh integer default 1 not null,
-    jj numeric(18,2),
-    tzjj numeric(18,2),
-    rkrq char(8),
-    tzrq char(8),
-    rq char(8),
-    czymc varchar(20),
-    memo varchar(200),
-    primary key (jxsh, dph, bh)
-);
-
 create table clmxzk (
     jxsh varchar(20),
     dph varchar(20),
@@ -73,7 +59,6 @@ create table clmxzk (
     jj float,
     bfllx varchar(20),
     jhdd varchar(200),
-    pp varchar(40),
     ABS varchar(10)
 );
 
@@ -131,7 +116,6 @@ create table jxs_clkc (
     xz varchar(10),
     xzj varchar(600),
     ns varchar(100),
-    pp varchar(40),
     rksj char(14)
 );
 
@@ -236,8 +220,7 @@ create table jxsrkml (
     ysr varchar(10),
     rklx varchar(40),
     fgsjc varchar(40),
-    kw varchar(20),
-    zjjhlsh integer
+    kw varchar(20)
 );
 
 create table jxsrknr (
@@ -259,9 +242,6 @@ create table jxsrknr (
     zt varchar(1),
     memo varchar(200),
     bsxh varchar(20),
-    fl varchar(100),
-    sffprq varchar(8),
-    pp varchar(40),
     gcyt varchar(20),
     cbgs varchar(30)
 );
@@ -292,8 +272,6 @@ create table ykjl (
     ys varchar(100),
     xsj float,
     xz varchar(10),
-    yck varchar(20),
-    xck varchar(20),
     ykw varchar(20),
     xkw varchar(20),
     ckr varchar(10),

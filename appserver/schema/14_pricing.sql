@@ -53,7 +53,6 @@ create table bxdl (
     wgszrx float,
     bjmpx float,
     tssxx float,
-    dszzrxed varchar(20),
     jqx float,
     ccs float,
     hj float,
@@ -123,8 +122,7 @@ create table pzjg (
     cls integer,
     jxcbz char(1),
     wlyyfbz char(1),
-    sqcx varchar(6000),
-    pp varchar(40)
+    sqcx varchar(6000)
 );
 
 create table t_jplbmx (

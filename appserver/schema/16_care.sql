@@ -13,7 +13,6 @@ create table khda (
     url2 varchar(100),
     xsrq char(8),
     birthday char(8),
-    khsr char(8),
     lxdh char(20),
     KHdm char(20),
     yhmc varchar(40),
@@ -93,21 +92,6 @@ create table khda (
     dzcx varchar(20),
     nld varchar(100),
     gmxg varchar(40),
-    khxb char(2),
-    khsfzh varchar(30),
-    lxrdz varchar(100),
-    lxrdw varchar(100),
-    lxrdwdz varchar(100),
-    lxrhy varchar(100),
-    qq varchar(20),
-    wxh varchar(40),
-    sfgzwx varchar(20),
-    sfhy varchar(20),
-    hykh varchar(20),
-    cp varchar(40),
-    kpjg numeric(18,2),
-    pp varchar(40),
-    hyqk varchar(10),
     JSTX char(8),
     nl integer,
     lxrdh varchar(20),
@@ -116,10 +100,8 @@ create table khda (
 
 create table sjhf (
     dph varchar(20) not null,
-    bh varchar(50) default '1' not null,
     jxsh char(10),
     jxsjc varchar(50),
-    fgsh varchar(10),
     zt char(1),
     xh char(100),
     fdjh char(21),
@@ -137,7 +119,6 @@ create table sjhf (
     jxshfrq char(8),
     jxshfsj char(6),
     fwzh char(10),
-    xchfrq varchar(20),
     wjm varchar(50),
     fwzhfr1 varchar(10),
     fwzhfrq1 char(8),
@@ -161,7 +142,7 @@ create table sjhf (
     shhfrq char(8),
     shhfsj char(6),
     shmemo varchar(600),
-    primary key (dph, bh)
+    primary key (dph)
 );
 
 create table t_khgh (
@@ -185,47 +166,6 @@ create table t_khgh (
     lpmc varchar(50),
     lppsrq varchar(8),
     khqz varchar(10)
-);
-
-create table T_KHYJ (
-    FWZH varchar(10) not null,
-    YJDH varchar(20) not null,
-    TCRQ varchar(8) default '',
-    TCSJ varchar(8) default '',
-    dph varchar(20),
-    DW_CZ varchar(100),
-    SJ varchar(50),
-    BGDH varchar(50),
-    XH varchar(80),
-    CCRQ varchar(8) default '',
-    ZRR varchar(20),
-    LB varchar(10),
-    ZT varchar(10),
-    CPH varchar(12),
-    KHYJ varchar(1000),
-    XXLY varchar(20),
-    JTDH varchar(50),
-    FWGW varchar(20),
-    jsr varchar(20),
-    hfqx varchar(8),
-    CLFA varchar(1000),
-    CLJG varchar(200),
-    CLRQ varchar(8) default '',
-    CLSJ varchar(8) default '',
-    CLR varchar(20),
-    CLWBRQ varchar(8) default '',
-    CLWBSJ varchar(8) default '',
-    UpdateRQ datetime,
-    WTSH char(10),
-    KHH char(20),
-    CL_DM char(10),
-    hfdh varchar(50),
-    cjsj varchar(8),
-    cjr varchar(20),
-    cjrq varchar(8),
-    SFYSC char(1) default '0',
-    PFLX varchar(20),
-    primary key (FWZH, YJDH)
 );
 
 create table tsxx (

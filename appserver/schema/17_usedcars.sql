@@ -46,22 +46,8 @@ create table esc_clkc (
     ys varchar(50),
     yyt varchar(20),
     zscs integer,
-    cx1 varchar(50),
-    sdrq char(8),
-    zzs varchar(200),
-    scrq char(8),
-    nsys varchar(20),
-    syxz varchar(50),
-    sg varchar(200),
-    ssdq varchar(50),
-    cqzl varchar(50),
     fdjh varchar(20),
-    scpgrq char(8),
-    mcpgrq char(8),
-    jhgcrq char(8),
-    jhscrq char(8),
     kh_zyh varchar(10),
-    kcrq char(8),
     primary key (jxsh, dph)
 );
 
@@ -75,7 +61,6 @@ create table esc_clmxzk (
     cllb varchar(20),
     cp varchar(20),
     cx varchar(20),
-    cx1 varchar(50),
     ks varchar(20),
     fdjlx varchar(20),
     fdjh varchar(20),
@@ -94,18 +79,6 @@ create table esc_clmxzk (
     cjqk varchar(20),
     zscs integer,
     tcdd varchar(20),
-    nsys varchar(20),
-    cqzl varchar(50),
-    syxz varchar(50),
-    zzs varchar(200),
-    ssdq varchar(50),
-    sg varchar(200),
-    scrq char(8),
-    sdrq char(8),
-    scpgrq char(8),
-    mcpgrq char(8),
-    jhgcrq char(8),
-    jhscrq char(8),
     pic blob,
     sfdy char(1),
     fqfk char(1),
@@ -115,8 +88,7 @@ create table esc_clmxzk (
     pgj integer,
     dj integer,
     xs_zyh char(10),
-    kh_zyh char(10),
-    kcrq char(8)
+    kh_zyh char(10)
 );
 
 create table esc_fy (
@@ -226,9 +198,6 @@ create table esc_jxs_gkjd_sg (
     zyh char(10) not null,
     rq char(8),
     sj char(6),
-    jqr varchar(20),
-    sgy varchar(20),
-    xsgw varchar(20),
     khmc varchar(20),
     xb char(2),
     nl integer,
@@ -259,7 +228,6 @@ create table esc_jxs_gkjd_sg (
     cx1 varchar(50),
     nsys varchar(20),
     pl varchar(20),
-    plbz varchar(50),
     syxz varchar(50),
     sdrq char(8),
     scrq char(8),
@@ -267,7 +235,6 @@ create table esc_jxs_gkjd_sg (
     ssdq varchar(50),
     cqzl varchar(50),
     sg varchar(200),
-    scj integer,
     primary key (jxsh, zyh)
 );
 
@@ -390,12 +357,6 @@ create table esc_jy (
     sksxf float,
     fkfs char(10),
     fklx char(10),
-    url1 varchar(200),
-    url2 varchar(200),
-    url3 varchar(200),
-    url4 varchar(200),
-    url5 varchar(200),
-    url6 varchar(200),
     primary key (jxsh, zyh)
 );
 

@@ -297,58 +297,6 @@ create table xshslr (
     unique (id, yf, jxsh, cp)
 );
 
-create table xsrgk (
-    jxsh varchar(10) not null,
-    yf varchar(10) not null,
-    kpi_code varchar(50) not null,
-    mbz numeric(18,2) default 0,
-    sjz numeric(18,2) default 0,
-    jd numeric(18,2) default 0,
-    rq01 numeric(18,2) default 0,
-    rq02 numeric(18,2) default 0,
-    rq03 numeric(18,2) default 0,
-    rq04 numeric(18,2) default 0,
-    rq05 numeric(18,2) default 0,
-    rq06 numeric(18,2) default 0,
-    rq07 numeric(18,2) default 0,
-    rq08 numeric(18,2) default 0,
-    rq09 numeric(18,2) default 0,
-    rq10 numeric(18,2) default 0,
-    rq11 numeric(18,2) default 0,
-    rq12 numeric(18,2) default 0,
-    rq13 numeric(18,2) default 0,
-    rq14 numeric(18,2) default 0,
-    rq15 numeric(18,2) default 0,
-    rq16 numeric(18,2) default 0,
-    rq17 numeric(18,2) default 0,
-    rq18 numeric(18,2) default 0,
-    rq19 numeric(18,2) default 0,
-    rq20 numeric(18,2) default 0,
-    rq21 numeric(18,2) default 0,
-    rq22 numeric(18,2) default 0,
-    rq23 numeric(18,2) default 0,
-    rq24 numeric(18,2) default 0,
-    rq25 numeric(18,2) default 0,
-    rq26 numeric(18,2) default 0,
-    rq27 numeric(18,2) default 0,
-    rq28 numeric(18,2) default 0,
-    rq29 numeric(18,2) default 0,
-    rq30 numeric(18,2) default 0,
-    rq31 numeric(18,2) default 0,
-    hj numeric(18,2) default 0,
-    kpi varchar(100),
-    kpi_desc varchar(255),
-    primary key (jxsh, yf, kpi_code)
-);
-
-create table xsrgk_bzk (
-    kpi_code varchar(50) not null,
-    kpi_code_father char(10),
-    kpi varchar(100),
-    kpi_desc varchar(255),
-    primary key (kpi_code)
-);
-
 create table xsyndzb (
     jxsh varchar(10) not null,
     xsy varchar(20) not null,

@@ -11,19 +11,6 @@ create table BZK_JP (
     bjzzcdm char(20)
 );
 
-create table esc_jy_tp (
-    jxsh char(10) not null,
-    zyh char(10) not null,
-    dph char(20) not null,
-    pic1 blob,
-    pic2 blob,
-    pic3 blob,
-    pic4 blob,
-    pic5 blob,
-    pic6 blob,
-    primary key (jxsh, zyh, dph)
-);
-
 create table escsfk (
     zyh char(10) not null,
     jxsh char(10) not null,

@@ -8,13 +8,7 @@ namespace tarvik::schema {
 QVector<Op> currentSchemaLayer() {
     return {
         // Return visits and questionnaires as later steps leave them.
-        addColumn("khhf", col("fgsh", "varchar(10)")),
-        addColumn("khhf", col("bmyyy", "varchar(100)")),
         alterColumn("khhf", col("jxsh", "varchar(50)")),
-        replacePrimaryKey("hfwj", {"dph", "hflx", "wjlx", "bh"}),
-        addColumn("wjwh", col("jxsh", "varchar(10)", true, "''")),
-        dropDefault("wjwh", "jxsh"),
-        replacePrimaryKey("wjwh", {"wjlx", "bh", "jxsh"}),
         // The leaving time of a visit as hours and minutes.
         alterColumn("klb", col("ldsj", "varchar(4)")),
         // Insurance agency clerks as wide as the other pieces have them.
@@ -28,12 +22,6 @@ QVector<Op> currentSchemaLayer() {
             QStringLiteral("delete from xtgn_jxs where gndm in ('B04050104 ', 'B0409', 'B010607', 'B040605', "
                            "'B040807', 'B011006')")),
         data(QStringLiteral("update xtgn_jxs set gnmc = ? where gndm = 'B010801'"), {u("潜客跟进记录")}),
-        // Document numbering, which later steps bring.
-        procedure("sp_getddh", kCurrentVersion),
-        procedure("sp_getzyh", kCurrentVersion),
-        // The receiving-line update trigger in its current form (it names columns that steps up to
-        // here add, so the base cannot hold it).
-        triggerScript("up_jxsrknr", "jxsrknr", "steps/up_jxsrknr"),
         script("layer/"),
     };
 }

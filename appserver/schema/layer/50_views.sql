@@ -2,53 +2,12 @@
 
 -- Views that earlier steps made in a first form.
 drop view if exists view_rkcltj;
-drop view if exists view_clkc;
-drop view if exists V_Getfgsjc;
-drop view if exists v_xsht;
-drop view if exists view_ckpdi;
-drop view if exists v_gkjdgj;
-
--- The operator with the short and full name of his outlet (read at login).
-create view V_Getfgsjc as
-select c.czydm, c.jxsh, c.czymc, c.czymm, c.rq1, c.rq2, c.czyzw, c.zt, c.czyqx, c.dlzt, c.fgsh, c.yhje,
-       c.yyhje, f.fgsjc, f.fgsmc
-from czy_jxs c
-left join jxs_fgs f on f.jxsh = c.jxsh and f.fgsh = c.fgsh;
-
--- Follow-ups with their prospect.
-create view v_gkjdgj as
-select n.jxsh, n.zyh, n.bh, n.fs, n.gjnr, n.gjr, n.gjsj, n.khlb, n.qrr, n.qrsj, n.memo, n.gjmd, n.mddc,
-       n.jhap, n.qrmemo, n.zbdx, n.zbyy, n.wjm, g.khdw, g.lxdh, g.lxr, g.zhjg, g.czy, g.fgsh, k.jxsjc,
-       g.cx, g.xh, g.ys, g.jqrq
-from jxs_gkjd g
-inner join jxs_gkjdnr n on n.jxsh = g.jxsh and n.zyh = g.zyh
-inner join jxsk k on k.jxsh = g.jxsh;
 
 create view v_jxsrkml as
 select m.zyh, m.jxsh, m.fgsh, m.pch, m.ysrksj, m.ysr, n.dph, n.cx, n.xh, n.wlh, n.cpms, n.clys, n.fdjh,
        n.bsxh, n.hgzh, n.jj, n.memo, n.scrq, n.kw, n.pzlx, m.rkrq
 from jxsrkml m
 inner join jxsrknr n on n.zyh = m.zyh and n.jxsh = m.jxsh;
-
-create view v_xsht as
-select k.jxsjc, q.xsgsdm, q.swdb, q.fxc, k.cp, x.*
-from xsht x
-inner join jxsk k on k.jxsh = x.jxsh
-inner join jxssqk q on q.jxsh = x.jxsh;
-
--- New-car contracts between approval and handover, with their stock row (outbound inspection).
-create view view_ckpdi as
-select x.htbh, x.jxsh, x.xh, x.wlh, x.cpms, x.clys, x.dph, x.fdjh, c.kw, c.rq1, c.rq2, x.zt, x.yhmc, x.lxr,
-       x.lxrdh, x.sfzh, c.ysrksj, x.yhdk, x.fkfs, x.sp, x.cph, x.spr, x.sprq, x.fgsh, x.yhqr, x.yfk, x.ygzje,
-       x.kprq, x.xsy
-from xsht x
-inner join jxs_clkc c on c.dph = x.dph
-where x.ywlx = '新车销售' and x.zt <> '0' and x.zt <> '1' and x.zt < '5';
-
-create view view_clkc as
-select c.*, p.cpms
-from jxs_clkc c
-left join pzjg p on p.wlh = c.wlh;
 
 -- Receiving lines with their note; zjjhlsh ties a receipt to the fund plan it was booked against.
 create view view_rkcltj as

@@ -3,9 +3,7 @@
 
 insert into cssz (bh, mc, memo, bz) values
   ('K1', '200', '销售顾问待定潜在客户人数上限值', '1'),
-  ('JG', '5', null, '1'),
-  ('ZS', '0', '销售合同中的装潢是否需要用品部确认(0不需要,1需要)', '1'),
-  ('DK', '80', '系统升级端口号', '1');
+  ('JG', '5', null, '1');
 
 insert into jxs_cssz (jxsh, fgsh, bh, mc, memo) values
   ('888888', '', 'QKSHGX', '1', '潜在客户审核共享客户(0:不共享;1:共享)'),
