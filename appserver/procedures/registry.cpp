@@ -1,6 +1,7 @@
 #include "appserver/procedures/registry.h"
 
 #include "appserver/procedures/approvals.h"
+#include "appserver/procedures/contractclose.h"
 #include "appserver/procedures/contractflow.h"
 #include "appserver/procedures/contractnumber.h"
 #include "appserver/procedures/customercontact.h"
@@ -18,6 +19,7 @@
 #include "appserver/procedures/quotes.h"
 #include "appserver/procedures/receipts.h"
 #include "appserver/procedures/recordpage.h"
+#include "appserver/procedures/salescontrol.h"
 #include "appserver/procedures/salesreports.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
@@ -75,6 +77,8 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerApprovalProcedures(r);
     registerTrafficFunctions(r);
     registerReceiptProcedures(r);
+    registerContractCloseProcedures(r);
+    registerSalesControlProcedures(r);
     return r;
 }
 

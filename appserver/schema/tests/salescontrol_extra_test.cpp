@@ -1,0 +1,115 @@
+// The sales daily control sheet and its daily counts; invoicing, voiding and the damaged-vehicle
+// records at the end of a contract's way.
+#include "appserver/schema/tests/proceduretest.h"
+
+using namespace tarvik;
+
+namespace {
+
+class SalesControl : public ProcedureTest {};
+
+TEST_P(SalesControl, TheSheetIsMadeAnewFromTheCatalogue) {
+    given("insert into xsrgk (jxsh, yf, kpi_code, mbz, rq01) values ('A01', '202406', 'A01', 9, 3),"
+          " ('A01', '202406', 'OLD', 1, 1), ('A01', '202405', 'A01', 5, 5), ('B02', '202406', 'A01', 7, 7);");
+    const QString sheet = answer("exec SP_xsrgk 'A01', '202406'");
+    EXPECT_EQ(sheet.count('\n'), 33);
+    EXPECT_TRUE(sheet.split('\n').value(1).startsWith(U("A01|202406|A01|接待量（首次来店/电）|数据来源于市场部统计|0")))
+        << sheet.split('\n').value(1).toStdString();
+    EXPECT_EQ(rows("select count(*), sum(mbz + rq01 + hj) from xsrgk where jxsh = 'A01' and yf = '202406'"),
+              U("33|0"));
+    // Other months and dealers stay.
+    EXPECT_EQ(rows("select jxsh, yf, mbz from xsrgk where not (jxsh = 'A01' and yf = '202406') order by jxsh"),
+              U("A01|202405|5,B02|202406|7"));
+}
+
+TEST_P(SalesControl, DailyCountsOfTheMonthAndTheMonthBefore) {
+    given("insert into klb (jxsh, zyh, rq, lb) values ('A01', 'K1', '20240603', '首次到店'),"
+          " ('A01', 'K2', '20240603', '首次到店'), ('A01', 'K3', '20240604', '再次到店'),"
+          " ('A01', 'K4', '20240503', '首次到店'), ('B02', 'K5', '20240603', '首次到店');"
+          "insert into jxs_gkjd (jxsh, zyh, jqrq, sj, zhjg, qyrq) values"
+          " ('A01', 'G1', '20240602', '是', '已成交', '20240610'),"
+          " ('A01', 'G2', '20240602', '否', '已战败', ''),"
+          " ('A01', 'G3', '20240520', '是', '待定', ''),"
+          " ('A01', 'G4', '20240521', '否', '已成交', '20240611');"
+          "insert into jxs_gkjdnr (jxsh, zyh, bh) values ('A01', 'G1', 1), ('A01', 'G1', 2), ('A01', 'G3', 1);"
+          "insert into xsht (htbh, jxsh, qyrq, kprq, zt) values ('H1', 'A01', '20240605', '20240615', '2'),"
+          " ('H2', 'A01', '20240520', '20240616', '2'), ('H3', 'A01', '20240525', '', '1');");
+    const QString got = answer("exec SP_xsrgk_insert 'A01', '202406', '202405'");
+    const QStringList lines = got.split('\n');
+    EXPECT_EQ(lines.value(0), U("kpi_code|rq|num"));
+    const QStringList want = {
+        "A01|20240603|2", "A02|20240602|2", "A04|20240602|1", "A06|20240604|1", "A08|20240602|1",
+        "A10|20240610|1", "A10|20240611|1", "A12|20240615|1", "B01|20240520|1", "B02|20240520|1", "B06|20240520|1",
+        "C01|20240525|1", "C02|20240616|1", "C04|20240610|1", "C04|20240611|1",
+        "C06|20240610|1", "C06|20240611|1", "D01|20240602|1", "D02|20240520|1",
+    };
+    QStringList rowsGot = lines.mid(1);
+    for (QString& r : rowsGot)
+        r.replace(QStringLiteral(".00"), QString()).replace(QStringLiteral("|1.0"), QStringLiteral("|1"));
+    EXPECT_EQ(rowsGot.join(','), want.join(',')) << got.toStdString();
+}
+
+TEST_P(SalesControl, InvoicingWritesTheInvoiceAndHandsOverToItsApprover) {
+    given("insert into xsht (htbh, jxsh, zt, cwzt, dsjb) values ('H1', 'A01', '1', '2', 0),"
+          " ('H2', 'A01', '1', '1', 2), ('H3', 'B02', '1', '1', 0);"
+          "insert into shszb (lb, nr, shjb, shjs, shzw, bh) values ('销售', '开票处理', 1, '王', '经理', 1),"
+          " ('销售', '开票处理', 2, '李', '总监', 2);"
+          "insert into jxs_cssz (jxsh, bh, mc) values ('A01', 'SHLC', '1');");
+    const struct {
+        const char* call;
+        const char* contract;
+    } cases[] = {
+        {"exec wx_htkp 'H1', 'F001', '普通', '张', '20240601', 100000.5, 'u', '客户甲', ''",
+         "F001|普通|张|20240601|100000.5|2|1|王|1|经理|1|开票处理"},
+        {"exec wx_htkp 'H2', 'F002', '专用', '张', '20240602', 5, '', '客户乙', '是'",
+         "F002|专用|张|20240602|5|2|-|李|2|总监|1|开票处理"},
+        // No approval at a dealer without the parameter.
+        {"exec wx_htkp 'H3', 'F003', '普通', '张', '20240603', 7, '', '客户丙', ''", "F003|普通|张|20240603|7|2|-|-|0|-|-|-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        call(c.call);
+        const QString htbh = U(c.call).section(QLatin1Char('\''), 1, 1);
+        EXPECT_EQ(queryRows(ts, U("select fph, fplx, kpr, kprq, kpje, zt, coalesce(kpsx, '-'), "
+                                  "coalesce(dsr, '-'), coalesce(dsjb, 0), coalesce(dszw, '-'), coalesce(dszt, '-'), "
+                                  "coalesce(dshj, '-') from xsht where htbh = '") +
+                                    htbh + QLatin1Char('\'')),
+                  U(c.contract));
+    }
+    EXPECT_EQ(rows("select tskp, kpmc from xsht where htbh = 'H2'"), U("是|客户乙"));
+    EXPECT_EQ(refusal("exec wx_htkp 'H9', 'F', '', '', '', 1, '', '', ''"), U("销售合同不存在！"));
+}
+
+TEST_P(SalesControl, AVoidedContractCancelsItsProspectAndFreesItsVehicle) {
+    given("insert into xsht (htbh, jxsh, dph, gkjdh, zt) values ('H1', 'A01', 'V1', 'G1', '2');"
+          "insert into jxs_gkjd (jxsh, zyh, zhjg) values ('A01', 'G1', '已成交'), ('B02', 'G1', '已成交');"
+          "insert into jxs_clkc (dph, jxsh, zt) values ('V1', 'A01', '1'), ('V1', 'B02', '1');");
+    EXPECT_EQ(refusal("exec wx_xshtzf 'H1', 'B02'"), U("销售合同不存在！"));
+    EXPECT_EQ(rows("select zt from xsht"), U("2"));
+    call("exec wx_xshtzf 'H1', 'A01'");
+    EXPECT_EQ(rows("select zt from xsht"), U("9"));
+    EXPECT_EQ(rows("select jxsh, zhjg from jxs_gkjd order by jxsh"), U("A01|已取消,B02|已成交"));
+    EXPECT_EQ(rows("select jxsh, zt from jxs_clkc order by jxsh"), U("A01|0,B02|1"));
+}
+
+TEST_P(SalesControl, DamagedVehiclesAreHandledOrRepaired) {
+    for (const char* proc : {"wx_zscl", "p_xxcl_jxs"}) {
+        SCOPED_TRACE(proc);
+        given("delete from jxs_clkc; delete from jxs_qxk;"
+              "insert into jxs_clkc (dph, jxsh, zt) values ('V1', 'A01', '6');"
+              "insert into jxs_qxk (jxsh, dph, bh, zt) values ('A01', 'V1', 1, '1'), ('A01', 'V2', 1, '1');");
+        const QString text = QStringLiteral("exec %1 'V1', '0001', '张三', '20240601'").arg(QLatin1String(proc)) +
+                             (QLatin1String(proc) == QLatin1String("wx_zscl") ? QStringLiteral(", 'a'") : QString());
+        conn->execute(U("dsp_tmp"), text, {});
+        EXPECT_EQ(rows("select zt from jxs_clkc"), U("0"));
+        EXPECT_EQ(rows("select dph, zt, coalesce(shrdm, '-'), coalesce(shrmc, '-'), coalesce(shrq, '-') from jxs_qxk "
+                       "order by dph"),
+                  QLatin1String(proc) == QLatin1String("wx_zscl") ? U("V1|3|0001|张三|20240601,V2|1|-|-|-")
+                                                                   : U("V1|2|0001|张三|20240601,V2|1|-|-|-"));
+        EXPECT_EQ(refusal("exec p_xxcl_jxs 'V9', '0001', '张三', '20240601'"), U("库存中没有该车辆！"));
+    }
+}
+
+TARVIK_ON_EVERY_BACKEND(SalesControl);
+
+} // namespace

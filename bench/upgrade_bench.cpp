@@ -1,0 +1,102 @@
+// Upgrading a filled dealer database from "1.14.0101.01" to the current version on SQLite: 100k
+// contracts and 200k prospects, every step from there on run as the login's upgrade asks for it
+// (guards answered from the catalogue, one transaction per step). Reports the peak memory of the
+// process as a counter.
+#include "appserver/appserver.h"
+#include "appserver/backend/database.h"
+#include "appserver/schema/schemaops.h"
+#include "appserver/schemainstaller.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace tarvik;
+
+namespace {
+
+constexpr const char* kFrom = "1.14.0101.01";
+
+// Peak resident memory of the process in MiB (Linux).
+double peakMiB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// A database at kFrom: the base with the steps written up to there, and the rows.
+std::unique_ptr<Database> filledDatabase(const QString& path) {
+    AppServer::initDatabase(path, false);
+    auto db = AppServer::connectDatabase(path);
+    QString through;
+    for (const schema::Step& s : schema::steps())
+        if (s.version <= QLatin1String(kFrom)) through = s.version;
+    SchemaInstaller::installBase(*db, through);
+    Transaction txn(*db, true);
+    db->exec(QStringLiteral("update cssz set mc = ? where bh = 'DB'"), {QString::fromLatin1(kFrom)});
+    db->exec(QStringLiteral("insert into jxsk (jxsh, jxsjc) values ('A01', 'bench')"));
+    db->exec(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+        "insert into xsht (htbh, jxsh, dph, gkjdh, qyrq, zt, spfhj, yhmc) select printf('H%09d', i), 'A01', "
+        "printf('V%016d', i), printf('G%09d', i), '20240315', '2', i % 3, 'customer' from n"));
+    db->exec(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+        "insert into jxs_gkjd (jxsh, zyh, khdw, jqrq, zhjg) select 'A01', printf('G%09d', i), 'prospect', "
+        "'20240301', '待定' from n"));
+    db->exec(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+        "insert into khda (dph, jxsh, kprq, kpdj, cp) select printf('V%016d', i), 'A01', '20240320', "
+        "printf('F%06d', i), 'brand' from n"));
+    db->exec(QStringLiteral("insert into clmxzk (dph, jxsh) select dph, jxsh from khda"));
+    db->exec(QStringLiteral("insert into sjhf (dph, jxsh) select dph, jxsh from khda"));
+    txn.commit();
+    return db;
+}
+
+void upgrade(Database& db) {
+    const QString from = QString::fromLatin1(kFrom);
+    for (const schema::Step& s : schema::steps()) {
+        if (s.version <= from) continue;
+        QStringList selection;
+        for (int i = 0; i < s.pieces.size(); ++i) {
+            const schema::Guard& g = s.pieces[i].guard;
+            if (g.check == schema::CheckKind::DropDefaults) continue;
+            if (schema::guardHolds(db, g)) selection << QString::number(i + 1);
+        }
+        Transaction txn(db, true);
+        schema::runStep(db, s, selection, !s.batch);
+        txn.commit();
+    }
+}
+
+void BM_UpgradeFilledSqlite(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = filledDatabase(dir.filePath(QStringLiteral("dealer.db")));
+        state.ResumeTiming();
+        upgrade(*db);
+        state.PauseTiming();
+        if (db->scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString() !=
+            QLatin1String(schema::kCurrentVersion))
+            state.SkipWithError("the upgrade did not reach the current version");
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MiB"] = peakMiB();
+}
+
+} // namespace
+
+BENCHMARK(BM_UpgradeFilledSqlite)->Unit(benchmark::kSecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
