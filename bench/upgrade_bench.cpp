@@ -48,8 +48,8 @@ std::unique_ptr<Database> filledDatabase(const QString& path) {
         "'20240301', '待定' from n"));
     db->exec(QStringLiteral(
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
-        "insert into khda (dph, jxsh, kprq, kpdj, cp) select printf('V%016d', i), 'A01', '20240320', "
-        "printf('F%06d', i), 'brand' from n"));
+        "insert into khda (dph, jxsh, kprq, kpdj) select printf('V%016d', i), 'A01', '20240320', "
+        "printf('F%06d', i) from n"));
     db->exec(QStringLiteral("insert into clmxzk (dph, jxsh) select dph, jxsh from khda"));
     db->exec(QStringLiteral("insert into sjhf (dph, jxsh) select dph, jxsh from khda"));
     txn.commit();

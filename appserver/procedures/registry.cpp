@@ -30,6 +30,7 @@
 #include "appserver/procedures/strategyrebates.h"
 #include "appserver/procedures/trafficfunctions.h"
 #include "appserver/procedures/usedcars.h"
+#include "appserver/procedures/usedcarstats.h"
 
 namespace tarvik {
 
@@ -79,6 +80,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerReceiptProcedures(r);
     registerContractCloseProcedures(r);
     registerSalesControlProcedures(r);
+    registerUsedCarStatisticsProcedures(r);
     return r;
 }
 

@@ -110,6 +110,31 @@ TEST_P(SalesControl, DamagedVehiclesAreHandledOrRepaired) {
     }
 }
 
+// The purchase statistics: one column per channel of the dealer, 93 rows for the month (three bands
+// of the deal price, days 01 to 31), the deals of every dealer counted per day and band.
+TEST_P(SalesControl, PurchaseStatisticsPerChannelBandAndDay) {
+    given("insert into b_escqd (jxsh, dm, mc) values ('A01', '1', '车商'), ('', '2', '网络'), ('B02', '3', '其他');"
+          "insert into esc_jy (jxsh, zyh, zyh1, dph, xs, xjsj, cjj, bj, fy, sglx, qdkh) values"
+          " ('A01', 'J1', 'J1', 'U1', '1', '20240603101010', 100000, 90000, 500, '置换', '车商'),"
+          " ('B02', 'J2', 'J2', 'U2', '1', '20240603121010', 120000, 100000, 100, '直收', '网络'),"
+          " ('A01', 'J3', 'J3', 'U3', '1', '20240603121010', 300000, 280000, 0, '直收', ''),"
+          " ('A01', 'J4', 'J4', 'U4', '0', '20240603121010', 100000, 80000, 0, '直收', ''),"
+          " ('A01', 'J5', 'J5', 'U5', '1', '20240703121010', 100000, 80000, 0, '直收', '');");
+    call("exec esc_sgc 'A01', '202406'");
+    QStringList names;
+    for (const ColumnInfo& c : ts.db().columns(U("esc_tj_sgc")))
+        names << c.name;
+    EXPECT_EQ(names.join('|'), U("统计类型|统计时间|直接收购|置换|收购金额|网络|车商|销车金额|销售车辆购进价|销售费用|固定资产处置"));
+    EXPECT_EQ(rows("select count(*), count(distinct 统计类型), min(统计时间), max(统计时间) from esc_tj_sgc"),
+              U("93|3|20240601|20240631"));
+    EXPECT_EQ(rows("select 统计类型, 直接收购, 置换, cast(收购金额 as integer), 网络, 车商, cast(销车金额 as integer), "
+                   "cast(销售车辆购进价 as integer), cast(销售费用 as integer) "
+                   "from esc_tj_sgc where 统计时间 = '20240603' and (直接收购 + 置换) > 0 order by 统计类型"),
+              U("大于等于25万|1|0|280000|0|0|300000|280000|0,小于15万|1|1|190000|1|1|220000|190000|600"));
+    EXPECT_EQ(rows("select count(*) from esc_tj_sgc where 统计时间 <> '20240603' and (直接收购 + 置换 + 销车金额) <> 0"),
+              U("0"));
+}
+
 TARVIK_ON_EVERY_BACKEND(SalesControl);
 
 } // namespace

@@ -1,0 +1,91 @@
+#include "appserver/procedures/usedcarstats.h"
+
+#include "appserver/backend/database.h"
+#include "appserver/procedures/procsupport.h"
+#include "appserver/procedures/registry.h"
+#include "platform/data/errors.h"
+
+#include <limits>
+
+namespace tarvik {
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+struct Band {
+    const char* name;
+    int from, to; // below 0: no limit
+};
+
+const Band kBands[] = {{"小于15万", -1, 150000}, {"大于等于15万小于25万", 150000, 250000}, {"大于等于25万", 250000, -1}};
+
+std::optional<DataPacket> purchaseStatistics(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QString jxsh = argCode(args, 0), month = argCode(args, 1).left(6);
+    if (month.size() != 6) throw ServerError(S("统计月份无效！"));
+    QStringList channels;
+    {
+        auto st = db.prepare(QStringLiteral("select distinct rtrim(mc) from b_escqd where rtrim(jxsh) = ? or "
+                                            "coalesce(rtrim(jxsh), '') = '' order by 1"));
+        st->bind(1, jxsh);
+        while (st->step())
+            if (!st->textValue(0).trimmed().isEmpty()) channels << st->textValue(0).trimmed();
+    }
+    const QStringList before = {S("直接收购"), S("置换")};
+    const QStringList after = {S("销车金额"), S("销售车辆购进价"), S("销售费用"), S("固定资产处置")};
+    if (channels.size() != QSet<QString>(channels.begin(), channels.end()).size())
+        throw ServerError(S("收购渠道名称重复！"));
+    for (const QString& c : channels)
+        if (before.contains(c) || after.contains(c) || c == S("统计类型") || c == S("统计时间") || c == S("收购金额"))
+            throw ServerError(S("收购渠道名称不能作为统计列：%1").arg(c));
+
+    QStringList defs = {db.quoteIdentifier(S("统计类型")) + QStringLiteral(" varchar(50)"),
+                        db.quoteIdentifier(S("统计时间")) + QStringLiteral(" varchar(8)")};
+    const QString whole = QStringLiteral(" numeric(18,0) default 0"), amount = QStringLiteral(" float default 0");
+    for (const QString& c : before)
+        defs << db.quoteIdentifier(c) + whole;
+    defs << db.quoteIdentifier(S("收购金额")) + amount;
+    for (const QString& c : channels)
+        defs << db.quoteIdentifier(c) + whole;
+    for (const QString& c : after)
+        defs << db.quoteIdentifier(c) + amount;
+    db.exec(QStringLiteral("drop table if exists esc_tj_sgc"));
+    db.exec(QStringLiteral("create table esc_tj_sgc (%1)").arg(defs.join(QStringLiteral(", "))));
+
+    QStringList columns, figures;
+    for (const QString& c : QStringList{S("统计类型"), S("统计时间")} + before + QStringList{S("收购金额")} + channels + after)
+        columns << db.quoteIdentifier(c);
+    figures << QStringLiteral("?") << QStringLiteral("?")
+            << QStringLiteral("coalesce(sum(case when coalesce(sglx, '') <> ? then 1 else 0 end), 0)")
+            << QStringLiteral("coalesce(sum(case when sglx = ? then 1 else 0 end), 0)")
+            << QStringLiteral("coalesce(sum(bj), 0)");
+    for (qsizetype i = 0; i < channels.size(); ++i)
+        figures << QStringLiteral("coalesce(sum(case when rtrim(qdkh) = ? then 1 else 0 end), 0)");
+    figures << QStringLiteral("coalesce(sum(cjj), 0)") << QStringLiteral("coalesce(sum(bj), 0)")
+            << QStringLiteral("coalesce(sum(fy), 0)") << QStringLiteral("0");
+    const QString insert = QStringLiteral("insert into esc_tj_sgc (%1) select %2 from esc_jy where xs = '1' and "
+                                          "substr(xjsj, 1, 8) = ? and cjj >= ? and cjj < ?")
+                               .arg(columns.join(QStringLiteral(", ")), figures.join(QStringLiteral(", ")));
+    for (const Band& b : kBands)
+        for (int d = 1; d <= 31; ++d) {
+            const QString day = month + QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+            QVariantList values{S(b.name), day, S("置换"), S("置换")};
+            for (const QString& c : channels)
+                values << c;
+            values << day << (b.from < 0 ? std::numeric_limits<int>::min() : b.from)
+                   << (b.to < 0 ? std::numeric_limits<int>::max() : b.to);
+            db.exec(insert, values);
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+void registerUsedCarStatisticsProcedures(ProcedureRegistry& registry) {
+    registry.add(QStringLiteral("esc_sgc"), purchaseStatistics);
+}
+
+} // namespace tarvik
