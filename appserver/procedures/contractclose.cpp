@@ -1,6 +1,7 @@
 #include "appserver/procedures/contractclose.h"
 
 #include "appserver/backend/database.h"
+#include "appserver/clock.h"
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
@@ -98,9 +99,95 @@ Procedure closeDamage(const char* state) {
     };
 }
 
+// The handover of a contract's vehicle to its customer: the contract is delivered, the customer's
+// archive is made from the contract, its vehicle record and its prospect, the insurance-agency row
+// follows where the dealer wants it, and the vehicle record is sold with its invoice.
+std::optional<DataPacket> handOver(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QString dph = argCode(args, 0), htbh = argCode(args, 1);
+    QString kprq, fph;
+    {
+        auto st = db.prepare(QStringLiteral("select coalesce(rtrim(kprq), ''), coalesce(rtrim(fph), '') from xsht "
+                                            "where rtrim(htbh) = ?"));
+        st->bind(1, htbh);
+        if (!st->step()) throw ServerError(S("销售合同不存在！"));
+        kprq = st->textValue(0).trimmed();
+        fph = st->textValue(1).trimmed();
+    }
+    const Contract c = readContract(db, htbh);
+    // After 23:59:00 the archive is dated the next day.
+    QDateTime now = Clock::now();
+    const QString jdrq = (now.time() > QTime(23, 59, 0) ? now.addDays(1) : now).toString(QStringLiteral("yyyyMMdd"));
+    const QString stamp = changeStamp(), where = QStringLiteral(" where rtrim(htbh) = ?");
+    db.exec(QStringLiteral("update xsht set zt = '4', khjcr = ?, jcr = ?, jcrq = ?, jcsj = ?, khjcrzjh = ?, "
+                           "UpdateRQ = ?") + where,
+            {argCode(args, 2), argCode(args, 3), argCode(args, 4), argCode(args, 5), procArgText(args, 6).trimmed(),
+             stamp, htbh});
+    db.exec(QStringLiteral("update xsht set jj = (select max(k.jj) from jxs_clkc k where k.dph = xsht.dph)") + where +
+                QStringLiteral(" and exists (select 1 from jxs_clkc k where k.dph = xsht.dph)"),
+            {htbh});
+    db.exec(QStringLiteral("update xsht set wddbj = (select max(p.wddbj) from pzjg p where p.wlh = xsht.wlh), "
+                           "xsjlj = (select max(p.xsjlj) from pzjg p where p.wlh = xsht.wlh)") + where +
+                QStringLiteral(" and exists (select 1 from pzjg p where p.wlh = xsht.wlh)"),
+            {htbh});
+
+    if (db.scalar(QStringLiteral("select count(*) from khda where rtrim(dph) = ?"), {dph}).toInt() > 0)
+        throw ServerError(S("该车辆已有客户档案！"));
+    db.exec(QStringLiteral(
+                "insert into khda (jdrq, xsrq, lzrq, kprq, xsjg, qtfy, tcrq, dwdh, czdh, lxdh, tbrq, clyt, kpdj, url2, "
+                "pf, sheng, city, dph, jxsh, yhmc, dz, yb, lxr, xh, clys, fdjh, bsxh, cph, hgzh, xsy, sfzh, jcr, wlh, "
+                "cx, cpms, fgsh, fgsjc, email, xq, szqy, cbgs, ghdw, memo, ywlx, xslx, htbh, pp, xsgsdm, zt, UpdateRQ) "
+                "select ?, kprq, kprq, kprq, ck, yfk, coalesce(rtrim(jcrq), '') || coalesce(rtrim(jcsj), ''), dh, cz, "
+                "lxrdh, bxrq, gcyt, fph, url, ?, sf, cs, ?, jxsh, yhmc, dz, yb, lxr, xh, clys, fdjh, bsxh, cph, hgzh, "
+                "xsy, sfzh, jcr, wlh, cx, cpms, fgsh, fgsjc, email, xq, szqy, cbgs, ghdw, memo, ywlx, xslx, htbh, pp, "
+                "'X01', '0', ? from xsht") + where,
+            {jdrq, procArgText(args, 7).trimmed(), dph, stamp, htbh});
+    const QString archive = QStringLiteral(" where rtrim(khda.dph) = ?");
+    db.exec(QStringLiteral("update khda set jxsjc = m.jxsjc, yjxsh = m.yjxsh, cx = m.cx, wlh = m.wlh, pzlx = m.pzlx, "
+                           "ns = m.ns, clys = m.ys, scrq = m.scrq from (select * from clmxzk where rtrim(dph) = ? "
+                           "limit 1) m") + archive,
+            {dph, dph});
+    db.exec(QStringLiteral("update khda set dhqh = g.qh, xxly = g.xxly, xb = g.xb, clspd = g.clspd, gcxz = g.gcxz, "
+                           "grah = g.grah, ghyy = g.ghyy, gmxg = g.gmxg, nld = g.nld, dzcx = g.dzcx, nl = g.nl, "
+                           "hyqk = g.hyqk from (select * from jxs_gkjd where rtrim(zyh) = ? and rtrim(htbh) = ? "
+                           "limit 1) g") + archive,
+            {c.gkjdh, htbh, dph});
+
+    const bool agency =
+        db.scalar(QStringLiteral("select count(*) from jxs_cssz where rtrim(jxsh) = ? and bh = 'HTTOBX' and "
+                                 "rtrim(mc) = '1'"),
+                  {c.jxsh})
+            .toInt() > 0;
+    const bool insured =
+        db.scalar(QStringLiteral("select count(*) from xsht where rtrim(htbh) = ? and coalesce(rtrim(cbgs), '') <> ''"),
+                  {htbh})
+            .toInt() > 0;
+    if (agency && insured &&
+        db.scalar(QStringLiteral("select count(*) from bxdl where rtrim(jxsh) = ? and rtrim(htbh) = ?"), {c.jxsh, htbh})
+                .toInt() == 0)
+        db.exec(QStringLiteral(
+                    "insert into bxdl (htbh, jxsh, tbr, sbr, cbgs, tbrq, jdrq, jcrq, qyrq, jbrq, lxr, lxdh, dz, sfzh, "
+                    "jbr, dph, cph, xh, fdjh, clys, csx, dqx, cshhx, zrssx, csryzrx, blpsx, dszzrx, bjmpx, hj, ss, zt, "
+                    "fgsh, jqx, ccs, xsy, bxcb, bxyhr, bxyhje, bxf, qtx, jqxfl, syxfl, qtxfl, khlx, csryxfl, ybfl, ssx, "
+                    "sjx, hsjx, bxfh, bxbzj, ybsr, UpdateRQ, fph, kprq) "
+                    "select htbh, jxsh, yhmc, yhmc, cbgs, jcrq, jcrq, jcrq, qyrq, '', lxr, lxrdh, dz, sfzh, xsy, dph, "
+                    "cph, xh, fdjh, clys, csx, dqx, cshhx, zrssx, csryzrx, blpsx, dszzrx, bjmpx, "
+                    "coalesce(bxfhj, 0) + coalesce(bxyhje, 0), bxfhj, '0', fgsh, ylf, ccs, xsy, bxcb, bxyhr, bxyhje, "
+                    "bxf, qtx, jqxfl, syxfl, qtxfl, ?, csryxfl, ybfl, ssx, sjx, hsjx, 0, bxbzj, ybsr, ?, fph, kprq "
+                    "from xsht") + where,
+                {S("新保客户"), stamp, htbh});
+    db.exec(QStringLiteral("update khda set tbrq = b.tbrq, jbrq = b.jbrq from (select * from bxdl where rtrim(jxsh) = "
+                           "? and rtrim(htbh) = ? limit 1) b") + archive,
+            {c.jxsh, htbh, dph});
+    db.exec(QStringLiteral("update clmxzk set zt = '8', zzxsrq = ?, fprq = ?, fph = ?, UpdateRQ = ? where rtrim(dph) = ?"),
+            {kprq, kprq, fph, stamp, dph});
+    return std::nullopt;
+}
+
 } // namespace
 
 void registerContractCloseProcedures(ProcedureRegistry& registry) {
+    registry.add(QStringLiteral("wx_htjc"), handOver);
     registry.add(QStringLiteral("wx_htkp"), invoice);
     registry.add(QStringLiteral("wx_xshtzf"), voidContract);
     registry.add(QStringLiteral("wx_zscl"), closeDamage("3"));

@@ -6,6 +6,13 @@ class ProcedureRegistry;
 
 // The end of a contract's way and the vehicles that leave stock damaged. One transaction each; a
 // contract or vehicle that does not exist is refused.
+//   wx_htjc (dph, htbh, khjcr, jcr, jcrq, jcsj, zjhm, pf)
+//       hands the vehicle over: the contract is delivered (state "4") with its receivers, purchase
+//       price and price-list prices; the customer archive is made from the contract, the vehicle
+//       record and the prospect (dated the next day after 23:59:00); where the dealer's parameter
+//       HTTOBX is "1" and the contract names an insurer, the insurance-agency row is made unless the
+//       contract has one; the vehicle record is sold on the sale date with its invoice. A vehicle that
+//       already has an archive is refused.
 //   wx_htkp (htbh, fph, fplx, kpr, kprq, kpje, url, kpmc, tskp)
 //       writes the invoice into the contract (state "2"); a contract whose finance is settled
 //       (cwzt "2") is marked invoiced in order (kpsx "1"). Where the invoicing stage is approved

@@ -135,6 +135,38 @@ TEST_P(SalesControl, PurchaseStatisticsPerChannelBandAndDay) {
               U("0"));
 }
 
+// The handover: the delivered contract, the archive from contract, vehicle record and prospect, the
+// insurance-agency row only where the dealer wants it, and the vehicle record sold with its invoice.
+TEST_P(SalesControl, HandoverMakesTheArchiveAndSellsTheVehicleRecord) {
+    for (bool agency : {false, true}) {
+        SCOPED_TRACE(agency);
+        given("delete from xsht; delete from khda; delete from clmxzk; delete from jxs_gkjd; delete from bxdl;"
+              "delete from jxs_clkc; delete from pzjg; delete from jxs_cssz;"
+              "insert into xsht (htbh, jxsh, dph, wlh, gkjdh, kprq, fph, ck, yfk, yhmc, lxrdh, cbgs, bxfhj, "
+              " bxyhje, pp, zt, qyrq) values ('H1', 'A01', 'V1', 'W1', 'G1', '20240610', 'F77', 150000, 1000, "
+              " '张三', '138', '平安', 3000, 200, '品牌', '2', '20240601');"
+              "insert into jxs_clkc (dph, jxsh, jj, zt) values ('V1', 'A01', 120000, '1');"
+              "insert into pzjg (wlh, wddbj, xsjlj) values ('W1', 140000, 145000);"
+              "insert into clmxzk (dph, jxsh, jxsjc, ys, scrq, zt) values ('V1', 'A01', '一店', '白', '20240101', '7');"
+              "insert into jxs_gkjd (jxsh, zyh, htbh, qh, xb, nl, hyqk) values ('A01', 'G1', 'H1', '0571', '男', 35, "
+              " '已婚');");
+        if (agency) given("insert into jxs_cssz (jxsh, bh, mc) values ('A01', 'HTTOBX', '1')");
+        call("exec wx_htjc 'V1', 'H1', '李四', '王五', '20240612', '101010', '330101', '满意'");
+        EXPECT_EQ(rows("select zt, khjcr, jcr, jcrq, jcsj, khjcrzjh, cast(jj as integer), cast(wddbj as integer), "
+                       "cast(xsjlj as integer) from xsht"),
+                  U("4|李四|王五|20240612|101010|330101|120000|140000|145000"));
+        EXPECT_EQ(rows("select dph, yhmc, xsrq, kprq, kpdj, cast(xsjg as integer), tcrq, lxdh, pf, pp, jxsjc, clys, "
+                       "dhqh, xb, nl, hyqk, xsgsdm, zt from khda"),
+                  U("V1|张三|20240610|20240610|F77|150000|20240612101010|138|满意|品牌|一店|白|0571|男|35|已婚|X01|0"));
+        EXPECT_EQ(rows("select zt, zzxsrq, fprq, fph from clmxzk"), U("8|20240610|20240610|F77"));
+        EXPECT_EQ(rows("select count(*) from bxdl"), agency ? U("1") : U("0"));
+        if (agency)
+            EXPECT_EQ(rows("select htbh, tbr, cbgs, cast(hj as integer), cast(ss as integer), khlx from bxdl"),
+                      U("H1|张三|平安|3200|3000|新保客户"));
+        EXPECT_EQ(refusal("exec wx_htjc 'V1', 'H1', '', '', '', '', '', ''"), U("该车辆已有客户档案！"));
+    }
+}
+
 TARVIK_ON_EVERY_BACKEND(SalesControl);
 
 } // namespace
