@@ -1,6 +1,7 @@
 #include "appserver/procedures/usedcarstats.h"
 
 #include "appserver/backend/database.h"
+#include "appserver/clock.h"
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
@@ -82,10 +83,55 @@ std::optional<DataPacket> purchaseStatistics(ProcedureContext& ctx, const QVaria
     return std::nullopt;
 }
 
+// The columns a used car carries from its deal into stock and from stock into its master rows.
+const char* const kCarColumns =
+    "bj, bslx, byqx, cd, cjqk, ck, cllb, cp, cph, cx, dj, dph, fdjlx, fqfk, gcrq, jxsh, ks, ll, pgj, qtzz, scj, "
+    "sfdy, tcdd, xslc, xsz, ygj, ylqx, ys, yyt, zscs, ifjqx, ifsyx, sglx, cm, pl, cx1, sdrq, zzs, scrq, nsys, syxz, "
+    "sg, ssdq, cqzl, fdjh, scpgrq, mcpgrq, jhgcrq, jhscrq";
+
+std::optional<DataPacket> confirmPurchase(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QString jxsh = argCode(args, 0), zyh = argCode(args, 1);
+    QString dph, customer;
+    {
+        auto st = db.prepare(QStringLiteral("select coalesce(rtrim(dph), ''), coalesce(rtrim(kh_mc), '') from esc_jy "
+                                            "where rtrim(jxsh) = ? and rtrim(zyh) = ?"));
+        st->bind(1, jxsh);
+        st->bind(2, zyh);
+        if (!st->step()) throw ServerError(S("二手车收购单不存在！"));
+        dph = st->textValue(0).trimmed();
+        customer = st->textValue(1).trimmed();
+    }
+    db.exec(QStringLiteral("update esc_jy set zt = '3', qrr = ?, qrsj = ? where rtrim(jxsh) = ? and rtrim(zyh) = ?"),
+            {procArgText(args, 2).trimmed(), Clock::stamp(), jxsh, zyh});
+    db.exec(QStringLiteral("update esc_jxs_gkjd_sg set zhjg = ? where rtrim(jxsh) = ? and rtrim(dph) = ? and "
+                           "rtrim(khmc) = ?"),
+            {S("已成交"), jxsh, dph, customer});
+    if (db.scalar(QStringLiteral("select count(*) from esc_clkc where rtrim(dph) = ?"), {dph}).toInt() > 0)
+        return std::nullopt;
+    const QString cols = QString::fromLatin1(kCarColumns);
+    db.exec(QStringLiteral("insert into esc_clkc (dd_zyh, rksj, zt, pic, %1) select zyh, kcrq, '0', pic, %1 from "
+                           "esc_jy where rtrim(jxsh) = ? and rtrim(zyh) = ?")
+                .arg(cols),
+            {jxsh, zyh});
+    return std::nullopt;
+}
+
+std::optional<DataPacket> masterRowsFromStock(ProcedureContext& ctx, const QVariantList&) {
+    const QString cols = QString::fromLatin1(kCarColumns);
+    ctx.db.exec(QStringLiteral("insert into esc_clmxzk (sg_zyh, rksj, zt, %1) select k.dd_zyh, k.rksj, k.zt, %2 from "
+                               "esc_clkc k where not exists (select 1 from esc_clmxzk m where m.dph = k.dph and "
+                               "m.jxsh = k.jxsh)")
+                    .arg(cols, QStringLiteral("k.") + cols.split(QStringLiteral(", ")).join(QStringLiteral(", k."))));
+    return std::nullopt;
+}
+
 } // namespace
 
 void registerUsedCarStatisticsProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("esc_sgc"), purchaseStatistics);
+    registry.add(QStringLiteral("escqr"), confirmPurchase);
+    registry.add(QStringLiteral("esc_clmxzk_cr"), masterRowsFromStock);
 }
 
 } // namespace tarvik

@@ -4,7 +4,16 @@ namespace tarvik {
 
 class ProcedureRegistry;
 
-// Used-car purchase statistics of a month.
+// Used-car purchases: their confirmation into stock, the master rows of the stock, and the
+// statistics of a month.
+//   escqr (jxsh, zyh, czymc)
+//       confirms the dealer's purchase deal (state "3", by the operator, now); its purchase prospect
+//       of the same vehicle and customer is won; a vehicle not yet in used-car stock goes in from the
+//       deal (stock state "0", in stock since the deal's stock date). One transaction; an unknown deal
+//       is refused.
+//   esc_clmxzk_cr ()
+//       gives every used-car stock row without a master row of its vehicle and dealer one, with the
+//       stock row's values. One transaction.
 //   esc_sgc (jxsh, sj)
 //       makes the shared result table esc_tj_sgc anew, with one count column per purchase channel of
 //       the dealer (b_escqd of the dealer or of every dealer) between 收购金额 and 销车金额, and fills

@@ -167,6 +167,27 @@ TEST_P(SalesControl, HandoverMakesTheArchiveAndSellsTheVehicleRecord) {
     }
 }
 
+// A confirmed purchase wins its prospect and puts the car into used-car stock once; the stock's
+// master rows follow for the cars that have none.
+TEST_P(SalesControl, ConfirmedPurchaseGoesIntoUsedCarStock) {
+    given("insert into esc_jy (jxsh, zyh, zyh1, dph, kh_mc, kcrq, bj, fdjh, scpgrq, cx1) values"
+          " ('A01', 'J1', 'J1', 'U1', '赵', '20240601', 50000, 'E1', '20240530', '轿车'),"
+          " ('A01', 'J2', 'J2', 'U2', '钱', '20240602', 60000, 'E2', '', '');"
+          "insert into esc_jxs_gkjd_sg (jxsh, zyh, dph, khmc, zhjg) values ('A01', 'S1', 'U1', '赵', '待定'),"
+          " ('A01', 'S2', 'U1', '孙', '待定');"
+          "insert into esc_clkc (jxsh, dph, dd_zyh, zt, bj) values ('A01', 'U2', 'OLD', '1', 1);");
+    call("exec escqr 'A01', 'J1', '张三'");
+    call("exec escqr 'A01', 'J2', '张三'");
+    EXPECT_EQ(rows("select zyh, zt, qrr, length(qrsj) from esc_jy order by zyh"), U("J1|3|张三|14,J2|3|张三|14"));
+    EXPECT_EQ(rows("select zyh, zhjg from esc_jxs_gkjd_sg order by zyh"), U("S1|已成交,S2|待定"));
+    EXPECT_EQ(rows("select dph, dd_zyh, rksj, zt, bj, fdjh, scpgrq, cx1 from esc_clkc order by dph"),
+              U("U1|J1|20240601|0|50000|E1|20240530|轿车,U2|OLD||1|1|||"));
+    EXPECT_EQ(refusal("exec escqr 'B02', 'J1', '张三'"), U("二手车收购单不存在！"));
+    given("insert into esc_clmxzk (jxsh, dph, sg_zyh) values ('A01', 'U2', 'X')");
+    call("exec esc_clmxzk_cr");
+    EXPECT_EQ(rows("select dph, sg_zyh, rksj, zt, fdjh from esc_clmxzk order by dph"), U("U1|J1|20240601|0|E1,U2|X|||"));
+}
+
 TARVIK_ON_EVERY_BACKEND(SalesControl);
 
 } // namespace
