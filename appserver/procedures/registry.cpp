@@ -24,6 +24,7 @@
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockdeletion.h"
+#include "appserver/procedures/stockflow.h"
 #include "appserver/procedures/stockmoveconfirm.h"
 #include "appserver/procedures/stockmoves.h"
 #include "appserver/procedures/stockstats.h"
@@ -81,6 +82,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerContractCloseProcedures(r);
     registerSalesControlProcedures(r);
     registerUsedCarStatisticsProcedures(r);
+    registerStockFlowProcedures(r);
     return r;
 }
 

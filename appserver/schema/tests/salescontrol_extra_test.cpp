@@ -188,6 +188,46 @@ TEST_P(SalesControl, ConfirmedPurchaseGoesIntoUsedCarStock) {
     EXPECT_EQ(rows("select dph, sg_zyh, rksj, zt, fdjh from esc_clmxzk order by dph"), U("U1|J1|20240601|0|E1,U2|X|||"));
 }
 
+// The daily stock-flow report per day with the live stock (the window ends today): sales less the
+// returns approved in the window, per channel, sales type and usage too, amounts without tax, a row
+// for every group of the price list.
+TEST_P(SalesControl, StockFlowPerDayWithTodaysStock) {
+    given("delete from b_xstj; delete from b_xslx; delete from b_clyt;"
+          "insert into b_xstj (dm, mc) values ('1', '展厅'), ('2', '网络');"
+          "insert into b_xslx (dm, mc) values ('1', '零售');"
+          "insert into b_clyt (clyt, mc) values ('家用', '家用');"
+          "insert into jxsk (jxsh, jxsjc) values ('A01', '一店');"
+          "insert into pzjg (wlh, jxsh, cx, xh, ys, zt) values ('W1', 'A01', 'C1', 'X1', '白', '1'),"
+          " ('W2', 'A01', 'C2', 'X2', '黑', '1'), ('W3', 'B02', 'C3', 'X3', '红', '1');"
+          "insert into xsht (htbh, jxsh, dph, cx, ywlx, zt, kprq, ygck, jj, xstj, xslx, gcyt) values"
+          " ('H1', 'A01', 'V1', 'C1', '新车销售', '4', '20240515', 117000, 117000, '展厅', '零售', '家用'),"
+          " ('H2', 'A01', 'V2', 'C1', '新车销售', '5', '20240516', 100000, 58500, '网络', '零售', ''),"
+          " ('H3', 'A01', 'V3', 'C1', '新车销售', '9', '20240516', 100000, 58500, '网络', '零售', '');"
+          "insert into jxs_tccl (dph, jxsh, zt, zbshsj) values ('V2', 'A01', '3', '20240517090000');"
+          "insert into jxsrkml (zyh, jxsh) values ('R1', 'A01');"
+          "insert into jxsrknr (zyh, jxsh, dph, cx, kdrq, jj) values ('R1', 'A01', 'V7', 'C1', '20240516', 117000);"
+          "delete from jxs_clkc;"
+          "insert into jxs_clkc (dph, jxsh, cx, zt, jj, ysrksj) values ('V9', 'A01', 'C1', '0', 117000, "
+          " '20240101120000'), ('V8', 'A01', 'C1', '3', 58500, '20240510120000'), ('V7', 'A01', 'C1', '3', 117000, "
+          " '');");
+    const QString got = answer("exec sp_jxsjxcrb '20240515', '20240517', 'A01', '', '', '', '', 'cx', '1'");
+    const QStringList lines = got.split('\n');
+    EXPECT_EQ(lines.value(0), U("日期|经销商号|经销商简称|车系|进车量|不含税进车金额|销车量|销车金额|不含税销售成本|库存量|"
+                                "不含税库存金额|三个月以上库存数量|三个以上不含税库存金额|在途量|不含税在途金额|"
+                                "销售途径|展厅|销售途径|网络|销售类型|零售|车辆用途|家用"));
+    EXPECT_EQ(rows("select 日期, 车系, 进车量, cast(不含税进车金额 as integer), 销车量, cast(销车金额 as integer), "
+                   "cast(不含税销售成本 as integer), 库存量, cast(不含税库存金额 as integer), 三个月以上库存数量, 在途量, "
+                   "cast(不含税在途金额 as integer), \"销售途径|展厅\", \"销售途径|网络\", \"销售类型|零售\", "
+                   "\"车辆用途|家用\" from jxsjxcrb order by 日期, 车系"),
+              U("20240515|C1|0|0|1|117000|100000|0|0|0|0|0|1|0|1|1,"
+                "20240515|C2|0|0|0|0|0|0|0|0|0|0|0|0|0|0,"
+                "20240516|C1|1|100000|1|100000|50000|0|0|0|0|0|0|1|1|0,"
+                "20240516|C2|0|0|0|0|0|0|0|0|0|0|0|0|0|0,"
+                "20240517|C1|0|0|-1|-100000|-50000|1|100000|1|2|150000|0|-1|-1|0,"
+                "20240517|C2|0|0|0|0|0|0|0|0|0|0|0|0|0|0"));
+    EXPECT_EQ(rows("select distinct 经销商号, 经销商简称 from jxsjxcrb"), U("A01|一店"));
+}
+
 TARVIK_ON_EVERY_BACKEND(SalesControl);
 
 } // namespace
