@@ -294,10 +294,32 @@ std::optional<DataPacket> stockFlow(ProcedureContext& ctx, const QVariantList& a
     return selectPacket(db, QStringLiteral("select * from jxsjxcrb order by %1").arg(order.join(QStringLiteral(", "))));
 }
 
+// Today's stock snapshot: per dealer its count of cars and of sales outlets, and every stock car into
+// the daily snapshots with the state of its live new-car contract. A second run on one day meets the
+// snapshot key and fails.
+std::optional<DataPacket> stockSnapshot(ProcedureContext& ctx, const QVariantList&) {
+    Database& db = ctx.db;
+    const QString today = serverToday();
+    db.exec(QStringLiteral("insert into jxskcjc (jxsh, jcrq, cls, wds) select k.jxsh, ?, count(distinct k.dph), "
+                           "(select count(*) from jxs_fgs f where f.jxsh = k.jxsh) from jxs_clkc k group by k.jxsh"),
+            {today});
+    db.exec(QStringLiteral("insert into jxs_clkc_day (zt, jxsh, fgsh, cx, xh, ys, rq, sl, jj, dph, rkrq, ddrq) select "
+                           "coalesce(zt, ''), jxsh, coalesce(fgsh, ''), coalesce(cx, ''), coalesce(xh, ''), "
+                           "coalesce(ys, ''), ?, 1, coalesce(jj, 0), dph, coalesce(substr(ysrksj, 1, 8), ''), "
+                           "coalesce(ddrq, '') from jxs_clkc"),
+            {today});
+    db.exec(QStringLiteral("update jxs_clkc_day set htzt = (select max(x.zt) from xsht x where x.dph = jxs_clkc_day.dph "
+                           "and x.ywlx = ? and x.zt < '4') where rq = ? and exists (select 1 from xsht x where x.dph "
+                           "= jxs_clkc_day.dph and x.ywlx = ? and x.zt < '4')"),
+            {S("新车销售"), today, S("新车销售")});
+    return std::nullopt;
+}
+
 } // namespace
 
 void registerStockFlowProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sp_jxsjxcrb"), stockFlow);
+    registry.add(QStringLiteral("wx_jxskcjc"), stockSnapshot);
 }
 
 } // namespace tarvik

@@ -228,6 +228,25 @@ TEST_P(SalesControl, StockFlowPerDayWithTodaysStock) {
     EXPECT_EQ(rows("select distinct 经销商号, 经销商简称 from jxsjxcrb"), U("A01|一店"));
 }
 
+// Today's snapshot: counts per dealer, every car copied with empty texts for what it lacks and the
+// state of its contract below handover; a second run on the same day is refused.
+TEST_P(SalesControl, TodaysStockSnapshot) {
+    given("delete from jxs_clkc; delete from jxs_clkc_day; delete from jxskcjc;"
+          "insert into jxs_fgs (jxsh, fgsh, fgsjc) values ('A01', 'F1', '一'), ('A01', 'F2', '二');"
+          "insert into jxs_clkc (dph, jxsh, fgsh, cx, zt, jj, ysrksj) values ('V1', 'A01', 'F1', 'C1', '0', 100, "
+          " '20240501101010'), ('V2', 'A01', null, null, '1', null, null), ('V3', 'B02', '', 'C2', '0', 5, '');"
+          "insert into xsht (htbh, jxsh, dph, ywlx, zt) values ('H1', 'A01', 'V2', '新车销售', '2'),"
+          " ('H2', 'B02', 'V3', '新车销售', '4');");
+    call("exec wx_jxskcjc");
+    EXPECT_EQ(rows("select jxsh, jcrq, cls, wds from jxskcjc order by jxsh"), U("A01|20240517|2|2,B02|20240517|1|0"));
+    EXPECT_EQ(rows("select dph, jxsh, fgsh, cx, zt, rq, sl, cast(jj as integer), rkrq, ddrq, coalesce(htzt, '-') "
+                   "from jxs_clkc_day order by dph"),
+              U("V1|A01|F1|C1|0|20240517|1|100|20240501||-,V2|A01|||1|20240517|1|0|||2,"
+                "V3|B02||C2|0|20240517|1|5|||-"));
+    EXPECT_FALSE(refusal("exec wx_jxskcjc").isEmpty());
+    EXPECT_EQ(rows("select count(*) from jxskcjc"), U("2"));
+}
+
 TARVIK_ON_EVERY_BACKEND(SalesControl);
 
 } // namespace
