@@ -126,11 +126,66 @@ std::optional<DataPacket> masterRowsFromStock(ProcedureContext& ctx, const QVari
     return std::nullopt;
 }
 
+// A follow-up of a used-car prospect: "XS" a sales prospect, "SG" a purchase prospect. A follow-up
+// in the dealer's lost class ("战败" in its description) marks the prospect lost.
+std::optional<DataPacket> followUp(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QString jxsh = argCode(args, 0), zyh = argCode(args, 1), ss = argCode(args, 3).toUpper();
+    bool ok = false;
+    const int bh = argCode(args, 2).toInt(&ok);
+    if (!ok) throw ServerError(S("跟进序号无效！"));
+    if (ss != QLatin1String("XS") && ss != QLatin1String("SG")) throw ServerError(S("客户类型无效！"));
+    const QString flag = argCode(args, 10), khlb = argCode(args, 8), gjsj = argCode(args, 7),
+                  zbyy = procArgText(args, 15).trimmed();
+    const QVariantList detail{argCode(args, 4),
+                              procArgText(args, 5),
+                              argCode(args, 6),
+                              gjsj,
+                              khlb,
+                              procArgText(args, 9),
+                              procArgText(args, 11).trimmed(),
+                              procArgText(args, 12).trimmed(),
+                              procArgText(args, 13),
+                              procArgText(args, 14).trimmed(),
+                              zbyy};
+    const QString prospects = ss == QLatin1String("XS") ? QStringLiteral("esc_jxs_gkjd") : QStringLiteral("esc_jxs_gkjd_sg");
+    const QString prospect = QStringLiteral(" where rtrim(jxsh) = ? and rtrim(zyh) = ?");
+    if (flag == QLatin1String("1")) {
+        db.exec(QStringLiteral("insert into esc_jxs_gkjdnr (jxsh, zyh, bh, SS, fs, gjnr, gjr, gjsj, khlb, memo, gjmd, "
+                               "mddc, jhap, zbdx, zbyy) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                QVariantList{jxsh, zyh, bh, ss} + detail);
+        if (ss == QLatin1String("XS"))
+            db.exec(QStringLiteral("update esc_jxs_gkjd set khlb = ?, zhgjsj = ?, zbyy = ?, gjcs = coalesce(gjcs, 0) "
+                                   "+ 1") + prospect,
+                    {khlb, gjsj, zbyy, jxsh, zyh});
+        else
+            db.exec(QStringLiteral("update esc_jxs_gkjd_sg set gjcs = coalesce(gjcs, 0) + 1") + prospect, {jxsh, zyh});
+    } else if (flag == QLatin1String("2")) {
+        const qint64 n = db.exec(QStringLiteral("update esc_jxs_gkjdnr set fs = ?, gjnr = ?, gjr = ?, gjsj = ?, khlb = ?, "
+                                                "memo = ?, gjmd = ?, mddc = ?, jhap = ?, zbdx = ?, zbyy = ? where "
+                                                "rtrim(jxsh) = ? and rtrim(zyh) = ? and bh = ? and rtrim(SS) = ?"),
+                                 detail + QVariantList{jxsh, zyh, bh, ss});
+        if (n == 0) throw ServerError(S("跟进记录不存在！"));
+        if (ss == QLatin1String("XS"))
+            db.exec(QStringLiteral("update esc_jxs_gkjd set khlb = ?, zhgjsj = ?, zbyy = ?") + prospect,
+                    {khlb, gjsj, zbyy, jxsh, zyh});
+    } else {
+        throw ServerError(S("操作标志无效！"));
+    }
+    const QString lost = db.scalar(QStringLiteral("select min(rtrim(lb)) from b_khlb where rtrim(jxsh) = ? and ms like ?"),
+                                   {jxsh, S("%战败%")})
+                             .toString();
+    if (!lost.isEmpty() && lost == khlb)
+        db.exec(QStringLiteral("update %1 set zhjg = ?").arg(prospects) + prospect, {S("已战败"), jxsh, zyh});
+    return std::nullopt;
+}
+
 } // namespace
 
 void registerUsedCarStatisticsProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("esc_sgc"), purchaseStatistics);
     registry.add(QStringLiteral("escqr"), confirmPurchase);
+    registry.add(QStringLiteral("wx_esc_gkjdgj"), followUp);
     registry.add(QStringLiteral("esc_clmxzk_cr"), masterRowsFromStock);
 }
 

@@ -11,6 +11,11 @@ class ProcedureRegistry;
 //       of the same vehicle and customer is won; a vehicle not yet in used-car stock goes in from the
 //       deal (stock state "0", in stock since the deal's stock date). One transaction; an unknown deal
 //       is refused.
+//   wx_esc_gkjdgj (jxsh, zyh, bh, SS, fs, gjnr, gjr, gjsj, khlb, memo, flag, gjmd, mddc, jhap, zbdx, zbyy)
+//       records (flag "1") or changes (flag "2") a follow-up of a used-car sales ("XS") or purchase
+//       ("SG") prospect; a new follow-up counts on its prospect, a sales prospect takes its class,
+//       time and reason; a follow-up in the dealer's lost class marks the prospect lost. One
+//       transaction.
 //   esc_clmxzk_cr ()
 //       gives every used-car stock row without a master row of its vehicle and dealer one, with the
 //       stock row's values. One transaction.

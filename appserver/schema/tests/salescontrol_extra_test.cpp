@@ -247,6 +247,27 @@ TEST_P(SalesControl, TodaysStockSnapshot) {
     EXPECT_EQ(rows("select count(*) from jxskcjc"), U("2"));
 }
 
+// Follow-ups of used-car prospects: counted when new, the sales prospect's class and time follow,
+// the dealer's lost class marks the prospect lost.
+TEST_P(SalesControl, UsedCarFollowUps) {
+    given("insert into b_khlb (jxsh, lb, ms, ts) values ('A01', 'F级', '已战败', 0), ('A01', 'A级', '7天', 7),"
+          " ('B02', 'Z级', '战败客户', 0);"
+          "insert into esc_jxs_gkjd (jxsh, zyh, zhjg, gjcs) values ('A01', 'K1', '待定', null);"
+          "insert into esc_jxs_gkjd_sg (jxsh, zyh, zhjg, gjcs) values ('A01', 'K1', '待定', 2);");
+    call("exec wx_esc_gkjdgj 'A01', 'K1', 1, 'XS', '电话', '问价', '张', '20240517093000', 'A级', '', '1', "
+         "'', '', '', '', '价格'");
+    call("exec wx_esc_gkjdgj 'A01', 'K1', 1, 'SG', '上门', '评估', '李', '20240517100000', 'Z级', '', '1', "
+         "'', '', '', '', ''");
+    EXPECT_EQ(rows("select zhjg, khlb, zhgjsj, zbyy, gjcs from esc_jxs_gkjd"), U("待定|A级|20240517093000|价格|1"));
+    EXPECT_EQ(rows("select zhjg, gjcs from esc_jxs_gkjd_sg"), U("待定|3"));
+    call("exec wx_esc_gkjdgj 'A01', 'K1', 1, 'XS', '电话', '不买了', '张', '20240517110000', 'F级', '', '2', "
+         "'', '', '', '', '价格'");
+    EXPECT_EQ(rows("select zhjg, khlb, gjcs from esc_jxs_gkjd"), U("已战败|F级|1"));
+    EXPECT_EQ(rows("select SS, gjnr, khlb from esc_jxs_gkjdnr order by SS"), U("SG|评估|Z级,XS|不买了|F级"));
+    EXPECT_EQ(refusal("exec wx_esc_gkjdgj 'A01', 'K1', 9, 'XS', '', '', '', '', '', '', '2', '', '', '', '', ''"),
+              U("跟进记录不存在！"));
+}
+
 TARVIK_ON_EVERY_BACKEND(SalesControl);
 
 } // namespace
