@@ -123,13 +123,13 @@ QString storedTableName(Database& db, const QString& table) {
 // SQLite changes a column or a key by building the table anew: the rows are copied, and the table's
 // indexes and triggers are made again. Views keep referring to the table by name.
 void sqliteRebuild(Database& db, const QString& tableArg,
-                   const std::function<void(QVector<TableColumn>&)>& change) {
+                   const std::function<void(QVector<TableColumn>&)>& change, bool numbered = false) {
     const QString table = storedTableName(db, tableArg);
     QVector<TableColumn> cols = tableColumns(db, table);
     const QString created =
         db.scalar(QStringLiteral("select sql from sqlite_master where type = 'table' and name = ?"), {table})
             .toString();
-    const bool autoinc = created.contains(QLatin1String("autoincrement"), Qt::CaseInsensitive);
+    const bool autoinc = numbered || created.contains(QLatin1String("autoincrement"), Qt::CaseInsensitive);
     QStringList dependents;
     {
         auto st =
@@ -567,6 +567,34 @@ void apply(Database& db, const Op& op) {
         return;
     case OpKind::AddColumn: {
         const Column& c = op.columns[0];
+        if (lite && isIdentity(c)) {
+            // SQLite numbers only a table's integer key: a numbered column added to a filled table
+            // becomes its key, numbering the rows in their order, and the former key stays unique.
+            QStringList former;
+            sqliteRebuild(
+                db, op.table,
+                [&](QVector<TableColumn>& cols) {
+                    QVector<TableColumn> keyed = cols;
+                    std::sort(keyed.begin(), keyed.end(),
+                              [](const TableColumn& a, const TableColumn& b) { return a.pk < b.pk; });
+                    for (const TableColumn& k : keyed)
+                        if (k.pk > 0) former << db.quoteIdentifier(k.name);
+                    for (TableColumn& t : cols)
+                        t.pk = 0;
+                    TableColumn n;
+                    n.name = c.name;
+                    n.type = QStringLiteral("integer");
+                    n.notNull = true;
+                    n.pk = 1;
+                    cols << n;
+                },
+                true);
+            if (!former.isEmpty())
+                db.exec(QStringLiteral("create unique index %1 on %2 (%3)")
+                            .arg(db.quoteIdentifier(QStringLiteral("UQ_") + op.table), db.quoteIdentifier(op.table),
+                                 former.join(u", ")));
+            return;
+        }
         db.exec(QStringLiteral("alter table %1 add column %2")
                     .arg(db.quoteIdentifier(op.table), columnSql(db, c)));
         if (!c.defaultSql.isEmpty())

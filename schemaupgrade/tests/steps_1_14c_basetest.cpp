@@ -249,6 +249,19 @@ TEST_P(LastSteps, AKeyThatCannotBeBuiltStopsTheUpgradeAtItsStep) {
     EXPECT_EQ(ts.scalar("select count(*) from sjhf").toInt(), 2);
 }
 
+// A numbered column added to a filled table numbers its rows and goes on numbering new ones; the
+// rows keep their values and their former key stays unique.
+TEST_P(LastSteps, ANumberedColumnAddedToAFilledTable) {
+    ts.exec(S("create table plan (yf varchar(6) not null, jxsh varchar(10) not null, je int, "
+              "primary key (yf, jxsh));"
+              "insert into plan (yf, jxsh, je) values ('202406', 'A01', 1), ('202406', 'A02', 2), ('202407', 'A01', 3);"));
+    schema::apply(ts.db(), schema::addColumn("plan", schema::col("lsh", "identity", true)));
+    ts.exec(S("insert into plan (yf, jxsh, je) values ('202408', 'A01', 4)"));
+    EXPECT_EQ(text("select lsh, yf, jxsh, je from plan order by lsh"),
+              S("1|202406|A01|1,2|202406|A02|2,3|202407|A01|3,4|202408|A01|4"));
+    EXPECT_ANY_THROW(ts.exec(S("insert into plan (yf, jxsh, je) values ('202406', 'A01', 9)")));
+}
+
 TARVIK_ON_EVERY_BACKEND(LastSteps);
 
 } // namespace
