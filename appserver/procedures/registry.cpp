@@ -11,6 +11,7 @@
 #include "appserver/procedures/deletions.h"
 #include "appserver/procedures/manufacturer.h"
 #include "appserver/procedures/monthlytraffic.h"
+#include "appserver/procedures/operatingreport.h"
 #include "appserver/procedures/operators.h"
 #include "appserver/procedures/paging.h"
 #include "appserver/procedures/pivots.h"
@@ -83,6 +84,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerSalesControlProcedures(r);
     registerUsedCarStatisticsProcedures(r);
     registerStockFlowProcedures(r);
+    registerOperatingReportProcedures(r);
     return r;
 }
 

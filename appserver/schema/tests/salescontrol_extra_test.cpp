@@ -160,9 +160,10 @@ TEST_P(SalesControl, HandoverMakesTheArchiveAndSellsTheVehicleRecord) {
                   U("V1|张三|20240610|20240610|F77|150000|20240612101010|138|满意|品牌|一店|白|0571|男|35|已婚|X01|0"));
         EXPECT_EQ(rows("select zt, zzxsrq, fprq, fph from clmxzk"), U("8|20240610|20240610|F77"));
         EXPECT_EQ(rows("select count(*) from bxdl"), agency ? U("1") : U("0"));
-        if (agency)
+        if (agency) {
             EXPECT_EQ(rows("select htbh, tbr, cbgs, cast(hj as integer), cast(ss as integer), khlx from bxdl"),
                       U("H1|张三|平安|3200|3000|新保客户"));
+        }
         EXPECT_EQ(refusal("exec wx_htjc 'V1', 'H1', '', '', '', '', '', ''"), U("该车辆已有客户档案！"));
     }
 }
@@ -266,6 +267,30 @@ TEST_P(SalesControl, UsedCarFollowUps) {
     EXPECT_EQ(rows("select SS, gjnr, khlb from esc_jxs_gkjdnr order by SS"), U("SG|评估|Z级,XS|不买了|F级"));
     EXPECT_EQ(refusal("exec wx_esc_gkjdgj 'A01', 'K1', 9, 'XS', '', '', '', '', '', '', '2', '', '', '', '', ''"),
               U("跟进记录不存在！"));
+}
+
+// The monthly operating report: the items for the month and the year to date from the contracts
+// below return; a second run keeps the month's rows and what else they hold.
+TEST_P(SalesControl, OperatingReportKeepsTheMonthsRows) {
+    given("insert into b_dbgs (dm, jxsh, mc, flbl) values ('1', 'A01', '担保A', 10);"
+          "insert into xszs (jxsh, htbh, xsj, sl) values ('A01', 'H1', 100, 2);"
+          "insert into xsht (htbh, jxsh, ywlx, zt, kprq, fgsh, ygck, jj, bxf, syxfl, zsfhj, spfwf, ajdw, dydbf, ckf, "
+          " ybsr, ybfl, csryzrx, qtf, zsfhjcb, gss) values"
+          " ('H1', 'A01', '新车销售', '4', '20240610', '', 100000, 90000, 3000, 10, 500, 200, '担保A', 1000, 50, 100,"
+          "  20, 0, 10, 300, 20),"
+          " ('H2', 'A01', '新车销售', '2', '20240115', 'F1', 50000, 48000, 0, 0, 0, 0, '', 0, 0, 0, 0, 0, 0, 0, 0),"
+          " ('H3', 'A01', '新车销售', '5', '20240612', '', 70000, 60000, 0, 0, 0, 0, '', 0, 0, 0, 0, 0, 0, 0, 0);");
+    const QString first = answer("exec sp_jyyb 'A01', '202406'");
+    EXPECT_EQ(first.count('\n'), 63);
+    given("update jyyb set byys = 99 where xmbh = 'A'");
+    call("exec sp_jyyb 'A01', '202406'");
+    EXPECT_EQ(rows("select count(*) from jyyb"), U("63"));
+    EXPECT_EQ(rows("select xmbh, cast(round(bysj * 100) as integer), cast(round(bnsj * 100) as integer), "
+                   "cast(coalesce(byys, 0) as integer) from jyyb where xmbh in ('A', 'A02', 'A03', 'B', 'B0302', "
+                   "'B0401', 'B07', 'C', 'D', 'F', 'G') order by xmbh"),
+              U("A|100|200|99,A02|0|100|0,A03|10000|5000|0,B|10396000|15396000|0,B0302|10000|10000|0,"
+                "B0401|20000|20000|0,B07|10000|10000|0,C|9310000|14110000|0,D|1086000|1286000|0,"
+                "F|928205|1099145|0,G|0|0|0"));
 }
 
 TARVIK_ON_EVERY_BACKEND(SalesControl);
