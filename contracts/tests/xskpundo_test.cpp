@@ -169,5 +169,29 @@ TEST_F(PaymentUndo, AWrongOrMissingSelectionStoresNothing) {
     EXPECT_EQ(dm->cds_htsk->FieldByName("xzbz").AsString(), "");
 }
 
+// The sales manager may take receipts but not settle or undo.
+class PaymentUndoAsManager : public PaymentTest {
+  protected:
+    LoginAs loginAs() const override {
+        LoginAs who;
+        who.op = QStringLiteral("李娜");
+        who.password = QStringLiteral("123456");
+        return who;
+    }
+};
+
+TEST_F(PaymentUndoAsManager, UndoAndSettlementNeedTheirRights) {
+    insertContract({{"cwzt", "3"}, {"tkje", "500"}, {"yfk", "10500"}});
+    insertReceipt("S261290002", S("补款"), 500, 0);
+    openPayment();
+    for (FormAction* action : {form->cx_spbtn, form->jsh_btn}) {
+        dialogs().expectError(S("对不起，您没有该功能的操作权限。   "));
+        action->run();
+    }
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(contractText("cwzt"), "3");
+    EXPECT_EQ(receipts().size(), 1);
+}
+
 } // namespace
 } // namespace tarvik::testing
