@@ -1,6 +1,10 @@
 #include "contracts/contractforms.h"
 
 #include "contracts/dsdj.h"
+#include "contracts/fpxgnr.h"
+#include "contracts/htkcx.h"
+#include "contracts/htkpd.h"
+#include "contracts/htyckp.h"
 #include "contracts/htlx.h"
 #include "contracts/htxz.h"
 #include "contracts/htxzcw.h"
@@ -29,6 +33,10 @@ void RegisterContractForms() {
     forms.add(QStringLiteral("Thtxzf"), [] { return new Thtxzf; });
     forms.add(QStringLiteral("Txskpf"), [] { return new Txskpf; });
     forms.add(QStringLiteral("Tkxclnrf"), [] { return new Tkxclnrf; });
+    forms.add(QStringLiteral("Thtkpdf"), [] { return new Thtkpdf; });
+    forms.add(QStringLiteral("Thtyckpf"), [] { return new Thtyckpf; });
+    forms.add(QStringLiteral("Tfpxgnrf"), [] { return new Tfpxgnrf; });
+    forms.add(QStringLiteral("Thtkcxf"), [] { return new Thtkcxf; });
 }
 
 } // namespace tarvik

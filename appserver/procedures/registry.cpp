@@ -8,6 +8,7 @@
 #include "appserver/procedures/dailykpi.h"
 #include "appserver/procedures/contractlist.h"
 #include "appserver/procedures/dailytraffic.h"
+#include "appserver/procedures/invoicing.h"
 #include "appserver/procedures/deletions.h"
 #include "appserver/procedures/manufacturer.h"
 #include "appserver/procedures/monthlytraffic.h"
@@ -85,6 +86,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerUsedCarStatisticsProcedures(r);
     registerStockFlowProcedures(r);
     registerOperatingReportProcedures(r);
+    registerInvoicingProcedures(r);
     return r;
 }
 
