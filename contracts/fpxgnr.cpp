@@ -178,25 +178,17 @@ void Tfpxgnrf::makeSureClick() {
         tell(S("信息已审核，无需再次审核。"));
         return;
     }
-    const Params values{{QStringLiteral("jxsh"), DealerCode},
-                        {QStringLiteral("htbh"), text("htbh")},
-                        {QStringLiteral("bh"), ds.FieldByName(QStringLiteral("bh")).AsInteger()},
-                        {QStringLiteral("shr"), OperatorName},
-                        {QStringLiteral("shrq"), ServerDateCompact},
-                        {QStringLiteral("kprq"), text("kprq_new")},
-                        {QStringLiteral("fplx"), text("fplx_new")},
-                        {QStringLiteral("kpmc"), text("kpmc_new")},
-                        {QStringLiteral("fph"), text("fph_new")}};
-    // The approval and the contract's new invoice are stored together or not at all.
-    bool done = false;
+    // The approval and the contract's new invoice are stored together or not at all, and of two
+    // reviewers at once only the first approves.
     try {
-        done = RunInOneTransaction({{KxSql("change_review"), ParamsUsedBy(KxSql("change_review"), values)},
-                                    {KxSql("change_apply"), ParamsUsedBy(KxSql("change_apply"), values)}});
-    } catch (const Error&) {
-        done = false;
-    }
-    if (!done) {
-        tell(S("信息审核失败。"));
+        ExecuteWith(*dm->cds_tmp, KxSql("change_review"),
+                    {{QStringLiteral("jxsh"), DealerCode},
+                     {QStringLiteral("htbh"), text("htbh")},
+                     {QStringLiteral("bh"), ds.FieldByName(QStringLiteral("bh")).AsInteger()},
+                     {QStringLiteral("shr"), OperatorName},
+                     {QStringLiteral("shrq"), ServerDateCompact}});
+    } catch (const Error& e) {
+        tell(e.message().contains(S("信息已审核")) ? S("信息已审核，无需再次审核。") : S("信息审核失败。"));
         return;
     }
     ds.Edit();

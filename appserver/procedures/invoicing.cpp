@@ -75,6 +75,29 @@ std::optional<DataPacket> fundDistribution(ProcedureContext& ctx, const QVariant
     return p;
 }
 
+std::optional<DataPacket> reviewInvoiceChange(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QString jxsh = argCode(args, 0), htbh = argCode(args, 1);
+    const int bh = args.size() > 2 ? args[2].toInt() : 0;
+    auto st = db.prepare(QStringLiteral("select kprq_new, fplx_new, kpmc_new, fph_new from fpxg "
+                                        "where rtrim(jxsh) = ? and rtrim(htbh) = ? and bh = ?"));
+    st->bind(1, jxsh);
+    st->bind(2, htbh);
+    st->bind(3, bh);
+    if (!st->step()) throw ServerError(S("发票修改申请不存在！"));
+    const QVariantList values{st->value(0), st->value(1), st->value(2), st->value(3), jxsh, htbh};
+    st.reset();
+    // Of two reviewers at once only the first finds the request open.
+    if (db.exec(QStringLiteral("update fpxg set zt = '2', shr = ?, shrq = ? where rtrim(jxsh) = ? and "
+                               "rtrim(htbh) = ? and bh = ? and coalesce(zt, '1') <> '2'"),
+                {procArgText(args, 3), argCode(args, 4), jxsh, htbh, bh}) == 0)
+        throw ServerError(S("信息已审核，无需再次审核。"));
+    db.exec(QStringLiteral("update xsht set kprq = ?, fplx = ?, kpmc = ?, fph = ? where rtrim(jxsh) = ? and "
+                           "rtrim(htbh) = ?"),
+            values);
+    return std::nullopt;
+}
+
 // The kind of picture the content starts like, upper-case, or empty for anything else.
 QString pictureKind(const QByteArray& content) {
     if (content.startsWith("\xFF\xD8\xFF")) return QStringLiteral("JPG");
@@ -104,6 +127,7 @@ void registerInvoicingProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("wx_htkp"), recordInvoice);
     registry.add(QStringLiteral("wx_zjfb"), fundDistribution);
     registry.add(QStringLiteral("wx_fjjc"), checkInvoicePicture);
+    registry.add(QStringLiteral("wx_fpxgsh"), reviewInvoiceChange);
 }
 
 } // namespace tarvik

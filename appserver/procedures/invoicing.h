@@ -12,6 +12,9 @@ class ProcedureRegistry;
 //   wx_zjfb (jxsh)
 //        the dealer's money by payment method: rows of an item label fbq and the net amount zj
 //        (income less expenditure) of the receipts that are not voided, largest first
+//   wx_fpxgsh (jxsh, htbh, bh, shr, shrq)
+//        approves an invoice change request and writes its date, kind, title and number into the
+//        contract (the amount stays); a request already approved is refused ("信息已审核，无需再次审核。")
 //   wx_fjjc (name, content)
 //        refuses an invoice picture that is not a JPG, JPEG or BMP file (by its name and by its
 //        first bytes) or that is larger than 204800 bytes, with the message the operator sees

@@ -10,7 +10,14 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 
+#include "platform/report/reportpreview.h"
+#include "platform/win/system.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -259,6 +266,32 @@ TEST_F(PaymentsList, VoucherRefusals) {
     pick("H261200012");
     dialogs().expectInfo(S("此款项没有转介绍费。"));
     form->bsSkinSpeedButton3->run();
+}
+
+TEST_F(PaymentsList, ConfirmedRebatesAndReferralFeesPrintTheirVouchers) {
+    QTemporaryDir program;
+    QDir(program.path()).mkpath(QStringLiteral("report"));
+    for (const char* name : {"bxzcd.rmf", "jsf.rmf"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIK_RESOURCES "/report/") + QLatin1String(name),
+                                program.filePath(QStringLiteral("report/") + QLatin1String(name))));
+    SetExeDir(program.path());
+    auto previews = [] {
+        QList<QWidget*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<report::ReportPreview*>(w)) out << w;
+        return out;
+    };
+    const qsizetype before = previews().size();
+    pick("H261200010");
+    form->bsSkinSpeedButton2->run();
+    pick("H261200011");
+    form->bsSkinSpeedButton3->run();
+    SetExeDir(QString());
+    const QList<QWidget*> shown = previews();
+    EXPECT_EQ(shown.size(), before + 2);
+    EXPECT_TRUE(dialogs().boxes().isEmpty());
+    for (QWidget* w : shown)
+        w->close();
 }
 
 TEST_F(PaymentsList, StatisticsByReceiverAndKindFollowTheReceiverBox) {

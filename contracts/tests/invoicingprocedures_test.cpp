@@ -6,7 +6,9 @@
 #include "testing/scopedfixedclock.h"
 #include "testing/testparams.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace tarvik;
 
@@ -161,6 +163,66 @@ TEST_P(InvoicingProcedures, PicturesAreCheckedAtTheLimitByteAndByTheirContent) {
 TEST_P(InvoicingProcedures, FundDistributionNetsTheDealersReceiptsByMethodLeavingVoidedOnesOut) {
     auto packet = conn->getRecords(S("dsp_tmp"), KxSql("fund_distribution"), {{"jxsh", S("A01")}});
     EXPECT_EQ(answerText(packet), S("fbq|zj\n现金|800\n刷卡|500"));
+}
+
+TEST_P(InvoicingProcedures, AReviewWritesTheNewInvoiceOnceAndKeepsTheAmount) {
+    ts.exec(S(
+        "update xsht set kprq = '20240510', fplx = '普通', kpmc = '李四', fph = 'OLD', kpje = 1000 "
+        "where htbh = 'H001';"
+        "insert into fpxg (jxsh, htbh, bh, dph, kprq_new, fplx_new, kpmc_new, fph_new, kpje_new, zt) values "
+        "('A01', 'H001', 1, 'VIN001', '20240516', '增值税', '李四公司', 'NEW1', 1000, '1')"));
+    const Params review{
+        {"jxsh", S("A01")}, {"htbh", S("H001")}, {"bh", 1}, {"shr", S("王经理")}, {"shrq", S("20240517")}};
+    call("change_review", review);
+    EXPECT_EQ(rows("select kprq, fplx, kpmc, fph, kpje from xsht where htbh = 'H001'"),
+              S("20240516|增值税|李四公司|NEW1|1000"));
+    EXPECT_EQ(rows("select zt, shr, shrq from fpxg"), S("2|王经理|20240517"));
+    ts.exec(S("update xsht set fph = 'LATER' where htbh = 'H001'"));
+    EXPECT_TRUE(refusal("change_review", review).contains(S("信息已审核，无需再次审核。")));
+    EXPECT_EQ(rows("select fph from xsht where htbh = 'H001'"), S("LATER"));
+    EXPECT_TRUE(
+        refusal(
+            "change_review",
+            {{"jxsh", S("A01")}, {"htbh", S("H001")}, {"bh", 9}, {"shr", S("甲")}, {"shrq", S("20240517")}})
+            .contains(S("发票修改申请不存在！")));
+}
+
+TEST_P(InvoicingProcedures, TwoReviewersAtOnceOverTheSocketServerOnlyOneApproves) {
+    for (int round = 1; round <= 4; ++round) {
+        ts.exec(QStringLiteral("insert into fpxg (jxsh, htbh, bh, dph, fph_new, zt) values "
+                               "('A01', 'H001', %1, 'VIN001', 'R%1', '1')")
+                    .arg(round));
+        auto first = ts.connectSocket();
+        auto second = ts.connectSocket();
+        std::atomic<int> ready{0};
+        QString a, b;
+        auto run = [&](AppServerConnection& conn, const QString& who, QString& out) {
+            ++ready;
+            while (ready < 2)
+                std::this_thread::yield();
+            try {
+                conn.execute(S("dsp_tmp"), KxSql("change_review"),
+                             {{"jxsh", S("A01")},
+                              {"htbh", S("H001")},
+                              {"bh", round},
+                              {"shr", who},
+                              {"shrq", S("20240517")}});
+                out = S("approved");
+            } catch (const Error& e) {
+                out = e.message();
+            }
+        };
+        std::thread ta([&] { run(*first, S("甲"), a); });
+        std::thread tb([&] { run(*second, S("乙"), b); });
+        ta.join();
+        tb.join();
+        EXPECT_EQ(int(a == S("approved")) + int(b == S("approved")), 1)
+            << a.toStdString() << " / " << b.toStdString();
+        EXPECT_TRUE(a.contains(S("信息已审核")) || b.contains(S("信息已审核")));
+        const QString reviewer = a == S("approved") ? S("甲") : S("乙");
+        EXPECT_EQ(rows(QStringLiteral("select shr from fpxg where bh = %1").arg(round).toUtf8().constData()),
+                  reviewer);
+    }
 }
 
 TARVIK_ON_EVERY_BACKEND(InvoicingProcedures);
