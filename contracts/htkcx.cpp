@@ -376,7 +376,7 @@ QueryBuilder Thtkcxf::buildQuery() {
                Contains(Edit6->text().trimmed()));
     const QString state = ComboBox1->text();
     if (state == S("未结账"))
-        q.where(QStringLiteral("(zt is null or zt = '1')"));
+        q.where(QStringLiteral("(zt is null or trim(zt) = '' or zt = '1')")); // empty is not settled either
     else if (state == S("已结账"))
         q.where(QStringLiteral("zt = '2'"));
     else if (state == S("已作废"))

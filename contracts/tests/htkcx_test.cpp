@@ -5,6 +5,7 @@
 #include "contracts/htkcx.h"
 #include "contracts/tests/htlistfixture.h"
 #include "core/datam.h"
+#include "core/mainf.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "platform/ui/datagrid.h"
@@ -110,9 +111,9 @@ class PaymentsList : public ContractListTest {
 
 } // namespace
 
-TEST_F(PaymentsList, OpensWithItsToolBarTabsAndTodaysDates) {
-    std::unique_ptr<QWidget> created(Forms().create(QStringLiteral("Thtkcxf")));
-    auto* f = dynamic_cast<Thtkcxf*>(created.get());
+TEST_F(PaymentsList, OpensFromTheTreeWithItsToolBarTabsAndTodaysDates) {
+    mainf->OpenChild(QStringLiteral("KXCL"));
+    auto* f = mainf->FindChildForm<Thtkcxf>();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), S("款项处理"));
     EXPECT_EQ(f->PayDates.fromValue(), QStringLiteral("20261217"));

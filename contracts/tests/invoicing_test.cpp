@@ -69,7 +69,8 @@ class Invoicing : public ContractListTest {
         openContract(kConfirmed);
         auto d = std::make_unique<Thtkpdf>();
         d->kpmc_edt->setText(S("郑先生"));
-        d->MaskEdit1->setValue(QStringLiteral("20261217"));
+        // as payment processing fills it: the eight digits into the masked box
+        static_cast<QLineEdit*>(d->MaskEdit1)->setText(QStringLiteral("20261217"));
         d->Edit3->setText(S("李娜"));
         d->Edit2->setText(QStringLiteral("137800"));
         QTest::keyClicks(d->Edit1, QStringLiteral("fp2612a"));
