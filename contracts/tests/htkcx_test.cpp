@@ -272,7 +272,7 @@ TEST_F(PaymentsList, VoucherRefusals) {
 TEST_F(PaymentsList, ConfirmedRebatesAndReferralFeesPrintTheirVouchers) {
     QTemporaryDir program;
     QDir(program.path()).mkpath(QStringLiteral("report"));
-    for (const char* name : {"bxzcd.rmf", "jsf.rmf"})
+    for (const char* name : {"bxzcd.rmf", "jsf.rmf", "skpz_mevo.rmf", "skpz_mevo_zc.rmf"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIK_RESOURCES "/report/") + QLatin1String(name),
                                 program.filePath(QStringLiteral("report/") + QLatin1String(name))));
     SetExeDir(program.path());
@@ -287,11 +287,24 @@ TEST_F(PaymentsList, ConfirmedRebatesAndReferralFeesPrintTheirVouchers) {
     form->bsSkinSpeedButton2->run();
     pick("H261200011");
     form->bsSkinSpeedButton3->run();
+    // At the two sites with their own vouchers a receipt with an expense prints the payment voucher.
+    const QString site = SiteCompanyName;
+    SiteCompanyName = QStringLiteral("Garrowby");
+    exec(QStringLiteral("update htsk set je = 100 where zyh = 'H261200010'"));
+    pick("H261200010");
+    form->pz_btn->run();
+    pick("H261200012");
+    form->pz_btn->run();
+    SiteCompanyName = site;
     SetExeDir(QString());
-    const QList<QWidget*> shown = previews();
-    EXPECT_EQ(shown.size(), before + 2);
+    QStringList titles;
+    for (QWidget* w : previews())
+        titles << w->windowTitle();
+    EXPECT_EQ(titles.size(), before + 4);
+    for (const char* title : {"保险返利支出单", "转介绍费支出单", "付款凭证", "收款凭证"})
+        EXPECT_TRUE(titles.contains(S(title))) << title;
     EXPECT_TRUE(dialogs().boxes().isEmpty());
-    for (QWidget* w : shown)
+    for (QWidget* w : previews())
         w->close();
 }
 
