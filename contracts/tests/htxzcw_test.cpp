@@ -4,6 +4,7 @@
 #include "contracts/tests/paymentfixture.h"
 
 #include "core/datam.h"
+#include "core/datam2.h"
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "platform/data/clientdataset.h"
@@ -131,7 +132,13 @@ TEST_F(FinanceChooser, TheInvoiceChangeNeedsAnInvoiceAndTheFormOfItsOwn) {
     dialogs().expect(S("提示"), S("无发票信息,不能改发票。"));
     chooser->btn_fp->run();
     ASSERT_TRUE(dm->cds_xsht->Locate("htbh", "2612900002"));
-    dialogs().expectInfo(S("该功能尚未提供。"));
+    dialogs().expectModal(QStringLiteral("fpxgnrf"), [this](QDialog& dialog) {
+        EXPECT_EQ(dm2->cds_fpxg->FieldByName(QStringLiteral("htbh")).AsString().trimmed(), S("2612900002"));
+        EXPECT_EQ(dm2->cds_fpxg->FieldByName(QStringLiteral("fph")).AsString().trimmed(), S("FP001"));
+        // closing without saving gives the request up
+        dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
+        dialog.reject();
+    });
     chooser->btn_fp->run();
     EXPECT_EQ(dialogs().pending(), 0);
 }

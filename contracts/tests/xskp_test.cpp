@@ -548,10 +548,14 @@ TEST_F(Payment, InvoicingIsRefusedWhileTheAdvanceIsShortAndOpensTheInvoiceFormBy
     dialogs().expectInfo(S("未交足预收款项,需要开票的请选中特殊开票。"));
     form->kp_btn->run();
     form->specialYes->setChecked(true);
-    dialogs().expectInfo(S("该功能尚未提供。"));
+    dialogs().expectModal(QStringLiteral("htkpdf"), [](QDialog& dialog) {
+        EXPECT_EQ(dialog.property("SpecialInvoice").toString(), S("是"));
+        EXPECT_EQ(dialog.findChild<MaskEdit*>(QStringLiteral("MaskEdit1"))->value(), ServerDateCompact);
+        EXPECT_EQ(dialog.findChild<DBComboBox*>(QStringLiteral("Edit3"))->text(), OperatorName);
+        dialog.reject();
+    });
     form->kp_btn->run();
     EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(Payment, ClosingWithUnsavedAmountsAsksBeforeDiscardingThem) {
