@@ -59,7 +59,7 @@ void buildTemplate(Database& db) {
 // Templates shared between the processes of one test program. CTest runs every test in a process of
 // its own, so a template built per process costs each test a whole schema installation; instead the
 // first process of a program stores its template under a key of what decides the template's
-// contents (this build of the program, the backend, demo or not, the base schema, the server clock
+// contents (the program and its build, the backend, demo or not, the base schema, the server clock
 // it was built under) and the others copy it. Only a program that changes neither the schema
 // scripts nor the step list nor adds a fixture of its own shares its templates.
 struct TemplateKey {
@@ -78,14 +78,15 @@ TemplateKey templateKey(TestBackend backend, bool demo, const QDateTime& now) {
         return QString::fromLatin1(
             QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
     };
-    k.family = hex(QStringLiteral("%1|%2|%3|%4")
+    // Templates of one family differ only by the build of the program: a newer build's template
+    // replaces the older ones. Tests of one build under another clock are another family, so
+    // that neither removes the other's template while it is in use.
+    k.family = hex(QStringLiteral("%1|%2|%3|%4|%5")
                        .arg(exe.canonicalFilePath(), QString::fromStdString(backendName(backend)))
                        .arg(int(demo))
-                       .arg(int(g_baseSchema)));
-    k.build = hex(QStringLiteral("%1|%2|%3")
-                      .arg(exe.size())
-                      .arg(exe.lastModified().toMSecsSinceEpoch())
-                      .arg(now.toString(Qt::ISODateWithMs)));
+                       .arg(int(g_baseSchema))
+                       .arg(now.toString(Qt::ISODateWithMs)));
+    k.build = hex(QStringLiteral("%1|%2").arg(exe.size()).arg(exe.lastModified().toMSecsSinceEpoch()));
     k.usable = true;
     return k;
 }
