@@ -10,13 +10,6 @@ create table b_clbt (
     cxbt float
 );
 
-create table b_clyb (
-    jxsh varchar(10) default '' not null,
-    dm varchar(10) not null,
-    mc varchar(50) not null,
-    primary key (jxsh, dm)
-);
-
 create table b_clyt (
     clyt varchar(100),
     mc varchar(40)
@@ -27,35 +20,10 @@ create table b_cz (
     mc varchar(40)
 );
 
-create table b_escfy (
-    jxsh varchar(10) default '' not null,
-    dm varchar(50) not null,
-    mc varchar(40) not null,
-    primary key (jxsh, dm)
-);
-
-create table b_escqd (
-    jxsh varchar(10) default '' not null,
-    dm varchar(50) not null,
-    mc varchar(40) not null,
-    lxr varchar(20),
-    lxdh varchar(100),
-    sfzh varchar(20),
-    dz varchar(100),
-    primary key (jxsh, dm)
-);
-
 create table b_fklb (
     dm varchar(20),
     lx varchar(20),
     lbmc varchar(100)
-);
-
-create table b_fllx (
-    jxsh varchar(10) not null,
-    dm varchar(50) not null,
-    mc varchar(40) not null,
-    primary key (jxsh, dm)
 );
 
 create table b_gglx (
@@ -198,12 +166,6 @@ create table b_khlb (
 
 create table b_lp (
     lpmc varchar(50)
-);
-
-create table b_lxcb (
-    jxsh varchar(10) not null,
-    lxcb numeric(18,2) not null,
-    primary key (jxsh)
 );
 
 create table b_pzxm (

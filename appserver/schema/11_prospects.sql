@@ -145,7 +145,6 @@ create table jxs_gkjd (
     fgsjc varchar(40),
     czydm varchar(10),
     jqsj char(6),
-    ldsj varchar(4),
     dh varchar(50),
     cz varchar(20),
     qh char(4),
@@ -178,7 +177,6 @@ create table jxs_gkjd (
     xxlymemo varchar(50),
     jsr char(10),
     jsrdh varchar(20),
-    gmxg varchar(40),
     gcxz varchar(10),
     gcyt varchar(10),
     gcyq varchar(4),
@@ -285,6 +283,5 @@ create table klb (
     glzyh varchar(20),
     memo varchar(800),
     gltable varchar(20),
-    szqy varchar(20),
     primary key (zyh)
 );

@@ -191,8 +191,6 @@ create table jxsfl (
     tcyf char(6),
     back varchar(200),
     tcsry varchar(20),
-    tcje numeric(18,2),
-    tcmemo varchar(200),
     primary key (jxsh, dph, fllx)
 );
 

@@ -168,13 +168,6 @@ create table xscl (
     memo varchar(200),
     xz varchar(20),
     sfjb varchar(20) not null,
-    bm varchar(40),
-    lhzc varchar(40),
-    clyt varchar(20),
-    rqlx varchar(20),
-    jglx varchar(20),
-    bxgs varchar(100),
-    zdzc1 numeric(18,2),
     primary key (jxsh, zcbh, cx, xh, ys, clmc)
 );
 

@@ -1,58 +1,5 @@
 -- Reports and analytics.
 
-create table eschslr (
-    yf char(6) not null,
-    jxsh varchar(50) not null,
-    cp varchar(50) not null,
-    yxsml numeric(15,2),
-    cjfjs numeric(15,2),
-    sksxf numeric(15,2),
-    btml numeric(15,2),
-    hsml numeric(15,2),
-    dyhsxsml numeric(15,2),
-    rl numeric(15,2),
-    sc numeric(15,2),
-    xc numeric(15,2),
-    cwlx numeric(15,2),
-    bmdlfy_dyhs numeric(15,2),
-    cw numeric(15,2),
-    misry numeric(15,2),
-    js numeric(15,2),
-    xz numeric(15,2),
-    xj numeric(15,2),
-    gtfy_xshsbl numeric(15,2),
-    gtfy_dyhs numeric(15,2),
-    ndz numeric(15,2),
-    dz_xshsbl numeric(15,2),
-    dz_dyhs numeric(15,2),
-    fyhj numeric(15,2),
-    xshstjlr numeric(15,2),
-    tzz numeric(15,2),
-    tzhxshstjlr numeric(15,2),
-    escywml numeric(15,2),
-    mltz numeric(15,2),
-    eschstjlr numeric(15,2),
-    primary key (yf, jxsh, cp)
-);
-
-create table escywmlhs (
-    jxsh varchar(50) not null,
-    yf varchar(10) not null,
-    xmbh varchar(50) not null,
-    dyz numeric(18,2) default 0,
-    ljz numeric(18,2) default 0,
-    xmmc varchar(50),
-    memo text,
-    jxsjc varchar(50),
-    primary key (jxsh, yf, xmbh)
-);
-
-create table escywmlhs_bzk (
-    xmbh varchar(50) not null,
-    xmmc varchar(100),
-    primary key (xmbh)
-);
-
 create table jxs_xsjl (
     jxsh varchar(10),
     xsdh varchar(20),
@@ -264,39 +211,6 @@ create table KLTS (
     TS2 integer
 );
 
-create table xshslr (
-    id integer primary key autoincrement,
-    yf char(6) not null,
-    jxsh varchar(50) not null,
-    cp varchar(50) not null,
-    yxsml numeric(15,2),
-    cjfjs numeric(15,2),
-    sksxf numeric(15,2),
-    btml numeric(15,2),
-    hsml numeric(15,2),
-    dyhsxsml numeric(15,2),
-    rl numeric(15,2),
-    sc numeric(15,2),
-    xc numeric(15,2),
-    cwlx numeric(15,2),
-    bmdlfy_dyhs numeric(15,2),
-    cw numeric(15,2),
-    misry numeric(15,2),
-    js numeric(15,2),
-    xz numeric(15,2),
-    xj numeric(15,2),
-    gtfy_xshsbl numeric(15,2),
-    gtfy_dyhs numeric(15,2),
-    ndz numeric(15,2),
-    dz_xshsbl numeric(15,2),
-    dz_dyhs numeric(15,2),
-    fyhj numeric(15,2),
-    xshstjlr numeric(15,2),
-    tzz numeric(15,2),
-    tzhxshstjlr numeric(15,2),
-    unique (id, yf, jxsh, cp)
-);
-
 create table xsyndzb (
     jxsh varchar(10) not null,
     xsy varchar(20) not null,
@@ -304,57 +218,4 @@ create table xsyndzb (
     jxsmc varchar(100),
     xszb integer,
     primary key (jxsh, xsy, nd)
-);
-
-create table xsywmlhsml (
-    id integer primary key autoincrement,
-    zyh varchar(50) not null,
-    yf char(6) not null,
-    jxsh varchar(50) not null,
-    cp varchar(50) default '' not null,
-    zjclcb_xj numeric(15,2),
-    zjclcb_clcgjzh numeric(15,2),
-    zjclcb_yj numeric(15,2),
-    zjclcb_zjcfl_zr_sj numeric(15,2),
-    zjclcb_zjcfl_zr_zrtz numeric(15,2),
-    zjclcb_jwf numeric(15,2),
-    zjclcb_yunFei numeric(15,2),
-    zjclcb_qt numeric(15,2),
-    zjclcb_memo text,
-    wxzrcb_xj numeric(15,2),
-    wxzrcb_pdi numeric(15,2),
-    wxzrcb_zsycjp numeric(15,2),
-    wxzrcb_zsqtjp numeric(15,2),
-    wxzrcb_zsyk numeric(15,2),
-    wxzrcb_zswxby numeric(15,2),
-    wxzrcb_xcjy numeric(15,2),
-    qtfy_xj numeric(15,2),
-    qtfy_zsbx numeric(15,2),
-    qtfy_sksxf numeric(15,2),
-    qtfy_cwlx numeric(15,2),
-    qtfy_qt_wkzzpdyj numeric(15,2),
-    qtfy_stfy numeric(15,2),
-    qtfy_qt numeric(15,2),
-    tjml_xj numeric(15,2),
-    tjml_cgxcbc numeric(15,2),
-    tjml_qt numeric(15,2),
-    khml numeric(15,2),
-    mll numeric(15,2),
-    unique (zyh, yf, jxsh, cp)
-);
-
-create table xsywmlhsnr (
-    id integer primary key autoincrement,
-    zyh varchar(50) not null,
-    yf char(6) not null,
-    jxsh varchar(50) not null,
-    srbf varchar(20),
-    xssl numeric(15,2),
-    zcxssr numeric(15,2),
-    dyckcb numeric(15,2),
-    hscb numeric(15,2),
-    xxs numeric(15,2),
-    fjs numeric(15,2),
-    jxs numeric(15,2),
-    unique (id, zyh, yf, jxsh)
 );

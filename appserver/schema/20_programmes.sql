@@ -15,19 +15,6 @@ create table ggcb (
     memo varchar(50)
 );
 
-create table ggys (
-    nf varchar(10) not null,
-    jxsh varchar(10) not null,
-    fgsh varchar(10) default '' not null,
-    gglx varchar(50) not null,
-    bm varchar(20) not null,
-    je numeric(18,2),
-    czymc varchar(20),
-    rq char(8),
-    memo varchar(200),
-    primary key (nf, jxsh, fgsh, gglx, bm)
-);
-
 create table jxs_cxjh (
     zyh char(10)
 );

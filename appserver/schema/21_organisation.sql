@@ -803,35 +803,6 @@ create table zdscxxfk (
     pfrq varchar(8)
 );
 
-create table zjjh (
-    lsh integer primary key autoincrement,
-    yf varchar(6) not null,
-    jxsh varchar(10) not null,
-    bh integer not null,
-    cx varchar(100) not null,
-    xh varchar(100) default '' not null,
-    ys varchar(100) default '' not null,
-    qckccb float,
-    qcrq varchar(80),
-    cgcb float,
-    cgsl integer,
-    cgje float,
-    cgrq varchar(8),
-    xscb float,
-    xssl integer,
-    xsje float,
-    xsrq varchar(40),
-    qmkccb float,
-    czy varchar(20),
-    rq varchar(8),
-    memo varchar(200),
-    zt char(1) default '0',
-    shr varchar(20),
-    shsj varchar(14),
-    shyj varchar(200),
-    unique (yf, jxsh, bh, cx, xh, ys)
-);
-
 create table zxjd_jxs (
     bh integer primary key autoincrement,
     jxsh char(10),

@@ -5,12 +5,12 @@
 
 namespace tarvik::schema {
 
+QVector<Op> laterFormsOfThe1405Tables(); // steps_1_14b.cpp
+
 QVector<Op> currentSchemaLayer() {
-    return {
+    QVector<Op> layer = {
         // Return visits and questionnaires as later steps leave them.
         alterColumn("khhf", col("jxsh", "varchar(50)")),
-        // The leaving time of a visit as hours and minutes.
-        alterColumn("klb", col("ldsj", "varchar(4)")),
         // Insurance agency clerks as wide as the other pieces have them.
         alterColumn("bxdl", col("xsy", "varchar(50)")),
         alterColumn("bxdl", col("bxyhr", "varchar(50)")),
@@ -22,8 +22,10 @@ QVector<Op> currentSchemaLayer() {
             QStringLiteral("delete from xtgn_jxs where gndm in ('B04050104 ', 'B0409', 'B010607', 'B040605', "
                            "'B040807', 'B011006')")),
         data(QStringLiteral("update xtgn_jxs set gnmc = ? where gndm = 'B010801'"), {u("潜客跟进记录")}),
-        script("layer/"),
     };
+    layer += laterFormsOfThe1405Tables();
+    layer << script("layer/");
+    return layer;
 }
 
 // Later forms of tables that the steps of early 1.14 make, each left out once a written step has

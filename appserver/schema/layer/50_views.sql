@@ -3,12 +3,6 @@
 -- Views that earlier steps made in a first form.
 drop view if exists view_rkcltj;
 
-create view v_jxsrkml as
-select m.zyh, m.jxsh, m.fgsh, m.pch, m.ysrksj, m.ysr, n.dph, n.cx, n.xh, n.wlh, n.cpms, n.clys, n.fdjh,
-       n.bsxh, n.hgzh, n.jj, n.memo, n.scrq, n.kw, n.pzlx, m.rkrq
-from jxsrkml m
-inner join jxsrknr n on n.zyh = m.zyh and n.jxsh = m.jxsh;
-
 -- Receiving lines with their note; zjjhlsh ties a receipt to the fund plan it was booked against.
 create view view_rkcltj as
 select m.jxsh, m.zyh, m.rkrq, m.rkr, m.pch, m.jhy, n.dph, n.cx, n.xh, n.wlh, n.cpms, n.clys, n.fdjh, n.bsxh,
