@@ -32,6 +32,7 @@
 #include "appserver/procedures/stockstats.h"
 #include "appserver/procedures/strategyrebates.h"
 #include "appserver/procedures/trafficfunctions.h"
+#include "appserver/procedures/usedcarprofit.h"
 #include "appserver/procedures/usedcars.h"
 #include "appserver/procedures/usedcarstats.h"
 
@@ -87,6 +88,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerStockFlowProcedures(r);
     registerOperatingReportProcedures(r);
     registerInvoicingProcedures(r);
+    registerUsedCarProfitProcedures(r);
     return r;
 }
 
