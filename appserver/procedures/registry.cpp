@@ -2,6 +2,7 @@
 
 #include "appserver/procedures/approvals.h"
 #include "appserver/procedures/contractclose.h"
+#include "appserver/procedures/archiveupload.h"
 #include "appserver/procedures/contractflow.h"
 #include "appserver/procedures/contractnumber.h"
 #include "appserver/procedures/customercontact.h"
@@ -89,6 +90,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerOperatingReportProcedures(r);
     registerInvoicingProcedures(r);
     registerUsedCarProfitProcedures(r);
+    registerArchiveUploadProcedures(r);
     return r;
 }
 

@@ -148,3 +148,49 @@ TARVIK_ON_EVERY_BACKEND(Steps1405);
 TARVIK_ON_EVERY_BACKEND(UsedCarGrossProfit);
 
 } // namespace
+
+namespace {
+
+class ArchiveUpload : public ProcedureTest {
+  protected:
+    void SetUp() override {
+        given("insert into cssz (bh, mc) values ('D9', '1');"
+              "insert into jxsk (jxsh, jxsjc, fwzh, fc) values ('A01', '一店', 'F001', 'FC');"
+              "insert into jxs_fgs (jxsh, fgsh, fgsjc, fwzh, fc) values ('A01', 'S1', '分店', 'F002', 'FC2');"
+              "insert into pzjg (wlh, cx, xhsh) values ('W1', 'A6', 'X1');"
+              "insert into khda (dph, jxsh, fgsh, wlh, yhmc, lxr, lxdh, sfzh, cph, xsy, jdrq, birthday) values"
+              " ('V1', 'A01', '', 'W1', '张三', '张三', '138', 'ID1', '京A1', '王五', '20240517', '19800101'),"
+              " ('V2', 'A01', 'S1', 'W1', '李四', '李四', '139', 'ID2', '京B2', '赵六', '20240518', null),"
+              " ('V3', 'B02', '', 'W1', '钱七', '钱七', '137', 'ID3', '', '', '20240519', null);"
+              "insert into t_clxx (dph, fwzh, fc, khh, CL_DM, cph) values ('V2', 'F002', 'FC2', 'F002000007', 'C7', '旧');"
+              "insert into t_khxx (fwzh, fc, khh, CZ) values ('F002', 'FC2', 'F002000007', '旧名');");
+    }
+};
+
+TEST_P(ArchiveUpload, NewVehiclesAreAddedAndKnownOnesRefreshed) {
+    call("exec SP_khdaXStoWX 'A01', ''");
+    EXPECT_EQ(rows("select dph, fwzh, fc, khh, khdah, cl_dm, xh, cx, cph, xsgw, gcrq, sjxm, sj_sjhm, clzt from t_clxx "
+                   "where dph = 'V1'"),
+              U("V1|F001|FC|F001000001|F001000001|F001000001|X1|A6|京A1|王五|20240517|张三|138|在用"));
+    EXPECT_EQ(rows("select fwzh, fc, khh, khsbh, csrq, cz, dwjc, sj, bz, khlb from t_khxx where fwzh = 'F001'"),
+              U("F001|FC|F001000001|ID1|19800101|张三|张三|138|销售系统转入|一般客户"));
+    EXPECT_EQ(rows("select dph, cph, sjxm, khh, cl_dm from t_clxx where dph = 'V2'"), U("V2|京B2|李四|F002000007|C7"));
+    EXPECT_EQ(rows("select cz, khsbh from t_khxx where fwzh = 'F002'"), U("李四|ID2"));
+    EXPECT_EQ(rows("select dph, coalesce(khdm, '-') from khda order by dph"), U("V1|F001000001,V2|F002000007,V3|-"));
+    // The dealer's other archive only on its own call; numbers go on from the station's highest.
+    given("insert into khda (dph, jxsh, fgsh, yhmc) values ('V4', 'A01', '', '孙八')");
+    call("exec SP_khdaXStoWX '', 'V4'");
+    EXPECT_EQ(rows("select khh, cl_dm from t_clxx where dph = 'V4'"), U("F001000002|F001000002"));
+    EXPECT_EQ(rows("select count(*) from t_clxx"), U("3"));
+}
+
+TEST_P(ArchiveUpload, NothingWhileTheSwitchIsOff) {
+    given("update cssz set mc = '0' where bh = 'D9'");
+    call("exec SP_khdaXStoWX '', ''");
+    EXPECT_EQ(rows("select count(*) from t_clxx"), U("1"));
+    EXPECT_EQ(rows("select count(*) from khda where khdm is not null"), U("0"));
+}
+
+TARVIK_ON_EVERY_BACKEND(ArchiveUpload);
+
+} // namespace
