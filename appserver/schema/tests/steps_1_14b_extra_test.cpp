@@ -184,6 +184,22 @@ TEST_P(ArchiveUpload, NewVehiclesAreAddedAndKnownOnesRefreshed) {
     EXPECT_EQ(rows("select count(*) from t_clxx"), U("3"));
 }
 
+// The after-sales system refusing the last archive's customer fails the upload as a whole: the
+// archives before it leave no vehicle, customer or customer number behind.
+TEST_P(ArchiveUpload, AFailureHalfWayLeavesEverythingAsItWas) {
+    if (GetParam() == TestBackend::Postgres)
+        given("create function t_khxx_fail() returns trigger language plpgsql as $$ begin "
+              "if new.fwzh = '' then raise exception '拒绝'; end if; return new; end $$;"
+              "create trigger t_khxx_fail before insert on t_khxx for each row execute function t_khxx_fail();");
+    else
+        given("create trigger t_khxx_fail before insert on t_khxx when new.fwzh = '' "
+              "begin select raise(abort, '拒绝'); end;");
+    EXPECT_TRUE(refusal("exec SP_khdaXStoWX '', ''").contains(U("拒绝")));
+    EXPECT_EQ(rows("select dph, cph from t_clxx order by dph"), U("V2|旧"));
+    EXPECT_EQ(rows("select fwzh, khh, cz from t_khxx order by fwzh"), U("F002|F002000007|旧名"));
+    EXPECT_EQ(rows("select count(*) from khda where khdm is not null"), U("0"));
+}
+
 TEST_P(ArchiveUpload, NothingWhileTheSwitchIsOff) {
     given("update cssz set mc = '0' where bh = 'D9'");
     call("exec SP_khdaXStoWX '', ''");
