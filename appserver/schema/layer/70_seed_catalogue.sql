@@ -349,5 +349,3 @@ insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) values
   ('S030102', '下载', null, '', '', 'B080102'),
   ('S0302', '在线消息', null, '1', 'ZXXX', 'B0802'),
   ('S0303', 'BBS', null, '1', 'BBS', 'B0803');
-
-insert into xtgn (gnpx, gndm, gnmc, memo, sfcd, pyjc) values
