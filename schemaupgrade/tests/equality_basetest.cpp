@@ -2,6 +2,7 @@
 // columns with their types, nullability, keys and defaults, views, triggers and registered objects,
 // from the base and from versions along the way. Two clients at once upgrade it once.
 #include "schemaupgrade/updb.h"
+#include "schemaupgrade/tests/upgradetesting.h"
 
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
@@ -30,26 +31,10 @@ QString diff(const QStringList& want, const QStringList& got) {
 class SchemaEqualityTest : public ::testing::TestWithParam<TestBackend> {
   protected:
     // The catalogue of a directly installed database, once per backend.
-    QStringList installed() {
-        static QMap<int, QStringList> cache;
-        const int key = int(GetParam());
-        if (!cache.contains(key)) {
-            TestServer ts(GetParam());
-            SchemaInstaller::installSchema(ts.db());
-            cache[key] = schema::catalogue(ts.db());
-        }
-        return cache[key];
-    }
+    QStringList installed() { return InstalledCatalogue(GetParam()); }
 
     // The login's upgrade on a connection of its own.
-    static bool upgrade(TestServer& ts, const QString& from) {
-        auto conn = ts.connect();
-        ClientDataSet tmp;
-        tmp.SetProviderName(QStringLiteral("dsp_tmp"));
-        tmp.SetRemoteServer(conn.get());
-        UpgradeDatabaseFrom(from, tmp);
-        return UpgradeOk;
-    }
+    static bool upgrade(TestServer& ts, const QString& from) { return UpgradeAsLogin(ts, from); }
 };
 
 TEST_P(SchemaEqualityTest, AnUpgradedDatabaseEqualsANewOne) {

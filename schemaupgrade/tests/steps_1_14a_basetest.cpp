@@ -2,6 +2,7 @@
 // the schema ends equal to a new one, and the rows of the tables whose keys and columns these steps
 // rebuild are all still there.
 #include "schemaupgrade/updb.h"
+#include "schemaupgrade/tests/upgradetesting.h"
 
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
@@ -21,26 +22,10 @@ QString S(const char* utf8) {
 
 class EarlyFourteenUpgrade : public ::testing::TestWithParam<TestBackend> {
   protected:
-    static QStringList newCatalogue(TestBackend backend) {
-        static QMap<int, QStringList> byBackend;
-        if (!byBackend.contains(int(backend))) {
-            TestServer fresh(backend);
-            SchemaInstaller::installSchema(fresh.db());
-            byBackend[int(backend)] = schema::catalogue(fresh.db());
-        }
-        return byBackend[int(backend)];
-    }
+    static QStringList newCatalogue(TestBackend backend) { return InstalledCatalogue(backend); }
 
     // The login's upgrade from the stored version, on a connection of its own.
-    static bool loginUpgrade(TestServer& ts) {
-        const QString stored = ts.scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString();
-        auto conn = ts.connect();
-        ClientDataSet scratch;
-        scratch.SetProviderName(QStringLiteral("dsp_tmp"));
-        scratch.SetRemoteServer(conn.get());
-        UpgradeDatabaseFrom(stored, scratch);
-        return UpgradeOk;
-    }
+    static bool loginUpgrade(TestServer& ts) { return UpgradeAsLogin(ts, StoredVersion(ts)); }
 
     // The rows of a query, one line each.
     static QString rows(TestServer& ts, const QString& sql) {

@@ -3,6 +3,7 @@
 // (only the insurance-agency rows without a policy number move to their copy table, and the leaving
 // times of visits are cut to hours and minutes).
 #include "schemaupgrade/updb.h"
+#include "schemaupgrade/tests/upgradetesting.h"
 
 #include "appserver/backend/database.h"
 #include "appserver/schema/schemaops.h"
@@ -30,28 +31,14 @@ QString rangeStart() {
 
 class Upgrade1405 : public ::testing::TestWithParam<TestBackend> {
   protected:
-    QStringList newCatalogue() {
-        static QMap<int, QStringList> byBackend;
-        const int key = int(GetParam());
-        if (!byBackend.contains(key)) {
-            TestServer fresh(GetParam());
-            SchemaInstaller::installSchema(fresh.db());
-            byBackend[key] = schema::catalogue(fresh.db());
-        }
-        return byBackend[key];
-    }
+    QStringList newCatalogue() { return InstalledCatalogue(GetParam()); }
     void installAt(const QString& version) {
         SchemaInstaller::installBase(ts.db(), version);
         ASSERT_EQ(ts.scalar("select mc from cssz where bh = 'DB'").toString(), version);
     }
     // The login's upgrade from the stored version, on a connection of its own.
     bool upgrade() {
-        auto conn = ts.connect();
-        ClientDataSet scratch;
-        scratch.SetProviderName(QStringLiteral("dsp_tmp"));
-        scratch.SetRemoteServer(conn.get());
-        UpgradeDatabaseFrom(ts.scalar("select mc from cssz where bh = 'DB'").toString(), scratch);
-        return UpgradeOk && ts.scalar("select mc from cssz where bh = 'DB'").toString() == schema::kCurrentVersion;
+        return UpgradeAsLogin(ts, StoredVersion(ts)) && StoredVersion(ts) == schema::kCurrentVersion;
     }
     // Every row of the table over the columns it has now, in one text.
     QString contents(const QString& table, const QStringList& columns) {
@@ -95,12 +82,7 @@ TEST_P(Upgrade1405, FromVersionsOfTheRangeTheCatalogueEqualsANewOne) {
         SCOPED_TRACE(from.toStdString());
         TestServer db(GetParam());
         SchemaInstaller::installBase(db.db(), from);
-        auto conn = db.connect();
-        ClientDataSet scratch;
-        scratch.SetProviderName(QStringLiteral("dsp_tmp"));
-        scratch.SetRemoteServer(conn.get());
-        UpgradeDatabaseFrom(from, scratch);
-        EXPECT_TRUE(UpgradeOk);
+        EXPECT_TRUE(UpgradeAsLogin(db, from));
         EXPECT_EQ(db.scalar("select mc from cssz where bh = 'DB'").toString(), schema::kCurrentVersion);
         const QStringList got = schema::catalogue(db.db());
         QStringList missing, extra;

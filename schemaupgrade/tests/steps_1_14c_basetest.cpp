@@ -2,6 +2,7 @@
 // forward by the login's upgrade, ends equal to a new one and keeps every row of the tables whose keys
 // and columns the steps rebuild; the site switches, catalogue moves and filled-in values.
 #include "schemaupgrade/updb.h"
+#include "schemaupgrade/tests/upgradetesting.h"
 
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
@@ -36,25 +37,9 @@ void installAt(TestServer& ts, const QString& version) {
 
 class LastSteps : public ::testing::TestWithParam<TestBackend> {
   protected:
-    QStringList installed() {
-        static QMap<int, QStringList> cache;
-        const int key = int(GetParam());
-        if (!cache.contains(key)) {
-            TestServer fresh(GetParam());
-            SchemaInstaller::installSchema(fresh.db());
-            cache[key] = schema::catalogue(fresh.db());
-        }
-        return cache[key];
-    }
+    QStringList installed() { return InstalledCatalogue(GetParam()); }
 
-    bool upgrade(const QString& from) {
-        auto conn = ts.connect();
-        ClientDataSet tmp;
-        tmp.SetProviderName(QStringLiteral("dsp_tmp"));
-        tmp.SetRemoteServer(conn.get());
-        UpgradeDatabaseFrom(from, tmp);
-        return UpgradeOk;
-    }
+    bool upgrade(const QString& from) { return UpgradeAsLogin(ts, from); }
 
     QString text(const char* sql) {
         QStringList out;
@@ -100,12 +85,7 @@ TEST_P(LastSteps, UpgradesFromVersionsOfTheRangeEqualANewDatabase) {
         TestServer fresh(GetParam());
         installAt(fresh, QString::fromLatin1(from));
         EXPECT_EQ(fresh.scalar("select mc from cssz where bh = 'DB'").toString(), QString::fromLatin1(from));
-        auto conn = fresh.connect();
-        ClientDataSet tmp;
-        tmp.SetProviderName(QStringLiteral("dsp_tmp"));
-        tmp.SetRemoteServer(conn.get());
-        UpgradeDatabaseFrom(QString::fromLatin1(from), tmp);
-        EXPECT_TRUE(UpgradeOk);
+        EXPECT_TRUE(UpgradeAsLogin(fresh, QString::fromLatin1(from)));
         EXPECT_EQ(fresh.scalar("select mc from cssz where bh = 'DB'").toString(), schema::kCurrentVersion);
         EXPECT_TRUE(schema::catalogue(fresh.db()) == want);
     }
