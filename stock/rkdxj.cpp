@@ -569,7 +569,8 @@ void Trkdxjf::openPdiSheet() {
 
 void Trkdxjf::printNote(const QString& templateName) {
     const QString zyh = cds_rkml->FieldByName(QStringLiteral("zyh")).AsString().trimmed();
-    OpenWith(*dm->cds_pdi, ReceivingSql("pdi_of_note"),
+    // Every column of the lines: the templates print prices and papers besides the PDI fields.
+    OpenWith(*dm->cds_pdi, ReceivingSql("rk_note_lines"),
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("zyh"), zyh}});
     auto* host = new Treportf;
     if (!host->LoadReport(templateName)) return;

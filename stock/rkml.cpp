@@ -179,7 +179,22 @@ void Trkmlf::deleteNote() {
 }
 
 void Trkmlf::printNotes() {
-    if (HasRows(cds_rkml)) PrintReceivingNote(cds_rkml, cds_rknr);
+    if (!HasRows(cds_rkml)) return;
+    // The template prints each listed note with its own lines: the lines of every listed note are
+    // read, not only those of the note opened last.
+    const Field& zyh = cds_rkml->FieldByName(QStringLiteral("zyh"));
+    QStringList marks;
+    Params numbers;
+    for (int row = 0; row < cds_rkml->viewRowCount(); ++row) {
+        const QString name = QStringLiteral("zyh%1").arg(row);
+        marks << QLatin1Char(':') + name;
+        numbers.append({name, cds_rkml->valueAt(row, zyh).toString().trimmed()});
+    }
+    QueryBuilder lines(ReceivingSql("rk_all_lines"));
+    lines.where(QStringLiteral("zyh in (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), numbers);
+    lines.orderBy(QStringLiteral("zyh, dph"));
+    OpenWith(*cds_rknr, lines.sql(), lines.params());
+    PrintReceivingNote(cds_rkml, cds_rknr);
 }
 
 void Trkmlf::closeEvent(QCloseEvent* event) {

@@ -34,6 +34,9 @@ const StatementSet& ReceivingStatements() {
             {"rk_search", "select * from jxsrkml where jxsh = :jxsh"},
             {"rk_delete", "exec wx_del 'jxsrkml', :zyh, :jxsh"},
             {"rk_stats", "select * from view_rkcltj where jxsh = :jxsh"},
+            // printing: every line of one note of the dealer; the lines of the listed notes
+            {"rk_note_lines", "select * from jxsrknr where jxsh = :jxsh and zyh = :zyh order by dph"},
+            {"rk_all_lines", "select * from jxsrknr"},
             // the dealer stock-in forms
             {"rkml_warehouses",
              "select distinct kw from jxsrkml where jxsh = :jxsh and coalesce(kw, '') <> '' order by kw"},
