@@ -65,12 +65,6 @@ QVector<GridColumn> statusColumns(bool allTab) {
     return c;
 }
 
-// The pending prospects: the prospect list's outcome columns and a few of the prospect's own.
-QStringList pendingColumns() {
-    return ProspectOutcomeColumns() +
-           QStringList{"zhgjsj", "xcgjrq", "sf", "cs", "xq", "szqy", "nld", "ytjz"};
-}
-
 const char* const kTabCaptions[] = {"未建订单潜客", "全部",   "未确认", "已确认", "已开票",
                                     "已检查",       "已交车", "已退车", "已退款", "已作废"};
 
@@ -216,7 +210,7 @@ Txshtf::Txshtf()
     PendingGrid = new DataGrid(stack_);
     PendingGrid->setObjectName(QStringLiteral("cxGridDBTableView1"));
     PendingGrid->setDataSet(dm->cds_gkjd);
-    PendingGrid->setColumns(ProspectColumns(pendingColumns()));
+    PendingGrid->setColumns(ProspectColumns(ProspectPendingColumns()));
     stack_->addWidget(PendingGrid);
     grid()->setObjectName(QStringLiteral("cxgrid1DBTableView1"));
     grid()->setToolTip(S("双击鼠标打开"));

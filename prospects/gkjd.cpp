@@ -29,99 +29,13 @@ namespace tarvik {
 
 namespace {
 
+// The pending grid's columns after those the contract list's pending grid shows too.
 const QStringList& pendingExtraColumns() {
-    static const QStringList c{"zhgjsj", "xcgjrq", "sf",     "cs",    "xq",       "szqy", "nld",  "ytjz",
-                               "xslx",   "schdmc", "ecjqrq", "gmxg",  "gzd",      "zy",   "jtcy", "jqsj",
-                               "clsyd",  "clspd",  "jsr",    "jsrdh", "cz",       "dzpl", "dzjg", "khnl",
-                               "hyqk",   "zzdb",   "stry",   "jtfs",  "xxlymemo", "ylxh", "sj",   "jl",
-                               "xb",     "zbyy",   "zhyx",   "fqfk",  "sxrs",     "lfcs", "zw",   "gzdw",
-                               "ghyy",   "xh2",    "pgyx",   "qqwx",  "schdzyh",  "ldsj", "xstj"};
-    return c;
-}
-
-const QStringList& allColumns() {
-    static const QStringList c{"zyh=流水号",
-                               "khdw=客户名称",
-                               "pp=品牌",
-                               "cx",
-                               "xh",
-                               "ys",
-                               "khlb",
-                               "gcyq",
-                               "jqrq=接洽日期",
-                               "jqsj",
-                               "czy",
-                               "gjcs",
-                               "zhjg=状态",
-                               "qrr",
-                               "qrsj",
-                               "lxr=联系人",
-                               "lxdh=联系电话",
-                               "qh=电话区号",
-                               "dh=客户电话",
-                               "dz=地址",
-                               "yb=邮编",
-                               "sfzh",
-                               "email=电子邮箱",
-                               "gcyt",
-                               "lffs=来访方式",
-                               "xxly",
-                               "xxlymemo",
-                               "gcxz",
-                               "ysyx=原始印象",
-                               "pjyq",
-                               "bz",
-                               "fgsh=销售网点",
-                               "fgsjc",
-                               "zhgjsj",
-                               "xcgjrq",
-                               "ecjqrq",
-                               "sf",
-                               "cs",
-                               "xq",
-                               "szqy",
-                               "nld",
-                               "htbh",
-                               "qyrq",
-                               "gzd",
-                               "zy",
-                               "jtcy",
-                               "clsyd",
-                               "clspd",
-                               "jsr",
-                               "jsrdh",
-                               "cz",
-                               "dzcx",
-                               "dzxh",
-                               "dzpl",
-                               "dzjg",
-                               "ylxh",
-                               "khnl",
-                               "hyqk",
-                               "zzdb",
-                               "stry",
-                               "jtfs",
-                               "ytjz",
-                               "sj",
-                               "jl",
-                               "xb",
-                               "zbyy",
-                               "zhyx",
-                               "fqfk",
-                               "sxrs",
-                               "lfcs",
-                               "zw",
-                               "gzdw",
-                               "ghyy",
-                               "xh2",
-                               "xslx",
-                               "pgyx",
-                               "qqwx",
-                               "schdzyh",
-                               "schdmc",
-                               "gmxg",
-                               "ldsj",
-                               "xstj"};
+    static const QStringList c{"xslx",  "schdmc", "ecjqrq", "gmxg",  "gzd",      "zy",   "jtcy", "jqsj",
+                               "clsyd", "clspd",  "jsr",    "jsrdh", "cz",       "dzpl", "dzjg", "khnl",
+                               "hyqk",  "zzdb",   "stry",   "jtfs",  "xxlymemo", "ylxh", "sj",   "jl",
+                               "xb",    "zbyy",   "zhyx",   "fqfk",  "sxrs",     "lfcs", "zw",   "gzdw",
+                               "ghyy",  "xh2",    "pgyx",   "qqwx",  "schdzyh",  "ldsj", "xstj"};
     return c;
 }
 
@@ -227,7 +141,7 @@ Tgkjdf::Tgkjdf()
         connect(VisitGrids[i], &DataGrid::rowDoubleClicked, this, [this] { visitDoubleClick(); });
     }
     stack_->addWidget(grid());
-    grid()->setColumns(ProspectColumns(ProspectOutcomeColumns() + pendingExtraColumns()));
+    grid()->setColumns(ProspectColumns(ProspectPendingColumns() + pendingExtraColumns()));
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
     for (int i = Showroom; i <= Web; ++i)
         Tabs->setTabVisible(i, false);
@@ -321,8 +235,9 @@ void Tgkjdf::showTabGrid() {
     const Tab tab = currentTab();
     stack_->setCurrentWidget(tabGrid());
     if (tab < Pending) return;
-    QStringList columns = tab == All ? allColumns() : ProspectOutcomeColumns();
-    if (tab == Pending) columns += pendingExtraColumns();
+    QStringList columns = tab == All       ? ProspectAllColumns()
+                          : tab == Pending ? ProspectPendingColumns() + pendingExtraColumns()
+                                           : ProspectOutcomeColumns();
     grid()->setColumns(ProspectColumns(columns));
 }
 

@@ -149,40 +149,51 @@ QString ProspectLabel(const QString& field) {
     return labels().value(field.toLower(), field);
 }
 
+namespace {
+
+// The outcome grids' columns come in runs; the prospect list's "全部" grid puts its own between them.
+const QStringList& receptionRun() {
+    static const QStringList c{"zyh=流水号", "khdw=客户名称", "pp=品牌", "cx",           "xh",
+                               "ys",         "khlb",          "gcyq",    "jqrq=接洽日期"};
+    return c;
+}
+
+const QStringList& contactRun() {
+    static const QStringList c{
+        "czy",           "gjcs",        "zhjg=状态", "qrr",     "qrsj", "lxr=联系人",     "lxdh=联系电话",
+        "qh=电话区号",   "dh=客户电话", "dz=地址",   "yb=邮编", "sfzh", "email=电子邮箱", "gcyt",
+        "lffs=来访方式", "xxly"};
+    return c;
+}
+
+const QStringList& assessmentRun() {
+    static const QStringList c{"gcxz", "ysyx=原始印象", "pjyq", "bz", "fgsh=销售网点", "fgsjc"};
+    return c;
+}
+
+} // namespace
+
 const QStringList& ProspectOutcomeColumns() {
-    static const QStringList c{"zyh=流水号",
-                               "khdw=客户名称",
-                               "pp=品牌",
-                               "cx",
-                               "xh",
-                               "ys",
-                               "khlb",
-                               "gcyq",
-                               "jqrq=接洽日期",
-                               "czy",
-                               "gjcs",
-                               "zhjg=状态",
-                               "qrr",
-                               "qrsj",
-                               "lxr=联系人",
-                               "lxdh=联系电话",
-                               "qh=电话区号",
-                               "dh=客户电话",
-                               "dz=地址",
-                               "yb=邮编",
-                               "sfzh",
-                               "email=电子邮箱",
-                               "gcyt",
-                               "lffs=来访方式",
-                               "xxly",
-                               "gcxz",
-                               "ysyx=原始印象",
-                               "pjyq",
-                               "bz",
-                               "fgsh=销售网点",
-                               "fgsjc",
-                               "dzcx",
-                               "dzxh"};
+    static const QStringList c =
+        receptionRun() + contactRun() + assessmentRun() + QStringList{"dzcx", "dzxh"};
+    return c;
+}
+
+const QStringList& ProspectPendingColumns() {
+    static const QStringList c =
+        ProspectOutcomeColumns() + QStringList{"zhgjsj", "xcgjrq", "sf", "cs", "xq", "szqy", "nld", "ytjz"};
+    return c;
+}
+
+const QStringList& ProspectAllColumns() {
+    static const QStringList c =
+        receptionRun() + QStringList{"jqsj"} + contactRun() + QStringList{"xxlymemo"} + assessmentRun() +
+        QStringList{"zhgjsj", "xcgjrq", "ecjqrq", "sf",   "cs",    "xq",    "szqy", "nld",   "htbh",
+                    "qyrq",   "gzd",    "zy",     "jtcy", "clsyd", "clspd", "jsr",  "jsrdh", "cz",
+                    "dzcx",   "dzxh",   "dzpl",   "dzjg", "ylxh",  "khnl",  "hyqk", "zzdb",  "stry",
+                    "jtfs",   "ytjz",   "sj",     "jl",   "xb",    "zbyy",  "zhyx", "fqfk",  "sxrs",
+                    "lfcs",   "zw",     "gzdw",   "ghyy", "xh2",   "xslx",  "pgyx", "qqwx",  "schdzyh",
+                    "schdmc", "gmxg",   "ldsj",   "xstj"};
     return c;
 }
 

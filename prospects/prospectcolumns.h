@@ -20,9 +20,13 @@ class QueryBuilder;
 QString ProspectLabel(const QString& field);
 // Grid columns from entries "field" or "field=caption" (caption: else the label).
 QVector<GridColumn> ProspectColumns(const QStringList& entries);
-// The columns of the prospect outcome grids ("待定", "已成交", "已战败"), which the contract list's
-// pending-prospect grid shows too.
+// The columns of the prospect outcome grids ("已成交", "已战败").
 const QStringList& ProspectOutcomeColumns();
+// The outcome columns and the follow-up and region columns: the pending grids of the prospect list
+// (which adds more) and of the contract list.
+const QStringList& ProspectPendingColumns();
+// The columns of the prospect list's "全部" grid.
+const QStringList& ProspectAllColumns();
 
 // Today's server date "yyyymmdd" (asked of the server once when no form has stored it yet).
 QString ProspectToday();
