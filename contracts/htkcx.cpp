@@ -1,8 +1,10 @@
 #include "contracts/htkcx.h"
 
+#include "contracts/contractlistsetup.h"
 #include "contracts/kxsql.h"
 #include "core/chat.h"
 #include "core/datam.h"
+#include "core/listtabs.h"
 #include "core/moneytext.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -17,7 +19,6 @@
 #include "stock/kcrules.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,15 +35,8 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-const QString kCaption = QStringLiteral("提示");
-
-void tell(const QString& text) {
-    MessageBox(text, kCaption, MsgIcon::Information);
-}
-
-bool ask(const QString& text) {
-    return MessageBox(text, kCaption, MsgIcon::Question, {mbYes, mbNo}, mbYes) == mbYes;
-}
+using contractlist::ask;
+using contractlist::tell;
 
 // An amount in its shortest decimal form ("1500", "99.5", "-20.25").
 QString amountText(double v) {
@@ -55,17 +49,8 @@ QString amountText(double v) {
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
-void upperCase(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        if (text == text.toUpper()) return;
-        const int at = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(at);
-    });
-}
-
-const char* const kTabCaptions[] = {"查询结果", "按经办人", "按类别",  "按资金分布",
-                                    "按付款人", "收款日报", "销售日报"};
+const QStringList kTabCaptions{"查询结果", "按经办人", "按类别",  "按资金分布",
+                               "按付款人", "收款日报", "销售日报"};
 
 // Receipt columns of the result grid, with the receipt record's labels.
 QVector<GridColumn> receiptColumns() {
@@ -135,7 +120,7 @@ Thtkcxf::Thtkcxf()
     fgsh_edt->setObjectName(QStringLiteral("fgsh_edt"));
     Edit6 = addFilter(S("底盘号"), new QLineEdit);
     Edit6->setObjectName(QStringLiteral("Edit6"));
-    upperCase(Edit6);
+    KeepUpperCase(Edit6);
     ComboBox1 = addFilter(S("状态"), new DBComboBox);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setItems({S("全部"), S("未结账"), S("已结账"), S("已作废")});
@@ -146,32 +131,21 @@ Thtkcxf::Thtkcxf()
     countLabel()->setObjectName(QStringLiteral("Label5"));
 
     // --- Panel2, hidden until "更多条件"
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* more = new QGridLayout(Panel2);
-    more->setContentsMargins(4, 0, 4, 2);
-    int placed = 0;
-    auto place = [&](const char* label, QWidget* control, const char* name) {
-        control->setObjectName(QString::fromLatin1(name));
-        control->setParent(Panel2);
-        const int row = placed / 4, column = (placed % 4) * 2;
-        more->addWidget(new QLabel(S(label), Panel2), row, column, Qt::AlignRight);
-        more->addWidget(control, row, column + 1);
-        ++placed;
-    };
+    MoreConditionsPanel more(this);
+    Panel2 = more.widget();
     Edit2 = new QLineEdit;
-    place("合同编号", Edit2, "Edit2");
-    upperCase(Edit2);
+    more.place(S("合同编号"), Edit2, "Edit2");
+    KeepUpperCase(Edit2);
     Edit3 = new QLineEdit;
-    place("收款人", Edit3, "Edit3");
+    more.place(S("收款人"), Edit3, "Edit3");
     Edit4 = new QLineEdit;
-    place("付款人", Edit4, "Edit4");
+    more.place(S("付款人"), Edit4, "Edit4");
     Edit5 = new QLineEdit;
-    place("摘要", Edit5, "Edit5");
+    more.place(S("摘要"), Edit5, "Edit5");
     Edit7 = new QLineEdit;
-    place("备注", Edit7, "Edit7");
+    more.place(S("备注"), Edit7, "Edit7");
     ComboBox9 = new DBComboBox;
-    place("款项类别", ComboBox9, "ComboBox9");
+    more.place(S("款项类别"), ComboBox9, "ComboBox9");
     ComboBox9->setItems({S("所有")});
     ComboBox9->setText(S("所有"));
     ComboBox9->setDropDownFill([] {
@@ -182,21 +156,12 @@ Thtkcxf::Thtkcxf()
             kinds << q.text(QStringLiteral("lbmc"));
         return kinds + FixedKinds();
     });
-    Panel2->setVisible(false);
-    auto* lay = static_cast<QVBoxLayout*>(layout());
-    lay->insertWidget(lay->indexOf(queryPanel()) + 1, Panel2);
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { moreConditions(on); });
 
     // --- the tabs and their grids
-    Tabs = new QTabBar(this);
-    Tabs->setObjectName(QStringLiteral("bsSkinPageControl1"));
-    for (const char* caption : kTabCaptions)
-        Tabs->addTab(S(caption));
-    stack_ = new QStackedWidget(this);
-    const int at = lay->indexOf(grid());
-    lay->removeWidget(grid());
-    lay->insertWidget(at, Tabs);
-    lay->insertWidget(at + 1, stack_, 1);
+    const ListTabPages pages = PutTabsOverGrid(this, "bsSkinPageControl1", kTabCaptions);
+    Tabs = pages.tabs;
+    stack_ = pages.stack;
     auto* results = new QWidget(stack_);
     auto* resultsLayout = new QVBoxLayout(results);
     resultsLayout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "contracts/xshtml.h"
 
+#include "contracts/contractlistsetup.h"
 #include "contracts/dsdj.h"
 #include "contracts/htimport.h"
 #include "contracts/htlistsql.h"
@@ -9,6 +10,7 @@
 #include "core/datam.h"
 #include "core/dbgrid.h"
 #include "core/dispatch.h"
+#include "core/listtabs.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -20,13 +22,11 @@
 #include "prospects/prospectlinks.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 namespace tarvik {
 
@@ -36,15 +36,8 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-const QString kCaption = QStringLiteral("提示");
-
-void tell(const QString& text) {
-    MessageBox(text, kCaption, MsgIcon::Information);
-}
-
-bool ask(const QString& text) {
-    return MessageBox(text, kCaption, MsgIcon::Question, {mbYes, mbNo}, mbYes) == mbYes;
-}
+using contractlist::ask;
+using contractlist::tell;
 
 // The columns of the status tabs; the "全部" grid of the template export has more.
 QVector<GridColumn> statusColumns(bool allTab) {
@@ -65,8 +58,8 @@ QVector<GridColumn> statusColumns(bool allTab) {
     return c;
 }
 
-const char* const kTabCaptions[] = {"未建订单潜客", "全部",   "未确认", "已确认", "已开票",
-                                    "已检查",       "已交车", "已退车", "已退款", "已作废"};
+const QStringList kTabCaptions{"未建订单潜客", "全部",   "未确认", "已确认", "已开票",
+                               "已检查",       "已交车", "已退车", "已退款", "已作废"};
 
 // The export prefixes of the template export by tab ("已退车" keeps the name it always had).
 const char* const kTemplatePrefixes[] = {
@@ -107,11 +100,7 @@ Txshtf::Txshtf()
     ComboBox2->setText(S("所有"));
     Edit6 = addFilter(S("底盘号"), new QLineEdit);
     Edit6->setObjectName(QStringLiteral("Edit6"));
-    connect(Edit6, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int at = Edit6->cursorPosition();
-        Edit6->setText(t.toUpper());
-        Edit6->setCursorPosition(at);
-    });
+    KeepUpperCase(Edit6);
     sqyh_cmb = addFilter(S("申请优惠"), new DBComboBox);
     sqyh_cmb->setObjectName(QStringLiteral("sqyh_cmb"));
     sqyh_cmb->setItems({QString(), S("是"), S("否")});
@@ -138,19 +127,8 @@ Txshtf::Txshtf()
     CheckBox6->setObjectName(QStringLiteral("CheckBox6"));
 
     // --- second panel, hidden until "更多条件"
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* more = new QGridLayout(Panel2);
-    more->setContentsMargins(4, 0, 4, 2);
-    int placed = 0;
-    auto place = [&](const QString& label, QWidget* control, const char* name) {
-        control->setObjectName(QString::fromLatin1(name));
-        const int row = placed / 4, column = (placed % 4) * 2;
-        if (!label.isEmpty()) more->addWidget(new QLabel(label, Panel2), row, column, Qt::AlignRight);
-        control->setParent(Panel2);
-        more->addWidget(control, row, column + 1);
-        ++placed;
-    };
+    MoreConditionsPanel more(this);
+    Panel2 = more.widget();
     auto uncheckedRange = [](const char* caption, const char* boxName) {
         DateRangeControls c = MakeDateRange(S(caption));
         c.enabled->setObjectName(QString::fromLatin1(boxName));
@@ -158,39 +136,36 @@ Txshtf::Txshtf()
         return c;
     };
     ConfirmDates = uncheckedRange("确认日期", "CheckBox3");
-    place(QString(), ConfirmDates.row, "confirm_dates");
+    more.place(QString(), ConfirmDates.row, "confirm_dates");
     Edit4 = new QLineEdit;
-    place(S("合同编号"), Edit4, "Edit4");
+    more.place(S("合同编号"), Edit4, "Edit4");
     ComboBox3 = new DBComboBox;
     ComboBox3->setItems({S("所有"), S("未预收"), S("已预收"), S("已结帐")});
     ComboBox3->setListOnly(true);
     ComboBox3->setText(S("所有"));
-    place(S("收款状态"), ComboBox3, "ComboBox3");
+    more.place(S("收款状态"), ComboBox3, "ComboBox3");
     DeliveryDates = uncheckedRange("交车日期", "CheckBox4");
-    place(QString(), DeliveryDates.row, "delivery_dates");
+    more.place(QString(), DeliveryDates.row, "delivery_dates");
     Edit2 = new QLineEdit;
-    place(S("备注"), Edit2, "Edit2");
+    more.place(S("备注"), Edit2, "Edit2");
     Edit3 = new QLineEdit;
-    place(S("销售网点"), Edit3, "Edit3");
+    more.place(S("销售网点"), Edit3, "Edit3");
     InvoiceDates = uncheckedRange("开票日期", "CheckBox7");
-    place(QString(), InvoiceDates.row, "invoice_dates");
+    more.place(QString(), InvoiceDates.row, "invoice_dates");
     Edit7 = new QLineEdit;
-    place(S("联系人"), Edit7, "Edit7");
+    more.place(S("联系人"), Edit7, "Edit7");
     Edit8 = new QLineEdit;
-    place(S("提车人"), Edit8, "Edit8");
+    more.place(S("提车人"), Edit8, "Edit8");
     Edit9 = new QLineEdit;
-    place(S("开票名称"), Edit9, "Edit9");
+    more.place(S("开票名称"), Edit9, "Edit9");
     CheckBox1 = new QCheckBox(S("延迟开票"));
-    place(QString(), CheckBox1, "CheckBox1");
+    more.place(QString(), CheckBox1, "CheckBox1");
     CheckBox2 = new QCheckBox(S("查看装潢"));
-    place(QString(), CheckBox2, "CheckBox2");
+    more.place(QString(), CheckBox2, "CheckBox2");
     CheckBox8 = new QCheckBox(S("用品部待确认"));
-    place(QString(), CheckBox8, "CheckBox8");
+    more.place(QString(), CheckBox8, "CheckBox8");
     CheckBox2->setVisible(false);
     CheckBox8->setVisible(false);
-    Panel2->setVisible(false);
-    auto* lay = static_cast<QVBoxLayout*>(layout());
-    lay->insertWidget(lay->indexOf(queryPanel()) + 1, Panel2);
     connect(CheckBox6, &QCheckBox::toggled, this, [this](bool on) { moreConditions(on); });
     for (QCheckBox* box : {CheckBox2, CheckBox8})
         connect(box, &QCheckBox::clicked, this, [this, box](bool on) {
@@ -198,15 +173,9 @@ Txshtf::Txshtf()
         });
 
     // --- tabs over the grids
-    Tabs = new QTabBar(this);
-    Tabs->setObjectName(QStringLiteral("bsSkinPageControl1"));
-    for (const char* caption : kTabCaptions)
-        Tabs->addTab(S(caption));
-    stack_ = new QStackedWidget(this);
-    const int at = lay->indexOf(grid());
-    lay->removeWidget(grid());
-    lay->insertWidget(at, Tabs);
-    lay->insertWidget(at + 1, stack_, 1);
+    const ListTabPages pages = PutTabsOverGrid(this, "bsSkinPageControl1", kTabCaptions);
+    Tabs = pages.tabs;
+    stack_ = pages.stack;
     PendingGrid = new DataGrid(stack_);
     PendingGrid->setObjectName(QStringLiteral("cxGridDBTableView1"));
     PendingGrid->setDataSet(dm->cds_gkjd);

@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/dbgrid.h"
+#include "core/listtabs.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -23,7 +24,6 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 namespace tarvik {
 
@@ -121,17 +121,11 @@ Tgkjdf::Tgkjdf()
     }
 
     // The tab bar over the grids: the outcome tabs share the prospect grid.
-    Tabs = new QTabBar(this);
-    Tabs->setObjectName(QStringLiteral("tabs"));
-    for (const char* caption :
-         {"未登记到店客流", "未登记来电客流", "未登记网络客流", "待定", "已成交", "已战败", "全部"})
-        Tabs->addTab(QString::fromUtf8(caption));
-    stack_ = new QStackedWidget(this);
-    auto* lay = static_cast<QVBoxLayout*>(layout());
-    const int at = lay->indexOf(grid());
-    lay->removeWidget(grid());
-    lay->insertWidget(at, Tabs);
-    lay->insertWidget(at + 1, stack_, 1);
+    const ListTabPages pages = PutTabsOverGrid(
+        this, "tabs",
+        {"未登记到店客流", "未登记来电客流", "未登记网络客流", "待定", "已成交", "已战败", "全部"});
+    Tabs = pages.tabs;
+    stack_ = pages.stack;
     for (int i = 0; i < 3; ++i) {
         VisitGrids[i] = new DataGrid(stack_);
         VisitGrids[i]->setObjectName(QStringLiteral("visit_grid%1").arg(i));
