@@ -121,6 +121,8 @@ Tclrkf::Tclrkf(QWidget* parent)
     countText = [](int rows) {
         return rows == 0 ? S("共检索到<") + QStringLiteral("0") + S(">条记录") : QString();
     };
+    // While the list is open the wheel steps through rows like the arrow keys, in every window.
+    new WheelAsArrowKeys(this);
 }
 
 Tclrkf::~Tclrkf() = default;

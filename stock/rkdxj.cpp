@@ -18,6 +18,7 @@
 #include "stock/rkrules.h"
 #include "stock/rkscan.h"
 #include "stock/rksql.h"
+#include "stock/xz_zjjh.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -71,6 +72,22 @@ class EnterRuns : public QObject {
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        RunGuarded(run_);
+        return true;
+    }
+
+  private:
+    std::function<void()> run_;
+};
+
+// A double-click on a control runs a function.
+class DoubleClickRuns : public QObject {
+  public:
+    DoubleClickRuns(QWidget* on, std::function<void()> run) : QObject(on), run_(std::move(run)) {
+        on->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonDblClick) return false;
         RunGuarded(run_);
         return true;
     }
@@ -145,6 +162,7 @@ Trkdxjf::Trkdxjf(ClientDataSet* header, ClientDataSet* lines, QWidget* parent)
     if (zjjhlsh_edt) {
         zjjhlsh_edt->setToolTip(S("双击选择流水号"));
         zjjhlsh_edt->setPlaceholderText(S("双击选择流水号"));
+        new DoubleClickRuns(zjjhlsh_edt, [this] { pickFundPlan(); });
     }
     addField({.field = QStringLiteral("jhy"), .label = S("入库人")});
     auto* ghdw = static_cast<DBComboBox*>(
@@ -565,6 +583,14 @@ void Trkdxjf::openPdiSheet() {
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("zyh"), zyh}});
     Tpdisqd_f sheet(this);
     ExecModal(sheet);
+}
+
+void Trkdxjf::pickFundPlan() {
+    if (!zjjhlsh_edt || zjjhlsh_edt->isReadOnly()) return;
+    if (!Txz_zjjhf::PickFundPlan(this, zjjhlsh_edt)) return;
+    // A picked serial goes into the note as a typed one does.
+    cds_rkml->Edit();
+    cds_rkml->FieldByName(QStringLiteral("zjjhlsh")).SetAsString(zjjhlsh_edt->text());
 }
 
 void Trkdxjf::printNote(const QString& templateName) {

@@ -67,6 +67,8 @@ class Trkdxjf : public DocumentForm {
     void checkLine();
     void acceptAll();
     void openPdiSheet();
+    // The double-click on 资金计划流水号: a plan chosen in the fund-plan picker becomes the serial.
+    void pickFundPlan();
     void printNote(const QString& templateName);
     // Scanning: the check box, a received chunk, Enter in the scan edit.
     void setScanning(bool on);

@@ -37,6 +37,8 @@ const StatementSet& ReceivingStatements() {
             // printing: every line of one note of the dealer; the lines of the listed notes
             {"rk_note_lines", "select * from jxsrknr where jxsh = :jxsh and zyh = :zyh order by dph"},
             {"rk_all_lines", "select * from jxsrknr"},
+            // the fund plans a note may be booked against
+            {"zjjh_plans", "select * from zjjh where jxsh = :jxsh"},
             // the dealer stock-in forms
             {"rkml_warehouses",
              "select distinct kw from jxsrkml where jxsh = :jxsh and coalesce(kw, '') <> '' order by kw"},

@@ -5,12 +5,14 @@
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace tarvik {
@@ -632,6 +634,26 @@ QVector<GroupSummary> DataGrid::groupSummaries(const QString& groupField,
         out << s;
     }
     return out;
+}
+
+WheelAsArrowKeys::WheelAsArrowKeys(QObject* owner) : QObject(owner) {
+    qApp->installEventFilter(this);
+}
+
+WheelAsArrowKeys::~WheelAsArrowKeys() {
+    qApp->removeEventFilter(this);
+}
+
+bool WheelAsArrowKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
+    const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (turn == 0) return false; // a sideways turn stays a wheel
+    const int key = turn > 0 ? Qt::Key_Up : Qt::Key_Down;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(watched, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(watched, &release);
+    return true;
 }
 
 } // namespace tarvik

@@ -182,4 +182,17 @@ class DataGrid : public QTableView {
     mutable QHash<QString, QString> footerTexts_;
 };
 
+// While it lives, every vertical mouse-wheel turn anywhere in the application becomes one press of
+// the Up arrow (wheel turned away from the user) or the Down arrow (towards the user) on the widget
+// it was meant for, and the wheel itself is dropped: the lists that step through their rows by the
+// wheel create one as a child of the form, so it ends with the form.
+class WheelAsArrowKeys : public QObject {
+  public:
+    explicit WheelAsArrowKeys(QObject* owner);
+    ~WheelAsArrowKeys() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 } // namespace tarvik

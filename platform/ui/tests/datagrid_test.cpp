@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -209,4 +210,30 @@ TEST_F(GridTest, ReadOnlyByDefaultEditableOnRequest) {
     ASSERT_TRUE(grid.model()->setData(idx, QStringLiteral("李四四")));
     ds->SetRecNo(2);
     EXPECT_EQ(ds->FieldByName("xm").AsString(), QStringLiteral("李四四"));
+}
+
+// A vertical wheel turn anywhere steps the current row while the converter lives; a sideways turn
+// and every turn after it is gone stay wheel turns.
+TEST_F(GridTest, WheelTurnsStepTheRowsWhileTheConverterLives) {
+    auto turn = [this](QPoint delta) {
+        const QPointF at(20, 20);
+        QWheelEvent wheel(at, grid.viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &wheel);
+    };
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    auto owner = std::make_unique<QObject>();
+    new WheelAsArrowKeys(owner.get());
+    const struct {
+        QPoint delta;
+        int row;
+    } steps[] = {{{0, -120}, 2}, {{0, -120}, 3}, {{0, 120}, 2}, {{120, 0}, 2}};
+    for (const auto& s : steps) {
+        turn(s.delta);
+        EXPECT_EQ(grid.currentRecordRow(), s.row) << s.delta.x() << "," << s.delta.y();
+        EXPECT_EQ(ds->RecNo(), s.row + 1);
+    }
+    owner.reset();
+    turn({0, -120});
+    EXPECT_EQ(grid.currentRecordRow(), 2) << "the wheel scrolls again once the form is gone";
 }
