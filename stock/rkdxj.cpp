@@ -62,39 +62,33 @@ class EnterMoves : public QObject {
     QPointer<QWidget> to_;
 };
 
-// Enter in an edit runs a function.
-class EnterRuns : public QObject {
+// An event of a control (Enter, a double-click) runs a function in place of its usual effect.
+class EventRuns : public QObject {
   public:
-    EnterRuns(QWidget* from, std::function<void()> run) : QObject(from), run_(std::move(run)) {
-        from->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        RunGuarded(run_);
-        return true;
-    }
-
-  private:
-    std::function<void()> run_;
-};
-
-// A double-click on a control runs a function.
-class DoubleClickRuns : public QObject {
-  public:
-    DoubleClickRuns(QWidget* on, std::function<void()> run) : QObject(on), run_(std::move(run)) {
+    EventRuns(QWidget* on, std::function<bool(QEvent*)> when, std::function<void()> run)
+        : QObject(on), when_(std::move(when)), run_(std::move(run)) {
         on->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonDblClick) return false;
+        if (!when_(event)) return false;
         RunGuarded(run_);
         return true;
     }
 
   private:
+    std::function<bool(QEvent*)> when_;
     std::function<void()> run_;
 };
+
+bool isEnter(QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isDoubleClick(QEvent* event) {
+    return event->type() == QEvent::MouseButtonDblClick;
+}
 
 bool isVarnholt() {
     return SiteCompanyName.trimmed() == QLatin1String("Varnholt");
@@ -162,7 +156,7 @@ Trkdxjf::Trkdxjf(ClientDataSet* header, ClientDataSet* lines, QWidget* parent)
     if (zjjhlsh_edt) {
         zjjhlsh_edt->setToolTip(S("双击选择流水号"));
         zjjhlsh_edt->setPlaceholderText(S("双击选择流水号"));
-        new DoubleClickRuns(zjjhlsh_edt, [this] { pickFundPlan(); });
+        new EventRuns(zjjhlsh_edt, isDoubleClick, [this] { pickFundPlan(); });
     }
     addField({.field = QStringLiteral("jhy"), .label = S("入库人")});
     auto* ghdw = static_cast<DBComboBox*>(
@@ -221,8 +215,8 @@ Trkdxjf::Trkdxjf(ClientDataSet* header, ClientDataSet* lines, QWidget* parent)
     FindAction = new FormAction(
         {.caption = S("查找相应得车辆")}, [this] { searchConfigurations(); }, this);
     filters->addWidget(FindAction->makeButton(upper), nf / 4, (nf % 4) * 2, 1, 2);
-    new EnterRuns(wlh_filter, [this] { FindAction->run(); });
-    new EnterRuns(cpms_filter, [this] { FindAction->run(); });
+    new EventRuns(wlh_filter, isEnter, [this] { FindAction->run(); });
+    new EventRuns(cpms_filter, isEnter, [this] { FindAction->run(); });
     config_grid = new DataGrid(upper);
     config_grid->setObjectName(QStringLiteral("config_grid"));
     config_grid->setDataSet(dm->cds_pub);
@@ -298,7 +292,7 @@ Trkdxjf::Trkdxjf(ClientDataSet* header, ClientDataSet* lines, QWidget* parent)
             [this] { RunGuarded([this] { cds_rknr->CheckBrowseMode(); }); });
     connect(scan_chk, &QCheckBox::toggled, this,
             [this](bool on) { RunGuarded([this, on] { setScanning(on); }); });
-    new EnterRuns(sm_edt, [this] { processScan(); });
+    new EventRuns(sm_edt, isEnter, [this] { processScan(); });
 
     setFieldGrid(otherGrid);
     QWidget* memo = line("memo", "备注");
