@@ -1,6 +1,7 @@
 #include "appserver/appserver.h"
 
 #include "appserver/aftersales.h"
+#include "appserver/backend/aftersalesstore.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/procedures/docno.h"
@@ -53,6 +54,8 @@ AppServer::AppServer(const QString& databasePath, const QString& databasePasswor
     registerAfterSalesMethods(*this);
     // Fails early on a file that is no database; the connection is the pool's first.
     std::unique_ptr<Database> first = openDatabase();
+    if (auto* pg = dynamic_cast<PgDatabase*>(first.get()); pg && !pg->hasStore())
+        throw DatabaseError(QStringLiteral("售后数据库（模式 %1）不存在").arg(pg->storeName()));
     first->setWriteGate(writeGate_);
     idle_.push_back(std::move(first));
     open_ = 1;
@@ -197,7 +200,11 @@ void removeAbandonedBuilds(const QString& path) {
     const QStringList found = target.dir().entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
     for (const QString& name : found) {
         bool ok = false;
-        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        // "<pid>", "<pid>-wal", "<pid>.aftersales" …
+        QString pidText = name.mid(prefix.size());
+        pidText.truncate(std::find_if(pidText.cbegin(), pidText.cend(), [](QChar c) { return !c.isDigit(); }) -
+                         pidText.cbegin());
+        const qint64 pid = pidText.toLongLong(&ok);
         if (!ok || pid <= 0 || QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) continue;
         QFile::remove(target.dir().filePath(name));
     }
@@ -218,19 +225,34 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
     // an interrupted run left is cleared first.
     removeAbandonedBuilds(path);
     const QString building = QStringLiteral("%1.init-%2").arg(path).arg(qint64(::getpid()));
-    QFile::remove(building);
+    // The after-sales store is built beside it and moved along, unless the installation has one already.
+    const QString store = aftersales::sqliteFileFor(path);
+    const bool ownStore = !QFileInfo::exists(store);
+    const QString buildingStore = ownStore ? aftersales::sqliteFileWhileBuilding(building) : store;
+    auto removeBuilt = [&] {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile::remove(building + QLatin1String(suffix));
+            if (ownStore) QFile::remove(buildingStore + QLatin1String(suffix));
+        }
+    };
+    removeBuilt();
     try {
-        std::unique_ptr<Database> conn = connectDatabase(building, true);
+        std::unique_ptr<Database> conn = std::make_unique<SqliteDatabase>(building, true, buildingStore);
         installInto(*conn, withSchema, withDemo);
         conn->exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
     } catch (...) {
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(building + QLatin1String(suffix));
+        removeBuilt();
         throw;
     }
-    // The connection is closed: the write-ahead log is merged into the file and removed.
-    for (const char* suffix : {"-wal", "-shm"})
+    // The connection is closed: the write-ahead logs are merged into the files and removed.
+    for (const char* suffix : {"-wal", "-shm"}) {
         QFile::remove(building + QLatin1String(suffix));
+        if (ownStore) QFile::remove(buildingStore + QLatin1String(suffix));
+    }
+    if (ownStore && ::rename(QFile::encodeName(buildingStore).constData(), QFile::encodeName(store).constData()) != 0) {
+        removeBuilt();
+        throw ServerError(QStringLiteral("无法保存售后数据库：%1").arg(store));
+    }
     moveIntoPlace(building, path);
 }
 

@@ -1,11 +1,14 @@
 #include "appserver/schemainstaller.h"
 
 #include "appserver/backend/database.h"
+#include "appserver/backend/postgres/pgdatabase.h"
+#include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/schemaops.h"
 #include "platform/text/sqlquote.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 
@@ -28,9 +31,10 @@ bool forDialect(const QString& file, const QString& dialect) {
     return true;
 }
 
-QStringList scripts(const QString& dialect, bool demo) {
-    const QString dir = SchemaInstaller::scriptDir();
+QStringList scripts(const QString& dialect, bool demo, const QString& folder = QString()) {
+    QString dir = SchemaInstaller::scriptDir();
     if (dir.isEmpty()) return {};
+    if (!folder.isEmpty()) dir = QDir(dir).filePath(folder);
     QStringList out;
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString& f : files)
@@ -38,7 +42,82 @@ QStringList scripts(const QString& dialect, bool demo) {
     return out;
 }
 
+QString readText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw DatabaseError(QStringLiteral("无法读取 %1").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+// The tables of the after-sales store (folder "aftersales"), made in the store unless it has tables
+// already (an installation whose after-sales system is running keeps its store).
+void installStore(Database& db) {
+    const QStringList files = scripts(db.dialect(), false, QStringLiteral("aftersales"));
+    if (files.isEmpty()) return;
+    if (auto* lite = dynamic_cast<SqliteDatabase*>(&db)) {
+        const QString store = db.quoteIdentifier(lite->storeName());
+        if (db.scalar(QStringLiteral("select count(*) from %1.sqlite_master where type = 'table'").arg(store)).toInt() > 0)
+            return;
+        // SQLite makes an unqualified table in the dealer database.
+        static const QRegularExpression create(QStringLiteral(R"(\bcreate\s+(table|index)\s+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        for (const QString& f : files) {
+            QString sql = readText(f);
+            sql.replace(create, QStringLiteral("create \\1 %1.").arg(store));
+            try {
+                db.execScript(sql);
+            } catch (const DatabaseError& e) {
+                throw DatabaseError(QStringLiteral("%1：%2").arg(QFileInfo(f).fileName(), e.message()));
+            }
+        }
+        return;
+    }
+    auto* pg = dynamic_cast<PgDatabase*>(&db);
+    if (!pg) return;
+    const QString store = db.quoteIdentifier(pg->storeName());
+    db.exec(QStringLiteral("create schema if not exists ") + store);
+    if (db.scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema = ?1"),
+                  {pg->storeName()})
+            .toInt() > 0)
+        return;
+    // The scripts make their tables in the first schema of the path, for the rest of the transaction.
+    const QString path = db.scalar(QStringLiteral("select current_setting('search_path')")).toString();
+    db.scalar(QStringLiteral("select set_config('search_path', ?1, true)"), {store});
+    for (const QString& f : files) {
+        try {
+            db.execScript(SchemaInstaller::translate(readText(f), db.dialect()));
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(QStringLiteral("%1：%2").arg(QFileInfo(f).fileName(), e.message()));
+        }
+    }
+    db.scalar(QStringLiteral("select set_config('search_path', ?1, true)"), {path});
+}
+
 } // namespace
+
+// One object a file.
+void SchemaInstaller::installConnectionObjects(Database& db) {
+    const QStringList files = scripts(db.dialect(), false, QStringLiteral("connection"));
+    auto* lite = dynamic_cast<SqliteDatabase*>(&db);
+    static const QRegularExpression head(
+        QStringLiteral(R"(^\s*create\s+(view|trigger)\s+(\w+)(?:.*?\bon\s+(\w+))?)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& f : files) {
+        QString sql = readText(f);
+        // Leading comments are no part of the object.
+        static const QRegularExpression comments(QStringLiteral(R"(^(\s*--[^\n]*\n)*)"));
+        sql.remove(comments);
+        if (!lite) {
+            db.execScript(SchemaInstaller::translate(sql, db.dialect()));
+            continue;
+        }
+        const QRegularExpressionMatch m = head.match(sql);
+        if (!m.hasMatch())
+            throw DatabaseError(QStringLiteral("%1：不是视图或触发器").arg(QFileInfo(f).fileName()));
+        const QString type = m.captured(1).toLower();
+        lite->putConnectionObject(type, m.captured(2), type == QLatin1String("trigger") ? m.captured(3) : QString(),
+                                  sql.trimmed());
+    }
+}
 
 QString SchemaInstaller::scriptDir() {
     {
@@ -75,7 +154,9 @@ int SchemaInstaller::installBase(Database& db, const QString& through) {
     const QStringList files = schemaScripts(db.dialect());
     if (files.isEmpty()) return 0;
     Transaction txn(db, true);
+    installStore(db);
     runFiles(db, files);
+    SchemaInstaller::installConnectionObjects(db);
     // The steps extend the dealer schema of this folder; a set of scripts without its catalogue
     // (a test's own) has none.
     if (db.tableExists(QStringLiteral("sys_objects"))) {

@@ -31,6 +31,9 @@ class SchemaInstaller {
     // The base scripts only, then the steps up to and including `through` (none when empty, all for
     // "*"): a database as an older installation left it (tests of the upgrade).
     static int installBase(Database& db, const QString& through = QString());
+    // The base's views and triggers that reach the after-sales store (folder "connection"): on SQLite
+    // made on every connection, on PostgreSQL run as they are. Part of installBase.
+    static void installConnectionObjects(Database& db);
     // Runs the demo scripts in one transaction; 0 when there are none.
     static int installDemo(Database& db);
 

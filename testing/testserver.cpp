@@ -1,5 +1,6 @@
 #include "testing/testserver.h"
 
+#include "appserver/backend/aftersalesstore.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/schemaops.h"
@@ -105,14 +106,23 @@ QString sharedSqliteTemplate(const TemplateKey& k, const std::function<void(cons
     if (QFileInfo::exists(path)) return path;
     const QString building = path + QStringLiteral(".build-%1").arg(QCoreApplication::applicationPid());
     build(building);
-    // Another process may have stored it meanwhile: either copy is complete and equal.
-    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
+    // Another process may have stored it meanwhile: either copy is complete and equal. The after-sales
+    // store goes first, so that a template found in place has its store.
+    const QString store = aftersales::sqliteFileFor(path);
+    const bool storeMoved = ::rename(QFile::encodeName(aftersales::sqliteFileFor(building)).constData(),
+                                     QFile::encodeName(store).constData()) == 0;
+    if (!storeMoved || ::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(building);
-        if (!QFileInfo::exists(path)) throw ServerError(QStringLiteral("无法保存模板数据库"));
+        QFile::remove(aftersales::sqliteFileFor(building));
+        if (!QFileInfo::exists(path) || !QFileInfo::exists(store))
+            throw ServerError(QStringLiteral("无法保存模板数据库"));
     }
     // Earlier builds' templates of the same program are of no further use.
     for (const QString& old : QDir(dir).entryList({k.family + QStringLiteral("_*.db")}, QDir::Files))
-        if (old != name) QFile::remove(dir + QLatin1Char('/') + old);
+        if (old != name) {
+            QFile::remove(dir + QLatin1Char('/') + old);
+            QFile::remove(aftersales::sqliteFileFor(dir + QLatin1Char('/') + old));
+        }
     return path;
 }
 
@@ -273,9 +283,13 @@ TestServer::TestServer(TestData data, TestBackend backend, const QDateTime& now)
     } else {
         if (!dir_.isValid()) throw ServerError(QStringLiteral("无法创建临时目录"));
         path_ = dir_.filePath(QStringLiteral("test.db"));
-        if (!QFile::copy(templatePath(backend, data, now), path_))
-            throw ServerError(QStringLiteral("无法复制模板数据库"));
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        const QString tpl = templatePath(backend, data, now);
+        // The dealer database and its after-sales store.
+        for (const auto& [from, to] : {std::pair{tpl, path_}, std::pair{aftersales::sqliteFileFor(tpl),
+                                                                        aftersales::sqliteFileFor(path_)}}) {
+            if (!QFile::copy(from, to)) throw ServerError(QStringLiteral("无法复制模板数据库"));
+            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        }
     }
     server_ = std::make_unique<AppServer>(path_);
 }

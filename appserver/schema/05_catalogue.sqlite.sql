@@ -1,5 +1,6 @@
 -- What the schema upgrade asks of the catalogue, answered alike on every backend and without regard to
--- case: sysobjects lists tables (U), views (V), triggers (TR) and the objects of sys_objects;
+-- case: sysobjects lists tables (U), views (V), triggers (TR) (those made on every connection too)
+-- and the objects of sys_objects;
 -- syscolumns lists the columns of every table.
 
 create view sysobjects as
@@ -7,6 +8,9 @@ select name, case type when 'table' then 'U' when 'view' then 'V' else 'TR' end 
        case type when 'trigger' then tbl_name else '' end as parent, '' as col
 from sqlite_master
 where type in ('table', 'view', 'trigger') and name not like 'sqlite\_%' escape '\'
+union all
+select name, case type when 'view' then 'V' else 'TR' end, coalesce(tbl, ''), ''
+from sys_connection_objects
 union all
 select name, xtype, parent, col from sys_objects;
 

@@ -1,6 +1,8 @@
 #include "appserver/schema/schemaops.h"
 
 #include "appserver/backend/database.h"
+#include "appserver/backend/postgres/pgdatabase.h"
+#include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schemainstaller.h"
 
 #include <QDir>
@@ -223,8 +225,14 @@ QString defaultName(const QString& table, const QString& column) {
     return QStringLiteral("DF_") + table + QLatin1Char('_') + column;
 }
 
-// Drops a trigger of that name and, on SQLite, the triggers a rule is split into ("name_column").
+SqliteDatabase* asSqlite(Database& db) {
+    return dynamic_cast<SqliteDatabase*>(&db);
+}
+
+// Drops a trigger of that name and, on SQLite, the triggers a rule is split into ("name_column"),
+// whether made on every connection or kept in the dealer database.
 void dropTriggers(Database& db, const QString& name, const QString& table) {
+    if (SqliteDatabase* lite = asSqlite(db)) lite->dropConnectionObjects(name, true);
     QStringList found;
     const QString sql =
         isSqlite(db)
@@ -240,7 +248,7 @@ void dropTriggers(Database& db, const QString& name, const QString& table) {
     st.reset();
     for (const QString& t : found) {
         if (isSqlite(db))
-            db.exec(QStringLiteral("drop trigger if exists ") + db.quoteIdentifier(t));
+            db.exec(QStringLiteral("drop trigger if exists main.") + db.quoteIdentifier(t));
         else
             db.exec(QStringLiteral("drop trigger if exists %1 on %2")
                         .arg(db.quoteIdentifier(t), db.quoteIdentifier(table)));
@@ -253,6 +261,13 @@ QString readScript(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw DatabaseError(QStringLiteral("无法读取 %1").arg(path));
     return QString::fromUtf8(f.readAll());
+}
+
+// The text of a trigger script of this folder for the dialect (see OpKind::Script).
+QString scriptText(Database& db, const QString& name) {
+    const QDir dir(SchemaInstaller::scriptDir());
+    const QString own = dir.filePath(name + QLatin1Char('.') + db.dialect() + QStringLiteral(".sql"));
+    return readScript(QFile::exists(own) ? own : dir.filePath(name + QStringLiteral(".sql")));
 }
 
 // A script of the schema folder, written as the base scripts are (translated for PostgreSQL).
@@ -421,6 +436,11 @@ Op script(const char* path) {
     Op op;
     op.kind = OpKind::Script;
     op.name = q(path);
+    return op;
+}
+
+Op reachingStore(Op op) {
+    op.reachesStore = true;
     return op;
 }
 
@@ -682,16 +702,29 @@ void apply(Database& db, const Op& op) {
                            QString());
         return;
     }
-    case OpKind::CreateView:
-        db.exec(QStringLiteral("drop view if exists ") + db.quoteIdentifier(op.name));
-        db.exec(QStringLiteral("create view %1 as\n%2").arg(db.quoteIdentifier(op.name), op.sql));
+    case OpKind::CreateView: {
+        SqliteDatabase* store = asSqlite(db);
+        if (store) store->dropConnectionObjects(op.name, false);
+        db.exec(QStringLiteral("drop view if exists ") + (lite ? QStringLiteral("main.") : QString()) +
+                db.quoteIdentifier(op.name));
+        const QString create = QStringLiteral("create view %1 as\n%2").arg(db.quoteIdentifier(op.name), op.sql);
+        if (store && op.reachesStore)
+            store->putConnectionObject(QStringLiteral("view"), op.name, QString(), create);
+        else
+            db.exec(create);
         return;
+    }
     case OpKind::DropViewIfExists:
-        db.exec(QStringLiteral("drop view if exists ") + db.quoteIdentifier(op.name));
+        if (SqliteDatabase* store = asSqlite(db)) store->dropConnectionObjects(op.name, false);
+        db.exec(QStringLiteral("drop view if exists ") + (lite ? QStringLiteral("main.") : QString()) +
+                db.quoteIdentifier(op.name));
         return;
     case OpKind::CreateTrigger:
         dropTriggers(db, op.name, op.table);
-        if (!op.form.isEmpty())
+        if (SqliteDatabase* store = asSqlite(db); store && op.reachesStore)
+            store->putConnectionObject(QStringLiteral("trigger"), op.name, op.table,
+                                       op.form.isEmpty() ? op.sqlite : scriptText(db, op.form).trimmed());
+        else if (!op.form.isEmpty())
             runScript(db, op.form);
         else
             db.execScript(lite ? op.sqlite : op.postgres);
@@ -854,8 +887,32 @@ QStringList catalogue(Database& db) {
                             c.dflt.isEmpty() ? QString() : QStringLiteral(" default ") + c.dflt,
                             c.pk ? QStringLiteral(" key %1").arg(c.pk) : QString());
     }
+    // The store's tables.
+    QStringList storeTables;
+    if (SqliteDatabase* store = asSqlite(db)) {
+        for (auto st = db.prepare(QStringLiteral("select name from %1.sqlite_master where type = 'table' and name "
+                                                 "not like 'sqlite\\_%' escape '\\' order by lower(name)")
+                                      .arg(db.quoteIdentifier(store->storeName())));
+             st->step();)
+            storeTables << st->textValue(0);
+    } else if (auto* pg = dynamic_cast<PgDatabase*>(&db)) {
+        auto st = db.prepare(QStringLiteral("select table_name::text from information_schema.tables where "
+                                            "table_schema = ?1 and table_type = 'BASE TABLE' order by 1"));
+        st->bind(1, pg->storeName());
+        while (st->step())
+            storeTables << st->textValue(0);
+    }
+    for (const QString& t : storeTables) {
+        out << QStringLiteral("store table ") + t.toLower();
+        for (const TableColumn& c : tableColumns(db, t))
+            out << QStringLiteral("  %1 %2%3%4")
+                       .arg(c.name.toLower(), c.type.toLower(), c.notNull ? QStringLiteral(" not null") : QString(),
+                            c.pk ? QStringLiteral(" key %1").arg(c.pk) : QString());
+    }
+    // On SQLite the views and triggers that reach the store are this connection's own.
     const QString views =
-        lite ? QStringLiteral("select lower(name), sql from sqlite_master where type = 'view' order by 1")
+        lite ? QStringLiteral("select lower(name), sql from sqlite_master where type = 'view' union all "
+                              "select lower(name), sql from sqlite_temp_master where type = 'view' order by 1")
              : QStringLiteral("select lower(table_name::text), pg_get_viewdef(table_name::regclass) "
                               "from information_schema.views where table_schema = current_schema() "
                               "order by 1");
@@ -866,7 +923,8 @@ QStringList catalogue(Database& db) {
     const QString triggers =
         lite ? QStringLiteral(
                    "select lower(name), lower(tbl_name), sql from sqlite_master where type = 'trigger' "
-                   "order by 1")
+                   "union all select lower(name), lower(tbl_name), sql from sqlite_temp_master where "
+                   "type = 'trigger' order by 1")
              : QStringLiteral(
                    "select lower(t.tgname::text), lower(c.relname::text), pg_get_triggerdef(t.oid) || ' ' || "
                    "coalesce((select p.prosrc from pg_proc p where p.oid = t.tgfoid), '') "

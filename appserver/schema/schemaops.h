@@ -59,6 +59,9 @@ struct Op {
     QString postgres;
     QString routineKind;
     QString form;
+    // A view or trigger that reaches the after-sales store: SQLite makes it on every connection (see
+    // SqliteDatabase::putConnectionObject).
+    bool reachesStore = false;
 };
 
 // A guard of a piece of a batch step: the piece runs only when the check gives the wanted answer.
@@ -112,6 +115,8 @@ Op dialectSql(const QString& sqlite, const QString& postgres);
 // replaces with createTrigger's name and table and an empty text: use triggerScript.
 Op script(const char* path);
 Op triggerScript(const char* name, const char* table, const char* path);
+// The view or trigger op, marked as reaching the after-sales store.
+Op reachingStore(Op op);
 // A step of plain statements; each op stands as its own piece.
 Step statements(const char* version, QVector<Op> ops);
 // The same, for the step that records another version than the one it is tested under.
@@ -158,7 +163,7 @@ void unregisterObject(Database& db, const QString& name, const QString& xtype);
 void registerConstraints(Database& db);
 
 // The catalogue as lines of text (tables with their columns, types, nullability, keys and defaults;
-// views; triggers; registered objects), for comparing two databases.
+// views; triggers; registered objects; the after-sales store's tables), for comparing two databases.
 QStringList catalogue(Database& db);
 
 } // namespace schema

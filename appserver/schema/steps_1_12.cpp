@@ -363,7 +363,7 @@ Op archiveInsertTrigger(ArchiveCopy copy) {
     pg += QStringLiteral(
         "\n    return null;\nend $$;\n\ncreate trigger khda_insert after insert on khda for each "
         "row execute function trg_khda_insert();");
-    return createTrigger("khda_insert", "khda", lite, pg);
+    return reachingStore(createTrigger("khda_insert", "khda", lite, pg));
 }
 
 QVector<Step> stepsThrough1304() {
@@ -530,7 +530,8 @@ inner join jxssqk q on q.jxsh = g.jxsh)"))});
     s << statements(
         "1.13.0402.01",
         {dropViewIfExists("v_dxjl_all"),
-         createView(
+         // All text messages: the dealer's and those the after-sales system sent.
+         reachingStore(createView(
              "v_dxjl_all",
              u(R"(select u.bh, u.jxsh, u.fgsh, u.fsxx, u.yhmc, u.lxdh, u.czy, u.fssj, u.lx, j.jxsjc, q.fxc, q.swdb
 from (select bh, jxsh, fgsh, fsxx, yhmc, lxdh, czy, fssj, lx
@@ -539,7 +540,7 @@ from (select bh, jxsh, fgsh, fsxx, yhmc, lxdh, czy, fssj, lx
       select LSH, FWZH, FC, FSNR, JSR, JSR_SJ, FSR, FSRQ, ''
       from T_DXZLK) u
 inner join jxsk j on j.jxsh = u.jxsh
-inner join jxssqk q on q.jxsh = u.jxsh)"))});
+inner join jxssqk q on q.jxsh = u.jxsh)")))});
     s << statements(
         "1.13.0405.01",
         // The dealer's division stays: the head-office stock views and procedures select on it.

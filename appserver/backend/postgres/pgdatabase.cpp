@@ -1,5 +1,6 @@
 #include "appserver/backend/postgres/pgdatabase.h"
 
+#include "appserver/backend/aftersalesstore.h"
 #include "appserver/clock.h"
 #include "platform/text/sqlquote.h"
 
@@ -435,7 +436,7 @@ PgStatementText translateStatement(const QString& sql) {
     return out;
 }
 
-PgDatabase::PgDatabase(const QString& conninfo, const QString& password) {
+PgDatabase::PgDatabase(const QString& conninfo, const QString& password) : store_(aftersales::storeName()) {
     const QByteArray info = conninfo.toUtf8(), pw = password.toUtf8();
     // The password comes after the connection string, so that it takes the place of one there.
     const char* keys[] = {"dbname", password.isEmpty() ? nullptr : "password", nullptr};
@@ -452,6 +453,25 @@ PgDatabase::PgDatabase(const QString& conninfo, const QString& password) {
     PQsetClientEncoding(conn_, "UTF8");
     cancel_ = PQgetCancel(conn_);
     run(QStringLiteral("set datestyle = 'ISO, YMD'; set client_min_messages = warning"));
+    // The store's tables are found after the dealer schema's, whose name stays the current schema.
+    const QByteArray name = store_.toUtf8();
+    const char* storeValue[] = {name.constData()};
+    Result r(PQexecParams(conn_,
+                          "select set_config('search_path', current_setting('search_path') || ', ' || "
+                          "quote_ident($1), false)",
+                          1, nullptr, storeValue, nullptr, nullptr, 0));
+    if (!r.ok()) {
+        const QString msg = resultError(r.res, conn_);
+        PQfreeCancel(cancel_);
+        PQfinish(conn_);
+        cancel_ = nullptr;
+        conn_ = nullptr;
+        throw DatabaseError(QStringLiteral("无法连接数据库：%1").arg(msg));
+    }
+}
+
+bool PgDatabase::hasStore() {
+    return !scalar(QStringLiteral("select 1 from pg_namespace where nspname = ?1"), {store_}).isNull();
 }
 
 PgDatabase::~PgDatabase() {
@@ -527,6 +547,7 @@ void PgDatabase::syncClock() {
 }
 
 void PgDatabase::installShims() {
+    run(QStringLiteral("create schema if not exists ") + quoteIdentifier(store_));
     run(QStringLiteral("create or replace function sys_stamp() returns varchar language sql stable as "
                        "$$ select coalesce(nullif(current_setting('tarvik.clock', true), ''), "
                        "to_char(localtimestamp, 'YYYYMMDDHH24MISS'))::varchar $$;"

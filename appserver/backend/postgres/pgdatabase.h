@@ -46,8 +46,13 @@ class PgDatabase : public Database {
     QString quoteIdentifier(const QString& name) const override;
     bool usable() const override;
 
-    // Creates the clock functions sys_date(), sys_time(), sys_stamp() (when the database is set up).
+    // Creates the clock functions sys_date(), sys_time(), sys_stamp() and the after-sales store's schema
+    // (when the database is set up).
     void installShims();
+    // The after-sales store's schema (see aftersalesstore.h), which every connection's search path
+    // holds after the dealer schema.
+    const QString& storeName() const { return store_; }
+    bool hasStore();
 
     // Internals used by statements.
     pg_conn* handle() const { return conn_; }
@@ -62,6 +67,7 @@ class PgDatabase : public Database {
 
   private:
     void run(const QString& sql);
+    QString store_;
     pg_conn* conn_ = nullptr;
     pg_cancel* cancel_ = nullptr;
     QString lastError_;

@@ -1,9 +1,13 @@
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 
+#include "appserver/backend/aftersalesstore.h"
 #include "appserver/clock.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cctype>
 #include <sqlite3.h>
 
@@ -221,7 +225,7 @@ class SqliteStatement : public Statement {
 
 } // namespace
 
-SqliteDatabase::SqliteDatabase(const QString& path, bool create)
+SqliteDatabase::SqliteDatabase(const QString& path, bool create, const QString& afterSalesFile)
     : statements_(std::make_shared<StatementCache>()) {
     // Without memory statistics SQLite takes no process-wide lock on each allocation, which
     // otherwise serialises the sessions of a busy server. Only possible before SQLite starts.
@@ -245,11 +249,111 @@ SqliteDatabase::SqliteDatabase(const QString& path, bool create)
         sqlite3_create_function_v2(db_, names[i], 0, SQLITE_UTF8, reinterpret_cast<void*>(i), clockFunction,
                                    nullptr, nullptr, nullptr);
     }
+    try {
+        attachStore(afterSalesFile.isEmpty() ? aftersales::sqliteFileFor(path) : afterSalesFile, create);
+        if (sqlite3_prepare_v2(db_, "pragma main.user_version", -1, &generation_, nullptr) != SQLITE_OK)
+            fail(sqlite3_errcode(db_));
+        syncConnectionObjects();
+    } catch (...) {
+        statements_.reset();
+        sqlite3_finalize(generation_);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
 }
 
 SqliteDatabase::~SqliteDatabase() {
     statements_.reset(); // statements still out finalize themselves
+    sqlite3_finalize(generation_);
     if (db_) sqlite3_close_v2(db_);
+}
+
+void SqliteDatabase::attachStore(const QString& file, bool create) {
+    store_ = aftersales::storeName();
+    const QFileInfo info(file);
+    if (!create || info.exists()) {
+        if (!info.exists()) throw DatabaseError(QStringLiteral("售后数据库文件不存在：%1").arg(file));
+        if (!info.isFile() || !info.isReadable() || !info.isWritable())
+            throw DatabaseError(QStringLiteral("售后数据库文件无法读写：%1").arg(file));
+    }
+    try {
+        exec(QStringLiteral("attach database ?1 as ") + quoteIdentifier(store_), {file});
+        // A file that is no database is found out when it is first read.
+        scalar(QStringLiteral("select count(*) from %1.sqlite_master").arg(quoteIdentifier(store_)));
+        exec(QStringLiteral("pragma %1.journal_mode=wal").arg(quoteIdentifier(store_)));
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(QStringLiteral("无法打开售后数据库 %1：%2").arg(file, e.message()));
+    }
+}
+
+namespace {
+
+// The TEMP form of a plain "create view"/"create trigger" text.
+QString temporary(const QString& sql) {
+    static const QRegularExpression head(QStringLiteral(R"(^\s*create\s+(view|trigger)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    return out.replace(head, QStringLiteral("create temp \\1"));
+}
+
+} // namespace
+
+void SqliteDatabase::syncConnectionObjects() {
+    if (syncing_ || !generation_) return;
+    qint64 generation = 0;
+    const int rc = sqlite3_step(generation_);
+    if (rc == SQLITE_ROW) generation = sqlite3_column_int64(generation_, 0);
+    sqlite3_reset(generation_);
+    if (rc != SQLITE_ROW) fail(rc);
+    if (generation == synced_) return;
+    syncing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{syncing_};
+    QStringList drops;
+    for (auto st = prepare(QStringLiteral("select type, name from sqlite_temp_master where type in ('view', "
+                                          "'trigger') order by type desc"));
+         st->step();)
+        drops << QStringLiteral("drop %1 if exists temp.%2").arg(st->textValue(0), quoteIdentifier(st->textValue(1)));
+    for (const QString& sql : drops)
+        exec(sql);
+    if (generation != 0 &&
+        !scalar(QStringLiteral("select 1 from main.sqlite_master where name = 'sys_connection_objects'")).isNull()) {
+        QStringList creates;
+        for (auto st = prepare(QStringLiteral("select sql from main.sys_connection_objects order by seq")); st->step();)
+            creates << temporary(st->textValue(0));
+        for (const QString& sql : creates)
+            execScript(sql);
+    }
+    synced_ = generation;
+}
+
+void SqliteDatabase::recordChanged() {
+    exec(QStringLiteral("pragma main.user_version = %1").arg(QRandomGenerator::global()->bounded(1, 0x7fffffff)));
+    syncConnectionObjects();
+}
+
+void SqliteDatabase::putConnectionObject(const QString& type, const QString& name, const QString& table,
+                                         const QString& sql) {
+    exec(QStringLiteral("delete from main.sys_connection_objects where lower(name) = lower(?1)"), {name});
+    exec(QStringLiteral("insert into main.sys_connection_objects (name, type, tbl, sql, seq) select ?1, ?2, ?3, ?4, "
+                        "coalesce(max(seq), 0) + 1 from main.sys_connection_objects"),
+         {name, type, table, sql});
+    recordChanged();
+}
+
+bool SqliteDatabase::dropConnectionObjects(const QString& name, bool withParts) {
+    if (scalar(QStringLiteral("select 1 from main.sqlite_master where name = 'sys_connection_objects'")).isNull())
+        return false;
+    const qint64 removed =
+        exec(withParts ? QStringLiteral("delete from main.sys_connection_objects where lower(name) = lower(?1) or "
+                                        "lower(name) like lower(?1) || '\\_%' escape '\\'")
+                       : QStringLiteral("delete from main.sys_connection_objects where lower(name) = lower(?1)"),
+             {name});
+    if (removed > 0) recordChanged();
+    return removed > 0;
 }
 
 void SqliteDatabase::fail(int rc) const {
@@ -258,6 +362,7 @@ void SqliteDatabase::fail(int rc) const {
 
 std::unique_ptr<Statement> SqliteDatabase::prepare(const QString& sql, QString* rest) {
     checkInterrupted();
+    if (!syncing_ && sqlite3_get_autocommit(db_)) syncConnectionObjects();
     StatementCache::Entry e;
     if (!statements_->take(sql, &e)) {
         const QByteArray utf8 = sql.toUtf8();
@@ -285,12 +390,22 @@ void SqliteDatabase::execScript(const QString& sql) {
 }
 
 void SqliteDatabase::begin(bool write) {
-    if (!write) return (void)exec(QStringLiteral("begin"));
-    enterWriteGate();
+    if (!write) {
+        exec(QStringLiteral("begin"));
+    } else {
+        enterWriteGate();
+        try {
+            exec(QStringLiteral("begin immediate"));
+        } catch (...) {
+            leaveWriteGate();
+            throw;
+        }
+    }
+    // Another connection may have changed the record since the statement that began.
     try {
-        exec(QStringLiteral("begin immediate"));
+        syncConnectionObjects();
     } catch (...) {
-        leaveWriteGate();
+        rollback();
         throw;
     }
 }
@@ -329,7 +444,8 @@ QString SqliteDatabase::lastError() const {
 
 void SqliteDatabase::checkSchemaVersion() {
     const QString version = scalar(QStringLiteral("pragma schema_version")).toString() + QLatin1Char('/') +
-                            scalar(QStringLiteral("pragma temp.schema_version")).toString();
+                            scalar(QStringLiteral("pragma temp.schema_version")).toString() + QLatin1Char('/') +
+                            scalar(QStringLiteral("pragma %1.schema_version").arg(quoteIdentifier(store_))).toString();
     if (version == schemaVersion_) return;
     schemaVersion_ = version;
     tableExists_.clear();
@@ -341,9 +457,13 @@ bool SqliteDatabase::tableExists(const QString& table) {
     const QString key = table.toLower();
     auto it = tableExists_.constFind(key);
     if (it != tableExists_.constEnd()) return *it;
+    // Tables and views of the dealer database, this connection's views and the store's tables.
     const bool exists =
         !scalar(QStringLiteral("select 1 from sqlite_master where type in ('table','view') and name = ?1 "
-                               "collate nocase"),
+                               "collate nocase union all select 1 from sqlite_temp_master where type = 'view' "
+                               "and name = ?1 collate nocase union all select 1 from %1.sqlite_master where "
+                               "type in ('table','view') and name = ?1 collate nocase")
+                    .arg(quoteIdentifier(store_)),
                 {table})
              .isNull();
     tableExists_.insert(key, exists);

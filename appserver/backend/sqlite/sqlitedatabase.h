@@ -6,15 +6,25 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tarvik {
 
 // A connection to an SQLite database file: WAL journal, a busy timeout of ten seconds (writers wait
 // for each other), foreign keys off, and the clock functions sys_date(), sys_time(), sys_stamp().
+// The after-sales store (see aftersalesstore.h) is attached to every connection.
+//
+// SQLite lets no view or trigger of the dealer database reach another database unless it is a TEMP
+// object of one connection. Those that reach the store are therefore recorded in the table
+// sys_connection_objects and made as TEMP objects on every connection: when it opens, and again
+// whenever the record changed (the file's user_version, set to a new random number by every change,
+// is checked when a transaction begins and before a statement outside one).
 class SqliteDatabase : public Database {
   public:
-    // Opens (and with create, creates) the file. Throws DatabaseError.
-    explicit SqliteDatabase(const QString& path, bool create = false);
+    // Opens (and with create, creates) the file and attaches the store: afterSalesFile, else the one
+    // the settings name for path. Without create a missing or unwritable store is refused.
+    // Throws DatabaseError.
+    explicit SqliteDatabase(const QString& path, bool create = false, const QString& afterSalesFile = QString());
     ~SqliteDatabase() override;
 
     QString dialect() const override { return QStringLiteral("sqlite"); }
@@ -33,6 +43,18 @@ class SqliteDatabase : public Database {
     // How long a statement waits for another connection's lock before it fails (10 s by default).
     void setBusyTimeout(int ms);
 
+    // The name the store is attached under.
+    const QString& storeName() const { return store_; }
+    // Records a view or trigger that reaches the store ("view" or "trigger", its name, for a trigger its
+    // table, and its plain "create view"/"create trigger" text) in place of one of that name, and makes
+    // it on this connection; other connections make it before their next work. Inside the caller's
+    // transaction.
+    void putConnectionObject(const QString& type, const QString& name, const QString& table,
+                             const QString& sql);
+    // Removes the recorded objects named `name` (and with parts, those named name_...). Answers whether
+    // there were any.
+    bool dropConnectionObjects(const QString& name, bool withParts);
+
     class StatementCache;
 
   protected:
@@ -40,6 +62,10 @@ class SqliteDatabase : public Database {
 
   private:
     [[noreturn]] void fail(int rc) const;
+    void attachStore(const QString& file, bool create);
+    // Makes this connection's TEMP objects match the record when it changed since the last time.
+    void syncConnectionObjects();
+    void recordChanged();
     // Empties the table caches when the schema (main or temp) changed since they were filled.
     void checkSchemaVersion();
 
@@ -51,6 +77,10 @@ class SqliteDatabase : public Database {
     QString schemaVersion_;
     QHash<QString, bool> tableExists_;
     QHash<QString, QVector<ColumnInfo>> columns_;
+    QString store_;
+    sqlite3_stmt* generation_ = nullptr; // "pragma main.user_version", kept prepared
+    qint64 synced_ = -1;                         // the record's version this connection's objects match
+    bool syncing_ = false;
 };
 
 } // namespace tarvik

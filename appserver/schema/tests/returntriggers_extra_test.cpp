@@ -4,6 +4,7 @@
 #include "appserver/backend/database.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/queryrows.h"
+#include "appserver/schemainstaller.h"
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
 
@@ -65,6 +66,7 @@ class ReturnTriggers : public ::testing::TestWithParam<TestBackend> {
             schema::apply(ts.db(), schema::dropTriggerIfExists(t, table));
         }
         schema::apply(ts.db(), schema::script("60_triggers"));
+        SchemaInstaller::installConnectionObjects(ts.db());
     }
     // A statement through the server, as the client sends it; the server's refusal text, or empty.
     QString refusal(const char* sql) {

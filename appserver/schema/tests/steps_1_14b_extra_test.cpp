@@ -192,7 +192,8 @@ TEST_P(ArchiveUpload, AFailureHalfWayLeavesEverythingAsItWas) {
               "if new.fwzh = '' then raise exception '拒绝'; end if; return new; end $$;"
               "create trigger t_khxx_fail before insert on t_khxx for each row execute function t_khxx_fail();");
     else
-        given("create trigger t_khxx_fail before insert on t_khxx when new.fwzh = '' "
+        // The store's own trigger, in the store.
+        given("create trigger aftersales.t_khxx_fail before insert on t_khxx when new.fwzh = '' "
               "begin select raise(abort, '拒绝'); end;");
     EXPECT_TRUE(refusal("exec SP_khdaXStoWX '', ''").contains(U("拒绝")));
     EXPECT_EQ(rows("select dph, cph from t_clxx order by dph"), U("V2|旧"));

@@ -1,4 +1,6 @@
--- After-sales system (tables the sales client reads and writes).
+-- The after-sales system's store (the tables the sales client and the archive triggers read and write).
+-- It stands apart from the dealer database: a schema of the same PostgreSQL database, a database file
+-- of its own attached to every connection on SQLite; the installer makes these tables there.
 
 create table DM_PJ_DL (
     fwzh varchar(10),
