@@ -202,8 +202,9 @@ void removeAbandonedBuilds(const QString& path) {
         bool ok = false;
         // "<pid>", "<pid>-wal", "<pid>.aftersales" …
         QString pidText = name.mid(prefix.size());
-        pidText.truncate(std::find_if(pidText.cbegin(), pidText.cend(), [](QChar c) { return !c.isDigit(); }) -
-                         pidText.cbegin());
+        pidText.truncate(
+            std::find_if(pidText.cbegin(), pidText.cend(), [](QChar c) { return !c.isDigit(); }) -
+            pidText.cbegin());
         const qint64 pid = pidText.toLongLong(&ok);
         if (!ok || pid <= 0 || QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) continue;
         QFile::remove(target.dir().filePath(name));
@@ -249,7 +250,8 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
         QFile::remove(building + QLatin1String(suffix));
         if (ownStore) QFile::remove(buildingStore + QLatin1String(suffix));
     }
-    if (ownStore && ::rename(QFile::encodeName(buildingStore).constData(), QFile::encodeName(store).constData()) != 0) {
+    if (ownStore &&
+        ::rename(QFile::encodeName(buildingStore).constData(), QFile::encodeName(store).constData()) != 0) {
         removeBuilt();
         throw ServerError(QStringLiteral("无法保存售后数据库：%1").arg(store));
     }

@@ -55,7 +55,8 @@ void installStore(Database& db) {
     if (files.isEmpty()) return;
     if (auto* lite = dynamic_cast<SqliteDatabase*>(&db)) {
         const QString store = db.quoteIdentifier(lite->storeName());
-        if (db.scalar(QStringLiteral("select count(*) from %1.sqlite_master where type = 'table'").arg(store)).toInt() > 0)
+        if (db.scalar(QStringLiteral("select count(*) from %1.sqlite_master where type = 'table'").arg(store))
+                .toInt() > 0)
             return;
         // SQLite makes an unqualified table in the dealer database.
         static const QRegularExpression create(QStringLiteral(R"(\bcreate\s+(table|index)\s+)"),
@@ -114,8 +115,8 @@ void SchemaInstaller::installConnectionObjects(Database& db) {
         if (!m.hasMatch())
             throw DatabaseError(QStringLiteral("%1：不是视图或触发器").arg(QFileInfo(f).fileName()));
         const QString type = m.captured(1).toLower();
-        lite->putConnectionObject(type, m.captured(2), type == QLatin1String("trigger") ? m.captured(3) : QString(),
-                                  sql.trimmed());
+        lite->putConnectionObject(
+            type, m.captured(2), type == QLatin1String("trigger") ? m.captured(3) : QString(), sql.trimmed());
     }
 }
 

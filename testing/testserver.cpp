@@ -111,7 +111,8 @@ QString sharedSqliteTemplate(const TemplateKey& k, const std::function<void(cons
     const QString store = aftersales::sqliteFileFor(path);
     const bool storeMoved = ::rename(QFile::encodeName(aftersales::sqliteFileFor(building)).constData(),
                                      QFile::encodeName(store).constData()) == 0;
-    if (!storeMoved || ::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (!storeMoved ||
+        ::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(building);
         QFile::remove(aftersales::sqliteFileFor(building));
         if (!QFileInfo::exists(path) || !QFileInfo::exists(store))

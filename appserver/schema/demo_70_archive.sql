@@ -27,3 +27,19 @@ where dph = 'LYLE3CA26TK000199';
 
 -- The handed-over vehicle is sold.
 update clmxzk set zt = '8' where dph = 'LYLS5CA26TK000101';
+
+-- The after-sales system's store: the earlier sale is known there with its customer, and the
+-- maintenance reminder it sent stands beside the dealer's own messages (v_dxjl_all).
+insert into t_khxx (fwzh, fc, khh, khdah, cz, dwjc, dz, sj, lxr, lxrdh, bz, khlb)
+values ('100001', '', '100001000001', '100001000001', '何先生', '何先生', '浙江省杭州市拱墅区湖墅南路20号',
+        '13900000012', '何先生', '13900000012', '销售系统转入', '一般客户');
+
+insert into t_clxx (dph, fwzh, fc, khh, khdah, jxsh, jxsfgsh, xh, cx, clys, fdjh, bsxh, scrq, gcrq, sjxm,
+                    sj_sjhm, CL_DM, clzt, xsgw)
+values ('LYLE3CA26TK000199', '100001', '', '100001000001', '100001000001', '100001', '', 'E3 1.5L 自动精英型',
+        '远澜E3', '曜石黑', 'E15L26000199', 'N2600199', '20260915', '20261030', '何先生', '13900000012',
+        '100001000001', '在用', '张伟');
+
+insert into T_DXZLK (LSH, FWZH, FC, FSNR, JSR, JSR_SJ, FSR, FSRQ)
+values (1, '100001', '', '何先生您好，您的远澜E3已到首次保养时间，欢迎预约。', '何先生', '13900000012', '售后服务部',
+        '20261210090000');

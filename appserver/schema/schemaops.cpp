@@ -707,7 +707,8 @@ void apply(Database& db, const Op& op) {
         if (store) store->dropConnectionObjects(op.name, false);
         db.exec(QStringLiteral("drop view if exists ") + (lite ? QStringLiteral("main.") : QString()) +
                 db.quoteIdentifier(op.name));
-        const QString create = QStringLiteral("create view %1 as\n%2").arg(db.quoteIdentifier(op.name), op.sql);
+        const QString create =
+            QStringLiteral("create view %1 as\n%2").arg(db.quoteIdentifier(op.name), op.sql);
         if (store && op.reachesStore)
             store->putConnectionObject(QStringLiteral("view"), op.name, QString(), create);
         else
@@ -890,9 +891,10 @@ QStringList catalogue(Database& db) {
     // The store's tables.
     QStringList storeTables;
     if (SqliteDatabase* store = asSqlite(db)) {
-        for (auto st = db.prepare(QStringLiteral("select name from %1.sqlite_master where type = 'table' and name "
-                                                 "not like 'sqlite\\_%' escape '\\' order by lower(name)")
-                                      .arg(db.quoteIdentifier(store->storeName())));
+        for (auto st =
+                 db.prepare(QStringLiteral("select name from %1.sqlite_master where type = 'table' and name "
+                                           "not like 'sqlite\\_%' escape '\\' order by lower(name)")
+                                .arg(db.quoteIdentifier(store->storeName())));
              st->step();)
             storeTables << st->textValue(0);
     } else if (auto* pg = dynamic_cast<PgDatabase*>(&db)) {
@@ -906,16 +908,18 @@ QStringList catalogue(Database& db) {
         out << QStringLiteral("store table ") + t.toLower();
         for (const TableColumn& c : tableColumns(db, t))
             out << QStringLiteral("  %1 %2%3%4")
-                       .arg(c.name.toLower(), c.type.toLower(), c.notNull ? QStringLiteral(" not null") : QString(),
+                       .arg(c.name.toLower(), c.type.toLower(),
+                            c.notNull ? QStringLiteral(" not null") : QString(),
                             c.pk ? QStringLiteral(" key %1").arg(c.pk) : QString());
     }
     // On SQLite the views and triggers that reach the store are this connection's own.
     const QString views =
-        lite ? QStringLiteral("select lower(name), sql from sqlite_master where type = 'view' union all "
-                              "select lower(name), sql from sqlite_temp_master where type = 'view' order by 1")
-             : QStringLiteral("select lower(table_name::text), pg_get_viewdef(table_name::regclass) "
-                              "from information_schema.views where table_schema = current_schema() "
-                              "order by 1");
+        lite
+            ? QStringLiteral("select lower(name), sql from sqlite_master where type = 'view' union all "
+                             "select lower(name), sql from sqlite_temp_master where type = 'view' order by 1")
+            : QStringLiteral("select lower(table_name::text), pg_get_viewdef(table_name::regclass) "
+                             "from information_schema.views where table_schema = current_schema() "
+                             "order by 1");
     static const QRegularExpression space(QStringLiteral("\\s+"));
     for (auto st = db.prepare(views); st->step();)
         out << QStringLiteral("view %1: %2")

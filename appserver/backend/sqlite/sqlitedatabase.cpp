@@ -316,13 +316,16 @@ void SqliteDatabase::syncConnectionObjects() {
     for (auto st = prepare(QStringLiteral("select type, name from sqlite_temp_master where type in ('view', "
                                           "'trigger') order by type desc"));
          st->step();)
-        drops << QStringLiteral("drop %1 if exists temp.%2").arg(st->textValue(0), quoteIdentifier(st->textValue(1)));
+        drops << QStringLiteral("drop %1 if exists temp.%2")
+                     .arg(st->textValue(0), quoteIdentifier(st->textValue(1)));
     for (const QString& sql : drops)
         exec(sql);
     if (generation != 0 &&
-        !scalar(QStringLiteral("select 1 from main.sqlite_master where name = 'sys_connection_objects'")).isNull()) {
+        !scalar(QStringLiteral("select 1 from main.sqlite_master where name = 'sys_connection_objects'"))
+             .isNull()) {
         QStringList creates;
-        for (auto st = prepare(QStringLiteral("select sql from main.sys_connection_objects order by seq")); st->step();)
+        for (auto st = prepare(QStringLiteral("select sql from main.sys_connection_objects order by seq"));
+             st->step();)
             creates << temporary(st->textValue(0));
         for (const QString& sql : creates)
             execScript(sql);
@@ -331,27 +334,30 @@ void SqliteDatabase::syncConnectionObjects() {
 }
 
 void SqliteDatabase::recordChanged() {
-    exec(QStringLiteral("pragma main.user_version = %1").arg(QRandomGenerator::global()->bounded(1, 0x7fffffff)));
+    exec(QStringLiteral("pragma main.user_version = %1")
+             .arg(QRandomGenerator::global()->bounded(1, 0x7fffffff)));
     syncConnectionObjects();
 }
 
 void SqliteDatabase::putConnectionObject(const QString& type, const QString& name, const QString& table,
                                          const QString& sql) {
     exec(QStringLiteral("delete from main.sys_connection_objects where lower(name) = lower(?1)"), {name});
-    exec(QStringLiteral("insert into main.sys_connection_objects (name, type, tbl, sql, seq) select ?1, ?2, ?3, ?4, "
-                        "coalesce(max(seq), 0) + 1 from main.sys_connection_objects"),
+    exec(QStringLiteral(
+             "insert into main.sys_connection_objects (name, type, tbl, sql, seq) select ?1, ?2, ?3, ?4, "
+             "coalesce(max(seq), 0) + 1 from main.sys_connection_objects"),
          {name, type, table, sql});
     recordChanged();
 }
 
 bool SqliteDatabase::dropConnectionObjects(const QString& name, bool withParts) {
-    if (scalar(QStringLiteral("select 1 from main.sqlite_master where name = 'sys_connection_objects'")).isNull())
+    if (scalar(QStringLiteral("select 1 from main.sqlite_master where name = 'sys_connection_objects'"))
+            .isNull())
         return false;
-    const qint64 removed =
-        exec(withParts ? QStringLiteral("delete from main.sys_connection_objects where lower(name) = lower(?1) or "
-                                        "lower(name) like lower(?1) || '\\_%' escape '\\'")
-                       : QStringLiteral("delete from main.sys_connection_objects where lower(name) = lower(?1)"),
-             {name});
+    const qint64 removed = exec(
+        withParts ? QStringLiteral("delete from main.sys_connection_objects where lower(name) = lower(?1) or "
+                                   "lower(name) like lower(?1) || '\\_%' escape '\\'")
+                  : QStringLiteral("delete from main.sys_connection_objects where lower(name) = lower(?1)"),
+        {name});
     if (removed > 0) recordChanged();
     return removed > 0;
 }
@@ -443,9 +449,10 @@ QString SqliteDatabase::lastError() const {
 }
 
 void SqliteDatabase::checkSchemaVersion() {
-    const QString version = scalar(QStringLiteral("pragma schema_version")).toString() + QLatin1Char('/') +
-                            scalar(QStringLiteral("pragma temp.schema_version")).toString() + QLatin1Char('/') +
-                            scalar(QStringLiteral("pragma %1.schema_version").arg(quoteIdentifier(store_))).toString();
+    const QString version =
+        scalar(QStringLiteral("pragma schema_version")).toString() + QLatin1Char('/') +
+        scalar(QStringLiteral("pragma temp.schema_version")).toString() + QLatin1Char('/') +
+        scalar(QStringLiteral("pragma %1.schema_version").arg(quoteIdentifier(store_))).toString();
     if (version == schemaVersion_) return;
     schemaVersion_ = version;
     tableExists_.clear();
@@ -459,12 +466,13 @@ bool SqliteDatabase::tableExists(const QString& table) {
     if (it != tableExists_.constEnd()) return *it;
     // Tables and views of the dealer database, this connection's views and the store's tables.
     const bool exists =
-        !scalar(QStringLiteral("select 1 from sqlite_master where type in ('table','view') and name = ?1 "
-                               "collate nocase union all select 1 from sqlite_temp_master where type = 'view' "
-                               "and name = ?1 collate nocase union all select 1 from %1.sqlite_master where "
-                               "type in ('table','view') and name = ?1 collate nocase")
-                    .arg(quoteIdentifier(store_)),
-                {table})
+        !scalar(
+             QStringLiteral("select 1 from sqlite_master where type in ('table','view') and name = ?1 "
+                            "collate nocase union all select 1 from sqlite_temp_master where type = 'view' "
+                            "and name = ?1 collate nocase union all select 1 from %1.sqlite_master where "
+                            "type in ('table','view') and name = ?1 collate nocase")
+                 .arg(quoteIdentifier(store_)),
+             {table})
              .isNull();
     tableExists_.insert(key, exists);
     return exists;

@@ -24,7 +24,8 @@ class SqliteDatabase : public Database {
     // Opens (and with create, creates) the file and attaches the store: afterSalesFile, else the one
     // the settings name for path. Without create a missing or unwritable store is refused.
     // Throws DatabaseError.
-    explicit SqliteDatabase(const QString& path, bool create = false, const QString& afterSalesFile = QString());
+    explicit SqliteDatabase(const QString& path, bool create = false,
+                            const QString& afterSalesFile = QString());
     ~SqliteDatabase() override;
 
     QString dialect() const override { return QStringLiteral("sqlite"); }
@@ -79,7 +80,7 @@ class SqliteDatabase : public Database {
     QHash<QString, QVector<ColumnInfo>> columns_;
     QString store_;
     sqlite3_stmt* generation_ = nullptr; // "pragma main.user_version", kept prepared
-    qint64 synced_ = -1;                         // the record's version this connection's objects match
+    qint64 synced_ = -1;                 // the record's version this connection's objects match
     bool syncing_ = false;
 };
 

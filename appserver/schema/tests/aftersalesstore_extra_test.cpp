@@ -37,7 +37,8 @@ class AfterSalesStore : public ProcedureTest {
     void storeRefuses(const char* table, const char* when) {
         const QString t = U(table), w = U(when);
         if (lite())
-            ts.exec(U("create trigger aftersales.t_refuse before %2 on %1 begin select raise(abort, '售后拒绝'); end;")
+            ts.exec(U("create trigger aftersales.t_refuse before %2 on %1 begin select raise(abort, "
+                      "'售后拒绝'); end;")
                         .arg(t, w));
         else
             ts.exec(U("create function aftersales.t_refuse() returns trigger language plpgsql as $$ begin "
@@ -60,13 +61,14 @@ class AfterSalesStore : public ProcedureTest {
     // A dealer "A01" (station FW1, factory 01) with a vehicle V1 in stock, archives going to the
     // after-sales system.
     void dealerWithVehicle() {
-        given("delete from khda; delete from jxs_clkc; delete from clmxzk; delete from jxsk; delete from pzjg;"
-              "delete from cssz where bh = 'D9'; insert into cssz (bh, mc) values ('D9', '1');"
-              "insert into jxsk (jxsh, jxsjc, fwzh, fc) values ('A01', '一店', 'FW1', '01');"
-              "insert into pzjg (wlh, xhsh, cxsh) values ('W1', 'XH1', 'CX1');"
-              "insert into clmxzk (dph, xszyh, jxsh, wlh, zt) values ('V1', 'R1', 'A01', 'W1', '8'),"
-              " ('V2', 'R2', 'A01', 'W1', '8');"
-              "insert into jxs_clkc (dph, jxsh) values ('V1', 'A01'), ('V2', 'A01');");
+        given(
+            "delete from khda; delete from jxs_clkc; delete from clmxzk; delete from jxsk; delete from pzjg;"
+            "delete from cssz where bh = 'D9'; insert into cssz (bh, mc) values ('D9', '1');"
+            "insert into jxsk (jxsh, jxsjc, fwzh, fc) values ('A01', '一店', 'FW1', '01');"
+            "insert into pzjg (wlh, xhsh, cxsh) values ('W1', 'XH1', 'CX1');"
+            "insert into clmxzk (dph, xszyh, jxsh, wlh, zt) values ('V1', 'R1', 'A01', 'W1', '8'),"
+            " ('V2', 'R2', 'A01', 'W1', '8');"
+            "insert into jxs_clkc (dph, jxsh) values ('V1', 'A01'), ('V2', 'A01');");
     }
     std::atomic<bool> noCancel{false};
 };
@@ -87,9 +89,10 @@ TEST_P(AfterSalesStore, TheStoreStandsApartFromTheDealerDatabase) {
                   U("3"));
     }
     // The upgrade's existence checks see the view, and no table of the store as the dealer's.
-    EXPECT_EQ(rows("select xtype from sysobjects where lower(name) in ('v_dxjl_all', 't_clxx', 'khda_delete') "
-                   "order by xtype"),
-              U("TR,V"));
+    EXPECT_EQ(
+        rows("select xtype from sysobjects where lower(name) in ('v_dxjl_all', 't_clxx', 'khda_delete') "
+             "order by xtype"),
+        U("TR,V"));
     const QStringList catalogue = schema::catalogue(ts.db());
     EXPECT_TRUE(catalogue.contains(U("store table t_clxx")));
     EXPECT_FALSE(catalogue.contains(U("table t_clxx")));
@@ -144,7 +147,8 @@ TEST_P(AfterSalesStore, TriggersOfAStepReachEveryConnection) {
     triggersOf("1.13.0409.01");
     given("delete from khda; delete from t_clxx; delete from t_khxx;"
           "insert into jxs_clkc (dph, jxsh) values ('V1', 'A01'), ('V2', 'A01');");
-    pooled->exec(U("insert into khda (dph, jxsh, fgsh, wlh, jdrq) values ('V1', 'A01', '', 'W1', '20240510')"));
+    pooled->exec(
+        U("insert into khda (dph, jxsh, fgsh, wlh, jdrq) values ('V1', 'A01', '', 'W1', '20240510')"));
     call("insert into khda (dph, jxsh, fgsh, wlh, jdrq) values ('V2', 'A01', '', 'W1', '20240511')");
     EXPECT_EQ(rows("select count(*) from t_clxx"), U("0"));
     EXPECT_EQ(rows("select count(*) from jxs_clkc"), U("0"));
@@ -158,15 +162,17 @@ TEST_P(AfterSalesStore, TriggersOfAStepReachEveryConnection) {
 TEST_P(AfterSalesStore, TheStoreRefusingItsPartUndoesTheStatement) {
     const struct {
         const char* name;
-        const char* forms;  // step whose triggers are installed; "base" for the base archive delete
-        const char* table;  // the store's table that refuses
+        const char* forms; // step whose triggers are installed; "base" for the base archive delete
+        const char* table; // the store's table that refuses
         const char* when;
         const char* sql;
         const char* message; // PostgreSQL
     } cases[] = {
-        {"archive delete", "base", "t_clxx", "delete", "delete from khda where dph = 'V1'", "售后客户信息删除失败！"},
+        {"archive delete", "base", "t_clxx", "delete", "delete from khda where dph = 'V1'",
+         "售后客户信息删除失败！"},
         {"archive insert", "1.12.1231.01", "t_khxx", "insert",
-         "insert into khda (dph, jxsh, fgsh, wlh, jdrq) values ('V2', 'A01', '', 'W1', '20240511')", "售后拒绝"},
+         "insert into khda (dph, jxsh, fgsh, wlh, jdrq) values ('V2', 'A01', '', 'W1', '20240511')",
+         "售后拒绝"},
         {"approved return", "1.13.0124.01", "t_clxx", "delete",
          "update jxs_tccl set zt = '3' where zyh = 'T1'", "售后客户信息删除失败！"},
     };
@@ -179,27 +185,31 @@ TEST_P(AfterSalesStore, TheStoreRefusingItsPartUndoesTheStatement) {
               "insert into t_khxx (fwzh, fc, khh) values ('A01', '', 'K1');"
               "insert into khda (dph, jxsh, fgsh, jdrq) values ('V1', 'A01', '', '20240510');"
               "insert into xsht (htbh, jxsh, dph, zt) values ('H1', 'A01', 'V1', '4');"
-              "insert into jxs_tccl (zyh, jxsh, dph, tclx, zt, shzt) values ('T1', 'A01', 'V1', '客户退车', '2', "
+              "insert into jxs_tccl (zyh, jxsh, dph, tclx, zt, shzt) values ('T1', 'A01', 'V1', '客户退车', "
+              "'2', "
               "'1');");
         baseArchiveDelete();
         if (QByteArray(c.forms) != "base") triggersOf(c.forms);
         const QString before = rows("select dph from khda order by dph") + U(" / ") +
                                rows("select dph from jxs_clkc order by dph") + U(" / ") +
-                               rows("select dph, zt, coalesce(zzxsrq, '') from clmxzk order by dph") + U(" / ") +
-                               rows("select zt from xsht") + U(" / ") + rows("select zt from jxs_tccl") + U(" / ") +
-                               rows("select dph from t_clxx") + U(" / ") + rows("select khh from t_khxx");
+                               rows("select dph, zt, coalesce(zzxsrq, '') from clmxzk order by dph") +
+                               U(" / ") + rows("select zt from xsht") + U(" / ") +
+                               rows("select zt from jxs_tccl") + U(" / ") + rows("select dph from t_clxx") +
+                               U(" / ") + rows("select khh from t_khxx");
         storeRefuses(c.table, c.when);
         const QString message = refusal(c.sql);
         EXPECT_EQ(message, lite() ? U("售后拒绝") : U(c.message));
-        EXPECT_EQ(rows("select dph from khda order by dph") + U(" / ") + rows("select dph from jxs_clkc order by dph") +
-                      U(" / ") + rows("select dph, zt, coalesce(zzxsrq, '') from clmxzk order by dph") + U(" / ") +
+        EXPECT_EQ(rows("select dph from khda order by dph") + U(" / ") +
+                      rows("select dph from jxs_clkc order by dph") + U(" / ") +
+                      rows("select dph, zt, coalesce(zzxsrq, '') from clmxzk order by dph") + U(" / ") +
                       rows("select zt from xsht") + U(" / ") + rows("select zt from jxs_tccl") + U(" / ") +
                       rows("select dph from t_clxx") + U(" / ") + rows("select khh from t_khxx"),
                   before);
         if (lite())
             given("drop trigger aftersales.t_refuse");
         else
-            ts.exec(U("drop trigger t_refuse on aftersales.%1; drop function aftersales.t_refuse();").arg(U(c.table)));
+            ts.exec(U("drop trigger t_refuse on aftersales.%1; drop function aftersales.t_refuse();")
+                        .arg(U(c.table)));
         // Without the refusal the statement goes through and reaches the store.
         EXPECT_EQ(refusal(c.sql), QString());
     }
@@ -244,7 +254,8 @@ TEST_P(AfterSalesStore, AStoreMissingOrUnusableStopsTheServerAtStart) {
             AppServer server(path);
             ADD_FAILURE() << "the server started";
         } catch (const DatabaseError& e) {
-            EXPECT_TRUE(e.message().startsWith(U(c.message) + (QByteArray(c.message).endsWith(" ") ? QString() : store)))
+            EXPECT_TRUE(e.message().startsWith(U(c.message) +
+                                               (QByteArray(c.message).endsWith(" ") ? QString() : store)))
                 << e.message().toStdString();
         }
     }

@@ -158,6 +158,11 @@ TEST_P(DemoInstallation, StockFollowsReceivingContractsAndArchive) {
         rows("select dph, zt, coalesce(zzxsrq, '') from clmxzk where jxsh = '100001' order by dph"),
         S("LYLE3CA26TK000201|7|,LYLE3CA26TK000202|7|,LYLE3CA26TK000203|7|,LYLE3CA26TK000204|6|,"
           "LYLS5CA26TK000101|8|20261210,LYLS5CA26TK000102|7|,LYLS5CA26TK000103|7|,LYLS5CA26TK000104|6|"));
+    // The earlier sale is known to the after-sales system with its customer.
+    EXPECT_EQ(
+        rows("select v.khh, c.cz from t_clxx v inner join t_khxx c on c.fwzh = v.fwzh and c.fc = v.fc and "
+             "c.khh = v.khh where v.dph = 'LYLE3CA26TK000199'"),
+        S("100001000001|何先生"));
     // Stock rows take their prices from the price list.
     EXPECT_EQ(count("select count(*) from jxs_clkc k inner join pzjg p on p.wlh = k.wlh "
                     "where k.jxsh = '100001' and k.xsj = p.xsj and k.wddbj = p.wddbj"),
@@ -225,7 +230,8 @@ TEST_P(DemoInstallation, NewDocumentNumbersContinueAfterTheDemoRows) {
 
 TEST_P(DemoInstallation, EveryViewSelectsAndTheDealerViewsShowTheDemo) {
     const QString sql = ts.db().dialect() == QLatin1String("sqlite")
-                            ? S("select name from sqlite_master where type = 'view' order by name")
+                            ? S("select name from sqlite_master where type = 'view' union all select name "
+                                "from sqlite_temp_master where type = 'view' order by name")
                             : S("select table_name from information_schema.views "
                                 "where table_schema = current_schema() order by table_name");
     QStringList views;
@@ -249,7 +255,7 @@ TEST_P(DemoInstallation, EveryViewSelectsAndTheDealerViewsShowTheDemo) {
         {"V_JXSKC", "jxsh = '100001'"},    {"view_clkc", "jxsh = '100001'"},
         {"v_jxskl", "jxsh = '100001'"},    {"v_jxsrkml", "jxsh = '100001'"},
         {"view_klb", "jxsh = '100001'"},   {"view_cxkc", "jxsh = '100001'"},
-        {"v_jxsfgs", "jxsh = '100001'"},
+        {"v_jxsfgs", "jxsh = '100001'"},   {"v_dxjl_all", "jxsh = '100001'"},
     };
     for (const auto& c : cases)
         EXPECT_GT(count(S("select count(*) from %1 where %2").arg(S(c.view), S(c.where))), 0)
