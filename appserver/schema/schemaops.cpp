@@ -177,6 +177,8 @@ void sqliteRebuild(Database& db, const QString& tableArg,
     db.exec(QStringLiteral("pragma legacy_alter_table = off"));
     for (const QString& sql : dependents)
         db.execScript(sql);
+    // The drop took this connection's triggers on the table, those made on every connection too.
+    if (auto* lite = dynamic_cast<SqliteDatabase*>(&db)) lite->remakeConnectionObjects();
 }
 
 // PostgreSQL refuses to change a column that a view reads: such views are dropped and made again.

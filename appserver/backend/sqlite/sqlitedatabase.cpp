@@ -333,6 +333,11 @@ void SqliteDatabase::syncConnectionObjects() {
     synced_ = generation;
 }
 
+void SqliteDatabase::remakeConnectionObjects() {
+    synced_ = -1;
+    syncConnectionObjects();
+}
+
 void SqliteDatabase::recordChanged() {
     exec(QStringLiteral("pragma main.user_version = %1")
              .arg(QRandomGenerator::global()->bounded(1, 0x7fffffff)));

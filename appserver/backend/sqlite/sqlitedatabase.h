@@ -55,6 +55,8 @@ class SqliteDatabase : public Database {
     // Removes the recorded objects named `name` (and with parts, those named name_...). Answers whether
     // there were any.
     bool dropConnectionObjects(const QString& name, bool withParts);
+    // Makes this connection's recorded objects again (after a table they belong to was made anew).
+    void remakeConnectionObjects();
 
     class StatementCache;
 

@@ -156,6 +156,17 @@ TEST_P(AfterSalesStore, TriggersOfAStepReachEveryConnection) {
     ts.server().releaseDatabase(std::move(pooled));
 }
 
+// A step that makes the archive table anew (SQLite rebuilds it to change a column) keeps the trigger
+// that reaches the store on the connection that ran it.
+TEST_P(AfterSalesStore, ATableMadeAnewKeepsTheTriggerThatReachesTheStore) {
+    dealerWithVehicle();
+    triggersOf("1.12.1231.01");
+    schema::apply(ts.db(), schema::alterColumn("khda", schema::col("szqy", "varchar(20)")));
+    ts.db().exec(U("insert into khda (dph, jxsh, fgsh, wlh, yhmc, jdrq) values ('V1', 'A01', '', 'W1', '甲', "
+                   "'20240510')"));
+    EXPECT_EQ(rows("select dph, khh from t_clxx"), U("V1|1"));
+}
+
 // The store refusing its part of an archive trigger undoes the statement that fired it, with the
 // trigger's message where it gives one (SQLite triggers cannot catch an error: there the store's own
 // message reaches the client).
