@@ -204,6 +204,7 @@ class NetServer::Hub : public QObject {
         std::shared_ptr<SessionSlot> slot = std::make_shared<SessionSlot>();
         bool greeted = false, busy = false, closing = false, waitingBudget = false;
         int version = kMinProtocolVersion;
+        int level = 1; // zlib level of its answers
         std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
         char header[kHeaderSize];
         int headerHave = 0;
@@ -286,7 +287,9 @@ class NetServer::Hub : public QObject {
         }
         // Reached from another host: encrypted. The handshake time-out covers a peer that never
         // completes it.
-        if (!NetServer::isLocalAddress(socket->localAddress())) {
+        const bool local = NetServer::isLocalAddress(socket->localAddress());
+        c->level = local ? options_.loopbackLevel : 1;
+        if (!local) {
             socket->setLocalCertificate(options_.certificate);
             socket->setPrivateKey(options_.privateKey);
             socket->setProtocol(QSsl::TlsV1_2OrLater);
@@ -430,9 +433,9 @@ class NetServer::Hub : public QObject {
         const qint64 charged = std::exchange(c->charged, 0);
         c->headerHave = 0;
         auto job = [this, id = c->id, slot = c->slot, body = std::move(c->body), greeted = c->greeted,
-                    version = c->version, backlog = c->backlog, address = c->address, peer = c->peer,
-                    charged]() mutable {
-            const Caller caller{id, version, slot, backlog};
+                    version = c->version, level = c->level, backlog = c->backlog, address = c->address,
+                    peer = c->peer, charged]() mutable {
+            const Caller caller{id, version, level, slot, backlog};
             Outcome out = handle(caller, std::move(body), greeted, address, peer);
             QMetaObject::invokeMethod(
                 this,
@@ -455,9 +458,18 @@ class NetServer::Hub : public QObject {
         if (out.version) c->version = out.version;
         c->lastActivity.restart();
         c->lastWrite.restart();
-        if (!out.frame.isEmpty()) c->socket->write(out.frame);
+        if (!out.frame.isEmpty() && !send(c, out.frame)) return;
         if (out.close) return closeAfterWrite(c);
         pump(c);
+    }
+
+    // Hands a frame to a connection's socket and writes what the network takes now, instead of on
+    // the event loop's next turn. False when writing ended the connection (c is gone then).
+    bool send(Conn* c, const QByteArray& frame) {
+        const quint64 id = c->id;
+        c->socket->write(frame);
+        c->socket->flush();
+        return conns_.contains(id);
     }
 
     void sweep() {
@@ -496,6 +508,7 @@ class NetServer::Hub : public QObject {
     struct Caller {
         quint64 conn;
         int version;
+        int level;
         std::shared_ptr<SessionSlot> slot;
         std::shared_ptr<Backlog> backlog;
     };
@@ -508,14 +521,15 @@ class NetServer::Hub : public QObject {
                 Conn* c = conns_.value(conn);
                 if (!c || c->closing) return;
                 c->lastWrite.restart();
-                c->socket->write(frame);
+                send(c, frame);
             },
             Qt::QueuedConnection);
     }
 
     // Sends the parts of a list answer as the session reads them: the worker steps the statement
     // and writes the rows, a second thread compresses each part while the next is read, and the
-    // receiving thread sends them. A small list (one part) is compressed by the worker itself.
+    // receiving thread sends them. A small list (one part) is encoded by the worker itself and goes
+    // with the request's outcome (see finalFrame).
     class PartSender : public RecordStream {
       public:
         PartSender(Hub& hub, const Caller& caller, qint64 id) : hub_(hub), caller_(caller), id_(id) {}
@@ -524,7 +538,7 @@ class NetServer::Hub : public QObject {
         void part(RecordPart&& p) override {
             if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
             if (p.last && !compressor_.joinable()) {
-                hub_.post(caller_.conn, encodeRecordPartFrame(id_, p));
+                final_ = encodeRecordPartFrame(id_, p, caller_.level);
                 return;
             }
             if (!compressor_.joinable()) compressor_ = std::thread([this] { compress(); });
@@ -537,6 +551,9 @@ class NetServer::Hub : public QObject {
             queue_.push_back(std::move(p));
             changed_.notify_all();
         }
+
+        // The frame of a list of one part, not sent yet (empty otherwise).
+        QByteArray finalFrame() { return std::move(final_); }
 
         // Waits until every part handed over is on its way.
         void finish() {
@@ -564,7 +581,7 @@ class NetServer::Hub : public QObject {
                 if (!waitForRoom()) return fail();
                 QByteArray frame;
                 try {
-                    frame = encodeRecordPartFrame(id_, p);
+                    frame = encodeRecordPartFrame(id_, p, caller_.level);
                 } catch (const std::exception&) {
                     return fail();
                 }
@@ -600,6 +617,7 @@ class NetServer::Hub : public QObject {
         std::condition_variable changed_;
         std::deque<RecordPart> queue_;
         bool done_ = false, failed_ = false;
+        QByteArray final_;
     };
 
     // On a worker: decodes and runs one request.
@@ -618,12 +636,12 @@ class NetServer::Hub : public QObject {
             }
         } release{large ? &large_ : nullptr};
 
-        const auto reply = [&out](qint64 id, ErrorKind kind, const QString& message, bool close) {
+        const auto reply = [&out, &caller](qint64 id, ErrorKind kind, const QString& message, bool close) {
             Response r;
             r.id = id;
             r.error = kind;
             r.message = message;
-            out.frame = encodeFrame(encodeResponse(r));
+            out.frame = encodeFrame(encodeResponse(r), caller.level);
             out.close = close;
         };
         Request req;
@@ -680,7 +698,7 @@ class NetServer::Hub : public QObject {
             ok.id = req.id;
             out.version = std::min(req.version, kProtocolVersion);
             ok.result = out.version;
-            out.frame = encodeFrame(encodeResponse(ok));
+            out.frame = encodeFrame(encodeResponse(ok), caller.level);
             out.greeted = true;
             return out;
         }
@@ -700,7 +718,9 @@ class NetServer::Hub : public QObject {
                     PartSender sender(*this, caller, req.id);
                     session.streamRecords(req.provider, req.commandText, req.params, sender);
                     sender.finish();
-                    return out; // every part is on its way
+                    if (slot.isClosed()) return out;
+                    out.frame = sender.finalFrame();
+                    return out; // every other part is on its way
                 }
                 r.packet = session.getRecords(req.provider, req.commandText, req.params).toCbor();
                 break;
@@ -735,7 +755,7 @@ class NetServer::Hub : public QObject {
         }
         if (slot.isClosed()) return out; // nobody waits for the answer
         try {
-            out.frame = encodeFrame(encodeResponse(r));
+            out.frame = encodeFrame(encodeResponse(r), caller.level);
         } catch (const std::exception&) {
             reply(req.id, ErrorKind::Server, QStringLiteral("无法发送应答"), false);
         }

@@ -6,9 +6,11 @@
 #include "platform/data/untypedcolumn.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QTimeZone>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -93,6 +95,60 @@ QVariant parseDateTime(const QString& text) {
         if (d.isValid()) dt = d.startOfDay();
     }
     return dt.isValid() ? QVariant(dt) : QVariant();
+}
+
+// Offsets from UTC of the system time zone by day, for stamps written without becoming a QDateTime.
+// A day on which the offset changes has none: its stamps take the general way, which places a time
+// that falls into a change as QDateTime does.
+class DayOffsets {
+  public:
+    static constexpr int kChanges = CborWriter::kLocalTime;
+    int offset(const QDate& day) {
+        const qint64 key = day.toJulianDay();
+        if (key == lastDay_) return lastOffset_;
+        auto it = offsets_.constFind(key);
+        if (it == offsets_.constEnd()) {
+            static const QTimeZone zone = QTimeZone::systemTimeZone();
+            const int start = QDateTime(day, QTime(0, 0), zone).offsetFromUtc();
+            const int end = QDateTime(day.addDays(1), QTime(0, 0), zone).offsetFromUtc();
+            if (offsets_.size() > 4096) offsets_.clear();
+            it = offsets_.insert(key, start == end ? start : kChanges);
+        }
+        lastDay_ = key;
+        lastOffset_ = *it;
+        return lastOffset_;
+    }
+
+  private:
+    QHash<qint64, int> offsets_;
+    qint64 lastDay_ = std::numeric_limits<qint64>::min();
+    int lastOffset_ = 0;
+};
+
+// Writes a stamp stored as "yyyy-mm-dd hh:mm:ss" or "yyyy-mm-dd hh:mm:ss.zzz" (also with 'T') as
+// parseDateTime and the packet writer together would, without a QDateTime; false for any other
+// text, which takes the general way.
+bool writeStoredStamp(CborWriter& w, QByteArrayView b, DayOffsets& offsets) {
+    if ((b.size() != 19 && b.size() != 23) || b[4] != '-' || b[7] != '-' || (b[10] != ' ' && b[10] != 'T') ||
+        b[13] != ':' || b[16] != ':' || (b.size() == 23 && b[19] != '.'))
+        return false;
+    bool ok = true;
+    const auto num = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            const char c = b[i];
+            if (c < '0' || c > '9') ok = false;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
+    const int ms = b.size() == 23 ? num(20, 3) : 0;
+    if (!ok || !QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec, ms)) return false;
+    const int offset = offsets.offset(QDate(y, mo, d));
+    if (offset == DayOffsets::kChanges) return false;
+    w.dateTime(y, mo, d, h, mi, sec, ms, offset);
+    return true;
 }
 
 QVariant readCell(const Statement& st, int i, FieldType type) {
@@ -201,11 +257,13 @@ ColumnPlan describeColumns(Database& db, Statement& st, const QString& tableName
 constexpr qint64 kFirstPartRows = 512;
 constexpr qint64 kPartRows = 4096;
 constexpr qsizetype kPartBytes = 1 << 20;
+// The first part's buffer from the start: a short list fits without the buffer growing.
+constexpr qsizetype kFirstPartBuffer = 64 << 10;
 
 // Writes the current row's value of column i straight from the statement: text as the database's
 // own UTF-8, numbers as they are stored; other cases as the packet reader would read them.
 void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const FieldDef& f,
-               UntypedColumn* untyped) {
+               UntypedColumn* untyped, DayOffsets& offsets) {
     const ValueKind k = st.kind(i);
     if (k == ValueKind::Null) return w.null();
     if (untyped) {
@@ -245,6 +303,9 @@ void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const 
     case FieldType::Bcd:
         if (k == ValueKind::Real || k == ValueKind::Integer) return w.number(st.realValue(i));
         break;
+    case FieldType::DateTime:
+        if (k == ValueKind::Text && writeStoredStamp(w, st.textBytes(i), offsets)) return;
+        break;
     default:
         break;
     }
@@ -253,6 +314,8 @@ void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const 
 
 // Steps a statement and sends its rows in parts as they are read.
 void streamRows(Database& db, Statement& st, const QString& tableName, RecordStream& out) {
+    // The first step opens the read transaction that the look-ups of describeColumns then share.
+    bool more = st.step();
     ColumnPlan plan = describeColumns(db, st, tableName);
     const int n = int(plan.types.size());
     QVector<int> untypedColumns;
@@ -265,14 +328,15 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
     auto head = std::make_shared<DataPacket>(plan.head);
 
     CborWriter w;
+    w.reserve(kFirstPartBuffer);
+    DayOffsets offsets;
     qint64 count = 0, perPart = kFirstPartRows;
     bool first = true;
-    bool more = st.step();
     for (;;) {
         if (more) {
             w.head(4, quint64(n));
             for (int i = 0; i < n; ++i)
-                writeCell(w, st, i, plan.types[i], plan.head.fields[i], untypedOf[size_t(i)]);
+                writeCell(w, st, i, plan.types[i], plan.head.fields[i], untypedOf[size_t(i)], offsets);
             ++count;
             more = st.step();
         }

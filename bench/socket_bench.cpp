@@ -1,6 +1,6 @@
 // The socket transport: opening a prospect list through the loopback socket server, against the
 // in-process connection and the same select stepped straight on SQLite (10k, 100k and 1M rows, with
-// the peak memory of each open); a client in a child process opening the list into a dataset, with
+// the peak memory of each open); the socket with its answers compressed as for another host; a client in a child process opening the list into a dataset, with
 // its own peak memory; many clients at once; the size of a packet on the wire.
 // bench/socket_bench.sh runs it with and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 using namespace tarvik;
 
@@ -26,25 +27,32 @@ constexpr int kMaxRows = 1000000;
 
 struct Fixture : ProspectServer {
     std::unique_ptr<NetServer> net;
+    // The same, compressing its answers on loopback as it does for other hosts.
+    std::unique_ptr<NetServer> compressingNet;
 
     Fixture() : ProspectServer(QStringLiteral("jxs_gkjd"), kMaxRows, false) {
         NetServerOptions o;
         o.port = 0;
         net = std::make_unique<NetServer>(*server, o);
         net->start();
+        o.loopbackLevel = 1;
+        compressingNet = std::make_unique<NetServer>(*server, o);
+        compressingNet->start();
     }
 
-    std::unique_ptr<SocketConnection> socket() const {
+    std::unique_ptr<SocketConnection> socket(bool compressed = false) const {
         auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
         c->setAddress(QStringLiteral("127.0.0.1"));
-        c->setPort(net->port());
+        c->setPort(compressed ? compressingNet->port() : net->port());
         return c;
     }
 };
 
+// Made on first use, ended before the application object.
+std::unique_ptr<Fixture> theFixture;
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    if (!theFixture) theFixture = std::make_unique<Fixture>();
+    return *theFixture;
 }
 
 const QString kSelect = QStringLiteral("select * from jxs_gkjd order by zyh limit :n");
@@ -74,6 +82,12 @@ void openList(benchmark::State& state, AppServerConnection& conn) {
 
 void BM_Socket_OpenList(benchmark::State& state) {
     auto conn = fixture().socket();
+    openList(state, *conn);
+}
+
+// The socket with the answers compressed as for another host (zlib level 1).
+void BM_SocketCompressed_OpenList(benchmark::State& state) {
+    auto conn = fixture().socket(true);
     openList(state, *conn);
 }
 
@@ -109,14 +123,23 @@ void BM_RawSqlite_OpenList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// User and system time of the whole process so far.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return secs(u.ru_utime) + secs(u.ru_stime);
+}
+
 // 50 workstations, each opening a 100-row list again and again over its own connection.
 void BM_Socket_50Clients_100Rows(benchmark::State& state) {
     constexpr int kClients = 50;
     constexpr int kOpensEach = 40;
     Fixture& f = fixture();
     std::vector<double> latencies;
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
+        const double cpuBefore = processCpuSeconds();
         std::vector<std::vector<double>> perClient(kClients);
         std::vector<std::unique_ptr<QThread>> threads;
         std::atomic<int> errors{0};
@@ -149,6 +172,7 @@ void BM_Socket_50Clients_100Rows(benchmark::State& state) {
         for (auto& t : threads)
             t->wait();
         seconds += double(wall.nsecsElapsed()) / 1e9;
+        cpuSeconds += processCpuSeconds() - cpuBefore;
         if (errors) state.SkipWithError("client errors");
         for (auto& v : perClient)
             latencies.insert(latencies.end(), v.begin(), v.end());
@@ -161,6 +185,8 @@ void BM_Socket_50Clients_100Rows(benchmark::State& state) {
     state.counters["p50_ms"] = pct(0.50);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back();
+    // Processor time of server and clients together per open (both live in this process).
+    state.counters["cpu_ms_per_open"] = latencies.empty() ? 0 : cpuSeconds * 1e3 / double(latencies.size());
 }
 
 // A client in a process of its own opens the list into a dataset through the socket, so that its
@@ -245,6 +271,7 @@ void millionRows(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(listSizes);
 BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
+BENCHMARK(BM_SocketCompressed_OpenList)->Arg(100)->Apply(listSizes);
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(millionRows);
 BENCHMARK(BM_InProcess_OpenList)->Apply(millionRows);
 BENCHMARK(BM_Socket_OpenList)->Apply(millionRows);
@@ -255,7 +282,7 @@ BENCHMARK(BM_Socket_ChildClient_OpenDataSet)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Socket_50Clients_100Rows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PacketCompression_10k)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacketCompression_10k)->Arg(0)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -264,5 +291,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theFixture.reset();
     return 0;
 }

@@ -77,6 +77,26 @@ class CborWriter {
         const QDate d = dt.date();
         const QTime t = dt.time();
         if (!d.isValid() || d.year() < 0 || d.year() > 9999) return text(dt.toString(Qt::ISODateWithMs));
+        int zone = kLocalTime;
+        switch (dt.timeSpec()) {
+        case Qt::LocalTime:
+            break;
+        case Qt::UTC:
+            zone = kUtc;
+            break;
+        case Qt::OffsetFromUTC:
+        case Qt::TimeZone:
+            zone = dt.offsetFromUtc();
+            break;
+        }
+        dateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec(), zone);
+    }
+    // Zones of dateTime(parts): local time (no suffix), UTC ("Z"); otherwise seconds east of UTC.
+    static constexpr int kLocalTime = -0x7fffffff - 1;
+    static constexpr int kUtc = kLocalTime + 1;
+    // The same from its parts (a valid date of years 0-9999 and a valid time), so that a stamp
+    // read as text need not become a QDateTime to be written.
+    void dateTime(int year, int month, int day, int hour, int minute, int second, int msec, int zone) {
         char s[29];
         auto put = [&s](int at, int value, int digits) {
             for (int i = digits - 1; i >= 0; --i, value /= 10)
@@ -85,8 +105,8 @@ class CborWriter {
         const struct {
             int value, digits;
             char after;
-        } parts[] = {{d.year(), 4, '-'},   {d.month(), 2, '-'},  {d.day(), 2, 'T'}, {t.hour(), 2, ':'},
-                     {t.minute(), 2, ':'}, {t.second(), 2, '.'}, {t.msec(), 3, 0}};
+        } parts[] = {{year, 4, '-'},   {month, 2, '-'},  {day, 2, 'T'}, {hour, 2, ':'},
+                     {minute, 2, ':'}, {second, 2, '.'}, {msec, 3, 0}};
         int at = 0;
         for (const auto& part : parts) {
             put(at, part.value, part.digits);
@@ -94,23 +114,15 @@ class CborWriter {
             if (part.after) s[at++] = part.after;
         }
         qsizetype n = 23;
-        switch (dt.timeSpec()) {
-        case Qt::LocalTime:
-            break;
-        case Qt::UTC:
+        if (zone == kUtc) {
             s[n++] = 'Z';
-            break;
-        case Qt::OffsetFromUTC:
-        case Qt::TimeZone: {
-            const int offset = dt.offsetFromUtc();
-            const int minutes = std::abs(offset) / 60;
-            s[n] = offset < 0 ? '-' : '+';
+        } else if (zone != kLocalTime) {
+            const int minutes = std::abs(zone) / 60;
+            s[n] = zone < 0 ? '-' : '+';
             put(int(n) + 1, minutes / 60, 2);
             s[n + 3] = ':';
             put(int(n) + 4, minutes % 60, 2);
             n += 6;
-            break;
-        }
         }
         head(3, quint64(n));
         raw(QByteArrayView(s, n));

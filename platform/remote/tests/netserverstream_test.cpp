@@ -1,0 +1,179 @@
+// The socket server's list answers: stored on loopback and compressed otherwise, alike once read;
+// many clients at once each get their own lists whole and in order; stamps stored as text arrive
+// as in process, on ordinary days and on the days the clocks change.
+#include "platform/data/rowstream.h"
+#include "platform/remote/socketconnection.h"
+#include "platform/remote/tests/rawclient.h"
+#include "platform/remote/wire.h"
+#include "testing/testparams.h"
+
+#include <QThread>
+#include <atomic>
+#include <ctime>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+// The program's time zone changes its clocks twice a year (set before anything reads the zone).
+const bool kZoneWithChanges = [] {
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    return true;
+}();
+
+constexpr int kRows = 12000;
+
+class NetServerStream : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ts.exec(S("create table klb (zyh varchar(12) primary key, khdw varchar(40), sl int, je numeric(18,2));"));
+        ts.exec(QStringLiteral("insert into klb (zyh, khdw, sl, je) with recursive n(i) as (select 1 union all "
+                               "select i + 1 from n where i < %1) select 'K' || i, '客户' || (i % 50), i, "
+                               "i * 1.25 from n")
+                    .arg(kRows));
+    }
+    TestServer ts;
+};
+
+// The frames of one list answer read off a raw connection: each frame's body and message.
+struct ListFrames {
+    QVector<QByteArray> bodies;
+    DataPacket packet;
+};
+
+ListFrames readList(quint16 port, const QString& sql) {
+    RawClient raw(port);
+    raw.sendMessage(hello());
+    EXPECT_EQ(raw.answer().error, wire::ErrorKind::None);
+    wire::Request r;
+    r.id = 2;
+    r.op = wire::Op::GetRecords;
+    r.provider = S("dsp_klb");
+    r.commandText = sql;
+    raw.sendMessage(wire::encodeRequest(r));
+
+    ListFrames out;
+    PacketSink sink;
+    RecordPartReader reader(sink);
+    wire::FrameReader frames(1 << 26);
+    while (!reader.done()) {
+        QByteArray body;
+        if (!frames.next(&body)) {
+            if (raw.socket.state() != QAbstractSocket::ConnectedState || !raw.socket.waitForReadyRead(10000)) {
+                ADD_FAILURE() << "the answer ended early";
+                break;
+            }
+            const QByteArray bytes = raw.socket.readAll();
+            frames.feed(bytes.constData(), bytes.size());
+            continue;
+        }
+        out.bodies.push_back(body);
+        const wire::Response part = wire::decodeResponse(wire::decodeFrameBody(body, 1 << 26));
+        EXPECT_EQ(part.error, wire::ErrorKind::None) << part.message.toStdString();
+        if (!part.isPart) break;
+        reader.take(part.part);
+    }
+    out.packet = sink.take();
+    return out;
+}
+
+TEST_F(NetServerStream, AnswersOnLoopbackAreStoredOrCompressedAsConfiguredAndReadAlike) {
+    const QString sql = S("select * from klb order by sl");
+    const DataPacket whole = ts.connect()->getRecords(S("dsp_klb"), sql, {});
+    ASSERT_EQ(whole.rows.size(), kRows);
+    for (const int level : {0, 1, 6}) {
+        SCOPED_TRACE(level);
+        NetServerOptions o;
+        o.port = 0;
+        o.loopbackLevel = level;
+        NetServer net(ts.server(), o);
+        net.start();
+        const ListFrames list = readList(net.port(), sql);
+        EXPECT_GE(list.bodies.size(), 3); // a short first part, then the rest in parts
+        for (const QByteArray& body : list.bodies) {
+            const qint64 message = wire::frameLength(body.constData());
+            const qint64 stream = body.size() - wire::kHeaderSize;
+            if (level == 0)
+                EXPECT_GE(stream, message); // stored: the message and the stream's framing
+            else
+                EXPECT_LT(stream, message / 2);
+        }
+        EXPECT_EQ(list.packet.fields, whole.fields);
+        EXPECT_TRUE(list.packet.rows == whole.rows);
+    }
+}
+
+TEST_F(NetServerStream, ManyClientsAtOnceEachGetTheirOwnListsWholeAndInOrder) {
+    constexpr int kClients = 32;
+    constexpr int kOpens = 8;
+    std::atomic<int> wrong{0}, failed{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    const quint16 port = ts.net().port();
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back(QThread::create([&wrong, &failed, c, port] {
+            // One list of one part, of two and of three parts, by client.
+            const int n = c % 3 == 0 ? 100 : c % 3 == 1 ? 700 : 5000;
+            try {
+                auto conn = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
+                conn->setAddress(S("127.0.0.1"));
+                conn->setPort(port);
+                for (int i = 0; i < kOpens; ++i) {
+                    const int from = c * 150 + i * 7;
+                    const DataPacket p = conn->getRecords(
+                        S("dsp_klb"), S("select zyh, sl, khdw from klb where sl > :from order by sl limit :n"),
+                        {{S("from"), from}, {S("n"), n}});
+                    bool ok = p.rows.size() == n;
+                    for (qsizetype r = 0; ok && r < p.rows.size(); ++r)
+                        ok = p.rows[r][1].toLongLong() == from + 1 + r &&
+                             p.rows[r][0].toString() == S("K") + QString::number(from + 1 + r);
+                    if (!ok) ++wrong;
+                }
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& t : threads)
+        t->wait();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(NetServerStream, StampsStoredAsTextArriveAsInProcessAroundTheClockChanges) {
+    ts.exec(S("create table sjb (k int primary key, sj datetime)"));
+    const char* stamps[] = {
+        "2024-05-17 09:30:15",     "2024-05-17T09:30:15",     "2024-05-17 09:30:15.123", "2024-01-17 23:59:59.999",
+        "2024-03-31 01:59:59",     "2024-03-31 02:30:00",     "2024-03-31 03:00:00",     "2024-10-27 02:30:00",
+        "2024-10-27 03:00:00",     "2024-10-26 02:30:00",     "2024-02-29 12:00:00",     "2023-02-29 12:00:00",
+        "2024-05-17 24:00:00",     "2024-05-17 09:60:00",     " 2024-05-17 09:30:15",    "2024-05-17 09:30:15 ",
+        "2024-05-17 09:30:15.12",  "2024-05-17 09:30:15.1234", "20240517093015",         "2024-05-17",
+        "2024-05-17 09:30:15Z",    "0000-01-01 00:00:00",     "0001-01-01 00:00:00",     "9999-12-31 23:59:59",
+        "2024-05-1x 09:30:15",     "",
+    };
+    int k = 0;
+    for (const char* s : stamps)
+        ts.db().exec(S("insert into sjb values (?1, ?2)"), {++k, S(s)});
+    ts.db().exec(S("insert into sjb values (?1, null)"), {++k});
+    const QString sql = S("select * from sjb order by k");
+    const DataPacket local = ts.connect()->getRecords(S("dsp_sjb"), sql, {});
+    const DataPacket remote = ts.connectSocket()->getRecords(S("dsp_sjb"), sql, {});
+    ASSERT_EQ(local.rows.size(), k);
+    ASSERT_EQ(remote.rows.size(), k);
+    for (int r = 0; r < k; ++r) {
+        SCOPED_TRACE(r < int(std::size(stamps)) ? stamps[r] : "null");
+        const QDateTime a = local.rows[r][1].toDateTime(), b = remote.rows[r][1].toDateTime();
+        ASSERT_EQ(a.isValid(), b.isValid());
+        if (!a.isValid()) continue;
+        EXPECT_EQ(a.toMSecsSinceEpoch(), b.toMSecsSinceEpoch());
+        EXPECT_EQ(a.offsetFromUtc(), b.offsetFromUtc());
+        EXPECT_EQ(a.time(), b.time());
+    }
+    // The zone's own figures, so that the changes above are real ones.
+    EXPECT_EQ(local.rows[0][1].toDateTime().offsetFromUtc(), 7200);
+    EXPECT_EQ(local.rows[3][1].toDateTime().offsetFromUtc(), 3600);
+}
+
+} // namespace
