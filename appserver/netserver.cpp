@@ -408,11 +408,14 @@ class NetServer::Hub : public QObject {
     }
 
     void closeAfterWrite(Conn* c) {
+        const quint64 id = c->id;
         c->closing = true;
         c->lastWrite.restart();
         c->slot->close();
         c->socket->disconnectFromHost(); // sends what is buffered, then closes
-        if (c->socket->state() == QAbstractSocket::UnconnectedState) drop(c);
+        // With nothing left to send it closes at once, and its disconnection may have dropped it.
+        c = conns_.value(id);
+        if (c && c->socket->state() == QAbstractSocket::UnconnectedState) drop(c);
     }
 
     // Forgets a connection: the request running for it is stopped.

@@ -86,7 +86,14 @@ QVariant parseDateTime(const QString& text) {
         int ms = 0;
         if (t.size() >= 23 && t[19] == u'.') ms = digits(t, 20, 3, &ok);
         const QTime tm(digits(t, 11, 2, &ok), digits(t, 14, 2, &ok), digits(t, 17, 2, &ok), ms);
-        if (ok && d.isValid() && tm.isValid()) return QDateTime(d, tm, zone);
+        if (ok && d.isValid() && tm.isValid()) {
+            const QDateTime dt(d, tm, zone);
+            if (dt.isValid()) return dt;
+            // A wall-clock time that the change to summer time skips is read as that time after the
+            // change (02:30 as 03:30), as the clock of the day before would have counted on.
+            const qint64 before = QDateTime(d.addDays(-1), QTime(12, 0), zone).offsetFromUtc();
+            return QDateTime::fromMSecsSinceEpoch(QDateTime(d, tm, Qt::UTC).toMSecsSinceEpoch() - before * 1000, zone);
+        }
     }
     QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!dt.isValid()) dt = QDateTime::fromString(t, QStringLiteral("yyyyMMddHHmmss"));

@@ -150,7 +150,7 @@ TEST_F(NetServerStream, StampsStoredAsTextArriveAsInProcessAroundTheClockChanges
         "2024-10-27 03:00:00",     "2024-10-26 02:30:00",     "2024-02-29 12:00:00",     "2023-02-29 12:00:00",
         "2024-05-17 24:00:00",     "2024-05-17 09:60:00",     " 2024-05-17 09:30:15",    "2024-05-17 09:30:15 ",
         "2024-05-17 09:30:15.12",  "2024-05-17 09:30:15.1234", "20240517093015",         "2024-05-17",
-        "2024-05-17 09:30:15Z",    "0000-01-01 00:00:00",     "0001-01-01 00:00:00",     "9999-12-31 23:59:59",
+        "2024-05-17 09:30:15Z",    "0000-01-01 00:00:00",     "1900-01-01 00:00:00",     "9999-12-31 23:59:59",
         "2024-05-1x 09:30:15",     "",
     };
     int k = 0;
@@ -171,9 +171,11 @@ TEST_F(NetServerStream, StampsStoredAsTextArriveAsInProcessAroundTheClockChanges
         EXPECT_EQ(a.offsetFromUtc(), b.offsetFromUtc());
         EXPECT_EQ(a.time(), b.time());
     }
-    // The zone's own figures, so that the changes above are real ones.
+    // The zone's own figures, so that the changes above are real ones; a time the change to summer
+    // time skips reads as the same time after it.
     EXPECT_EQ(local.rows[0][1].toDateTime().offsetFromUtc(), 7200);
     EXPECT_EQ(local.rows[3][1].toDateTime().offsetFromUtc(), 3600);
+    EXPECT_EQ(remote.rows[5][1].toDateTime(), QDateTime(QDate(2024, 3, 31), QTime(3, 30)));
 }
 
 } // namespace
