@@ -36,10 +36,10 @@ struct NetServerOptions {
     qint64 receiveBudget = 256LL * 1024 * 1024;
     // Requests over 1 MiB decoded and run at once (their memory is what a large request costs).
     int largeRequests = 2;
-    // zlib level of the answers on connections that stay on this host (127.0.0.1, ::1): 0 stores
-    // them, since compressing costs both ends more time than moving the bytes in memory saves.
-    // Connections from other hosts are compressed at level 1.
-    int loopbackLevel = 0;
+    // zlib level of the answers on connections that stay on this host (127.0.0.1, ::1); 0 stores
+    // them. Level 1 (as for other hosts) measured cheaper even there: the client reads a tenth of
+    // the bytes, which costs it less than inflating them.
+    int loopbackLevel = 1;
     // Failed access keys from one address before it has to wait between tries.
     int freeKeyFailures = 5;
     // The first wait after those, in milliseconds; it doubles with every further failure, up to a minute.

@@ -1,7 +1,8 @@
 // The socket transport: opening a prospect list through the loopback socket server, against the
 // in-process connection and the same select stepped straight on SQLite (10k, 100k and 1M rows, with
-// the peak memory of each open); the socket with its answers compressed as for another host; a client in a child process opening the list into a dataset, with
-// its own peak memory; many clients at once; the size of a packet on the wire.
+// the peak memory and the processor time of each open); the socket with its answers stored instead
+// of compressed; a client in a child process opening the list into a dataset, with its own peak
+// memory; many clients at once; the size of a packet on the wire.
 // bench/socket_bench.sh runs it with and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
 #include "appserver/netserver.h"
@@ -27,23 +28,23 @@ constexpr int kMaxRows = 1000000;
 
 struct Fixture : ProspectServer {
     std::unique_ptr<NetServer> net;
-    // The same, compressing its answers on loopback as it does for other hosts.
-    std::unique_ptr<NetServer> compressingNet;
+    // The same, storing its answers on loopback instead of compressing them.
+    std::unique_ptr<NetServer> storingNet;
 
     Fixture() : ProspectServer(QStringLiteral("jxs_gkjd"), kMaxRows, false) {
         NetServerOptions o;
         o.port = 0;
         net = std::make_unique<NetServer>(*server, o);
         net->start();
-        o.loopbackLevel = 1;
-        compressingNet = std::make_unique<NetServer>(*server, o);
-        compressingNet->start();
+        o.loopbackLevel = 0;
+        storingNet = std::make_unique<NetServer>(*server, o);
+        storingNet->start();
     }
 
-    std::unique_ptr<SocketConnection> socket(bool compressed = false) const {
+    std::unique_ptr<SocketConnection> socket(bool stored = false) const {
         auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
         c->setAddress(QStringLiteral("127.0.0.1"));
-        c->setPort(compressed ? compressingNet->port() : net->port());
+        c->setPort(stored ? storingNet->port() : net->port());
         return c;
     }
 };
@@ -69,14 +70,25 @@ struct PeakMemory {
     ~PeakMemory() { state.counters["peak_MB"] = double(procStatusKb("VmHWM:") - before) / 1024.0; }
 };
 
+// User and system time of the whole process so far.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return secs(u.ru_utime) + secs(u.ru_stime);
+}
+
 void openList(benchmark::State& state, AppServerConnection& conn) {
     const Params params{{QStringLiteral("n"), qint64(state.range(0))}};
     PeakMemory peak(state);
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         DataPacket p = conn.getRecords(QStringLiteral("dsp_gkjd"), kSelect, params);
         benchmark::DoNotOptimize(p.rows.data());
         if (p.rows.size() != state.range(0)) state.SkipWithError("wrong row count");
     }
+    // Processor time of every thread (server and client) per open.
+    state.counters["process_cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -85,8 +97,8 @@ void BM_Socket_OpenList(benchmark::State& state) {
     openList(state, *conn);
 }
 
-// The socket with the answers compressed as for another host (zlib level 1).
-void BM_SocketCompressed_OpenList(benchmark::State& state) {
+// The socket with the answers stored, not compressed (zlib level 0).
+void BM_SocketStored_OpenList(benchmark::State& state) {
     auto conn = fixture().socket(true);
     openList(state, *conn);
 }
@@ -121,14 +133,6 @@ void BM_RawSqlite_OpenList(benchmark::State& state) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// User and system time of the whole process so far.
-double processCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    const auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return secs(u.ru_utime) + secs(u.ru_stime);
 }
 
 // 50 workstations, each opening a 100-row list again and again over its own connection.
@@ -271,7 +275,7 @@ void millionRows(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(listSizes);
 BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
-BENCHMARK(BM_SocketCompressed_OpenList)->Arg(100)->Apply(listSizes);
+BENCHMARK(BM_SocketStored_OpenList)->Arg(100)->Apply(listSizes);
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(millionRows);
 BENCHMARK(BM_InProcess_OpenList)->Apply(millionRows);
 BENCHMARK(BM_Socket_OpenList)->Apply(millionRows);
