@@ -38,6 +38,58 @@ inline Op parameter(const char* bh, const char* mc, const char* memo, const char
                 {u(bh), u(mc), u(memo), textOrNull(bz)});
 }
 
+// The pieces of the batch steps, for the units that take them with `using namespace pieces;` (a
+// namespace of their own, so that the units with pieces of the same names keep theirs).
+namespace pieces {
+
+// A piece run whatever the catalogue holds.
+inline Piece plain(QVector<Op> ops) {
+    return Piece{Guard{}, std::move(ops)};
+}
+
+// A column added only when the table lacks it.
+inline Piece addMissing(const char* table, Column c) {
+    return Piece{Guard{CheckKind::Column, u(table), c.name, false}, {addColumn(table, c)}};
+}
+
+inline QVector<Piece> addMissing(const char* table, QVector<Column> cs) {
+    QVector<Piece> out;
+    for (Column& c : cs)
+        out << addMissing(table, std::move(c));
+    return out;
+}
+
+// A table made only when the database lacks it.
+inline Piece createMissing(Op create) {
+    const QString name = create.table;
+    return Piece{Guard{CheckKind::Table, name, QString(), false}, {std::move(create)}};
+}
+
+// Columns of one type (and default), nullable.
+inline QVector<Column> typed(const char* type, std::initializer_list<const char*> names,
+                             const char* defaultSql = nullptr) {
+    QVector<Column> out;
+    for (const char* n : names)
+        out << col(n, type, false, defaultSql);
+    return out;
+}
+
+inline QVector<Piece> addMissing(const char* table, const char* type,
+                                 std::initializer_list<const char*> names) {
+    return addMissing(table, typed(type, names));
+}
+
+// A step whose guarded pieces the client leaves out when their object is there already.
+inline Step batchStep(const char* version, QVector<Piece> pieces) {
+    Step st;
+    st.version = st.stores = u(version);
+    st.batch = true;
+    st.pieces = std::move(pieces);
+    return st;
+}
+
+} // namespace pieces
+
 // The contracts with their dealer's short name and authorisation, as the head office reads them.
 QString contractsView(bool withBrand);
 

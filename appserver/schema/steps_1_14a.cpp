@@ -6,15 +6,9 @@
 
 namespace tarvik::schema {
 
-namespace {
+using namespace pieces;
 
-Step batchStep(const char* version, QVector<Piece> pieces) {
-    Step st;
-    st.version = st.stores = u(version);
-    st.batch = true;
-    st.pieces = std::move(pieces);
-    return st;
-}
+namespace {
 
 Step checkedStatements(const char* version, QVector<Piece> pieces) {
     Step st = batchStep(version, std::move(pieces));
@@ -22,34 +16,8 @@ Step checkedStatements(const char* version, QVector<Piece> pieces) {
     return st;
 }
 
-Piece always(QVector<Op> ops) {
-    return Piece{Guard{}, std::move(ops)};
-}
-
-Piece unlessColumn(const char* table, Column c) {
-    return Piece{Guard{CheckKind::Column, u(table), c.name, false}, {addColumn(table, c)}};
-}
-
-QVector<Piece> unlessColumns(const char* table, QVector<Column> cs) {
-    QVector<Piece> out;
-    for (Column& c : cs)
-        out << unlessColumn(table, std::move(c));
-    return out;
-}
-
-Piece unlessTable(Op create) {
-    return Piece{Guard{CheckKind::Table, create.table, QString(), false}, {create}};
-}
-
 Piece unlessRoutine(CheckKind kind, Op install) {
     return Piece{Guard{kind, install.name, QString(), false}, {install}};
-}
-
-QVector<Column> typed(const char* type, std::initializer_list<const char*> names, const char* dflt = nullptr) {
-    QVector<Column> out;
-    for (const char* n : names)
-        out << col(n, type, false, dflt);
-    return out;
 }
 
 // A dealer menu row inserted only when its code is absent.
@@ -218,21 +186,21 @@ QVector<Op> keyWithDealer(const char* table) {
 
 // A column re-typed after the defaults that end with its name are gone, with a default of 0.
 QVector<Piece> amountWithZeroDefault(const char* column) {
-    return {dropDefaultsPiece("xsht", column), always({alterColumn("xsht", col(column, "numeric(18,2)"))}),
-            always({setDefault("xsht", column, "0")})};
+    return {dropDefaultsPiece("xsht", column), plain({alterColumn("xsht", col(column, "numeric(18,2)"))}),
+            plain({setDefault("xsht", column, "0")})};
 }
 
 QVector<Piece> step0101() {
     QVector<Piece> p;
     for (const char* t : {"jxsrknr", "jxs_clkc"})
-        p += unlessColumns(t, typed("varchar(50)", {"sch", "bsh", "jkgd", "jksjd"}));
+        p += addMissing(t, typed("varchar(50)", {"sch", "bsh", "jkgd", "jksjd"}));
     return p;
 }
 
 QVector<Piece> step0105() {
     QVector<Piece> p;
-    p << always({data(QStringLiteral("update htsk set skr = '' where skr is null")),
-                 alterColumn("htsk", col("skr", "varchar(100)", true))});
+    p << plain({data(QStringLiteral("update htsk set skr = '' where skr is null")),
+                alterColumn("htsk", col("skr", "varchar(100)", true))});
     p += amountWithZeroDefault("yfk");
     p += amountWithZeroDefault("qkje");
     QVector<Op> engines;
@@ -240,20 +208,20 @@ QVector<Piece> step0105() {
         engines << alterColumn(t, col("fdjh", "varchar(21)"))
                 << data(QStringLiteral("update ") + u(t) +
                         QStringLiteral(" set fdjh = replace(fdjh, ' ', '') where fdjh like '% %'"));
-    p << always(engines);
+    p << plain(engines);
     return p;
 }
 
 QVector<Piece> step0107() {
-    QVector<Piece> p = {unlessColumn("xsht", col("zhbt", "numeric(18,2)")),
-                        unlessColumn("jxsrknr", col("xsj", "numeric(18,2)")),
-                        unlessColumn("xscl", col("zc6", "numeric(18,2)"))};
+    QVector<Piece> p = {addMissing("xsht", col("zhbt", "numeric(18,2)")),
+                        addMissing("jxsrknr", col("xsj", "numeric(18,2)")),
+                        addMissing("xscl", col("zc6", "numeric(18,2)"))};
     // xscl.zszsf stays: the sales strategies of the pricing forms read it.
-    p << always(addColumns("htxscl", typed("numeric(18,2)",
-                                           {"zc3", "zc4", "zc5", "zc6", "zcje3", "zcje4", "zcje5", "zcje6"})));
-    p << always(addColumns("xsht", typed("numeric(18,2)", {"jbfl3", "jbflje3", "jrfl3", "jrflje3", "zhfl3",
-                                                           "zhflje3", "dkhfl3", "dkhflje3", "xsfl3",
-                                                           "xsflje3"})));
+    p << plain(addColumns(
+        "htxscl", typed("numeric(18,2)", {"zc3", "zc4", "zc5", "zc6", "zcje3", "zcje4", "zcje5", "zcje6"})));
+    p << plain(
+        addColumns("xsht", typed("numeric(18,2)", {"jbfl3", "jbflje3", "jrfl3", "jrflje3", "zhfl3", "zhflje3",
+                                                   "dkhfl3", "dkhflje3", "xsfl3", "xsflje3"})));
     return p;
 }
 
@@ -265,19 +233,19 @@ QVector<Piece> step0109() {
                         headOfficeMenu("08", "B08", "监控中心", "1", "JK", true)};
     headOfficeActions("2006", {"检索", "新建", "删除", "导出", "市场部", "完成", "结算", "撤销"}, 1, false, rows);
     rows << alterColumn("htsk", col("fkfs", "varchar(20)"));
-    return {always(rows)};
+    return {plain(rows)};
 }
 
 QVector<Piece> step0114a() {
-    QVector<Piece> p = unlessColumns("esc_jy", {col("xslx", "varchar(100)"), col("cjj", "integer"), col("rzj", "integer"),
-                                                col("fy", "float"), col("cm", "varchar(20)"),
-                                                col("pl", "varchar(20)")});
+    QVector<Piece> p =
+        addMissing("esc_jy", {col("xslx", "varchar(100)"), col("cjj", "integer"), col("rzj", "integer"),
+                              col("fy", "float"), col("cm", "varchar(20)"), col("pl", "varchar(20)")});
     for (const char* t : {"esc_clkc", "esc_clmxzk"})
-        p += unlessColumns(t, typed("varchar(20)", {"cm", "pl"}));
-    p += unlessColumns("esc_jxs_gkjd_sg",
-                       {col("lffs", "varchar(10)"), col("xcgjrq", "char(8)"), col("khlb", "varchar(10)"),
-                        col("dph", "char(17)"), col("ys", "varchar(50)"), col("ylqx", "varchar(20)")});
-    p << unlessColumn("esc_jxs_gkjd", col("xcgjrq", "char(8)")) << unlessColumn("esc_clkc", col("pic", "blob"));
+        p += addMissing(t, typed("varchar(20)", {"cm", "pl"}));
+    p += addMissing("esc_jxs_gkjd_sg",
+                    {col("lffs", "varchar(10)"), col("xcgjrq", "char(8)"), col("khlb", "varchar(10)"),
+                     col("dph", "char(17)"), col("ys", "varchar(50)"), col("ylqx", "varchar(20)")});
+    p << addMissing("esc_jxs_gkjd", col("xcgjrq", "char(8)")) << addMissing("esc_clkc", col("pic", "blob"));
     return p;
 }
 
@@ -294,54 +262,55 @@ QVector<Op> usedCarTree() {
 }
 
 QVector<Piece> step0114e() {
-    return unlessColumns(
-        "esc_jxs_gkjd_sg",
-        {col("cph", "varchar(10)"), col("cp", "varchar(20)"),    col("cd", "varchar(20)"),
-         col("byqx", "varchar(20)"), col("ck", "varchar(20)"),   col("bslx", "varchar(10)"),
-         col("cllb", "varchar(20)"), col("cx", "varchar(100)"),  col("cjqk", "varchar(20)"),
-         col("gcrq", "char(8)"),     col("qtzz", "varchar(20)"), col("ks", "varchar(20)"),
-         col("fdjlx", "varchar(20)"), col("yyt", "varchar(20)"), col("zscs", "integer"),
-         col("ll", "varchar(20)"),   col("xslc", "integer"),         col("fdjh", "varchar(20)"),
-         col("bj", "integer"),           col("ygj", "integer"),          col("xsz", "varchar(20)"),
-         col("ifsyx", "char(1)"),    col("ifjqx", "char(1)"),    col("fqfk", "char(1)"),
-         col("sfdy", "char(1)"),     col("qrr", "varchar(20)"),  col("qrsj", "char(14)")});
+    return addMissing("esc_jxs_gkjd_sg",
+                      {col("cph", "varchar(10)"),   col("cp", "varchar(20)"),   col("cd", "varchar(20)"),
+                       col("byqx", "varchar(20)"),  col("ck", "varchar(20)"),   col("bslx", "varchar(10)"),
+                       col("cllb", "varchar(20)"),  col("cx", "varchar(100)"),  col("cjqk", "varchar(20)"),
+                       col("gcrq", "char(8)"),      col("qtzz", "varchar(20)"), col("ks", "varchar(20)"),
+                       col("fdjlx", "varchar(20)"), col("yyt", "varchar(20)"),  col("zscs", "integer"),
+                       col("ll", "varchar(20)"),    col("xslc", "integer"),     col("fdjh", "varchar(20)"),
+                       col("bj", "integer"),        col("ygj", "integer"),      col("xsz", "varchar(20)"),
+                       col("ifsyx", "char(1)"),     col("ifjqx", "char(1)"),    col("fqfk", "char(1)"),
+                       col("sfdy", "char(1)"),      col("qrr", "varchar(20)"),  col("qrsj", "char(14)")});
 }
 
 QVector<Piece> step0117() {
-    QVector<Piece> p = unlessColumns("schdml", {col("xmnr", "varchar(400)"), col("xmmd", "varchar(100)"),
-                                                col("xmfw", "varchar(100)"), col("xsshr", "varchar(20)"),
-                                                col("xsshsj", "varchar(14)"), col("shshr", "varchar(20)"),
-                                                col("shshsj", "varchar(14)"), col("escshr", "varchar(20)"),
-                                                col("escshsj", "varchar(14)")});
+    QVector<Piece> p = addMissing("schdml", {col("xmnr", "varchar(400)"), col("xmmd", "varchar(100)"),
+                                             col("xmfw", "varchar(100)"), col("xsshr", "varchar(20)"),
+                                             col("xsshsj", "varchar(14)"), col("shshr", "varchar(20)"),
+                                             col("shshsj", "varchar(14)"), col("escshr", "varchar(20)"),
+                                             col("escshsj", "varchar(14)")});
     QVector<Op> rows = actions("B0505", "B0505", {"销售经理", "售后经理", "二手车经理"}, 8, true);
     headOfficeActions("2006", {"广告", "活动", "物料"}, 9, true, rows);
-    p << always(rows);
+    p << plain(rows);
     return p;
 }
 
 // The guarantee companies per dealer, in six steps.
 QVector<Step> guaranteeCompaniesPerDealer() {
-    return {batchStep("1.14.0222.01", {unlessColumn("b_dbgs", col("jxsh", "varchar(10)"))}),
-            batchStep("1.14.0222.02", {always({data(QStringLiteral("update b_dbgs set jxsh = ''"))})}),
-            batchStep("1.14.0222.03", {always({alterColumn("b_dbgs", col("jxsh", "varchar(10)", true))})}),
-            batchStep("1.14.0222.04", {always({replacePrimaryKey("b_dbgs", {})})}),
-            batchStep("1.14.0222.05", {always({replacePrimaryKey("b_dbgs", {"jxsh", "dm"})})}),
-            batchStep("1.14.0222.06",
-                      {always({setDefault("b_dbgs", "jxsh", "''"),
-                               // A dealer without a number would collide with the shared rows.
-                               data(QStringLiteral("insert into b_dbgs (jxsh, dm, mc, flbl, flf, cp) select "
-                                                   "j.jxsh, b.dm, b.mc, b.flbl, b.flf, b.cp from b_dbgs b "
-                                                   "cross join jxsk j where b.jxsh = '' and j.jxsh <> ''"))})})};
+    return {
+        batchStep("1.14.0222.01", {addMissing("b_dbgs", col("jxsh", "varchar(10)"))}),
+        batchStep("1.14.0222.02", {plain({data(QStringLiteral("update b_dbgs set jxsh = ''"))})}),
+        batchStep("1.14.0222.03", {plain({alterColumn("b_dbgs", col("jxsh", "varchar(10)", true))})}),
+        batchStep("1.14.0222.04", {plain({replacePrimaryKey("b_dbgs", {})})}),
+        batchStep("1.14.0222.05", {plain({replacePrimaryKey("b_dbgs", {"jxsh", "dm"})})}),
+        batchStep("1.14.0222.06",
+                  {plain({setDefault("b_dbgs", "jxsh", "''"),
+                          // A dealer without a number would collide with the shared rows.
+                          data(QStringLiteral("insert into b_dbgs (jxsh, dm, mc, flbl, flf, cp) select "
+                                              "j.jxsh, b.dm, b.mc, b.flbl, b.flf, b.cp from b_dbgs b "
+                                              "cross join jxsk j where b.jxsh = '' and j.jxsh <> ''"))})})};
 }
 
 // The discount limits take type and colour into their key; the rows go round through ayhje, which stays.
 QVector<Step> discountLimitsByTypeAndColour() {
-    return {batchStep("1.14.0301.02", {always({dialectSql(QStringLiteral("create table ayhje as select * from yhje"),
-                                                          QStringLiteral("create table ayhje as select * from yhje"))})}),
-            batchStep("1.14.0301.03", {always({dropTableIfExists("yhje"), discountLimits()})}),
-            batchStep("1.14.0301.04", {always({data(QStringLiteral(
-                                           "insert into yhje (jxsh, zw, cx, je, bfb) select jxsh, zw, cx, je, "
-                                           "bfb from ayhje"))})})};
+    return {batchStep("1.14.0301.02",
+                      {plain({dialectSql(QStringLiteral("create table ayhje as select * from yhje"),
+                                         QStringLiteral("create table ayhje as select * from yhje"))})}),
+            batchStep("1.14.0301.03", {plain({dropTableIfExists("yhje"), discountLimits()})}),
+            batchStep("1.14.0301.04", {plain({data(QStringLiteral(
+                                          "insert into yhje (jxsh, zw, cx, je, bfb) select jxsh, zw, cx, je, "
+                                          "bfb from ayhje"))})})};
 }
 
 const char* const kHandoverView =
@@ -368,135 +337,141 @@ QVector<Step> stepsThrough1403() {
                                        col("sfyy", "varchar(20)"), col("yybz", "varchar(50)"),
                                        col("yytcjdsj", "varchar(20)"), col("lybh", "varchar(20)"),
                                        col("gbr", "varchar(20)")}));
-    s << checkedStatements("1.14.0103.01", unlessColumns("xscl", typed("numeric(18,2)", {"zc5", "zszsf"})) +
-                                               QVector<Piece>{always(dailySnapshot(false)),
-                                                              always({procedure("wx_jxskcjc", "1.14.0103.01")})});
-    s << checkedStatements("1.14.0104.01", {always(keyWithDealer("klb")), always(keyWithDealer("dhjl")),
-                                            always({procedure("sp_getddh", "1.14.0104.01")}),
-                                            unlessColumn("xsht", col("qybtdf", "varchar(20)"))});
+    s << checkedStatements(
+        "1.14.0103.01",
+        addMissing("xscl", typed("numeric(18,2)", {"zc5", "zszsf"})) +
+            QVector<Piece>{plain(dailySnapshot(false)), plain({procedure("wx_jxskcjc", "1.14.0103.01")})});
+    s << checkedStatements("1.14.0104.01", {plain(keyWithDealer("klb")), plain(keyWithDealer("dhjl")),
+                                            plain({procedure("sp_getddh", "1.14.0104.01")}),
+                                            addMissing("xsht", col("qybtdf", "varchar(20)"))});
     s << checkedStatements("1.14.0105.01", step0105());
     s << statements("1.14.0106.01", {createView("view_ckpdi", u(kHandoverView))});
     // ---- batch steps ----
-    s << batchStep("1.14.0106.02", {unlessColumn("esc_jxs_gkjdnr", col("ss", "varchar(10)")),
-                                    unlessColumn("esc_jxs_gkjd_sg", col("gjcs", "integer")),
-                                    unlessColumn("esc_jxs_gkjd_sg", col("zhjg", "varchar(20)"))});
+    s << batchStep("1.14.0106.02", {addMissing("esc_jxs_gkjdnr", col("ss", "varchar(10)")),
+                                    addMissing("esc_jxs_gkjd_sg", col("gjcs", "integer")),
+                                    addMissing("esc_jxs_gkjd_sg", col("zhjg", "varchar(20)"))});
     s << batchStep("1.14.0106.03", {dropDefaultsPiece("esc_jxs_gkjdnr", "ss")});
-    s << batchStep("1.14.0106.04", {always({setDefault("esc_jxs_gkjdnr", "ss", "''"),
-                                            data(QStringLiteral("update esc_jxs_gkjdnr set ss = ''")),
-                                            alterColumn("esc_jxs_gkjdnr", col("ss", "varchar(10)", true))})});
-    s << batchStep("1.14.0106.05", {always({replacePrimaryKey("esc_jxs_gkjdnr", {"zyh", "jxsh", "bh", "ss"})})});
-    s << batchStep("1.14.0106.06", {always({procedure("wx_esc_gkjdgj", "1.14.0106.06")})});
+    s << batchStep("1.14.0106.04", {plain({setDefault("esc_jxs_gkjdnr", "ss", "''"),
+                                           data(QStringLiteral("update esc_jxs_gkjdnr set ss = ''")),
+                                           alterColumn("esc_jxs_gkjdnr", col("ss", "varchar(10)", true))})});
+    s << batchStep("1.14.0106.05",
+                   {plain({replacePrimaryKey("esc_jxs_gkjdnr", {"zyh", "jxsh", "bh", "ss"})})});
+    s << batchStep("1.14.0106.06", {plain({procedure("wx_esc_gkjdgj", "1.14.0106.06")})});
     s << batchStep("1.14.0107.01", step0107());
     {
         QVector<Op> rows = {menu("B0505", "市场活动申请", "B0505", "1", "SCHD")};
         rows += actions("B0505", "B0505", {"检索", "新建", "删除", "导出", "部门经理", "总经理", "撤销"});
-        s << batchStep("1.14.0108.01", {unlessColumn("clmxzk", col("fph", "varchar(40)")),
-                                        unlessColumn("clmxzk", col("fprq", "varchar(8)")),
-                                        unlessColumn("jxs_clkc", col("fprq", "varchar(8)")), always(rows)});
+        s << batchStep("1.14.0108.01", {addMissing("clmxzk", col("fph", "varchar(40)")),
+                                        addMissing("clmxzk", col("fprq", "varchar(8)")),
+                                        addMissing("jxs_clkc", col("fprq", "varchar(8)")), plain(rows)});
     }
-    s << batchStep("1.14.0108.02", {always({procedure("sp_clxxgx", "1.14.0108.02")})});
-    s << batchStep("1.14.0108.03", {unlessColumn("xsht", col("zhbtdf", "varchar(20)"))});
-    s << batchStep("1.14.0108.04", {unlessTable(activitiesFirstForm())});
-    s << batchStep("1.14.0108.05", {unlessTable(activityLines())});
-    s << batchStep("1.14.0108.06", {always({procedure("sp_getddh", "1.14.0108.06")})});
+    s << batchStep("1.14.0108.02", {plain({procedure("sp_clxxgx", "1.14.0108.02")})});
+    s << batchStep("1.14.0108.03", {addMissing("xsht", col("zhbtdf", "varchar(20)"))});
+    s << batchStep("1.14.0108.04", {createMissing(activitiesFirstForm())});
+    s << batchStep("1.14.0108.05", {createMissing(activityLines())});
+    s << batchStep("1.14.0108.06", {plain({procedure("sp_getddh", "1.14.0108.06")})});
     s << batchStep("1.14.0109.01", step0109());
-    s << batchStep("1.14.0110.01", {always(dailySnapshot(true))});
-    s << batchStep("1.14.0110.02", {always({procedure("wx_jxskcjc", "1.14.0110.02")})});
+    s << batchStep("1.14.0110.01", {plain(dailySnapshot(true))});
+    s << batchStep("1.14.0110.02", {plain({procedure("wx_jxskcjc", "1.14.0110.02")})});
     s << batchStep("1.14.0110.03",
                    {unlessRoutine(CheckKind::Procedure, procedure("sp_jxsjxcrb", "1.14.0110.03"))});
-    s << batchStep("1.14.0110.04", {always({menuUnlessPresent("R0306", "进销存日报", "R0306", "1", "JXRB"),
-                                            headOfficeMenu("0213", "B0213", "进销存日报", "1", "JXRB", true)})});
-    s << batchStep("1.14.0111.01", unlessColumns("xsht", {col("dkhbt", "numeric(18,2)"), col("dkhbtdf", "varchar(20)")}));
+    s << batchStep("1.14.0110.04",
+                   {plain({menuUnlessPresent("R0306", "进销存日报", "R0306", "1", "JXRB"),
+                           headOfficeMenu("0213", "B0213", "进销存日报", "1", "JXRB", true)})});
+    s << batchStep("1.14.0111.01",
+                   addMissing("xsht", {col("dkhbt", "numeric(18,2)"), col("dkhbtdf", "varchar(20)")}));
     // The second of the two steps finds the subsidy columns there and stores its version alone.
-    s << batchStep("1.14.0111.02", unlessColumns("xsht", typed("numeric(18,2)", {"sjdkhbt", "sjzhbt"})));
-    s << batchStep("1.14.0112.01", {always({dropTableIfExists("schdml"), activitiesSecondForm()})});
-    s << batchStep("1.14.0112.02", unlessColumns("xsht", typed("numeric(18,2)", {"sjdkhbt", "sjzhbt"})));
-    s << batchStep("1.14.0113.01",
-                   {unlessTable(createTable("b_gggys",
-                                            {col("jxsh", "varchar(10)", true, "''"), col("xmfl", "varchar(20)", true),
-                                             col("gys", "varchar(50)", true)},
-                                            {"jxsh", "xmfl", "gys"}))});
-    s << batchStep("1.14.0113.02", {always({headOfficeMenu("2007", "G2007", "广告预算", "1", "GGYS", true)})});
+    s << batchStep("1.14.0111.02", addMissing("xsht", typed("numeric(18,2)", {"sjdkhbt", "sjzhbt"})));
+    s << batchStep("1.14.0112.01", {plain({dropTableIfExists("schdml"), activitiesSecondForm()})});
+    s << batchStep("1.14.0112.02", addMissing("xsht", typed("numeric(18,2)", {"sjdkhbt", "sjzhbt"})));
+    s << batchStep("1.14.0113.01", {createMissing(createTable("b_gggys",
+                                                              {col("jxsh", "varchar(10)", true, "''"),
+                                                               col("xmfl", "varchar(20)", true),
+                                                               col("gys", "varchar(50)", true)},
+                                                              {"jxsh", "xmfl", "gys"}))});
+    s << batchStep("1.14.0113.02", {plain({headOfficeMenu("2007", "G2007", "广告预算", "1", "GGYS", true)})});
     s << batchStep("1.14.0114.01", step0114a());
     s << batchStep("1.14.0114.02",
                    {unlessRoutine(CheckKind::Procedure, procedure("esc_clmxzk_cr", "1.14.0114.02"))});
-    s << batchStep("1.14.0114.03", {always({data(QStringLiteral(
-                                       "delete from xtgn_jxs where gndm like 'B0701%' or gndm like 'B0702%' or "
-                                       "gndm like 'B0703%' or gndm like 'B0707%'"))})});
-    s << batchStep("1.14.0114.04", {always(usedCarTree())});
+    s << batchStep(
+        "1.14.0114.03",
+        {plain({data(QStringLiteral("delete from xtgn_jxs where gndm like 'B0701%' or gndm like 'B0702%' or "
+                                    "gndm like 'B0703%' or gndm like 'B0707%'"))})});
+    s << batchStep("1.14.0114.04", {plain(usedCarTree())});
     s << batchStep("1.14.0114.05", step0114e());
     s << batchStep("1.14.0114.06",
-                   unlessColumns("xsht", {col("sjbxyhje", "numeric(18,2)"), col("bxyhdf", "varchar(20)"),
-                                          col("xsybxf", "numeric(18,2)")}) +
-                       unlessColumns("schdml", typed("numeric(18,2)", {"zzsl", "bhscb"})));
-    s << batchStep("1.14.0116.01", {always({procedure("escqr", "1.14.0116.01")})});
+                   addMissing("xsht", {col("sjbxyhje", "numeric(18,2)"), col("bxyhdf", "varchar(20)"),
+                                       col("xsybxf", "numeric(18,2)")}) +
+                       addMissing("schdml", typed("numeric(18,2)", {"zzsl", "bhscb"})));
+    s << batchStep("1.14.0116.01", {plain({procedure("escqr", "1.14.0116.01")})});
     s << batchStep("1.14.0117.01", step0117());
-    s << batchStep("1.14.0117.02",
-                   {always({data(QStringLiteral("insert into jxs_cssz (jxsh, bh, mc, memo) select jxsh, 'BXFKFS', ?, ? "
-                                                "from jxsk where not exists (select 1 from jxs_cssz where bh = "
-                                                "'BXFKFS')"),
-                                 {u("自付"), u("合同保险默认付款方式(自付,代收)")})})});
-    s << batchStep("1.14.0118.01",
-                   {unlessColumn("esc_jy", col("xsfx", "varchar(20)")),
-                    Piece{Guard{CheckKind::Column, u("esc_jy"), u("khlx"), true},
-                          {alterColumn("esc_jy", col("khlx", "varchar(20)"))}}});
-    s << batchStep("1.14.0119.01", {unlessColumn("xsht", col("zhlx", "varchar(40)"))});
-    s << batchStep("1.14.0119.02", {always({setDefault("jxsfl", "dph", "''")})});
-    s << batchStep("1.14.0208.01", {always({procedure("sp_jxsjxcrb", "1.14.0208.01")})});
-    s << batchStep("1.14.0209.01",
-                   {unlessTable(createTable("b_ggfl",
-                                            {col("jxsh", "varchar(10)", true, "''"), col("ggfl", "varchar(50)", true),
-                                             col("gglx", "varchar(50)", true)},
-                                            {"jxsh", "gglx", "ggfl"})),
-                    unlessColumn("czy_jxs", col("jsbh", "integer")), unlessColumn("czy_jxs", col("jsmc", "varchar(100)")),
-                    always({alterColumn("schdml", col("wlnr", "varchar(1000)"))})});
+    s << batchStep(
+        "1.14.0117.02",
+        {plain({data(QStringLiteral("insert into jxs_cssz (jxsh, bh, mc, memo) select jxsh, 'BXFKFS', ?, ? "
+                                    "from jxsk where not exists (select 1 from jxs_cssz where bh = "
+                                    "'BXFKFS')"),
+                     {u("自付"), u("合同保险默认付款方式(自付,代收)")})})});
+    s << batchStep("1.14.0118.01", {addMissing("esc_jy", col("xsfx", "varchar(20)")),
+                                    Piece{Guard{CheckKind::Column, u("esc_jy"), u("khlx"), true},
+                                          {alterColumn("esc_jy", col("khlx", "varchar(20)"))}}});
+    s << batchStep("1.14.0119.01", {addMissing("xsht", col("zhlx", "varchar(40)"))});
+    s << batchStep("1.14.0119.02", {plain({setDefault("jxsfl", "dph", "''")})});
+    s << batchStep("1.14.0208.01", {plain({procedure("sp_jxsjxcrb", "1.14.0208.01")})});
+    s << batchStep(
+        "1.14.0209.01",
+        {createMissing(createTable("b_ggfl",
+                                   {col("jxsh", "varchar(10)", true, "''"), col("ggfl", "varchar(50)", true),
+                                    col("gglx", "varchar(50)", true)},
+                                   {"jxsh", "gglx", "ggfl"})),
+         addMissing("czy_jxs", col("jsbh", "integer")), addMissing("czy_jxs", col("jsmc", "varchar(100)")),
+         plain({alterColumn("schdml", col("wlnr", "varchar(1000)"))})});
     // The string functions and the page reader exist on every server this system runs on.
     s << batchStep("1.14.0210.01", {unlessRoutine(CheckKind::Function, function("GetSplitOfIndex", "1.14.0210.01"))});
     s << batchStep("1.14.0210.02", {unlessRoutine(CheckKind::Function, function("GetSplitLength", "1.14.0210.02"))});
     s << batchStep("1.14.0210.03",
                    {unlessRoutine(CheckKind::Procedure, procedure("SP_GetRecordByPage", "1.14.0210.03"))});
-    s << batchStep("1.14.0210.04", {always({procedure("esc_clmxzk_cr", "1.14.0210.04")})});
-    s << batchStep("1.14.0211.01", {always({alterColumn("clmxzk", col("memo", "varchar(400)"))})});
-    s << batchStep("1.14.0212.01", {unlessTable(stockDecorations())});
-    s << batchStep("1.14.0213.01", {unlessColumn("xsht", col("jiajia", "numeric(18,2)"))});
+    s << batchStep("1.14.0210.04", {plain({procedure("esc_clmxzk_cr", "1.14.0210.04")})});
+    s << batchStep("1.14.0211.01", {plain({alterColumn("clmxzk", col("memo", "varchar(400)"))})});
+    s << batchStep("1.14.0212.01", {createMissing(stockDecorations())});
+    s << batchStep("1.14.0213.01", {addMissing("xsht", col("jiajia", "numeric(18,2)"))});
     {
         QVector<Piece> p;
         for (const char* t : {"b_zscl", "xszs", "kcclzs", "t_jplbmx"})
-            p << unlessColumn(t, col("clss", "varchar(40)"));
-        p << always({alterColumn("esc_clkc", col("kh_zyh", "varchar(10)"))});
+            p << addMissing(t, col("clss", "varchar(40)"));
+        p << plain({alterColumn("esc_clkc", col("kh_zyh", "varchar(10)"))});
         s << batchStep("1.14.0221.01", p);
     }
     s += guaranteeCompaniesPerDealer();
     s << batchStep("1.14.0223.01", {});
-    s << batchStep("1.14.0224.01", {unlessColumn("xsht", col("dktx", "numeric(18,2)"))});
-    s << batchStep("1.14.0224.02", {always({procedure("sp_jjtz", "1.14.0224.02")})});
-    s << batchStep("1.14.0224.03", {always({procedure("SP_khdaXStoWX", "1.14.0224.03")})});
-    s << batchStep("1.14.0225.01", {unlessColumn("xsht", col("sjdktx", "numeric(18,2)"))});
+    s << batchStep("1.14.0224.01", {addMissing("xsht", col("dktx", "numeric(18,2)"))});
+    s << batchStep("1.14.0224.02", {plain({procedure("sp_jjtz", "1.14.0224.02")})});
+    s << batchStep("1.14.0224.03", {plain({procedure("SP_khdaXStoWX", "1.14.0224.03")})});
+    s << batchStep("1.14.0225.01", {addMissing("xsht", col("sjdktx", "numeric(18,2)"))});
     {
-        QVector<Piece> p = unlessColumns("xsht", {col("jpxsdh", "varchar(400)"), col("zjlshr", "varchar(20)"),
-                                                  col("zjlshsj", "char(14)"), col("scbshr", "varchar(20)"),
-                                                  col("scbshsj", "char(14)")});
+        QVector<Piece> p = addMissing("xsht", {col("jpxsdh", "varchar(400)"), col("zjlshr", "varchar(20)"),
+                                               col("zjlshsj", "char(14)"), col("scbshr", "varchar(20)"),
+                                               col("scbshsj", "char(14)")});
         QVector<Op> rows = {menuUnlessPresent("B0205", "合同装潢", "B0205", "1", "XSHTZH")};
         rows += actions("B0205", "B0205", {"检索", "打开"}, 1, true);
-        p << always(rows);
+        p << plain(rows);
         s << batchStep("1.14.0225.02", p);
     }
-    s << batchStep("1.14.0225.03", {always({procedure("sp_xscltz", "1.14.0225.03")})});
+    s << batchStep("1.14.0225.03", {plain({procedure("sp_xscltz", "1.14.0225.03")})});
     s << batchStep("1.14.0228.01",
-                   {unlessTable(contractDecorations()),
-                    unlessTable(createTable("T_JS",
-                                            {col("JXSH", "varchar(10)", true), col("BH", "identity", true),
-                                             col("MC", "varchar(100)"), col("MEMO", "varchar(255)")},
-                                            {"JXSH", "BH"})),
-                    unlessTable(createTable("T_JSQX",
-                                            {col("JXSH", "varchar(10)", true), col("JSBH", "integer", true),
-                                             col("QXDM", "varchar(20)", true)},
-                                            {"JXSH", "JSBH", "QXDM"}))});
-    s << batchStep("1.14.0228.02", {always(actions("B0205", "B0205", {"新增", "删除"}, 3, true))});
-    s << batchStep("1.14.0301.01", {always({createView("v_gkjdgj", u(kFollowUpView))})});
+                   {createMissing(contractDecorations()),
+                    createMissing(createTable("T_JS",
+                                              {col("JXSH", "varchar(10)", true), col("BH", "identity", true),
+                                               col("MC", "varchar(100)"), col("MEMO", "varchar(255)")},
+                                              {"JXSH", "BH"})),
+                    createMissing(createTable("T_JSQX",
+                                              {col("JXSH", "varchar(10)", true), col("JSBH", "integer", true),
+                                               col("QXDM", "varchar(20)", true)},
+                                              {"JXSH", "JSBH", "QXDM"}))});
+    s << batchStep("1.14.0228.02", {plain(actions("B0205", "B0205", {"新增", "删除"}, 3, true))});
+    s << batchStep("1.14.0301.01", {plain({createView("v_gkjdgj", u(kFollowUpView))})});
     s += discountLimitsByTypeAndColour();
-    s << batchStep("1.14.0302.01", {always({procedure("wx_xshtzf", "1.14.0302.01")})});
-    s << batchStep("1.14.0302.02", {always({procedure("wx_xshtdel", "1.14.0302.02")})});
+    s << batchStep("1.14.0302.01", {plain({procedure("wx_xshtzf", "1.14.0302.01")})});
+    s << batchStep("1.14.0302.02", {plain({procedure("wx_xshtdel", "1.14.0302.02")})});
     return s;
 }
 

@@ -7,29 +7,9 @@
 
 namespace tarvik::schema {
 
+using namespace pieces;
+
 namespace {
-
-Piece plain(QVector<Op> ops) {
-    return Piece{Guard{}, std::move(ops)};
-}
-
-// A column added only when the table lacks it.
-Piece whenColumnMissing(const char* table, Column c) {
-    return Piece{Guard{CheckKind::Column, u(table), c.name, false}, {addColumn(table, std::move(c))}};
-}
-
-QVector<Piece> whenColumnsMissing(const char* table, QVector<Column> cs) {
-    QVector<Piece> p;
-    for (Column& c : cs)
-        p << whenColumnMissing(table, std::move(c));
-    return p;
-}
-
-// A table made only when the database lacks it.
-Piece whenTableMissing(Op create) {
-    const QString name = create.table;
-    return Piece{Guard{CheckKind::Table, name, QString(), false}, {std::move(create)}};
-}
 
 // A table dropped when present, then made anew (its rows are lost).
 QVector<Piece> remade(Op create) {
@@ -41,21 +21,6 @@ QVector<Piece> remade(Op create) {
 // A procedure created or altered: both heads bring the same form.
 Piece routine(const char* name, const char* version) {
     return plain({procedure(name, version)});
-}
-
-Step batchStep(const char* version, QVector<Piece> pieces) {
-    Step st;
-    st.version = st.stores = u(version);
-    st.batch = true;
-    st.pieces = std::move(pieces);
-    return st;
-}
-
-QVector<Column> same(const char* type, std::initializer_list<const char*> names) {
-    QVector<Column> c;
-    for (const char* n : names)
-        c << col(n, type);
-    return c;
 }
 
 // A dealer function-catalogue row, inserted only when its code is missing (or always).
@@ -102,8 +67,7 @@ QVector<Column> usedCarDescription(bool withPurchaseDates) {
     QVector<Column> c = {col("cx1", "varchar(50)"), col("sdrq", "char(8)"),    col("zzs", "varchar(200)"),
                          col("scrq", "char(8)"),    col("nsys", "varchar(20)"), col("syxz", "varchar(50)"),
                          col("sg", "varchar(200)")};
-    if (withPurchaseDates)
-        c += same("char(8)", {"kcrq", "scpgrq", "mcpgrq", "jhgcrq", "jhscrq"});
+    if (withPurchaseDates) c += typed("char(8)", {"kcrq", "scpgrq", "mcpgrq", "jhgcrq", "jhscrq"});
     c << col("ssdq", "varchar(50)") << col("cqzl", "varchar(50)");
     return c;
 }
@@ -114,13 +78,13 @@ QVector<Piece> usedCarDealColumns() {
                             col("sksxf", "float"), col("ysck", "int", false, "0"), col("yjk", "int", false, "0")};
     deal += usedCarDescription(true);
     deal << col("cwzt", "char(2)");
-    p += whenColumnsMissing("esc_jy", deal);
-    p << whenColumnMissing("esc_fy", col("zyh", "char(10)"));
+    p += addMissing("esc_jy", deal);
+    p << addMissing("esc_fy", col("zyh", "char(10)"));
     QVector<Column> prospect = usedCarDescription(false);
     prospect << col("pl", "varchar(20)");
-    p += whenColumnsMissing("esc_jxs_gkjd_sg", prospect);
-    p += whenColumnsMissing("esc_clkc", usedCarDescription(false));
-    p += whenColumnsMissing("esc_clmxzk", usedCarDescription(false));
+    p += addMissing("esc_jxs_gkjd_sg", prospect);
+    p += addMissing("esc_clkc", usedCarDescription(false));
+    p += addMissing("esc_clmxzk", usedCarDescription(false));
     p << plain({dealerMenu("B0707", "款项处理", "1", "ESC_CW", "B0907", false),
                 dealerMenu("B070701", "检索", "", "", "B090701", false),
                 dealerMenu("B070702", "款项", "", "", "B090702", false),
@@ -164,7 +128,7 @@ Op fundPlan() {
 }
 
 QVector<Column> costLines(std::initializer_list<const char*> names) {
-    return same("numeric(15,2)", names);
+    return typed("numeric(15,2)", names);
 }
 
 Op usedCarProfit() {
@@ -311,26 +275,26 @@ QVector<Step> stepsThrough1405() {
               "n.cpms, n.clys, n.fdjh, n.bsxh, n.hgzh, n.jj, n.scrq, n.pzlx, m.ghdw, m.ck, m.rks, m.memo, m.zt, "
               "m.ysrksj, m.ysr, m.rklx, n.kw, n.xsy, n.yjddsj, n.pdibz "
               "from jxsrkml m inner join jxsrknr n on n.zyh = m.zyh and n.jxsh = m.jxsh"))})});
-    s << batchStep("1.14.0303.01",
-                   {whenColumnMissing("jxs_gkjd", col("gmxg", "varchar(40)")),
-                    whenColumnMissing("khda", col("gmxg", "varchar(40)")),
-                    whenColumnMissing("khda", col("dzcx", "varchar(20)")),
-                    whenColumnMissing("khda", col("nld", "varchar(100)"))});
+    s << batchStep("1.14.0303.01", {addMissing("jxs_gkjd", col("gmxg", "varchar(40)")),
+                                    addMissing("khda", col("gmxg", "varchar(40)")),
+                                    addMissing("khda", col("dzcx", "varchar(20)")),
+                                    addMissing("khda", col("nld", "varchar(100)"))});
     s << batchStep("1.14.0304.01", {routine("wx_htjc", "1.14.0304.01")});
     s << batchStep("1.14.0305.01", {plain({createView("v_xsht", u("select k.jxsjc, q.xsgsdm, q.swdb, q.fxc, k.cp, x.* "
                                                                   "from xsht x inner join jxsk k on k.jxsh = x.jxsh "
                                                                   "inner join jxssqk q on q.jxsh = x.jxsh"))})});
-    s << batchStep("1.14.0306.01", {whenTableMissing(dealerCodeList("b_clyb", true, "varchar(10)", "varchar(50)"))});
+    s << batchStep("1.14.0306.01",
+                   {createMissing(dealerCodeList("b_clyb", true, "varchar(10)", "varchar(50)"))});
     {
-        QVector<Piece> p = whenColumnsMissing("xsht", same("numeric(18,2)", {"wxysk", "sjwxysk"}));
+        QVector<Piece> p = addMissing("xsht", typed("numeric(18,2)", {"wxysk", "sjwxysk"}));
         p << plain({alterColumn("bxdl", col("tbr", "varchar(100)")), alterColumn("bxdl", col("sbr", "varchar(100)"))});
         s << batchStep("1.14.0307.01", p);
     }
     s << batchStep("1.14.0308.01", remade(dealerCodeList("b_fllx", false, "varchar(50)", "varchar(40)")));
     s << batchStep("1.14.0309.01",
-                   whenColumnsMissing("xscl", {col("bm", "varchar(40)"), col("lhzc", "varchar(40)"),
-                                               col("clyt", "varchar(20)"), col("rqlx", "varchar(20)"),
-                                               col("jglx", "varchar(20)"), col("bxgs", "varchar(100)")}));
+                   addMissing("xscl", {col("bm", "varchar(40)"), col("lhzc", "varchar(40)"),
+                                       col("clyt", "varchar(20)"), col("rqlx", "varchar(20)"),
+                                       col("jglx", "varchar(20)"), col("bxgs", "varchar(100)")}));
     s << batchStep("1.14.0313.01", usedCarDealColumns());
     {
         QVector<Piece> p = remade(usedCarPayments());
@@ -338,21 +302,24 @@ QVector<Step> stepsThrough1405() {
         s << batchStep("1.14.0313.02", p);
     }
     s << batchStep("1.14.0313.03", {routine("escqr", "1.14.0313.03")});
-    s << batchStep("1.14.0314.01", whenColumnsMissing("xsht", same("numeric(18,2)", {"bxfl1", "bxflje1", "bxfl2",
-                                                                                      "bxflje2", "bxfl3", "bxflje3"})));
+    s << batchStep("1.14.0314.01",
+                   addMissing("xsht", typed("numeric(18,2)",
+                                            {"bxfl1", "bxflje1", "bxfl2", "bxflje2", "bxfl3", "bxflje3"})));
     s << batchStep("1.14.0315.01", {routine("sp_xscltz", "1.14.0315.01")});
-    s << batchStep("1.14.0315.02", {whenTableMissing(dealerCodeList("b_escfy", true, "varchar(50)", "varchar(40)"))});
-    s << batchStep("1.14.0316.01", whenColumnsMissing("jxsfl", {col("tcje", "numeric(18,2)"), col("tcmemo", "varchar(200)")}));
-    s << batchStep("1.14.0317.01",
-                   {whenTableMissing(createTable("b_lxcb", {col("jxsh", "varchar(10)", true),
-                                                            col("lxcb", "numeric(18,2)", true)},
-                                                 {"jxsh"}))});
-    s << batchStep("1.14.0317.02", {whenColumnMissing("xsht", col("lxcb", "numeric(18,2)"))});
+    s << batchStep("1.14.0315.02",
+                   {createMissing(dealerCodeList("b_escfy", true, "varchar(50)", "varchar(40)"))});
+    s << batchStep("1.14.0316.01",
+                   addMissing("jxsfl", {col("tcje", "numeric(18,2)"), col("tcmemo", "varchar(200)")}));
+    s << batchStep(
+        "1.14.0317.01",
+        {createMissing(createTable(
+            "b_lxcb", {col("jxsh", "varchar(10)", true), col("lxcb", "numeric(18,2)", true)}, {"jxsh"}))});
+    s << batchStep("1.14.0317.02", {addMissing("xsht", col("lxcb", "numeric(18,2)"))});
     s << batchStep("1.14.0317.03", {plain({headOfficeMenu("2008", "销售策略", "XSCL")})});
     s << batchStep("1.14.0318.01", {routine("jxsjxc_sp", "1.14.0318.01")});
     s << batchStep("1.14.0319.01", remade(fundPlan()));
-    s << batchStep("1.14.0324.01", {whenColumnMissing("klb", col("szqy", "varchar(20)"))});
-    s << batchStep("1.14.0325.01", {whenColumnMissing("klb", col("szqy", "varchar(20)")),
+    s << batchStep("1.14.0324.01", {addMissing("klb", col("szqy", "varchar(20)"))});
+    s << batchStep("1.14.0325.01", {addMissing("klb", col("szqy", "varchar(20)")),
                                     plain({alterColumn("bxdl", col("fdjh", "varchar(21)"))})});
     s << batchStep("1.14.0325.02",
                    {plain({data(QStringLiteral("insert into jxs_cssz (jxsh, bh, mc, memo) select jxsh, 'HTTOBX', ?, ? "
@@ -360,8 +327,9 @@ QVector<Step> stepsThrough1405() {
                                                "'HTTOBX')"),
                                 {u("0"), u("合同保险数据自动生成到保险代理模块")})})});
     s << batchStep("1.14.0325.03", {routine("wx_htjc", "1.14.0325.03")});
-    s << batchStep("1.14.0326.01", whenColumnsMissing("schdml", {col("shr6", "varchar(20)"), col("shsj6", "varchar(14)"),
-                                                                 col("shyj6", "varchar(400)")}));
+    s << batchStep("1.14.0326.01",
+                   addMissing("schdml", {col("shr6", "varchar(20)"), col("shsj6", "varchar(14)"),
+                                         col("shyj6", "varchar(400)")}));
     {
         QVector<Op> ops;
         const char* const actions[][2] = {{"S011001", "检索"}, {"S011002", "打开"}, {"S011003", "新建"},
@@ -375,11 +343,12 @@ QVector<Step> stepsThrough1405() {
                    {plain({data(QStringLiteral("create table bxdl20140328 as select * from bxdl where bdhm is null or "
                                                "bdhm = ''")),
                            data(QStringLiteral("delete from bxdl where bdhm is null or bdhm = ''"))})});
-    s << batchStep("1.14.0329.01", {whenTableMissing(dealerCodeList("b_escqd", true, "varchar(50)", "varchar(40)"))});
+    s << batchStep("1.14.0329.01",
+                   {createMissing(dealerCodeList("b_escqd", true, "varchar(50)", "varchar(40)"))});
     s << batchStep("1.14.0330.01", {plain({headOfficeMenu("2009", "销售核算利润", "HSLR")})});
-    s << batchStep("1.14.0401.01", {whenTableMissing(usedCarProfit())});
-    s << batchStep("1.14.0402.01", {whenTableMissing(newCarProfit())});
-    s << batchStep("1.14.0402.02", {whenTableMissing(purchaseStatistics())});
+    s << batchStep("1.14.0401.01", {createMissing(usedCarProfit())});
+    s << batchStep("1.14.0402.01", {createMissing(newCarProfit())});
+    s << batchStep("1.14.0402.02", {createMissing(purchaseStatistics())});
     s << batchStep("1.14.0402.03",
                    {Piece{Guard{CheckKind::Procedure, u("esc_sgc"), QString(), false},
                           {procedure("esc_sgc", "1.14.0402.03")}}});
@@ -392,8 +361,8 @@ QVector<Step> stepsThrough1405() {
     s << batchStep("1.14.0403.05", {routine("sp_jxsjxcrb", "1.14.0403.05")});
     s << batchStep("1.14.0403.06", {routine("wx_jxskcjc", "1.14.0403.06")});
     s << batchStep("1.14.0403.07", remade(rebateLines()));
-    s << batchStep("1.14.0404.01", {whenColumnMissing("xscl", col("zdzc1", "numeric(18,2)")),
-                                    whenColumnMissing("xsht", col("yjxsh", "varchar(10)"))});
+    s << batchStep("1.14.0404.01", {addMissing("xscl", col("zdzc1", "numeric(18,2)")),
+                                    addMissing("xsht", col("yjxsh", "varchar(10)"))});
     s << batchStep("1.14.0405.01", {routine("sp_xscltz", "1.14.0405.01")});
     s << batchStep(
         "1.14.0406.01",
@@ -407,14 +376,15 @@ QVector<Step> stepsThrough1405() {
     s << batchStep("1.14.0407.01", {plain({dealerMenu("B0313", "销售业务毛利核算", "0", "YWML", "B0313"),
                                            headOfficeMenu("2011", "销售业务毛利核算", "YWML"),
                                            dealerAction("B020505", "审核"), dealerAction("B020506", "撤销")})});
-    s << batchStep("1.14.0408.01", whenColumnsMissing("xshtzh", {col("shr", "varchar(20)"), col("shsj", "varchar(14)"),
-                                                                 col("zt", "char(1)")}));
+    s << batchStep("1.14.0408.01", addMissing("xshtzh", {col("shr", "varchar(20)"),
+                                                         col("shsj", "varchar(14)"), col("zt", "char(1)")}));
     s << batchStep("1.14.0409.01", {routine("sp_getddh", "1.14.0409.01")});
-    s << batchStep("1.14.0409.02", {whenTableMissing(grossProfitHeader())});
-    s << batchStep("1.14.0409.03", {whenTableMissing(grossProfitLines())});
+    s << batchStep("1.14.0409.02", {createMissing(grossProfitHeader())});
+    s << batchStep("1.14.0409.03", {createMissing(grossProfitLines())});
     s << batchStep("1.14.0410.01", {routine("sp_clxxgx", "1.14.0410.01")});
     s << batchStep("1.14.0411.01", {routine("sp_jxsjxcrb", "1.14.0411.01")});
-    s << batchStep("1.14.0412.01", whenColumnsMissing("htxscl", {col("memo", "varchar(200)"), col("bz", "varchar(100)")}));
+    s << batchStep("1.14.0412.01",
+                   addMissing("htxscl", {col("memo", "varchar(200)"), col("bz", "varchar(100)")}));
     s << batchStep("1.14.0412.02", {plain({headOfficeMenu("2012", "大客户申请", "DKH"),
                                            dealerMenu("B0606", "大客户申请", "1", "DKHSQ", "B0606")})});
     s << batchStep("1.14.0413.01", {routine("sp_xscltz", "1.14.0413.01")});
@@ -422,24 +392,25 @@ QVector<Step> stepsThrough1405() {
                    {plain({data(QStringLiteral("update xtgn set pyjc = 'ESCL' where pyjc = 'ESC'")),
                            data(QStringLiteral("update xtgn set pyjc = 'DKHS' where pyjc = 'DKH'"))})});
     s << batchStep("1.14.0414.02", {plain({alterColumn("bxdl", col("clys", "varchar(100)"))}),
-                                    whenColumnMissing("esc_fy", col("cph", "varchar(20)"))});
+                                    addMissing("esc_fy", col("cph", "varchar(20)"))});
     s << batchStep("1.14.0415.01", {plain({headOfficeMenu("2203", "购销存报表", "ESJX"),
                                            headOfficeMenu("2204", "日报表", "ESRB")})});
-    s << batchStep("1.14.0415.02", whenColumnsMissing("b_escqd", {col("lxr", "varchar(20)"), col("sfzh", "varchar(20)"),
-                                                                  col("lxdh", "varchar(100)"), col("dz", "varchar(100)")}));
+    s << batchStep("1.14.0415.02",
+                   addMissing("b_escqd", {col("lxr", "varchar(20)"), col("sfzh", "varchar(20)"),
+                                          col("lxdh", "varchar(100)"), col("dz", "varchar(100)")}));
     s << batchStep("1.14.0415.03", {plain({dealerMenu("B0314", "二手车毛利核算", "0", "ESML", "B0314")})});
     s << batchStep("1.14.0415.04", {routine("SP_khdaXStoWX", "1.14.0415.04")});
     {
         QVector<Op> ops = usedCarGrossProfit();
         Op create = ops.takeFirst();
-        Piece p = whenTableMissing(create);
+        Piece p = createMissing(create);
         p.ops += ops;
         s << batchStep("1.14.0415.05", {p});
     }
-    s << batchStep("1.14.0415.06",
-                   {whenTableMissing(createTable("escywmlhs_bzk",
-                                                 {col("xmbh", "varchar(50)", true), col("xmmc", "varchar(100)")},
-                                                 {"xmbh"}))});
+    s << batchStep(
+        "1.14.0415.06",
+        {createMissing(createTable(
+            "escywmlhs_bzk", {col("xmbh", "varchar(50)", true), col("xmmc", "varchar(100)")}, {"xmbh"}))});
     s << batchStep("1.14.0415.07", {plain({usedCarGrossProfitItems()})});
     s << batchStep("1.14.0415.08", {routine("sp_escywmlhs", "1.14.0415.08")});
     s << batchStep("1.14.0416.01", {routine("SP_escywmlhsfx", "1.14.0416.01")});
@@ -451,15 +422,16 @@ QVector<Step> stepsThrough1405() {
               "x.yhmc, x.lxr, x.lxrdh, x.sfzh, c.ysrksj, x.yhdk, x.fkfs, x.sp, x.cph, x.spr, x.sprq, x.fgsh, "
               "x.yhqr, x.yfk, x.ygzje, x.kprq, x.xsy from xsht x inner join jxs_clkc c on c.dph = x.dph "
               "where x.ywlx = '新车销售' and x.zt <> '0' and x.zt <> '1' and x.zt < '5'"))})});
-    s << batchStep("1.14.0421.01",
-                   {whenColumnMissing("jxs_gkjd", col("ldsj", "varchar(4)")),
-                    plain({data(QStringLiteral("update klb set ldsj = substr(ldsj, 1, 4) where length(ldsj) > 4")),
-                           alterColumn("klb", col("ldsj", "varchar(4)"))})});
-    s << batchStep("1.14.0422.01", {whenColumnMissing("jxs_clkc_day", col("htzt", "varchar(10)"))});
+    s << batchStep(
+        "1.14.0421.01",
+        {addMissing("jxs_gkjd", col("ldsj", "varchar(4)")),
+         plain({data(QStringLiteral("update klb set ldsj = substr(ldsj, 1, 4) where length(ldsj) > 4")),
+                alterColumn("klb", col("ldsj", "varchar(4)"))})});
+    s << batchStep("1.14.0422.01", {addMissing("jxs_clkc_day", col("htzt", "varchar(10)"))});
     s << batchStep("1.14.0422.02", {routine("wx_jxskcjc", "1.14.0422.02")});
     s << batchStep("1.14.0422.04", {routine("sp_jxsjxcrb", "1.14.0422.04")});
     s << batchStep("1.14.0423.01", {plain({dealerMenu("B020122", "策略", "", "", "B010622")})});
-    s << batchStep("1.14.0428.01", {whenColumnMissing("esc_fy", col("fylb", "varchar(50)"))});
+    s << batchStep("1.14.0428.01", {addMissing("esc_fy", col("fylb", "varchar(50)"))});
     s << batchStep("1.14.0501.01", {routine("sp_gxpzjg", "1.14.0501.01")});
     s << batchStep("1.14.0502.01", {routine("sp_xscltz", "1.14.0502.01")});
     return s;

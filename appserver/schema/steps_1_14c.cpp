@@ -7,38 +7,12 @@
 
 namespace tarvik::schema {
 
+using namespace pieces;
+
 QVector<Op> currentSchemaLayer();                 // steps_layer.cpp
 QVector<Piece> currentSchemaLayerOfEarlyTables(); // steps_layer.cpp
 
 namespace {
-
-Piece plain(QVector<Op> ops) {
-    return Piece{Guard{}, std::move(ops)};
-}
-
-// A column added only when the table lacks it.
-Piece addMissing(const char* table, Column c) {
-    return Piece{Guard{CheckKind::Column, u(table), c.name, false}, {addColumn(table, c)}};
-}
-
-QVector<Piece> addMissing(const char* table, const char* type, std::initializer_list<const char*> names) {
-    QVector<Piece> out;
-    for (const char* n : names)
-        out << addMissing(table, col(n, type));
-    return out;
-}
-
-Piece createMissing(Op create) {
-    return Piece{Guard{CheckKind::Table, create.table, QString(), false}, {create}};
-}
-
-Step batchStep(const char* version, QVector<Piece> pieces) {
-    Step st;
-    st.version = st.stores = u(version);
-    st.batch = true;
-    st.pieces = std::move(pieces);
-    return st;
-}
 
 // A step that installs one procedure in the form of that step.
 Step procedureStep(const char* version, const char* name) {
@@ -97,18 +71,11 @@ QString headOfficeAddress() {
     return qEnvironmentVariable("TARVIK_HEAD_OFFICE_ADDRESS").trimmed();
 }
 
-QVector<Column> numbers(const char* type, const char* defaultSql, std::initializer_list<const char*> names) {
-    QVector<Column> c;
-    for (const char* n : names)
-        c << col(n, type, false, defaultSql);
-    return c;
-}
-
 Op dailyControl() {
     QVector<Column> c = {col("jxsh", "varchar(10)", true), col("yf", "varchar(10)", true),
                          col("kpi_code", "varchar(50)", true), col("kpi", "varchar(100)"),
                          col("kpi_desc", "varchar(255)")};
-    c += numbers("numeric(18,2)", "0", {"mbz", "sjz", "jd"});
+    c += typed("numeric(18,2)", {"mbz", "sjz", "jd"}, "0");
     for (int d = 1; d <= 31; ++d)
         c << Column{QStringLiteral("rq%1").arg(d, 2, 10, QLatin1Char('0')), QStringLiteral("numeric(18,2)"),
                     false, QStringLiteral("0")};
