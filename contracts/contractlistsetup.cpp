@@ -1,6 +1,5 @@
 #include "contracts/contractlistsetup.h"
 
-#include "platform/ui/dialogs.h"
 #include "platform/ui/listform.h"
 
 #include <QGridLayout>
@@ -9,20 +8,6 @@
 #include <QVBoxLayout>
 
 namespace tarvik {
-
-namespace {
-
-const QString kCaption = QStringLiteral("提示");
-
-} // namespace
-
-void contractlist::tell(const QString& text) {
-    MessageBox(text, kCaption, MsgIcon::Information);
-}
-
-bool contractlist::ask(const QString& text) {
-    return MessageBox(text, kCaption, MsgIcon::Question, {mbYes, mbNo}, mbYes) == mbYes;
-}
 
 void KeepUpperCase(QLineEdit* edit) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {

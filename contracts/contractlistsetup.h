@@ -1,8 +1,8 @@
 #pragma once
 
 // What the contract-side lists (the contract list "销售合同" and the payments list "款项处理") set
-// up alike: their "提示" messages, an entry kept in upper case, and the second condition panel
-// "Panel2" that shows under the query panel while "更多条件" is ticked.
+// up alike: an entry kept in upper case, and the second condition panel "Panel2" that shows under
+// the query panel while "更多条件" is ticked.
 
 #include <QString>
 
@@ -13,12 +13,6 @@ class QWidget;
 namespace tarvik {
 
 class ListForm;
-
-namespace contractlist {
-// An information message, and a yes/no question (yes the default), under the caption "提示".
-void tell(const QString& text);
-bool ask(const QString& text);
-} // namespace contractlist
 
 // Keeps what is typed into the entry in upper case, the cursor where it was.
 void KeepUpperCase(QLineEdit* edit);

@@ -1,6 +1,7 @@
 #include "contracts/fpxgnr.h"
 
 #include "contracts/kxsql.h"
+#include "contracts/prompts.h"
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
@@ -23,9 +24,7 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-void tell(const QString& text) {
-    MessageBox(text, S("提示"), MsgIcon::Information);
-}
+using prompts::tell;
 
 const char* const kEditable[] = {"kprq_new", "kpmc_new", "fph_new", "fplx_new"};
 

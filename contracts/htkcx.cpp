@@ -2,6 +2,7 @@
 
 #include "contracts/contractlistsetup.h"
 #include "contracts/kxsql.h"
+#include "contracts/prompts.h"
 #include "core/chat.h"
 #include "core/datam.h"
 #include "core/listtabs.h"
@@ -35,8 +36,8 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-using contractlist::ask;
-using contractlist::tell;
+using prompts::ask;
+using prompts::tell;
 
 // An amount in its shortest decimal form ("1500", "99.5", "-20.25").
 QString amountText(double v) {

@@ -1,6 +1,7 @@
 #include "contracts/htkpd.h"
 
 #include "contracts/kxsql.h"
+#include "contracts/prompts.h"
 #include "core/datam.h"
 #include "core/queries.h"
 #include "platform/data/errors.h"
@@ -22,9 +23,7 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-void tell(const QString& text) {
-    MessageBox(text, S("提示"), MsgIcon::Information);
-}
+using prompts::tell;
 
 const char* const kLateNumber = "延迟开票";
 

@@ -1,6 +1,7 @@
 #include "contracts/htyckp.h"
 
 #include "contracts/kxsql.h"
+#include "contracts/prompts.h"
 #include "core/datam.h"
 #include "core/formparts.h"
 #include "core/queries.h"
@@ -19,9 +20,7 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-void tell(const QString& text) {
-    MessageBox(text, S("提示"), MsgIcon::Information);
-}
+using prompts::tell;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "contracts/htimport.h"
 #include "contracts/htlistsql.h"
 #include "contracts/htlx.h"
+#include "contracts/prompts.h"
 #include "contracts/shjl.h"
 #include "contracts/xsht.h"
 #include "core/datam.h"
@@ -36,8 +37,8 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-using contractlist::ask;
-using contractlist::tell;
+using prompts::ask;
+using prompts::tell;
 
 // The columns of the status tabs; the "全部" grid of the template export has more.
 QVector<GridColumn> statusColumns(bool allTab) {
