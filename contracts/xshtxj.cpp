@@ -8,6 +8,7 @@
 #include "contracts/xsht.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
+#include "core/formparts.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -104,16 +105,6 @@ void evenColumns(QGridLayout* grid) {
         grid->setColumnStretch(pair * 3 + 1, 1);
 }
 
-// The grid, in the layout or one nested in it, that holds the widget.
-QGridLayout* gridHolding(QLayout* layout, QWidget* w) {
-    if (!layout) return nullptr;
-    auto* grid = qobject_cast<QGridLayout*>(layout);
-    if (grid && grid->indexOf(w) >= 0) return grid;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QGridLayout* inner = gridHolding(layout->itemAt(i)->layout(), w)) return inner;
-    return nullptr;
-}
-
 void setReadOnlyLook(QWidget* w, bool readOnly) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base,
@@ -193,23 +184,8 @@ QPushButton* Txshtxjf::fieldButton(const QString& field, const char* name, const
                                    const QString& right, std::function<void()> body) {
     QPushButton* button = pushButton(nullptr, name, caption, right, std::move(body));
     button->setMaximumWidth(button->fontMetrics().horizontalAdvance(caption) + 32);
-    besideField(field, button);
+    PutBesideControl(control(field), button);
     return button;
-}
-
-void Txshtxjf::besideField(const QString& field, QWidget* extra) {
-    // The extra widget shares the field's cell, right of its control.
-    QWidget* c = control(field);
-    QGridLayout* grid = gridHolding(c->parentWidget()->layout(), c);
-    int row = 0, column = 0, rs = 0, cs = 0;
-    grid->getItemPosition(grid->indexOf(c), &row, &column, &rs, &cs);
-    auto* box = new QWidget;
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
-    grid->removeWidget(c);
-    line->addWidget(c, 1);
-    line->addWidget(extra);
-    grid->addWidget(box, row, column);
 }
 
 void Txshtxjf::buildToolBar() {
@@ -453,7 +429,7 @@ void Txshtxjf::buildPages() {
     sfjePercent = new QLabel(QStringLiteral("%"));
     sfjePercent->setObjectName(QStringLiteral("sfjePercent"));
     sfjePercent->setVisible(false);
-    besideField(QStringLiteral("sfje"), sfjePercent);
+    PutBesideControl(control(QStringLiteral("sfje")), sfjePercent);
     amount("dkje", S("贷款金额"));
     pick("bank", S("贷款银行"));
     pick("ajdw", S("按揭单位"));

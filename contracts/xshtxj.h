@@ -144,8 +144,6 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
     // A button in the cell of a field's control, right of it; right: its right code (empty: none).
     QPushButton* fieldButton(const QString& field, const char* name, const QString& caption,
                              const QString& right, std::function<void()> body);
-    // Puts the widget into the cell of a field's control, right of it.
-    void besideField(const QString& field, QWidget* extra);
     QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption, const QString& right,
                             std::function<void()> body);
     bool shown_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small construction helpers of the core's dialogs: a named button in a button row, a named
-// read-only display edit.
+// Small construction helpers of the core's dialogs and entry forms: a named button in a button row,
+// a named read-only display edit, a widget beside a field's control.
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -28,5 +28,9 @@ inline QLineEdit* DisplayEdit(QWidget* parent, const char* name) {
     e->setReadOnly(true);
     return e;
 }
+
+// Puts the widget into the grid cell of an entry form's field control, right of the control (which
+// keeps the width the cell gives); the grid may be nested in the control's parent layout.
+void PutBesideControl(QWidget* control, QWidget* extra);
 
 } // namespace tarvik

@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/dispatch.h"
+#include "core/formparts.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -364,19 +365,9 @@ DBComboBox* Tgkjdxjf::combo(const QString& field) const {
 
 QPushButton* Tgkjdxjf::attachButton(const QString& field, const QString& caption,
                                     std::function<void()> body) {
-    QWidget* c = control(field);
-    auto* grid = qobject_cast<QGridLayout*>(c->parentWidget()->layout());
-    int row = 0, column = 0, rs = 0, cs = 0;
-    grid->getItemPosition(grid->indexOf(c), &row, &column, &rs, &cs);
-    auto* box = new QWidget;
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
-    grid->removeWidget(c);
-    line->addWidget(c, 1);
-    auto* button = new QPushButton(caption, box);
+    auto* button = new QPushButton(caption);
     button->setObjectName(field + QStringLiteral("_btn"));
-    line->addWidget(button);
-    grid->addWidget(box, row, column);
+    PutBesideControl(control(field), button);
     connect(button, &QPushButton::clicked, this, [body = std::move(body)] { RunAction({}, body); });
     return button;
 }
