@@ -135,16 +135,11 @@ void Tdhjlmlf::showEvent(QShowEvent* event) {
 
 QueryBuilder Tdhjlmlf::buildQuery() {
     QueryBuilder q(TrafficSql("dhjl_search"), {{QStringLiteral("jxsh"), DealerCode}});
-    q.where(QStringLiteral("rq >= :ksrq and rq <= :jsrq"),
-            {{QStringLiteral("ksrq"), fromDate()->value()}, {QStringLiteral("jsrq"), toDate()->value()}});
+    WhereVisitDates(q, fromDate()->value(), toDate()->value());
     q.optional(QStringLiteral("lb = :lb"), QStringLiteral("lb"), ValueOrNull(kind->currentText()))
-        .optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(branch->text()))
-        .optional(QStringLiteral("sj >= :sj1"), QStringLiteral("sj1"),
-                  ValueOrNull(TimeDigits(timeFrom->text())))
-        .optional(QStringLiteral("sj <= :sj2"), QStringLiteral("sj2"),
-                  ValueOrNull(TimeDigits(timeTo->text())))
-        .optional(QStringLiteral("hjfs = :hjfs"), QStringLiteral("hjfs"),
-                  ValueOrNull(direction->currentText()))
+        .optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(branch->text()));
+    WhereVisitTimes(q, timeFrom->text(), timeTo->text());
+    q.optional(QStringLiteral("hjfs = :hjfs"), QStringLiteral("hjfs"), ValueOrNull(direction->currentText()))
         .optional(QStringLiteral("zt = :zt"), QStringLiteral("zt"), ValueOrNull(state->currentText()));
     return q;
 }

@@ -133,17 +133,12 @@ Tkhscsjmlf::Tkhscsjmlf(QWidget* parent)
 }
 
 void Tkhscsjmlf::filter(QueryBuilder& q) const {
-    if (useDates->isChecked())
-        q.where(QStringLiteral("rq >= :ksrq and rq <= :jsrq"),
-                {{QStringLiteral("ksrq"), fromDate()->value()}, {QStringLiteral("jsrq"), toDate()->value()}});
+    if (useDates->isChecked()) WhereVisitDates(q, fromDate()->value(), toDate()->value());
     q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(branch->text()))
         .optional(QStringLiteral("khmyd = :khmyd"), QStringLiteral("khmyd"),
-                  ValueOrNull(satisfaction->currentText()))
-        .optional(QStringLiteral("sj >= :sj1"), QStringLiteral("sj1"),
-                  ValueOrNull(TimeDigits(timeFrom->text())))
-        .optional(QStringLiteral("sj <= :sj2"), QStringLiteral("sj2"),
-                  ValueOrNull(TimeDigits(timeTo->text())))
-        .optional(QStringLiteral("dph like :dph"), QStringLiteral("dph"), Contains(chassis->text()))
+                  ValueOrNull(satisfaction->currentText()));
+    WhereVisitTimes(q, timeFrom->text(), timeTo->text());
+    q.optional(QStringLiteral("dph like :dph"), QStringLiteral("dph"), Contains(chassis->text()))
         .optional(QStringLiteral("cph like :cph"), QStringLiteral("cph"), Contains(plate->text()));
 }
 

@@ -172,15 +172,11 @@ void Tklmlf::showEvent(QShowEvent* event) {
 
 QueryBuilder Tklmlf::buildQuery() {
     QueryBuilder q(TrafficSql("klb_search"), {{QStringLiteral("jxsh"), DealerCode}});
-    q.where(QStringLiteral("rq >= :ksrq and rq <= :jsrq"),
-            {{QStringLiteral("ksrq"), fromDate()->value()}, {QStringLiteral("jsrq"), toDate()->value()}});
+    WhereVisitDates(q, fromDate()->value(), toDate()->value());
     q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(branch->text()))
-        .optional(QStringLiteral("lb = :lb"), QStringLiteral("lb"), ValueOrNull(kind->currentText()))
-        .optional(QStringLiteral("sj >= :sj1"), QStringLiteral("sj1"),
-                  ValueOrNull(TimeDigits(timeFrom->text())))
-        .optional(QStringLiteral("sj <= :sj2"), QStringLiteral("sj2"),
-                  ValueOrNull(TimeDigits(timeTo->text())))
-        .optional(QStringLiteral("khdw like :khdw"), QStringLiteral("khdw"), Contains(customer->text()))
+        .optional(QStringLiteral("lb = :lb"), QStringLiteral("lb"), ValueOrNull(kind->currentText()));
+    WhereVisitTimes(q, timeFrom->text(), timeTo->text());
+    q.optional(QStringLiteral("khdw like :khdw"), QStringLiteral("khdw"), Contains(customer->text()))
         .optional(QStringLiteral("dh like :dh"), QStringLiteral("dh"), Contains(phone->text()));
     return q;
 }

@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/querybuilder.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/documentform.h"
 #include "platform/ui/errorboundary.h"
@@ -271,6 +272,16 @@ QString TimeDigits(const QString& text) {
     for (QChar c : text)
         if (c.isDigit()) digits += c;
     return digits;
+}
+
+void WhereVisitDates(QueryBuilder& q, const QString& from, const QString& to) {
+    q.where(QStringLiteral("rq >= :ksrq and rq <= :jsrq"),
+            {{QStringLiteral("ksrq"), from}, {QStringLiteral("jsrq"), to}});
+}
+
+void WhereVisitTimes(QueryBuilder& q, const QString& timeFrom, const QString& timeTo) {
+    q.optional(QStringLiteral("sj >= :sj1"), QStringLiteral("sj1"), ValueOrNull(TimeDigits(timeFrom)))
+        .optional(QStringLiteral("sj <= :sj2"), QStringLiteral("sj2"), ValueOrNull(TimeDigits(timeTo)));
 }
 
 } // namespace tarvik

@@ -21,6 +21,7 @@ namespace tarvik {
 class DBComboBox;
 class DBDateEdit;
 class ListForm;
+class QueryBuilder;
 
 // A list's own dataset on the main connection; a row the server rejects shows the server's
 // message in a plain box.
@@ -97,6 +98,10 @@ QString FirstDayOfMonth(const QString& yyyymmdd);
 
 // "hhmmss" digits of a masked time field ("__:__:__" and blanks give "").
 QString TimeDigits(const QString& text);
+// The visit lists' window: visit dates (rq) from ... to, and visit times (sj) from ... to, each end
+// of the times only when filled ("hh:mm:ss" masks).
+void WhereVisitDates(QueryBuilder& q, const QString& from, const QString& to);
+void WhereVisitTimes(QueryBuilder& q, const QString& timeFrom, const QString& timeTo);
 
 } // namespace tarvik
 

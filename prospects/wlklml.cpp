@@ -68,14 +68,10 @@ void Twlklmlf::showEvent(QShowEvent* event) {
 
 QueryBuilder Twlklmlf::buildQuery() {
     QueryBuilder q(TrafficSql("wlklb_search"), {{QStringLiteral("jxsh"), DealerCode}});
-    q.where(QStringLiteral("rq >= :ksrq and rq <= :jsrq"),
-            {{QStringLiteral("ksrq"), dateFrom->value()}, {QStringLiteral("jsrq"), dateTo->value()}});
-    q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(branch->text()))
-        .optional(QStringLiteral("sj >= :sj1"), QStringLiteral("sj1"),
-                  ValueOrNull(TimeDigits(timeFrom->text())))
-        .optional(QStringLiteral("sj <= :sj2"), QStringLiteral("sj2"),
-                  ValueOrNull(TimeDigits(timeTo->text())))
-        .optional(QStringLiteral("khmc like :khmc"), QStringLiteral("khmc"), Contains(customer->text()))
+    WhereVisitDates(q, dateFrom->value(), dateTo->value());
+    q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(branch->text()));
+    WhereVisitTimes(q, timeFrom->text(), timeTo->text());
+    q.optional(QStringLiteral("khmc like :khmc"), QStringLiteral("khmc"), Contains(customer->text()))
         .optional(QStringLiteral("khsj like :khsj"), QStringLiteral("khsj"), Contains(phone->text()));
     return q;
 }
