@@ -50,54 +50,18 @@ QString StandInForm::checkedRadio() const {
     return QString();
 }
 
-void ContractListTest::SetUp() {
-    LoggedInTest::SetUp();
-    SetFormRegistry(&registry_);
-    registry_.add(QStringLiteral("Txshtf"), [] { return new Txshtf; });
-    registry_.add(QStringLiteral("Thtlx_f"), [] { return new Thtlx_f; });
-    registry_.add(QStringLiteral("Txshtxzf"), [] { return new Txshtxzf; });
-    registry_.add(QStringLiteral("Tsh_f"), [] { return new Tsh_f; });
-    registry_.add(QStringLiteral("Tshjl_f"), [] { return new Tshjl_f; });
-    registry_.add(QStringLiteral("Tsh1_f"), [] { return new Tsh1_f; });
-    registry_.add(QStringLiteral("Tdsdj_f"), [] { return new Tdsdj_f; });
+void ContractListTest::registerForms(FormRegistry& registry) {
+    registry.add(QStringLiteral("Txshtf"), [] { return new Txshtf; });
+    registry.add(QStringLiteral("Thtlx_f"), [] { return new Thtlx_f; });
+    registry.add(QStringLiteral("Txshtxzf"), [] { return new Txshtxzf; });
+    registry.add(QStringLiteral("Tsh_f"), [] { return new Tsh_f; });
+    registry.add(QStringLiteral("Tshjl_f"), [] { return new Tshjl_f; });
+    registry.add(QStringLiteral("Tsh1_f"), [] { return new Tsh1_f; });
+    registry.add(QStringLiteral("Tdsdj_f"), [] { return new Tdsdj_f; });
     for (const char* cls : {"Txshtxjf", "Txsht_zs_f", "Thtyckpf", "Txshtxgf", "Txskpf"}) {
         const QString name = QString::fromLatin1(cls);
-        registry_.add(name, [name] { return new StandInForm(name); });
+        registry.add(name, [name] { return new StandInForm(name); });
     }
-    setToday(QStringLiteral("20261217"));
-    // The salespeople visible to the operator, as the main window reads them after login.
-    auto* frame = new Tmainf;
-    QueryString(QStringLiteral("exec xszy :czymc"), QStringLiteral("s"), frame->VisibleSalespeople,
-                {{QStringLiteral("czymc"), OperatorName}});
-}
-
-void ContractListTest::TearDown() {
-    if (mainf) {
-        mainf->UpgradeStarted = QStringLiteral("1");
-        delete mainf;
-    }
-    SetFormRegistry(nullptr);
-    LoggedInTest::TearDown();
-}
-
-void ContractListTest::setToday(const QString& yyyymmdd) {
-    client().server().clock().set(
-        QDateTime(QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd")), QTime(10, 0)));
-    QString date, time;
-    GetServerDate(&date, &time, true);
-    ServerDate = date.left(4) + QLatin1Char('-') + date.mid(4, 2) + QLatin1Char('-') + date.mid(6, 2);
-}
-
-int ContractListTest::count(const QString& sql) {
-    return client().server().scalar(sql).toInt();
-}
-
-QString ContractListTest::text(const QString& sql) {
-    return client().server().scalar(sql).toString().trimmed();
-}
-
-void ContractListTest::exec(const QString& sql) {
-    client().server().exec(sql);
 }
 
 QStringList ContractListTest::shownContracts() {

@@ -4,8 +4,7 @@
 // list's forms registered, and the forms other units build (the contract editor, payment
 // processing, the decoration sale, ...) stood in for by a dialog that records what it was handed.
 
-#include "core/dispatch.h"
-#include "core/testing/loggedinclient.h"
+#include "core/testing/formstest.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -35,33 +34,17 @@ struct SeenForm {
     QString edit2, edit4;   // the texts of the boxes "Edit2" and "Edit4"
 };
 
-class ContractListTest : public LoggedInTest {
+class ContractListTest : public FormsTest {
   protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    void setToday(const QString& yyyymmdd);
-    int count(const QString& sql);
-    QString text(const QString& sql);
-    void exec(const QString& sql);
+    void registerForms(FormRegistry& registry) override;
     // The contract numbers of the rows the contract dataset shows, sorted.
     QStringList shownContracts();
 
     // What a stand-in was handed (call from a modal script).
     static SeenForm inspect(QDialog& form);
-
-    FormRegistry registry_;
 };
 
 // Logged in as the salesperson 张伟 with the salespeople the server names visible to him.
-class SalespersonContractTest : public ContractListTest {
-  protected:
-    LoginAs loginAs() const override {
-        LoginAs who;
-        who.op = QStringLiteral("张伟");
-        who.password = QStringLiteral("123456");
-        return who;
-    }
-};
+using SalespersonContractTest = AsSalesperson<ContractListTest>;
 
 } // namespace tarvik::testing

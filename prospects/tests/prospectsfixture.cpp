@@ -38,50 +38,14 @@ bool FakeForm::levelReadOnly() const {
     return findChild<QComboBox*>(QStringLiteral("khlb"))->property("readOnly").toBool();
 }
 
-void ProspectsTest::SetUp() {
-    LoggedInTest::SetUp();
-    SetFormRegistry(&registry_);
-    registry_.add(QStringLiteral("Tgkjdf"), [] { return new Tgkjdf; });
-    registry_.add(QStringLiteral("Tkhlx_f"), [] { return new Tkhlx_f; });
-    registry_.add(QStringLiteral("Tgkjdtjmxf"), [] { return new Tgkjdtjmxf; });
+void ProspectsTest::registerForms(FormRegistry& registry) {
+    registry.add(QStringLiteral("Tgkjdf"), [] { return new Tgkjdf; });
+    registry.add(QStringLiteral("Tkhlx_f"), [] { return new Tkhlx_f; });
+    registry.add(QStringLiteral("Tgkjdtjmxf"), [] { return new Tgkjdtjmxf; });
     for (const char* cls : {"Tgkjdxjf", "Tgkjdgjf", "Tfdx", "Tpzjgf", "Tjsjl_f"}) {
         const QString name = QString::fromLatin1(cls);
-        registry_.add(name, [name] { return new FakeForm(name); });
+        registry.add(name, [name] { return new FakeForm(name); });
     }
-    setToday(QStringLiteral("20261217"));
-    // The salespeople visible to the operator, as the main window reads them after login.
-    auto* frame = new Tmainf;
-    QueryString(QStringLiteral("exec xszy :czymc"), QStringLiteral("s"), frame->VisibleSalespeople,
-                {{QStringLiteral("czymc"), OperatorName}});
-}
-
-void ProspectsTest::TearDown() {
-    if (mainf) {
-        mainf->UpgradeStarted = QStringLiteral("1");
-        delete mainf;
-    }
-    SetFormRegistry(nullptr);
-    LoggedInTest::TearDown();
-}
-
-void ProspectsTest::setToday(const QString& yyyymmdd) {
-    client().server().clock().set(
-        QDateTime(QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd")), QTime(10, 0)));
-    QString date, time;
-    GetServerDate(&date, &time, true);
-    ServerDate = date.left(4) + QLatin1Char('-') + date.mid(4, 2) + QLatin1Char('-') + date.mid(6, 2);
-}
-
-int ProspectsTest::count(const QString& sql) {
-    return client().server().scalar(sql).toInt();
-}
-
-QString ProspectsTest::text(const QString& sql) {
-    return client().server().scalar(sql).toString().trimmed();
-}
-
-void ProspectsTest::exec(const QString& sql) {
-    client().server().exec(sql);
 }
 
 } // namespace tarvik::testing

@@ -4,8 +4,7 @@
 // other units build (the prospect editor, the follow-up entry, the text-message dialog, ...) stood
 // in for by a dialog that records what it was handed.
 
-#include "core/dispatch.h"
-#include "core/testing/loggedinclient.h"
+#include "core/testing/formstest.h"
 
 #include <QDialog>
 #include <QVariantMap>
@@ -22,29 +21,12 @@ class FakeForm : public QDialog {
     QStringList pressed; // captions pressed on the form
 };
 
-class ProspectsTest : public LoggedInTest {
+class ProspectsTest : public FormsTest {
   protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // The server's day for every form of the test.
-    void setToday(const QString& yyyymmdd);
-    int count(const QString& sql);
-    QString text(const QString& sql);
-    void exec(const QString& sql);
-
-    FormRegistry registry_;
+    void registerForms(FormRegistry& registry) override;
 };
 
 // Logged in as the salesperson 张伟 with the salespeople the server names visible to him.
-class SalespersonTest : public ProspectsTest {
-  protected:
-    LoginAs loginAs() const override {
-        LoginAs who;
-        who.op = QStringLiteral("张伟");
-        who.password = QStringLiteral("123456");
-        return who;
-    }
-};
+using SalespersonTest = AsSalesperson<ProspectsTest>;
 
 } // namespace tarvik::testing
