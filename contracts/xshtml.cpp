@@ -67,6 +67,18 @@ const char* const kTemplatePrefixes[] = {
     nullptr,          "全部销售订单",   "未确认销售订单", "已确认销售订单", "已开票销售订单",
     "已检查销售订单", "已交车销售订单", "已作废销售订单", nullptr,          nullptr};
 
+// Runs a statement on the server and tells its failure or its success; answers whether it ran.
+bool executeAndTell(const QString& sql, const Params& params, const char* failed, const char* done) {
+    try {
+        ExecuteWith(*dm->cds_tmp, sql, params);
+    } catch (const Error&) {
+        tell(S(failed));
+        return false;
+    }
+    tell(S(done));
+    return true;
+}
+
 QString plainNumber(double v) {
     return QString::number(v, 'g', 15);
 }
@@ -470,15 +482,10 @@ void Txshtf::voidContract() {
         return;
     }
     if (!ask(S("确认要作废这份销售订单吗？"))) return;
-    try {
-        ExecuteWith(*dm->cds_tmp, HtListSql("void"),
-                    {{QStringLiteral("htbh"), text("htbh")}, {QStringLiteral("jxsh"), text("jxsh")}});
-    } catch (const Error&) {
-        tell(S("该订单作废操作失败，请检查网络重试。"));
-        return;
-    }
-    tell(S("该订单作废成功。"));
-    SearchAction->run();
+    if (executeAndTell(HtListSql("void"),
+                       {{QStringLiteral("htbh"), text("htbh")}, {QStringLiteral("jxsh"), text("jxsh")}},
+                       "该订单作废操作失败，请检查网络重试。", "该订单作废成功。"))
+        SearchAction->run();
 }
 
 void Txshtf::lateInvoice() {
@@ -537,14 +544,9 @@ void Txshtf::cancelVehicle() {
         return;
     }
     if (!ask(S("确认要退订这份销售订单吗？"))) return;
-    try {
-        ExecuteWith(*dm->cds_tmp, HtListSql("cancel_vehicle"), {{QStringLiteral("htbh"), text("htbh")}});
-    } catch (const Error&) {
-        tell(S("该份销售订单纪录退订失败，请重试。"));
-        return;
-    }
-    tell(S("该份销售订单纪录退订成功。"));
-    SearchAction->run();
+    if (executeAndTell(HtListSql("cancel_vehicle"), {{QStringLiteral("htbh"), text("htbh")}},
+                       "该份销售订单纪录退订失败，请重试。", "该份销售订单纪录退订成功。"))
+        SearchAction->run();
 }
 
 void Txshtf::templateExport() {
