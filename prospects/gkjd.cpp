@@ -53,14 +53,8 @@ const char* const kOutcomeFilters[4] = {"zhjg='待定'", "zhjg='已成交'", "zh
 const char* const kExportPrefixes[4] = {"待定潜在客户接待信息", "已成交潜在客户接待信息",
                                         "已战败潜在客户接待信息", "全部潜在客户接待信息"};
 
-bool hasRows(const ClientDataSet* ds) {
-    return ds && ds->Active() && !ds->IsEmpty();
-}
-
-QString textOf(const ClientDataSet* ds, const char* field) {
-    Field* f = ds->FindField(QLatin1String(field));
-    return f ? f->AsString().trimmed() : QString();
-}
+using prospectlist::hasRows;
+using prospectlist::textOf;
 
 void setText(ClientDataSet* ds, const char* field, const QString& value) {
     if (Field* f = ds->FindField(QLatin1String(field))) f->SetAsString(value);

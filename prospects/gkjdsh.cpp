@@ -65,14 +65,8 @@ const QStringList kColumns{"zyh=流水号",
                            "zbyy",
                            "xslx"};
 
-bool hasRows(const ClientDataSet* ds) {
-    return ds->Active() && !ds->IsEmpty();
-}
-
-QString textOf(const ClientDataSet* ds, const char* field) {
-    Field* f = ds->FindField(QLatin1String(field));
-    return f ? f->AsString().trimmed() : QString();
-}
+using prospectlist::hasRows;
+using prospectlist::textOf;
 
 } // namespace
 

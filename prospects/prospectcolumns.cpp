@@ -270,6 +270,15 @@ void WhereIn(QueryBuilder& q, const QString& column, const QStringList& values) 
     q.where(column + QStringLiteral(" in (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'), params);
 }
 
+bool prospectlist::hasRows(const ClientDataSet* ds) {
+    return ds && ds->Active() && !ds->IsEmpty();
+}
+
+QString prospectlist::textOf(const ClientDataSet* ds, const char* field) {
+    Field* f = ds->FindField(QLatin1String(field));
+    return f ? f->AsString().trimmed() : QString();
+}
+
 bool SalespersonRestricted(SalespersonRule rule) {
     if (IsAdministrator() || CustomerSharingOn()) return false;
     if (rule == SalespersonRule::AuditList) return !AdvisorSharingOn();

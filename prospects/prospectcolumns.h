@@ -13,6 +13,7 @@ class QWidget;
 
 namespace tarvik {
 
+class ClientDataSet;
 class DBDateEdit;
 class QueryBuilder;
 
@@ -44,6 +45,14 @@ struct DateRangeControls {
 };
 // checkCaption: a ticked check box before the pickers that switches the range on and off.
 DateRangeControls MakeDateRange(const QString& checkCaption = QString());
+
+// The current row of a prospect list; a list's file takes these with `using prospectlist::textOf;`.
+namespace prospectlist {
+// Whether the dataset is open and holds rows.
+bool hasRows(const ClientDataSet* ds);
+// A field's text in the current row, trimmed ("" for a field the dataset lacks).
+QString textOf(const ClientDataSet* ds, const char* field);
+} // namespace prospectlist
 
 // The salesperson rule of the lists: who is restricted to the rows of the salespeople visible to
 // them. The administrator and a dealer sharing customer data never are; the audit-side lists also
