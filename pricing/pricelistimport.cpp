@@ -1,5 +1,6 @@
 #include "pricing/pricelistimport.h"
 
+#include "core/importtemplate.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QSet>
 
 namespace tarvik {
@@ -162,18 +162,10 @@ class Busy {
 } // namespace
 
 QString WritePriceImportTemplate(const QString& desktopDir) {
-    Workbook wb;
-    Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
-    for (int i = 0; i < 28; ++i)
-        sheet.setValue(0, i, S(kPriceImportColumns[i].title));
-    const QString path = QDir(desktopDir).filePath(S("配置价格导入模板.xls"));
-    QString error;
-    if (!wb.save(path, &error)) {
-        ShowInfo(S("创建 Excel 对象出错，请检查你的系统是否安装了 Microsoft Excel 2000以上版本！"));
-        return QString();
-    }
-    ShowInfo(S("配置价格导入模板") + S("已经保存到您的桌面上！ "));
-    return path;
+    QStringList titles;
+    for (const PriceImportColumn& c : kPriceImportColumns)
+        titles << S(c.title);
+    return WriteImportTemplate(desktopDir, S("配置价格导入模板"), QStringLiteral("sheet1"), titles);
 }
 
 void ImportPriceList(const QString& path, const QString& dealerCode, ClientDataSet& list,

@@ -1,12 +1,12 @@
 #include "pricing/strategyimport.h"
 
+#include "core/importtemplate.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDate>
-#include <QDir>
 #include <QSet>
 
 namespace tarvik {
@@ -150,17 +150,10 @@ void append(ClientDataSet& list, const StrategyImportRun& run, const QHash<QStri
 } // namespace
 
 QString WriteStrategyImportTemplate(const QString& desktopDir) {
-    Workbook wb;
-    Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
-    for (int i = 0; i < 26; ++i)
-        sheet.setValue(0, i, S(kStrategyImportColumns[i].title));
-    const QString path = QDir(desktopDir).filePath(S("销售策略导入模板.xls"));
-    if (!wb.save(path)) {
-        ShowInfo(S("创建 Excel 对象出错，请检查你的系统是否安装了 Microsoft Excel 2000以上版本！"));
-        return QString();
-    }
-    ShowInfo(S("销售策略导入模板") + S("已经保存到您的桌面上！ "));
-    return path;
+    QStringList titles;
+    for (const StrategyImportColumn& c : kStrategyImportColumns)
+        titles << S(c.title);
+    return WriteImportTemplate(desktopDir, S("销售策略导入模板"), QStringLiteral("sheet1"), titles);
 }
 
 bool ImportStrategies(const StrategyImportRun& run, ClientDataSet& list, ClientDataSet& scratch) {

@@ -1,5 +1,6 @@
 #include "prospects/klimport.h"
 
+#include "core/importtemplate.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -37,18 +38,11 @@ const QString kInserted = QStringLiteral("插入成功");
 const QString kFailed = QStringLiteral("导入失败！");
 
 template <size_t N> void writeTemplate(const char* const (&headers)[N], const QString& name) {
-    Workbook book;
-    Sheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
-    for (size_t i = 0; i < N; ++i)
-        sheet.setValue(0, int(i), QString::fromUtf8(headers[i]));
-    const QString desktop = DesktopDir.isEmpty() ? GetDesktopDir() : DesktopDir;
-    QString error;
-    if (!book.save(QDir(desktop).filePath(name + QStringLiteral(".xls")), &error)) {
-        ShowInfo(
-            QStringLiteral("创建 Excel 对象出错，请检查你的系统是否安装了 Microsoft Excel 2000以上版本！"));
-        return;
-    }
-    ShowInfo(name + QStringLiteral("已经保存到您的桌面上！ "));
+    QStringList titles;
+    for (const char* h : headers)
+        titles << QString::fromUtf8(h);
+    WriteImportTemplate(DesktopDir.isEmpty() ? GetDesktopDir() : DesktopDir, name, QStringLiteral("Sheet1"),
+                        titles);
 }
 
 // The workbook to import, chosen by the operator; false when none was chosen or it is unreadable.
