@@ -94,7 +94,7 @@ QVariant Field::OldValue() const {
     const Record& r = d->store->recs[id];
     if (r.status == rsInserted || r.status == rsPending) return QVariant();
     if (r.status == rsModified || r.status == rsDeleted) return r.original.value(dataIndex_);
-    return r.values.value(dataIndex_);
+    return d->store->valueOf(r, dataIndex_);
 }
 
 void Field::SetValue(const QVariant& v) {

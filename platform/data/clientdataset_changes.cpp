@@ -64,7 +64,7 @@ void ClientDataSet::Edit() {
     int id = d->order[d->cur];
     Record& r = d->store->recs[id];
     d->editRec = id;
-    d->editValues = r.values;
+    d->editValues = d->store->rowOf(r);
     d->editExtra = r.extra;
     d->editCalcValid = r.calcValid;
     d->modified = false;
@@ -105,14 +105,14 @@ void ClientDataSet::Post() {
     if (d->state == dsEdit) {
         bool changed = false;
         for (int i = 0; i < s.defs.size() && !changed; ++i)
-            changed = !sameValue(r.values.value(i), d->editValues.value(i));
+            changed = !sameValue(s.valueOf(r, i), d->editValues.value(i));
         if (changed) {
             if (r.status == rsUnmodified) {
-                r.original = r.values;
+                r.original = s.rowOf(r);
                 r.status = rsModified;
                 r.seq = s.nextSeq++;
             }
-            r.values = d->editValues;
+            Store::setRow(r, d->editValues);
             if (r.status == rsModified) {
                 bool back = true;
                 for (int i = 0; i < s.defs.size() && back; ++i)
@@ -127,7 +127,7 @@ void ClientDataSet::Post() {
         r.extra = d->editExtra;
         r.calcValid = false;
     } else {
-        r.values = d->editValues;
+        Store::setRow(r, d->editValues);
         r.extra = d->editExtra;
         r.calcValid = false;
         r.status = rsInserted;
@@ -167,7 +167,7 @@ void ClientDataSet::Cancel() {
     d->editValues = Row();
     d->editExtra = Row();
     d->store->recs[id].status = rsDead;
-    d->store->recs[id].values = Row();
+    Store::setRow(d->store->recs[id], Row());
     d->store->dropNested(id);
     int pos = d->order.indexOf(id);
     if (pos >= 0) {
@@ -203,12 +203,12 @@ void ClientDataSet::Delete() {
     Record& r = s.recs[id];
     if (r.status == rsInserted) {
         r.status = rsDead;
-        r.values = Row();
+        Store::setRow(r, Row());
         r.extra = Row();
         s.dropNested(id);
         s.natural.removeOne(id);
     } else {
-        if (r.status == rsUnmodified) r.original = r.values;
+        if (r.status == rsUnmodified) r.original = s.rowOf(r);
         r.status = rsDeleted;
         r.seq = s.nextSeq++;
     }
@@ -317,7 +317,7 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
         ReconcileAction action = ReconcileAction::Skip;
         if (handler) {
             Record& rec = ref->store->recs[ref->rec];
-            Row values = rec.status == rsDeleted ? rec.original : rec.values;
+            Row values = rec.status == rsDeleted ? rec.original : ref->store->rowOf(rec);
             Row extra;
             bool calcValid = false;
             Impl::OverrideGuard g(owner->d.get(), {&values, &extra, &calcValid}, owner->d->state);

@@ -50,6 +50,11 @@ struct ClientDataSet::Impl {
         bool* calcValid = nullptr;
         int rec = -1; // record id, -1: a copy of no stored record (reconcile)
         int row = -1; // where rec stood in `order` when the ref was taken (a hint for RecNo)
+        // A record as read from a list: its data values are this row of cells, not *values.
+        const RowCells* cells = nullptr;
+        quint32 cell = kNoCell;
+
+        QVariant data(int col) const { return cells ? cells->value(cell, col) : values->value(col); }
     };
     bool ovActive = false;
     Ref ov;
@@ -129,6 +134,7 @@ struct ClientDataSet::Impl {
             return e;
         }
         Record& r = store->recs[id];
+        if (r.cell != kNoCell) return {&r.values, &r.extra, &r.calcValid, id, row, store->cells.get(), r.cell};
         return {&r.values, &r.extra, &r.calcValid, id, row};
     }
     // The ref of the visible row at position row.
@@ -188,7 +194,7 @@ struct ClientDataSet::Impl {
         if (!r.values) return QVariant();
         switch (f.kind_) {
         case FieldKind::Data:
-            return f.dataIndex_ >= 0 ? r.values->value(f.dataIndex_) : QVariant();
+            return f.dataIndex_ >= 0 ? r.data(f.dataIndex_) : QVariant();
         case FieldKind::Calculated:
         case FieldKind::InternalCalc:
             ensureCalc(r);
@@ -659,7 +665,7 @@ struct ClientDataSet::Impl {
             if (r.status == rsInserted || r.status == rsDead || r.status == rsPending) continue;
             RowChange c;
             c.kind = RowChange::Delete;
-            c.oldValues = deltaRow(*s, r.status == rsUnmodified ? r.values : r.original);
+            c.oldValues = deltaRow(*s, r.status == rsUnmodified ? s->rowOf(r) : r.original);
             c.changed.fill(false, s->defs.size());
             ChangeRef ref;
             ref.store = s;
@@ -700,14 +706,14 @@ struct ClientDataSet::Impl {
             switch (r.status) {
             case rsInserted:
                 c.kind = RowChange::Insert;
-                c.newValues = deltaRow(*s, r.values);
+                c.newValues = deltaRow(*s, s->rowOf(r));
                 for (int i = 0; i < s->defs.size(); ++i)
                     c.changed[i] = !isNullValue(c.newValues[i]);
                 break;
             case rsModified:
                 c.kind = RowChange::Modify;
                 c.oldValues = deltaRow(*s, r.original);
-                c.newValues = deltaRow(*s, r.values);
+                c.newValues = deltaRow(*s, s->rowOf(r));
                 for (int i = 0; i < s->defs.size(); ++i)
                     c.changed[i] = !sameValue(c.oldValues[i], c.newValues[i]);
                 break;
@@ -717,7 +723,7 @@ struct ClientDataSet::Impl {
                 break;
             default: // unchanged master row with changed details
                 c.kind = RowChange::Modify;
-                c.oldValues = deltaRow(*s, r.values);
+                c.oldValues = deltaRow(*s, s->rowOf(r));
                 c.newValues = c.oldValues;
                 break;
             }

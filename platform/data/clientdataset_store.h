@@ -6,6 +6,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/connection.h"
 #include "platform/data/filterexpr.h"
+#include "platform/data/rowcells.h"
 #include "platform/data/rowstream.h"
 #include "platform/data/untypedcolumn.h"
 #include "platform/data/variantkind.h"
@@ -21,10 +22,16 @@ namespace cdsimpl {
 
 enum RecStatus : quint8 { rsUnmodified, rsModified, rsInserted, rsDeleted, rsDead, rsPending };
 
+constexpr quint32 kNoCell = std::numeric_limits<quint32>::max();
+
 struct Record {
-    Row values;   // data columns, shared with the packet it came from until edited
+    // The data columns: the row `cell` of the store's cells while the record is as read from a
+    // list, else (edited, inserted, or read from a packet) `values`, which then shares its row with
+    // the packet it came from until edited. Read and write them through the store.
+    Row values;
     Row extra;    // calculated / internal-calc slots
     Row original; // data columns as read, for modified and deleted rows
+    quint32 cell = kNoCell;
     quint32 seq = 0;
     quint8 status = rsUnmodified;
     bool calcValid = false;
@@ -195,11 +202,22 @@ struct Store {
     QString tableName;
     std::vector<Record> recs; // indexed by record id; ids stay valid until the store is refilled
     QVector<int> natural;     // live and deleted records in their natural order
+    std::shared_ptr<RowCells> cells; // rows as read from a list (see Record)
     quint32 nextSeq = 1;
     bool orphan = false; // the details of no master row: read-only and empty
     QHash<qint64, StorePtr> nested;
 
     static qint64 nestedKey(int rec, int col) { return (qint64(rec) << 16) | col; }
+
+    // A record's data value, its data row, and its row replaced.
+    QVariant valueOf(const Record& r, int col) const {
+        return r.cell != kNoCell ? cells->value(r.cell, col) : r.values.value(col);
+    }
+    Row rowOf(const Record& r) const { return r.cell != kNoCell ? cells->row(r.cell) : r.values; }
+    static void setRow(Record& r, Row values) {
+        r.values = std::move(values);
+        r.cell = kNoCell;
+    }
 
     void load(const DataPacket& p) {
         defs = p.fields;
@@ -213,6 +231,7 @@ struct Store {
             recs[i].values = r;
             natural[i] = i;
         }
+        cells.reset();
         nested.clear();
         nextSeq = 1;
     }
@@ -223,7 +242,7 @@ struct Store {
         if (it != nested.end()) return it.value();
         auto s = std::make_shared<Store>();
         DataPacket p;
-        QVariant v = recs[rec].values.value(col);
+        QVariant v = valueOf(recs[rec], col);
         if (v.typeId() == qMetaTypeId<DataPacket>()) p = v.value<DataPacket>();
         if (p.fields.isEmpty() && defs[col].nestedFields) p.fields = *defs[col].nestedFields;
         s->load(p);
@@ -269,7 +288,7 @@ struct Store {
             r.seq = 0;
         } else if (r.status == rsDeleted) {
             r.status = rsDead;
-            r.values = Row();
+            setRow(r, Row());
             r.original = Row();
             r.extra = Row();
             dropNested(id);
@@ -294,7 +313,7 @@ struct Store {
         switch (r.status) {
         case rsModified:
         case rsDeleted:
-            r.values = r.original;
+            setRow(r, r.original);
             r.original = Row();
             r.status = rsUnmodified;
             r.seq = 0;
@@ -303,7 +322,7 @@ struct Store {
             break;
         case rsInserted:
             r.status = rsDead;
-            r.values = Row();
+            setRow(r, Row());
             r.extra = Row();
             dropNested(id);
             break;
@@ -334,7 +353,7 @@ struct Store {
         for (int id : natural) {
             const Record& r = recs[id];
             if (!isLive(r.status)) continue;
-            Row row = r.values;
+            Row row = rowOf(r);
             if (!nested.isEmpty())
                 for (int c = 0; c < defs.size(); ++c)
                     if (auto s = findNested(id, c)) row[c] = QVariant::fromValue(s->toPacket());
@@ -344,13 +363,15 @@ struct Store {
     }
 };
 
-// Fills a new store with a list as it arrives: rows go straight into their records.
+// Fills a new store with a list as it arrives: rows are decoded straight into the store's cells
+// (or, handed over as rows, go into their records).
 class StoreSink : public RowSink {
   public:
     void begin(const QVector<FieldDef>& fields, const QString& tableName) override {
         store_ = std::make_shared<Store>();
         store_->defs = fields;
         store_->tableName = tableName;
+        store_->cells = std::make_shared<RowCells>(int(fields.size()));
     }
     void append(Row&& row) override {
         if (row.size() != store_->defs.size()) row.resize(store_->defs.size());
@@ -358,16 +379,37 @@ class StoreSink : public RowSink {
         store_->recs.emplace_back().values = std::move(row);
         store_->natural.push_back(id);
     }
+    RowCells* cells() override { return store_->cells.get(); }
+    void appended() override {
+        const quint32 n = store_->cells->size();
+        if (n <= taken_) return;
+        const size_t first = store_->recs.size();
+        store_->recs.resize(first + (n - taken_));
+        store_->natural.reserve(store_->natural.size() + (n - taken_));
+        for (size_t i = first; i < store_->recs.size(); ++i) {
+            store_->recs[i].cell = taken_++;
+            store_->natural.push_back(int(i));
+        }
+    }
     void settle(int column, const FieldDef& def) override {
         store_->defs[column] = def;
-        for (Record& r : store_->recs)
-            r.values[column] = UntypedColumn::convert(r.values[column], def.type);
+        RowCells& cells = *store_->cells;
+        for (Record& r : store_->recs) {
+            if (r.cell == kNoCell) {
+                r.values[column] = UntypedColumn::convert(r.values[column], def.type);
+                continue;
+            }
+            const QVariant v = cells.value(r.cell, column);
+            const QVariant c = UntypedColumn::convert(v, def.type);
+            if (c.typeId() != v.typeId()) cells.replace(r.cell, column, c);
+        }
     }
     void end() override {}
     StorePtr take() { return std::move(store_); }
 
   private:
     StorePtr store_;
+    quint32 taken_ = 0; // cell rows that have their record
 };
 
 // Where each change of a delta came from, to merge or keep it after the server answered.

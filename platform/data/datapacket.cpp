@@ -4,6 +4,7 @@
 #include "delta.h"
 #include "errors.h"
 #include "repeatedvalues.h"
+#include "rowcells.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -631,6 +632,8 @@ struct RowChunkDecoder::Impl {
     QVector<FieldDef> fields;
     std::vector<bool> untyped;
     std::vector<RepeatedValues> repeated;
+    // For decodeInto: the text table entry of each text seen, per column.
+    std::vector<BasicRepeatedValues<quint32>> texts;
 };
 
 RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped)
@@ -643,6 +646,74 @@ RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<
 }
 
 RowChunkDecoder::~RowChunkDecoder() = default;
+
+void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& out) {
+    const NestingGuard guard;
+    CborReader r(chunk);
+    r.setLenientText(true);
+    const int nf = int(d->fields.size());
+    if (out.width() != nf) malformed("row chunk");
+    if (d->texts.size() != size_t(nf)) d->texts.resize(size_t(nf));
+    // How each column reads: the common encodings of its type go straight into their cells, the
+    // rest through readValue (which also refuses what does not fit the field).
+    enum Way : quint8 { General, TextWay, IntWay, RealWay };
+    std::vector<Way> ways(size_t(nf), General);
+    for (int c = 0; c < nf; ++c) {
+        if (d->untyped[size_t(c)]) continue;
+        const FieldType t = d->fields[c].type;
+        ways[size_t(c)] = isTextType(t) ? TextWay
+                          : (t == FieldType::Integer || t == FieldType::LargeInt) ? IntWay
+                          : (t == FieldType::Float || t == FieldType::Bcd)          ? RealWay
+                                                                                      : General;
+    }
+    try {
+        // Every row takes a byte at least: a count beyond the bytes cannot be true.
+        if (count < 0 || quint64(count) > quint64(chunk.size())) throw CborReader::Unhandled();
+        for (qint64 i = 0; i < count; ++i) {
+            const CborReader::Head rh = r.head();
+            if (rh.major != 4 || rh.arg != quint64(nf)) throw CborReader::Unhandled();
+            const RowCells::RowRef row = out.nextRow();
+            for (int c = 0; c < nf; ++c) {
+                if (r.atEnd()) throw CborReader::Unhandled();
+                const uchar first = *r.pos();
+                const quint8 major = quint8(first >> 5);
+                const Way way = ways[size_t(c)];
+                if (first == 0xf6 || first == 0xf7) { // null, undefined
+                    r.head();
+                    RowCells::setNull(row, c);
+                } else if (way == TextWay && major == 3) {
+                    const CborReader::Head h = r.head();
+                    const QByteArrayView b = r.content(h.arg);
+                    RowCells::setText(row, c, d->texts[size_t(c)].value(b, [&r, &out, b] {
+                        return out.addText(r.decodeText(b));
+                    }));
+                } else if ((way == IntWay || way == RealWay) && (major == 0 || major == 1)) {
+                    const CborReader::Head h = r.head();
+                    if (h.arg > quint64(std::numeric_limits<qint64>::max())) throw CborReader::Unhandled();
+                    const qint64 n = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
+                    if (way == IntWay)
+                        RowCells::setInt(row, c, n);
+                    else
+                        RowCells::setDouble(row, c, double(n));
+                } else if (way == RealWay && first == 0xfb) {
+                    const CborReader::Head h = r.head();
+                    double v;
+                    const quint64 bits = h.arg;
+                    memcpy(&v, &bits, sizeof v);
+                    RowCells::setDouble(row, c, v);
+                } else {
+                    out.set(row, c,
+                            d->untyped[size_t(c)] ? readNatural(r, d->repeated[size_t(c)])
+                                                  : readValue(r, d->fields[c], d->repeated[size_t(c)]));
+                }
+            }
+            out.commitRow();
+        }
+        if (!r.atEnd()) throw CborReader::Unhandled();
+    } catch (const CborReader::Unhandled&) {
+        malformed("row chunk");
+    }
+}
 
 void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::function<void(Row&&)>& onRow) {
     const NestingGuard guard;

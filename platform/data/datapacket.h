@@ -76,6 +76,7 @@ enum class CborCheck { Ok, Malformed, TooDeep, TooManyItems };
 CborCheck checkCborItem(QByteArrayView bytes, int maxDepth, qint64* itemBudget);
 
 class CborWriter;
+class RowCells;
 
 // Writes one value of a row in the encoding a packet gives it (its field's type decides).
 void writePacketValue(CborWriter& w, const QVariant& v, const FieldDef& f);
@@ -95,6 +96,9 @@ class RowChunkDecoder {
     // Decodes count rows from chunk and hands each to onRow. Throws DataSetError when the chunk does
     // not hold exactly count well-formed rows of the list's width.
     void decode(QByteArrayView chunk, qint64 count, const std::function<void(Row&&)>& onRow);
+    // The same rows decoded straight into cells (see RowCells), without a value object per field.
+    // Rows decoded before a fault stay in out.
+    void decodeInto(QByteArrayView chunk, qint64 count, RowCells& out);
 
   private:
     struct Impl;

@@ -64,11 +64,19 @@ void RecordPartReader::take(const RecordPart& p) {
             if (c < 0 || c >= fields_.size() || untyped_.contains(c)) bad();
         untyped_ = p.untyped;
         decoder_ = std::make_unique<RowChunkDecoder>(fields_, untyped_);
-        toSink([&] { sink_.begin(fields_, p.head->tableName); });
+        toSink([&] {
+            sink_.begin(fields_, p.head->tableName);
+            cells_ = sink_.cells();
+        });
     } else if (p.head) {
         bad();
     }
-    decoder_->decode(p.rows, p.count, [this](Row&& row) { toSink([&] { sink_.append(std::move(row)); }); });
+    if (cells_ && !failure_) {
+        decoder_->decodeInto(p.rows, p.count, *cells_);
+        toSink([&] { sink_.appended(); });
+    } else {
+        decoder_->decode(p.rows, p.count, [this](Row&& row) { toSink([&] { sink_.append(std::move(row)); }); });
+    }
     if (!p.last) return;
     done_ = true;
     if (!untyped_.isEmpty()) {

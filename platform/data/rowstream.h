@@ -20,6 +20,10 @@ class RowSink {
     // are converted with UntypedColumn::convert(value, def.type).
     virtual void settle(int column, const FieldDef& def) = 0;
     virtual void end() = 0;
+    // A sink that keeps rows as cells offers them after begin: rows are then decoded straight into
+    // them instead of being handed to append, and appended() follows each chunk.
+    virtual RowCells* cells() { return nullptr; }
+    virtual void appended() {}
 };
 
 // Collects a list into a data packet.
@@ -78,6 +82,7 @@ class RecordPartReader {
     std::unique_ptr<RowChunkDecoder> decoder_;
     QVector<FieldDef> fields_;
     QVector<int> untyped_;
+    RowCells* cells_ = nullptr;
     bool started_ = false, done_ = false;
     std::exception_ptr failure_;
 };

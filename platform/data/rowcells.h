@@ -1,0 +1,168 @@
+#pragma once
+
+// The rows of a list as read, held without an object per value: each row is a run of eight-byte
+// cells in a slab of many rows, with a kind byte per cell. Numbers and flags sit in the cell itself;
+// a text is an index into a table of the list's texts (equal texts read down a column share one
+// entry); anything else (stamps, bytes, nested packets, values of unusual kinds) is an index into a
+// table of values. A 100k-row list then takes a few hundred slabs instead of a row buffer and a
+// value object per field.
+//
+// value() gives back exactly the QVariant that was stored (its kind, a null string, ...).
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace tarvik {
+
+class RowCells {
+  public:
+    enum Kind : quint8 { Null = 0, Int, Double, Bool, Text, Other };
+
+    explicit RowCells(int width) : width_(width < 0 ? 0 : width) {
+        // About 64 kB of cells per slab, and a power of two of rows so that a row's slab is a shift.
+        const size_t perRow = size_t(std::max(width_, 1)) * (sizeof(quint64) + 1);
+        while (shift_ < 12 && (size_t(2) << shift_) * perRow <= kSlabBytes)
+            ++shift_;
+    }
+    RowCells(const RowCells&) = delete;
+    RowCells& operator=(const RowCells&) = delete;
+
+    int width() const { return width_; }
+    quint32 size() const { return rows_; }
+
+    // The cells of the next row, to be filled and then committed; the row does not count before.
+    struct RowRef {
+        quint64* bits;
+        quint8* kinds;
+    };
+    RowRef nextRow() {
+        const quint32 slab = rows_ >> shift_;
+        if (slab >= slabs_.size()) {
+            const size_t n = size_t(width_) << shift_;
+            Slab s;
+            s.bits.reset(new quint64[n]);
+            s.kinds.reset(new quint8[n]);
+            slabs_.push_back(std::move(s));
+        }
+        const size_t at = size_t(rows_ & mask()) * size_t(width_);
+        return {slabs_[slab].bits.get() + at, slabs_[slab].kinds.get() + at};
+    }
+    void commitRow() { ++rows_; }
+
+    quint32 addText(QString s) {
+        texts_.push_back(std::move(s));
+        return quint32(texts_.size() - 1);
+    }
+    quint32 addOther(QVariant v) {
+        others_.push_back(std::move(v));
+        return quint32(others_.size() - 1);
+    }
+
+    static void setInt(RowRef r, int col, qint64 v) {
+        r.kinds[col] = Int;
+        std::memcpy(r.bits + col, &v, sizeof v);
+    }
+    static void setDouble(RowRef r, int col, double v) {
+        r.kinds[col] = Double;
+        std::memcpy(r.bits + col, &v, sizeof v);
+    }
+    static void setNull(RowRef r, int col) {
+        r.kinds[col] = Null;
+        r.bits[col] = 0;
+    }
+    static void setText(RowRef r, int col, quint32 text) {
+        r.kinds[col] = Text;
+        r.bits[col] = text;
+    }
+    // Any value, in the cell form its kind takes.
+    void set(RowRef r, int col, const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            setNull(r, col);
+            return;
+        case QMetaType::LongLong:
+            setInt(r, col, *static_cast<const qint64*>(v.constData()));
+            return;
+        case QMetaType::Double:
+            setDouble(r, col, *static_cast<const double*>(v.constData()));
+            return;
+        case QMetaType::Bool:
+            r.kinds[col] = Bool;
+            r.bits[col] = *static_cast<const bool*>(v.constData()) ? 1 : 0;
+            return;
+        case QMetaType::QString:
+            setText(r, col, addText(*static_cast<const QString*>(v.constData())));
+            return;
+        default:
+            r.kinds[col] = Other;
+            r.bits[col] = addOther(v);
+            return;
+        }
+    }
+
+    QVariant value(quint32 row, int col) const {
+        if (row >= rows_ || col < 0 || col >= width_) return QVariant();
+        const size_t at = size_t(row & mask()) * size_t(width_) + size_t(col);
+        const Slab& s = slabs_[row >> shift_];
+        const quint64 bits = s.bits[at];
+        switch (s.kinds[at]) {
+        case Int: {
+            qint64 v;
+            std::memcpy(&v, &bits, sizeof v);
+            return QVariant(v);
+        }
+        case Double: {
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            return QVariant(v);
+        }
+        case Bool:
+            return QVariant(bits != 0);
+        case Text:
+            return QVariant(texts_[qsizetype(bits)]);
+        case Other:
+            return others_[qsizetype(bits)];
+        default:
+            return QVariant();
+        }
+    }
+
+    // Replaces one stored value (a column whose type the whole list settled).
+    void replace(quint32 row, int col, const QVariant& v) {
+        if (row >= rows_ || col < 0 || col >= width_) return;
+        const size_t at = size_t(row & mask()) * size_t(width_);
+        const Slab& s = slabs_[row >> shift_];
+        set(RowRef{s.bits.get() + at, s.kinds.get() + at}, col, v);
+    }
+
+    // The row as values.
+    QVector<QVariant> row(quint32 row) const {
+        QVector<QVariant> out(width_);
+        for (int c = 0; c < width_; ++c)
+            out[c] = value(row, c);
+        return out;
+    }
+
+  private:
+    static constexpr size_t kSlabBytes = 64 * 1024;
+    quint32 mask() const { return (quint32(1) << shift_) - 1; }
+
+    struct Slab {
+        std::unique_ptr<quint64[]> bits;
+        std::unique_ptr<quint8[]> kinds;
+    };
+    int width_;
+    int shift_ = 4; // at least 16 rows per slab
+    quint32 rows_ = 0;
+    std::vector<Slab> slabs_;
+    QList<QString> texts_;
+    QList<QVariant> others_;
+};
+
+} // namespace tarvik
