@@ -1,0 +1,357 @@
+// Rows kept as cells: every value comes back exactly as stored, a row chunk decodes into cells as
+// it decodes into rows, and a dataset filled with cells behaves as one filled with rows.
+#include "platform/data/errors.h"
+#include "platform/data/rowcells.h"
+#include "platform/data/rowstream.h"
+#include "testutil.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+DataPacket nestedPacket() {
+    DataPacket n;
+    n.fields = {test::fd("n", FieldType::String, 10)};
+    n.rows = {Row{S("明细")}};
+    return n;
+}
+
+// Every field type, nulls, repeated and distinct texts, whole numbers in numeric columns.
+DataPacket everyTypePacket(int rows) {
+    FieldDef nf = test::fd("det", FieldType::DataSet);
+    nf.nestedFields = std::make_shared<QVector<FieldDef>>(nestedPacket().fields);
+    DataPacket p;
+    p.tableName = S("t");
+    p.fields = {test::fd("s", FieldType::String, 10), test::fd("c", FieldType::FixedChar, 1),
+                test::fd("m", FieldType::Memo),       test::fd("i", FieldType::Integer),
+                test::fd("l", FieldType::LargeInt),   test::fd("f", FieldType::Float),
+                test::fd("b", FieldType::Bcd, 18),    test::fd("o", FieldType::Boolean),
+                test::fd("d", FieldType::DateTime),   test::fd("x", FieldType::Blob),
+                nf};
+    const QDateTime when(QDate(2024, 2, 29), QTime(13, 5, 7, 250));
+    for (int k = 0; k < rows; ++k) {
+        switch (k % 3) {
+        case 0:
+            p.rows.append(Row{S("张三"), S("1"), S("第%1行\n备注").arg(k), qint64(-k), qint64(1) << 40,
+                              3.25 * k, double(k), k % 2 == 0, when.addSecs(k), QByteArray("\x00\xff", 2),
+                              QVariant::fromValue(nestedPacket())});
+            break;
+        case 1:
+            p.rows.append(Row{QString(""), QString(""), QString(""), qint64(0), qint64(0), 0.0, 0.0, false,
+                              QVariant(), QByteArray(), QVariant()});
+            break;
+        default:
+            p.rows.append(Row(11));
+            break;
+        }
+    }
+    return p;
+}
+
+QVector<Row> decodeRows(const QVector<FieldDef>& fields, const QByteArray& chunk, qint64 count,
+                        const QVector<int>& untyped = {}) {
+    QVector<Row> out;
+    RowChunkDecoder(fields, untyped).decode(chunk, count, [&out](Row&& r) { out.append(std::move(r)); });
+    return out;
+}
+
+QVector<Row> decodeCells(const QVector<FieldDef>& fields, const QByteArray& chunk, qint64 count,
+                         const QVector<int>& untyped = {}) {
+    RowCells cells(int(fields.size()));
+    RowChunkDecoder(fields, untyped).decodeInto(chunk, count, cells);
+    QVector<Row> out;
+    for (quint32 i = 0; i < cells.size(); ++i)
+        out.append(cells.row(i));
+    return out;
+}
+
+void expectSameRows(const QVector<Row>& a, const QVector<Row>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (int i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].size(), b[i].size()) << "row " << i;
+        for (int c = 0; c < a[i].size(); ++c) {
+            EXPECT_EQ(a[i][c].typeId(), b[i][c].typeId()) << "row " << i << " column " << c;
+            EXPECT_EQ(a[i][c], b[i][c]) << "row " << i << " column " << c;
+        }
+    }
+}
+
+} // namespace
+
+TEST(RowCells, KeepEveryValueAsStored) {
+    DataPacket packet = nestedPacket();
+    const QVariant values[] = {QVariant(),
+                               QVariant(qint64(-1) << 50),
+                               QVariant(2.5),
+                               QVariant(true),
+                               QVariant(false),
+                               QVariant(S("中文")),
+                               QVariant(QString()),
+                               QVariant(QString("")),
+                               QVariant(int(7)), // a hand-built packet's int stays an int
+                               QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))),
+                               QVariant(QByteArray("\x00\x01", 2)),
+                               QVariant::fromValue(packet)};
+    const int kinds = int(std::size(values));
+    // Rows enough to fill several slabs, of three widths.
+    for (const int width : {1, 3, 40}) {
+        RowCells cells(width);
+        const int rows = 3000;
+        for (int r = 0; r < rows; ++r) {
+            const RowCells::RowRef row = cells.nextRow();
+            for (int c = 0; c < width; ++c)
+                cells.set(row, c, values[(r + c) % kinds]);
+            cells.commitRow();
+        }
+        ASSERT_EQ(cells.size(), quint32(rows));
+        for (int r = 0; r < rows; r += 7)
+            for (int c = 0; c < width; ++c) {
+                const QVariant& want = values[(r + c) % kinds];
+                const QVariant got = cells.value(quint32(r), c);
+                EXPECT_EQ(got.typeId(), want.typeId()) << width << " " << r << " " << c;
+                EXPECT_EQ(got, want) << width << " " << r << " " << c;
+                if (want.typeId() == QMetaType::QString)
+                    EXPECT_EQ(got.toString().isNull(), want.toString().isNull());
+            }
+        // Out of range reads null; a replaced value reads back.
+        EXPECT_FALSE(cells.value(quint32(rows), 0).isValid());
+        EXPECT_FALSE(cells.value(0, width).isValid());
+        cells.replace(5, 0, QVariant(S("换")));
+        EXPECT_EQ(cells.value(5, 0), QVariant(S("换")));
+        EXPECT_EQ(cells.row(5).size(), width);
+    }
+}
+
+TEST(RowCells, ChunksDecodeIntoCellsAsIntoRows) {
+    const DataPacket p = everyTypePacket(300);
+    const QByteArray chunk = encodeRowChunk(p.rows, 0, p.rows.size(), p.fields);
+    expectSameRows(decodeCells(p.fields, chunk, p.rows.size()), decodeRows(p.fields, chunk, p.rows.size()));
+    expectSameRows(decodeCells(p.fields, chunk, p.rows.size()), p.rows);
+
+    // Untyped columns keep each value in its own kind.
+    QVector<FieldDef> fields = {test::fd("a", FieldType::String), test::fd("b", FieldType::String)};
+    QVector<Row> rows = {Row{qint64(5), S("x")}, Row{2.5, S("y")}, Row{S("文本"), QVariant()},
+                         Row{QByteArray("\x01", 1), S("x")}, Row{QVariant(), S("z")}};
+    QVector<FieldDef> natural = {test::fd("a", FieldType::Blob), fields[1]};
+    // Written each in its own encoding: an integer, a double, a text, bytes.
+    QByteArray mixed;
+    for (const Row& r : rows) {
+        FieldDef f = fields[0];
+        switch (r[0].typeId()) {
+        case QMetaType::LongLong:
+            f.type = FieldType::Integer;
+            break;
+        case QMetaType::Double:
+            f.type = FieldType::Float;
+            break;
+        case QMetaType::QByteArray:
+            f.type = FieldType::Blob;
+            break;
+        default:
+            break;
+        }
+        mixed += encodeRowChunk({r}, 0, 1, {f, fields[1]});
+    }
+    expectSameRows(decodeCells(fields, mixed, rows.size(), {0}), decodeRows(fields, mixed, rows.size(), {0}));
+    expectSameRows(decodeCells(fields, mixed, rows.size(), {0}), rows);
+}
+
+TEST(RowCells, AFaultyChunkIsRefusedAndKeepsOnlyWholeRows) {
+    const DataPacket p = everyTypePacket(6);
+    const QByteArray chunk = encodeRowChunk(p.rows, 0, p.rows.size(), p.fields);
+    QVector<FieldDef> ints = {test::fd("i", FieldType::Integer)};
+    const struct {
+        const char* what;
+        QVector<FieldDef> fields;
+        QByteArray bytes;
+        qint64 count;
+        quint32 wholeRows;
+    } cases[] = {
+        {"cut short", p.fields, chunk.left(chunk.size() - 3), 6, 5},
+        {"fewer rows than said", p.fields, chunk, 7, 6},
+        {"more rows than said", p.fields, chunk, 5, 5},
+        {"rows of another width", QVector<FieldDef>(p.fields.mid(1)), chunk, 6, 0},
+        {"text in an integer column", ints, encodeRowChunk({Row{S("x")}}, 0, 1, {test::fd("s", FieldType::String)}), 1,
+         0},
+        {"a count beyond the bytes", ints, QByteArray("\x81\x01", 2), 1000, 0},
+        {"a negative count", ints, QByteArray("\x81\x01", 2), -1, 0},
+    };
+    for (const auto& c : cases) {
+        RowCells cells(int(c.fields.size()));
+        RowChunkDecoder decoder(c.fields);
+        EXPECT_THROW(decoder.decodeInto(c.bytes, c.count, cells), DataSetError) << c.what;
+        EXPECT_EQ(cells.size(), c.wholeRows) << c.what;
+    }
+}
+
+namespace {
+
+// Answers its packet in parts of a few rows, as the socket does, so that a dataset fills its cells.
+class StreamingConnection : public test::FakeConnection {
+  public:
+    void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
+                        RowSink& sink) override {
+        struct Parts : RecordStream {
+            RecordPartReader reader;
+            explicit Parts(RowSink& s) : reader(s) {}
+            void part(RecordPart&& p) override { reader.take(p); }
+        } parts(sink);
+        streamPacket(getRecords(provider, commandText, params), parts, 2);
+        if (parts.reader.sinkFailure()) std::rethrow_exception(parts.reader.sinkFailure());
+    }
+};
+
+// What a dataset shows: every visible row's fields, with its update status and old values.
+QStringList shown(ClientDataSet& ds) {
+    QStringList out;
+    for (int row = 0; row < ds.viewRowCount(); ++row) {
+        QStringList cells;
+        for (int i = 0; i < ds.FieldCount(); ++i)
+            cells << ds.displayTextAt(row, ds.Fields(i));
+        out << cells.join(QLatin1Char('|'));
+    }
+    out << QString::number(ds.ChangeCount());
+    if (ds.RecordCount() > 0) {
+        ds.First();
+        do {
+            QStringList olds;
+            for (int i = 0; i < ds.FieldCount(); ++i)
+                olds << ds.Fields(i).OldValue().toString();
+            out << QString::number(int(ds.GetUpdateStatus())) + QLatin1Char(':') + olds.join(QLatin1Char('|'));
+            ds.Next();
+        } while (!ds.Eof());
+    }
+    return out;
+}
+
+// The same work on a dataset over rows and one over cells, step by step: what they show and the
+// deltas they send must be the same.
+template <class Step> void sameOnBoth(const char* what, Step step) {
+    test::FakeConnection rows;
+    StreamingConnection cells;
+    rows.packet = cells.packet = test::samplePacket();
+    ClientDataSet a, b;
+    for (auto [ds, conn] : {std::pair<ClientDataSet*, AppServerConnection*>{&a, &rows}, {&b, &cells}}) {
+        ds->SetRemoteServer(conn);
+        ds->SetProviderName(S("dsp_gkjd"));
+        ds->AddCalcField(S("dbl"), FieldType::Float);
+        ds->OnCalcFields = [](ClientDataSet& d) {
+            d.FieldByName("dbl").SetAsFloat(d.FieldByName("je").AsFloat() * 2 + d.RecNo());
+        };
+        ds->Open();
+    }
+    step(a);
+    step(b);
+    EXPECT_EQ(shown(a), shown(b)) << what;
+    EXPECT_EQ(a.Delta().toCbor(), b.Delta().toCbor()) << what;
+    EXPECT_EQ(a.Data(), b.Data()) << what;
+    a.ApplyUpdates(0);
+    b.ApplyUpdates(0);
+    ASSERT_EQ(rows.deltas.size(), cells.deltas.size()) << what;
+    for (int i = 0; i < rows.deltas.size(); ++i)
+        EXPECT_EQ(rows.deltas[i].toCbor(), cells.deltas[i].toCbor()) << what;
+    EXPECT_EQ(shown(a), shown(b)) << what;
+}
+
+} // namespace
+
+TEST(RowCells, ADataSetOverCellsBehavesAsOverRows) {
+    const auto setJe = [](ClientDataSet& ds, int recNo, double je) {
+        ds.SetRecNo(recNo);
+        ds.Edit();
+        ds.FieldByName("je").SetAsFloat(je);
+        ds.Post();
+    };
+    sameOnBoth("as read", [](ClientDataSet&) {});
+    sameOnBoth("edited", [&](ClientDataSet& ds) { setJe(ds, 2, 999.5); });
+    sameOnBoth("edited back", [&](ClientDataSet& ds) {
+        setJe(ds, 2, 1.0);
+        setJe(ds, 2, 250.5);
+    });
+    sameOnBoth("edit cancelled", [](ClientDataSet& ds) {
+        ds.SetRecNo(3);
+        ds.Edit();
+        ds.FieldByName("xm").SetAsString(S("改"));
+        ds.Cancel();
+    });
+    sameOnBoth("deleted and inserted", [](ClientDataSet& ds) {
+        ds.SetRecNo(3);
+        ds.Delete();
+        ds.Append();
+        ds.FieldByName("id").SetAsInteger(9);
+        ds.FieldByName("xm").SetAsString(S("新"));
+        ds.Post();
+    });
+    sameOnBoth("reverted and cancelled", [&](ClientDataSet& ds) {
+        setJe(ds, 1, 5.0);
+        ds.SetRecNo(1);
+        ds.RevertRecord();
+        setJe(ds, 4, 6.0);
+        ds.SetRecNo(5);
+        ds.Delete();
+        ds.CancelUpdates();
+    });
+    sameOnBoth("merged", [&](ClientDataSet& ds) {
+        setJe(ds, 1, 7.0);
+        ds.MergeChangeLog();
+        setJe(ds, 1, 8.0);
+    });
+    sameOnBoth("sorted and filtered", [&](ClientDataSet& ds) {
+        ds.SetIndexFieldNames(S("xsy;je"));
+        setJe(ds, 1, 1.0);
+        ds.SetFilter(S("je > 60"));
+        ds.SetFiltered(true);
+    });
+    sameOnBoth("located and calculated", [](ClientDataSet& ds) {
+        ASSERT_TRUE(ds.Locate(S("xsy"), S("张小明")));
+        ds.Edit();
+        ds.FieldByName("zt").SetAsString(S("9"));
+        ds.Post();
+    });
+}
+
+TEST(RowCells, ADataSetSettlesUntypedColumnsInItsCells) {
+    // An untyped column of whole numbers and a fraction settles as floating point.
+    auto head = std::make_shared<DataPacket>();
+    head->fields = {test::fd("id", FieldType::Integer), test::fd("n", FieldType::String)};
+    QVector<FieldDef> written = {head->fields[0], test::fd("n", FieldType::Integer)};
+    RecordPart first;
+    first.head = head;
+    first.untyped = {1};
+    first.rows = encodeRowChunk({Row{qint64(1), qint64(2)}, Row{qint64(2), QVariant()}}, 0, 2, written);
+    first.count = 2;
+    RecordPart last;
+    written[1].type = FieldType::Float;
+    last.rows = encodeRowChunk({Row{qint64(3), 0.5}}, 0, 1, written);
+    last.count = 1;
+    last.last = true;
+    last.settled = {head->fields[0], test::fd("n", FieldType::Float)};
+
+    struct Parts : test::FakeConnection {
+        QList<RecordPart> parts;
+        void getRecordsInto(const QString&, const QString&, const Params&, RowSink& sink) override {
+            RecordPartReader reader(sink);
+            for (const RecordPart& p : parts)
+                reader.take(p);
+        }
+    } conn;
+    conn.parts = {first, last};
+    ClientDataSet ds;
+    ds.SetRemoteServer(&conn);
+    ds.SetProviderName(S("dsp"));
+    ds.Open();
+    EXPECT_EQ(ds.FieldByName("n").DataType(), FieldType::Float);
+    const QVariant want[] = {QVariant(2.0), QVariant(), QVariant(0.5)};
+    for (int row = 0; row < 3; ++row) {
+        const QVariant got = ds.valueAt(row, ds.FieldByName("n"));
+        EXPECT_EQ(got.typeId(), want[row].typeId()) << row;
+        EXPECT_EQ(got, want[row]) << row;
+    }
+}
