@@ -1,10 +1,13 @@
-// Opening a prospect list: through the in-process server connection versus the same select run
-// straight on SQLite. The ratio is what our stack costs per row.
+// Opening a prospect list: through the in-process server connection and through the loopback socket
+// server, versus the same select run straight on SQLite. The ratio is what our stack costs per row.
+// Also what an open dataset holds, and ordering its rows by a text column.
 #include "appserver/appserver.h"
 #include "appserver/clock.h"
+#include "appserver/netserver.h"
 #include "bench/prospectfixture.h"
 #include "platform/data/clientdataset.h"
 #include "platform/remote/appserverconnection.h"
+#include "platform/remote/socketconnection.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -17,7 +20,21 @@ namespace {
 constexpr int kMaxRows = 100000;
 
 struct Fixture : ProspectServer {
-    Fixture() : ProspectServer(QStringLiteral("bench_gkjd"), kMaxRows, true) {}
+    std::unique_ptr<NetServer> net;
+
+    Fixture() : ProspectServer(QStringLiteral("bench_gkjd"), kMaxRows, true) {
+        NetServerOptions o;
+        o.port = 0;
+        net = std::make_unique<NetServer>(*server, o);
+        net->start();
+    }
+
+    std::unique_ptr<SocketConnection> socket() const {
+        auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
+        c->setAddress(QStringLiteral("127.0.0.1"));
+        c->setPort(net->port());
+        return c;
+    }
 };
 
 Fixture& fixture() {
@@ -118,6 +135,19 @@ void BM_ClientDataSetOpen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same through the loopback socket server: the rows are decoded as they arrive.
+void BM_SocketDataSetOpen(benchmark::State& state) {
+    auto conn = fixture().socket();
+    ClientDataSet cds;
+    prepareList(cds, *conn, state.range(0));
+    for (auto _ : state) {
+        cds.Open();
+        if (cds.RecordCount() != state.range(0)) state.SkipWithError("wrong row count");
+        cds.Close();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Memory of 100k rows held in an open dataset.
 void BM_HoldInDataSet100kRows(benchmark::State& state) {
     Fixture& f = fixture();
@@ -128,10 +158,35 @@ void BM_HoldInDataSet100kRows(benchmark::State& state) {
         state, [&] { cds.Open(); }, [&] { cds.Close(); });
 }
 
+void BM_HoldInSocketDataSet100kRows(benchmark::State& state) {
+    auto conn = fixture().socket();
+    ClientDataSet cds;
+    prepareList(cds, *conn, kMaxRows);
+    measureHeld(
+        state, [&] { cds.Open(); }, [&] { cds.Close(); });
+}
+
+// An open 100k-row dataset (read through the socket) ordered by a text column and back: every
+// row's name is read once per ordering.
+void BM_SortDataSetByText(benchmark::State& state) {
+    auto conn = fixture().socket();
+    ClientDataSet cds;
+    prepareList(cds, *conn, kMaxRows);
+    cds.Open();
+    for (auto _ : state) {
+        cds.SetIndexFieldNames(QStringLiteral("khdw"));
+        cds.SetIndexFieldNames(QString());
+    }
+    state.SetItemsProcessed(state.iterations() * kMaxRows);
+}
+
 } // namespace
 
 BENCHMARK(BM_ClientDataSetOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SocketDataSetOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoldInDataSet100kRows)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoldInSocketDataSet100kRows)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortDataSetByText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InProcessGetRecords)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectSqlite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hold100kRows)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -142,6 +197,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixture().net.reset();
     fixture().server.reset();
     return 0;
 }

@@ -632,8 +632,8 @@ struct RowChunkDecoder::Impl {
     QVector<FieldDef> fields;
     std::vector<bool> untyped;
     std::vector<RepeatedValues> repeated;
-    // For decodeInto: the text table entry of each text seen, per column.
-    std::vector<BasicRepeatedValues<quint32>> texts;
+    // For decodeInto: where each text seen was kept, per column.
+    std::vector<BasicRepeatedValues<quint64>> texts;
 };
 
 RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped)
@@ -684,9 +684,8 @@ void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& o
                 } else if (way == TextWay && major == 3) {
                     const CborReader::Head h = r.head();
                     const QByteArrayView b = r.content(h.arg);
-                    RowCells::setText(row, c, d->texts[size_t(c)].value(b, [&r, &out, b] {
-                        return out.addText(r.decodeText(b));
-                    }));
+                    // Kept as the UTF-8 it came in (decoded when read: lenient, as decodeText).
+                    RowCells::setUtf8(row, c, d->texts[size_t(c)].value(b, [&out, b] { return out.addUtf8(b); }));
                 } else if ((way == IntWay || way == RealWay) && (major == 0 || major == 1)) {
                     const CborReader::Head h = r.head();
                     if (h.arg > quint64(std::numeric_limits<qint64>::max())) throw CborReader::Unhandled();

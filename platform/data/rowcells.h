@@ -1,14 +1,18 @@
 #pragma once
 
 // The rows of a list as read, held without an object per value: each row is a run of eight-byte
-// cells in a slab of many rows, with a kind byte per cell. Numbers and flags sit in the cell itself;
-// a text is an index into a table of the list's texts (equal texts read down a column share one
-// entry); anything else (stamps, bytes, nested packets, values of unusual kinds) is an index into a
-// table of values. A 100k-row list then takes a few hundred slabs instead of a row buffer and a
-// value object per field.
+// cells in a slab of many rows, with a kind byte per cell. Numbers and flags sit in the cell itself.
+// A text read from a list stays in its UTF-8 bytes, copied into a store of bytes (equal texts read
+// down a column share one copy), and becomes a QString when it is read: a list is mostly texts, and
+// most of them are never looked at. A text handed over as a QString is an index into a table of
+// QStrings; anything else (stamps, bytes, nested packets, values of unusual kinds) an index into a
+// table of values. A 100k-row list then takes a few hundred slabs and byte blocks instead of a row
+// buffer and a value object per field.
 //
-// value() gives back exactly the QVariant that was stored (its kind, a null string, ...).
+// value() gives back exactly the QVariant that was stored (its kind, a null string, ...); a UTF-8
+// text reads as QString::fromUtf8 of its bytes.
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -22,7 +26,7 @@ namespace tarvik {
 
 class RowCells {
   public:
-    enum Kind : quint8 { Null = 0, Int, Double, Bool, Text, Other };
+    enum Kind : quint8 { Null = 0, Int, Double, Bool, Text, Other, Utf8 };
 
     explicit RowCells(int width) : width_(width < 0 ? 0 : width) {
         // About 64 kB of cells per slab, and a power of two of rows so that a row's slab is a shift.
@@ -54,6 +58,35 @@ class RowCells {
         return {slabs_[slab].bits.get() + at, slabs_[slab].kinds.get() + at};
     }
     void commitRow() { ++rows_; }
+
+    // A copy of UTF-8 text bytes, for setUtf8; it stays where it is while the cells live.
+    quint64 addUtf8(QByteArrayView bytes) {
+        const size_t n = size_t(bytes.size());
+        const size_t need = sizeof(quint32) + n;
+        char* at;
+        if (need > kBigText) {
+            // A long text (a memo) takes a block of its own.
+            bytes_.emplace_back(new char[need]);
+            at = bytes_.back().get();
+        } else {
+            if (need > left_) {
+                bytes_.emplace_back(new char[kByteBlock]);
+                free_ = bytes_.back().get();
+                left_ = kByteBlock;
+            }
+            at = free_;
+            free_ += need;
+            left_ -= need;
+        }
+        const quint32 len = quint32(n);
+        std::memcpy(at, &len, sizeof len);
+        if (n) std::memcpy(at + sizeof len, bytes.data(), n);
+        return quint64(reinterpret_cast<quintptr>(at));
+    }
+    static void setUtf8(RowRef r, int col, quint64 text) {
+        r.kinds[col] = Utf8;
+        r.bits[col] = text;
+    }
 
     quint32 addText(QString s) {
         texts_.push_back(std::move(s));
@@ -128,6 +161,12 @@ class RowCells {
             return QVariant(texts_[qsizetype(bits)]);
         case Other:
             return others_[qsizetype(bits)];
+        case Utf8: {
+            const char* at = reinterpret_cast<const char*>(quintptr(bits));
+            quint32 len;
+            std::memcpy(&len, at, sizeof len);
+            return QVariant(QString::fromUtf8(QByteArrayView(at + sizeof len, qsizetype(len))));
+        }
         default:
             return QVariant();
         }
@@ -151,6 +190,8 @@ class RowCells {
 
   private:
     static constexpr size_t kSlabBytes = 64 * 1024;
+    static constexpr size_t kByteBlock = 64 * 1024;
+    static constexpr size_t kBigText = 8 * 1024;
     quint32 mask() const { return (quint32(1) << shift_) - 1; }
 
     struct Slab {
@@ -163,6 +204,11 @@ class RowCells {
     std::vector<Slab> slabs_;
     QList<QString> texts_;
     QList<QVariant> others_;
+    // UTF-8 texts: blocks of kByteBlock bytes (free_ points into the one being filled) and long
+    // texts each in a block of its own.
+    std::vector<std::unique_ptr<char[]>> bytes_;
+    char* free_ = nullptr;
+    size_t left_ = 0;
 };
 
 } // namespace tarvik

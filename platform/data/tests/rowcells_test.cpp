@@ -135,6 +135,18 @@ TEST(RowCells, ChunksDecodeIntoCellsAsIntoRows) {
     expectSameRows(decodeCells(p.fields, chunk, p.rows.size()), decodeRows(p.fields, chunk, p.rows.size()));
     expectSameRows(decodeCells(p.fields, chunk, p.rows.size()), p.rows);
 
+    // Texts as the list sent them: long ones, and bytes that are not UTF-8 (read as the server
+    // would have read them).
+    QVector<FieldDef> memo = {test::fd("m", FieldType::Memo)};
+    QVector<Row> memos;
+    for (int k = 0; k < 40; ++k)
+        memos.append(Row{QString(k * 997, QChar(0x4e00 + k))});
+    const QByteArray memoChunk = encodeRowChunk(memos, 0, memos.size(), memo);
+    expectSameRows(decodeCells(memo, memoChunk, memos.size()), memos);
+    const QByteArray notUtf8("\x81\x63\x61\xff\x62\x81\x62\xc3\x28", 9);
+    expectSameRows(decodeCells(memo, notUtf8, 2), decodeRows(memo, notUtf8, 2));
+    EXPECT_EQ(decodeCells(memo, notUtf8, 2)[0][0].toString().size(), 3);
+
     // Untyped columns keep each value in its own kind.
     QVector<FieldDef> fields = {test::fd("a", FieldType::String), test::fd("b", FieldType::String)};
     QVector<Row> rows = {Row{qint64(5), S("x")}, Row{2.5, S("y")}, Row{S("文本"), QVariant()},
