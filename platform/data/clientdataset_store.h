@@ -385,7 +385,6 @@ class StoreSink : public RowSink {
         if (n <= taken_) return;
         const size_t first = store_->recs.size();
         store_->recs.resize(first + (n - taken_));
-        store_->natural.reserve(store_->natural.size() + (n - taken_));
         for (size_t i = first; i < store_->recs.size(); ++i) {
             store_->recs[i].cell = taken_++;
             store_->natural.push_back(int(i));
