@@ -3,11 +3,10 @@
 // Also what an open dataset holds, and ordering its rows by a text column.
 #include "appserver/appserver.h"
 #include "appserver/clock.h"
-#include "appserver/netserver.h"
+#include "bench/loopbackserver.h"
 #include "bench/prospectfixture.h"
 #include "platform/data/clientdataset.h"
 #include "platform/remote/appserverconnection.h"
-#include "platform/remote/socketconnection.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -20,21 +19,13 @@ namespace {
 constexpr int kMaxRows = 100000;
 
 struct Fixture : ProspectServer {
-    std::unique_ptr<NetServer> net;
+    std::unique_ptr<LoopbackServer> net;
 
     Fixture() : ProspectServer(QStringLiteral("bench_gkjd"), kMaxRows, true) {
-        NetServerOptions o;
-        o.port = 0;
-        net = std::make_unique<NetServer>(*server, o);
-        net->start();
+        net = std::make_unique<LoopbackServer>(*server);
     }
 
-    std::unique_ptr<SocketConnection> socket() const {
-        auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
-        c->setAddress(QStringLiteral("127.0.0.1"));
-        c->setPort(net->port());
-        return c;
-    }
+    std::unique_ptr<SocketConnection> socket() const { return net->connect(); }
 };
 
 Fixture& fixture() {
