@@ -356,7 +356,7 @@ class CborReader {
         quint64 arg;
     };
 
-    Head head() {
+    Q_ALWAYS_INLINE Head head() {
         need(1);
         const quint8 b = *p_++;
         Head h{quint8(b >> 5), quint8(b & 0x1f), 0};
@@ -633,7 +633,7 @@ struct RowChunkDecoder::Impl {
     std::vector<bool> untyped;
     std::vector<RepeatedValues> repeated;
     // For decodeInto: where each text seen was kept, per column.
-    std::vector<BasicRepeatedValues<quint64>> texts;
+    std::vector<RepeatedTexts> texts;
 };
 
 RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped)
@@ -685,7 +685,7 @@ void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& o
                     const CborReader::Head h = r.head();
                     const QByteArrayView b = r.content(h.arg);
                     // Kept as the UTF-8 it came in (decoded when read: lenient, as decodeText).
-                    RowCells::setUtf8(row, c, d->texts[size_t(c)].value(b, [&out, b] { return out.addUtf8(b); }));
+                    RowCells::setUtf8(row, c, d->texts[size_t(c)].text(b, out));
                 } else if ((way == IntWay || way == RealWay) && (major == 0 || major == 1)) {
                     const CborReader::Head h = r.head();
                     if (h.arg > quint64(std::numeric_limits<qint64>::max())) throw CborReader::Unhandled();

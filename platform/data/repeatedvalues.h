@@ -15,11 +15,10 @@ namespace tarvik {
 // small table of the values seen, emptied when it grows past kMaxShared. A column whose table filled
 // up with fewer hits than entries holds mostly distinct values (numbers, names, phones): the table
 // only costs there, and the column stops using it.
-// V is the decoded value (or where it is kept, e.g. an index into a table of texts).
-template <typename V> class BasicRepeatedValues {
+class RepeatedValues {
   public:
     // The value for bytes: make() decodes them when they were not seen (it may throw).
-    template <typename Make> const V& value(QByteArrayView bytes, Make make) {
+    template <typename Make> const QVariant& value(QByteArrayView bytes, Make make) {
         if (haveLast_ && size_t(bytes.size()) == last_.size() &&
             std::memcmp(bytes.data(), last_.data(), last_.size()) == 0)
             return lastValue_;
@@ -53,12 +52,10 @@ template <typename V> class BasicRepeatedValues {
 
     bool haveLast_ = false;
     std::string last_;
-    V lastValue_{};
-    QHash<QByteArray, V> shared_;
+    QVariant lastValue_;
+    QHash<QByteArray, QVariant> shared_;
     bool useShared_ = true;
     int hits_ = 0;
 };
-
-using RepeatedValues = BasicRepeatedValues<QVariant>;
 
 } // namespace tarvik

@@ -13,6 +13,7 @@
 // text reads as QString::fromUtf8 of its bytes.
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -82,6 +83,13 @@ class RowCells {
         std::memcpy(at, &len, sizeof len);
         if (n) std::memcpy(at + sizeof len, bytes.data(), n);
         return quint64(reinterpret_cast<quintptr>(at));
+    }
+    // The bytes kept by addUtf8.
+    static QByteArrayView utf8Bytes(quint64 text) {
+        const char* at = reinterpret_cast<const char*>(quintptr(text));
+        quint32 len;
+        std::memcpy(&len, at, sizeof len);
+        return QByteArrayView(at + sizeof len, qsizetype(len));
     }
     static void setUtf8(RowRef r, int col, quint64 text) {
         r.kinds[col] = Utf8;
@@ -161,12 +169,8 @@ class RowCells {
             return QVariant(texts_[qsizetype(bits)]);
         case Other:
             return others_[qsizetype(bits)];
-        case Utf8: {
-            const char* at = reinterpret_cast<const char*>(quintptr(bits));
-            quint32 len;
-            std::memcpy(&len, at, sizeof len);
-            return QVariant(QString::fromUtf8(QByteArrayView(at + sizeof len, qsizetype(len))));
-        }
+        case Utf8:
+            return QVariant(QString::fromUtf8(utf8Bytes(bits)));
         default:
             return QVariant();
         }
@@ -209,6 +213,50 @@ class RowCells {
     std::vector<std::unique_ptr<char[]>> bytes_;
     char* free_ = nullptr;
     size_t left_ = 0;
+};
+
+// Equal texts down a column of a list kept as cells share one copy of their bytes, as
+// RepeatedValues shares decoded values: the previous row's text is checked first, then a table of
+// the texts seen, emptied past kMaxShared and given up on a column of mostly distinct texts. The
+// table's keys are the kept bytes themselves: nothing is copied but the text, once.
+class RepeatedTexts {
+  public:
+    quint64 text(QByteArrayView bytes, RowCells& cells) {
+        if (last_) {
+            const QByteArrayView seen = RowCells::utf8Bytes(last_);
+            if (seen.size() == bytes.size() && std::memcmp(seen.data(), bytes.data(), size_t(bytes.size())) == 0)
+                return last_;
+        }
+        if (useShared_) {
+            const auto it = shared_.constFind(bytes);
+            if (it != shared_.constEnd()) {
+                ++hits_;
+                return last_ = it.value();
+            }
+        }
+        last_ = cells.addUtf8(bytes);
+        remember();
+        return last_;
+    }
+
+  private:
+    static constexpr int kMaxShared = 512;
+
+    void remember() {
+        if (!useShared_) return;
+        if (shared_.size() >= kMaxShared) {
+            useShared_ = hits_ >= kMaxShared;
+            shared_.clear();
+            hits_ = 0;
+            if (!useShared_) return;
+        }
+        shared_.insert(RowCells::utf8Bytes(last_), last_);
+    }
+
+    quint64 last_ = 0;
+    QHash<QByteArrayView, quint64> shared_;
+    bool useShared_ = true;
+    int hits_ = 0;
 };
 
 } // namespace tarvik
