@@ -67,7 +67,13 @@ struct PeakMemory {
         resetPeakRss();
         before = procStatusKb("VmRSS:");
     }
-    ~PeakMemory() { state.counters["peak_MB"] = double(procStatusKb("VmHWM:") - before) / 1024.0; }
+    // peak_MB can come out low when the process kept memory freed by an earlier run and reused
+    // it; process_peak_MB is the whole process's peak over the run.
+    ~PeakMemory() {
+        const long peak = procStatusKb("VmHWM:");
+        state.counters["peak_MB"] = double(peak - before) / 1024.0;
+        state.counters["process_peak_MB"] = double(peak) / 1024.0;
+    }
 };
 
 // User and system time of the whole process so far.
