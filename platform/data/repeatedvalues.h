@@ -15,6 +15,36 @@ namespace tarvik {
 // small table of the values seen, emptied when it grows past kMaxShared. A column whose table filled
 // up with fewer hits than entries holds mostly distinct values (numbers, names, phones): the table
 // only costs there, and the column stops using it.
+// The table of the values seen down a column, keyed by their bytes (or by a view of bytes kept
+// elsewhere): emptied when it grows past kMaxShared; once it filled up with fewer hits than entries,
+// the column stops using it.
+template <typename Key, typename V> class SeenTable {
+  public:
+    const V* find(const Key& key) {
+        if (!use_) return nullptr;
+        const auto it = map_.constFind(key);
+        if (it == map_.constEnd()) return nullptr;
+        ++hits_;
+        return &it.value();
+    }
+    void remember(const Key& key, const V& value) {
+        if (!use_) return;
+        if (map_.size() >= kMaxShared) {
+            use_ = hits_ >= kMaxShared;
+            map_.clear();
+            hits_ = 0;
+            if (!use_) return;
+        }
+        map_.insert(key, value);
+    }
+
+  private:
+    static constexpr int kMaxShared = 512;
+    QHash<Key, V> map_;
+    bool use_ = true;
+    int hits_ = 0;
+};
+
 class RepeatedValues {
   public:
     // The value for bytes: make() decodes them when they were not seen (it may throw).
@@ -22,14 +52,11 @@ class RepeatedValues {
         if (haveLast_ && size_t(bytes.size()) == last_.size() &&
             std::memcmp(bytes.data(), last_.data(), last_.size()) == 0)
             return lastValue_;
-        auto it = useShared_ ? shared_.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()))
-                             : shared_.constEnd();
-        if (it != shared_.constEnd()) {
-            lastValue_ = it.value();
-            ++hits_;
+        if (const QVariant* seen = shared_.find(QByteArray::fromRawData(bytes.data(), bytes.size()))) {
+            lastValue_ = *seen;
         } else {
             lastValue_ = make();
-            remember(bytes);
+            shared_.remember(QByteArray(bytes.data(), bytes.size()), lastValue_);
         }
         last_.assign(bytes.data(), size_t(bytes.size()));
         haveLast_ = true;
@@ -37,25 +64,10 @@ class RepeatedValues {
     }
 
   private:
-    static constexpr int kMaxShared = 512;
-
-    void remember(QByteArrayView bytes) {
-        if (!useShared_) return;
-        if (shared_.size() >= kMaxShared) {
-            useShared_ = hits_ >= kMaxShared;
-            shared_.clear();
-            hits_ = 0;
-            if (!useShared_) return;
-        }
-        shared_.insert(QByteArray(bytes.data(), bytes.size()), lastValue_);
-    }
-
     bool haveLast_ = false;
     std::string last_;
     QVariant lastValue_;
-    QHash<QByteArray, QVariant> shared_;
-    bool useShared_ = true;
-    int hits_ = 0;
+    SeenTable<QByteArray, QVariant> shared_;
 };
 
 } // namespace tarvik

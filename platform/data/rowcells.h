@@ -12,6 +12,8 @@
 // value() gives back exactly the QVariant that was stored (its kind, a null string, ...); a UTF-8
 // text reads as QString::fromUtf8 of its bytes.
 
+#include "platform/data/repeatedvalues.h"
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
@@ -216,9 +218,9 @@ class RowCells {
 };
 
 // Equal texts down a column of a list kept as cells share one copy of their bytes, as
-// RepeatedValues shares decoded values: the previous row's text is checked first, then a table of
-// the texts seen, emptied past kMaxShared and given up on a column of mostly distinct texts. The
-// table's keys are the kept bytes themselves: nothing is copied but the text, once.
+// RepeatedValues shares decoded values: the previous row's text is checked first, then the table of
+// the texts seen. The table's keys are the kept bytes themselves: nothing is copied but the text,
+// once.
 class RepeatedTexts {
   public:
     quint64 text(QByteArrayView bytes, RowCells& cells) {
@@ -227,36 +229,15 @@ class RepeatedTexts {
             if (seen.size() == bytes.size() && std::memcmp(seen.data(), bytes.data(), size_t(bytes.size())) == 0)
                 return last_;
         }
-        if (useShared_) {
-            const auto it = shared_.constFind(bytes);
-            if (it != shared_.constEnd()) {
-                ++hits_;
-                return last_ = it.value();
-            }
-        }
+        if (const quint64* seen = shared_.find(bytes)) return last_ = *seen;
         last_ = cells.addUtf8(bytes);
-        remember();
+        shared_.remember(RowCells::utf8Bytes(last_), last_);
         return last_;
     }
 
   private:
-    static constexpr int kMaxShared = 512;
-
-    void remember() {
-        if (!useShared_) return;
-        if (shared_.size() >= kMaxShared) {
-            useShared_ = hits_ >= kMaxShared;
-            shared_.clear();
-            hits_ = 0;
-            if (!useShared_) return;
-        }
-        shared_.insert(RowCells::utf8Bytes(last_), last_);
-    }
-
     quint64 last_ = 0;
-    QHash<QByteArrayView, quint64> shared_;
-    bool useShared_ = true;
-    int hits_ = 0;
+    SeenTable<QByteArrayView, quint64> shared_;
 };
 
 } // namespace tarvik
