@@ -55,26 +55,13 @@ Tclrkf::Tclrkf(QWidget* parent)
     DecodeReceivingStatus(cds_rkcltj, true);
     DecodeReceivingStatus(cds_rknr, true);
 
-    const QDate today = ServerToday();
-    ksrq = addFilter(S("拷车日期"), new DBDateEdit);
-    ksrq->setObjectName(QStringLiteral("ksrq"));
-    ksrq->setValue(today.addDays(-7).toString(QStringLiteral("yyyyMMdd")));
-    jsrq = addFilter(S("至"), new DBDateEdit);
-    jsrq->setObjectName(QStringLiteral("jsrq"));
-    jsrq->setValue(today.toString(QStringLiteral("yyyyMMdd")));
-    zyh_edit = addFilter(S("入库单号"), new QLineEdit);
-    zyh_edit->setObjectName(QStringLiteral("zyh_edit"));
-    UpperCaseInput(zyh_edit);
-    jhy_edit = addFilter(S("接货员"), new QLineEdit);
-    jhy_edit->setObjectName(QStringLiteral("jhy_edit"));
-    fgsh_edit = addFilter(S("销售网点"), new QLineEdit);
-    fgsh_edit->setObjectName(QStringLiteral("fgsh_edit"));
-    if (!BranchCode.isEmpty()) {
-        fgsh_edit->setText(BranchCode);
-        fgsh_edit->setReadOnly(true);
-    }
-    ghdw_edit = addFilter(S("供货单位"), new QLineEdit);
-    ghdw_edit->setObjectName(QStringLiteral("ghdw_edit"));
+    filters_ = AddReceivingNoteFilters(*this, S("拷车日期"), ServerToday().addDays(-7));
+    ksrq = filters_.ksrq;
+    jsrq = filters_.jsrq;
+    zyh_edit = filters_.zyh;
+    jhy_edit = filters_.jhy;
+    fgsh_edit = filters_.fgsh;
+    ghdw_edit = filters_.ghdw;
     dph_edit = addFilter(S("底盘号"), new QLineEdit);
     dph_edit->setObjectName(QStringLiteral("dph_edit"));
     UpperCaseInput(dph_edit);
@@ -131,18 +118,9 @@ bool Tclrkf::overwriteImport() const {
     return mode_cmb->currentIndex() == 0;
 }
 
-void Tclrkf::addNoteFilters(QueryBuilder& q) const {
-    q.dateRange(QStringLiteral("rkrq"), ksrq->value(), jsrq->value())
-        .optional(QStringLiteral("zyh like :zyh"), QStringLiteral("zyh"),
-                  StartsWith(zyh_edit->text().trimmed()))
-        .optional(QStringLiteral("jhy = :jhy"), QStringLiteral("jhy"), ValueOrNull(jhy_edit->text()))
-        .optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh_edit->text()))
-        .optional(QStringLiteral("ghdw = :ghdw"), QStringLiteral("ghdw"), ValueOrNull(ghdw_edit->text()));
-}
-
 QueryBuilder Tclrkf::buildQuery() {
     QueryBuilder q(ReceivingSql("rk_search"), {{QStringLiteral("jxsh"), DealerCode}});
-    addNoteFilters(q);
+    filters_.addTerms(q);
     q.optional(
         QStringLiteral("exists (select 1 from jxsrknr n where n.zyh = jxsrkml.zyh and n.dph like :dph)"),
         QStringLiteral("dph"), Contains(dph_edit->text().trimmed()));
@@ -197,7 +175,7 @@ void Tclrkf::deleteNote() {
 
 void Tclrkf::vehicleStatistics() {
     QueryBuilder q(ReceivingSql("rk_stats"), {{QStringLiteral("jxsh"), DealerCode}});
-    addNoteFilters(q);
+    filters_.addTerms(q);
     q.orderBy(QStringLiteral("zyh, dph"));
     OpenWith(*cds_rkcltj, q.sql(), q.params());
     // The received vehicles of the period, one per row.

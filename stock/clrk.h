@@ -6,6 +6,7 @@
 // import template and imports the manufacturers' delivery files. Opened by "RKCL".
 
 #include "platform/ui/listform.h"
+#include "stock/rkrules.h"
 
 class QComboBox;
 class QLineEdit;
@@ -47,8 +48,7 @@ class Tclrkf : public ListForm {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // The period, note number, receiver, outlet and supplier of the query panel.
-    void addNoteFilters(QueryBuilder& q) const;
+    ReceivingNoteFilters filters_;
     void showEditor(const QString& mode);
     void openHeader(const QString& jxsh, const QString& zyh);
 };

@@ -3,6 +3,7 @@
 // What the stock forms share: the filter of the stock list's query panel, the hidden-vehicle rule,
 // the stock age of a receiving stamp and the age-band bounds as receiving dates.
 
+#include "core/queries.h" // the statement batches and dataset helpers the stock forms use
 #include "platform/data/params.h"
 
 #include <QDate>
@@ -74,27 +75,5 @@ class StockPanel {
     QLabel* last_ = nullptr;
     int n_ = 0;
 };
-
-} // namespace tarvik
-
-namespace tarvik {
-
-// The values of a statement's own :name parameters, taken from values by name.
-Params ParamsUsedBy(const QString& sql, const Params& values);
-// Runs the statements (each with its values) in order in one server transaction on the main
-// connection; true when all took effect, nothing kept otherwise.
-bool RunInOneTransaction(const QVector<QPair<QString, Params>>& statements);
-
-} // namespace tarvik
-
-namespace tarvik {
-
-class ClientDataSet;
-
-// Posts a pending edit and applies the dataset's changes in one server call; false when the server
-// refused them (the changes stay for the operator).
-bool ApplyChanges(ClientDataSet& ds);
-// Reads the dataset again with its statement; an error leaves it as the server left it, unreported.
-void ReopenQuietly(ClientDataSet& ds);
 
 } // namespace tarvik

@@ -93,36 +93,6 @@ double amount(const QString& text) {
     return ok ? v : 0.0;
 }
 
-// The values a statement names (":name"), its names read once per statement text.
-Params usedBy(const QString& sql, const Params& values) {
-    static QHash<QString, QSet<QString>> names;
-    auto it = names.find(sql);
-    if (it == names.end()) {
-        QSet<QString> found;
-        for (int i = 0; i < sql.size(); ++i) {
-            if (sql[i] != QLatin1Char(':')) continue;
-            int j = i + 1;
-            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
-                ++j;
-            if (j > i + 1) found.insert(sql.mid(i + 1, j - i - 1).toLower());
-            i = j - 1;
-        }
-        it = names.insert(sql, found);
-    }
-    Params used;
-    for (const Param& p : values)
-        if (it.value().contains(p.name.toLower())) used.append(p);
-    return used;
-}
-
-QString answerOf(AppServerConnection* connection, const QVector<QPair<QString, Params>>& statements) {
-    QVariantList list;
-    for (const auto& [sql, params] : statements)
-        list << QVariant(QVariantList{sql, ServerSqlParams(params)});
-    QVariantList args{QVariant(list)};
-    return connection->call(QStringLiteral("ExcSqlBatch"), args).toString();
-}
-
 class Importer {
   public:
     Importer(Sheet& sheet, ReceivingLayout layout, bool overwrite, ClientDataSet* newPrices)
@@ -343,10 +313,10 @@ class Importer {
             sent.append(&p);
         }
         if (sent.isEmpty()) return;
-        const bool together = answerOf(dm->SocketConnection1, all) == QLatin1String("1");
+        const bool together = RunSqlBatch(dm->SocketConnection1, all) == QLatin1String("1");
         for (Pending* p : sent) {
             QString answer = QStringLiteral("1");
-            if (!together) answer = answerOf(dm->SocketConnection1, p->statements);
+            if (!together) answer = RunSqlBatch(dm->SocketConnection1, p->statements);
             if (answer == QLatin1String("1")) {
                 if (p->inserts) ++out.lines;
                 sheet_.setValue(p->row, statusColumn() - 1, p->status);
@@ -403,7 +373,7 @@ class Importer {
             Params values = lineValues(v, QString());
             values.append({QStringLiteral("jxsh"), DealerCode.trimmed()});
             const QString sql = ReceivingSql("rkimp_overwrite");
-            p.statements = {{sql, usedBy(sql, values)}};
+            p.statements = {{sql, ParamsUsedBy(sql, values)}};
             p.status = S("更新成功");
             p.failure = S("导入失败！");
             return;
@@ -425,7 +395,7 @@ class Importer {
         const QString line = ReceivingSql("rkimp_line");
         const QString count = ReceivingSql("rkimp_count_line");
         const Params values = lineValues(v, zyh);
-        p.statements = {{line, usedBy(line, values)}, {count, usedBy(count, values)}};
+        p.statements = {{line, ParamsUsedBy(line, values)}, {count, ParamsUsedBy(count, values)}};
         p.status.clear();
         p.failure = S("入库细表导入失败！");
         p.inserts = true;
@@ -466,7 +436,7 @@ class Importer {
                                 {QStringLiteral("jhy"), OperatorName},
                                 {QStringLiteral("rklx"), S("厂家入库")},
                                 {QStringLiteral("memo"), S("导入")}};
-            const QString answer = answerOf(dm->SocketConnection1, {{sql, values}});
+            const QString answer = RunSqlBatch(dm->SocketConnection1, {{sql, values}});
             if (answer != QLatin1String("1")) {
                 failure = answer;
                 return false;

@@ -51,23 +51,16 @@ Trkmlf::Trkmlf(QWidget* parent)
     cds_rkcltj = ReceivingDataSet(this, "cds_rkcltj", "dsp_pub", false);
 
     const QDate today = ServerToday();
-    ksrq = addFilter(S("入库日期"), new DBDateEdit);
-    ksrq->setObjectName(QStringLiteral("ksrq"));
-    ksrq->setValue(QDate(today.year(), today.month(), 1).toString(QStringLiteral("yyyyMMdd")));
-    jsrq = addFilter(S("至"), new DBDateEdit);
-    jsrq->setObjectName(QStringLiteral("jsrq"));
-    jsrq->setValue(today.toString(QStringLiteral("yyyyMMdd")));
-    zyh_edit = addFilter(S("入库单号"), named(new QLineEdit, "zyh_edit"));
-    UpperCaseInput(zyh_edit);
-    jhy_edit = addFilter(S("接货员"), named(new QLineEdit, "jhy_edit"));
-    fgsh_edit = addFilter(S("销售网点"), named(new QLineEdit, "fgsh_edit"));
-    if (!BranchCode.isEmpty()) {
-        fgsh_edit->setText(BranchCode);
-        fgsh_edit->setReadOnly(true);
-    }
-    kw_edit = addFilter(S("仓库"), named(new QLineEdit, "kw_edit"));
-    UpperCaseInput(kw_edit);
-    ghdw_edit = addFilter(S("供货单位"), named(new QLineEdit, "ghdw_edit"));
+    filters_ = AddReceivingNoteFilters(*this, S("入库日期"), QDate(today.year(), today.month(), 1), [this] {
+        kw_edit = addFilter(S("仓库"), named(new QLineEdit, "kw_edit"));
+        UpperCaseInput(kw_edit);
+    });
+    ksrq = filters_.ksrq;
+    jsrq = filters_.jsrq;
+    zyh_edit = filters_.zyh;
+    jhy_edit = filters_.jhy;
+    fgsh_edit = filters_.fgsh;
+    ghdw_edit = filters_.ghdw;
 
     // The notes and the received vehicles, each on its tab.
     tabs = new QTabWidget(this);
@@ -118,12 +111,7 @@ Trkmlf::Trkmlf(QWidget* parent)
 }
 
 void Trkmlf::addNoteFilters(QueryBuilder& q, bool warehouse) const {
-    q.dateRange(QStringLiteral("rkrq"), ksrq->value(), jsrq->value())
-        .optional(QStringLiteral("zyh like :zyh"), QStringLiteral("zyh"),
-                  StartsWith(zyh_edit->text().trimmed()))
-        .optional(QStringLiteral("jhy = :jhy"), QStringLiteral("jhy"), ValueOrNull(jhy_edit->text()))
-        .optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh_edit->text()))
-        .optional(QStringLiteral("ghdw = :ghdw"), QStringLiteral("ghdw"), ValueOrNull(ghdw_edit->text()));
+    filters_.addTerms(q);
     if (warehouse) q.optional(QStringLiteral("kw = :kw"), QStringLiteral("kw"), ValueOrNull(kw_edit->text()));
 }
 

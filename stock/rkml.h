@@ -6,6 +6,7 @@
 // same database rules as the note editor's.
 
 #include "platform/ui/listform.h"
+#include "stock/rkrules.h"
 
 class QLineEdit;
 class QTabWidget;
@@ -43,6 +44,7 @@ class Trkmlf : public ListForm {
 
   private:
     void addNoteFilters(QueryBuilder& q, bool warehouse) const;
+    ReceivingNoteFilters filters_;
     void showNote(const QString& mode);
 };
 

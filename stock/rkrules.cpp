@@ -7,11 +7,14 @@
 #include "core/sharedroutines.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/listform.h"
 #include "pricing/pricingui.h"
 #include "stock/rksql.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -51,6 +54,41 @@ ClientDataSet* ReceivingDataSet(QObject* owner, const char* name, const char* pr
             return ReconcileAction::Skip;
         };
     return ds;
+}
+
+ReceivingNoteFilters AddReceivingNoteFilters(ListForm& form, const QString& dateCaption, const QDate& from,
+                                             const std::function<void()>& beforeSupplier) {
+    auto edit = [&form](const QString& label, const char* name) {
+        auto* e = form.addFilter(label, new QLineEdit);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    ReceivingNoteFilters f;
+    f.ksrq = form.addFilter(dateCaption, new DBDateEdit);
+    f.ksrq->setObjectName(QStringLiteral("ksrq"));
+    f.ksrq->setValue(from.toString(QStringLiteral("yyyyMMdd")));
+    f.jsrq = form.addFilter(S("至"), new DBDateEdit);
+    f.jsrq->setObjectName(QStringLiteral("jsrq"));
+    f.jsrq->setValue(ServerToday().toString(QStringLiteral("yyyyMMdd")));
+    f.zyh = edit(S("入库单号"), "zyh_edit");
+    UpperCaseInput(f.zyh);
+    f.jhy = edit(S("接货员"), "jhy_edit");
+    f.fgsh = edit(S("销售网点"), "fgsh_edit");
+    if (!BranchCode.isEmpty()) {
+        f.fgsh->setText(BranchCode);
+        f.fgsh->setReadOnly(true);
+    }
+    if (beforeSupplier) beforeSupplier();
+    f.ghdw = edit(S("供货单位"), "ghdw_edit");
+    return f;
+}
+
+void ReceivingNoteFilters::addTerms(QueryBuilder& q) const {
+    q.dateRange(QStringLiteral("rkrq"), ksrq->value(), jsrq->value())
+        .optional(QStringLiteral("zyh like :zyh"), QStringLiteral("zyh"), StartsWith(zyh->text().trimmed()))
+        .optional(QStringLiteral("jhy = :jhy"), QStringLiteral("jhy"), ValueOrNull(jhy->text()))
+        .optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh->text()))
+        .optional(QStringLiteral("ghdw = :ghdw"), QStringLiteral("ghdw"), ValueOrNull(ghdw->text()));
 }
 
 QString ReceivingNoteStatusText(const QString& code) {

@@ -8,10 +8,29 @@
 #include <functional>
 #include <optional>
 
+class QDate;
+class QLineEdit;
+
 namespace tarvik {
 
 class AppServerConnection;
 class ClientDataSet;
+class DBDateEdit;
+class ListForm;
+class QueryBuilder;
+
+// The query panel both receiving lists start with: the period (captioned dateCaption, from `from`
+// to today), 入库单号 (upper case), 接货员, 销售网点 (the operator's outlet, fixed when there is
+// one) and 供货单位, with the form's own filters placed by beforeSupplier ahead of the supplier.
+struct ReceivingNoteFilters {
+    DBDateEdit *ksrq = nullptr, *jsrq = nullptr;
+    QLineEdit *zyh = nullptr, *jhy = nullptr, *fgsh = nullptr, *ghdw = nullptr;
+    // The terms of the filled filters: rkrq in the period, the note number as a prefix, receiver,
+    // outlet and supplier equal.
+    void addTerms(QueryBuilder& q) const;
+};
+ReceivingNoteFilters AddReceivingNoteFilters(ListForm& form, const QString& dateCaption, const QDate& from,
+                                             const std::function<void()>& beforeSupplier = {});
 
 // A form's own dataset on the main connection; with showRejects a row the server rejects shows the
 // server's message in a plain box.

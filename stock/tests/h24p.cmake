@@ -1,6 +1,6 @@
 # The receiving documents printed through the shipped templates: the receiving note of both lists,
 # the two WEXAM notes of the editor and the PDI request sheet, read back from PDF; the fund-plan
-# picker of the note editor and the wheel of the receiving list.
+# picker of the note editor and the wheel of the receiving list; the values a statement takes.
 tarvik_add_test(receiving_print_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stockfixture.h ${CMAKE_CURRENT_LIST_DIR}/receivingfixture.h
           ${CMAKE_CURRENT_LIST_DIR}/rkprint_test.cpp
@@ -10,5 +10,5 @@ target_compile_definitions(receiving_print_tests PRIVATE
 
 tarvik_add_test(receiving_fundplan_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stockfixture.h ${CMAKE_CURRENT_LIST_DIR}/receivingfixture.h
-          ${CMAKE_CURRENT_LIST_DIR}/zjjhpick_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/zjjhpick_test.cpp ${CMAKE_CURRENT_LIST_DIR}/paramsused_test.cpp
   LIBS tarvik_stock tarvik_coretesting tarvik_testing tarvik_uitesting Qt6::Test)
