@@ -55,13 +55,7 @@ Tclrkf::Tclrkf(QWidget* parent)
     DecodeReceivingStatus(cds_rkcltj, true);
     DecodeReceivingStatus(cds_rknr, true);
 
-    filters_ = AddReceivingNoteFilters(*this, S("拷车日期"), ServerToday().addDays(-7));
-    ksrq = filters_.ksrq;
-    jsrq = filters_.jsrq;
-    zyh_edit = filters_.zyh;
-    jhy_edit = filters_.jhy;
-    fgsh_edit = filters_.fgsh;
-    ghdw_edit = filters_.ghdw;
+    placeNoteFilters(*this, S("拷车日期"), ServerToday().addDays(-7));
     dph_edit = addFilter(S("底盘号"), new QLineEdit);
     dph_edit->setObjectName(QStringLiteral("dph_edit"));
     UpperCaseInput(dph_edit);
@@ -120,7 +114,7 @@ bool Tclrkf::overwriteImport() const {
 
 QueryBuilder Tclrkf::buildQuery() {
     QueryBuilder q(ReceivingSql("rk_search"), {{QStringLiteral("jxsh"), DealerCode}});
-    filters_.addTerms(q);
+    addTerms(q);
     q.optional(
         QStringLiteral("exists (select 1 from jxsrknr n where n.zyh = jxsrkml.zyh and n.dph like :dph)"),
         QStringLiteral("dph"), Contains(dph_edit->text().trimmed()));
@@ -175,7 +169,7 @@ void Tclrkf::deleteNote() {
 
 void Tclrkf::vehicleStatistics() {
     QueryBuilder q(ReceivingSql("rk_stats"), {{QStringLiteral("jxsh"), DealerCode}});
-    filters_.addTerms(q);
+    addTerms(q);
     q.orderBy(QStringLiteral("zyh, dph"));
     OpenWith(*cds_rkcltj, q.sql(), q.params());
     // The received vehicles of the period, one per row.

@@ -16,7 +16,8 @@ namespace tarvik {
 class DBDateEdit;
 class Trkdxjf;
 
-class Tclrkf : public ListForm {
+// The period, note number, receiver, outlet and supplier filters are ReceivingNoteFilters.
+class Tclrkf : public ListForm, public ReceivingNoteFilters {
     Q_OBJECT
   public:
     explicit Tclrkf(QWidget* parent = nullptr);
@@ -25,8 +26,7 @@ class Tclrkf : public ListForm {
     // The list (cds_rkd), the editor's header and lines (cds_rkml, cds_rknr) and the vehicle
     // statistics (cds_rkcltj).
     ClientDataSet *cds_rkd, *cds_rkml, *cds_rknr, *cds_rkcltj;
-    DBDateEdit *ksrq, *jsrq;
-    QLineEdit *zyh_edit, *jhy_edit, *fgsh_edit, *ghdw_edit, *dph_edit;
+    QLineEdit* dph_edit;
     QComboBox* mode_cmb; // 覆盖导入 / 跳过导入
     FormAction *SearchAction, *NewAction, *OpenAction, *DeleteAction, *StatAction, *ExportAction,
         *PrintAction, *ImportAction, *TemplateAction, *CloseAction;
@@ -48,7 +48,6 @@ class Tclrkf : public ListForm {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    ReceivingNoteFilters filters_;
     void showEditor(const QString& mode);
     void openHeader(const QString& jxsh, const QString& zyh);
 };

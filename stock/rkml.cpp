@@ -51,16 +51,10 @@ Trkmlf::Trkmlf(QWidget* parent)
     cds_rkcltj = ReceivingDataSet(this, "cds_rkcltj", "dsp_pub", false);
 
     const QDate today = ServerToday();
-    filters_ = AddReceivingNoteFilters(*this, S("入库日期"), QDate(today.year(), today.month(), 1), [this] {
+    placeNoteFilters(*this, S("入库日期"), QDate(today.year(), today.month(), 1), [this] {
         kw_edit = addFilter(S("仓库"), named(new QLineEdit, "kw_edit"));
         UpperCaseInput(kw_edit);
     });
-    ksrq = filters_.ksrq;
-    jsrq = filters_.jsrq;
-    zyh_edit = filters_.zyh;
-    jhy_edit = filters_.jhy;
-    fgsh_edit = filters_.fgsh;
-    ghdw_edit = filters_.ghdw;
 
     // The notes and the received vehicles, each on its tab.
     tabs = new QTabWidget(this);
@@ -111,7 +105,7 @@ Trkmlf::Trkmlf(QWidget* parent)
 }
 
 void Trkmlf::addNoteFilters(QueryBuilder& q, bool warehouse) const {
-    filters_.addTerms(q);
+    addTerms(q);
     if (warehouse) q.optional(QStringLiteral("kw = :kw"), QStringLiteral("kw"), ValueOrNull(kw_edit->text()));
 }
 

@@ -17,14 +17,14 @@ class DataGrid;
 class DBDateEdit;
 class Trknrf;
 
-class Trkmlf : public ListForm {
+// The period, note number, receiver, outlet and supplier filters are ReceivingNoteFilters.
+class Trkmlf : public ListForm, public ReceivingNoteFilters {
     Q_OBJECT
   public:
     explicit Trkmlf(QWidget* parent = nullptr);
 
     ClientDataSet *cds_rkml, *cds_rknr, *cds_rkcltj;
-    DBDateEdit *ksrq, *jsrq;
-    QLineEdit *zyh_edit, *jhy_edit, *fgsh_edit, *kw_edit, *ghdw_edit;
+    QLineEdit* kw_edit; // 仓库
     QTabWidget* tabs;
     DataGrid* stat_grid;
     FormAction *SearchAction, *NewAction, *OpenAction, *DeleteAction, *StatAction, *PrintAction, *CloseAction;
@@ -44,7 +44,6 @@ class Trkmlf : public ListForm {
 
   private:
     void addNoteFilters(QueryBuilder& q, bool warehouse) const;
-    ReceivingNoteFilters filters_;
     void showNote(const QString& mode);
 };
 

@@ -56,39 +56,38 @@ ClientDataSet* ReceivingDataSet(QObject* owner, const char* name, const char* pr
     return ds;
 }
 
-ReceivingNoteFilters AddReceivingNoteFilters(ListForm& form, const QString& dateCaption, const QDate& from,
-                                             const std::function<void()>& beforeSupplier) {
+void ReceivingNoteFilters::placeNoteFilters(ListForm& form, const QString& dateCaption, const QDate& from,
+                                            const std::function<void()>& beforeSupplier) {
     auto edit = [&form](const QString& label, const char* name) {
         auto* e = form.addFilter(label, new QLineEdit);
         e->setObjectName(QLatin1String(name));
         return e;
     };
-    ReceivingNoteFilters f;
-    f.ksrq = form.addFilter(dateCaption, new DBDateEdit);
-    f.ksrq->setObjectName(QStringLiteral("ksrq"));
-    f.ksrq->setValue(from.toString(QStringLiteral("yyyyMMdd")));
-    f.jsrq = form.addFilter(S("至"), new DBDateEdit);
-    f.jsrq->setObjectName(QStringLiteral("jsrq"));
-    f.jsrq->setValue(ServerToday().toString(QStringLiteral("yyyyMMdd")));
-    f.zyh = edit(S("入库单号"), "zyh_edit");
-    UpperCaseInput(f.zyh);
-    f.jhy = edit(S("接货员"), "jhy_edit");
-    f.fgsh = edit(S("销售网点"), "fgsh_edit");
+    ksrq = form.addFilter(dateCaption, new DBDateEdit);
+    ksrq->setObjectName(QStringLiteral("ksrq"));
+    ksrq->setValue(from.toString(QStringLiteral("yyyyMMdd")));
+    jsrq = form.addFilter(S("至"), new DBDateEdit);
+    jsrq->setObjectName(QStringLiteral("jsrq"));
+    jsrq->setValue(ServerToday().toString(QStringLiteral("yyyyMMdd")));
+    zyh_edit = edit(S("入库单号"), "zyh_edit");
+    UpperCaseInput(zyh_edit);
+    jhy_edit = edit(S("接货员"), "jhy_edit");
+    fgsh_edit = edit(S("销售网点"), "fgsh_edit");
     if (!BranchCode.isEmpty()) {
-        f.fgsh->setText(BranchCode);
-        f.fgsh->setReadOnly(true);
+        fgsh_edit->setText(BranchCode);
+        fgsh_edit->setReadOnly(true);
     }
     if (beforeSupplier) beforeSupplier();
-    f.ghdw = edit(S("供货单位"), "ghdw_edit");
-    return f;
+    ghdw_edit = edit(S("供货单位"), "ghdw_edit");
 }
 
 void ReceivingNoteFilters::addTerms(QueryBuilder& q) const {
     q.dateRange(QStringLiteral("rkrq"), ksrq->value(), jsrq->value())
-        .optional(QStringLiteral("zyh like :zyh"), QStringLiteral("zyh"), StartsWith(zyh->text().trimmed()))
-        .optional(QStringLiteral("jhy = :jhy"), QStringLiteral("jhy"), ValueOrNull(jhy->text()))
-        .optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh->text()))
-        .optional(QStringLiteral("ghdw = :ghdw"), QStringLiteral("ghdw"), ValueOrNull(ghdw->text()));
+        .optional(QStringLiteral("zyh like :zyh"), QStringLiteral("zyh"),
+                  StartsWith(zyh_edit->text().trimmed()))
+        .optional(QStringLiteral("jhy = :jhy"), QStringLiteral("jhy"), ValueOrNull(jhy_edit->text()))
+        .optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh_edit->text()))
+        .optional(QStringLiteral("ghdw = :ghdw"), QStringLiteral("ghdw"), ValueOrNull(ghdw_edit->text()));
 }
 
 QString ReceivingNoteStatusText(const QString& code) {

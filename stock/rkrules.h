@@ -19,18 +19,19 @@ class DBDateEdit;
 class ListForm;
 class QueryBuilder;
 
-// The query panel both receiving lists start with: the period (captioned dateCaption, from `from`
-// to today), 入库单号 (upper case), 接货员, 销售网点 (the operator's outlet, fixed when there is
-// one) and 供货单位, with the form's own filters placed by beforeSupplier ahead of the supplier.
+// The query panel both receiving lists start with, whose controls the lists inherit as their own.
 struct ReceivingNoteFilters {
     DBDateEdit *ksrq = nullptr, *jsrq = nullptr;
-    QLineEdit *zyh = nullptr, *jhy = nullptr, *fgsh = nullptr, *ghdw = nullptr;
+    QLineEdit *zyh_edit = nullptr, *jhy_edit = nullptr, *fgsh_edit = nullptr, *ghdw_edit = nullptr;
+    // Places the period (captioned dateCaption, from `from` to today), 入库单号 (upper case),
+    // 接货员, 销售网点 (the operator's outlet, fixed when there is one) and 供货单位, with the form's
+    // own filters placed by beforeSupplier ahead of the supplier.
+    void placeNoteFilters(ListForm& form, const QString& dateCaption, const QDate& from,
+                          const std::function<void()>& beforeSupplier = {});
     // The terms of the filled filters: rkrq in the period, the note number as a prefix, receiver,
     // outlet and supplier equal.
     void addTerms(QueryBuilder& q) const;
 };
-ReceivingNoteFilters AddReceivingNoteFilters(ListForm& form, const QString& dateCaption, const QDate& from,
-                                             const std::function<void()>& beforeSupplier = {});
 
 // A form's own dataset on the main connection; with showRejects a row the server rejects shows the
 // server's message in a plain box.
