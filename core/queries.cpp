@@ -1,15 +1,11 @@
 #include "core/queries.h"
 
 #include "core/datam.h"
-#include "core/sharedroutines.h"
 #include "core/statements.h"
 #include "platform/data/errors.h"
-#include "platform/remote/appserverconnection.h"
 
-#include <QHash>
-#include <QRegularExpression>
-#include <QSet>
 #include <exception>
+#include <functional>
 
 namespace tarvik {
 
@@ -66,37 +62,6 @@ QString SystemParameter(const QString& code) {
     PrivateQuery q;
     if (!q.open(CoreSql("system_parameter"), {{QStringLiteral("bh"), code}})) return QString();
     return q.text(QStringLiteral("mc"));
-}
-
-Params ParamsUsedBy(const QString& sql, const Params& values) {
-    // The names a statement text uses, read once per text: imports send the same few statements
-    // for every row of a file.
-    static QHash<QString, QSet<QString>> names;
-    auto it = names.constFind(sql);
-    if (it == names.constEnd()) {
-        static const QRegularExpression name(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-        QSet<QString> found;
-        for (auto m = name.globalMatch(sql); m.hasNext();)
-            found.insert(m.next().captured(1).toLower());
-        if (names.size() > 512) names.clear(); // composed statements: keep the cache small
-        it = names.insert(sql, found);
-    }
-    Params used;
-    for (const Param& p : values)
-        if (it->contains(p.name.toLower())) used.append(p);
-    return used;
-}
-
-QString RunSqlBatch(AppServerConnection* connection, const SqlBatch& statements) {
-    QVariantList list;
-    for (const auto& [sql, params] : statements)
-        list << QVariant(QVariantList{sql, ServerSqlParams(params)});
-    QVariantList args{QVariant(list)};
-    return connection->call(QStringLiteral("ExcSqlBatch"), args).toString();
-}
-
-bool RunInOneTransaction(const SqlBatch& statements) {
-    return RunSqlBatch(dm->SocketConnection1, statements) == QLatin1String("1");
 }
 
 bool ApplyChanges(ClientDataSet& ds) {

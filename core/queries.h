@@ -7,9 +7,7 @@
 
 #include "platform/data/clientdataset.h"
 
-#include <QPair>
 #include <QString>
-#include <QVector>
 
 namespace tarvik {
 
@@ -39,16 +37,6 @@ class PrivateQuery {
 
 // A system parameter (table cssz, value mc by code bh), trimmed; empty when there is no row.
 QString SystemParameter(const QString& code);
-
-// Statements sent together: each text with its values.
-using SqlBatch = QVector<QPair<QString, Params>>;
-// The values of a statement's own :name parameters, taken from values by name (in any case).
-Params ParamsUsedBy(const QString& sql, const Params& values);
-// Runs the statements in order in one server transaction ("ExcSqlBatch") and answers the server's
-// word: "1" when all took effect, else its message, nothing being kept.
-QString RunSqlBatch(AppServerConnection* connection, const SqlBatch& statements);
-// The same on the main connection; true when all took effect.
-bool RunInOneTransaction(const SqlBatch& statements);
 
 // Posts a pending edit and applies the dataset's changes in one server call; false when the server
 // refused them (the changes stay for the operator).

@@ -11,8 +11,11 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTreeWidget>
 
 namespace tarvik {
@@ -355,6 +358,37 @@ void FillTreeFromTable(QTreeWidget* tree, const QString& table, const QString& p
     dataSet->Close();
     tree->setUpdatesEnabled(true);
     if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+}
+
+Params ParamsUsedBy(const QString& sql, const Params& values) {
+    // The names a statement text uses, read once per text: imports send the same few statements
+    // for every row of a file.
+    static QHash<QString, QSet<QString>> names;
+    auto it = names.constFind(sql);
+    if (it == names.constEnd()) {
+        static const QRegularExpression name(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+        QSet<QString> found;
+        for (auto m = name.globalMatch(sql); m.hasNext();)
+            found.insert(m.next().captured(1).toLower());
+        if (names.size() > 512) names.clear(); // composed statements: keep the cache small
+        it = names.insert(sql, found);
+    }
+    Params used;
+    for (const Param& p : values)
+        if (it->contains(p.name.toLower())) used.append(p);
+    return used;
+}
+
+QString RunSqlBatch(AppServerConnection* connection, const SqlBatch& statements) {
+    QVariantList list;
+    for (const auto& [sql, params] : statements)
+        list << QVariant(QVariantList{sql, ServerSqlParams(params)});
+    QVariantList args{QVariant(list)};
+    return connection->call(QStringLiteral("ExcSqlBatch"), args).toString();
+}
+
+bool RunInOneTransaction(const SqlBatch& statements) {
+    return RunSqlBatch(dm->SocketConnection1, statements) == QLatin1String("1");
 }
 
 } // namespace tarvik

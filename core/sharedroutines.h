@@ -9,12 +9,16 @@
 #include "platform/remote/params.h"
 #include "platform/ui/dialogs.h" // ShowError, ShowWarning, ShowInfo, AskOkCancel, AskYesNo
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 class QWidget;
 class QTreeWidget;
 
 namespace tarvik {
+
+class AppServerConnection;
 
 class DataGrid;
 
@@ -86,5 +90,15 @@ void BuildGridColumns(ClientDataSet* dataSet, DataGrid* grid, int width);
 void FillTreeFromTable(QTreeWidget* tree, const QString& table, const QString& parentField,
                        const QString& keyField, const QString& textField, const QString& condition,
                        ClientDataSet* dataSet, const Params& params = {});
+
+// Statements sent together: each text with its values.
+using SqlBatch = QVector<QPair<QString, Params>>;
+// The values of a statement's own :name parameters, taken from values by name (in any case).
+Params ParamsUsedBy(const QString& sql, const Params& values);
+// Runs the statements in order in one server transaction ("ExcSqlBatch") and answers the server's
+// word: "1" when all took effect, else its message, nothing being kept.
+QString RunSqlBatch(AppServerConnection* connection, const SqlBatch& statements);
+// The same on the main connection; true when all took effect.
+bool RunInOneTransaction(const SqlBatch& statements);
 
 } // namespace tarvik

@@ -3,7 +3,8 @@
 // What the stock forms share: the filter of the stock list's query panel, the hidden-vehicle rule,
 // the stock age of a receiving stamp and the age-band bounds as receiving dates.
 
-#include "core/queries.h" // the statement batches and dataset helpers the stock forms use
+#include "core/queries.h"        // ApplyChanges, ReopenQuietly
+#include "core/sharedroutines.h" // statement batches
 #include "platform/data/params.h"
 
 #include <QDate>

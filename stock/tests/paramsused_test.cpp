@@ -1,6 +1,6 @@
 // The values a statement takes from a row's values: only the names it uses, in any case, and a
 // name that merely starts like another is not the other.
-#include "core/queries.h"
+#include "core/sharedroutines.h"
 
 #include <gtest/gtest.h>
 
