@@ -109,6 +109,35 @@ void BM_SocketStored_OpenList(benchmark::State& state) {
     openList(state, *conn);
 }
 
+// A list as the client's forms open it: into a dataset, the rows read into its record store as they
+// arrive (through the socket) or from the server's packet (in process).
+void openDataSet(benchmark::State& state, AppServerConnection& conn) {
+    ClientDataSet cds;
+    cds.SetRemoteServer(&conn);
+    cds.SetProviderName(QStringLiteral("dsp_gkjd"));
+    cds.SetCommandText(kSelect);
+    cds.ParamByName(QStringLiteral("n")).value = qint64(state.range(0));
+    PeakMemory peak(state);
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        cds.Open();
+        if (cds.RecordCount() != state.range(0)) state.SkipWithError("wrong row count");
+        cds.Close();
+    }
+    state.counters["process_cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Socket_OpenDataSet(benchmark::State& state) {
+    auto conn = fixture().socket();
+    openDataSet(state, *conn);
+}
+
+void BM_InProcess_OpenDataSet(benchmark::State& state) {
+    InProcessConnection conn(fixture().server.get(), QString::fromLatin1(kMainServerObject));
+    openDataSet(state, conn);
+}
+
 void BM_InProcess_OpenList(benchmark::State& state) {
     InProcessConnection conn(fixture().server.get(), QString::fromLatin1(kMainServerObject));
     openList(state, conn);
@@ -282,9 +311,13 @@ BENCHMARK(BM_RawSqlite_OpenList)->Apply(listSizes);
 BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_SocketStored_OpenList)->Arg(100)->Apply(listSizes);
+BENCHMARK(BM_InProcess_OpenDataSet)->Apply(listSizes);
+BENCHMARK(BM_Socket_OpenDataSet)->Apply(listSizes);
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(millionRows);
 BENCHMARK(BM_InProcess_OpenList)->Apply(millionRows);
 BENCHMARK(BM_Socket_OpenList)->Apply(millionRows);
+BENCHMARK(BM_InProcess_OpenDataSet)->Apply(millionRows);
+BENCHMARK(BM_Socket_OpenDataSet)->Apply(millionRows);
 BENCHMARK(BM_Socket_ChildClient_OpenDataSet)
     ->Arg(100000)
     ->Arg(1000000)
