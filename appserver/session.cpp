@@ -3,6 +3,7 @@
 #include "appserver/sqltext.h"
 #include "platform/data/cborwriter.h"
 #include "platform/data/repeatedvalues.h"
+#include "platform/data/rowcells.h"
 #include "platform/data/untypedcolumn.h"
 
 #include <QDateTime>
@@ -374,42 +375,158 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
     }
 }
 
+// Reads the current row of a statement as the packet reader gives it: equal texts and stamps down a
+// column share one decoded value; untyped columns keep each value in its own kind.
+class RowReader {
+  public:
+    explicit RowReader(const QVector<FieldType>& types) : types_(types), repeated_(size_t(types.size())) {}
+
+    Row read(const Statement& st) {
+        const int n = int(types_.size());
+        Row row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const FieldType t = types_[i];
+            const bool text = st.kind(i) == ValueKind::Text;
+            if (text && (isTextType(t) || t == FieldType::DataSet)) {
+                const QByteArrayView b = st.textBytes(i);
+                row.push_back(repeated_[size_t(i)].value(b, [b] { return QVariant(QString::fromUtf8(b)); }));
+            } else if (text && t == FieldType::DateTime) {
+                row.push_back(stamp(i, st.textBytes(i)));
+            } else if (t == FieldType::DataSet) {
+                row.push_back(st.value(i));
+            } else {
+                row.push_back(readCell(st, i, t));
+            }
+        }
+        return row;
+    }
+
+    // A stamp stored as text, shared with the equal ones before it.
+    const QVariant& stamp(int i, QByteArrayView b) {
+        return repeated_[size_t(i)].value(b, [b] { return QVariant(parseDateTime(QString::fromUtf8(b))); });
+    }
+
+  private:
+    const QVector<FieldType>& types_;
+    std::vector<RepeatedValues> repeated_;
+};
+
+// How often a sink filled in place hears of the rows added.
+constexpr quint32 kRowsPerNotice = 4096;
+
+// Steps a statement and hands its rows to a sink on the caller's thread, with the same values the
+// packet reader reads. A sink that keeps cells has them filled straight from the statement (texts
+// as the database's UTF-8, equal ones down a column stored once); any other gets rows.
+void fillRows(Database& db, Statement& st, const QString& tableName, RowSink& sink) {
+    // The first step opens the read transaction that the look-ups of describeColumns then share.
+    bool more = st.step();
+    ColumnPlan plan = describeColumns(db, st, tableName);
+    const int n = int(plan.types.size());
+    std::vector<UntypedColumn*> untypedOf(size_t(n), nullptr);
+    for (UntypedColumn& u : plan.untyped) {
+        untypedOf[size_t(u.index())] = &u;
+        plan.head.fields[u.index()].type = FieldType::String; // until the rows settle it
+    }
+    sink.begin(plan.head.fields, plan.head.tableName);
+    RowReader reader(plan.types);
+    if (RowCells* cells = sink.cells()) {
+        if (cells->width() != n) throw ServerError(QStringLiteral("数据集的列数与查询不符"));
+        enum Way : quint8 { General, Untyped, TextWay, IntWay, RealWay, StampWay };
+        std::vector<Way> ways(size_t(n), General);
+        for (int c = 0; c < n; ++c) {
+            const FieldType t = plan.types[c];
+            ways[size_t(c)] = untypedOf[size_t(c)]                                      ? Untyped
+                              : isTextType(t)                                          ? TextWay
+                              : (t == FieldType::Integer || t == FieldType::LargeInt) ? IntWay
+                              : (t == FieldType::Float || t == FieldType::Bcd)        ? RealWay
+                              : t == FieldType::DateTime                              ? StampWay
+                                                                                      : General;
+        }
+        std::vector<RepeatedTexts> texts(static_cast<size_t>(n));
+        // A stamp equal to the one above it shares its stored value.
+        struct LastStamp {
+            std::string bytes;
+            quint32 index = 0;
+            bool have = false;
+        };
+        std::vector<LastStamp> lastStamp(static_cast<size_t>(n));
+        quint32 sinceNotice = 0;
+        for (; more; more = st.step()) {
+            const RowCells::RowRef row = cells->nextRow();
+            for (int c = 0; c < n; ++c) {
+                const ValueKind k = st.kind(c);
+                const Way way = ways[size_t(c)];
+                if (k == ValueKind::Null) {
+                    RowCells::setNull(row, c);
+                } else if (way == TextWay && k == ValueKind::Text) {
+                    RowCells::setUtf8(row, c, texts[size_t(c)].text(st.textBytes(c), *cells));
+                } else if (way == IntWay && k == ValueKind::Integer) {
+                    RowCells::setInt(row, c, st.intValue(c));
+                } else if (way == RealWay && (k == ValueKind::Real || k == ValueKind::Integer)) {
+                    RowCells::setDouble(row, c, st.realValue(c));
+                } else if (way == StampWay && k == ValueKind::Text) {
+                    const QByteArrayView b = st.textBytes(c);
+                    LastStamp& last = lastStamp[size_t(c)];
+                    if (!last.have || QByteArrayView(last.bytes) != b) {
+                        last.index = cells->addOther(reader.stamp(c, b));
+                        last.bytes.assign(b.data(), size_t(b.size()));
+                        last.have = true;
+                    }
+                    row.kinds[c] = RowCells::Other;
+                    row.bits[c] = last.index;
+                } else if (way == Untyped) {
+                    UntypedColumn& u = *untypedOf[size_t(c)];
+                    if (k == ValueKind::Integer) {
+                        const qint64 v = st.intValue(c);
+                        u.seeInteger(v);
+                        RowCells::setInt(row, c, v);
+                    } else if (k == ValueKind::Real) {
+                        u.seeReal();
+                        RowCells::setDouble(row, c, st.realValue(c));
+                    } else if (k == ValueKind::Text) {
+                        const QByteArrayView b = st.textBytes(c);
+                        u.seeText(utf8TextWidth(b));
+                        RowCells::setUtf8(row, c, texts[size_t(c)].text(b, *cells));
+                    } else {
+                        u.seeBlob();
+                        cells->set(row, c, QVariant(st.blobValue(c)));
+                    }
+                } else {
+                    cells->set(row, c, readCell(st, c, plan.types[c]));
+                }
+            }
+            cells->commitRow();
+            if (++sinceNotice == kRowsPerNotice) {
+                sink.appended();
+                sinceNotice = 0;
+            }
+        }
+        sink.appended();
+    } else {
+        for (; more; more = st.step()) {
+            Row row = reader.read(st);
+            for (UntypedColumn& u : plan.untyped)
+                u.see(row[u.index()]);
+            sink.append(std::move(row));
+        }
+    }
+    for (const UntypedColumn& u : plan.untyped) {
+        FieldDef f = plan.head.fields[u.index()];
+        u.settle(f);
+        sink.settle(u.index(), f);
+    }
+    sink.end();
+}
+
 } // namespace
 
 DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
     ColumnPlan plan = describeColumns(db, st, tableName);
     DataPacket packet = std::move(plan.head);
-    const QVector<FieldType>& types = plan.types;
-    const int n = int(types.size());
-
-    // Texts and stamps repeat down a column: equal ones share one decoded value.
-    std::vector<RepeatedValues> repeated(n);
-    QVector<bool> isText(n);
-    for (int i = 0; i < n; ++i)
-        isText[i] = isTextType(types[i]);
-
-    while (st.step()) {
-        Row row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            if (isText[i] && st.kind(i) == ValueKind::Text) {
-                const QByteArrayView b = st.textBytes(i);
-                row.push_back(repeated[size_t(i)].value(b, [b] { return QVariant(QString::fromUtf8(b)); }));
-            } else if (types[i] == FieldType::DataSet && st.kind(i) == ValueKind::Text) {
-                const QByteArrayView b = st.textBytes(i);
-                row.push_back(repeated[size_t(i)].value(b, [b] { return QVariant(QString::fromUtf8(b)); }));
-            } else if (types[i] == FieldType::DateTime && st.kind(i) == ValueKind::Text) {
-                const QByteArrayView b = st.textBytes(i);
-                row.push_back(repeated[size_t(i)].value(
-                    b, [b] { return QVariant(parseDateTime(QString::fromUtf8(b))); }));
-            } else if (types[i] == FieldType::DataSet) {
-                row.push_back(st.value(i));
-            } else {
-                row.push_back(readCell(st, i, types[i]));
-            }
-        }
-        packet.rows.push_back(std::move(row));
-    }
+    RowReader reader(plan.types);
+    while (st.step())
+        packet.rows.push_back(reader.read(st));
 
     // Expression columns take their type from the values they hold.
     for (UntypedColumn& u : plan.untyped) {
@@ -531,29 +648,47 @@ DataPacket AppSession::getRecords(const QString& provider, const QString& comman
     });
 }
 
+// The statement of sql when it is one select that writes nothing, prepared and bound: such a list is
+// handed on as it is stepped. Null for anything else (several statements, a write), which runs as a
+// whole first.
+static std::unique_ptr<Statement> singleSelect(Database& db, const QString& sql, const Params& params) {
+    QString rest;
+    std::unique_ptr<Statement> st = db.prepare(sql, &rest);
+    if (!st || st->columnCount() == 0 || !st->readOnly() || !isBlankSql(rest) || db.inTransaction()) return {};
+    bindParams(*st, params);
+    return st;
+}
+
+template <class Steps>
+std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const QString& commandText,
+                                                  const Params& params, Steps steps) {
+    return run([&](Database& db) -> std::optional<DataPacket> {
+        const QString sql = commandFor(db, provider, commandText);
+        DataPacket whole;
+        if (runProcedureCall(server_, db, object_.name, sql, params, &whole)) return whole;
+        if (std::unique_ptr<Statement> st = singleSelect(db, sql, params)) {
+            steps(db, *st, firstTableOf(sql));
+            return std::nullopt;
+        }
+        runStatements(db, sql, params, true, &whole);
+        return whole;
+    });
+}
+
 void AppSession::streamRecords(const QString& provider, const QString& commandText, const Params& params,
                                RecordStream& out) {
-    run([&](Database& db) {
-        const QString sql = commandFor(db, provider, commandText);
-        DataPacket packet;
-        if (runProcedureCall(server_, db, object_.name, sql, params, &packet)) {
-            streamPacket(packet, out);
-            return 0;
-        }
-        // One select that writes nothing is sent as it is stepped; anything else (several
-        // statements, a write) runs as a whole first.
-        QString rest;
-        std::unique_ptr<Statement> st = db.prepare(sql, &rest);
-        if (st && st->columnCount() > 0 && st->readOnly() && isBlankSql(rest) && !db.inTransaction()) {
-            bindParams(*st, params);
-            streamRows(db, *st, firstTableOf(sql), out);
-            return 0;
-        }
-        st.reset();
-        runStatements(db, sql, params, true, &packet);
-        streamPacket(packet, out);
-        return 0;
-    });
+    std::optional<DataPacket> whole = listOrSteps(
+        provider, commandText, params,
+        [&](Database& db, Statement& st, const QString& table) { streamRows(db, st, table, out); });
+    if (whole) streamPacket(*whole, out);
+}
+
+void AppSession::getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
+                                RowSink& sink) {
+    std::optional<DataPacket> whole = listOrSteps(
+        provider, commandText, params,
+        [&](Database& db, Statement& st, const QString& table) { fillRows(db, st, table, sink); });
+    if (whole) feedPacket(std::move(*whole), sink);
 }
 
 qint64 AppSession::execute(const QString& provider, const QString& commandText, const Params& params) {

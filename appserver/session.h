@@ -2,6 +2,8 @@
 
 #include "appserver/appserver.h"
 
+#include <optional>
+
 namespace tarvik {
 
 // One client's session of a server object. Each call borrows a database connection from the
@@ -15,6 +17,8 @@ class AppSession : public ServerSession {
     DataPacket getRecords(const QString& provider, const QString& commandText, const Params& params) override;
     void streamRecords(const QString& provider, const QString& commandText, const Params& params,
                        RecordStream& out) override;
+    void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
+                        RowSink& sink) override;
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
     ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
                              int maxErrors) override;
@@ -28,6 +32,11 @@ class AppSession : public ServerSession {
     // Runs one call on a borrowed connection.
     template <class F> auto run(F f);
     QString commandFor(Database& db, const QString& provider, const QString& commandText) const;
+    // A list: a procedure's rows or those of several statements come whole; one plain select is
+    // handed to steps(db, statement, table) to be read as it is stepped, and answers nothing.
+    template <class Steps>
+    std::optional<DataPacket> listOrSteps(const QString& provider, const QString& commandText,
+                                          const Params& params, Steps steps);
     // The table a delta is written to: its own, the provider's, or the command text's first table.
     QString tableFor(const QString& provider, const QString& commandText, const DeltaPacket& delta) const;
 

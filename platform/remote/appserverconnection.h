@@ -19,6 +19,8 @@ class InProcessConnection : public AppServerConnection {
     bool connected() const override { return session_ != nullptr; }
 
     DataPacket getRecords(const QString& provider, const QString& commandText, const Params& params) override;
+    void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
+                        RowSink& sink) override;
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
     ApplyResult applyUpdates(const QString& provider, const QString& commandText, const DeltaPacket& delta,
                              int maxErrors) override;

@@ -34,6 +34,11 @@ DataPacket InProcessConnection::getRecords(const QString& provider, const QStrin
     return session().getRecords(provider, commandText, params);
 }
 
+void InProcessConnection::getRecordsInto(const QString& provider, const QString& commandText,
+                                         const Params& params, RowSink& sink) {
+    session().getRecordsInto(provider, commandText, params, sink);
+}
+
 qint64 InProcessConnection::execute(const QString& provider, const QString& commandText,
                                     const Params& params) {
     return session().execute(provider, commandText, params);

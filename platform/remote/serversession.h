@@ -26,6 +26,11 @@ class ServerSession {
                                RecordStream& out) {
         streamPacket(getRecords(provider, commandText, params), out);
     }
+    // The same list handed to a sink on the caller's thread as it is read (in process).
+    virtual void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
+                                RowSink& sink) {
+        feedPacket(getRecords(provider, commandText, params), sink);
+    }
     // Runs any other statement (or a procedure); answers the rows affected (-1 when unknown).
     virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
     // Applies a dataset's change log in one transaction; see ApplyResult.

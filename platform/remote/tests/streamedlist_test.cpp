@@ -4,6 +4,7 @@
 // (but for the broken connections) the connection usable.
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/rowcells.h"
 #include "platform/remote/framedsocket.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/wire.h"
@@ -140,6 +141,156 @@ TEST_P(StreamedList, AServerErrorAfterSomePartsEndsTheCallAndLeavesTheDataSetClo
     cds.SetCommandText(list);
     cds.Open();
     EXPECT_EQ(cds.RecordCount(), kRows);
+}
+
+namespace {
+
+// Two packets alike value by value, kind included (QVariant equality alone takes 3 for 3.0).
+void expectSameRows(const DataPacket& got, const DataPacket& want) {
+    ASSERT_EQ(got.fields, want.fields);
+    EXPECT_EQ(got.tableName, want.tableName);
+    ASSERT_EQ(got.rows.size(), want.rows.size());
+    for (qsizetype r = 0; r < want.rows.size(); ++r) {
+        ASSERT_EQ(got.rows[r].size(), want.rows[r].size()) << "row " << r;
+        for (qsizetype c = 0; c < want.rows[r].size(); ++c) {
+            const QVariant& a = got.rows[r][c];
+            const QVariant& b = want.rows[r][c];
+            if (a.typeId() != b.typeId() || a.isNull() != b.isNull() || a != b) {
+                ADD_FAILURE() << "row " << r << ", column " << want.fields[c].name.toStdString() << ": got "
+                              << a.toString().toStdString() << " (" << a.typeName() << "), want "
+                              << b.toString().toStdString() << " (" << b.typeName() << ")";
+                return;
+            }
+        }
+    }
+}
+
+// Keeps the rows in cells as a dataset does, and throws once it has been told of more than
+// stopAfter of them.
+class StoppingCellSink : public RowSink {
+  public:
+    explicit StoppingCellSink(quint32 stopAfter) : stopAfter_(stopAfter) {}
+    void begin(const QVector<FieldDef>& fields, const QString&) override {
+        cells_ = std::make_unique<RowCells>(int(fields.size()));
+    }
+    void append(Row&&) override { ADD_FAILURE() << "rows go into the cells"; }
+    RowCells* cells() override { return cells_.get(); }
+    void appended() override {
+        if (cells_->size() > stopAfter_) throw DataSetError(S("用户取消"));
+    }
+    void settle(int, const FieldDef&) override {}
+    void end() override { ended_ = true; }
+    quint32 received() const { return cells_ ? cells_->size() : 0; }
+    bool ended() const { return ended_; }
+
+  private:
+    quint32 stopAfter_;
+    std::unique_ptr<RowCells> cells_;
+    bool ended_ = false;
+};
+
+} // namespace
+
+// In process a list goes from the statement straight into the dataset's store (or, for a sink
+// that takes rows, row by row): the values are those of the packet, and a sink or server that
+// stops half-way leaves the dataset closed and the connection usable.
+TEST_P(StreamedList, InProcessAListFillsTheDataSetAsItIsSteppedWithThePacketsValues) {
+    auto conn = ts.connect();
+    const DataPacket whole = conn->getRecords(S("dsp_klb"), list, {});
+    ASSERT_EQ(whole.rows.size(), kRows);
+
+    ClientDataSet cds;
+    cds.SetRemoteServer(conn.get());
+    cds.SetProviderName(S("dsp_klb"));
+    cds.SetCommandText(list);
+    cds.Open();
+    EXPECT_EQ(cds.RecordCount(), kRows);
+    expectSameRows(cds.Data(), whole);
+    cds.Last();
+    EXPECT_EQ(cds.FieldByName(S("late_text")).AsString(), S("x10000"));
+
+    PacketSink rows;
+    conn->getRecordsInto(S("dsp_klb"), list, {}, rows);
+    expectSameRows(rows.take(), whole);
+
+    // Stopped by the sink, taking rows or cells.
+    StoppingSink stopping(600);
+    EXPECT_THROW(conn->getRecordsInto(S("dsp_klb"), list, {}, stopping), DataSetError);
+    EXPECT_EQ(stopping.received(), 601);
+    StoppingCellSink stoppingCells(4096);
+    EXPECT_THROW(conn->getRecordsInto(S("dsp_klb"), list, {}, stoppingCells), DataSetError);
+    EXPECT_GT(stoppingCells.received(), 4096u);
+    EXPECT_LT(stoppingCells.received(), quint32(kRows));
+    EXPECT_FALSE(stoppingCells.ended());
+    EXPECT_TRUE(conn->connected());
+    EXPECT_EQ(conn->getRecords(S("dsp_klb"), S("select count(*) as n from klb"), {}).rows[0][0].toLongLong(),
+              kRows);
+
+    // Stopped by the server after many rows.
+    const QString failing =
+        S("select zyh, sl, case when sl >= 6000 then abs(-9223372036854775807 + (5999 - sl))"
+          " else sl end as v from klb");
+    cds.Close();
+    cds.SetCommandText(failing);
+    EXPECT_THROW(cds.Open(), ServerError);
+    EXPECT_FALSE(cds.Active());
+    EXPECT_EQ(cds.RecordCount(), 0);
+    cds.SetCommandText(list);
+    cds.Open();
+    EXPECT_EQ(cds.RecordCount(), kRows);
+}
+
+// Every column type, nulls beside empty texts, stamps that repeat, and (on SQLite) values stored in
+// a column of another type read alike from the packet, into a dataset in process and over the
+// socket.
+TEST_P(StreamedList, EveryKindOfValueReadsAlikeIntoADataSetInProcessAndOverTheSocket) {
+    const TestBackend b = GetParam();
+    ts.exec(byBackend(b,
+                      "create table kinds (id int primary key, mc varchar(20), bz text, sl int, big bigint, "
+                      "je numeric(18,2), bl float, sfyx bit, rq datetime, tp blob)",
+                      "create table kinds (id int primary key, mc varchar(20), bz text, sl int, big bigint, "
+                      "je numeric(18,2), bl float, sfyx boolean, rq timestamp, tp bytea)"));
+    ts.exec(byBackend(b,
+                      "insert into kinds values (1, '甲', '备注', 3, 9000000000, 12.5, 0.25, 1, "
+                      "'2024-05-17 09:30:15', x'00ff10'), (2, '', '', 0, 0, 0, 0, 0, '2024-05-17 09:30:15', "
+                      "x''), (3, null, null, null, null, null, null, null, null, null), (4, '甲', '备注', -7, "
+                      "-1, -0.5, 1e300, 0, '2024-05-17 09:30:15.250', x'01'), (5, 'b', 'c', 2, 2, 2, 2, 1, "
+                      "'2024-05-18 10:00:00', x'02')",
+                      "insert into kinds values (1, '甲', '备注', 3, 9000000000, 12.5, 0.25, true, "
+                      "'2024-05-17 09:30:15', '\\x00ff10'), (2, '', '', 0, 0, 0, 0, false, "
+                      "'2024-05-17 09:30:15', ''), (3, null, null, null, null, null, null, null, null, null), "
+                      "(4, '甲', '备注', -7, -1, -0.5, 1e300, false, '2024-05-17 09:30:15.250', '\\x01'), "
+                      "(5, 'b', 'c', 2, 2, 2, 2, true, '2024-05-18 10:00:00', '\\x02')"));
+    if (b == TestBackend::Sqlite)
+        ts.exec(S("insert into kinds values (6, 42, x'e4b8ad', 'x9', 2.6, 'abc', '1.5', 'true', '20240517', "
+                  "'text'), (7, 1.5, 7, 2.4, '12', 3, 4, 2, 'not a time', 5), (8, 'b', 'c', 2, 2, 2, 2, 1, "
+                  "'2024-05-18 10:00:00', x'02')"));
+    const QString sql = S("select k.*, sl * 2 as twice, '' as kong, mc || 'z' as mcz from kinds k order by id");
+
+    auto conn = ts.connect();
+    const DataPacket whole = conn->getRecords(S("dsp_kinds"), sql, {});
+    ASSERT_GE(whole.rows.size(), 5);
+    for (AppServerConnection* c : {static_cast<AppServerConnection*>(conn.get()),
+                                   static_cast<AppServerConnection*>(sock.get())}) {
+        SCOPED_TRACE(c == conn.get() ? "in process" : "socket");
+        ClientDataSet cds;
+        cds.SetRemoteServer(c);
+        cds.SetProviderName(S("dsp_kinds"));
+        cds.SetCommandText(sql);
+        cds.Open();
+        expectSameRows(cds.Data(), whole);
+
+        // Rows 1, 2 and 5 share their stamps as read; changing one leaves the others as they were.
+        cds.First();
+        cds.Edit();
+        cds.FieldByName(S("rq")).SetAsDateTime(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+        cds.Post();
+        cds.Next();
+        EXPECT_EQ(cds.FieldByName(S("rq")).AsDateTime(), QDateTime(QDate(2024, 5, 17), QTime(9, 30, 15)));
+        cds.First();
+        EXPECT_EQ(cds.FieldByName(S("rq")).AsDateTime(), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+        EXPECT_EQ(cds.FieldByName(S("rq")).OldValue(), whole.rows[0][8]);
+    }
 }
 
 namespace {
