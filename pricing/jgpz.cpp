@@ -17,17 +17,14 @@
 #include "pricing/pricingui.h"
 #include "pricing/xsht_fl.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace tarvik {
 
@@ -118,23 +115,11 @@ Tjgpzf::Tjgpzf()
         fgsh_edit->setReadOnly(true);
     }
     // Wheel turns become arrow keys for every window of the client while the list lives.
-    qApp->installEventFilter(this);
+    new WheelAsArrowKeys(this);
     FormShow();
 }
 
-Tjgpzf::~Tjgpzf() {
-    qApp->removeEventFilter(this);
-}
-
-bool Tjgpzf::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
-        const int key = static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(watched, &press);
-        return true;
-    }
-    return ListForm::eventFilter(watched, event);
-}
+Tjgpzf::~Tjgpzf() = default;
 
 void Tjgpzf::FormShow() {
     try {

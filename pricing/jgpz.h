@@ -56,7 +56,6 @@ class Tjgpzf : public ListForm {
   protected:
     QueryBuilder buildQuery() override;
     void afterSearch() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void openEditor(const QString& mode);
