@@ -164,14 +164,13 @@ const StatementSet& AdminStatements() {
 }
 
 AdminBatch& AdminBatch::add(const char* name, const Params& params) {
-    statements_ << QVariant(QVariantList{AdminSql(name), ServerSqlParams(params)});
+    statements_.append({AdminSql(name), params});
     return *this;
 }
 
 void AdminBatch::run() const {
     if (statements_.isEmpty() || !dm) return;
-    QVariantList args{QVariant(statements_)};
-    const QString answer = dm->SocketConnection1->call(QStringLiteral("ExcSqlBatch"), args).toString();
+    const QString answer = RunSqlBatch(dm->SocketConnection1, statements_);
     if (answer != QLatin1String("1")) throw Error(answer);
 }
 

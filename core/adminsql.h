@@ -3,6 +3,7 @@
 // The named statements of the administration forms: operators, their rights, the roles, the
 // settings, the base lists and the approval flow.
 
+#include "core/sharedroutines.h"
 #include "platform/data/namedstatements.h"
 #include "platform/data/params.h"
 
@@ -26,7 +27,7 @@ class AdminBatch {
     void run() const;
 
   private:
-    QVariantList statements_;
+    SqlBatch statements_;
 };
 
 } // namespace tarvik

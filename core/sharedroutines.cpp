@@ -66,9 +66,7 @@ QVariantList ServerSqlParams(const Params& params) {
 
 bool ExecServerSql(const QString& sql, const Params& params) {
     if (!dm) return false;
-    QVariantList args{sql, ServerSqlParams(params)};
-    const QVariant result = dm->SocketConnection1->call(QStringLiteral("ExcSql"), args);
-    return result.toString() == QLatin1String("1");
+    return RunServerSql(dm->SocketConnection1, sql, params) == QLatin1String("1");
 }
 
 bool QueryHasRows(const QString& sql, const Params& params) {
@@ -377,6 +375,11 @@ Params ParamsUsedBy(const QString& sql, const Params& values) {
     for (const Param& p : values)
         if (it->contains(p.name.toLower())) used.append(p);
     return used;
+}
+
+QString RunServerSql(AppServerConnection* connection, const QString& sql, const Params& params) {
+    QVariantList args{sql, ServerSqlParams(params)};
+    return connection->call(QStringLiteral("ExcSql"), args).toString();
 }
 
 QString RunSqlBatch(AppServerConnection* connection, const SqlBatch& statements) {

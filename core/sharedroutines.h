@@ -95,6 +95,9 @@ void FillTreeFromTable(QTreeWidget* tree, const QString& table, const QString& p
 using SqlBatch = QVector<QPair<QString, Params>>;
 // The values of a statement's own :name parameters, taken from values by name (in any case).
 Params ParamsUsedBy(const QString& sql, const Params& values);
+// Runs one statement through ExcSql of the given connection and answers the server's word: "1" when
+// it took effect, else the database's message.
+QString RunServerSql(AppServerConnection* connection, const QString& sql, const Params& params = {});
 // Runs the statements in order in one server transaction ("ExcSqlBatch") and answers the server's
 // word: "1" when all took effect, else its message, nothing being kept.
 QString RunSqlBatch(AppServerConnection* connection, const SqlBatch& statements);

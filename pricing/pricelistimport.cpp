@@ -81,16 +81,12 @@ class RowUpdates {
 
     void flush() {
         if (pending_.isEmpty()) return;
-        QVariantList statements;
+        SqlBatch statements;
         for (const Pending& p : std::as_const(pending_))
-            statements << QVariant(QVariantList{sql_, ServerSqlParams(p.params)});
-        QVariantList args{QVariant(statements)};
-        if (scratch_.RemoteServer()->call(QStringLiteral("ExcSqlBatch"), args).toString() !=
-            QLatin1String("1")) {
+            statements.append({sql_, p.params});
+        if (RunSqlBatch(scratch_.RemoteServer(), statements) != QLatin1String("1")) {
             for (const Pending& p : std::as_const(pending_)) {
-                QVariantList one{sql_, ServerSqlParams(p.params)};
-                const QString answer =
-                    scratch_.RemoteServer()->call(QStringLiteral("ExcSql"), one).toString();
+                const QString answer = RunServerSql(scratch_.RemoteServer(), sql_, p.params);
                 if (answer != QLatin1String("1")) refused(p.wlh, answer);
             }
         }

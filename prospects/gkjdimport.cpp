@@ -560,10 +560,8 @@ void FetchReferrals() {
         }
         // Marked only once its prospect exists; a failed mark brings the referral again next time.
         try {
-            QVariantList args{KhListSql("referral_taken"),
-                              ServerSqlParams({{QStringLiteral("lsh"),
-                                                source->FieldByName(QStringLiteral("lsh")).Value()}})};
-            aftersales->call(QStringLiteral("ExcSql"), args);
+            RunServerSql(aftersales, KhListSql("referral_taken"),
+                         {{QStringLiteral("lsh"), source->FieldByName(QStringLiteral("lsh")).Value()}});
         } catch (const Error&) {
         }
     }
