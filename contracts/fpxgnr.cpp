@@ -9,7 +9,6 @@
 #include "core/sharedroutines.h"
 #include "core/sjxz.h"
 #include "platform/data/errors.h"
-#include "stock/kcrules.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -17,7 +17,6 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
 #include "prospects/prospectlinks.h"
-#include "stock/kcrules.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -27,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace tarvik {
 

@@ -9,7 +9,6 @@
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
-#include "stock/kcrules.h"
 
 #include <QButtonGroup>
 #include <QFile>
