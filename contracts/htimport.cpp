@@ -23,14 +23,6 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// Column "A" -> 0, "AB" -> 27.
-int col(const char* letters) {
-    int n = 0;
-    for (const char* p = letters; *p; ++p)
-        n = n * 26 + (*p - 'A' + 1);
-    return n - 1;
-}
-
 // A date cell as "yyyyMMdd"; a cell that is no date stops the import with the error of the
 // application.
 QString dateOf(const Sheet& sheet, int row, int column) {
@@ -68,7 +60,7 @@ const Layout& layoutOf(ContractImportKind kind) {
     static const Layout brand{1,
                               "G",
                               nullptr,
-                              col("BH"),
+                              ColumnNumber("BH"),
                               0,
                               {{"rq", "H", Column::Date, true},
                                {"qyrq", "H", Column::Date, true},
@@ -95,7 +87,7 @@ const Layout& layoutOf(ContractImportKind kind) {
     static const Layout dealer{2,
                                "A",
                                "K",
-                               col("AD"),
+                               ColumnNumber("AD"),
                                1,
                                {{"qyrq", "A", Column::Date, true},
                                 {"kprq", "W", Column::Date, true},
@@ -116,13 +108,13 @@ const Layout& layoutOf(ContractImportKind kind) {
 
 // The number of a brand row: characters 7 to 10 and 13 to 18 of column G.
 QString contractNumber(ContractImportKind kind, const Sheet& sheet, int row) {
-    if (kind == ContractImportKind::Dealer) return sheet.text(row, col("K")).trimmed();
-    const QString g = sheet.text(row, col("G")).trimmed();
+    if (kind == ContractImportKind::Dealer) return sheet.text(row, ColumnNumber("K")).trimmed();
+    const QString g = sheet.text(row, ColumnNumber("G")).trimmed();
     return g.mid(6, 4) + g.mid(12, 6);
 }
 
 QVariant valueOf(const Sheet& sheet, int row, const Column& c) {
-    const int column = col(c.cell);
+    const int column = ColumnNumber(c.cell);
     switch (c.kind) {
     case Column::Date:
         return dateOf(sheet, row, column);
@@ -210,8 +202,9 @@ int ImportContractWorkbook(ContractImportKind kind, const QString& path, QWidget
     int handled = 0;
     {
         BusyScope busy(busyArea ? busyArea : QApplication::activeWindow(), QString());
-        for (int row = layout.firstRow; !sheet.text(row, col(layout.endColumn)).trimmed().isEmpty(); ++row) {
-            if (layout.keyColumn && sheet.text(row, col(layout.keyColumn)).trimmed().isEmpty()) {
+        for (int row = layout.firstRow; !sheet.text(row, ColumnNumber(layout.endColumn)).trimmed().isEmpty();
+             ++row) {
+            if (layout.keyColumn && sheet.text(row, ColumnNumber(layout.keyColumn)).trimmed().isEmpty()) {
                 ShowPlainMessage(S("订单号不能为空"));
                 break;
             }

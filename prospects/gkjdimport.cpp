@@ -31,14 +31,6 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// Column "A" -> 0, "AB" -> 27.
-int col(const char* letters) {
-    int n = 0;
-    for (const char* p = letters; *p; ++p)
-        n = n * 26 + (*p - 'A' + 1);
-    return n - 1;
-}
-
 // A workbook row turned into prospect values.
 struct ImportRow {
     int line = 0; // row of the sheet (from 0)
@@ -232,15 +224,17 @@ QVector<ImportRow> genericRows(const Sheet& sheet) {
         const char* field;
     };
     static const Map maps[] = {
-        {col("B"), "lffs"}, {col("C"), "jqrq"},   {col("D"), "czy"},  {col("E"), "khdw"}, {col("F"), "lxdh"},
-        {col("G"), "sxrs"}, {col("J"), "xcgjrq"}, {col("K"), "cx"},   {col("L"), "xh"},   {col("M"), "ys"},
-        {col("N"), "khlb"}, {col("O"), "gcxz"},   {col("P"), "xxly"}, {col("Q"), "sj"},   {col("R"), "bz"}};
+        {ColumnNumber("B"), "lffs"},   {ColumnNumber("C"), "jqrq"}, {ColumnNumber("D"), "czy"},
+        {ColumnNumber("E"), "khdw"},   {ColumnNumber("F"), "lxdh"}, {ColumnNumber("G"), "sxrs"},
+        {ColumnNumber("J"), "xcgjrq"}, {ColumnNumber("K"), "cx"},   {ColumnNumber("L"), "xh"},
+        {ColumnNumber("M"), "ys"},     {ColumnNumber("N"), "khlb"}, {ColumnNumber("O"), "gcxz"},
+        {ColumnNumber("P"), "xxly"},   {ColumnNumber("Q"), "sj"},   {ColumnNumber("R"), "bz"}};
     QVector<ImportRow> rows;
     QString date, time;
     GetServerDate(&date, &time, true);
-    for (int r = 1; r < sheet.rowCount() && !cellText(sheet, r, col("B")).isEmpty(); ++r) {
+    for (int r = 1; r < sheet.rowCount() && !cellText(sheet, r, ColumnNumber("B")).isEmpty(); ++r) {
         bool ok = false;
-        cellText(sheet, r, col("G")).toInt(&ok);
+        cellText(sheet, r, ColumnNumber("G")).toInt(&ok);
         if (!ok) {
             ShowPlainMessage(S("请输入数值！！"));
             throw RowRefused{r, S("第%1行的人数不是整数，").arg(r + 1)};
@@ -274,25 +268,25 @@ QString hms(const QDateTime& d) {
 
 QVector<ImportRow> bentengRows(const Sheet& sheet) {
     QVector<ImportRow> rows;
-    for (int r = 1; r < sheet.rowCount() && !cellText(sheet, r, col("E")).isEmpty(); ++r) {
-        const QString key = cellText(sheet, r, col("E"));
-        const QDateTime next = requiredDateTime(sheet, r, col("T"));
-        const QDateTime received = requiredDateTime(sheet, r, col("AB"));
+    for (int r = 1; r < sheet.rowCount() && !cellText(sheet, r, ColumnNumber("E")).isEmpty(); ++r) {
+        const QString key = cellText(sheet, r, ColumnNumber("E"));
+        const QDateTime next = requiredDateTime(sheet, r, ColumnNumber("T"));
+        const QDateTime received = requiredDateTime(sheet, r, ColumnNumber("AB"));
         ImportRow row;
         row.line = r;
         row.zyh = key.mid(6, 6) + key.mid(14, 4);
         row.values = {{"zyh", row.zyh},
-                      {"khdw", cellText(sheet, r, col("F"))},
-                      {"xb", cellText(sheet, r, col("G"))},
-                      {"dz", cellText(sheet, r, col("H"))},
-                      {"lxdh", cellText(sheet, r, col("I"))},
-                      {"dh", cellText(sheet, r, col("J"))},
-                      {"yb", cellText(sheet, r, col("K"))},
-                      {"cx", cellText(sheet, r, col("M"))},
-                      {"xh", sheet.text(r, col("O"))},
-                      {"khlb", cellText(sheet, r, col("S"))},
+                      {"khdw", cellText(sheet, r, ColumnNumber("F"))},
+                      {"xb", cellText(sheet, r, ColumnNumber("G"))},
+                      {"dz", cellText(sheet, r, ColumnNumber("H"))},
+                      {"lxdh", cellText(sheet, r, ColumnNumber("I"))},
+                      {"dh", cellText(sheet, r, ColumnNumber("J"))},
+                      {"yb", cellText(sheet, r, ColumnNumber("K"))},
+                      {"cx", cellText(sheet, r, ColumnNumber("M"))},
+                      {"xh", sheet.text(r, ColumnNumber("O"))},
+                      {"khlb", cellText(sheet, r, ColumnNumber("S"))},
                       {"xcgjrq", ymd(next)},
-                      {"czy", cellText(sheet, r, col("W"))},
+                      {"czy", cellText(sheet, r, ColumnNumber("W"))},
                       {"jqrq", ymd(received)},
                       {"jqsj", hms(received)},
                       {"jxsh", DealerCode},
@@ -307,29 +301,30 @@ QVector<ImportRow> bentengRows(const Sheet& sheet) {
 
 QVector<ImportRow> buickRows(const Sheet& sheet) {
     QVector<ImportRow> rows;
-    for (int r = 1; r < sheet.rowCount() && !cellText(sheet, r, col("F")).isEmpty(); ++r) {
-        const QString key = cellText(sheet, r, col("F"));
+    for (int r = 1; r < sheet.rowCount() && !cellText(sheet, r, ColumnNumber("F")).isEmpty(); ++r) {
+        const QString key = cellText(sheet, r, ColumnNumber("F"));
         QString jqrq, jqsj, zhgjsj;
-        if (!cellText(sheet, r, col("G")).isEmpty()) {
-            const QDateTime received = requiredDateTime(sheet, r, col("G"));
+        if (!cellText(sheet, r, ColumnNumber("G")).isEmpty()) {
+            const QDateTime received = requiredDateTime(sheet, r, ColumnNumber("G"));
             jqrq = ymd(received);
             jqsj = hms(received);
         }
-        zhgjsj =
-            cellText(sheet, r, col("I")).isEmpty() ? jqrq + jqsj : ymd(requiredDateTime(sheet, r, col("I")));
+        zhgjsj = cellText(sheet, r, ColumnNumber("I")).isEmpty()
+                     ? jqrq + jqsj
+                     : ymd(requiredDateTime(sheet, r, ColumnNumber("I")));
         ImportRow row;
         row.line = r;
         row.zyh = key.mid(6, 4) + key.mid(11, 6);
         row.values = {{"zyh", row.zyh},
-                      {"khdw", cellText(sheet, r, col("D"))},
-                      {"lxdh", cellText(sheet, r, col("E"))},
+                      {"khdw", cellText(sheet, r, ColumnNumber("D"))},
+                      {"lxdh", cellText(sheet, r, ColumnNumber("E"))},
                       {"jqrq", jqrq},
                       {"jqsj", jqsj},
-                      {"khlb", cellText(sheet, r, col("H"))},
+                      {"khlb", cellText(sheet, r, ColumnNumber("H"))},
                       {"zhgjsj", zhgjsj},
-                      {"cx", cellText(sheet, r, col("J"))},
-                      {"xh", cellText(sheet, r, col("K"))},
-                      {"czy", cellText(sheet, r, col("P"))},
+                      {"cx", cellText(sheet, r, ColumnNumber("J"))},
+                      {"xh", cellText(sheet, r, ColumnNumber("K"))},
+                      {"czy", cellText(sheet, r, ColumnNumber("P"))},
                       {"jxsh", DealerCode},
                       {"zhjg", S("待定")}};
         row.updateFields = QStringList{"khdw", "cx", "xh", "lxdh", "khlb", "zhgjsj", "czy", "jqrq", "jqsj"};
@@ -340,38 +335,41 @@ QVector<ImportRow> buickRows(const Sheet& sheet) {
 
 QVector<ImportRow> bydRows(const Sheet& sheet) {
     QVector<ImportRow> rows;
-    for (int r = 1; r < sheet.rowCount() && !cellText(sheet, r, col("AL")).isEmpty(); ++r) {
-        if (cellText(sheet, r, col("W")).isEmpty()) {
-            if (cellText(sheet, r, col("Z")).isEmpty()) requiredDateTime(sheet, r, col("Z"));
+    for (int r = 1; r < sheet.rowCount() && !cellText(sheet, r, ColumnNumber("AL")).isEmpty(); ++r) {
+        if (cellText(sheet, r, ColumnNumber("W")).isEmpty()) {
+            if (cellText(sheet, r, ColumnNumber("Z")).isEmpty())
+                requiredDateTime(sheet, r, ColumnNumber("Z"));
             throw RowRefused{r, S("第%1行没有接洽时间，").arg(r + 1)};
         }
-        const QDateTime received = requiredDateTime(sheet, r, col("W"));
-        const QDateTime last =
-            cellText(sheet, r, col("Z")).isEmpty() ? received : requiredDateTime(sheet, r, col("Z"));
+        const QDateTime received = requiredDateTime(sheet, r, ColumnNumber("W"));
+        const QDateTime last = cellText(sheet, r, ColumnNumber("Z")).isEmpty()
+                                   ? received
+                                   : requiredDateTime(sheet, r, ColumnNumber("Z"));
         QString next;
-        if (!cellText(sheet, r, col("AA")).isEmpty()) next = ymd(requiredDateTime(sheet, r, col("AA")));
-        const QString contact = cellText(sheet, r, col("AV"));
+        if (!cellText(sheet, r, ColumnNumber("AA")).isEmpty())
+            next = ymd(requiredDateTime(sheet, r, ColumnNumber("AA")));
+        const QString contact = cellText(sheet, r, ColumnNumber("AV"));
         ImportRow row;
         row.line = r;
-        row.zyh = cellText(sheet, r, col("AL"));
-        row.values = {{"xxly", GbkLeft(cellText(sheet, r, col("G")), 10)},
-                      {"xb", cellText(sheet, r, col("J"))},
-                      {"lxdh", cellText(sheet, r, col("L"))},
-                      {"lxdh2", cellText(sheet, r, col("M"))},
-                      {"xh", cellText(sheet, r, col("O"))},
-                      {"cx", cellText(sheet, r, col("P"))},
-                      {"ys", cellText(sheet, r, col("Q"))},
-                      {"gzd", cellText(sheet, r, col("S"))},
-                      {"czy", cellText(sheet, r, col("T"))},
+        row.zyh = cellText(sheet, r, ColumnNumber("AL"));
+        row.values = {{"xxly", GbkLeft(cellText(sheet, r, ColumnNumber("G")), 10)},
+                      {"xb", cellText(sheet, r, ColumnNumber("J"))},
+                      {"lxdh", cellText(sheet, r, ColumnNumber("L"))},
+                      {"lxdh2", cellText(sheet, r, ColumnNumber("M"))},
+                      {"xh", cellText(sheet, r, ColumnNumber("O"))},
+                      {"cx", cellText(sheet, r, ColumnNumber("P"))},
+                      {"ys", cellText(sheet, r, ColumnNumber("Q"))},
+                      {"gzd", cellText(sheet, r, ColumnNumber("S"))},
+                      {"czy", cellText(sheet, r, ColumnNumber("T"))},
                       {"jqrq", ymd(received)},
                       {"jqsj", hms(received)},
                       {"zhgjsj", last.toString(QStringLiteral("yyyyMMddHHmmss"))},
                       {"xcgjrq", next},
-                      {"khlb", cellText(sheet, r, col("AC"))},
+                      {"khlb", cellText(sheet, r, ColumnNumber("AC"))},
                       {"zyh", row.zyh},
-                      {"gcxz", cellText(sheet, r, col("AQ"))},
+                      {"gcxz", cellText(sheet, r, ColumnNumber("AQ"))},
                       {"lxr", GbkLeft(contact, 10)},
-                      {"lffs", cellText(sheet, r, col("CF"))},
+                      {"lffs", cellText(sheet, r, ColumnNumber("CF"))},
                       {"jxsh", DealerCode},
                       {"khdw", contact}};
         for (const auto& v : row.values)
@@ -421,7 +419,7 @@ int ImportProspectWorkbook(const QString& path, QWidget* busyArea) {
     if (DealerBrand == S("一汽奔腾")) return runImport(wb, path, busyArea, 30, true, bentengRows);
     if (DealerBrand == S("通用别克")) return runImport(wb, path, busyArea, 30, true, buickRows);
     if (DealerBrand == S("比亚迪")) return runImport(wb, path, busyArea, 91, true, bydRows);
-    return runImport(wb, path, busyArea, col("S"), false, genericRows);
+    return runImport(wb, path, busyArea, ColumnNumber("S"), false, genericRows);
 }
 
 void ReceiveClipboardProspects(QWidget* busyArea) {
@@ -435,7 +433,7 @@ int ReceiveProspectText(const QString& text, QWidget* busyArea) {
         lines.append(QString(line).remove(QLatin1Char('\r')).split(QLatin1Char('\t')));
     auto cell = [&](int r, const char* letters) {
         const QStringList& l = lines[r];
-        const int c = col(letters);
+        const int c = ColumnNumber(letters);
         return c < l.size() ? l[c].trimmed() : QString();
     };
     BusyScope busy(busyArea ? busyArea : QApplication::activeWindow(), S("正在复制数据，请稍候…… "));

@@ -19,13 +19,6 @@ QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-int col(const char* letters) {
-    int n = 0;
-    for (const char* p = letters; *p; ++p)
-        n = n * 26 + (*p - 'A' + 1);
-    return n - 1;
-}
-
 class ContractImport : public ContractListTest {
   protected:
     void SetUp() override {
@@ -47,7 +40,7 @@ class ContractImport : public ContractListTest {
     QString outcome(const QString& path, int row, const char* column) {
         Workbook wb;
         EXPECT_TRUE(wb.load(path));
-        return wb.sheets.first().text(row, col(column));
+        return wb.sheets.first().text(row, ColumnNumber(column));
     }
     QString contract(const QString& htbh, const QString& columns) {
         return text(QStringLiteral("select %1 from xsht where htbh = '%2'").arg(columns, htbh));
@@ -62,22 +55,22 @@ TEST_F(ContractImport, TheBrandListInsertsNewNumbersAndUpdatesKnownOnes) {
     Workbook wb;
     Sheet& sheet = wb.addSheet(QStringLiteral("Sheet1"));
     auto row = [&](int r, const char* g, const char* name, const QVariant& date) {
-        sheet.setValue(r, col("C"), S("浙江省"));
-        sheet.setValue(r, col("D"), S("杭州市"));
-        sheet.setValue(r, col("G"), S(g));
-        sheet.setValue(r, col("H"), date);
-        sheet.setValue(r, col("J"), S(name));
-        sheet.setValue(r, col("K"), QStringLiteral("13912345678"));
-        sheet.setValue(r, col("M"), S("远澜S5"));
-        sheet.setValue(r, col("N"), S(" S5 豪华型 "));
-        sheet.setValue(r, col("Q"), 139800.0);
-        sheet.setValue(r, col("Y"), S("张伟"));
-        sheet.setValue(r, col("AT"), QStringLiteral("VINIMPORT01"));
+        sheet.setValue(r, ColumnNumber("C"), S("浙江省"));
+        sheet.setValue(r, ColumnNumber("D"), S("杭州市"));
+        sheet.setValue(r, ColumnNumber("G"), S(g));
+        sheet.setValue(r, ColumnNumber("H"), date);
+        sheet.setValue(r, ColumnNumber("J"), S(name));
+        sheet.setValue(r, ColumnNumber("K"), QStringLiteral("13912345678"));
+        sheet.setValue(r, ColumnNumber("M"), S("远澜S5"));
+        sheet.setValue(r, ColumnNumber("N"), S(" S5 豪华型 "));
+        sheet.setValue(r, ColumnNumber("Q"), 139800.0);
+        sheet.setValue(r, ColumnNumber("Y"), S("张伟"));
+        sheet.setValue(r, ColumnNumber("AT"), QStringLiteral("VINIMPORT01"));
     };
     // Characters 7 to 10 and 13 to 18 of G make the number: "2612" + "000002" is a demo contract.
     row(1, "ABCDEF2612XX000002ZZ", "郑先生'新", QDate(2026, 12, 5));
     row(2, "ABCDEF2612XX000777", "新客户", QStringLiteral("2026-12-06"));
-    sheet.setValue(0, col("G"), S("订单号"));
+    sheet.setValue(0, ColumnNumber("G"), S("订单号"));
     const QString path = save(wb);
     EXPECT_EQ(ImportContractWorkbook(ContractImportKind::Brand, path, nullptr), 2);
     EXPECT_EQ(outcome(path, 1, "BH"), S("更新成功"));
@@ -98,11 +91,11 @@ TEST_F(ContractImport, TheDealerListStopsAtAnEmptyNumberAndABadDateStopsTheImpor
     Workbook wb;
     Sheet& sheet = wb.addSheet(QStringLiteral("Sheet1"));
     auto row = [&](int r, const QVariant& date, const char* number) {
-        sheet.setValue(r, col("A"), date);
-        sheet.setValue(r, col("C"), S("王芳"));
-        sheet.setValue(r, col("D"), S("导入客户"));
-        sheet.setValue(r, col("K"), S(number));
-        sheet.setValue(r, col("W"), QDate(2026, 12, 9));
+        sheet.setValue(r, ColumnNumber("A"), date);
+        sheet.setValue(r, ColumnNumber("C"), S("王芳"));
+        sheet.setValue(r, ColumnNumber("D"), S("导入客户"));
+        sheet.setValue(r, ColumnNumber("K"), S(number));
+        sheet.setValue(r, ColumnNumber("W"), QDate(2026, 12, 9));
     };
     row(2, QDate(2026, 12, 1), "Z000000001");
     row(3, QDate(2026, 12, 2), "");
@@ -117,8 +110,8 @@ TEST_F(ContractImport, TheDealerListStopsAtAnEmptyNumberAndABadDateStopsTheImpor
               S("ZOLT|4|20261201|20261209|20261209"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from xsht where htbh = 'Z000000003'")), 0);
 
-    sheet.setValue(3, col("K"), S("Z000000002"));
-    sheet.setValue(3, col("A"), S("不是日期"));
+    sheet.setValue(3, ColumnNumber("K"), S("Z000000002"));
+    sheet.setValue(3, ColumnNumber("A"), S("不是日期"));
     save(wb);
     EXPECT_THROW(ImportContractWorkbook(ContractImportKind::Dealer, path, nullptr), Error);
     dialogs().expect(ApplicationTitle(), S("读取Excel出错！！"));

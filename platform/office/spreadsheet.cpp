@@ -18,20 +18,38 @@ namespace tarvik {
 
 // --- cell references
 
+namespace {
+
+bool isColumnLetter(QChar ch) {
+    return ch.unicode() < 128 && ch.isLetter();
+}
+
+} // namespace
+
 bool ParseCellReference(const QString& ref, int* row, int* col) {
-    int i = 0, c = 0, r = 0;
+    int i = 0;
     const QString s = ref.trimmed().remove(QLatin1Char('$'));
-    while (i < s.size() && s[i].isLetter() && s[i].unicode() < 128) {
-        c = c * 26 + (s[i].toUpper().unicode() - 'A' + 1);
+    while (i < s.size() && isColumnLetter(s[i]))
         ++i;
-    }
     if (i == 0 || i == s.size()) return false;
     bool ok = false;
-    r = s.mid(i).toInt(&ok);
-    if (!ok || r < 1) return false;
+    const int r = s.mid(i).toInt(&ok);
+    const int c = ColumnNumber(QStringView(s).first(i));
+    if (!ok || r < 1 || c < 0) return false;
     *row = r - 1;
-    *col = c - 1;
+    *col = c;
     return true;
+}
+
+int ColumnNumber(QStringView letters) {
+    if (letters.isEmpty()) return -1;
+    int n = 0;
+    for (const QChar ch : letters) {
+        // Far beyond the last column of any workbook, and no overflow.
+        if (!isColumnLetter(ch) || n > 1'000'000) return -1;
+        n = n * 26 + (ch.toUpper().unicode() - 'A' + 1);
+    }
+    return n - 1;
 }
 
 QString ColumnLetters(int col) {

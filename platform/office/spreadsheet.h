@@ -81,6 +81,12 @@ class Workbook {
 // "A1" -> row 0, column 0; false for a reference that is not a cell.
 bool ParseCellReference(const QString& ref, int* row, int* col);
 QString ColumnLetters(int col); // 0 -> "A", 26 -> "AA"
+// The column of its letters, the reverse of ColumnLetters: "A" -> 0, "AB" -> 27, in either case;
+// -1 for text that is not column letters.
+int ColumnNumber(QStringView letters);
+inline int ColumnNumber(const char* letters) {
+    return ColumnNumber(QString::fromLatin1(letters));
+}
 
 // A path beside `target` for writing before the file is complete; the caller renames it into place
 // with ReplaceFile or removes it.

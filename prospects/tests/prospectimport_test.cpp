@@ -135,21 +135,16 @@ TEST_F(ProspectImport, ABrandWorkbookUpdatesTheProspectsItKnowsAndAddsTheOthers)
     DealerBrand = QStringLiteral("比亚迪");
     Workbook wb;
     Sheet& s = wb.addSheet(QStringLiteral("Sheet1"));
-    const auto col = [](const char* letters) {
-        int row = 0, c = 0;
-        ParseCellReference(QString::fromLatin1(letters) + QStringLiteral("1"), &row, &c);
-        return c;
-    };
-    s.setValue(0, col("AL"), QStringLiteral("商机标识"));
+    s.setValue(0, ColumnNumber("AL"), QStringLiteral("商机标识"));
     const char* const keys[2] = {"G261200001", "BYD0000002"};
     for (int r = 1; r <= 2; ++r) {
-        s.setValue(r, col("AL"), QString::fromLatin1(keys[r - 1]));
-        s.setValue(r, col("L"), QStringLiteral("1370000000%1").arg(r));
-        s.setValue(r, col("T"), QStringLiteral("王芳"));
-        s.setValue(r, col("W"), QStringLiteral("2026-12-1%1 09:30:00").arg(r));
-        s.setValue(r, col("AC"), QStringLiteral("B级"));
-        s.setValue(r, col("AV"), QStringLiteral("比亚迪客户联系人姓名%1").arg(r));
-        s.setValue(r, col("G"), QStringLiteral("一二三四五六七八九十十一"));
+        s.setValue(r, ColumnNumber("AL"), QString::fromLatin1(keys[r - 1]));
+        s.setValue(r, ColumnNumber("L"), QStringLiteral("1370000000%1").arg(r));
+        s.setValue(r, ColumnNumber("T"), QStringLiteral("王芳"));
+        s.setValue(r, ColumnNumber("W"), QStringLiteral("2026-12-1%1 09:30:00").arg(r));
+        s.setValue(r, ColumnNumber("AC"), QStringLiteral("B级"));
+        s.setValue(r, ColumnNumber("AV"), QStringLiteral("比亚迪客户联系人姓名%1").arg(r));
+        s.setValue(r, ColumnNumber("G"), QStringLiteral("一二三四五六七八九十十一"));
     }
     const QString file = path(QStringLiteral("byd.xls"));
     ASSERT_TRUE(wb.save(file));
@@ -168,11 +163,8 @@ TEST_F(ProspectImport, ABrandWorkbookUpdatesTheProspectsItKnowsAndAddsTheOthers)
 TEST_F(ProspectImport, TheClipboardIntakeReplacesProspectsOfTheSameNumber) {
     auto line = [](QMap<QString, QString> cells) {
         QStringList l(70);
-        for (auto it = cells.begin(); it != cells.end(); ++it) {
-            int row = 0, c = 0;
-            ParseCellReference(it.key() + QStringLiteral("1"), &row, &c);
-            l[c] = it.value();
-        }
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            l[ColumnNumber(it.key())] = it.value();
         return l.join(QLatin1Char('\t'));
     };
     const QString text =

@@ -63,6 +63,19 @@ TEST(CellReferences, ParseAndLetters) {
     }
 }
 
+TEST(CellReferences, ColumnNumbersOfLetters) {
+    const struct {
+        const char* letters;
+        int col;
+    } cases[] = {{"A", 0},    {"Z", 25},    {"AA", 26},     {"AB", 27},        {"AZ", 51}, {"BA", 52},
+                 {"ZZ", 701}, {"AAA", 702}, {"XFD", 16383}, {"ab", 27},        {"", -1},   {"A1", -1},
+                 {"A B", -1}, {"$A", -1},   {"Ä", -1},      {"ABCDEFGHIJ", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ColumnNumber(QString::fromUtf8(c.letters)), c.col) << c.letters;
+    for (int col : {0, 25, 26, 701, 702, 16383})
+        EXPECT_EQ(ColumnNumber(ColumnLetters(col)), col);
+}
+
 TEST(DateSerials, RoundTripAndKnownValues) {
     EXPECT_EQ(DateToSerial(QDate(1899, 12, 31)), 1.0);
     EXPECT_EQ(DateToSerial(QDate(2024, 5, 17)), 45429.0);
