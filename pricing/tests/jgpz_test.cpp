@@ -11,11 +11,13 @@
 #include "pricing/tests/formtest.h"
 #include "pricing/xsht_fl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -75,6 +77,40 @@ TEST_F(PriceMaintenance, StopStampsTheServerDateAndRestartClearsIt) {
     expectBox("提示", "   信息保存成功！  ");
     form->EnableAction->run();
     EXPECT_EQ(row("YLE3015LMT26SSXRED"), S("1|"));
+}
+
+// While the list is open the wheel steps through its rows like the arrow keys, in every window; once
+// it is gone the wheel is a wheel again.
+TEST_F(PriceMaintenance, TheWheelStepsThroughRowsWhileTheListIsOpen) {
+    struct KeyCounter : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress) ++presses;
+            return false;
+        }
+    } keys;
+    QWidget other;
+    other.installEventFilter(&keys);
+    auto turn = [](QWidget* at, int delta) {
+        const QPointF p(10, 10);
+        QWheelEvent wheel(p, at->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(at, &wheel);
+    };
+    {
+        auto form = open();
+        form->show();
+        form->grid()->setCurrentIndex(form->grid()->model()->index(0, 0));
+        turn(form->grid()->viewport(), -120);
+        turn(form->grid()->viewport(), -120);
+        EXPECT_EQ(form->dataSet()->RecNo(), 3);
+        turn(form->grid()->viewport(), 120);
+        EXPECT_EQ(form->dataSet()->RecNo(), 2);
+        turn(&other, -120);
+        EXPECT_EQ(keys.presses, 1) << "another window gets the arrow key too";
+    }
+    turn(&other, -120);
+    EXPECT_EQ(keys.presses, 1) << "the list is closed";
 }
 
 TEST_F(PriceMaintenance, EditorRefusesInOrderThenSavesANewRowForTheDealer) {
