@@ -125,10 +125,7 @@ Tdhjlmlf::Tdhjlmlf(QWidget* parent)
     addCloseAction(QStringLiteral("关闭"));
 }
 
-void Tdhjlmlf::showEvent(QShowEvent* event) {
-    VisitListForm::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
+void Tdhjlmlf::firstShown() {
     LockToBranch(branch);
     kind->setFocus();
 }

@@ -40,11 +40,10 @@ class Tdhjlmlf : public VisitListForm {
     QueryBuilder buildQuery() override;
     QVector<StatsRow> readStatsRows(const QString& from, const QString& to) override;
     QString statsCountText(StatsPage page, int rows, qint64 sum) const override;
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
   private:
     void openEntry(const QString& mode);
-    bool shownOnce_ = false;
 };
 
 } // namespace tarvik

@@ -173,10 +173,7 @@ Tdhjlnrf::Tdhjlnrf(ClientDataSet* calls, QWidget* parent) : DocumentForm(calls, 
     closeAction = addAction({.caption = QStringLiteral("关闭")}, [this] { closeCall(); });
 }
 
-void Tdhjlnrf::showEvent(QShowEvent* event) {
-    DocumentForm::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
+void Tdhjlnrf::firstShown() {
     RunGuarded([this] { FormShow(); });
 }
 

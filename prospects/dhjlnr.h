@@ -28,14 +28,13 @@ class Tdhjlnrf : public DocumentForm {
     void linkArchive();
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
   private:
     void writePairs();
     void returnVisitHandOver();
     void stampEmptyTime(const QString& field);
     ClientDataSet* ds_;
-    bool shownOnce_ = false;
 };
 
 // Whether a call of the telephone box is in progress (the main window's RecordingCall).

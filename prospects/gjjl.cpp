@@ -82,10 +82,7 @@ Tgjjl_f::Tgjjl_f(QWidget* parent)
 
 Tgjjl_f::~Tgjjl_f() = default;
 
-void Tgjjl_f::showEvent(QShowEvent* event) {
-    ListForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
+void Tgjjl_f::firstShown() {
     RunGuarded([this] {
         SetMonthToDate(FromDate, ToDate);
         Branch->setText(BranchCode);

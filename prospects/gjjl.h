@@ -29,10 +29,7 @@ class Tgjjl_f : public ListForm {
 
   protected:
     QueryBuilder buildQuery() override;
-    void showEvent(QShowEvent* event) override;
-
-  private:
-    bool shown_ = false;
+    void firstShown() override;
 };
 
 } // namespace tarvik

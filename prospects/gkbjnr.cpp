@@ -230,10 +230,7 @@ Tgkbjnrf::Tgkbjnrf(Tgkbjmlf* list, QWidget* parent)
         watchDataSet(ds);
 }
 
-void Tgkbjnrf::showEvent(QShowEvent* event) {
-    DocumentForm::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
+void Tgkbjnrf::firstShown() {
     RunGuarded([this] { FormShow(); });
 }
 

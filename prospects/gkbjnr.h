@@ -43,13 +43,12 @@ class Tgkbjnrf : public DocumentForm {
     void addAccessory();
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
   private:
     bool applyQuote(const QString& failText);
     void stampLines();
     Tgkbjmlf* list_;
-    bool shownOnce_ = false;
 };
 
 const QHash<QString, QString>& QuoteLabels();

@@ -107,10 +107,7 @@ Tgkjdgjf::Tgkjdgjf(QWidget* parent) : DocumentForm(dm->cds_gkjdgj, parent) {
 
 Tgkjdgjf::~Tgkjdgjf() = default;
 
-void Tgkjdgjf::showEvent(QShowEvent* event) {
-    DocumentForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
+void Tgkjdgjf::firstShown() {
     RunGuarded([this] {
         gjsjEdit->setText(stampText(text(QStringLiteral("gjsj"))));
         ClientDataSet* prospect = dm->cds_gkjdxj;

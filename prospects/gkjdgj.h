@@ -41,14 +41,13 @@ class Tgkjdgjf : public DocumentForm {
   public:
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
   private:
     QString prospectNo() const;
     QString text(const QString& field) const;
     void reloadFollowUps(const QString& zyh);
     void setDefeatEditable(bool on);
-    bool shown_ = false;
 };
 
 } // namespace tarvik

@@ -380,10 +380,7 @@ QString Tgkjdxjf::text(const QString& field) const {
 
 // ---------------------------------------------------------------- showing
 
-void Tgkjdxjf::showEvent(QShowEvent* event) {
-    DocumentForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
+void Tgkjdxjf::firstShown() {
     RunGuarded([this] { formShow(); });
 }
 

@@ -94,7 +94,7 @@ class Tgkjdxjf : public DocumentForm {
     static QVector<QPair<QString, QString>> RequiredFieldCandidates();
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
@@ -113,7 +113,6 @@ class Tgkjdxjf : public DocumentForm {
     void queueThankYouMessage();
     void loadFollowUps();
     QString text(const QString& field) const;
-    bool shown_ = false;
 };
 
 } // namespace tarvik

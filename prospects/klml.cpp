@@ -162,10 +162,7 @@ Tklmlf::Tklmlf(QWidget* parent)
     connect(kind, &QComboBox::activated, this, [this] { searchAction->run(); });
 }
 
-void Tklmlf::showEvent(QShowEvent* event) {
-    VisitListForm::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
+void Tklmlf::firstShown() {
     LockToBranch(branch);
     kind->setFocus();
 }

@@ -36,11 +36,10 @@ class Tklmlf : public VisitListForm {
   protected:
     QueryBuilder buildQuery() override;
     QVector<StatsRow> readStatsRows(const QString& from, const QString& to) override;
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
   private:
     void openEntry(const QString& mode);
-    bool shownOnce_ = false;
 };
 
 // Whole minutes in the showroom from the arrival "hhmmss" to the leave time "hhmm" (taken at 30

@@ -260,10 +260,7 @@ bool Tklnrf::eventFilter(QObject* watched, QEvent* event) {
     return DocumentForm::eventFilter(watched, event);
 }
 
-void Tklnrf::showEvent(QShowEvent* event) {
-    DocumentForm::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
+void Tklnrf::firstShown() {
     RunGuarded([this] { FormShow(); });
 }
 

@@ -48,7 +48,7 @@ class Tklnrf : public DocumentForm {
     void highlightPicture(QToolButton* pic);
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -58,7 +58,6 @@ class Tklnrf : public DocumentForm {
     bool applyVisit();
     void afterApply();
     ClientDataSet* ds_;
-    bool shownOnce_ = false;
 };
 
 } // namespace tarvik

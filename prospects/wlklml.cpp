@@ -58,10 +58,7 @@ Twlklmlf::Twlklmlf(QWidget* parent)
     addCloseAction(QStringLiteral("关闭"));
 }
 
-void Twlklmlf::showEvent(QShowEvent* event) {
-    ListForm::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
+void Twlklmlf::firstShown() {
     LockToBranch(branch);
     customer->setFocus();
 }

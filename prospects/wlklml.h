@@ -28,10 +28,7 @@ class Twlklmlf : public ListForm {
 
   protected:
     QueryBuilder buildQuery() override;
-    void showEvent(QShowEvent* event) override;
-
-  private:
-    bool shownOnce_ = false;
+    void firstShown() override;
 };
 
 // The entry "网络客流内容" of one web visit (the current row of the list's dataset).

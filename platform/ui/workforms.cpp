@@ -77,6 +77,12 @@ QMdiSubWindow* WorkForm::subWindow() const {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
 }
 
+void WorkForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(shownOnce_, true)) return;
+    firstShown();
+}
+
 // --- MainFrame
 
 MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
@@ -231,6 +237,12 @@ void EntryForm::done(int result) {
     }
     closeApproved_ = false;
     QDialog::done(result);
+}
+
+void EntryForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (std::exchange(shownOnce_, true)) return;
+    firstShown();
 }
 
 void EntryForm::closeEvent(QCloseEvent* event) {

@@ -30,8 +30,14 @@ class WorkForm : public QWidget {
   signals:
     void shownAgain(); // an open form was asked for again
 
+  protected:
+    // Runs once, after the form's first show event: setting up what needs the form on screen.
+    virtual void firstShown() {}
+    void showEvent(QShowEvent* event) override;
+
   private:
     bool keepOpen_ = false;
+    bool shownOnce_ = false;
 };
 
 // The main window: a QMainWindow whose central widget is the MDI area of the work forms.
@@ -120,6 +126,9 @@ class EntryForm : public QDialog {
     void done(int result) override;
 
   protected:
+    // Runs once, after the form's first show event: setting up what needs the form on screen.
+    virtual void firstShown() {}
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -131,6 +140,7 @@ class EntryForm : public QDialog {
     bool askOnClose_ = true;
     bool asking_ = false;
     bool closeApproved_ = false;
+    bool shownOnce_ = false;
 };
 
 } // namespace tarvik

@@ -140,6 +140,40 @@ TEST(WorkForms, BusyScopePaintsOverTheAreaAndSetsTheWaitCursor) {
 
 namespace {
 
+// Counts its first-show calls and whether the form was visible by then.
+template <class Base> class FirstShowProbe : public Base {
+  public:
+    int calls = 0;
+    bool visibleThen = false;
+
+  protected:
+    void firstShown() override {
+        ++calls;
+        visibleThen = this->isVisible();
+    }
+};
+
+template <class Form> void expectOneFirstShow() {
+    FirstShowProbe<Form> form;
+    EXPECT_EQ(form.calls, 0) << "not before it is shown";
+    form.show();
+    EXPECT_EQ(form.calls, 1);
+    EXPECT_TRUE(form.visibleThen);
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.calls, 1) << "shown again";
+}
+
+} // namespace
+
+// A form sets up what needs it on screen once, however often it is shown.
+TEST(WorkForms, FirstShownRunsOnceAfterTheFirstShow) {
+    expectOneFirstShow<WorkForm>();
+    expectOneFirstShow<EntryForm>();
+}
+
+namespace {
+
 class Entry : public EntryForm {
   public:
     explicit Entry(ClientDataSet* ds) {
