@@ -110,7 +110,7 @@ void BM_SocketStored_OpenList(benchmark::State& state) {
 }
 
 // A list as the client's forms open it: into a dataset, the rows read into its record store as they
-// arrive (through the socket) or from the server's packet (in process).
+// arrive (through the socket) or as the statement is stepped (in process).
 void openDataSet(benchmark::State& state, AppServerConnection& conn) {
     ClientDataSet cds;
     cds.SetRemoteServer(&conn);
