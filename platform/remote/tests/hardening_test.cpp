@@ -7,12 +7,14 @@
 #include "platform/remote/wire.h"
 #include "testing/testparams.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <QtEndian>
 #include <algorithm>
@@ -442,12 +444,23 @@ TEST(Hardening, AnInterruptedInitLeavesNothingInTheWay) {
 TEST_P(HardeningOnBackends, IdleClientsShareAFewDatabaseConnections) {
     TestServer ts(GetParam());
     ts.server().setMaxDatabaseConnections(6);
+    // The server's own count, and on PostgreSQL the database's: a backend whose connection was
+    // closed is listed until it has exited, so that count is given a moment to settle.
     const auto serverConnections = [&] {
-        return GetParam() == TestBackend::Postgres
-                   ? ts.scalar(S("select count(*) from pg_stat_activity where datname = current_database()"))
-                             .toInt() -
-                         1
-                   : ts.server().openDatabaseConnections();
+        const int own = ts.server().openDatabaseConnections();
+        if (GetParam() != TestBackend::Postgres) return own;
+        const auto listed = [&] {
+            return ts.scalar(S("select count(*) from pg_stat_activity where datname = current_database()"))
+                       .toInt() -
+                   1;
+        };
+        QDeadlineTimer settle(3000);
+        int n = listed();
+        while (n > 6 && !settle.hasExpired()) {
+            QThread::msleep(50);
+            n = listed();
+        }
+        return std::max(own, n);
     };
     std::vector<std::unique_ptr<SocketConnection>> clients;
     for (int i = 0; i < 200; ++i) {
