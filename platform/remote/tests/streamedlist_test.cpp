@@ -51,6 +51,28 @@ class StreamedList : public ::testing::TestWithParam<TestBackend> {
         ASSERT_EQ(ts.scalar(S("select count(*) from klb")).toInt(), kRows);
     }
 
+    // Fails when it reaches row 6000 (no order by: SQLite steps the table as it reads it), on SQLite
+    // after many rows went out.
+    static QString failingList() {
+        return S("select zyh, sl, case when sl >= 6000 then abs(-9223372036854775807 + (5999 - sl))"
+                 " else sl end as v from klb");
+    }
+
+    // A dataset whose list fails on the server half-way is left closed and empty, and opens the
+    // whole list on the same connection afterwards.
+    void expectAFailedOpenLeavesTheDataSetClosed(AppServerConnection* conn) {
+        ClientDataSet cds;
+        cds.SetRemoteServer(conn);
+        cds.SetProviderName(S("dsp_klb"));
+        cds.SetCommandText(failingList());
+        EXPECT_THROW(cds.Open(), ServerError);
+        EXPECT_FALSE(cds.Active());
+        EXPECT_EQ(cds.RecordCount(), 0);
+        cds.SetCommandText(list);
+        cds.Open();
+        EXPECT_EQ(cds.RecordCount(), kRows);
+    }
+
     TestServer ts{GetParam()};
     std::unique_ptr<SocketConnection> sock;
     QString list;
@@ -120,27 +142,13 @@ TEST_P(StreamedList, AListStoppedAfterItsFirstPartLeavesTheConnectionUsable) {
 }
 
 TEST_P(StreamedList, AServerErrorAfterSomePartsEndsTheCallAndLeavesTheDataSetClosed) {
-    // Fails when it reaches row 6000 (no order by: SQLite steps the table as it reads it), on SQLite
-    // after several parts went out.
-    const QString failing =
-        S("select zyh, sl, case when sl >= 6000 then abs(-9223372036854775807 + (5999 - sl))"
-          " else sl end as v from klb");
     StoppingSink sink(kRows * 2);
-    EXPECT_THROW(sock->getRecordsInto(S("dsp_klb"), failing, {}, sink), ServerError);
-    if (GetParam() == TestBackend::Sqlite) EXPECT_GT(sink.received(), 1000);
+    EXPECT_THROW(sock->getRecordsInto(S("dsp_klb"), failingList(), {}, sink), ServerError);
+    if (GetParam() == TestBackend::Sqlite) {
+        EXPECT_GT(sink.received(), 1000);
+    }
     EXPECT_TRUE(sock->connected());
-
-    ClientDataSet cds;
-    cds.SetRemoteServer(sock.get());
-    cds.SetProviderName(S("dsp_klb"));
-    cds.SetCommandText(failing);
-    EXPECT_THROW(cds.Open(), ServerError);
-    EXPECT_FALSE(cds.Active());
-    EXPECT_EQ(cds.RecordCount(), 0);
-    // The same dataset opens on the same connection afterwards.
-    cds.SetCommandText(list);
-    cds.Open();
-    EXPECT_EQ(cds.RecordCount(), kRows);
+    expectAFailedOpenLeavesTheDataSetClosed(sock.get());
 }
 
 namespace {
@@ -227,17 +235,7 @@ TEST_P(StreamedList, InProcessAListFillsTheDataSetAsItIsSteppedWithThePacketsVal
               kRows);
 
     // Stopped by the server after many rows.
-    const QString failing =
-        S("select zyh, sl, case when sl >= 6000 then abs(-9223372036854775807 + (5999 - sl))"
-          " else sl end as v from klb");
-    cds.Close();
-    cds.SetCommandText(failing);
-    EXPECT_THROW(cds.Open(), ServerError);
-    EXPECT_FALSE(cds.Active());
-    EXPECT_EQ(cds.RecordCount(), 0);
-    cds.SetCommandText(list);
-    cds.Open();
-    EXPECT_EQ(cds.RecordCount(), kRows);
+    expectAFailedOpenLeavesTheDataSetClosed(conn.get());
 }
 
 // Every column type, nulls beside empty texts, stamps that repeat, and (on SQLite) values stored in
