@@ -170,10 +170,7 @@ bool Thtxzf::hasRows() const {
     return dm->cds_xsht->Active() && !dm->cds_xsht->IsEmpty();
 }
 
-void Thtxzf::showEvent(QShowEvent* event) {
-    ListForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
+void Thtxzf::firstShown() {
     RunAction({}, [this] { FormShow(); });
 }
 

@@ -51,14 +51,13 @@ class Thtxzf : public ListForm, public DispatchTarget {
   protected:
     QueryBuilder buildQuery() override;
     void afterSearch() override;
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
   private:
     QueryBuilder stepQuery() const;
     bool hasRows() const;
     class Txskpf* openPayment();
     bool stepList_ = false; // the next search lists the step (the show handler)
-    bool shown_ = false;
 };
 
 } // namespace tarvik

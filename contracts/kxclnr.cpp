@@ -145,10 +145,7 @@ void Tkxclnrf::LockForPaymentForm() {
     expenseRadio->setEnabled(false);
 }
 
-void Tkxclnrf::showEvent(QShowEvent* event) {
-    DocumentForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
+void Tkxclnrf::firstShown() {
     const QStringList categories = column("categories", "lbmc");
     if (!categories.isEmpty()) fklb_cmb->setItems(categories);
     const QStringList methods = column("methods", "mc");

@@ -43,10 +43,7 @@ class Tkxclnrf : public DocumentForm {
     void directionChanged();
 
   protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
-    bool shown_ = false;
+    void firstShown() override;
 };
 
 } // namespace tarvik

@@ -764,10 +764,7 @@ void Txshtxjf::setToolBarHidden(bool hidden) {
 
 // ---------------------------------------------------------------- showing
 
-void Txshtxjf::showEvent(QShowEvent* event) {
-    DocumentForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
+void Txshtxjf::firstShown() {
     RunGuarded([this] { formShow(); });
 }
 

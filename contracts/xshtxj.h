@@ -111,7 +111,7 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
     void pageChanged(int index);
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
     void done(int result) override;
 
   private:
@@ -146,7 +146,6 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
                              const QString& right, std::function<void()> body);
     QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption, const QString& right,
                             std::function<void()> body);
-    bool shown_ = false;
     bool hideToolBar_ = false;
     QHash<QString, std::function<QStringList()>> fills_; // the pick lists by field
 };

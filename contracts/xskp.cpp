@@ -489,10 +489,7 @@ bool Txskpf::contractHasRows() const {
     return dm->cds_xsht->Active() && !dm->cds_xsht->IsEmpty();
 }
 
-void Txskpf::showEvent(QShowEvent* event) {
-    DocumentForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
+void Txskpf::firstShown() {
     RunGuarded([this] { formShow(); });
 }
 

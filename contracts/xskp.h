@@ -114,7 +114,7 @@ class Txskpf : public DocumentForm {
     void setContractNo(const QString& htbh);
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -152,7 +152,6 @@ class Txskpf : public DocumentForm {
     bool writePayout(const char* statement, const char* keyParam, const QString& key);
     bool closeAfterStep();
     double editAmount(const QWidget* edit) const;
-    bool shown_ = false;
     bool closing_ = false;
 };
 

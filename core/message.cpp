@@ -128,10 +128,7 @@ Tmessagef::Tmessagef(QWidget* parent) : WorkForm(parent) {
     resize(900, 520);
 }
 
-void Tmessagef::showEvent(QShowEvent* event) {
-    WorkForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
+void Tmessagef::firstShown() {
     FormShow();
 }
 

@@ -36,12 +36,11 @@ class Tmessagef : public WorkForm {
     void PageChanged(int page);
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
   private:
     void openList(const QString& sql, const QVector<QPair<QString, QVariant>>& params);
     void showCount();
-    bool shown_ = false;
 };
 
 // "共检索到【n】条信息！", empty for none.

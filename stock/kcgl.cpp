@@ -293,9 +293,8 @@ void Tkcglf::showTab(Tab tab) {
     switching_ = false;
 }
 
-void Tkcglf::showEvent(QShowEvent* event) {
-    WorkForm::showEvent(event);
-    if (!shown_) FormShow();
+void Tkcglf::firstShown() {
+    FormShow();
 }
 
 void Tkcglf::closeEvent(QCloseEvent* event) {
@@ -305,7 +304,6 @@ void Tkcglf::closeEvent(QCloseEvent* event) {
 }
 
 void Tkcglf::FormShow() {
-    shown_ = true;
     if (!BranchCode.isEmpty()) {
         fgsh_edt->setText(BranchCode);
         fgsh_edt->setReadOnly(true);

@@ -83,7 +83,7 @@ class Tkcglf : public WorkForm {
     void showTab(Tab tab);
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -95,7 +95,6 @@ class Tkcglf : public WorkForm {
     void setCount(const QString& text);
     DataGrid* makeGrid(Tab tab, const char* caption, ClientDataSet* ds, const QVector<GridColumn>& columns);
     std::unique_ptr<PrivateQuery> acx_, pjkl_;
-    bool shown_ = false;
     bool switching_ = false;
 };
 

@@ -132,9 +132,8 @@ Tlskc_f::Tlskc_f(QWidget* parent)
             [this](int i) { RunGuarded([this, i] { TabChange(i); }); });
 }
 
-void Tlskc_f::showEvent(QShowEvent* event) {
-    WorkForm::showEvent(event);
-    if (!shown_) FormShow();
+void Tlskc_f::firstShown() {
+    FormShow();
 }
 
 QString Tlskc_f::PeriodText(const QLineEdit* edit) {
@@ -145,7 +144,6 @@ QString Tlskc_f::PeriodText(const QLineEdit* edit) {
 }
 
 void Tlskc_f::FormShow() {
-    shown_ = true;
     if (!BranchCode.isEmpty()) {
         fgsh_edt->setText(BranchCode);
         fgsh_edt->setReadOnly(true);

@@ -45,11 +45,10 @@ class Tlskc_f : public WorkForm {
     static QString PeriodText(const QLineEdit* edit);
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
 
   private:
     std::unique_ptr<PrivateQuery> month_, day_, ratio_;
-    bool shown_ = false;
 };
 
 } // namespace tarvik

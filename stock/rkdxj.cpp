@@ -390,10 +390,7 @@ void Trkdxjf::setLine(const char* field, const QString& value) {
     cds_rknr->FieldByName(QLatin1String(field)).SetAsString(value);
 }
 
-void Trkdxjf::showEvent(QShowEvent* event) {
-    DocumentForm::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
+void Trkdxjf::firstShown() {
     FormShow();
 }
 

@@ -77,7 +77,7 @@ class Trkdxjf : public DocumentForm {
     ScannerPort* scannerPort() const { return port_.get(); }
 
   protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
     void done(int result) override;
 
   private:
@@ -85,7 +85,6 @@ class Trkdxjf : public DocumentForm {
     void setLine(const char* field, const QString& value);
     bool lineHasEngineAndCertificate();
     void setLineButtons(bool del, bool check, bool accept, bool acceptAll, bool pdi);
-    bool shown_ = false;
     std::unique_ptr<ScannerPort> port_;
 };
 
