@@ -320,19 +320,36 @@ void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const 
     writePacketValue(w, readCell(st, i, type), f);
 }
 
+// A list read as it is stepped: the first step comes first (it opens the read transaction that the
+// look-ups of describeColumns then share), and an untyped column goes out as text until its rows
+// settle it.
+struct SteppedList {
+    ColumnPlan plan;
+    bool more = false;
+    std::vector<UntypedColumn*> untypedOf; // by column; null for a typed one
+};
+
+void startStepping(Database& db, Statement& st, const QString& tableName, SteppedList& list) {
+    list.more = st.step();
+    list.plan = describeColumns(db, st, tableName);
+    list.untypedOf.assign(size_t(list.plan.types.size()), nullptr);
+    for (UntypedColumn& u : list.plan.untyped) {
+        list.untypedOf[size_t(u.index())] = &u;
+        list.plan.head.fields[u.index()].type = FieldType::String; // until the rows settle it
+    }
+}
+
 // Steps a statement and sends its rows in parts as they are read.
 void streamRows(Database& db, Statement& st, const QString& tableName, RecordStream& out) {
-    // The first step opens the read transaction that the look-ups of describeColumns then share.
-    bool more = st.step();
-    ColumnPlan plan = describeColumns(db, st, tableName);
+    SteppedList list;
+    startStepping(db, st, tableName, list);
+    ColumnPlan& plan = list.plan;
+    bool& more = list.more;
+    const std::vector<UntypedColumn*>& untypedOf = list.untypedOf;
     const int n = int(plan.types.size());
     QVector<int> untypedColumns;
-    std::vector<UntypedColumn*> untypedOf(size_t(n), nullptr);
-    for (UntypedColumn& u : plan.untyped) {
+    for (const UntypedColumn& u : plan.untyped)
         untypedColumns.push_back(u.index());
-        untypedOf[size_t(u.index())] = &u;
-        plan.head.fields[u.index()].type = FieldType::String; // until the rows settle it
-    }
     auto head = std::make_shared<DataPacket>(plan.head);
 
     CborWriter w;
@@ -419,15 +436,12 @@ constexpr quint32 kRowsPerNotice = 4096;
 // packet reader reads. A sink that keeps cells has them filled straight from the statement (texts
 // as the database's UTF-8, equal ones down a column stored once); any other gets rows.
 void fillRows(Database& db, Statement& st, const QString& tableName, RowSink& sink) {
-    // The first step opens the read transaction that the look-ups of describeColumns then share.
-    bool more = st.step();
-    ColumnPlan plan = describeColumns(db, st, tableName);
+    SteppedList list;
+    startStepping(db, st, tableName, list);
+    ColumnPlan& plan = list.plan;
+    bool& more = list.more;
+    const std::vector<UntypedColumn*>& untypedOf = list.untypedOf;
     const int n = int(plan.types.size());
-    std::vector<UntypedColumn*> untypedOf(size_t(n), nullptr);
-    for (UntypedColumn& u : plan.untyped) {
-        untypedOf[size_t(u.index())] = &u;
-        plan.head.fields[u.index()].type = FieldType::String; // until the rows settle it
-    }
     sink.begin(plan.head.fields, plan.head.tableName);
     RowReader reader(plan.types);
     if (RowCells* cells = sink.cells()) {

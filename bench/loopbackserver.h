@@ -13,8 +13,9 @@ namespace tarvik {
 
 class LoopbackServer {
   public:
-    explicit LoopbackServer(AppServer& server) {
-        NetServerOptions o;
+    explicit LoopbackServer(AppServer& server) : LoopbackServer(server, NetServerOptions()) {}
+    // The options' port is replaced by a free one.
+    LoopbackServer(AppServer& server, NetServerOptions o) {
         o.port = 0;
         net_ = std::make_unique<NetServer>(server, o);
         net_->start();
@@ -27,6 +28,8 @@ class LoopbackServer {
         c->setPort(net_->port());
         return c;
     }
+
+    quint16 port() const { return net_->port(); }
 
   private:
     std::unique_ptr<NetServer> net_;

@@ -5,7 +5,7 @@
 // memory; many clients at once; the size of a packet on the wire.
 // bench/socket_bench.sh runs it with and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
-#include "appserver/netserver.h"
+#include "bench/loopbackserver.h"
 #include "bench/prospectfixture.h"
 #include "platform/data/clientdataset.h"
 #include "platform/remote/socketconnection.h"
@@ -27,25 +27,19 @@ namespace {
 constexpr int kMaxRows = 1000000;
 
 struct Fixture : ProspectServer {
-    std::unique_ptr<NetServer> net;
+    std::unique_ptr<LoopbackServer> net;
     // The same, storing its answers on loopback instead of compressing them.
-    std::unique_ptr<NetServer> storingNet;
+    std::unique_ptr<LoopbackServer> storingNet;
 
     Fixture() : ProspectServer(QStringLiteral("jxs_gkjd"), kMaxRows, false) {
-        NetServerOptions o;
-        o.port = 0;
-        net = std::make_unique<NetServer>(*server, o);
-        net->start();
-        o.loopbackLevel = 0;
-        storingNet = std::make_unique<NetServer>(*server, o);
-        storingNet->start();
+        net = std::make_unique<LoopbackServer>(*server);
+        NetServerOptions stored;
+        stored.loopbackLevel = 0;
+        storingNet = std::make_unique<LoopbackServer>(*server, stored);
     }
 
     std::unique_ptr<SocketConnection> socket(bool stored = false) const {
-        auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
-        c->setAddress(QStringLiteral("127.0.0.1"));
-        c->setPort(stored ? storingNet->port() : net->port());
-        return c;
+        return (stored ? storingNet : net)->connect();
     }
 };
 

@@ -4,7 +4,7 @@
 // statistic over the same stock. STOCK_BENCH_INDEX=1 adds an index on (jxsh, ysrksj) to compare.
 #include "appserver/appserver.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
-#include "appserver/netserver.h"
+#include "bench/loopbackserver.h"
 #include "platform/data/clientdataset.h"
 #include "platform/remote/socketconnection.h"
 
@@ -26,7 +26,7 @@ struct StockServer {
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<AppServer> server;
-    std::unique_ptr<NetServer> net;
+    std::unique_ptr<LoopbackServer> net;
 
     StockServer() {
         path = dir.filePath(QStringLiteral("stock.db"));
@@ -70,18 +70,10 @@ struct StockServer {
                 db.execScript(QStringLiteral("create index ix_bench_clkc on jxs_clkc (jxsh, ysrksj)"));
         }
         server = std::make_unique<AppServer>(path);
-        NetServerOptions o;
-        o.port = 0;
-        net = std::make_unique<NetServer>(*server, o);
-        net->start();
+        net = std::make_unique<LoopbackServer>(*server);
     }
 
-    std::unique_ptr<SocketConnection> socket() const {
-        auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
-        c->setAddress(QStringLiteral("127.0.0.1"));
-        c->setPort(net->port());
-        return c;
-    }
+    std::unique_ptr<SocketConnection> socket() const { return net->connect(); }
 };
 
 StockServer& fixture() {

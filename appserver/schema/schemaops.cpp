@@ -881,15 +881,19 @@ QStringList catalogue(Database& db) {
         while (st->step())
             tables << st->textValue(0);
     }
-    for (const QString& t : tables) {
-        out << QStringLiteral("table ") + t.toLower();
-        for (const TableColumn& c : tableColumns(db, t))
-            out << QStringLiteral("  %1 %2%3%4%5")
-                       .arg(c.name.toLower(), c.type.toLower(),
-                            c.notNull ? QStringLiteral(" not null") : QString(),
-                            c.dflt.isEmpty() ? QString() : QStringLiteral(" default ") + c.dflt,
-                            c.pk ? QStringLiteral(" key %1").arg(c.pk) : QString());
-    }
+    // Each table with its columns (the store's without their defaults).
+    const auto listTables = [&](const QString& label, const QStringList& names, bool defaults) {
+        for (const QString& t : names) {
+            out << label + t.toLower();
+            for (const TableColumn& c : tableColumns(db, t))
+                out << QStringLiteral("  %1 %2%3%4%5")
+                           .arg(c.name.toLower(), c.type.toLower(),
+                                c.notNull ? QStringLiteral(" not null") : QString(),
+                                defaults && !c.dflt.isEmpty() ? QStringLiteral(" default ") + c.dflt : QString(),
+                                c.pk ? QStringLiteral(" key %1").arg(c.pk) : QString());
+        }
+    };
+    listTables(QStringLiteral("table "), tables, true);
     // The store's tables.
     QStringList storeTables;
     if (SqliteDatabase* store = asSqlite(db)) {
@@ -906,14 +910,7 @@ QStringList catalogue(Database& db) {
         while (st->step())
             storeTables << st->textValue(0);
     }
-    for (const QString& t : storeTables) {
-        out << QStringLiteral("store table ") + t.toLower();
-        for (const TableColumn& c : tableColumns(db, t))
-            out << QStringLiteral("  %1 %2%3%4")
-                       .arg(c.name.toLower(), c.type.toLower(),
-                            c.notNull ? QStringLiteral(" not null") : QString(),
-                            c.pk ? QStringLiteral(" key %1").arg(c.pk) : QString());
-    }
+    listTables(QStringLiteral("store table "), storeTables, false);
     // On SQLite the views and triggers that reach the store are this connection's own.
     const QString views =
         lite

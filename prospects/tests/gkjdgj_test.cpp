@@ -4,6 +4,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/testing/formstest.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -203,15 +204,7 @@ TEST_F(FollowUps, AContractedProspectTakesNoMoreFollowUps) {
 }
 
 // A salesperson sees the approval off and the manager's remark read-only.
-class SalespersonFollowUp : public LoggedInTest {
-  protected:
-    LoginAs loginAs() const override {
-        LoginAs who;
-        who.op = S("张伟");
-        who.password = QStringLiteral("123456");
-        return who;
-    }
-};
+using SalespersonFollowUp = AsSalesperson<LoggedInTest>;
 
 TEST_F(SalespersonFollowUp, ApprovalIsForManagersOnly) {
     ASSERT_TRUE(client().loggedIn());
