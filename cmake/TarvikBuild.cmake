@@ -1,0 +1,129 @@
+# How the project compiles and links: build types, the compiler cache, the linker, and batched
+# compilation. Included by the top-level CMakeLists.txt before any target is defined.
+
+# Build types. ./run and ./test build "Develop" (optimised, asserts off as in a release, no debug
+# information: a fraction of the compile, link and disk cost of RelWithDebInfo). A developer who
+# wants a debugger sets TARVIK_BUILD_TYPE=Debug or RelWithDebInfo for ./run and ./test; the
+# benchmarks are built as Release in a folder of their own (build-rel).
+set(CMAKE_C_FLAGS_DEVELOP "-O1 -DNDEBUG" CACHE STRING "C flags of the Develop build type")
+set(CMAKE_CXX_FLAGS_DEVELOP "-O1 -DNDEBUG" CACHE STRING "C++ flags of the Develop build type")
+set(CMAKE_EXE_LINKER_FLAGS_DEVELOP "" CACHE STRING "Linker flags of the Develop build type")
+set(CMAKE_SHARED_LINKER_FLAGS_DEVELOP "" CACHE STRING "Shared-library linker flags of the Develop build type")
+mark_as_advanced(CMAKE_C_FLAGS_DEVELOP CMAKE_CXX_FLAGS_DEVELOP CMAKE_EXE_LINKER_FLAGS_DEVELOP
+  CMAKE_SHARED_LINKER_FLAGS_DEVELOP)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Develop CACHE STRING "Develop, Debug, RelWithDebInfo or Release" FORCE)
+endif()
+
+# The compiler cache. Paths under the source tree are hashed relative to it, so that a second clone
+# of the project (a fresh CI clone on a developer's machine, another work tree) reuses the objects
+# of the first; the build folder's own paths are relative to the build folder. The folder is left
+# out of the hash, so that debug builds share objects too (their debug information then names the
+# folder of the clone that compiled them first).
+find_program(CCACHE_PROGRAM ccache)
+option(TARVIK_CCACHE "Compile through ccache when it is installed" ON)
+if(CCACHE_PROGRAM AND TARVIK_CCACHE)
+  set(tarvik_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${tarvik_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${tarvik_launcher})
+endif()
+
+# mold links the test programs, each of which holds most of the client, in a fraction of the time of
+# the default linker.
+find_program(MOLD_PROGRAM mold)
+option(TARVIK_MOLD "Link with mold when it is installed" ON)
+if(MOLD_PROGRAM AND TARVIK_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# Batched compilation: every target's .cpp files are compiled a few at a time through generated
+# sources that include them, so that the Qt, standard library and test framework headers are parsed
+# once per batch rather than once per file. The batches include the files by their path relative to
+# the source tree (found through the include path), so that the compiler cache shares them between
+# clones. Names private to a file (anonymous namespaces, static functions) must therefore be unique
+# within their target; a file that cannot be batched sets the source property TARVIK_NO_BATCH.
+option(TARVIK_BATCH "Compile each target's sources in batches" OFF)
+set(TARVIK_BATCH_SIZE 8 CACHE STRING "Source files per batch")
+
+function(tarvik_batch_target target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
+    return()
+  endif()
+  get_target_property(imported ${target} IMPORTED)
+  if(imported)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(files "")
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.cpp$" OR src MATCHES "\\$<")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${src}")
+      set(src "${source_dir}/${src}")
+    endif()
+    cmake_path(NORMAL_PATH src)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${src}" NORMALIZE in_tree)
+    if(NOT in_tree)
+      continue()
+    endif()
+    get_source_file_property(no_batch "${src}" TARGET_DIRECTORY ${target} TARVIK_NO_BATCH)
+    if(no_batch)
+      continue()
+    endif()
+    list(APPEND files "${src}")
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  list(LENGTH files count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(batch_dir "${CMAKE_BINARY_DIR}/batches/${target}")
+  set(index 0)
+  set(in_batch 0)
+  set(content "")
+  set(batches "")
+  foreach(src IN LISTS files)
+    cmake_path(RELATIVE_PATH src BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE rel)
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL TARVIK_BATCH_SIZE)
+      set(batch "${batch_dir}/batch_${index}.cpp")
+      file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}")
+      list(APPEND batches "${batch}")
+      math(EXPR index "${index} + 1")
+      set(in_batch 0)
+      set(content "")
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    set(batch "${batch_dir}/batch_${index}.cpp")
+    file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}")
+    list(APPEND batches "${batch}")
+  endif()
+  # The files stay in the target (editors, automoc's pairing of sources and headers) but are
+  # compiled through their batch; the batch is rebuilt when any of them changes.
+  set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+  set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Batches every target defined under the given folders (after they have all been defined).
+function(tarvik_batch_all)
+  if(NOT TARVIK_BATCH)
+    return()
+  endif()
+  set(dirs ${ARGN})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      tarvik_batch_target(${t})
+    endforeach()
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
+endfunction()
