@@ -2,6 +2,9 @@
 """Fails when the include graph of the sources has a cycle: between folders, or between the units
 (a .h/.cpp pair) of the core; or when the platform includes anything above it. Tests (*/tests/*)
 and the fixtures only tests link (the top-level testing/) may include anything and are left out.
+Fails as well when the folder map of ARCHITECTURE.md and the tree disagree (a top-level folder not
+in the map, a folder of the map that does not exist), or a top-level folder that holds sources has
+no README.md.
 Usage: includecycles.py SOURCE_DIR"""
 
 import os
@@ -76,6 +79,79 @@ def cycles(graph):
     return out
 
 
+MAP_ENTRY = re.compile(r"^( *)([A-Za-z0-9_.-]+)/(?:\s|$)")
+
+
+def folder_map(src):
+    """The folders the map of ARCHITECTURE.md names (the first fenced block under "## Folders"):
+    "name/" at the start of a line is a top-level folder, indented it is a folder inside the last
+    top-level one."""
+    path = os.path.join(src, "ARCHITECTURE.md")
+    if not os.path.exists(path):
+        return None
+    lines = open(path, encoding="utf-8").read().splitlines()
+    out, top, state = [], None, "before"
+    for line in lines:
+        if state == "before":
+            if line.strip() == "## Folders":
+                state = "section"
+        elif state == "section":
+            if line.startswith("```"):
+                state = "block"
+            elif line.startswith("## "):
+                break
+        else:
+            if line.startswith("```"):
+                break
+            m = MAP_ENTRY.match(line)
+            if not m:
+                continue
+            if not m.group(1):
+                top = m.group(2)
+                out.append(top)
+            elif top:
+                out.append(top + "/" + m.group(2))
+    return out
+
+
+def top_folders(src):
+    """The top-level folders of the source tree: not hidden, no build tree (CMakeCache.txt)."""
+    for name in sorted(os.listdir(src)):
+        full = os.path.join(src, name)
+        if (os.path.isdir(full) and not name.startswith(".") and name != "__pycache__"
+                and not os.path.exists(os.path.join(full, "CMakeCache.txt"))):
+            yield name
+
+
+def holds_sources(src, folder):
+    for dirpath, _, filenames in os.walk(os.path.join(src, folder)):
+        rel = os.path.relpath(dirpath, src).replace(os.sep, "/")
+        if "/tests" in "/" + rel:
+            continue
+        if any(f.endswith((".h", ".cpp")) for f in filenames):
+            return True
+    return False
+
+
+def check_folders(src):
+    """Messages for every disagreement between the folder map, the tree and the folder indexes."""
+    mapped = folder_map(src)
+    if mapped is None:
+        return ["ARCHITECTURE.md is missing"]
+    if not mapped:
+        return ["ARCHITECTURE.md has no folder map (a fenced block under \"## Folders\")"]
+    problems = []
+    for name in top_folders(src):
+        if name not in mapped:
+            problems.append("%s/ is not in the folder map of ARCHITECTURE.md" % name)
+        if holds_sources(src, name) and not os.path.exists(os.path.join(src, name, "README.md")):
+            problems.append("%s/ holds sources but has no README.md index" % name)
+    for name in mapped:
+        if not os.path.isdir(os.path.join(src, name)):
+            problems.append("the folder map of ARCHITECTURE.md names %s/, which does not exist" % name)
+    return problems
+
+
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else "."
     folders, units = {}, {f: {} for f in LAYERED}
@@ -108,6 +184,9 @@ def main():
                 if not b.startswith("platform/"):
                     print("%s includes %s: the platform stands below every subsystem and the server" % (a, b))
                     failed = True
+    for problem in check_folders(src):
+        print(problem)
+        failed = True
     return 1 if failed else 0
 
 

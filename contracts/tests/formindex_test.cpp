@@ -1,0 +1,76 @@
+// The folder indexes: every form class a subsystem registers is named in the README.md of its
+// folder, so that someone looking for a caption or a class finds its unit in one look.
+#include "contracts/contractforms.h"
+#include "core/adminforms.h"
+#include "core/dispatch.h"
+#include "core/mainf.h"
+#include "pricing/pricingforms.h"
+#include "prospects/prospectforms.h"
+#include "stock/stockforms.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+struct Registration {
+    const char* folder;
+    const char* name;
+    void (*registerForms)();
+};
+
+// Each registration of the client program with the folder whose index names its forms.
+const Registration kRegistrations[] = {
+    {"core", "RegisterCoreForms", RegisterCoreForms},
+    {"core", "RegisterAdminForms", RegisterAdminForms},
+    {"pricing", "RegisterPricingForms", RegisterPricingForms},
+    {"stock", "RegisterStockForms", RegisterStockForms},
+    {"prospects", "RegisterProspectForms", RegisterProspectForms},
+    {"contracts", "RegisterContractForms", RegisterContractForms},
+};
+
+QString sourceFile(const QString& path) {
+    QFile f(QStringLiteral(TARVIK_SOURCE_DIR "/") + path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(FormIndex, EveryRegisteredFormIsInItsFolderIndex) {
+    const DeviceRoutines devices = SetDeviceRoutines({});
+    for (const Registration& r : kRegistrations) {
+        SCOPED_TRACE(r.name);
+        FormRegistry registry;
+        SetFormRegistry(&registry);
+        r.registerForms();
+        SetFormRegistry(nullptr);
+        const QString index = sourceFile(QString::fromLatin1(r.folder) + QStringLiteral("/README.md"));
+        ASSERT_FALSE(index.isEmpty()) << r.folder << "/README.md is missing";
+        EXPECT_FALSE(registry.classNames().isEmpty());
+        for (const QString& form : registry.classNames())
+            EXPECT_TRUE(index.contains(QLatin1Char('`') + form + QLatin1Char('`')))
+                << form.toStdString() << " is not in " << r.folder << "/README.md";
+    }
+    SetDeviceRoutines(devices);
+}
+
+// A subsystem that registers its forms from the client program is in the table above.
+TEST(FormIndex, EveryRegistrationOfTheClientIsChecked) {
+    const QString main = sourceFile(QStringLiteral("app/main.cpp"));
+    ASSERT_FALSE(main.isEmpty());
+    QSet<QString> known;
+    for (const Registration& r : kRegistrations)
+        known.insert(QString::fromLatin1(r.name));
+    static const QRegularExpression call(QStringLiteral(R"(\b(Register\w+Forms)\s*\(\s*\))"));
+    int calls = 0;
+    for (auto it = call.globalMatch(main); it.hasNext(); ++calls) {
+        const QString name = it.next().captured(1);
+        EXPECT_TRUE(known.contains(name))
+            << name.toStdString() << " is called by app/main.cpp but not checked";
+    }
+    EXPECT_EQ(calls, int(std::size(kRegistrations)));
+}
