@@ -5,6 +5,7 @@
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/procedures/docno.h"
+#include "appserver/procedures/registry.h"
 #include "appserver/schemainstaller.h"
 #include "appserver/session.h"
 
@@ -30,6 +31,14 @@ bool sameKey(const QString& a, const QString& b) {
     return diff == 0;
 }
 
+// An SQLite connection with the scalar functions SQL may call.
+std::unique_ptr<SqliteDatabase> openSqlite(const QString& path, bool create,
+                                           const QString& afterSalesFile = QString()) {
+    auto db = std::make_unique<SqliteDatabase>(path, create, afterSalesFile);
+    db->addFunctions(sqlFunctions());
+    return db;
+}
+
 } // namespace
 
 bool isPostgresUrl(const QString& database) {
@@ -40,7 +49,7 @@ bool isPostgresUrl(const QString& database) {
 std::unique_ptr<Database> AppServer::connectDatabase(const QString& path, bool create,
                                                      const QString& password) {
     if (isPostgresUrl(path)) return std::make_unique<PgDatabase>(path, password);
-    return std::make_unique<SqliteDatabase>(path, create);
+    return openSqlite(path, create);
 }
 
 AppServer::AppServer(const QString& databasePath, const QString& databasePassword)
@@ -238,7 +247,7 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
     };
     removeBuilt();
     try {
-        std::unique_ptr<Database> conn = std::make_unique<SqliteDatabase>(building, true, buildingStore);
+        std::unique_ptr<Database> conn = openSqlite(building, true, buildingStore);
         installInto(*conn, withSchema, withDemo);
         conn->exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
     } catch (...) {

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -166,6 +167,17 @@ class Database {
     std::shared_ptr<WriteGate> gate_;
     bool holdsGate_ = false;
     std::atomic<bool> interrupted_{false};
+};
+
+// A scalar function that any SQL text the server runs may call ("select f_klhz_xl(:jxsh, ...)"). It
+// reads what it needs through the connection that runs the calling statement and answers one value;
+// an Error it throws fails that statement with its message. SQLite connections register these
+// (SqliteDatabase::addFunctions); PostgreSQL gets SQL functions of the same names and values from
+// the schema steps.
+struct SqlFunction {
+    QString name;
+    int arguments = 0;
+    std::function<QVariant(Database& db, const QVariantList& args)> call;
 };
 
 // Runs a block in a transaction; rolls back unless commit() was called.

@@ -34,4 +34,23 @@ DataPacket selectPacket(Database& db, const QString& sql, const QVariantList& va
     return readPacket(db, *st, QString());
 }
 
+Procedure functionAsProcedure(const QString& name, int arguments, const FieldDef& column) {
+    const QString sql =
+        QStringLiteral("select %1(%2)")
+            .arg(name, QStringList(arguments, QStringLiteral("?")).join(QStringLiteral(", ")));
+    return [sql, arguments, column](ProcedureContext& ctx,
+                                    const QVariantList& args) -> std::optional<DataPacket> {
+        QVariantList values = args.mid(0, arguments);
+        while (values.size() < arguments)
+            values << QVariant();
+        QVariant value = ctx.db.scalar(sql, values);
+        if (!value.isNull())
+            value = column.type == FieldType::Integer ? QVariant(value.toInt()) : QVariant(value.toString());
+        DataPacket out;
+        out.fields << column;
+        out.rows << Row{value};
+        return out;
+    };
+}
+
 } // namespace tarvik

@@ -2,6 +2,7 @@
 
 // Small helpers that the report and maintenance procedures share.
 
+#include "appserver/procedures/registry.h"
 #include "platform/data/datapacket.h"
 
 #include <QString>
@@ -21,5 +22,9 @@ QString changeStamp();
 QString serverToday();
 // The rows of a select with positional values, as a result set.
 DataPacket selectPacket(Database& db, const QString& sql, const QVariantList& values = {});
+// The procedure of an SQL function (see sqlFunctions()): runs "select name(?, ...)" with its first
+// `arguments` arguments (missing ones null) and answers the value as one row of `column`, so that
+// the procedure and the function are the same code on every backend.
+Procedure functionAsProcedure(const QString& name, int arguments, const FieldDef& column);
 
 } // namespace tarvik

@@ -1,6 +1,7 @@
 #include "appserver/procedures/recordpage.h"
 
 #include "appserver/backend/database.h"
+#include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
 
@@ -8,36 +9,26 @@ namespace tarvik {
 
 namespace {
 
-QStringList pieces(const QString& text, const QString& split) {
-    const QString t = text.trimmed();
-    if (split.isEmpty()) return {t};
-    return t.split(split);
+// Blanks (spaces) at both ends removed; other white space is kept.
+QString trimBlanks(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && text[to - 1] == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
 }
 
-DataPacket valueRow(const QVariant& value, FieldType type, int size) {
-    DataPacket p;
-    FieldDef f;
-    f.name = QStringLiteral("value");
-    f.type = type;
-    f.size = size;
-    p.fields.push_back(f);
-    p.rows.push_back(Row{value});
-    return p;
+QStringList pieces(const QString& text, const QString& split) {
+    const QString t = trimBlanks(text);
+    if (split.isEmpty()) return {t};
+    return t.split(split);
 }
 
 int intArg(const QVariantList& args, int i, int fallback) {
     bool ok = false;
     const int v = procArgText(args, i).trimmed().toInt(&ok);
     return ok ? v : fallback;
-}
-
-std::optional<DataPacket> splitOfIndexProc(ProcedureContext&, const QVariantList& args) {
-    const QString piece = splitOfIndex(procArgText(args, 0), procArgText(args, 1), intArg(args, 2, 1));
-    return valueRow(piece, FieldType::Memo, 0);
-}
-
-std::optional<DataPacket> splitLengthProc(ProcedureContext&, const QVariantList& args) {
-    return valueRow(splitLength(procArgText(args, 0), procArgText(args, 1)), FieldType::Integer, 0);
 }
 
 // The generic page reader does the reading; this one words its order and numbers its rows.
@@ -89,9 +80,24 @@ int splitLength(const QString& text, const QString& split) {
     return int(p.size());
 }
 
+QVector<SqlFunction> splitSqlFunctions() {
+    return {
+        SqlFunction{QStringLiteral("GetSplitOfIndex"), 3,
+                    [](Database&, const QVariantList& args) -> QVariant {
+                        return splitOfIndex(procArgText(args, 0), procArgText(args, 1), intArg(args, 2, 1));
+                    }},
+        SqlFunction{QStringLiteral("GetSplitLength"), 2, [](Database&, const QVariantList& args) -> QVariant {
+                        return splitLength(procArgText(args, 0), procArgText(args, 1));
+                    }}};
+}
+
 void registerRecordPageProcedures(ProcedureRegistry& registry) {
-    registry.add(QStringLiteral("GetSplitOfIndex"), splitOfIndexProc);
-    registry.add(QStringLiteral("GetSplitLength"), splitLengthProc);
+    const QString value = QStringLiteral("value");
+    registry.add(QStringLiteral("GetSplitOfIndex"), functionAsProcedure(QStringLiteral("GetSplitOfIndex"), 3,
+                                                                        resultField(value, FieldType::Memo)));
+    registry.add(
+        QStringLiteral("GetSplitLength"),
+        functionAsProcedure(QStringLiteral("GetSplitLength"), 2, resultField(value, FieldType::Integer)));
     registry.add(QStringLiteral("SP_GetRecordByPage"), recordByPage);
 }
 

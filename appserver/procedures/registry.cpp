@@ -1,5 +1,7 @@
 #include "appserver/procedures/registry.h"
 
+#include "appserver/backend/database.h"
+
 #include "appserver/procedures/approvals.h"
 #include "appserver/procedures/contractclose.h"
 #include "appserver/procedures/archiveupload.h"
@@ -92,6 +94,11 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerUsedCarProfitProcedures(r);
     registerArchiveUploadProcedures(r);
     return r;
+}
+
+const QVector<SqlFunction>& sqlFunctions() {
+    static const QVector<SqlFunction> all = trafficSqlFunctions() + splitSqlFunctions();
+    return all;
 }
 
 QString procArgText(const QVariantList& args, int i) {

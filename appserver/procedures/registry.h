@@ -11,6 +11,7 @@
 namespace tarvik {
 
 class Database;
+struct SqlFunction;
 
 // What a native procedure sees of the session that calls it. The procedure runs inside a write
 // transaction that the caller commits when it returns and rolls back when it throws.
@@ -37,6 +38,10 @@ class ProcedureRegistry {
   private:
     QHash<QString, Procedure> procs_;
 };
+
+// The scalar functions any SQL text may call, registered on every SQLite connection of the server
+// (PostgreSQL gets SQL functions of the same names and values from the schema steps).
+const QVector<SqlFunction>& sqlFunctions();
 
 // Procedure families (one file each) add their procedures here.
 void registerDocumentNumberProcedures(ProcedureRegistry& registry);

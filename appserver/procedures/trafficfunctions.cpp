@@ -12,6 +12,14 @@ namespace {
 
 enum class Counted { Archives, Prospects, ClosingRate };
 
+const struct {
+    const char* name;
+    Counted what;
+    bool daily;
+} kFunctions[] = {{"f_klhz_xl", Counted::Archives, true},     {"f_klhz_xl_hj", Counted::Archives, false},
+                  {"f_klhz_lcs", Counted::Prospects, true},   {"f_klhz_lcs_hj", Counted::Prospects, false},
+                  {"f_klhz_cjl", Counted::ClosingRate, true}, {"f_klhz_cjl_hj", Counted::ClosingRate, false}};
+
 // The dealer and the date prefix ("yyyymm" or "yyyymmdd") a function counts over.
 struct Period {
     QString dealer;
@@ -47,37 +55,38 @@ int countRows(Database& db, const char* table, const char* dateColumn, const Per
     return db.scalar(sql, values).toInt();
 }
 
-Procedure counter(const QString& name, Counted what, bool daily) {
-    return [name, what, daily](ProcedureContext& ctx, const QVariantList& args) -> std::optional<DataPacket> {
-        const Period p = period(args, daily);
-        int value = 0;
-        if (what == Counted::Archives)
-            value = countRows(ctx.db, "khda", "jdrq", p);
-        else if (what == Counted::Prospects)
-            value = countRows(ctx.db, "jxs_gkjd", "jqrq", p);
-        else
-            value =
-                closingRate(countRows(ctx.db, "khda", "jdrq", p), countRows(ctx.db, "jxs_gkjd", "jqrq", p));
-        DataPacket out;
-        out.fields << resultField(name, FieldType::Integer);
-        out.rows << Row{value};
-        return out;
-    };
+int countedValue(Database& db, Counted what, const Period& p) {
+    switch (what) {
+    case Counted::Archives:
+        return countRows(db, "khda", "jdrq", p);
+    case Counted::Prospects:
+        return countRows(db, "jxs_gkjd", "jqrq", p);
+    case Counted::ClosingRate:
+        return closingRate(countRows(db, "khda", "jdrq", p), countRows(db, "jxs_gkjd", "jqrq", p));
+    }
+    return 0;
 }
 
 } // namespace
 
+QVector<SqlFunction> trafficSqlFunctions() {
+    QVector<SqlFunction> out;
+    for (const auto& f : kFunctions) {
+        const Counted what = f.what;
+        const bool daily = f.daily;
+        out << SqlFunction{QString::fromLatin1(f.name), daily ? 4 : 3,
+                           [what, daily](Database& db, const QVariantList& args) -> QVariant {
+                               return countedValue(db, what, period(args, daily));
+                           }};
+    }
+    return out;
+}
+
 void registerTrafficFunctions(ProcedureRegistry& registry) {
-    const struct {
-        const char* name;
-        Counted what;
-        bool daily;
-    } functions[] = {
-        {"f_klhz_xl", Counted::Archives, true},     {"f_klhz_xl_hj", Counted::Archives, false},
-        {"f_klhz_lcs", Counted::Prospects, true},   {"f_klhz_lcs_hj", Counted::Prospects, false},
-        {"f_klhz_cjl", Counted::ClosingRate, true}, {"f_klhz_cjl_hj", Counted::ClosingRate, false}};
-    for (const auto& f : functions)
-        registry.add(QString::fromLatin1(f.name), counter(QString::fromLatin1(f.name), f.what, f.daily));
+    for (const auto& f : kFunctions) {
+        const QString name = QString::fromLatin1(f.name);
+        registry.add(name, functionAsProcedure(name, f.daily ? 4 : 3, resultField(name, FieldType::Integer)));
+    }
 }
 
 } // namespace tarvik

@@ -513,7 +513,7 @@ QVector<Step> stepsThrough1304() {
          procedure("sp_klhz_cjl", "1.13.0401.01"), function("f_klhz_xl", "1.13.0401.01"),
          function("f_klhz_xl_hj", "1.13.0401.01"), function("f_klhz_lcs", "1.13.0401.01"),
          function("f_klhz_lcs_hj", "1.13.0401.01"), function("f_klhz_cjl", "1.13.0401.01"),
-         function("f_klhz_cjl_hj", "1.13.0401.01"),
+         function("f_klhz_cjl_hj", "1.13.0401.01"), script("steps/f_klhz"),
          // Defeat reasons: the code list and those the prospects use (an empty one reads 未知).
          createView("v_zbyy", u(R"(select distinct zbyy from b_zbyy
 union

@@ -16,8 +16,11 @@ Step checkedStatements(const char* version, QVector<Piece> pieces) {
     return st;
 }
 
-Piece unlessRoutine(CheckKind kind, Op install) {
-    return Piece{Guard{kind, install.name, QString(), false}, {install}};
+// With make, the script of steps/ that makes the routine where the server does not bring it itself.
+Piece unlessRoutine(CheckKind kind, Op install, const char* make = nullptr) {
+    Piece p{Guard{kind, install.name, QString(), false}, {install}};
+    if (make) p.ops.prepend(script(make));
+    return p;
 }
 
 // A dealer menu row inserted only when its code is absent.
@@ -426,8 +429,12 @@ QVector<Step> stepsThrough1403() {
          addMissing("czy_jxs", col("jsbh", "integer")), addMissing("czy_jxs", col("jsmc", "varchar(100)")),
          plain({alterColumn("schdml", col("wlnr", "varchar(1000)"))})});
     // The string functions and the page reader exist on every server this system runs on.
-    s << batchStep("1.14.0210.01", {unlessRoutine(CheckKind::Function, function("GetSplitOfIndex", "1.14.0210.01"))});
-    s << batchStep("1.14.0210.02", {unlessRoutine(CheckKind::Function, function("GetSplitLength", "1.14.0210.02"))});
+    s << batchStep("1.14.0210.01",
+                   {unlessRoutine(CheckKind::Function, function("GetSplitOfIndex", "1.14.0210.01"),
+                                  "steps/getsplitofindex")});
+    s << batchStep("1.14.0210.02",
+                   {unlessRoutine(CheckKind::Function, function("GetSplitLength", "1.14.0210.02"),
+                                  "steps/getsplitlength")});
     s << batchStep("1.14.0210.03",
                    {unlessRoutine(CheckKind::Procedure, procedure("SP_GetRecordByPage", "1.14.0210.03"))});
     s << batchStep("1.14.0210.04", {plain({procedure("esc_clmxzk_cr", "1.14.0210.04")})});

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <iterator>
 #include <gtest/gtest.h>
 
 using namespace tarvik;

@@ -333,6 +333,85 @@ void SqliteDatabase::syncConnectionObjects() {
     synced_ = generation;
 }
 
+namespace {
+
+QVariant argumentValue(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+        return QVariant();
+    }
+}
+
+void setResult(sqlite3_context* ctx, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_result_null(ctx);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_result_int64(ctx, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_result_double(ctx, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_result_blob64(ctx, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        return sqlite3_result_text64(ctx, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+    }
+    }
+}
+
+} // namespace
+
+void SqliteDatabase::addFunctions(const QVector<SqlFunction>& functions) {
+    for (const SqlFunction& f : functions) {
+        functions_.push_back(std::make_unique<Function>(Function{this, f}));
+        const int rc =
+            sqlite3_create_function_v2(db_, f.name.toUtf8().constData(), f.arguments, SQLITE_UTF8,
+                                       functions_.back().get(), callFunction, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) fail(rc);
+    }
+}
+
+void SqliteDatabase::callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* f = static_cast<Function*>(sqlite3_user_data(ctx));
+    QVariantList args;
+    args.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        args << argumentValue(argv[i]);
+    // The function's own statements run inside the caller's: the connection's TEMP objects must
+    // not be made anew under it.
+    ++f->db->inFunction_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{f->db->inFunction_};
+    try {
+        setResult(ctx, f->fn.call(*f->db, args));
+    } catch (const Error& e) {
+        const QByteArray msg = e.message().toUtf8();
+        sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "function failed", -1);
+    }
+}
+
 void SqliteDatabase::remakeConnectionObjects() {
     synced_ = -1;
     syncConnectionObjects();
@@ -373,7 +452,7 @@ void SqliteDatabase::fail(int rc) const {
 
 std::unique_ptr<Statement> SqliteDatabase::prepare(const QString& sql, QString* rest) {
     checkInterrupted();
-    if (!syncing_ && sqlite3_get_autocommit(db_)) syncConnectionObjects();
+    if (!syncing_ && !inFunction_ && sqlite3_get_autocommit(db_)) syncConnectionObjects();
     StatementCache::Entry e;
     if (!statements_->take(sql, &e)) {
         const QByteArray utf8 = sql.toUtf8();

@@ -4,14 +4,18 @@
 
 #include <QHash>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_context;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace tarvik {
 
 // A connection to an SQLite database file: WAL journal, a busy timeout of ten seconds (writers wait
-// for each other), foreign keys off, and the clock functions sys_date(), sys_time(), sys_stamp().
+// for each other), foreign keys off, the clock functions sys_date(), sys_time(), sys_stamp(), and
+// the scalar functions the server adds (addFunctions).
 // The after-sales store (see aftersalesstore.h) is attached to every connection.
 //
 // SQLite lets no view or trigger of the dealer database reach another database unless it is a TEMP
@@ -41,6 +45,9 @@ class SqliteDatabase : public Database {
     QString quoteIdentifier(const QString& name) const override;
 
     sqlite3* handle() const { return db_; }
+    // Makes the functions callable from SQL on this connection (the server adds its own to every
+    // connection it opens). A function reads through this connection while its statement runs.
+    void addFunctions(const QVector<SqlFunction>& functions);
     // How long a statement waits for another connection's lock before it fails (10 s by default).
     void setBusyTimeout(int ms);
 
@@ -65,6 +72,11 @@ class SqliteDatabase : public Database {
 
   private:
     [[noreturn]] void fail(int rc) const;
+    struct Function {
+        SqliteDatabase* db;
+        SqlFunction fn;
+    };
+    static void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
     void attachStore(const QString& file, bool create);
     // Makes this connection's TEMP objects match the record when it changed since the last time.
     void syncConnectionObjects();
@@ -84,6 +96,8 @@ class SqliteDatabase : public Database {
     sqlite3_stmt* generation_ = nullptr; // "pragma main.user_version", kept prepared
     qint64 synced_ = -1;                 // the record's version this connection's objects match
     bool syncing_ = false;
+    int inFunction_ = 0; // statements of a function run inside its caller's statement
+    std::vector<std::unique_ptr<Function>> functions_;
 };
 
 } // namespace tarvik

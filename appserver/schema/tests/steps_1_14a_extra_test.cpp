@@ -4,6 +4,7 @@
 #include "appserver/backend/database.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/proceduretest.h"
+#include "platform/remote/socketconnection.h"
 
 using namespace tarvik;
 
@@ -38,6 +39,49 @@ TEST_P(EarlyFourteen, StringFunctions) {
         SCOPED_TRACE(c.call);
         EXPECT_EQ(answer(c.call), U("value\n") + U(c.value));
     }
+}
+
+// The same functions in statements sent through the socket server, with bound values.
+TEST_P(EarlyFourteen, StringFunctionsInStatementsThroughTheSocket) {
+    auto sock = ts.connectSocket();
+    const struct {
+        const char* sql;
+        QVariant string, split, index;
+        const char* value;
+    } cases[] = {
+        {"select GetSplitOfIndex(:s, :p, :i)", U("a,b,c"), U(","), 0, "a"},
+        {"select GetSplitOfIndex(:s, :p, :i)", U("a,b,c"), U(","), 2, "b"},
+        {"select GetSplitOfIndex(:s, :p, :i)", U("a,b,c"), U(","), 7, "c"},
+        {"select GetSplitOfIndex(:s, :p, :i)", U("  k1||k2 "), U("||"), U("2"), "k2"},
+        {"select GetSplitOfIndex(:s, :p, :i)", U("a,b,c"), U(","), QVariant(), "a"},
+        {"select GetSplitOfIndex(:s, :p, :i)", U("a,,c"), U(","), 2, ""},
+        {"select GetSplitOfIndex(:s, :p, :i)", U("甲、乙"), U("、"), 2, "乙"},
+        {"select GetSplitOfIndex(:s, :p, :i)", U("a,b"), U(""), 2, "a,b"},
+        {"select GetSplitOfIndex(:s, :p, :i)", QVariant(), U(","), 1, ""},
+        {"select GetSplitLength(:s, :p)", U("a,b,c"), U(","), {}, "3"},
+        {"select GetSplitLength(:s, :p)", U("a,b,c,"), U(","), {}, "3"},
+        {"select GetSplitLength(:s, :p)", U("a,,"), U(","), {}, "2"},
+        {"select GetSplitLength(:s, :p)", U(""), U(","), {}, "1"},
+        {"select GetSplitLength(:s, :p)", QVariant(), U(","), {}, "1"},
+        {"select GetSplitLength(:s, :p)", U(" a;b "), U(";"), {}, "2"},
+        {"select GetSplitLength(:s, :p)", U("a,b"), U(""), {}, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " " + c.string.toString().toStdString() + " " +
+                     c.index.toString().toStdString());
+        Params params{{U("s"), c.string}, {U("p"), c.split}};
+        if (U(c.sql).contains(U(":i"))) params << Param{U("i"), c.index};
+        const DataPacket r = sock->getRecords(U("dsp_tmp"), U(c.sql) + U(" as v"), params);
+        ASSERT_EQ(r.rows.size(), 1);
+        EXPECT_EQ(r.rows[0][0].toString(), U(c.value));
+    }
+    // Keys split inside a statement over a table, as the page reader splits its key list.
+    const DataPacket keys =
+        sock->getRecords(U("dsp_tmp"),
+                         U("select GetSplitOfIndex('jxsh, zyh', ',', n) as k from (select 1 as n union all "
+                           "select 2) t order by n"),
+                         {});
+    EXPECT_EQ(answerText(keys), U("k\njxsh\n zyh"));
 }
 
 class RecordPages : public EarlyFourteen {

@@ -1,0 +1,2 @@
+-- Nothing to make here: the server registers the counting functions f_klhz_* on every SQLite
+-- connection (appserver/procedures/trafficfunctions.cpp).

@@ -1,0 +1,2 @@
+-- Nothing to make here: the server registers GetSplitLength on every SQLite connection
+-- (appserver/procedures/recordpage.cpp).

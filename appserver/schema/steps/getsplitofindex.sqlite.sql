@@ -1,0 +1,2 @@
+-- Nothing to make here: the server registers GetSplitOfIndex on every SQLite connection
+-- (appserver/procedures/recordpage.cpp).
