@@ -14,6 +14,10 @@
 #include <QMutex>
 #include <QUrl>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tarvik {
 
@@ -69,6 +73,20 @@ struct TemplateKey {
     bool usable = false;
 };
 
+// What a template's contents come from besides the backend, the kind and the clock: the server
+// library and this fixture library. Every program linked against their current build shares one
+// template; a program linked before they were last built (a partial build) keys its templates by
+// its own build instead.
+QString sharedCodeStamp(const QFileInfo& exe) {
+    QStringList parts;
+    for (const QString& lib : QStringLiteral(TARVIK_TEMPLATE_CODE).split(QLatin1Char('|'))) {
+        const QFileInfo fi(lib);
+        if (!fi.exists() || fi.lastModified() > exe.lastModified()) return {};
+        parts << QStringLiteral("%1:%2").arg(fi.size()).arg(fi.lastModified().toMSecsSinceEpoch());
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
 TemplateKey templateKey(TestBackend backend, bool demo, const QDateTime& now) {
     TemplateKey k;
     if (g_builder || schema::stepsReplaced() || !SchemaInstaller::scriptDir().startsWith(QLatin1Char(':')))
@@ -79,18 +97,43 @@ TemplateKey templateKey(TestBackend backend, bool demo, const QDateTime& now) {
         return QString::fromLatin1(
             QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
     };
-    // Templates of one family differ only by the build of the program: a newer build's template
-    // replaces the older ones. Tests of one build under another clock are another family, so
-    // that neither removes the other's template while it is in use.
+    // Templates of one family differ only by the build of the code that fills them: a newer build's
+    // template replaces the older ones. Tests of one build under another clock are another family,
+    // so that neither removes the other's template while it is in use; so are the programs of
+    // another build folder.
+    const QString code = sharedCodeStamp(exe);
+    const QString owner = code.isEmpty() ? exe.canonicalFilePath() : QStringLiteral(TARVIK_TEMPLATE_CODE);
     k.family = hex(QStringLiteral("%1|%2|%3|%4|%5")
-                       .arg(exe.canonicalFilePath(), QString::fromStdString(backendName(backend)))
+                       .arg(owner, QString::fromStdString(backendName(backend)))
                        .arg(int(demo))
                        .arg(int(g_baseSchema))
                        .arg(now.toString(Qt::ISODateWithMs)));
-    k.build = hex(QStringLiteral("%1|%2").arg(exe.size()).arg(exe.lastModified().toMSecsSinceEpoch()));
+    k.build = hex(code.isEmpty() ? QStringLiteral("%1|%2").arg(exe.size()).arg(exe.lastModified().toMSecsSinceEpoch())
+                                 : code);
     k.usable = true;
     return k;
 }
+
+// Held while a process looks for a family's template and builds it, so that processes started
+// together wait for the first one's template instead of each building their own.
+class TemplateLock {
+  public:
+    explicit TemplateLock(const QString& path) {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~TemplateLock() {
+        if (fd_ >= 0) ::close(fd_); // closing releases the lock
+    }
+    TemplateLock(const TemplateLock&) = delete;
+    TemplateLock& operator=(const TemplateLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
 
 QString sharedTemplateDir() {
     const QString dir = QDir::tempPath() + QStringLiteral("/tarvik-test-templates");
@@ -103,6 +146,7 @@ QString sharedSqliteTemplate(const TemplateKey& k, const std::function<void(cons
     const QString dir = sharedTemplateDir();
     const QString name = k.family + QLatin1Char('_') + k.build + QStringLiteral(".db");
     const QString path = dir + QLatin1Char('/') + name;
+    TemplateLock lock(dir + QLatin1Char('/') + k.family + QStringLiteral(".lock"));
     if (QFileInfo::exists(path)) return path;
     const QString building = path + QStringLiteral(".build-%1").arg(QCoreApplication::applicationPid());
     build(building);
@@ -181,6 +225,7 @@ QString TestServer::templatePath(TestBackend backend, TestData data, const QDate
             };
             if (key.usable) {
                 const QString shared = QStringLiteral("tarvik_c_%1_%2").arg(key.family, key.build);
+                TemplateLock lock(sharedTemplateDir() + QStringLiteral("/pg_") + key.family + QStringLiteral(".lock"));
                 PgDatabase admin(pgServer());
                 const auto exists = [&admin](const QString& db) {
                     return admin.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {db})
