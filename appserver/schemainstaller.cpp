@@ -15,7 +15,7 @@
 namespace tarvik {
 
 namespace {
-QMutex g_mutex;
+QMutex g_installMutex;
 QString g_override;
 
 bool isDemo(const QString& file) {
@@ -122,7 +122,7 @@ void SchemaInstaller::installConnectionObjects(Database& db) {
 
 QString SchemaInstaller::scriptDir() {
     {
-        QMutexLocker lock(&g_mutex);
+        QMutexLocker lock(&g_installMutex);
         if (!g_override.isEmpty()) return g_override;
     }
     const QString res = QStringLiteral(":/appserver/schema");
@@ -135,7 +135,7 @@ QString SchemaInstaller::scriptDir() {
 }
 
 void SchemaInstaller::setScriptDir(const QString& dir) {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_installMutex);
     g_override = dir;
 }
 

@@ -42,7 +42,7 @@ endif()
 # the source tree (found through the include path), so that the compiler cache shares them between
 # clones. Names private to a file (anonymous namespaces, static functions) must therefore be unique
 # within their target; a file that cannot be batched sets the source property TARVIK_NO_BATCH.
-option(TARVIK_BATCH "Compile each target's sources in batches" OFF)
+option(TARVIK_BATCH "Compile each target's sources in batches" ON)
 set(TARVIK_BATCH_SIZE 8 CACHE STRING "Source files per batch")
 
 function(tarvik_batch_target target)
@@ -102,6 +102,12 @@ function(tarvik_batch_target target)
     set(batch "${batch_dir}/batch_${index}.cpp")
     file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}")
     list(APPEND batches "${batch}")
+  endif()
+  # Batches of an earlier configuration that are no longer written go.
+  file(GLOB old_batches "${batch_dir}/batch_*.cpp")
+  list(REMOVE_ITEM old_batches ${batches})
+  if(old_batches)
+    file(REMOVE ${old_batches})
   endif()
   # The files stay in the target (editors, automoc's pairing of sources and headers) but are
   # compiled through their batch; the batch is rebuilt when any of them changes.

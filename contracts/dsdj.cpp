@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "prospects/prospectlinks.h"
+#include "platform/text/utf8.h"
 
 #include <QLineEdit>
 
@@ -12,9 +13,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QVector<GridColumn> waitingColumns() {
     static const char* const c[][2] = {

@@ -9,6 +9,7 @@
 #include "core/sharedroutines.h"
 #include "core/sjxz.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,9 +20,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 using prompts::tell;
 

@@ -6,14 +6,12 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dialogs.h"
+#include "platform/text/utf8.h"
 
 namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Reads the contract's fields the way the recalculation needs them: amounts as numbers (an empty
 // text is nothing; anything else must convert), flags as trimmed texts.

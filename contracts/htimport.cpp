@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/workforms.h"
 #include "platform/win/system.h"
+#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QDate>
@@ -19,9 +20,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // A date cell as "yyyyMMdd"; a cell that is no date stops the import with the error of the
 // application.

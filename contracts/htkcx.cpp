@@ -17,6 +17,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
 #include "prospects/prospectlinks.h"
+#include "platform/text/utf8.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -32,9 +33,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 using prompts::ask;
 using prompts::tell;
@@ -50,7 +48,7 @@ QString amountText(double v) {
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
-const QStringList kTabCaptions{"查询结果", "按经办人", "按类别",  "按资金分布",
+const QStringList kStockTabCaptions{"查询结果", "按经办人", "按类别",  "按资金分布",
                                "按付款人", "收款日报", "销售日报"};
 
 // Receipt columns of the result grid, with the receipt record's labels.
@@ -160,7 +158,7 @@ Thtkcxf::Thtkcxf()
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { moreConditions(on); });
 
     // --- the tabs and their grids
-    const ListTabPages pages = PutTabsOverGrid(this, "bsSkinPageControl1", kTabCaptions);
+    const ListTabPages pages = PutTabsOverGrid(this, "bsSkinPageControl1", kStockTabCaptions);
     Tabs = pages.tabs;
     stack_ = pages.stack;
     auto* results = new QWidget(stack_);

@@ -7,6 +7,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "platform/text/utf8.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -19,9 +20,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 using prompts::tell;
 

@@ -8,6 +8,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/formaction.h"
 #include "prospects/prospectlinks.h"
+#include "platform/text/utf8.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,9 +18,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 #include <QDate>
 
@@ -16,9 +17,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // What the server answers for a row that changed since it was read.
 const char* const kRowChanged = "记录已被其他用户修改或删除";

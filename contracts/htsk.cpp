@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -13,9 +14,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 struct ReceiptColumn {
     const char* name;

@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dialogs.h"
+#include "platform/text/utf8.h"
 
 #include <QSet>
 
@@ -12,9 +13,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString textOf(ClientDataSet& ds, const char* field) {
     Field* f = ds.FindField(QLatin1String(field));

@@ -12,6 +12,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/dialogs.h"
 #include "pricing/pzjg.h"
+#include "platform/text/utf8.h"
 
 #include <QDialog>
 #include <memory>
@@ -20,18 +21,15 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 const char* const kEditorCaller = "xshtxjf";
 
-QString textOf(ClientDataSet& ds, const char* field) {
+QString vehicleTextOf(ClientDataSet& ds, const char* field) {
     Field* f = ds.FindField(QLatin1String(field));
     return f ? f->AsString().trimmed() : QString();
 }
 
-bool contractOpen(const ContractDataSets& ds) {
+bool vehicleContractOpen(const ContractDataSets& ds) {
     // A contract being appended is a row although the dataset counts none yet.
     return ds.xsht && ds.xsht->Active() && (!ds.xsht->IsEmpty() || ds.xsht->State() == dsInsert);
 }
@@ -108,7 +106,7 @@ void notFound(ContractEditorHost& host, const char* message) {
 // With discount limits by position the operator becomes the giver of the vehicle's limit.
 void presetPositionDiscount(ContractEditorHost& host, ClientDataSet& xsht) {
     if (!HasPositionDiscountLimits()) return;
-    const double limit = GetDiscountLimit(textOf(xsht, "cx"), textOf(xsht, "xh"), textOf(xsht, "clys"));
+    const double limit = GetDiscountLimit(vehicleTextOf(xsht, "cx"), vehicleTextOf(xsht, "xh"), vehicleTextOf(xsht, "clys"));
     putInEdit(xsht);
     xsht.FieldByName(QStringLiteral("yhr")).SetAsString(OperatorName);
     xsht.FieldByName(QStringLiteral("yhje")).SetAsFloat(limit);
@@ -120,7 +118,7 @@ bool takePriceListVehicle(ContractEditorHost& host, const ContractDataSets& ds) 
     ClientDataSet& xsht = *ds.xsht;
     openPriceListPicker(host, xsht);
     PrivateQuery price;
-    if (!price.open(HtcalcSql("price_row"), {{QStringLiteral("wlh"), textOf(xsht, "wlh")}})) {
+    if (!price.open(HtcalcSql("price_row"), {{QStringLiteral("wlh"), vehicleTextOf(xsht, "wlh")}})) {
         notFound(host, "没有找到该物料号的相关信息。");
         return false;
     }
@@ -130,7 +128,7 @@ bool takePriceListVehicle(ContractEditorHost& host, const ContractDataSets& ds) 
     copyFields(price.ds(), xsht, {"cx", "xh", "wlh", "cpms"});
     copyField(price.ds(), "ys", xsht, "clys");
     copyFields(price.ds(), xsht, {"pzlx", "pp"});
-    if (textOf(xsht, "ywlx") == S("新车销售")) {
+    if (vehicleTextOf(xsht, "ywlx") == S("新车销售")) {
         copyField(price.ds(), "xsj", xsht, "ck");
         host.PriceListPrice = xsht.FieldByName(QStringLiteral("ck")).AsFloat();
     }
@@ -143,7 +141,7 @@ bool takePriceListVehicle(ContractEditorHost& host, const ContractDataSets& ds) 
 void appendDecorationLine(ClientDataSet& lines, ClientDataSet& xsht,
                           const std::function<void(ClientDataSet&)>& fill) {
     lines.Append();
-    if (Field* htbh = lines.FindField(QStringLiteral("htbh"))) htbh->SetAsString(textOf(xsht, "htbh"));
+    if (Field* htbh = lines.FindField(QStringLiteral("htbh"))) htbh->SetAsString(vehicleTextOf(xsht, "htbh"));
     fill(lines);
     lines.Post();
 }
@@ -158,16 +156,16 @@ void addFittedOptions(const ContractDataSets& ds) {
     catalogue.open(HtcalcSql("fitted_options"), {{QStringLiteral("jxsh"), DealerCode}});
     double total = 0;
     for (catalogue->First(); !catalogue->Eof(); catalogue->Next()) {
-        const QString code = textOf(catalogue.ds(), "zsdm");
+        const QString code = vehicleTextOf(catalogue.ds(), "zsdm");
         if (code.isEmpty() || !options.contains(code)) continue;
         const double price = catalogue->FieldByName(QStringLiteral("xsj")).AsFloat();
         appendDecorationLine(*ds.xszs, xsht, [&](ClientDataSet& line) {
             line.FieldByName(QStringLiteral("zsdm")).SetAsString(code);
             line.FieldByName(QStringLiteral("xsj")).SetAsFloat(price);
             line.FieldByName(QStringLiteral("zkj")).SetAsFloat(price);
-            line.FieldByName(QStringLiteral("mc")).SetAsString(textOf(catalogue.ds(), "mc"));
-            line.FieldByName(QStringLiteral("dph")).SetAsString(textOf(xsht, "dph"));
-            line.FieldByName(QStringLiteral("jxsh")).SetAsString(textOf(catalogue.ds(), "jxsh"));
+            line.FieldByName(QStringLiteral("mc")).SetAsString(vehicleTextOf(catalogue.ds(), "mc"));
+            line.FieldByName(QStringLiteral("dph")).SetAsString(vehicleTextOf(xsht, "dph"));
+            line.FieldByName(QStringLiteral("jxsh")).SetAsString(vehicleTextOf(catalogue.ds(), "jxsh"));
             line.FieldByName(QStringLiteral("sl")).SetAsFloat(1);
             line.FieldByName(QStringLiteral("fgsh")).SetAsString(BranchCode);
             line.FieldByName(QStringLiteral("lb")).SetAsString(S("购买"));
@@ -205,11 +203,11 @@ bool takeStockVehicle(ContractEditorHost& host, const ContractDataSets& ds, bool
     const QString status = inTransit ? QStringLiteral("3") : QStringLiteral("0");
     StockPickerSetup setup;
     setup.statusFilter = QStringLiteral(" and zt='%1'").arg(status);
-    if (!CanChooseVehicle()) setup.materialNo = textOf(xsht, "wlh");
+    if (!CanChooseVehicle()) setup.materialNo = vehicleTextOf(xsht, "wlh");
     openStockPicker(host, xsht, setup);
 
     PrivateQuery car;
-    if (!car.open(HtcalcSql("stock_view_row"), {{QStringLiteral("dph"), textOf(xsht, "dph")},
+    if (!car.open(HtcalcSql("stock_view_row"), {{QStringLiteral("dph"), vehicleTextOf(xsht, "dph")},
                                                 {QStringLiteral("zt"), status},
                                                 {QStringLiteral("now"), now}})) {
         notFound(host, "没有找到相关车辆信息。");
@@ -234,7 +232,7 @@ bool takeStockVehicle(ContractEditorHost& host, const ContractDataSets& ds, bool
     host.PriceListPrice = xsht.FieldByName(QStringLiteral("ck")).AsFloat();
 
     addFittedOptions(ds);
-    const QString chassis = textOf(xsht, "dph");
+    const QString chassis = vehicleTextOf(xsht, "dph");
     if (!inTransit && !chassis.isEmpty()) addFittedAccessories(ds, chassis);
     presetPositionDiscount(host, xsht);
     RecalculateContractAmounts(ds, &host);
@@ -257,7 +255,7 @@ void refreshContract(ClientDataSet& xsht, const QString& contractNo) {
 } // namespace
 
 bool ChooseContractVehicle(ContractEditorHost& host, const ContractDataSets& ds) {
-    if (!contractOpen(ds)) return false;
+    if (!vehicleContractOpen(ds)) return false;
     const QString source = host.VehicleSource();
     if (source == S("现车") || source == S("在途")) return takeStockVehicle(host, ds, source == S("在途"));
     return takePriceListVehicle(host, ds);
@@ -265,17 +263,17 @@ bool ChooseContractVehicle(ContractEditorHost& host, const ContractDataSets& ds)
 
 bool PutStockVehicleOnContract(ContractEditorHost& host, const ContractDataSets& ds) {
     if (!CheckCzyQx(QStringLiteral("B010618"))) return false;
-    if (!contractOpen(ds)) return false;
+    if (!vehicleContractOpen(ds)) return false;
     ClientDataSet& xsht = *ds.xsht;
-    if (!(textOf(xsht, "zt") < QLatin1String("2"))) {
+    if (!(vehicleTextOf(xsht, "zt") < QLatin1String("2"))) {
         ShowInfo(S("所选车辆已经开票,不能选车."));
         return false;
     }
-    const QString contractNo = textOf(xsht, "htbh");
-    QString previous = textOf(xsht, "dph");
+    const QString contractNo = vehicleTextOf(xsht, "htbh");
+    QString previous = vehicleTextOf(xsht, "dph");
     if (previous.isEmpty()) previous = QStringLiteral("1"); // matches no vehicle: nothing is released
     const QString now = serverNow();
-    const QString materialNo = textOf(xsht, "wlh");
+    const QString materialNo = vehicleTextOf(xsht, "wlh");
 
     OpenWith(*dm->cds_kc, HtcalcSql("free_stock_of_material"),
              {{QStringLiteral("jxsh"), DealerCode},
@@ -287,7 +285,7 @@ bool PutStockVehicleOnContract(ContractEditorHost& host, const ContractDataSets&
     openStockPicker(host, xsht, setup);
 
     PrivateQuery car;
-    if (!car.open(HtcalcSql("free_stock_with_price"), {{QStringLiteral("dph"), textOf(xsht, "dph")}})) {
+    if (!car.open(HtcalcSql("free_stock_with_price"), {{QStringLiteral("dph"), vehicleTextOf(xsht, "dph")}})) {
         notFound(host, "没有找到相关车辆信息。");
         return false;
     }
@@ -317,9 +315,9 @@ bool PutStockVehicleOnContract(ContractEditorHost& host, const ContractDataSets&
 
 bool ExchangeContractVehicle(ContractEditorHost& host, const ContractDataSets& ds) {
     if (!CheckCzyQx(QStringLiteral("B010619"))) return false;
-    if (!contractOpen(ds)) return false;
+    if (!vehicleContractOpen(ds)) return false;
     ClientDataSet& xsht = *ds.xsht;
-    const QString status = textOf(xsht, "zt");
+    const QString status = vehicleTextOf(xsht, "zt");
     if (status < QLatin1String("2")) {
         ShowInfo(S("还未开票重新选车就可以。"));
         return false;
@@ -328,14 +326,14 @@ bool ExchangeContractVehicle(ContractEditorHost& host, const ContractDataSets& d
         ShowInfo(S("已经通过PDI检查不允许再换车。"));
         return false;
     }
-    const QString contractNo = textOf(xsht, "htbh");
-    host.OriginalChassisNo = textOf(xsht, "dph");
+    const QString contractNo = vehicleTextOf(xsht, "htbh");
+    host.OriginalChassisNo = vehicleTextOf(xsht, "dph");
     OpenWith(*dm->cds_kc, HtcalcSql("all_free_stock_of_material"),
-             {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("wlh"), textOf(xsht, "wlh")}});
+             {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("wlh"), vehicleTextOf(xsht, "wlh")}});
     openStockPicker(host, xsht, StockPickerSetup());
 
     PrivateQuery car;
-    if (!car.open(HtcalcSql("stock_view_free"), {{QStringLiteral("dph"), textOf(xsht, "dph")}})) {
+    if (!car.open(HtcalcSql("stock_view_free"), {{QStringLiteral("dph"), vehicleTextOf(xsht, "dph")}})) {
         notFound(host, "没有找到相关车辆信息。");
         return false;
     }

@@ -12,6 +12,7 @@
 #include "platform/ui/formaction.h"
 #include "platform/ui/workforms.h"
 #include "prospects/prospectcolumns.h"
+#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QDate>
@@ -25,9 +26,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Copies contract columns into a row being edited: the value as stored, or trimmed text.
 void copyFrom(ClientDataSet* target, const char* targetField, const char* sourceField, bool trim) {

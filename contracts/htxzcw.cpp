@@ -16,6 +16,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
 #include "prospects/prospectlinks.h"
+#include "platform/text/utf8.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -28,9 +29,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 void info(const char* text) {
     MessageBox(S(text), S("提示"), MsgIcon::Information, {mbOk}, mbOk);

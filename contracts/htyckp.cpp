@@ -8,6 +8,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "platform/text/utf8.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -16,9 +17,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 using prompts::tell;
 

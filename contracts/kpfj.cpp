@@ -9,6 +9,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "platform/text/utf8.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -24,9 +25,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 InvoicePictureSender& sender() {
     static InvoicePictureSender s;

@@ -11,6 +11,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
 #include "prospects/visitforms.h"
+#include "platform/text/utf8.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,9 +27,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QStringList column(const char* statement, const char* field) {
     QStringList out;

@@ -9,6 +9,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/ui/formaction.h"
+#include "platform/text/utf8.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -21,9 +22,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 

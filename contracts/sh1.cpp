@@ -10,6 +10,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/workforms.h"
+#include "platform/text/utf8.h"
 
 #include <QFormLayout>
 #include <QToolBar>
@@ -19,9 +20,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 const QString kStampMask = QStringLiteral("!9999/99/00 99:99:99;0;_");
 

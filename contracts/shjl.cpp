@@ -6,14 +6,12 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "platform/ui/dialogs.h"
+#include "platform/text/utf8.h"
 
 namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 

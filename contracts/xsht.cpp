@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 #include <QVariant>
 
@@ -14,9 +15,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 struct Column {
     const char* name;

@@ -21,6 +21,7 @@
 #include "platform/ui/gridexport.h"
 #include "pricing/htxscl.h"
 #include "prospects/prospectlinks.h"
+#include "platform/text/utf8.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,9 +34,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 using prompts::ask;
 using prompts::tell;

@@ -20,6 +20,7 @@
 #include "platform/ui/workforms.h"
 #include "prospects/htgk.h"
 #include "prospects/visitforms.h"
+#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -41,9 +42,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 void notProvided() {
     ShowInfo(QString::fromUtf8(kNotProvided));

@@ -16,6 +16,7 @@
 #include "platform/ui/errorboundary.h"
 #include "prospects/prospectlinks.h"
 #include "prospects/visitforms.h"
+#include "platform/text/utf8.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,11 +37,8 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
-const QStringList& yesNo() {
+const QStringList& payYesNo() {
     static const QStringList l{S("否"), S("是")};
     return l;
 }
@@ -285,7 +283,7 @@ void Txskpf::buildItemPages() {
     };
     page(S("保险"));
     amounts({"sjjqx", "sjsyx", "sjcsryzrx", "sjccs", "sjqtx", "sjbxbzj", "sjybsr", "sjbxyhje"});
-    flag("bxyhdf", S("保险赠送垫付"), yesNo());
+    flag("bxyhdf", S("保险赠送垫付"), payYesNo());
     flag("bxfkfs", S("保费付款方式"), payTypes())
         ->setToolTip(S("自付：保费由客户自己付给保险公司\r\n代收：保费由经销商代收"));
     page(S("贷款"));
@@ -297,11 +295,11 @@ void Txskpf::buildItemPages() {
         ->setToolTip(S("自付：上牌费由客户自己付给车管所\r\n代收：上牌费由经销商代收"));
     page(S("其它"));
     amounts({"sjhmbt", "sjqybt"});
-    flag("qybtdf", S("企业补贴垫付"), yesNo());
+    flag("qybtdf", S("企业补贴垫付"), payYesNo());
     amounts({"sjyajin", "sjjiuche", "sjkqbzj", "sjzhbt"});
-    flag("zhbtdf", S("置换补贴垫付"), yesNo());
+    flag("zhbtdf", S("置换补贴垫付"), payYesNo());
     amounts({"sjdkhbt"});
-    flag("dkhbtdf", S("大客户补贴垫付"), yesNo());
+    flag("dkhbtdf", S("大客户补贴垫付"), payYesNo());
     amounts({"sjwxysk"});
 
     // Beside the pages: 合计, the card fee with 收, 订金.

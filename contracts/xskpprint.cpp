@@ -9,6 +9,7 @@
 #include "core/queries.h"
 #include "core/reporthost.h"
 #include "platform/data/clientdataset.h"
+#include "platform/text/utf8.h"
 
 #include <QFile>
 #include <QMap>
@@ -17,9 +18,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // "yyyy-mm-dd" from the first eight digits of a date or stamp; empty when there is none.
 QString dashedDate(const QString& value) {

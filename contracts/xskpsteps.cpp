@@ -14,6 +14,7 @@
 #include "platform/data/applytogether.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/text/utf8.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,9 +23,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 ClientDataSet* contract() {
     return dm->cds_xsht;
@@ -39,7 +37,7 @@ template <class F> void eachRow(ClientDataSet* ds, F body) {
     }
 }
 
-QString fieldText(ClientDataSet* ds, const char* field) {
+QString stepFieldText(ClientDataSet* ds, const char* field) {
     return ds->FieldByName(QString::fromLatin1(field)).AsString().trimmed();
 }
 
@@ -62,7 +60,7 @@ void Txskpf::reopenContract() {
     c->Close();
     c->Open();
     for (c->First(); !c->Eof(); c->Next())
-        if (fieldText(c, "htbh") == number && fieldText(c, "jxsh") == DealerCode) return;
+        if (stepFieldText(c, "htbh") == number && stepFieldText(c, "jxsh") == DealerCode) return;
     c->First();
 }
 
@@ -227,7 +225,7 @@ void Txskpf::saveAdvance() {
         if (closing_) return;
     }
     reopenContract();
-    if (contractHasRows() && fieldText(contract(), "htbh") == htbh())
+    if (contractHasRows() && stepFieldText(contract(), "htbh") == htbh())
         InitSate();
     else
         closeAfterStep();
@@ -394,7 +392,7 @@ void Txskpf::undo() {
         LoadContractReceipts(htbh());
         ClientDataSet* r = dm->cds_htsk;
         eachRow(r, [r] {
-            const QString fklb = fieldText(r, "fklb");
+            const QString fklb = stepFieldText(r, "fklb");
             if (fklb.endsWith(S("补款")) || fklb.endsWith(S("退款")) || fklb == S("保险返还") ||
                 fklb == S("转介绍费支出"))
                 r->Delete();
@@ -442,8 +440,8 @@ void Txskpf::undoAdvanceReceipts() {
     if (r->Active()) {
         for (r->First(); !r->Eof(); r->Next()) {
             ++rows;
-            if (fieldText(r, "xzbz") != S("√")) continue;
-            if (!fieldText(r, "fklb").contains(S("预收"))) {
+            if (stepFieldText(r, "xzbz") != S("√")) continue;
+            if (!stepFieldText(r, "fklb").contains(S("预收"))) {
                 wrongCategory = true;
                 break;
             }
@@ -469,7 +467,7 @@ void Txskpf::undoAdvanceReceipts() {
     }
     c->Post();
     eachRow(r, [r] {
-        if (fieldText(r, "xzbz") == S("√") && fieldText(r, "fklb").endsWith(S("预收"))) r->Delete();
+        if (stepFieldText(r, "xzbz") == S("√") && stepFieldText(r, "fklb").endsWith(S("预收"))) r->Delete();
         return true;
     });
     if (!storeStep({c, r})) {
@@ -603,7 +601,7 @@ void Txskpf::insuranceRebate() {
     if (!AskYesNo(S("您确实要支出保险返利吗？"))) return;
     ClientDataSet* bx = dm->cds_bxdl;
     if (!bx->Active() || bx->IsEmpty() || AmountOf(bx, "bxfh") == 0) return;
-    if (!writePayout("rebate", "bh", fieldText(bx, "bh"))) return ShowInfo(S("    保险返还生成失败！     "));
+    if (!writePayout("rebate", "bh", stepFieldText(bx, "bh"))) return ShowInfo(S("    保险返还生成失败！     "));
     ShowInfo(S("    保险返还生成成功！     "));
     closeAfterStep();
 }
@@ -612,7 +610,7 @@ void Txskpf::referralFee() {
     if (!AskYesNo(S("您确实要支出介绍费吗？"))) return;
     ClientDataSet* kh = dm->cds_khda;
     if (!kh->Active() || kh->IsEmpty() || !(AmountOf(kh, "jsfy") > 0)) return;
-    if (!writePayout("referral", "dph", fieldText(kh, "dph")))
+    if (!writePayout("referral", "dph", stepFieldText(kh, "dph")))
         return ShowInfo(S("    介绍费生成失败！     "));
     ShowInfo(S("    介绍费生成成功！     "));
     closeAfterStep();

@@ -21,7 +21,7 @@ namespace {
 
 int g_proxyTimeoutMs = 10000;
 
-const QString kIp = QStringLiteral("ip");
+const QString kIpSection = QStringLiteral("ip");
 const QString kList1 = QStringLiteral("computerserver1");
 const QString kList2 = QStringLiteral("computerserver2");
 const QString kTelecom = QStringLiteral("电信");
@@ -132,7 +132,7 @@ bool LoadStartupConfiguration(const StartupConnections& module) {
         if (auto* sc = qobject_cast<SocketConnection*>(c)) sc->setPort(ServerPort);
 
     const bool interactive = module.startMode != QLatin1String("1");
-    switch (FillBrokerFromIni(module.broker, ini, kIp, interactive, module.autoCarrier, module.http)) {
+    switch (FillBrokerFromIni(module.broker, ini, kIpSection, interactive, module.autoCarrier, module.http)) {
     case FillResult::EmptyList:
         if (interactive) {
             ShowInfo(QStringLiteral(" 配置文件中无服务器IP地址，无法连接到服务器 ！"));

@@ -25,7 +25,7 @@ namespace tarvik {
 
 namespace {
 
-const QString kLogin = QStringLiteral("login");
+const QString kLoginSection = QStringLiteral("login");
 const QString kSend = QStringLiteral("发送短信");
 const QString kShare = QStringLiteral("共享客户资料");
 // The message switches and bodies that a head office may hand on to its outlets.
@@ -34,7 +34,7 @@ const QStringList kSwitches{QStringLiteral("DXFS"), QStringLiteral("SJDXFS"), QS
 const QStringList kBodies{QStringLiteral("DXNR"), QStringLiteral("SJDXNR"), QStringLiteral("DCDXNR"),
                           QStringLiteral("JCDXNR")};
 
-IniFile configureIni() {
+IniFile settingsIni() {
     return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")));
 }
 
@@ -166,15 +166,15 @@ void Txtszf::load() {
     for (auto it = ParameterBoxes.cbegin(); it != ParameterBoxes.cend(); ++it)
         it.value()->setChecked(read(it.key()));
     // A key that is missing shows as on.
-    const IniFile ini = configureIni();
+    const IniFile ini = settingsIni();
     for (auto it = IniBoxes.cbegin(); it != IniBoxes.cend(); ++it)
-        it.value()->setChecked(ini.ReadString(kLogin, it.key()).trimmed() != QLatin1String("0"));
+        it.value()->setChecked(ini.ReadString(kLoginSection, it.key()).trimmed() != QLatin1String("0"));
 }
 
 void Txtszf::writeIni() {
-    IniFile ini = configureIni();
+    IniFile ini = settingsIni();
     for (auto it = IniBoxes.cbegin(); it != IniBoxes.cend(); ++it)
-        ini.WriteString(kLogin, it.key(),
+        ini.WriteString(kLoginSection, it.key(),
                         it.value()->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

@@ -20,7 +20,7 @@ namespace tarvik {
 
 namespace {
 
-QString field(const char* name) {
+QString zxhfField(const char* name) {
     return dm->cds_ywxx->FieldByName(QString::fromLatin1(name)).AsString().trimmed();
 }
 
@@ -105,23 +105,23 @@ void Tzxhff::ShowRow() {
     PriorButton->setEnabled(rows && ds->RecNo() > 1);
     NextButton->setEnabled(rows && ds->RecNo() < ds->RecordCount());
     if (!rows) return;
-    fsbmjc_edit->setText(field("fsbmjc"));
-    fsrmc_edit->setText(field("fsrmc"));
-    jsbmjc_edit->setText(field("jsbmjc"));
-    jsrmc_edit->setText(field("jsrmc"));
-    rq_edit->setText(field("rq"));
-    sj_edit->setText(field("sj"));
-    jsrq_edit->setText(field("jsrq"));
-    jssj_edit->setText(field("jssj"));
-    fslb_edit->setText(field("fslb"));
+    fsbmjc_edit->setText(zxhfField("fsbmjc"));
+    fsrmc_edit->setText(zxhfField("fsrmc"));
+    jsbmjc_edit->setText(zxhfField("jsbmjc"));
+    jsrmc_edit->setText(zxhfField("jsrmc"));
+    rq_edit->setText(zxhfField("rq"));
+    sj_edit->setText(zxhfField("sj"));
+    jsrq_edit->setText(zxhfField("jsrq"));
+    jssj_edit->setText(zxhfField("jssj"));
+    fslb_edit->setText(zxhfField("fslb"));
     fsnr_memo->setPlainText(ds->FieldByName(QStringLiteral("fsnr")).AsString());
-    DownloadLink->setVisible(!field("url").isEmpty());
-    DownloadLink->target = field("url").isEmpty() ? QString() : ServerWebUrl(field("url"));
-    const QString zt = field("zt");
+    DownloadLink->setVisible(!zxhfField("url").isEmpty());
+    DownloadLink->target = zxhfField("url").isEmpty() ? QString() : ServerWebUrl(zxhfField("url"));
+    const QString zt = zxhfField("zt");
     if (zt == QLatin1String("1")) {
         jsnr_memo->clear();
         StateLabel->setText(QStringLiteral("未回复"));
-        ReplyButton->setEnabled(field("jsrdm") == OperatorCode);
+        ReplyButton->setEnabled(zxhfField("jsrdm") == OperatorCode);
     } else {
         jsnr_memo->setPlainText(ds->FieldByName(QStringLiteral("jsnr")).AsString());
         StateLabel->setText(zt == QLatin1String("2") ? QStringLiteral("已回复") : QStringLiteral("已查看"));
@@ -133,7 +133,7 @@ void Tzxhff::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ShowRow();
     setReplyEditable(false);
-    if (ReplyButton->isEnabled() && field("zt") == QLatin1String("1")) ReplyClick();
+    if (ReplyButton->isEnabled() && zxhfField("zt") == QLatin1String("1")) ReplyClick();
 }
 
 void Tzxhff::ReplyClick() {
@@ -171,7 +171,7 @@ void Tzxhff::markSeenAndMove(int step) {
     ClientDataSet* ds = dm->cds_ywxx;
     if (!ds->Active() || ds->IsEmpty()) return;
     // The sender has seen the reply once he moves past it.
-    if (field("zt") == QLatin1String("2") && field("fsrdm") == OperatorCode) {
+    if (zxhfField("zt") == QLatin1String("2") && zxhfField("fsrdm") == OperatorCode) {
         ds->Edit();
         ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("3"));
         ds->Post();

@@ -13,6 +13,7 @@
 #include "pricing/pricelist.h"
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
+#include "platform/text/utf8.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,9 +29,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString contract(const char* field) {
     return dm->cds_xsht->FieldByName(QLatin1String(field)).AsString();

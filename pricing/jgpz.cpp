@@ -16,6 +16,7 @@
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
 #include "pricing/xsht_fl.h"
+#include "platform/text/utf8.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,9 +31,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString field(const char* name) {
     return dm->cds_pzjg->FieldByName(QLatin1String(name)).AsString();

@@ -8,6 +8,7 @@
 #include "platform/office/spreadsheet.h"
 #include "platform/remote/appserverconnection.h"
 #include "platform/ui/dialogs.h"
+#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QSet>
@@ -29,9 +30,6 @@ const PriceImportColumn kPriceImportColumns[28] = {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // A file that cannot be read as intended: the whole import stops and nothing new is sent.
 struct FormatError {};

@@ -13,6 +13,7 @@
 #include "pricing/pricelist.h"
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
+#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,9 +33,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 MaterialNumberSink& contractSink() {
     static MaterialNumberSink sink;

@@ -5,6 +5,7 @@
 #include "platform/data/errors.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/ui/dialogs.h"
+#include "platform/text/utf8.h"
 
 #include <QDate>
 #include <QSet>
@@ -48,9 +49,6 @@ const StrategyImportColumn kStrategyImportColumns[26] = {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 constexpr int kVerdictColumn = 27; // column 28 of the sheet
 

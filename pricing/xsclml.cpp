@@ -16,6 +16,7 @@
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
 #include "pricing/strategyimport.h"
+#include "platform/text/utf8.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -32,9 +33,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // The list's own dataset on the main connection; rejected rows show the server's message.
 ClientDataSet* newStrategyDataSet() {

@@ -12,6 +12,7 @@
 #include "prospects/gkjdgj.h"
 #include "prospects/khdaparts.h"
 #include "prospects/khdasql.h"
+#include "platform/text/utf8.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -21,9 +22,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 

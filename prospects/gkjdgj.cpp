@@ -9,6 +9,7 @@
 #include "platform/ui/errorboundary.h"
 #include "prospects/khdaparts.h"
 #include "prospects/khdasql.h"
+#include "platform/text/utf8.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -18,9 +19,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // "20240517093015" as "2024-05-17 09:30:15".
 QString stampText(const QString& stamp) {

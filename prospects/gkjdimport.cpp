@@ -14,6 +14,7 @@
 #include "platform/win/system.h"
 #include "prospects/khlistsql.h"
 #include "prospects/prospectcolumns.h"
+#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,9 +28,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // A workbook row turned into prospect values.
 struct ImportRow {

@@ -26,6 +26,7 @@
 #include "prospects/lxdh.h"
 #include "prospects/schdxz.h"
 #include "prospects/xhjg.h"
+#include "platform/text/utf8.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -42,11 +43,8 @@ namespace tarvik {
 
 namespace {
 
-const QString kPending = QStringLiteral("待定");
+const QString kPendingAudit = QStringLiteral("待定");
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // The price list of the dealer under the outlet rule of the login, every value bound.
 QStringList priceListOf(const char* statement, Params params) {

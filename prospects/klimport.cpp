@@ -66,7 +66,7 @@ void showResults(const Workbook& book, const QString& path) {
     if (book.save(results)) ShellOpen(results);
 }
 
-QString cellText(const Sheet& sheet, int row, int column) { // column counted from 1
+QString klCellText(const Sheet& sheet, int row, int column) { // column counted from 1
     return sheet.text(row, column - 1).trimmed();
 }
 
@@ -89,10 +89,10 @@ void importShowroomGeneral(Tklmlf& list) {
     static const char* const fields[] = {"rq",   "jdr",      "sj",   "jdsj", "ldsj", "cx",   "sflxx",
                                          "sfsj", "czymc",    "xxly", "xstj", "sfyy", "yybz", "lb",
                                          "khdw", "yytcjdsj", "lybh", "gbr",  "lyb",  "dh"};
-    for (int row = 1; !cellText(sheet, row, 1).isEmpty(); ++row) {
+    for (int row = 1; !klCellText(sheet, row, 1).isEmpty(); ++row) {
         QStringList values;
         for (int c = 1; c <= 20; ++c) {
-            const QString text = cellText(sheet, row, c);
+            const QString text = klCellText(sheet, row, c);
             const QVariant cell = sheet.value(row, c - 1);
             if (c == 1)
                 values << ImportDate(cell, text);
@@ -144,11 +144,11 @@ void importCallsGeneral(Tdhjlmlf& list) {
     static const QVector<QPair<int, const char*>> columns{
         {3, "khmc"},  {4, "dh"},   {5, "hcly"},  {6, "xxly"}, {8, "cx"},      {9, "xh"},    {11, "xstj"},
         {13, "thnr"}, {14, "jdr"}, {15, "hjfs"}, {16, "lb"},  {17, "yjldrq"}, {18, "czymc"}};
-    for (int row = 1; !cellText(sheet, row, 1).isEmpty(); ++row) {
-        const QString rq = ImportDate(sheet.value(row, 0), cellText(sheet, row, 1));
-        const QString sj = ImportTime(sheet.value(row, 1), cellText(sheet, row, 2));
+    for (int row = 1; !klCellText(sheet, row, 1).isEmpty(); ++row) {
+        const QString rq = ImportDate(sheet.value(row, 0), klCellText(sheet, row, 1));
+        const QString sj = ImportTime(sheet.value(row, 1), klCellText(sheet, row, 2));
         if (rq.isEmpty()) return endWithWarning(QStringLiteral("日期不能为空！"));
-        if (cellText(sheet, row, 16).isEmpty()) return endWithWarning(QStringLiteral("类别不能为空！"));
+        if (klCellText(sheet, row, 16).isEmpty()) return endWithWarning(QStringLiteral("类别不能为空！"));
         try {
             ds->Append();
             ds->FieldByName(QStringLiteral("zyh")).SetAsString(number);
@@ -157,7 +157,7 @@ void importCallsGeneral(Tdhjlmlf& list) {
             ds->FieldByName(QStringLiteral("rq")).SetAsString(rq);
             ds->FieldByName(QStringLiteral("sj")).SetAsString(sj);
             for (const auto& c : columns)
-                ds->FieldByName(QString::fromLatin1(c.second)).SetAsString(cellText(sheet, row, c.first));
+                ds->FieldByName(QString::fromLatin1(c.second)).SetAsString(klCellText(sheet, row, c.first));
             ds->Post();
             sheet.setValue(row, 24, kInserted);
         } catch (const Error&) {
@@ -246,43 +246,43 @@ void importBrandExport(bool firstMaker, QWidget* busyArea) {
         Contact c;
         QString kind;
         if (firstMaker) {
-            if (cellText(sheet, row, 6).isEmpty()) break;
-            const QDateTime contact = readStamp(sheet.value(row, 5), cellText(sheet, row, 6));
+            if (klCellText(sheet, row, 6).isEmpty()) break;
+            const QDateTime contact = readStamp(sheet.value(row, 5), klCellText(sheet, row, 6));
             c.rq = contact.toString(QStringLiteral("yyyyMMdd"));
             c.sj = contact.toString(QStringLiteral("HHmmss"));
-            c.cx = cellText(sheet, row, 8);
-            c.name = GbkLeft(cellText(sheet, row, 17), 10);
-            c.dh = cellText(sheet, row, 18);
-            kind = cellText(sheet, row, 28);
-            c.stamp = readStamp(sheet.value(row, 28), cellText(sheet, row, 29))
+            c.cx = klCellText(sheet, row, 8);
+            c.name = GbkLeft(klCellText(sheet, row, 17), 10);
+            c.dh = klCellText(sheet, row, 18);
+            kind = klCellText(sheet, row, 28);
+            c.stamp = readStamp(sheet.value(row, 28), klCellText(sheet, row, 29))
                           .toString(QStringLiteral("yyyyMMddHHmmss"));
-            c.czymc = cellText(sheet, row, 30);
-            c.jdr = cellText(sheet, row, 32);
+            c.czymc = klCellText(sheet, row, 30);
+            c.jdr = klCellText(sheet, row, 32);
         } else {
-            if (cellText(sheet, row, 1).isEmpty()) break;
-            const QString day = ImportDate(sheet.value(row, 5), cellText(sheet, row, 6));
+            if (klCellText(sheet, row, 1).isEmpty()) break;
+            const QString day = ImportDate(sheet.value(row, 5), klCellText(sheet, row, 6));
             if (!QDate::fromString(day, QStringLiteral("yyyyMMdd")).isValid()) {
                 ShowPlainMessage(QStringLiteral("日期 格式错误"));
                 return;
             }
             c.rq = day;
-            kind = cellText(sheet, row, 7);
-            if (!DayFractionTime(cellText(sheet, row, 8), false, &c.sj)) {
+            kind = klCellText(sheet, row, 7);
+            if (!DayFractionTime(klCellText(sheet, row, 8), false, &c.sj)) {
                 ShowPlainMessage(QStringLiteral("时间来 格式错误"));
                 return;
             }
-            if (!cellText(sheet, row, 9).isEmpty() &&
-                !DayFractionTime(cellText(sheet, row, 9), true, &c.ldsj)) {
+            if (!klCellText(sheet, row, 9).isEmpty() &&
+                !DayFractionTime(klCellText(sheet, row, 9), true, &c.ldsj)) {
                 ShowPlainMessage(QStringLiteral("时间去 格式错误"));
                 return;
             }
-            c.jdr = cellText(sheet, row, 11);
-            c.name = GbkLeft(cellText(sheet, row, 12), 40);
-            c.lb = cellText(sheet, row, 13);
-            c.dh = cellText(sheet, row, 14) + QStringLiteral("  ") + cellText(sheet, row, 15);
-            c.cx = cellText(sheet, row, 16);
-            c.memo = cellText(sheet, row, 18);
-            c.sfsj = cellText(sheet, row, 20);
+            c.jdr = klCellText(sheet, row, 11);
+            c.name = GbkLeft(klCellText(sheet, row, 12), 40);
+            c.lb = klCellText(sheet, row, 13);
+            c.dh = klCellText(sheet, row, 14) + QStringLiteral("  ") + klCellText(sheet, row, 15);
+            c.cx = klCellText(sheet, row, 16);
+            c.memo = klCellText(sheet, row, 18);
+            c.sfsj = klCellText(sheet, row, 20);
         }
         const QString second = kind.mid(1, 1);
         if (kind.size() != 2 || (second != QStringLiteral("店") && second != QStringLiteral("电"))) {

@@ -15,6 +15,7 @@
 #include "stock/rkimport.h"
 #include "stock/rkrules.h"
 #include "stock/rksql.h"
+#include "platform/text/utf8.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,9 +26,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 ClientDataSet* ownDataSet(QObject* owner, const char* name, const char* provider) {
     return ReceivingDataSet(owner, name, provider, true);

@@ -14,6 +14,7 @@
 #include "pricing/pricingui.h"
 #include "stock/kcrules.h"
 #include "stock/kcsql.h"
+#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -29,9 +30,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 Params dealerParam() {
     return {{QStringLiteral("jxsh"), DealerCode}};

@@ -19,6 +19,7 @@
 #include "stock/kcf.h"
 #include "stock/kcimport.h"
 #include "stock/kcsql.h"
+#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,11 +38,8 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
-Params dealerParam() {
+Params kcglDealerParam() {
     return {{QStringLiteral("jxsh"), DealerCode}};
 }
 
@@ -138,12 +136,12 @@ Tkcglf::Tkcglf(QWidget* parent)
         return panel.list(label, name, std::move(fill), listOnly);
     };
     ComboBox4 = list(
-        "品牌", "ComboBox4", [] { return DistinctValues(StockSql("kc_values_pp"), dealerParam(), true); },
+        "品牌", "ComboBox4", [] { return DistinctValues(StockSql("kc_values_pp"), kcglDealerParam(), true); },
         true);
     ComboBox1 = list(
         "车系", "ComboBox1",
         [this] {
-            QueryBuilder q(StockSql("kc_series_of_brand"), dealerParam());
+            QueryBuilder q(StockSql("kc_series_of_brand"), kcglDealerParam());
             q.equalsIf(QStringLiteral("pp"), ValueOrNull(ComboBox4->text())).orderBy(QStringLiteral("cx"));
             return DistinctValues(q.sql(), q.params(), true);
         },
@@ -151,7 +149,7 @@ Tkcglf::Tkcglf(QWidget* parent)
     ComboBox2 = list(
         "车型", "ComboBox2",
         [this] {
-            QueryBuilder q(StockSql("kc_models_of_series"), dealerParam());
+            QueryBuilder q(StockSql("kc_models_of_series"), kcglDealerParam());
             q.equalsIf(QStringLiteral("pp"), ValueOrNull(ComboBox4->text()))
                 .equalsIf(QStringLiteral("cx"), ValueOrNull(ComboBox1->text()))
                 .orderBy(QStringLiteral("xh"));
@@ -167,7 +165,7 @@ Tkcglf::Tkcglf(QWidget* parent)
     Edit1 = edit("销售价", "Edit1");
     ComboBox3 = list(
         "库龄方案", "ComboBox3",
-        [] { return DistinctValues(StockSql("kc_band_names"), dealerParam(), true); }, false);
+        [] { return DistinctValues(StockSql("kc_band_names"), kcglDealerParam(), true); }, false);
     bandLabel = panel.lastLabel();
     Label6 = new QLabel(this);
     Label6->setObjectName(QStringLiteral("Label6"));
@@ -332,7 +330,7 @@ void Tkcglf::addOutletAndHidden(QueryBuilder& q) const {
 }
 
 void Tkcglf::fillTree() {
-    QueryBuilder q(StockSql("kc_tree_rows"), dealerParam());
+    QueryBuilder q(StockSql("kc_tree_rows"), kcglDealerParam());
     addOutletAndHidden(q);
     q.orderBy(QStringLiteral("cx, xh, ys"));
     FillStockTree(TreeView1, q, CarTreeMode == QLatin1String("1"));
@@ -356,7 +354,7 @@ void Tkcglf::search_btnClick() {
 }
 
 void Tkcglf::searchDetail() {
-    QueryBuilder q(StockSql("kc_search"), dealerParam());
+    QueryBuilder q(StockSql("kc_search"), kcglDealerParam());
     AddStockFilter(q, filter());
     if (!Edit1->text().trimmed().isEmpty())
         q.where(QStringLiteral("wlh in (select wlh from pzjg where cast(xsj as varchar(40)) like :price)"),
@@ -375,7 +373,7 @@ void Tkcglf::searchDetail() {
 }
 
 void Tkcglf::QuickChassisSearch() {
-    QueryBuilder q(StockSql("kc_search"), dealerParam());
+    QueryBuilder q(StockSql("kc_search"), kcglDealerParam());
     q.optional(QStringLiteral("dph like :q_dph"), QStringLiteral("q_dph"), Contains(Edit4->text().trimmed()));
     q.applyTo(*dm->cds_kcgl);
     dm->cds_kcgl->Open();
@@ -399,7 +397,7 @@ void Tkcglf::TabChange(int index) {
 void Tkcglf::TreeClick(QTreeWidgetItem* node) {
     if (!node) return;
     TreeView1->setCurrentItem(node);
-    QueryBuilder q(StockSql("kc_search"), dealerParam());
+    QueryBuilder q(StockSql("kc_search"), kcglDealerParam());
     addOutletAndHidden(q);
     const QString text = node->text(0);
     if (CarTreeMode == QLatin1String("1") && node->childCount() > 0 && node->parent())
@@ -591,7 +589,7 @@ void Tkcglf::cert_btnClick() {
 }
 
 void Tkcglf::bands_btnClick() {
-    OpenWith(*dm->cds_pub, StockSql("kc_bands"), dealerParam());
+    OpenWith(*dm->cds_pub, StockSql("kc_bands"), kcglDealerParam());
     std::unique_ptr<QWidget> holder;
     if (QDialog* d = createDialog("Tkltsf", holder)) ExecModal(*d);
 }

@@ -15,6 +15,7 @@
 #include "stock/cljjtz.h"
 #include "stock/kcrules.h"
 #include "stock/kcsql.h"
+#include "platform/text/utf8.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,9 +28,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 ClientDataSet& stock() {
     return *dm->cds_kcgl;
@@ -37,14 +35,14 @@ ClientDataSet& stock() {
 
 enum class Kind { Edit, ReadOnly, Choice, PriceList, Salespeople, Date, Stamp, Unlock };
 
-struct FieldSpec {
+struct EditFieldSpec {
     const char* caption;
     const char* field;
     Kind kind;
     const char* items = nullptr; // "|"-separated choices
 };
 
-const FieldSpec kFields[] = {
+const EditFieldSpec kFields[] = {
     {"底盘号", "dph", Kind::ReadOnly},
     {"品牌", "pp", Kind::PriceList},
     {"车系", "cx", Kind::PriceList},
@@ -104,7 +102,7 @@ Tkcglnrf::Tkcglnrf(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
     int n = 0;
-    for (const FieldSpec& f : kFields) {
+    for (const EditFieldSpec& f : kFields) {
         const QString field = QLatin1String(f.field);
         QString caption = S(f.caption);
         if (field == QLatin1String("bsxh") && SiteCompanyName == QLatin1String("Varnholt"))

@@ -10,6 +10,7 @@
 #include "platform/ui/errorboundary.h"
 #include "pricing/pricingui.h"
 #include "stock/kcrules.h"
+#include "platform/text/utf8.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -21,9 +22,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 CertificateUploader& uploader() {
     static CertificateUploader u;

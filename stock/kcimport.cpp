@@ -10,6 +10,7 @@
 #include "platform/win/system.h"
 #include "stock/kcrules.h"
 #include "stock/kcsql.h"
+#include "platform/text/utf8.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,9 +20,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 const char* const kTitles[29] = {"底盘号(必填)",
                                  "物料号(必填)",

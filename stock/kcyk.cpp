@@ -13,6 +13,7 @@
 #include "pricing/pricingui.h"
 #include "stock/kcrules.h"
 #include "stock/kcsql.h"
+#include "platform/text/utf8.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,9 +24,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 ClientDataSet& moves() {
     return *dm->cds_ykgl;

@@ -8,6 +8,7 @@
 #include "platform/ui/errorboundary.h"
 #include "pricing/pricingui.h"
 #include "stock/kcrules.h"
+#include "platform/text/utf8.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,9 +19,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 ClientDataSet& bands() {
     return *dm->cds_pub;

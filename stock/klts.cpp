@@ -8,6 +8,7 @@
 #include "pricing/pricingui.h"
 #include "stock/kcrules.h"
 #include "stock/kltjyj.h"
+#include "platform/text/utf8.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -18,11 +19,8 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
-ClientDataSet& bands() {
+ClientDataSet& ageBandRows() {
     return *dm->cds_pub;
 }
 
@@ -63,15 +61,15 @@ void Tkltsf::openEditor(const QString& mode) {
 }
 
 void Tkltsf::add_btnClick() {
-    if (bands().Active()) openEditor(QStringLiteral("new"));
+    if (ageBandRows().Active()) openEditor(QStringLiteral("new"));
 }
 
 void Tkltsf::edit_btnClick() {
-    if (HasRows(&bands())) openEditor(QStringLiteral("open"));
+    if (HasRows(&ageBandRows())) openEditor(QStringLiteral("open"));
 }
 
 void Tkltsf::delete_btnClick() {
-    ClientDataSet& ds = bands();
+    ClientDataSet& ds = ageBandRows();
     if (!HasRows(&ds)) return;
     if (!AskYes(S("您确定要删除该记录吗？"), S("提示"), false)) return;
     ds.Delete();

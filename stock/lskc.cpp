@@ -13,6 +13,7 @@
 #include "pricing/pricingui.h"
 #include "stock/kcrules.h"
 #include "stock/kcsql.h"
+#include "platform/text/utf8.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -25,9 +26,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString decoded(const QHash<QString, QString>& labels, const QVariant& v) {
     return labels.value(v.toString().trimmed());

@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "stock/rksql.h"
+#include "platform/text/utf8.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -25,9 +26,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 ClientDataSet& vehicles() {
     return *dm->cds_pdi;

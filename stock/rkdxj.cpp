@@ -19,6 +19,7 @@
 #include "stock/rkscan.h"
 #include "stock/rksql.h"
 #include "stock/xz_zjjh.h"
+#include "platform/text/utf8.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -40,9 +41,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 const QString kZt = QStringLiteral("zt");
 

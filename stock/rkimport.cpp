@@ -16,6 +16,7 @@
 #include "stock/kcrules.h"
 #include "stock/rkrules.h"
 #include "stock/rksql.h"
+#include "platform/text/utf8.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -29,11 +30,8 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
-const char* const kTitles[23] = {"经销商号",
+const char* const kReceivingTitles[23] = {"经销商号",
                                  "车系",
                                  "型号",
                                  "配置类型",
@@ -531,7 +529,7 @@ QString WriteReceivingTemplate(const QString& desktopDir) {
     Workbook wb;
     Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
     for (int i = 0; i < 23; ++i)
-        sheet.setValue(0, i, S(kTitles[i]));
+        sheet.setValue(0, i, S(kReceivingTitles[i]));
     const QString path = QDir(desktopDir).filePath(S("车辆入库导入模板.xls"));
     if (!wb.save(path)) {
         ShowInfo(S("创建 Excel 对象出错，请检查你的系统是否安装了 Microsoft Excel 2000以上版本！"));

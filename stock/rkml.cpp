@@ -12,6 +12,7 @@
 #include "stock/rknr.h"
 #include "stock/rkrules.h"
 #include "stock/rksql.h"
+#include "platform/text/utf8.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -23,9 +24,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QLineEdit* named(QLineEdit* e, const char* name) {
     e->setObjectName(QLatin1String(name));

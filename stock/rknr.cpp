@@ -14,6 +14,7 @@
 #include "pricing/pricingui.h"
 #include "stock/rkrules.h"
 #include "stock/rksql.h"
+#include "platform/text/utf8.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,9 +26,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 bool wholeNumberOrEmpty(const QString& text) {
     const QString t = text.trimmed();

@@ -12,6 +12,7 @@
 #include "platform/ui/listform.h"
 #include "pricing/pricingui.h"
 #include "stock/rksql.h"
+#include "platform/text/utf8.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -22,9 +23,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString text(ClientDataSet& ds, const char* field) {
     Field* f = ds.FindField(QLatin1String(field));

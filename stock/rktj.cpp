@@ -14,6 +14,7 @@
 #include "pricing/pricingui.h"
 #include "stock/rkrules.h"
 #include "stock/rksql.h"
+#include "platform/text/utf8.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -27,9 +28,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 ClientDataSet* ownDataSet(QObject* owner, const char* name, const char* provider) {
     return ReceivingDataSet(owner, name, provider, false);

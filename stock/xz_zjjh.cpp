@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "pricing/pricingui.h"
 #include "stock/rksql.h"
+#include "platform/text/utf8.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,9 +20,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "pricing/pricingui.h"
 #include "stock/kcrules.h"
 #include "stock/kcsql.h"
+#include "platform/text/utf8.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -19,9 +20,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 

@@ -4,18 +4,13 @@
 #include "appserver/clock.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
+#include "appserver/procedures/procsupport.h"
 
 namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QString code(const QVariantList& args, int i) {
-    return procArgText(args, i).trimmed();
-}
 
 int integer(const QVariantList& args, int i) {
     bool ok = false;
@@ -23,13 +18,7 @@ int integer(const QVariantList& args, int i) {
     return ok ? n : -1;
 }
 
-// The change stamp, to the second.
-QVariant stamp() {
-    QDateTime now = Clock::now();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return now;
-}
-
+// The change secondStamp, to the second.
 struct Pending {
     QString dshj, dszt, dph, gkjdh;
     int dsjb = 0;
@@ -55,7 +44,7 @@ const QString kKind = QStringLiteral("销售");
 
 std::optional<DataPacket> decide(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
-    const QString jxsh = code(args, 0), htbh = code(args, 1), step = code(args, 2);
+    const QString jxsh = argCode(args, 0), htbh = argCode(args, 1), step = argCode(args, 2);
     const int level = integer(args, 3), result = integer(args, 6);
     if (result < 1 || result > 3) throw ServerError(S("审核结果无效！"));
     const Pending p = readPending(db, jxsh, htbh);
@@ -66,7 +55,7 @@ std::optional<DataPacket> decide(ProcedureContext& ctx, const QVariantList& args
 
     db.exec(QStringLiteral("insert into shjlb (lb, bh, shnr, shjb, shr, shsj, zt, shyj, memo) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {kKind, htbh, step, level, procArgText(args, 4).trimmed(), code(args, 5), QString::number(result),
+            {kKind, htbh, step, level, procArgText(args, 4).trimmed(), argCode(args, 5), QString::number(result),
              procArgText(args, 7), procArgText(args, 8)});
     const QString where = QStringLiteral(" where rtrim(jxsh) = ? and rtrim(htbh) = ?");
     if (result == 2) {
@@ -76,11 +65,11 @@ std::optional<DataPacket> decide(ProcedureContext& ctx, const QVariantList& args
     if (result == 3) {
         // Rejected: the contract is void, its prospect cancelled and its vehicle back in stock.
         db.exec(QStringLiteral("update xsht set dszt = '3', zt = '9', UpdateRQ = ?") + where,
-                {stamp(), jxsh, htbh});
+                {secondStamp(), jxsh, htbh});
         if (!p.gkjdh.isEmpty())
             db.exec(QStringLiteral("update jxs_gkjd set zhjg = ?, UpdateRQ = ? where rtrim(jxsh) = ? and "
                                    "rtrim(zyh) = ?"),
-                    {S("已取消"), stamp(), jxsh, p.gkjdh});
+                    {S("已取消"), secondStamp(), jxsh, p.gkjdh});
         if (!p.dph.isEmpty())
             db.exec(QStringLiteral("update jxs_clkc set zt = '0' where rtrim(dph) = ? and rtrim(jxsh) = ?"),
                     {p.dph, jxsh});
@@ -107,14 +96,14 @@ std::optional<DataPacket> decide(ProcedureContext& ctx, const QVariantList& args
 
 std::optional<DataPacket> resubmit(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
-    const QString jxsh = code(args, 0), htbh = code(args, 2);
+    const QString jxsh = argCode(args, 0), htbh = argCode(args, 2);
     const int record = integer(args, 1);
     const Pending p = readPending(db, jxsh, htbh);
     if (p.dszt != QLatin1String("2") && p.dszt != QLatin1String("4"))
         throw ServerError(S("该单据不需要提交修改说明！"));
     const qint64 changed = db.exec(
         QStringLiteral("update shjlb set xgr = ?, xgsj = ?, xgsm = ? where zyh = ? and rtrim(bh) = ?"),
-        {procArgText(args, 3).trimmed(), code(args, 4), procArgText(args, 5), record, htbh});
+        {procArgText(args, 3).trimmed(), argCode(args, 4), procArgText(args, 5), record, htbh});
     if (changed == 0) throw ServerError(S("审核记录不存在！"));
     db.exec(QStringLiteral("update xsht set dszt = '4' where rtrim(jxsh) = ? and rtrim(htbh) = ?"),
             {jxsh, htbh});

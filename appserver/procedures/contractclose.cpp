@@ -5,21 +5,19 @@
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
-struct Contract {
+struct ClosingContract {
     QString jxsh, dph, gkjdh, cwzt;
     int dsjb = 0;
 };
 
-Contract readContract(Database& db, const QString& htbh, const QString& jxsh = QString()) {
+ClosingContract readContract(Database& db, const QString& htbh, const QString& jxsh = QString()) {
     auto st = db.prepare(
         QStringLiteral("select coalesce(rtrim(jxsh), ''), coalesce(rtrim(dph), ''), coalesce(rtrim(gkjdh), ''), "
                        "coalesce(rtrim(cwzt), ''), coalesce(dsjb, 0) from xsht where rtrim(htbh) = ?") +
@@ -27,7 +25,7 @@ Contract readContract(Database& db, const QString& htbh, const QString& jxsh = Q
     st->bind(1, htbh);
     if (!jxsh.isEmpty()) st->bind(2, jxsh);
     if (!st->step()) throw ServerError(S("销售合同不存在！"));
-    Contract c;
+    ClosingContract c;
     c.jxsh = st->textValue(0).trimmed();
     c.dph = st->textValue(1).trimmed();
     c.gkjdh = st->textValue(2).trimmed();
@@ -39,7 +37,7 @@ Contract readContract(Database& db, const QString& htbh, const QString& jxsh = Q
 std::optional<DataPacket> invoice(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
     const QString htbh = argCode(args, 0);
-    const Contract c = readContract(db, htbh);
+    const ClosingContract c = readContract(db, htbh);
     bool amountOk = false;
     const double kpje = procArgText(args, 5).trimmed().toDouble(&amountOk);
     if (!amountOk && !procArgText(args, 5).trimmed().isEmpty()) throw ServerError(S("开票金额无效！"));
@@ -73,7 +71,7 @@ std::optional<DataPacket> invoice(ProcedureContext& ctx, const QVariantList& arg
 std::optional<DataPacket> voidContract(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
     const QString htbh = argCode(args, 0), jxsh = argCode(args, 1);
-    const Contract c = readContract(db, htbh, jxsh);
+    const ClosingContract c = readContract(db, htbh, jxsh);
     db.exec(QStringLiteral("update xsht set zt = '9', UpdateRQ = ? where rtrim(htbh) = ? and rtrim(jxsh) = ?"),
             {changeStamp(), htbh, jxsh});
     if (!c.gkjdh.isEmpty())
@@ -114,7 +112,7 @@ std::optional<DataPacket> handOver(ProcedureContext& ctx, const QVariantList& ar
         kprq = st->textValue(0).trimmed();
         fph = st->textValue(1).trimmed();
     }
-    const Contract c = readContract(db, htbh);
+    const ClosingContract c = readContract(db, htbh);
     // After 23:59:00 the archive is dated the next day.
     QDateTime now = Clock::now();
     const QString jdrq = (now.time() > QTime(23, 59, 0) ? now.addDays(1) : now).toString(QStringLiteral("yyyyMMdd"));

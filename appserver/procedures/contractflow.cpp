@@ -4,30 +4,19 @@
 #include "appserver/clock.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
+#include "appserver/procedures/procsupport.h"
 
 namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // What a released stock vehicle and a reopened prospect hold instead of a customer.
 const QString kEmpty = QStringLiteral("");
 
-// The change stamp, to the second.
-QVariant stamp() {
-    QDateTime now = Clock::now();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return now;
-}
-
+// The change secondStamp, to the second.
 // Codes arrive padded to their declared width and are stored as the client wrote them.
-QString code(const QVariantList& args, int i) {
-    return procArgText(args, i).trimmed();
-}
-
 double number(const QVariantList& args, int i) {
     return i < args.size() && !args[i].isNull() ? args[i].toDouble() : 0.0;
 }
@@ -60,7 +49,7 @@ void setProspect(Database& db, const QString& jxsh, const QString& zyh, const QS
                  const QString& htbh, const QString& qyrq) {
     db.exec(QStringLiteral("update jxs_gkjd set zhjg = ?, htbh = ?, qyrq = ?, UpdateRQ = ? "
                            "where rtrim(jxsh) = ? and rtrim(zyh) = ?"),
-            {zhjg, htbh, qyrq, stamp(), jxsh, zyh});
+            {zhjg, htbh, qyrq, secondStamp(), jxsh, zyh});
 }
 
 // The stock row of a vehicle changes state and holder (an empty holder releases it).
@@ -72,11 +61,11 @@ void setStockVehicle(Database& db, const QString& dph, const char* zt, const QVa
 
 std::optional<DataPacket> confirm(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
-    const QString jxsh = code(args, 0), htbh = code(args, 1), gkjdh = code(args, 2);
-    const QString qyrq = code(args, 3), qrr = procArgText(args, 4), qrsj = code(args, 5);
+    const QString jxsh = argCode(args, 0), htbh = argCode(args, 1), gkjdh = argCode(args, 2);
+    const QString qyrq = argCode(args, 3), qrr = procArgText(args, 4), qrsj = argCode(args, 5);
     const Contract before = readContract(db, htbh);
     db.exec(QStringLiteral("update xsht set zt = '1', qrr = ?, qrsj = ?, UpdateRQ = ? where rtrim(htbh) = ?"),
-            {qrr, qrsj, stamp(), htbh});
+            {qrr, qrsj, secondStamp(), htbh});
     setProspect(db, jxsh, gkjdh, S("已成交"), htbh, qyrq);
 
     // Approval: only for dealers that run the approval flow and when the flow has the stage.
@@ -124,12 +113,12 @@ const char* const kInsuranceProfit =
 
 std::optional<DataPacket> confirmInsurance(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
-    const QString bdhm = code(args, 0), htbh = code(args, 1), bxrq = code(args, 3);
+    const QString bdhm = argCode(args, 0), htbh = argCode(args, 1), bxrq = argCode(args, 3);
     const double sjbxf = number(args, 2);
     const Contract c = readContract(db, htbh);
     db.exec(
         QStringLiteral("update bxdl set zt = '1', UpdateRQ = ? where rtrim(bdhm) = ? and rtrim(htbh) = ?"),
-        {stamp(), bdhm, htbh});
+        {secondStamp(), bdhm, htbh});
 
     // A premium the dealer collects moves what the customer owes or gets back.
     if (c.bxfkfs == S("代收")) {
@@ -137,12 +126,12 @@ std::optional<DataPacket> confirmInsurance(ProcedureContext& ctx, const QVariant
             db.exec(QStringLiteral("update xsht set ygzje = coalesce(ygzje, 0) + ? - coalesce(bxfhj, 0), "
                                    "qkje = coalesce(qkje, 0) + ? - coalesce(bxfhj, 0), UpdateRQ = ? "
                                    "where rtrim(htbh) = ?"),
-                    {sjbxf, sjbxf, stamp(), htbh});
+                    {sjbxf, sjbxf, secondStamp(), htbh});
         else if (c.cwzt == QLatin1String("2")) {
             db.exec(QStringLiteral("update xsht set sjzje = coalesce(sjzje, 0) + ? - coalesce(sjbxf, 0), "
                                    "tkje = coalesce(tkje, 0) + ? - coalesce(sjbxf, 0), UpdateRQ = ? "
                                    "where rtrim(htbh) = ?"),
-                    {sjbxf, sjbxf, stamp(), htbh});
+                    {sjbxf, sjbxf, secondStamp(), htbh});
             db.exec(QString::fromLatin1(kInsuranceProfit), {htbh});
         }
     }
@@ -181,7 +170,7 @@ std::optional<DataPacket> confirmInsurance(ProcedureContext& ctx, const QVariant
         return std::nullopt;
     }
     sets << QStringLiteral("bx = '1'") << QStringLiteral("bxrq = ?") << QStringLiteral("UpdateRQ = ?");
-    values << bxrq << stamp() << htbh;
+    values << bxrq << secondStamp() << htbh;
     db.exec(QStringLiteral("update xsht set %1 where rtrim(htbh) = ?").arg(sets.join(u", ")), values);
     if (c.cwzt == QLatin1String("2")) db.exec(QString::fromLatin1(kInsuranceProfit), {htbh});
     return std::nullopt;
@@ -189,41 +178,41 @@ std::optional<DataPacket> confirmInsurance(ProcedureContext& ctx, const QVariant
 
 std::optional<DataPacket> withdrawConfirmation(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
-    const QString htbh = code(args, 0);
+    const QString htbh = argCode(args, 0);
     const Contract c = readContract(db, htbh);
-    db.exec(QStringLiteral("update xsht set zt = '0', UpdateRQ = ? where rtrim(htbh) = ?"), {stamp(), htbh});
+    db.exec(QStringLiteral("update xsht set zt = '0', UpdateRQ = ? where rtrim(htbh) = ?"), {secondStamp(), htbh});
     setProspect(db, c.jxsh, c.gkjdh, S("待定"), kEmpty, kEmpty);
     db.exec(QStringLiteral("update jxs_clkc set zt = '0' where rtrim(dph) = ?"), {c.dph});
     return std::nullopt;
 }
 
-std::optional<DataPacket> recordInvoice(ProcedureContext& ctx, const QVariantList& args) {
+std::optional<DataPacket> recordReturnInvoice(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
-    const QString htbh = code(args, 0);
-    const QString fph = procArgText(args, 1), kprq = code(args, 4), url = procArgText(args, 6);
+    const QString htbh = argCode(args, 0);
+    const QString fph = procArgText(args, 1), kprq = argCode(args, 4), url = procArgText(args, 6);
     const Contract c = readContract(db, htbh);
     db.exec(QStringLiteral(
                 "update xsht set fph = ?, fplx = ?, kpr = ?, kprq = ?, kpje = ?, url = ?, UpdateRQ = ? "
                 "where rtrim(htbh) = ?"),
-            {fph, procArgText(args, 2), procArgText(args, 3), kprq, number(args, 5), url, stamp(), htbh});
+            {fph, procArgText(args, 2), procArgText(args, 3), kprq, number(args, 5), url, secondStamp(), htbh});
     // The archive follows only when the vehicle has exactly one.
     if (!c.dph.isEmpty() &&
         db.scalar(QStringLiteral("select count(*) from khda where rtrim(dph) = ?"), {c.dph}).toInt() == 1)
         db.exec(
             QStringLiteral("update khda set kpdj = ?, kprq = ?, url2 = ?, UpdateRQ = ? where rtrim(dph) = ?"),
-            {fph, kprq, url, stamp(), c.dph});
+            {fph, kprq, url, secondStamp(), c.dph});
     return std::nullopt;
 }
 
 std::optional<DataPacket> changeVehicle(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
-    const QString htbh = code(args, 0), oldDph = code(args, 1), newDph = code(args, 9);
+    const QString htbh = argCode(args, 0), oldDph = argCode(args, 1), newDph = argCode(args, 9);
     readContract(db, htbh);
     db.exec(QStringLiteral("update xsht set gclx = ?, ck = ?, cx = ?, xh = ?, wlh = ?, cpms = ?, clys = ?, "
                            "fdjh = ?, dph = ?, hgzh = ?, UpdateRQ = ? where rtrim(htbh) = ?"),
             {S("现车"), number(args, 2), procArgText(args, 3), procArgText(args, 4), procArgText(args, 5),
              procArgText(args, 6), procArgText(args, 7), procArgText(args, 8), newDph, procArgText(args, 10),
-             stamp(), htbh});
+             secondStamp(), htbh});
     // The old vehicle goes back to stock first, so that keeping the same vehicle keeps it booked.
     if (!oldDph.isEmpty() && oldDph != newDph) setStockVehicle(db, oldDph, "0", kEmpty, kEmpty, kEmpty);
     auto st = db.prepare(QStringLiteral("select xsy, yhmc, qyrq from xsht where rtrim(htbh) = ?"));
@@ -248,11 +237,11 @@ std::optional<DataPacket> changeVehicle(ProcedureContext& ctx, const QVariantLis
 
 std::optional<DataPacket> releaseVehicle(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
-    const QString htbh = code(args, 0);
+    const QString htbh = argCode(args, 0);
     const Contract c = readContract(db, htbh);
     db.exec(
         QStringLiteral("update xsht set gclx = ?, dph = '', fdjh = '', UpdateRQ = ? where rtrim(htbh) = ?"),
-        {S("订车"), stamp(), htbh});
+        {S("订车"), secondStamp(), htbh});
     if (!c.dph.isEmpty()) setStockVehicle(db, c.dph, "0", kEmpty, kEmpty, kEmpty);
     return std::nullopt;
 }
@@ -263,7 +252,7 @@ void registerContractFlowProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("wx_htqr"), confirm);
     registry.add(QStringLiteral("wx_htbx"), confirmInsurance);
     registry.add(QStringLiteral("wx_xshtcx"), withdrawConfirmation);
-    registry.add(QStringLiteral("wx_htyckp"), recordInvoice);
+    registry.add(QStringLiteral("wx_htyckp"), recordReturnInvoice);
     registry.add(QStringLiteral("wx_htxc"), changeVehicle);
     registry.add(QStringLiteral("wx_xsht_td"), releaseVehicle);
 }

@@ -39,15 +39,15 @@ Figure ratioOr(Figure a, Figure b, double scale, Figure whenZero) {
     return ratio(a, b, scale);
 }
 
-struct Contract {
+struct KpiContract {
     QString qyrq, kprq, zt, yjjcrq, sprq, fkfs;
     Figure ysck, sjbxf, dksxf, sjzsf, spfwf;
     double purchase = 0, subsidy = 0; // from the vehicle's stock row
 };
 
-QVector<Contract> contractsOf(Database& db, const QString& dealer,
+QVector<KpiContract> contractsOf(Database& db, const QString& dealer,
                               const std::optional<QString>& salesperson) {
-    QVector<Contract> out;
+    QVector<KpiContract> out;
     auto st = db.prepare(QStringLiteral("select x.qyrq, x.kprq, x.zt, x.yjjcrq, x.sprq, x.fkfs, x.ysck, "
                                         "x.sjbxf, x.dksxf, x.sjzsf, x.spfwf, "
                                         "coalesce(c.jj, 0), coalesce(c.jj, 0) * coalesce((select b.cxbt from "
@@ -60,7 +60,7 @@ QVector<Contract> contractsOf(Database& db, const QString& dealer,
     auto fig = [&](int i) { return st->kind(i) == ValueKind::Null ? Figure() : Figure(st->realValue(i)); };
     while (st->step()) {
         auto t = [&](int i) { return st->textValue(i).trimmed(); };
-        out << Contract{t(0),
+        out << KpiContract{t(0),
                         t(1),
                         t(2),
                         t(3),
@@ -84,50 +84,50 @@ struct Targets {
 // The figures of one row, starting from what it holds (kept where nothing matches).
 using Cells = QMap<QString, Figure>;
 
-void fillFigures(Cells& c, const QVector<Contract>& contracts, const std::optional<Targets>& t,
+void fillFigures(Cells& c, const QVector<KpiContract>& contracts, const std::optional<Targets>& t,
                  const QString& today, const QString& month, const QString& comparison) {
     auto count = [&](auto pass) {
         double n = 0;
-        for (const Contract& k : contracts)
+        for (const KpiContract& k : contracts)
             n += pass(k) ? 1 : 0;
         return n;
     };
     auto sum = [&](auto pass, auto value) {
         Figure s;
-        for (const Contract& k : contracts)
+        for (const KpiContract& k : contracts)
             if (pass(k) && value(k)) s = s.value_or(0) + *value(k);
         return s;
     };
-    auto invoicedToday = [&](const Contract& k) { return k.kprq == today; };
-    auto invoicedMonth = [&](const Contract& k) { return k.kprq.left(6) == month; };
-    auto signedMonth = [&](const Contract& k) { return k.qyrq.left(6) == month; };
-    auto open = [](const Contract& k) { return k.zt == QLatin1String("1") || k.zt == QLatin1String("0"); };
+    auto invoicedToday = [&](const KpiContract& k) { return k.kprq == today; };
+    auto invoicedMonth = [&](const KpiContract& k) { return k.kprq.left(6) == month; };
+    auto signedMonth = [&](const KpiContract& k) { return k.qyrq.left(6) == month; };
+    auto open = [](const KpiContract& k) { return k.zt == QLatin1String("1") || k.zt == QLatin1String("0"); };
     // A count that keeps the row's value when nothing matches.
     auto keepCount = [&](const QString& column, double n) {
         if (n > 0) c[column] = n;
     };
 
     if (t) c[QStringLiteral("xlzb")] = t->xszb;
-    keepCount(QStringLiteral("drdd"), count([&](const Contract& k) { return k.qyrq == today; }));
+    keepCount(QStringLiteral("drdd"), count([&](const KpiContract& k) { return k.qyrq == today; }));
     keepCount(QStringLiteral("ljdd"), count(signedMonth));
-    const double carried = count([&](const Contract& k) { return k.qyrq.left(6) == comparison && open(k); });
+    const double carried = count([&](const KpiContract& k) { return k.qyrq.left(6) == comparison && open(k); });
     if (carried > 0) c[QStringLiteral("ljdd")] = minus(c.value(QStringLiteral("ljdd")), -carried);
     c[QStringLiteral("drxl")] = count(invoicedToday);
     c[QStringLiteral("ljxl")] = count(invoicedMonth);
     const Figure ljxl = c.value(QStringLiteral("ljxl"));
     c[QStringLiteral("sydd")] = minus(c.value(QStringLiteral("ljdd")), ljxl);
     const double withdrawn =
-        count([&](const Contract& k) { return signedMonth(k) && k.zt == QLatin1String("5"); });
+        count([&](const KpiContract& k) { return signedMonth(k) && k.zt == QLatin1String("5"); });
     if (withdrawn > 0) c[QStringLiteral("sydd")] = minus(c.value(QStringLiteral("sydd")), withdrawn);
     c[QStringLiteral("ydqjfdd")] =
-        count([&](const Contract& k) { return k.yjjcrq.left(6) == month && open(k); });
+        count([&](const KpiContract& k) { return k.yjjcrq.left(6) == month && open(k); });
     c[QStringLiteral("cbcj")] =
         minus(minus(c.value(QStringLiteral("xlzb")), ljxl), c.value(QStringLiteral("ydqjfdd")));
     if (t) c[QStringLiteral("zjcjzb")] = t->zjcjzb;
     // Gross profit before tax: price less purchase price plus the maker's subsidy.
     auto profit = [&](auto pass) {
         double s = 0;
-        for (const Contract& k : contracts)
+        for (const KpiContract& k : contracts)
             if (pass(k)) s += k.ysck.value_or(0) - k.purchase + k.subsidy;
         return s / 1.17;
     };
@@ -137,29 +137,29 @@ void fillFigures(Cells& c, const QVector<Contract>& contracts, const std::option
     c[QStringLiteral("dccj")] = round2(ratioOr(ljcj, ljxl, 100, ljcj));
     c[QStringLiteral("zjcjdcl")] = round2(ratio(ljcj, c.value(QStringLiteral("zjcjzb")), 100));
     if (t) c[QStringLiteral("bfzb")] = t->bfzb;
-    const Figure dyljbf = sum(invoicedMonth, [](const Contract& k) { return k.sjbxf; }).value_or(0);
+    const Figure dyljbf = sum(invoicedMonth, [](const KpiContract& k) { return k.sjbxf; }).value_or(0);
     c[QStringLiteral("dyljbf")] = dyljbf;
     c[QStringLiteral("bfdcl")] = round2(ratio(dyljbf, c.value(QStringLiteral("bfzb")), 100));
     c[QStringLiteral("dtbfys")] = round2(ratioOr(dyljbf, ljxl, 100, dyljbf));
-    const Figure sjtbts = count([&](const Contract& k) { return invoicedMonth(k) && k.sjbxf.has_value(); });
+    const Figure sjtbts = count([&](const KpiContract& k) { return invoicedMonth(k) && k.sjbxf.has_value(); });
     c[QStringLiteral("sjtbts")] = sjtbts;
     c[QStringLiteral("tbl")] = round2(ratioOr(sjtbts, ljxl, 100, 0.0));
-    const Figure lzdkjs = count([&](const Contract& k) {
+    const Figure lzdkjs = count([&](const KpiContract& k) {
         return invoicedMonth(k) && !k.fkfs.isEmpty() && k.fkfs != QStringLiteral("现款");
     });
     c[QStringLiteral("lzdkjs")] = lzdkjs;
-    const Figure lzsxf = sum(invoicedMonth, [](const Contract& k) { return k.dksxf; });
+    const Figure lzsxf = sum(invoicedMonth, [](const KpiContract& k) { return k.dksxf; });
     if (lzsxf) c[QStringLiteral("lzsxf")] = lzsxf;
     c[QStringLiteral("lzdkl")] = round2(ratioOr(lzdkjs, ljxl, 100, 0.0));
     if (t) c[QStringLiteral("zhzb")] = t->zhzb;
-    const Figure dyljzh = sum(invoicedMonth, [](const Contract& k) { return k.sjzsf; }).value_or(0);
+    const Figure dyljzh = sum(invoicedMonth, [](const KpiContract& k) { return k.sjzsf; }).value_or(0);
     c[QStringLiteral("dyljzh")] = dyljzh;
     c[QStringLiteral("zhdcl")] = round2(ratio(dyljzh, c.value(QStringLiteral("zhzb")), 100));
     c[QStringLiteral("dtzhys")] = round2(ratioOr(dyljzh, ljxl, 1, dyljzh));
-    auto licensed = [&](const Contract& k) { return k.sprq.left(6) == month; };
+    auto licensed = [&](const KpiContract& k) { return k.sprq.left(6) == month; };
     const Figure spts = count(licensed);
     c[QStringLiteral("spts")] = spts;
-    const Figure spfwf = sum(licensed, [](const Contract& k) { return k.spfwf; }).value_or(0);
+    const Figure spfwf = sum(licensed, [](const KpiContract& k) { return k.spfwf; }).value_or(0);
     c[QStringLiteral("spfwf")] = spfwf;
     c[QStringLiteral("zhcj")] = 0.0;
     c[QStringLiteral("dcl")] = 0.0;
@@ -297,8 +297,8 @@ std::optional<DataPacket> salespersonKpi(ProcedureContext& ctx, const QVariantLi
         QVariantList key{today, dealer};
         if (!person.isNull()) key << who;
         Cells c = readCells(db, QStringLiteral("b_jxjdgk_xyy_1"), columns, where, key);
-        const QVector<Contract> contracts =
-            person.isNull() ? QVector<Contract>() : contractsOf(db, dealer, who);
+        const QVector<KpiContract> contracts =
+            person.isNull() ? QVector<KpiContract>() : contractsOf(db, dealer, who);
         const std::optional<Targets> t =
             person.isNull() ? std::nullopt : targetsOf(db, QStringLiteral("jxszb_xsy"), dealer, month, who);
 
@@ -307,7 +307,7 @@ std::optional<DataPacket> salespersonKpi(ProcedureContext& ctx, const QVariantLi
             {dealer, who, year});
         if (!yearTarget.isNull()) c[QStringLiteral("ndmb")] = yearTarget.toDouble();
         double invoicedThisYear = 0;
-        for (const Contract& k : contracts)
+        for (const KpiContract& k : contracts)
             invoicedThisYear += k.kprq.left(4) == year ? 1 : 0;
         if (invoicedThisYear > 0) c[QStringLiteral("nddc")] = invoicedThisYear;
         c[QStringLiteral("nddcl")] =

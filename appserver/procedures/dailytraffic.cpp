@@ -3,6 +3,7 @@
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
+#include "appserver/procedures/procsupport.h"
 
 #include <QHash>
 
@@ -33,14 +34,6 @@ DayCounts countByDay(Database& db, const char* table, const char* dateColumn, co
     return out;
 }
 
-FieldDef field(const QString& name, FieldType type, int size = 0) {
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
-}
-
 std::optional<DataPacket> dailyClosingRate(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
     const QString dealer = procArgText(args, 0).trimmed();
@@ -53,12 +46,12 @@ std::optional<DataPacket> dailyClosingRate(ProcedureContext& ctx, const QVariant
     const QString month = year + monthOfYear;
 
     DataPacket p;
-    p.fields << field(QStringLiteral("事业部"), FieldType::String, 40)
-             << field(QStringLiteral("经销商号"), FieldType::String, 10)
-             << field(QStringLiteral("经销商简称"), FieldType::String, 40)
-             << field(QStringLiteral("合计"), FieldType::Integer);
+    p.fields << resultField(QStringLiteral("事业部"), FieldType::String, 40)
+             << resultField(QStringLiteral("经销商号"), FieldType::String, 10)
+             << resultField(QStringLiteral("经销商简称"), FieldType::String, 40)
+             << resultField(QStringLiteral("合计"), FieldType::Integer);
     for (int d = 1; d <= days; ++d)
-        p.fields << field(QStringLiteral("%1日").arg(d), FieldType::Integer);
+        p.fields << resultField(QStringLiteral("%1日").arg(d), FieldType::Integer);
 
     QString sql = QStringLiteral("select fxc, jxsh, jxsjc from v_gkjd where substr(jqrq, 1, 6) = ?");
     QVariantList values{month};
@@ -105,13 +98,13 @@ std::optional<DataPacket> dailyCounts(Database& db, const QVariantList& args, co
     const QString month = year + monthOfYear, date = QString::fromLatin1(dateColumn);
 
     DataPacket p;
-    p.fields << field(QStringLiteral("事业部"), FieldType::String, 40);
+    p.fields << resultField(QStringLiteral("事业部"), FieldType::String, 40);
     if (perDealer)
-        p.fields << field(QStringLiteral("经销商号"), FieldType::String, 10)
-                 << field(QStringLiteral("经销商简称"), FieldType::String, 40);
-    p.fields << field(QStringLiteral("合计"), FieldType::Integer);
+        p.fields << resultField(QStringLiteral("经销商号"), FieldType::String, 10)
+                 << resultField(QStringLiteral("经销商简称"), FieldType::String, 40);
+    p.fields << resultField(QStringLiteral("合计"), FieldType::Integer);
     for (int d = 1; d <= days; ++d)
-        p.fields << field(QStringLiteral("%1日").arg(d), FieldType::Integer);
+        p.fields << resultField(QStringLiteral("%1日").arg(d), FieldType::Integer);
 
     const QString keys = perDealer ? QStringLiteral("fxc, rtrim(jxsh), jxsjc") : QStringLiteral("fxc");
     QString sql = QStringLiteral("select %1, substr(%2, 7, 2), count(*) from %3 where substr(%2, 1, 6) = ?")

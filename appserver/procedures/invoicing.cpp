@@ -4,14 +4,12 @@
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 double number(const QVariantList& args, int i) {
     return i < args.size() && !args[i].isNull() ? args[i].toDouble() : 0.0;

@@ -3,14 +3,12 @@
 #include "appserver/backend/database.h"
 #include "appserver/clock.h"
 #include "appserver/procedures/registry.h"
+#include "platform/text/utf8.h"
 
 namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 const char* const kSlots[] = {"08:00-09:00", "09:00-10:00", "10:00-11:00", "11:00-12:00",
                               "12:00-13:00", "13:00-14:00", "14:00-15:00", "15:00-16:00",

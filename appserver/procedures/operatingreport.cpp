@@ -4,6 +4,7 @@
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 #include <QMap>
 #include <cmath>
@@ -12,9 +13,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 double ratio(double a, double b, double scale = 1.0) {
     return b == 0 ? 0.0 : std::round(a / b * scale * 100.0) / 100.0;

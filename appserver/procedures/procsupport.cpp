@@ -15,6 +15,12 @@ FieldDef resultField(const QString& name, FieldType type, int size) {
     return f;
 }
 
+QVariant secondStamp() {
+    QDateTime now = Clock::now();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return now;
+}
+
 QString argCode(const QVariantList& args, int i) {
     return procArgText(args, i).trimmed();
 }

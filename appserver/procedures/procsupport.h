@@ -6,6 +6,7 @@
 #include "platform/data/datapacket.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 namespace tarvik {
@@ -18,6 +19,8 @@ FieldDef resultField(const QString& name, FieldType type, int size = 0);
 QString argCode(const QVariantList& args, int i);
 // The change stamp UpdateRQ: the server's date and time to the second, "yyyy-MM-dd HH:mm:ss".
 QString changeStamp();
+// The server's date and time to the second, as a date-time value.
+QVariant secondStamp();
 // The server's date as "yyyyMMdd".
 QString serverToday();
 // The rows of a select with positional values, as a result set.

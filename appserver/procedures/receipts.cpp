@@ -5,22 +5,14 @@
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
-// The change stamp, to the second.
-QVariant stamp() {
-    QDateTime now = Clock::now();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return now;
-}
-
+// The change secondStamp, to the second.
 // The next receipt number of the dealer and month, with its prefix letter: drawn by the same
 // reserving procedure the client calls, inside this transaction.
 QString nextReceiptNo(ProcedureContext& ctx, const QString& yymm, const QString& jxsh, QChar prefix) {
@@ -110,7 +102,7 @@ std::optional<DataPacket> returnRefund(ProcedureContext& ctx, const QVariantList
             {zyh, jxsh, htbh, dph, procArgText(args, 4).trimmed(), fksj, S("退车-退款"), S("转账"), amount,
              yhmc, czymc, fgsh, czymc, procArgText(args, 5).trimmed()});
     db.exec(QStringLiteral("update xsht set zt = '6', UpdateRQ = ? where jxsh = ? and rtrim(htbh) = ?"),
-            {stamp(), jxsh, htbh});
+            {secondStamp(), jxsh, htbh});
     return std::nullopt;
 }
 

@@ -25,7 +25,7 @@ QStringList pieces(const QString& text, const QString& split) {
     return t.split(split);
 }
 
-int intArg(const QVariantList& args, int i, int fallback) {
+int countArg(const QVariantList& args, int i, int fallback) {
     bool ok = false;
     const int v = procArgText(args, i).trimmed().toInt(&ok);
     return ok ? v : fallback;
@@ -45,8 +45,8 @@ std::optional<DataPacket> recordByPage(ProcedureContext& ctx, const QVariantList
             if (!k.isEmpty() && !order.contains(k, Qt::CaseInsensitive)) order += QStringLiteral(", ") + k;
         }
     }
-    const int page = qMax(1, intArg(args, 3, 1));
-    const int size = intArg(args, 4, 10) >= 1 ? intArg(args, 4, 10) : 10;
+    const int page = qMax(1, countArg(args, 3, 1));
+    const int size = countArg(args, 4, 10) >= 1 ? countArg(args, 4, 10) : 10;
     const QString show = procArgText(args, 5).trimmed();
     DataPacket read = *(*reader)(ctx, {procArgText(args, 0), key, page, size,
                                        show.isEmpty() ? QStringLiteral("*") : show, order,
@@ -84,7 +84,7 @@ QVector<SqlFunction> splitSqlFunctions() {
     return {
         SqlFunction{QStringLiteral("GetSplitOfIndex"), 3,
                     [](Database&, const QVariantList& args) -> QVariant {
-                        return splitOfIndex(procArgText(args, 0), procArgText(args, 1), intArg(args, 2, 1));
+                        return splitOfIndex(procArgText(args, 0), procArgText(args, 1), countArg(args, 2, 1));
                     }},
         SqlFunction{QStringLiteral("GetSplitLength"), 2, [](Database&, const QVariantList& args) -> QVariant {
                         return splitLength(procArgText(args, 0), procArgText(args, 1));

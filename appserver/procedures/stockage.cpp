@@ -3,6 +3,7 @@
 #include "appserver/backend/database.h"
 #include "appserver/clock.h"
 #include "appserver/procedures/registry.h"
+#include "appserver/procedures/procsupport.h"
 
 #include <QDate>
 #include <QMap>
@@ -11,14 +12,6 @@
 namespace tarvik {
 
 namespace {
-
-FieldDef field(const QString& name, FieldType type, int size = 0) {
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
-}
 
 struct Band {
     QString name;
@@ -85,15 +78,15 @@ std::optional<DataPacket> stockAge(Database& db, const QVariantList& args, bool 
 
     DataPacket p;
     if (perDealer)
-        p.fields << field(QStringLiteral("经销商号"), FieldType::String, 10)
-                 << field(QStringLiteral("经销商简称"), FieldType::String, 40);
+        p.fields << resultField(QStringLiteral("经销商号"), FieldType::String, 10)
+                 << resultField(QStringLiteral("经销商简称"), FieldType::String, 40);
     else
-        p.fields << field(QStringLiteral("事业部"), FieldType::String, 40);
-    p.fields << field(QStringLiteral("库存总数"), FieldType::Integer);
+        p.fields << resultField(QStringLiteral("事业部"), FieldType::String, 40);
+    p.fields << resultField(QStringLiteral("库存总数"), FieldType::Integer);
     for (const Band& b : bands)
-        p.fields << field(b.name, FieldType::Integer);
-    p.fields << field(QStringLiteral("本月销售"), FieldType::Integer)
-             << field(QStringLiteral("月周转率%"), FieldType::Float);
+        p.fields << resultField(b.name, FieldType::Integer);
+    p.fields << resultField(QStringLiteral("本月销售"), FieldType::Integer)
+             << resultField(QStringLiteral("月周转率%"), FieldType::Float);
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         Row r;
         r << it.key();

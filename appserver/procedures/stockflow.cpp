@@ -4,6 +4,7 @@
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 #include <QDate>
 #include <QMap>
@@ -13,9 +14,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 constexpr double kTax = 1.17;
 

@@ -2,6 +2,7 @@
 
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
+#include "platform/text/utf8.h"
 
 #include <QRegularExpression>
 #include <QVariantMap>
@@ -10,9 +11,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Runs one statement with values bound by name (":jxsh" and so on). Every value is text; the casts
 // let one name stand beside columns of different character types.

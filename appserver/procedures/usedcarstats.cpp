@@ -5,6 +5,7 @@
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 #include <limits>
 
@@ -12,9 +13,6 @@ namespace tarvik {
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 struct Band {
     const char* name;

@@ -1,5 +1,6 @@
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,7 @@ RowChange deleteRow(const Row& oldValues) {
     return c;
 }
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
+using tarvik::S;
 
 class ApplyTest : public ::testing::TestWithParam<TestBackend> {
   protected:

@@ -1,14 +1,13 @@
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvik;
 
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
+using tarvik::S;
 } // namespace
 
 class Methods : public ::testing::TestWithParam<TestBackend> {};

@@ -4,6 +4,7 @@
 #include "appserver/schemainstaller.h"
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
+using tarvik::S;
 
 bool havePostgres() {
     return testBackends().size() > 1;

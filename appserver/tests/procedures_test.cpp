@@ -1,5 +1,6 @@
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -9,9 +10,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
+using tarvik::S;
 
 QString draw(InProcessConnection& conn, const QString& call, const Params& params = {}) {
     DataPacket p = conn.getRecords(S("dsp_tmp"), call, params);

@@ -10,15 +10,13 @@
 #include "core/queries.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/data/clientdataset.h"
+#include "platform/text/utf8.h"
 
 #include <QHash>
 #include <memory>
 
 namespace tarvik::testing {
 
-inline QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Demo contracts of dealer "100001".
 inline constexpr const char* kDeliveredContract = "2612000001"; // 已交车

@@ -7,12 +7,10 @@
 #include "core/pub.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
+#include "platform/text/utf8.h"
 
 namespace tarvik::testing {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 void ContractTest::SetUp() {
     LoggedInTest::SetUp();

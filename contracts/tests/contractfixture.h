@@ -6,13 +6,12 @@
 
 #include "contracts/xshtxj.h"
 #include "core/testing/loggedinclient.h"
+#include "platform/text/utf8.h"
 
 #include <QString>
 #include <QVariant>
 
 namespace tarvik::testing {
-
-QString S(const char* utf8);
 
 inline constexpr const char* kFreeVehicle = "LYLS5CA26TK000103";
 inline constexpr const char* kSecondVehicle = "LYLE3CA26TK000203";

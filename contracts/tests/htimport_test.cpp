@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/win/system.h"
+#include "platform/text/utf8.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -15,9 +16,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class ContractImport : public ContractListTest {
   protected:

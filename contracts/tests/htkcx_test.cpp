@@ -13,6 +13,7 @@
 
 #include "platform/report/reportpreview.h"
 #include "platform/win/system.h"
+#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,9 +30,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 // The demo's two contract receipts (141950 settled, 30000 open) and these, all of December 2026.
 const char* const kReceipts = "insert into htsk (zyh, jxsh, htbh, pzh, fksj, fklb, zy, fkfs, je, zcje, skr, "

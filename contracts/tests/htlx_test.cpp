@@ -5,6 +5,7 @@
 #include "contracts/tests/htlistfixture.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "platform/text/utf8.h"
 
 #include <QPushButton>
 
@@ -13,9 +14,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class TypeChooser : public ContractListTest {
   protected:

@@ -10,6 +10,7 @@
 #include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 
 #include <QSet>
 #include <QThread>
@@ -20,9 +21,6 @@
 namespace tarvik::testing {
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 TEST(HtskStatements, EveryStatementPreparesOnEveryBackend) {
     ExpectStatementsPrepare(HtskStatements());

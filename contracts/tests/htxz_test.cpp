@@ -7,6 +7,7 @@
 #include "core/queries.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/text/utf8.h"
 
 #include <QDate>
 #include <QLabel>
@@ -17,9 +18,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 QStringList found() {
     QStringList out;

@@ -13,6 +13,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "prospects/prospectlinks.h"
+#include "platform/text/utf8.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -26,9 +27,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 const char* const kDelivered = "2612000001"; // invoiced, archived vehicle LYLS5CA26TK000101
 const char* const kConfirmed = "2612000002"; // confirmed, advance received

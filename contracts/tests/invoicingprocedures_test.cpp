@@ -5,6 +5,7 @@
 #include "platform/data/errors.h"
 #include "testing/scopedfixedclock.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -14,9 +15,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 QByteArray picture(const char* magic, qsizetype size) {
     QByteArray bytes(magic);

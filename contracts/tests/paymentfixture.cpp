@@ -8,14 +8,12 @@
 #include "platform/ui/dbcontrols.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
+#include "platform/text/utf8.h"
 
 #include <QLineEdit>
 
 namespace tarvik::testing {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 void PaymentTest::SetUp() {
     LoggedInTest::SetUp();

@@ -7,14 +7,13 @@
 #include "contracts/xskp.h"
 #include "core/dispatch.h"
 #include "core/testing/loggedinclient.h"
+#include "platform/text/utf8.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 namespace tarvik::testing {
-
-QString S(const char* utf8);
 
 inline constexpr const char* kContract = "2612900001";
 

@@ -11,6 +11,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/text/utf8.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -21,9 +22,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class Approvals : public ContractListTest {
   protected:

@@ -9,6 +9,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/text/utf8.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,9 +22,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 // The demo dealer's three contracts: delivered (王芳), confirmed (张伟), unconfirmed order (张伟).
 const char* const kDelivered = "2612000001";

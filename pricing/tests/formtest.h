@@ -7,14 +7,12 @@
 #include "core/pub.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/data/clientdataset.h"
+#include "platform/text/utf8.h"
 
 #include <QTemporaryDir>
 
 namespace tarvik::testing {
 
-inline QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 class PricingFormTest : public LoggedInTest {
   protected:

@@ -1,6 +1,7 @@
 // The procedures of the manufacturer's side that the order forms call.
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class ManufacturerProcedures : public ::testing::TestWithParam<TestBackend> {
   protected:

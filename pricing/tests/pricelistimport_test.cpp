@@ -1,15 +1,14 @@
 // The price list template and import.
 #include "pricing/pricelistimport.h"
 #include "pricing/tests/importfixture.h"
+#include "platform/text/utf8.h"
 
 using namespace tarvik;
 using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class PriceImport : public ImportFixture {
   protected:

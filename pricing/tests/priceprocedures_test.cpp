@@ -1,6 +1,7 @@
 // The two procedures that carry the price list into the dealer's stock, vehicle records and contracts.
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 // Dealer A01 has car VIN1 in stock and car VIN2 sold (archived, so out of stock), both of material
 // W1, each with a contract; dealer B02 has car VIN3 of the same material in stock. The price row of

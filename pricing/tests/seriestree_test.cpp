@@ -1,6 +1,7 @@
 // The orderable-series tree of the order editors.
 #include "core/tests/coretestfixture.h"
 #include "pricing/seriestree.h"
+#include "platform/text/utf8.h"
 
 #include <QTreeWidget>
 
@@ -9,9 +10,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 // The tree as text: "root(series(category category) series)".
 QString shape(QTreeWidgetItem* item) {

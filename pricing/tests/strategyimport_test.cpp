@@ -1,6 +1,7 @@
 // The sales strategy template and import with its verdict per line.
 #include "pricing/strategyimport.h"
 #include "pricing/tests/importfixture.h"
+#include "platform/text/utf8.h"
 
 #include <QDate>
 
@@ -9,9 +10,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 using Line = QHash<int, QVariant>; // column (from 1) -> cell
 

@@ -12,6 +12,7 @@
 #include "prospects/gkjdgj.h"
 #include "prospects/gkjdxj.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +22,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 // Prospect G240400001 of 张伟 at level B级, followed up once on 2024-05-10.
 void addProspect(LoggedInClient& c) {

@@ -12,6 +12,7 @@
 #include "prospects/gkjdxj.h"
 #include "prospects/khlx.h"
 #include "prospects/prospectforms.h"
+#include "platform/text/utf8.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,9 +25,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 // Twenty Chinese characters: forty GBK bytes.
 const char* const kNotes20 = "客户想买一辆家用轿车比较关注油耗和空间预算十五万";

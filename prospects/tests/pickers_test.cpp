@@ -12,6 +12,7 @@
 #include "prospects/lxdh.h"
 #include "prospects/schdxz.h"
 #include "prospects/xhjg.h"
+#include "platform/text/utf8.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -24,9 +25,7 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class Pickers : public LoggedInTest {
   protected:

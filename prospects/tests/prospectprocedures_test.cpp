@@ -4,6 +4,7 @@
 #include "appserver/procedures/prospects.h"
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 // Dealer A01 with prospect G240500001 (pending, level A级, one follow-up so far) and the level
 // table: A级 has 3 days for A01 and 9 days for another dealer, F级 exists only for another dealer.

@@ -8,6 +8,7 @@
 #include "appserver/schemainstaller.h"
 #include "platform/data/clientdataset.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class EarlyFourteenUpgrade : public ::testing::TestWithParam<TestBackend> {
   protected:

@@ -8,6 +8,7 @@
 #include "appserver/schemainstaller.h"
 #include "platform/data/clientdataset.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <QCryptographicHash>
 #include <QMap>
@@ -17,9 +18,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 // A database at `version`: the base and every step through it. A version whose step is not written
 // yet stands for the last written one before it (the base holds what the unwritten steps make).

@@ -7,12 +7,10 @@
 #include "core/pub.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/data/clientdataset.h"
+#include "platform/text/utf8.h"
 
 namespace tarvik::testing {
 
-inline QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 class StockFormTest : public LoggedInTest {
   protected:

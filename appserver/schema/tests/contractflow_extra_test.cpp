@@ -4,6 +4,7 @@
 #include "platform/data/errors.h"
 #include "testing/scopedfixedclock.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class ContractFlow : public ::testing::TestWithParam<TestBackend> {
   protected:

@@ -3,6 +3,7 @@
 #include "appserver/schema/tests/queryrows.h"
 #include "testing/scopedfixedclock.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class MonthlyTraffic : public ::testing::TestWithParam<TestBackend> {
   protected:

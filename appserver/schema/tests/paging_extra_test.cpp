@@ -3,6 +3,7 @@
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class PageReader : public ::testing::TestWithParam<TestBackend> {
   protected:

@@ -7,6 +7,7 @@
 #include "appserver/schemainstaller.h"
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class ReturnTriggers : public ::testing::TestWithParam<TestBackend> {
   protected:

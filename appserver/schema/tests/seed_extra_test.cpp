@@ -1,6 +1,7 @@
 // Seed rows of a fresh dealer database: parameters, catalogues, code lists and report item lists.
 #include "appserver/schema/tests/queryrows.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class SeedRows : public ::testing::TestWithParam<TestBackend> {
   protected:

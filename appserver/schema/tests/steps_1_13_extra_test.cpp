@@ -4,6 +4,7 @@
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/queryrows.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class LateSteps : public ::testing::TestWithParam<TestBackend> {
   protected:

@@ -5,6 +5,7 @@
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 // A packet as text: the field names, then each row, values right-trimmed and joined with "|".
 QString packetText(const DataPacket& p) {

@@ -2,6 +2,7 @@
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/datapacket.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class StockAge : public ::testing::TestWithParam<TestBackend> {
   protected:

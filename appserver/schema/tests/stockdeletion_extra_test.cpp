@@ -1,6 +1,7 @@
 // Deletion of a stock vehicle: its receipt, stock row, vehicle record and the log line.
 #include "appserver/schema/tests/queryrows.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 class StockDeletion : public ::testing::TestWithParam<TestBackend> {
   protected:

@@ -2,6 +2,7 @@
 // hand-made lines that survive a recalculation and the totals on the contract.
 #include "appserver/schema/tests/queryrows.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using tarvik::S;
 
 // Whole amounts read the same on both backends.
 QString whole(const char* column) {

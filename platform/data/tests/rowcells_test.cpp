@@ -4,6 +4,7 @@
 #include "platform/data/rowcells.h"
 #include "platform/data/rowstream.h"
 #include "testutil.h"
+#include "platform/text/utf8.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -12,9 +13,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
+using tarvik::S;
 
 DataPacket nestedPacket() {
     DataPacket n;

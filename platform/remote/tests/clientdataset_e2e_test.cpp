@@ -2,6 +2,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/remote/appserverconnection.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
+using tarvik::S;
 
 class DataSetE2E : public ::testing::TestWithParam<ServerParam> {
   protected:

@@ -1,6 +1,7 @@
 #include "platform/data/errors.h"
 #include "platform/remote/appserverconnection.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -8,9 +9,7 @@
 using namespace tarvik;
 
 namespace {
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
+using tarvik::S;
 class Connection : public ::testing::TestWithParam<ServerParam> {};
 TARVIK_ON_EVERY_SERVER(Connection);
 

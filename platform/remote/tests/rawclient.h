@@ -5,6 +5,7 @@
 #include "appserver/appserver.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/wire.h"
+#include "platform/text/utf8.h"
 
 #include <QCborMap>
 #include <QElapsedTimer>
@@ -18,9 +19,6 @@
 
 namespace tarvik {
 
-inline QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Waits (without timing assertions) until cond holds or a generous limit passes.
 inline bool eventually(const std::function<bool()>& cond) {

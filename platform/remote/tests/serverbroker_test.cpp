@@ -1,5 +1,6 @@
 #include "platform/remote/serverbroker.h"
 #include "platform/win/inifile.h"
+#include "platform/text/utf8.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,9 +10,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
+using tarvik::S;
 
 // A fake network: the addresses that answer, and every attempt in order ("address:port").
 struct Net {

@@ -9,6 +9,7 @@
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/wire.h"
 #include "testing/testparams.h"
+#include "platform/text/utf8.h"
 
 #include <QSemaphore>
 #include <QTcpServer>
@@ -21,9 +22,7 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
+using tarvik::S;
 
 constexpr int kRows = 10000;
 

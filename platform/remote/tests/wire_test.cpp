@@ -1,4 +1,5 @@
 #include "platform/remote/wire.h"
+#include "platform/text/utf8.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -11,9 +12,7 @@ using namespace tarvik::wire;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
+using tarvik::S;
 
 DataPacket smallPacket() {
     DataPacket p;
