@@ -5,6 +5,7 @@
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/schemaops.h"
 #include "platform/text/sqlquote.h"
+#include "buildpaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,6 +4,7 @@
 // memory comes from /proc.
 #include "appserver/appserver.h"
 #include "platform/remote/wire.h"
+#include "buildpaths.h"
 
 #include <QCborStreamWriter>
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
+#include "buildpaths.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

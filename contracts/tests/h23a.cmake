@@ -10,8 +10,6 @@ tarvik_add_test(contract_payment_tests
     ${CMAKE_CURRENT_LIST_DIR}/kxclnr_test.cpp ${CMAKE_CURRENT_LIST_DIR}/htxzcw_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xskpprint_test.cpp
   LIBS tarvik_contracts tarvik_coretesting tarvik_testing tarvik_uitesting tarvik_reporttesting Qt6::Test)
-target_compile_definitions(contract_payment_tests PRIVATE
-  TARVIK_REPORT_RESOURCES="${PROJECT_SOURCE_DIR}/resources/report")
 
 tarvik_add_test(contract_receipt_procedure_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/receiptprocedures_test.cpp

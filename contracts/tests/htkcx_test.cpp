@@ -14,6 +14,7 @@
 #include "platform/report/reportpreview.h"
 #include "platform/win/system.h"
 #include "platform/text/utf8.h"
+#include "buildpaths.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,6 +8,7 @@
 #include "platform/report/reportpreview.h"
 #include "platform/report/tests/reportfixture.h"
 #include "platform/win/system.h"
+#include "buildpaths.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "core/tests/coretestfixture.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/tests/reportfixture.h"
+#include "buildpaths.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "platform/office/spreadsheet.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
+#include "buildpaths.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -15,6 +15,7 @@
 #include "prospects/khscsjnr.h"
 #include "prospects/wlklml.h"
 #include "prospects/wlklnr.h"
+#include "buildpaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,5 +7,4 @@ if(TARGET GTest::gtest)
       ${CMAKE_CURRENT_SOURCE_DIR}/tests/imports_test.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/tests/devices_test.cpp
     LIBS tarvik_prospects tarvik_coretesting tarvik_testing tarvik_uitesting Qt6::Test)
-  target_compile_definitions(traffic_tests PRIVATE TARVIK_RESOURCES="${PROJECT_SOURCE_DIR}/resources")
 endif()

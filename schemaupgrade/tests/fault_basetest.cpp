@@ -8,6 +8,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/remote/socketconnection.h"
 #include "testing/testserver.h"
+#include "buildpaths.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -29,7 +30,7 @@ class ServerProcess {
     ServerProcess(const QString& db, const QProcessEnvironment& env) {
         proc_.setProcessEnvironment(env);
         proc_.setProcessChannelMode(QProcess::MergedChannels);
-        proc_.start(QStringLiteral(TARVIK_APPSERVER_BIN), {"--db", db, "--port", "0"});
+        proc_.start(QStringLiteral(TARVIK_APPSERVER_EXE), {"--db", db, "--port", "0"});
         const QRegularExpression started(":(\\d+)");
         QString out;
         QDeadlineTimer deadline(20000);

@@ -5,8 +5,6 @@ tarvik_add_test(receiving_print_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stockfixture.h ${CMAKE_CURRENT_LIST_DIR}/receivingfixture.h
           ${CMAKE_CURRENT_LIST_DIR}/rkprint_test.cpp
   LIBS tarvik_stock tarvik_coretesting tarvik_testing tarvik_uitesting tarvik_reporttesting Qt6::Test)
-target_compile_definitions(receiving_print_tests PRIVATE
-  TARVIK_REPORT_RESOURCES="${PROJECT_SOURCE_DIR}/resources/report")
 
 tarvik_add_test(receiving_fundplan_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stockfixture.h ${CMAKE_CURRENT_LIST_DIR}/receivingfixture.h

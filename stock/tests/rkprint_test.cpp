@@ -14,6 +14,7 @@
 #include "stock/rkml.h"
 #include "stock/rksql.h"
 #include "stock/tests/receivingfixture.h"
+#include "buildpaths.h"
 
 #include <QApplication>
 #include <QDir>

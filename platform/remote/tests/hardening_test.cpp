@@ -6,6 +6,7 @@
 #include "platform/remote/tests/rawclient.h"
 #include "platform/remote/wire.h"
 #include "testing/testparams.h"
+#include "buildpaths.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

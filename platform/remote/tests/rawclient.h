@@ -6,6 +6,7 @@
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/wire.h"
 #include "platform/text/utf8.h"
+#include "buildpaths.h"
 
 #include <QCborMap>
 #include <QElapsedTimer>

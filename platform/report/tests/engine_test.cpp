@@ -1,5 +1,6 @@
 #include "platform/report/report.h"
 #include "platform/report/tests/reportfixture.h"
+#include "buildpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,7 +260,7 @@ TEST(ReportRendering, PageMatchesTheStoredPicture) {
     Report report;
     report.SetTemplate(DrawingTemplate());
     QImage page = report.Prepare()->renderPage(0, 100);
-    QString referenceFile = QString(REPORT_TEST_DATA) + "/drawing_page.png";
+    QString referenceFile = QString(TARVIK_REPORT_TEST_DATA) + "/drawing_page.png";
     if (qEnvironmentVariableIsSet("REPORT_UPDATE_REFERENCE")) page.save(referenceFile);
     QImage reference(referenceFile);
     ASSERT_FALSE(reference.isNull()) << referenceFile.toStdString();
