@@ -1,6 +1,8 @@
 // Writing a dataset's change log: one statement per changed row, bound parameters only, the row
 // found by the table's primary key (by all original values when the table has none). Each row
-// runs under a savepoint, so a rejected row leaves no trace and the others go on.
+// runs under a savepoint, so a rejected row leaves no trace and the others go on. A text longer
+// than its varchar(n) / char(n) column is refused on every backend, as PostgreSQL refuses it
+// (SQLite would store it): blanks beyond the width are cut, anything else rejects the row.
 #include "appserver/session.h"
 
 #include <QHash>
@@ -12,10 +14,29 @@ namespace {
 const QString kStale = QStringLiteral("记录已被其他用户修改或删除");
 
 struct TableInfo {
+    QString name;                 // as the client gave it
     QString table;                // quoted
     QHash<QString, QString> cols; // lower-case name -> quoted column
+    QHash<QString, int> widths;   // lower-case name -> characters a text column holds
     QStringList key;              // lower-case primary key columns
 };
+
+// The value as the column takes it; throws when it is longer than the column.
+QVariant withinWidth(const QString& table, const QString& column, int width, const QVariant& value) {
+    if (width <= 0 || value.typeId() != QMetaType::QString) return value;
+    const QString text = value.toString();
+    if (text.size() <= width) return value;
+    const QList<uint> chars = text.toUcs4(); // the database counts characters, not UTF-16 units
+    if (chars.size() <= width) return value;
+    bool blanks = true;
+    for (qsizetype i = width; i < chars.size() && blanks; ++i)
+        blanks = chars[i] == ' ';
+    if (blanks) return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), width);
+    throw ServerError(QStringLiteral("字段 %1.%2 的值有 %3 个字符，超过了该列的宽度 %4，未写入。")
+                          .arg(table, column)
+                          .arg(chars.size())
+                          .arg(width));
+}
 
 class Applier {
   public:
@@ -74,12 +95,18 @@ class Applier {
         auto it = tables_.find(lower);
         if (it != tables_.end()) return it.value();
         TableInfo info;
+        info.name = table;
         info.table = db_.quoteIdentifier(table);
         const QVector<ColumnInfo> cols = db_.columns(table);
         if (cols.isEmpty()) throw ServerError(QStringLiteral("表 %1 不存在").arg(table));
         for (const ColumnInfo& c : cols) {
             if (!isPlainIdentifier(c.name)) continue;
             info.cols.insert(c.name.toLower(), db_.quoteIdentifier(c.name));
+            FieldType type = FieldType::String;
+            int size = 0, scale = 0;
+            if (fieldTypeFromDeclared(c.declType, &type, &size, &scale) && size > 0 &&
+                (type == FieldType::String || type == FieldType::FixedChar))
+                info.widths.insert(c.name.toLower(), size);
         }
         for (const QString& k : db_.primaryKey(table))
             info.key << k.toLower();
@@ -111,6 +138,11 @@ class Applier {
         QString sql;
         QVariantList values;
         const int nf = int(delta.fields.size());
+        auto newValue = [&](int f) {
+            const QVariant v = bindable(f < ch.newValues.size() ? ch.newValues[f] : QVariant());
+            const QString name = delta.fields[f].name.toLower();
+            return withinWidth(info.name, name, info.widths.value(name), v);
+        };
         auto isChanged = [&](int f) {
             if (f < ch.changed.size()) return bool(ch.changed[f]);
             if (ch.kind == RowChange::Insert) return f < ch.newValues.size() && !ch.newValues[f].isNull();
@@ -124,7 +156,7 @@ class Applier {
             for (int f = 0; f < nf; ++f) {
                 if (colOf[f].isEmpty() || !isChanged(f)) continue;
                 cols << colOf[f];
-                values.append(bindable(f < ch.newValues.size() ? ch.newValues[f] : QVariant()));
+                values.append(newValue(f));
                 marks << QStringLiteral("?%1").arg(values.size());
             }
             sql = cols.isEmpty()
@@ -138,7 +170,7 @@ class Applier {
             QStringList sets;
             for (int f = 0; f < nf; ++f) {
                 if (colOf[f].isEmpty() || !isChanged(f)) continue;
-                values.append(bindable(f < ch.newValues.size() ? ch.newValues[f] : QVariant()));
+                values.append(newValue(f));
                 sets << QStringLiteral("%1 = ?%2").arg(colOf[f]).arg(values.size());
             }
             if (sets.isEmpty()) return;

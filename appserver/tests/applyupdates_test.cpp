@@ -158,6 +158,42 @@ TEST_P(ApplyTest, TooManyErrorsWriteNothing) {
     EXPECT_EQ(count("klb"), 3);
 }
 
+// A text longer than its column is refused on every backend with the same message, its row
+// written nowhere; blanks beyond the width are cut, as PostgreSQL cuts them; the width counts
+// characters, not bytes.
+TEST_P(ApplyTest, TextLongerThanItsColumnIsRefused) {
+    const QString name41 = QString(41, QChar(0x5F20)); // 41 Chinese characters into varchar(40)
+    const QString name40 = QString(40, QChar(0x674E));
+    klb.changes = {
+        insertRow({S("2405000009"), S("A01"), name41, 1}),
+        insertRow({S("2405000010"), S("A01"), name40, 1}),
+        insertRow({S("2405000011"), S("A01"), name40 + S("   "), 1}),
+        modifyRow({S("2405000001"), S("B02"), S("李四"), 2}, {S("2405000001"), S("B02"), name41, 2}),
+        insertRow({S("24050000120"), S("A01"), S("长编号"), 1}),
+    };
+    ApplyResult r = conn->applyUpdates(S("dsp_klb"), QString(), klb, -1);
+    EXPECT_TRUE(r.committed);
+    ASSERT_EQ(r.errorCount, 3);
+    const QString tooLong = S("字段 klb.khdw 的值有 41 个字符，超过了该列的宽度 40，未写入。");
+    EXPECT_EQ(r.errors[0].path, QVector<int>{0});
+    EXPECT_EQ(r.errors[0].message, tooLong);
+    EXPECT_EQ(r.errors[1].path, QVector<int>{3});
+    EXPECT_EQ(r.errors[1].message, tooLong);
+    EXPECT_EQ(r.errors[2].path, QVector<int>{4});
+    EXPECT_EQ(r.errors[2].message, S("字段 klb.zyh 的值有 11 个字符，超过了该列的宽度 10，未写入。"));
+    EXPECT_EQ(count("klb"), 4);
+    EXPECT_EQ(khdw("2405000010", "A01"), name40);
+    EXPECT_EQ(khdw("2405000011", "A01"), name40);
+    EXPECT_EQ(khdw("2405000001", "B02"), S("李四"));
+
+    // With no error allowed, nothing of the delta is written.
+    klb.changes = {insertRow({S("2405000012"), S("A01"), S("新"), 1}),
+                   insertRow({S("2405000013"), S("A01"), name41, 1})};
+    r = conn->applyUpdates(S("dsp_klb"), QString(), klb, 0);
+    EXPECT_FALSE(r.committed);
+    EXPECT_EQ(count("klb"), 4);
+}
+
 TEST_P(ApplyTest, ChangeOfARowThatIsGoneIsAnError) {
     ts.exec(S("delete from klb where jxsh = 'B02'"));
     klb.changes = {
