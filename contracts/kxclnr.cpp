@@ -50,7 +50,6 @@ void colour(QWidget* w, bool readOnly, const QColor& c) {
 Tkxclnrf::Tkxclnrf(QWidget* parent) : DocumentForm(dm->cds_htsk, parent) {
     setObjectName(QStringLiteral("kxclnrf"));
     setWindowTitle(S("款项处理"));
-    InstallEnterAsTab();
     SetUpReceiptRecord();
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("toolBar"));
@@ -100,7 +99,7 @@ Tkxclnrf::Tkxclnrf(QWidget* parent) : DocumentForm(dm->cds_htsk, parent) {
     setFieldGrid(fieldsLayout());
     // The fields after the two pairs placed by hand.
     auto* rest = new QGridLayout;
-    qobject_cast<QBoxLayout*>(layout())->insertLayout(2, rest);
+    bodyLayout()->insertLayout(0, rest);
     setFieldGrid(rest);
     fkfs_cmb = qobject_cast<DBComboBox*>(
         addField({.field = QStringLiteral("fkfs"), .label = S("付款方式"), .editor = Editor::Combo}));

@@ -18,14 +18,14 @@ namespace {
 
 struct Column {
     const char* name;
-    const char* label; // empty: the column keeps its name
+    const char* label; // empty: a column for the program only, shown in no grid
     bool amount;       // money and rates: shown with two decimals
 };
 
 // Every column of the contract row with its label.
 const Column kContractColumns[] = {
     {"htbh", "合同编号", false},
-    {"jxsh", "", false},
+    {"jxsh", "经销商号", false},
     {"fgsh", "销售网点", false},
     {"fgsjc", "网点简称", false},
     {"zt", "状态", false},
@@ -43,6 +43,9 @@ const Column kContractColumns[] = {
     {"UpdateRQ", "", false},
     {"url", "", false},
     {"kpsx", "", false},
+    {"shjs", "", false}, // the approval flow's own columns
+    {"shjb", "", false},
+    {"shzw", "", false},
     {"flzt", "返利状态", false},
     {"yjxsh", "车辆性质", false},
     {"ghdw", "供货单位", false},
@@ -426,7 +429,10 @@ QString twoDecimals(const QVariant& v) {
 template <size_t N> void declare(ClientDataSet* ds, const Column (&columns)[N]) {
     for (const Column& c : columns) {
         Field& f = ds->DeclareField(QString::fromLatin1(c.name));
-        if (*c.label) f.SetDisplayLabel(QString::fromUtf8(c.label));
+        if (*c.label)
+            f.SetDisplayLabel(QString::fromUtf8(c.label));
+        else
+            f.SetVisible(false);
         if (c.amount) f.SetDisplayDecoder(twoDecimals);
     }
 }

@@ -52,21 +52,6 @@ const QStringList& yesNo() {
     return l;
 }
 
-// Enter also moves on: a Tab follows every Enter pressed in a focused widget.
-class EnterAsTabFilter : public QObject {
-  public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && watched == focus)
-            QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
-        return false; // the Enter itself is still delivered
-    }
-};
-
 Params dealer() {
     return {{QStringLiteral("jxsh"), DealerCode}};
 }
@@ -130,19 +115,11 @@ QVector<GridColumn> strategyColumns() {
 
 } // namespace
 
-void InstallEnterAsTab() {
-    static QObject* filter = nullptr;
-    if (filter || !qApp) return;
-    filter = new EnterAsTabFilter(qApp);
-    qApp->installEventFilter(filter);
-}
-
 // ---------------------------------------------------------------- construction
 
 Txshtxjf::Txshtxjf(QWidget* parent) : DocumentForm(dm->cds_xsht, parent) {
     setObjectName(QStringLiteral("xshtxjf"));
     setWindowTitle(S("销售合同"));
-    InstallEnterAsTab();
     SetUpContractRecord();
     setFieldsPerRow(kFieldsPerRow);
     buildToolBar();

@@ -10,8 +10,7 @@
 // (here or through the form registry as "Txshtxjf"), sets EditorMode ("new", "edit" or empty; the
 // property OpenMode means the same), SaleKind ("zjxs", "ddxs" or empty) and VehicleSource ("现车",
 // "在途", "订车"), may hide the tool bar (HideToolBar) or disable buttons by their object names,
-// and shows it modally. Creating the editor makes Enter move to the next control in every form
-// of the application (InstallEnterAsTab).
+// and shows it modally. Enter moves to the next control as in every form (the window rules).
 
 #include "contracts/hthost.h"
 #include "contracts/htsave.h"
@@ -34,10 +33,6 @@ namespace tarvik {
 
 class DataGrid;
 class DBComboBox;
-
-// From now on, for the whole application: every Enter pressed also moves on to the next control
-// (a Tab follows it). Stays after the form that installed it has gone; installed once.
-void InstallEnterAsTab();
 
 class Txshtxjf : public DocumentForm, public ContractEditorHost {
     Q_OBJECT

@@ -79,7 +79,6 @@ void setWhite(QLineEdit* e, bool editable) {
 Txskpf::Txskpf(QWidget* parent) : DocumentForm(dm->cds_xsht, parent) {
     setObjectName(QStringLiteral("xskpf"));
     setWindowTitle(S("收款处理"));
-    InstallEnterAsTab();
     SetUpContractRecord();
     SetUpReceiptRecord();
     setFieldsPerRow(4);
@@ -454,6 +453,7 @@ void Txskpf::buildReceiptList() {
     receiptGrid->setFooterVisible(true);
     receiptGrid->addFooterSummary(SummaryItem(QStringLiteral("je")));
     receiptGrid->addFooterSummary(SummaryItem(QStringLiteral("zcje")));
+    receiptGrid->setMinimumVisibleRows(6); // the receipts stay readable when the form scrolls
     bodyLayout()->addWidget(receiptGrid, 1);
     connect(receiptGrid, &DataGrid::rowDoubleClicked, this,
             [this] { RunGuarded([this] { toggleReceiptMark(); }); });

@@ -243,18 +243,30 @@ void Tdm::setUpFields() {
                              QStringLiteral("原网点简称"));
 
     // Contracts: profits of the add-ons and differences between actual and contract amounts.
-    struct XshtCalc {
+    struct Labelled {
         const char* field;
         const char* label;
     };
-    static const XshtCalc xshtFields[] = {
+    static const Labelled xshtFields[] = {
         {"jqxlr", "交强险利润"},           {"syxlr", "商业险利润"},       {"yblr", "延保利润"},
         {"csryxlr", "车上人员责任险利润"}, {"ceclgzs", "购置税差额"},     {"cebxf", "保险费差额"},
         {"cehmbt", "惠民补贴差额"},        {"ceqybt", "企业补贴差额"},    {"ceyajin", "押金差额"},
         {"cejiuche", "旧车差额"},          {"cespfwf", "上牌服务费差额"},
     };
-    for (const XshtCalc& c : xshtFields)
+    for (const Labelled& c : xshtFields)
         cds_xsht->AddCalcField(QString::fromUtf8(c.field), FieldType::Float, 0, QString::fromUtf8(c.label));
+    // A database that also stores columns of these names shows the calculation, under its label.
+    cds_xsht->AfterOpen.connect(cds_xsht, [](ClientDataSet& ds) {
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            Field& f = ds.Fields(i);
+            if (f.IsCalculated()) continue;
+            for (const Labelled& c : xshtFields)
+                if (f.FieldName().compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0) {
+                    f.SetVisible(false);
+                    f.SetDisplayLabel(QString::fromUtf8(c.label));
+                }
+        }
+    });
     cds_xsht->OnCalcFields = [](ClientDataSet& ds) {
         setCalc(ds, "jqxlr", floatOf(ds, "ylf") * floatOf(ds, "jqxfl") / 100);
         setCalc(ds, "syxlr", floatOf(ds, "bxf") * floatOf(ds, "syxfl") / 100);
@@ -268,6 +280,130 @@ void Tdm::setUpFields() {
         setCalc(ds, "cejiuche", floatOf(ds, "sjjiuche") - floatOf(ds, "jiuche"));
         setCalc(ds, "cespfwf", floatOf(ds, "sjspfwf") - floatOf(ds, "spfwf"));
     };
+
+    // The stock vehicle's columns are shown under their captions in every stock grid.
+    static const Labelled stockLabels[] = {
+        {"jxsh", "经销商号"},
+        {"xszyh", "入库流水号"},
+        {"ydh", "运单号"},
+        {"wlh", "物料号"},
+        {"cx", "车系"},
+        {"xh", "车型"},
+        {"ys", "颜色"},
+        {"dph", "底盘号"},
+        {"fdjh", "发动机号"},
+        {"bsxh", "新车编号"},
+        {"hgzh", "合格证号"},
+        {"pch", "批次号"},
+        {"kw", "库位"},
+        {"ysrksj", "验收入库时间"},
+        {"zt", "状态"},
+        {"ysr", "入库人"},
+        {"bz", "备注"},
+        {"sfxyc", "三方协议车"},
+        {"jj", "进价"},
+        {"pzlx", "配置"},
+        {"fgsh", "二级网点"},
+        {"xz", "性质"},
+        {"xzj", "选装件"},
+        {"ns", "内饰"},
+        {"scrq", "生产日期"},
+        {"url", "合格证附件"},
+        {"xsy", "销售员"},
+        {"qyrq", "签约日期"},
+        {"xsj", "销售指导价"},
+        {"wddbj", "网点调拨价"},
+        {"xsjlj", "销售经理价"},
+        {"zdxsj", "最低售价"},
+        {"yjxsh", "原经销商号"},
+        {"fprq", "发票日期"},
+        {"fph", "发票号"},
+        {"ydrq", "运单日期"},
+        {"ywlx", "业务类型"},
+        {"ghdw", "供货单位"},
+        {"fklx", "付款类型"},
+        {"sffph", "三方发票号码"},
+        {"sffprq", "三方出票日期"},
+        {"sfzt", "票据是否已平"},
+        {"sfszrq", "赎证日期"},
+        {"sfjsrq", "结算日期"},
+        {"sfcpzq", "三方票据周期"},
+        {"xzf", "选装费"},
+        {"xzjms", "选装件描述"},
+        {"clsdsj", "解锁时间"},
+        {"ck", "仓库"},
+        {"ddrq", "订单日期"},
+        {"jcr", "接车人"},
+        {"jcrq", "接车日期"},
+        {"ysfs", "运输方式"},
+        {"jyf", "加油费"},
+        {"url1", "质损照片"},
+        {"cjckr", "主机厂系统出库人"},
+        {"cjckrq", "主机厂系统出库日期"},
+        {"yhmc", "客户名称"},
+        {"clsq", "伤情"},
+        {"memo", "销售说明"},
+        {"clyx", "车辆意向"},
+        {"clyc", "车辆隐藏"},
+        {"tcf", "拖车费"},
+        {"sch", "生产号"},
+        {"bsh", "标示号"},
+        {"jkgd", "关单"},
+        {"jksjd", "商检单"},
+        {"pp", "品牌"},
+    };
+    for (ClientDataSet* ds : {cds_kcgl, cds_kc})
+        for (const Labelled& c : stockLabels)
+            ds->DeclareField(QString::fromUtf8(c.field)).SetDisplayLabel(QString::fromUtf8(c.label));
+
+    // The price list's columns under their labels; ABS and the brand have none but their name.
+    static const Labelled priceLabels[] = {
+        {"cx", "车系"},
+        {"wlh", "物料号"},
+        {"fl", "分类"},
+        {"xh", "型号"},
+        {"ys", "颜色"},
+        {"cpms", "产品描述"},
+        {"dj", "进价"},
+        {"ssrq", "上市日期"},
+        {"memo", "备注"},
+        {"yswd", "颜色未定"},
+        {"zt", "状态"},
+        {"xsj", "销售价"},
+        {"xzj", "选装件"},
+        {"tcrq", "停产日期"},
+        {"flf", "返利费"},
+        {"khzcf", "客户支持费"},
+        {"ggf", "广告费"},
+        {"cxf", "促销费"},
+        {"pzlx", "配置类型"},
+        {"cxzt", "车型状态"},
+        {"fdjxh", "发动机型号"},
+        {"ABS", "ABS"},
+        {"ns", "内饰"},
+        {"cxms", "车系描述"},
+        {"xhsh", "售后型号"},
+        {"ssdzcfbz", "不提供4S店补贴"},
+        {"yjjlfbz", "不提供提车奖励"},
+        {"xzje", "选装金额"},
+        {"sqcx", "授权车系"},
+        {"jxsh", "经销商号"},
+        {"wddbj", "网点调拨价"},
+        {"xsjlj", "销售经理价"},
+        {"zdxsj", "最低售价"},
+        {"cbj", "成本价"},
+        {"hbbt", "补贴"},
+        {"tx", "贴息"},
+        {"dpht", "底盘号头"},
+        {"cxsh", "售后车系"},
+        {"fgsh", "销售网点"},
+        {"pl", "排量"},
+        {"dw", "变速类型"},
+        {"pp", "品牌"},
+    };
+    for (ClientDataSet* ds : {cds_pzjg, cds_jgpz})
+        for (const Labelled& c : priceLabels)
+            ds->DeclareField(QString::fromUtf8(c.field)).SetDisplayLabel(QString::fromUtf8(c.label));
 
     // Stock ages count from the server time of the login.
     cds_kcgl->AddCalcField(QStringLiteral("kl"), FieldType::Integer, 0, QStringLiteral("库龄(天)"));

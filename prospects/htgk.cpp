@@ -8,6 +8,7 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/workforms.h"
+#include "prospects/prospectcolumns.h"
 #include "prospects/trafficsql.h"
 #include "prospects/visitforms.h"
 
@@ -51,6 +52,8 @@ Thtgkf::Thtgkf(const QString& pickPurpose, ClientDataSet* target, QWidget* paren
     panel->addWidget(countLabel, 1);
     layout->addLayout(panel);
     grid = new DataGrid(this);
+    LabelProspectFields(dm->cds_gkjd);
+    grid->setCaptionedFieldsOnly(true); // every field of the prospect that has a caption
     grid->setDataSet(dm->cds_gkjd);
     layout->addWidget(grid, 1);
     connect(grid, &DataGrid::rowDoubleClicked, this, [this] { RunGuarded([this] { choose(); }); });

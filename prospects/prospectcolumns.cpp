@@ -133,6 +133,12 @@ const QHash<QString, QString>& labels() {
         {"szcs", "所在城市"},
         {"zt", "状态"},
         {"lxdh2", "联系电话2"},
+        {"lxdh3", "联系手机3"},
+        {"grah", "个人爱好"},
+        {"xg", "性格"},
+        {"shpz", "批注"},
+        {"jpgzd1", "竞品1关注点"},
+        {"jpgzd2", "竞品2关注点"},
     };
     return map;
 }
@@ -147,6 +153,29 @@ QString compactOf(const QString& date) {
 
 QString ProspectLabel(const QString& field) {
     return labels().value(field.toLower(), field);
+}
+
+void LabelProspectFields(ClientDataSet* ds) {
+    if (ds->property("prospectLabels").toBool()) return;
+    ds->setProperty("prospectLabels", true);
+    const auto apply = [](ClientDataSet& d) {
+        for (int i = 0; i < d.FieldCount(); ++i) {
+            Field& f = d.Fields(i);
+            const QString label = labels().value(f.FieldName().toLower());
+            if (!label.isEmpty() && !f.IsCalculated() && !f.IsLookup()) f.SetDisplayLabel(label);
+            // A stored copy of a looked-up value gives way to the look-up.
+            const bool shadowed = !f.IsCalculated() && !f.IsLookup() && [&] {
+                for (int k = 0; k < d.FieldCount(); ++k)
+                    if (k != i && (d.Fields(k).IsLookup() || d.Fields(k).IsCalculated()) &&
+                        d.Fields(k).FieldName().compare(f.FieldName(), Qt::CaseInsensitive) == 0)
+                        return true;
+                return false;
+            }();
+            if (shadowed) f.SetVisible(false);
+        }
+    };
+    ds->AfterOpen.connect(ds, apply);
+    if (ds->Active()) apply(*ds);
 }
 
 namespace {

@@ -19,6 +19,8 @@ class QueryBuilder;
 
 // The caption of a prospect (or visit) column: its label, else the field name.
 QString ProspectLabel(const QString& field);
+// Every prospect column of the dataset under its label, now and whenever it opens again.
+void LabelProspectFields(ClientDataSet* ds);
 // Grid columns from entries "field" or "field=caption" (caption: else the label).
 QVector<GridColumn> ProspectColumns(const QStringList& entries);
 // The columns of the prospect outcome grids ("已成交", "已战败").

@@ -7,6 +7,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gridexport.h"
+#include "prospects/prospectcolumns.h"
 #include "prospects/visitforms.h"
 
 #include <QCloseEvent>
@@ -62,6 +63,7 @@ void VisitListForm::addPendingProspectsPage(const QString& caption) {
     layout->setContentsMargins(0, 0, 0, 0);
     pendingGrid_ = new DataGrid(pendingPage_);
     pendingGrid_->setObjectName(QStringLiteral("pending_grid"));
+    LabelProspectFields(dm->cds_gkjd); // the columns without a caption of their own
     pendingGrid_->setDataSet(dm->cds_gkjd);
     pendingGrid_->setColumns(PendingProspectColumns());
     layout->addWidget(pendingGrid_);

@@ -472,6 +472,9 @@ void Tkcglf::chart_btnClick() {
         ChartTitle = S(c.title);
         ChartCountField = QLatin1String(c.values);
         ChartAmountField = c.tab == AgeAlert ? QStringLiteral("bjts") : QString();
+        // The legend names the counted column by its caption, not by its field name.
+        if (Field* f = c.ds->FindField(QLatin1String(c.values)); f && f->DisplayLabel() == f->FieldName())
+            f->SetDisplayLabel(S(c.option));
         Tchatf chart(this);
         chart.setWindowTitle(ChartTitle);
         chart.SetFootText(ChartTitle);

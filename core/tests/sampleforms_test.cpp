@@ -246,7 +246,12 @@ TEST_F(SampleFormsTest, EntryFormMarksChecksAndSavesInOneCall) {
     dialogs().expectInfo(QStringLiteral("客户名称不能为空。   "));
     EXPECT_FALSE(form.save());
 
-    type(form.control("khdw"), QStringLiteral("一二三四五六七八九十一二三四五六七八九十一")); // 42 GBK bytes
+    const QString tooWide = QStringLiteral("一二三四五六七八九十一二三四五六七八九十一"); // 42 GBK bytes
+    auto* name = qobject_cast<QLineEdit*>(form.control("khdw"));
+    type(name, tooWide);
+    EXPECT_EQ(name->text(), QString()) << "the edit takes no more than the column's 40 GBK bytes";
+    // A text put into the edit by code is refused on saving.
+    name->setText(tooWide);
     dialogs().expectInfo(GbkWidthMessage(QStringLiteral("客户名称"), 40));
     EXPECT_FALSE(form.save());
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <cmath>
@@ -319,6 +320,8 @@ void DataGrid::rebuildAutoColumns() {
     for (const QString& n : names) {
         GridColumn c;
         c.fieldName = n;
+        if (captionedOnly_)
+            if (Field* f = fieldOf(n)) c.visible = f->DisplayLabel() != f->FieldName();
         cols_.append(c);
     }
 }
@@ -512,6 +515,14 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 int DataGrid::currentRecordRow() const {
     QModelIndex cur = currentIndex();
     return cur.isValid() ? cur.row() : -1;
+}
+
+void DataGrid::setMinimumVisibleRows(int rows) {
+    const int row = verticalHeader()->defaultSectionSize();
+    const int extra = horizontalHeader()->sizeHint().height() + 2 * frameWidth() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) +
+                      (footerVisible_ ? row : 0);
+    setMinimumHeight(rows * row + extra);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {

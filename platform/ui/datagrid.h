@@ -100,6 +100,9 @@ class DataGrid : public QTableView {
     // --- columns (in display order)
     // Explicit columns; an empty list shows every visible field with its label.
     void setColumns(const QVector<GridColumn>& columns);
+    // Without explicit columns: only the fields that have a caption of their own (not just their
+    // name) are shown.
+    void setCaptionedFieldsOnly(bool on) { captionedOnly_ = on; }
     void addColumn(const QString& fieldName, const QString& caption = QString(), int width = 0);
     const QVector<GridColumn>& columns() const { return cols_; }
     QString captionOf(const GridColumn& column) const;
@@ -123,6 +126,8 @@ class DataGrid : public QTableView {
 
     // --- behaviour
     void setEditable(bool on); // false: read-only row selection (default)
+    // The grid is never shorter than this many rows (with its titles, footer and scroll bar).
+    void setMinimumVisibleRows(int rows);
     bool isEditable() const { return editable_; }
     void setTitleSort(bool on) { titleSort_ = on; } // title click sorts (default on)
     void sortByField(const QString& fieldName);     // as a title click
@@ -170,6 +175,7 @@ class DataGrid : public QTableView {
     class DataGridFooter* footer_ = nullptr;
     QVector<GridColumn> cols_;
     bool autoColumns_ = true;
+    bool captionedOnly_ = false;
     bool editable_ = false;
     bool titleSort_ = true;
     bool footerVisible_ = false;

@@ -1,11 +1,13 @@
 #include "platform/ui/dbcontrols.h"
 
+#include "platform/text/gbk.h"
 #include "platform/ui/dialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QValidator>
 
 namespace tarvik {
 
@@ -19,6 +21,18 @@ std::function<void()>& beeper() {
 bool isEditing(const ClientDataSet& ds) {
     return ds.State() == dsEdit || ds.State() == dsInsert;
 }
+
+// Refuses input whose GBK form is longer than the limit.
+class GbkLimitValidator : public QValidator {
+  public:
+    GbkLimitValidator(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
+    State validate(QString& input, int&) const override {
+        return GbkLength(input) <= bytes_ ? Acceptable : Invalid;
+    }
+
+  private:
+    int bytes_;
+};
 
 } // namespace
 
@@ -126,9 +140,22 @@ void DBEdit::setDataField(ClientDataSet* dataSet, const QString& fieldName) {
     link_.bind(dataSet, fieldName);
 }
 
+void DBEdit::setGbkLimit(int bytes) {
+    gbkLimit_ = bytes;
+    if (auto* old = dynamic_cast<const GbkLimitValidator*>(validator())) {
+        setValidator(nullptr);
+        delete old;
+    }
+    if (bytes > 0) setValidator(new GbkLimitValidator(bytes, this));
+}
+
 void DBEdit::refreshFromField() {
     if (!link_.isBound()) return;
     Field* f = link_.field();
+    // No wider than the column: a masked edit's mask says its width itself.
+    if (f && inputMask().isEmpty() && f->Size() > 0 &&
+        (f->DataType() == FieldType::String || f->DataType() == FieldType::FixedChar))
+        setMaxLength(f->Size());
     QString v = f ? f->AsString() : QString();
     pending_ = false;
     if (fieldText() != v) setFieldText(v);
@@ -169,8 +196,9 @@ void DigitEdit::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         DBEdit::keyPressEvent(event);
+        if (!action_) return; // ignored: Enter moves on to the next control
         event->accept();
-        if (action_) action_();
+        action_();
         return;
     }
     if (key == Qt::Key_Backspace && !(event->modifiers() & Qt::ControlModifier)) {
@@ -391,6 +419,7 @@ DBComboBox::DBComboBox(QWidget* parent)
     : QComboBox(parent), link_(this, [this] {
           if (!link_.isBound()) return;
           Field* f = link_.field();
+          limitTyping();
           setText(f ? f->AsString() : QString());
       }) {
     setEditable(true);
@@ -409,16 +438,31 @@ void DBComboBox::setDataField(ClientDataSet* dataSet, const QString& fieldName) 
 }
 
 void DBComboBox::setItems(const QStringList& items) {
+    replaceItems(items);
+}
+
+void DBComboBox::replaceItems(const QStringList& items) {
     const QString cur = currentText();
     loading_ = true;
     clear();
+    stray_ = -1;
     addItems(items);
     loading_ = false;
     setText(cur);
 }
 
+void DBComboBox::dropStray() {
+    if (stray_ < 0) return;
+    const int at = stray_;
+    stray_ = -1;
+    if (at < count()) removeItem(at);
+}
+
 void DBComboBox::setListOnly(bool on) {
     const QString cur = currentText();
+    loading_ = true;
+    dropStray();
+    loading_ = false;
     setEditable(!on);
     if (!on) {
         setInsertPolicy(NoInsert);
@@ -428,29 +472,37 @@ void DBComboBox::setListOnly(bool on) {
             writeField(t);
             emit valueChosen(t);
         });
+        limitTyping();
     }
     setText(cur);
 }
 
+void DBComboBox::limitTyping() {
+    Field* f = link_.field();
+    if (isEditable() && f && f->Size() > 0 &&
+        (f->DataType() == FieldType::String || f->DataType() == FieldType::FixedChar))
+        lineEdit()->setMaxLength(f->Size());
+}
+
 void DBComboBox::setText(const QString& text) {
     loading_ = true;
+    if (stray_ >= 0 && itemText(stray_) != text) dropStray();
     int i = findText(text, Qt::MatchExactly);
     if (isEditable()) {
         setCurrentIndex(i);
         if (currentText() != text) setEditText(text);
     } else {
+        if (i < 0 && !text.isEmpty()) {
+            addItem(text);
+            i = stray_ = count() - 1;
+        }
         setCurrentIndex(i);
     }
     loading_ = false;
 }
 
 void DBComboBox::refill() {
-    const QString cur = currentText();
-    loading_ = true;
-    clear();
-    addItems(fill_());
-    loading_ = false;
-    setText(cur);
+    replaceItems(fill_());
 }
 
 void DBComboBox::showPopup() {

@@ -58,13 +58,16 @@ class FieldLink : public QObject, private DataSetObserver {
 
 // A line edit bound to a field (binding is optional: unbound it is a plain edit). Typed text is
 // written into the field as it changes; a value the field does not take (a number half typed)
-// is reported when the edit is left.
+// is reported when the edit is left. Bound to a text column it takes at most the column's width
+// in characters, and at most gbkLimit GBK bytes where the form sets one.
 class DBEdit : public QLineEdit {
     Q_OBJECT
   public:
     explicit DBEdit(QWidget* parent = nullptr);
     void setDataField(ClientDataSet* dataSet, const QString& fieldName);
     FieldLink& link() { return link_; }
+    void setGbkLimit(int bytes); // 0: none
+    int gbkLimit() const { return gbkLimit_; }
 
   protected:
     // The value written to / shown from the field; masked edits leave out their literals.
@@ -76,6 +79,7 @@ class DBEdit : public QLineEdit {
     void writeField(bool report);
     FieldLink link_;
     bool pending_ = false;
+    int gbkLimit_ = 0;
 };
 
 // Digits only: 0-9, Backspace, Ctrl+C, Ctrl+V of digits (and the extra characters allowed); any
@@ -142,7 +146,9 @@ class DBMemo : public QPlainTextEdit {
 };
 
 // A combo box bound to a field: fixed items, or refilled from a query callback on every
-// drop-down; listOnly makes it a pick list that takes no typing.
+// drop-down; listOnly makes it a pick list that takes no typing. It always shows the stored text:
+// a pick list whose items lack the value (a default set before the list was filled, a code since
+// dropped, several values chosen at once) carries it as one extra item until another value comes.
 class DBComboBox : public QComboBox {
     Q_OBJECT
   public:
@@ -163,9 +169,13 @@ class DBComboBox : public QComboBox {
 
   private:
     void refill();
+    void replaceItems(const QStringList& items);
+    void dropStray();
+    void limitTyping(); // an editable box takes no more than its column's width
     void writeField(const QString& text);
     FieldLink link_;
     std::function<QStringList()> fill_;
+    int stray_ = -1; // the index of the extra item that shows a value outside the items
     QMetaObject::Connection editConn_;
     bool loading_ = false;
 };

@@ -4,8 +4,10 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/gbk.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/windowrules.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -37,10 +39,16 @@ DocumentForm::FormCheck DocumentForm::SetDealerCheck(FormCheck check) {
 DocumentForm::DocumentForm(ClientDataSet* master, QWidget* parent) : EntryForm(parent), master_(master) {
     if (master) watchDataSet(master);
     auto* outer = new QVBoxLayout(this);
+    // Fields and details scroll when the screen is smaller than the form; the buttons stay.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("documentContent"));
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
     fieldsLayout_ = new QGridLayout;
-    outer->addLayout(fieldsLayout_);
+    inner->addLayout(fieldsLayout_);
     body_ = new QVBoxLayout;
-    outer->addLayout(body_, 1);
+    inner->addLayout(body_, 1);
+    outer->addWidget(new FittingScrollArea(content, this), 1);
     buttons_ = new QHBoxLayout;
     buttons_->addStretch(1);
     outer->addLayout(buttons_);
@@ -62,6 +70,9 @@ QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     mark->setStyleSheet(QStringLiteral("color: red"));
     mark->setVisible(decl.required);
     QWidget* control = CreateBoundControl(ds, decl, this);
+    if (auto* edit = qobject_cast<DBEdit*>(control);
+        edit && decl.gbkWidth > 0 && !qobject_cast<MaskEdit*>(edit))
+        edit->setGbkLimit(decl.gbkWidth);
     label->setBuddy(control);
     grid->addWidget(label, row, column, Qt::AlignRight);
     grid->addWidget(control, row, column + 1);

@@ -2,6 +2,7 @@
 
 #include "platform/data/errors.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/windowrules.h"
 
 #include <QDebug>
 #include <atomic>
@@ -68,7 +69,9 @@ bool RunGuarded(const std::function<void()>& action) {
     }
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallWindowRules(*this); // default buttons, Enter and window placement: the same in every form
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

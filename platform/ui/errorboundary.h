@@ -34,7 +34,7 @@ template <class F> auto Guarded(F f) {
 }
 
 // The application object of the client and of the test programs: event delivery is the backstop
-// of the boundary, so that no exception reaches Qt's event loop.
+// of the boundary, so that no exception reaches Qt's event loop; it installs the window rules.
 class Application : public QApplication {
     Q_OBJECT
   public:

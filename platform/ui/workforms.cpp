@@ -135,10 +135,24 @@ void MainFrame::showForm(WorkForm* form) {
         w->showNormal();
     else
         w->show();
+    if (!again) fitIntoArea(w);
     mdi_->setActiveSubWindow(w);
     w->raise();
     form->setFocus();
     if (again) emit form->shownAgain();
+}
+
+void MainFrame::fitIntoArea(QMdiSubWindow* w) {
+    // A new form opens inside the visible area, no larger than it (down to its minimum size).
+    if (w->isMaximized()) return;
+    const QSize room = mdi_->viewport()->size();
+    const QSize fitted =
+        w->size().boundedTo(room).expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
+    if (fitted != w->size()) w->resize(fitted);
+    QPoint at = w->pos();
+    at.setX(qMax(0, qMin(at.x(), room.width() - fitted.width())));
+    at.setY(qMax(0, qMin(at.y(), room.height() - fitted.height())));
+    if (at != w->pos()) w->move(at);
 }
 
 void MainFrame::CloseOtherForms(WorkForm* keep) {

@@ -81,6 +81,7 @@ class MainFrame : public QMainWindow {
     WorkForm* activeForm() const;
 
   private:
+    void fitIntoArea(QMdiSubWindow* window);
     QMdiArea* mdi_;
 };
 

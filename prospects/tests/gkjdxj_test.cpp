@@ -14,6 +14,7 @@
 #include "prospects/prospectforms.h"
 #include "platform/text/utf8.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -444,6 +445,44 @@ TEST_F(ProspectEditor, OtherFormsOpenItByClassNameAndSetItsFieldsAsProperties) {
     for (const char* name :
          {"Tgkjdgjf", "Tgjjl_f", "Tjsjl_f", "Tgjyqyy_f", "Tgzdf", "Txhjg_f", "Tschdxzf", "Tlxdhf"})
         EXPECT_TRUE(Forms().contains(QString::fromUtf8(name))) << name;
+}
+
+// Every drop-down shows what its field holds, whether or not its list has the value: the defaults
+// of a new reception, the values of an opened prospect, several focus points chosen at once.
+TEST_F(ProspectEditor, DropDownsShowTheStoredValuesFromTheStart) {
+    const auto shown = [this](const char* field) {
+        auto* box = qobject_cast<DBComboBox*>(form->control(QString::fromLatin1(field)));
+        return box ? box->currentText() : QStringLiteral("<no drop-down>");
+    };
+    const auto everyBoxShowsItsField = [this] {
+        for (DBComboBox* box : form->findChildren<DBComboBox*>())
+            if (Field* f = box->link().field())
+                EXPECT_EQ(box->currentText(), f->AsString()) << box->objectName().toStdString();
+    };
+    openNew();
+    QApplication::processEvents();
+    EXPECT_EQ(shown("czy"), S("管理员"));
+    EXPECT_EQ(shown("lffs"), S("来店"));
+    EXPECT_FALSE(shown("xslx").isEmpty());
+    EXPECT_EQ(shown("sf"), dm->cds_gkjdxj->FieldByName("sf").AsString());
+    EXPECT_EQ(shown("cs"), dm->cds_gkjdxj->FieldByName("cs").AsString());
+    everyBoxShowsItsField();
+
+    delete form;
+    ASSERT_TRUE(Tgkjdxjf::LoadProspect(QStringLiteral("G261200001")));
+    form = new Tgkjdxjf;
+    form->OpenMode = QStringLiteral("edit");
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(shown("czy"), S("张伟"));
+    EXPECT_EQ(shown("sf"), S("浙江省"));
+    EXPECT_EQ(shown("cs"), S("杭州市"));
+    EXPECT_EQ(shown("zy"), S("IT"));
+    everyBoxShowsItsField();
+    set("gzd", S("油耗,服务,配件价格"));
+    EXPECT_EQ(shown("gzd"), S("油耗,服务,配件价格"));
+    set("gzd", S("外观"));
+    EXPECT_EQ(shown("gzd"), S("外观"));
 }
 
 TEST_F(ProspectEditor, TheTypeChooserOpensTheEditorWhoseNewProspectSaves) {

@@ -135,7 +135,7 @@ void ScriptedDialogs::clear() {
 
 bool ScriptedDialogs::takeExpectation(Kind kind, const QString& shownWhat, Expectation* out) {
     if (queue_.empty()) {
-        if (kind == Kind::Box && lenient_) return false;
+        if ((kind == Kind::Box && lenient_) || (kind == Kind::Modal && lenientModals_)) return false;
         ADD_FAILURE() << "unexpected " << kindName(int(kind)).toStdString() << ": "
                       << shownWhat.toStdString();
         return false;

@@ -66,6 +66,8 @@ class ScriptedDialogs : public DialogService {
     // Boxes need no expectation; they are recorded and answered with their default button
     // (or the queued answers while there are any).
     void setLenient(bool on) { lenient_ = on; }
+    // Modal forms need no expectation either; they are recorded and rejected.
+    void setLenientModals(bool on) { lenientModals_ = on; }
 
     // --- file dialogs: the next one answers this path (empty: cancelled)
     ScriptedDialogs& expectOpenFile(const QString& path);
@@ -117,6 +119,7 @@ class ScriptedDialogs : public DialogService {
     QVector<ShownModal> modals_;
     DialogService* previous_ = nullptr;
     bool lenient_ = false;
+    bool lenientModals_ = false;
 };
 
 // The answer a box gets when nobody scripted it: No, else Cancel, else the only/first button.

@@ -169,8 +169,42 @@ TEST(DBComboBox, ListOnlyTakesNoTyping) {
     EXPECT_FALSE(c.isEditable());
     EXPECT_EQ(c.text(), QStringLiteral("1"));
     c.setListOnly(false);
+    c.lineEdit()->selectAll(); // one character wide: the typed one replaces the chosen one
     QTest::keyClicks(c.lineEdit(), "5");
-    EXPECT_EQ(ds->FieldByName("zt").AsString(), QStringLiteral("15"));
+    EXPECT_EQ(ds->FieldByName("zt").AsString(), QStringLiteral("5"));
+    QTest::keyClicks(c.lineEdit(), "6");
+    EXPECT_EQ(ds->FieldByName("zt").AsString(), QStringLiteral("5")) << "no wider than the column";
+}
+
+// A pick list shows the stored text whether or not its items hold it: a default set before the
+// list was filled, a value chosen elsewhere, a list refilled on drop-down.
+TEST(DBComboBox, APickListShowsAValueOutsideItsItems) {
+    auto ds = makePeople();
+    DBComboBox c;
+    c.setItems({"张三", "李雷"});
+    c.setListOnly(true);
+    c.setDataField(ds.get(), "xm");
+    EXPECT_EQ(c.currentText(), QStringLiteral("王五"));
+    EXPECT_EQ(c.count(), 3) << "the value rides along as one extra item";
+    ds->Next();
+    EXPECT_EQ(c.currentText(), QStringLiteral("李四"));
+    EXPECT_EQ(c.count(), 3) << "the earlier value is dropped";
+    ds->Edit();
+    ds->FieldByName("xm").SetAsString("张三");
+    EXPECT_EQ(c.currentText(), QStringLiteral("张三"));
+    EXPECT_EQ(c.count(), 2);
+    ds->FieldByName("xm").SetAsString("王五,李四");
+    EXPECT_EQ(c.currentText(), QStringLiteral("王五,李四"));
+    c.setDropDownFill([] { return QStringList{"韩梅梅"}; });
+    c.showPopup();
+    c.hidePopup();
+    EXPECT_EQ(c.currentText(), QStringLiteral("王五,李四"));
+    EXPECT_EQ(c.itemText(0), QStringLiteral("韩梅梅"));
+    emit c.activated(0);
+    EXPECT_EQ(ds->FieldByName("xm").AsString(), QStringLiteral("韩梅梅"));
+    ds->FieldByName("xm").SetAsString(QString());
+    EXPECT_EQ(c.currentText(), QString());
+    EXPECT_EQ(c.count(), 1);
 }
 
 TEST(DBDateEdit, RoundTripsYyyymmddText) {

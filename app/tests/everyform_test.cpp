@@ -1,0 +1,298 @@
+// Every registered form as the operator meets it on a 1366x768 screen, through the real main window
+// on the demo database: each is opened once, its search runs, and then
+// - no visible grid column, tree column or chart legend is captioned with a bare field name;
+// - every bound drop-down shows the value its field holds;
+// - no push button is default or auto-default unless the form made it default itself;
+// - every text edit bound to a text column takes no more than the column's width;
+// - the form fits: its minimum size fits the screen (a work form: the main window's work area) and
+//   it opens inside it.
+// TARVIK_SCREENSHOTS names a folder that receives a picture of every form.
+#include "contracts/contractforms.h"
+#include "core/adminforms.h"
+#include "core/datam.h"
+#include "core/dispatch.h"
+#include "core/mainf.h"
+#include "core/pub.h"
+#include "core/sharedroutines.h"
+#include "core/testing/loggedinclient.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/formaction.h"
+#include "platform/ui/listform.h"
+#include "platform/ui/workforms.h"
+#include "pricing/pricingforms.h"
+#include "prospects/htgk.h"
+#include "prospects/prospectforms.h"
+#include "stock/kcgl.h"
+#include "stock/stockforms.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QChartView>
+#include <QDir>
+#include <QHeaderView>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+// The program runs on one offscreen screen of 1366x768 pixels with window frames: set before the
+// application object exists.
+const bool kScreen = [] {
+    const std::string path = "/tmp/tarvik-screen-1366x768.json";
+    if (FILE* f = std::fopen(path.c_str(), "w")) {
+        std::fputs("{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"laptop\", \"x\": 0, \"y\": 0, "
+                   "\"width\": 1366, \"height\": 768, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, "
+                   "\"dpr\": 1}]}",
+                   f);
+        std::fclose(f);
+    }
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).c_str(), 1);
+    return true;
+}();
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// A caption that is a field's own name: lower-case letters, digits and underscores.
+bool isBareName(const QString& caption) {
+    static const QRegularExpression bare(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    return bare.match(caption.trimmed()).hasMatch();
+}
+
+QString describe(const QWidget* w) {
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+}
+
+bool fitsIn(const QSize& size, const QSize& room) {
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+QString sizeText(const QSize& s) {
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+class EveryForm : public LoggedInTest {
+  protected:
+    void SetUp() override {
+        LoggedInTest::SetUp();
+        RegisterCoreForms();
+        RegisterAdminForms();
+        RegisterPricingForms();
+        RegisterStockForms();
+        RegisterProspectForms();
+        RegisterContractForms();
+        client().server().clock().set(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        QString date, time;
+        GetServerDate(&date, &time, true);
+        LoginServerTime = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
+        frame = new Tmainf;
+        frame->showMaximized();
+        QApplication::processEvents();
+        dialogs().setLenient(true);
+        dialogs().setLenientModals(true);
+    }
+    void TearDown() override {
+        if (mainf) {
+            mainf->UpgradeStarted = QStringLiteral("1");
+            delete mainf;
+        }
+        LoggedInTest::TearDown();
+    }
+
+    QWidget* open(const QString& cls) {
+        QWidget* made = Forms().create(cls);
+        if (auto* form = qobject_cast<WorkForm*>(made)) {
+            frame->addForm(form);
+            frame->CloseOtherForms(form);
+            frame->showForm(form);
+        } else if (made) {
+            made->show();
+        }
+        QApplication::processEvents();
+        return made;
+    }
+
+    // The form's search, as its search button runs it.
+    static void search(QWidget* form) {
+        for (FormAction* a : form->findChildren<FormAction*>())
+            if ((a->text() == S("检索") || a->text() == S("查询")) && a->isEnabled()) {
+                a->run();
+                return;
+            }
+        if (auto* list = qobject_cast<ListForm*>(form)) list->search();
+    }
+
+    void close(QWidget* form) {
+        if (auto* work = qobject_cast<WorkForm*>(form)) {
+            if (QMdiSubWindow* w = work->subWindow()) w->close();
+        } else if (form) {
+            if (auto* entry = qobject_cast<EntryForm*>(form)) entry->discardEdits();
+            form->hide();
+            delete form;
+        }
+        QApplication::processEvents();
+    }
+
+    Tmainf* frame = nullptr;
+};
+
+void checkCaptions(const QWidget* form) {
+    for (const QTableView* view : form->findChildren<QTableView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!model || !view->isVisible() || view->horizontalHeader()->isHidden()) continue;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (view->horizontalHeader()->isSectionHidden(c)) continue;
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            EXPECT_FALSE(isBareName(caption))
+                << describe(view).toStdString() << " column " << caption.toStdString();
+        }
+    }
+    for (const QTreeView* view : form->findChildren<QTreeView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!model || !view->isVisible() || view->isHeaderHidden()) continue;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            EXPECT_FALSE(isBareName(caption))
+                << describe(view).toStdString() << " column " << caption.toStdString();
+        }
+    }
+    for (const QChartView* view : form->findChildren<QChartView*>())
+        for (const QLegendMarker* marker : view->chart()->legend()->markers())
+            EXPECT_FALSE(isBareName(marker->label()))
+                << describe(view).toStdString() << " legend " << marker->label().toStdString();
+}
+
+void checkBoundControls(const QWidget* form) {
+    for (DBComboBox* box : form->findChildren<DBComboBox*>()) {
+        Field* f = box->link().field();
+        ClientDataSet* ds = box->link().dataSet();
+        if (!f) continue;
+        if (box->isEditable() && f->Size() > 0 &&
+            (f->DataType() == FieldType::String || f->DataType() == FieldType::FixedChar))
+            EXPECT_LE(box->lineEdit()->maxLength(), f->Size())
+                << describe(box).toStdString() << " of width " << f->Size();
+        if (ds->IsEmpty()) continue;
+        EXPECT_EQ(box->currentText(), f->AsString())
+            << describe(box).toStdString() << " of " << ds->objectName().toStdString();
+    }
+    for (DBEdit* edit : form->findChildren<DBEdit*>()) {
+        Field* f = edit->link().field();
+        if (!f || f->Size() <= 0 || !edit->inputMask().isEmpty()) continue;
+        if (f->DataType() != FieldType::String && f->DataType() != FieldType::FixedChar) continue;
+        EXPECT_LE(edit->maxLength(), f->Size()) << describe(edit).toStdString() << " of width " << f->Size();
+    }
+}
+
+void checkButtons(const QWidget* form) {
+    for (const QPushButton* b : form->findChildren<QPushButton*>()) {
+        if (!b->isVisible()) continue;
+        EXPECT_FALSE(b->autoDefault()) << describe(b).toStdString() << " " << b->text().toStdString();
+        EXPECT_FALSE(b->isDefault()) << describe(b).toStdString() << " " << b->text().toStdString();
+    }
+}
+
+void checkSize(QWidget* form, Tmainf* frame) {
+    if (auto* work = qobject_cast<WorkForm*>(form)) {
+        const QRect area = frame->mdiArea()->viewport()->rect();
+        EXPECT_TRUE(fitsIn(form->minimumSizeHint(), area.size()))
+            << "minimum " << sizeText(form->minimumSizeHint()).toStdString() << " in a work area of "
+            << sizeText(area.size()).toStdString();
+        if (QMdiSubWindow* w = work->subWindow(); w && !w->isMaximized())
+            EXPECT_TRUE(area.contains(w->geometry()))
+                << "opens at " << w->geometry().x() << "," << w->geometry().y() << " "
+                << sizeText(w->size()).toStdString();
+        return;
+    }
+    const QRect screen = form->screen()->availableGeometry();
+    const QSize minimum = form->minimumSize().expandedTo(form->minimumSizeHint());
+    EXPECT_TRUE(fitsIn(minimum, screen.size()))
+        << "minimum " << sizeText(minimum).toStdString() << " on " << sizeText(screen.size()).toStdString();
+    if (form->isVisible())
+        EXPECT_TRUE(screen.contains(form->frameGeometry()))
+            << "opens at " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
+            << sizeText(form->frameGeometry().size()).toStdString();
+}
+
+} // namespace
+
+TEST_F(EveryForm, OpensOnASmallScreenShowsCaptionsAndValuesAndLeavesEnterToTheFields) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
+    QStringList classes = Forms().classNames();
+    classes.sort();
+    ASSERT_GT(classes.size(), 40);
+    const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
+    for (const QString& cls : classes) {
+        SCOPED_TRACE(cls.toStdString());
+        QWidget* form = open(cls);
+        if (!form) continue; // a form its registry entry declines to make without its caller
+        QPointer<QWidget> alive(form);
+        search(form);
+        QApplication::processEvents();
+        if (!alive) continue; // the search ended the form
+        checkCaptions(form);
+        // Each page of the form's tabs, as the operator turns to it.
+        for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count() && alive; ++i)
+                if (tabs->isTabVisible(i) && tabs->isTabEnabled(i)) {
+                    SCOPED_TRACE(tabs->tabText(i).toStdString());
+                    tabs->setCurrentIndex(i);
+                    QApplication::processEvents();
+                    if (alive) checkCaptions(form);
+                }
+        if (!alive) continue;
+        checkBoundControls(form);
+        checkButtons(form);
+        checkSize(form, frame);
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            form->window()->grab().save(shots + QLatin1Char('/') + cls + QStringLiteral(".png"));
+        }
+        close(form);
+    }
+}
+
+// Forms the lists open with what they have found: the chart of the stock statistics, the quote
+// editor's prospect chooser.
+TEST_F(EveryForm, FormsOpenedFromTheListsShowCaptions) {
+    auto* stock = static_cast<Tkcglf*>(open(QStringLiteral("Tkcglf")));
+    ASSERT_TRUE(stock);
+    for (Tkcglf::Tab tab : {Tkcglf::SeriesColour, Tkcglf::Series, Tkcglf::Model}) {
+        SCOPED_TRACE(stock->PageControl1->tabText(tab).toStdString());
+        stock->PageControl1->setCurrentIndex(tab); // the tab's statistics run
+        bool charted = false;
+        dialogs().expectModal(QStringLiteral("Tchatf"), [&](QDialog& chart) {
+            charted = true;
+            checkCaptions(&chart);
+            checkSize(&chart, frame);
+            const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
+            if (!shots.isEmpty()) chart.grab().save(shots + QStringLiteral("/Tchatf-%1.png").arg(int(tab)));
+        });
+        stock->chart_btnClick();
+        EXPECT_TRUE(charted);
+    }
+    close(stock);
+
+    Thtgkf chooser(QStringLiteral("gkjdnrf"), nullptr, frame);
+    chooser.show();
+    chooser.approvedOnly->setChecked(false);
+    chooser.search();
+    QApplication::processEvents();
+    ASSERT_GT(dm->cds_gkjd->RecordCount(), 0);
+    checkCaptions(&chooser);
+    checkSize(&chooser, frame);
+}

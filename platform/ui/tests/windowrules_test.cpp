@@ -1,0 +1,170 @@
+// The rules every window follows: no push button takes Enter by itself, Enter moves on where the
+// form gives it no meaning, windows open inside the screen, and a form taller than the screen
+// scrolls instead of growing out of it.
+#include "platform/testing/ui/widgetfinders.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/documentform.h"
+#include "platform/ui/tests/uitestutil.h"
+#include "platform/ui/windowrules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+// A dialog of fields with a button after the first one (the place where a date picker's "..." sits).
+struct FieldsDialog {
+    QDialog dialog;
+    QLineEdit* first = new QLineEdit(&dialog);
+    QPushButton* picker = new QPushButton(QStringLiteral("..."), &dialog);
+    QComboBox* list = new QComboBox(&dialog);
+    QCheckBox* box = new QCheckBox(QStringLiteral("是"), &dialog);
+    QLineEdit* last = new QLineEdit(&dialog);
+    QPushButton* close = new QPushButton(QStringLiteral("关闭"), &dialog);
+    int picked = 0, closed = 0;
+
+    FieldsDialog() {
+        auto* layout = new QVBoxLayout(&dialog);
+        for (QWidget* w : std::initializer_list<QWidget*>{first, picker, list, box, last, close})
+            layout->addWidget(w);
+        list->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+        QObject::connect(picker, &QPushButton::clicked, [this] { ++picked; });
+        QObject::connect(close, &QPushButton::clicked, [this] { ++closed; });
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QApplication::processEvents();
+    }
+    void enterIn(QWidget* w) {
+        w->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(w, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(WindowRules, EnterMovesToTheNextControlAndPressesNoButton) {
+    FieldsDialog d;
+    for (QPushButton* b : {d.picker, d.close}) {
+        EXPECT_FALSE(b->autoDefault());
+        EXPECT_FALSE(b->isDefault());
+    }
+    d.enterIn(d.first);
+    EXPECT_TRUE(d.picker->hasFocus()) << "Enter in a field moves on";
+    d.enterIn(d.list);
+    EXPECT_TRUE(d.box->hasFocus());
+    d.enterIn(d.box);
+    EXPECT_TRUE(d.last->hasFocus());
+    d.enterIn(d.last);
+    EXPECT_EQ(d.picked + d.closed, 0);
+    EXPECT_TRUE(d.dialog.isVisible());
+    // A focused button is pressed by Enter, as by the space bar.
+    d.enterIn(d.picker);
+    EXPECT_EQ(d.picked, 1);
+    EXPECT_EQ(d.closed, 0);
+}
+
+TEST(WindowRules, EnterKeepsTheMeaningAFormGivesIt) {
+    FieldsDialog d;
+    // A field that runs something on Enter keeps the focus.
+    int searched = 0;
+    QObject::connect(d.first, &QLineEdit::returnPressed, [&] { ++searched; });
+    d.enterIn(d.first);
+    EXPECT_EQ(searched, 1);
+    EXPECT_TRUE(d.first->hasFocus());
+    // A button the form made default takes Enter from every field.
+    d.close->setDefault(true);
+    d.enterIn(d.last);
+    EXPECT_EQ(d.closed, 1);
+    EXPECT_EQ(d.picked, 0);
+    // A digit edit with an action runs it; without one it moves on like any field.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* withAction = new DigitEdit(&window);
+    auto* plain = new DigitEdit(&window);
+    auto* next = new QLineEdit(&window);
+    int runs = 0;
+    withAction->setEnterAction([&] { ++runs; });
+    for (QWidget* w : std::initializer_list<QWidget*>{withAction, plain, next})
+        layout->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    withAction->setFocus();
+    QTest::keyClick(withAction, Qt::Key_Return);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(withAction->hasFocus());
+    plain->setFocus();
+    QTest::keyClick(plain, Qt::Key_Return);
+    EXPECT_TRUE(next->hasFocus());
+}
+
+TEST(WindowRules, WindowsOpenInsideTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint at;
+        QSize size;
+    } cases[] = {
+        {"larger than the screen", QPoint(10, 10), area.size() + QSize(400, 400)},
+        {"title bar above the screen", QPoint(20, -300), QSize(300, 200)},
+        {"beyond the right and bottom edges", area.bottomRight() - QPoint(100, 100), QSize(300, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog;
+        dialog.resize(c.size);
+        dialog.move(c.at);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(dialog.frameGeometry()))
+            << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
+            << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
+    }
+}
+
+TEST(WindowRules, ADocumentTallerThanTheScreenScrolls) {
+    auto ds = uitest::makePeople();
+    DocumentForm form(ds.get());
+    for (int i = 0; i < 80; ++i)
+        form.addField({.field = "xm", .label = QStringLiteral("姓名%1").arg(i)});
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_LT(form.minimumSizeHint().height(), screen.height());
+    form.show();
+    QApplication::processEvents();
+    EXPECT_LE(form.frameGeometry().height(), screen.height());
+    auto* scroll = form.findChild<FittingScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+}
+
+TEST(WindowRules, DocumentFieldsTakeNoMoreThanTheirWidth) {
+    auto ds = uitest::makePeople(); // xm: 20 wide
+    DocumentForm form(ds.get());
+    auto* name = qobject_cast<DBEdit*>(form.addField({.field = "xm", .label = QStringLiteral("姓名")}));
+    auto* code = qobject_cast<DBEdit*>(
+        form.addField({.field = "zt", .label = QStringLiteral("状态"), .editor = Editor::Text}));
+    ASSERT_TRUE(name && code);
+    EXPECT_EQ(name->maxLength(), 20);
+    EXPECT_EQ(code->maxLength(), 1);
+    name->clear();
+    name->setFocus();
+    tarvik::testing::typeKeys(name, QStringLiteral("一二三四五六七八九十甲乙丙"));
+    EXPECT_EQ(name->text(), QStringLiteral("一二三四五六七八九十")) << "twenty GBK bytes";
+    EXPECT_EQ(ds->FieldByName("xm").AsString(), QStringLiteral("一二三四五六七八九十"));
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    EXPECT_EQ(name->text(), QStringLiteral("abcdefghijklmnopqrst"));
+}
