@@ -247,6 +247,12 @@ void Tdm::setUpFields() {
         const char* field;
         const char* label;
     };
+    // Labels of stored columns, whenever the datasets open.
+    const auto declareLabels = [](std::initializer_list<ClientDataSet*> sets, const auto& table) {
+        for (ClientDataSet* ds : sets)
+            for (const Labelled& c : table)
+                ds->DeclareField(QString::fromUtf8(c.field)).SetDisplayLabel(QString::fromUtf8(c.label));
+    };
     static const Labelled xshtFields[] = {
         {"jqxlr", "交强险利润"},           {"syxlr", "商业险利润"},       {"yblr", "延保利润"},
         {"csryxlr", "车上人员责任险利润"}, {"ceclgzs", "购置税差额"},     {"cebxf", "保险费差额"},
@@ -352,9 +358,7 @@ void Tdm::setUpFields() {
         {"jksjd", "商检单"},
         {"pp", "品牌"},
     };
-    for (ClientDataSet* ds : {cds_kcgl, cds_kc})
-        for (const Labelled& c : stockLabels)
-            ds->DeclareField(QString::fromUtf8(c.field)).SetDisplayLabel(QString::fromUtf8(c.label));
+    declareLabels({cds_kcgl, cds_kc}, stockLabels);
 
     // The price list's columns under their labels; ABS and the brand have none but their name.
     static const Labelled priceLabels[] = {
@@ -401,9 +405,7 @@ void Tdm::setUpFields() {
         {"dw", "变速类型"},
         {"pp", "品牌"},
     };
-    for (ClientDataSet* ds : {cds_pzjg, cds_jgpz})
-        for (const Labelled& c : priceLabels)
-            ds->DeclareField(QString::fromUtf8(c.field)).SetDisplayLabel(QString::fromUtf8(c.label));
+    declareLabels({cds_pzjg, cds_jgpz}, priceLabels);
 
     // Stock ages count from the server time of the login.
     cds_kcgl->AddCalcField(QStringLiteral("kl"), FieldType::Integer, 0, QStringLiteral("库龄(天)"));
