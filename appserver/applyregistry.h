@@ -9,30 +9,44 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace tarvik {
 
-// The applies of the last minutes by the id their client gave them, so that a client that lost
-// the answer to an apply (its connection dropped) can ask again and hear the first result instead
-// of having the rows written twice. Only committed applies are remembered: one that wrote nothing
-// may simply run again.
+class Database;
+
+// Saves by the id their client gave them, so that a client that lost the answer to a save (its
+// connection dropped) can ask again and hear the first result instead of having the rows written
+// twice, also after the server was restarted. A committed save is recorded in the database in its
+// own transaction (sys_applied: the id, a digest of the request and the results); the last minutes'
+// are also kept here. A save that wrote nothing is not recorded: it may simply run again. An id
+// that comes again with other content is refused.
 class ApplyRegistry {
   public:
-    // Runs apply unless an apply of that id committed already (then answers its result); waits
-    // while one of that id is running. cancel set while waiting makes it throw DatabaseError.
-    ApplyResult once(const QString& id, const std::atomic<bool>& cancel,
-                     const std::function<ApplyResult()>& apply);
-    // The same for a save of several datasets (committed when all its results are).
-    QVector<ApplyResult> onceBatch(const QString& id, const std::atomic<bool>& cancel,
-                                   const std::function<QVector<ApplyResult>()>& apply);
+    // Runs apply unless a save of that id is known already (then answers its results); waits while
+    // one of that id is running. Throws ServerError when the id is known with another digest, and
+    // DatabaseError when cancel is set while waiting.
+    QVector<ApplyResult> once(const QString& id, const QByteArray& digest, const std::atomic<bool>& cancel,
+                              const std::function<QVector<ApplyResult>()>& apply);
 
-    // How long and how many results are kept.
+    // The database's record, created when missing (once per registry).
+    void ensureTable(Database& db);
+    // The results recorded for id; none when it is not recorded. Throws ServerError when it is
+    // recorded with another digest.
+    static std::optional<QVector<ApplyResult>> recorded(Database& db, const QString& id, const QByteArray& digest);
+    // Records a save inside its open transaction (its results as committed).
+    static void record(Database& db, const QString& id, const QByteArray& digest,
+                       const QVector<ApplyResult>& results);
+
+    // How long and how many results are kept in memory, and how long in the database.
     static constexpr qint64 kKeepMs = 15 * 60 * 1000;
     static constexpr int kMaxKept = 100000;
+    static constexpr int kRecordDays = 7;
 
   private:
     struct Entry {
         bool running = true;
+        QByteArray digest;
         QVector<ApplyResult> results;
         qint64 at = 0;
     };
@@ -42,6 +56,7 @@ class ApplyRegistry {
     QHash<QString, Entry> entries_;
     QElapsedTimer clock_;
     qint64 pruned_ = 0;
+    std::atomic<bool> tableReady_{false};
 };
 
 } // namespace tarvik

@@ -214,7 +214,8 @@ class Applier {
 
 } // namespace
 
-QVector<ApplyResult> applyDeltas(Database& db, const QVector<DeltaTarget>& targets) {
+QVector<ApplyResult> applyDeltas(Database& db, const QVector<DeltaTarget>& targets,
+                                 const std::function<void(const QVector<ApplyResult>&)>& beforeCommit) {
     Transaction txn(db, true);
     QVector<ApplyResult> results;
     bool tooMany = false;
@@ -230,13 +231,14 @@ QVector<ApplyResult> applyDeltas(Database& db, const QVector<DeltaTarget>& targe
         }
         results << std::move(result);
     }
+    for (ApplyResult& r : results)
+        r.committed = !tooMany;
     if (tooMany) {
         txn.rollback();
     } else {
+        if (beforeCommit) beforeCommit(results);
         txn.commit();
     }
-    for (ApplyResult& r : results)
-        r.committed = !tooMany;
     return results;
 }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tarvik {
@@ -77,6 +78,17 @@ void AppServer::setAccessKey(const QString& key) {
 }
 
 std::unique_ptr<Database> AppServer::acquireDatabase(const std::atomic<bool>& cancel) {
+    std::unique_ptr<Database> db = takeDatabase(cancel);
+    try {
+        db->setStatementTimeLimit(statementTimeLimitMs_);
+    } catch (...) {
+        releaseDatabase(std::move(db));
+        throw;
+    }
+    return db;
+}
+
+std::unique_ptr<Database> AppServer::takeDatabase(const std::atomic<bool>& cancel) {
     std::unique_lock lock(poolMutex_);
     for (;;) {
         if (cancel) throw DatabaseError(QStringLiteral("操作已取消"));
@@ -202,6 +214,13 @@ void moveIntoPlace(const QString& from, const QString& to) {
     ::unlink(a.constData());
 }
 
+// Creates an empty file that only its owner may read and write (SQLite takes it for a new database).
+void createPrivateFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) throw ServerError(QStringLiteral("无法创建数据库文件：%1").arg(path));
+    ::close(fd);
+}
+
 // Files "<path>.init-<pid>" (and their journals) of runs whose process is gone.
 void removeAbandonedBuilds(const QString& path) {
     const QFileInfo target(path);
@@ -235,9 +254,11 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
     // an interrupted run left is cleared first.
     removeAbandonedBuilds(path);
     const QString building = QStringLiteral("%1.init-%2").arg(path).arg(qint64(::getpid()));
-    // The after-sales store is built beside it and moved along, unless the installation has one already.
+    // The after-sales store is built beside it and moved along, unless the installation keeps one of
+    // its own elsewhere (a file the setting names). One left beside it by an earlier database is
+    // replaced: it belongs to no database any more.
     const QString store = aftersales::sqliteFileFor(path);
-    const bool ownStore = !QFileInfo::exists(store);
+    const bool ownStore = !QFileInfo::exists(store) || qEnvironmentVariable(aftersales::kFileSetting).trimmed().isEmpty();
     const QString buildingStore = ownStore ? aftersales::sqliteFileWhileBuilding(building) : store;
     auto removeBuilt = [&] {
         for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -247,6 +268,9 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
     };
     removeBuilt();
     try {
+        // Readable by the owner only, as SQLite's journals then are too.
+        createPrivateFile(building);
+        if (ownStore) createPrivateFile(buildingStore);
         std::unique_ptr<Database> conn = openSqlite(building, true, buildingStore);
         installInto(*conn, withSchema, withDemo);
         conn->exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
@@ -259,6 +283,10 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
         QFile::remove(building + QLatin1String(suffix));
         if (ownStore) QFile::remove(buildingStore + QLatin1String(suffix));
     }
+    // The journals of a replaced store would otherwise be read into the new one.
+    if (ownStore)
+        for (const char* suffix : {"-wal", "-shm"})
+            QFile::remove(store + QLatin1String(suffix));
     if (ownStore &&
         ::rename(QFile::encodeName(buildingStore).constData(), QFile::encodeName(store).constData()) != 0) {
         removeBuilt();

@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QString>
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,6 +81,10 @@ class AppServer : public ServerHost {
     std::unique_ptr<Database> acquireDatabase(const std::atomic<bool>& cancel);
     void releaseDatabase(std::unique_ptr<Database> db);
     void setMaxDatabaseConnections(int n);
+    // A statement that runs longer than this is stopped and its call fails (0: no limit).
+    void setStatementTimeLimit(int ms) { statementTimeLimitMs_ = std::max(0, ms); }
+    int statementTimeLimit() const { return statementTimeLimitMs_; }
+    static constexpr int kDefaultStatementTimeLimitMs = 10 * 60 * 1000;
     int maxDatabaseConnections() const;
     // Connections open now (idle in the pool or in use).
     int openDatabaseConnections() const;
@@ -118,6 +124,7 @@ class AppServer : public ServerHost {
 
   private:
     ServerObjectDef& objectRef(const QString& name);
+    std::unique_ptr<Database> takeDatabase(const std::atomic<bool>& cancel);
     QString path_;
     QString password_;
     QString accessKey_;
@@ -127,6 +134,7 @@ class AppServer : public ServerHost {
     std::vector<std::unique_ptr<Database>> idle_;
     int open_ = 0;
     int maxOpen_ = 24;
+    std::atomic<int> statementTimeLimitMs_{kDefaultStatementTimeLimitMs};
     ProcedureRegistry procedures_;
     ApplyRegistry applies_;
     std::map<QString, std::unique_ptr<ServerObjectDef>> objects_; // lower-case name; stable addresses

@@ -106,6 +106,9 @@ bool positiveInt(const QString& text, int* out) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The arguments as given (the URL with its password) are read before they are blanked out of
+    // the visible argument list, which QCoreApplication reads from.
+    const QStringList arguments = QCoreApplication::arguments();
     hideDatabasePassword(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("appserver"));
 
@@ -133,11 +136,14 @@ int main(int argc, char** argv) {
                                         QString::number(NetServerOptions().maxConnections));
     const QCommandLineOption workersOpt(QStringLiteral("workers"), QStringLiteral("处理请求的线程数"),
                                         QStringLiteral("N"), QString::number(NetServerOptions().workers));
+    const QCommandLineOption timeLimitOpt(
+        QStringLiteral("statement-timeout"), QStringLiteral("单条语句的执行时间上限（秒，0：不限）"),
+        QStringLiteral("SECONDS"), QString::number(AppServer::kDefaultStatementTimeLimitMs / 1000));
     const QCommandLineOption certOpt(QStringLiteral("make-certificate"),
                                      QStringLiteral("为安装生成新的 TLS 密钥和证书"));
     parser.addOptions({dbOpt, initOpt, demoOpt, listenOpt, portOpt, keyOpt, maxOpt, dbPasswordOpt, maxConnOpt,
-                       workersOpt, certOpt});
-    parser.process(app);
+                       workersOpt, timeLimitOpt, certOpt});
+    parser.process(arguments);
 
     QTextStream out(stdout), err(stderr);
     const QString path = parser.value(dbOpt);
@@ -150,6 +156,11 @@ int main(int argc, char** argv) {
     const qint64 maxMessage = parser.value(maxOpt).toLongLong(&ok);
     if (!ok || maxMessage < 1024) {
         err << "消息大小上限无效：" << parser.value(maxOpt) << Qt::endl;
+        return 1;
+    }
+    const int timeLimit = parser.value(timeLimitOpt).toInt(&ok);
+    if (!ok || timeLimit < 0 || timeLimit > 24 * 3600) {
+        err << "语句时间上限无效：" << parser.value(timeLimitOpt) << Qt::endl;
         return 1;
     }
     int maxConnections = 0, workers = 0;
@@ -203,6 +214,7 @@ int main(int argc, char** argv) {
         }
         AppServer server(path, password);
         server.setAccessKey(key);
+        server.setStatementTimeLimit(timeLimit * 1000);
         NetServerOptions options;
         options.address = listen;
         options.port = quint16(port);

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
-#include <QSemaphore>
 #include <QSet>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -18,6 +17,7 @@
 #include <deque>
 #include <mutex>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -62,9 +62,15 @@ bool NetServer::isLocalAddress(const QHostAddress& address) {
 
 namespace {
 
+// A request is large when its frame or its message is over these: a message holds at most as many
+// values as it has bytes, and decoded each value takes far more than its byte, so that the message's
+// size bounds what decoding it costs.
 constexpr qint64 kLargeRequest = 1 << 20;
+constexpr qint64 kLargeMessage = 64 << 10;
 constexpr int kSweepMs = 100;
-constexpr int kWriteStallMs = 60000;
+// Bytes a connection's socket may hold unread: a little (a hello, a small request), or a reading
+// chunk while a frame's body arrives and the receive budget has room for it.
+constexpr qint64 kIdleRead = 16 * 1024;
 constexpr qint64 kReadChunk = 256 * 1024;
 constexpr int kMaxRefusing = 64;
 
@@ -202,19 +208,21 @@ class NetServer::Hub : public QObject {
         QTcpSocket* socket = nullptr;
         QString peer, address;
         std::shared_ptr<SessionSlot> slot = std::make_shared<SessionSlot>();
-        bool greeted = false, busy = false, closing = false, waitingBudget = false;
+        bool greeted = false, busy = false, closing = false, waitingBudget = false, large = false;
+        bool handshaking = true; // counted among its address's unfinished handshakes
         int version = kMinProtocolVersion;
         int level = 1; // zlib level of its answers
         std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
         char header[kHeaderSize];
         int headerHave = 0;
         QByteArray body;
-        qint64 charged = 0; // receive budget held by body
+        qint64 charged = 0;  // receive budget held by body
+        qint64 reserved = 0; // receive budget held by the socket's reading chunk
         QElapsedTimer accepted, lastActivity, frameStarted, lastWrite;
     };
 
     Hub(AppServer& server, const NetServerOptions& options)
-        : server_(server), options_(options), large_(std::max(1, options.largeRequests)),
+        : server_(server), options_(options), maxLarge_(std::max(1, options.largeRequests)),
           throttle_(options.freeKeyFailures, options.keyWaitMs) {
         pool_.setMaxThreadCount(std::max(1, options.workers));
     }
@@ -222,8 +230,13 @@ class NetServer::Hub : public QObject {
     // In the receiving thread.
     QString listen() {
         raiseFileLimit();
-        // Room for the database, the log and the refusals besides the connections.
-        maxConnections_ = int(std::min<qint64>(options_.maxConnections, fileLimit() - 64 - kMaxRefusing));
+        // Room besides the connections: the log, the refusals, every thread that runs requests (its
+        // event pipes; a list that waits for its reader lets another thread take its place) and every
+        // database connection (SQLite's hold up to six files: the database and the after-sales
+        // store, each with its journal and shared memory).
+        const qint64 threads = 2 * qint64(std::max(1, options_.workers)) + 2;
+        const qint64 reserve = 64 + kMaxRefusing + 2 * threads + 8 * qint64(server_.maxDatabaseConnections());
+        maxConnections_ = int(std::max<qint64>(1, std::min<qint64>(options_.maxConnections, fileLimit() - reserve)));
         listener_ = std::make_unique<Listener>([this](qintptr fd) { incoming(fd); });
         // Running out of descriptors pauses a listener; it accepts again shortly after.
         QObject::connect(listener_.get(), &QTcpServer::acceptError, this,
@@ -275,11 +288,19 @@ class NetServer::Hub : public QObject {
 
     void incoming(qintptr fd) {
         if (int(conns_.size()) >= maxConnections_) return refuse(fd);
+        const QString address = peerAddressOf(fd);
+        // One address may not fill the server with connections that never say who they are.
+        if (handshaking_.value(address) >= options_.maxHandshakesPerAddress)
+            return refuse(fd, QStringLiteral("%1：未握手的连接过多，新连接被拒绝").arg(address),
+                          QStringLiteral("来自本地址的未完成连接过多，请稍后再试"));
+        ++handshaking_[address];
         auto* c = new Conn;
+        c->address = address;
         c->id = ++nextId_;
         auto* socket = new QSslSocket(this);
         c->socket = socket;
         if (!socket->setSocketDescriptor(fd)) {
+            handshakeEnded(c);
             delete c->socket;
             delete c;
             ::close(int(fd));
@@ -298,8 +319,7 @@ class NetServer::Hub : public QObject {
         }
         c->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         // Qt stops reading from the network when this much waits unread (a busy session).
-        c->socket->setReadBufferSize(kReadChunk);
-        c->address = c->socket->peerAddress().toString();
+        c->socket->setReadBufferSize(kIdleRead);
         c->peer = c->address + QLatin1Char(':') + QString::number(c->socket->peerPort());
         c->accepted.start();
         c->lastActivity.start();
@@ -329,10 +349,18 @@ class NetServer::Hub : public QObject {
         pump(c);
     }
 
-    // A connection over the limit hears why and is closed; the listener goes on accepting.
-    void refuse(qintptr fd) {
+    // The address a connection comes from, as its socket names it.
+    static QString peerAddressOf(qintptr fd) {
+        sockaddr_storage sa{};
+        socklen_t len = sizeof sa;
+        if (::getpeername(int(fd), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return QString();
+        return QHostAddress(reinterpret_cast<const sockaddr*>(&sa)).toString();
+    }
+
+    // A connection over a limit hears why and is closed; the listener goes on accepting.
+    void refuse(qintptr fd, const QString& logLine = QString(), const QString& message = QString()) {
         if (refusedLog_.isValid() ? refusedLog_.elapsed() > 1000 : true) {
-            log(QStringLiteral("连接数已达上限 %1，新连接被拒绝").arg(maxConnections_));
+            log(logLine.isEmpty() ? QStringLiteral("连接数已达上限 %1，新连接被拒绝").arg(maxConnections_) : logLine);
             refusedLog_.start();
         }
         if (refusing_.size() >= kMaxRefusing) {
@@ -348,7 +376,7 @@ class NetServer::Hub : public QObject {
         refusing_.insert(s);
         Response r;
         r.error = ErrorKind::Refused;
-        r.message = QStringLiteral("应用服务器连接数已满，请稍后再试");
+        r.message = message.isEmpty() ? QStringLiteral("应用服务器连接数已满，请稍后再试") : message;
         s->write(encodeFrame(encodeResponse(r)));
         s->disconnectFromHost();
         const auto done = [this, s] {
@@ -375,12 +403,23 @@ class NetServer::Hub : public QObject {
             const qint64 size = frameLength(c->header);
             const qint64 want = size - c->body.size();
             if (want > 0) {
+                // A long body is read in larger chunks once the budget has room for one.
+                if (c->reserved == 0 && want > kIdleRead && received_ + kReadChunk <= options_.receiveBudget) {
+                    c->reserved = kReadChunk;
+                    received_ += kReadChunk;
+                    c->socket->setReadBufferSize(kReadChunk);
+                }
                 const qint64 avail = c->socket->bytesAvailable();
                 if (avail <= 0) return;
-                const qint64 take = std::min(want, avail);
-                if (received_ + take > options_.receiveBudget && c->charged > 0) {
-                    c->waitingBudget = true; // the sweep tries again
-                    return;
+                qint64 take = std::min(want, avail);
+                if (received_ + take > options_.receiveBudget) {
+                    if (c->charged > 0) {
+                        c->waitingBudget = true; // the sweep tries again
+                        return;
+                    }
+                    // The first bytes of a frame are taken whatever the budget, so that every
+                    // connection gets going; only a little of them.
+                    take = std::min(take, kIdleRead);
                 }
                 c->waitingBudget = false;
                 const qsizetype at = c->body.size();
@@ -422,6 +461,8 @@ class NetServer::Hub : public QObject {
     void drop(Conn* c) {
         c->slot->close();
         received_ -= c->charged;
+        releaseReadChunk(c);
+        handshakeEnded(c);
         conns_.remove(c->id);
         active_ = int(conns_.size());
         c->socket->disconnect(this);
@@ -430,20 +471,47 @@ class NetServer::Hub : public QObject {
         delete c;
     }
 
+    void releaseReadChunk(Conn* c) {
+        if (!c->reserved) return;
+        received_ -= c->reserved;
+        c->reserved = 0;
+        c->socket->setReadBufferSize(kIdleRead);
+    }
+
+    void handshakeEnded(Conn* c) {
+        if (!std::exchange(c->handshaking, false)) return;
+        auto it = handshaking_.find(c->address);
+        if (it != handshaking_.end() && --*it <= 0) handshaking_.erase(it);
+    }
+
+    // A whole frame has arrived: it runs on a worker, a large one only while fewer than the
+    // allowed number of large ones run (it waits here meanwhile, holding no worker).
     void dispatch(Conn* c) {
         c->busy = true;
-        ++running_;
-        const qint64 charged = std::exchange(c->charged, 0);
         c->headerHave = 0;
+        releaseReadChunk(c);
+        const qint64 raw = c->body.size() >= kHeaderSize ? qint64(frameLength(c->body.constData())) : 0;
+        c->large = c->body.size() > kLargeRequest || raw > kLargeMessage;
+        if (c->large && largeRunning_ >= maxLarge_) {
+            largeWaiting_.push_back(c->id);
+            return;
+        }
+        start(c);
+    }
+
+    void start(Conn* c) {
+        ++running_;
+        if (c->large) ++largeRunning_;
+        const qint64 charged = std::exchange(c->charged, 0);
         auto job = [this, id = c->id, slot = c->slot, body = std::move(c->body), greeted = c->greeted,
                     version = c->version, level = c->level, backlog = c->backlog, address = c->address,
-                    peer = c->peer, charged]() mutable {
+                    peer = c->peer, charged, large = c->large]() mutable {
             const Caller caller{id, version, level, slot, backlog};
             Outcome out = handle(caller, std::move(body), greeted, address, peer);
             QMetaObject::invokeMethod(
                 this,
-                [this, id, charged, out = std::move(out)]() mutable {
-                    finished(id, charged, std::move(out));
+                [this, id, charged, large, out = std::move(out)]() mutable {
+                    finished(id, charged, large, std::move(out));
                 },
                 Qt::QueuedConnection);
         };
@@ -451,12 +519,21 @@ class NetServer::Hub : public QObject {
         pool_.start(std::move(job));
     }
 
-    void finished(quint64 id, qint64 charged, Outcome out) {
+    void finished(quint64 id, qint64 charged, bool large, Outcome out) {
         received_ -= charged;
         --running_;
+        if (large) {
+            --largeRunning_;
+            while (largeRunning_ < maxLarge_ && !largeWaiting_.empty()) {
+                Conn* next = conns_.value(largeWaiting_.front());
+                largeWaiting_.pop_front();
+                if (next && !next->closing) start(next);
+            }
+        }
         Conn* c = conns_.value(id);
         if (!c || c->closing) return;
         c->busy = false;
+        if (out.greeted) handshakeEnded(c);
         c->greeted = c->greeted || out.greeted;
         if (out.version) c->version = out.version;
         c->lastActivity.restart();
@@ -483,7 +560,7 @@ class NetServer::Hub : public QObject {
                 if (c->lastWrite.elapsed() > 5000) drop(c);
                 continue;
             }
-            if (c->socket->bytesToWrite() > 0 && c->lastWrite.elapsed() > kWriteStallMs) {
+            if (c->socket->bytesToWrite() > 0 && c->lastWrite.elapsed() > options_.writeStallMs) {
                 log(QStringLiteral("%1：对方长时间不接收应答，连接已关闭").arg(c->peer));
                 drop(c);
                 continue;
@@ -516,6 +593,21 @@ class NetServer::Hub : public QObject {
         std::shared_ptr<Backlog> backlog;
     };
 
+    // A worker that waits for a slow reader of a list lets another thread take its place in the
+    // pool, up to as many waiting as there are workers; false when that many wait already.
+    bool park() {
+        if (parked_.fetch_add(1) >= std::max(1, options_.workers)) {
+            --parked_;
+            return false;
+        }
+        pool_.releaseThread();
+        return true;
+    }
+    void unpark() {
+        pool_.reserveThread();
+        --parked_;
+    }
+
     // From any thread: a frame for a connection, written after what was handed before it.
     void post(quint64 conn, QByteArray frame) {
         QMetaObject::invokeMethod(
@@ -546,8 +638,18 @@ class NetServer::Hub : public QObject {
             }
             if (!compressor_.joinable()) compressor_ = std::thread([this] { compress(); });
             std::unique_lock lock(mutex_);
+            // While its reader is slow the worker waits here, and another thread runs requests in
+            // its place; the rest of the list is read only as the reader takes the parts.
+            struct Parking {
+                Hub& hub;
+                bool parked = false;
+                ~Parking() {
+                    if (parked) hub.unpark();
+                }
+            } parking{hub_};
             while (!failed_ && queue_.size() >= kMaxQueuedParts) {
                 if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
+                if (!parking.parked) parking.parked = hub_.park();
                 changed_.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
             }
             if (failed_) throw ServerError(QStringLiteral("无法发送应答"));
@@ -629,16 +731,6 @@ class NetServer::Hub : public QObject {
         SessionSlot& slot = *caller.slot;
         Outcome out;
         if (slot.isClosed()) return out;
-        const qint64 rawLength = body.size() >= kHeaderSize ? qint64(frameLength(body.constData())) : 0;
-        const bool large = body.size() > kLargeRequest || rawLength > kLargeRequest;
-        if (large) large_.acquire();
-        struct LargeRelease {
-            QSemaphore* s;
-            ~LargeRelease() {
-                if (s) s->release();
-            }
-        } release{large ? &large_ : nullptr};
-
         const auto reply = [&out, &caller](qint64 id, ErrorKind kind, const QString& message, bool close) {
             Response r;
             r.id = id;
@@ -770,7 +862,10 @@ class NetServer::Hub : public QObject {
     std::unique_ptr<Listener> listener_;
     QTimer* sweep_ = nullptr;
     QThreadPool pool_;
-    QSemaphore large_;
+    const int maxLarge_;
+    int largeRunning_ = 0;
+    std::deque<quint64> largeWaiting_;
+    QHash<QString, int> handshaking_; // unfinished handshakes by peer address
     KeyThrottle throttle_;
     std::mutex logMutex_;
     QHash<quint64, Conn*> conns_;
@@ -782,6 +877,7 @@ class NetServer::Hub : public QObject {
     std::atomic<quint16> port_{0};
     std::atomic<int> active_{0};
     std::atomic<int> running_{0};
+    std::atomic<int> parked_{0};
 };
 
 NetServer::NetServer(AppServer& server, NetServerOptions options)

@@ -34,8 +34,15 @@ struct NetServerOptions {
     // Bytes of unfinished messages that all connections together may hold; a connection waits to
     // receive more while they are used up.
     qint64 receiveBudget = 256LL * 1024 * 1024;
-    // Requests over 1 MiB decoded and run at once (their memory is what a large request costs).
+    // Large requests (a frame over 1 MiB, or a message over 64 KiB, which may hold as many values)
+    // decoded and run at once; the others wait for their turn without holding a worker. Their
+    // memory is what a large request costs.
     int largeRequests = 2;
+    // Connections from one address that have not finished their handshake; more are closed at once.
+    int maxHandshakesPerAddress = 128;
+    // A connection whose peer takes nothing of its answers for this long is closed (a list waits
+    // for its reader meanwhile without holding a worker).
+    int writeStallMs = 60000;
     // zlib level of the answers on connections that stay on this host (127.0.0.1, ::1); 0 stores
     // them. Level 1 (as for other hosts) measured cheaper even there: the client reads a tenth of
     // the bytes, which costs it less than inflating them.

@@ -6,6 +6,7 @@
 #include "platform/data/rowcells.h"
 #include "platform/data/untypedcolumn.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -556,15 +557,28 @@ DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
     return packet;
 }
 
+namespace {
+
+// Prepares the next statement of what is left of a text (current, then rest after it), skipping
+// empty ones; null at the end. Throws ServerError when the database reads no further.
+std::unique_ptr<Statement> prepareNext(Database& db, QString& current, QString& rest) {
+    std::unique_ptr<Statement> st;
+    while (!st && !isBlankSql(rest)) {
+        if (rest.size() >= current.size()) throw ServerError(QStringLiteral("无法读取SQL语句"));
+        current = rest;
+        st = db.prepare(current, &rest);
+    }
+    return st;
+}
+
+} // namespace
+
 qint64 runStatements(Database& db, const QString& sql, const Params& params, bool wantRows,
                      DataPacket* packet) {
     QString rest;
     QString current = sql;
     std::unique_ptr<Statement> st = db.prepare(current, &rest);
-    while (!st && !isBlankSql(rest)) {
-        current = rest;
-        st = db.prepare(current, &rest);
-    }
+    if (!st) st = prepareNext(db, current, rest);
     if (!st) throw ServerError(QStringLiteral("没有可执行的SQL语句"));
 
     std::optional<Transaction> txn;
@@ -573,6 +587,10 @@ qint64 runStatements(Database& db, const QString& sql, const Params& params, boo
     qint64 affected = 0;
     bool haveRows = false;
     while (st) {
+        // Inside a transaction (the statements' own, or a batch's) one that ends it would leave the
+        // rest outside: such a save would no longer be all or none.
+        if (db.inTransaction() && isTransactionControl(current.left(current.size() - rest.size())))
+            throw ServerError(QStringLiteral("事务中不能执行开始或结束事务的语句"));
         bindParams(*st, params);
         if (wantRows && st->columnCount() > 0) {
             const QString text = current.left(current.size() - rest.size());
@@ -584,10 +602,7 @@ qint64 runStatements(Database& db, const QString& sql, const Params& params, boo
             affected += st->changes();
         }
         st.reset();
-        while (!st && !isBlankSql(rest)) {
-            current = rest;
-            st = db.prepare(current, &rest);
-        }
+        st = prepareNext(db, current, rest);
     }
     if (txn) txn->commit();
     if (wantRows && !haveRows) *packet = DataPacket();
@@ -622,7 +637,16 @@ template <class F> auto AppSession::run(F f) {
             s.server_.releaseDatabase(std::move(db));
         }
     } release{*this, db};
-    auto result = f(*db);
+    auto timeLimited = [&] {
+        try {
+            return f(*db);
+        } catch (const DatabaseError&) {
+            if (!db->timeLimitReached()) throw;
+            throw ServerError(QStringLiteral("语句执行超过了 %1 秒的时间限制，已停止")
+                                  .arg(db->statementTimeLimit() / 1000.0, 0, 'g', 3));
+        }
+    };
+    auto result = timeLimited();
     if (db->inTransaction()) {
         db->rollback();
         throw ServerError(QStringLiteral("事务必须在同一请求内结束，未结束的事务已回滚"));
@@ -644,7 +668,7 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     if (!parseProcedureCall(sql, params, &name, &args)) return false;
     const Procedure* proc = server.procedures().find(name);
     if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));
-    Transaction txn(db, true);
+    Transaction txn(db, !server.procedures().readsOnly(name));
     ProcedureContext ctx{db, serverObject};
     std::optional<DataPacket> result = (*proc)(ctx, args);
     txn.commit();
@@ -734,18 +758,49 @@ ApplyResult AppSession::applyUpdatesOnce(const QString& applyId, const QString& 
                                          const QString& commandText, const DeltaPacket& delta,
                                          int maxErrors) {
     if (applyId.isEmpty()) return applyUpdates(provider, commandText, delta, maxErrors);
-    return server_.applies().once(applyId, cancelled_,
-                                  [&] { return applyUpdates(provider, commandText, delta, maxErrors); });
+    return applyUpdatesBatch({ApplyItem{provider, commandText, delta, maxErrors}}, applyId).first();
 }
+
+namespace {
+
+// What a save asks for, so that a repeat of it is told apart from another save under the same id.
+QByteArray saveDigest(const QVector<ApplyItem>& items) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const QByteArray& part) {
+        const qint64 n = part.size();
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
+        hash.addData(part);
+    };
+    for (const ApplyItem& item : items) {
+        add(item.provider.toUtf8());
+        add(item.commandText.toUtf8());
+        add(item.delta.toCbor());
+        add(QByteArray::number(item.maxErrors));
+    }
+    return hash.result().toHex();
+}
+
+} // namespace
 
 QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& items, const QString& applyId) {
     QVector<DeltaTarget> targets;
     for (const ApplyItem& item : items)
         targets << DeltaTarget{tableFor(item.provider, item.commandText, item.delta), &item.delta,
                                item.maxErrors};
-    const auto apply = [&] { return run([&](Database& db) { return applyDeltas(db, targets); }); };
-    if (applyId.isEmpty()) return apply();
-    return server_.applies().onceBatch(applyId, cancelled_, apply);
+    if (applyId.isEmpty()) return run([&](Database& db) { return applyDeltas(db, targets); });
+    // The id is recorded in the save's own transaction: a repeat finds it even after a restart.
+    const QByteArray digest = saveDigest(items);
+    ApplyRegistry& applies = server_.applies();
+    return applies.once(applyId, digest, cancelled_, [&] {
+        return run([&](Database& db) {
+            applies.ensureTable(db);
+            if (std::optional<QVector<ApplyResult>> prior = ApplyRegistry::recorded(db, applyId, digest))
+                return *prior;
+            return applyDeltas(db, targets, [&](const QVector<ApplyResult>& results) {
+                ApplyRegistry::record(db, applyId, digest, results);
+            });
+        });
+    });
 }
 
 QVariant AppSession::call(const QString& method, QVariantList& args) {

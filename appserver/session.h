@@ -2,6 +2,7 @@
 
 #include "appserver/appserver.h"
 
+#include <functional>
 #include <optional>
 
 namespace tarvik {
@@ -53,7 +54,8 @@ class AppSession : public ServerSession {
 qint64 runStatements(Database& db, const QString& sql, const Params& params, bool wantRows,
                      DataPacket* packet);
 
-// When sql is a procedure call ("exec name ..."), runs the procedure in a write transaction and
+// When sql is a procedure call ("exec name ..."), runs the procedure in a write transaction (a read
+// one for a procedure that only reads) and
 // answers true with its rows in *out. Throws ServerError for an unknown procedure.
 bool runProcedureCall(AppServer& server, Database& db, const QString& serverObject, const QString& sql,
                       const Params& params, DataPacket* out);
@@ -73,7 +75,9 @@ struct DeltaTarget {
 };
 // Applies several deltas in one transaction, in order: when one has more rejected rows than its
 // maxErrors allows, the transaction is rolled back and every result says committed = false;
-// otherwise all are committed. One result per target.
-QVector<ApplyResult> applyDeltas(Database& db, const QVector<DeltaTarget>& targets);
+// otherwise all are committed, after beforeCommit (when given) has written what belongs to the
+// same transaction. One result per target.
+QVector<ApplyResult> applyDeltas(Database& db, const QVector<DeltaTarget>& targets,
+                                 const std::function<void(const QVector<ApplyResult>&)>& beforeCommit = {});
 
 } // namespace tarvik

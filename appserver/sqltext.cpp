@@ -3,6 +3,7 @@
 #include "platform/data/errors.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace tarvik {
 
@@ -105,6 +106,105 @@ QString firstTableOf(const QString& sql) {
             return after(i + 1);
     }
     return QString();
+}
+
+bool isTransactionControl(const QString& statement) {
+    const QStringList tokens = tokenize(statement);
+    if (tokens.isEmpty()) return false;
+    const QString first = tokens.front().toLower();
+    static const QStringList alone = {QStringLiteral("begin"),    QStringLiteral("commit"),
+                                      QStringLiteral("end"),      QStringLiteral("rollback"),
+                                      QStringLiteral("abort"),    QStringLiteral("savepoint"),
+                                      QStringLiteral("release")};
+    if (alone.contains(first)) return true;
+    return (first == QLatin1String("start") || first == QLatin1String("prepare")) && tokens.size() > 1 &&
+           tokens[1].compare(QLatin1String("transaction"), Qt::CaseInsensitive) == 0;
+}
+
+QString readCondition(const QString& text, const std::function<QString(const QString&)>& column,
+                      QVariantList& values) {
+    static const QSet<QString> words = {
+        QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),  QStringLiteral("like"),
+        QStringLiteral("in"),  QStringLiteral("is"), QStringLiteral("null"), QStringLiteral("between")};
+    static const QStringList operators = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
+                                          QStringLiteral("!="), QStringLiteral("="),  QStringLiteral("<"),
+                                          QStringLiteral(">"),  QStringLiteral("("),  QStringLiteral(")"),
+                                          QStringLiteral(","),  QStringLiteral("+"),  QStringLiteral("-"),
+                                          QStringLiteral("*"),  QStringLiteral("/")};
+    QString out;
+    int depth = 0;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto refuse = [&](qsizetype at) {
+        throw ServerError(QStringLiteral("分页条件在“%1”处有不允许的内容").arg(text.mid(at, 20)));
+    };
+    while (i < n) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        const bool national =
+            (c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && text[i + 1] == QLatin1Char('\'');
+        if (c == QLatin1Char('\'') || national) {
+            qsizetype j = national ? i + 2 : i + 1;
+            QString value;
+            for (;;) {
+                if (j >= n) refuse(i);
+                if (text[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && text[j + 1] == QLatin1Char('\'')) {
+                        value += QLatin1Char('\'');
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += text[j++];
+            }
+            out += QStringLiteral(" ?");
+            values << value;
+            i = j + 1;
+            continue;
+        }
+        // Only ASCII digits start a number: any other digit (full-width, Arabic-Indic ...) is refused
+        // below like every other character the condition may not hold.
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            static const QRegularExpression number(QStringLiteral("\\G[0-9]+(\\.[0-9]+)?"));
+            const auto m = number.match(text, i);
+            out += QLatin1Char(' ') + m.captured();
+            i += m.capturedLength();
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            static const QRegularExpression word(QStringLiteral("\\G[A-Za-z_][A-Za-z0-9_]*"));
+            const auto m = word.match(text, i);
+            if (!m.hasMatch()) refuse(i);
+            const QString w = m.captured();
+            if (words.contains(w.toLower()))
+                out += QLatin1Char(' ') + w.toLower();
+            else
+                out += QLatin1Char(' ') + column(w);
+            i += m.capturedLength();
+            continue;
+        }
+        bool matched = false;
+        for (const QString& op : operators)
+            if (text.mid(i, op.size()) == op) {
+                // A comment opener is no operator.
+                if ((op == QLatin1String("-") && text.mid(i, 2) == QLatin1String("--")) ||
+                    (op == QLatin1String("/") && text.mid(i, 2) == QLatin1String("/*")))
+                    refuse(i);
+                if (op == QLatin1String("(")) ++depth;
+                if (op == QLatin1String(")") && --depth < 0) refuse(i);
+                out += QLatin1Char(' ') + op;
+                i += op.size();
+                matched = true;
+                break;
+            }
+        if (!matched) refuse(i);
+    }
+    if (depth != 0) refuse(n);
+    return out.trimmed();
 }
 
 bool findParam(const Params& params, const QString& name, QVariant* value) {

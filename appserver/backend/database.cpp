@@ -77,6 +77,17 @@ void Database::interrupt() {
     interruptBackend();
 }
 
+void Database::setStatementTimeLimit(int ms) {
+    ms = std::max(0, ms);
+    if (ms == timeLimitMs_) return;
+    applyStatementTimeLimit(ms);
+    timeLimitMs_ = ms;
+}
+
+void Database::refuseNul(const QString& sql) {
+    if (sql.contains(QChar(u'\0'))) throw DatabaseError(QStringLiteral("SQL 文本中不能含有空字符"));
+}
+
 void Database::checkInterrupted() const {
     if (interrupted_) throw DatabaseError(QStringLiteral("操作已取消"));
 }

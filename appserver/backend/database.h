@@ -123,7 +123,15 @@ class Database {
     // Stops what the connection runs now, from any thread: the running statement fails, and so does
     // every later one and a wait for the write gate until clearInterrupt().
     void interrupt();
-    void clearInterrupt() { interrupted_ = false; }
+    void clearInterrupt() {
+        interrupted_ = false;
+        timeLimitReached_ = false;
+    }
+    // A statement that runs longer than ms is stopped and fails (0: no limit), from the next one on.
+    void setStatementTimeLimit(int ms);
+    int statementTimeLimit() const { return timeLimitMs_; }
+    // True when a statement was stopped by that limit (until clearInterrupt()).
+    bool timeLimitReached() const { return timeLimitReached_; }
     bool interrupted() const { return interrupted_; }
     // False when the connection is broken and should not be used again.
     virtual bool usable() const { return true; }
@@ -141,8 +149,15 @@ class Database {
   protected:
     // Asks the database to stop the running statement (thread-safe).
     virtual void interruptBackend() = 0;
+    // Makes the database stop statements that run longer than ms (0: none).
+    virtual void applyStatementTimeLimit(int ms) = 0;
+    int timeLimitMs_ = 0;
+    std::atomic<bool> timeLimitReached_{false};
     // Throws DatabaseError once interrupted.
     void checkInterrupted() const;
+    // Throws DatabaseError for SQL text holding a NUL character, which the databases take for the
+    // end of the text (what follows would be dropped, or never be reached).
+    static void refuseNul(const QString& sql);
     // Takes the write gate (when there is one) for a write transaction; throws DatabaseError when
     // interrupted while waiting.
     void enterWriteGate();

@@ -3,10 +3,10 @@
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
 #include "appserver/session.h"
+#include "appserver/sqltext.h"
 #include "platform/data/errors.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 namespace tarvik {
 
@@ -64,91 +64,6 @@ QString orderList(Database& db, const ObjectColumns& cols, const QString& text) 
     return out.join(QStringLiteral(", "));
 }
 
-// The condition rewritten token by token: columns of the object, numbers, the operators and words
-// of a plain comparison; quoted texts become bound values. Anything else is refused.
-QString condition(Database& db, const ObjectColumns& cols, const QString& text, QVariantList& values) {
-    static const QSet<QString> words = {
-        QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),  QStringLiteral("like"),
-        QStringLiteral("in"),  QStringLiteral("is"), QStringLiteral("null"), QStringLiteral("between")};
-    static const QStringList operators = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
-                                          QStringLiteral("!="), QStringLiteral("="),  QStringLiteral("<"),
-                                          QStringLiteral(">"),  QStringLiteral("("),  QStringLiteral(")"),
-                                          QStringLiteral(","),  QStringLiteral("+"),  QStringLiteral("-"),
-                                          QStringLiteral("*"),  QStringLiteral("/")};
-    QString out;
-    int depth = 0;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto refuse = [&](qsizetype at) {
-        throw ServerError(QStringLiteral("分页条件在“%1”处有不允许的内容").arg(text.mid(at, 20)));
-    };
-    while (i < n) {
-        const QChar c = text[i];
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        const bool national =
-            (c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && text[i + 1] == QLatin1Char('\'');
-        if (c == QLatin1Char('\'') || national) {
-            qsizetype j = national ? i + 2 : i + 1;
-            QString value;
-            for (;;) {
-                if (j >= n) refuse(i);
-                if (text[j] == QLatin1Char('\'')) {
-                    if (j + 1 < n && text[j + 1] == QLatin1Char('\'')) {
-                        value += QLatin1Char('\'');
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                value += text[j++];
-            }
-            out += QStringLiteral(" ?");
-            values << value;
-            i = j + 1;
-            continue;
-        }
-        if (c.isDigit()) {
-            static const QRegularExpression number(QStringLiteral("\\G[0-9]+(\\.[0-9]+)?"));
-            const auto m = number.match(text, i);
-            out += QLatin1Char(' ') + m.captured();
-            i += m.capturedLength();
-            continue;
-        }
-        if (c.isLetter() || c == QLatin1Char('_')) {
-            static const QRegularExpression word(QStringLiteral("\\G[A-Za-z_][A-Za-z0-9_]*"));
-            const auto m = word.match(text, i);
-            if (!m.hasMatch()) refuse(i);
-            const QString w = m.captured();
-            if (words.contains(w.toLower()))
-                out += QLatin1Char(' ') + w.toLower();
-            else
-                out += QLatin1Char(' ') + cols.quoted(db, w, "Where");
-            i += m.capturedLength();
-            continue;
-        }
-        bool matched = false;
-        for (const QString& op : operators)
-            if (text.mid(i, op.size()) == op) {
-                // A comment opener is no operator.
-                if ((op == QLatin1String("-") && text.mid(i, 2) == QLatin1String("--")) ||
-                    (op == QLatin1String("/") && text.mid(i, 2) == QLatin1String("/*")))
-                    refuse(i);
-                if (op == QLatin1String("(")) ++depth;
-                if (op == QLatin1String(")") && --depth < 0) refuse(i);
-                out += QLatin1Char(' ') + op;
-                i += op.size();
-                matched = true;
-                break;
-            }
-        if (!matched) refuse(i);
-    }
-    if (depth != 0) refuse(n);
-    return out.trimmed();
-}
-
 int intArg(const QVariantList& args, int i, int fallback) {
     bool ok = false;
     const int v = procArgText(args, i).trimmed().toInt(&ok);
@@ -177,7 +92,11 @@ std::optional<DataPacket> getRecordByPage(ProcedureContext& ctx, const QVariantL
     QVariantList values;
     const QString where = whereText.isEmpty()
                               ? QString()
-                              : QStringLiteral(" where (") + condition(db, cols, whereText, values) + u')';
+                              : QStringLiteral(" where (") +
+                                    readCondition(
+                                        whereText, [&](const QString& w) { return cols.quoted(db, w, "Where"); },
+                                        values) +
+                                    u')';
     const QString from = QStringLiteral(" from ") + db.quoteIdentifier(object) + where;
     const QVariant count = db.scalar(QStringLiteral("select count(*)") + from, values);
     // Values in the order of their marks: the count in the column list, the condition's, the page.
@@ -193,7 +112,7 @@ std::optional<DataPacket> getRecordByPage(ProcedureContext& ctx, const QVariantL
 } // namespace
 
 void registerPagingProcedures(ProcedureRegistry& registry) {
-    registry.add(QStringLiteral("UP_GetRecordByPage"), getRecordByPage);
+    registry.addReader(QStringLiteral("UP_GetRecordByPage"), getRecordByPage);
 }
 
 } // namespace tarvik

@@ -98,7 +98,7 @@ void registerRecordPageProcedures(ProcedureRegistry& registry) {
     registry.add(
         QStringLiteral("GetSplitLength"),
         functionAsProcedure(QStringLiteral("GetSplitLength"), 2, resultField(value, FieldType::Integer)));
-    registry.add(QStringLiteral("SP_GetRecordByPage"), recordByPage);
+    registry.addReader(QStringLiteral("SP_GetRecordByPage"), recordByPage);
 }
 
 } // namespace tarvik

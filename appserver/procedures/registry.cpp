@@ -45,6 +45,15 @@ void ProcedureRegistry::add(const QString& name, Procedure fn) {
     procs_.insert(name.toLower(), std::move(fn));
 }
 
+void ProcedureRegistry::addReader(const QString& name, Procedure fn) {
+    add(name, std::move(fn));
+    readers_.insert(name.toLower());
+}
+
+bool ProcedureRegistry::readsOnly(const QString& name) const {
+    return readers_.contains(name.toLower());
+}
+
 const Procedure* ProcedureRegistry::find(const QString& name) const {
     auto it = procs_.constFind(name.toLower());
     return it == procs_.constEnd() ? nullptr : &it.value();

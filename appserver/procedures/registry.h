@@ -3,6 +3,7 @@
 #include "platform/data/datapacket.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -14,7 +15,8 @@ class Database;
 struct SqlFunction;
 
 // What a native procedure sees of the session that calls it. The procedure runs inside a write
-// transaction that the caller commits when it returns and rolls back when it throws.
+// transaction (a read one when it was added as a reader) that the caller commits when it returns
+// and rolls back when it throws.
 struct ProcedureContext {
     Database& db;
     QString serverObject;
@@ -28,6 +30,10 @@ using Procedure = std::function<std::optional<DataPacket>(ProcedureContext&, con
 class ProcedureRegistry {
   public:
     void add(const QString& name, Procedure fn);
+    // A procedure that only reads: it runs in a read transaction, outside the write gate, so that
+    // saves do not wait behind it nor it behind them.
+    void addReader(const QString& name, Procedure fn);
+    bool readsOnly(const QString& name) const;
     // Null when no procedure has that name.
     const Procedure* find(const QString& name) const;
     QStringList names() const;
@@ -37,6 +43,7 @@ class ProcedureRegistry {
 
   private:
     QHash<QString, Procedure> procs_;
+    QSet<QString> readers_;
 };
 
 // The scalar functions any SQL text may call, registered on every SQLite connection of the server

@@ -128,6 +128,7 @@ class CborWriter {
         raw(QByteArrayView(s, n));
     }
     void raw(QByteArrayView b) {
+        if (b.isEmpty()) return; // an empty view may have no data at all, which memcpy must not get
         memcpy(room(b.size()), b.data(), size_t(b.size()));
         len_ += b.size();
     }

@@ -479,6 +479,10 @@ PgDatabase::~PgDatabase() {
     if (conn_) PQfinish(conn_);
 }
 
+void PgDatabase::applyStatementTimeLimit(int ms) {
+    run(QStringLiteral("set statement_timeout = %1").arg(ms));
+}
+
 void PgDatabase::interruptBackend() {
     if (!cancel_) return;
     char err[256];
@@ -503,6 +507,7 @@ QString PgDatabase::nextStatementName() {
 
 std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest) {
     checkInterrupted();
+    refuseNul(sql);
     PgStatementText t = translateStatement(sql);
     if (rest) *rest = t.rest;
     if (t.text.isEmpty()) return nullptr;

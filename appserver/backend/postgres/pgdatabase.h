@@ -64,6 +64,7 @@ class PgDatabase : public Database {
 
   protected:
     void interruptBackend() override;
+    void applyStatementTimeLimit(int ms) override;
 
   private:
     void run(const QString& sql);

@@ -452,6 +452,9 @@ void SqliteDatabase::fail(int rc) const {
 
 std::unique_ptr<Statement> SqliteDatabase::prepare(const QString& sql, QString* rest) {
     checkInterrupted();
+    refuseNul(sql);
+    // A statement's time runs from its preparation (not from one that a function prepares inside it).
+    if (timeLimitMs_ > 0 && !inFunction_) deadline_.setRemainingTime(timeLimitMs_);
     if (!syncing_ && !inFunction_ && sqlite3_get_autocommit(db_)) syncConnectionObjects();
     StatementCache::Entry e;
     if (!statements_->take(sql, &e)) {
@@ -518,6 +521,18 @@ void SqliteDatabase::rollback() {
 
 void SqliteDatabase::setBusyTimeout(int ms) {
     sqlite3_busy_timeout(db_, ms);
+}
+
+void SqliteDatabase::applyStatementTimeLimit(int ms) {
+    // SQLite asks every few thousand steps of its machine whether to go on.
+    const auto goOn = [](void* self) -> int {
+        auto* d = static_cast<SqliteDatabase*>(self);
+        if (!d->deadline_.hasExpired()) return 0;
+        d->timeLimitReached_ = true;
+        return 1;
+    };
+    sqlite3_progress_handler(db_, ms > 0 ? 4000 : 0, ms > 0 ? +goOn : nullptr, this);
+    deadline_ = QDeadlineTimer(ms > 0 ? ms : -1);
 }
 
 void SqliteDatabase::interruptBackend() {

@@ -2,6 +2,7 @@
 
 #include "appserver/backend/database.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <memory>
 #include <vector>
@@ -69,6 +70,7 @@ class SqliteDatabase : public Database {
 
   protected:
     void interruptBackend() override;
+    void applyStatementTimeLimit(int ms) override;
 
   private:
     [[noreturn]] void fail(int rc) const;
@@ -85,6 +87,8 @@ class SqliteDatabase : public Database {
     void checkSchemaVersion();
 
     sqlite3* db_ = nullptr;
+    // When the statement prepared last has run too long (with a time limit).
+    QDeadlineTimer deadline_;
     // Finished statements kept prepared for the next use of the same text: lists are opened with the
     // same statements again and again, and preparing costs as much as reading a short list.
     std::shared_ptr<StatementCache> statements_;

@@ -28,21 +28,6 @@ using namespace tarvik;
 
 namespace {
 
-// Memory of this process (the server runs in it) from /proc, in bytes.
-qint64 procStatus(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
-// Starts measuring the peak anew.
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 QByteArray head(quint8 major, quint64 n) {
     QByteArray out;
     const char m = char(major << 5);

@@ -10,6 +10,7 @@
 
 #include <QCborMap>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -30,6 +31,21 @@ inline bool eventually(const std::function<bool()>& cond) {
         QThread::msleep(10);
     }
     return true;
+}
+
+// Memory of this process (a server in it included) from /proc, in bytes.
+inline qint64 procStatus(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+// Starts measuring the peak ("VmHWM:") anew.
+inline void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 // A raw client that speaks the frame format, for messages a real client never sends.

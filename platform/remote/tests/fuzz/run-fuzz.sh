@@ -20,5 +20,5 @@ cmake --build "$build" >/dev/null
 mkdir -p "$build/corpus"
 # Only the decoder's own faults fail the run; leak checks stay on. A fixed seed keeps CI runs
 # repeatable; TARVIK_FUZZ_SEED=0 lets libFuzzer pick one for a longer local search.
-TARVIK_FUZZ_SEEDS="$build/corpus" "$build/wire_fuzz" -seed="${TARVIK_FUZZ_SEED:-1}" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+TARVIK_FUZZ_SEEDS="$build/corpus" "$build/wire_fuzz" -seed="${TARVIK_FUZZ_SEED:-1}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 -print_final_stats=1 \
   "$build/corpus" 2>&1 | tail -25

@@ -1,7 +1,9 @@
-// libFuzzer target for the frame and message decoder of the socket protocol. The first input byte
-// picks what the rest is: a raw byte stream of frames; a message (CBOR) as a request and as a
-// response; or a message framed and compressed here first, so that the fuzzer reaches the CBOR
-// decoder without having to produce valid zlib streams.
+// libFuzzer target for what the server reads from a peer. The first input byte picks what the rest
+// is: a raw byte stream of frames; a message (CBOR) as a request and as a response; a message
+// framed and compressed here first, so that the fuzzer reaches the CBOR decoder without having to
+// produce valid zlib streams; or SQL text (UTF-8) as the server's own readers of statement and
+// condition texts see it.
+#include "appserver/sqltext.h"
 #include "platform/remote/wire.h"
 
 #include <QDate>
@@ -68,6 +70,24 @@ void decodeStream(const char* data, qsizetype size) {
     try {
         while (reader.next(&body))
             decodeMessage(decodeFrameBody(body, kLimit));
+    } catch (const Error&) {
+    }
+}
+
+void readSqlText(const char* data, qsizetype size) {
+    const QString text = QString::fromUtf8(data, size);
+    (void)firstTableOf(text);
+    (void)isTransactionControl(text);
+    try {
+        QString name;
+        QVariantList args;
+        (void)parseProcedureCall(text, {{QStringLiteral("a"), 1}}, &name, &args);
+    } catch (const Error&) {
+    }
+    try {
+        QVariantList values;
+        (void)readCondition(text, [](const QString& column) { return QLatin1Char('"') + column + QLatin1Char('"'); },
+                            values);
     } catch (const Error&) {
     }
 }
@@ -156,6 +176,19 @@ void writeSeeds(const QString& dir) {
     part.settled = p.fields;
     writeSeed(dir, "listpart", 0, encodeRecordPartFrame(4, part));
     writeSeed(dir, "rowchunk", 1, part.rows);
+    // A call whose arguments are many empty arrays: cheap to send, costly to decode.
+    const qint64 values = 60000;
+    const auto text = [](const char* t) { return QByteArray(1, char(0x60 + qstrlen(t))) + QByteArray(t); };
+    QByteArray many = QByteArray(1, char(0xa4)) + text("id") + QByteArray(1, char(0x02)) + text("op") +
+                      text("call") + text("method") + text("zxxx") + text("args") + QByteArray(1, char(0x99));
+    many.append(char(values >> 8)).append(char(values & 0xff)).append(QByteArray(values, char(0x80)));
+    writeSeed(dir, "manyarrays", 1, many);
+    writeSeed(dir, "manyarraysframed", 2, many);
+    // Texts the statement and condition readers once looped on: a digit that is no ASCII digit,
+    // and a NUL where the statement would go on.
+    writeSeed(dir, "widedigit", 3, QStringLiteral("czydm = \uff11 and mc like 'a%'").toUtf8());
+    writeSeed(dir, "nul", 3, QByteArray("select 1 as one;").append('\0').append(" delete from t"));
+    writeSeed(dir, "exec", 3, QByteArray("exec UP_GetRecordByPage 'czy', 'czydm', 1, 10, '*', '', :a"));
 }
 
 } // namespace
@@ -170,18 +203,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > size_t(kLimit)) return 0;
     const char* rest = reinterpret_cast<const char*>(data + 1);
     const qsizetype n = qsizetype(size - 1);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         decodeStream(rest, n);
         break;
     case 1:
         decodeMessage(QByteArray(rest, n));
         break;
-    default: {
+    case 2: {
         const QByteArray frame = encodeFrame(QByteArray(rest, n));
         decodeStream(frame.constData(), frame.size());
         break;
     }
+    default:
+        readSqlText(rest, n);
+        break;
     }
     return 0;
 }

@@ -1,0 +1,513 @@
+// The socket server against what a hostile or careless peer sends: texts that no statement reader
+// may loop on, batches that try to end their own transaction, saves repeated after a restart or
+// under a reused id, lists whose readers stall, silent connections, frames of many tiny values, and
+// a server short of descriptors.
+#include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "platform/data/errors.h"
+#include "platform/remote/socketconnection.h"
+#include "platform/remote/tests/rawclient.h"
+#include "platform/remote/wire.h"
+#include "testing/testparams.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtEndian>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tarvik;
+
+namespace {
+
+// A listener with options of the test's own on a test server of the given backend.
+struct Listening {
+    TestServer ts;
+    NetServerOptions options;
+    std::unique_ptr<NetServer> net;
+
+    explicit Listening(TestBackend backend, const std::function<void(NetServerOptions&)>& tune = {})
+        : ts(backend) {
+        options.port = 0;
+        options.frameTimeoutMs = 500;
+        if (tune) tune(options);
+        net = std::make_unique<NetServer>(ts.server(), options);
+        net->start();
+    }
+    std::unique_ptr<SocketConnection> client() {
+        auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
+        c->setAddress(S("127.0.0.1"));
+        c->setPort(net->port());
+        return c;
+    }
+    bool servesAnother() {
+        try {
+            return client()->getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size() == 1;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            return false;
+        }
+    }
+};
+
+QString serverError(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ServerError& e) {
+        return e.message();
+    }
+    return S("<no error>");
+}
+
+QByteArray cborHead(quint8 major, quint64 n) {
+    const char m = char(major << 5);
+    if (n < 24) return QByteArray(1, char(m | char(n)));
+    char b[4];
+    qToBigEndian(quint32(n), b);
+    return QByteArray(1, char(m | 26)) + QByteArray(b, 4);
+}
+QByteArray cborText(const char* s) {
+    return cborHead(3, qstrlen(s)) + QByteArray(s);
+}
+
+// A peer on a plain blocking socket: it sends only what the network takes within a moment, so that
+// nothing it has not sent waits in this process's memory.
+struct BlockingPeer {
+    int fd = -1;
+    explicit BlockingPeer(quint16 port) {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        const timeval wait{0, 50 * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    }
+    ~BlockingPeer() { ::close(fd); }
+    // One send: all of it, or what went out before the send time-out.
+    void sendSome(const QByteArray& bytes) { (void)::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL); }
+    // The next answer's message ("" for none within 20 s).
+    QString answerText() {
+        const timeval wait{20, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        QByteArray buf;
+        char part[4096];
+        for (;;) {
+            if (buf.size() >= wire::kHeaderSize &&
+                buf.size() >= wire::kHeaderSize + qsizetype(wire::frameLength(buf.constData())))
+                return wire::decodeResponse(
+                           wire::decodeFrameBody(buf.mid(wire::kHeaderSize, wire::frameLength(buf.constData())),
+                                                 1 << 20))
+                    .message;
+            const ssize_t n = ::recv(fd, part, sizeof part, 0);
+            if (n <= 0) return QString();
+            buf.append(part, n);
+        }
+    }
+    bool greet() {
+        sendSome(wire::encodeFrame(hello()));
+        return answerText().isEmpty(); // an accepted hello carries no message
+    }
+};
+
+class HostilePeer : public ::testing::TestWithParam<TestBackend> {};
+
+// A table for the paging procedures, with one row.
+void makePagedTable(TestServer& ts) {
+    ts.exec(S("create table czy_probe (czydm varchar(10) primary key, mc varchar(20))"));
+    ts.exec(S("insert into czy_probe values ('1', 'a')"));
+}
+TARVIK_ON_EVERY_BACKEND(HostilePeer);
+
+} // namespace
+
+TEST_P(HostilePeer, TextNoStatementReaderCanFinishIsRefusedPromptly) {
+    TestServer ts(GetParam());
+    makePagedTable(ts);
+    auto c = ts.connectSocket();
+    c->setCallTimeout(20000);
+    // Digits that are no ASCII digits in a paging condition.
+    for (const char* where : {"czydm = １", "czydm = 1１", "czydm = ٣", "czydm > ２ or czydm = 1"}) {
+        SCOPED_TRACE(where);
+        const QString sql = S("exec UP_GetRecordByPage 'czy_probe', 'czydm', 1, 10, '*', '', '%1'").arg(S(where));
+        EXPECT_TRUE(serverError([&] { c->getRecords(S("dsp_tmp"), sql, {}); }).startsWith(S("分页条件")));
+    }
+    const QString plain = S("exec UP_GetRecordByPage 'czy_probe', 'czydm', 1, 10, '*', '', 'czydm = ''1'''");
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), plain, {}).rows.size(), 1);
+    // A NUL anywhere in SQL text.
+    for (const QString& sql : {QString(QChar(0)), S("select 1 as one;") + QChar(0),
+                               S("select 1 as one") + QChar(0) + S("delete from czy_probe"),
+                               S("delete from czy_probe where czydm = '") + QChar(0) + S("'")}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(serverError([&] { c->getRecords(S("dsp_tmp"), sql, {}); }), S("SQL 文本中不能含有空字符"));
+        EXPECT_EQ(serverError([&] { c->execute(S("dsp_tmp"), sql, {}); }), S("SQL 文本中不能含有空字符"));
+    }
+    EXPECT_EQ(ts.scalar(S("select count(*) from czy_probe")).toInt(), 1);
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size(), 1);
+}
+
+TEST_P(HostilePeer, ABatchThatEndsItsTransactionKeepsNothing) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table t (a varchar(10) primary key)"));
+    auto c = ts.connectSocket();
+    const auto statement = [](const QString& sql) { return QVariant(QVariantList{sql, QVariantList{}}); };
+    for (const char* control : {"commit", "end", "rollback", "begin", "savepoint s1", "release s1",
+                                "-- note\n COMMIT", "start transaction"}) {
+        SCOPED_TRACE(control);
+        // SQLite does not know the words at all.
+        if (GetParam() == TestBackend::Sqlite && QByteArray(control).startsWith("start")) continue;
+        QVariantList args{QVariantList{statement(S("insert into t values ('1')")), statement(S(control)),
+                                       statement(S("insert into t values ('2')"))}};
+        EXPECT_EQ(c->call(S("ExcSqlBatch"), args).toString(), S("事务中不能执行开始或结束事务的语句"));
+        EXPECT_EQ(ts.scalar(S("select count(*) from t")).toInt(), 0);
+        // The same inside one statement text.
+        EXPECT_EQ(serverError([&] {
+                      c->execute(S("dsp_tmp"),
+                                 S("insert into t values ('1'); %1; insert into t values ('2')").arg(S(control)), {});
+                  }),
+                  S("事务中不能执行开始或结束事务的语句"));
+        EXPECT_EQ(ts.scalar(S("select count(*) from t")).toInt(), 0);
+    }
+    QVariantList args{QVariantList{statement(S("insert into t values ('1')")),
+                                   statement(S("insert into t values ('2')"))}};
+    EXPECT_EQ(c->call(S("ExcSqlBatch"), args).toString(), S("1"));
+    EXPECT_EQ(ts.scalar(S("select count(*) from t")).toInt(), 2);
+}
+
+TEST_P(HostilePeer, EmptyBlobsTravelInLists) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table b (k integer primary key, v blob)"));
+    ts.db().exec(S("insert into b values (1, ?1)"), {QByteArray("")});
+    ts.db().exec(S("insert into b values (2, ?1)"), {QByteArray("ab")});
+    auto c = ts.connectSocket();
+    const DataPacket p = c->getRecords(S("dsp_tmp"), S("select k, v from b order by k"), {});
+    ASSERT_EQ(p.rows.size(), 2);
+    EXPECT_TRUE(p.rows[0][1].toByteArray().isEmpty());
+    EXPECT_EQ(p.rows[1][1].toByteArray(), QByteArray("ab"));
+}
+
+TEST_P(HostilePeer, ASaveIdIsKeptWithTheSaveAcrossARestartAndNotReused) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table klb (zyh varchar(20) primary key, sl int)"));
+    const DataPacket p = ts.connect()->getRecords(S("dsp_klb"), S("select * from klb where 1=0"), {});
+    const auto save = [&](quint16 port, const char* key) {
+        wire::Request r;
+        r.id = 2;
+        r.op = wire::Op::ApplyUpdates;
+        r.provider = S("dsp_klb");
+        r.commandText = S("select * from klb");
+        r.delta.fields = p.fields;
+        r.delta.tableName = p.tableName;
+        RowChange ch;
+        ch.kind = RowChange::Insert;
+        ch.newValues = {S(key), qint64(1)};
+        ch.changed = {true, true};
+        r.delta.changes << ch;
+        r.maxErrors = 0;
+        r.applyId = S("save-7f3a");
+        RawClient raw(port);
+        raw.sendMessage(hello());
+        EXPECT_EQ(raw.answer().error, wire::ErrorKind::None);
+        raw.sendMessage(wire::encodeRequest(r));
+        return raw.answer();
+    };
+    const quint16 first = ts.net().port();
+    wire::Response r = save(first, "K1");
+    ASSERT_EQ(r.error, wire::ErrorKind::None) << r.message.toStdString();
+    EXPECT_TRUE(wire::toApplyResult(r.result).committed);
+    // The same id with other content, on the same server.
+    r = save(first, "K2");
+    EXPECT_EQ(r.error, wire::ErrorKind::Server);
+    EXPECT_EQ(r.message, S("保存标识 save-7f3a 已用于另一次内容不同的保存"));
+    {
+        // A server started anew on the same database hears the repeat and the reuse.
+        AppServer again(ts.databasePath());
+        NetServerOptions options;
+        options.port = 0;
+        NetServer net(again, options);
+        net.start();
+        r = save(net.port(), "K1");
+        ASSERT_EQ(r.error, wire::ErrorKind::None) << r.message.toStdString();
+        EXPECT_TRUE(wire::toApplyResult(r.result).committed);
+        r = save(net.port(), "K2");
+        EXPECT_EQ(r.message, S("保存标识 save-7f3a 已用于另一次内容不同的保存"));
+    }
+    EXPECT_EQ(ts.scalar(S("select count(*) from klb")).toInt(), 1);
+    EXPECT_EQ(ts.scalar(S("select zyh from klb")).toString(), S("K1"));
+}
+
+TEST_P(HostilePeer, ListsWhoseReadersStallHoldNoWorker) {
+    Listening s(GetParam(), [](NetServerOptions& o) {
+        o.workers = 4;
+        o.writeStallMs = 2000;
+    });
+    // Far more than the sockets and the server's send queue hold; poorly compressible.
+    s.ts.db().execScript(GetParam() == TestBackend::Sqlite
+                             ? S("create table big as with recursive c(x) as (select 1 union all select x + 1 "
+                                 "from c where x < 200000) select x, hex(randomblob(96)) as h from c")
+                             : S("create table big as select x, md5(random()::text) || md5(random()::text) || "
+                                 "md5(random()::text) || md5(random()::text) || md5(random()::text) || "
+                                 "md5(random()::text) as h from generate_series(1, 200000) as x"));
+    const QString big = S("select * from big");
+    std::vector<std::unique_ptr<RawClient>> stalled;
+    for (int i = 0; i < 4; ++i) {
+        stalled.push_back(std::make_unique<RawClient>(s.net->port()));
+        stalled.back()->socket.setReadBufferSize(4096);
+        stalled.back()->socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8192);
+        stalled.back()->sendMessage(hello());
+        ASSERT_EQ(stalled.back()->answer().error, wire::ErrorKind::None);
+        wire::Request r;
+        r.id = 2;
+        r.op = wire::Op::GetRecords;
+        r.provider = S("dsp_tmp");
+        r.commandText = big;
+        stalled.back()->sendMessage(wire::encodeRequest(r));
+    }
+    ASSERT_TRUE(eventually([&] { return s.net->runningRequests() == 4; }));
+    // Served while the stalled lists still hold their connections (they are dropped only once
+    // their readers have taken nothing for a while).
+    EXPECT_TRUE(s.servesAnother());
+    EXPECT_GE(s.net->activeConnections(), 4);
+    // Then they are dropped, and their statements end.
+    EXPECT_TRUE(eventually([&] { return s.net->activeConnections() == 0 && s.net->runningRequests() == 0; }));
+    EXPECT_TRUE(s.servesAnother());
+}
+
+TEST(HostilePeerConnections, SilentConnectionsOfOneAddressLeaveRoomForOthers) {
+    Listening s(TestBackend::Sqlite, [](NetServerOptions& o) {
+        o.maxConnections = 16;
+        o.maxHandshakesPerAddress = 4;
+    });
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 24; ++i) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        ASSERT_TRUE(silent.back()->bind(QHostAddress(S("127.0.0.2"))));
+        silent.back()->connectToHost(QHostAddress::LocalHost, s.net->port());
+        ASSERT_TRUE(silent.back()->waitForConnected(5000));
+    }
+    EXPECT_TRUE(eventually([&] {
+        int open = 0;
+        for (auto& c : silent) {
+            c->waitForReadyRead(1);
+            open += c->state() == QAbstractSocket::ConnectedState;
+        }
+        return open == 4;
+    }));
+    EXPECT_LE(s.net->activeConnections(), 4);
+    EXPECT_TRUE(s.servesAnother());
+}
+
+TEST(HostilePeerConnections, FramesOfManyTinyValuesWaitTheirTurn) {
+    // Small frames, each a call with half a million empty arrays: decoded, each takes tens of
+    // megabytes. One at a time is decoded here; the others wait without holding a worker.
+    Listening s(TestBackend::Sqlite, [](NetServerOptions& o) {
+        o.workers = 4;
+        o.largeRequests = 1;
+    });
+    constexpr qint64 kValues = 500000;
+    const QByteArray message = cborHead(5, 4) + cborText("id") + cborHead(0, 2) + cborText("op") +
+                               cborText("call") + cborText("method") + cborText("nosuchmethod") +
+                               cborText("args") + cborHead(4, kValues) + QByteArray(kValues, '\x80');
+    const QByteArray frame = wire::encodeFrame(message, 9);
+    ASSERT_LT(frame.size(), 4096);
+    std::vector<std::unique_ptr<RawClient>> senders;
+    for (int i = 0; i < 6; ++i) {
+        senders.push_back(std::make_unique<RawClient>(s.net->port()));
+        senders.back()->sendMessage(hello());
+        ASSERT_EQ(senders.back()->answer().error, wire::ErrorKind::None);
+        senders.back()->send(frame);
+    }
+    EXPECT_TRUE(s.servesAnother());
+    int most = 0;
+    ASSERT_TRUE(eventually([&] {
+        most = std::max(most, s.net->runningRequests());
+        int answered = 0;
+        for (auto& c : senders) {
+            c->socket.waitForReadyRead(0);
+            answered += c->socket.bytesAvailable() > 0;
+        }
+        return answered == int(senders.size());
+    }));
+    EXPECT_EQ(most, 1);
+    for (auto& c : senders)
+        EXPECT_EQ(c->answer().error, wire::ErrorKind::Server);
+}
+
+TEST(HostilePeerConnections, UnfinishedFramesKeepTheirReadBuffersInTheBudget) {
+    constexpr qint64 kBudget = 8LL << 20;
+    Listening s(TestBackend::Sqlite, [](NetServerOptions& o) { o.receiveBudget = kBudget; });
+    std::vector<std::unique_ptr<BlockingPeer>> unfinished;
+    for (int i = 0; i < 60; ++i) {
+        unfinished.push_back(std::make_unique<BlockingPeer>(s.net->port()));
+        ASSERT_TRUE(unfinished.back()->greet());
+    }
+    const qint64 before = procStatus("VmRSS:");
+    resetPeak();
+    // Each announces a 64 MiB frame and sends what the network takes within a moment (the rest is
+    // never sent, so that nothing of it waits in this process).
+    QByteArray chunk(600 * 1024, 'x');
+    qToBigEndian(quint32(wire::kDefaultServerMaxMessage), chunk.data());
+    for (auto& u : unfinished)
+        u->sendSome(chunk);
+    for (auto& u : unfinished)
+        EXPECT_TRUE(u->answerText().startsWith(S("消息不完整")));
+    const qint64 peak = procStatus("VmHWM:");
+    // The budget and a little per connection (a quarter megabyte of read buffer and as much again of
+    // a first chunk each would be 30 MiB here).
+    EXPECT_LT(peak - before, kBudget + (12LL << 20)) << "peak grew by " << (peak - before) / (1024 * 1024)
+                                                     << " MiB";
+    EXPECT_TRUE(s.servesAnother());
+}
+
+TEST(HostilePeerProcess, ManySessionsAndBusyWorkersStayWithinTheDescriptorLimit) {
+    ServerProcess sp;
+    ASSERT_TRUE(sp.start({S("--workers"), S("24")}, [] {
+        const rlimit r{512, 512};
+        setrlimit(RLIMIT_NOFILE, &r);
+    }));
+    // As many sessions as the server takes.
+    std::vector<std::unique_ptr<SocketConnection>> sessions;
+    for (int i = 0; i < 480; ++i) {
+        auto c = sp.client();
+        try {
+            c->getRecords(S("dsp_tmp"), S("select 1 as one"), {});
+        } catch (const ConnectionError&) {
+            break;
+        }
+        sessions.push_back(std::move(c));
+    }
+    ASSERT_GE(sessions.size(), 24u);
+    // Every worker busy at once, each on a database connection of its own.
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> answered{0};
+    for (int t = 0; t < 24; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            try {
+                const DataPacket p = sessions[size_t(t)]->getRecords(
+                    S("dsp_tmp"),
+                    S("with recursive c(x) as (select 1 union all select x + 1 from c where x < 300000) "
+                      "select count(*) as n from c"),
+                    {});
+                if (p.rows.size() == 1) ++answered;
+            } catch (const Error&) {
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& th : threads)
+        th->wait();
+    EXPECT_EQ(answered, 24);
+    EXPECT_EQ(sp.process.state(), QProcess::Running) << sp.process.readAllStandardError().toStdString();
+    sp.process.terminate();
+    EXPECT_TRUE(sp.process.waitForFinished(20000));
+    EXPECT_EQ(sp.process.exitStatus(), QProcess::NormalExit);
+}
+
+TEST(HostilePeerProcess, InitMakesPrivateFilesAndReplacesAStaleStore) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(S("dealer.db"));
+    const QString store = db + S(".aftersales");
+    {
+        // What an earlier database left beside the new one.
+        SqliteDatabase earlier(dir.filePath(S("earlier.db")), true, store);
+        earlier.exec(S("create table aftersales.stale_marker (a integer)"));
+    }
+    QFile::remove(dir.filePath(S("earlier.db")));
+    AppServer::initDatabase(db, false);
+    for (const QString& file : {db, store}) {
+        SCOPED_TRACE(file.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    AppServer server(db);
+    EXPECT_EQ(server.openDatabase()
+                  ->scalar(S("select count(*) from aftersales.sqlite_master where name = 'stale_marker'"))
+                  .toInt(),
+              0);
+}
+
+TEST_P(HostilePeer, PagingReadsPassAWriterThatHoldsTheDatabase) {
+    TestServer ts(GetParam());
+    makePagedTable(ts);
+    auto c = ts.connectSocket();
+    c->setCallTimeout(8000);
+    // Another program's save holds the write lock meanwhile (longer than a writer would wait).
+    std::unique_ptr<Database> writer = AppServer::connectDatabase(ts.databasePath());
+    writer->begin(true);
+    writer->exec(S("insert into czy_probe values ('2', 'b')"));
+    for (const char* sql : {"exec UP_GetRecordByPage 'czy_probe', 'czydm', 1, 10, '*', '', ''",
+                            "exec SP_GetRecordByPage 'czy_probe', 'czydm', '', 1, 10, '*', ''"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(c->getRecords(S("dsp_tmp"), S(sql), {}).rows.size(), 1);
+    }
+    writer->rollback();
+}
+
+TEST_P(HostilePeer, AStatementStopsAtTheServersTimeLimit) {
+    TestServer ts(GetParam());
+    ts.server().setStatementTimeLimit(300);
+    auto c = ts.connectSocket();
+    const QString slow =
+        GetParam() == TestBackend::Sqlite
+            ? S("with recursive c(x) as (select 1 union all select x + 1 from c where x < 2000000000) "
+                "select count(*) as n from c")
+            : S("select count(*) as n from generate_series(1, 2000000000)");
+    const QString message = serverError([&] { c->getRecords(S("dsp_tmp"), slow, {}); });
+    EXPECT_TRUE(message.contains(byBackend(GetParam(), "时间限制", "statement timeout"))) << message.toStdString();
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size(), 1);
+}
+
+TEST(HostilePeerProcess, APasswordInTheDatabaseUrlIsTheOneUsed) {
+    if (std::find(testBackends().begin(), testBackends().end(), TestBackend::Postgres) == testBackends().end())
+        GTEST_SKIP() << "no PostgreSQL";
+    TestServer ts(TestBackend::Postgres);
+    // A role that has to give its password over TCP (the test instance trusts everyone else).
+    ts.db().execScript(S(R"sql(
+do $$
+declare
+  f text := current_setting('hba_file');
+  c text;
+begin
+  if not exists (select from pg_roles where rolname = 'tarvik_pw_probe') then
+    create role tarvik_pw_probe login superuser password 'Pw-Probe-4471';
+  end if;
+  c := pg_read_file(f);
+  if position('tarvik_pw_probe' in c) = 0 then
+    execute format('copy (select unnest(string_to_array(%L, E''\n''))) to %L',
+                   'host all tarvik_pw_probe 127.0.0.1/32 scram-sha-256' || E'\n' || c, f);
+    perform pg_reload_conf();
+  end if;
+end $$)sql"));
+    QUrl url(ts.databasePath());
+    url.setUserName(S("tarvik_pw_probe"));
+    url.setPassword(S("Wrong-Password"));
+    // Once the server has read its new rules, a wrong password is refused.
+    ASSERT_TRUE(eventually([&] {
+        try {
+            AppServer::connectDatabase(url.toString());
+            return false;
+        } catch (const DatabaseError&) {
+            return true;
+        }
+    }));
+    url.setPassword(S("Pw-Probe-4471"));
+    QProcess server;
+    server.setProgram(QStringLiteral(TARVIK_APPSERVER_EXE));
+    server.setArguments({S("--db"), url.toString(), S("--port"), S("0")});
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(10000));
+    server.waitForReadyRead(20000);
+    const QByteArray said = server.readLine();
+    EXPECT_TRUE(said.contains("应用服务器已启动")) << said.toStdString() << server.readAllStandardError().toStdString();
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(20000));
+}
