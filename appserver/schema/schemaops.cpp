@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace tarvik::schema {
 
@@ -112,35 +113,53 @@ QVector<TableColumn> tableColumns(Database& db, const QString& table) {
     return out;
 }
 
-// The name the database holds for a table (SQLite keeps the case it was created with).
-QString storedTableName(Database& db, const QString& table) {
-    if (!isSqlite(db)) return table.toLower();
-    const QVariant v = db.scalar(
-        QStringLiteral("select name from sqlite_master where type = 'table' and lower(name) = lower(?)"),
-        {table});
-    if (v.isNull()) throw DatabaseError(QStringLiteral("表 %1 不存在").arg(table));
-    return v.toString();
+// A table with fewer rows than this is rebuilt by copying its rows aside and back; a larger one is
+// copied once and renamed, which costs SQLite a reading of the whole schema instead.
+constexpr int kCopyAsideRows = 2000;
+
+// How many rows the table holds, counted no further than `limit`.
+int sqliteRowCountUpTo(Database& db, const QString& table, int limit) {
+    return db
+        .scalar(QStringLiteral("select count(*) from (select 1 from %1 limit %2)")
+                    .arg(db.quoteIdentifier(table))
+                    .arg(limit))
+        .toInt();
+}
+
+bool sqliteRowsBelow(Database& db, const QString& table, int limit) {
+    return sqliteRowCountUpTo(db, table, limit) < limit;
 }
 
 // SQLite changes a column or a key by building the table anew: the rows are copied, and the table's
 // indexes and triggers are made again. Views keep referring to the table by name.
+//
+// Renaming a table makes SQLite parse every table, view and trigger of the database, which on a
+// schema of several hundred tables costs far more than copying a few thousand rows twice: a small
+// table is therefore dropped and made again under its own name, its rows kept aside in a temporary
+// table meanwhile; only a large one is copied into a new table that is then renamed.
 void sqliteRebuild(Database& db, const QString& tableArg,
                    const std::function<void(QVector<TableColumn>&)>& change, bool numbered = false) {
-    const QString table = storedTableName(db, tableArg);
-    QVector<TableColumn> cols = tableColumns(db, table);
-    const QString created =
-        db.scalar(QStringLiteral("select sql from sqlite_master where type = 'table' and name = ?"), {table})
-            .toString();
-    const bool autoinc = numbered || created.contains(QLatin1String("autoincrement"), Qt::CaseInsensitive);
+    // The table's name as stored, its definition, and its indexes and triggers, in one reading of
+    // the schema table.
+    QString table, created;
     QStringList dependents;
     {
-        auto st =
-            db.prepare(QStringLiteral("select sql from sqlite_master where tbl_name = ?1 and "
-                                      "type in ('index', 'trigger') and sql is not null order by rowid"));
-        st->bind(1, table);
-        while (st->step())
-            dependents << st->textValue(0);
+        auto st = db.prepare(
+            QStringLiteral("select type, name, sql from sqlite_master where tbl_name = ?1 collate nocase and "
+                           "type in ('table', 'index', 'trigger') and sql is not null order by rowid"));
+        st->bind(1, tableArg);
+        while (st->step()) {
+            if (st->textValue(0) == QLatin1String("table")) {
+                table = st->textValue(1);
+                created = st->textValue(2);
+            } else {
+                dependents << st->textValue(2);
+            }
+        }
     }
+    if (table.isEmpty()) throw DatabaseError(QStringLiteral("表 %1 不存在").arg(tableArg));
+    QVector<TableColumn> cols = tableColumns(db, table);
+    const bool autoinc = numbered || created.contains(QLatin1String("autoincrement"), Qt::CaseInsensitive);
     const QVector<TableColumn> before = cols;
     change(cols);
 
@@ -166,19 +185,54 @@ void sqliteRebuild(Database& db, const QString& tableArg,
     for (const TableColumn& c : cols)
         for (const TableColumn& b : before)
             if (b.name.compare(c.name, Qt::CaseInsensitive) == 0) copied << db.quoteIdentifier(c.name);
+    const QString columnList = copied.join(u", ");
+    const QString body = defs.join(QStringLiteral(",\n    "));
+    const QString quoted = db.quoteIdentifier(table);
+    // The drop takes the table's triggers of this connection with it, those made on every connection too.
+    const bool connectionTriggers =
+        !db.scalar(QStringLiteral("select 1 from sqlite_temp_master where type = 'trigger' and tbl_name = ?1 "
+                                  "collate nocase"),
+                   {table})
+             .isNull();
+    // The numbering of an autoincrement table goes on where it stood.
+    const QVariant sequence =
+        autoinc && !db.scalar(QStringLiteral("select 1 from sqlite_master where name = 'sqlite_sequence'"))
+                        .isNull()
+            ? db.scalar(QStringLiteral("select seq from sqlite_sequence where name = ?1"), {table})
+            : QVariant();
 
     const QString temp = QStringLiteral("tarvik_rebuild");
-    db.exec(QStringLiteral("pragma legacy_alter_table = on"));
-    db.exec(QStringLiteral("drop table if exists ") + temp);
-    db.exec(QStringLiteral("create table %1 (\n    %2\n)").arg(temp, defs.join(QStringLiteral(",\n    "))));
-    db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3").arg(temp, copied.join(u", "), table));
-    db.exec(QStringLiteral("drop table ") + table);
-    db.exec(QStringLiteral("alter table %1 rename to %2").arg(temp, table));
-    db.exec(QStringLiteral("pragma legacy_alter_table = off"));
+    const int rows = sqliteRowCountUpTo(db, table, kCopyAsideRows);
+    if (rows < kCopyAsideRows) {
+        if (rows > 0) {
+            db.exec(QStringLiteral("drop table if exists temp.") + temp);
+            db.exec(
+                QStringLiteral("create temp table %1 as select %2 from %3").arg(temp, columnList, quoted));
+        }
+        db.exec(QStringLiteral("drop table ") + quoted);
+        db.exec(QStringLiteral("create table %1 (\n    %2\n)").arg(quoted, body));
+        if (rows > 0) {
+            db.exec(
+                QStringLiteral("insert into %1 (%2) select %2 from temp.%3").arg(quoted, columnList, temp));
+            db.exec(QStringLiteral("drop table temp.") + temp);
+        }
+    } else {
+        db.exec(QStringLiteral("pragma legacy_alter_table = on"));
+        db.exec(QStringLiteral("drop table if exists main.") + temp);
+        db.exec(QStringLiteral("create table main.%1 (\n    %2\n)").arg(temp, body));
+        db.exec(QStringLiteral("insert into main.%1 (%2) select %2 from %3").arg(temp, columnList, quoted));
+        db.exec(QStringLiteral("drop table ") + quoted);
+        db.exec(QStringLiteral("alter table main.%1 rename to %2").arg(temp, quoted));
+        db.exec(QStringLiteral("pragma legacy_alter_table = off"));
+    }
+    if (!sequence.isNull()) {
+        db.exec(QStringLiteral("delete from sqlite_sequence where name = ?1"), {table});
+        db.exec(QStringLiteral("insert into sqlite_sequence (name, seq) values (?1, ?2)"), {table, sequence});
+    }
     for (const QString& sql : dependents)
         db.execScript(sql);
-    // The drop took this connection's triggers on the table, those made on every connection too.
-    if (auto* lite = dynamic_cast<SqliteDatabase*>(&db)) lite->remakeConnectionObjects();
+    if (connectionTriggers)
+        if (auto* lite = dynamic_cast<SqliteDatabase*>(&db)) lite->remakeConnectionObjects();
 }
 
 // PostgreSQL refuses to change a column that a view reads: such views are dropped and made again.
@@ -554,6 +608,191 @@ void registerConstraints(Database& db) {
 
 // ---- operations ----
 
+namespace {
+
+// What an op of a table's columns (add, alter, default, key) changes in SQLite's rebuilt table.
+void changeColumns(const Op& op, QVector<TableColumn>& cols) {
+    const auto named = [&](const QString& name) -> TableColumn* {
+        for (TableColumn& t : cols)
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+        return nullptr;
+    };
+    switch (op.kind) {
+    case OpKind::AddColumn: {
+        const Column& c = op.columns[0];
+        if (named(c.name)) throw DatabaseError(QStringLiteral("duplicate column name: %1").arg(c.name));
+        TableColumn n;
+        n.name = c.name;
+        n.type = c.type;
+        n.notNull = c.notNull;
+        n.dflt = c.defaultSql;
+        cols << n;
+        return;
+    }
+    case OpKind::AlterColumn:
+        if (TableColumn* t = named(op.columns[0].name)) {
+            t->type = op.columns[0].type;
+            t->notNull = op.columns[0].notNull;
+        }
+        return;
+    case OpKind::SetDefault:
+    case OpKind::DropDefault:
+        if (TableColumn* t = named(op.columns[0].name))
+            t->dflt = op.kind == OpKind::SetDefault ? op.columns[0].defaultSql : QString();
+        return;
+    case OpKind::ReplacePrimaryKey:
+        for (TableColumn& t : cols) {
+            t.pk = 0;
+            for (int i = 0; i < op.key.size(); ++i)
+                if (t.name.compare(op.key[i], Qt::CaseInsensitive) == 0) {
+                    t.pk = i + 1;
+                    t.notNull = true;
+                }
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+// The registered defaults and keys (sys_objects) after an op of a table's columns.
+void recordColumnChange(Database& db, const Op& op) {
+    switch (op.kind) {
+    case OpKind::AddColumn:
+    case OpKind::SetDefault: {
+        const Column& c = op.columns[0];
+        if (op.kind == OpKind::SetDefault || !c.defaultSql.isEmpty())
+            registerObject(db, defaultName(op.table, c.name), QStringLiteral("D"), op.table, c.name,
+                           QString());
+        return;
+    }
+    case OpKind::DropDefault:
+        db.exec(QStringLiteral("delete from sys_objects where xtype = 'D' and lower(parent) = lower(?) and "
+                               "lower(col) = lower(?)"),
+                {op.table, op.columns[0].name});
+        return;
+    case OpKind::ReplacePrimaryKey:
+        unregisterObject(db, QStringLiteral("PK_") + op.table, QStringLiteral("PK"));
+        if (!op.key.isEmpty())
+            registerObject(db, QStringLiteral("PK_") + op.table, QStringLiteral("PK"), op.table, QString(),
+                           QString());
+        return;
+    default:
+        return;
+    }
+}
+
+// Whether an op only changes a table's columns, so that SQLite can fold it into one rebuild of the
+// table with the ops next to it.
+bool foldsIntoRebuild(Database& db, const Op& op) {
+    switch (op.kind) {
+    case OpKind::AddColumn:
+        return isSqlite(db) && !isIdentity(op.columns[0]);
+    case OpKind::AlterColumn:
+    case OpKind::SetDefault:
+    case OpKind::DropDefault:
+    case OpKind::ReplacePrimaryKey:
+        return isSqlite(db);
+    default:
+        return false;
+    }
+}
+
+// SQLite: the ops of one table's columns, in their order, made by one rebuild of the table. Columns
+// added to a large table are added in place instead, which copies no rows.
+void sqliteChangeTable(Database& db, const QString& table, const QVector<const Op*>& ops) {
+    const bool onlyAdds =
+        std::all_of(ops.begin(), ops.end(), [](const Op* op) { return op->kind == OpKind::AddColumn; });
+    if (onlyAdds && !sqliteRowsBelow(db, table, kCopyAsideRows)) {
+        for (const Op* op : ops)
+            db.exec(QStringLiteral("alter table %1 add column %2")
+                        .arg(db.quoteIdentifier(table), columnSql(db, op->columns[0])));
+    } else {
+        sqliteRebuild(db, table, [&](QVector<TableColumn>& cols) {
+            for (const Op* op : ops)
+                changeColumns(*op, cols);
+        });
+    }
+    for (const Op* op : ops)
+        recordColumnChange(db, *op);
+}
+
+// SQLite numbers only a table's integer key: a numbered column added to a filled table becomes its
+// key, numbering the rows in their order, and the former key stays unique.
+void sqliteAddNumberedKey(Database& db, const Op& op) {
+    const Column& c = op.columns[0];
+    QStringList former;
+    sqliteRebuild(
+        db, op.table,
+        [&](QVector<TableColumn>& cols) {
+            QVector<TableColumn> keyed = cols;
+            std::sort(keyed.begin(), keyed.end(),
+                      [](const TableColumn& a, const TableColumn& b) { return a.pk < b.pk; });
+            for (const TableColumn& k : keyed)
+                if (k.pk > 0) former << db.quoteIdentifier(k.name);
+            for (TableColumn& t : cols)
+                t.pk = 0;
+            TableColumn n;
+            n.name = c.name;
+            n.type = QStringLiteral("integer");
+            n.notNull = true;
+            n.pk = 1;
+            cols << n;
+        },
+        true);
+    if (!former.isEmpty())
+        db.exec(QStringLiteral("create unique index %1 on %2 (%3)")
+                    .arg(db.quoteIdentifier(QStringLiteral("UQ_") + op.table), db.quoteIdentifier(op.table),
+                         former.join(u", ")));
+}
+
+// PostgreSQL: an op of a table's columns as its own statements.
+void pgChangeColumns(Database& db, const Op& op) {
+    const QString t = db.quoteIdentifier(op.table);
+    switch (op.kind) {
+    case OpKind::AddColumn:
+        db.exec(QStringLiteral("alter table %1 add column %2").arg(t, columnSql(db, op.columns[0])));
+        return;
+    case OpKind::AlterColumn: {
+        const Column& c = op.columns[0];
+        pgWithDependentViews(db, op.table, [&] {
+            const QString n = db.quoteIdentifier(c.name), ty = typeFor(db, c.type);
+            // A column a trigger names cannot change type: leave an unchanged type alone.
+            if (pgTypeOf(db, op.table, c.name) != pgTypeName(ty))
+                db.exec(QStringLiteral("alter table %1 alter column %2 type %3 using %2::%3").arg(t, n, ty));
+            db.exec(QStringLiteral("alter table %1 alter column %2 %3 not null")
+                        .arg(t, n, c.notNull ? QStringLiteral("set") : QStringLiteral("drop")));
+        });
+        return;
+    }
+    case OpKind::SetDefault:
+    case OpKind::DropDefault: {
+        const Column& c = op.columns[0];
+        db.exec(QStringLiteral("alter table %1 alter column %2 %3")
+                    .arg(t, db.quoteIdentifier(c.name),
+                         op.kind == OpKind::SetDefault ? QStringLiteral("set default ") + c.defaultSql
+                                                       : QStringLiteral("drop default")));
+        return;
+    }
+    case OpKind::ReplacePrimaryKey: {
+        const QString old = pgPrimaryKeyName(db, op.table);
+        if (!old.isEmpty())
+            db.exec(QStringLiteral("alter table %1 drop constraint %2").arg(t, db.quoteIdentifier(old)));
+        if (!op.key.isEmpty()) {
+            QStringList k;
+            for (const QString& c : op.key)
+                k << db.quoteIdentifier(c);
+            db.exec(QStringLiteral("alter table %1 add primary key (%2)").arg(t, k.join(u", ")));
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+} // namespace
+
 void apply(Database& db, const Op& op) {
     const bool lite = isSqlite(db);
     switch (op.kind) {
@@ -587,123 +826,21 @@ void apply(Database& db, const Op& op) {
             QStringLiteral("delete from sys_objects where lower(parent) = lower(?) and xtype in ('PK', 'D')"),
             {op.table});
         return;
-    case OpKind::AddColumn: {
-        const Column& c = op.columns[0];
-        if (lite && isIdentity(c)) {
-            // SQLite numbers only a table's integer key: a numbered column added to a filled table
-            // becomes its key, numbering the rows in their order, and the former key stays unique.
-            QStringList former;
-            sqliteRebuild(
-                db, op.table,
-                [&](QVector<TableColumn>& cols) {
-                    QVector<TableColumn> keyed = cols;
-                    std::sort(keyed.begin(), keyed.end(),
-                              [](const TableColumn& a, const TableColumn& b) { return a.pk < b.pk; });
-                    for (const TableColumn& k : keyed)
-                        if (k.pk > 0) former << db.quoteIdentifier(k.name);
-                    for (TableColumn& t : cols)
-                        t.pk = 0;
-                    TableColumn n;
-                    n.name = c.name;
-                    n.type = QStringLiteral("integer");
-                    n.notNull = true;
-                    n.pk = 1;
-                    cols << n;
-                },
-                true);
-            if (!former.isEmpty())
-                db.exec(QStringLiteral("create unique index %1 on %2 (%3)")
-                            .arg(db.quoteIdentifier(QStringLiteral("UQ_") + op.table), db.quoteIdentifier(op.table),
-                                 former.join(u", ")));
-            return;
-        }
-        db.exec(QStringLiteral("alter table %1 add column %2")
-                    .arg(db.quoteIdentifier(op.table), columnSql(db, c)));
-        if (!c.defaultSql.isEmpty())
-            registerObject(db, defaultName(op.table, c.name), QStringLiteral("D"), op.table, c.name,
-                           QString());
-        return;
-    }
-    case OpKind::AlterColumn: {
-        const Column& c = op.columns[0];
-        if (lite) {
-            sqliteRebuild(db, op.table, [&](QVector<TableColumn>& cols) {
-                for (TableColumn& t : cols)
-                    if (t.name.compare(c.name, Qt::CaseInsensitive) == 0) {
-                        t.type = c.type;
-                        t.notNull = c.notNull;
-                    }
-            });
-            return;
-        }
-        pgWithDependentViews(db, op.table, [&] {
-            const QString t = db.quoteIdentifier(op.table), n = db.quoteIdentifier(c.name),
-                          ty = typeFor(db, c.type);
-            // A column a trigger names cannot change type: leave an unchanged type alone.
-            if (pgTypeOf(db, op.table, c.name) != pgTypeName(ty))
-                db.exec(QStringLiteral("alter table %1 alter column %2 type %3 using %2::%3").arg(t, n, ty));
-            db.exec(QStringLiteral("alter table %1 alter column %2 %3 not null")
-                        .arg(t, n, c.notNull ? QStringLiteral("set") : QStringLiteral("drop")));
-        });
-        return;
-    }
+    case OpKind::AddColumn:
+    case OpKind::AlterColumn:
     case OpKind::SetDefault:
-    case OpKind::DropDefault: {
-        const Column& c = op.columns[0];
-        const bool set = op.kind == OpKind::SetDefault;
-        if (lite) {
-            sqliteRebuild(db, op.table, [&](QVector<TableColumn>& cols) {
-                for (TableColumn& t : cols)
-                    if (t.name.compare(c.name, Qt::CaseInsensitive) == 0)
-                        t.dflt = set ? c.defaultSql : QString();
-            });
+    case OpKind::DropDefault:
+    case OpKind::ReplacePrimaryKey:
+        if (!lite) {
+            pgChangeColumns(db, op);
+        } else if (op.kind == OpKind::AddColumn && isIdentity(op.columns[0])) {
+            sqliteAddNumberedKey(db, op);
         } else {
-            db.exec(QStringLiteral("alter table %1 alter column %2 %3")
-                        .arg(db.quoteIdentifier(op.table), db.quoteIdentifier(c.name),
-                             set ? QStringLiteral("set default ") + c.defaultSql
-                                 : QStringLiteral("drop default")));
+            sqliteChangeTable(db, op.table, {&op});
+            return;
         }
-        if (set)
-            registerObject(db, defaultName(op.table, c.name), QStringLiteral("D"), op.table, c.name,
-                           QString());
-        else
-            db.exec(
-                QStringLiteral("delete from sys_objects where xtype = 'D' and lower(parent) = lower(?) and "
-                               "lower(col) = lower(?)"),
-                {op.table, c.name});
+        recordColumnChange(db, op);
         return;
-    }
-    case OpKind::ReplacePrimaryKey: {
-        if (lite) {
-            sqliteRebuild(db, op.table, [&](QVector<TableColumn>& cols) {
-                for (TableColumn& t : cols) {
-                    t.pk = 0;
-                    for (int i = 0; i < op.key.size(); ++i)
-                        if (t.name.compare(op.key[i], Qt::CaseInsensitive) == 0) {
-                            t.pk = i + 1;
-                            t.notNull = true;
-                        }
-                }
-            });
-        } else {
-            const QString old = pgPrimaryKeyName(db, op.table);
-            if (!old.isEmpty())
-                db.exec(QStringLiteral("alter table %1 drop constraint %2")
-                            .arg(db.quoteIdentifier(op.table), db.quoteIdentifier(old)));
-            if (!op.key.isEmpty()) {
-                QStringList k;
-                for (const QString& c : op.key)
-                    k << db.quoteIdentifier(c);
-                db.exec(QStringLiteral("alter table %1 add primary key (%2)")
-                            .arg(db.quoteIdentifier(op.table), k.join(u", ")));
-            }
-        }
-        unregisterObject(db, QStringLiteral("PK_") + op.table, QStringLiteral("PK"));
-        if (!op.key.isEmpty())
-            registerObject(db, QStringLiteral("PK_") + op.table, QStringLiteral("PK"), op.table, QString(),
-                           QString());
-        return;
-    }
     case OpKind::CreateView: {
         SqliteDatabase* store = asSqlite(db);
         if (store) store->dropConnectionObjects(op.name, false);
@@ -776,25 +913,66 @@ Op dropDefaultOp(const QString& table, const QString& column) {
 
 } // namespace
 
+namespace {
+
+// Runs a step's ops in order, holding back a run of ops on one table's columns so that SQLite builds
+// the table anew once for the whole run rather than once per op.
+class OpRunner {
+  public:
+    explicit OpRunner(Database& db) : db_(db) {}
+
+    void add(const Op& op) {
+        if (!foldsIntoRebuild(db_, op)) {
+            flush();
+            apply(db_, op);
+            return;
+        }
+        if (!held_.isEmpty() && held_.front().table.compare(op.table, Qt::CaseInsensitive) != 0) flush();
+        held_ << op;
+    }
+    // Makes the held ops; before anything reads the catalogue.
+    void flush() {
+        if (held_.isEmpty()) return;
+        QVector<const Op*> ops;
+        for (const Op& op : held_)
+            ops << &op;
+        sqliteChangeTable(db_, held_.front().table, ops);
+        held_.clear();
+    }
+
+  private:
+    Database& db_;
+    QVector<Op> held_;
+};
+
+} // namespace
+
 void runStep(Database& db, const Step& step, const QStringList& selection, bool all) {
+    OpRunner run(db);
     if (all) {
         // A statement step whose text guards itself: its guarded pieces are answered here.
         for (const Piece& p : step.pieces) {
+            if (p.guard.check == CheckKind::None) {
+                for (const Op& op : p.ops)
+                    run.add(op);
+                continue;
+            }
+            run.flush();
             if (p.guard.check == CheckKind::DropDefaults) {
                 if (hasRegisteredDefault(db, p.guard.name, p.guard.column))
-                    apply(db, dropDefaultOp(p.guard.name, p.guard.column));
+                    run.add(dropDefaultOp(p.guard.name, p.guard.column));
                 continue;
             }
             if (!guardHolds(db, p.guard)) continue;
             for (const Op& op : p.ops)
-                apply(db, op);
+                run.add(op);
         }
     } else {
         for (const QString& token : selection) {
             if (token.startsWith(QLatin1String("dropdefault:"), Qt::CaseInsensitive)) {
                 const QStringList tc = token.mid(12).split(QLatin1Char('.'));
                 if (tc.size() != 2) throw ServerError(QStringLiteral("无效的升级指令：%1").arg(token));
-                apply(db, dropDefaultOp(tc[0], tc[1]));
+                run.add(dropDefaultOp(tc[0], tc[1]));
                 continue;
             }
             bool ok = false;
@@ -802,9 +980,10 @@ void runStep(Database& db, const Step& step, const QStringList& selection, bool 
             if (!ok || n < 1 || n > step.pieces.size())
                 throw ServerError(QStringLiteral("无效的升级指令：%1").arg(token));
             for (const Op& op : step.pieces[n - 1].ops)
-                apply(db, op);
+                run.add(op);
         }
     }
+    run.flush();
     db.exec(QStringLiteral("update cssz set mc = ? where bh = 'DB'"), {step.stores});
 }
 
@@ -889,7 +1068,8 @@ QStringList catalogue(Database& db) {
                 out << QStringLiteral("  %1 %2%3%4%5")
                            .arg(c.name.toLower(), c.type.toLower(),
                                 c.notNull ? QStringLiteral(" not null") : QString(),
-                                defaults && !c.dflt.isEmpty() ? QStringLiteral(" default ") + c.dflt : QString(),
+                                defaults && !c.dflt.isEmpty() ? QStringLiteral(" default ") + c.dflt
+                                                              : QString(),
                                 c.pk ? QStringLiteral(" key %1").arg(c.pk) : QString());
         }
     };

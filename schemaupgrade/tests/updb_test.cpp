@@ -7,9 +7,9 @@
 #include "core/localmachine.h"
 #include "core/login.h"
 #include "core/pub.h"
-#include "testing/testparams.h"
 #include "platform/testing/ui/scripteddialogs.h"
 #include "platform/win/system.h"
+#include "testing/testparams.h"
 
 #include <QDir>
 #include <QFile>
@@ -285,6 +285,55 @@ TEST_P(UpgradeTest, ABatchStepDropsAColumnsDefaultBeforeChangingIt) {
     ts_.exec("update upg_d set xszt = '0123456789'");
     EXPECT_EQ(ts_.scalar("select count(*) from sys_objects where parent = 'upg_d'").toInt(), 0);
     EXPECT_EQ(dbVersion(), sc::kCurrentVersion); // the versions without a step record themselves
+}
+
+// A step that changes several columns of a table at once: its rows, index, trigger and numbering
+// stay, whether the table is empty, small or large.
+TEST_P(UpgradeTest, AChangedTableKeepsItsRowsIndexTriggerAndNumbering) {
+    const bool lite = GetParam() == TestBackend::Sqlite;
+    for (const int rows : {0, 3, 2600}) {
+        SCOPED_TRACE(rows);
+        ts_.exec("drop table if exists upg_r; delete from upg_log; delete from sys_objects where parent = "
+                 "'upg_r'");
+        sc::apply(ts_.db(), sc::createTable("upg_r", {sc::col("n", "identity"), sc::col("a", "varchar(10)"),
+                                                      sc::col("b", "int")}));
+        ts_.exec("create index ix_upg_r_a on upg_r (a)");
+        if (lite)
+            ts_.exec("create trigger tr_upg_r after insert on upg_r begin insert into upg_log (v) values "
+                     "(new.a); end");
+        if (rows > 0) {
+            ts_.db().exec(
+                QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < "
+                               "?) insert into upg_r (a, b) select 'r' || i, i from k"),
+                {rows});
+            // The last number is used up: a row added later does not take it again.
+            ts_.db().exec(QStringLiteral("delete from upg_r where n = ?"), {rows});
+            ts_.exec("delete from upg_log");
+        }
+        sc::Step st =
+            sc::statements("1.14.0106.02", {sc::addColumn("upg_r", sc::col("c", "varchar(4)", false, "'x'")),
+                                            sc::alterColumn("upg_r", sc::col("a", "varchar(20)")),
+                                            sc::setDefault("upg_r", "b", "7")});
+        sc::ScopedSteps steps({st});
+        setVersion("1.14.0106.01");
+        upgrade("1.14.0106.01");
+        ASSERT_TRUE(UpgradeOk);
+        const int kept = std::max(rows - 1, 0);
+        EXPECT_EQ(ts_.scalar("select count(*) from upg_r where c = 'x' and a = 'r' || b").toInt(), kept);
+        EXPECT_EQ(ts_.scalar("select coalesce(sum(b), 0) from upg_r").toLongLong(),
+                  qint64(kept) * (kept + 1) / 2);
+        ts_.exec("insert into upg_r (a) values ('01234567890123456789')");
+        EXPECT_EQ(ts_.scalar("select n from upg_r where a = '01234567890123456789' and b = 7").toInt(),
+                  rows + 1);
+        EXPECT_EQ(
+            ts_.scalar("select count(*) from sys_objects where parent = 'upg_r' and xtype = 'D'").toInt(), 2);
+        EXPECT_EQ(
+            ts_.scalar(byBackend(GetParam(), "select count(*) from sqlite_master where name = 'ix_upg_r_a'",
+                                 "select count(*) from pg_indexes where indexname = 'ix_upg_r_a'"))
+                .toInt(),
+            1);
+        if (lite) EXPECT_EQ(ran(), QStringList{"01234567890123456789"});
+    }
 }
 
 TARVIK_ON_EVERY_BACKEND(UpgradeTest);

@@ -512,8 +512,8 @@ TEST_P(HardeningOnBackends, ManyWritersAtOnceAllSave) {
 }
 
 TEST(Hardening, TheDatabasePasswordStaysOutOfSight) {
-    if (std::find(testBackends().begin(), testBackends().end(), TestBackend::Postgres) ==
-        testBackends().end())
+    const std::vector<TestBackend> backends = testBackends();
+    if (std::find(backends.begin(), backends.end(), TestBackend::Postgres) == backends.end())
         GTEST_SKIP() << "no PostgreSQL";
     TestServer ts(TestBackend::Postgres);
     QUrl url(ts.databasePath());
