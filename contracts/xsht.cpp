@@ -25,7 +25,7 @@ struct Column {
 // Every column of the contract row with its label.
 const Column kContractColumns[] = {
     {"htbh", "合同编号", false},
-    {"jxsh", "经销商号", false},
+    {"jxsh", "", false},
     {"fgsh", "销售网点", false},
     {"fgsjc", "网点简称", false},
     {"zt", "状态", false},

@@ -24,7 +24,6 @@ Tsjxz_f::Tsjxz_f(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     auto* buttons = new QHBoxLayout;
     btnOk = new QPushButton(QStringLiteral("确定（&O）"), this);
     btnCancel = new QPushButton(QStringLiteral("取消（&C）"), this);
-    btnOk->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);

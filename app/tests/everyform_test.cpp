@@ -2,7 +2,8 @@
 // on the demo database: each is opened once, its search runs, and then
 // - no visible grid column, tree column or chart legend is captioned with a bare field name;
 // - every bound drop-down shows the value its field holds;
-// - no push button is default or auto-default unless the form made it default itself;
+// - no push button is default or auto-default unless the form made it default itself, and Enter in
+//   a field presses none;
 // - every text edit bound to a text column takes no more than the column's width;
 // - the form fits: its minimum size fits the screen (a work form: the main window's work area) and
 //   it opens inside it.
@@ -27,6 +28,7 @@
 #include "stock/stockforms.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QChartView>
 #include <QDir>
@@ -38,6 +40,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTreeView>
 #include <cstdio>
 #include <cstdlib>
@@ -206,6 +209,33 @@ void checkButtons(const QWidget* form) {
     }
 }
 
+// Enter in a field presses no button: it moves on, or does what the form made it do.
+void checkEnterInFields(QWidget* form) {
+    int pressed = 0;
+    QStringList which;
+    QList<QMetaObject::Connection> watch;
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        watch << QObject::connect(b, &QPushButton::clicked, [&pressed, &which, b] {
+            ++pressed;
+            which << b->text();
+        });
+    QApplication::setActiveWindow(form->window());
+    int tried = 0;
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        if (tried == 6) break;
+        if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() ||
+            qobject_cast<QComboBox*>(edit->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            continue;
+        ++tried;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    for (const QMetaObject::Connection& c : watch)
+        QObject::disconnect(c);
+    EXPECT_EQ(pressed, 0) << "Enter pressed " << which.join(QLatin1Char(',')).toStdString();
+}
+
 void checkSize(QWidget* form, Tmainf* frame) {
     if (auto* work = qobject_cast<WorkForm*>(form)) {
         const QRect area = frame->mdiArea()->viewport()->rect();
@@ -258,6 +288,9 @@ TEST_F(EveryForm, OpensOnASmallScreenShowsCaptionsAndValuesAndLeavesEnterToTheFi
         checkBoundControls(form);
         checkButtons(form);
         checkSize(form, frame);
+        checkEnterInFields(form);
+        QApplication::processEvents();
+        if (!alive) continue;
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             form->window()->grab().save(shots + QLatin1Char('/') + cls + QStringLiteral(".png"));
