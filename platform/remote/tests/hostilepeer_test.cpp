@@ -345,7 +345,7 @@ TEST(HostilePeerConnections, UnfinishedFramesKeepTheirReadBuffersInTheBudget) {
     constexpr qint64 kBudget = 8LL << 20;
     Listening s(TestBackend::Sqlite, [](NetServerOptions& o) { o.receiveBudget = kBudget; });
     std::vector<std::unique_ptr<BlockingPeer>> unfinished;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 100; ++i) {
         unfinished.push_back(std::make_unique<BlockingPeer>(s.net->port()));
         ASSERT_TRUE(unfinished.back()->greet());
     }
@@ -361,7 +361,7 @@ TEST(HostilePeerConnections, UnfinishedFramesKeepTheirReadBuffersInTheBudget) {
         EXPECT_TRUE(u->answerText().startsWith(S("消息不完整")));
     const qint64 peak = procStatus("VmHWM:");
     // The budget and a little per connection (a quarter megabyte of read buffer and as much again of
-    // a first chunk each would be 30 MiB here).
+    // a first chunk each would be 50 MiB here).
     EXPECT_LT(peak - before, kBudget + (12LL << 20)) << "peak grew by " << (peak - before) / (1024 * 1024)
                                                      << " MiB";
     EXPECT_TRUE(s.servesAnother());
