@@ -1,8 +1,7 @@
 // tarvik: the dealer client. Reads "configure.ini" beside itself, logs in (interactively, or from
 // six command-line arguments: dealer number, outlet, operator, password, line, start function) and
 // opens the main window.
-#include "contracts/contractforms.h"
-#include "core/adminforms.h"
+#include "app/allforms.h"
 #include "core/czlc.h"
 #include "core/datam.h"
 #include "core/login.h"
@@ -11,12 +10,10 @@
 #include "core/update.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/errorboundary.h"
-#include "pricing/pricingforms.h"
-#include "prospects/prospectforms.h"
 #include "schemaupgrade/updb.h"
-#include "stock/stockforms.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <cstring>
 #include <memory>
 
@@ -32,6 +29,9 @@ void hidePasswordArgument(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Dates, numbers and the calendar speak Chinese whatever the machine's locale is; every widget
+    // created from here on takes it.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     Application app(argc, argv); // errors escaping an event handler end in the application-wide rule
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     hidePasswordArgument(argc, argv);
@@ -44,12 +44,7 @@ int main(int argc, char** argv) {
         return std::make_unique<SocketConnection>(serverObject);
     };
     hooks.login = [](bool automatic) { return RunLogin(automatic); };
-    RegisterCoreForms();
-    RegisterAdminForms();
-    RegisterPricingForms();
-    RegisterStockForms();
-    RegisterProspectForms();
-    RegisterContractForms();
+    RegisterAllForms();
     hooks.createMainWindow = [](bool hidden) {
         auto* window = new Tmainf;
         OpenNavigationPicture(*window);

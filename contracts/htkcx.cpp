@@ -99,6 +99,7 @@ Thtkcxf::Thtkcxf()
                 .caption = S("款项处理"),
                 .dataSet = dm->cds_htsk,
                 .keyFields = QStringLiteral("zyh")}) {
+    releaseWhenClosed([] { dm->cds_htsk->Close(); });
     kxmx_ = std::make_unique<ClientDataSet>(QStringLiteral("cds_kxmx"));
     xsrb_ = std::make_unique<ClientDataSet>(QStringLiteral("cds_xsrb"));
     for (ClientDataSet* ds : {kxmx_.get(), xsrb_.get()}) {
@@ -251,9 +252,7 @@ Thtkcxf::Thtkcxf()
     setFocusProxy(Edit1);
 }
 
-Thtkcxf::~Thtkcxf() {
-    dm->cds_htsk->Close();
-}
+Thtkcxf::~Thtkcxf() = default;
 
 Thtkcxf::Tab Thtkcxf::currentTab() const {
     return Tab(Tabs->currentIndex());

@@ -100,6 +100,7 @@ Thtxzf::Thtxzf()
                 .layoutKey = QStringLiteral("htxz"),
                 .keyFields = QStringLiteral("htbh"),
                 .filtersPerRow = 4}) {
+    releaseWhenClosed([] { dm->cds_xsht->Close(); });
     SetUpContractRecord();
     DateTimePicker1 = addFilter(S("签约日期"), new DBDateEdit);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -160,9 +161,7 @@ Thtxzf::Thtxzf()
     setFocusProxy(Edit3);
 }
 
-Thtxzf::~Thtxzf() {
-    dm->cds_xsht->Close();
-}
+Thtxzf::~Thtxzf() = default;
 
 bool Thtxzf::hasRows() const {
     return dm->cds_xsht->Active() && !dm->cds_xsht->IsEmpty();

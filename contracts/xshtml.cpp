@@ -95,6 +95,10 @@ Txshtf::Txshtf()
                 .layoutKey = QStringLiteral("xsht"),
                 .keyFields = QStringLiteral("htbh"),
                 .filtersPerRow = 4}) {
+    releaseWhenClosed([] {
+        dm->cds_xsht->SetFiltered(false);
+        dm->cds_xsht->Close();
+    });
     SetUpContractRecord();
     // --- top panel
     SignDates = MakeDateRange(S("签约日期"));
@@ -269,10 +273,7 @@ Txshtf::Txshtf()
     setFocusProxy(Edit1);
 }
 
-Txshtf::~Txshtf() {
-    dm->cds_xsht->SetFiltered(false);
-    dm->cds_xsht->Close();
-}
+Txshtf::~Txshtf() = default;
 
 Txshtf::Tab Txshtf::currentTab() const {
     return Tab(Tabs->currentIndex());

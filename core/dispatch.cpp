@@ -445,7 +445,10 @@ void Dispatcher::perform(const FunctionCodeRow& row, const QString& code) {
         return main_.showForm(form);
     }
     case DispatchSpecial::CompanyProfile:
-        if (DeployKind == QLatin1String("1") || DeployKind == QLatin1String("2"))
+        // The organisation subsystem's profile form where it is part of the client; the core's
+        // read-only one otherwise.
+        if ((DeployKind == QLatin1String("1") || DeployKind == QLatin1String("2")) &&
+            Forms().contains(QString::fromUtf8(row.secondClass)))
             return ShowNamedForm(QString::fromUtf8(row.secondClass), QStringLiteral("dwgkf_d"));
         return openUsual(formClass);
     case DispatchSpecial::ChangePassword: {

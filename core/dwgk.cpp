@@ -75,6 +75,9 @@ const char* const kContactFields[] = {"dhqh",  "cz", "szcs",  "dz",      "yb",  
 } // namespace
 
 Tdwgkf::Tdwgkf() {
+    releaseWhenClosed([] {
+        if (dm) dm->cds_dwgk->Close();
+    });
     setObjectName(QStringLiteral("dwgkf"));
     setWindowTitle(QStringLiteral("单位概况"));
     ClientDataSet* ds = dm->cds_dwgk;
@@ -103,9 +106,7 @@ Tdwgkf::Tdwgkf() {
     outer->addWidget(scroll);
 }
 
-Tdwgkf::~Tdwgkf() {
-    if (dm) dm->cds_dwgk->Close();
-}
+Tdwgkf::~Tdwgkf() = default;
 
 void Tdwgkf::Init(const QColor& colour, bool readOnly) {
     for (const char* f : kContactFields) {

@@ -53,6 +53,7 @@ void setImages(QTreeWidgetItem* node, int image, int selectedImage) {
 
 QTreeWidgetItem* newNode(const QString& caption, const QString& code, const QString& function) {
     auto* node = new QTreeWidgetItem(QStringList{caption});
+    node->setToolTip(0, caption); // the narrow tree panel cuts long captions off
     SetNodeData(node, {code, function});
     return node;
 }
@@ -94,27 +95,24 @@ int NodeSelectedImage(const QTreeWidgetItem* node) {
 QTreeWidgetItem* AddFunctionNode(QTreeWidget* tree, const QString& caption, QTreeWidgetItem* previous,
                                  const QString& catalogueCode, const QString& functionCode) {
     QTreeWidgetItem* node = newNode(caption, catalogueCode, functionCode);
-    // Only the lengths of the codes are compared, never their prefixes.
+    // A group is drawn as a folder, a function as a page, wherever either stands.
+    if (functionCode.isEmpty())
+        setImages(node, 0, 0);
+    else
+        setImages(node, 2, 3);
+    // The parent is the nearest node up from the previous one whose code begins this code: an
+    // operator without the right of a group sees its functions at the top, never under the group
+    // before it.
     while (previous) {
-        const qsizetype prevLength = NodeData(previous).CatalogueCode.size();
-        if (prevLength < catalogueCode.size()) {
+        const QString parentCode = NodeData(previous).CatalogueCode;
+        if (parentCode.size() < catalogueCode.size() && catalogueCode.startsWith(parentCode)) {
             previous->addChild(node);
-            setImages(previous, 0, NodeSelectedImage(previous));
-            setImages(node, 2, 3);
-            return node;
-        }
-        if (prevLength == catalogueCode.size()) {
-            if (QTreeWidgetItem* parent = previous->parent())
-                parent->addChild(node);
-            else
-                tree->addTopLevelItem(node);
-            setImages(node, NodeImage(previous), NodeSelectedImage(previous));
+            setImages(previous, 0, 0);
             return node;
         }
         previous = previous->parent();
     }
     tree->addTopLevelItem(node);
-    setImages(node, 0, 0);
     return node;
 }
 

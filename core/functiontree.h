@@ -2,8 +2,8 @@
 
 // The function trees of the main window: built from the function catalogue XTGN_JXS for the
 // logged-in operator (the administrator sees every shown entry, other operators the entries whose
-// right code they hold in czygn_jxs). The depth of an entry is given by the length of its code: a
-// longer code is a child of the shorter one before it.
+// right code they hold in czygn_jxs). An entry is nested under the entry whose code begins its own
+// code; an entry whose group the operator does not see stands at the top.
 
 #include <QString>
 
@@ -24,14 +24,14 @@ struct TMyClass {
 TMyClass NodeData(const QTreeWidgetItem* node);
 void SetNodeData(QTreeWidgetItem* node, const TMyClass& data);
 
-// Image indexes of a node: 0 top-level or parent, 2 child (3 when selected); a sibling takes the
-// images of the node before it.
+// Image indexes of a node: 0 for a group (an entry without a function code, or one with entries
+// below it), 2 for a function (3 when selected).
 int NodeImage(const QTreeWidgetItem* node);
 int NodeSelectedImage(const QTreeWidgetItem* node);
 
-// Places one catalogue row after `previous` (the node added last; null for none): a longer code
-// becomes its child, an equal one its sibling, a shorter one climbs to the previous node's parent
-// and is compared again; without a node left it goes to the top level. Answers the new node.
+// Places one catalogue row after `previous` (the node added last; null for none): under the
+// nearest node from `previous` upwards whose code is a beginning of the row's code, at the top
+// level when there is none. Answers the new node.
 QTreeWidgetItem* AddFunctionNode(QTreeWidget* tree, const QString& caption, QTreeWidgetItem* previous,
                                  const QString& catalogueCode, const QString& functionCode);
 

@@ -124,6 +124,9 @@ const QVector<BaseList>& Tjcxx_f::SharedLists() {
 }
 
 Tjcxx_f::Tjcxx_f() {
+    releaseWhenClosed([] {
+        if (dm) dm->cds_pub->Close();
+    });
     setObjectName(QStringLiteral("jcxx_f"));
     setWindowTitle(QStringLiteral("基础信息设置"));
     auto* layout = new QVBoxLayout(this);
@@ -171,9 +174,7 @@ Tjcxx_f::Tjcxx_f() {
     PageControl1Change();
 }
 
-Tjcxx_f::~Tjcxx_f() {
-    if (dm) dm->cds_pub->Close();
-}
+Tjcxx_f::~Tjcxx_f() = default;
 
 const BaseList* Tjcxx_f::CurrentList() const {
     const bool own = Groups->currentIndex() == 0;

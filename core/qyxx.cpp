@@ -14,6 +14,9 @@
 namespace tarvik {
 
 Tqyxxf::Tqyxxf() {
+    releaseWhenClosed([] {
+        if (dm) dm->cds_pub->Close();
+    });
     setObjectName(QStringLiteral("qyxxf"));
     setWindowTitle(QStringLiteral("区域信息"));
     auto* layout = new QVBoxLayout(this);
@@ -41,8 +44,6 @@ Tqyxxf::Tqyxxf() {
     RunGuarded([] { OpenWith(*dm->cds_pub, AdminSql("regions"), {{QStringLiteral("jxsh"), DealerCode}}); });
 }
 
-Tqyxxf::~Tqyxxf() {
-    if (dm) dm->cds_pub->Close();
-}
+Tqyxxf::~Tqyxxf() = default;
 
 } // namespace tarvik

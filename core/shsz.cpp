@@ -27,6 +27,9 @@ Tshszf::Tshszf()
                 .caption = QStringLiteral("审核流程设置"),
                 .dataSet = dm->cds_shsz,
                 .keyFields = QStringLiteral("bh")}) {
+    releaseWhenClosed([] {
+        if (dm) dm->cds_shsz->Close();
+    });
     FlowBox = addFilter(QString(), new QCheckBox(QStringLiteral("启动审核流程")));
     grid()->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid()->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -45,9 +48,7 @@ Tshszf::Tshszf()
             [this](bool checked) { RunAction({}, [this, checked] { FlowBoxClick(checked); }); });
 }
 
-Tshszf::~Tshszf() {
-    if (dm) dm->cds_shsz->Close();
-}
+Tshszf::~Tshszf() = default;
 
 QueryBuilder Tshszf::buildQuery() {
     return QueryBuilder(AdminSql("approval_steps"));

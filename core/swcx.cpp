@@ -33,6 +33,11 @@ QString compact(const QString& yyyyMmDd) {
 } // namespace
 
 Tswcxf::Tswcxf() {
+    releaseWhenClosed([] {
+        if (!dm) return;
+        dm->cds_swcx->Close();
+        dm->cds_swtj->Close();
+    });
     setObjectName(QStringLiteral("swcxf"));
     setWindowTitle(QStringLiteral("登陆日志"));
     auto* layout = new QVBoxLayout(this);
@@ -127,11 +132,7 @@ Tswcxf::Tswcxf() {
     SearchAction->run();
 }
 
-Tswcxf::~Tswcxf() {
-    if (!dm) return;
-    dm->cds_swcx->Close();
-    dm->cds_swtj->Close();
-}
+Tswcxf::~Tswcxf() = default;
 
 void Tswcxf::showCount(int rows) {
     WaitLabel->clear();

@@ -18,6 +18,9 @@ Tycclf::Tycclf()
                 .caption = QStringLiteral("异常处理记录"),
                 .dataSet = dm->cds_yccl,
                 .filtersPerRow = 3}) {
+    releaseWhenClosed([] {
+        if (dm) dm->cds_yccl->Close();
+    });
     FromDate = addFilter(QStringLiteral("升级日期"), new DBDateEdit);
     ToDate = addFilter(QStringLiteral("到"), new DBDateEdit);
     ContentEdit = addFilter(QStringLiteral("内容"), new QLineEdit);
@@ -39,9 +42,7 @@ Tycclf::Tycclf()
     SpeedButton5Click();
 }
 
-Tycclf::~Tycclf() {
-    if (dm) dm->cds_yccl->Close();
-}
+Tycclf::~Tycclf() = default;
 
 void Tycclf::SpeedButton5Click() {
     countLabel()->clear();

@@ -68,6 +68,11 @@ Tgkjdf::Tgkjdf()
                 .dataSet = dm->cds_gkjd,
                 .keyFields = QStringLiteral("zyh"),
                 .filtersPerRow = 4}) {
+    releaseWhenClosed([] {
+        dm->cds_gkjd->SetFiltered(false);
+        dm->cds_gkjd->Close();
+        dm->cds_gkjdtj->Close();
+    });
     Dates = MakeDateRange(QStringLiteral("接洽日期"));
     addFilter(QString(), Dates.row);
     CustomerEdit = addFilter(QStringLiteral("客户名称"), new QLineEdit);
@@ -186,11 +191,7 @@ Tgkjdf::Tgkjdf()
     setFocusProxy(CustomerEdit); // the form opens in the customer name
 }
 
-Tgkjdf::~Tgkjdf() {
-    dm->cds_gkjd->SetFiltered(false);
-    dm->cds_gkjd->Close();
-    dm->cds_gkjdtj->Close();
-}
+Tgkjdf::~Tgkjdf() = default;
 
 Tgkjdf::Tab Tgkjdf::currentTab() const {
     return Tab(Tabs->currentIndex());

@@ -75,6 +75,10 @@ Tgkjdshf::Tgkjdshf()
                 .caption = QStringLiteral("潜在客户审核"),
                 .dataSet = dm->cds_gkjd,
                 .keyFields = QStringLiteral("zyh")}) {
+    releaseWhenClosed([] {
+        dm->cds_gkjd->Close();
+        dm->cds_gkjdtj->Close();
+    });
     Dates = MakeDateRange();
     addFilter(QStringLiteral("接洽日期"), Dates.row);
     SalespersonBox = addFilter(QStringLiteral("销售员"), new DBComboBox);
@@ -139,10 +143,7 @@ Tgkjdshf::Tgkjdshf()
     setFocusProxy(BranchEdit);
 }
 
-Tgkjdshf::~Tgkjdshf() {
-    dm->cds_gkjd->Close();
-    dm->cds_gkjdtj->Close();
-}
+Tgkjdshf::~Tgkjdshf() = default;
 
 QueryBuilder Tgkjdshf::buildQuery() {
     dataSet()->SetFiltered(false); // the prospect list's outcome filter is not this list's

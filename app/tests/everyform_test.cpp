@@ -8,8 +8,7 @@
 // - the form fits: its minimum size fits the screen (a work form: the main window's work area) and
 //   it opens inside it.
 // TARVIK_SCREENSHOTS names a folder that receives a picture of every form.
-#include "contracts/contractforms.h"
-#include "core/adminforms.h"
+#include "app/allforms.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
@@ -21,11 +20,8 @@
 #include "platform/ui/formaction.h"
 #include "platform/ui/listform.h"
 #include "platform/ui/workforms.h"
-#include "pricing/pricingforms.h"
 #include "prospects/htgk.h"
-#include "prospects/prospectforms.h"
 #include "stock/kcgl.h"
-#include "stock/stockforms.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -45,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -54,7 +51,8 @@ namespace {
 // The program runs on one offscreen screen of 1366x768 pixels with window frames: set before the
 // application object exists.
 const bool kScreen = [] {
-    const std::string path = "/tmp/tarvik-screen-1366x768.json";
+    // One file per process: test programs run side by side and must not read each other's half-written one.
+    const std::string path = "/tmp/tarvik-screen-1366x768-" + std::to_string(getpid()) + ".json";
     if (FILE* f = std::fopen(path.c_str(), "w")) {
         std::fputs("{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"laptop\", \"x\": 0, \"y\": 0, "
                    "\"width\": 1366, \"height\": 768, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, "
@@ -93,12 +91,7 @@ class EveryForm : public LoggedInTest {
   protected:
     void SetUp() override {
         LoggedInTest::SetUp();
-        RegisterCoreForms();
-        RegisterAdminForms();
-        RegisterPricingForms();
-        RegisterStockForms();
-        RegisterProspectForms();
-        RegisterContractForms();
+        RegisterAllForms();
         client().server().clock().set(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
         QString date, time;
         GetServerDate(&date, &time, true);

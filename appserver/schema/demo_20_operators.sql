@@ -7,32 +7,48 @@
 -- Passwords are stored as the client stores them: the capital hexadecimal EncryptToHex text under the
 -- installation's default operator-password key.
 
+-- The workstation's system settings in the system tree, beside the operators.
+insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
+select 'S0212', '系统设置', null, '1', 'XTSZ', 'S0212'
+where not exists (select 1 from xtgn_jxs where gndm = 'S0212');
+
 insert into t_js (JXSH, MC, MEMO) values ('100001', '销售顾问', '演示角色：展厅接待、潜客、合同、客户档案');
 insert into t_js (JXSH, MC, MEMO) values ('100001', '销售经理', '演示角色：销售顾问的权限加审核、收款、入库');
 
--- Rights of the role 销售顾问: showroom traffic, prospects and follow-ups, quotes and test drives,
--- telephone records, contracts, customer archive and the stock list.
+-- Rights of the role 销售顾问: in this small dealership the sales consultant works the whole sale
+-- chain, so the role holds every entry and action of the customer, sales, finance and stock groups of
+-- the business tree (deleting and the final audit of the accounts excepted, and the discount
+-- approval, contract decoration and warranty entries, whose right codes also open the manufacturer
+-- orders), the sales analysis reports and the password change, with the groups themselves so that
+-- the trees nest as the administrator's; and the rights of the forms that these reach.
 insert into t_jsqx (jxsh, jsbh, qxdm)
 select '100001', j.BH, r.qxdm
 from t_js j
-cross join (select 'B0101' as qxdm
-            union all select 'B010101' union all select 'B010102' union all select 'B010103'
-            union all select 'B010108'
-            union all select 'B0102' union all select 'B010201' union all select 'B010202'
-            union all select 'B010203' union all select 'B010205' union all select 'B010208'
-            union all select 'B010209' union all select 'B010211'
-            union all select 'B0104' union all select 'B0105' union all select 'B0113'
-            union all select 'B0107' union all select 'B010701' union all select 'B010702'
-            union all select 'B010703'
-            union all select 'B0106' union all select 'B010601' union all select 'B010603'
-            union all select 'B010604' union all select 'B010605' union all select 'B010618'
-            union all select 'B010621'
-            union all select 'B0108' union all select 'B010801'
-            union all select 'B0503' union all select 'B050301') r
+cross join (select qxdm from xtgn_jxs
+            where (gndm like 'B01%' or gndm like 'B02%' or gndm like 'B03%' or gndm like 'B04%'
+                   or gndm like 'R01%' or gndm in ('S02', 'S0202'))
+              and gndm not like 'B0204%' and gndm not like 'B0205%' and gndm not like 'B0206%'
+              and gndm <> 'B030109'
+              and coalesce(gnmc, '') <> '删除' and coalesce(qxdm, '') <> ''
+            union select 'B0101'
+            union select 'B010101' union select 'B010102' union select 'B010103'
+            union select 'B010108'
+            union select 'B0102' union select 'B010201' union select 'B010202'
+            union select 'B010203' union select 'B010205' union select 'B010208'
+            union select 'B010209' union select 'B010211'
+            union select 'B0104' union select 'B0105' union select 'B0113'
+            union select 'B0107' union select 'B010701' union select 'B010702'
+            union select 'B010703'
+            union select 'B0106' union select 'B010601' union select 'B010603'
+            union select 'B010604' union select 'B010605' union select 'B010618'
+            union select 'B010621'
+            union select 'B0108' union select 'B010801'
+            union select 'B0503' union select 'B050301') r
 where j.JXSH = '100001' and j.MC = '销售顾问';
 
 -- The role 销售经理: everything of 销售顾问, plus deleting and statistics, prospect audit, contract
--- confirmation and approval, pre-receipts and payments, receiving, return visits and reports.
+-- confirmation and approval, pre-receipts and payments, receiving, return visits and reports (each
+-- right once).
 insert into t_jsqx (jxsh, jsbh, qxdm)
 select '100001', m.BH, q.qxdm
 from t_jsqx q
@@ -61,7 +77,8 @@ cross join (select 'B010104' as qxdm
             union all select 'B0109' union all select 'B010803' union all select 'B010806'
             union all select 'B010807'
             union all select 'R0101' union all select 'R0102' union all select 'R0104') r
-where j.JXSH = '100001' and j.MC = '销售经理';
+where j.JXSH = '100001' and j.MC = '销售经理'
+  and not exists (select 1 from t_jsqx q where q.jxsh = '100001' and q.jsbh = j.BH and q.qxdm = r.qxdm);
 
 insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, rq1, mmxgrq, czyzw, czyqx, zt, yhje, yyhje, jsbh, jsmc)
 values ('000001', '100001', '', '管理员', 'E16655EC649730A3', '20261201', '20261201', '管理员',

@@ -11,8 +11,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace tarvik;
 
@@ -59,9 +59,10 @@ TEST(FormIndex, EveryRegisteredFormIsInItsFolderIndex) {
     SetDeviceRoutines(devices);
 }
 
-// A subsystem that registers its forms from the client program is in the table above.
+// A subsystem that registers its forms from the client program (through RegisterAllForms) is in the
+// table above.
 TEST(FormIndex, EveryRegistrationOfTheClientIsChecked) {
-    const QString main = sourceFile(QStringLiteral("app/main.cpp"));
+    const QString main = sourceFile(QStringLiteral("app/allforms.cpp"));
     ASSERT_FALSE(main.isEmpty());
     QSet<QString> known;
     for (const Registration& r : kRegistrations)
@@ -70,8 +71,12 @@ TEST(FormIndex, EveryRegistrationOfTheClientIsChecked) {
     int calls = 0;
     for (auto it = call.globalMatch(main); it.hasNext(); ++calls) {
         const QString name = it.next().captured(1);
+        if (name == QLatin1String("RegisterAllForms")) {
+            --calls;
+            continue;
+        }
         EXPECT_TRUE(known.contains(name))
-            << name.toStdString() << " is called by app/main.cpp but not checked";
+            << name.toStdString() << " is called by app/allforms.cpp but not checked";
     }
     EXPECT_EQ(calls, int(std::size(kRegistrations)));
 }

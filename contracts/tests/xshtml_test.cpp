@@ -244,6 +244,8 @@ TEST_F(SalespersonContractList, SeesOnlyTheContractsOfTheSalespeopleVisibleToHim
 }
 
 TEST_F(SalespersonContractList, TheDecorationBoxFallsBackWithoutItsRight) {
+    exec(QStringLiteral(
+        "delete from czygn_jxs where bmdm = '100001' and czydm = '800001' and gndm = 'B010614'"));
     DecorationInContracts = true;
     {
         Txshtf form;

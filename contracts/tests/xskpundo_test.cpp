@@ -169,7 +169,8 @@ TEST_F(PaymentUndo, AWrongOrMissingSelectionStoresNothing) {
     EXPECT_EQ(dm->cds_htsk->FieldByName("xzbz").AsString(), "");
 }
 
-// The sales manager may take receipts but not settle or undo.
+// The sales manager without the settlement and final-audit rights may take receipts but neither
+// undo (which asks the settlement right) nor audit.
 class PaymentUndoAsManager : public PaymentTest {
   protected:
     LoginAs loginAs() const override {
@@ -181,6 +182,8 @@ class PaymentUndoAsManager : public PaymentTest {
 };
 
 TEST_F(PaymentUndoAsManager, UndoAndSettlementNeedTheirRights) {
+    exec(QStringLiteral("delete from czygn_jxs where bmdm = '100001' and czydm = '800002' and gndm in "
+                        "('B040107', 'B040109')"));
     insertContract({{"cwzt", "3"}, {"tkje", "500"}, {"yfk", "10500"}});
     insertReceipt("S261290002", S("补款"), 500, 0);
     openPayment();

@@ -266,9 +266,9 @@ TEST_F(RightsTest, ARoleAssignmentReplacesEveryRightOfTheOperator) {
 }
 
 TEST_F(RightsTest, RoleRightsReachTheRolesOperatorsAndRoleNamesAreUnique) {
-    // 张伟 holds 销售顾问 and, one by one, S0202 already.
-    client().server().exec(
-        QStringLiteral("insert into czygn_jxs (bmdm, czydm, gndm) values ('100001', '800001', 'S0202')"));
+    // 张伟 holds 销售顾问, S0202 among its rights, and not S0201.
+    ASSERT_EQ(rows("select count(*) from czygn_jxs where czydm = '800001' and gndm = 'S0202'"), 1);
+    ASSERT_EQ(rows("select count(*) from czygn_jxs where czydm = '800001' and gndm = 'S0201'"), 0);
     Tjsgl_f roles;
     roles.Search();
     ASSERT_TRUE(roles.Roles->Locate(QStringLiteral("MC"), QStringLiteral("销售顾问")));

@@ -39,7 +39,7 @@ QStringList captions(QTreeWidget& tree) {
 } // namespace
 
 // Rows placed one after another, each after the node added before it, as the catalogue order gives.
-TEST(FunctionTreeLayout, CodeLengthsGiveTheDepth) {
+TEST(FunctionTreeLayout, CodesGiveTheNesting) {
     const struct {
         const char* codes;
         const char* expected;
@@ -51,10 +51,14 @@ TEST(FunctionTreeLayout, CodeLengthsGiveTheDepth) {
         // no parent left: a top-level node
         {"B0101 B010101 B01 R01", "B0101(B010101),B01,R01"},
         {"B0101 B010101 B", "B0101(B010101),B"},
-        // only lengths count: a different prefix of the same length is a sibling, a longer one a child
-        {"B01 R01 S0101", "B01,R01(S0101)"},
-        // two characters longer than the node before: one level deeper, however long
+        // a longer code under another prefix is no child: the tree of an operator who lacks a group
+        {"B01 R01 S0101", "B01,R01,S0101"},
+        {"B0105 B010801", "B0105,B010801"},
+        {"B01 B0105 B0108 B010801 B0109", "B01(B0105,B0108(B010801),B0109)"},
+        {"B0105 B0108 B010801 B0201", "B0105,B0108(B010801),B0201"},
+        // a code two or more characters longer than its group, however long
         {"R04 R0402 R04020401 R0403", "R04(R0402(R04020401),R0403)"},
+        {"B01 B010) B0101", "B01(B010),B0101)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codes);
@@ -71,11 +75,14 @@ TEST(FunctionTreeLayout, NodeImagesAndData) {
     QTreeWidgetItem* a = AddFunctionNode(&tree, "客户管理", nullptr, "B01", "");
     QTreeWidgetItem* b = AddFunctionNode(&tree, "潜在客户管理", a, "B0102", "GKJD");
     QTreeWidgetItem* c = AddFunctionNode(&tree, "来店客流", b, "B0103", "DDKL");
-    AddFunctionNode(&tree, "合同", c, "B02", "");
-    // parents 0, children 2 (selected 3), siblings copy the node before them
-    EXPECT_EQ(shape(tree, true), "B01/00(B0102/23,B0103/23),B02/00");
+    QTreeWidgetItem* d = AddFunctionNode(&tree, "合同", c, "B02", "");
+    // a function without its group: still a page, at the top
+    AddFunctionNode(&tree, "库存管理", d, "B0503", "KCGL");
+    // groups 0, functions 2 (selected 3)
+    EXPECT_EQ(shape(tree, true), "B01/00(B0102/23,B0103/23),B02/00,B0503/23");
     EXPECT_EQ(NodeData(b).FunctionCode, "GKJD");
     EXPECT_EQ(NodeData(b).CatalogueCode, "B0102");
+    EXPECT_EQ(b->toolTip(0), "潜在客户管理"); // the narrow panel may cut the caption off
     EXPECT_EQ(NodeData(nullptr).FunctionCode, "");
 }
 

@@ -23,7 +23,9 @@ class WorkFormWindow : public QMdiSubWindow {
   protected:
     void closeEvent(QCloseEvent* event) override {
         QMdiSubWindow::closeEvent(event);
-        if (event->isAccepted() && testAttribute(Qt::WA_DeleteOnClose)) closing = true;
+        if (!event->isAccepted()) return;
+        if (testAttribute(Qt::WA_DeleteOnClose)) closing = true;
+        if (auto* form = qobject_cast<WorkForm*>(widget())) form->releaseShared();
     }
 };
 
@@ -71,6 +73,18 @@ class BusyOverlay : public QWidget {
 
 WorkForm::WorkForm(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+WorkForm::~WorkForm() {
+    try {
+        releaseShared();
+    } catch (...) {
+        // a form going away stays quiet about what it could not give back
+    }
+}
+
+void WorkForm::releaseShared() {
+    if (auto release = std::exchange(release_, nullptr)) release();
 }
 
 QMdiSubWindow* WorkForm::subWindow() const {

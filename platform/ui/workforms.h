@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <typeinfo>
 #include <utility>
 
@@ -21,11 +22,16 @@ class WorkForm : public QWidget {
     Q_OBJECT
   public:
     explicit WorkForm(QWidget* parent = nullptr);
+    ~WorkForm() override;
 
     // Stays open when another work form is opened with "close the others" (the navigation picture).
     void setKeepOpen(bool on) { keepOpen_ = on; }
     bool keepOpen() const { return keepOpen_; }
     QMdiSubWindow* subWindow() const;
+
+    // Runs what the form gives back when it closes (see releaseWhenClosed), once; its window calls
+    // it as it closes.
+    void releaseShared();
 
   signals:
     void shownAgain(); // an open form was asked for again
@@ -34,10 +40,17 @@ class WorkForm : public QWidget {
     // Runs once, after the form's first show event: setting up what needs the form on screen.
     virtual void firstShown() {}
     void showEvent(QShowEvent* event) override;
+    // What the form gives back to the others as its window closes, such as closing the data
+    // module's shared datasets it worked on. It runs at the close itself, not when the closed form
+    // is deleted later: a form opened in its place on the same datasets keeps what it read. A form
+    // destroyed without having been closed runs it then. The release must not use the form's own
+    // members.
+    void releaseWhenClosed(std::function<void()> release) { release_ = std::move(release); }
 
   private:
     bool keepOpen_ = false;
     bool shownOnce_ = false;
+    std::function<void()> release_;
 };
 
 // The main window: a QMainWindow whose central widget is the MDI area of the work forms.
@@ -56,11 +69,12 @@ class MainFrame : public QMainWindow {
     // refuses to close stays.
     template <class T, class... Args> T* OpenChildForm(bool closeOthers = true, Args&&... args) {
         T* form = FindChildForm<T>();
+        // The others close before a new form reads what they shared.
+        if (closeOthers) CloseOtherForms(form);
         if (!form) {
             form = new T(std::forward<Args>(args)...);
             addForm(form);
         }
-        if (closeOthers) CloseOtherForms(form);
         showForm(form);
         return form;
     }

@@ -89,6 +89,7 @@ TEST_F(PricePicker, ColourAndItemViewers) {
     Tpzjgf picker;
     picker.FormShow();
     moveTo(dm->cds_pzjg, "wlh", S("YLE3015LMT26SSXRED"));
+    exec(S("delete from b_ys where dm = 'RED'")); // a colour the colour list lacks
     expectBox("提示", "在颜色库里找不到相应的颜色，请联系管理员。");
     picker.open_spbtnClick();
 

@@ -23,7 +23,9 @@ class Strategies : public PricingFormTest {
   protected:
     void SetUp() override {
         PricingFormTest::SetUp();
-        exec(S("insert into b_swzc (dm, jxsh, cllb, clmc) values ('01', '100001', '销售', '现金'), "
+        // The dealer's strategy kinds are these two, not the demo's.
+        exec(S("delete from b_swzc where jxsh = '100001'; "
+               "insert into b_swzc (dm, jxsh, cllb, clmc) values ('01', '100001', '销售', '现金'), "
                "('02', '100001', '金融', '贴息')"));
     }
     // A strategy of the dealer.

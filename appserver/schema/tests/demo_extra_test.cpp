@@ -81,7 +81,17 @@ TEST_P(DemoInstallation, OperatorsHoldTheirRolesRights) {
         {"800001", "B0108", true},    // customer archive
         {"800001", "B0503", true},    // stock
         {"800001", "B010204", false}, // deleting prospects is the manager's
-        {"800001", "B0401", false},   // pre-receipts too
+        {"800001", "B01", true},      // the groups, so that his trees nest
+        {"800001", "B010303", true},  // the whole sale chain: prospect audit,
+        {"800001", "B010611", true},  // contract confirmation,
+        {"800001", "B0401", true},    // pre-receipts,
+        {"800001", "B040106", true},  // 收清 and
+        {"800001", "B040107", true},  // 结帐,
+        {"800001", "B0303", true},    // invoicing,
+        {"800001", "B0501", true},    // receiving,
+        {"800001", "B0506", true},    // stock moves
+        {"800001", "S0202", true},    // his own password
+        {"800001", "S0201", false},   // operators are the administrator's
         {"800002", "B0102", true},    {"800002", "B010204", true},
         {"800002", "B010611", true}, // contract confirmation
         {"800002", "B0501", true},   // receiving
@@ -122,6 +132,32 @@ TEST_P(DemoInstallation, EveryMainListHasRowsOfTheDealer) {
         {"jxs_cssz", "jxsh = '100001' and fgsh = ''"},
         {"b_khlb", "jxsh = '100001'"},
         {"b_szqy", "jxsh = '100001'"},
+        // The code lists that the forms offer, the dealer's own where they are kept per dealer.
+        {"b_zy", "1 = 1"},
+        {"b_cz", "1 = 1"},
+        {"b_jtfs", "1 = 1"},
+        {"b_ytjz", "1 = 1"},
+        {"b_jtlx", "1 = 1"},
+        {"b_xg", "1 = 1"},
+        {"b_gzd", "1 = 1"},
+        {"b_ycx", "1 = 1"},
+        {"b_xxly", "1 = 1"},
+        {"b_lffs", "1 = 1"},
+        {"b_xslx", "1 = 1"},
+        {"b_xstj", "1 = 1"},
+        {"b_clyt", "1 = 1"},
+        {"b_zbyy", "1 = 1"},
+        {"b_yh", "1 = 1"},
+        {"b_fklb", "1 = 1"},
+        {"b_fkfs", "1 = 1"},
+        {"b_bxgs", "1 = 1"},
+        {"b_ghdw", "1 = 1"},
+        {"b_ys", "memo = '远澜'"},
+        {"b_jzpp", "jxsh = '100001'"},
+        {"b_dbgs", "jxsh = '100001'"},
+        {"b_clyb", "jxsh = '100001'"},
+        {"b_swzc", "jxsh = '100001' and cllb = '金融'"},
+        {"b_swzc", "jxsh = '100001' and cllb = '大客户'"},
         {"pzjg", "jxsh like '%100001%' and zt = '1'"},
         {"jxs_gkjd", "jxsh = '100001' and zhjg = '待定'"},
         {"jxs_gkjd", "jxsh = '100001' and zhjg = '已成交'"},
@@ -202,6 +238,15 @@ TEST_P(DemoInstallation, ContractsAgreeWithProspectsAndReceipts) {
             "select count(*) from dhjl d where d.jxsh = '100001' and coalesce(d.glzyh, '') <> '' and "
             "not exists (select 1 from jxs_gkjd g where g.jxsh = d.jxsh and rtrim(g.zyh) = rtrim(d.glzyh))"),
         0);
+    // A call lasts its whole minutes, rounded up, from the start of the talk to the hang-up.
+    const QString seconds =
+        S("(cast(substr(%1, 1, 2) as integer) * 3600 + cast(substr(%1, 3, 2) as integer) * 60 "
+          "+ cast(substr(%1, 5, 2) as integer))");
+    const QString talked = seconds.arg(S("gdsj")) + S(" - ") + seconds.arg(S("substr(thsj, 9, 6)"));
+    EXPECT_EQ(count(S("select count(*) from dhjl where jxsh = '100001' and not (thsc * 60 >= %1 and "
+                      "(thsc - 1) * 60 < %1)")
+                        .arg(talked)),
+              0);
     // Follow-up counts agree with the follow-up rows.
     EXPECT_EQ(count("select count(*) from jxs_gkjd g where g.jxsh = '100001' and g.gjcs <> (select count(*) "
                     "from jxs_gkjdnr n where n.jxsh = g.jxsh and n.zyh = g.zyh)"),

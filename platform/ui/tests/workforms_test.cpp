@@ -58,6 +58,32 @@ class StubbornForm : public WorkForm {
     }
 };
 
+// Two lists on one shared piece of data: each gives it back when it closes, and reads it when it is
+// created; the log says what happened in which order.
+QStringList g_log;
+bool g_sharedOpen = false;
+
+class SharingForm : public WorkForm {
+  public:
+    explicit SharingForm(const QString& name) {
+        setObjectName(name);
+        releaseWhenClosed([name] {
+            g_sharedOpen = false;
+            g_log << name + QStringLiteral(" released");
+        });
+        g_sharedOpen = true;
+        g_log << name + QStringLiteral(" read");
+    }
+};
+class FirstSharing : public SharingForm {
+  public:
+    FirstSharing() : SharingForm(QStringLiteral("first")) {}
+};
+class SecondSharing : public SharingForm {
+  public:
+    SecondSharing() : SharingForm(QStringLiteral("second")) {}
+};
+
 void settle() {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
@@ -117,6 +143,27 @@ TEST(WorkForms, AFormThatRefusesToCloseStays) {
     s->busy = false;
     frame.OpenChildForm<OtherForm>();
     EXPECT_EQ(frame.FindForm("stubf"), nullptr);
+}
+
+TEST(WorkForms, AClosedFormGivesBackWhatItSharedBeforeTheNextOneReadsIt) {
+    g_log.clear();
+    {
+        MainFrame frame;
+        frame.OpenChildForm<FirstSharing>();
+        frame.OpenChildForm<SecondSharing>(); // the first closes, though it is deleted only later
+        EXPECT_TRUE(g_sharedOpen);
+        settle();
+        EXPECT_TRUE(g_sharedOpen) << "deleting the closed form gives nothing back twice";
+        EXPECT_EQ(g_log, QStringList({"first read", "first released", "second read"}));
+        // A form that refuses to close keeps what it has.
+        auto* s = frame.OpenChildForm<StubbornForm>(false);
+        s->subWindow()->close();
+        EXPECT_TRUE(g_sharedOpen);
+        s->busy = false;
+    }
+    // A form that goes with its window without having been closed gives back then.
+    EXPECT_EQ(g_log, QStringList({"first read", "first released", "second read", "second released"}));
+    EXPECT_FALSE(g_sharedOpen);
 }
 
 TEST(WorkForms, BusyScopePaintsOverTheAreaAndSetsTheWaitCursor) {

@@ -1,0 +1,21 @@
+#include "app/allforms.h"
+
+#include "contracts/contractforms.h"
+#include "core/adminforms.h"
+#include "core/mainf.h"
+#include "pricing/pricingforms.h"
+#include "prospects/prospectforms.h"
+#include "stock/stockforms.h"
+
+namespace tarvik {
+
+void RegisterAllForms() {
+    RegisterCoreForms();
+    RegisterAdminForms();
+    RegisterPricingForms();
+    RegisterStockForms();
+    RegisterProspectForms();
+    RegisterContractForms();
+}
+
+} // namespace tarvik
