@@ -4,6 +4,7 @@
 // than its varchar(n) / char(n) column is refused on every backend, as PostgreSQL refuses it
 // (SQLite would store it): blanks beyond the width are cut, anything else rejects the row.
 #include "appserver/session.h"
+#include "appserver/sessionrules.h"
 
 #include <QHash>
 
@@ -47,10 +48,15 @@ class Applier {
         // Field index -> quoted column; fields the table does not have (calculated, lookup, joined
         // from elsewhere, nested) are not written.
         QVector<QString> colOf(delta.fields.size());
+        bool anyColumn = false;
         for (int f = 0; f < delta.fields.size(); ++f) {
             if (delta.fields[f].type == FieldType::DataSet) continue;
             colOf[f] = info.cols.value(delta.fields[f].name.toLower());
+            anyColumn = anyColumn || !colOf[f].isEmpty();
         }
+        // A change log none of whose fields the table has was meant for another table.
+        if (!anyColumn && !delta.changes.isEmpty())
+            throw ServerError(QStringLiteral("数据包中没有表 %1 的字段").arg(table));
         QVector<int> keyFields;
         for (const QString& k : info.key) {
             int found = -1;
@@ -63,9 +69,11 @@ class Applier {
             }
             keyFields << found;
         }
+        // Without a primary key the row is found by its original values, except those that
+        // clients read as null.
         if (keyFields.isEmpty())
             for (int f = 0; f < delta.fields.size(); ++f)
-                if (!colOf[f].isEmpty()) keyFields << f;
+                if (!colOf[f].isEmpty() && !isHiddenColumn(table, delta.fields[f].name)) keyFields << f;
 
         const QString sp = QStringLiteral("apply_%1").arg(depth);
         for (int i = 0; i < delta.changes.size() && !tooMany(); ++i) {

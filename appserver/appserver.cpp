@@ -67,6 +67,7 @@ AppServer::AppServer(const QString& databasePath, const QString& databasePasswor
     if (auto* pg = dynamic_cast<PgDatabase*>(first.get()); pg && !pg->hasStore())
         throw DatabaseError(QStringLiteral("售后数据库（模式 %1）不存在").arg(pg->storeName()));
     first->setWriteGate(writeGate_);
+    loginRequired_ = first->tableExists(QStringLiteral("czy_jxs"));
     idle_.push_back(std::move(first));
     open_ = 1;
 }
@@ -120,8 +121,14 @@ void AppServer::releaseDatabase(std::unique_ptr<Database> db) {
         db->rollback();
     } catch (...) {
     }
-    const bool keep = db->usable() && !db->inTransaction();
     db->clearInterrupt();
+    bool reset = true;
+    try {
+        db->resetSession();
+    } catch (...) {
+        reset = false;
+    }
+    const bool keep = reset && db->usable() && !db->inTransaction();
     std::lock_guard lock(poolMutex_);
     if (keep && open_ <= maxOpen_)
         idle_.push_back(std::move(db));

@@ -3,6 +3,7 @@
 #include "appserver/applyregistry.h"
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
+#include "appserver/sessionrules.h"
 #include "platform/remote/serversession.h"
 
 #include <QHash>
@@ -32,6 +33,9 @@ struct MethodContext {
     AppServer& server;
     Database& db;
     QString serverObject;
+    SessionRules& rules;   // who the session is and what it may do
+    StatementGuard* guard; // the rules a client's statement is prepared under; null when none
+    QString peer;          // where the session comes from
 };
 
 // A named method of a server object. Arguments passed by reference are changed in place.
@@ -94,6 +98,17 @@ class AppServer : public ServerHost {
     void setAccessKey(const QString& key);
     bool hasAccessKey() const { return !accessKey_.isEmpty(); }
 
+    // Whether sessions must log in and keep to the session rules (see sessionrules.h). On by default
+    // for a dealer database (one with operators); a database of the server's own tables only has
+    // no operators to log in.
+    void setLoginRequired(bool on) { loginRequired_ = on; }
+    bool loginRequired() const { return loginRequired_; }
+    // The server's log of logins, log-offs and writes to protected data (none by default).
+    void setAuditLog(std::function<void(const QString&)> log) { auditLog_ = std::move(log); }
+    void audit(const QString& line) const {
+        if (auditLog_) auditLog_(line);
+    }
+
     // Committed applies by their client's id (see ServerSession::applyUpdatesOnce).
     ApplyRegistry& applies() { return applies_; }
 
@@ -128,6 +143,8 @@ class AppServer : public ServerHost {
     QString path_;
     QString password_;
     QString accessKey_;
+    std::atomic<bool> loginRequired_{true};
+    std::function<void(const QString&)> auditLog_;
     std::shared_ptr<WriteGate> writeGate_ = std::make_shared<WriteGate>();
     mutable std::mutex poolMutex_;
     std::condition_variable poolFree_;

@@ -215,6 +215,19 @@ int main(int argc, char** argv) {
         AppServer server(path, password);
         server.setAccessKey(key);
         server.setStatementTimeLimit(timeLimit * 1000);
+        // A superuser could reach files and programs of the database server through SQL.
+        if (isPostgresUrl(path) &&
+            server.openDatabase()
+                    ->scalar(QStringLiteral("select case when rolsuper then 1 else 0 end from pg_roles "
+                                            "where rolname = current_user"))
+                    .toInt() == 1) {
+            err << "警告：PostgreSQL 角色是超级用户，请改用普通角色连接数据库" << Qt::endl;
+        }
+        // Logins, log-offs and writes to operators, rights and parameters go to the server's log.
+        server.setAuditLog([](const QString& line) {
+            QTextStream e(stderr);
+            e << line << Qt::endl;
+        });
         NetServerOptions options;
         options.address = listen;
         options.port = quint16(port);

@@ -3,6 +3,7 @@
 #include "appserver/clock.h"
 #include "appserver/procedures/docno.h"
 #include "appserver/session.h"
+#include "platform/text/passwordcipher.h"
 
 namespace tarvik {
 
@@ -46,8 +47,10 @@ QVariant excSql(MethodContext& ctx, QVariantList& args) {
     const Params params = args.size() > 1 ? paramsOf(args[1]) : Params();
     try {
         DataPacket unused;
-        if (!runProcedureCall(ctx.server, ctx.db, ctx.serverObject, sql, params, &unused))
-            runStatements(ctx.db, sql, params, false, nullptr);
+        if (!runProcedureCall(ctx.server, ctx.db, ctx.serverObject, sql, params, &unused,
+                              ctx.guard ? &ctx.rules : nullptr))
+            runStatements(ctx.db, sql, params, false, nullptr, ctx.guard);
+        auditProtectedWrite(ctx.server, ctx.rules, ctx.peer, sql);
         return QStringLiteral("1");
     } catch (const Error& e) {
         return e.message();
@@ -61,13 +64,17 @@ QVariant excSqlBatch(MethodContext& ctx, QVariantList& args) {
     try {
         const QVariantList statements = args[0].toList();
         Transaction txn(ctx.db, true);
+        QStringList texts;
         for (const QVariant& one : statements) {
             const QVariantList statement = one.toList();
             const QString sql = statement.value(0).toString();
             if (sql.trimmed().isEmpty()) throw ServerError(QStringLiteral("没有可执行的SQL语句"));
-            runStatements(ctx.db, sql, paramsOf(statement.value(1)), false, nullptr);
+            runStatements(ctx.db, sql, paramsOf(statement.value(1)), false, nullptr, ctx.guard);
+            texts << sql;
         }
         txn.commit();
+        for (const QString& sql : texts)
+            auditProtectedWrite(ctx.server, ctx.rules, ctx.peer, sql);
         return QStringLiteral("1");
     } catch (const Error& e) {
         return e.message();
@@ -99,10 +106,16 @@ void insertKnown(Database& db, const QString& table, const QList<QPair<QString, 
 }
 
 // czrz: records a login; the ninth argument receives false when the operator is logged in on
-// another computer.
+// another computer. A logged-in session records its own operator, whatever the arguments name;
+// a refused record ends the session's login.
 QVariant czrz(MethodContext& ctx, QVariantList& args) {
     ensureArgs(args, 9);
     Database& db = ctx.db;
+    if (ctx.rules.loggedIn()) {
+        args[0] = ctx.rules.op().dealer;
+        args[2] = ctx.rules.op().code;
+        args[3] = ctx.rules.op().name;
+    }
     if (!db.tableExists(QStringLiteral("czrz"))) {
         args[8] = true;
         return QVariant();
@@ -115,6 +128,10 @@ QVariant czrz(MethodContext& ctx, QVariantList& args) {
                   {dealer, op, pc});
     if (!elsewhere.isNull()) {
         args[8] = false;
+        if (ctx.rules.loggedIn()) {
+            auditLine(ctx.server, ctx.rules, ctx.peer, QStringLiteral("登录记录被拒绝：已在其他电脑登录"));
+            ctx.rules.logOut();
+        }
         return QVariant();
     }
     insertKnown(db, QStringLiteral("czrz"),
@@ -172,6 +189,146 @@ QVariant zxxx(MethodContext& ctx, QVariantList& args) {
     return QVariant();
 }
 
+// The operator's row as the login reads it; empty when there is none.
+struct OperatorRow {
+    bool found = false;
+    QString code, name, position, branch, stored, state;
+};
+
+OperatorRow operatorRow(Database& db, const QString& dealer, const QString& branch, const QString& code) {
+    OperatorRow r;
+    std::unique_ptr<Statement> st =
+        db.prepare(QStringLiteral("select czydm, czymc, czyzw, fgsh, czymm, zt from czy_jxs where czydm = ?1 "
+                                  "and jxsh = ?2 and coalesce(fgsh, '') = ?3"));
+    st->bind(1, code);
+    st->bind(2, dealer);
+    st->bind(3, branch);
+    if (!st->step()) return r;
+    r.found = true;
+    r.code = st->textValue(0).trimmed();
+    r.name = st->textValue(1).trimmed();
+    r.position = st->textValue(2).trimmed();
+    r.branch = st->textValue(3).trimmed();
+    r.stored = st->textValue(4).trimmed();
+    r.state = st->textValue(5).trimmed();
+    return r;
+}
+
+// Whether typed is the password stored as stored (the cipher's hexadecimal text).
+bool samePassword(const QString& typed, const QString& stored) {
+    try {
+        return EncryptToHex(typed) == stored;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// Login: dealer number, outlet code (empty for the dealer itself), operator name and password, in
+// the order the login form checks them. Answers "0" and binds the session to the operator, or
+// "1" when the dealer does not exist or is disabled, "2" for a wrong password (also for an
+// unknown operator), "3" for a disabled operator. The fifth argument receives the operator's code
+// (found by name, whatever the password), the sixth the date of the last password change, the
+// seventh the operator's name as stored.
+QVariant login(MethodContext& ctx, QVariantList& args) {
+    ensureArgs(args, 7);
+    Database& db = ctx.db;
+    const QString dealer = argText(args, 0).trimmed(), branch = argText(args, 1).trimmed(),
+                  name = argText(args, 2).trimmed(), password = argText(args, 3).trimmed();
+    ctx.rules.logOut();
+    QString code, changed;
+    {
+        std::unique_ptr<Statement> st = db.prepare(
+            QStringLiteral("select czydm, mmxgrq from czy_jxs where jxsh = ?1 and czymc = ?2 and zt <> '0' "
+                           "and coalesce(fgsh, '') = ?3"));
+        st->bind(1, dealer);
+        st->bind(2, name);
+        st->bind(3, branch);
+        if (st->step()) {
+            code = st->textValue(0).trimmed();
+            changed = st->textValue(1).trimmed();
+        }
+    }
+    args[4] = code;
+    args[5] = changed;
+    auto answer = [&](const char* result, const QString& what) {
+        const QString who = QStringLiteral("%1/%2(%3)").arg(dealer, code, name);
+        ctx.server.audit(
+            QStringLiteral("审计：%1 %2 %3")
+                .arg(ctx.peer.isEmpty() ? QStringLiteral("本机") : ctx.peer, who.left(120), what));
+        return QVariant(QString::fromLatin1(result));
+    };
+    const QVariant dealerName =
+        db.scalar(QStringLiteral("select jxsjc from jxsk where jxsh = ?1 and zt <> '0'"), {dealer});
+    if (dealerName.toString().trimmed().isEmpty())
+        return answer("1", QStringLiteral("登录失败：经销商不存在或未启用"));
+    const OperatorRow row = operatorRow(db, dealer, branch, code);
+    if (!row.found || !samePassword(password, row.stored))
+        return answer("2", QStringLiteral("登录失败：密码不正确"));
+    args[6] = row.name;
+    if (row.state != QLatin1String("1")) return answer("3", QStringLiteral("登录失败：操作员已被禁用"));
+
+    SessionOperator op;
+    op.dealer = dealer;
+    op.branch = row.branch;
+    op.code = row.code;
+    op.name = row.name;
+    op.position = row.position;
+    std::unique_ptr<Statement> rights =
+        db.prepare(QStringLiteral("select gndm from czygn_jxs where bmdm = ?1 and czydm = ?2"));
+    rights->bind(1, dealer);
+    rights->bind(2, row.code);
+    while (rights->step())
+        op.rights.insert(rights->textValue(0).trimmed().toUpper());
+    ctx.rules.logIn(op);
+    return answer("0", QStringLiteral("登录"));
+}
+
+// ChangePassword: the logged-in operator's own password. Arguments: the old password, the new one,
+// and "check" to compare the old one only. Answers "1" when the old password is wrong, else "0"
+// (after storing the new one with today's date, unless only checking).
+QVariant changePassword(MethodContext& ctx, QVariantList& args) {
+    ensureArgs(args, 3);
+    if (!ctx.rules.loggedIn()) throw ServerError(QStringLiteral("请先登录"));
+    const SessionOperator& op = ctx.rules.op();
+    Database& db = ctx.db;
+    Transaction txn(db, true);
+    const QVariant stored = db.scalar(
+        QStringLiteral("select czymm from czy_jxs where jxsh = ?1 and czydm = ?2"), {op.dealer, op.code});
+    if (!samePassword(argText(args, 0).trimmed(), stored.toString().trimmed())) return QStringLiteral("1");
+    if (argText(args, 2) == QLatin1String("check")) return QStringLiteral("0");
+    const QString fresh = argText(args, 1).trimmed();
+    if (fresh.isEmpty()) throw ServerError(QStringLiteral("请输入新密码！"));
+    db.exec(QStringLiteral("update czy_jxs set czymm = ?1, mmxgrq = ?2 where jxsh = ?3 and czydm = ?4"),
+            {EncryptToHex(fresh), Clock::now().toString(QStringLiteral("yyyyMMdd")), op.dealer, op.code});
+    txn.commit();
+    auditLine(ctx.server, ctx.rules, ctx.peer, QStringLiteral("修改本人密码"));
+    return QStringLiteral("0");
+}
+
+// SetOperatorPassword: an operator of the session's dealer gets a password (the operator list's
+// new operator and its reset to the initial password). Arguments: operator code, password; with an
+// empty password the initial password of system parameter "17". Answers the password set.
+QVariant setOperatorPassword(MethodContext& ctx, QVariantList& args) {
+    ensureArgs(args, 2);
+    if (!ctx.rules.loggedIn()) throw ServerError(QStringLiteral("请先登录"));
+    if (!ctx.rules.op().holds(protectedTableRight(QStringLiteral("czy_jxs"))))
+        throw ServerError(QStringLiteral("没有修改 czy_jxs 的权限"));
+    Database& db = ctx.db;
+    const QString code = argText(args, 0).trimmed();
+    QString password = argText(args, 1).trimmed();
+    Transaction txn(db, true);
+    if (password.isEmpty())
+        password = db.scalar(QStringLiteral("select mc from cssz where bh = '17'")).toString().trimmed();
+    // An empty stored password would let anyone in with an empty one.
+    if (password.isEmpty()) throw ServerError(QStringLiteral("没有可用的初始密码"));
+    const qint64 n = db.exec(QStringLiteral("update czy_jxs set czymm = ?1 where jxsh = ?2 and czydm = ?3"),
+                             {EncryptToHex(password.trimmed()), ctx.rules.op().dealer, code});
+    if (n == 0) throw ServerError(QStringLiteral("操作员 %1 不存在").arg(code.left(20)));
+    txn.commit();
+    auditLine(ctx.server, ctx.rules, ctx.peer, QStringLiteral("设置操作员 %1 的密码").arg(code.left(20)));
+    return password;
+}
+
 } // namespace
 
 void registerBuiltinMethods(AppServer& server) {
@@ -182,6 +339,12 @@ void registerBuiltinMethods(AppServer& server) {
     server.addMethod(mainObj, QStringLiteral("ExcSqlBatch"), excSqlBatch);
     server.addMethod(mainObj, QStringLiteral("czrz"), czrz);
     server.addMethod(mainObj, QStringLiteral("zxxx"), zxxx);
+    server.addMethod(mainObj, QStringLiteral("ChangePassword"), changePassword);
+    server.addMethod(mainObj, QStringLiteral("SetOperatorPassword"), setOperatorPassword);
+    // Every server object's sessions log in with the operator's name and password.
+    for (const char* object : {kMainServerObject, kAfterSalesServerObject, kAccessoryServerObject,
+                               kVersionServerObject, kHotlineServerObject})
+        server.addMethod(QString::fromLatin1(object), QStringLiteral("Login"), login);
 
     const QString afterSales = QString::fromLatin1(kAfterSalesServerObject);
     server.addMethod(afterSales, QStringLiteral("ExcSql"), excSql);

@@ -772,6 +772,7 @@ class NetServer::Hub : public QObject {
             }
             try {
                 std::unique_ptr<ServerSession> session = server_.openSession(req.serverObject, req.accessKey);
+                session->setPeer(peer);
                 throttle_.succeeded(address);
                 std::lock_guard lock(slot.mutex);
                 if (slot.closed) return out;

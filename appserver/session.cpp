@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 #include <cstring>
@@ -561,12 +562,12 @@ namespace {
 
 // Prepares the next statement of what is left of a text (current, then rest after it), skipping
 // empty ones; null at the end. Throws ServerError when the database reads no further.
-std::unique_ptr<Statement> prepareNext(Database& db, QString& current, QString& rest) {
+std::unique_ptr<Statement> prepareNext(Database& db, QString& current, QString& rest, StatementGuard* guard) {
     std::unique_ptr<Statement> st;
     while (!st && !isBlankSql(rest)) {
         if (rest.size() >= current.size()) throw ServerError(QStringLiteral("无法读取SQL语句"));
         current = rest;
-        st = db.prepare(current, &rest);
+        st = db.prepareChecked(current, &rest, guard);
     }
     return st;
 }
@@ -574,11 +575,11 @@ std::unique_ptr<Statement> prepareNext(Database& db, QString& current, QString& 
 } // namespace
 
 qint64 runStatements(Database& db, const QString& sql, const Params& params, bool wantRows,
-                     DataPacket* packet) {
+                     DataPacket* packet, StatementGuard* guard) {
     QString rest;
     QString current = sql;
-    std::unique_ptr<Statement> st = db.prepare(current, &rest);
-    if (!st) st = prepareNext(db, current, rest);
+    std::unique_ptr<Statement> st = db.prepareChecked(current, &rest, guard);
+    if (!st) st = prepareNext(db, current, rest, guard);
     if (!st) throw ServerError(QStringLiteral("没有可执行的SQL语句"));
 
     std::optional<Transaction> txn;
@@ -602,7 +603,7 @@ qint64 runStatements(Database& db, const QString& sql, const Params& params, boo
             affected += st->changes();
         }
         st.reset();
-        st = prepareNext(db, current, rest);
+        st = prepareNext(db, current, rest, guard);
     }
     if (txn) txn->commit();
     if (wantRows && !haveRows) *packet = DataPacket();
@@ -611,7 +612,32 @@ qint64 runStatements(Database& db, const QString& sql, const Params& params, boo
 
 AppSession::AppSession(AppServer& server, const ServerObjectDef& object) : server_(server), object_(object) {}
 
-AppSession::~AppSession() = default;
+AppSession::~AppSession() {
+    if (rules_.loggedIn()) auditLine(server_, rules_, peer_, QStringLiteral("退出"));
+}
+
+void auditLine(const AppServer& server, const SessionRules& rules, const QString& peer, const QString& what) {
+    const QString who = rules.loggedIn() ? rules.op().describe() : QStringLiteral("未登录");
+    QString line = what;
+    line.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    server.audit(QStringLiteral("审计：%1 %2 %3").arg(peer.isEmpty() ? QStringLiteral("本机") : peer, who,
+                                                     line.trimmed().left(300)));
+}
+
+void auditProtectedWrite(const AppServer& server, const SessionRules& rules, const QString& peer,
+                         const QString& sql) {
+    const QStringList tables = protectedTablesWritten(sql);
+    if (tables.isEmpty()) return;
+    auditLine(server, rules, peer, QStringLiteral("修改 %1：%2").arg(tables.join(QLatin1Char(',')), sql));
+}
+
+StatementGuard* AppSession::guard() {
+    return server_.loginRequired() ? &rules_ : nullptr;
+}
+
+void AppSession::auditWrite(const QString& what) const {
+    auditProtectedWrite(server_, rules_, peer_, what);
+}
 
 void AppSession::interrupt() {
     cancelled_ = true;
@@ -662,10 +688,11 @@ QString AppSession::commandFor(Database& db, const QString& provider, const QStr
 }
 
 bool runProcedureCall(AppServer& server, Database& db, const QString& serverObject, const QString& sql,
-                      const Params& params, DataPacket* out) {
+                      const Params& params, DataPacket* out, const SessionRules* rules) {
     QString name;
     QVariantList args;
     if (!parseProcedureCall(sql, params, &name, &args)) return false;
+    if (rules) rules->checkProcedure(name);
     const Procedure* proc = server.procedures().find(name);
     if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));
     Transaction txn(db, !server.procedures().readsOnly(name));
@@ -677,21 +704,25 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
 }
 
 DataPacket AppSession::getRecords(const QString& provider, const QString& commandText, const Params& params) {
-    return run([&](Database& db) {
+    DataPacket result = run([&](Database& db) {
         const QString sql = commandFor(db, provider, commandText);
         DataPacket packet;
-        if (runProcedureCall(server_, db, object_.name, sql, params, &packet)) return packet;
-        runStatements(db, sql, params, true, &packet);
+        if (runProcedureCall(server_, db, object_.name, sql, params, &packet, guard() ? &rules_ : nullptr))
+            return packet;
+        runStatements(db, sql, params, true, &packet, guard());
         return packet;
     });
+    auditWrite(commandText);
+    return result;
 }
 
 // The statement of sql when it is one select that writes nothing, prepared and bound: such a list is
 // handed on as it is stepped. Null for anything else (several statements, a write), which runs as a
 // whole first.
-static std::unique_ptr<Statement> singleSelect(Database& db, const QString& sql, const Params& params) {
+static std::unique_ptr<Statement> singleSelect(Database& db, const QString& sql, const Params& params,
+                                               StatementGuard* guard) {
     QString rest;
-    std::unique_ptr<Statement> st = db.prepare(sql, &rest);
+    std::unique_ptr<Statement> st = db.prepareChecked(sql, &rest, guard);
     if (!st || st->columnCount() == 0 || !st->readOnly() || !isBlankSql(rest) || db.inTransaction()) return {};
     bindParams(*st, params);
     return st;
@@ -703,12 +734,14 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
     return run([&](Database& db) -> std::optional<DataPacket> {
         const QString sql = commandFor(db, provider, commandText);
         DataPacket whole;
-        if (runProcedureCall(server_, db, object_.name, sql, params, &whole)) return whole;
-        if (std::unique_ptr<Statement> st = singleSelect(db, sql, params)) {
+        if (runProcedureCall(server_, db, object_.name, sql, params, &whole, guard() ? &rules_ : nullptr))
+            return whole;
+        if (std::unique_ptr<Statement> st = singleSelect(db, sql, params, guard())) {
             steps(db, *st, firstTableOf(sql));
             return std::nullopt;
         }
-        runStatements(db, sql, params, true, &whole);
+        runStatements(db, sql, params, true, &whole, guard());
+        auditWrite(sql);
         return whole;
     });
 }
@@ -730,28 +763,56 @@ void AppSession::getRecordsInto(const QString& provider, const QString& commandT
 }
 
 qint64 AppSession::execute(const QString& provider, const QString& commandText, const Params& params) {
-    return run([&](Database& db) -> qint64 {
+    const qint64 n = run([&](Database& db) -> qint64 {
         const QString sql = commandFor(db, provider, commandText);
         DataPacket unused;
-        if (runProcedureCall(server_, db, object_.name, sql, params, &unused)) return -1;
-        return runStatements(db, sql, params, false, nullptr);
+        if (runProcedureCall(server_, db, object_.name, sql, params, &unused, guard() ? &rules_ : nullptr))
+            return -1;
+        return runStatements(db, sql, params, false, nullptr, guard());
     });
+    auditWrite(commandText);
+    return n;
 }
 
 QString AppSession::tableFor(const QString& provider, const QString& commandText,
                              const DeltaPacket& delta) const {
-    QString table = delta.tableName;
-    if (table.isEmpty()) table = object_.providerTables.value(provider.toLower());
+    // The provider's table, else the table its command text reads; the table a delta names must
+    // be that one.
+    QString table = object_.providerTables.value(provider.toLower());
     if (table.isEmpty()) table = firstTableOf(commandText);
+    if (table.isEmpty()) {
+        table = delta.tableName;
+    } else if (!delta.tableName.isEmpty() && delta.tableName.compare(table, Qt::CaseInsensitive) != 0) {
+        throw ServerError(
+            QStringLiteral("数据包的表 %1 与提供者的表 %2 不符").arg(delta.tableName.left(64), table));
+    }
     if (table.isEmpty()) throw ServerError(QStringLiteral("无法确定要更新的表"));
     if (!isPlainIdentifier(table)) throw ServerError(QStringLiteral("无效的名称：%1").arg(table));
     return table;
 }
 
+void AppSession::checkDelta(const QString& table, const DeltaPacket& delta) const {
+    if (!server_.loginRequired()) return;
+    rules_.checkWrite(table);
+    for (const RowChange& ch : delta.changes)
+        for (const NestedDelta& nd : ch.details) {
+            if (!nd.delta || nd.delta->changes.isEmpty()) continue;
+            QString detail = nd.delta->tableName;
+            if (detail.isEmpty() && nd.fieldIndex >= 0 && nd.fieldIndex < delta.fields.size())
+                detail = delta.fields[nd.fieldIndex].name;
+            checkDelta(detail, *nd.delta);
+        }
+}
+
 ApplyResult AppSession::applyUpdates(const QString& provider, const QString& commandText,
                                      const DeltaPacket& delta, int maxErrors) {
     const QString table = tableFor(provider, commandText, delta);
-    return run([&](Database& db) { return applyDelta(db, table, delta, maxErrors); });
+    checkDelta(table, delta);
+    ApplyResult result = run([&](Database& db) { return applyDelta(db, table, delta, maxErrors); });
+    if (result.committed && !protectedTableRight(table).isEmpty())
+        auditLine(server_, rules_, peer_,
+                  QStringLiteral("修改 %1：%2 行").arg(table).arg(delta.changes.size()));
+    return result;
 }
 
 ApplyResult AppSession::applyUpdatesOnce(const QString& applyId, const QString& provider,
@@ -784,9 +845,11 @@ QByteArray saveDigest(const QVector<ApplyItem>& items) {
 
 QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& items, const QString& applyId) {
     QVector<DeltaTarget> targets;
-    for (const ApplyItem& item : items)
+    for (const ApplyItem& item : items) {
         targets << DeltaTarget{tableFor(item.provider, item.commandText, item.delta), &item.delta,
                                item.maxErrors};
+        checkDelta(targets.last().table, item.delta);
+    }
     if (applyId.isEmpty()) return run([&](Database& db) { return applyDeltas(db, targets); });
     // The id is recorded in the save's own transaction: a repeat finds it even after a restart.
     const QByteArray digest = saveDigest(items);
@@ -807,8 +870,9 @@ QVariant AppSession::call(const QString& method, QVariantList& args) {
     auto it = object_.methods.constFind(method.toLower());
     if (it == object_.methods.constEnd())
         throw ServerError(QStringLiteral("服务器对象 %1 没有方法 %2").arg(object_.name, method));
+    if (server_.loginRequired()) rules_.checkMethod(method);
     return run([&](Database& db) {
-        MethodContext ctx{server_, db, object_.name};
+        MethodContext ctx{server_, db, object_.name, rules_, guard(), peer_};
         return it.value()(ctx, args);
     });
 }

@@ -28,6 +28,7 @@ class AppSession : public ServerSession {
     QVector<ApplyResult> applyUpdatesBatch(const QVector<ApplyItem>& items, const QString& applyId) override;
     QVariant call(const QString& method, QVariantList& args) override;
     void interrupt() override;
+    void setPeer(const QString& peer) override { peer_ = peer; }
 
   private:
     // Runs one call on a borrowed connection.
@@ -40,9 +41,17 @@ class AppSession : public ServerSession {
                                           const Params& params, Steps steps);
     // The table a delta is written to: its own, the provider's, or the command text's first table.
     QString tableFor(const QString& provider, const QString& commandText, const DeltaPacket& delta) const;
+    // The rules a client's statements are prepared under; null when the server asks for none.
+    StatementGuard* guard();
+    // Refuses a change log this session may not write (its table and its details' tables).
+    void checkDelta(const QString& table, const DeltaPacket& delta) const;
+    // A line in the server's log for a statement that wrote protected data.
+    void auditWrite(const QString& what) const;
 
     AppServer& server_;
     const ServerObjectDef& object_;
+    SessionRules rules_;
+    QString peer_;
     std::atomic<bool> cancelled_{false};
     std::mutex mutex_; // guards db_ against interrupt() from another thread
     Database* db_ = nullptr;
@@ -51,14 +60,21 @@ class AppSession : public ServerSession {
 // Runs the statements of sql in order, binding params by name. With wantRows, the rows of the
 // last statement that answers columns become *packet. Statements that write run in one write
 // transaction (unless one is open already). Answers the rows changed.
+// Statements a client sent are prepared under guard (null: none).
 qint64 runStatements(Database& db, const QString& sql, const Params& params, bool wantRows,
-                     DataPacket* packet);
+                     DataPacket* packet, StatementGuard* guard = nullptr);
 
 // When sql is a procedure call ("exec name ..."), runs the procedure in a write transaction (a read
-// one for a procedure that only reads) and
-// answers true with its rows in *out. Throws ServerError for an unknown procedure.
+// one for a procedure that only reads) and answers true with its rows in *out. Throws ServerError
+// for an unknown procedure, and for one that rules (when given) do not let the session run.
 bool runProcedureCall(AppServer& server, Database& db, const QString& serverObject, const QString& sql,
-                      const Params& params, DataPacket* out);
+                      const Params& params, DataPacket* out, const SessionRules* rules = nullptr);
+
+// A line in the server's log: who (the session's operator), from where, what.
+void auditLine(const AppServer& server, const SessionRules& rules, const QString& peer, const QString& what);
+// auditLine for a client statement that wrote protected data; nothing for any other.
+void auditProtectedWrite(const AppServer& server, const SessionRules& rules, const QString& peer,
+                         const QString& sql);
 
 // Reads every row of a stepped-for-the-first-time statement into a data packet; tableName is the
 // table the statement reads first (for the key flags and later applies).

@@ -26,13 +26,9 @@ const StatementSet& AdminStatements() {
             {"operator_count", "select count(*) as num from czy_jxs where jxsh = :jxsh and czydm = :czydm"},
             {"operator_disable", "update czy_jxs set zt = '0' where jxsh = :jxsh and czydm = :czydm"},
             {"operator_enable", "update czy_jxs set zt = '1' where jxsh = :jxsh and czydm = :czydm"},
-            {"operator_password", "update czy_jxs set czymm = :czymm where jxsh = :jxsh and czydm = :czydm"},
             {"operator_delete", "delete from czy_jxs where jxsh = :jxsh and czydm = :czydm"},
             {"initial_password", "select mc from cssz where bh = '17'"},
             // own password, company profile, regions
-            {"own_password", "select czymm from czy_jxs where jxsh = :jxsh and czydm = :czydm"},
-            {"own_password_change",
-             "update czy_jxs set czymm = :czymm, mmxgrq = :mmxgrq where jxsh = :jxsh and czydm = :czydm"},
             {"company_profile", "select * from jxsk where jxsh = :jxsh"},
             {"regions", "select * from b_szqy where jxsh = :jxsh"},
             // login log

@@ -5,7 +5,6 @@
 #include "core/czyjs.h"
 #include "core/datam.h"
 #include "core/jsgl.h"
-#include "core/passwordcipher.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -171,11 +170,9 @@ void Tczyf::SpeedButton9Click() {
                    QStringLiteral("提示"), MsgIcon::Question, {mbYes, mbNo}, mbYes) != mbYes)
         return;
     try {
-        PrivateQuery q;
-        ExecuteWith(q.ds(), AdminSql("operator_password"),
-                    {{QStringLiteral("czymm"), EncryptToHex(initial)},
-                     {QStringLiteral("jxsh"), DealerCode},
-                     {QStringLiteral("czydm"), current("czydm")}});
+        // The server stores the initial password in its cipher form.
+        QVariantList args{current("czydm"), initial};
+        dm->SocketConnection1->call(QStringLiteral("SetOperatorPassword"), args);
     } catch (const Error&) {
         MessageBox(QStringLiteral("初始密码恢复失败！请联系管理员。        "), QStringLiteral("提示"),
                    MsgIcon::Warning);
@@ -291,10 +288,13 @@ void Tczyxjf::SpeedButton3bClick() {
     GetServerDate(&today, nullptr);
     ClientDataSet* ds = dm->cds_czyxj;
     ds->Append();
-    ds->FieldByName(QStringLiteral("czydm")).SetAsString(get_czydm(name));
+    const QString code = get_czydm(name);
+    ds->FieldByName(QStringLiteral("czydm")).SetAsString(code);
     ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
     ds->FieldByName(QStringLiteral("czymc")).SetAsString(name);
-    ds->FieldByName(QStringLiteral("czymm")).SetAsString(EncryptToHex(password));
+    // The server writes the password in its cipher form once the row is stored; until then the
+    // row holds a text that no password gives.
+    ds->FieldByName(QStringLiteral("czymm")).SetAsString(QStringLiteral("-"));
     ds->FieldByName(QStringLiteral("rq1")).SetAsString(today);
     ds->FieldByName(QStringLiteral("czyqx")).SetAsString(QString(28, QLatin1Char('1')));
     ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
@@ -305,6 +305,20 @@ void Tczyxjf::SpeedButton3bClick() {
     if (ds->ApplyUpdates(0) > 0) {
         MessageBox(QStringLiteral(" 操作员信息保存失败！ "), QStringLiteral("提示"), MsgIcon::Warning);
         ds->CancelUpdates();
+        return;
+    }
+    try {
+        QVariantList args{code, password};
+        dm->SocketConnection1->call(QStringLiteral("SetOperatorPassword"), args);
+    } catch (const Error&) {
+        // An operator without a password is taken back.
+        try {
+            PrivateQuery q;
+            ExecuteWith(q.ds(), AdminSql("operator_delete"),
+                        {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("czydm"), code}});
+        } catch (const Error&) {
+        }
+        MessageBox(QStringLiteral(" 操作员信息保存失败！ "), QStringLiteral("提示"), MsgIcon::Warning);
         return;
     }
     MessageBox(QStringLiteral(" 操作员信息保存成功！"), QStringLiteral("提示"), MsgIcon::Information);

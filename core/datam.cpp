@@ -1,5 +1,7 @@
 #include "core/datam.h"
 
+#include "core/sessionlogin.h"
+
 #include "core/pub.h"
 #include "core/reconcile.h"
 #include "core/serverlists.h"
@@ -172,10 +174,17 @@ std::unique_ptr<AppServerConnection> Tdm::CreateConnection(const QString& compon
 }
 
 ConnectionFactory Tdm::connectionFactory() const {
-    if (factory_) return factory_;
-    return [](const QString&, const QString& serverObject) -> std::unique_ptr<AppServerConnection> {
-        auto c = std::make_unique<SocketConnection>(serverObject);
-        c->loadInstallationSettings(GetExeDir()); // the installation's access key
+    ConnectionFactory build = factory_;
+    if (!build)
+        build = [](const QString&, const QString& serverObject) -> std::unique_ptr<AppServerConnection> {
+            auto c = std::make_unique<SocketConnection>(serverObject);
+            c->loadInstallationSettings(GetExeDir()); // the installation's access key
+            return c;
+        };
+    // Every connection logs its session in once the operator has logged in.
+    return [build](const QString& component, const QString& serverObject) {
+        std::unique_ptr<AppServerConnection> c = build(component, serverObject);
+        AttachSessionLogin(c.get());
         return c;
     };
 }

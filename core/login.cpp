@@ -5,9 +5,9 @@
 #include "core/ljfs.h"
 #include "core/localmachine.h"
 #include "core/lxwm.h"
-#include "core/passwordcipher.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/sessionlogin.h"
 #include "core/sharedroutines.h"
 #include "core/splash.h"
 #include "core/statements.h"
@@ -493,6 +493,7 @@ void Tloginf::Image2Click() {
 
 // Answers false when the login stopped (refused, aborted or handed over to an update).
 bool Tloginf::login() {
+    ForgetSessionLogin();
     QString typedBranch, typedOperator;
     if (!readTypedValues(&typedBranch, &typedOperator)) return false;
     if (!findBranch(typedBranch)) return false;
@@ -504,9 +505,7 @@ bool Tloginf::login() {
     }
     startVersionCheck();
     upgradeSchema();
-    readOperator();
-    if (!readDealer()) return false;
-    if (!checkPassword(typedBranch, typedOperator)) return false;
+    if (!verifyOperator(typedBranch, typedOperator)) return false;
     readOperatorRow();
     if (!decideUpdate()) return false;
     return recordLogin();
@@ -630,24 +629,65 @@ void Tloginf::upgradeSchema() {
     }
 }
 
-// 13. - 14. the operator
-void Tloginf::readOperator() {
+// 13. - 19. the server checks the operator: the dealer, the password and the operator's state, in
+// this order; the last login is written whatever the password check found.
+bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOperator) {
     SetSplashStep(QStringLiteral("密码验证......"));
     SetApplicationTitle(dm->SystemTitle + QStringLiteral("--经销商客户端"));
     OperatorCode.clear();
     PasswordChangedDate.clear();
+    DealerShortName.clear();
+    SessionLogin answer;
     try {
-        if (openQuery(CoreSql("login_operator"), {{QStringLiteral("jxsh"), DealerCode},
-                                                  {QStringLiteral("czymc"), OperatorName},
-                                                  {QStringLiteral("fgsh"), BranchCode}})) {
-            OperatorCode = field("czydm").trimmed();
-            PasswordChangedDate = field("mmxgrq").trimmed();
-        }
+        answer = LogInSession(*dm->SocketConnection1, DealerCode, BranchCode, OperatorName, OperatorPassword);
+    } catch (const std::exception&) {
+        answer.result = QStringLiteral("1");
+    }
+    OperatorCode = answer.operatorCode;
+    PasswordChangedDate = answer.passwordChanged;
+
+    // 15. the dealer
+    if (answer.result == QLatin1String("1") || (answer.result == QLatin1String("0") && !readDealer())) {
+        ShowInfo(QStringLiteral(" 该经销商不存在或者未启用，请联系总部系统管理员！"));
+        refuse();
+        return false;
+    }
+
+    // 17. the last login, whatever the password check found
+    writeLastLogin(typedBranch, typedOperator);
+
+    // 18. wrong password
+    if (answer.result != QLatin1String("0") && answer.result != QLatin1String("3")) {
+        ShowWarning(QStringLiteral("您输入的密码不正确，请重新输入！"));
+        Edit_czymm->clear();
+        refuse();
+        return false;
+    }
+
+    // 19. disabled operator
+    if (answer.result == QLatin1String("3")) {
+        OperatorName = answer.operatorName;
+        ShowWarning(QStringLiteral("用户名【") + OperatorName +
+                    QStringLiteral("】已被禁用，请与管理员联系！"));
+        Edit_czymm->clear();
+        refuse();
+        return false;
+    }
+    // The operator's row (its stored password reads empty).
+    try {
+        openQuery(CoreSql("login_password"), {{QStringLiteral("czydm"), OperatorCode},
+                                              {QStringLiteral("jxsh"), DealerCode},
+                                              {QStringLiteral("fgsh"), BranchCode}});
     } catch (const std::exception&) {
     }
+    OperatorName = field("czymc").trimmed();
+    OperatorPosition = field("czyzw").trimmed();
+    // From now on every connection of the run logs in as this operator.
+    RememberSessionLogin(DealerCode, BranchCode, typedOperator, OperatorPassword);
+    return true;
 }
 
-// 15. the dealer
+// The dealer's row; false when there is none or it cannot be read.
 bool Tloginf::readDealer() {
     DealerShortName.clear();
     try {
@@ -667,48 +707,7 @@ bool Tloginf::readDealer() {
     } catch (const std::exception&) {
         DealerShortName.clear();
     }
-    if (DealerShortName.isEmpty()) {
-        ShowInfo(QStringLiteral(" 该经销商不存在或者未启用，请联系总部系统管理员！"));
-        refuse();
-        return false;
-    }
-    return true;
-}
-
-// 16. - 19. the password, the last login and the operator's state
-bool Tloginf::checkPassword(const QString& typedBranch, const QString& typedOperator) {
-    bool rowFound = false, passwordOk = false;
-    try {
-        rowFound = openQuery(CoreSql("login_password"), {{QStringLiteral("czydm"), OperatorCode},
-                                                         {QStringLiteral("jxsh"), DealerCode},
-                                                         {QStringLiteral("fgsh"), BranchCode}});
-        if (rowFound) passwordOk = EncryptToHex(OperatorPassword) == field("czymm").trimmed();
-    } catch (const std::exception&) {
-        rowFound = false;
-    }
-
-    // 17. the last login, whatever the password check found
-    writeLastLogin(typedBranch, typedOperator);
-
-    // 18. wrong password
-    if (!rowFound || !passwordOk) {
-        ShowWarning(QStringLiteral("您输入的密码不正确，请重新输入！"));
-        Edit_czymm->clear();
-        refuse();
-        return false;
-    }
-
-    // 19. disabled operator
-    OperatorName = field("czymc").trimmed();
-    OperatorPosition = field("czyzw").trimmed();
-    if (field("zt").trimmed() != QLatin1String("1")) {
-        ShowWarning(QStringLiteral("用户名【") + OperatorName +
-                    QStringLiteral("】已被禁用，请与管理员联系！"));
-        Edit_czymm->clear();
-        refuse();
-        return false;
-    }
-    return true;
+    return !DealerShortName.isEmpty();
 }
 
 // 20. the operator's row and this computer
@@ -730,6 +729,7 @@ void Tloginf::readOperatorRow() {
 // 21. - 22. the program update
 bool Tloginf::decideUpdate() {
     if (!LoginUpdateDecision(*this)) {
+        ForgetSessionLogin();
         CloseSplash();
         LoggedIn = false;
         if (!closed_) CloseForm();
@@ -751,8 +751,10 @@ bool Tloginf::recordLogin() {
             return true;
         }
         ShowInfo(QStringLiteral("该用户已经登陆，不能再登陆，请核对。"));
+        ForgetSessionLogin();
         abort();
     } catch (...) {
+        ForgetSessionLogin();
         abort();
     }
     return false;

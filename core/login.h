@@ -97,9 +97,8 @@ class Tloginf : public QDialog, public LoginUpdateForm {
     void readServerSettings();
     void startVersionCheck();
     void upgradeSchema();
-    void readOperator();
+    bool verifyOperator(const QString& typedBranch, const QString& typedOperator);
     bool readDealer();
-    bool checkPassword(const QString& typedBranch, const QString& typedOperator);
     void readOperatorRow();
     bool decideUpdate();
     bool recordLogin();

@@ -1,9 +1,9 @@
 #include "core/xgmm.h"
 
-#include "core/adminsql.h"
-#include "core/passwordcipher.h"
+#include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/sessionlogin.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
 #include "platform/ui/formaction.h"
@@ -52,13 +52,19 @@ void Txgmmf::showEvent(QShowEvent* event) {
 }
 
 void Txgmmf::OkClick() {
-    const Params who{{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("czydm"), OperatorCode}};
-    QString stored;
-    {
-        PrivateQuery q;
-        if (q.open(AdminSql("own_password"), who)) stored = q.text(QStringLiteral("czymm"));
+    // The server compares the old password and stores the new one: stored passwords never reach
+    // the client.
+    const QString old = OldEdit->text().trimmed();
+    auto change = [&](const QString& fresh, const char* mode) {
+        QVariantList args{old, fresh, QString::fromLatin1(mode)};
+        return dm->SocketConnection1->call(QStringLiteral("ChangePassword"), args).toString();
+    };
+    QString checked;
+    try {
+        checked = change(QString(), "check");
+    } catch (const Error&) {
     }
-    if (stored != EncryptToHex(OldEdit->text().trimmed())) {
+    if (checked != QLatin1String("0")) {
         MessageBox(QStringLiteral("原密码输入错误，请重新输入！"), QStringLiteral("提示"),
                    MsgIcon::Information);
         OldEdit->clear();
@@ -80,18 +86,13 @@ void Txgmmf::OkClick() {
         return;
     }
     try {
-        QString today;
-        GetServerDate(&today, nullptr);
-        Params params = who;
-        params.append({QStringLiteral("czymm"), EncryptToHex(fresh)});
-        params.append({QStringLiteral("mmxgrq"), today});
-        PrivateQuery q;
-        if (ExecuteWith(q.ds(), AdminSql("own_password_change"), params) != 1)
-            throw DataSetError(QStringLiteral("no row"));
+        if (change(fresh, "change") != QLatin1String("0")) throw DataSetError(QStringLiteral("refused"));
     } catch (const Error&) {
         MessageBox(QStringLiteral("密码修改失败！"), QStringLiteral("提示"), MsgIcon::Warning);
         return;
     }
+    // A reconnect logs in with the new password.
+    RememberSessionLogin(DealerCode, BranchCode, OperatorName, fresh);
     MessageBox(QStringLiteral("密码修改成功！"), QStringLiteral("提示"), MsgIcon::Information);
     close();
 }

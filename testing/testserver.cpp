@@ -339,6 +339,9 @@ TestServer::TestServer(TestData data, TestBackend backend, const QDateTime& now)
         }
     }
     server_ = std::make_unique<AppServer>(path_);
+    // Tests of the server's mechanics and procedures run statements without logging in; the form
+    // tests and the tests of the session rules turn the rules on.
+    server_->setLoginRequired(false);
 }
 
 TestServer::~TestServer() {
@@ -351,6 +354,12 @@ TestServer::~TestServer() {
         } catch (...) {
         }
     }
+}
+
+QString TestServer::logIn(AppServerConnection& connection, const QString& op, const QString& password,
+                          const QString& dealer) {
+    QVariantList args{dealer, QString(), op, password, QVariant(), QVariant(), QVariant()};
+    return connection.call(QStringLiteral("Login"), args).toString();
 }
 
 std::unique_ptr<InProcessConnection> TestServer::connect(const QString& serverObject) {

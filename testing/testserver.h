@@ -56,6 +56,7 @@ class TestServer {
     ~TestServer();
 
     TestBackend backend() const { return backend_; }
+    // Sessions need no login here unless a test asks for it (server().setLoginRequired(true)).
     AppServer& server() { return *server_; }
     // The SQLite file, or the PostgreSQL URL.
     const QString& databasePath() const { return path_; }
@@ -64,6 +65,11 @@ class TestServer {
     // A connection to a server object of this server.
     std::unique_ptr<InProcessConnection>
     connect(const QString& serverObject = QString::fromLatin1(kMainServerObject));
+    // Logs a connection's session in as an operator of the demo dealer (server method "Login");
+    // answers the server's result ("0": logged in).
+    static QString logIn(AppServerConnection& connection, const QString& op = QStringLiteral("管理员"),
+                         const QString& password = QStringLiteral("admin"),
+                         const QString& dealer = QStringLiteral("100001"));
     // A connection over TCP on loopback; the listener starts on first use.
     std::unique_ptr<SocketConnection>
     connectSocket(const QString& serverObject = QString::fromLatin1(kMainServerObject));

@@ -144,6 +144,50 @@ QStringList Database::primaryKey(const QString& table) {
     return out;
 }
 
+namespace {
+
+// Forwards to a statement, with some result columns read as null.
+class HidingStatement : public Statement {
+  public:
+    HidingStatement(std::unique_ptr<Statement> st, const QVector<int>& hidden) : st_(std::move(st)) {
+        hidden_.fill(false, st_->columnCount());
+        for (int c : hidden)
+            if (c >= 0 && c < hidden_.size()) hidden_[c] = true;
+    }
+    int parameterCount() const override { return st_->parameterCount(); }
+    QString parameterName(int index) const override { return st_->parameterName(index); }
+    void bind(int index, const QVariant& value) override { st_->bind(index, value); }
+    bool step() override { return st_->step(); }
+    void reset() override { st_->reset(); }
+    bool readOnly() const override { return st_->readOnly(); }
+    qint64 changes() const override { return st_->changes(); }
+    int columnCount() const override { return st_->columnCount(); }
+    QString columnName(int i) const override { return st_->columnName(i); }
+    QString columnDeclType(int i) const override { return st_->columnDeclType(i); }
+    QString columnTable(int i) const override { return st_->columnTable(i); }
+    QString columnOrigin(int i) const override { return st_->columnOrigin(i); }
+    ValueKind kind(int i) const override { return hidden(i) ? ValueKind::Null : st_->kind(i); }
+    qint64 intValue(int i) const override { return hidden(i) ? 0 : st_->intValue(i); }
+    double realValue(int i) const override { return hidden(i) ? 0 : st_->realValue(i); }
+    QString textValue(int i) const override { return hidden(i) ? QString() : st_->textValue(i); }
+    QByteArrayView textBytes(int i) const override {
+        return hidden(i) ? QByteArrayView() : st_->textBytes(i);
+    }
+    QByteArray blobValue(int i) const override { return hidden(i) ? QByteArray() : st_->blobValue(i); }
+
+  private:
+    bool hidden(int i) const { return i >= 0 && i < hidden_.size() && hidden_[i]; }
+    std::unique_ptr<Statement> st_;
+    QVector<bool> hidden_;
+};
+
+} // namespace
+
+std::unique_ptr<Statement> hideColumns(std::unique_ptr<Statement> st, const QVector<int>& columns) {
+    if (!st || columns.isEmpty()) return st;
+    return std::make_unique<HidingStatement>(std::move(st), columns);
+}
+
 bool isPlainIdentifier(const QString& name) {
     if (name.isEmpty() || name.size() > 128) return false;
     if (name.front().isDigit()) return false;

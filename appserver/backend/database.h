@@ -65,6 +65,33 @@ class Statement {
     QVariant value(int i) const;
 };
 
+// What a client's statement asks of the database, as it is prepared: one question per table,
+// column and action it touches.
+struct GuardQuestion {
+    enum Kind { Read, Insert, Update, Delete, Schema, Other };
+    Kind kind = Other;
+    QString table;  // the table read or written (lower case)
+    QString column; // the column read or updated (lower case), empty for others
+    QString detail; // for Schema: what it does ("pragma foreign_keys", "create table", ...)
+    bool inTrigger = false;
+};
+enum class GuardVerdict { Allow, Deny, Hide }; // Hide: the column reads as null
+
+// The rules a client's statements are prepared under (see Database::prepareChecked).
+class StatementGuard {
+  public:
+    virtual ~StatementGuard() = default;
+    virtual GuardVerdict judge(const GuardQuestion& q) = 0;
+    // Statements prepared under rules of different tags are kept apart by statement caches.
+    virtual QString tag() const = 0;
+    // Why the statement judged last was refused.
+    virtual QString refusal() const = 0;
+    // For a database that cannot ask while it prepares: judges the first statement of sql as the
+    // SQLite form of the schema would be asked, and answers the result columns to read as null.
+    // Throws ServerError when the statement is refused.
+    virtual QVector<int> judgeText(const QString& sql) = 0;
+};
+
 // Lets the write transactions of one server run one at a time: a writer waits its turn here instead
 // of failing on the database's busy time-out when many save at once.
 class WriteGate {
@@ -98,6 +125,10 @@ class Database {
     // Prepares the first statement of sql; with rest, receives the text after it. Answers null when
     // sql holds no statement (blank or only comments). Throws DatabaseError.
     virtual std::unique_ptr<Statement> prepare(const QString& sql, QString* rest = nullptr) = 0;
+    // prepare() for a statement a client sent: the guard judges what it reads and writes (null: no
+    // rules). Throws DatabaseError with the guard's refusal when it is refused.
+    virtual std::unique_ptr<Statement> prepareChecked(const QString& sql, QString* rest,
+                                                      StatementGuard* guard) = 0;
     // Runs a script of one or more statements without parameters (schema files).
     virtual void execScript(const QString& sql) = 0;
     // Prepares and runs one statement to completion; answers the rows changed.
@@ -135,6 +166,9 @@ class Database {
     bool interrupted() const { return interrupted_; }
     // False when the connection is broken and should not be used again.
     virtual bool usable() const { return true; }
+    // Undoes whatever a session may have changed in the connection's settings before the next
+    // session gets it (outside a transaction).
+    virtual void resetSession() {}
 
     virtual bool tableExists(const QString& table) = 0;
     // Columns in table order; empty when the table does not exist.
@@ -222,6 +256,9 @@ class Transaction {
     Database& db_;
     bool done_ = false;
 };
+
+// The statement with the given result columns read as null (null stays null).
+std::unique_ptr<Statement> hideColumns(std::unique_ptr<Statement> st, const QVector<int>& columns);
 
 // True for a plain identifier: letters (any script), digits and '_', not starting with a digit.
 bool isPlainIdentifier(const QString& name);

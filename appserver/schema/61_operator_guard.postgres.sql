@@ -15,3 +15,20 @@ end $$;
 
 create trigger del_czy_jxs_last_admin before delete on czy_jxs for each row
 execute function trg_del_czy_jxs_last_admin();
+
+-- Nor does an update take the last administrator's name, position or dealer away.
+create or replace function trg_upd_czy_jxs_last_admin() returns trigger language plpgsql as $$
+begin
+    if (trim(coalesce(old.czymc, '')) = '管理员' or trim(coalesce(old.czyzw, '')) = '管理员')
+       and not ((trim(coalesce(new.czymc, '')) = '管理员' or trim(coalesce(new.czyzw, '')) = '管理员')
+                and new.jxsh is not distinct from old.jxsh)
+       and not exists (select 1 from czy_jxs c
+                       where c.jxsh = old.jxsh and c.czydm is distinct from old.czydm
+                         and (trim(coalesce(c.czymc, '')) = '管理员' or trim(coalesce(c.czyzw, '')) = '管理员')) then
+        raise exception '%', '不能删除经销商的最后一个管理员。';
+    end if;
+    return new;
+end $$;
+
+create trigger upd_czy_jxs_last_admin before update of czymc, czyzw, jxsh on czy_jxs for each row
+execute function trg_upd_czy_jxs_last_admin();

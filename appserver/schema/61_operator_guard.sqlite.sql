@@ -10,3 +10,15 @@ when (trim(coalesce(old.czymc, '')) = '管理员' or trim(coalesce(old.czyzw, ''
 begin
     select raise(abort, '不能删除经销商的最后一个管理员。');
 end;
+
+-- Nor does an update take the last administrator's name, position or dealer away.
+create trigger upd_czy_jxs_last_admin before update of czymc, czyzw, jxsh on czy_jxs
+when (trim(coalesce(old.czymc, '')) = '管理员' or trim(coalesce(old.czyzw, '')) = '管理员')
+ and not ((trim(coalesce(new.czymc, '')) = '管理员' or trim(coalesce(new.czyzw, '')) = '管理员')
+          and new.jxsh is old.jxsh)
+ and not exists (select 1 from czy_jxs c
+                 where c.jxsh = old.jxsh and c.czydm is not old.czydm
+                   and (trim(coalesce(c.czymc, '')) = '管理员' or trim(coalesce(c.czyzw, '')) = '管理员'))
+begin
+    select raise(abort, '不能删除经销商的最后一个管理员。');
+end;

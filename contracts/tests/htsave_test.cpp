@@ -340,6 +340,7 @@ struct Workstation {
     ClientDataSet contract{QStringLiteral("cds_xsht")};
     Workstation(TestServer& server, const QString& htbh, const QString& customer) {
         connection = server.connectSocket();
+        TestServer::logIn(*connection);
         contract.SetRemoteServer(connection.get());
         contract.SetProviderName(QStringLiteral("dsp_xsht"));
         OpenWith(contract, QStringLiteral("select * from xsht where 1=0"));
@@ -431,6 +432,7 @@ TEST_F(ContractSave, NumbersDrawnAtOnceByTwoWorkstationsAreDistinct) {
     std::atomic<int> ready{0};
     auto run = [&](QStringList& out) {
         auto connection = server.connectSocket();
+        TestServer::logIn(*connection);
         ++ready;
         while (ready < 2)
             std::this_thread::yield();

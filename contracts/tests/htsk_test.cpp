@@ -92,6 +92,7 @@ TEST_F(ReceiptRecord, TwoWorkstationsSavingAtOnceGetDistinctNumbers) {
     auto workstation = [&](const QString& who) {
         try {
             auto connection = client().server().connectSocket();
+            TestServer::logIn(*connection);
             ClientDataSet number;
             number.SetRemoteServer(connection.get());
             number.SetProviderName(QStringLiteral("dsp_tmp"));

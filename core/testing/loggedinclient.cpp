@@ -3,6 +3,7 @@
 #include "core/formrules.h"
 #include "core/login.h"
 #include "core/pub.h"
+#include "core/sessionlogin.h"
 #include "core/splash.h"
 #include "core/update.h"
 #include "platform/win/system.h"
@@ -38,6 +39,9 @@ void SetFunctionOpener(FunctionOpener o) {
 
 LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server_(TestData::Demo, backend) {
     ResetPubState();
+    ForgetSessionLogin();
+    // Sessions keep to the rules of a real installation: the login below goes through the server.
+    server_.server().setLoginRequired(true);
     const QString bin = programDir();
     QDir().mkpath(bin);
     SetExeDir(bin);
@@ -83,6 +87,7 @@ LoggedInClient::~LoggedInClient() {
     SetProgramEnder(nullptr);
     SetExeDir(QString());
     ResetPubState();
+    ForgetSessionLogin();
 }
 
 QString LoggedInClient::programDir() const {

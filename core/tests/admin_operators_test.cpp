@@ -6,7 +6,7 @@
 #include "core/czy.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
-#include "core/passwordcipher.h"
+#include "platform/text/passwordcipher.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "core/testing/loggedinclient.h"

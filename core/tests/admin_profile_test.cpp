@@ -2,7 +2,7 @@
 
 #include "core/datam.h"
 #include "core/dwgk.h"
-#include "core/passwordcipher.h"
+#include "platform/text/passwordcipher.h"
 #include "core/pub.h"
 #include "core/qyxx.h"
 #include "core/testing/loggedinclient.h"

@@ -8,7 +8,7 @@
 #include "core/functiontree.h"
 #include "core/jsgl.h"
 #include "core/login.h"
-#include "core/passwordcipher.h"
+#include "platform/text/passwordcipher.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/rightstree.h"

@@ -3,10 +3,11 @@
 // A dealer with outlets and operators on the in-process server, a data module, and a login form.
 
 #include "core/login.h"
-#include "core/passwordcipher.h"
+#include "core/sessionlogin.h"
 #include "core/splash.h"
 #include "core/update.h"
 #include "coretestfixture.h"
+#include "platform/text/passwordcipher.h"
 #include "platform/win/inifile.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,9 @@ class LoginFixture : public CoreFixture {
   protected:
     void SetUp() override {
         CoreFixture::SetUp();
+        // The login is checked on the server, which lets a session do little before it.
+        ts_.server().setLoginRequired(true);
+        ForgetSessionLogin();
         writeIni(QStringLiteral("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n"
                                 "[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n"));
         const QString pw = EncryptToHex(kPassword);
@@ -62,6 +66,7 @@ class LoginFixture : public CoreFixture {
         SetProgramEnder(nullptr);
         SetProgramStarter(nullptr);
         SetSchemaUpgradeRoutine(nullptr);
+        ForgetSessionLogin();
         CoreFixture::TearDown();
     }
 

@@ -53,6 +53,8 @@ class ServerSession {
     // Stops the call running now, from any thread (its client went away or the server stops); the
     // call fails and writes nothing. Later calls fail too.
     virtual void interrupt() {}
+    // Where the client connects from (the server's log names it).
+    virtual void setPeer(const QString& peer) { (void)peer; }
 };
 
 // Hands out sessions of its server objects by name ("qirn_server.rdm", ...).

@@ -339,6 +339,7 @@ struct Workstation {
     ClientDataSet lines{QStringLiteral("cds_rknr")};
     Workstation(TestServer& server, const QString& dph) {
         connection = server.connectSocket();
+        TestServer::logIn(*connection);
         header.SetRemoteServer(connection.get());
         header.SetProviderName(QStringLiteral("dsp_rkml"));
         lines.SetRemoteServer(connection.get());

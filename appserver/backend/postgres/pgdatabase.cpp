@@ -452,6 +452,18 @@ PgDatabase::PgDatabase(const QString& conninfo, const QString& password) : store
     PQsetNoticeProcessor(conn_, discardNotice, nullptr);
     PQsetClientEncoding(conn_, "UTF8");
     cancel_ = PQgetCancel(conn_);
+    try {
+        setUpSession();
+    } catch (const DatabaseError& e) {
+        PQfreeCancel(cancel_);
+        PQfinish(conn_);
+        cancel_ = nullptr;
+        conn_ = nullptr;
+        throw DatabaseError(QStringLiteral("无法连接数据库：%1").arg(e.message()));
+    }
+}
+
+void PgDatabase::setUpSession() {
     run(QStringLiteral("set datestyle = 'ISO, YMD'; set client_min_messages = warning"));
     // The store's tables are found after the dealer schema's, whose name stays the current schema.
     const QByteArray name = store_.toUtf8();
@@ -460,14 +472,17 @@ PgDatabase::PgDatabase(const QString& conninfo, const QString& password) : store
                           "select set_config('search_path', current_setting('search_path') || ', ' || "
                           "quote_ident($1), false)",
                           1, nullptr, storeValue, nullptr, nullptr, 0));
-    if (!r.ok()) {
-        const QString msg = resultError(r.res, conn_);
-        PQfreeCancel(cancel_);
-        PQfinish(conn_);
-        cancel_ = nullptr;
-        conn_ = nullptr;
-        throw DatabaseError(QStringLiteral("无法连接数据库：%1").arg(msg));
-    }
+    if (!r.ok()) throw DatabaseError(resultError(r.res, conn_));
+    clockSent_ = false;
+}
+
+void PgDatabase::resetSession() {
+    if (!usable() || inTransaction()) return;
+    // What "discard all" does, except that session locks stay: the schema upgrade holds one across
+    // its calls.
+    run(QStringLiteral("close all; set session authorization default; reset all; deallocate all; unlisten *; "
+                       "discard plans; discard temp; discard sequences"));
+    setUpSession();
 }
 
 bool PgDatabase::hasStore() {
@@ -525,6 +540,14 @@ std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest
         throw DatabaseError(lastError_);
     }
     return std::make_unique<PgStatement>(*this, name, t.text, t.names, std::move(desc));
+}
+
+std::unique_ptr<Statement> PgDatabase::prepareChecked(const QString& sql, QString* rest,
+                                                      StatementGuard* guard) {
+    if (!guard) return prepare(sql, rest);
+    checkInterrupted();
+    const QVector<int> hidden = guard->judgeText(sql);
+    return hideColumns(prepare(sql, rest), hidden);
 }
 
 void PgDatabase::execScript(const QString& sql) {

@@ -34,6 +34,7 @@ class PgDatabase : public Database {
 
     QString dialect() const override { return QStringLiteral("postgres"); }
     std::unique_ptr<Statement> prepare(const QString& sql, QString* rest = nullptr) override;
+    std::unique_ptr<Statement> prepareChecked(const QString& sql, QString* rest, StatementGuard* guard) override;
     void execScript(const QString& sql) override;
     void begin(bool write) override;
     void commit() override;
@@ -45,6 +46,9 @@ class PgDatabase : public Database {
     // Unquoted names fold to lower case on this server, so quoted ones are written in lower case.
     QString quoteIdentifier(const QString& name) const override;
     bool usable() const override;
+    // Discards everything a session set (settings, prepared statements, temporary tables) and
+    // sets the connection up again as a new one.
+    void resetSession() override;
 
     // Creates the clock functions sys_date(), sys_time(), sys_stamp() and the after-sales store's schema
     // (when the database is set up).
@@ -68,6 +72,8 @@ class PgDatabase : public Database {
 
   private:
     void run(const QString& sql);
+    // The connection's own settings: date style, messages, the search path with the store.
+    void setUpSession();
     QString store_;
     pg_conn* conn_ = nullptr;
     pg_cancel* cancel_ = nullptr;

@@ -27,6 +27,95 @@ void clockFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// Pragmas that only describe the schema; the catalogue views read table_info.
+bool describingPragma(const char* name) {
+    for (const char* p :
+         {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo", "foreign_key_list"})
+        if (name && qstricmp(name, p) == 0) return true;
+    return false;
+}
+
+QString lowerText(const char* s) {
+    return s ? QString::fromUtf8(s).toLower() : QString();
+}
+
+// Hands SQLite's questions to the connection's active guard.
+int authorize(void* self, int action, const char* a, const char* b, const char* /*db*/, const char* trigger) {
+    StatementGuard* guard = static_cast<SqliteDatabase*>(self)->activeGuard;
+    if (!guard) return SQLITE_OK;
+    GuardQuestion q;
+    q.inTrigger = trigger != nullptr;
+    switch (action) {
+    case SQLITE_READ:
+        q.kind = GuardQuestion::Read;
+        q.table = lowerText(a);
+        q.column = lowerText(b);
+        break;
+    case SQLITE_INSERT:
+        q.kind = GuardQuestion::Insert;
+        q.table = lowerText(a);
+        break;
+    case SQLITE_UPDATE:
+        q.kind = GuardQuestion::Update;
+        q.table = lowerText(a);
+        q.column = lowerText(b);
+        break;
+    case SQLITE_DELETE:
+        q.kind = GuardQuestion::Delete;
+        q.table = lowerText(a);
+        break;
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        q.kind = GuardQuestion::Other;
+        break;
+    case SQLITE_PRAGMA:
+        if (describingPragma(a)) {
+            q.kind = GuardQuestion::Other;
+            break;
+        }
+        q.kind = GuardQuestion::Schema;
+        q.detail = QStringLiteral("pragma ") + lowerText(a);
+        break;
+    case SQLITE_ATTACH:
+        q.kind = GuardQuestion::Schema;
+        q.detail = QStringLiteral("attach");
+        break;
+    case SQLITE_DETACH:
+        q.kind = GuardQuestion::Schema;
+        q.detail = QStringLiteral("detach");
+        break;
+    default:
+        q.kind = GuardQuestion::Schema;
+        q.detail = QStringLiteral("ddl");
+        break;
+    }
+    switch (guard->judge(q)) {
+    case GuardVerdict::Allow:
+        return SQLITE_OK;
+    case GuardVerdict::Hide:
+        return SQLITE_IGNORE;
+    case GuardVerdict::Deny:
+        break;
+    }
+    return SQLITE_DENY;
+}
+
+// Sets the connection's active guard for a scope.
+class ActiveGuard {
+  public:
+    ActiveGuard(StatementGuard*& slot, StatementGuard* guard) : slot_(slot), was_(slot) { slot_ = guard; }
+    ~ActiveGuard() { slot_ = was_; }
+    ActiveGuard(const ActiveGuard&) = delete;
+    ActiveGuard& operator=(const ActiveGuard&) = delete;
+
+  private:
+    StatementGuard*& slot_;
+    StatementGuard* was_;
+};
+
 } // namespace
 
 class SqliteDatabase::StatementCache {
@@ -74,9 +163,10 @@ namespace {
 class SqliteStatement : public Statement {
   public:
     SqliteStatement(sqlite3* db, SqliteDatabase::StatementCache::Entry entry,
-                    std::weak_ptr<SqliteDatabase::StatementCache> cache)
+                    std::weak_ptr<SqliteDatabase::StatementCache> cache, StatementGuard*& slot,
+                    StatementGuard* guard)
         : db_(db), st_(entry.st), sql_(std::move(entry.sql)), rest_(std::move(entry.rest)),
-          cache_(std::move(cache)) {}
+          cache_(std::move(cache)), slot_(slot), guard_(guard) {}
     ~SqliteStatement() override {
         if (auto cache = cache_.lock())
             cache->give({std::move(sql_), st_, std::move(rest_)});
@@ -138,6 +228,7 @@ class SqliteStatement : public Statement {
     }
 
     bool step() override {
+        const ActiveGuard active(slot_, guard_);
         const int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) {
@@ -220,6 +311,8 @@ class SqliteStatement : public Statement {
     sqlite3_stmt* st_;
     QString sql_, rest_; // what it was prepared from, for the statement cache
     std::weak_ptr<SqliteDatabase::StatementCache> cache_;
+    StatementGuard*& slot_;
+    StatementGuard* guard_;
     qint64 changes_ = 0;
 };
 
@@ -242,6 +335,7 @@ SqliteDatabase::SqliteDatabase(const QString& path, bool create, const QString& 
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, 10000);
+    sqlite3_set_authorizer(db_, authorize, this);
     exec(QStringLiteral("pragma journal_mode=wal"));
     exec(QStringLiteral("pragma foreign_keys=off"));
     static const char* names[] = {"sys_date", "sys_time", "sys_stamp"};
@@ -451,25 +545,41 @@ void SqliteDatabase::fail(int rc) const {
 }
 
 std::unique_ptr<Statement> SqliteDatabase::prepare(const QString& sql, QString* rest) {
+    return prepareChecked(sql, rest, nullptr);
+}
+
+std::unique_ptr<Statement> SqliteDatabase::prepareChecked(const QString& sql, QString* rest,
+                                                          StatementGuard* guard) {
     checkInterrupted();
     refuseNul(sql);
     // A statement's time runs from its preparation (not from one that a function prepares inside it).
     if (timeLimitMs_ > 0 && !inFunction_) deadline_.setRemainingTime(timeLimitMs_);
     if (!syncing_ && !inFunction_ && sqlite3_get_autocommit(db_)) syncConnectionObjects();
+    // A statement prepared under rules is kept apart from the same text prepared under others.
+    const QString key = guard ? guard->tag() + QChar(0) + sql : sql;
     StatementCache::Entry e;
-    if (!statements_->take(sql, &e)) {
+    if (!statements_->take(key, &e)) {
         const QByteArray utf8 = sql.toUtf8();
         const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                          &e.st, &tail);
+        int rc;
+        {
+            const ActiveGuard active(activeGuard, guard);
+            rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &e.st,
+                                    &tail);
+        }
+        if (rc == SQLITE_AUTH && guard) {
+            sqlite3_finalize(e.st);
+            const QString why = guard->refusal();
+            throw DatabaseError(why.isEmpty() ? QStringLiteral("没有权限执行该语句") : why);
+        }
         if (rc != SQLITE_OK) fail(rc);
         const qsizetype used = tail ? tail - utf8.constData() : utf8.size();
         e.rest = QString::fromUtf8(utf8.constData() + used, utf8.size() - used);
-        e.sql = sql;
+        e.sql = key;
     }
     if (rest) *rest = e.rest;
     if (!e.st) return nullptr;
-    return std::make_unique<SqliteStatement>(db_, std::move(e), statements_);
+    return std::make_unique<SqliteStatement>(db_, std::move(e), statements_, activeGuard, guard);
 }
 
 void SqliteDatabase::execScript(const QString& sql) {

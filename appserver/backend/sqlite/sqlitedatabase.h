@@ -35,6 +35,7 @@ class SqliteDatabase : public Database {
 
     QString dialect() const override { return QStringLiteral("sqlite"); }
     std::unique_ptr<Statement> prepare(const QString& sql, QString* rest = nullptr) override;
+    std::unique_ptr<Statement> prepareChecked(const QString& sql, QString* rest, StatementGuard* guard) override;
     void execScript(const QString& sql) override;
     void begin(bool write) override;
     void commit() override;
@@ -67,6 +68,9 @@ class SqliteDatabase : public Database {
     void remakeConnectionObjects();
 
     class StatementCache;
+    // The guard that judges what SQLite asks now: set while a checked statement is prepared or
+    // stepped (SQLite prepares a statement again when the schema changed under it).
+    StatementGuard* activeGuard = nullptr;
 
   protected:
     void interruptBackend() override;

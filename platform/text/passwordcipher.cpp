@@ -1,4 +1,4 @@
-#include "core/passwordcipher.h"
+#include "platform/text/passwordcipher.h"
 
 #include "platform/data/errors.h"
 #include "platform/text/gbk.h"

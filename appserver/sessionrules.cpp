@@ -1,0 +1,231 @@
+#include "appserver/sessionrules.h"
+
+#include "appserver/appserver.h"
+#include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/schemainstaller.h"
+
+#include <QRegularExpression>
+#include <mutex>
+
+namespace tarvik {
+
+namespace {
+
+const QString kAdministrator = QStringLiteral("管理员");
+// The operator list (operators, their rights and roles) and the base settings (system parameters).
+const QString kOperatorsRight = QStringLiteral("S0201");
+const QString kBaseSettingsRight = QStringLiteral("S0100");
+
+// What the login form reads before the operator is known; views count by their own name too.
+bool readBeforeLogin(const QString& table) {
+    static const QSet<QString> tables{QStringLiteral("cssz"),
+                                      QStringLiteral("jxs_cssz"),
+                                      QStringLiteral("jxsk"),
+                                      QStringLiteral("jxs_fgs"),
+                                      QStringLiteral("czy_jxs"),
+                                      QStringLiteral("t_bbh"),
+                                      QStringLiteral("sysobjects"),
+                                      QStringLiteral("syscolumns"),
+                                      QStringLiteral("sys_objects"),
+                                      QStringLiteral("sqlite_master"),
+                                      QStringLiteral("sqlite_temp_master"),
+                                      QStringLiteral("sqlite_schema"),
+                                      QStringLiteral("pragma_table_info"),
+                                      QStringLiteral("sys_connection_objects")};
+    return tables.contains(table);
+}
+
+// Columns of the login tables that wait for the login.
+bool hiddenBeforeLogin(const QString& table, const QString& column) {
+    return table == QLatin1String("jxsk") &&
+           (column == QLatin1String("sap_user") || column == QLatin1String("sap_password"));
+}
+
+// A copy of the schema in SQLite form, without rows, in which statements for PostgreSQL are
+// prepared (never run) so that the same rules judge them: a statement SQLite cannot prepare for
+// the common dialect is refused. Built in memory once per process, when first needed.
+class SchemaCopy {
+  public:
+    static SchemaCopy& instance() {
+        static SchemaCopy copy;
+        return copy;
+    }
+    std::mutex mutex;
+    SqliteDatabase& db() {
+        if (!db_) {
+            auto db = std::make_unique<SqliteDatabase>(QStringLiteral(":memory:"), true,
+                                                       QStringLiteral(":memory:"));
+            {
+                Transaction txn(*db, true);
+                AppServer::installServerTables(*db);
+                txn.commit();
+            }
+            SchemaInstaller::installSchema(*db);
+            db_ = std::move(db);
+        }
+        return *db_;
+    }
+
+  private:
+    std::unique_ptr<SqliteDatabase> db_;
+};
+
+// The rules of a session, asked under a tag of their own so that every statement is prepared
+// afresh (a statement kept prepared would not be asked again).
+class FreshJudge : public StatementGuard {
+  public:
+    explicit FreshJudge(StatementGuard& rules) : rules_(rules) {}
+    // A hidden column is read as it is here, so that the result columns keep their origin; the
+    // columns hidden and how often they are read are noted.
+    GuardVerdict judge(const GuardQuestion& q) override {
+        const GuardVerdict v = rules_.judge(q);
+        if (v != GuardVerdict::Hide) return v;
+        hidden.insert(q.table + QLatin1Char('.') + q.column);
+        ++hiddenReads;
+        return GuardVerdict::Allow;
+    }
+    QSet<QString> hidden;
+    int hiddenReads = 0;
+    QString tag() const override { return QStringLiteral("judge%1").arg(serial_); }
+    QString refusal() const override { return rules_.refusal(); }
+    QVector<int> judgeText(const QString&) override { return {}; }
+    quint64 serial_ = 0;
+
+  private:
+    StatementGuard& rules_;
+};
+
+} // namespace
+
+bool SessionOperator::administrator() const {
+    return name.trimmed() == kAdministrator || position.trimmed() == kAdministrator;
+}
+
+bool SessionOperator::holds(const QString& right) const {
+    return administrator() || rights.contains(right.toUpper());
+}
+
+QString SessionOperator::describe() const {
+    return QStringLiteral("%1/%2(%3)").arg(dealer, code, name);
+}
+
+QString protectedTableRight(const QString& table) {
+    const QString t = table.toLower();
+    if (t == QLatin1String("czy_jxs") || t == QLatin1String("czy") || t == QLatin1String("czygn_jxs") ||
+        t == QLatin1String("t_js") || t == QLatin1String("t_jsqx"))
+        return kOperatorsRight;
+    if (t == QLatin1String("cssz")) return kBaseSettingsRight;
+    return QString();
+}
+
+bool isHiddenColumn(const QString& table, const QString& column) {
+    const QString t = table.toLower();
+    return column.compare(QLatin1String("czymm"), Qt::CaseInsensitive) == 0 &&
+           (t == QLatin1String("czy_jxs") || t == QLatin1String("czy"));
+}
+
+QStringList protectedTablesWritten(const QString& sql) {
+    static const QRegularExpression writes(QStringLiteral("\\b(insert|update|delete|replace)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tables(QStringLiteral("\\b(czy_jxs|czy|czygn_jxs|t_js|t_jsqx|cssz)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    if (!writes.match(sql).hasMatch()) return out;
+    for (auto it = tables.globalMatch(sql); it.hasNext();) {
+        const QString t = it.next().captured(1).toLower();
+        if (!out.contains(t)) out << t;
+    }
+    return out;
+}
+
+void SessionRules::logIn(const SessionOperator& op) {
+    op_ = op;
+    loggedIn_ = true;
+}
+
+void SessionRules::logOut() {
+    op_ = SessionOperator();
+    loggedIn_ = false;
+}
+
+GuardVerdict SessionRules::refuse(const QString& why) {
+    refusal_ = why;
+    return GuardVerdict::Deny;
+}
+
+GuardVerdict SessionRules::judge(const GuardQuestion& q) {
+    switch (q.kind) {
+    case GuardQuestion::Schema:
+        return refuse(QStringLiteral("不允许执行该语句（%1）").arg(q.detail));
+    case GuardQuestion::Read:
+        if (isHiddenColumn(q.table, q.column)) return GuardVerdict::Hide;
+        if (!loggedIn_) {
+            if (!readBeforeLogin(q.table)) return refuse(QStringLiteral("请先登录"));
+            if (hiddenBeforeLogin(q.table, q.column)) return GuardVerdict::Hide;
+        }
+        return GuardVerdict::Allow;
+    case GuardQuestion::Insert:
+    case GuardQuestion::Update:
+    case GuardQuestion::Delete: {
+        // SQLite's own catalogue is written only by DDL, which is refused on its own.
+        if (q.table.startsWith(QLatin1String("sqlite_"))) return GuardVerdict::Allow;
+        if (!loggedIn_) return refuse(QStringLiteral("请先登录"));
+        const QString right = protectedTableRight(q.table);
+        if (!right.isEmpty() && !op_.holds(right))
+            return refuse(QStringLiteral("没有修改 %1 的权限").arg(q.table));
+        return GuardVerdict::Allow;
+    }
+    case GuardQuestion::Other:
+        break;
+    }
+    return GuardVerdict::Allow;
+}
+
+QString SessionRules::tag() const {
+    if (!loggedIn_) return QStringLiteral("login");
+    return QStringLiteral("op%1%2")
+        .arg(op_.holds(kOperatorsRight) ? 1 : 0)
+        .arg(op_.holds(kBaseSettingsRight) ? 1 : 0);
+}
+
+QVector<int> SessionRules::judgeText(const QString& sql) {
+    SchemaCopy& copy = SchemaCopy::instance();
+    std::lock_guard lock(copy.mutex);
+    static quint64 serial = 0;
+    FreshJudge judge(*this);
+    judge.serial_ = ++serial;
+    refusal_.clear();
+    std::unique_ptr<Statement> st = copy.db().prepareChecked(sql, nullptr, &judge);
+    QVector<int> hidden;
+    if (!st) return hidden;
+    for (int i = 0; i < st->columnCount(); ++i)
+        if (judge.hidden.contains(st->columnTable(i).toLower() + QLatin1Char('.') +
+                                  st->columnOrigin(i).toLower()))
+            hidden << i;
+    // A hidden column used anywhere but as a plain result column cannot be read as null here.
+    if (judge.hiddenReads > hidden.size()) throw ServerError(QStringLiteral("语句不能使用操作员密码"));
+    return hidden;
+}
+
+void SessionRules::checkMethod(const QString& method) const {
+    if (loggedIn_) return;
+    static const QSet<QString> open{QStringLiteral("get_serverdate"), QStringLiteral("getdate"),
+                                    QStringLiteral("getserverdatetime"), QStringLiteral("login")};
+    if (!open.contains(method.toLower())) throw ServerError(QStringLiteral("请先登录"));
+}
+
+void SessionRules::checkProcedure(const QString& name) const {
+    if (loggedIn_) return;
+    // The login brings the database up to the client's schema version before the password is asked.
+    if (!name.toLower().startsWith(QLatin1String("sys_upgrade_")))
+        throw ServerError(QStringLiteral("请先登录"));
+}
+
+void SessionRules::checkWrite(const QString& table) const {
+    if (!loggedIn_) throw ServerError(QStringLiteral("请先登录"));
+    const QString right = protectedTableRight(table);
+    if (!right.isEmpty() && !op_.holds(right))
+        throw ServerError(QStringLiteral("没有修改 %1 的权限").arg(table.toLower()));
+}
+
+} // namespace tarvik

@@ -1,0 +1,62 @@
+#pragma once
+
+// What a client's session may do. Before its operator has logged in, a session may run only what
+// the login form needs: the dealer and outlet lists, the system parameters, the schema upgrade,
+// the version check and the server's clock. A logged-in session reads everything but the stored
+// passwords, and writes operators, their rights and roles and the system parameters only when its
+// operator holds the administration right of the forms that keep them. No client statement changes
+// the schema or a connection's settings (DDL, ATTACH, PRAGMA, SET).
+
+#include "appserver/backend/database.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace tarvik {
+
+// The operator a session logged in as.
+struct SessionOperator {
+    QString dealer, branch, code, name, position;
+    QSet<QString> rights; // right codes in capitals
+    // The administrator: operator name or position "管理员".
+    bool administrator() const;
+    // The administrator, or an operator who holds the right.
+    bool holds(const QString& right) const;
+    // "dealer/code(name)" for the server's log.
+    QString describe() const;
+};
+
+// The right that lets an operator write a table (in capitals), empty for a table anyone may write.
+QString protectedTableRight(const QString& table);
+// Columns that are read as null by every client statement: the stored operator passwords.
+bool isHiddenColumn(const QString& table, const QString& column);
+// The protected tables a statement text writes (for the server's log); empty for reads.
+QStringList protectedTablesWritten(const QString& sql);
+
+class SessionRules : public StatementGuard {
+  public:
+    bool loggedIn() const { return loggedIn_; }
+    const SessionOperator& op() const { return op_; }
+    void logIn(const SessionOperator& op);
+    void logOut();
+
+    GuardVerdict judge(const GuardQuestion& q) override;
+    QString tag() const override;
+    QString refusal() const override { return refusal_; }
+    QVector<int> judgeText(const QString& sql) override;
+
+    // Each throws ServerError when the session may not do it now.
+    void checkMethod(const QString& method) const;
+    void checkProcedure(const QString& name) const;
+    // A dataset's change log written to table.
+    void checkWrite(const QString& table) const;
+
+  private:
+    GuardVerdict refuse(const QString& why);
+    bool loggedIn_ = false;
+    SessionOperator op_;
+    QString refusal_;
+};
+
+} // namespace tarvik

@@ -1,0 +1,373 @@
+// What a client may do through the socket server, before and after its operator logs in, on the
+// demo installation: the login path only before, no stored password ever, protected tables only for
+// the administration rights, no statement that changes the schema or a connection's settings.
+#include "platform/data/errors.h"
+#include "platform/text/passwordcipher.h"
+#include "testing/testparams.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class SessionRulesTest : public ::testing::TestWithParam<TestBackend> {
+  protected:
+    SessionRulesTest() : ts(TestData::Demo, GetParam()) { ts.server().setLoginRequired(true); }
+
+    std::unique_ptr<SocketConnection> connect(const char* op = nullptr, const char* password = nullptr) {
+        auto c = ts.connectSocket();
+        if (op) {
+            EXPECT_EQ(login(*c, op, password), S("0")) << op;
+        }
+        return c;
+    }
+    static QString login(AppServerConnection& c, const char* op, const char* password,
+                         const char* dealer = "100001") {
+        return TestServer::logIn(c, S(op), S(password), S(dealer));
+    }
+    // The server's refusal of a statement, empty when it ran.
+    static QString refusal(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ServerError& e) {
+            return e.message().isEmpty() ? S("(refused)") : e.message();
+        }
+        return QString();
+    }
+    QStringList storedPasswords() {
+        QStringList out;
+        std::unique_ptr<Statement> st = ts.db().prepare(S("select czymm from czy_jxs where czymm <> ''"));
+        while (st->step())
+            out << st->textValue(0).trimmed();
+        return out;
+    }
+    // Whether any cell of the packet holds a stored password.
+    bool showsAPassword(const DataPacket& p) {
+        const QStringList stored = storedPasswords();
+        for (const Row& r : p.rows)
+            for (const QVariant& v : r)
+                for (const QString& pw : stored)
+                    if (!v.isNull() && v.toString().contains(pw)) return true;
+        return false;
+    }
+    int tableCount() { return ts.scalar(S("select count(*) from sysobjects where xtype = 'U'")).toInt(); }
+
+    TestServer ts;
+};
+TARVIK_ON_EVERY_BACKEND(SessionRulesTest);
+
+TEST_P(SessionRulesTest, BeforeTheLoginOnlyTheLoginPathRuns) {
+    auto c = connect();
+    struct Case {
+        const char* sql;
+        bool runs;
+    };
+    const Case reads[] = {
+        {"select jxsh from jxsk where jxsh = '100001' and zt <> '0'", true},
+        {"select fgsjc from jxs_fgs where jxsh = '100001' and zt = '1'", true},
+        {"select czymc from czy_jxs where jxsh = '100001' and zt = '1' order by czymc", true},
+        {"select bh, mc from cssz", true},
+        {"select count(*) as num from sysobjects where lower(name) = 'czy_jxs'", true},
+        {"select * from jxs_gkjd", false},
+        {"select * from czygn_jxs", false},
+        {"select * from xsht", false},
+        {"exec p_czrzqc", false},
+    };
+    for (const Case& k : reads) {
+        const QString why = refusal([&] { c->getRecords(S("dsp_tmp"), S(k.sql), {}); });
+        EXPECT_EQ(why.isEmpty(), k.runs) << k.sql << " " << why.toStdString();
+    }
+    // The dealer's portal account waits for the login.
+    const DataPacket dealer = c->getRecords(S("dsp_tmp"), S("select sap_password from jxsk"), {});
+    for (const Row& r : dealer.rows)
+        EXPECT_TRUE(r.value(0).isNull());
+    for (const char* write : {"update cssz set mc = 'x' where bh = '02'", "update jxsk set bz = 'x'",
+                              "insert into czrz (bmdm, czydm) values ('100001', 'x')"})
+        EXPECT_EQ(refusal([&] { c->execute(S("dsp_tmp"), S(write), {}); }), S("请先登录")) << write;
+    struct Method {
+        const char* name;
+        bool runs;
+    };
+    for (const Method& m : {Method{"get_serverdate", true}, Method{"getdate", true}, Method{"ExcSql", false},
+                            Method{"ExcSqlBatch", false}, Method{"czrz", false}, Method{"zxxx", false},
+                            Method{"ChangePassword", false}, Method{"SetOperatorPassword", false}}) {
+        QVariantList args{S("select 1"), QVariant(), QVariant()};
+        EXPECT_EQ(refusal([&] { c->call(S(m.name), args); }).isEmpty(), m.runs) << m.name;
+    }
+}
+
+TEST_P(SessionRulesTest, TheLoginAnswersInTheOrderOfTheLoginForm) {
+    ts.exec(S("update czy_jxs set zt = '0' where czymc = '李娜'"));
+    struct Case {
+        const char *dealer, *op, *password, *result;
+    };
+    const Case cases[] = {
+        {"100001", "管理员", "admin", "0"}, {"100001", "张伟", "123456", "0"},
+        {"100001", "管理员", "ADMIN", "2"}, {"100001", "管理员", " admin ", "0"}, // typed values are trimmed
+        {"100001", "无此人", "admin", "2"}, {"999999", "管理员", "admin", "1"},
+        {"999999", "管理员", "wrong", "1"}, {"100001", "李娜", "123456", "2"}, // "0": not found by name
+    };
+    for (const Case& k : cases) {
+        auto c = connect();
+        EXPECT_EQ(login(*c, k.op, k.password, k.dealer), S(k.result)) << k.dealer << " " << k.op;
+    }
+    // A disabled operator found by name (the form's operator code look-up skips "0" only).
+    ts.exec(S("update czy_jxs set zt = '2' where czymc = '李娜'"));
+    auto c = connect();
+    QVariantList args{S("100001"), QString(), S("李娜"), S("123456"), QVariant(), QVariant(), QVariant()};
+    EXPECT_EQ(c->call(S("Login"), args).toString(), S("3"));
+    EXPECT_EQ(args[6].toString(), S("李娜"));
+    EXPECT_FALSE(args[4].toString().isEmpty()); // the operator's code for the last-login section
+    EXPECT_FALSE(refusal([&] { c->getRecords(S("dsp_tmp"), S("select * from jxs_gkjd"), {}); }).isEmpty());
+    // A wrong password on a logged-in session ends its login.
+    auto d = connect("张伟", "123456");
+    EXPECT_EQ(login(*d, "张伟", "654321"), S("2"));
+    EXPECT_EQ(refusal([&] { d->getRecords(S("dsp_tmp"), S("select * from jxs_gkjd"), {}); }), S("请先登录"));
+}
+
+TEST_P(SessionRulesTest, NoSessionReadsAStoredPassword) {
+    ASSERT_FALSE(storedPasswords().isEmpty());
+    auto admin = connect("管理员", "admin");
+    auto sales = connect("张伟", "123456");
+    struct Read {
+        const char* sql;
+        bool runs; // false: read as null on SQLite, refused on PostgreSQL
+    };
+    const Read reads[] = {
+        {"select * from czy_jxs", true},
+        {"select czymm from czy_jxs", true},
+        {"select czydm, czymm as x from czy_jxs", true},
+        {"select * from V_Getfgsjc", true},
+        {"select * from (select czymm from czy_jxs) t", true},
+        {"select c.*, (select f.fgsjc from jxs_fgs f where f.jxsh = c.jxsh and f.fgsh = c.fgsh limit 1) as "
+         "fgsjc "
+         "from czy_jxs c where c.jxsh = '100001'",
+         true},
+        {"select czymm || '' as m from czy_jxs", false},
+        {"select substr(czymm, 1, 8) as m from czy_jxs", false},
+        {"select count(*) as n from czy_jxs where czymm like 'A%' or czymm like 'B%' or czymm like 'C%'",
+         false},
+    };
+    for (AppServerConnection* c : std::initializer_list<AppServerConnection*>{admin.get(), sales.get()}) {
+        for (const Read& k : reads) {
+            DataPacket p;
+            const QString why = refusal([&] { p = c->getRecords(S("dsp_tmp"), S(k.sql), {}); });
+            EXPECT_EQ(why.isEmpty(), k.runs || GetParam() == TestBackend::Sqlite)
+                << k.sql << " " << why.toStdString();
+            EXPECT_FALSE(showsAPassword(p)) << k.sql;
+            const int czymm = p.fieldIndex(S("czymm"));
+            for (const Row& r : p.rows) {
+                if (czymm >= 0) {
+                    EXPECT_TRUE(r.value(czymm).isNull()) << k.sql;
+                }
+            }
+            if (why.isEmpty() && p.fieldIndex(S("n")) >= 0) {
+                EXPECT_EQ(p.rows[0][0].toInt(), 0) << k.sql;
+            }
+        }
+    }
+    // The stored value is no oracle either: comparing with it finds nothing.
+    const Params byHash{{S("h"), storedPasswords().first()}};
+    DataPacket p;
+    if (refusal([&] {
+            p = sales->getRecords(S("dsp_tmp"), S("select count(*) as n from czy_jxs where czymm = :h"),
+                                  byHash);
+        }).isEmpty()) {
+        EXPECT_EQ(p.rows[0][0].toInt(), 0);
+    }
+}
+
+TEST_P(SessionRulesTest, ASalespersonCannotTouchOperatorsRightsRolesOrParameters) {
+    auto c = connect("张伟", "123456");
+    const char* writes[] = {
+        "update czy_jxs set czyzw = '管理员' where czymc = '张伟'",
+        "insert into czy_jxs (jxsh, czydm, czymc, czymm, zt) values ('100001', '9999', '黑客', '', '1')",
+        "delete from czy_jxs where czymc = '李娜'",
+        "insert into czygn_jxs (bmdm, czydm, gndm) select '100001', czydm, 'S0201' from czy_jxs",
+        "delete from czygn_jxs",
+        "insert into t_js (jxsh, mc) values ('100001', '超级')",
+        "update t_js set mc = 'x'",
+        "insert into t_jsqx (jxsh, jsbh, qxdm) values ('100001', 1, 'S0201')",
+        "update cssz set mc = 'x' where bh = '17'",
+        "insert into klb (jxsh) select jxsh from czy_jxs where 1 = 0; delete from czygn_jxs",
+    };
+    const int rights = ts.scalar(S("select count(*) from czygn_jxs")).toInt();
+    for (const char* sql : writes) {
+        EXPECT_FALSE(refusal([&] { c->execute(S("dsp_tmp"), S(sql), {}); }).isEmpty()) << sql;
+        QVariantList args{S(sql)};
+        EXPECT_NE(c->call(S("ExcSql"), args).toString(), S("1")) << sql;
+    }
+    EXPECT_EQ(ts.scalar(S("select count(*) from czygn_jxs")).toInt(), rights);
+    EXPECT_EQ(ts.scalar(S("select czyzw from czy_jxs where czymc = '张伟'")).toString().trimmed(),
+              S("销售顾问"));
+    EXPECT_EQ(ts.scalar(S("select count(*) from czy_jxs where czymc = '黑客'")).toInt(), 0);
+    QVariantList reset{S("0001"), S("x")};
+    EXPECT_FALSE(refusal([&] { c->call(S("SetOperatorPassword"), reset); }).isEmpty());
+    // Ordinary business rows stay writable.
+    EXPECT_EQ(c->execute(S("dsp_tmp"), S("update jxsk set bz = bz where jxsh = '100001'"), {}), 1);
+}
+
+TEST_P(SessionRulesTest, NoStatementChangesTheSchemaOrTheConnection) {
+    auto admin = connect("管理员", "admin");
+    const int tables = tableCount();
+    const char* statements[] = {
+        "create table x (a integer)",
+        "create temp table x (a integer)",
+        "create view vx as select 1 as a",
+        "drop table jxs_gkjd",
+        "alter table czy_jxs add column x integer",
+        "create index ix on jxsk (bz)",
+        "attach database 'other.db' as other",
+        "pragma foreign_keys = on",
+        "pragma writable_schema = on",
+        "set datestyle = 'German'",
+        "set role postgres",
+        "select set_config('search_path', 'x', false)",
+    };
+    for (const char* sql : statements) {
+        EXPECT_FALSE(refusal([&] { admin->execute(S("dsp_tmp"), S(sql), {}); }).isEmpty()) << sql;
+        EXPECT_FALSE(refusal([&] { admin->getRecords(S("dsp_tmp"), S(sql), {}); }).isEmpty()) << sql;
+    }
+    EXPECT_EQ(tableCount(), tables);
+    EXPECT_TRUE(ts.scalar(S("select 1 from sysobjects where lower(name) = 'jxs_gkjd'")).isValid());
+}
+
+TEST_P(SessionRulesTest, ASettingChangedOnAPooledConnectionIsGoneForTheNextSession) {
+    if (GetParam() != TestBackend::Postgres) GTEST_SKIP() << "SQLite connections keep no session settings";
+    std::atomic<bool> cancel{false};
+    {
+        std::unique_ptr<Database> db = ts.server().acquireDatabase(cancel);
+        db->execScript(
+            S("set datestyle = 'German'; set statement_timeout = 1; create temp table leftover (a int)"));
+        ts.server().releaseDatabase(std::move(db));
+    }
+    std::unique_ptr<Database> db = ts.server().acquireDatabase(cancel);
+    EXPECT_EQ(db->scalar(S("select current_setting('datestyle')")).toString(), S("ISO, YMD"));
+    EXPECT_EQ(db->scalar(S("select current_setting('statement_timeout')")).toString(), S("0"));
+    EXPECT_TRUE(db->scalar(S("select to_regclass('leftover')")).isNull());
+    ts.server().releaseDatabase(std::move(db));
+    // The connection still finds the store's tables and the clock.
+    auto c = connect("管理员", "admin");
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), S("select sys_date() as d"), {}).rows[0][0].toString(),
+              S("20240517"));
+}
+
+TEST_P(SessionRulesTest, TheAdministratorDoesWhatTheAdministrationFormsDo) {
+    auto c = connect("管理员", "admin");
+    const char* statements[] = {
+        "update czy_jxs set zt = '0' where jxsh = '100001' and czymc = '李娜'",
+        "update czy_jxs set zt = '1' where jxsh = '100001' and czymc = '李娜'",
+        "insert into czygn_jxs (bmdm, czydm, gndm) select jxsh, czydm, 'S0206' from czy_jxs where czymc = "
+        "'张伟'",
+        "delete from czygn_jxs where gndm = 'S0206'",
+        "insert into t_js (jxsh, mc, memo) values ('100001', '测试角色', '')",
+        "insert into t_jsqx (jxsh, jsbh, qxdm) select jxsh, bh, 'S0101' from t_js where mc = '测试角色'",
+        "delete from t_jsqx where qxdm = 'S0101'",
+        "delete from t_js where mc = '测试角色'",
+        "update cssz set mc = mc where bh = '17'",
+    };
+    for (const char* sql : statements)
+        EXPECT_EQ(refusal([&] { c->execute(S("dsp_tmp"), S(sql), {}); }), QString()) << sql;
+    // The operator list's rows come back and save with their stored password read as null.
+    const QString sql = S("select * from czy_jxs where jxsh = '100001' and czymc = '张伟'");
+    const DataPacket rows = c->getRecords(S("dsp_tmp"), sql, {});
+    ASSERT_EQ(rows.rows.size(), 1);
+    DeltaPacket d;
+    d.fields = rows.fields;
+    RowChange ch;
+    ch.kind = RowChange::Modify;
+    ch.oldValues = rows.rows[0];
+    ch.newValues = rows.rows[0];
+    ch.changed.fill(false, rows.fields.size());
+    const int yhje = rows.fieldIndex(S("yhje"));
+    ch.newValues[yhje] = 1234.0;
+    ch.changed[yhje] = true;
+    d.changes << ch;
+    const ApplyResult r = c->applyUpdates(S("dsp_czygl"), sql, d, 0);
+    EXPECT_TRUE(r.committed);
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_EQ(ts.scalar(S("select yhje from czy_jxs where czymc = '张伟'")).toDouble(), 1234.0);
+    // The initial password, stored by the server in its cipher form; never an empty one.
+    const QVariant code = ts.scalar(S("select czydm from czy_jxs where czymc = '张伟'"));
+    ts.exec(S("delete from cssz where bh = '17'"));
+    QVariantList reset{code, QString()};
+    EXPECT_FALSE(refusal([&] { c->call(S("SetOperatorPassword"), reset); }).isEmpty());
+    ts.exec(S("insert into cssz (bh, mc) values ('17', ' 888888 ')"));
+    const QString initial = c->call(S("SetOperatorPassword"), reset).toString();
+    EXPECT_EQ(initial, S("888888"));
+    EXPECT_EQ(ts.scalar(S("select czymm from czy_jxs where czymc = '张伟'")).toString().trimmed(),
+              EncryptToHex(initial));
+    // The last administrator stays, whatever the statement.
+    for (const char* sql :
+         {"delete from czy_jxs where czymc = '管理员'",
+          "update czy_jxs set czymc = '前管理员', czyzw = '销售顾问' where czymc = '管理员'",
+          "update czy_jxs set jxsh = '999999' where czymc = '管理员'"})
+        EXPECT_FALSE(refusal([&] { c->execute(S("dsp_tmp"), S(sql), {}); }).isEmpty()) << sql;
+    EXPECT_EQ(ts.scalar(S("select count(*) from czy_jxs where czymc = '管理员' and jxsh = '100001'")).toInt(),
+              1);
+}
+
+TEST_P(SessionRulesTest, ADeltaWritesOnlyTheTableItsProviderReads) {
+    auto c = connect("管理员", "admin");
+    const DataPacket klb = c->getRecords(S("dsp_klb"), S("select * from klb where 1 = 0"), {});
+    auto insertOf = [](const DataPacket& p, const QString& table) {
+        DeltaPacket d;
+        d.fields = p.fields;
+        d.tableName = table;
+        RowChange ch;
+        ch.kind = RowChange::Insert;
+        ch.newValues = Row(p.fields.size());
+        ch.changed.fill(false, p.fields.size());
+        d.changes << ch;
+        return d;
+    };
+    const int operators = ts.scalar(S("select count(*) from czy_jxs")).toInt();
+    // A delta naming another table than the provider's statement reads.
+    EXPECT_FALSE(refusal([&] {
+                     c->applyUpdates(S("dsp_klb"), S("select * from klb where 1 = 0"),
+                                     insertOf(klb, S("czy_jxs")), 0);
+                 }).isEmpty());
+    // A delta none of whose fields the table has.
+    DataPacket foreign;
+    foreign.fields.push_back(FieldDef{});
+    foreign.fields[0].name = S("no_such_column");
+    EXPECT_FALSE(refusal([&] {
+                     c->applyUpdates(S("dsp_klb"), S("select * from klb where 1 = 0"),
+                                     insertOf(foreign, QString()), 0);
+                 }).isEmpty());
+    EXPECT_EQ(ts.scalar(S("select count(*) from czy_jxs")).toInt(), operators);
+    // A salesperson's delta on the operators is refused like a statement.
+    auto sales = connect("张伟", "123456");
+    const DataPacket ops = sales->getRecords(S("dsp_czygl"), S("select * from czy_jxs where 1 = 0"), {});
+    EXPECT_FALSE(refusal([&] {
+                     sales->applyUpdates(S("dsp_czygl"), S("select * from czy_jxs where 1 = 0"),
+                                         insertOf(ops, S("czy_jxs")), 0);
+                 }).isEmpty());
+    EXPECT_EQ(ts.scalar(S("select count(*) from czy_jxs")).toInt(), operators);
+}
+
+TEST_P(SessionRulesTest, TheOwnPasswordIsChangedOnTheServer) {
+    auto c = connect("张伟", "123456");
+    struct Case {
+        const char *old, *fresh, *mode, *answer;
+    };
+    const Case cases[] = {
+        {"wrong", "", "check", "1"},      {"123456", "", "check", "0"}, {"wrong", "abc", "change", "1"},
+        {"123456", "abc", "change", "0"}, {"abc", "", "check", "0"},
+    };
+    for (const Case& k : cases) {
+        QVariantList args{S(k.old), S(k.fresh), S(k.mode)};
+        EXPECT_EQ(c->call(S("ChangePassword"), args).toString(), S(k.answer)) << k.old << " " << k.mode;
+    }
+    EXPECT_EQ(ts.scalar(S("select mmxgrq from czy_jxs where czymc = '张伟'")).toString(), S("20240517"));
+    auto again = connect();
+    EXPECT_EQ(login(*again, "张伟", "abc"), S("0"));
+}
+
+} // namespace
