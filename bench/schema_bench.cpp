@@ -5,20 +5,82 @@
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
+#include "bench/benchfigures.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <benchmark/benchmark.h>
+#include <optional>
+#include <sqlite3.h>
 
 using namespace tarvik;
 
 namespace {
 
+// Times the loop's timed parts into figures()[name], as milliseconds per iteration.
+class Figure {
+  public:
+    Figure(benchmark::State& state, const char* name) : state_(state), name_(name) {}
+    ~Figure() {
+        if (state_.iterations() > 0)
+            bench::figures()[name_] = double(ns_) / 1e6 / double(state_.iterations());
+    }
+    void start() { clock_.start(); }
+    void stop() { ns_ += clock_.nsecsElapsed(); }
+
+  private:
+    benchmark::State& state_;
+    std::string name_;
+    QElapsedTimer clock_;
+    qint64 ns_ = 0;
+};
+
+// The output of a program, none when it failed.
+std::optional<QByteArray> run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return p.readAllStandardOutput();
+}
+
 void BM_InitSqlite(benchmark::State& state) {
+    Figure figure(state, "init sqlite");
     for (auto _ : state) {
         QTemporaryDir dir;
+        figure.start();
         AppServer::initDatabase(dir.filePath("dealer.db"));
+        figure.stop();
+    }
+}
+
+// The dump of a new database, as the sqlite3 shell writes it, run on a bare connection.
+void BM_RestoreDumpSqlite(benchmark::State& state) {
+    QTemporaryDir dir;
+    AppServer::initDatabase(dir.filePath("dealer.db"), true);
+    const QByteArray dump =
+        run(QStringLiteral("sqlite3"), {dir.filePath("dealer.db"), QStringLiteral(".dump")})
+            .value_or(QByteArray());
+    if (dump.isEmpty()) {
+        state.SkipWithError("the sqlite3 shell gave no dump");
+        return;
+    }
+    Figure figure(state, "dump restore sqlite");
+    int n = 0;
+    for (auto _ : state) {
+        const QByteArray path = dir.filePath(QStringLiteral("copy%1.db").arg(++n)).toUtf8();
+        figure.start();
+        sqlite3* db = nullptr;
+        sqlite3_open(path.constData(), &db);
+        sqlite3_exec(db, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
+        const int rc = sqlite3_exec(db, dump.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        figure.stop();
+        if (rc != SQLITE_OK) state.SkipWithError("the dump did not run");
     }
 }
 
@@ -58,12 +120,59 @@ void BM_InitPostgres(benchmark::State& state) {
         state.SkipWithError("TARVIK_BENCH_PG not set");
         return;
     }
+    Figure figure(state, "init postgres");
     for (auto _ : state) {
         state.PauseTiming();
         {
             auto scratch = std::make_unique<PgScratch>(admin);
             state.ResumeTiming();
+            figure.start();
             AppServer::initDatabase(scratch->url);
+            figure.stop();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+
+// pg_dump's text of a new database restored by psql into an empty one.
+void BM_RestoreDumpPostgres(benchmark::State& state) {
+    const QString admin = qEnvironmentVariable("TARVIK_BENCH_PG");
+    if (admin.isEmpty()) {
+        state.SkipWithError("TARVIK_BENCH_PG not set");
+        return;
+    }
+    QByteArray dump;
+    {
+        PgScratch source(admin);
+        AppServer::initDatabase(source.url);
+        dump =
+            run(QStringLiteral("pg_dump"), {QStringLiteral("--no-owner"), source.url}).value_or(QByteArray());
+    }
+    if (dump.isEmpty()) {
+        state.SkipWithError("pg_dump gave no dump");
+        return;
+    }
+    QTemporaryDir dir;
+    QFile file(dir.filePath("dump.sql"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(dump) != dump.size()) {
+        state.SkipWithError("the dump could not be written");
+        return;
+    }
+    file.close();
+    Figure figure(state, "dump restore postgres");
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto scratch = std::make_unique<PgScratch>(admin);
+            state.ResumeTiming();
+            figure.start();
+            const bool ok = run(QStringLiteral("psql"), {QStringLiteral("-q"), QStringLiteral("-v"),
+                                                         QStringLiteral("ON_ERROR_STOP=1"),
+                                                         QStringLiteral("-f"), file.fileName(), scratch->url})
+                                .has_value();
+            figure.stop();
+            if (!ok) state.SkipWithError("psql did not restore the dump");
             state.PauseTiming();
         }
         state.ResumeTiming();
@@ -74,12 +183,16 @@ void BM_InitPostgres(benchmark::State& state) {
 
 BENCHMARK(BM_InitSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BaseOnlySqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RestoreDumpSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InitPostgres)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RestoreDumpPostgres)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    bench::printRatio("init against dump restore, SQLite", "init sqlite", "dump restore sqlite");
+    bench::printRatio("init against dump restore, PostgreSQL", "init postgres", "dump restore postgres");
     benchmark::Shutdown();
     return 0;
 }

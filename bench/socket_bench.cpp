@@ -5,6 +5,7 @@
 // memory; many clients at once; the size of a packet on the wire.
 // bench/socket_bench.sh runs it with and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
+#include "bench/benchfigures.h"
 #include "bench/loopbackserver.h"
 #include "bench/prospectfixture.h"
 #include "platform/data/clientdataset.h"
@@ -70,13 +71,7 @@ struct PeakMemory {
     }
 };
 
-// User and system time of the whole process so far.
-double processCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    const auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return secs(u.ru_utime) + secs(u.ru_stime);
-}
+using bench::processCpuSeconds;
 
 void openList(benchmark::State& state, AppServerConnection& conn) {
     const Params params{{QStringLiteral("n"), qint64(state.range(0))}};

@@ -1,13 +1,16 @@
 // Upgrading a filled dealer database from "1.14.0101.01" to the current version on SQLite: 100k
 // contracts and 200k prospects, every step from there on run as the login's upgrade asks for it
 // (guards answered from the catalogue, one transaction per step). Reports the peak memory of the
-// process as a counter.
+// process as a counter. The reference is a copy of that database's file; the ratio is printed at the
+// end.
 #include "appserver/appserver.h"
 #include "appserver/backend/database.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
+#include "bench/benchfigures.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -73,12 +76,16 @@ void upgrade(Database& db) {
 }
 
 void BM_UpgradeFilledSqlite(benchmark::State& state) {
+    qint64 ns = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
         auto db = filledDatabase(dir.filePath(QStringLiteral("dealer.db")));
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         upgrade(*db);
+        ns += clock.nsecsElapsed();
         state.PauseTiming();
         if (db->scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString() !=
             QLatin1String(schema::kCurrentVersion))
@@ -87,16 +94,39 @@ void BM_UpgradeFilledSqlite(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["peak_MiB"] = peakMiB();
+    bench::figures()["upgrade"] = double(ns) / 1e6 / double(state.iterations());
+}
+
+// The filled database's file copied, as a backup before the upgrade would.
+void BM_CopyFilledSqlite(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dealer.db"));
+    filledDatabase(path)->exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    qint64 ns = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const QString copy = dir.filePath(QStringLiteral("copy%1.db").arg(++n));
+        QElapsedTimer clock;
+        clock.start();
+        if (!QFile::copy(path, copy)) state.SkipWithError("the copy failed");
+        ns += clock.nsecsElapsed();
+        state.PauseTiming();
+        QFile::remove(copy);
+        state.ResumeTiming();
+    }
+    bench::figures()["copy"] = double(ns) / 1e6 / double(state.iterations());
 }
 
 } // namespace
 
 BENCHMARK(BM_UpgradeFilledSqlite)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_CopyFilledSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    bench::printRatio("upgrade against a copy of the database", "upgrade", "copy");
     benchmark::Shutdown();
     return 0;
 }
