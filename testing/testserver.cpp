@@ -75,7 +75,8 @@ struct TemplateKey {
 };
 
 // What a template's contents come from besides the backend, the kind and the clock: the server
-// library and this fixture library. Every program linked against their current build shares one
+// library, the schema scripts compiled beside it (a changed demo script changes no library) and this
+// fixture library. Every program linked against their current build shares one
 // template; a program linked before they were last built (a partial build) keys its templates by
 // its own build instead.
 QString sharedCodeStamp(const QFileInfo& exe) {
