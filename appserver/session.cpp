@@ -850,11 +850,21 @@ QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& ite
                                item.maxErrors};
         checkDelta(targets.last().table, item.delta);
     }
-    if (applyId.isEmpty()) return run([&](Database& db) { return applyDeltas(db, targets); });
+    // Committed changes of protected tables are lines of the server's log.
+    const auto audited = [&](QVector<ApplyResult> results) {
+        for (int i = 0; i < results.size() && i < targets.size(); ++i)
+            if (results[i].committed && !protectedTableRight(targets[i].table).isEmpty())
+                auditLine(server_, rules_, peer_,
+                          QStringLiteral("修改 %1：%2 行")
+                              .arg(targets[i].table)
+                              .arg(targets[i].delta->changes.size()));
+        return results;
+    };
+    if (applyId.isEmpty()) return audited(run([&](Database& db) { return applyDeltas(db, targets); }));
     // The id is recorded in the save's own transaction: a repeat finds it even after a restart.
     const QByteArray digest = saveDigest(items);
     ApplyRegistry& applies = server_.applies();
-    return applies.once(applyId, digest, cancelled_, [&] {
+    return audited(applies.once(applyId, digest, cancelled_, [&] {
         return run([&](Database& db) {
             applies.ensureTable(db);
             if (std::optional<QVector<ApplyResult>> prior = ApplyRegistry::recorded(db, applyId, digest))
@@ -863,7 +873,7 @@ QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& ite
                 ApplyRegistry::record(db, applyId, digest, results);
             });
         });
-    });
+    }));
 }
 
 QVariant AppSession::call(const QString& method, QVariantList& args) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace tarvik;
 
@@ -289,7 +290,17 @@ TEST_P(SessionRulesTest, TheAdministratorDoesWhatTheAdministrationFormsDo) {
     ch.newValues[yhje] = 1234.0;
     ch.changed[yhje] = true;
     d.changes << ch;
+    QStringList audit;
+    std::mutex auditMutex;
+    ts.server().setAuditLog([&](const QString& line) {
+        std::lock_guard lock(auditMutex);
+        audit << line;
+    });
     const ApplyResult r = c->applyUpdates(S("dsp_czygl"), sql, d, 0);
+    ts.server().setAuditLog(nullptr);
+    EXPECT_EQ(audit.size(), 1);
+    EXPECT_TRUE(audit.value(0).contains(S("100001/000001(管理员)"))) << audit.value(0).toStdString();
+    EXPECT_TRUE(audit.value(0).contains(S("czy_jxs"))) << audit.value(0).toStdString();
     EXPECT_TRUE(r.committed);
     EXPECT_EQ(r.errorCount, 0);
     EXPECT_EQ(ts.scalar(S("select yhje from czy_jxs where czymc = '张伟'")).toDouble(), 1234.0);
