@@ -4,6 +4,7 @@
 // opening by then). First on the demo database, then on a large demo (100k prospects, 100k
 // contracts, 20k received stock cars). The slowest functions of each database are listed at the end,
 // with those above the aims (150 ms on the demo, 500 ms on the large demo) marked.
+#include "app/allforms.h"
 #include "contracts/contractforms.h"
 #include "core/adminforms.h"
 #include "core/datam.h"
@@ -77,12 +78,7 @@ struct Session {
 
     explicit Session(Demo d) : demo(d), client(std::make_unique<LoggedInClient>()) {
         if (d == Demo::Large) enlarge(client->server());
-        RegisterCoreForms();
-        RegisterAdminForms();
-        RegisterPricingForms();
-        RegisterStockForms();
-        RegisterProspectForms();
-        RegisterContractForms();
+        RegisterAllForms();
         frame = new Tmainf;
         frame->showMaximized();
         QApplication::processEvents();
