@@ -4,6 +4,7 @@
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schemainstaller.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <mutex>
 
@@ -109,13 +110,21 @@ QString SessionOperator::describe() const {
     return QStringLiteral("%1/%2(%3)").arg(dealer, code, name);
 }
 
+namespace {
+
+// The protected tables and the right that writes each of them.
+const QHash<QString, QString>& protectedTables() {
+    static const QHash<QString, QString> tables{
+        {QStringLiteral("czy_jxs"), kOperatorsRight},   {QStringLiteral("czy"), kOperatorsRight},
+        {QStringLiteral("czygn_jxs"), kOperatorsRight}, {QStringLiteral("t_js"), kOperatorsRight},
+        {QStringLiteral("t_jsqx"), kOperatorsRight},    {QStringLiteral("cssz"), kBaseSettingsRight}};
+    return tables;
+}
+
+} // namespace
+
 QString protectedTableRight(const QString& table) {
-    const QString t = table.toLower();
-    if (t == QLatin1String("czy_jxs") || t == QLatin1String("czy") || t == QLatin1String("czygn_jxs") ||
-        t == QLatin1String("t_js") || t == QLatin1String("t_jsqx"))
-        return kOperatorsRight;
-    if (t == QLatin1String("cssz")) return kBaseSettingsRight;
-    return QString();
+    return protectedTables().value(table.toLower());
 }
 
 bool isHiddenColumn(const QString& table, const QString& column) {
@@ -127,8 +136,11 @@ bool isHiddenColumn(const QString& table, const QString& column) {
 QStringList protectedTablesWritten(const QString& sql) {
     static const QRegularExpression writes(QStringLiteral("\\b(insert|update|delete|replace)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tables(QStringLiteral("\\b(czy_jxs|czy|czygn_jxs|t_js|t_jsqx|cssz)\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tables(
+        QStringLiteral("\\b(%1)\\b")
+            .arg(
+                QStringList(protectedTables().keyBegin(), protectedTables().keyEnd()).join(QLatin1Char('|'))),
+        QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     if (!writes.match(sql).hasMatch()) return out;
     for (auto it = tables.globalMatch(sql); it.hasNext();) {
