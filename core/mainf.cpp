@@ -14,6 +14,7 @@
 #include "core/update.h"
 #include "platform/data/errors.h"
 #include "platform/devices/devices.h"
+#include "platform/devices/phonepoller.h"
 #include "platform/report/report.h"
 #include "platform/win/download.h"
 #include "platform/win/inifile.h"
@@ -432,20 +433,46 @@ void Tmainf::startTrafficCounter() {
         cstcq->start();
 }
 
+void Tmainf::openFirstPhoneBox() {
+    // The sound device selector runs by itself; its start is not waited for nor checked.
+    StartProgram(QDir(GetExeDir()).filePath(QStringLiteral("wavechoice")), {});
+    Ringing = CallAnswered = DigitsDialled = CallerIdShown = PhonePollPaused = false;
+    AwaitingCallerId = true;
+    CallKind = 0;
+    if (!GetInNum) {
+        GetInNum = new PhoneBoxPoller(
+            [this] {
+                return PhoneBoxPoller::Flags{.ringing = Ringing,
+                                             .callAnswered = CallAnswered,
+                                             .awaitingCallerId = AwaitingCallerId};
+            },
+            this);
+        GetInNum->setObjectName(QStringLiteral("GetInNum"));
+    }
+    GetInNum->start();
+    PhoneEvents = PhoneBox().RegisteAppMainWndHandle();
+    PhoneBox().ResetCallerIDBuffer(0);
+    PhoneBoxReady = true;
+    // A box found by the retry reaches the call handling too.
+    if (deviceRoutines()) deviceRoutines()(*this);
+}
+
+void Tmainf::InitGetNumber() {
+    Ringing = CallAnswered = CallerIdShown = false;
+    AwaitingCallerId = true;
+    CallKind = 0;
+    CallerIdText.clear();
+    DialledNumber.clear();
+    PhoneBox().HookControl(0, 0);
+}
+
 void Tmainf::startPhoneBoxes() {
     if (!PhoneBoxEnabled) {
         getdhbxx->stop();
         return;
     }
     if (PhoneBox().BeginCard(0, kPhoneBoxKey)) {
-        // The sound device selector runs by itself; its start is not waited for nor checked.
-        StartProgram(QDir(GetExeDir()).filePath(QStringLiteral("wavechoice")), {});
-        Ringing = CallAnswered = DigitsDialled = CallerIdShown = PhonePollPaused = false;
-        AwaitingCallerId = true;
-        CallKind = 0;
-        PhoneEvents = PhoneBox().RegisteAppMainWndHandle();
-        PhoneBox().ResetCallerIDBuffer(0);
-        PhoneBoxReady = true;
+        openFirstPhoneBox();
         return;
     }
     SecondPhoneBox().SW_Init();
@@ -634,7 +661,11 @@ bool Tmainf::FormCloseQuery() {
     }
     disconnect();
     try {
-        if (getklxx->isActive()) TrafficCounter().FluxClearCounter(CounterHandle);
+        if (getklxx->isActive()) {
+            TrafficCounter().FluxClearCounter(CounterHandle);
+            // The counter restarts from 0, so the total already turned into visits does too.
+            configureIni().WriteString(QStringLiteral("login"), QStringLiteral("zjkll"), QStringLiteral("0"));
+        }
     } catch (...) {
     }
     return true;

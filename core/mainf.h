@@ -11,6 +11,7 @@
 #include "core/dispatch.h"
 #include "core/mainwindow.h"
 
+#include <QDateTime>
 #include <QIcon>
 #include <QPixmap>
 #include <QVector>
@@ -30,6 +31,7 @@ class Report;
 }
 class ClientDataSet;
 class PhoneBoxEvents;
+class PhoneBoxPoller;
 
 class Tmainf : public MainWindowBase {
     Q_OBJECT
@@ -52,8 +54,13 @@ class Tmainf : public MainWindowBase {
     // call state of the first telephone box type
     bool Ringing = false, CallAnswered = false, DigitsDialled = false, CallerIdShown = false,
          PhonePollPaused = false, AwaitingCallerId = false;
-    int CallKind = 0;
+    int CallKind = 0; // 0 no call, 1 incoming, 2 outgoing
     QString CallerIdText, DialledNumber;
+    QString CallerAreaCode, CallerNumber;         // the last caller number, split
+    QString RecordingMsgPath, RecordingWavPath;   // the current call's recording and its wave copy
+    QDateTime LastRingTime, CallStartTime;        // workstation times of the incoming call
+    QDateTime OutgoingStartTime, OutgoingEndTime; // workstation times of the outgoing call
+    PhoneBoxPoller* GetInNum = nullptr;           // the first box's polling thread once it is open
     // state of the second telephone box type
     bool SwindRecording = false, SwindCallerIdShown = false, SwindCallAppended = false,
          SwindFirstTick = false;
@@ -124,6 +131,8 @@ class Tmainf : public MainWindowBase {
     void cstcqTimer();
     void csdhbTimer();
     void gjzlTimer();
+    // Resets the call state of the first telephone box type and releases the line.
+    void InitGetNumber();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -139,6 +148,7 @@ class Tmainf : public MainWindowBase {
     void readDeviceSettings();
     void startTrafficCounter();
     void startPhoneBoxes();
+    void openFirstPhoneBox(); // the first type answered: its start, also from the retry
     void readVisibleSalespeople();
     int countNotices();
     void remindOldPassword();

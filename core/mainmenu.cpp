@@ -276,8 +276,8 @@ void Tmainf::cstcqTimer() {
 
 void Tmainf::csdhbTimer() {
     if (PhoneBox().BeginCard(0, kPhoneBoxKey)) {
-        AwaitingCallerId = false;
         csdhb->stop();
+        openFirstPhoneBox();
         return;
     }
     csdhb->stop();

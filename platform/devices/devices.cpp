@@ -1,5 +1,8 @@
 #include "platform/devices/devices.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 namespace tarvik {
 
 namespace {
@@ -17,8 +20,15 @@ class NoPhoneBox : public PhoneBoxLibrary {
     bool BeginCard(int, int) override { return false; }
     PhoneBoxEvents* RegisteAppMainWndHandle() override { return &events_; }
     void ResetCallerIDBuffer(int) override {}
+    bool GetCallerIDMessage(int, QByteArray&) override { return false; }
+    int GetDtmfCode(int) override { return 255; }
+    void HookControl(int, int) override {}
     bool HookDetect(int) override { return false; }
     bool StartPlayFile(int, const QString&) override { return false; }
+    void StopPlayFile(int) override {}
+    bool StartRecordFile(int, const QString&) override { return false; }
+    void StopRecordFile(int) override {}
+    void RecordFileToWaveFile(const QString&, const QString&) override {}
 
   private:
     PhoneBoxEvents events_;
@@ -29,11 +39,70 @@ class NoSecondPhoneBox : public SecondPhoneBoxLibrary {
     void SW_Init() override {}
     int SW_GetCount() override { return 0; }
     void SW_SetType(int) override {}
+    int SW_CheckOffHook(int) override { return -1; }
+    int SW_ReceiveCID(int, QByteArray&) override { return -1; }
+    int SW_StartFileRecord(int, const QString&, int) override { return -1; }
+    int SW_CheckFileRecordEnd(int) override { return -1; }
+    void SW_StopFileRecord(int) override {}
 };
 
 TrafficCounterLibrary* g_counter = nullptr;
 PhoneBoxLibrary* g_phoneBox = nullptr;
 SecondPhoneBoxLibrary* g_secondPhoneBox = nullptr;
+std::function<QDateTime()> g_clock;
+QMutex g_phoneBoxMutex; // held by every call into the first box and by its replacement
+
+PhoneBoxLibrary& installedPhoneBox() {
+    static NoPhoneBox none;
+    return g_phoneBox ? *g_phoneBox : none;
+}
+
+// The first box's library is called from the GUI thread and the polling thread; the library itself
+// is not made for that, so its calls pass one at a time.
+class SerialPhoneBox : public PhoneBoxLibrary {
+  public:
+    template <typename F>
+    auto one(F&& call) {
+        QMutexLocker lock(&g_phoneBoxMutex);
+        return call(installedPhoneBox());
+    }
+    bool BeginCard(int line, int key) override {
+        return one([&](PhoneBoxLibrary& b) { return b.BeginCard(line, key); });
+    }
+    PhoneBoxEvents* RegisteAppMainWndHandle() override {
+        return one([&](PhoneBoxLibrary& b) { return b.RegisteAppMainWndHandle(); });
+    }
+    void ResetCallerIDBuffer(int line) override {
+        one([&](PhoneBoxLibrary& b) { b.ResetCallerIDBuffer(line); });
+    }
+    bool GetCallerIDMessage(int line, QByteArray& number) override {
+        return one([&](PhoneBoxLibrary& b) { return b.GetCallerIDMessage(line, number); });
+    }
+    int GetDtmfCode(int line) override {
+        return one([&](PhoneBoxLibrary& b) { return b.GetDtmfCode(line); });
+    }
+    void HookControl(int line, int state) override {
+        one([&](PhoneBoxLibrary& b) { b.HookControl(line, state); });
+    }
+    bool HookDetect(int line) override {
+        return one([&](PhoneBoxLibrary& b) { return b.HookDetect(line); });
+    }
+    bool StartPlayFile(int line, const QString& file) override {
+        return one([&](PhoneBoxLibrary& b) { return b.StartPlayFile(line, file); });
+    }
+    void StopPlayFile(int line) override {
+        one([&](PhoneBoxLibrary& b) { b.StopPlayFile(line); });
+    }
+    bool StartRecordFile(int line, const QString& file) override {
+        return one([&](PhoneBoxLibrary& b) { return b.StartRecordFile(line, file); });
+    }
+    void StopRecordFile(int line) override {
+        one([&](PhoneBoxLibrary& b) { b.StopRecordFile(line); });
+    }
+    void RecordFileToWaveFile(const QString& recording, const QString& wave) override {
+        one([&](PhoneBoxLibrary& b) { b.RecordFileToWaveFile(recording, wave); });
+    }
+};
 
 } // namespace
 
@@ -43,8 +112,8 @@ TrafficCounterLibrary& TrafficCounter() {
 }
 
 PhoneBoxLibrary& PhoneBox() {
-    static NoPhoneBox none;
-    return g_phoneBox ? *g_phoneBox : none;
+    static SerialPhoneBox serial;
+    return serial;
 }
 
 SecondPhoneBoxLibrary& SecondPhoneBox() {
@@ -57,11 +126,27 @@ void SetTrafficCounter(TrafficCounterLibrary* library) {
 }
 
 void SetPhoneBox(PhoneBoxLibrary* library) {
+    QMutexLocker lock(&g_phoneBoxMutex);
     g_phoneBox = library;
 }
 
 void SetSecondPhoneBox(SecondPhoneBoxLibrary* library) {
     g_secondPhoneBox = library;
+}
+
+QDateTime WorkstationNow() {
+    return g_clock ? g_clock() : QDateTime::currentDateTime();
+}
+
+void SetWorkstationClock(std::function<QDateTime()> clock) {
+    g_clock = std::move(clock);
+}
+
+QString DeviceBufferText(const QByteArray& buffer, int limit) {
+    QByteArray text = buffer.left(limit);
+    const int zero = text.indexOf('\0');
+    if (zero >= 0) text.truncate(zero);
+    return QString::fromLatin1(text);
 }
 
 } // namespace tarvik

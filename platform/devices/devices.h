@@ -4,10 +4,15 @@
 // two kinds of telephone box. Each library is an interface with the calls the client makes; the
 // installed backend answers them. Without a device backend every device reports "not found", so
 // the client runs on a PC without devices. Events of a box reach the client on the GUI thread.
+// The first box is called from the GUI thread and from its polling thread: the library in force
+// (PhoneBox()) lets one call through at a time.
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace tarvik {
 
@@ -24,19 +29,16 @@ class TrafficCounterLibrary {
     virtual void FluxClearCounter(int handle) = 0;
 };
 
-// What a telephone box reports to the window that registered itself with it.
+// What the first box's library reports to the window that registered itself with it.
 class PhoneBoxEvents : public QObject {
     Q_OBJECT
   signals:
-    void ringing();
-    void callerId(const QString& number);
-    void digit(const QString& digit);
     void offHook();
     void onHook();
-    void silence();
+    void ringing();
 };
 
-// The first kind of telephone box.
+// The first kind of telephone box. The line passed first is always 0.
 class PhoneBoxLibrary {
   public:
     virtual ~PhoneBoxLibrary() = default;
@@ -45,22 +47,37 @@ class PhoneBoxLibrary {
     // The object whose signals carry the box's events to the main window.
     virtual PhoneBoxEvents* RegisteAppMainWndHandle() = 0;
     virtual void ResetCallerIDBuffer(int line) = 0;
-    virtual bool HookDetect(int line) = 0; // true while the handset is lifted
+    // True when a caller number was received; it stands zero-terminated in `number` (33 bytes).
+    virtual bool GetCallerIDMessage(int line, QByteArray& number) = 0;
+    // The code of the next dialled digit, 255 when there is none.
+    virtual int GetDtmfCode(int line) = 0;
+    virtual void HookControl(int line, int state) = 0; // (0, 0) releases the line
+    virtual bool HookDetect(int line) = 0;             // true while the handset is lifted
     virtual bool StartPlayFile(int line, const QString& file) = 0;
+    virtual void StopPlayFile(int line) = 0;
+    virtual bool StartRecordFile(int line, const QString& file) = 0;
+    virtual void StopRecordFile(int line) = 0;
+    virtual void RecordFileToWaveFile(const QString& recording, const QString& wave) = 0;
 };
 
-// The second kind of telephone box.
+// The second kind of telephone box. The channel passed first is always 0.
 class SecondPhoneBoxLibrary {
   public:
     virtual ~SecondPhoneBoxLibrary() = default;
     virtual void SW_Init() = 0;
     virtual int SW_GetCount() = 0; // boxes attached
     virtual void SW_SetType(int type) = 0;
+    virtual int SW_CheckOffHook(int channel) = 0; // 1 off hook, 0 on hook, -1 error
+    // -1 error, 0 nothing new, else a caller number stands zero-terminated in `number` (17 bytes).
+    virtual int SW_ReceiveCID(int channel, QByteArray& number) = 0;
+    virtual int SW_StartFileRecord(int channel, const QString& file, int size) = 0; // -1: not started
+    virtual int SW_CheckFileRecordEnd(int channel) = 0; // -1 error, 0 the client stops the recording
+    virtual void SW_StopFileRecord(int channel) = 0;
 };
 
 // The libraries in force: the installed backend, or one that finds no device.
 TrafficCounterLibrary& TrafficCounter();
-PhoneBoxLibrary& PhoneBox();
+PhoneBoxLibrary& PhoneBox(); // serialised: one call at a time from any thread
 SecondPhoneBoxLibrary& SecondPhoneBox();
 
 // Installs backends (not owned); nullptr puts back the one that finds no device.
@@ -70,5 +87,13 @@ void SetSecondPhoneBox(SecondPhoneBoxLibrary* library);
 
 // The key the first box's library expects at BeginCard.
 inline constexpr int kPhoneBoxKey = 20070101;
+
+// The workstation clock of the device code (ring times, call lengths, recording names); tests and
+// the simulator may replace it (an empty function puts back the system clock).
+QDateTime WorkstationNow();
+void SetWorkstationClock(std::function<QDateTime()> clock);
+
+// Text of a zero-terminated device buffer: up to the first zero byte, at most `limit` bytes.
+QString DeviceBufferText(const QByteArray& buffer, int limit);
 
 } // namespace tarvik

@@ -5,6 +5,7 @@
 
 #include "platform/devices/devices.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace tarvik {
@@ -43,8 +44,11 @@ class FakePhoneBox : public PhoneBoxLibrary {
 
     bool present = true; // what BeginCard answers
     bool handsetLifted = false;
-    QStringList calls;
-    PhoneBoxEvents events; // emit its signals to simulate the line
+    bool recordingStarts = true; // what StartRecordFile answers
+    QStringList callerIds;       // numbers GetCallerIDMessage hands out, first first
+    QList<int> digits;           // codes GetDtmfCode hands out, first first
+    QStringList calls;           // the calls the polling pass makes are not recorded
+    PhoneBoxEvents events;       // emit its signals to simulate the line
 
     bool BeginCard(int line, int key) override {
         calls << QStringLiteral("BeginCard(%1,%2)").arg(line).arg(key);
@@ -57,10 +61,30 @@ class FakePhoneBox : public PhoneBoxLibrary {
     void ResetCallerIDBuffer(int line) override {
         calls << QStringLiteral("ResetCallerIDBuffer(%1)").arg(line);
     }
+    bool GetCallerIDMessage(int, QByteArray& number) override {
+        if (callerIds.isEmpty()) return false;
+        const QByteArray id = callerIds.takeFirst().toLatin1();
+        number.fill('\0', 33);
+        number.replace(0, qMin(id.size(), 33), id.left(33));
+        return true;
+    }
+    int GetDtmfCode(int) override { return digits.isEmpty() ? 255 : digits.takeFirst(); }
+    void HookControl(int line, int state) override {
+        calls << QStringLiteral("HookControl(%1,%2)").arg(line).arg(state);
+    }
     bool HookDetect(int) override { return handsetLifted; }
     bool StartPlayFile(int line, const QString& file) override {
         calls << QStringLiteral("StartPlayFile(%1,%2)").arg(line).arg(file);
         return true;
+    }
+    void StopPlayFile(int line) override { calls << QStringLiteral("StopPlayFile(%1)").arg(line); }
+    bool StartRecordFile(int line, const QString& file) override {
+        calls << QStringLiteral("StartRecordFile(%1,%2)").arg(line).arg(file);
+        return recordingStarts;
+    }
+    void StopRecordFile(int line) override { calls << QStringLiteral("StopRecordFile(%1)").arg(line); }
+    void RecordFileToWaveFile(const QString& recording, const QString& wave) override {
+        calls << QStringLiteral("RecordFileToWaveFile(%1,%2)").arg(recording, wave);
     }
 };
 
@@ -70,11 +94,32 @@ class FakeSecondPhoneBox : public SecondPhoneBoxLibrary {
     ~FakeSecondPhoneBox() override { SetSecondPhoneBox(nullptr); }
 
     int count = 1;
-    QStringList calls;
+    int offHook = 0;           // what SW_CheckOffHook answers (1, 0, -1)
+    int cidResult = 0;         // what SW_ReceiveCID answers while no number waits
+    QStringList callerIds;     // numbers SW_ReceiveCID hands out, first first
+    int recordStartResult = 0; // what SW_StartFileRecord answers (-1: not started)
+    int recordEndResult = 1;   // what SW_CheckFileRecordEnd answers
+    QStringList calls;         // SW_CheckOffHook, SW_ReceiveCID and SW_CheckFileRecordEnd are not recorded
 
     void SW_Init() override { calls << QStringLiteral("SW_Init"); }
     int SW_GetCount() override { return count; }
     void SW_SetType(int type) override { calls << QStringLiteral("SW_SetType(%1)").arg(type); }
+    int SW_CheckOffHook(int) override { return offHook; }
+    int SW_ReceiveCID(int, QByteArray& number) override {
+        if (callerIds.isEmpty()) return cidResult;
+        const QByteArray id = callerIds.takeFirst().toLatin1();
+        number.fill('\0', 17);
+        number.replace(0, qMin(id.size(), 17), id.left(17));
+        return 1;
+    }
+    int SW_StartFileRecord(int channel, const QString& file, int size) override {
+        calls << QStringLiteral("SW_StartFileRecord(%1,%2,%3)").arg(channel).arg(file).arg(size);
+        return recordStartResult;
+    }
+    int SW_CheckFileRecordEnd(int) override { return recordEndResult; }
+    void SW_StopFileRecord(int channel) override {
+        calls << QStringLiteral("SW_StopFileRecord(%1)").arg(channel);
+    }
 };
 
 } // namespace tarvik
