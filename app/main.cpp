@@ -8,8 +8,11 @@
 #include "core/mainf.h"
 #include "core/startup.h"
 #include "core/update.h"
+#include "platform/devices/simulatorwindow.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/win/inifile.h"
+#include "platform/win/system.h"
 #include "schemaupgrade/updb.h"
 
 #include <QApplication>
@@ -37,6 +40,17 @@ int main(int argc, char** argv) {
     hidePasswordArgument(argc, argv);
 
     SetSchemaUpgradeRoutine([] { UpgradeDatabase(); });
+
+    // Demonstrations: the simulated devices stand in for the workstation's counter and telephone
+    // box, which are switched on for the run.
+    std::unique_ptr<DeviceSimulatorWindow> simulator;
+    if (SimulatedDevicesRequested()) {
+        IniFile ini(GetExeDir() + QStringLiteral("/configure.ini"));
+        ini.WriteString(QStringLiteral("login"), QStringLiteral("kltcq"), QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("login"), QStringLiteral("dhbtcq"), QStringLiteral("1"));
+        simulator = std::make_unique<DeviceSimulatorWindow>();
+        simulator->show();
+    }
 
     StartHooks hooks;
     hooks.connections = [](const QString&,

@@ -6,6 +6,7 @@
 #include "platform/devices/devices.h"
 
 #include <QList>
+#include <QMutex>
 #include <QStringList>
 
 namespace tarvik {
@@ -61,14 +62,27 @@ class FakePhoneBox : public PhoneBoxLibrary {
     void ResetCallerIDBuffer(int line) override {
         calls << QStringLiteral("ResetCallerIDBuffer(%1)").arg(line);
     }
+    // From another thread than the polling one (the simulator's window).
+    void queueCallerId(const QString& number) {
+        QMutexLocker lock(&queue_);
+        callerIds << number;
+    }
+    void queueDigit(int code) {
+        QMutexLocker lock(&queue_);
+        digits << code;
+    }
     bool GetCallerIDMessage(int, QByteArray& number) override {
+        QMutexLocker lock(&queue_);
         if (callerIds.isEmpty()) return false;
         const QByteArray id = callerIds.takeFirst().toLatin1();
         number.fill('\0', 33);
         number.replace(0, qMin(id.size(), 33), id.left(33));
         return true;
     }
-    int GetDtmfCode(int) override { return digits.isEmpty() ? 255 : digits.takeFirst(); }
+    int GetDtmfCode(int) override {
+        QMutexLocker lock(&queue_);
+        return digits.isEmpty() ? 255 : digits.takeFirst();
+    }
     void HookControl(int line, int state) override {
         calls << QStringLiteral("HookControl(%1,%2)").arg(line).arg(state);
     }
@@ -86,6 +100,9 @@ class FakePhoneBox : public PhoneBoxLibrary {
     void RecordFileToWaveFile(const QString& recording, const QString& wave) override {
         calls << QStringLiteral("RecordFileToWaveFile(%1,%2)").arg(recording, wave);
     }
+
+  private:
+    QMutex queue_;
 };
 
 class FakeSecondPhoneBox : public SecondPhoneBoxLibrary {

@@ -1,0 +1,106 @@
+#include "platform/devices/simulatorwindow.h"
+
+#include "platform/devices/fakedevices.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace tarvik {
+
+namespace {
+
+QPushButton* button(QWidget* parent, QLayout* layout, const QString& text, const char* name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    layout->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+bool SimulatedDevicesRequested() {
+    return qEnvironmentVariable("TARVIK_SIMULATED_DEVICES") == QLatin1String("1");
+}
+
+DeviceSimulatorWindow::DeviceSimulatorWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      counter_(std::make_unique<FakeTrafficCounter>()),
+      phoneBox_(std::make_unique<FakePhoneBox>()),
+      secondBox_(std::make_unique<FakeSecondPhoneBox>()) {
+    setObjectName(QStringLiteral("device_simulator"));
+    setWindowTitle(QStringLiteral("模拟设备"));
+    secondBox_->count = 0; // the first box type answers
+    auto* layout = new QVBoxLayout(this);
+
+    auto* phone = new QGroupBox(QStringLiteral("电话"), this);
+    auto* phoneLayout = new QFormLayout(phone);
+    number_ = new QLineEdit(QStringLiteral("02187654321"), phone);
+    number_->setObjectName(QStringLiteral("number"));
+    digits_ = new QLineEdit(QStringLiteral("13912345678"), phone);
+    digits_->setObjectName(QStringLiteral("digits"));
+    auto* line = new QHBoxLayout;
+    connect(button(phone, line, QStringLiteral("振铃"), "ring"), &QPushButton::clicked, this, [this] { ring(); });
+    connect(button(phone, line, QStringLiteral("摘机"), "lift"), &QPushButton::clicked, this, [this] { lift(); });
+    connect(button(phone, line, QStringLiteral("挂机"), "hang"), &QPushButton::clicked, this, [this] { hangUp(); });
+    phoneLayout->addRow(line);
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addWidget(number_);
+    connect(button(phone, numberRow, QStringLiteral("送来电号码"), "send_number"), &QPushButton::clicked, this,
+            [this] { sendNumber(number_->text()); });
+    phoneLayout->addRow(QStringLiteral("来电号码"), numberRow);
+    auto* dialRow = new QHBoxLayout;
+    dialRow->addWidget(digits_);
+    connect(button(phone, dialRow, QStringLiteral("拨号"), "dial"), &QPushButton::clicked, this,
+            [this] { dial(digits_->text()); });
+    phoneLayout->addRow(QStringLiteral("拨出号码"), dialRow);
+    layout->addWidget(phone);
+
+    auto* counter = new QGroupBox(QStringLiteral("客流探测器"), this);
+    auto* counterLayout = new QHBoxLayout(counter);
+    people_ = new QSpinBox(counter);
+    people_->setObjectName(QStringLiteral("people"));
+    people_->setRange(1, 50);
+    counterLayout->addWidget(people_);
+    connect(button(counter, counterLayout, QStringLiteral("进店"), "count"), &QPushButton::clicked, this,
+            [this] { countVisitors(people_->value()); });
+    layout->addWidget(counter);
+    layout->addStretch();
+}
+
+DeviceSimulatorWindow::~DeviceSimulatorWindow() = default;
+
+void DeviceSimulatorWindow::ring() {
+    emit phoneBox_->events.ringing();
+}
+
+void DeviceSimulatorWindow::sendNumber(const QString& number) {
+    phoneBox_->queueCallerId(number.trimmed());
+}
+
+void DeviceSimulatorWindow::lift() {
+    phoneBox_->handsetLifted = true;
+    emit phoneBox_->events.offHook();
+}
+
+void DeviceSimulatorWindow::dial(const QString& digits) {
+    for (const QChar c : digits)
+        if (c.isDigit()) phoneBox_->queueDigit(c.digitValue());
+}
+
+void DeviceSimulatorWindow::hangUp() {
+    phoneBox_->handsetLifted = false;
+    emit phoneBox_->events.onHook();
+}
+
+void DeviceSimulatorWindow::countVisitors(int people) {
+    // Visitors coming in are counted on the counter's second output (the usual direction).
+    counter_->counters[1] += people;
+}
+
+} // namespace tarvik

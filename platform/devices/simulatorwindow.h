@@ -1,0 +1,47 @@
+#pragma once
+
+// A window that stands in for the devices of a workstation: while it lives the simulated counter and
+// telephone boxes are the libraries in force, and its buttons drive them: ring, deliver a caller
+// number, lift the handset, dial, hang up, count visitors. The client shows it when the environment
+// variable TARVIK_SIMULATED_DEVICES is "1".
+
+#include <QWidget>
+#include <memory>
+
+class QLineEdit;
+class QSpinBox;
+
+namespace tarvik {
+
+class FakePhoneBox;
+class FakeSecondPhoneBox;
+class FakeTrafficCounter;
+
+class DeviceSimulatorWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit DeviceSimulatorWindow(QWidget* parent = nullptr);
+    ~DeviceSimulatorWindow() override;
+
+    FakePhoneBox& phoneBox() { return *phoneBox_; }
+    FakeTrafficCounter& counter() { return *counter_; }
+
+    void ring();
+    void sendNumber(const QString& number);
+    void lift();
+    void dial(const QString& digits);
+    void hangUp();
+    void countVisitors(int people);
+
+  private:
+    std::unique_ptr<FakeTrafficCounter> counter_;
+    std::unique_ptr<FakePhoneBox> phoneBox_;
+    std::unique_ptr<FakeSecondPhoneBox> secondBox_;
+    QLineEdit *number_, *digits_;
+    QSpinBox* people_;
+};
+
+// Whether the environment asks for simulated devices.
+bool SimulatedDevicesRequested();
+
+} // namespace tarvik
