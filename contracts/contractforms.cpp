@@ -6,6 +6,8 @@
 #include "contracts/htkpd.h"
 #include "contracts/htyckp.h"
 #include "contracts/htlx.h"
+#include "contracts/htsp.h"
+#include "contracts/htyh.h"
 #include "contracts/htxz.h"
 #include "contracts/htxzcw.h"
 #include "contracts/kxclnr.h"
@@ -14,6 +16,8 @@
 #include "contracts/shjl.h"
 #include "contracts/xshtml.h"
 #include "contracts/xshtxj.h"
+#include "contracts/xshtnr.h"
+#include "contracts/xshtxg.h"
 #include "contracts/xskp.h"
 #include "core/dispatch.h"
 
@@ -37,6 +41,10 @@ void RegisterContractForms() {
     forms.add(QStringLiteral("Thtyckpf"), [] { return new Thtyckpf; });
     forms.add(QStringLiteral("Tfpxgnrf"), [] { return new Tfpxgnrf; });
     forms.add(QStringLiteral("Thtkcxf"), [] { return new Thtkcxf; });
+    forms.add(QStringLiteral("Txshtxgf"), [] { return new Txshtxgf; });
+    forms.add(QStringLiteral("Txshtnrf"), [] { return new Txshtnrf; });
+    forms.add(QStringLiteral("Thtyhf"), [] { return new Thtyhf; });
+    forms.add(QStringLiteral("Thtspf"), [] { return new Thtspf; });
 }
 
 } // namespace tarvik

@@ -42,11 +42,6 @@ namespace tarvik {
 
 namespace {
 
-
-void notProvided() {
-    ShowInfo(QString::fromUtf8(kNotProvided));
-}
-
 const QStringList& yesNo() {
     static const QStringList l{S("否"), S("是")};
     return l;
@@ -171,17 +166,17 @@ void Txshtxjf::buildToolBar() {
     sure_spbtn =
         toolAction("sure_spbtn", S("确认"), QStringLiteral("B010611"), [this] { sure_spbtnClick(); });
     cx_spbtn = toolAction("cx_spbtn", S("撤销"), QStringLiteral("B010612"), [this] { cx_spbtnClick(); });
-    // The add-on actions, printing and upload belong to functions this client does not offer yet.
-    yh_btn = toolAction("yh_btn", S("贷款"), QStringLiteral("B010613"), notProvided);
-    zh_btn = toolAction("zh_btn", S("装潢"), QStringLiteral("B010614"), notProvided);
-    qt_btn = toolAction("qt_btn", S("其它"), QStringLiteral("B010615"), notProvided);
-    bx_btn = toolAction("bx_btn", S("保险"), QStringLiteral("B010616"), notProvided);
-    sp_btn = toolAction("sp_btn", S("上牌"), QStringLiteral("B010617"), notProvided);
+    yh_btn = toolAction("yh_btn", S("贷款"), QStringLiteral("B010613"), [this] { yh_btnClick(); });
+    zh_btn = toolAction("zh_btn", S("装潢"), QStringLiteral("B010614"), [this] { zh_btnClick(); });
+    qt_btn = toolAction("qt_btn", S("其它"), QStringLiteral("B010615"), [this] { qt_btnClick(); });
+    bx_btn = toolAction("bx_btn", S("保险"), QStringLiteral("B010616"), [this] { bx_btnClick(); });
+    sp_btn = toolAction("sp_btn", S("上牌"), QStringLiteral("B010617"), [this] { sp_btnClick(); });
     xc_btn = toolAction("xc_btn", S("选车"), {}, [this] { xc_btnClick(); });
     hc_btn = toolAction("hc_btn", S("换车"), {}, [this] { hc_btnClick(); });
-    bsSkinSpeedButton1 = toolAction("bsSkinSpeedButton1", S("审核"), QStringLiteral("B010620"), notProvided);
-    dy_btn = toolAction("dy_btn", S("打印"), QStringLiteral("B010609"), notProvided);
-    btn_upload = toolAction("btn_upload", S("上传"), {}, notProvided);
+    bsSkinSpeedButton1 = toolAction("bsSkinSpeedButton1", S("审核"), QStringLiteral("B010620"),
+                                    [this] { bsSkinSpeedButton1Click(); });
+    dy_btn = toolAction("dy_btn", S("打印"), QStringLiteral("B010609"), [this] { dy_btnClick(); });
+    btn_upload = toolAction("btn_upload", S("上传"), {}, [this] { btn_uploadClick(); });
     Close_btn = toolAction("Close_btn", S("关闭"), {}, [this] { close(); });
     sure_spbtn->setEnabled(false);
     cx_spbtn->setEnabled(false);
@@ -269,7 +264,8 @@ void Txshtxjf::buildGroups() {
     textField("kpcjr", S("其它优惠人"));
     amount("jiajia", S("加价"));
     // The discount request sits beside the discount.
-    cxButton6 = fieldButton(QStringLiteral("yhje"), "cxButton6", S("申请"), {}, notProvided);
+    cxButton6 = fieldButton(QStringLiteral("yhje"), "cxButton6", S("申请"), {}, [this] { cxButton6Click(); });
+    cxButton6->setToolTip(S("超过销售顾问优惠额度，向上级主管申请优惠"));
 
     group(totalsGroup, "totalsGroup", S("合计"));
     amount("ygzje", S("预估总金额"), true);
@@ -278,8 +274,8 @@ void Txshtxjf::buildGroups() {
     pick("fkfs", S("付款方式"), {S("现款"), S("银行按揭"), S("公司按揭"), S("支票"), S("电汇")}, true);
     amount("yfk", S("已付款"), true);
     amount("qkje", S("预估欠款"), true);
-    fkfsxg_btn =
-        fieldButton(QStringLiteral("fkfs"), "fkfsxg_btn", S("改"), QStringLiteral("B010611"), notProvided);
+    fkfsxg_btn = fieldButton(QStringLiteral("fkfs"), "fkfsxg_btn", S("改"), QStringLiteral("B010611"),
+                             [this] { fkfsxg_btnClick(); });
     setFieldGrid(nullptr);
 }
 
@@ -352,10 +348,11 @@ void Txshtxjf::buildPages() {
           {"zslb", S("赠送类别")},
           {"memo", S("备注")}});
     QHBoxLayout* decoButtons = buttonRow(deco);
-    cxButton3 = pushButton(nullptr, "cxButton3", S("增加"), QStringLiteral("B010614"), notProvided);
-    Button1 = pushButton(nullptr, "Button1", S("打印装潢委托书"), {}, notProvided);
-    Button5 = pushButton(nullptr, "Button5", S("用品部确认"), QStringLiteral("B010623"), notProvided);
-    Button6 = pushButton(nullptr, "Button6", S("用品部撤销确认"), QStringLiteral("B010624"), notProvided);
+    cxButton3 = pushButton(nullptr, "cxButton3", S("增加"), QStringLiteral("B010614"), [this] { cxButton3Click(); });
+    Button1 = pushButton(nullptr, "Button1", S("打印装潢委托书"), {}, [this] { Button1Click(); });
+    Button5 = pushButton(nullptr, "Button5", S("用品部确认"), QStringLiteral("B010623"), [this] { Button5Click(); });
+    Button6 =
+        pushButton(nullptr, "Button6", S("用品部撤销确认"), QStringLiteral("B010624"), [this] { Button6Click(); });
     accessoryLabel = new QLabel;
     accessoryLabel->setObjectName(QStringLiteral("accessoryLabel"));
     for (QWidget* w : std::initializer_list<QWidget*>{cxButton3, Button1, Button5, Button6, accessoryLabel})
@@ -497,23 +494,27 @@ void Txshtxjf::buildPages() {
           {"gysmc", S("供应商")},
           {"memo", S("备注")}});
     QHBoxLayout* otherButtons = buttonRow(other);
-    cxButton4 = pushButton(nullptr, "cxButton4", S("增加"), QStringLiteral("B010615"), notProvided);
+    cxButton4 = pushButton(nullptr, "cxButton4", S("增加"), QStringLiteral("B010615"), [this] { cxButton4Click(); });
     otherButtons->addWidget(cxButton4);
     otherButtons->addStretch(1);
     setFieldGrid(nullptr);
 
-    // The line menus: changing lines is the add-on dialogs' work; strategy lines can be deleted here.
+    // The line menus: the line dialogs of the add-ons; strategy lines can be deleted here.
     for (DataGrid* g : {decorationGrid, otherItemGrid}) {
-        const QString right = g == decorationGrid ? QStringLiteral("B010614") : QStringLiteral("B010615");
+        const bool deco = g == decorationGrid;
+        const QString right = deco ? QStringLiteral("B010614") : QStringLiteral("B010615");
+        const std::function<void()> edit = [this, deco] { deco ? decorationLineEdit() : otherItemLineEdit(); };
+        const std::function<void()> remove = [this, deco] {
+            deco ? decorationLineDelete() : otherItemLineDelete();
+        };
         g->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g, &QWidget::customContextMenuRequested, this, [this, g, right](const QPoint& at) {
+        connect(g, &QWidget::customContextMenuRequested, this, [this, g, right, edit, remove](const QPoint& at) {
             QMenu menu(this);
-            menu.addAction(S("修改"), this, [right] { RunAction({.rightCode = right}, notProvided); });
-            menu.addAction(S("删除"), this, [right] { RunAction({.rightCode = right}, notProvided); });
+            menu.addAction(S("修改"), this, [right, edit] { RunAction({.rightCode = right}, edit); });
+            menu.addAction(S("删除"), this, [right, remove] { RunAction({.rightCode = right}, remove); });
             menu.exec(g->viewport()->mapToGlobal(at));
         });
-        connect(g, &DataGrid::rowDoubleClicked, this,
-                [right] { RunAction({.rightCode = right}, notProvided); });
+        connect(g, &DataGrid::rowDoubleClicked, this, [right, edit] { RunAction({.rightCode = right}, edit); });
     }
     for (DataGrid* g : {fleetGrid, tradeInGrid}) {
         g->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -525,7 +526,7 @@ void Txshtxjf::buildPages() {
         });
         // As on the other items grid: the line editor of the add-on dialogs.
         connect(g, &DataGrid::rowDoubleClicked, this,
-                [] { RunAction({.rightCode = QStringLiteral("B010615")}, notProvided); });
+                [this] { RunAction({.rightCode = QStringLiteral("B010615")}, [this] { otherItemLineEdit(); }); });
     }
     connect(Pages, &QTabWidget::currentChanged, this, &Txshtxjf::pageChanged);
 }
@@ -599,7 +600,7 @@ void Txshtxjf::buildVehiclePages() {
     Button4->setObjectName(QStringLiteral("Button4"));
     Button4->setAutoDefault(false);
     Button4->setVisible(false);
-    connect(Button4, &QPushButton::clicked, this, [] { RunAction({}, notProvided); });
+    connect(Button4, &QPushButton::clicked, this, [this] { RunAction({}, [this] { Button4Click(); }); });
     buttonLayout()->insertWidget(0, Button4);
 }
 

@@ -90,6 +90,27 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
     void xc_btnClick();
     void hc_btnClick();
     void Button3Click(); // the signing date picker
+    // The add-on and follow-up actions (xshtxjactions.cpp).
+    void yh_btnClick();               // 贷款
+    void zh_btnClick();               // 装潢
+    void qt_btnClick();               // 其它
+    void bx_btnClick();               // 保险
+    void sp_btnClick();               // 上牌
+    void cxButton3Click();            // decoration 增加
+    void cxButton4Click();            // other items 增加
+    void decorationLineEdit();        // decoration 修改 / double-click
+    void decorationLineDelete();      // decoration 删除
+    void otherItemLineEdit();         // other items 修改 / double-click
+    void otherItemLineDelete();       // other items 删除
+    void Button5Click();              // 用品部确认
+    void Button6Click();              // 用品部撤销确认
+    void cxButton6Click();            // 申请 (discount request)
+    void bsSkinSpeedButton1Click();   // 审核
+    void fkfsxg_btnClick();           // 改
+    void dy_btnClick();               // 打印
+    void Button1Click();              // 打印装潢委托书
+    void btn_uploadClick();           // 上传
+    void Button4Click();              // 复制
     // The published handlers that other forms call on the open editor.
     void DBEdit21Click();     // recomputation of the amounts
     void DBGrid1Exit();       // decoration totals
@@ -141,6 +162,8 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
                              const QString& right, std::function<void()> body);
     QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption, const QString& right,
                             std::function<void()> body);
+    // The accessory department's confirmation stamped (on) or taken back, then the contract saved.
+    void storeAccessoryConfirmation(bool confirmed);
     bool hideToolBar_ = false;
     QHash<QString, std::function<QStringList()>> fills_; // the pick lists by field
 };

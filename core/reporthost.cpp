@@ -1,5 +1,7 @@
 #include "core/reporthost.h"
 
+#include <QFile>
+
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/moneytext.h"
@@ -7,6 +9,7 @@
 #include "platform/win/system.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace tarvik {
 
@@ -128,6 +131,22 @@ QWidget* Treportf::ShowReport() {
 }
 QWidget* Treportf::ShowGridReport() {
     return RMGridReport1->ShowReport();
+}
+
+Treportf* NewReportHost(const QString& templateName) {
+    if (!QFile::exists(Treportf::ReportFile(templateName))) return nullptr;
+    auto* host = new Treportf;
+    if (host->LoadReport(templateName)) return host;
+    delete host;
+    return nullptr;
+}
+
+void ShowReportPreview(Treportf* host) {
+    QWidget* preview = host->ShowReport();
+    if (preview)
+        QObject::connect(preview, &QObject::destroyed, host, &QObject::deleteLater);
+    else
+        host->deleteLater();
 }
 
 } // namespace tarvik

@@ -59,4 +59,10 @@ class Treportf : public QWidget {
     QList<report::DataLink*> links_;
 };
 
+// A template of the folder "report" loaded into a new host: null when the file is missing (a
+// missing template prints nothing) or could not be read (the operator was told).
+Treportf* NewReportHost(const QString& templateName);
+// Shows the host's report preview; the host lives as long as the preview (freed at once without one).
+void ShowReportPreview(Treportf* host);
+
 } // namespace tarvik

@@ -12,6 +12,7 @@
 #include "appserver/procedures/contractlist.h"
 #include "appserver/procedures/dailytraffic.h"
 #include "appserver/procedures/invoicing.h"
+#include "appserver/procedures/contractfollowups.h"
 #include "appserver/procedures/deletions.h"
 #include "appserver/procedures/manufacturer.h"
 #include "appserver/procedures/monthlytraffic.h"
@@ -102,6 +103,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerInvoicingProcedures(r);
     registerUsedCarProfitProcedures(r);
     registerArchiveUploadProcedures(r);
+    registerContractFollowUpProcedures(r);
     return r;
 }
 

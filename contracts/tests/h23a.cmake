@@ -12,6 +12,6 @@ tarvik_add_test(contract_payment_tests
   LIBS tarvik_contracts tarvik_coretesting tarvik_testing tarvik_uitesting tarvik_reporttesting Qt6::Test)
 
 tarvik_add_test(contract_receipt_procedure_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/receiptprocedures_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/receiptprocedures_test.cpp ${CMAKE_CURRENT_LIST_DIR}/followupprocedures_test.cpp
     ${PROJECT_SOURCE_DIR}/appserver/schema/tests/queryrows.cpp
   LIBS tarvik_appserver tarvik_testing)

@@ -316,7 +316,7 @@ TEST_F(ContractEditor, ClosingWithChangesAsksAndNoKeepsTheEditorOpen) {
 }
 
 TEST_F(ContractEditor, ButtonsOfFunctionsNotOfferedSayNotProvided) {
-    openNewComplete();
+    openStored(QStringLiteral("2612000002"));
     for (const char* name : {"dy_btn", "btn_upload"}) {
         dialogs().expectInfo(QString::fromUtf8(kNotProvided));
         ASSERT_TRUE(form->findChild<FormAction*>(QString::fromLatin1(name)));

@@ -1,0 +1,34 @@
+#include "contracts/htfollowsql.h"
+
+namespace tarvik {
+
+const StatementSet& HtFollowStatements() {
+    static const StatementSet set(
+        "htfollow",
+        {
+            // the editor's add-on actions
+            {"insurance_of_contract", "select * from bxdl where jxsh = :jxsh and htbh = :htbh"},
+            {"plate_prefix", "select cpht from jxsk where jxsh = :jxsh"},
+            {"dealer_name", "select jxsmc from jxsk where jxsh = :jxsh"},
+            {"dealer_parameter", "select mc from jxs_cssz where jxsh = :jxsh and bh = :bh limit 1"},
+            {"decoration_catalogue", "select * from b_zscl where jxsh = '' or jxsh = :jxsh"},
+            {"decoration_line_count", "select count(*) as n from xszs where jxsh = :jxsh and htbh = :htbh"},
+            {"accessory_sale", "exec psCreateXSD_SH2WX :jxsh, :fgsh, :htbh"},
+            {"discount_requests_empty", "select * from yhsh where 1=0"},
+            // the corrections
+            {"insurers", "select mc from b_bxgs order by mc"},
+            {"correct_contract",
+             "update xsht set yjxsh = :yjxsh, qyrq = :qyrq, kprq = :kprq, jcrq = :jcrq, jssj = :jssj, "
+             "fplx = :fplx, kpmc = :kpmc, fph = :fph, wddbj = :wddbj, fgsbxyj = :fgsbxyj, "
+             "sjbxyhjezjc = :sjbxyhjezjc, sjdktxzjc = :sjdktxzjc, cbgs = :cbgs, memo = :memo, "
+             "UpdateRQ = :UpdateRQ where jxsh = :jxsh and htbh = :htbh"},
+            {"correct_archive",
+             "update khda set kpdj = :fph, kprq = :kprq, tcrq = :jcrq where jxsh = :jxsh and dph = :dph"},
+            {"correct_receipt_times",
+             "update htsk set fksj = :jssj where jxsh = :jxsh and htbh = :htbh and "
+             "(rtrim(fklb) like '%补款' or rtrim(fklb) like '%退款')"},
+        });
+    return set;
+}
+
+} // namespace tarvik

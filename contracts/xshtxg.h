@@ -1,0 +1,32 @@
+#pragma once
+
+// The contract correction "销售合同修改" opened from the contract list's "修改" and the editor's
+// payment-method "改": the remark and the customer's own added premium of the current contract of
+// `cds_xsht`, also after it was confirmed; with PaymentEditable (the editor's "改") the payment
+// method too, chosen from its list only. "保存" stamps UpdateRQ and applies the row; "关闭" leaves
+// the edits unsaved in the row.
+
+#include "platform/ui/documentform.h"
+
+namespace tarvik {
+
+class Txshtxgf : public DocumentForm {
+    Q_OBJECT
+    Q_PROPERTY(bool PaymentEditable READ paymentEditable WRITE SetPaymentEditable)
+  public:
+    explicit Txshtxgf(QWidget* parent = nullptr);
+
+    FormAction *save_btn, *Close_btn;
+    void save_btnClick();
+    void SetPaymentEditable(bool on);
+    bool paymentEditable() const { return paymentEditable_; }
+
+  private:
+    bool paymentEditable_ = false;
+};
+
+// The save both correction forms start with: UpdateRQ from the server, post and apply the row of
+// `cds_xsht`; false (after "信息保存失败。") when the server refused it.
+bool StoreCorrectedContract();
+
+} // namespace tarvik
