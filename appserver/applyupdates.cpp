@@ -1,12 +1,17 @@
 // Writing a dataset's change log: one statement per changed row, bound parameters only, the row
-// found by the table's primary key (by all original values when the table has none). Each row
-// runs under a savepoint, so a rejected row leaves no trace and the others go on. A text longer
+// found by the table's primary key (by all original values when the table has none). Statements
+// are prepared once per shape of row and run for every row of that shape. The rows first go in
+// one after another under one savepoint; when one is refused, the apply is undone to it and run
+// again with each row under a savepoint of its own, so a rejected row leaves no trace and the
+// others go on. A text longer
 // than its varchar(n) / char(n) column is refused on every backend, as PostgreSQL refuses it
 // (SQLite would store it): blanks beyond the width are cut, anything else rejects the row.
 #include "appserver/session.h"
 #include "appserver/sessionrules.h"
 
 #include <QHash>
+#include <algorithm>
+#include <map>
 
 namespace tarvik {
 
@@ -39,9 +44,39 @@ QVariant withinWidth(const QString& table, const QString& column, int width, con
                           .arg(width));
 }
 
+// The statements of one apply, prepared once per table, kind of change and set of columns, and
+// run again for every row of the same shape: a save of many rows prepares a handful of statements.
+class RowStatements {
+  public:
+    // One shape of row change: the statement and, in its parameter order, the field each value
+    // is taken from (old values where the row is found, new values where it is written).
+    struct Prepared {
+        std::unique_ptr<Statement> statement;
+        QVector<int> newFields;
+        QVector<int> oldFields;
+    };
+    // The prepared statements of one table read through one list of fields, by row shape (nodes
+    // stay where they are as others are added).
+    using Shapes = std::map<QByteArray, Prepared>;
+
+    Shapes& shapes(const QString& table, const QVector<FieldDef>& fields) {
+        QByteArray layout = table.toLower().toUtf8();
+        for (const FieldDef& f : fields)
+            layout += '\0' + f.name.toLower().toUtf8();
+        return layouts_[layout];
+    }
+
+  private:
+    std::map<QByteArray, Shapes> layouts_;
+};
+
 class Applier {
   public:
-    Applier(Database& db, int maxErrors) : db_(db), maxErrors_(maxErrors) {}
+    // perRow: every row under a savepoint of its own, its error reported and the others going on;
+    // else the first error ends the apply (the caller then runs it again row by row).
+    Applier(Database& db, RowStatements& statements, QHash<QString, TableInfo>& tables, int maxErrors,
+            bool perRow)
+        : db_(db), statements_(statements), tables_(tables), maxErrors_(maxErrors), perRow_(perRow) {}
 
     void apply(const QString& table, const DeltaPacket& delta, const QVector<int>& path, int depth) {
         const TableInfo& info = tableInfo(table);
@@ -75,16 +110,19 @@ class Applier {
             for (int f = 0; f < delta.fields.size(); ++f)
                 if (!colOf[f].isEmpty() && !isHiddenColumn(table, delta.fields[f].name)) keyFields << f;
 
+        const Target target{info, delta, colOf, keyFields, statements_.shapes(table, delta.fields)};
         const QString sp = QStringLiteral("apply_%1").arg(depth);
         for (int i = 0; i < delta.changes.size() && !tooMany(); ++i) {
             const RowChange& ch = delta.changes[i];
             QVector<int> rowPath = path;
             rowPath << i;
+            if (!perRow_) {
+                writeWithDetails(target, ch, rowPath, depth);
+                continue;
+            }
             db_.savepoint(sp);
             try {
-                if (ch.kind == RowChange::Delete) applyDetails(delta, ch, rowPath, depth);
-                writeRow(info, delta, colOf, keyFields, ch);
-                if (ch.kind != RowChange::Delete) applyDetails(delta, ch, rowPath, depth);
+                writeWithDetails(target, ch, rowPath, depth);
                 db_.releaseSavepoint(sp);
             } catch (const Error& e) {
                 db_.rollbackToSavepoint(sp);
@@ -98,6 +136,21 @@ class Applier {
     ApplyResult& result() { return result_; }
 
   private:
+    // What every row of one change log is written with.
+    struct Target {
+        const TableInfo& info;
+        const DeltaPacket& delta;
+        const QVector<QString>& colOf;
+        const QVector<int>& keyFields;
+        RowStatements::Shapes& shapes;
+    };
+
+    void writeWithDetails(const Target& t, const RowChange& ch, const QVector<int>& rowPath, int depth) {
+        if (ch.kind == RowChange::Delete) applyDetails(t.delta, ch, rowPath, depth);
+        writeRow(t, ch);
+        if (ch.kind != RowChange::Delete) applyDetails(t.delta, ch, rowPath, depth);
+    }
+
     const TableInfo& tableInfo(const QString& table) {
         const QString lower = table.toLower();
         auto it = tables_.find(lower);
@@ -107,7 +160,9 @@ class Applier {
         info.table = db_.quoteIdentifier(table);
         const QVector<ColumnInfo> cols = db_.columns(table);
         if (cols.isEmpty()) throw ServerError(QStringLiteral("表 %1 不存在").arg(table));
+        std::vector<const ColumnInfo*> key;
         for (const ColumnInfo& c : cols) {
+            if (c.keyOrder > 0) key.push_back(&c);
             if (!isPlainIdentifier(c.name)) continue;
             info.cols.insert(c.name.toLower(), db_.quoteIdentifier(c.name));
             FieldType type = FieldType::String;
@@ -116,8 +171,9 @@ class Applier {
                 (type == FieldType::String || type == FieldType::FixedChar))
                 info.widths.insert(c.name.toLower(), size);
         }
-        for (const QString& k : db_.primaryKey(table))
-            info.key << k.toLower();
+        std::sort(key.begin(), key.end(), [](auto* a, auto* b) { return a->keyOrder < b->keyOrder; });
+        for (const ColumnInfo* k : key)
+            info.key << k->name.toLower();
         return tables_.insert(lower, info).value();
     }
 
@@ -126,74 +182,109 @@ class Applier {
         return v;
     }
 
-    void where(const RowChange& ch, const QVector<QString>& colOf, const QVector<int>& keyFields,
-               QString* sql, QVariantList* values) {
-        QStringList terms;
-        for (int f : keyFields) {
-            const QVariant old = f < ch.oldValues.size() ? ch.oldValues[f] : QVariant();
-            if (old.isNull()) {
-                terms << colOf[f] + QStringLiteral(" is null");
-            } else {
-                values->append(bindable(old));
-                terms << QStringLiteral("%1 = ?%2").arg(colOf[f]).arg(values->size());
-            }
-        }
-        *sql += QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
+    static bool isChanged(const RowChange& ch, int f) {
+        if (f < ch.changed.size()) return bool(ch.changed[f]);
+        if (ch.kind == RowChange::Insert) return f < ch.newValues.size() && !ch.newValues[f].isNull();
+        const QVariant o = f < ch.oldValues.size() ? ch.oldValues[f] : QVariant();
+        const QVariant n = f < ch.newValues.size() ? ch.newValues[f] : QVariant();
+        return o.isNull() != n.isNull() || o != n;
+    }
+    static const QVariant& oldValue(const RowChange& ch, int f) {
+        static const QVariant none;
+        return f < ch.oldValues.size() ? ch.oldValues[f] : none;
     }
 
-    void writeRow(const TableInfo& info, const DeltaPacket& delta, const QVector<QString>& colOf,
-                  const QVector<int>& keyFields, const RowChange& ch) {
+    // The row's shape: its kind, the fields it writes and the key fields whose old value is null
+    // (found by "is null"); rows of one shape share one statement.
+    static constexpr char kWritten = 0x10, kKeyNull = 0x01, kKeyValue = 0x02;
+    static QByteArray shapeOf(const Target& t, const RowChange& ch) {
+        const int nf = int(t.delta.fields.size());
+        QByteArray shape(nf + 1, '\0');
+        shape[0] = char('0' + int(ch.kind));
+        if (ch.kind != RowChange::Delete)
+            for (int f = 0; f < nf; ++f)
+                if (!t.colOf[f].isEmpty() && isChanged(ch, f)) shape[f + 1] = kWritten;
+        if (ch.kind != RowChange::Insert)
+            for (int f : t.keyFields)
+                shape[f + 1] = char(shape[f + 1] | (oldValue(ch, f).isNull() ? kKeyNull : kKeyValue));
+        return shape;
+    }
+
+    // The statement for rows of this shape, made on first use.
+    RowStatements::Prepared* statementFor(const Target& t, const RowChange& ch, const QByteArray& shape) {
+        auto it = t.shapes.find(shape);
+        if (it != t.shapes.end()) return &it->second;
+        RowStatements::Prepared p;
         QString sql;
-        QVariantList values;
-        const int nf = int(delta.fields.size());
-        auto newValue = [&](int f) {
-            const QVariant v = bindable(f < ch.newValues.size() ? ch.newValues[f] : QVariant());
-            const QString name = delta.fields[f].name.toLower();
-            return withinWidth(info.name, name, info.widths.value(name), v);
-        };
-        auto isChanged = [&](int f) {
-            if (f < ch.changed.size()) return bool(ch.changed[f]);
-            if (ch.kind == RowChange::Insert) return f < ch.newValues.size() && !ch.newValues[f].isNull();
-            const QVariant o = f < ch.oldValues.size() ? ch.oldValues[f] : QVariant();
-            const QVariant n = f < ch.newValues.size() ? ch.newValues[f] : QVariant();
-            return o.isNull() != n.isNull() || o != n;
-        };
+        int n = 0;
+        const int nf = int(t.delta.fields.size());
         switch (ch.kind) {
         case RowChange::Insert: {
             QStringList cols, marks;
             for (int f = 0; f < nf; ++f) {
-                if (colOf[f].isEmpty() || !isChanged(f)) continue;
-                cols << colOf[f];
-                values.append(newValue(f));
-                marks << QStringLiteral("?%1").arg(values.size());
+                if (!(shape[f + 1] & kWritten)) continue;
+                cols << t.colOf[f];
+                p.newFields << f;
+                marks << QStringLiteral("?%1").arg(++n);
             }
             sql = cols.isEmpty()
-                      ? QStringLiteral("insert into %1 default values").arg(info.table)
+                      ? QStringLiteral("insert into %1 default values").arg(t.info.table)
                       : QStringLiteral("insert into %1 (%2) values (%3)")
-                            .arg(info.table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-            db_.exec(sql, values);
-            return;
+                            .arg(t.info.table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            break;
         }
         case RowChange::Modify: {
             QStringList sets;
             for (int f = 0; f < nf; ++f) {
-                if (colOf[f].isEmpty() || !isChanged(f)) continue;
-                values.append(newValue(f));
-                sets << QStringLiteral("%1 = ?%2").arg(colOf[f]).arg(values.size());
+                if (!(shape[f + 1] & kWritten)) continue;
+                p.newFields << f;
+                sets << QStringLiteral("%1 = ?%2").arg(t.colOf[f]).arg(++n);
             }
-            if (sets.isEmpty()) return;
-            sql = QStringLiteral("update %1 set %2").arg(info.table, sets.join(QLatin1Char(',')));
+            if (sets.isEmpty()) return nullptr; // nothing to write
+            sql = QStringLiteral("update %1 set %2").arg(t.info.table, sets.join(QLatin1Char(',')));
             break;
         }
         case RowChange::Delete:
-            sql = QStringLiteral("delete from %1").arg(info.table);
+            sql = QStringLiteral("delete from %1").arg(t.info.table);
             break;
         }
-        if (keyFields.isEmpty()) throw ServerError(QStringLiteral("无法确定要更新的记录"));
-        where(ch, colOf, keyFields, &sql, &values);
-        const qint64 n = db_.exec(sql, values);
-        if (n == 0) throw ServerError(kStale);
-        if (n > 1) throw ServerError(QStringLiteral("一次更新影响了 %1 条记录，已取消").arg(n));
+        if (ch.kind != RowChange::Insert) {
+            if (t.keyFields.isEmpty()) throw ServerError(QStringLiteral("无法确定要更新的记录"));
+            QStringList terms;
+            for (int f : t.keyFields) {
+                if (shape[f + 1] & kKeyNull) {
+                    terms << t.colOf[f] + QStringLiteral(" is null");
+                } else {
+                    p.oldFields << f;
+                    terms << QStringLiteral("%1 = ?%2").arg(t.colOf[f]).arg(++n);
+                }
+            }
+            sql += QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
+        }
+        p.statement = db_.prepare(sql);
+        return &t.shapes.emplace(shape, std::move(p)).first->second;
+    }
+
+    void writeRow(const Target& t, const RowChange& ch) {
+        RowStatements::Prepared* p = statementFor(t, ch, shapeOf(t, ch));
+        if (!p) return;
+        Statement& st = *p->statement;
+        st.reset();
+        int n = 0;
+        for (int f : p->newFields) {
+            const QVariant v = bindable(f < ch.newValues.size() ? ch.newValues[f] : QVariant());
+            const QString name = t.delta.fields[f].name.toLower();
+            st.bind(++n, withinWidth(t.info.name, name, t.info.widths.value(name), v));
+        }
+        for (int f : p->oldFields)
+            st.bind(++n, bindable(oldValue(ch, f)));
+        while (st.step()) {
+        }
+        const qint64 changed = st.changes();
+        st.reset();
+        if (ch.kind == RowChange::Insert) return;
+        if (changed == 0) throw ServerError(kStale);
+        if (changed > 1) throw ServerError(QStringLiteral("一次更新影响了 %1 条记录，已取消").arg(changed));
     }
 
     void applyDetails(const DeltaPacket& master, const RowChange& ch, const QVector<int>& rowPath,
@@ -215,9 +306,11 @@ class Applier {
     }
 
     Database& db_;
+    RowStatements& statements_;
+    QHash<QString, TableInfo>& tables_;
     int maxErrors_;
+    bool perRow_;
     ApplyResult result_;
-    QHash<QString, TableInfo> tables_;
 };
 
 } // namespace
@@ -225,19 +318,41 @@ class Applier {
 QVector<ApplyResult> applyDeltas(Database& db, const QVector<DeltaTarget>& targets,
                                  const std::function<void(const QVector<ApplyResult>&)>& beforeCommit) {
     Transaction txn(db, true);
+    RowStatements statements;
+    QHash<QString, TableInfo> tables;
     QVector<ApplyResult> results;
-    bool tooMany = false;
-    for (const DeltaTarget& t : targets) {
-        ApplyResult result;
-        if (!tooMany) {
-            // Once one delta has failed, nothing will be written: the others are not tried.
-            Applier applier(db, t.maxErrors);
+    // First every row straight on, under one savepoint: a save whose rows all go in needs no more.
+    const QString whole = QStringLiteral("apply_all");
+    bool straight = false;
+    db.savepoint(whole);
+    try {
+        for (const DeltaTarget& t : targets) {
+            Applier applier(db, statements, tables, t.maxErrors, false);
             applier.apply(t.table, *t.delta, {}, 0);
-            tooMany = applier.tooMany();
-            result = std::move(applier.result());
-            result.errorCount = int(result.errors.size());
         }
-        results << std::move(result);
+        db.releaseSavepoint(whole);
+        results.resize(targets.size());
+        straight = true;
+    } catch (const Error&) {
+        // A row was refused: everything again row by row, each under a savepoint of its own, so
+        // that the refused rows are reported and the others written as maxErrors allows.
+        db.rollbackToSavepoint(whole);
+        db.releaseSavepoint(whole);
+    }
+    bool tooMany = false;
+    if (!straight) {
+        for (const DeltaTarget& t : targets) {
+            ApplyResult result;
+            if (!tooMany) {
+                // Once one delta has failed, nothing will be written: the others are not tried.
+                Applier applier(db, statements, tables, t.maxErrors, true);
+                applier.apply(t.table, *t.delta, {}, 0);
+                tooMany = applier.tooMany();
+                result = std::move(applier.result());
+                result.errorCount = int(result.errors.size());
+            }
+            results << std::move(result);
+        }
     }
     for (ApplyResult& r : results)
         r.committed = !tooMany;
