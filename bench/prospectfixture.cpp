@@ -1,15 +1,14 @@
 #include "prospectfixture.h"
 
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/schemainstaller.h"
 
 #include <QFile>
 
 namespace tarvik {
 
-namespace {
-
 void createProspectTable(Database& db, const QString& table, int rows) {
-    db.execScript(
+    db.execScript(SchemaInstaller::translate(
         QStringLiteral(
             "create table %1 (zyh varchar(10) not null, jxsh varchar(10) not null, fgsh varchar(10),"
             " khdw varchar(100), lxr varchar(20), lxdh varchar(20), sj varchar(20), xb char(2), dz "
@@ -20,7 +19,8 @@ void createProspectTable(Database& db, const QString& table, int rows) {
             " ysje numeric(18,2), bz varchar(200), czy varchar(20), czsj char(14), sfzh varchar(20), zy "
             "varchar(40),"
             " nl int, UpdateRQ datetime, jhap varchar(200), primary key (zyh, jxsh))")
-            .arg(table));
+            .arg(table),
+        db.dialect()));
     Transaction txn(db, true);
     auto st = db.prepare(QString::fromUtf8("insert into %1 values (?1, 'A01', 'F01', ?2, ?3, ?4, "
                                            "?4, '男', ?5, '朗逸', '1.6L 自动舒适版',"
@@ -48,8 +48,6 @@ void createProspectTable(Database& db, const QString& table, int rows) {
     }
     txn.commit();
 }
-
-} // namespace
 
 ProspectServer::ProspectServer(const QString& table, int rows, bool withSchema) {
     path = dir.filePath(QStringLiteral("bench.db"));

@@ -8,6 +8,11 @@
 
 namespace tarvik {
 
+class Database;
+
+// Creates `table`, shaped like the dealer's prospect list (below), with `rows` rows.
+void createProspectTable(Database& db, const QString& table, int rows);
+
 // A fresh SQLite database holding `table`, shaped like the dealer's prospect list (30 columns, key
 // zyh + jxsh) and filled with `rows` rows of realistic width: Chinese names, addresses and remarks,
 // phone numbers, dates and amounts; and an in-process server on it. Keys run K240000000,

@@ -5,7 +5,7 @@
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
-#include "bench/benchfigures.h"
+#include "bench/benchsupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,31 +21,12 @@ using namespace tarvik;
 
 namespace {
 
-// Times the loop's timed parts into figures()[name], as milliseconds per iteration.
-class Figure {
-  public:
-    Figure(benchmark::State& state, const char* name) : state_(state), name_(name) {}
-    ~Figure() {
-        if (state_.iterations() > 0)
-            bench::figures()[name_] = double(ns_) / 1e6 / double(state_.iterations());
-    }
-    void start() { clock_.start(); }
-    void stop() { ns_ += clock_.nsecsElapsed(); }
+using bench::Figure;
+using bench::PgScratch;
+const QString kScratchName = QStringLiteral("tarvik_schema_bench");
 
-  private:
-    benchmark::State& state_;
-    std::string name_;
-    QElapsedTimer clock_;
-    qint64 ns_ = 0;
-};
-
-// The output of a program, none when it failed.
 std::optional<QByteArray> run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return p.readAllStandardOutput();
+    return bench::runProgram(program, args);
 }
 
 void BM_InitSqlite(benchmark::State& state) {
@@ -94,26 +75,6 @@ void BM_BaseOnlySqlite(benchmark::State& state) {
     }
 }
 
-// A fresh PostgreSQL database for one run, dropped afterwards.
-struct PgScratch {
-    QString admin, url, name = QStringLiteral("tarvik_schema_bench");
-    explicit PgScratch(const QString& adminUrl) : admin(adminUrl) {
-        PgDatabase a(admin);
-        a.exec(QStringLiteral("drop database if exists %1 with (force)").arg(name));
-        a.exec(QStringLiteral("create database %1").arg(name));
-        QUrl u(admin);
-        u.setPath(QLatin1Char('/') + name);
-        url = u.toString();
-    }
-    ~PgScratch() {
-        try {
-            PgDatabase a(admin);
-            a.exec(QStringLiteral("drop database if exists %1 with (force)").arg(name));
-        } catch (...) {
-        }
-    }
-};
-
 void BM_InitPostgres(benchmark::State& state) {
     const QString admin = qEnvironmentVariable("TARVIK_BENCH_PG");
     if (admin.isEmpty()) {
@@ -124,7 +85,7 @@ void BM_InitPostgres(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            auto scratch = std::make_unique<PgScratch>(admin);
+            auto scratch = std::make_unique<PgScratch>(admin, kScratchName);
             state.ResumeTiming();
             figure.start();
             AppServer::initDatabase(scratch->url);
@@ -144,7 +105,7 @@ void BM_RestoreDumpPostgres(benchmark::State& state) {
     }
     QByteArray dump;
     {
-        PgScratch source(admin);
+        PgScratch source(admin, kScratchName);
         AppServer::initDatabase(source.url);
         dump =
             run(QStringLiteral("pg_dump"), {QStringLiteral("--no-owner"), source.url}).value_or(QByteArray());
@@ -164,7 +125,7 @@ void BM_RestoreDumpPostgres(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            auto scratch = std::make_unique<PgScratch>(admin);
+            auto scratch = std::make_unique<PgScratch>(admin, kScratchName);
             state.ResumeTiming();
             figure.start();
             const bool ok = run(QStringLiteral("psql"), {QStringLiteral("-q"), QStringLiteral("-v"),

@@ -245,7 +245,7 @@ TEST_P(SessionRulesTest, ASettingChangedOnAPooledConnectionIsGoneForTheNextSessi
     {
         std::unique_ptr<Database> db = ts.server().acquireDatabase(cancel);
         db->execScript(
-            S("set datestyle = 'German'; set statement_timeout = 1; create temp table leftover (a int)"));
+            S("set datestyle = 'German'; set statement_timeout = 4321; create temp table leftover (a int)"));
         ts.server().releaseDatabase(std::move(db));
     }
     std::unique_ptr<Database> db = ts.server().acquireDatabase(cancel);

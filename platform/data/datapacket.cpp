@@ -48,48 +48,26 @@ constexpr TypeName kTypeNames[] = {
 // Packets nest through DataSet fields and fields through their nested definitions. Real documents
 // go a few levels deep; a limit keeps a hostile packet from exhausting the stack.
 constexpr int kMaxNesting = 32;
-thread_local int t_nesting = 0;
+// Levels this thread may still go down (an initialised thread-local: the linker gives it a place in
+// the file rather than an empty one at the edge of a page, which mold 1.10 can put where the
+// loader then fails to protect it).
+thread_local int t_levelsLeft = kMaxNesting;
 
 class NestingGuard {
   public:
     NestingGuard() {
-        if (++t_nesting > kMaxNesting) {
-            --t_nesting;
+        if (--t_levelsLeft < 0) {
+            ++t_levelsLeft;
             malformed("nesting too deep");
         }
     }
-    ~NestingGuard() { --t_nesting; }
+    ~NestingGuard() { ++t_levelsLeft; }
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
 };
 
 QCborValue encodeFields(const QVector<FieldDef>& fields);
 QVector<FieldDef> decodeFields(const QCborValue& v);
-
-QCborValue encodeValue(const QVariant& v, const FieldDef& f) {
-    if (v.isNull() || !v.isValid()) return QCborValue(QCborValue::Null);
-    switch (f.type) {
-    case FieldType::String:
-    case FieldType::FixedChar:
-    case FieldType::Memo:
-        return QCborValue(v.toString());
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-        return QCborValue(v.toLongLong());
-    case FieldType::Float:
-    case FieldType::Bcd:
-        return QCborValue(v.toDouble());
-    case FieldType::Boolean:
-        return QCborValue(v.toBool());
-    case FieldType::DateTime:
-        return QCborValue(v.toDateTime().toString(Qt::ISODateWithMs));
-    case FieldType::Blob:
-        return QCborValue(v.toByteArray());
-    case FieldType::DataSet:
-        return QCborValue::fromCbor(v.value<DataPacket>().toCbor());
-    }
-    return QCborValue(QCborValue::Null);
-}
 
 QVariant decodeValue(const QCborValue& c, const FieldDef& f) {
     if (c.isNull() || c.isUndefined()) return QVariant();
@@ -173,13 +151,6 @@ QVector<FieldDef> decodeFields(const QCborValue& v) {
     return out;
 }
 
-QCborArray encodeRow(const Row& row, const QVector<FieldDef>& fields) {
-    QCborArray r;
-    for (int i = 0; i < fields.size(); ++i)
-        r.append(encodeValue(i < row.size() ? row[i] : QVariant(), fields[i]));
-    return r;
-}
-
 Row decodeRow(const QCborValue& v, const QVector<FieldDef>& fields) {
     if (!v.isArray()) malformed("row");
     QCborArray a = v.toArray();
@@ -190,36 +161,7 @@ Row decodeRow(const QCborValue& v, const QVector<FieldDef>& fields) {
     return row;
 }
 
-QCborValue encodeDelta(const DeltaPacket& d);
 DeltaPacket decodeDelta(const QCborValue& v);
-
-QCborValue encodeDelta(const DeltaPacket& d) {
-    QCborMap m;
-    m.insert(QStringLiteral("fields"), encodeFields(d.fields));
-    m.insert(QStringLiteral("table"), d.tableName);
-    QCborArray changes;
-    for (const RowChange& c : d.changes) {
-        QCborMap cm;
-        cm.insert(QStringLiteral("k"), int(c.kind));
-        if (!c.oldValues.isEmpty()) cm.insert(QStringLiteral("o"), encodeRow(c.oldValues, d.fields));
-        if (!c.newValues.isEmpty()) cm.insert(QStringLiteral("n"), encodeRow(c.newValues, d.fields));
-        QCborArray ch;
-        for (bool b : c.changed)
-            ch.append(b);
-        cm.insert(QStringLiteral("c"), ch);
-        QCborArray det;
-        for (const NestedDelta& nd : c.details) {
-            QCborMap dm;
-            dm.insert(QStringLiteral("i"), nd.fieldIndex);
-            dm.insert(QStringLiteral("d"), nd.delta ? encodeDelta(*nd.delta) : QCborValue());
-            det.append(dm);
-        }
-        if (!det.isEmpty()) cm.insert(QStringLiteral("det"), det);
-        changes.append(cm);
-    }
-    m.insert(QStringLiteral("changes"), changes);
-    return m;
-}
 
 DeltaPacket decodeDelta(const QCborValue& v) {
     const NestingGuard guard;
@@ -604,6 +546,166 @@ QVariant readNatural(CborReader& r, RepeatedValues& repeated) {
     throw CborReader::Unhandled();
 }
 
+// Deltas in the shape decodeDelta reads, written value by value: a save of many rows goes
+// out without a QCborValue tree of every value first.
+void writeRowValues(CborWriter& w, const Row& row, const QVector<FieldDef>& fields) {
+    const int nf = int(fields.size());
+    w.head(4, quint64(nf));
+    for (int i = 0; i < nf; ++i) {
+        if (i < row.size())
+            writeValue(w, row[i], fields[i]);
+        else
+            w.null();
+    }
+}
+
+void writeDelta(CborWriter& w, const DeltaPacket& d) {
+    w.head(5, 3);
+    w.text(u"fields");
+    w.raw(encodeFields(d.fields).toCbor());
+    w.text(u"table");
+    w.text(d.tableName);
+    w.text(u"changes");
+    w.head(4, quint64(d.changes.size()));
+    for (const RowChange& c : d.changes) {
+        w.head(5, quint64(2 + !c.oldValues.isEmpty() + !c.newValues.isEmpty() + !c.details.isEmpty()));
+        w.text(u"k");
+        w.integer(int(c.kind));
+        if (!c.oldValues.isEmpty()) {
+            w.text(u"o");
+            writeRowValues(w, c.oldValues, d.fields);
+        }
+        if (!c.newValues.isEmpty()) {
+            w.text(u"n");
+            writeRowValues(w, c.newValues, d.fields);
+        }
+        w.text(u"c");
+        w.head(4, quint64(c.changed.size()));
+        for (bool b : c.changed)
+            w.boolean(b);
+        if (!c.details.isEmpty()) {
+            w.text(u"det");
+            w.head(4, quint64(c.details.size()));
+            for (const NestedDelta& nd : c.details) {
+                w.head(5, 2);
+                w.text(u"i");
+                w.integer(nd.fieldIndex);
+                w.text(u"d");
+                if (nd.delta)
+                    writeDelta(w, *nd.delta);
+                else
+                    w.raw(QByteArrayView("\xf7", 1)); // undefined, as a missing delta was always written
+            }
+        }
+    }
+}
+
+// The text key of a map entry; Unhandled for any other key.
+QByteArrayView readKey(CborReader& r) {
+    const CborReader::Head h = r.head();
+    if (h.major != 3) throw CborReader::Unhandled();
+    return r.content(h.arg);
+}
+
+Row readRowValues(CborReader& r, const QVector<FieldDef>& fields, std::vector<RepeatedValues>& repeated) {
+    const CborReader::Head h = r.head();
+    const int nf = int(fields.size());
+    if (h.major != 4 || h.arg != quint64(nf)) throw CborReader::Unhandled();
+    Row row(nf);
+    for (int c = 0; c < nf; ++c)
+        row[c] = readValue(r, fields[c], repeated[size_t(c)]);
+    return row;
+}
+
+// Reads deltas as writeDelta writes them; Unhandled on anything else, which the general decoder
+// then decides (and names the fault of).
+DeltaPacket readDelta(CborReader& r) {
+    const NestingGuard guard;
+    const CborReader::Head m = r.head();
+    if (m.major != 5) throw CborReader::Unhandled();
+    DeltaPacket d;
+    bool haveFields = false, haveTable = false, haveChanges = false;
+    std::vector<RepeatedValues> repeated;
+    for (quint64 k = 0; k < m.arg; ++k) {
+        const QByteArrayView key = readKey(r);
+        if (key == "fields") {
+            if (haveFields) throw CborReader::Unhandled();
+            haveFields = true;
+            d.fields = decodeFields(r.value());
+            repeated.resize(size_t(d.fields.size()));
+        } else if (key == "table") {
+            if (haveTable) throw CborReader::Unhandled();
+            haveTable = true;
+            d.tableName = r.value().toString();
+        } else if (key == "changes") {
+            if (haveChanges || !haveFields) throw CborReader::Unhandled();
+            haveChanges = true;
+            const CborReader::Head a = r.head();
+            if (a.major != 4) throw CborReader::Unhandled();
+            d.changes.reserve(qsizetype(r.items(a.arg, 1)));
+            for (quint64 i = 0; i < a.arg; ++i) {
+                const CborReader::Head cm = r.head();
+                if (cm.major != 5) throw CborReader::Unhandled();
+                RowChange c;
+                unsigned seen = 0;
+                for (quint64 e = 0; e < cm.arg; ++e) {
+                    const QByteArrayView ck = readKey(r);
+                    const unsigned bit = ck == "k"     ? 1
+                                         : ck == "o"   ? 2
+                                         : ck == "n"   ? 4
+                                         : ck == "c"   ? 8
+                                         : ck == "det" ? 16
+                                                       : 0;
+                    if (!bit || (seen & bit)) throw CborReader::Unhandled();
+                    seen |= bit;
+                    if (bit == 1) {
+                        const CborReader::Head kh = r.head();
+                        if (kh.major != 0 || kh.arg > quint64(RowChange::Delete))
+                            throw CborReader::Unhandled();
+                        c.kind = RowChange::Kind(kh.arg);
+                    } else if (bit == 2) {
+                        c.oldValues = readRowValues(r, d.fields, repeated);
+                    } else if (bit == 4) {
+                        c.newValues = readRowValues(r, d.fields, repeated);
+                    } else if (bit == 8) {
+                        const CborReader::Head bh = r.head();
+                        if (bh.major != 4) throw CborReader::Unhandled();
+                        c.changed.reserve(qsizetype(r.items(bh.arg, 1)));
+                        for (quint64 b = 0; b < bh.arg; ++b) {
+                            const CborReader::Head v = r.head();
+                            if (v.major != 7 || (v.info != 20 && v.info != 21)) throw CborReader::Unhandled();
+                            c.changed.append(v.info == 21);
+                        }
+                    } else {
+                        const CborReader::Head dh = r.head();
+                        if (dh.major != 4) throw CborReader::Unhandled();
+                        const quint64 count = r.items(dh.arg, 1);
+                        for (quint64 n = 0; n < count; ++n) {
+                            const CborReader::Head nm = r.head();
+                            if (nm.major != 5 || nm.arg != 2 || readKey(r) != "i")
+                                throw CborReader::Unhandled();
+                            const CborReader::Head ih = r.head();
+                            if (ih.major != 0 || ih.arg > quint64(std::numeric_limits<int>::max()))
+                                throw CborReader::Unhandled();
+                            NestedDelta nd;
+                            nd.fieldIndex = int(ih.arg);
+                            if (readKey(r) != "d") throw CborReader::Unhandled();
+                            nd.delta = std::make_shared<DeltaPacket>(readDelta(r));
+                            c.details.append(std::move(nd));
+                        }
+                    }
+                }
+                if (!(seen & 1)) throw CborReader::Unhandled();
+                d.changes.push_back(std::move(c));
+            }
+        } else {
+            r.skip();
+        }
+    }
+    if (!haveFields || !haveChanges) throw CborReader::Unhandled();
+    return d;
+}
+
 } // namespace
 
 void writePacketValue(CborWriter& w, const QVariant& v, const FieldDef& f) {
@@ -661,10 +763,10 @@ void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& o
     for (int c = 0; c < nf; ++c) {
         if (d->untyped[size_t(c)]) continue;
         const FieldType t = d->fields[c].type;
-        ways[size_t(c)] = isTextType(t) ? TextWay
+        ways[size_t(c)] = isTextType(t)                                           ? TextWay
                           : (t == FieldType::Integer || t == FieldType::LargeInt) ? IntWay
-                          : (t == FieldType::Float || t == FieldType::Bcd)          ? RealWay
-                                                                                      : General;
+                          : (t == FieldType::Float || t == FieldType::Bcd)        ? RealWay
+                                                                                  : General;
     }
     try {
         // Every row takes a byte at least: a count beyond the bytes cannot be true.
@@ -854,10 +956,20 @@ CborCheck checkCborItem(QByteArrayView bytes, int maxDepth, qint64* itemBudget) 
 }
 
 QByteArray DeltaPacket::toCbor() const {
-    return encodeDelta(*this).toCbor();
+    CborWriter w;
+    writeDelta(w, *this);
+    return w.take();
 }
 
 DeltaPacket DeltaPacket::fromCbor(const QByteArray& bytes) {
+    // As packets: deltas this program wrote take the direct reader, anything else the general one.
+    try {
+        CborReader r(bytes);
+        DeltaPacket d = readDelta(r);
+        if (r.atEnd()) return d;
+    } catch (const CborReader::Unhandled&) {
+    } catch (const DataSetError&) {
+    }
     QCborParserError err;
     QCborValue v = QCborValue::fromCbor(bytes, &err);
     if (err.error != QCborError::NoError) malformed("cbor");

@@ -250,3 +250,80 @@ TEST(PacketCodec, StampsInQtsIsoForm) {
     for (qsizetype i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows.at(i).toArray().at(0).toString(), stamps[i].toString(Qt::ISODateWithMs)) << i;
 }
+
+namespace {
+
+// A master change with a nested detail change, values of every kind, as the old general encoder
+// wrote deltas (a QCborValue tree; the keys in the given order).
+QCborMap deltaMap(const QStringList& keyOrder, const QCborValue& kind = 1) {
+    const QVector<FieldDef> lineFields{fd("hh", FieldType::Integer), fd("sl", FieldType::Float)};
+    QCborMap line{{QStringLiteral("k"), 0},
+                  {QStringLiteral("n"), QCborArray{3, 0.5}},
+                  {QStringLiteral("c"), QCborArray{true, true}}};
+    QCborMap detail{{QStringLiteral("fields"), fieldList(lineFields)},
+                    {QStringLiteral("table"), QStringLiteral("ddmx")},
+                    {QStringLiteral("changes"), QCborArray{line}}};
+    QCborMap master;
+    for (const QString& k : keyOrder) {
+        if (k == QLatin1String("k")) master.insert(k, kind);
+        if (k == QLatin1String("o"))
+            master.insert(k,
+                          QCborArray{QStringLiteral("D1"), 2, nullptr, true,
+                                     QStringLiteral("2024-05-17T09:30:15.000"), QByteArray("\x01\x02", 2)});
+        if (k == QLatin1String("n"))
+            master.insert(k, QCborArray{QStringLiteral("订单一"), -7, 1.25, false,
+                                        QStringLiteral("2024-05-18T10:00:00.000"), nullptr});
+        if (k == QLatin1String("c")) master.insert(k, QCborArray{true, true, true, true, true, false});
+        if (k == QLatin1String("det"))
+            master.insert(k, QCborArray{QCborMap{{QStringLiteral("i"), 0}, {QStringLiteral("d"), detail}}});
+    }
+    const QVector<FieldDef> fields{fd("ddh", FieldType::String, 10), fd("sl", FieldType::Integer),
+                                   fd("je", FieldType::Bcd, 18),     fd("yx", FieldType::Boolean),
+                                   fd("sj", FieldType::DateTime),    fd("tp", FieldType::Blob)};
+    return QCborMap{{QStringLiteral("fields"), fieldList(fields)},
+                    {QStringLiteral("table"), QStringLiteral("dd")},
+                    {QStringLiteral("changes"), QCborArray{master}}};
+}
+
+} // namespace
+
+// Change logs go out value by value; what older encoders wrote (and other key orders) reads the
+// same, and damaged ones are a DataSetError.
+TEST(PacketCodec, DeltasReadTheSameWhateverTheirEncoding) {
+    const QStringList usual{"k", "o", "n", "c", "det"};
+    const DeltaPacket want = DeltaPacket::fromCbor(deltaMap(usual).toCborValue().toCbor());
+    ASSERT_EQ(want.changes.size(), 1);
+    const RowChange& m = want.changes[0];
+    EXPECT_EQ(m.kind, RowChange::Modify);
+    EXPECT_EQ(m.oldValues, (Row{QStringLiteral("D1"), qint64(2), QVariant(), true,
+                                QDateTime(QDate(2024, 5, 17), QTime(9, 30, 15)), QByteArray("\x01\x02", 2)}));
+    EXPECT_EQ(m.newValues[0], QStringLiteral("订单一"));
+    EXPECT_EQ(m.newValues[2], 1.25);
+    EXPECT_EQ(m.changed, (QVector<bool>{true, true, true, true, true, false}));
+    ASSERT_EQ(m.details.size(), 1);
+    EXPECT_EQ(m.details[0].delta->tableName, QStringLiteral("ddmx"));
+    EXPECT_EQ(m.details[0].delta->changes[0].newValues, (Row{qint64(3), 0.5}));
+
+    const QByteArray direct = want.toCbor();
+    EXPECT_EQ(QCborValue::fromCbor(direct), deltaMap(usual).toCborValue())
+        << "the general form, value by value";
+    for (const QByteArray& other : {deltaMap({"det", "c", "n", "o", "k"}).toCborValue().toCbor(),
+                                    deltaMap(usual).toCborValue().toCbor(QCborValue::UseFloat16), direct})
+        EXPECT_EQ(DeltaPacket::fromCbor(other).toCbor(), direct);
+
+    QCborMap wrongWidth = deltaMap(usual);
+    QCborMap change = wrongWidth.value(QStringLiteral("changes")).toArray().at(0).toMap();
+    change.insert(QStringLiteral("n"), QCborArray{QStringLiteral("短")});
+    wrongWidth.insert(QStringLiteral("changes"), QCborArray{change});
+    QCborMap textForNumber = deltaMap(usual);
+    change.insert(QStringLiteral("n"),
+                  QCborArray{QStringLiteral("D1"), QStringLiteral("七"), 1.0, false, nullptr, nullptr});
+    textForNumber.insert(QStringLiteral("changes"), QCborArray{change});
+    for (const QByteArray& bad :
+         {direct.left(direct.size() - 4), direct.left(direct.size() / 2),
+          deltaMap(usual, 3).toCborValue().toCbor(), deltaMap({"o", "n", "c"}).toCborValue().toCbor(),
+          wrongWidth.toCborValue().toCbor(), textForNumber.toCborValue().toCbor()}) {
+        SCOPED_TRACE(bad.toHex().left(60).toStdString());
+        EXPECT_THROW(DeltaPacket::fromCbor(bad), DataSetError);
+    }
+}
