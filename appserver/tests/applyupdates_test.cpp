@@ -1,6 +1,6 @@
 #include "platform/data/errors.h"
-#include "testing/testparams.h"
 #include "platform/text/utf8.h"
+#include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 
@@ -133,9 +133,10 @@ TEST_P(ApplyTest, RejectedRowCarriesDatabaseTextAndOthersAreKept) {
     EXPECT_EQ(r.errors[0].message, byBackend(GetParam(), "UNIQUE constraint failed: klb.zyh, klb.jxsh",
                                              "duplicate key value violates unique constraint \"klb_pkey\""));
     EXPECT_EQ(r.errors[1].path, QVector<int>{2});
-    EXPECT_EQ(r.errors[1].message, byBackend(GetParam(), "NOT NULL constraint failed: klb.jxsh",
-                                             "null value in column \"jxsh\" of relation \"klb\" violates not-null "
-                                             "constraint"));
+    EXPECT_EQ(r.errors[1].message,
+              byBackend(GetParam(), "NOT NULL constraint failed: klb.jxsh",
+                        "null value in column \"jxsh\" of relation \"klb\" violates not-null "
+                        "constraint"));
     EXPECT_EQ(khdw("2405000009", "A01"), S("新"));
     EXPECT_EQ(khdw("2405000001", "A01"), S("张三"));
 }
@@ -156,6 +157,41 @@ TEST_P(ApplyTest, TooManyErrorsWriteNothing) {
     r = conn->applyUpdates(S("dsp_klb"), QString(), klb, 1);
     EXPECT_TRUE(r.committed);
     EXPECT_EQ(count("klb"), 3);
+}
+
+// Rows first go in straight on; a refused row late in a save of several datasets sends the whole
+// save back to be run row by row, and what went in before it is then written once, not twice (the
+// keyless table would take a second copy without a word).
+TEST_P(ApplyTest, ARefusedRowLateInASaveLeavesEveryOtherRowWrittenOnce) {
+    DeltaPacket nokey;
+    nokey.tableName = S("nokey");
+    nokey.fields = {field("a"), field("b"), field("c", FieldType::Integer, 0)};
+    nokey.changes = {insertRow({S("n1"), S("m"), qint64(7)}), insertRow({S("n2"), S("m"), qint64(8)})};
+    klb.changes = {
+        insertRow({S("2405000009"), S("A01"), S("新"), 1}),
+        modifyRow({S("2405000001"), S("B02"), S("李四"), 2}, {S("2405000001"), S("B02"), S("李四改"), 2}),
+        insertRow({S("2405000001"), S("A01"), S("重复"), 1})}; // duplicate key, the last row
+    const QVector<ApplyResult> results = conn->applyUpdatesBatch(
+        {ApplyItem{S("dsp_nokey"), QString(), nokey, 0}, ApplyItem{S("dsp_klb"), QString(), klb, 1}});
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_TRUE(results[0].committed);
+    EXPECT_EQ(results[0].errorCount, 0);
+    ASSERT_EQ(results[1].errorCount, 1);
+    EXPECT_EQ(results[1].errors[0].path, QVector<int>{2});
+    EXPECT_EQ(ts.scalar(S("select count(*) from nokey where b = 'm'")).toLongLong(), 2);
+    EXPECT_EQ(count("klb"), 3);
+    EXPECT_EQ(khdw("2405000001", "B02"), S("李四改"));
+    EXPECT_EQ(khdw("2405000001", "A01"), S("张三"));
+
+    // The same save with no refused row allowed writes nothing at all.
+    ts.exec(S("delete from nokey where b = 'm'; delete from klb where zyh = '2405000009'; "
+              "update klb set khdw = '李四' where jxsh = 'B02'"));
+    const QVector<ApplyResult> refused = conn->applyUpdatesBatch(
+        {ApplyItem{S("dsp_nokey"), QString(), nokey, 0}, ApplyItem{S("dsp_klb"), QString(), klb, 0}});
+    EXPECT_FALSE(refused[0].committed);
+    EXPECT_EQ(count("nokey"), 2);
+    EXPECT_EQ(count("klb"), 2);
+    EXPECT_EQ(khdw("2405000001", "B02"), S("李四"));
 }
 
 // A text longer than its column is refused on every backend with the same message, its row
