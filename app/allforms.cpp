@@ -3,6 +3,7 @@
 #include "contracts/contractforms.h"
 #include "core/adminforms.h"
 #include "core/mainf.h"
+#include "decorations/decorationforms.h"
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
@@ -16,6 +17,7 @@ void RegisterAllForms() {
     RegisterStockForms();
     RegisterProspectForms();
     RegisterContractForms();
+    RegisterDecorationForms();
 }
 
 } // namespace tarvik

@@ -1,6 +1,7 @@
 // The folder indexes: every form class a subsystem registers is named in the README.md of its
 // folder, so that someone looking for a caption or a class finds its unit in one look.
 #include "contracts/contractforms.h"
+#include "decorations/decorationforms.h"
 #include "core/adminforms.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
@@ -32,6 +33,7 @@ const Registration kRegistrations[] = {
     {"stock", "RegisterStockForms", RegisterStockForms},
     {"prospects", "RegisterProspectForms", RegisterProspectForms},
     {"contracts", "RegisterContractForms", RegisterContractForms},
+    {"decorations", "RegisterDecorationForms", RegisterDecorationForms},
 };
 
 QString sourceFile(const QString& path) {

@@ -1,0 +1,20 @@
+#include "decorations/decorationforms.h"
+
+#include "core/dispatch.h"
+#include "decorations/htzhxz.h"
+#include "decorations/jplb.h"
+#include "decorations/xszsbj.h"
+#include "decorations/zscl.h"
+
+namespace tarvik {
+
+void RegisterDecorationForms() {
+    FormRegistry& forms = Forms();
+    forms.add(QStringLiteral("Thtzhxzf"), [] { return new Thtzhxzf; });
+    forms.add(QStringLiteral("Txszsbjf"), [] { return new Txszsbjf; });
+    forms.add(QStringLiteral("Tshxmbjf"), [] { return new Tshxmbjf; });
+    forms.add(QStringLiteral("Tzsclf"), [] { return new Tzsclf; });
+    forms.add(QStringLiteral("Tjplbf"), [] { return new Tjplbf; });
+}
+
+} // namespace tarvik
