@@ -3,6 +3,8 @@
 #include "core/dispatch.h"
 #include "decorations/htzhxz.h"
 #include "decorations/jplb.h"
+#include "decorations/xshtzh.h"
+#include "decorations/zhclkcgl.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zscl.h"
 
@@ -15,6 +17,8 @@ void RegisterDecorationForms() {
     forms.add(QStringLiteral("Tshxmbjf"), [] { return new Tshxmbjf; });
     forms.add(QStringLiteral("Tzsclf"), [] { return new Tzsclf; });
     forms.add(QStringLiteral("Tjplbf"), [] { return new Tjplbf; });
+    forms.add(QStringLiteral("Tzhclkcglf"), [] { return new Tzhclkcglf; });
+    forms.add(QStringLiteral("Txshtzhf"), [] { return new Txshtzhf; });
 }
 
 } // namespace tarvik

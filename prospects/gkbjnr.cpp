@@ -366,7 +366,14 @@ void Tgkbjnrf::addAccessory() {
     }
     form->setProperty("CallerMode", QStringLiteral("gkbjzsf"));
     form->setProperty("TargetDataSet", QVariant::fromValue<QObject*>(cds_gkbjjp));
-    if (auto* d = qobject_cast<QDialog*>(form.get())) ExecModal(*d);
+    if (auto* d = qobject_cast<QDialog*>(form.get())) {
+        ExecModal(*d);
+        return;
+    }
+    // The stock picker stays open beside the quote (a window of its own, closed with the quote).
+    form->setParent(this, form->windowFlags() | Qt::Window);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form.release()->show();
 }
 
 void Tgkbjnrf::stampLines() {

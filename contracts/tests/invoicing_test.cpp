@@ -39,6 +39,8 @@ class Invoicing : public ContractListTest {
         registry_.add(QStringLiteral("Thtkpdf"), [] { return new Thtkpdf; });
         registry_.add(QStringLiteral("Thtyckpf"), [] { return new Thtyckpf; });
         registry_.add(QStringLiteral("Tfpxgnrf"), [] { return new Tfpxgnrf; });
+        // The change requests of these tests start from none (the demo has some).
+        exec(QStringLiteral("delete from fpxg"));
         SetInvoicePictureSender([this](const QString& local, const QString& remote) {
             sent << QFileInfo(local).fileName() + QStringLiteral(" -> ") + remote;
             return sendWorks;

@@ -219,12 +219,12 @@ TEST_F(ContractList, DecorationBoxesNeedTheirRight) {
         EXPECT_FALSE(form.CheckBox2->isHidden());
         form.CheckBox2->click(); // the administrator holds every right
         EXPECT_TRUE(form.CheckBox2->isChecked());
-        // Decorated contracts only: the demo has none with lines.
+        // Decorated contracts only: of the demo, the delivered one has lines.
         form.CheckBox6->setChecked(true);
         form.CheckBox2->setChecked(true);
-        EXPECT_EQ(searchOn(form), QStringList());
+        EXPECT_EQ(searchOn(form), QStringList({kDelivered}));
         exec(QStringLiteral("insert into xszs (jxsh, htbh) values ('100001', '%1')").arg(S(kConfirmed)));
-        EXPECT_EQ(searchOn(form), QStringList({kConfirmed}));
+        EXPECT_EQ(searchOn(form), QStringList({kDelivered, kConfirmed}));
     }
     DecorationInContracts = false;
 }
