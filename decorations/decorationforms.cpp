@@ -1,9 +1,12 @@
 #include "decorations/decorationforms.h"
 
 #include "core/dispatch.h"
+#include "decorations/fpxgml.h"
 #include "decorations/htzhxz.h"
 #include "decorations/jplb.h"
+#include "decorations/kcclzs.h"
 #include "decorations/xshtzh.h"
+#include "decorations/xszs.h"
 #include "decorations/zhclkcgl.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zscl.h"
@@ -19,6 +22,10 @@ void RegisterDecorationForms() {
     forms.add(QStringLiteral("Tjplbf"), [] { return new Tjplbf; });
     forms.add(QStringLiteral("Tzhclkcglf"), [] { return new Tzhclkcglf; });
     forms.add(QStringLiteral("Txshtzhf"), [] { return new Txshtzhf; });
+    forms.add(QStringLiteral("Tfpxgmlf"), [] { return new Tfpxgmlf; });
+    forms.add(QStringLiteral("Txszsf"), [] { return new Txszsf; });
+    forms.add(QStringLiteral("Txsshxmf"), [] { return new Txsshxmf; });
+    forms.add(QStringLiteral("Tkcclzsf"), [] { return new Tkcclzsf; });
 }
 
 } // namespace tarvik

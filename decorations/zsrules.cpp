@@ -7,6 +7,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "decorations/zssql.h"
+#include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dialogs.h"
 #include "pricing/pricelist.h"
@@ -112,6 +113,28 @@ void EditRow(ClientDataSet& ds) {
 } // namespace tarvik
 
 namespace tarvik {
+
+int ApplyNoting(const QVector<ClientDataSet*>& datasets, QSet<ClientDataSet*>& refused) {
+    using Handler = std::function<ReconcileAction(ClientDataSet&, const QString&, RowChange::Kind)>;
+    QVector<Handler> kept;
+    for (ClientDataSet* ds : datasets) {
+        kept << ds->OnReconcileError;
+        ds->OnReconcileError = [&refused, previous = kept.last()](ClientDataSet& d, const QString& message,
+                                                                  RowChange::Kind kind) {
+            refused.insert(&d);
+            return previous ? previous(d, message, kind) : ReconcileAction::Skip;
+        };
+    }
+    struct Restore {
+        const QVector<ClientDataSet*>& sets;
+        QVector<Handler>& handlers;
+        ~Restore() {
+            for (int i = 0; i < sets.size(); ++i)
+                sets[i]->OnReconcileError = handlers[i];
+        }
+    } restore{datasets, kept};
+    return ApplyUpdatesTogether(datasets, 0);
+}
 
 bool ChangeDecorationTotals() {
     ClientDataSet* xsht = dm->cds_xsht;

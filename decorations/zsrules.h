@@ -9,7 +9,9 @@
 // items `cds_shxm` (the contract `cds_xsht`), a customer quote's accessory lines, a gift package's
 // lines and a stock vehicle's accessories (each handed to the chooser by its opener).
 
+#include <QSet>
 #include <QString>
+#include <QVector>
 
 class QWidget;
 
@@ -70,6 +72,10 @@ namespace tarvik {
 // with its message and writes nothing (false); otherwise the contract's decoration cost `zsfhjcb`
 // and the value given away `zszsf` are set and the contract row posted.
 bool ChangeDecorationTotals();
+
+// ApplyUpdatesTogether (one server transaction) that also notes which datasets had rows refused
+// (their own reconcile handlers still hear them). Answers the number of refused rows.
+int ApplyNoting(const QVector<ClientDataSet*>& datasets, QSet<ClientDataSet*>& refused);
 
 } // namespace tarvik
 

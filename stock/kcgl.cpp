@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+
+#include <memory>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -127,7 +130,15 @@ Tkcglf::Tkcglf(QWidget* parent)
     OtherStockAction = act("它库查询", "", "查询其它经销商的库存车辆", [this] { other_btnClick(); });
     ColumnsAction =
         act("列", "", "自定义标题列", [this] { ChooseGridColumns(QStringLiteral("kcgl"), grids[Detail]); });
-    AccessoryAction = act("精品明细", "B050312", "", [] { ShowInfo(S(kNotProvided)); });
+    AccessoryAction = act("精品明细", "B050312", "", [] {
+        // The accessories of the current vehicle, in the decoration subsystem's form.
+        if (!HasRows(dm->cds_kcgl)) return;
+        std::unique_ptr<QWidget> form(Forms().create(QStringLiteral("Tkcclzsf")));
+        if (auto* dialog = qobject_cast<QDialog*>(form.get()))
+            ExecModal(*dialog);
+        else
+            ShowInfo(S(kNotProvided));
+    });
 
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
