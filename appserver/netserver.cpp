@@ -95,7 +95,9 @@ struct SessionSlot {
 // minute), whatever the number of connections it comes on.
 class KeyThrottle {
   public:
-    KeyThrottle(int freeFailures, int firstWaitMs) : free_(freeFailures), firstWait_(firstWaitMs) { clock_.start(); }
+    KeyThrottle(int freeFailures, int firstWaitMs) : free_(freeFailures), firstWait_(firstWaitMs) {
+        clock_.start();
+    }
 
     bool allowed(const QString& address) {
         std::lock_guard lock(mutex_);
@@ -211,7 +213,8 @@ class NetServer::Hub : public QObject {
         bool greeted = false, busy = false, closing = false, waitingBudget = false, large = false;
         bool handshaking = true; // counted among its address's unfinished handshakes
         int version = kMinProtocolVersion;
-        int level = 1; // zlib level of its answers
+        int level = 1;      // zlib level of its answers, or kStored
+        bool local = false; // reached on this host
         std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
         char header[kHeaderSize];
         int headerHave = 0;
@@ -236,7 +239,8 @@ class NetServer::Hub : public QObject {
         // store, each with its journal and shared memory).
         const qint64 threads = 2 * qint64(std::max(1, options_.workers)) + 2;
         const qint64 reserve = 64 + kMaxRefusing + 2 * threads + 8 * qint64(server_.maxDatabaseConnections());
-        maxConnections_ = int(std::max<qint64>(1, std::min<qint64>(options_.maxConnections, fileLimit() - reserve)));
+        maxConnections_ =
+            int(std::max<qint64>(1, std::min<qint64>(options_.maxConnections, fileLimit() - reserve)));
         listener_ = std::make_unique<Listener>([this](qintptr fd) { incoming(fd); });
         // Running out of descriptors pauses a listener; it accepts again shortly after.
         QObject::connect(listener_.get(), &QTcpServer::acceptError, this,
@@ -309,7 +313,9 @@ class NetServer::Hub : public QObject {
         // Reached from another host: encrypted. The handshake time-out covers a peer that never
         // completes it.
         const bool local = NetServer::isLocalAddress(socket->localAddress());
-        c->level = local ? options_.loopbackLevel : 1;
+        // Stored answers only once the handshake has shown that the peer reads them.
+        c->local = local;
+        c->level = local && options_.loopbackLevel != kStored ? options_.loopbackLevel : 1;
         if (!local) {
             socket->setLocalCertificate(options_.certificate);
             socket->setPrivateKey(options_.privateKey);
@@ -360,7 +366,8 @@ class NetServer::Hub : public QObject {
     // A connection over a limit hears why and is closed; the listener goes on accepting.
     void refuse(qintptr fd, const QString& logLine = QString(), const QString& message = QString()) {
         if (refusedLog_.isValid() ? refusedLog_.elapsed() > 1000 : true) {
-            log(logLine.isEmpty() ? QStringLiteral("连接数已达上限 %1，新连接被拒绝").arg(maxConnections_) : logLine);
+            log(logLine.isEmpty() ? QStringLiteral("连接数已达上限 %1，新连接被拒绝").arg(maxConnections_)
+                                  : logLine);
             refusedLog_.start();
         }
         if (refusing_.size() >= kMaxRefusing) {
@@ -404,7 +411,8 @@ class NetServer::Hub : public QObject {
             const qint64 want = size - c->body.size();
             if (want > 0) {
                 // A long body is read in larger chunks once the budget has room for one.
-                if (c->reserved == 0 && want > kIdleRead && received_ + kReadChunk <= options_.receiveBudget) {
+                if (c->reserved == 0 && want > kIdleRead &&
+                    received_ + kReadChunk <= options_.receiveBudget) {
                     c->reserved = kReadChunk;
                     received_ += kReadChunk;
                     c->socket->setReadBufferSize(kReadChunk);
@@ -490,7 +498,7 @@ class NetServer::Hub : public QObject {
         c->busy = true;
         c->headerHave = 0;
         releaseReadChunk(c);
-        const qint64 raw = c->body.size() >= kHeaderSize ? qint64(frameLength(c->body.constData())) : 0;
+        const qint64 raw = c->body.size() >= kHeaderSize ? qint64(messageLength(c->body.constData())) : 0;
         c->large = c->body.size() > kLargeRequest || raw > kLargeMessage;
         if (c->large && largeRunning_ >= maxLarge_) {
             largeWaiting_.push_back(c->id);
@@ -536,6 +544,8 @@ class NetServer::Hub : public QObject {
         if (out.greeted) handshakeEnded(c);
         c->greeted = c->greeted || out.greeted;
         if (out.version) c->version = out.version;
+        if (c->local && options_.loopbackLevel == kStored && c->version >= kStoredFramesProtocolVersion)
+            c->level = kStored;
         c->lastActivity.restart();
         c->lastWrite.restart();
         if (!out.frame.isEmpty() && !send(c, out.frame)) return;
@@ -742,7 +752,7 @@ class NetServer::Hub : public QObject {
         Request req;
         try {
             const QByteArray message =
-                decodeFrameBody(body, greeted ? options_.maxMessage : kHelloMaxMessage);
+                decodeFrameBody(std::move(body), greeted ? options_.maxMessage : kHelloMaxMessage);
             body = QByteArray();
             DecodeLimits limits;
             limits.maxItems = greeted ? options_.maxItems : kHelloMaxItems;

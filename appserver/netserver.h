@@ -43,10 +43,10 @@ struct NetServerOptions {
     // A connection whose peer takes nothing of its answers for this long is closed (a list waits
     // for its reader meanwhile without holding a worker).
     int writeStallMs = 60000;
-    // zlib level of the answers on connections that stay on this host (127.0.0.1, ::1); 0 stores
-    // them. Level 1 (as for other hosts) measured cheaper even there: the client reads a tenth of
-    // the bytes, which costs it less than inflating them.
-    int loopbackLevel = 1;
+    // How answers are framed on connections that stay on this host (127.0.0.1, ::1): wire::kStored
+    // (neither compressed nor checksummed) for peers that read stored frames, zlib level 1 for older
+    // ones; or a zlib level for every peer there. Other hosts always get level 1.
+    int loopbackLevel = wire::kStored;
     // Failed access keys from one address before it has to wait between tries.
     int freeKeyFailures = 5;
     // The first wait after those, in milliseconds; it doubles with every further failure, up to a minute.

@@ -1,9 +1,9 @@
 // The socket transport: opening a prospect list through the loopback socket server, against the
 // in-process connection and the same select stepped straight on SQLite (10k, 100k and 1M rows, with
-// the peak memory and the processor time of each open); the socket with its answers stored instead
-// of compressed; a client in a child process opening the list into a dataset, with its own peak
-// memory; many clients at once; the size of a packet on the wire.
-// bench/socket_bench.sh runs it with and without the allocator settings that ./run exports.
+// the peak memory and the processor time of each open); the socket with its answers compressed as
+// for other hosts instead of stored; a client in a child process opening the list into a dataset, with its
+// own peak memory; many clients at once; the size of a packet on the wire. bench/socket_bench.sh runs it with
+// and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
 #include "bench/benchfigures.h"
 #include "bench/loopbackserver.h"
@@ -28,19 +28,20 @@ namespace {
 constexpr int kMaxRows = 1000000;
 
 struct Fixture : ProspectServer {
+    // Frames stored on loopback, as the server sends them to clients on its own host.
     std::unique_ptr<LoopbackServer> net;
-    // The same, storing its answers on loopback instead of compressing them.
-    std::unique_ptr<LoopbackServer> storingNet;
+    // The same, compressing its answers at zlib level 1 as for other hosts.
+    std::unique_ptr<LoopbackServer> compressingNet;
 
     Fixture() : ProspectServer(QStringLiteral("jxs_gkjd"), kMaxRows, false) {
         net = std::make_unique<LoopbackServer>(*server);
-        NetServerOptions stored;
-        stored.loopbackLevel = 0;
-        storingNet = std::make_unique<LoopbackServer>(*server, stored);
+        NetServerOptions compressed;
+        compressed.loopbackLevel = 1;
+        compressingNet = std::make_unique<LoopbackServer>(*server, compressed);
     }
 
-    std::unique_ptr<SocketConnection> socket(bool stored = false) const {
-        return (stored ? storingNet : net)->connect();
+    std::unique_ptr<SocketConnection> socket(bool compressed = false) const {
+        return (compressed ? compressingNet : net)->connect();
     }
 };
 
@@ -73,7 +74,7 @@ struct PeakMemory {
 
 using bench::processCpuSeconds;
 
-void openList(benchmark::State& state, AppServerConnection& conn) {
+void openList(benchmark::State& state, AppServerConnection& conn, const char* figure = nullptr) {
     const Params params{{QStringLiteral("n"), qint64(state.range(0))}};
     PeakMemory peak(state);
     const double cpuBefore = processCpuSeconds();
@@ -84,18 +85,19 @@ void openList(benchmark::State& state, AppServerConnection& conn) {
     }
     // Processor time of every thread (server and client) per open.
     state.counters["process_cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
+    if (figure) bench::figures()[figure + std::to_string(state.range(0))] = state.counters["process_cpu_ms"];
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_Socket_OpenList(benchmark::State& state) {
     auto conn = fixture().socket();
-    openList(state, *conn);
+    openList(state, *conn, "socket cpu ");
 }
 
-// The socket with the answers stored, not compressed (zlib level 0).
-void BM_SocketStored_OpenList(benchmark::State& state) {
+// The socket with the answers compressed at zlib level 1, as for other hosts.
+void BM_SocketCompressed_OpenList(benchmark::State& state) {
     auto conn = fixture().socket(true);
-    openList(state, *conn);
+    openList(state, *conn, "compressed cpu ");
 }
 
 // A list as the client's forms open it: into a dataset, the rows read into its record store as they
@@ -139,6 +141,7 @@ void BM_RawSqlite_OpenList(benchmark::State& state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select * from jxs_gkjd order by zyh limit ?1", -1, &st, nullptr);
     PeakMemory peak(state);
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         sqlite3_reset(st);
         sqlite3_bind_int64(st, 1, state.range(0));
@@ -157,6 +160,9 @@ void BM_RawSqlite_OpenList(benchmark::State& state) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    // One thread steps: its processor time is what the whole process spent.
+    bench::figures()["raw cpu " + std::to_string(state.range(0))] =
+        (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
 }
 
 // 50 workstations, each opening a 100-row list again and again over its own connection.
@@ -215,6 +221,8 @@ void BM_Socket_50Clients_100Rows(benchmark::State& state) {
     state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back();
     // Processor time of server and clients together per open (both live in this process).
     state.counters["cpu_ms_per_open"] = latencies.empty() ? 0 : cpuSeconds * 1e3 / double(latencies.size());
+    std::printf("50 clients opening 100-row lists: %.0f opens/s, p99 %.1f ms\n",
+                double(latencies.size()) / seconds, pct(0.99));
 }
 
 // A client in a process of its own opens the list into a dataset through the socket, so that its
@@ -299,7 +307,7 @@ void millionRows(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(listSizes);
 BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
-BENCHMARK(BM_SocketStored_OpenList)->Arg(100)->Apply(listSizes);
+BENCHMARK(BM_SocketCompressed_OpenList)->Arg(100)->Apply(listSizes);
 BENCHMARK(BM_InProcess_OpenDataSet)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenDataSet)->Apply(listSizes);
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(millionRows);
@@ -322,6 +330,9 @@ int main(int argc, char** argv) {
         return openInChild(quint16(atoi(argv[2])), atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    bench::printRatio("processor time of a 100k-row list through the socket against raw stepping",
+                      "socket cpu 100000", "raw cpu 100000");
+    bench::printRatio("the same, answers compressed", "compressed cpu 100000", "raw cpu 100000");
     benchmark::Shutdown();
     theFixture.reset();
     return 0;

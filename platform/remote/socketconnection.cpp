@@ -65,6 +65,7 @@ bool SocketConnection::tryConnect(const QString& address, int port) {
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_ = std::move(socket);
+    local_ = local;
     connectedHost_ = address;
     connectedPort_ = port;
     return true;
@@ -122,6 +123,9 @@ void SocketConnection::handshake() {
     const Exchange ex = roundTrip(encodeRequest(hello), hello.id);
     // A server of the first version answers no version.
     version_ = ex.response.result.isInteger() ? int(ex.response.result.toInteger()) : kMinProtocolVersion;
+    // On this host both ends of a version that reads them exchange stored frames: compressing and
+    // checksumming cost more than the bytes they save here.
+    frameLevel_ = local_ && version_ >= kStoredFramesProtocolVersion ? kStored : 1;
 }
 
 void SocketConnection::close() {
@@ -132,6 +136,7 @@ void SocketConnection::close() {
 
 void SocketConnection::dropConnection() {
     ready_ = false;
+    frameLevel_ = 1;
     if (socket_) {
         socket_->abort();
         socket_.reset();
@@ -152,7 +157,8 @@ SocketConnection::Exchange SocketConnection::roundTrip(const QByteArray& request
     const QDeadlineTimer deadline(callTimeoutMs_);
     FramedSocket fs(*socket_);
     requestSent_ = false;
-    if (!fs.writeAll(encodeFrame(request), deadline)) lost(QStringLiteral("与应用服务器的连接已断开"));
+    if (!fs.writeAll(encodeFrame(request, frameLevel_), deadline))
+        lost(QStringLiteral("与应用服务器的连接已断开"));
     requestSent_ = true;
     return readAnswer(id, deadline);
 }
@@ -172,7 +178,7 @@ SocketConnection::Exchange SocketConnection::readAnswer(qint64 id, QDeadlineTime
         default:
             lost(QStringLiteral("与应用服务器的连接已断开"));
         }
-        ex.response = decodeResponse(decodeFrameBody(body, maxMessage_));
+        ex.response = decodeResponse(decodeFrameBody(std::move(body), maxMessage_));
     } catch (const ProtocolError& e) {
         lost(e.message());
     }

@@ -102,6 +102,8 @@ class SocketConnection : public AppServerConnection {
     qint64 maxMessage_;
     qint64 nextId_ = 1;
     int version_ = 0;
+    bool local_ = false; // connected on this host
+    int frameLevel_ = 1; // how requests are framed: zlib level, or wire::kStored
     std::unique_ptr<QTcpSocket> socket_;
     bool ready_ = false;
     bool requestSent_ = false; // the last call's request went out whole

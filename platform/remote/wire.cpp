@@ -105,11 +105,34 @@ QByteArray encodeFrame(const QByteArray& message, int level) {
     return encodeFramePieces({message}, level);
 }
 
+namespace {
+
+constexpr quint32 kStoredFlag = 0x80000000u;
+
+QByteArray storedFrame(std::initializer_list<QByteArrayView> pieces, qint64 total) {
+    QByteArray frame(qsizetype(2 * kHeaderSize + total), Qt::Uninitialized);
+    putHeader(frame.data(), quint32(kHeaderSize + total));
+    putHeader(frame.data() + kHeaderSize, quint32(total) | kStoredFlag);
+    char* out = frame.data() + 2 * kHeaderSize;
+    for (QByteArrayView v : pieces) {
+        if (v.isEmpty()) continue;
+        memcpy(out, v.data(), size_t(v.size()));
+        out += v.size();
+    }
+    return frame;
+}
+
+} // namespace
+
 QByteArray encodeFramePieces(std::initializer_list<QByteArrayView> pieces, int level) {
     qint64 total = 0;
     for (QByteArrayView v : pieces)
         total += v.size();
-    if (total > std::numeric_limits<quint32>::max()) throw ProtocolError(QStringLiteral("消息过大"));
+    // A stored frame's length keeps its top bit for the flag.
+    const qint64 most = level == kStored ? qint64(kStoredFlag - 1 - kHeaderSize)
+                                         : qint64(std::numeric_limits<quint32>::max());
+    if (total > most) throw ProtocolError(QStringLiteral("消息过大"));
+    if (level == kStored) return storedFrame(pieces, total);
     const uLong bound = compressBound(uLong(total)) + 64 * uLong(pieces.size());
     QByteArray frame(qsizetype(2 * kHeaderSize + bound), Qt::Uninitialized);
     thread_local Deflater deflater;
@@ -134,10 +157,21 @@ QByteArray encodeFramePieces(std::initializer_list<QByteArrayView> pieces, int l
     return frame;
 }
 
-QByteArray decodeFrameBody(const QByteArray& body, qint64 maxMessage) {
+quint32 messageLength(const char* body) {
+    return frameLength(body) & ~kStoredFlag;
+}
+
+QByteArray decodeFrameBody(QByteArray body, qint64 maxMessage) {
     if (body.size() < kHeaderSize) throw ProtocolError(QStringLiteral("消息不完整"));
-    const quint32 rawLen = frameLength(body.constData());
+    const quint32 field = frameLength(body.constData());
+    const quint32 rawLen = field & ~kStoredFlag;
     if (qint64(rawLen) > maxMessage) throw ProtocolError(QStringLiteral("消息过大（%1 字节）").arg(rawLen));
+    if (field & kStoredFlag) {
+        if (body.size() - kHeaderSize != qsizetype(rawLen))
+            throw ProtocolError(QStringLiteral("消息长度不符"));
+        body.remove(0, kHeaderSize); // moves the start, not the bytes, when the body was handed over
+        return body;
+    }
     QByteArray out(qsizetype(rawLen), Qt::Uninitialized);
     thread_local Inflater inflater;
     z_stream& z = inflater.start();

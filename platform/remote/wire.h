@@ -3,7 +3,10 @@
 // The wire form of the application server protocol, shared by SocketConnection and the appserver.
 //
 // A frame is a 4-byte big-endian body length and the body; the body is a 4-byte big-endian length of
-// the uncompressed message and the zlib stream of it. A message is one CBOR map:
+// the uncompressed message and the zlib stream of it. From version 3, on a connection that stays on
+// one host (both ends speaking version 3), a frame may instead be stored: the top bit of that
+// length set, the message itself after it, neither compressed nor checksummed (the length must
+// match the body exactly). Connections to other hosts keep compression. A message is one CBOR map:
 //   request  {"id": n, "op": "hello"|"getRecords"|"execute"|"applyUpdates"|"applyBatch"|"call", ...}
 //   response {"id": n, "ok": true, "result": ..., "args": [...]}  or
 //            {"id": n, "ok": false, "kind": "server"|"refused"|"protocol", "message": text}
@@ -33,10 +36,14 @@
 
 namespace tarvik::wire {
 
-inline constexpr int kProtocolVersion = 2;
+inline constexpr int kProtocolVersion = 3;
 inline constexpr int kMinProtocolVersion = 1;
 // The first version that sends lists in parts.
 inline constexpr int kPartsProtocolVersion = 2;
+// The first version that reads stored frames (see above).
+inline constexpr int kStoredFramesProtocolVersion = 3;
+// The "level" of a stored frame: the message as it is, without compression or checksum.
+inline constexpr int kStored = -100;
 inline constexpr int kHeaderSize = 4;
 // Default limits of one message, compressed (frame) and uncompressed.
 inline constexpr qint64 kDefaultServerMaxMessage = 64LL * 1024 * 1024;
@@ -50,13 +57,16 @@ class ProtocolError : public Error {
 
 // Body length from a frame header (4 bytes, big-endian).
 quint32 frameLength(const char* header);
-// A whole frame (header and body) for a message.
+// The message length a frame body announces (its first 4 bytes), compressed or stored.
+quint32 messageLength(const char* body);
+// A whole frame (header and body) for a message: compressed at the zlib level, or stored (kStored).
 QByteArray encodeFrame(const QByteArray& message, int level = 1);
 // A whole frame for a message given in pieces (compressed one after another, not copied together).
 QByteArray encodeFramePieces(std::initializer_list<QByteArrayView> pieces, int level = 1);
-// The message of a frame body. Throws ProtocolError for a truncated body, a bad zlib stream or an
-// uncompressed size over maxMessage.
-QByteArray decodeFrameBody(const QByteArray& body, qint64 maxMessage);
+// The message of a frame body, compressed or stored (a stored body's message keeps its buffer when
+// the body is handed over). Throws ProtocolError for a truncated body, a bad zlib stream, a stored
+// message whose length is not the body's or a message size over maxMessage.
+QByteArray decodeFrameBody(QByteArray body, qint64 maxMessage);
 
 // Splits a byte stream into frame bodies (the fuzz target and tests feed it arbitrary bytes).
 class FrameReader {

@@ -1,4 +1,5 @@
-// The socket server's list answers: stored on loopback and compressed otherwise, alike once read;
+// The socket server's list answers: stored on loopback (for peers that read stored frames) and
+// compressed otherwise, alike once read;
 // many clients at once each get their own lists whole and in order; stamps stored as text arrive
 // as in process, on ordinary days and on the days the clocks change.
 #include "platform/data/rowstream.h"
@@ -28,11 +29,13 @@ constexpr int kRows = 12000;
 class NetServerStream : public ::testing::Test {
   protected:
     void SetUp() override {
-        ts.exec(S("create table klb (zyh varchar(12) primary key, khdw varchar(40), sl int, je numeric(18,2));"));
-        ts.exec(QStringLiteral("insert into klb (zyh, khdw, sl, je) with recursive n(i) as (select 1 union all "
-                               "select i + 1 from n where i < %1) select 'K' || i, '客户' || (i % 50), i, "
-                               "i * 1.25 from n")
-                    .arg(kRows));
+        ts.exec(
+            S("create table klb (zyh varchar(12) primary key, khdw varchar(40), sl int, je numeric(18,2));"));
+        ts.exec(
+            QStringLiteral("insert into klb (zyh, khdw, sl, je) with recursive n(i) as (select 1 union all "
+                           "select i + 1 from n where i < %1) select 'K' || i, '客户' || (i % 50), i, "
+                           "i * 1.25 from n")
+                .arg(kRows));
     }
     TestServer ts;
 };
@@ -43,9 +46,12 @@ struct ListFrames {
     DataPacket packet;
 };
 
-ListFrames readList(quint16 port, const QString& sql) {
+// version: the protocol version the client says it speaks.
+ListFrames readList(quint16 port, const QString& sql, int version = wire::kProtocolVersion) {
     RawClient raw(port);
-    raw.sendMessage(hello());
+    wire::Request h = wire::decodeRequest(hello());
+    h.version = version;
+    raw.sendMessage(wire::encodeRequest(h));
     EXPECT_EQ(raw.answer().error, wire::ErrorKind::None);
     wire::Request r;
     r.id = 2;
@@ -61,7 +67,8 @@ ListFrames readList(quint16 port, const QString& sql) {
     while (!reader.done()) {
         QByteArray body;
         if (!frames.next(&body)) {
-            if (raw.socket.state() != QAbstractSocket::ConnectedState || !raw.socket.waitForReadyRead(10000)) {
+            if (raw.socket.state() != QAbstractSocket::ConnectedState ||
+                !raw.socket.waitForReadyRead(10000)) {
                 ADD_FAILURE() << "the answer ended early";
                 break;
             }
@@ -83,20 +90,34 @@ TEST_F(NetServerStream, AnswersOnLoopbackAreStoredOrCompressedAsConfiguredAndRea
     const QString sql = S("select * from klb order by sl");
     const DataPacket whole = ts.connect()->getRecords(S("dsp_klb"), sql, {});
     ASSERT_EQ(whole.rows.size(), kRows);
-    for (const int level : {0, 1, 6}) {
-        SCOPED_TRACE(level);
+    // A peer of version 2 cannot read stored frames: it gets them compressed at level 1.
+    const struct {
+        int level;
+        int peerVersion;
+    } cases[] = {{wire::kStored, wire::kProtocolVersion},
+                 {wire::kStored, 2},
+                 {0, wire::kProtocolVersion},
+                 {1, wire::kProtocolVersion},
+                 {6, wire::kProtocolVersion}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", peer version " << c.peerVersion);
         NetServerOptions o;
         o.port = 0;
-        o.loopbackLevel = level;
+        o.loopbackLevel = c.level;
         NetServer net(ts.server(), o);
         net.start();
-        const ListFrames list = readList(net.port(), sql);
+        const ListFrames list = readList(net.port(), sql, c.peerVersion);
         EXPECT_GE(list.bodies.size(), 3); // a short first part, then the rest in parts
+        const bool stored = c.level == wire::kStored && c.peerVersion >= wire::kStoredFramesProtocolVersion;
         for (const QByteArray& body : list.bodies) {
-            const qint64 message = wire::frameLength(body.constData());
+            const quint32 field = wire::frameLength(body.constData());
+            const qint64 message = wire::messageLength(body.constData());
             const qint64 stream = body.size() - wire::kHeaderSize;
-            if (level == 0)
-                EXPECT_GE(stream, message); // stored: the message and the stream's framing
+            EXPECT_EQ((field & 0x80000000u) != 0, stored);
+            if (stored)
+                EXPECT_EQ(stream, message); // the message itself, no stream around it
+            else if (c.level == 0)
+                EXPECT_GE(stream, message); // zlib's stored blocks: the message and the stream's framing
             else
                 EXPECT_LT(stream, message / 2);
         }
@@ -122,7 +143,8 @@ TEST_F(NetServerStream, ManyClientsAtOnceEachGetTheirOwnListsWholeAndInOrder) {
                 for (int i = 0; i < kOpens; ++i) {
                     const int from = c * 150 + i * 7;
                     const DataPacket p = conn->getRecords(
-                        S("dsp_klb"), S("select zyh, sl, khdw from klb where sl > :from order by sl limit :n"),
+                        S("dsp_klb"),
+                        S("select zyh, sl, khdw from klb where sl > :from order by sl limit :n"),
                         {{S("from"), from}, {S("n"), n}});
                     bool ok = p.rows.size() == n;
                     for (qsizetype r = 0; ok && r < p.rows.size(); ++r)
@@ -145,12 +167,18 @@ TEST_F(NetServerStream, ManyClientsAtOnceEachGetTheirOwnListsWholeAndInOrder) {
 TEST_F(NetServerStream, StampsStoredAsTextArriveAsInProcessAroundTheClockChanges) {
     ts.exec(S("create table sjb (k int primary key, sj datetime)"));
     const char* stamps[] = {
-        "2024-05-17 09:30:15",     "2024-05-17T09:30:15",     "2024-05-17 09:30:15.123", "2024-01-17 23:59:59.999",
-        "2024-03-31 01:59:59",     "2024-03-31 02:30:00",     "2024-03-31 03:00:00",     "2024-10-27 02:30:00",
-        "2024-10-27 03:00:00",     "2024-10-26 02:30:00",     "2024-02-29 12:00:00",     "2023-02-29 12:00:00",
-        "2024-05-17 24:00:00",     "2024-05-17 09:60:00",     " 2024-05-17 09:30:15",    "2024-05-17 09:30:15 ",
-        "2024-05-17 09:30:15.12",  "2024-05-17 09:30:15.1234", "20240517093015",         "2024-05-17",
-        "2024-05-17 09:30:15Z",    "0000-01-01 00:00:00",     "1900-01-01 00:00:00",     "9999-12-31 23:59:59",
+        "2024-05-17 09:30:15",     "2024-05-17T09:30:15",
+        "2024-05-17 09:30:15.123", "2024-01-17 23:59:59.999",
+        "2024-03-31 01:59:59",     "2024-03-31 02:30:00",
+        "2024-03-31 03:00:00",     "2024-10-27 02:30:00",
+        "2024-10-27 03:00:00",     "2024-10-26 02:30:00",
+        "2024-02-29 12:00:00",     "2023-02-29 12:00:00",
+        "2024-05-17 24:00:00",     "2024-05-17 09:60:00",
+        " 2024-05-17 09:30:15",    "2024-05-17 09:30:15 ",
+        "2024-05-17 09:30:15.12",  "2024-05-17 09:30:15.1234",
+        "20240517093015",          "2024-05-17",
+        "2024-05-17 09:30:15Z",    "0000-01-01 00:00:00",
+        "1900-01-01 00:00:00",     "9999-12-31 23:59:59",
         "2024-05-1x 09:30:15",     "",
     };
     int k = 0;

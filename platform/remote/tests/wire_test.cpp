@@ -68,6 +68,36 @@ TEST(Wire, BadFramesAreProtocolErrors) {
     EXPECT_THROW(decodeFrameBody(trailing, 1 << 20), ProtocolError);
 }
 
+// A stored frame carries the message as it is, flagged in the top bit of its length; without a
+// checksum, its length must still match the body exactly, and the limits hold as for compressed ones.
+TEST(Wire, StoredFramesCarryTheMessageAsItIs) {
+    const QByteArray message = QByteArray(5000, 'z') + "end";
+    const QByteArray frame =
+        encodeFramePieces({QByteArrayView(message).first(100), QByteArrayView(message).sliced(100)}, kStored);
+    ASSERT_EQ(frame.size(), 2 * kHeaderSize + message.size());
+    EXPECT_EQ(frame.sliced(2 * kHeaderSize), message);
+    FrameReader reader(1 << 20);
+    reader.feed(frame.constData(), frame.size());
+    QByteArray body;
+    ASSERT_TRUE(reader.next(&body));
+    EXPECT_EQ(decodeFrameBody(body, 1 << 20), message);
+    EXPECT_EQ(decodeFrameBody(encodeFrame(QByteArray(), kStored).mid(kHeaderSize), 1 << 20), QByteArray());
+
+    EXPECT_THROW(decodeFrameBody(body, message.size() - 1), ProtocolError); // over the limit
+    EXPECT_THROW(decodeFrameBody(body.chopped(1), 1 << 20), ProtocolError); // shorter than it says
+    EXPECT_THROW(decodeFrameBody(body + "x", 1 << 20), ProtocolError);      // longer than it says
+    QByteArray flagOnCompressed = encodeFrame(message).mid(kHeaderSize);
+    flagOnCompressed[0] = char(flagOnCompressed[0] | 0x80);
+    EXPECT_THROW(decodeFrameBody(flagOnCompressed, 1 << 20), ProtocolError);
+    QByteArray flagOffStored = body;
+    flagOffStored[0] = char(flagOffStored[0] & 0x7f);
+    EXPECT_THROW(decodeFrameBody(flagOffStored, 1 << 20), ProtocolError);
+    // A damaged message inside a stored frame is the message decoder's to refuse.
+    QByteArray request = encodeFrame(encodeRequest(Request()), kStored).mid(2 * kHeaderSize);
+    request[0] = char(0xff);
+    EXPECT_THROW(decodeRequest(request), ProtocolError);
+}
+
 TEST(Wire, RequestsKeepEveryValueKind) {
     Request r;
     r.id = 42;
