@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <mutex>
+#include <optional>
+#include <shared_mutex>
 
 namespace tarvik {
 
@@ -80,6 +82,7 @@ class FreshJudge : public StatementGuard {
     // columns hidden and how often they are read are noted.
     GuardVerdict judge(const GuardQuestion& q) override {
         const GuardVerdict v = rules_.judge(q);
+        if (v == GuardVerdict::Deny) refused = rules_.refusal();
         if (v != GuardVerdict::Hide) return v;
         hidden.insert(q.table + QLatin1Char('.') + q.column);
         ++hiddenReads;
@@ -87,6 +90,7 @@ class FreshJudge : public StatementGuard {
     }
     QSet<QString> hidden;
     int hiddenReads = 0;
+    QString refused; // the rules' reason, when they refused
     QString tag() const override { return QStringLiteral("judge%1").arg(serial_); }
     QString refusal() const override { return rules_.refusal(); }
     QVector<int> judgeText(const QString&) override { return {}; }
@@ -200,23 +204,100 @@ QString SessionRules::tag() const {
         .arg(op_.holds(kBaseSettingsRight) ? 1 : 0);
 }
 
-QVector<int> SessionRules::judgeText(const QString& sql) {
+namespace {
+
+// What judging a statement text under rules of one tag came to: the result columns read as null,
+// or the error it was refused with. The schema copy never changes, so the same text under the
+// same rules always comes to the same.
+struct Judgement {
+    enum Outcome { Allowed, RefusedByDatabase, RefusedByServer };
+    Outcome outcome = Allowed;
+    QVector<int> hidden;
+    QString message; // the error's
+    QString refusal; // the rules' own reason, when they refused
+};
+
+// Judgements by tag and statement text, shared by every session of the process, so that the
+// statements lists run again and again are judged once instead of one at a time on the schema
+// copy. Bounded: emptied when the texts it holds grow past a limit.
+class Judgements {
+  public:
+    static Judgements& instance() {
+        static Judgements j;
+        return j;
+    }
+    std::optional<Judgement> find(const QString& key) {
+        std::shared_lock lock(mutex_);
+        auto it = known_.constFind(key);
+        if (it == known_.constEnd()) return std::nullopt;
+        return it.value();
+    }
+    void remember(const QString& key, const Judgement& j) {
+        if (key.size() > kLongestText) return;
+        std::unique_lock lock(mutex_);
+        if (chars_ + key.size() > kMostChars) {
+            known_.clear();
+            chars_ = 0;
+        }
+        if (!known_.contains(key)) chars_ += key.size();
+        known_.insert(key, j);
+    }
+
+  private:
+    static constexpr qsizetype kLongestText = 32 * 1024;
+    static constexpr qsizetype kMostChars = 16 * 1024 * 1024;
+    std::shared_mutex mutex_;
+    QHash<QString, Judgement> known_;
+    qsizetype chars_ = 0;
+};
+
+// Prepares the statement on the schema copy under the rules (one statement at a time: the copy is
+// one connection).
+Judgement judgeOnCopy(StatementGuard& rules, const QString& sql) {
     SchemaCopy& copy = SchemaCopy::instance();
     std::lock_guard lock(copy.mutex);
     static quint64 serial = 0;
-    FreshJudge judge(*this);
+    FreshJudge judge(rules);
     judge.serial_ = ++serial;
-    refusal_.clear();
-    std::unique_ptr<Statement> st = copy.db().prepareChecked(sql, nullptr, &judge);
-    QVector<int> hidden;
-    if (!st) return hidden;
-    for (int i = 0; i < st->columnCount(); ++i)
-        if (judge.hidden.contains(st->columnTable(i).toLower() + QLatin1Char('.') +
-                                  st->columnOrigin(i).toLower()))
-            hidden << i;
-    // A hidden column used anywhere but as a plain result column cannot be read as null here.
-    if (judge.hiddenReads > hidden.size()) throw ServerError(QStringLiteral("语句不能使用操作员密码"));
-    return hidden;
+    SqliteDatabase& db = copy.db(); // a copy that cannot be made is no judgement to keep
+    Judgement out;
+    try {
+        std::unique_ptr<Statement> st = db.prepareChecked(sql, nullptr, &judge);
+        if (!st) return out;
+        for (int i = 0; i < st->columnCount(); ++i)
+            if (judge.hidden.contains(st->columnTable(i).toLower() + QLatin1Char('.') +
+                                      st->columnOrigin(i).toLower()))
+                out.hidden << i;
+        // A hidden column used anywhere but as a plain result column cannot be read as null here.
+        if (judge.hiddenReads > out.hidden.size())
+            throw ServerError(QStringLiteral("语句不能使用操作员密码"));
+    } catch (const DatabaseError& e) {
+        out = Judgement{Judgement::RefusedByDatabase, {}, e.message(), judge.refused};
+    } catch (const ServerError& e) {
+        out = Judgement{Judgement::RefusedByServer, {}, e.message(), judge.refused};
+    }
+    return out;
+}
+
+} // namespace
+
+QVector<int> SessionRules::judgeText(const QString& sql) {
+    const QString key = tag() + QLatin1Char('\n') + sql;
+    std::optional<Judgement> j = Judgements::instance().find(key);
+    if (!j) {
+        j = judgeOnCopy(*this, sql);
+        Judgements::instance().remember(key, *j);
+    }
+    refusal_ = j->refusal;
+    switch (j->outcome) {
+    case Judgement::Allowed:
+        return j->hidden;
+    case Judgement::RefusedByDatabase:
+        throw DatabaseError(j->message);
+    case Judgement::RefusedByServer:
+        break;
+    }
+    throw ServerError(j->message);
 }
 
 void SessionRules::checkMethod(const QString& method) const {

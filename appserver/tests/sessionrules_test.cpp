@@ -1,6 +1,7 @@
 // What a client may do through the socket server, before and after its operator logs in, on the
 // demo installation: the login path only before, no stored password ever, protected tables only for
 // the administration rights, no statement that changes the schema or a connection's settings.
+#include "appserver/sessionrules.h"
 #include "platform/data/errors.h"
 #include "platform/text/passwordcipher.h"
 #include "testing/testparams.h"
@@ -382,3 +383,42 @@ TEST_P(SessionRulesTest, TheOwnPasswordIsChangedOnTheServer) {
 }
 
 } // namespace
+
+// Statements for PostgreSQL are judged on a schema copy once per text and rules; the same text is
+// judged anew under other rules (before the login, without and with the operators' right), and a
+// refusal or a hidden column is the same the second time as the first.
+TEST(SessionRuleJudgements, TheSameTextIsJudgedByTheRulesItComesUnder) {
+    const QString update = S("update czy_jxs set zt = '0' where czymc = '李娜'");
+    const QString passwords = S("select czymm, czydm from czy_jxs");
+    const QString misuse = S("select czydm from czy_jxs where czymm = 'x'");
+    SessionRules rules;
+    const auto outcome = [&rules](const QString& sql) {
+        try {
+            const QVector<int> hidden = rules.judgeText(sql);
+            QStringList cols;
+            for (int c : hidden)
+                cols << QString::number(c);
+            return S("hidden:") + cols.join(QLatin1Char(','));
+        } catch (const Error& e) {
+            return S("refused:") + e.message();
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        rules.logOut();
+        EXPECT_EQ(outcome(update), S("refused:请先登录"));
+        EXPECT_EQ(rules.refusal(), S("请先登录"));
+        EXPECT_EQ(outcome(passwords), S("hidden:0"));
+        SessionOperator salesperson;
+        salesperson.name = S("张伟");
+        rules.logIn(salesperson);
+        EXPECT_EQ(outcome(update), S("refused:没有修改 czy_jxs 的权限"));
+        EXPECT_EQ(outcome(misuse), S("refused:语句不能使用操作员密码"));
+        EXPECT_EQ(outcome(S("select nosuchcolumn from czy_jxs")).left(9), S("refused:n"));
+        SessionOperator keeper = salesperson;
+        keeper.rights << S("S0201");
+        rules.logIn(keeper);
+        EXPECT_EQ(outcome(update), S("hidden:"));
+        EXPECT_EQ(outcome(passwords), S("hidden:0"));
+    }
+}
