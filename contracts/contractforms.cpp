@@ -8,6 +8,7 @@
 #include "contracts/htlx.h"
 #include "contracts/htsp.h"
 #include "contracts/htyh.h"
+#include "contracts/htyhsq.h"
 #include "contracts/htxz.h"
 #include "contracts/htxzcw.h"
 #include "contracts/kxclnr.h"
@@ -19,6 +20,8 @@
 #include "contracts/xshtnr.h"
 #include "contracts/xshtxg.h"
 #include "contracts/xskp.h"
+#include "contracts/yhsh.h"
+#include "contracts/yhshnr.h"
 #include "core/dispatch.h"
 
 namespace tarvik {
@@ -45,6 +48,9 @@ void RegisterContractForms() {
     forms.add(QStringLiteral("Txshtnrf"), [] { return new Txshtnrf; });
     forms.add(QStringLiteral("Thtyhf"), [] { return new Thtyhf; });
     forms.add(QStringLiteral("Thtspf"), [] { return new Thtspf; });
+    forms.add(QStringLiteral("Thtyhsqf"), [] { return new Thtyhsqf; });
+    forms.add(QStringLiteral("Tyhshf"), [] { return new Tyhshf; });
+    forms.add(QStringLiteral("Tyhshnrf"), [] { return new Tyhshnrf; });
 }
 
 } // namespace tarvik

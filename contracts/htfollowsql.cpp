@@ -15,6 +15,15 @@ const StatementSet& HtFollowStatements() {
             {"decoration_line_count", "select count(*) as n from xszs where jxsh = :jxsh and htbh = :htbh"},
             {"accessory_sale", "exec psCreateXSD_SH2WX :jxsh, :fgsh, :htbh"},
             {"discount_requests_empty", "select * from yhsh where 1=0"},
+            // discount requests and their approval
+            {"discount_levels", "select * from yhshjb where jxsh = :jxsh order by shjb"},
+            {"discount_level", "select * from yhshjb where jxsh = :jxsh and zw = :zw"},
+            {"file_discount_request",
+             "exec wx_yhsh_sq :jxsh, :htbh, :lb, :je, :sqr, :sqrq, :sqnr, :shzw, :shjb"},
+            {"discount_request", "select * from yhsh where jxsh = :jxsh and htbh = :htbh and bh = :bh"},
+            {"approve_discount", "exec wx_yhsh_sp :jxsh, :htbh, :bh, :spje, :shyj, :shjg, :shr, :shsj"},
+            {"contract_of_request", "select * from xsht where jxsh = :jxsh and htbh = :htbh"},
+            {"discount_limit_positions", "select zw from yhje where jxsh = :jxsh and cx = :cx"},
             // the corrections
             {"insurers", "select mc from b_bxgs order by mc"},
             {"correct_contract",

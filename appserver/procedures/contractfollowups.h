@@ -10,6 +10,13 @@ class ProcedureRegistry;
 //        department confirms it: one sale record of the station (fwzh = jxsh, fc = fgsh) for the
 //        contract, numbered "XS" + contract number; a contract already handed over keeps its
 //        record; a contract the dealer does not have is refused ("销售合同不存在！")
+//   wx_yhsh_sq (jxsh, htbh, lb, je, sqr, sqrq, sqnr, shzw, shjb)
+//        files a discount request of the dealer's contract under the contract's next number (the
+//        dealer's highest for it plus 1) and answers that number as the row "bh"
+//   wx_yhsh_sp (jxsh, htbh, bh, spje, shyj, shjg, shr, shsj)
+//        decides a discount request (zt "1", the result shjg "1" passed or "0" refused, approver,
+//        time, amount and opinion) and writes approver and amount into the contract's yhr and yhje;
+//        a request already decided is refused ("该优惠申请信息已经审批。")
 void registerContractFollowUpProcedures(ProcedureRegistry& registry);
 
 } // namespace tarvik

@@ -60,3 +60,10 @@ values
    '李娜', '李娜', '', '1', '', '吴女士', '2', '李娜', '20261210093000', '', 'LYLS5CA26TK000101'),
   ('S261200002', '100001', '2612000002', '', '20261212171000', '预收', '合同预收款', '现金', 30000, 0,
    '李娜', '李娜', '', '1', '', '郑先生', '1', '', '', '', 'LYLS5CA26TK000102');
+
+-- Discount approval: the positions that approve discounts with their levels, and a request of the
+-- unconfirmed contract waiting for the sales manager.
+insert into yhshjb (jxsh, shjb, zw) values ('100001', 1, '销售经理'), ('100001', 2, '总经理');
+insert into yhsh (htbh, bh, jxsh, lb, je, sqr, sqrq, sqnr, zt, shjb, shzw)
+values ('2612000003', 1, '100001', '车辆优惠', 3000, '张伟', '20261215', '老客户介绍，申请加大优惠', '0', 1,
+        '销售经理');

@@ -35,6 +35,24 @@ TEST_P(FollowUpProcedures, TheAccessorySaleIsHandedToTheAfterSalesStoreOnce) {
     EXPECT_EQ(queryRows(ts, S("select count(*) from t_xs")), "1");
 }
 
+TEST_P(FollowUpProcedures, DiscountRequestsAreNumberedPerContractAndDecidedOnceWithTheContract) {
+    for (int i = 0; i < 2; ++i)
+        call(S("exec wx_yhsh_sq 'A01', 'H001', '车辆优惠', 500, '张伟', '20261215', '说明', '销售经理', 1"));
+    EXPECT_EQ(queryRows(ts, S("select bh, jxsh, je, zt, shzw, shjb from yhsh order by bh")),
+              S("1|A01|500|0|销售经理|1,2|A01|500|0|销售经理|1"));
+    call(S("exec wx_yhsh_sp 'A01', 'H001', 2, 450, '同意', '1', '李娜', '20261216101010'"));
+    EXPECT_EQ(queryRows(ts, S("select zt, shjg, spje, shr, shsj from yhsh where bh = 2")),
+              S("1|1|450|李娜|20261216101010"));
+    EXPECT_EQ(queryRows(ts, S("select yhr, yhje from xsht where htbh = 'H001'")), S("李娜|450"));
+    for (const char* refused : {"exec wx_yhsh_sp 'A01', 'H001', 2, 1, '', '1', '王芳', '20261216101011'",
+                                "exec wx_yhsh_sp 'B02', 'H001', 1, 1, '', '1', '王芳', '20261216101011'",
+                                "exec wx_yhsh_sq 'A01', 'H002', '车辆优惠', 1, '', '', '', '', 1"}) {
+        EXPECT_THROW(call(S(refused)), Error) << refused;
+    }
+    EXPECT_EQ(queryRows(ts, S("select yhr, yhje from xsht where htbh = 'H001'")), S("李娜|450"));
+    EXPECT_EQ(queryRows(ts, S("select count(*) from yhsh")), "2");
+}
+
 TARVIK_ON_EVERY_BACKEND(FollowUpProcedures);
 
 } // namespace

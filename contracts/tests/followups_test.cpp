@@ -83,7 +83,6 @@ TEST_F(FollowUps, EachActionRefusesWithItsTextBeforeItsForm) {
         // Passed gates: the forms of later functions are not offered yet.
         {kConfirmed, "", "zh_btn", "该功能尚未提供。"},
         {kConfirmed, "", "qt_btn", "该功能尚未提供。"},
-        {kOpen, "", "cxButton6", "该功能尚未提供。"},
         {kConfirmed, "", "dy_btn", "该功能尚未提供。"},
         {kConfirmed, "", "btn_upload", "该功能尚未提供。"},
     };
@@ -99,7 +98,6 @@ TEST_F(FollowUps, EachActionRefusesWithItsTextBeforeItsForm) {
         client().server().exec(S("update xsht set dph = 'LYLS5CA26TK000102', fkfs = '现款', yhqr = '', cwzt = '2' "
                                  "where htbh = '2612000002'"));
     }
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from yhsh")).toInt(), 0) << "no request without its form";
 }
 
 TEST_F(FollowUps, TheLoanConfirmationStoresTheMarksAndTheActualFeesOnlyWithConfirm) {
