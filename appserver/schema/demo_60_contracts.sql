@@ -63,7 +63,7 @@ values
 
 -- Discount approval: the positions that approve discounts with their levels, and a request of the
 -- unconfirmed contract waiting for the sales manager.
-insert into yhshjb (jxsh, shjb, zw) values ('100001', 1, '销售经理'), ('100001', 2, '总经理');
+insert into yhshjb (jxsh, shjb, zw) values ('100001', 1, '销售经理'), ('100001', 2, '销售总监');
 insert into yhsh (htbh, bh, jxsh, lb, je, sqr, sqrq, sqnr, zt, shjb, shzw)
 values ('2612000003', 1, '100001', '车辆优惠', 3000, '张伟', '20261215', '老客户介绍，申请加大优惠', '0', 1,
         '销售经理');

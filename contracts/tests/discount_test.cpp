@@ -60,7 +60,7 @@ TEST_F(Discounts, ARequestIsCheckedAndNumberedWithinItsContract) {
     request(QString(), S("销售经理"), "请填写申请优惠金额。");
     request(QStringLiteral("2000"), QString(), "请填写审批职务。");
     EXPECT_EQ(requests(), "1:1:0") << "the demo request only";
-    request(QStringLiteral("2000"), S("总经理"), "该客户申请优惠成功。");
+    request(QStringLiteral("2000"), S("销售总监"), "该客户申请优惠成功。");
     EXPECT_EQ(requests(), "1:1:0,2:2:0");
     // The highest deleted, its number is given again.
     exec(S("delete from yhsh where htbh = '2612000003' and bh = 2"));

@@ -157,7 +157,7 @@ TEST_F(ContractList, EachFilterNarrowsTheRowsAndTypedTextStaysAValue) {
              form.ConfirmDates.from->setValue(QStringLiteral("20261212"));
          },
          {kConfirmed}},
-        {"discount requested: none", [&] { form.sqyh_cmb->setText(S("是")); }, {}},
+        {"discount requested: the demo's request", [&] { form.sqyh_cmb->setText(S("是")); }, {kUnconfirmed}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
