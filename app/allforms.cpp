@@ -4,6 +4,7 @@
 #include "core/adminforms.h"
 #include "core/mainf.h"
 #include "decorations/decorationforms.h"
+#include "devices/deviceforms.h"
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
@@ -18,6 +19,7 @@ void RegisterAllForms() {
     RegisterProspectForms();
     RegisterContractForms();
     RegisterDecorationForms();
+    RegisterDeviceForms();
 }
 
 } // namespace tarvik

@@ -467,8 +467,8 @@ void Tgkjdf::sms_spbtnClick() {
     ShowFormModal({.className = QString::fromLatin1(kTextMessageDialog),
                    .properties = {{QStringLiteral("SmsAccountKey"), DealerCode},
                                   {QStringLiteral("SmsSenderCode"), OperatorCode},
-                                  {QStringLiteral("PhoneNumber"), mobile},
-                                  {QStringLiteral("CustomerName"), name}}});
+                                  {QStringLiteral("RecipientMobile"), mobile},
+                                  {QStringLiteral("RecipientName"), name}}});
 }
 
 void Tgkjdf::columnsClick() {

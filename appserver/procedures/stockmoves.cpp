@@ -39,11 +39,15 @@ std::optional<DataPacket> monthEndSnapshot(ProcedureContext& ctx, const QVariant
     return std::nullopt;
 }
 
+// A sent text message recorded: account, operator, mobile, text, receiver and, when the caller gives
+// them, the dealer and outlet that sent it (so that the dealer's record list shows it).
 std::optional<DataPacket> queueMessage(ProcedureContext& ctx, const QVariantList& args) {
-    ctx.db.exec(
-        QStringLiteral("insert into dxjl (zh, czy, lxdh, fsxx, yhmc, fssj) values (?, ?, ?, ?, ?, ?)"),
-        {procArgText(args, 0), procArgText(args, 1), procArgText(args, 2), procArgText(args, 3),
-         procArgText(args, 4), Clock::stamp()});
+    const QVariant dealer = args.size() > 5 ? QVariant(procArgText(args, 5)) : QVariant();
+    const QVariant branch = args.size() > 6 ? QVariant(procArgText(args, 6)) : QVariant();
+    ctx.db.exec(QStringLiteral("insert into dxjl (zh, czy, lxdh, fsxx, yhmc, fssj, jxsh, fgsh) values (?, ?, ?, ?, ?, "
+                               "?, ?, ?)"),
+                {procArgText(args, 0), procArgText(args, 1), procArgText(args, 2), procArgText(args, 3),
+                 procArgText(args, 4), Clock::stamp(), dealer, branch});
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "core/adminforms.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
+#include "devices/deviceforms.h"
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
@@ -34,6 +35,7 @@ const Registration kRegistrations[] = {
     {"prospects", "RegisterProspectForms", RegisterProspectForms},
     {"contracts", "RegisterContractForms", RegisterContractForms},
     {"decorations", "RegisterDecorationForms", RegisterDecorationForms},
+    {"devices", "RegisterDeviceForms", RegisterDeviceForms},
 };
 
 QString sourceFile(const QString& path) {

@@ -46,7 +46,18 @@ class NoSecondPhoneBox : public SecondPhoneBoxLibrary {
     void SW_StopFileRecord(int) override {}
 };
 
+// Without a gateway library no connection is made.
+class NoSmsGateway : public SmsGatewayLibrary {
+  public:
+    void Sms_Proxy(int, const QString&, int, int, int) override {}
+    int Sms_Connect(const QString&, qint64, const QString&, const QString&, int, int) override { return -1; }
+    int Sms_Send(const QString&, const QString&, int&) override { return -1; }
+    int Sms_KYSms() override { return 0; }
+    void Sms_DisConnect() override {}
+};
+
 TrafficCounterLibrary* g_counter = nullptr;
+SmsGatewayLibrary* g_smsGateway = nullptr;
 PhoneBoxLibrary* g_phoneBox = nullptr;
 SecondPhoneBoxLibrary* g_secondPhoneBox = nullptr;
 std::function<QDateTime()> g_clock;
@@ -119,6 +130,15 @@ PhoneBoxLibrary& PhoneBox() {
 SecondPhoneBoxLibrary& SecondPhoneBox() {
     static NoSecondPhoneBox none;
     return g_secondPhoneBox ? *g_secondPhoneBox : none;
+}
+
+SmsGatewayLibrary& SmsGateway() {
+    static NoSmsGateway none;
+    return g_smsGateway ? *g_smsGateway : none;
+}
+
+void SetSmsGateway(SmsGatewayLibrary* library) {
+    g_smsGateway = library;
 }
 
 void SetTrafficCounter(TrafficCounterLibrary* library) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-ins for the device libraries the main window starts: the showroom traffic counter and the
-// two kinds of telephone box. Each library is an interface with the calls the client makes; the
+// Stand-ins for the device libraries of the client: the showroom traffic counter, the two kinds of
+// telephone box and the text-message gateway. Each library is an interface with the calls the client makes; the
 // installed backend answers them. Without a device backend every device reports "not found", so
 // the client runs on a PC without devices. Events of a box reach the client on the GUI thread.
 // The first box is called from the GUI thread and from its polling thread: the library in force
@@ -75,15 +75,32 @@ class SecondPhoneBoxLibrary {
     virtual void SW_StopFileRecord(int channel) = 0;
 };
 
+// The text-message gateway library of the message dialog: a connection to the provider, messages
+// sent one at a time, the count left on the account.
+class SmsGatewayLibrary {
+  public:
+    virtual ~SmsGatewayLibrary() = default;
+    virtual void Sms_Proxy(int kind, const QString& address, int port, int a, int b) = 0;
+    // 0 logged in, -1 connection failed, -2 timed out, -3 wrong account, -4 logged in elsewhere.
+    virtual int Sms_Connect(const QString& host, qint64 account, const QString& login, const QString& password,
+                            int a, int b) = 0;
+    // 0 or more sent, -1 connection failed, -2 timed out, other negative values not sent.
+    virtual int Sms_Send(const QString& mobile, const QString& text, int& messageId) = 0;
+    virtual int Sms_KYSms() = 0; // messages left on the account
+    virtual void Sms_DisConnect() = 0;
+};
+
 // The libraries in force: the installed backend, or one that finds no device.
 TrafficCounterLibrary& TrafficCounter();
 PhoneBoxLibrary& PhoneBox(); // serialised: one call at a time from any thread
 SecondPhoneBoxLibrary& SecondPhoneBox();
+SmsGatewayLibrary& SmsGateway();
 
 // Installs backends (not owned); nullptr puts back the one that finds no device.
 void SetTrafficCounter(TrafficCounterLibrary* library);
 void SetPhoneBox(PhoneBoxLibrary* library);
 void SetSecondPhoneBox(SecondPhoneBoxLibrary* library);
+void SetSmsGateway(SmsGatewayLibrary* library);
 
 // The key the first box's library expects at BeginCard.
 inline constexpr int kPhoneBoxKey = 20070101;

@@ -139,4 +139,38 @@ class FakeSecondPhoneBox : public SecondPhoneBoxLibrary {
     }
 };
 
+class FakeSmsGateway : public SmsGatewayLibrary {
+  public:
+    FakeSmsGateway() { SetSmsGateway(this); }
+    ~FakeSmsGateway() override { SetSmsGateway(nullptr); }
+
+    int connectResult = 0;  // what Sms_Connect answers
+    QList<int> sendResults; // what Sms_Send answers, first first; 0 once they are used up
+    int left = 100;         // what Sms_KYSms answers; each sent message takes one
+    QStringList calls;      // "Sms_Connect(host,123,name,***)", "Sms_Send(139...,text)"
+
+    void Sms_Proxy(int kind, const QString& address, int port, int a, int b) override {
+        calls << QStringLiteral("Sms_Proxy(%1,%2,%3,%4,%5)").arg(kind).arg(address).arg(port).arg(a).arg(b);
+    }
+    int Sms_Connect(const QString& host, qint64 account, const QString& login, const QString& password, int a,
+                    int b) override {
+        calls << QStringLiteral("Sms_Connect(%1,%2,%3,%4,%5,%6)")
+                     .arg(host)
+                     .arg(account)
+                     .arg(login, password)
+                     .arg(a)
+                     .arg(b);
+        return connectResult;
+    }
+    int Sms_Send(const QString& mobile, const QString& text, int& messageId) override {
+        calls << QStringLiteral("Sms_Send(%1,%2)").arg(mobile, text);
+        const int result = sendResults.isEmpty() ? 0 : sendResults.takeFirst();
+        if (result >= 0) --left;
+        messageId = result;
+        return result;
+    }
+    int Sms_KYSms() override { return left; }
+    void Sms_DisConnect() override { calls << QStringLiteral("Sms_DisConnect"); }
+};
+
 } // namespace tarvik

@@ -32,7 +32,8 @@ DeviceSimulatorWindow::DeviceSimulatorWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
       counter_(std::make_unique<FakeTrafficCounter>()),
       phoneBox_(std::make_unique<FakePhoneBox>()),
-      secondBox_(std::make_unique<FakeSecondPhoneBox>()) {
+      secondBox_(std::make_unique<FakeSecondPhoneBox>()),
+      sms_(std::make_unique<FakeSmsGateway>()) {
     setObjectName(QStringLiteral("device_simulator"));
     setWindowTitle(QStringLiteral("模拟设备"));
     secondBox_->count = 0; // the first box type answers

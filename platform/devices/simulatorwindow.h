@@ -1,8 +1,9 @@
 #pragma once
 
-// A window that stands in for the devices of a workstation: while it lives the simulated counter and
-// telephone boxes are the libraries in force, and its buttons drive them: ring, deliver a caller
-// number, lift the handset, dial, hang up, count visitors. The client shows it when the environment
+// A window that stands in for the devices of a workstation: while it lives the simulated counter,
+// telephone boxes and text-message gateway (which accepts every message) are the libraries in
+// force, and its buttons drive them: ring, deliver a caller number, lift the handset, dial, hang
+// up, count visitors. The client shows it when the environment
 // variable TARVIK_SIMULATED_DEVICES is "1".
 
 #include <QWidget>
@@ -15,6 +16,7 @@ namespace tarvik {
 
 class FakePhoneBox;
 class FakeSecondPhoneBox;
+class FakeSmsGateway;
 class FakeTrafficCounter;
 
 class DeviceSimulatorWindow : public QWidget {
@@ -37,6 +39,7 @@ class DeviceSimulatorWindow : public QWidget {
     std::unique_ptr<FakeTrafficCounter> counter_;
     std::unique_ptr<FakePhoneBox> phoneBox_;
     std::unique_ptr<FakeSecondPhoneBox> secondBox_;
+    std::unique_ptr<FakeSmsGateway> sms_;
     QLineEdit *number_, *digits_;
     QSpinBox* people_;
 };

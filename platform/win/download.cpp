@@ -60,4 +60,36 @@ bool DownloadToFile(const QUrl& url, const QString& target, QString* error, int 
     return true;
 }
 
+struct HttpGetter::Impl {
+    QNetworkAccessManager manager;
+};
+
+HttpGetter::HttpGetter() : d_(std::make_unique<Impl>()) {}
+
+HttpGetter::~HttpGetter() = default;
+
+bool HttpGetter::get(const QUrl& url, QByteArray* body, QString* error, int timeoutMs) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!url.isValid()) return fail(QStringLiteral("invalid URL"));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply* reply = d_->manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QString why;
+    if (reply->error() != QNetworkReply::NoError)
+        why = reply->errorString();
+    else if (status >= 400)
+        why = QStringLiteral("HTTP %1").arg(status);
+    else if (body)
+        *body = reply->readAll();
+    reply->deleteLater();
+    return why.isEmpty() ? true : fail(why);
+}
+
 } // namespace tarvik

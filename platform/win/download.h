@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QByteArray>
 #include <QUrl>
+#include <memory>
 
 namespace tarvik {
 
@@ -10,5 +12,22 @@ namespace tarvik {
 // network error, an HTTP status of 400 or more, a time-out without progress, or a file that
 // cannot be written.
 bool DownloadToFile(const QUrl& url, const QString& target, QString* error = nullptr, int timeoutMs = 30000);
+
+// GET requests one after the other over one network manager (its connections are kept), each
+// waited for (the window stays responsive). A request that hears nothing for timeoutMs fails.
+class HttpGetter {
+  public:
+    HttpGetter();
+    ~HttpGetter();
+    HttpGetter(const HttpGetter&) = delete;
+    HttpGetter& operator=(const HttpGetter&) = delete;
+    // The body of the answer; false with a reason in *error on a network error or an HTTP status of
+    // 400 or more.
+    bool get(const QUrl& url, QByteArray* body, QString* error = nullptr, int timeoutMs = 30000);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
 
 } // namespace tarvik

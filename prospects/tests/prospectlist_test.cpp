@@ -218,8 +218,8 @@ TEST_F(ProspectList, TheTextMessageCollectsTheMobilesOfTheFilteredRows) {
     searchOn(form, Tgkjdf::Pending);
     dm->cds_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200004"));
     dialogs().expectModal(QStringLiteral("Tfdx"), [](QDialog& d) {
-        EXPECT_EQ(d.property("PhoneNumber").toString(), QStringLiteral("13900000004"));
-        EXPECT_EQ(d.property("CustomerName").toString(), QStringLiteral("钱女士"));
+        EXPECT_EQ(d.property("RecipientMobile").toString(), QStringLiteral("13900000004"));
+        EXPECT_EQ(d.property("RecipientName").toString(), QStringLiteral("钱女士"));
         EXPECT_EQ(d.property("SmsAccountKey").toString(), QStringLiteral("100001"));
         d.reject();
     });

@@ -12,6 +12,18 @@ select m.jxsh, m.zyh, m.rkrq, m.rkr, m.pch, m.jhy, n.dph, n.cx, n.xh, n.wlh, n.c
 from jxsrkml m
 inner join jxsrknr n on n.zyh = m.zyh and n.jxsh = m.jxsh;
 
+-- Queued text messages with their dealer's account and short name; the account's password stays
+-- in dxk.
+drop view if exists v_dxjl;
+
+create view v_dxjl as
+select k.fwzh, d.jxsh, k.zh, k.mc, d.fgsh, d.fsxx, d.yhmc, d.lxdh, d.czy, d.yjfssj, d.fssj, d.zt, d.bh,
+       j.jxsjc, d.lx
+from dxjl d
+inner join dxk k on k.fwzh = d.jxsh
+inner join jxsk j on j.jxsh = d.jxsh
+where d.zt = '0';
+
 -- Views the client reads whose text is the installation's own.
 
 -- The dealer's shop subsidy per authorised sales company.

@@ -151,6 +151,16 @@ TEST_P(StepObjects, TextMessagesAreQueuedWithTheServerTime) {
     conn->execute(S("dsp_tmp"), S("exec wx_fdx 'ZH1', '0001', '13800000000', '您好', '王先生'"), {});
     EXPECT_EQ(rows("select zh, czy, lxdh, fsxx, yhmc, fssj from dxjl"),
               S("ZH1|0001|13800000000|您好|王先生|20240517093015"));
+    // The message dialogs name the dealer and outlet that sent it; a quote in the text stays text.
+    conn->execute(S("dsp_tmp"), S("exec wx_fdx :zh, :czy, :lxdh, :fsxx, :yhmc, :jxsh, :fgsh"),
+                  {{S("zh"), S("ZH1")},
+                   {S("czy"), S("0002")},
+                   {S("lxdh"), S("13900000000")},
+                   {S("fsxx"), S("it's 10%")},
+                   {S("yhmc"), S("李四")},
+                   {S("jxsh"), S("A01")},
+                   {S("fgsh"), S("F1")}});
+    EXPECT_EQ(rows("select czy, fsxx, jxsh, fgsh from dxjl where lxdh = '13900000000'"), S("0002|it's 10%|A01|F1"));
 }
 
 TEST_P(StepObjects, StockSnapshotOnceOnTheLastDayOfAMonth) {
