@@ -21,6 +21,7 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/gridexport.h"
+#include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
 
 #include <QApplication>
@@ -382,6 +383,32 @@ void Txshtzhf::UpdateClick() {
 
 namespace {
 
+// A box that shows a contract column and, dropped down, lists the values of the active price list,
+// without changing the contract.
+class ListingBox : public QComboBox {
+  public:
+    ListingBox(ClientDataSet* contract, const QString& field, const QString& priceColumn, QWidget* parent)
+        : QComboBox(parent), contract_(contract), field_(field), column_(priceColumn) {
+        setObjectName(field);
+        connect(this, &QComboBox::activated, this, [this] { showStored(); });
+    }
+    void showStored() {
+        const QString stored = HasLines(contract_) ? contract_->FieldByName(field_).AsString().trimmed() : QString();
+        clear();
+        addItem(stored);
+        setCurrentIndex(0);
+    }
+    void showPopup() override {
+        showStored();
+        RunGuarded([this] { addItems(PriceValues({.column = column_})); });
+        QComboBox::showPopup();
+    }
+
+  private:
+    ClientDataSet* contract_;
+    QString field_, column_;
+};
+
 QVector<GridColumn> saleColumns() {
     QVector<GridColumn> c;
     for (const char* f : {"销售类型", "销售类别", "销售单号", "销售时间", "商品编号", "商品名称", "销售数量", "成本价",
@@ -415,8 +442,19 @@ Txshtzhxgf::Txshtzhxgf(ClientDataSet* centre, QWidget* parent) : EntryForm(paren
         ++n;
         return e;
     };
+    auto listing = [&](const char* name, const char* label, const char* priceColumn) {
+        auto* box = new ListingBox(xsht, QLatin1String(name), QLatin1String(priceColumn), this);
+        header->addWidget(new QLabel(S(label), this), n / 4, (n % 4) * 2, Qt::AlignRight);
+        header->addWidget(box, n / 4, (n % 4) * 2 + 1);
+        ++n;
+        listingBoxes_ << box;
+    };
+    field("htbh", "合同编号", true);
+    field("dph", "底盘号", true);
+    listing("xh", "车型", "xh");
+    listing("cx", "车系", "cx");
+    listing("clys", "颜色", "ys");
     for (const auto& [name, label] : QVector<QPair<const char*, const char*>>{
-             {"htbh", "合同编号"}, {"dph", "底盘号"}, {"xh", "车型"}, {"cx", "车系"}, {"clys", "颜色"},
              {"yhmc", "客户名称"}, {"lxr", "联系人"}, {"xsy", "销售员"}, {"zsfhj", "装潢费合计"},
              {"zsf", "购买装潢费"}, {"zszsf", "赠送装潢费"}, {"zsfhjcb", "装潢费成本"}, {"gss", "装潢工时"},
              {"zsfhjcj", "装潢费差价"}})
@@ -499,6 +537,8 @@ bool Txshtzhxgf::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Txshtzhxgf::firstShown() {
+    for (QComboBox* box : listingBoxes_)
+        static_cast<ListingBox*>(box)->showStored();
     if (HasLines(centreLines) && centreLines->FieldByName(QStringLiteral("zt")).AsString().trimmed() == "2")
         SaveAction->setEnabled(false);
 }

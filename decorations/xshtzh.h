@@ -88,6 +88,9 @@ class Txshtzhxgf : public EntryForm {
     void firstShown() override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QList<QComboBox*> listingBoxes_; // series, model and colour
 };
 
 } // namespace tarvik

@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -205,6 +206,10 @@ Tzhclkcglf::Tzhclkcglf(QWidget* parent) : WorkForm(parent) {
         grid_wl->show();
     }
 
+    for (const auto& [key, edit] : {std::pair{Qt::Key_F1, clh_edit}, std::pair{Qt::Key_F2, clmc_edit}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, edit, [edit] { edit->setFocus(); });
+    }
     connect(more_chk, &QCheckBox::toggled, this, [this](bool on) { MoreToggled(on); });
     for (DataGrid* g : {grid, grid_wl})
         connect(g, &DataGrid::rowDoubleClicked, this, [this] { RunGuarded([this] { PickClick(); }); });
@@ -296,7 +301,7 @@ void Tzhclkcglf::SearchClick() {
     AddContainsTerm(q, QStringLiteral("TH"), QStringLiteral("th"), th_edit->text());
     AddEqualsTerm(q, QStringLiteral("ABC"), QStringLiteral("abc"), abc_edit->text());
     if (SiteCompanyName != QLatin1String("Garrowby"))
-        q.where(QStringLiteral("(cldl like '%礼品%' or cldl like '%用品%' or cldl like '%精品%' or cldl like '%装潢%')"));
+        q.where(QString::fromUtf8(kDecorationCategories));
     q.orderBy(QStringLiteral("fc, cldl, clh"));
     try {
         OpenWith(*stockRows(), q.sql() + RowLimitClause(rows_cmb->currentText()), q.params());

@@ -23,6 +23,10 @@ class DataGrid;
 class DBComboBox;
 class FormAction;
 
+// The categories a search keeps except at one site: gifts, supplies, boutique and decoration.
+inline constexpr const char* kDecorationCategories =
+    "(cldl like '%礼品%' or cldl like '%用品%' or cldl like '%精品%' or cldl like '%装潢%')";
+
 class Tzhclkcglf : public WorkForm {
     Q_OBJECT
     Q_PROPERTY(QString CallerForm READ callerForm WRITE setCallerForm)

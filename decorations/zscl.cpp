@@ -4,6 +4,7 @@
 #include "core/importtemplate.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/sharedroutines.h"
 #include "decorations/zsrules.h"
 #include "decorations/zssql.h"
 #include "platform/data/clientdataset.h"
@@ -66,7 +67,7 @@ QString WriteCatalogueTemplate(const QString& folder) {
     return WriteImportTemplate(folder, S("装饰材料导入模板"), QStringLiteral("sheet1"), titles);
 }
 
-bool ImportCatalogue(const CatalogueImportRun& run) {
+bool ImportCatalogue(const CatalogueImportRun& run, ClientDataSet& catalogue, ClientDataSet& scratch) {
     Workbook wb;
     QString error;
     if (!wb.load(run.path, &error) || wb.sheets.isEmpty()) {
@@ -74,18 +75,39 @@ bool ImportCatalogue(const CatalogueImportRun& run) {
         return false;
     }
     Sheet& sheet = wb.sheets[0];
-    ClientDataSet& catalogue = *dm->cds_zscl;
     OpenWith(catalogue, ZsSql("catalogue_empty"));
     // The dealer's own codes as they stand before the import.
     QSet<QString> stored;
-    {
-        PrivateQuery own;
-        own.open(ZsSql("catalogue_own_codes"), {{QStringLiteral("jxsh"), run.dealerCode}});
-        for (own->First(); !own->Eof(); own->Next())
-            stored.insert(own.text(QStringLiteral("zsdm")));
-    }
-    PrivateQuery scratch;
+    OpenWith(scratch, ZsSql("catalogue_own_codes"), {{QStringLiteral("jxsh"), run.dealerCode}});
+    for (scratch.First(); !scratch.Eof(); scratch.Next())
+        stored.insert(scratch.FieldByName(QStringLiteral("zsdm")).AsString().trimmed());
+    scratch.Close();
     QSet<QString> appended;
+    // Overwrites are sent in groups of one transaction each; a group the server refuses is run again
+    // row by row, so that each row still gets its own verdict.
+    QVector<QPair<int, Params>> overwrites;
+    auto runOverwrites = [&] {
+        SqlBatch batch;
+        for (const auto& [row, params] : overwrites)
+            batch.push_back({ZsSql("catalogue_overwrite"), params});
+        bool together = false;
+        try {
+            together = RunSqlBatch(scratch.RemoteServer(), batch) == QLatin1String("1");
+        } catch (const Error&) {
+        }
+        for (const auto& [row, params] : overwrites) {
+            bool done = together;
+            if (!together) {
+                try {
+                    ExecuteWith(scratch, ZsSql("catalogue_overwrite"), params);
+                    done = true;
+                } catch (const Error&) {
+                }
+            }
+            sheet.setValue(row, kVerdictColumn, done ? S("更新成功") : S("导入失败！"));
+        }
+        overwrites.clear();
+    };
     for (int row = 1; !sheet.text(row, 0).trimmed().isEmpty(); ++row) {
         QString verdict;
         try {
@@ -117,8 +139,9 @@ bool ImportCatalogue(const CatalogueImportRun& run) {
                 Params params{{QStringLiteral("jxsh"), run.dealerCode}, {QStringLiteral("key"), code}};
                 for (auto it = line.cbegin(); it != line.cend(); ++it)
                     params.push_back({it.key(), it.value()});
-                ExecuteWith(scratch.ds(), ZsSql("catalogue_overwrite"), params);
-                verdict = S("更新成功");
+                overwrites.push_back({row, params});
+                if (overwrites.size() == 500) runOverwrites();
+                continue;
             } else {
                 verdict = S("系统中已存在,跳过更新");
             }
@@ -128,6 +151,7 @@ bool ImportCatalogue(const CatalogueImportRun& run) {
         }
         sheet.setValue(row, kVerdictColumn, verdict);
     }
+    if (!overwrites.isEmpty()) runOverwrites();
     try {
         catalogue.ApplyUpdates(-1);
     } catch (const Error&) {
@@ -257,7 +281,8 @@ void Tzsclf::ImportClick() {
     const QString path = OpenFileDialog(S("Excel文件|*.xls;*.xlsx"));
     if (path.trimmed().isEmpty()) return;
     CatalogueImportRun run{path, DealerCode, drms_cmb->currentText() == S("覆盖导入")};
-    if (ImportCatalogue(run)) ShellOpen(path); // the workbook with its verdicts
+    PrivateQuery scratch;
+    if (ImportCatalogue(run, *dm->cds_zscl, scratch.ds())) ShellOpen(path); // the workbook with its verdicts
 }
 
 void Tzsclf::TemplateClick() {

@@ -12,6 +12,7 @@ class QLineEdit;
 
 namespace tarvik {
 
+class ClientDataSet;
 class DBComboBox;
 class DBEdit;
 class FormAction;
@@ -58,8 +59,10 @@ struct CatalogueImportRun {
     QString dealerCode;
     bool overwrite = true;
 };
-// Answers false (after the message) when the workbook cannot be read.
-bool ImportCatalogue(const CatalogueImportRun& run);
+// The rows are appended to `catalogue` (reopened empty, applied at the end); `scratch` reads the
+// dealer's codes and runs the overwrites. Answers false (after the message) when the workbook cannot
+// be read.
+bool ImportCatalogue(const CatalogueImportRun& run, ClientDataSet& catalogue, ClientDataSet& scratch);
 // The catalogue's import template "装饰材料导入模板.xls" in the folder; answers its path.
 QString WriteCatalogueTemplate(const QString& folder);
 

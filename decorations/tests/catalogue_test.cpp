@@ -37,6 +37,10 @@ class Catalogue : public DecorationTest {
             out << wb.sheets[0].text(r, 14);
         return out;
     }
+    bool import(const CatalogueImportRun& run) {
+        PrivateQuery scratch;
+        return ImportCatalogue(run, *dm->cds_zscl, scratch.ds());
+    }
     static QStringList row(const char* code, const char* name, const char* price, const char* owner = "本店") {
         return {S(code), QString(), S("远澜S5"), S(name), QStringLiteral("10"), S(price), S("个"), QString(),
                 QStringLiteral("1"), S("供应商甲"), QString(), S(owner)};
@@ -51,7 +55,7 @@ TEST_F(Catalogue, TheImportWritesAVerdictForEveryRow) {
         row("TY-MAT-01", "通用件成为自有", "320"), // a common code becomes the dealer's own row
         row("BAD-01", "价格错误", "abc"),
     });
-    ASSERT_TRUE(ImportCatalogue({path, QStringLiteral("100001"), true}));
+    ASSERT_TRUE(import({path, QStringLiteral("100001"), true}));
     EXPECT_EQ(verdicts(path, 5), (QStringList{S("插入成功"), S("该条数据有重复"), S("更新成功"), S("插入成功"),
                                               S("导入失败！")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from b_zscl where zsdm = 'NEW-01'")), 1);
@@ -64,9 +68,21 @@ TEST_F(Catalogue, TheImportWritesAVerdictForEveryRow) {
 
     // Skipping keeps the stored row.
     const QString again = workbook({row("ZH-FILM-01", "不应写入", "1")});
-    ASSERT_TRUE(ImportCatalogue({again, QStringLiteral("100001"), false}));
+    ASSERT_TRUE(import({again, QStringLiteral("100001"), false}));
     EXPECT_EQ(verdicts(again, 1), QStringList{S("系统中已存在,跳过更新")});
     EXPECT_EQ(number(QStringLiteral("select xsj from b_zscl where zsdm = 'ZH-FILM-01'")), 1900);
+}
+
+TEST_F(Catalogue, AnOverwriteTheDatabaseRefusesFailsOnlyItsOwnRow) {
+    exec(S("create trigger refuse_alarm before update on b_zscl when new.zsdm = 'ZH-ALRM-01' "
+           "begin select raise(abort, 'injected failure'); end"));
+    const QString path = workbook({row("ZH-FILM-01", "太阳膜", "1700"), row("ZH-ALRM-01", "报警器", "700"),
+                                   row("ZH-DVR-01", "记录仪", "990")});
+    ASSERT_TRUE(import({path, QStringLiteral("100001"), true}));
+    EXPECT_EQ(verdicts(path, 3), (QStringList{S("更新成功"), S("导入失败！"), S("更新成功")}));
+    EXPECT_EQ(number(QStringLiteral("select xsj from b_zscl where zsdm = 'ZH-FILM-01'")), 1700);
+    EXPECT_EQ(number(QStringLiteral("select xsj from b_zscl where zsdm = 'ZH-ALRM-01'")), 680);
+    EXPECT_EQ(number(QStringLiteral("select xsj from b_zscl where zsdm = 'ZH-DVR-01'")), 990);
 }
 
 TEST_F(Catalogue, AFileWhoseSecondRowHasNoCodeImportsNothingAndIsStillOpened) {

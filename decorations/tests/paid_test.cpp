@@ -10,7 +10,16 @@
 #include "core/datam2.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/tests/reportfixture.h"
 #include "platform/ui/formaction.h"
+#include "platform/win/system.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "buildpaths.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -173,6 +182,31 @@ TEST_F(PaidContract, ClosingWithALineInEditAsksFirst) {
     expectBox("提示！", "你已对此做了一些修改，要放弃修改吗？", mbYes);
     form.reject();
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(PaidContract, ThePrintShowsTheContractWithItsDecorationLinesOnly) {
+    // The shipped template in the report folder beside the program.
+    const QString folder = GetExeDir() + QStringLiteral("/report");
+    QDir().mkpath(folder);
+    QFile::remove(folder + QStringLiteral("/xszs.rmf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIK_REPORT_RESOURCES "/xszs.rmf"), folder + QStringLiteral("/xszs.rmf")));
+    loadContract("2612000001");
+    OpenWith(*dm->cds_shxm, QStringLiteral("select * from shxm where 1 = 2"));
+    Txszsf form;
+    form.show();
+    form.PrintClick();
+    QList<report::ReportPreview*> previews;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible()) previews << p;
+    ASSERT_EQ(previews.size(), 1);
+    const QString pdf = desktop_.filePath(QStringLiteral("xszs.pdf"));
+    previews[0]->ExportToPdf(pdf);
+    const QString text = report::testing::PdfPages(pdf).join(QString()).simplified();
+    previews[0]->close();
+    QApplication::processEvents();
+    for (const char* shown : {"2612000001", "吴女士", "ZH-FILM-01", "原厂行李架", "材料编码"})
+        EXPECT_TRUE(text.contains(S(shown))) << shown;
+    EXPECT_FALSE(text.contains(S("项目编码"))) << "the other items' band stays hidden";
 }
 
 TEST_F(PaidContract, OtherItemsReplaceTheTypedOtherFeeWithItsSum) {
