@@ -28,14 +28,10 @@ Tfpxgmlf::Tfpxgmlf()
                 .dataSet = dm2->cds_fpxg,
                 .layoutKey = QStringLiteral("fpxgml"),
                 .keyFields = QStringLiteral("jxsh;htbh;bh")}) {
-    dph_edit = addFilter(S("底盘号"), new QLineEdit);
-    dph_edit->setObjectName(QStringLiteral("dph_edit"));
-    rq1 = addFilter(S("新开票日期"), new DBDateEdit);
-    rq1->setObjectName(QStringLiteral("rq1"));
-    rq2 = addFilter(S("~"), new DBDateEdit);
-    rq2->setObjectName(QStringLiteral("rq2"));
-    zt_cmb = addFilter(S("状态"), new QComboBox);
-    zt_cmb->setObjectName(QStringLiteral("zt_cmb"));
+    dph_edit = NamedFilter(this, S("底盘号"), new QLineEdit, "dph_edit");
+    rq1 = NamedFilter(this, S("新开票日期"), new DBDateEdit, "rq1");
+    rq2 = NamedFilter(this, S("~"), new DBDateEdit, "rq2");
+    zt_cmb = NamedFilter(this, S("状态"), new QComboBox, "zt_cmb");
     zt_cmb->addItems({QString(), S("已审核"), S("未审核")});
     SearchAction = addAction({.caption = S("检索")}, [this] { search(); });
     CloseAction = addCloseAction(S("关闭"));

@@ -128,12 +128,10 @@ Txshtzhf::Txshtzhf()
     htbh_edit = edit(S("合同编号"), "htbh_edit");
     fgsh_edit = edit(S("销售网点"), "fgsh_edit");
     dph_edit = edit(S("底盘号"), "dph_edit");
-    zt_cmb = addFilter(S("状态"), new QComboBox);
-    zt_cmb->setObjectName(QStringLiteral("zt_cmb"));
+    zt_cmb = NamedFilter(this, S("状态"), new QComboBox, "zt_cmb");
     zt_cmb->addItems({S("所有"), S("未确认"), S("已确认"), S("已开票"), S("已检查"), S("已交车"), S("已退车"), S("已退款"),
                       S("已作废")});
-    gclx_cmb = addFilter(S("购车类型"), new QComboBox);
-    gclx_cmb->setObjectName(QStringLiteral("gclx_cmb"));
+    gclx_cmb = NamedFilter(this, S("购车类型"), new QComboBox, "gclx_cmb");
     gclx_cmb->addItems({S("所有"), S("现车"), S("订车")});
 
     SearchAction =

@@ -85,6 +85,14 @@ void printLines(const char* shownBand, const char* hiddenBand) {
     ShowReportPreview(host);
 }
 
+// A named action of a form's tool bar.
+FormAction* namedTool(QWidget* owner, QToolBar* bar, const char* name, const QString& caption,
+                      std::function<void()> body) {
+    FormAction* a = AddToolAction(owner, bar, caption, std::move(body));
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
 void addFromCatalogue(QWidget* owner, const QString& mode) {
     ReopenDealerCatalogue();
     Thtzhxzf chooser(owner);
@@ -102,20 +110,15 @@ Txszsf::Txszsf(QWidget* parent) : EntryForm(parent) {
     setCloseQuestionEnabled(false);
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
-    auto tool = [&](const char* name, const QString& caption, std::function<void()> body) {
-        FormAction* a = AddToolAction(this, bar, caption, std::move(body));
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    add_btn = tool("add_btn", S("增加"), [this] { AddClick(); });
-    delete_btn = tool("delete_btn", S("删除"), [this] { DeleteClick(); });
-    save_btn = tool("save_btn", S("保存"), [this] { SaveClick(); });
-    print_btn = tool("print_btn", S("打印"), [this] { PrintClick(); });
-    export_btn = tool("export_btn", S("导出"), [this] {
+    add_btn = namedTool(this, bar, "add_btn", S("增加"), [this] { AddClick(); });
+    delete_btn = namedTool(this, bar, "delete_btn", S("删除"), [this] { DeleteClick(); });
+    save_btn = namedTool(this, bar, "save_btn", S("保存"), [this] { SaveClick(); });
+    print_btn = namedTool(this, bar, "print_btn", S("打印"), [this] { PrintClick(); });
+    export_btn = namedTool(this, bar, "export_btn", S("导出"), [this] {
         if (HasLines(dm->cds_xszs)) ExportGridToFile(dm->cds_xszs, grid);
     });
-    help_btn = tool("help_btn", S("说明"), [] {});
-    close_btn = tool("close_btn", S("关闭"), [this] { reject(); });
+    help_btn = namedTool(this, bar, "help_btn", S("说明"), [] {});
+    close_btn = namedTool(this, bar, "close_btn", S("关闭"), [this] { reject(); });
     grid = itemGrid(this, dm->cds_xszs, "zsdm");
     grid->setEditable(true);
     layout->addWidget(grid, 1);
@@ -206,17 +209,12 @@ Txsshxmf::Txsshxmf(QWidget* parent) : EntryForm(parent) {
     setCloseQuestionEnabled(false);
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
-    auto tool = [&](const char* name, const QString& caption, std::function<void()> body) {
-        FormAction* a = AddToolAction(this, bar, caption, std::move(body));
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    add_btn = tool("add_btn", S("增加"), [this] { AddClick(); });
-    delete_btn = tool("delete_btn", S("删除"), [this] { DeleteClick(); });
-    save_btn = tool("save_btn", S("保存"), [this] { SaveClick(); });
-    print_btn = tool("print_btn", S("打印"), [this] { PrintClick(); });
-    help_btn = tool("help_btn", S("说明"), [] {});
-    close_btn = tool("close_btn", S("关闭"), [this] { reject(); });
+    add_btn = namedTool(this, bar, "add_btn", S("增加"), [this] { AddClick(); });
+    delete_btn = namedTool(this, bar, "delete_btn", S("删除"), [this] { DeleteClick(); });
+    save_btn = namedTool(this, bar, "save_btn", S("保存"), [this] { SaveClick(); });
+    print_btn = namedTool(this, bar, "print_btn", S("打印"), [this] { PrintClick(); });
+    help_btn = namedTool(this, bar, "help_btn", S("说明"), [] {});
+    close_btn = namedTool(this, bar, "close_btn", S("关闭"), [this] { reject(); });
     grid = itemGrid(this, dm->cds_shxm, "xmdm");
     grid->setEditable(true);
     layout->addWidget(grid, 1);

@@ -7,6 +7,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/errorboundary.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,63 +22,6 @@ namespace {
 
 const QString kGift = QStringLiteral("赠送");
 const QString kBought = QStringLiteral("购买");
-
-// The common layout of both line editors.
-struct LineControls {
-    DBEdit *code, *name, *price, *settlement, *quantity;
-    DBMemo* memo;
-    QCheckBox* gift;
-    QPushButton *ok, *cancel;
-};
-
-LineControls buildLineEditor(QDialog* form, const QString& codeName) {
-    LineControls c{};
-    auto* layout = new QVBoxLayout(form);
-    auto* grid = new QGridLayout;
-    layout->addLayout(grid);
-    int row = 0;
-    auto edit = [&](const char* name, const QString& label, bool readOnly) {
-        auto* e = new DBEdit(form);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(readOnly);
-        grid->addWidget(new QLabel(label, form), row, 0, Qt::AlignRight);
-        grid->addWidget(e, row++, 1);
-        return e;
-    };
-    c.code = edit(codeName.toLatin1().constData(), S("编号"), true);
-    c.name = edit("mc", S("名称"), true);
-    c.price = edit("xsj", S("原价"), true);
-    c.settlement = edit("zkj", S("结算价"), false);
-    c.quantity = edit("sl", S("数量"), false);
-    c.gift = new QCheckBox(S("赠送"), form);
-    c.gift->setObjectName(QStringLiteral("CheckBox1"));
-    grid->addWidget(c.gift, row++, 1);
-    c.memo = new DBMemo(form);
-    c.memo->setObjectName(QStringLiteral("memo"));
-    grid->addWidget(new QLabel(S("备注"), form), row, 0, Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(c.memo, row++, 1);
-    auto* buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
-    buttons->addStretch();
-    c.ok = new QPushButton(S("确定"), form);
-    c.ok->setObjectName(QStringLiteral("okButton"));
-    c.cancel = new QPushButton(S("取消"), form);
-    c.cancel->setObjectName(QStringLiteral("cancelButton"));
-    for (QPushButton* b : {c.ok, c.cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    return c;
-}
-
-void bindLine(const LineControls& c, ClientDataSet* ds, const QString& codeField) {
-    c.code->setDataField(ds, codeField);
-    c.name->setDataField(ds, QStringLiteral("mc"));
-    c.price->setDataField(ds, QStringLiteral("xsj"));
-    c.settlement->setDataField(ds, QStringLiteral("zkj"));
-    c.quantity->setDataField(ds, QStringLiteral("sl"));
-    c.memo->setDataField(ds, QStringLiteral("memo"));
-}
 
 bool currentIsGift(const ClientDataSet* ds) {
     return HasLines(ds) && ds->FieldByName(QStringLiteral("lb")).AsString().trimmed() == kGift;
@@ -114,24 +58,77 @@ void TotalPackageAmount(ClientDataSet& lines, ClientDataSet& header) {
     header.FieldByName(QStringLiteral("lbje")).SetAsFloat(total);
 }
 
+// --- both line editors
+
+LineEditorForm::LineEditorForm(const char* formName, const QString& caption, const char* codeField,
+                               QWidget* parent)
+    : EntryForm(parent), codeField_(QLatin1String(codeField)) {
+    setObjectName(QLatin1String(formName));
+    setWindowTitle(caption);
+    setCloseQuestionEnabled(false);
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+    int row = 0;
+    auto edit = [&](const QString& name, const QString& label, bool readOnly) {
+        auto* e = new DBEdit(this);
+        e->setObjectName(name);
+        e->setReadOnly(readOnly);
+        grid->addWidget(new QLabel(label, this), row, 0, Qt::AlignRight);
+        grid->addWidget(e, row++, 1);
+        return e;
+    };
+    code = edit(codeField_, S("编号"), true);
+    mc = edit(QStringLiteral("mc"), S("名称"), true);
+    xsj = edit(QStringLiteral("xsj"), S("原价"), true);
+    zkj = edit(QStringLiteral("zkj"), S("结算价"), false);
+    sl = edit(QStringLiteral("sl"), S("数量"), false);
+    CheckBox1 = new QCheckBox(S("赠送"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    grid->addWidget(CheckBox1, row++, 1);
+    memo = new DBMemo(this);
+    memo->setObjectName(QStringLiteral("memo"));
+    grid->addWidget(new QLabel(S("备注"), this), row, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(memo, row++, 1);
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    buttons->addStretch();
+    okButton = new QPushButton(S("确定"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    cancelButton = new QPushButton(S("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    for (QPushButton* b : {okButton, cancelButton}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    connect(okButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { okClick(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { cancelClick(); }); });
+}
+
+bool LineEditorForm::gift() const {
+    return CheckBox1->isChecked();
+}
+
+void LineEditorForm::setGift(bool on) {
+    giftSet_ = true;
+    CheckBox1->setChecked(on);
+}
+
+void LineEditorForm::bindTo(ClientDataSet* ds) {
+    if (!ds) return;
+    code->setDataField(ds, codeField_);
+    mc->setDataField(ds, QStringLiteral("mc"));
+    xsj->setDataField(ds, QStringLiteral("xsj"));
+    zkj->setDataField(ds, QStringLiteral("zkj"));
+    sl->setDataField(ds, QStringLiteral("sl"));
+    memo->setDataField(ds, QStringLiteral("memo"));
+    if (!giftSet_) CheckBox1->setChecked(currentIsGift(ds));
+}
+
 // --- 装潢项目
 
-Txszsbjf::Txszsbjf(QWidget* parent) : EntryForm(parent) {
-    setObjectName(QStringLiteral("xszsbjf"));
-    setWindowTitle(S("装潢项目"));
-    setCloseQuestionEnabled(false);
-    const LineControls c = buildLineEditor(this, QStringLiteral("zsdm"));
-    zsdm = c.code;
-    mc = c.name;
-    xsj = c.price;
-    zkj = c.settlement;
-    sl = c.quantity;
-    memo = c.memo;
-    CheckBox1 = c.gift;
-    okButton = c.ok;
-    cancelButton = c.cancel;
-    connect(okButton, &QPushButton::clicked, this, [this] { okClick(); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelClick(); });
+Txszsbjf::Txszsbjf(QWidget* parent) : LineEditorForm("xszsbjf", S("装潢项目"), "zsdm", parent) {
+    zsdm = code;
 }
 
 ClientDataSet* Txszsbjf::lines() const {
@@ -140,25 +137,8 @@ ClientDataSet* Txszsbjf::lines() const {
     return dm->cds_xszs;
 }
 
-bool Txszsbjf::gift() const {
-    return CheckBox1->isChecked();
-}
-
-void Txszsbjf::setGift(bool on) {
-    giftSet_ = true;
-    CheckBox1->setChecked(on);
-}
-
-void Txszsbjf::bindControls() {
-    ClientDataSet* ds = lines();
-    if (!ds) return;
-    LineControls c{zsdm, mc, xsj, zkj, sl, memo, CheckBox1, okButton, cancelButton};
-    bindLine(c, ds, QStringLiteral("zsdm"));
-    if (!giftSet_) CheckBox1->setChecked(currentIsGift(ds));
-}
-
 void Txszsbjf::firstShown() {
-    bindControls();
+    bindTo(lines());
     // A contract line whose accessories the accessory department confirmed is only looked at.
     if (CallerForm.isEmpty() && CurrentContractText("ypqrzt") == QLatin1String("1")) {
         okButton->hide();
@@ -210,36 +190,12 @@ void Txszsbjf::cancelClick() {
 
 // --- 其它项目
 
-Tshxmbjf::Tshxmbjf(QWidget* parent) : EntryForm(parent) {
-    setObjectName(QStringLiteral("shxmbjf"));
-    setWindowTitle(S("其它项目"));
-    setCloseQuestionEnabled(false);
-    const LineControls c = buildLineEditor(this, QStringLiteral("xmdm"));
-    xmdm = c.code;
-    mc = c.name;
-    xsj = c.price;
-    zkj = c.settlement;
-    sl = c.quantity;
-    memo = c.memo;
-    CheckBox1 = c.gift;
-    okButton = c.ok;
-    cancelButton = c.cancel;
-    bindLine(c, dm->cds_shxm, QStringLiteral("xmdm"));
-    connect(okButton, &QPushButton::clicked, this, [this] { okClick(); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelClick(); });
-}
-
-bool Tshxmbjf::gift() const {
-    return CheckBox1->isChecked();
-}
-
-void Tshxmbjf::setGift(bool on) {
-    giftSet_ = true;
-    CheckBox1->setChecked(on);
+Tshxmbjf::Tshxmbjf(QWidget* parent) : LineEditorForm("shxmbjf", S("其它项目"), "xmdm", parent) {
+    xmdm = code;
 }
 
 void Tshxmbjf::firstShown() {
-    if (!giftSet_) CheckBox1->setChecked(currentIsGift(dm->cds_shxm));
+    bindTo(dm->cds_shxm);
     okButton->setFocus();
 }
 

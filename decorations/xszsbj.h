@@ -19,7 +19,31 @@ class ClientDataSet;
 class DBEdit;
 class DBMemo;
 
-class Txszsbjf : public EntryForm {
+// What both line editors show: code, name and list price read only, settlement price, quantity,
+// the gift box and the remark, and "确定" / "取消".
+class LineEditorForm : public EntryForm {
+    Q_OBJECT
+  public:
+    LineEditorForm(const char* formName, const QString& caption, const char* codeField, QWidget* parent);
+
+    DBEdit *code, *mc, *xsj, *zkj, *sl;
+    DBMemo* memo;
+    QCheckBox* CheckBox1; // 赠送
+    QPushButton *okButton, *cancelButton;
+
+    virtual void okClick() = 0;
+    virtual void cancelClick() = 0;
+    bool gift() const;
+    void setGift(bool on);
+
+  protected:
+    // Binds the controls to the line dataset; the gift box follows the line unless the opener set it.
+    void bindTo(ClientDataSet* lines);
+    QString codeField_;
+    bool giftSet_ = false;
+};
+
+class Txszsbjf : public LineEditorForm {
     Q_OBJECT
     Q_PROPERTY(QString CallerForm MEMBER CallerForm)
     Q_PROPERTY(QObject* TargetDataSet MEMBER TargetDataSet)
@@ -32,52 +56,34 @@ class Txszsbjf : public EntryForm {
     QObject* TargetDataSet = nullptr;
     QObject* HeaderDataSet = nullptr;
 
-    DBEdit *zsdm, *mc, *xsj, *zkj, *sl;
-    DBMemo* memo;
-    QCheckBox* CheckBox1; // 赠送
-    QPushButton *okButton, *cancelButton;
+    DBEdit* zsdm; // the code
 
     // The lines this editor works on in its mode.
     ClientDataSet* lines() const;
-    void okClick();
-    void cancelClick();
-    bool gift() const;
-    void setGift(bool on);
-    // Binds the controls to the lines of the mode (done when the form is first shown).
-    void bindControls();
+    void okClick() override;
+    void cancelClick() override;
 
   protected:
     void firstShown() override;
-
-  private:
-    bool giftSet_ = false;
 };
 
 // The package amount: settlement price × quantity over the package lines that are not gifts, written
 // into the header's `lbje` (put in edit; the package form posts it).
 void TotalPackageAmount(ClientDataSet& lines, ClientDataSet& header);
 
-class Tshxmbjf : public EntryForm {
+class Tshxmbjf : public LineEditorForm {
     Q_OBJECT
     Q_PROPERTY(bool Gift READ gift WRITE setGift)
   public:
     explicit Tshxmbjf(QWidget* parent = nullptr);
 
-    DBEdit *xmdm, *mc, *xsj, *zkj, *sl;
-    DBMemo* memo;
-    QCheckBox* CheckBox1; // 赠送
-    QPushButton *okButton, *cancelButton;
+    DBEdit* xmdm; // the code
 
-    void okClick();
-    void cancelClick();
-    bool gift() const;
-    void setGift(bool on);
+    void okClick() override;
+    void cancelClick() override;
 
   protected:
     void firstShown() override;
-
-  private:
-    bool giftSet_ = false;
 };
 
 } // namespace tarvik

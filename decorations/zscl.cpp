@@ -168,27 +168,19 @@ Tzsclf::Tzsclf()
                 .dataSet = dm->cds_zscl,
                 .layoutKey = QStringLiteral("zscl"),
                 .keyFields = QStringLiteral("jxsh;zsdm")}) {
-    bh_edit = addFilter(S("编号"), new QLineEdit);
-    bh_edit->setObjectName(QStringLiteral("bh_edit"));
-    mc_edit = addFilter(S("材料名称"), new QLineEdit);
-    mc_edit->setObjectName(QStringLiteral("mc_edit"));
-    lb_edit = addFilter(S("类别"), new QLineEdit);
-    lb_edit->setObjectName(QStringLiteral("lb_edit"));
-    fgsh_edit = addFilter(S("销售网点"), new QLineEdit);
-    fgsh_edit->setObjectName(QStringLiteral("fgsh_edit"));
-    gysmc_cmb = addFilter(S("供应商"), TypedList([] {
+    bh_edit = NamedFilter(this, S("编号"), new QLineEdit, "bh_edit");
+    mc_edit = NamedFilter(this, S("材料名称"), new QLineEdit, "mc_edit");
+    lb_edit = NamedFilter(this, S("类别"), new QLineEdit, "lb_edit");
+    fgsh_edit = NamedFilter(this, S("销售网点"), new QLineEdit, "fgsh_edit");
+    gysmc_cmb = NamedFilter(this, S("供应商"), TypedList([] {
                               return DistinctValues(ZsSql("catalogue_suppliers"),
                                                     {{QStringLiteral("jxsh"), DealerCode}});
-                          }));
-    gysmc_cmb->setObjectName(QStringLiteral("gysmc_cmb"));
-    clss_cmb = addFilter(S("所属"), new QComboBox);
-    clss_cmb->setObjectName(QStringLiteral("clss_cmb"));
+                          }), "gysmc_cmb");
+    clss_cmb = NamedFilter(this, S("所属"), new QComboBox, "clss_cmb");
     clss_cmb->addItems({QString(), S("本店"), S("中心")});
-    yt_cmb = addFilter(S("用途"), new QComboBox);
-    yt_cmb->setObjectName(QStringLiteral("yt_cmb"));
+    yt_cmb = NamedFilter(this, S("用途"), new QComboBox, "yt_cmb");
     yt_cmb->addItems({S("专用"), S("通用")});
-    drms_cmb = addFilter(S("导入模式"), new QComboBox);
-    drms_cmb->setObjectName(QStringLiteral("drms_cmb"));
+    drms_cmb = NamedFilter(this, S("导入模式"), new QComboBox, "drms_cmb");
     drms_cmb->addItems({S("覆盖导入"), S("跳过导入")});
 
     SearchAction = addAction({.caption = S("检索"), .rightCode = QStringLiteral("S010201")}, [this] { search(); });

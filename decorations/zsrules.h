@@ -83,6 +83,13 @@ int ApplyNoting(const QVector<ClientDataSet*>& datasets, QSet<ClientDataSet*>& r
 
 namespace tarvik {
 
+// A filter of a list form's query panel with its object name.
+template <class List, class W> W* NamedFilter(List* form, const QString& label, W* control, const char* name) {
+    form->addFilter(label, control);
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
 // Joins "expression like :param" (the typed text matched literally inside any text, `%` and `_`
 // included) when the typed text is not blank.
 void AddContainsTerm(QueryBuilder& q, const QString& expression, const QString& param, const QString& typed);
