@@ -93,6 +93,20 @@ FormAction* namedTool(QWidget* owner, QToolBar* bar, const char* name, const QSt
     return a;
 }
 
+// The window and tool bar both item forms start with; answers the bar.
+template <class Form> QToolBar* startItemForm(Form* form, const char* name, const QString& caption) {
+    form->setObjectName(QLatin1String(name));
+    form->setWindowTitle(caption);
+    form->setCloseQuestionEnabled(false);
+    auto* layout = new QVBoxLayout(form);
+    QToolBar* bar = TopToolBar(form, layout);
+    form->add_btn = namedTool(form, bar, "add_btn", S("增加"), [form] { form->AddClick(); });
+    form->delete_btn = namedTool(form, bar, "delete_btn", S("删除"), [form] { form->DeleteClick(); });
+    form->save_btn = namedTool(form, bar, "save_btn", S("保存"), [form] { form->SaveClick(); });
+    form->print_btn = namedTool(form, bar, "print_btn", S("打印"), [form] { form->PrintClick(); });
+    return bar;
+}
+
 void addFromCatalogue(QWidget* owner, const QString& mode) {
     ReopenDealerCatalogue();
     Thtzhxzf chooser(owner);
@@ -105,15 +119,8 @@ void addFromCatalogue(QWidget* owner, const QString& mode) {
 // --- 装潢项目
 
 Txszsf::Txszsf(QWidget* parent) : EntryForm(parent) {
-    setObjectName(QStringLiteral("xszsf"));
-    setWindowTitle(S("装潢项目"));
-    setCloseQuestionEnabled(false);
-    auto* layout = new QVBoxLayout(this);
-    QToolBar* bar = TopToolBar(this, layout);
-    add_btn = namedTool(this, bar, "add_btn", S("增加"), [this] { AddClick(); });
-    delete_btn = namedTool(this, bar, "delete_btn", S("删除"), [this] { DeleteClick(); });
-    save_btn = namedTool(this, bar, "save_btn", S("保存"), [this] { SaveClick(); });
-    print_btn = namedTool(this, bar, "print_btn", S("打印"), [this] { PrintClick(); });
+    QToolBar* bar = startItemForm(this, "xszsf", S("装潢项目"));
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
     export_btn = namedTool(this, bar, "export_btn", S("导出"), [this] {
         if (HasLines(dm->cds_xszs)) ExportGridToFile(dm->cds_xszs, grid);
     });
@@ -204,15 +211,8 @@ void Txszsf::PrintClick() {
 // --- 其它项目
 
 Txsshxmf::Txsshxmf(QWidget* parent) : EntryForm(parent) {
-    setObjectName(QStringLiteral("xsshxmf"));
-    setWindowTitle(S("其它项目"));
-    setCloseQuestionEnabled(false);
-    auto* layout = new QVBoxLayout(this);
-    QToolBar* bar = TopToolBar(this, layout);
-    add_btn = namedTool(this, bar, "add_btn", S("增加"), [this] { AddClick(); });
-    delete_btn = namedTool(this, bar, "delete_btn", S("删除"), [this] { DeleteClick(); });
-    save_btn = namedTool(this, bar, "save_btn", S("保存"), [this] { SaveClick(); });
-    print_btn = namedTool(this, bar, "print_btn", S("打印"), [this] { PrintClick(); });
+    QToolBar* bar = startItemForm(this, "xsshxmf", S("其它项目"));
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
     help_btn = namedTool(this, bar, "help_btn", S("说明"), [] {});
     close_btn = namedTool(this, bar, "close_btn", S("关闭"), [this] { reject(); });
     grid = itemGrid(this, dm->cds_shxm, "xmdm");
