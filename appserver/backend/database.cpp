@@ -33,21 +33,25 @@ QVariant Statement::value(int i) const {
     return QVariant();
 }
 
-qint64 Database::exec(const QString& sql, const QVariantList& positional) {
+std::unique_ptr<Statement> Database::query(const QString& sql, const QVariantList& positional) {
     auto st = prepare(sql);
-    if (!st) return 0;
+    if (!st) return st;
     for (int i = 0; i < positional.size(); ++i)
         st->bind(i + 1, positional[i]);
+    return st;
+}
+
+qint64 Database::exec(const QString& sql, const QVariantList& positional) {
+    auto st = query(sql, positional);
+    if (!st) return 0;
     while (st->step()) {
     }
     return st->changes();
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& positional) {
-    auto st = prepare(sql);
+    auto st = query(sql, positional);
     if (!st) return QVariant();
-    for (int i = 0; i < positional.size(); ++i)
-        st->bind(i + 1, positional[i]);
     if (!st->step() || st->columnCount() == 0) return QVariant();
     return st->value(0);
 }
@@ -119,8 +123,7 @@ void Database::rollbackToSavepoint(const QString& name) {
 
 QVector<ColumnInfo> Database::readColumns(const QString& catalogueQuery, const QString& table) {
     QVector<ColumnInfo> out;
-    auto st = prepare(catalogueQuery);
-    st->bind(1, table);
+    auto st = query(catalogueQuery, {table});
     while (st->step()) {
         ColumnInfo c;
         c.name = st->textValue(0);

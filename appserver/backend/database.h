@@ -131,6 +131,10 @@ class Database {
                                                       StatementGuard* guard) = 0;
     // Runs a script of one or more statements without parameters (schema files).
     virtual void execScript(const QString& sql) = 0;
+    // The first statement of sql with its parameters bound by position from 1, to be stepped once
+    // (its description read after the first step); null when sql holds no statement. For statements
+    // the server runs once; a statement run again and again is prepared. Throws DatabaseError.
+    virtual std::unique_ptr<Statement> query(const QString& sql, const QVariantList& positional = {});
     // Prepares and runs one statement to completion; answers the rows changed.
     // Parameters are bound by position from 1.
     qint64 exec(const QString& sql, const QVariantList& positional = {});

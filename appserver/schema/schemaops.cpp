@@ -999,8 +999,15 @@ bool guardHolds(Database& db, const Guard& g) {
         sql = QStringLiteral("select count(*) from sysobjects where lower(name) = lower(?) and xtype = 'V'");
         break;
     case CheckKind::Column:
-        sql = QStringLiteral(
-            "select count(*) from syscolumns where lower(tbl) = lower(?) and lower(name) = lower(?)");
+        // On PostgreSQL the catalogue view reads information_schema, which costs a few
+        // milliseconds a question; the system catalogue answers the same at once.
+        sql = isSqlite(db) ? QStringLiteral("select count(*) from syscolumns where lower(tbl) = lower(?) and "
+                                            "lower(name) = lower(?)")
+                           : QStringLiteral(
+                                 "select count(*) from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                                 "where c.relnamespace = current_schema()::regnamespace "
+                                 "and c.relkind in ('r', 'v', 'p', 'f') and lower(c.relname) = lower(?) "
+                                 "and lower(a.attname) = lower(?) and a.attnum > 0 and not a.attisdropped");
         args << g.column;
         break;
     case CheckKind::Procedure:

@@ -152,6 +152,25 @@ bool readOnlyText(const QString& sql) {
     return false;
 }
 
+// A value as the text PostgreSQL reads for a parameter of unknown type.
+QByteArray textOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QByteArray:
+        return "\\x" + v.toByteArray().toHex();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QLatin1String(kDateTimeFormat)).toUtf8();
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
 class PgStatement : public Statement {
   public:
     PgStatement(PgDatabase& db, QString name, QString sql, QStringList names, Result desc)
@@ -162,7 +181,17 @@ class PgStatement : public Statement {
         isNull_.assign(size_t(nparams_), true);
         readOnly_ = readOnlyText(sql_);
     }
+    // An unnamed statement, run with its values in one round trip at its first step
+    // (PgDatabase::query): its description is that of its result.
+    PgStatement(PgDatabase& db, QString sql, QStringList names)
+        : db_(db), sql_(std::move(sql)), names_(std::move(names)) {
+        readOnly_ = readOnlyText(sql_);
+        nparams_ = int(names_.size());
+        values_.resize(size_t(nparams_));
+        isNull_.assign(size_t(nparams_), true);
+    }
     ~PgStatement() override {
+        if (name_.isEmpty()) return;
         const QByteArray dealloc = "deallocate \"" + name_.toUtf8() + '"';
         PQclear(PQexec(db_.handle(), dealloc.constData()));
     }
@@ -182,27 +211,7 @@ class PgStatement : public Statement {
             return;
         }
         isNull_[i] = false;
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            values_[i] = v.toBool() ? "1" : "0";
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            values_[i] = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-            break;
-        case QMetaType::QByteArray:
-            values_[i] = "\\x" + v.toByteArray().toHex();
-            break;
-        case QMetaType::QDateTime:
-            values_[i] = v.toDateTime().toString(QLatin1String(kDateTimeFormat)).toUtf8();
-            break;
-        case QMetaType::QDate:
-            values_[i] = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-            break;
-        default:
-            values_[i] = v.toString().toUtf8();
-            break;
-        }
+        values_[i] = textOf(v);
     }
 
     bool step() override {
@@ -228,19 +237,19 @@ class PgStatement : public Statement {
     bool readOnly() const override { return readOnly_; }
     qint64 changes() const override { return changes_; }
 
-    int columnCount() const override { return PQnfields(desc_.res); }
-    QString columnName(int i) const override { return QString::fromUtf8(PQfname(desc_.res, i)); }
+    int columnCount() const override { return PQnfields(desc()); }
+    QString columnName(int i) const override { return QString::fromUtf8(PQfname(desc(), i)); }
     QString columnDeclType(int i) const override {
-        if (PQftable(desc_.res, i) == InvalidOid) return QString();
-        return declaredType(PQftype(desc_.res, i), PQfmod(desc_.res, i));
+        if (PQftable(desc(), i) == InvalidOid) return QString();
+        return declaredType(PQftype(desc(), i), PQfmod(desc(), i));
     }
     QString columnTable(int i) const override {
-        const Oid t = PQftable(desc_.res, i);
+        const Oid t = PQftable(desc(), i);
         return t == InvalidOid ? QString() : db_.relationName(t);
     }
     QString columnOrigin(int i) const override {
-        const Oid t = PQftable(desc_.res, i);
-        return t == InvalidOid ? QString() : db_.attributeName(t, PQftablecol(desc_.res, i));
+        const Oid t = PQftable(desc(), i);
+        return t == InvalidOid ? QString() : db_.attributeName(t, PQftablecol(desc(), i));
     }
 
     ValueKind kind(int i) const override {
@@ -287,14 +296,27 @@ class PgStatement : public Statement {
     }
 
   private:
+    // The statement's description: prepared ones have their own, run ones that of their result.
+    const PGresult* desc() const { return desc_.res ? desc_.res : result_.res; }
+
     void run() {
         db_.syncClock();
         std::vector<const char*> ptrs(static_cast<size_t>(nparams_));
         for (size_t i = 0; i < ptrs.size(); ++i)
             ptrs[i] = isNull_[i] ? nullptr : values_[i].constData();
-        const QByteArray name = name_.toUtf8();
-        result_ = Result(
-            PQexecPrepared(db_.handle(), name.constData(), nparams_, ptrs.data(), nullptr, nullptr, 0));
+        if (name_.isEmpty()) {
+            took(Result(PQexecParams(db_.handle(), sql_.toUtf8().constData(), nparams_, nullptr, ptrs.data(),
+                                     nullptr, nullptr, 0)));
+        } else {
+            const QByteArray name = name_.toUtf8();
+            took(Result(
+                PQexecPrepared(db_.handle(), name.constData(), nparams_, ptrs.data(), nullptr, nullptr, 0)));
+        }
+    }
+
+    // The result of running the statement: its rows, or its error thrown.
+    void took(Result r) {
+        result_ = std::move(r);
         executed_ = true;
         const char* status = PQcmdStatus(result_.res);
         if (qstrncmp(status, "ROLLBACK", 8) == 0) db_.clockMayHaveReverted();
@@ -540,6 +562,17 @@ std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest
         throw DatabaseError(lastError_);
     }
     return std::make_unique<PgStatement>(*this, name, t.text, t.names, std::move(desc));
+}
+
+std::unique_ptr<Statement> PgDatabase::query(const QString& sql, const QVariantList& positional) {
+    checkInterrupted();
+    refuseNul(sql);
+    PgStatementText t = translateStatement(sql);
+    if (t.text.isEmpty()) return nullptr;
+    auto st = std::make_unique<PgStatement>(*this, t.text, t.names);
+    for (int i = 0; i < positional.size(); ++i)
+        st->bind(i + 1, positional[i]);
+    return st;
 }
 
 std::unique_ptr<Statement> PgDatabase::prepareChecked(const QString& sql, QString* rest,

@@ -34,7 +34,11 @@ class PgDatabase : public Database {
 
     QString dialect() const override { return QStringLiteral("postgres"); }
     std::unique_ptr<Statement> prepare(const QString& sql, QString* rest = nullptr) override;
-    std::unique_ptr<Statement> prepareChecked(const QString& sql, QString* rest, StatementGuard* guard) override;
+    std::unique_ptr<Statement> prepareChecked(const QString& sql, QString* rest,
+                                              StatementGuard* guard) override;
+    // Sent with its values as one unnamed statement at its first step: one round trip, where a
+    // prepared statement takes four (prepare, describe, run, deallocate).
+    std::unique_ptr<Statement> query(const QString& sql, const QVariantList& positional = {}) override;
     void execScript(const QString& sql) override;
     void begin(bool write) override;
     void commit() override;
