@@ -930,6 +930,23 @@ class OpRunner {
         if (!held_.isEmpty() && held_.front().table.compare(op.table, Qt::CaseInsensitive) != 0) flush();
         held_ << op;
     }
+    // Makes the held ops before a guard is answered that they could change: the held table itself,
+    // one of its columns they touch, or a key while they replace one. Other guards (other tables,
+    // views, routines) read the catalogue as it stands, which the held column changes do not touch.
+    void flushFor(const Guard& g) {
+        if (held_.isEmpty()) return;
+        const bool keyChange = std::any_of(held_.begin(), held_.end(),
+                                           [](const Op& op) { return op.kind == OpKind::ReplacePrimaryKey; });
+        if (g.check == CheckKind::PrimaryKey) {
+            if (keyChange) flush();
+            return;
+        }
+        if (held_.front().table.compare(g.name, Qt::CaseInsensitive) != 0) return;
+        if (keyChange || (g.check != CheckKind::Column && g.check != CheckKind::DropDefaults)) return flush();
+        for (const Op& op : held_)
+            for (const Column& c : op.columns)
+                if (c.name.compare(g.column, Qt::CaseInsensitive) == 0) return flush();
+    }
     // Makes the held ops; before anything reads the catalogue.
     void flush() {
         if (held_.isEmpty()) return;
@@ -957,7 +974,7 @@ void runStep(Database& db, const Step& step, const QStringList& selection, bool 
                     run.add(op);
                 continue;
             }
-            run.flush();
+            run.flushFor(p.guard);
             if (p.guard.check == CheckKind::DropDefaults) {
                 if (hasRegisteredDefault(db, p.guard.name, p.guard.column))
                     run.add(dropDefaultOp(p.guard.name, p.guard.column));

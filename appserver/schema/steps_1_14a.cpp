@@ -26,9 +26,10 @@ Piece unlessRoutine(CheckKind kind, Op install, const char* make = nullptr) {
 // A dealer menu row inserted only when its code is absent.
 Op menuUnlessPresent(const char* gndm, const char* gnmc, const char* qxdm, const char* sfcd,
                      const char* gnpy) {
-    return data(QStringLiteral("insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) select ?, ?, null, ?, ?, ? "
-                               "where not exists (select 1 from xtgn_jxs where gndm = ?)"),
-                {u(gndm), u(gnmc), u(sfcd), u(gnpy), u(qxdm), u(gndm)});
+    return data(
+        QStringLiteral("insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) select ?, ?, null, ?, ?, ? "
+                       "where not exists (select 1 from xtgn_jxs where gndm = ?)"),
+        {u(gndm), u(gnmc), u(sfcd), u(gnpy), u(qxdm), u(gndm)});
 }
 
 // Action rows of one dealer function: codes `base` followed by 01, 02, ..., right codes `rights`
@@ -49,7 +50,8 @@ QVector<Op> actions(const char* base, const char* rights, std::initializer_list<
 // A head-office catalogue row; `onlyWhenMissing` tests its sort key.
 Op headOfficeMenu(const char* gnpx, const char* gndm, const char* gnmc, const char* sfcd, const char* pyjc,
                   bool onlyWhenMissing) {
-    QString sql = QStringLiteral("insert into xtgn (gnpx, gndm, gnmc, memo, sfcd, pyjc) select ?, ?, ?, null, ?, ?");
+    QString sql =
+        QStringLiteral("insert into xtgn (gnpx, gndm, gnmc, memo, sfcd, pyjc) select ?, ?, ?, null, ?, ?");
     QVariantList values{u(gnpx), u(gndm), u(gnmc), u(sfcd), u(pyjc)};
     if (onlyWhenMissing) {
         sql += QStringLiteral(" where not exists (select 1 from xtgn where gnpx = ?)");
@@ -71,7 +73,7 @@ void headOfficeActions(const char* parent, std::initializer_list<const char*> ca
 // ---- tables ----
 
 QVector<Column> snapshotKey() {
-    return {col("jxsh", "varchar(10)", true), col("fgsh", "varchar(10)", true, "''"),
+    return {col("jxsh", "varchar(10)", true),      col("fgsh", "varchar(10)", true, "''"),
             col("cx", "varchar(100)", true, "''"), col("xh", "varchar(100)", true, "''"),
             col("ys", "varchar(100)", true, "''"), col("rq", "char(8)", true)};
 }
@@ -108,38 +110,57 @@ QVector<Column> activityTail() {
 }
 
 Op activitiesFirstForm() {
-    QVector<Column> c = {col("jxsh", "varchar(50)", true, "''"), col("zyh", "varchar(50)", true),
-                         col("hdzt", "varchar(50)"),        col("ksrq", "char(8)"),
-                         col("jsrq", "char(8)"),            col("zjcch", "varchar(20)"),
-                         col("yslb", "varchar(20)"),        col("fylx", "varchar(50)"),
-                         col("gglx", "varchar(50)"),        col("ggmc", "varchar(50)")};
+    QVector<Column> c = {col("jxsh", "varchar(50)", true, "''"),
+                         col("zyh", "varchar(50)", true),
+                         col("hdzt", "varchar(50)"),
+                         col("ksrq", "char(8)"),
+                         col("jsrq", "char(8)"),
+                         col("zjcch", "varchar(20)"),
+                         col("yslb", "varchar(20)"),
+                         col("fylx", "varchar(50)"),
+                         col("gglx", "varchar(50)"),
+                         col("ggmc", "varchar(50)")};
     return createTable("schdml", c + activityTail(), {"jxsh", "zyh"});
 }
 
 Op activitiesSecondForm() {
-    QVector<Column> c = {
-        col("jxsh", "varchar(50)", true),  col("zyh", "varchar(50)", true),
-        col("bm", "varchar(40)"),           col("hdzt", "varchar(50)"),
-        col("ksrq", "char(8)"),             col("jsrq", "char(8)"),
-        col("zjcch", "varchar(20)"),        col("zjczc", "varchar(20)"),
-        col("cs", "numeric(18,2)", false, "0"), col("hdrs", "integer"),
-        col("hdzs", "varchar(40)"),         col("hdyc", "varchar(40)"),
-        col("hdcdxq", "varchar(100)"),      col("hdyq", "varchar(100)"),
-        col("gg", "varchar(50)"),           col("sl", "numeric(18,2)", false, "0"),
-        col("wlnr", "varchar(200)"),        col("gysxz", "varchar(200)"),
-        col("ysdw", "varchar(100)"),        col("gysmc", "varchar(100)"),
-        col("zfdw", "varchar(100)"),        col("zjczcdx", "varchar(20)"),
-        col("xmfl", "varchar(20)"),         col("xmlx", "varchar(50)"),
-        col("ggklj", "numeric(18,2)", false, "0"), col("ggzk", "numeric(18,0)", false, "0"),
-        col("ggsj", "numeric(18,2)", false, "0"), col("yslb", "varchar(20)"),
-        col("fylx", "varchar(50)"),         col("gglx", "varchar(50)"),
-        col("ggmc", "varchar(50)")};
+    QVector<Column> c = {col("jxsh", "varchar(50)", true),
+                         col("zyh", "varchar(50)", true),
+                         col("bm", "varchar(40)"),
+                         col("hdzt", "varchar(50)"),
+                         col("ksrq", "char(8)"),
+                         col("jsrq", "char(8)"),
+                         col("zjcch", "varchar(20)"),
+                         col("zjczc", "varchar(20)"),
+                         col("cs", "numeric(18,2)", false, "0"),
+                         col("hdrs", "integer"),
+                         col("hdzs", "varchar(40)"),
+                         col("hdyc", "varchar(40)"),
+                         col("hdcdxq", "varchar(100)"),
+                         col("hdyq", "varchar(100)"),
+                         col("gg", "varchar(50)"),
+                         col("sl", "numeric(18,2)", false, "0"),
+                         col("wlnr", "varchar(200)"),
+                         col("gysxz", "varchar(200)"),
+                         col("ysdw", "varchar(100)"),
+                         col("gysmc", "varchar(100)"),
+                         col("zfdw", "varchar(100)"),
+                         col("zjczcdx", "varchar(20)"),
+                         col("xmfl", "varchar(20)"),
+                         col("xmlx", "varchar(50)"),
+                         col("ggklj", "numeric(18,2)", false, "0"),
+                         col("ggzk", "numeric(18,0)", false, "0"),
+                         col("ggsj", "numeric(18,2)", false, "0"),
+                         col("yslb", "varchar(20)"),
+                         col("fylx", "varchar(50)"),
+                         col("gglx", "varchar(50)"),
+                         col("ggmc", "varchar(50)")};
     return createTable("schdml", c + activityTail(), {"jxsh", "zyh"});
 }
 
 Op activityLines() {
     QVector<Column> c = {col("jxsh", "varchar(50)", true), col("zyh", "varchar(50)", true),
-                         col("bh", "integer", true),           col("lb", "varchar(40)"),
+                         col("bh", "integer", true),       col("lb", "varchar(40)"),
                          col("mc", "varchar(100)"),        col("ms", "varchar(100)"),
                          col("gg", "varchar(50)")};
     c += typed("numeric(18,2)", {"cs", "dj", "sl", "ysje", "sjje"}, "0");
@@ -148,7 +169,7 @@ Op activityLines() {
 }
 
 Op stockDecorations() {
-    QVector<Column> c = {col("dph", "varchar(20)", true), col("zsdm", "varchar(20)", true),
+    QVector<Column> c = {col("dph", "varchar(20)", true),  col("zsdm", "varchar(20)", true),
                          col("jxsh", "varchar(10)", true), col("fgsh", "varchar(10)"),
                          col("mc", "varchar(40)", true),   col("gg", "varchar(50)")};
     c += typed("numeric(18,2)", {"dj", "sl", "zkj", "xsj", "gss", "zdxsj"});
@@ -158,16 +179,31 @@ Op stockDecorations() {
 }
 
 Op contractDecorations() {
-    return createTable(
-        "xshtzh",
-        {col("xsdh", "varchar(40)", true), col("htbh", "char(10)", true), col("zsdm", "varchar(20)", true),
-         col("dph", "char(20)", true), col("jxsh", "char(10)", true), col("mc", "varchar(40)", true),
-         col("dj", "float"), col("sl", "float"), col("zkj", "float"), col("fgsh", "char(10)"),
-         col("xsj", "float"), col("lb", "varchar(50)"), col("memo", "varchar(600)"), col("gss", "float"),
-         col("zslb", "varchar(20)"), col("gg", "varchar(50)"), col("gysmc", "varchar(40)"),
-         col("zdxsj", "float"), col("clss", "varchar(40)"), col("xssj", "char(14)"), col("jssj", "char(14)"),
-         col("dzdh", "varchar(40)"), col("sfck", "varchar(20)")},
-        {"xsdh", "htbh", "zsdm"});
+    return createTable("xshtzh",
+                       {col("xsdh", "varchar(40)", true),
+                        col("htbh", "char(10)", true),
+                        col("zsdm", "varchar(20)", true),
+                        col("dph", "char(20)", true),
+                        col("jxsh", "char(10)", true),
+                        col("mc", "varchar(40)", true),
+                        col("dj", "float"),
+                        col("sl", "float"),
+                        col("zkj", "float"),
+                        col("fgsh", "char(10)"),
+                        col("xsj", "float"),
+                        col("lb", "varchar(50)"),
+                        col("memo", "varchar(600)"),
+                        col("gss", "float"),
+                        col("zslb", "varchar(20)"),
+                        col("gg", "varchar(50)"),
+                        col("gysmc", "varchar(40)"),
+                        col("zdxsj", "float"),
+                        col("clss", "varchar(40)"),
+                        col("xssj", "char(14)"),
+                        col("jssj", "char(14)"),
+                        col("dzdh", "varchar(40)"),
+                        col("sfck", "varchar(20)")},
+                       {"xsdh", "htbh", "zsdm"});
 }
 
 Op discountLimits() {
@@ -206,8 +242,9 @@ QVector<Piece> step0105() {
                 alterColumn("htsk", col("skr", "varchar(100)", true))});
     p += amountWithZeroDefault("yfk");
     p += amountWithZeroDefault("qkje");
+    // xsht first: its engine number joins the amounts above in one rebuild of the table on SQLite.
     QVector<Op> engines;
-    for (const char* t : {"jxs_clkc", "clmxzk", "xsht", "khda", "jxs_tccl"})
+    for (const char* t : {"xsht", "jxs_clkc", "clmxzk", "khda", "jxs_tccl"})
         engines << alterColumn(t, col("fdjh", "varchar(21)"))
                 << data(QStringLiteral("update ") + u(t) +
                         QStringLiteral(" set fdjh = replace(fdjh, ' ', '') where fdjh like '% %'"));
@@ -234,7 +271,8 @@ QVector<Piece> step0109() {
                         headOfficeMenu("21", "G21", "售后管理", "1", "", true),
                         headOfficeMenu("22", "G22", "其它管理", "1", "", true),
                         headOfficeMenu("08", "B08", "监控中心", "1", "JK", true)};
-    headOfficeActions("2006", {"检索", "新建", "删除", "导出", "市场部", "完成", "结算", "撤销"}, 1, false, rows);
+    headOfficeActions("2006", {"检索", "新建", "删除", "导出", "市场部", "完成", "结算", "撤销"}, 1, false,
+                      rows);
     rows << alterColumn("htsk", col("fkfs", "varchar(20)"));
     return {plain(rows)};
 }
@@ -259,7 +297,8 @@ QVector<Op> usedCarTree() {
     ops += actions("B0702", "B0902",
                    {"检索", "新建", "打开", "确认", "删除", "作废", "导出", "打印", "审核", "撤销"});
     ops << menu("B0703", "销售潜在客户", "B0903", "1", "ESC_QZKHXS");
-    ops += actions("B0703", "B0903", {"检索", "新建", "打开", "删除", "跟进", "短信", "审核跟进", "审核客户"});
+    ops +=
+        actions("B0703", "B0903", {"检索", "新建", "打开", "删除", "跟进", "短信", "审核跟进", "审核客户"});
     ops += actions("B0704", "B0904", {"审核", "撤销"}, 10);
     return ops;
 }
