@@ -48,7 +48,8 @@ QVariant excSql(MethodContext& ctx, QVariantList& args) {
     try {
         DataPacket unused;
         if (!runProcedureCall(ctx.server, ctx.db, ctx.serverObject, sql, params, &unused,
-                              ctx.guard ? &ctx.rules : nullptr))
+                              ctx.guard ? &ctx.rules : nullptr,
+                              ctx.rules.loggedIn() ? ctx.rules.op().dealer : QString()))
             runStatements(ctx.db, sql, params, false, nullptr, ctx.guard);
         auditProtectedWrite(ctx.server, ctx.rules, ctx.peer, sql);
         return QStringLiteral("1");

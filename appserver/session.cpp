@@ -688,7 +688,7 @@ QString AppSession::commandFor(Database& db, const QString& provider, const QStr
 }
 
 bool runProcedureCall(AppServer& server, Database& db, const QString& serverObject, const QString& sql,
-                      const Params& params, DataPacket* out, const SessionRules* rules) {
+                      const Params& params, DataPacket* out, const SessionRules* rules, const QString& dealer) {
     QString name;
     QVariantList args;
     if (!parseProcedureCall(sql, params, &name, &args)) return false;
@@ -696,7 +696,7 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     const Procedure* proc = server.procedures().find(name);
     if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));
     Transaction txn(db, !server.procedures().readsOnly(name));
-    ProcedureContext ctx{db, serverObject};
+    ProcedureContext ctx{db, serverObject, dealer};
     std::optional<DataPacket> result = (*proc)(ctx, args);
     txn.commit();
     *out = result ? std::move(*result) : DataPacket();
@@ -707,7 +707,8 @@ DataPacket AppSession::getRecords(const QString& provider, const QString& comman
     DataPacket result = run([&](Database& db) {
         const QString sql = commandFor(db, provider, commandText);
         DataPacket packet;
-        if (runProcedureCall(server_, db, object_.name, sql, params, &packet, guard() ? &rules_ : nullptr))
+        if (runProcedureCall(server_, db, object_.name, sql, params, &packet, guard() ? &rules_ : nullptr,
+                             loggedInDealer()))
             return packet;
         runStatements(db, sql, params, true, &packet, guard());
         return packet;
@@ -734,7 +735,8 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
     return run([&](Database& db) -> std::optional<DataPacket> {
         const QString sql = commandFor(db, provider, commandText);
         DataPacket whole;
-        if (runProcedureCall(server_, db, object_.name, sql, params, &whole, guard() ? &rules_ : nullptr))
+        if (runProcedureCall(server_, db, object_.name, sql, params, &whole, guard() ? &rules_ : nullptr,
+                             loggedInDealer()))
             return whole;
         if (std::unique_ptr<Statement> st = singleSelect(db, sql, params, guard())) {
             steps(db, *st, firstTableOf(sql));
@@ -766,7 +768,8 @@ qint64 AppSession::execute(const QString& provider, const QString& commandText, 
     const qint64 n = run([&](Database& db) -> qint64 {
         const QString sql = commandFor(db, provider, commandText);
         DataPacket unused;
-        if (runProcedureCall(server_, db, object_.name, sql, params, &unused, guard() ? &rules_ : nullptr))
+        if (runProcedureCall(server_, db, object_.name, sql, params, &unused, guard() ? &rules_ : nullptr,
+                             loggedInDealer()))
             return -1;
         return runStatements(db, sql, params, false, nullptr, guard());
     });

@@ -47,6 +47,8 @@ class AppSession : public ServerSession {
     void checkDelta(const QString& table, const DeltaPacket& delta) const;
     // A line in the server's log for a statement that wrote protected data.
     void auditWrite(const QString& what) const;
+    // The dealer of the session's login; empty before it.
+    QString loggedInDealer() const { return rules_.loggedIn() ? rules_.op().dealer : QString(); }
 
     AppServer& server_;
     const ServerObjectDef& object_;

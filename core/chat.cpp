@@ -359,4 +359,20 @@ void Tchatf::done(int result) {
     QDialog::done(result);
 }
 
+void ShowCountChart(QWidget* parent, ClientDataSet* dataSet, const QString& labelField,
+                    const QString& countField, const QString& title, const QString& countCaption) {
+    ChartLabelField = labelField;
+    ChartTitle = title;
+    ChartCountField = countField;
+    Tchatf chart(parent);
+    chart.setWindowTitle(ChartTitle);
+    chart.SetFootText(ChartTitle);
+    chart.BindDataSet(dataSet);
+    chart.valuePanel->setVisible(true);
+    chart.rb_count->setText(countCaption);
+    chart.rb_amount->setVisible(false);
+    chart.rb_average->setVisible(false);
+    ExecModal(chart);
+}
+
 } // namespace tarvik

@@ -99,4 +99,10 @@ class Tchatf : public QDialog {
     bool closed_ = false;
 };
 
+// The chart of a count statistic: the title as caption, foot text and the unit texts, the label and
+// count fields of the open dataset, the value choice shown with only "按次数", under countCaption.
+// Shown modally.
+void ShowCountChart(QWidget* parent, ClientDataSet* dataSet, const QString& labelField,
+                    const QString& countField, const QString& title, const QString& countCaption);
+
 } // namespace tarvik

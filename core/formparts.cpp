@@ -1,7 +1,12 @@
 #include "core/formparts.h"
 
+#include "core/sjxz.h"
+#include "platform/data/clientdataset.h"
+#include "platform/ui/errorboundary.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 
 namespace tarvik {
 
@@ -30,6 +35,22 @@ void PutBesideControl(QWidget* control, QWidget* extra) {
     line->addWidget(control, 1);
     line->addWidget(extra);
     grid->addWidget(box, row, column);
+}
+
+QPushButton* AddDateButton(QWidget* control, ClientDataSet* dataSet, const QString& field) {
+    QWidget* owner = control->window();
+    auto* dots = new QPushButton(QStringLiteral("..."), owner);
+    dots->setObjectName(field + QStringLiteral("_btn"));
+    dots->setAutoDefault(false);
+    dots->setMaximumWidth(28);
+    QPointer<ClientDataSet> ds(dataSet);
+    QObject::connect(dots, &QPushButton::clicked, owner, [ds, field, owner] {
+        RunGuarded([ds, field, owner] {
+            if (ds && ds->Active()) PickDateInto(*ds, field, owner);
+        });
+    });
+    PutBesideControl(control, dots);
+    return dots;
 }
 
 } // namespace tarvik

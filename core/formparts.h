@@ -33,4 +33,11 @@ inline QLineEdit* DisplayEdit(QWidget* parent, const char* name) {
 // keeps the width the cell gives); the grid may be nested in the control's parent layout.
 void PutBesideControl(QWidget* control, QWidget* extra);
 
+class ClientDataSet;
+
+// The "..." button beside a date field's control: while the dataset is open it picks a day and,
+// on OK, stores its eight digits in the field (the record put into edit mode); a cancelled pick
+// changes nothing. Named field + "_btn".
+QPushButton* AddDateButton(QWidget* control, ClientDataSet* dataSet, const QString& field);
+
 } // namespace tarvik

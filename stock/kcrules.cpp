@@ -87,6 +87,13 @@ void FillStockTree(QTreeWidget* tree, const QueryBuilder& q, bool deep) {
     }
 }
 
+QString SlashedDate(const QVariant& value) {
+    const QString t = value.toString().trimmed();
+    if (t.size() == 8) return t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2);
+    if (t.size() == 6) return t.left(4) + u'/' + t.mid(4, 2);
+    return t;
+}
+
 QLabel* StockPanel::place(const char* label, QWidget* control) {
     auto* l = new QLabel(QString::fromUtf8(label), owner_);
     grid_->addWidget(l, n_ / 5, (n_ % 5) * 2, Qt::AlignRight);

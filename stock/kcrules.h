@@ -38,6 +38,10 @@ std::optional<int> StockAgeDays(const QString& stamp, const QDate& today);
 // receiving date of ysrksj; a blank stamp has no age and never matches.
 void AddStockAgeRange(QueryBuilder& q, const QDate& today, int minDays, int maxDays);
 
+// "yyyymmdd" as "yyyy/mm/dd" and "yyyymm" as "yyyy/mm": the masks under which the stock lists show
+// days and months; any other text unchanged.
+QString SlashedDate(const QVariant& value);
+
 // Today by the server date of the run ("yyyymmdd" of ServerDateCompact, else the login time).
 QDate StockToday();
 

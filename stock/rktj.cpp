@@ -222,20 +222,8 @@ void Trktj_u::chart() {
     if (!ds->Active()) return;
     static const char* const labels[3] = {"yf", "cx", "fgsh"};
     static const char* const choices[3] = {"月份", "车系", "销售网点"};
-    ChartLabelField = QLatin1String(labels[tab]);
-    ChartTitle = S("车辆入库统计图");
-    ChartCountField = QStringLiteral("rks");
-    Tchatf chart(this);
-    chart.setWindowTitle(ChartTitle);
-    chart.SetFootText(ChartTitle);
-    chart.BindDataSet(ds);
-    chart.valuePanel->setVisible(true);
-    chart.rb_count->setText(S(choices[tab]));
-    chart.rb_amount->setText(S("销售总价"));
-    chart.rb_average->setText(S("销售数"));
-    chart.rb_amount->setVisible(false);
-    chart.rb_average->setVisible(false);
-    ExecModal(chart);
+    ShowCountChart(this, ds, QLatin1String(labels[tab]), QStringLiteral("rks"), S("车辆入库统计图"),
+                   S(choices[tab]));
 }
 
 void Trktj_u::exportTab() {

@@ -1,6 +1,9 @@
 #include "stock/stockforms.h"
 
 #include "core/dispatch.h"
+#include "stock/clcx.h"
+#include "stock/clcxbj.h"
+#include "stock/jjtzlist.h"
 #include "stock/clrk.h"
 #include "stock/kcf.h"
 #include "stock/kcgl.h"
@@ -28,6 +31,10 @@ void RegisterStockForms() {
     forms.add(QStringLiteral("Tclrkf"), [] { return new Tclrkf; });
     forms.add(QStringLiteral("Trktj_u"), [] { return new Trktj_u; });
     forms.add(QStringLiteral("Trkmlf"), [] { return new Trkmlf; });
+    forms.add(QStringLiteral("Tclcxf"), [] { return new Tclcxf; });
+    forms.add(QStringLiteral("Tclcxbjf"), [] { return new Tclcxbjf; });
+    forms.add(QStringLiteral("Tcljjtzf"), [] { return new Tcljjtzf; });
+    forms.add(QStringLiteral("Tcljjtz_xgf"), [] { return new Tcljjtz_xgf; });
 }
 
 } // namespace tarvik

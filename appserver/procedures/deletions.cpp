@@ -36,10 +36,22 @@ std::optional<DataPacket> deleteFollowUp(ProcedureContext& ctx, const QVariantLi
 std::optional<DataPacket> deleteVehicle(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
     const QString dph = argCode(args, 0);
-    auto st = db.prepare(QStringLiteral("select zt, rtrim(jxsh) from clmxzk where rtrim(dph) = ?1"));
+    // A logged-in session deletes only its own dealer's vehicle.
+    auto st = ctx.dealer.isEmpty()
+                  ? db.prepare(QStringLiteral("select zt, rtrim(jxsh) from clmxzk where rtrim(dph) = ?1"))
+                  : db.prepare(QStringLiteral(
+                        "select zt, rtrim(jxsh) from clmxzk where rtrim(dph) = ?1 and rtrim(jxsh) = ?2"));
     st->bind(1, dph);
-    // Without a vehicle record there is no dealer to delete for, and nothing is refused.
-    if (!st->step()) return std::nullopt;
+    if (!ctx.dealer.isEmpty()) st->bind(2, ctx.dealer.trimmed());
+    if (!st->step()) {
+        // Without a vehicle record there is no dealer to delete for, and nothing is refused; a
+        // record of another dealer is not this session's to delete.
+        st.reset();
+        if (!ctx.dealer.isEmpty() &&
+            db.scalar(QStringLiteral("select count(*) from clmxzk where rtrim(dph) = ?1"), {dph}).toInt() > 0)
+            throw ServerError(QStringLiteral("该车辆不属于本经销商，禁止删除！"));
+        return std::nullopt;
+    }
     const QVariant zt = st->value(0);
     const QString jxsh = st->textValue(1);
     st.reset();
@@ -47,6 +59,12 @@ std::optional<DataPacket> deleteVehicle(ProcedureContext& ctx, const QVariantLis
         throw ServerError(QStringLiteral("该车辆为非库存正常车，车辆明细总库信息禁止删除！"));
 
     const QVariantList key{jxsh, dph};
+    // Money received on the vehicle's contracts is never deleted with it.
+    if (db.scalar(QStringLiteral("select count(*) from htsk where htbh in (select htbh from xsht where "
+                                 "rtrim(jxsh) = ?1 and rtrim(dph) = ?2)"),
+                  key)
+            .toInt() > 0)
+        throw ServerError(QStringLiteral("该车辆的销售合同已有收款记录，禁止删除！"));
     const QVariant note = db.scalar(QStringLiteral("select m.zyh from jxsrkml m inner join jxsrknr n on "
                                                    "n.zyh = m.zyh where rtrim(m.jxsh) = ?1 and "
                                                    "rtrim(coalesce(n.dph, '')) = ?2"),
@@ -57,9 +75,6 @@ std::optional<DataPacket> deleteVehicle(ProcedureContext& ctx, const QVariantLis
         db.exec(QStringLiteral("update jxsrkml set rks = rks - 1 where zyh = ?1 and rtrim(jxsh) = ?2"),
                 {note, jxsh});
     db.exec(QStringLiteral("delete from jxs_clkc where rtrim(jxsh) = ?1 and rtrim(dph) = ?2"), key);
-    db.exec(QStringLiteral("delete from htsk where htbh in (select htbh from xsht where rtrim(jxsh) = ?1 and "
-                           "rtrim(dph) = ?2)"),
-            key);
     db.exec(QStringLiteral("delete from xsht where rtrim(jxsh) = ?1 and rtrim(dph) = ?2"), key);
     db.exec(QStringLiteral("delete from clmxzk where rtrim(jxsh) = ?1 and rtrim(dph) = ?2"), key);
     return std::nullopt;

@@ -11,8 +11,9 @@ class ProcedureRegistry;
 //                                    less (null as 0) and takes the change stamp
 //   sp_clxxdel (dph)                 a vehicle in a deletable stock state (record zt "1" or "7"):
 //                                    its receiving line (the note counts one vehicle less), stock
-//                                    row, contracts with their receipts and vehicle record, all of
-//                                    the record's dealer; any other state is refused
+//                                    row, contracts and vehicle record, all of the record's dealer;
+//                                    any other state, a vehicle whose contracts hold receipts and,
+//                                    for a logged-in session, another dealer's vehicle are refused
 //   sp_clxxgx (dph)                  copies the vehicle record's certificate, engine, dates and
 //                                    prices into the receiving line, stock row, contract, archive
 //                                    and the day snapshots of the vehicle

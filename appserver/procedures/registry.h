@@ -20,6 +20,9 @@ struct SqlFunction;
 struct ProcedureContext {
     Database& db;
     QString serverObject;
+    // The dealer of the operator the session logged in as; empty when the session has no login
+    // (a server that asks for none).
+    QString dealer = {};
 };
 
 // A native stored procedure: positional arguments in, rows (or nothing) out. Throws ServerError

@@ -44,21 +44,51 @@ TEST_P(Deletions, AFollowUpGoesAndTheProspectCountsOneLess) {
     EXPECT_FALSE(refusal("exec wx_gkjdgj_del 'A01', 'G1', 'x'").isEmpty());
 }
 
-TEST_P(Deletions, AVehicleInStockGoesWithItsLineContractsAndReceipts) {
+TEST_P(Deletions, AVehicleInStockGoesWithItsLineAndContractsButNotWithReceipts) {
     given("insert into xsht (htbh, jxsh, dph, zt) values ('H1', 'A01', 'V1', '1'), ('H2', 'A01', 'V2', '1');"
-          "insert into htsk (zyh, jxsh, htbh, je, skr) values ('S1', 'A01', 'H1', 100, 'x'),"
-          " ('S2', 'A01', 'H2', 200, 'x');");
+          "insert into htsk (zyh, jxsh, htbh, je, skr) values ('S2', 'A01', 'H2', 200, 'x');");
     call("exec sp_clxxdel 'V1'");
     EXPECT_EQ(rows("select zyh, jxsh, rks from jxsrkml order by jxsh, zyh"), U("R1|A01|1,R2|A01|1,R1|B02|1"));
     EXPECT_EQ(rows("select dph from jxsrknr order by dph"), U("V2,V3,W1"));
     EXPECT_EQ(rows("select dph from jxs_clkc order by dph"), U("V2,V3,W1"));
     EXPECT_EQ(rows("select htbh from xsht"), U("H2"));
-    EXPECT_EQ(rows("select zyh from htsk"), U("S2"));
     EXPECT_EQ(rows("select dph from clmxzk order by dph"), U("V2,V3,W1"));
+
+    // Money received on a contract of the vehicle keeps the vehicle and everything of it.
+    EXPECT_TRUE(refusal("exec sp_clxxdel 'V2'").contains(U("该车辆的销售合同已有收款记录，禁止删除！")));
+    EXPECT_EQ(rows("select count(*) from htsk"), U("1"));
+    EXPECT_EQ(rows("select dph from clmxzk order by dph"), U("V2,V3,W1"));
+    EXPECT_EQ(rows("select rks from jxsrkml where zyh = 'R1' and jxsh = 'A01'"), U("1"));
 
     // A vehicle without a record is not refused and nothing goes.
     EXPECT_EQ(refusal("exec sp_clxxdel 'NOPE'"), QString());
     EXPECT_EQ(rows("select count(*) from jxsrknr"), U("3"));
+}
+
+// A logged-in operator of the demo dealer deletes his own dealer's vehicles only.
+class VehicleDeletionOfASession : public ::testing::TestWithParam<TestBackend> {
+  protected:
+    TestServer ts{TestData::Demo, GetParam()};
+    std::unique_ptr<InProcessConnection> conn = ts.connect();
+    QString refusal(const char* text) {
+        try {
+            conn->execute(U("dsp_tmp"), U(text), {});
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString();
+    }
+    QString rows(const char* sql) { return queryRows(ts, U(sql)); }
+};
+
+TEST_P(VehicleDeletionOfASession, AnotherDealersVehicleIsRefused) {
+    ts.exec(U("insert into clmxzk (dph, jxsh, zt) values ('OTHER0000000001', '100002', '7'),"
+              " ('OWN00000000001', '100001', '7');"));
+    ASSERT_EQ(TestServer::logIn(*conn), U("0"));
+    EXPECT_TRUE(refusal("exec sp_clxxdel 'OTHER0000000001'").contains(U("该车辆不属于本经销商，禁止删除！")));
+    EXPECT_EQ(rows("select count(*) from clmxzk where dph = 'OTHER0000000001'"), U("1"));
+    EXPECT_EQ(refusal("exec sp_clxxdel 'OWN00000000001'"), QString());
+    EXPECT_EQ(rows("select count(*) from clmxzk where dph = 'OWN00000000001'"), U("0"));
 }
 
 TEST_P(Deletions, AVehicleOutOfNormalStockIsRefusedAndKept) {
@@ -95,5 +125,6 @@ TEST_P(Deletions, TheVehicleRecordRefreshesItsCopies) {
 }
 
 TARVIK_ON_EVERY_BACKEND(Deletions);
+TARVIK_ON_EVERY_BACKEND(VehicleDeletionOfASession);
 
 } // namespace

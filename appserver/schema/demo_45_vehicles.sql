@@ -1,0 +1,26 @@
+-- Demo installation, part 4b: vehicle records of dealer "100001" from earlier years that no longer
+-- stand in its stock: delivered, sold, scrapped, faulty and reserved at the maker, so that the
+-- vehicle query shows every state.
+insert into clmxzk (jxsh, dph, zt, jxsysrq, jxsjc, wlh, cx, xh, ys, pzlx, ns, scrq, fdjh, hgzh, pch, kw,
+                    xszyh, zzxsrq, ydh, xsj, jj, pp, fgsh, sfxyc, yjxsh, memo)
+values
+  ('100001', 'LYLS5CA25TK000051', '8', '20250310', '远澜示范店', 'YLS5015TAT25HHXWHT', '远澜S5',
+   'S5 1.5T 自动豪华型', '珍珠白', '豪华型', '黑色', '20250215', 'E15T25000051', 'WCA25K000051', 'P2503001',
+   'A-01', '2025030001', '20250418', 'YD25030801', 135800, 121000, '远澜', '', '否', '买断', '演示数据'),
+  ('100001', 'LYLE3CA25TK000052', '5', '20250310', '远澜示范店', 'YLE3015LMT25SSXRED', '远澜E3',
+   'E3 1.5L 手动舒适型', '烈焰红', '舒适型', '米色', '20250218', 'E15L25000052', 'WCA25K000052', 'P2503001',
+   'B-01', '2025030001', '20250512', 'YD25030801', 77800, 68500, '远澜', '', '否', '买断', '演示数据'),
+  ('100001', 'LYLE3CA25TK000053', '9', '20250622', '远澜示范店', 'YLE3015LAT25JYXBLK', '远澜E3',
+   'E3 1.5L 自动精英型', '曜石黑', '精英型', '黑色', '20250601', 'E15L25000053', 'WCA25K000053', 'P2506001',
+   'B-02', '2025060001', '20250905', 'YD25062001', 90800, 80500, '远澜', '', '否', '买断', '演示数据'),
+  ('100001', 'LYLS5CA25TK000054', '3', '20250622', '远澜示范店', 'YLS5015TAT25QJXGRY', '远澜S5',
+   'S5 1.5T 自动旗舰型', '星河灰', '旗舰型', '棕色', '20250605', 'E15T25000054', 'WCA25K000054', 'P2506001',
+   'A-02', '2025060001', '', 'YD25062001', 157800, 141000, '远澜', '', '否', '买断', '演示数据'),
+  ('100001', 'LYLS5CA26TK000055', '2', '20261021', '远澜示范店', 'YLS5015TAT26HHXBLK', '远澜S5',
+   'S5 1.5T 自动豪华型', '曜石黑', '豪华型', '黑色', '20261001', 'E15T26000055', 'WCA26K000055', 'P2610001',
+   'A-05', '2026100001', '', 'YD26101801', 139800, 125000, '远澜', '10000101', '否', '大客户', '演示数据');
+
+-- Purchase prices corrected on received vehicles.
+insert into cljjtz (jxsh, dph, bh, jj, tzjj, rq, tzrq, czymc, rkrq, memo)
+values
+  ('100001', 'LYLS5CA26TK000103', 1, 145000, 143000, '20261208', '20261208', '管理员', '20261206', '厂家价格调整');

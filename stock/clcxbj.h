@@ -1,0 +1,35 @@
+#pragma once
+
+// "车辆信息修改": corrects the vehicle record that is current in the vehicle query, has the server
+// carry it onto the vehicle's receiving line, stock row, contracts, archive and day snapshots, and
+// logs a changed purchase price. Works on the query's own dataset.
+
+#include "platform/ui/documentform.h"
+
+namespace tarvik {
+
+class Tclcxbjf : public DocumentForm {
+    Q_OBJECT
+  public:
+    explicit Tclcxbjf(QWidget* parent = nullptr);
+    ~Tclcxbjf() override;
+
+    QString OriginalPrice; // the purchase price as shown when the dialog opened
+    FormAction *qr_btn, *close_btn;
+
+    void qr_btnClick(); // 确认
+
+    // The record counts as changed only while it is being edited: edits of the query's grid
+    // that were posted before stay for this dialog's save.
+    bool hasPendingEdits() override;
+    void discardEdits() override;
+
+  protected:
+    void firstShown() override;
+
+  private:
+    QString value(const char* field) const;
+    QStringList lockedInGrid_; // fields the query's grid keeps read-only, open to this dialog
+};
+
+} // namespace tarvik
