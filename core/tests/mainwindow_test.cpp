@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -322,7 +323,11 @@ TEST_F(MainWindow, NoticesMakeTheTrayIconBlink) {
     EXPECT_TRUE(w.TrayBlinking()); // N3: received notices count as well
     EXPECT_EQ(w.TrayCycle->interval(), 400);
     const int before = w.TrayImageIndex;
-    QTest::qWait(450);
+    // The next tick comes after 400 ms, later on a busy machine.
+    QElapsedTimer waited;
+    waited.start();
+    while (w.TrayImageIndex == before && waited.elapsed() < 10000)
+        QTest::qWait(20);
     EXPECT_NE(w.TrayImageIndex, before);
 }
 
