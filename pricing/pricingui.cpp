@@ -33,6 +33,13 @@ FormAction* AddToolAction(QWidget* owner, QToolBar* bar, const QString& caption,
     return AddToolAction(owner, bar, ActionSpec{.caption = caption}, std::move(body));
 }
 
+FormAction* AddToolAction(QWidget* owner, QToolBar* bar, const QString& caption, const QString& hint,
+                          std::function<void()> body) {
+    FormAction* a = AddToolAction(owner, bar, ActionSpec{.caption = caption}, std::move(body));
+    if (!hint.isEmpty()) a->setToolTip(hint);
+    return a;
+}
+
 void Say(const QString& text, const QString& caption) {
     MessageBox(text, caption, MsgIcon::Information);
 }

@@ -27,6 +27,9 @@ QToolBar* TopToolBar(QWidget* form, QVBoxLayout* layout);
 FormAction* AddToolAction(QWidget* owner, QToolBar* bar, const ActionSpec& decl, std::function<void()> body);
 // The same with a caption alone.
 FormAction* AddToolAction(QWidget* owner, QToolBar* bar, const QString& caption, std::function<void()> body);
+// The same with a hint (none when empty).
+FormAction* AddToolAction(QWidget* owner, QToolBar* bar, const QString& caption, const QString& hint,
+                          std::function<void()> body);
 
 // A box with one OK button and the information icon.
 void Say(const QString& text, const QString& caption = QStringLiteral("提示"));

@@ -18,6 +18,7 @@
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
 #include "stock/clcxbj.h"
+#include "stock/clcxrules.h"
 #include "stock/clcxsql.h"
 #include "stock/jjtzlist.h"
 #include "stock/kcrules.h"
@@ -78,16 +79,6 @@ Params clcxDealerParam() {
     return {{QStringLiteral("jxsh"), DealerCode}};
 }
 
-// The eight digits of a date edit, empty when nothing was typed; false when they are no date.
-bool readDate(const QString& typed, QString& day) {
-    day = typed.trimmed();
-    day.remove(u'-');
-    day.remove(u'/');
-    day.remove(u' ');
-    if (day.isEmpty()) return true;
-    return day.size() == 8 && QDate::fromString(day, QStringLiteral("yyyyMMdd")).isValid();
-}
-
 } // namespace
 
 Tclcxf::~Tclcxf() = default;
@@ -102,9 +93,7 @@ Tclcxf::Tclcxf(QWidget* parent) : WorkForm(parent), tjazt_(std::make_unique<Priv
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
     auto act = [&](const char* caption, const char* hint, std::function<void()> body) {
-        FormAction* a = AddToolAction(this, bar, S(caption), std::move(body));
-        if (*hint) a->setToolTip(S(hint));
-        return a;
+        return AddToolAction(this, bar, S(caption), S(hint), std::move(body));
     };
     search_spb = act("检索", "", [this] { search_spbClick(); });
     close_spbtn = act("关闭", "", [this] { close(); });
@@ -136,10 +125,7 @@ Tclcxf::Tclcxf(QWidget* parent) : WorkForm(parent), tjazt_(std::make_unique<Priv
     top.place("至", MaskEdit2);
     jls_edt = new QComboBox(this);
     jls_edt->setObjectName(QStringLiteral("jls_edt"));
-    jls_edt->setEditable(true);
-    jls_edt->addItems({QStringLiteral("100"), QStringLiteral("500"), QStringLiteral("1000"),
-                       QStringLiteral("10000"), QStringLiteral("50000"), S("全部")});
-    jls_edt->setCurrentText(QStringLiteral("100"));
+    FillRowLimits(jls_edt);
     jls_edt->setToolTip(S("检索结果取多少条"));
     top.place("检索条数", jls_edt);
     fgsh_edt = top.edit("销售网点", "fgsh_edt");
@@ -190,8 +176,7 @@ Tclcxf::Tclcxf(QWidget* parent) : WorkForm(parent), tjazt_(std::make_unique<Priv
                          static_cast<QLineEdit*>(ckrq2)})
         connect(e, &QLineEdit::returnPressed, this, [this] { search_spb->run(); });
     connect(jls_edt->lineEdit(), &QLineEdit::returnPressed, this, [this] { search_spb->run(); });
-    MaskEdit1->installEventFilter(this);
-    MaskEdit2->installEventFilter(this);
+    FillReceivingDatesOnDoubleClick(MaskEdit1, MaskEdit2);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -232,19 +217,6 @@ void Tclcxf::FormShow() {
     dph_edt->clear();
 }
 
-bool Tclcxf::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick && (watched == MaskEdit1 || watched == MaskEdit2)) {
-        RunGuarded([this, watched] {
-            QString today;
-            GetServerDate(&today, nullptr);
-            static_cast<MaskEdit*>(watched)->setValue(watched == MaskEdit1 ? today.left(6) + QStringLiteral("01")
-                                                                           : today);
-        });
-        return true;
-    }
-    return WorkForm::eventFilter(watched, event);
-}
-
 Tclcxf::Tab Tclcxf::activeTab() const {
     return Tab(PageControl1->currentIndex());
 }
@@ -274,96 +246,23 @@ void Tclcxf::gdClick() {
     Panel1->setVisible(gd->isChecked());
 }
 
-bool Tclcxf::addConditions(QueryBuilder& q, bool withOutbound) {
-    auto dateTerm = [&](MaskEdit* edit, const char* term, const char* param, const char* refusal) {
-        QString day;
-        if (!readDate(edit->value(), day)) {
-            MessageBox(S(refusal), S("警告"), MsgIcon::Warning);
-            edit->setFocus();
-            return false;
-        }
-        q.optional(QLatin1String(term), QLatin1String(param), ValueOrNull(day));
-        return true;
-    };
-    const char* inRefusal = "入库日期输入有误，请重新输入！";
-    const char* outRefusal = "出库日期输入有误，请重新输入！";
-    if (!dateTerm(MaskEdit1, "substr(jxsysrq, 1, 8) >= :rkrq1", "rkrq1", inRefusal)) return false;
-    if (!dateTerm(MaskEdit2, "substr(jxsysrq, 1, 8) <= :rkrq2", "rkrq2", inRefusal)) return false;
-    if (withOutbound) {
-        if (!dateTerm(ckrq1, "zzxsrq >= :ckrq1", "ckrq1", outRefusal)) return false;
-        if (!dateTerm(ckrq2, "zzxsrq <= :ckrq2", "ckrq2", outRefusal)) return false;
-    }
-    q.optional(QStringLiteral("cx like :cx"), QStringLiteral("cx"), StartsWith(cx_cmb->text().trimmed()))
-        .optional(QStringLiteral("xh like :xh"), QStringLiteral("xh"), StartsWith(xh_cmb->text().trimmed()))
-        .optional(QStringLiteral("wlh like :wlh"), QStringLiteral("wlh"), StartsWith(wlh_cmb->text().trimmed()))
-        .optional(QStringLiteral("ys like :ys"), QStringLiteral("ys"), StartsWith(ys_cmb->text().trimmed()));
-    // A chassis or engine number typed matches the end of the number.
-    auto endsWith = [](const QString& text) {
-        const QString t = text.trimmed();
-        return t.isEmpty() ? QVariant() : QVariant(u'%' + t);
-    };
-    q.optional(QStringLiteral("dph like :dph"), QStringLiteral("dph"), endsWith(dph_edt->text()))
-        .optional(QStringLiteral("fdjh like :fdjh"), QStringLiteral("fdjh"), endsWith(fdjh_edt->text()))
-        .optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh_edt->text()));
-    if (withOutbound) {
-        // The range compares the last n characters of a 17-character chassis number with the text.
-        auto range = [&](QLineEdit* edit, const char* op, const char* param) {
-            const QString t = edit->text().trimmed();
-            if (t.isEmpty()) return;
-            const int n = int(t.size());
-            q.where(QStringLiteral("substr(dph, %1, %2) %3 :%4")
-                        .arg(qMax(1, 18 - n))
-                        .arg(n)
-                        .arg(QLatin1String(op), QLatin1String(param)),
-                    {{QLatin1String(param), t}});
-        };
-        range(dph1_edt, ">=", "dph_from");
-        range(dph2_edt, "<=", "dph_to");
-    }
-    const QString status = zt_cmb->currentText();
-    if (status == S("库存车辆"))
-        q.where(QStringLiteral("zt <= '7'"));
-    else if (status == S("已售车辆"))
-        q.where(QStringLiteral("zt = '8'"));
-    return true;
+VehicleRecordFilter Tclcxf::filter() const {
+    return VehicleRecordFilterOf(this);
 }
 
 void Tclcxf::search_spbClick() {
     showTab(Search);
-    // The row limit: a whole number, or none for "全部" and an empty box.
-    const QString limitText = jls_edt->currentText().trimmed();
-    int limit = 0;
-    if (!limitText.isEmpty() && limitText != S("全部")) {
-        bool ok = false;
-        limit = limitText.toInt(&ok);
-        if (!ok || limit <= 0) {
-            MessageBox(S("检索条数必须是正整数，请重新输入！"), S("警告"), MsgIcon::Warning);
-            jls_edt->setFocus();
-            return;
-        }
-    }
+    const int limit = RowLimit(jls_edt);
+    if (limit < 0) return;
     BusyScope busy(jg_label, S("正在检索数据，请稍候…… "));
-    QueryBuilder list(VehicleQuerySql("clcx_list"), clcxDealerParam());
-    if (!addConditions(list, true)) return;
-    list.orderBy(QStringLiteral("dph"));
-    QString sql = list.sql();
-    Params params = list.params();
-    if (limit > 0) {
-        sql += QStringLiteral(" limit :row_limit");
-        params.append(Param{QStringLiteral("row_limit"), limit});
-    }
     ClientDataSet& ds = *dm->cds_clcx;
-    OpenWith(ds, sql, params);
+    const int count = SearchVehicleRecords(ds, filter(), limit);
+    if (count < 0) return;
     for (int i = 0; i < ds.FieldCount(); ++i) ds.Fields(i).SetReadOnly(true);
     for (const char* f : kEditableColumns)
         if (Field* field = ds.FindField(QLatin1String(f))) field->SetReadOnly(false);
-
-    QueryBuilder count(VehicleQuerySql("clcx_count"), clcxDealerParam());
-    addConditions(count, true);
-    PrivateQuery n;
-    n.open(count.sql(), count.params());
     if (!ds.IsEmpty())
-        jg_label->setText(S("共检索到<") + n.text(QStringLiteral("num")) + S(">条记录。"));
+        jg_label->setText(S("共检索到<") + QString::number(count) + S(">条记录。"));
     else
         MessageBox(S("没有找到满足该条件的记录！"), S("提示"), MsgIcon::Information);
 }
@@ -375,13 +274,12 @@ void Tclcxf::tj_spdClick() {
     const Grouping& g = kGroupings[tab];
     BusyScope busy(jg_label, S("正在统计数据，请稍候…… "));
     QueryBuilder q(VehicleQuerySql("clcx_list"), clcxDealerParam());
-    if (!addConditions(q, false)) return;
+    if (!AddVehicleRecordFilter(q, filter(), false)) return;
     ClientDataSet& ds = tab == ByStatus ? *cds_clcxtjazt() : *dm->cds_clcxtj;
-    ds.Close();
-    ds.SetCommandText(QStringLiteral("select %1 as tjfs, count(*) as num from (%2) v group by %1 order by %1")
-                          .arg(QLatin1String(g.key), q.sql()));
-    for (const Param& p : q.params()) ds.ParamByName(p.name).value = p.value;
-    ds.Open();
+    OpenOver(ds,
+             QStringLiteral("select %1 as tjfs, count(*) as num from (%2) v group by %1 order by %1")
+                 .arg(QLatin1String(g.key), QStringLiteral("%1")),
+             q);
     if (Field* key = ds.FindField(QStringLiteral("tjfs"))) {
         if (tab == ByStatus)
             key->SetDisplayDecoder([](const QVariant& v) { return VehicleRecordStatus(v.toString().trimmed()); });

@@ -7,6 +7,7 @@
 
 #include "platform/data/params.h"
 #include "platform/ui/workforms.h"
+#include "stock/clcxrules.h"
 
 #include <memory>
 
@@ -64,12 +65,9 @@ class Tclcxf : public WorkForm {
 
   protected:
     void firstShown() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Adds the filled conditions; withOutbound adds the outbound dates and the chassis range too.
-    // False (the operator told) when a date cannot be read.
-    bool addConditions(QueryBuilder& q, bool withOutbound);
+    VehicleRecordFilter filter() const;
     void tabChanged(int index);
     QString currentChassis() const;
     std::unique_ptr<PrivateQuery> tjazt_;

@@ -87,6 +87,14 @@ void FillStockTree(QTreeWidget* tree, const QueryBuilder& q, bool deep) {
     }
 }
 
+void OpenOver(ClientDataSet& ds, const QString& outer, const QueryBuilder& inner) {
+    ds.Close();
+    ds.SetCommandText(QString(outer).replace(QStringLiteral("%1"), inner.sql()));
+    for (const Param& p : inner.params())
+        ds.ParamByName(p.name).value = p.value;
+    ds.Open();
+}
+
 QString SlashedDate(const QVariant& value) {
     const QString t = value.toString().trimmed();
     if (t.size() == 8) return t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2);

@@ -17,6 +17,7 @@
 
 namespace tarvik {
 
+class ClientDataSet;
 class QueryBuilder;
 
 // The query panel of the stock list; values as typed (trimmed here).
@@ -41,6 +42,10 @@ void AddStockAgeRange(QueryBuilder& q, const QDate& today, int minDays, int maxD
 // "yyyymmdd" as "yyyy/mm/dd" and "yyyymm" as "yyyy/mm": the masks under which the stock lists show
 // days and months; any other text unchanged.
 QString SlashedDate(const QVariant& value);
+
+// Opens ds with outer, in which "%1" stands for the statement of inner (its values bound): counts
+// and groupings over the rows that a list's filters choose.
+void OpenOver(ClientDataSet& ds, const QString& outer, const QueryBuilder& inner);
 
 // Today by the server date of the run ("yyyymmdd" of ServerDateCompact, else the login time).
 QDate StockToday();

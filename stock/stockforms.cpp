@@ -2,6 +2,11 @@
 
 #include "core/dispatch.h"
 #include "stock/clcx.h"
+#include "stock/clflcx.h"
+#include "stock/clflxx.h"
+#include "stock/flgl.h"
+#include "stock/flxx.h"
+#include "stock/khxxl.h"
 #include "stock/clcxbj.h"
 #include "stock/jjtzlist.h"
 #include "stock/clrk.h"
@@ -35,6 +40,11 @@ void RegisterStockForms() {
     forms.add(QStringLiteral("Tclcxbjf"), [] { return new Tclcxbjf; });
     forms.add(QStringLiteral("Tcljjtzf"), [] { return new Tcljjtzf; });
     forms.add(QStringLiteral("Tcljjtz_xgf"), [] { return new Tcljjtz_xgf; });
+    forms.add(QStringLiteral("Tclflxx_f"), [] { return new Tclflxx_f; });
+    forms.add(QStringLiteral("Tkhxxlf"), [] { return new Tkhxxlf; });
+    forms.add(QStringLiteral("Tflgl_f"), [] { return new Tflgl_f; });
+    forms.add(QStringLiteral("Tflxx_f"), [] { return new Tflxx_f; });
+    forms.add(QStringLiteral("Tclflcx_f"), [] { return new Tclflcx_f; });
 }
 
 } // namespace tarvik

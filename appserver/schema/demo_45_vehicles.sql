@@ -24,3 +24,16 @@ values
 insert into cljjtz (jxsh, dph, bh, jj, tzjj, rq, tzrq, czymc, rkrq, memo)
 values
   ('100001', 'LYLS5CA26TK000103', 1, 145000, 143000, '20261208', '20261208', '管理员', '20261206', '厂家价格调整');
+
+-- Rebates: the dealer's rebate types and rebates booked on received vehicles, one approved.
+insert into b_fllx (jxsh, dm, mc)
+values ('100001', '01', '厂家政策返利'), ('100001', '02', '季度销量返利'), ('100001', '03', '库存补贴');
+
+insert into jxsfl (jxsh, dph, fllx, zt, tcbz, je, flrq, czy, rq, memo, shr, shsj)
+values
+  ('100001', 'LYLS5CA25TK000051', '厂家政策返利', '2', '0', 2800, '20250420', '管理员', '20250420',
+   '演示数据', '管理员', '20250422101500'),
+  ('100001', 'LYLS5CA26TK000101', '季度销量返利', '1', '0', 1200, '20261212', '管理员', '20261212',
+   '演示数据', null, null),
+  ('100001', 'LYLE3CA26TK000201', '库存补贴', '1', '0', 500, '20261215', '管理员', '20261215', '演示数据',
+   null, null);
