@@ -43,7 +43,7 @@ const RecordField kRecordFields[] = {
 
 } // namespace
 
-Tclcxbjf::Tclcxbjf(QWidget* parent) : DocumentForm(dm->cds_clcx, parent) {
+Tclcxbjf::Tclcxbjf(QWidget* parent) : RecordEntryForm(dm->cds_clcx, parent) {
     setObjectName(QStringLiteral("clcxbjf"));
     setWindowTitle(S("车辆信息修改"));
     setCloseQuestion(S("你已对此记录做了一些修改，要放弃修改吗？"), S("警告"));
@@ -77,15 +77,6 @@ QString Tclcxbjf::value(const char* field) const {
     const ClientDataSet* ds = master();
     const Field* f = ds && ds->Active() ? ds->FindField(QLatin1String(field)) : nullptr;
     return f ? f->AsString().trimmed() : QString();
-}
-
-bool Tclcxbjf::hasPendingEdits() {
-    const DataSetState state = master()->State();
-    return state == dsEdit || state == dsInsert;
-}
-
-void Tclcxbjf::discardEdits() {
-    master()->Cancel();
 }
 
 void Tclcxbjf::qr_btnClick() {

@@ -4,11 +4,11 @@
 // carry it onto the vehicle's receiving line, stock row, contracts, archive and day snapshots, and
 // logs a changed purchase price. Works on the query's own dataset.
 
-#include "platform/ui/documentform.h"
+#include "stock/recordform.h"
 
 namespace tarvik {
 
-class Tclcxbjf : public DocumentForm {
+class Tclcxbjf : public RecordEntryForm {
     Q_OBJECT
   public:
     explicit Tclcxbjf(QWidget* parent = nullptr);
@@ -18,11 +18,6 @@ class Tclcxbjf : public DocumentForm {
     FormAction *qr_btn, *close_btn;
 
     void qr_btnClick(); // 确认
-
-    // The record counts as changed only while it is being edited: edits of the query's grid
-    // that were posted before stay for this dialog's save.
-    bool hasPendingEdits() override;
-    void discardEdits() override;
 
   protected:
     void firstShown() override;

@@ -6,6 +6,9 @@
 #include "stock/clflxx.h"
 #include "stock/flgl.h"
 #include "stock/flxx.h"
+#include "stock/xxcl.h"
+#include "stock/xxclxb.h"
+#include "stock/xxclxj.h"
 #include "stock/khxxl.h"
 #include "stock/clcxbj.h"
 #include "stock/jjtzlist.h"
@@ -45,6 +48,11 @@ void RegisterStockForms() {
     forms.add(QStringLiteral("Tflgl_f"), [] { return new Tflgl_f; });
     forms.add(QStringLiteral("Tflxx_f"), [] { return new Tflxx_f; });
     forms.add(QStringLiteral("Tclflcx_f"), [] { return new Tclflcx_f; });
+    forms.add(QStringLiteral("Txxclf"), [] { return new Txxclf; });
+    forms.add(QStringLiteral("Txxclxjf"), [] { return new Txxclxjf; });
+    forms.add(QStringLiteral("Txxclxbf"), [] { return new Txxclxbf; });
+    forms.add(QStringLiteral("Tjcxmcxf"), [] { return new Tjcxmcxf; });
+    forms.add(QStringLiteral("Tgzlbcxf"), [] { return new Tgzlbcxf; });
 }
 
 } // namespace tarvik

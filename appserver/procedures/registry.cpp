@@ -29,6 +29,7 @@
 #include "appserver/procedures/salesreports.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
+#include "appserver/procedures/stockcare.h"
 #include "appserver/procedures/stockdeletion.h"
 #include "appserver/procedures/stockflow.h"
 #include "appserver/procedures/stockmoveconfirm.h"
@@ -104,6 +105,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerUsedCarProfitProcedures(r);
     registerArchiveUploadProcedures(r);
     registerContractFollowUpProcedures(r);
+    registerStockCareProcedures(r);
     return r;
 }
 

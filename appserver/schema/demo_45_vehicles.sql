@@ -37,3 +37,33 @@ values
    '演示数据', null, null),
   ('100001', 'LYLE3CA26TK000201', '库存补贴', '1', '0', 500, '20261215', '管理员', '20261215', '演示数据',
    null, null);
+
+-- Quality checks: the check items with the checks they belong to, their fault categories (a
+-- category's code begins with its item's), the inspectors, and damage records in every state.
+insert into jcxm (jcxmdm, jcxmmc, pdirkbz, pdircbz, pdibz1, pdibz3, pdibz6, pdibz12, pdickbz)
+values ('01', '车身漆面', '1', '1', '1', '1', '1', '1', '1'),
+       ('02', '轮胎轮毂', '1', '1', '0', '1', '0', '1', '1'),
+       ('03', '蓄电池', '0', '1', '1', '1', '1', '1', '0'),
+       ('04', '随车附件', '1', '0', '0', '0', '0', '0', '1');
+
+insert into gzlb (gzlbdm, gzlbmc)
+values ('0101', '划痕'), ('0102', '凹陷'), ('0201', '轮胎气压不足'), ('0202', '轮毂划伤'),
+       ('0301', '电量不足'), ('0401', '附件缺失');
+
+insert into jcr (jcrdm, jcrmc) values ('JC01', '王强'), ('JC02', '赵敏');
+
+insert into jxs_qxk (jxsh, dph, bh, kw, jcrq, jclb, jcrdm, jcrmc, jcxmdm, jcxmmc, gzlbdm, gzlbmc, gzcd, zrdw, gzsm,
+                     clbmdm, clbmmc, clrdm, clrmc, clrq, clqk, gsf, clf, glf, je, shrdm, shrmc, shrq, zt, cx, xh,
+                     ys, fdjh)
+values
+  ('100001', 'LYLS5CA26TK000103', 1, 'A-03', '20261206', '入库检查', 'JC01', '王强', '01', '车身漆面', '0101',
+   '划痕', '一般', '物流', '左后门划痕约5厘米', null, null, null, null, null, null, null, null, null, null,
+   null, null, null, '1', '远澜S5', 'S5 1.5T 自动旗舰型', '星河灰', 'E15T26000103'),
+  ('100001', 'LYLS5CA26TK000103', 2, 'A-03', '20261206', '入库检查', 'JC01', '王强', '04', '随车附件', '0401',
+   '附件缺失', '轻微', '仓库', '缺少三角警示牌', '100001', '远澜示范店', '0001', '管理员', '20261208',
+   '已补齐警示牌', 0, 60, 0, 60, null, null, null, '2', '远澜S5', 'S5 1.5T 自动旗舰型', '星河灰',
+   'E15T26000103'),
+  ('100001', 'LYLE3CA26TK000201', 1, 'B-01', '20261201', '入库检查', 'JC02', '赵敏', '02', '轮胎轮毂', '0201',
+   '轮胎气压不足', '轻微', '物流', '右前轮气压偏低', '100001', '远澜示范店', '0001', '管理员', '20261202',
+   '已充气', 20, 0, 0, 20, '0001', '管理员', '20261203', '3', '远澜E3', 'E3 1.5L 手动舒适型', '烈焰红',
+   'E15L26000201');
