@@ -585,18 +585,15 @@ void Txshtzhxgf::DeleteAllClick() {
 }
 
 void Txshtzhxgf::QueryCentreClick() {
-    QueryBuilder q(ZsSql("centre_sales"), {{QStringLiteral("khmc"), DealerShortName}});
     const QString orders = jpxsdh->text().trimmed();
+    const Param customer{QStringLiteral("khmc"), DealerShortName};
     if (orders.isEmpty()) {
-        q.where(QStringLiteral("coalesce(\"销售类型\", '') <> '二手车'"));
-        q.where(QStringLiteral(":dph like '%' || coalesce(\"车架号\", '') || '%'"),
-                {{QStringLiteral("dph"), CurrentContractText("dph")}});
-        if (!OpenWith(*dm->cds_pub, q.sql(), q.params()))
+        if (!OpenWith(*dm->cds_pub, ZsSql("centre_sales_by_vin"),
+                      {customer, {QStringLiteral("dph"), CurrentContractText("dph")}}))
             MessageBox(S("根据底盘号无法匹配精品中心装潢单，请输入销售单号。"), S("提示"), MsgIcon::Information);
         return;
     }
-    q.where(QStringLiteral(":xsdh like '%' || coalesce(\"销售单号\", '') || '%'"), {{QStringLiteral("xsdh"), orders}});
-    if (!OpenWith(*dm->cds_pub, q.sql(), q.params()))
+    if (!OpenWith(*dm->cds_pub, ZsSql("centre_sales_by_orders"), {customer, {QStringLiteral("xsdh"), orders}}))
         MessageBox(S("根据销售单号无法匹配精品中心装潢单，请检查销售单号。"), S("提示"), MsgIcon::Information);
 }
 

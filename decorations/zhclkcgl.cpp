@@ -263,6 +263,17 @@ void Tzhclkcglf::SearchClick() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    Params params;
+    const QString sql = SearchStatement(params);
+    try {
+        OpenWith(*stockRows(), sql, params);
+    } catch (const std::exception&) {
+        // A failing query leaves the grid as it was.
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+QString Tzhclkcglf::SearchStatement(Params& params) const {
     QueryBuilder q(ZsSql("stock_parts"), {{QStringLiteral("fwzh"), ServiceStationNo}});
     const QString factory = fc_cmb->text().trimmed();
     if (factory == S("分厂"))
@@ -303,12 +314,8 @@ void Tzhclkcglf::SearchClick() {
     if (SiteCompanyName != QLatin1String("Garrowby"))
         q.where(QString::fromUtf8(kDecorationCategories));
     q.orderBy(QStringLiteral("fc, cldl, clh"));
-    try {
-        OpenWith(*stockRows(), q.sql() + RowLimitClause(rows_cmb->currentText()), q.params());
-    } catch (const std::exception&) {
-        // A failing query leaves the grid as it was.
-    }
-    QApplication::restoreOverrideCursor();
+    params = q.params();
+    return q.sql() + RowLimitClause(rows_cmb->currentText());
 }
 
 void Tzhclkcglf::PickClick() {

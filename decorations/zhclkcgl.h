@@ -7,6 +7,7 @@
 // lines in TargetDataSet) turns a double-clicked part into a contract decoration line or a quote
 // accessory line and stays open. In the change form's mode ("xshtzhxgf") picking does nothing.
 
+#include "platform/data/params.h"
 #include "platform/ui/workforms.h"
 
 #include <QPointer>
@@ -53,6 +54,8 @@ class Tzhclkcglf : public WorkForm {
     // A picker: a normal window of its own, without the column "最新购入价".
     void PreparePicker(const QString& callerForm);
     void SearchClick();
+    // The search of the filters as they stand, with its values.
+    QString SearchStatement(Params& params) const;
     void PickClick(); // double-click on the stock grid
     void MoreToggled(bool on);
     ClientDataSet* stockRows() const;

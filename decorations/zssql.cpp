@@ -64,9 +64,13 @@ const StatementSet& DecorationStatements() {
              "update xshtzh set dzdh = (select max(v.\"对账单号\") from V_BoutiqueSales v where "
              "v.\"销售单号\" = xshtzh.xsdh) where jxsh = :jxsh and coalesce(dzdh, '') = '' and exists "
              "(select 1 from V_BoutiqueSales v where v.\"销售单号\" = xshtzh.xsdh)"},
-            {"centre_sales",
+            // the centre's sales of the contract's VIN, or of the typed order numbers
+            {"centre_sales_by_vin",
+             "select * from V_BoutiqueSales where coalesce(\"销售类型\", '') not in ('维修', '二手车') and "
+             ":khmc like '%' || coalesce(\"客源\", '') || '%' and :dph like '%' || coalesce(\"车架号\", '') || '%'"},
+            {"centre_sales_by_orders",
              "select * from V_BoutiqueSales where coalesce(\"销售类型\", '') <> '维修' and "
-             ":khmc like '%' || coalesce(\"客源\", '') || '%'"},
+             ":khmc like '%' || coalesce(\"客源\", '') || '%' and :xsdh like '%' || coalesce(\"销售单号\", '') || '%'"},
             {"price_values_cx", "select distinct cx from pzjg where zt = '1' and jxsh like :jxsh order by cx"},
             {"price_values_xh", "select distinct xh from pzjg where zt = '1' and jxsh like :jxsh order by xh"},
             {"price_values_ys", "select distinct ys from pzjg where zt = '1' and jxsh like :jxsh order by ys"},

@@ -1,5 +1,6 @@
 // The parts stock of the service station: what a search finds, and what a pick writes into a
 // contract or a quote, with the zero-stock rule.
+#include "core/testing/statementcheck.h"
 #include "decorations/tests/decorationfixture.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zhclkcgl.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -131,6 +133,34 @@ TEST_F(PartsStock, TheQuotePickTakesTheOutgoingPriceAndTheChangeFormsPickNothing
     form.PreparePicker(QStringLiteral("xshtzhxgf"));
     form.PickClick();
     EXPECT_TRUE(dm->cds_xszs->IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The search with every filter set, prepared on each backend like the named statements.
+TEST_F(PartsStock, TheSearchWithEveryFilterPreparesOnEveryBackend) {
+    Tzhclkcglf form;
+    form.show();
+    form.fc_cmb->setText(S("分厂"));
+    for (QLineEdit* e : {form.clh_edit, form.clmc_edit, form.clzbm_edit, form.hwh_edit})
+        e->setText(QStringLiteral("A-1"));
+    form.cldl_cmb->setText(S("装潢精品"));
+    form.hwh_mode->setCurrentText(S("精确"));
+    form.more_chk->setChecked(true);
+    for (QLineEdit* e : {form.ckj1, form.ckj2, form.grj1, form.grj2, form.sl1, form.sl2, form.yxh1, form.yxh2})
+        e->setText(QStringLiteral("5"));
+    for (QLineEdit* e : {form.sycx_edit, form.th_edit, form.abc_edit})
+        e->setText(QStringLiteral("X"));
+    for (QCheckBox* c : {form.below_chk, form.above_chk, form.cyj_chk, form.fxsj_chk, form.nonzero_chk,
+                         form.notincatalogue_chk})
+        c->setChecked(true);
+    form.rows_cmb->setCurrentText(QStringLiteral("500"));
+    Params params;
+    const QByteArray sql = form.SearchStatement(params).toUtf8();
+    EXPECT_EQ(params.size(), 17); // the station, six texts, eight bounds, drawing number and class
+    ExpectStatementsPrepare(StatementSet("decorations", {{"stock_search_every_filter", sql.constData()}}));
 }
 
 } // namespace
