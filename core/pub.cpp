@@ -9,6 +9,7 @@ QDateTime LoginServerTime;
 QString AfterSalesSync, CarTreeMode, ShowPendingTabs, DeployKind;
 bool SkipUpdateCheck = false;
 QString ServiceStationNo, ServiceBranchCode, StationKind, SapUser, SapPassword;
+QString CallCentreId, CallCentrePhone, CallCentrePassword;
 double CarDiscountLimit = 0, MonthDiscountLimit = 0;
 QString PcName, LocalIp, InternetIp;
 
@@ -59,6 +60,9 @@ void ResetPubState() {
                        &StationKind,
                        &SapUser,
                        &SapPassword,
+                       &CallCentreId,
+                       &CallCentrePhone,
+                       &CallCentrePassword,
                        &PcName,
                        &LocalIp,
                        &InternetIp,

@@ -33,6 +33,9 @@ extern QString ServiceStationNo;  // jxsk.fwzh
 extern QString ServiceBranchCode; // jxs_fgs.fc
 extern QString StationKind;       // jxsk.FWZLX
 extern QString SapUser, SapPassword;
+// The hosted call centre account of this workstation, cached for the run (configure.ini [login]
+// CentrexId, PhoneNo, Password; the password kept protected there).
+extern QString CallCentreId, CallCentrePhone, CallCentrePassword;
 extern double CarDiscountLimit;   // yhje of the operator
 extern double MonthDiscountLimit; // yyhje of the operator
 extern QString PcName, LocalIp, InternetIp;

@@ -3,6 +3,7 @@
 #include "core/dispatch.h"
 #include "devices/dxqf_u.h"
 #include "devices/fdx_sp.h"
+#include "devices/XTCall.h"
 
 namespace tarvik {
 
@@ -11,6 +12,8 @@ void RegisterDeviceForms() {
     // Text messages, opened by other subsystems by class name as well.
     forms.add(QStringLiteral("Tfdx"), [] { return new Tfdx; });
     forms.add(QStringLiteral("Tdxqf_f"), [] { return new Tdxqf_f; });
+    // The hosted call centre of the customer care forms.
+    forms.add(QStringLiteral("TXTCall_F"), [] { return new TXTCall_F; });
 }
 
 } // namespace tarvik

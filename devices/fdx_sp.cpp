@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "devices/devicesql.h"
+#include "devices/formwords.h"
 #include "devices/keyrules.h"
 #include "platform/devices/devices.h"
 #include "platform/ui/errorboundary.h"
@@ -29,9 +30,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 
-void tell(const QString& text) {
-    MessageBox(text, kCaption, MsgIcon::Information);
-}
 
 QString smsSetting(const char* key) {
     return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")))
@@ -214,12 +212,12 @@ void Tfdx::FormShow() {
 void Tfdx::Button2Click() {
     SmsGateway().Sms_Proxy(0, ProxyAddress(), 8080, 0, 0);
     if (Edit3->text().trimmed().isEmpty()) {
-        tell(QStringLiteral("登录帐号不能为空。"));
+        Tell(QStringLiteral("登录帐号不能为空。"));
         Edit3->setFocus();
         return;
     }
     if (Edit4->text().trimmed().isEmpty()) {
-        tell(QStringLiteral("登录名称不能为空。"));
+        Tell(QStringLiteral("登录名称不能为空。"));
         Edit4->setFocus();
         return;
     }
@@ -228,7 +226,7 @@ void Tfdx::Button2Click() {
     if (result != 0) {
         static const char* const refusals[] = {"连接服务器失败", "连接服务器超时", "登录失败，帐号有误",
                                                "登录失败，相同帐号已在别处登录"};
-        if (result <= -1 && result >= -4) tell(QString::fromUtf8(refusals[-result - 1]));
+        if (result <= -1 && result >= -4) Tell(QString::fromUtf8(refusals[-result - 1]));
         return;
     }
     connected_ = true;
@@ -263,7 +261,7 @@ bool Tfdx::record(const QString& mobile, const QString& text, const QString& nam
                      {QStringLiteral("fgsh"), BranchCode}});
         return true;
     } catch (const std::exception&) {
-        tell(QStringLiteral("短信记录失败，请手工记录后调整。"));
+        Tell(QStringLiteral("短信记录失败，请手工记录后调整。"));
         return false;
     }
 }
@@ -272,35 +270,35 @@ void Tfdx::Button3Click() {
     const QString number = Edit1->text().trimmed();
     const QString text = Memo1->toPlainText().trimmed();
     if (number.isEmpty()) {
-        tell(QStringLiteral("请输入接收手机。"));
+        Tell(QStringLiteral("请输入接收手机。"));
         Edit1->setFocus();
         return;
     }
     if (text.isEmpty()) {
-        tell(QStringLiteral("请输入发送内容。"));
+        Tell(QStringLiteral("请输入发送内容。"));
         Memo1->setFocus();
         return;
     }
     int id = 0;
     const int result = SmsGateway().Sms_Send(number, text, id);
     if (result >= 0) {
-        tell(QStringLiteral("信息已成功发送，帐户剩余短信量为【%1】条。").arg(SmsGateway().Sms_KYSms()));
+        Tell(QStringLiteral("信息已成功发送，帐户剩余短信量为【%1】条。").arg(SmsGateway().Sms_KYSms()));
         record(number, text, Edit2->text());
         Edit1->setFocus();
         return;
     }
-    if (!gatewayWord(result).isEmpty()) tell(gatewayWord(result));
+    if (!gatewayWord(result).isEmpty()) Tell(gatewayWord(result));
 }
 
 void Tfdx::Button1Click() {
     ClientDataSet* phones = dm->cds_phone;
     if (!phones->Active() || phones->IsEmpty()) {
-        tell(QStringLiteral("没有合适群发的手机号码！"));
+        Tell(QStringLiteral("没有合适群发的手机号码！"));
         return;
     }
     const QString text = Memo1->toPlainText().trimmed();
     if (text.isEmpty()) {
-        tell(QStringLiteral("请输入发送内容。"));
+        Tell(QStringLiteral("请输入发送内容。"));
         Memo1->setFocus();
         return;
     }
@@ -320,7 +318,7 @@ void Tfdx::Button1Click() {
                        mbYes) != mbYes)
             return;
     }
-    tell(QStringLiteral("信息已成功发送，共【%1】条。").arg(sent));
+    Tell(QStringLiteral("信息已成功发送，共【%1】条。").arg(sent));
 }
 
 void Tfdx::FormClose() {

@@ -259,7 +259,7 @@ class BulkTest : public MessagesTest {
         }
         return out;
     }
-    LoopbackSmsWebGateway web;
+    LoopbackHttpServer web;
 };
 
 } // namespace
@@ -275,9 +275,10 @@ TEST_F(BulkTest, OnlyMobilesAreSentAndEachResultIsRecordedOrLogged) {
     dialogs().expect(QStringLiteral("提示"), QStringLiteral("共发送【5】条。成功【1】条"));
     form.Button1Click();
     EXPECT_TRUE(form.Button1->isEnabled());
-    ASSERT_EQ(web.targets.size(), 3);
-    EXPECT_TRUE(web.targets[0].startsWith("/SDK/Sms_Send.asp?CorpID="));
-    EXPECT_EQ(values(web.targets[0]),
+    ASSERT_EQ(web.requests.size(), 3);
+    EXPECT_TRUE(web.requests[0].target.startsWith("/SDK/Sms_Send.asp?CorpID="));
+    EXPECT_EQ(web.requests[0].method, "GET");
+    EXPECT_EQ(values(web.requests[0].target),
               QStringList({"CorpID=8001001", "LoginName=yuanlan", "passwd=demo-only", "send_no=13900000001",
                            "msg=春节 特惠&满=减 100%"}));
     EXPECT_EQ(rows(QStringLiteral("select lxdh, yhmc, czy, jxsh from dxjl where fsxx like '春节%'")),
@@ -292,7 +293,7 @@ TEST_F(BulkTest, NoSendsNothing) {
     Tdxqf_f form;
     dialogs().expectAnswer(QStringLiteral("提示！"), QStringLiteral("您确定要发送短信吗？"), false);
     form.Button1Click();
-    EXPECT_TRUE(web.targets.isEmpty());
+    EXPECT_TRUE(web.requests.isEmpty());
     EXPECT_TRUE(form.Button1->isEnabled());
 }
 

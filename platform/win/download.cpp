@@ -69,14 +69,28 @@ HttpGetter::HttpGetter() : d_(std::make_unique<Impl>()) {}
 HttpGetter::~HttpGetter() = default;
 
 bool HttpGetter::get(const QUrl& url, QByteArray* body, QString* error, int timeoutMs) {
-    auto fail = [error](const QString& why) {
-        if (error) *error = why;
+    if (!url.isValid()) {
+        if (error) *error = QStringLiteral("invalid URL");
         return false;
-    };
-    if (!url.isValid()) return fail(QStringLiteral("invalid URL"));
+    }
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = d_->manager.get(request);
+    return finish(d_->manager.get(request), body, error);
+}
+
+bool HttpGetter::post(const QUrl& url, const QByteArray& contentType, const QByteArray& content, QByteArray* body,
+                      QString* error, int timeoutMs) {
+    if (!url.isValid()) {
+        if (error) *error = QStringLiteral("invalid URL");
+        return false;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    return finish(d_->manager.post(request, content), body, error);
+}
+
+bool HttpGetter::finish(QNetworkReply* reply, QByteArray* body, QString* error) {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -89,7 +103,9 @@ bool HttpGetter::get(const QUrl& url, QByteArray* body, QString* error, int time
     else if (body)
         *body = reply->readAll();
     reply->deleteLater();
-    return why.isEmpty() ? true : fail(why);
+    if (why.isEmpty()) return true;
+    if (error) *error = why;
+    return false;
 }
 
 } // namespace tarvik
