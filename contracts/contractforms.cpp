@@ -19,6 +19,8 @@
 #include "contracts/xshtxj.h"
 #include "contracts/xshtnr.h"
 #include "contracts/xshtxg.h"
+#include "contracts/xsjgfa.h"
+#include "contracts/xsjgfaxj.h"
 #include "contracts/xskp.h"
 #include "contracts/yhsh.h"
 #include "contracts/yhshnr.h"
@@ -51,6 +53,7 @@ void RegisterContractForms() {
     forms.add(QStringLiteral("Thtyhsqf"), [] { return new Thtyhsqf; });
     forms.add(QStringLiteral("Tyhshf"), [] { return new Tyhshf; });
     forms.add(QStringLiteral("Tyhshnrf"), [] { return new Tyhshnrf; });
+    forms.add(QStringLiteral("Txsjgfa_f"), [] { return new Txsjgfa_f; });
 }
 
 } // namespace tarvik

@@ -1,14 +1,9 @@
 #include "pricing/strategyimport.h"
 
 #include "core/importtemplate.h"
+#include "core/keyedimport.h"
 #include "platform/data/clientdataset.h"
-#include "platform/data/errors.h"
-#include "platform/office/spreadsheet.h"
-#include "platform/ui/dialogs.h"
 #include "platform/text/utf8.h"
-
-#include <QDate>
-#include <QSet>
 
 namespace tarvik {
 
@@ -49,44 +44,10 @@ const StrategyImportColumn kStrategyImportColumns[26] = {
 
 namespace {
 
-
-constexpr int kVerdictColumn = 27; // column 28 of the sheet
-
 // The required cells in the order they are checked.
 constexpr const char* kRequiredOrder[] = {"zcbh", "ksrq", "jsrq", "cllb", "clmc", "sfjb", "lb", "jglx"};
 
-// The fields an overwrite sets (the sales price, date and operator of the row stay).
-constexpr const char* kOverwritten[] = {"zcmc", "ksrq", "jsrq", "lb",   "cllb", "zc1",  "zc2",
-                                        "zc3",  "zc4",  "zc5",  "zc6",  "sfjb", "bm",   "lhzc",
-                                        "rqlx", "jglx", "clyt", "bxgs", "memo", "zdzc1"};
-
-// A shown date with dashes becomes yyyymmdd; anything else stays as shown.
-QString dateText(const QString& shown) {
-    if (!shown.contains(QLatin1Char('-'))) return shown;
-    const QDate d = QDate::fromString(shown.left(10), QStringLiteral("yyyy-M-d"));
-    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : shown;
-}
-
-QHash<QString, QVariant> readLine(const Sheet& sheet, int row) {
-    QHash<QString, QVariant> line;
-    for (int c = 0; c < 26; ++c) {
-        const StrategyImportColumn& col = kStrategyImportColumns[c];
-        const QString shown = sheet.text(row, c).trimmed();
-        QVariant v = shown;
-        if (col.kind == StrategyImportKind::Date) v = dateText(shown);
-        if (col.kind == StrategyImportKind::Number) {
-            bool ok = false;
-            const QVariant raw = sheet.value(row, c);
-            double n = raw.typeId() == QMetaType::Double ? raw.toDouble() : shown.toDouble(&ok);
-            if (raw.typeId() != QMetaType::Double && !ok) n = 0;
-            v = n;
-        }
-        line.insert(QLatin1String(col.field), v);
-    }
-    return line;
-}
-
-const char* missingRequired(const QHash<QString, QVariant>& line) {
+const char* missingRequired(const ImportLine& line) {
     for (const char* field : kRequiredOrder)
         if (line.value(QLatin1String(field)).toString().isEmpty())
             for (const StrategyImportColumn& c : kStrategyImportColumns)
@@ -94,55 +55,25 @@ const char* missingRequired(const QHash<QString, QVariant>& line) {
     return nullptr;
 }
 
-QString keyOf(const QHash<QString, QVariant>& line) {
-    QStringList parts;
-    for (const char* f : {"zcbh", "cx", "xh", "ys", "clmc"})
-        parts << line.value(QLatin1String(f)).toString();
-    return parts.join(QChar(0x1f));
-}
-
-int countOnServer(ClientDataSet& scratch, const QString& dealer, const QHash<QString, QVariant>& line) {
-    scratch.Close();
-    scratch.SetCommandText(
-        QStringLiteral("select count(*) as n from xscl where jxsh = :jxsh and zcbh = :zcbh and "
-                       "cx = :cx and xh = :xh and ys = :ys and clmc = :clmc"));
-    scratch.ParamByName(QStringLiteral("jxsh")).value = dealer;
-    for (const char* f : {"zcbh", "cx", "xh", "ys", "clmc"})
-        scratch.ParamByName(QLatin1String(f)).value = line.value(QLatin1String(f));
-    scratch.Open();
-    const int n = int(scratch.FieldByName(QStringLiteral("n")).AsInteger());
-    scratch.Close();
-    return n;
-}
-
-void overwrite(ClientDataSet& scratch, const QString& dealer, const QHash<QString, QVariant>& line) {
-    QStringList sets;
-    for (const char* f : kOverwritten)
-        sets << QStringLiteral("%1 = :%1").arg(QLatin1String(f));
-    scratch.Close();
-    scratch.SetCommandText(
-        QStringLiteral("update xscl set %1 where jxsh = :jxsh and zcbh = :k_zcbh and cx = :k_cx "
-                       "and xh = :k_xh and ys = :k_ys and clmc = :k_clmc")
-            .arg(sets.join(QStringLiteral(", "))));
-    for (const char* f : kOverwritten)
-        scratch.ParamByName(QLatin1String(f)).value = line.value(QLatin1String(f));
-    scratch.ParamByName(QStringLiteral("jxsh")).value = dealer;
-    for (const char* f : {"zcbh", "cx", "xh", "ys", "clmc"})
-        scratch.ParamByName(QStringLiteral("k_") + QLatin1String(f)).value = line.value(QLatin1String(f));
-    scratch.Execute();
-}
-
-void append(ClientDataSet& list, const StrategyImportRun& run, const QHash<QString, QVariant>& line) {
-    list.Append();
-    list.FieldByName(QStringLiteral("jxsh")).SetValue(run.dealerCode);
-    list.FieldByName(QStringLiteral("rq")).SetValue(run.today);
-    list.FieldByName(QStringLiteral("czymc")).SetValue(run.operatorName);
-    for (auto it = line.begin(); it != line.end(); ++it) {
-        // An empty sales price is no price.
-        if (it.key() == QLatin1String("xsj") && it.value().toString().isEmpty()) continue;
-        list.FieldByName(it.key()).SetValue(it.value());
-    }
-    list.Post();
+KeyedImportSpec strategySpec(const StrategyImportRun& run) {
+    KeyedImportSpec spec;
+    spec.table = QStringLiteral("xscl");
+    for (const StrategyImportColumn& c : kStrategyImportColumns)
+        spec.columns.append({c.field, c.kind == StrategyImportKind::Date     ? ImportCellKind::Date
+                                      : c.kind == StrategyImportKind::Number ? ImportCellKind::Number
+                                                                             : ImportCellKind::Text});
+    spec.keyFields = {QStringLiteral("zcbh"), QStringLiteral("cx"), QStringLiteral("xh"), QStringLiteral("ys"),
+                      QStringLiteral("clmc")};
+    // An overwrite keeps the sales price, the date and the operator of the stored row.
+    for (const char* f : {"zcmc", "ksrq", "jsrq", "lb", "cllb", "zc1", "zc2", "zc3", "zc4", "zc5", "zc6", "sfjb",
+                          "bm", "lhzc", "rqlx", "jglx", "clyt", "bxgs", "memo", "zdzc1"})
+        spec.overwritten << QLatin1String(f);
+    spec.verdictColumn = 27; // column 28 of the sheet
+    spec.refusal = missingRequired;
+    spec.appended = {{QStringLiteral("rq"), run.today}, {QStringLiteral("czymc"), run.operatorName}};
+    // An empty sales price is no price.
+    spec.skippedWhenEmpty = {QStringLiteral("xsj")};
+    return spec;
 }
 
 } // namespace
@@ -155,46 +86,8 @@ QString WriteStrategyImportTemplate(const QString& desktopDir) {
 }
 
 bool ImportStrategies(const StrategyImportRun& run, ClientDataSet& list, ClientDataSet& scratch) {
-    Workbook wb;
-    QString error;
-    if (!wb.load(run.path, &error) || wb.sheets.isEmpty()) throw ServerError(error);
-    Sheet& sheet = wb.sheets[0];
-    list.Close();
-    list.SetCommandText(QStringLiteral("select * from xscl where 1 = 0"));
-    list.Open();
-    QSet<QString> added;
-    for (int row = 1; !sheet.text(row, 0).trimmed().isEmpty(); ++row) {
-        const QHash<QString, QVariant> line = readLine(sheet, row);
-        if (const char* message = missingRequired(line)) {
-            list.CancelUpdates();
-            MessageBox(S(message), S("提示"), MsgIcon::Warning);
-            return false;
-        }
-        QString verdict;
-        try {
-            if (countOnServer(scratch, run.dealerCode, line) == 0) {
-                if (added.contains(keyOf(line))) {
-                    verdict = S("该条数据有重复");
-                } else {
-                    append(list, run, line);
-                    added.insert(keyOf(line));
-                    verdict = S("插入成功");
-                }
-            } else if (run.overwrite) {
-                overwrite(scratch, run.dealerCode, line);
-                verdict = S("更新成功");
-            } else {
-                verdict = S("系统中已存在,跳过更新");
-            }
-        } catch (const Error&) {
-            if (list.State() == dsInsert) list.Cancel();
-            verdict = S("导入失败！");
-        }
-        sheet.setValue(row, kVerdictColumn, verdict);
-    }
-    list.ApplyUpdates(-1);
-    if (!wb.save(run.path, &error)) throw ServerError(error);
-    return true;
+    return ImportKeyedRows(strategySpec(run), {.path = run.path, .overwrite = run.overwrite, .dealerCode = run.dealerCode},
+                           list, scratch);
 }
 
 } // namespace tarvik

@@ -67,3 +67,12 @@ insert into yhshjb (jxsh, shjb, zw) values ('100001', 1, '销售经理'), ('1000
 insert into yhsh (htbh, bh, jxsh, lb, je, sqr, sqrq, sqnr, zt, shjb, shzw)
 values ('2612000003', 1, '100001', '车辆优惠', 3000, '张伟', '20261215', '老客户介绍，申请加大优惠', '0', 1,
         '销售经理');
+
+-- Sales price schemes of December: the first half-month approved, the second waiting.
+insert into xsjgfa (yf, jxsh, lb, cx, xh, kcl, syxl, kcl3, jj, zdj, scj, xsj, zsbxf, zszhf, zsqtf, dczscb, dcfl,
+                    dcml, rq, czy, memo, zt, shr, shsj, shyj)
+values
+  ('202612', '100001', '上半月计划', '远澜S5', 'S5 1.5T 自动豪华型', 3, 5, 0, 125000, 139800, 137000, 136800,
+   1000, 1500, 0, 2500, 3000, 12300, '20261201', '张伟', '演示数据', '1', '李娜', '20261202100000', '同意'),
+  ('202612', '100001', '下半月计划', '远澜S5', 'S5 1.5T 自动旗舰型', 2, 5, 1, 140000, 159800, 156000, 155800,
+   1200, 2000, 300, 3500, 3000, 15300, '20261215', '张伟', '演示数据', '0', '', '', '');

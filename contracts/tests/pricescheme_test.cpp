@@ -1,0 +1,170 @@
+// The sales price schemes: the edit form's recalculations and checks, the list's search and delete,
+// and the spreadsheet import with its verdicts read back from the saved workbook.
+#include "contracts/tests/contractfixture.h"
+#include "contracts/xsjgfa.h"
+#include "contracts/xsjgfaxj.h"
+#include "core/datam.h"
+#include "core/pub.h"
+#include "pricing/tests/importworkbook.h"
+#include "platform/ui/dbcontrols.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+class PriceSchemes : public ContractTest {
+  protected:
+    // The tests start without the demo's schemes.
+    void SetUp() override {
+        ContractTest::SetUp();
+        exec(QStringLiteral("delete from xsjgfa"));
+    }
+    void exec(const QString& sql) { client().server().exec(sql); }
+    Txsjgfa_f* openList() {
+        auto* list = new Txsjgfa_f;
+        list->Dates.from->setValue(QStringLiteral("20240101"));
+        list->Dates.to->setValue(QStringLiteral("20301231"));
+        list->show();
+        list->search();
+        return list;
+    }
+    void type(QDialog& d, const char* field, const QString& value) {
+        auto* edit = qobject_cast<QLineEdit*>(static_cast<Txsjgfa_xj_f&>(d).control(QString::fromLatin1(field)));
+        ASSERT_TRUE(edit) << field;
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, value);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &out);
+        QApplication::processEvents();
+    }
+    QString workbook(const QList<QStringList>& lines) {
+        QList<SheetLine> cells;
+        for (const QStringList& l : lines) {
+            SheetLine line;
+            for (int c = 0; c < l.size(); ++c)
+                if (!l[c].isEmpty()) line.insert(c, l[c]);
+            cells << line;
+        }
+        path_ = dir_.path() + S("/价格方案.xlsx");
+        EXPECT_TRUE(SaveImportWorkbook(path_, QStringLiteral("sheet1"), PriceSchemeImportTitles(), cells));
+        return path_;
+    }
+    QStringList verdicts() {
+        Workbook wb;
+        EXPECT_TRUE(wb.load(path_));
+        QStringList out;
+        for (int r = 1; r < wb.sheets[0].rowCount(); ++r)
+            out << wb.sheets[0].text(r, 25);
+        return out;
+    }
+    QString schemes() {
+        return text(S("select group_concat(x, ',') from (select yf || '|' || jxsh || '|' || lb || '|' || xh || '|' || "
+                      "cast(cast(xsj as integer) as varchar(20)) || '|' || rq || '|' || zt as x from xsjgfa "
+                      "order by jxsh, xh, lb)"));
+    }
+    // A sheet line: month, dealer, kind, series, model, then the sales price in column 12 and the date in 19.
+    static QStringList line(const char* dealer, const char* kind, const char* model, const char* price,
+                            const char* date = "") {
+        QStringList l(21);
+        l[0] = QStringLiteral("202612");
+        l[1] = S(dealer);
+        l[2] = S(kind);
+        l[3] = S("远澜S5");
+        l[4] = S(model);
+        l[11] = S(price);
+        l[18] = S(date);
+        return l;
+    }
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+TEST_F(PriceSchemes, GiftsAndProfitAreRecomputedAndTheSaveChecksItsKey) {
+    Txsjgfa_f* list = openList();
+    dialogs().expectModal(QStringLiteral("xsjgfa_xj_f"), [&](QDialog& d) {
+        auto& f = static_cast<Txsjgfa_xj_f&>(d);
+        type(d, "zsbxf", QStringLiteral("10"));
+        type(d, "zszhf", QStringLiteral("5"));
+        type(d, "zsqtf", QString());
+        EXPECT_DOUBLE_EQ(list->dataSet()->FieldByName(QStringLiteral("dczscb")).AsFloat(), 15);
+        type(d, "xsj", QStringLiteral("120"));
+        type(d, "jj", QStringLiteral("90"));
+        type(d, "dcfl", QStringLiteral("2"));
+        EXPECT_DOUBLE_EQ(list->dataSet()->FieldByName(QStringLiteral("dcml")).AsFloat(), 17);
+        ClientDataSet* ds = list->dataSet();
+        struct Check {
+            const char* field;
+            const char* value;
+            const char* message;
+        };
+        for (const Check& c : {Check{"yf", "", "月份不能为空。"}, Check{"yf", "202612", nullptr},
+                               Check{"lb", "", "计划类型不能为空。"}, Check{"lb", "上半月计划", nullptr},
+                               Check{"cx", "", "车系不能为空。"}, Check{"cx", "远澜S5", nullptr},
+                               Check{"xh", "", "型号不能为空。"}, Check{"xh", "S5 1.5T 自动旗舰型", nullptr}}) {
+            ds->Edit();
+            ds->FieldByName(QString::fromLatin1(c.field)).SetAsString(S(c.value));
+            if (!c.message) continue;
+            dialogs().expectInfo(S(c.message));
+            f.save_btn->run();
+        }
+        dialogs().expectInfo(S("信息保存成功。"));
+        f.save_btn->run();
+        d.reject();
+    });
+    list->newScheme();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(S("select jxsh || '|' || czy || '|' || zt || '|' || cast(dcml as integer) from xsjgfa")),
+              S("100001|管理员|0|17"));
+    EXPECT_EQ(list->dataSet()->RecordCount(), 1);
+    EXPECT_EQ(list->countLabel()->text(), S("共检索到【 1 】条销售价格方案"));
+
+    // An approved scheme opens without 保存; any scheme may be deleted.
+    exec(S("update xsjgfa set zt = '1'"));
+    list->search();
+    dialogs().expectModal(QStringLiteral("xsjgfa_xj_f"), [](QDialog& d) {
+        EXPECT_FALSE(static_cast<Txsjgfa_xj_f&>(d).save_btn->isEnabled());
+        d.reject();
+    });
+    list->openScheme();
+    dialogs().expect(S("警告信息"), S("确认要删除选中的单据吗？                "), mbYes);
+    dialogs().expect(S("提示信息"), S("单据删除成功！            "));
+    list->deleteScheme();
+    EXPECT_EQ(text(S("select count(*) from xsjgfa")), "0");
+    list->close();
+}
+
+TEST_F(PriceSchemes, TheImportInsertsOverwritesOrSkipsAndMarksEveryLine) {
+    exec(S("insert into xsjgfa (yf, jxsh, lb, cx, xh, xsj, rq, czy, zt, shr) values "
+           "('202612', '100001', '上半月计划', '远澜S5', '已有', 100, '20261201', '张伟', '1', '李娜')"));
+    const QString today = ContractToday();
+    workbook({line("", "上半月计划", "新甲", "150000"),
+              line("100001", "上半月计划", "新甲", "150001"), // the same key again
+              line("100001", "下半月计划", "新甲", "150002", "2026-12-03"),
+              line("100001", "上半月计划", "已有", "160000"),
+              line("200002", "上半月计划", "他家", "1")});
+    auto* list = openList();
+    EXPECT_TRUE(ImportPriceSchemes(path_, false, *list->dataSet(), *dm->cds_tmp));
+    EXPECT_EQ(verdicts(), (QStringList{S("插入成功"), S("该条数据有重复"), S("插入成功"), S("系统中已存在,跳过更新"),
+                                       S("导入失败！")}));
+    EXPECT_EQ(schemes(), S("202612|100001|上半月计划|已有|100|20261201|1,"
+                           "202612|100001|上半月计划|新甲|150000|%1|0,"
+                           "202612|100001|下半月计划|新甲|150002|20261203|0")
+                             .arg(today));
+
+    // Overwriting keeps the state and the review of the stored scheme.
+    workbook({line("", "上半月计划", "已有", "160000", "20261205")});
+    EXPECT_TRUE(ImportPriceSchemes(path_, true, *list->dataSet(), *dm->cds_tmp));
+    EXPECT_EQ(verdicts(), QStringList{S("更新成功")});
+    EXPECT_EQ(text(S("select cast(xsj as integer) || '|' || rq || '|' || zt || '|' || shr from xsjgfa where xh = '已有'")),
+              S("160000|20261205|1|李娜"));
+    list->close();
+}
+
+} // namespace

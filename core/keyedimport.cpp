@@ -1,0 +1,196 @@
+#include "core/keyedimport.h"
+
+#include "core/sharedroutines.h"
+#include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
+#include "platform/office/spreadsheet.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dialogs.h"
+
+#include <QDate>
+#include <QSet>
+
+namespace tarvik {
+
+namespace {
+
+QString importDateText(const QString& shown) {
+    if (!shown.contains(QLatin1Char('-'))) return shown;
+    const QDate d = QDate::fromString(shown.left(10), QStringLiteral("yyyy-M-d"));
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : shown;
+}
+
+ImportLine readImportLine(const KeyedImportSpec& spec, const Sheet& sheet, int row) {
+    ImportLine line;
+    for (int c = 0; c < spec.columns.size(); ++c) {
+        const ImportColumn& col = spec.columns[c];
+        if (!col.field) continue;
+        const QString shown = sheet.text(row, c).trimmed();
+        QVariant v = shown;
+        if (col.kind == ImportCellKind::Date) v = importDateText(shown);
+        if (col.kind == ImportCellKind::Number) {
+            const QVariant raw = sheet.value(row, c);
+            bool ok = false;
+            double n = raw.typeId() == QMetaType::Double ? raw.toDouble() : shown.toDouble(&ok);
+            if (raw.typeId() != QMetaType::Double && !ok) n = 0;
+            v = n;
+        }
+        line.insert(QLatin1String(col.field), v);
+    }
+    return line;
+}
+
+QString keyText(const QStringList& values) {
+    return values.join(QChar(0x1f));
+}
+
+QString lineKey(const KeyedImportSpec& spec, const ImportLine& line) {
+    QStringList parts;
+    for (const QString& f : spec.keyFields)
+        parts << line.value(f).toString().trimmed();
+    return keyText(parts);
+}
+
+// The keys the dealer has stored, read once.
+QSet<QString> storedKeys(const KeyedImportSpec& spec, const QString& dealer, ClientDataSet& scratch) {
+    QSet<QString> keys;
+    scratch.Close();
+    scratch.SetCommandText(QStringLiteral("select %1 from %2 where %3 = :dealer")
+                               .arg(spec.keyFields.join(QStringLiteral(", ")), spec.table, spec.dealerField));
+    scratch.ParamByName(QStringLiteral("dealer")).value = dealer;
+    scratch.Open();
+    for (scratch.First(); !scratch.Eof(); scratch.Next()) {
+        QStringList parts;
+        for (int i = 0; i < spec.keyFields.size(); ++i)
+            parts << scratch.Fields(i).AsString().trimmed();
+        keys.insert(keyText(parts));
+    }
+    scratch.Close();
+    return keys;
+}
+
+// The update of a stored row with the line's values.
+QPair<QString, Params> overwriteStatement(const KeyedImportSpec& spec, const QString& dealer, const ImportLine& line) {
+    QStringList sets, where{QStringLiteral("%1 = :k_dealer").arg(spec.dealerField)};
+    Params params;
+    for (const QString& f : spec.overwritten) {
+        sets << QStringLiteral("%1 = :%1").arg(f);
+        params.append({f, line.value(f)});
+    }
+    params.append({QStringLiteral("k_dealer"), dealer});
+    for (const QString& f : spec.keyFields) {
+        where << QStringLiteral("%1 = :k_%1").arg(f);
+        params.append({QStringLiteral("k_") + f, line.value(f)});
+    }
+    return {QStringLiteral("update %1 set %2 where %3")
+                .arg(spec.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" and "))),
+            params};
+}
+
+void runOne(ClientDataSet& scratch, const QPair<QString, Params>& statement) {
+    scratch.Close();
+    scratch.SetCommandText(statement.first);
+    for (const Param& p : statement.second)
+        scratch.ParamByName(p.name).value = p.value;
+    scratch.Execute();
+}
+
+// The overwrites, a block of lines in one server call; a block the server refuses is written line by
+// line, so that only the failing lines are marked.
+constexpr int kOverwriteBlock = 500;
+struct PendingOverwrite {
+    int row;
+    QPair<QString, Params> statement;
+};
+void writeOverwrites(const QVector<PendingOverwrite>& pending, ClientDataSet& scratch, Sheet& sheet, int verdictColumn) {
+    for (int start = 0; start < pending.size(); start += kOverwriteBlock) {
+        const int end = qMin<int>(start + kOverwriteBlock, pending.size());
+        SqlBatch block;
+        for (int i = start; i < end; ++i)
+            block.append(pending[i].statement);
+        bool together = false;
+        try {
+            together = RunSqlBatch(scratch.RemoteServer(), block) == QLatin1String("1");
+        } catch (const Error&) {
+        }
+        for (int i = start; i < end; ++i) {
+            bool written = together;
+            if (!together) {
+                try {
+                    runOne(scratch, pending[i].statement);
+                    written = true;
+                } catch (const Error&) {
+                }
+            }
+            sheet.setValue(pending[i].row, verdictColumn, written ? S("更新成功") : S("导入失败！"));
+        }
+    }
+}
+
+void appendNew(const KeyedImportSpec& spec, ClientDataSet& list, const QString& dealer, const ImportLine& line) {
+    list.Append();
+    list.FieldByName(spec.dealerField).SetValue(dealer);
+    for (auto it = spec.appended.begin(); it != spec.appended.end(); ++it)
+        list.FieldByName(it.key()).SetValue(it.value());
+    for (auto it = line.begin(); it != line.end(); ++it) {
+        if (spec.skippedWhenEmpty.contains(it.key()) && it.value().toString().isEmpty()) continue;
+        list.FieldByName(it.key()).SetValue(it.value());
+    }
+    list.Post();
+}
+
+} // namespace
+
+bool ImportKeyedRows(const KeyedImportSpec& spec, const KeyedImportRun& run, ClientDataSet& list,
+                     ClientDataSet& scratch) {
+    Workbook wb;
+    QString error;
+    if (!wb.load(run.path, &error) || wb.sheets.isEmpty()) throw ServerError(error);
+    Sheet& sheet = wb.sheets[0];
+    list.Close();
+    list.SetCommandText(QStringLiteral("select * from %1 where 1 = 0").arg(spec.table));
+    list.Open();
+    const QSet<QString> stored = storedKeys(spec, run.dealerCode, scratch);
+    QSet<QString> added;
+    QVector<PendingOverwrite> overwrites;
+    for (int row = 1; !sheet.text(row, 0).trimmed().isEmpty(); ++row) {
+        ImportLine line = readImportLine(spec, sheet, row);
+        if (spec.refusal)
+            if (const char* message = spec.refusal(line)) {
+                // The overwrites of the lines before stay written, as if each had gone at once.
+                writeOverwrites(overwrites, scratch, sheet, spec.verdictColumn);
+                list.CancelUpdates();
+                MessageBox(S(message), S("提示"), MsgIcon::Warning);
+                return false;
+            }
+        QString verdict;
+        try {
+            if (spec.prepare && !spec.prepare(line).isEmpty()) throw DataSetError(QString());
+            const QString key = lineKey(spec, line);
+            if (!stored.contains(key)) {
+                if (added.contains(key)) {
+                    verdict = S("该条数据有重复");
+                } else {
+                    appendNew(spec, list, run.dealerCode, line);
+                    added.insert(key);
+                    verdict = S("插入成功");
+                }
+            } else if (run.overwrite) {
+                overwrites.append({row, overwriteStatement(spec, run.dealerCode, line)});
+                continue; // its verdict comes with the write
+            } else {
+                verdict = S("系统中已存在,跳过更新");
+            }
+        } catch (const Error&) {
+            if (list.State() == dsInsert) list.Cancel();
+            verdict = S("导入失败！");
+        }
+        sheet.setValue(row, spec.verdictColumn, verdict);
+    }
+    writeOverwrites(overwrites, scratch, sheet, spec.verdictColumn);
+    list.ApplyUpdates(-1);
+    if (!wb.save(run.path, &error)) throw ServerError(error);
+    return true;
+}
+
+} // namespace tarvik

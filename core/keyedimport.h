@@ -1,0 +1,67 @@
+#pragma once
+
+// The machinery of the spreadsheet imports that insert new rows, overwrite or skip rows already
+// stored under the same key, and write a verdict beside every sheet line: "插入成功", "该条数据有重复"
+// (a key the same import already added), "更新成功", "系统中已存在,跳过更新" or "导入失败！".
+// The import reads the first sheet from its second row until the first line whose column 1 is
+// empty; the keys the dealer has stored are read once; new rows go into the list dataset and are
+// sent together at the end, overwrites in blocks of one server call each (a refused block line by
+// line, so that only its failing lines are marked); the workbook is saved in place with the verdicts.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+namespace tarvik {
+
+class ClientDataSet;
+
+enum class ImportCellKind {
+    Text,   // the trimmed text
+    Date,   // a shown date with dashes becomes "yyyymmdd"; any other text stays as shown
+    Number, // the cell's number; text that is no number counts 0
+};
+
+struct ImportColumn {
+    const char* field; // null: the column is read but not stored
+    ImportCellKind kind = ImportCellKind::Text;
+};
+
+using ImportLine = QHash<QString, QVariant>;
+
+struct KeyedImportSpec {
+    QString table;
+    QVector<ImportColumn> columns; // sheet columns 1, 2, ... in order
+    QString dealerField = QStringLiteral("jxsh");
+    QStringList keyFields;   // with the dealer, what identifies a stored row
+    QStringList overwritten; // the fields an overwrite sets
+    int verdictColumn = 0;   // 0-based sheet column of the verdicts
+    // Completes or checks a line before it is judged (defaults of empty cells). An empty answer
+    // lets it go on; a text fails the line with "导入失败！".
+    std::function<QString(ImportLine&)> prepare;
+    // Before anything is sent: a message that stops the whole import (a required cell missing);
+    // null lets the line go on.
+    std::function<const char*(const ImportLine&)> refusal;
+    // The values a new row gets besides the line's (dealer, date, operator).
+    ImportLine appended;
+    // Cells of the line not written into a new row when empty.
+    QStringList skippedWhenEmpty;
+};
+
+struct KeyedImportRun {
+    QString path;
+    bool overwrite = true; // "覆盖导入"; false: "跳过导入"
+    QString dealerCode;
+};
+
+// Imports the first sheet of the workbook; `list` is reopened empty on the table and receives the
+// new rows, `scratch` runs the look-up and the overwrites. False when `refusal` stopped it (the
+// operator was told; nothing new was sent, the overwrites of the lines before were written and the
+// workbook was left as it was). Throws when the workbook cannot be read or saved.
+bool ImportKeyedRows(const KeyedImportSpec& spec, const KeyedImportRun& run, ClientDataSet& list,
+                     ClientDataSet& scratch);
+
+} // namespace tarvik
