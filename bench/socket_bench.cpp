@@ -102,7 +102,7 @@ void BM_SocketCompressed_OpenList(benchmark::State& state) {
 
 // A list as the client's forms open it: into a dataset, the rows read into its record store as they
 // arrive (through the socket) or as the statement is stepped (in process).
-void openDataSet(benchmark::State& state, AppServerConnection& conn) {
+void openDataSet(benchmark::State& state, AppServerConnection& conn, const char* figure = nullptr) {
     ClientDataSet cds;
     cds.SetRemoteServer(&conn);
     cds.SetProviderName(QStringLiteral("dsp_gkjd"));
@@ -116,12 +116,13 @@ void openDataSet(benchmark::State& state, AppServerConnection& conn) {
         cds.Close();
     }
     state.counters["process_cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
+    if (figure) bench::figures()[figure + std::to_string(state.range(0))] = state.counters["process_cpu_ms"];
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_Socket_OpenDataSet(benchmark::State& state) {
     auto conn = fixture().socket();
-    openDataSet(state, *conn);
+    openDataSet(state, *conn, "dataset cpu ");
 }
 
 void BM_InProcess_OpenDataSet(benchmark::State& state) {
@@ -332,6 +333,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     bench::printRatio("processor time of a 100k-row list through the socket against raw stepping",
                       "socket cpu 100000", "raw cpu 100000");
+    bench::printRatio("the same into a dataset, as the forms open lists", "dataset cpu 100000",
+                      "raw cpu 100000");
     bench::printRatio("the same, answers compressed", "compressed cpu 100000", "raw cpu 100000");
     benchmark::Shutdown();
     theFixture.reset();
