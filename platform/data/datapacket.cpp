@@ -390,6 +390,25 @@ class CborReader {
     bool lenient_ = false;
 };
 
+// The entries packets and deltas share, each at most once: "fields" and "table". False for any
+// other key (left unread).
+bool readFieldsOrTable(CborReader& r, QByteArrayView key, QVector<FieldDef>& fields, QString& table,
+                       bool& haveFields, bool& haveTable) {
+    if (key == "fields") {
+        if (haveFields) throw CborReader::Unhandled();
+        haveFields = true;
+        fields = decodeFields(r.value());
+        return true;
+    }
+    if (key == "table") {
+        if (haveTable) throw CborReader::Unhandled();
+        haveTable = true;
+        table = r.value().toString();
+        return true;
+    }
+    return false;
+}
+
 DataPacket readPacket(CborReader& r);
 
 // Texts and stamps repeat down a column: equal ones share one decoded value, as on the server.
@@ -485,14 +504,7 @@ DataPacket readPacket(CborReader& r) {
         }
         const CborReader::Head kh = r.head();
         const QByteArrayView key = r.content(kh.arg);
-        if (key == "fields") {
-            if (haveFields) throw CborReader::Unhandled();
-            haveFields = true;
-            p.fields = decodeFields(r.value());
-        } else if (key == "table") {
-            if (haveTable) throw CborReader::Unhandled();
-            haveTable = true;
-            p.tableName = r.value().toString();
+        if (readFieldsOrTable(r, key, p.fields, p.tableName, haveFields, haveTable)) {
         } else if (key == "rows") {
             if (haveRows || !haveFields) throw CborReader::Unhandled();
             haveRows = true;
@@ -628,15 +640,8 @@ DeltaPacket readDelta(CborReader& r) {
     std::vector<RepeatedValues> repeated;
     for (quint64 k = 0; k < m.arg; ++k) {
         const QByteArrayView key = readKey(r);
-        if (key == "fields") {
-            if (haveFields) throw CborReader::Unhandled();
-            haveFields = true;
-            d.fields = decodeFields(r.value());
+        if (readFieldsOrTable(r, key, d.fields, d.tableName, haveFields, haveTable)) {
             repeated.resize(size_t(d.fields.size()));
-        } else if (key == "table") {
-            if (haveTable) throw CborReader::Unhandled();
-            haveTable = true;
-            d.tableName = r.value().toString();
         } else if (key == "changes") {
             if (haveChanges || !haveFields) throw CborReader::Unhandled();
             haveChanges = true;
