@@ -5,6 +5,7 @@
 #include "core/mainf.h"
 #include "decorations/decorationforms.h"
 #include "devices/deviceforms.h"
+#include "orders/orderforms.h"
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
@@ -20,6 +21,7 @@ void RegisterAllForms() {
     RegisterContractForms();
     RegisterDecorationForms();
     RegisterDeviceForms();
+    RegisterOrderForms();
 }
 
 } // namespace tarvik

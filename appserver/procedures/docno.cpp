@@ -178,6 +178,11 @@ qint64 reserveNextSerial(Database& db, const QString& series, const QString& kin
     return next;
 }
 
+QString nextWorkNumber(ProcedureContext& ctx, const QString& kind, const QString& prefix, const QString& dealer) {
+    const std::optional<DataPacket> p = spGetZyh(ctx, {kind, prefix, dealer});
+    return p->rows.first().first().toString();
+}
+
 void registerDocumentNumberProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sp_getddh"), spGetDdh);
     registry.add(QStringLiteral("sp_getzyh"), spGetZyh);

@@ -5,6 +5,7 @@
 namespace tarvik {
 
 class Database;
+struct ProcedureContext;
 
 // Creates the server's number reservation table when it is missing.
 void ensureDocumentNumberTable(Database& db);
@@ -14,5 +15,8 @@ void ensureDocumentNumberTable(Database& db);
 // so that two callers never receive the same serial. Throws ServerError beyond maxSerial.
 qint64 reserveNextSerial(Database& db, const QString& series, const QString& kind, const QString& prefix,
                          const QString& dealer, qint64 highestExisting, qint64 maxSerial);
+
+// The next work number of a kind as sp_getzyh answers it (prefix and a four-digit serial).
+QString nextWorkNumber(ProcedureContext& ctx, const QString& kind, const QString& prefix, const QString& dealer);
 
 } // namespace tarvik

@@ -17,6 +17,12 @@ QString requiredArg(const QVariantList& args, int i, const QString& what) {
 
 std::optional<DataPacket> deleteOrderPlan(ProcedureContext& ctx, const QVariantList& args) {
     const QString zyh = requiredArg(args, 0, QStringLiteral("计划单号"));
+    // A plan the office has reviewed meanwhile stays: a normal plan beyond "1", a special one beyond "7".
+    const int reviewed = ctx.db.scalar(
+        QStringLiteral("select count(*) from dhjhml where zyh = ? and ((rtrim(jhlx) = '正常订货' and "
+                       "coalesce(zt, '') > '1') or (rtrim(jhlx) = '特殊订货' and coalesce(zt, '') > '7'))"),
+        {zyh}).toInt();
+    if (reviewed > 0) throw ServerError(QStringLiteral("该计划已经被审核过,不能删除."));
     ctx.db.exec(QStringLiteral("delete from dhjhnr where zyh = ?"), {zyh});
     ctx.db.exec(QStringLiteral("delete from dhjhml where zyh = ?"), {zyh});
     return std::nullopt;
@@ -24,6 +30,10 @@ std::optional<DataPacket> deleteOrderPlan(ProcedureContext& ctx, const QVariantL
 
 std::optional<DataPacket> deleteVehicleOrder(ProcedureContext& ctx, const QVariantList& args) {
     const QString xszyh = requiredArg(args, 0, QStringLiteral("销售作业号"));
+    // Only an order not sent yet goes; one the manufacturer has taken is withdrawn by its office.
+    if (ctx.db.scalar(QStringLiteral("select count(*) from ddml where xszyh = ? and coalesce(zt, '0') <> '0'"),
+                      {xszyh}).toInt() > 0)
+        throw ServerError(QStringLiteral("该订单已经上传，不能删除。"));
     ctx.db.exec(QStringLiteral("delete from ddnr where xszyh = ?"), {xszyh});
     ctx.db.exec(QStringLiteral("delete from ddml where xszyh = ?"), {xszyh});
     return std::nullopt;
@@ -43,13 +53,23 @@ DataPacket packet(const QList<QPair<QString, FieldType>>& fields, const QList<Ro
     return p;
 }
 
-// The award rules live with the manufacturer; the dealer database holds none, so every month
-// answers "no award" (num 0), which the order forms take as award rate and amount 0.
-std::optional<DataPacket> performanceAward(ProcedureContext&, const QVariantList&) {
+// The performance award the manufacturer granted a dealer for a month with a sales company
+// (rows of jxs_yjjl); num 0 and amounts 0 when it granted none.
+std::optional<DataPacket> performanceAward(ProcedureContext& ctx, const QVariantList& args) {
+    const QString company = procArgText(args, 0).trimmed(), dealer = procArgText(args, 1).trimmed(),
+                  month = procArgText(args, 2).trimmed();
+    std::unique_ptr<Statement> st = ctx.db.prepare(
+        QStringLiteral("select coalesce(yjjlf, 0), coalesce(yjjlbl, 0) from jxs_yjjl where rtrim(xsgsdm) = ?1 "
+                       "and rtrim(jxsh) = ?2 and rtrim(khyd) = ?3"));
+    st->bind(1, company);
+    st->bind(2, dealer);
+    st->bind(3, month);
+    Row row{QVariant(0), QVariant(0.0), QVariant(0.0)};
+    if (st->step()) row = Row{QVariant(1), QVariant(st->value(0).toDouble()), QVariant(st->value(1).toDouble())};
     return packet({{QStringLiteral("num"), FieldType::Integer},
                    {QStringLiteral("yjjlf"), FieldType::Float},
                    {QStringLiteral("yjjlbl"), FieldType::Float}},
-                  {Row{QVariant(0), QVariant(0.0), QVariant(0.0)}});
+                  {row});
 }
 
 std::optional<DataPacket> accountBalances(ProcedureContext& ctx, const QVariantList& args) {

@@ -5,9 +5,9 @@ namespace tarvik {
 class ProcedureRegistry;
 
 // Procedures the manufacturer's side keeps in the dealer database, called by the order forms:
-//   wx_deldhjh (zyh)                 removes an order plan with its lines
-//   wx_delddml (xszyh)               removes a vehicle order with its lines
-//   wx_Get_yjjl (xsgsdm, jxsh, yyyymm)   the performance award of a month: num, yjjlf, yjjlbl
+//   wx_deldhjh (zyh)                 removes an order plan with its lines (refused once reviewed)
+//   wx_delddml (xszyh)               removes a vehicle order with its lines (only in state "0")
+//   wx_Get_yjjl (xsgsdm, jxsh, yyyymm)   the performance award of a month (jxs_yjjl): num, yjjlf, yjjlbl
 //   wx_ysrk (ydh, dph, stamp, ysr, ck, pf, pfmemo)  takes an arrived waybill vehicle into stock
 //   wx_wlzye (jxsh, xsgsdm)          balance per current account: wlz, ye
 //   wx_dbfy (zyh)                    ships a transfer to a dealer outside the group

@@ -15,6 +15,7 @@
 #include "appserver/procedures/contractfollowups.h"
 #include "appserver/procedures/deletions.h"
 #include "appserver/procedures/manufacturer.h"
+#include "appserver/procedures/orderplans.h"
 #include "appserver/procedures/monthlytraffic.h"
 #include "appserver/procedures/operatingreport.h"
 #include "appserver/procedures/operators.h"
@@ -78,6 +79,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerDailyTrafficProcedures(r);
     registerPricingProcedures(r);
     registerManufacturerProcedures(r);
+    registerOrderPlanProcedures(r);
     registerProspectProcedures(r);
     registerContractFlowProcedures(r);
     registerMonthlyTrafficProcedures(r);

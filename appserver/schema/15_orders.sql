@@ -494,6 +494,15 @@ create table wlz_yjjlf (
     ye numeric(18,2)
 );
 
+-- The performance award the manufacturer grants a dealer per sales company and month.
+create table jxs_yjjl (
+    xsgsdm char(10),
+    jxsh char(10),
+    khyd char(6),
+    yjjlf float,
+    yjjlbl float
+);
+
 create table xzjk (
     xzjdm varchar(20),
     xzjms varchar(100),

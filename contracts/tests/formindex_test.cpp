@@ -6,6 +6,7 @@
 #include "core/dispatch.h"
 #include "core/mainf.h"
 #include "devices/deviceforms.h"
+#include "orders/orderforms.h"
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
@@ -36,6 +37,7 @@ const Registration kRegistrations[] = {
     {"contracts", "RegisterContractForms", RegisterContractForms},
     {"decorations", "RegisterDecorationForms", RegisterDecorationForms},
     {"devices", "RegisterDeviceForms", RegisterDeviceForms},
+    {"orders", "RegisterOrderForms", RegisterOrderForms},
 };
 
 QString sourceFile(const QString& path) {

@@ -4,6 +4,7 @@
 #include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace tarvik;
 
@@ -96,3 +97,99 @@ TEST_P(ManufacturerProcedures, ShortNumbersFollowTheHighestOfTheMonth) {
 }
 
 } // namespace
+
+namespace {
+
+// A plan document as the plan editors send it.
+QString planDocument(bool isNew, const char* zyh, const char* zt, const char* shjg, const char* type,
+                     const char* month, const QString& lineOptions = S("全景天窗")) {
+    return S(R"({"new":%1,"zyh":"%2","zt":"%3","shjg":"%4","header":{"jxsh":"A01","jhyd":"%6","jhlx":"%5",)"
+             R"("xsgsdm":"G1","jhr":"管理员","zt":"%7","jhs":3},"lines":[{"wlh":"W1","jhs":2,"xzj":"%8"},)"
+             R"({"wlh":"W2","jhs":1}]})")
+        .arg(isNew ? S("true") : S("false"), S(zyh), S(zt), S(shjg), S(type), S(month),
+             isNew ? S("1") : S(zt), lineOptions);
+}
+
+} // namespace
+
+TEST_P(ManufacturerProcedures, ReviewedPlansAndSentOrdersStay) {
+    ts.exec(S("insert into dhjhml (zyh, jxsh, jhlx, zt) values ('2024050001', 'A01', '正常订货', '2');"
+              "insert into dhjhml (zyh, jxsh, jhlx, zt) values ('2024050002', 'A01', '特殊订货', '7');"
+              "insert into dhjhml (zyh, jxsh, jhlx, zt) values ('2024050003', 'A01', '特殊订货', '8');"
+              "insert into dhjhml (zyh, jxsh, jhlx, zt) values ('2024050004', 'A01', '正常订货', 'A');"
+              "insert into ddml (xszyh, jxsh, zt) values ('2024050001', 'A01', '1');"
+              "insert into ddml (xszyh, jxsh, zt) values ('2024050002', 'A01', '0');"));
+    const struct {
+        const char* call;
+        bool refused;
+    } cases[] = {{"exec wx_deldhjh '2024050001'", true}, {"exec wx_deldhjh '2024050002'", false},
+                 {"exec wx_deldhjh '2024050003'", true}, {"exec wx_deldhjh '2024050004'", true},
+                 {"exec wx_delddml '2024050001'", true}, {"exec wx_delddml '2024050002'", false}};
+    for (const auto& c : cases) {
+        if (c.refused)
+            EXPECT_THROW(run(c.call), Error) << c.call;
+        else
+            EXPECT_NO_THROW(run(c.call)) << c.call;
+    }
+    EXPECT_EQ(count("select count(*) from dhjhml"), 3);
+    EXPECT_EQ(count("select count(*) from ddml"), 1);
+}
+
+TEST_P(ManufacturerProcedures, TheAwardIsTheManufacturersRowOfTheMonth) {
+    ts.exec(S("insert into jxs_yjjl (xsgsdm, jxsh, khyd, yjjlf, yjjlbl) values ('G1', 'A01', '202404', 800, 0.5)"));
+    const DataPacket award = rows("exec wx_Get_yjjl 'G1', 'A01', '202404'");
+    ASSERT_EQ(award.rows.size(), 1);
+    EXPECT_EQ(award.rows[0][0].toInt(), 1);
+    EXPECT_DOUBLE_EQ(award.rows[0][1].toDouble(), 800);
+    EXPECT_DOUBLE_EQ(award.rows[0][2].toDouble(), 0.5);
+    EXPECT_EQ(rows("exec wx_Get_yjjl 'G1', 'A01', '202403'").rows[0][0].toInt(), 0);
+}
+
+TEST_P(ManufacturerProcedures, APlanIsSavedWholeWhileItsMonthAndStateAllow) {
+    const auto save = [this](const QString& doc) {
+        const DataPacket p = conn->getRecords(S("dsp_tmp"), S("exec sp_savedhjh :doc"), {{S("doc"), doc}});
+        return p.rows[0][1].toString() + S("|") + p.rows[0][0].toString().trimmed();
+    };
+    // The number carries the month the plan is made in (the server's), not its assessment month.
+    EXPECT_EQ(save(planDocument(true, "", "", "", "正常订货", "202407")), S("|2024050001"));
+    EXPECT_EQ(count("select count(*) from dhjhnr where zyh = '2024050001'"), 2);
+    EXPECT_EQ(text("select xzj from dhjhnr where zyh = '2024050001' and wlh = 'W1'"), S("全景天窗"));
+    // One plan per month and company, whatever its type; two special plans besides.
+    EXPECT_EQ(save(planDocument(true, "", "", "", "正常订货", "202407")), S("exists|"));
+    EXPECT_EQ(save(planDocument(true, "", "", "", "特殊订货", "202407")), S("|2024050002"));
+    EXPECT_EQ(save(planDocument(true, "", "", "", "特殊订货", "202407")), S("|2024050003"));
+    EXPECT_EQ(save(planDocument(true, "", "", "", "特殊订货", "202407")), S("special|"));
+    // A loaded plan is written only in the state and review result it was loaded with.
+    ts.exec(S("update dhjhml set zt = '2', shjg = '1' where zyh = '2024050001'"));
+    EXPECT_EQ(save(planDocument(false, "2024050001", "1", "", "正常订货", "202407")), S("stale|2024050001"));
+    EXPECT_EQ(save(planDocument(false, "2024050001", "2", "1", "正常订货", "202407")), S("|2024050001"));
+    EXPECT_EQ(count("select count(*) from dhjhnr where zyh = '2024050001'"), 2) << "lines replaced";
+    // A line the table refuses leaves header and lines as they were; the next new plan draws on.
+    const QString tooLong(60, QLatin1Char('X'));
+    EXPECT_THROW(save(planDocument(true, "", "", "", "正常订货", "202408", tooLong)), Error);
+    EXPECT_THROW(save(planDocument(false, "2024050001", "2", "1", "正常订货", "202409", tooLong)), Error);
+    EXPECT_EQ(count("select count(*) from dhjhml where jhyd = '202408'"), 0);
+    EXPECT_EQ(text("select jhyd from dhjhml where zyh = '2024050001'"), S("202407"));
+    EXPECT_EQ(count("select count(*) from dhjhnr where zyh = '2024050001'"), 2);
+    EXPECT_EQ(save(planDocument(true, "", "", "", "正常订货", "202408")), S("|2024050004"));
+}
+
+TEST_P(ManufacturerProcedures, TwoClientsSavingOneMonthAtOnceStoreOnePlan) {
+    auto first = ts.connectSocket();
+    auto second = ts.connectSocket();
+    QString answers[2];
+    const QString doc = planDocument(true, "", "", "", "正常订货", "202407");
+    auto saving = [&doc](AppServerConnection* c, QString* answer) {
+        const DataPacket p = c->getRecords(S("dsp_tmp"), S("exec sp_savedhjh :doc"), {{S("doc"), doc}});
+        *answer = p.rows[0][1].toString();
+    };
+    std::thread a(saving, first.get(), &answers[0]);
+    std::thread b(saving, second.get(), &answers[1]);
+    a.join();
+    b.join();
+    EXPECT_EQ(count("select count(*) from dhjhml where jhyd = '202407'"), 1);
+    EXPECT_EQ(count("select count(*) from dhjhnr"), 2);
+    QStringList sorted{answers[0], answers[1]};
+    sorted.sort();
+    EXPECT_EQ(sorted, (QStringList{QString(), S("exists")}));
+}

@@ -615,7 +615,10 @@ void PgDatabase::installShims() {
                        "create or replace function sys_date() returns varchar language sql stable as "
                        "$$ select substr(sys_stamp(), 1, 8)::varchar $$;"
                        "create or replace function sys_time() returns varchar language sql stable as "
-                       "$$ select substr(sys_stamp(), 9, 6)::varchar $$;"));
+                       "$$ select substr(sys_stamp(), 9, 6)::varchar $$;"
+                       // the position of a text inside another, 0 when absent, as SQLite's instr
+                       "create or replace function instr(text, text) returns integer language sql "
+                       "immutable as $$ select strpos($1, $2) $$;"));
 }
 
 void PgDatabase::begin(bool write) {

@@ -1,0 +1,154 @@
+#include "appserver/procedures/orderplans.h"
+
+#include "appserver/backend/database.h"
+#include "appserver/procedures/docno.h"
+#include "appserver/procedures/procsupport.h"
+#include "appserver/procedures/registry.h"
+#include "platform/data/errors.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tarvik {
+
+namespace {
+
+// The columns of a table a document may write: lower-case name -> (quoted column, text width).
+struct Columns {
+    QHash<QString, QPair<QString, int>> byName;
+};
+
+Columns columnsOf(Database& db, const QString& table) {
+    Columns c;
+    for (const ColumnInfo& col : db.columns(table)) {
+        if (!isPlainIdentifier(col.name)) continue;
+        FieldType type = FieldType::String;
+        int size = 0, scale = 0;
+        const bool text = fieldTypeFromDeclared(col.declType, &type, &size, &scale) &&
+                          (type == FieldType::String || type == FieldType::FixedChar);
+        c.byName.insert(col.name.toLower(), {db.quoteIdentifier(col.name), text ? size : 0});
+    }
+    return c;
+}
+
+// A JSON value as the column takes it: whole numbers as integers; texts longer than the column
+// refused (blanks beyond it cut), as every save of the server refuses them.
+QVariant columnValue(const QString& table, const QString& column, int width, const QJsonValue& v) {
+    if (v.isNull() || v.isUndefined()) return QVariant();
+    if (v.isBool()) return v.toBool() ? 1 : 0;
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d == double(qint64(d))) return qint64(d);
+        return d;
+    }
+    QString text = v.toString();
+    if (width > 0 && text.size() > width) {
+        const QString rest = text.mid(width);
+        if (!rest.trimmed().isEmpty())
+            throw ServerError(QStringLiteral("字段 %1.%2 的值有 %3 个字符，超过了该列的宽度 %4，未写入。")
+                                  .arg(table, column)
+                                  .arg(text.size())
+                                  .arg(width));
+        text.truncate(width);
+    }
+    return text;
+}
+
+void insertRow(Database& db, const QString& table, const Columns& cols, const QJsonObject& row) {
+    QStringList names, marks;
+    QVariantList values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const auto col = cols.byName.constFind(it.key().toLower());
+        if (col == cols.byName.constEnd()) continue;
+        names << col->first;
+        values << columnValue(table, it.key(), col->second, it.value());
+        marks << QStringLiteral("?%1").arg(values.size());
+    }
+    if (names.isEmpty()) throw ServerError(QStringLiteral("数据包中没有表 %1 的字段").arg(table));
+    db.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(db.quoteIdentifier(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values);
+}
+
+DataPacket answer(const QString& zyh, const QString& refused) {
+    DataPacket p;
+    p.fields = {resultField(QStringLiteral("zyh"), FieldType::String, 10),
+                resultField(QStringLiteral("refused"), FieldType::String, 10)};
+    p.rows.push_back(Row{QVariant(zyh), QVariant(refused)});
+    return p;
+}
+
+QString text(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).toString().trimmed();
+}
+
+std::optional<DataPacket> saveOrderPlan(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(procArgText(args, 0).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw ServerError(QStringLiteral("计划数据格式错误"));
+    const QJsonObject d = doc.object();
+    QJsonObject header = d.value(QLatin1String("header")).toObject();
+    const QJsonArray lines = d.value(QLatin1String("lines")).toArray();
+    const Columns headerCols = columnsOf(db, QStringLiteral("dhjhml"));
+    const Columns lineCols = columnsOf(db, QStringLiteral("dhjhnr"));
+    QString zyh;
+    if (d.value(QLatin1String("new")).toBool()) {
+        const QString jxsh = text(header, "jxsh"), month = text(header, "jhyd"),
+                      company = text(header, "xsgsdm");
+        const bool special = text(header, "jhlx") == QStringLiteral("特殊订货");
+        // A month and sales company hold one normal plan, and at most two special plans besides.
+        QString sql = QStringLiteral("select count(*) from dhjhml where rtrim(jhyd) = ?1 and rtrim(jxsh) = ?2 "
+                                     "and rtrim(xsgsdm) = ?3");
+        if (special) sql += QStringLiteral(" and rtrim(jhlx) = '特殊订货'");
+        const int held = db.scalar(sql, {month, jxsh, company}).toInt();
+        if (!special && held > 0) return answer(QString(), QStringLiteral("exists"));
+        if (special && held >= 2) return answer(QString(), QStringLiteral("special"));
+        zyh = nextWorkNumber(ctx, QStringLiteral("dhjhml"), serverToday().left(6), jxsh);
+        header.insert(QStringLiteral("zyh"), zyh);
+        insertRow(db, QStringLiteral("dhjhml"), headerCols, header);
+    } else {
+        zyh = text(d, "zyh");
+        if (zyh.isEmpty()) throw ServerError(QStringLiteral("计划单号不能为空。"));
+        // Written only while the manufacturer has not moved the plan since it was loaded.
+        QStringList sets;
+        QVariantList values;
+        for (auto it = header.begin(); it != header.end(); ++it) {
+            const QString name = it.key().toLower();
+            const auto col = headerCols.byName.constFind(name);
+            if (col == headerCols.byName.constEnd() || name == QLatin1String("zyh")) continue;
+            values << columnValue(QStringLiteral("dhjhml"), it.key(), col->second, it.value());
+            sets << QStringLiteral("%1 = ?%2").arg(col->first).arg(values.size());
+        }
+        if (sets.isEmpty()) throw ServerError(QStringLiteral("数据包中没有表 dhjhml 的字段"));
+        values << zyh << text(d, "zt") << text(d, "shjg");
+        const int n = int(values.size());
+        const qint64 written = db.exec(
+            QStringLiteral("update dhjhml set %1 where zyh = ?%2 and coalesce(rtrim(zt), '') = ?%3 and "
+                           "coalesce(rtrim(shjg), '') = ?%4")
+                .arg(sets.join(QLatin1Char(',')))
+                .arg(n - 2)
+                .arg(n - 1)
+                .arg(n),
+            values);
+        if (written != 1) return answer(zyh, QStringLiteral("stale"));
+        db.exec(QStringLiteral("delete from dhjhnr where zyh = ?"), {zyh});
+    }
+    for (const QJsonValue& line : lines) {
+        QJsonObject row = line.toObject();
+        row.insert(QStringLiteral("zyh"), zyh);
+        insertRow(db, QStringLiteral("dhjhnr"), lineCols, row);
+    }
+    return answer(zyh, QString());
+}
+
+} // namespace
+
+void registerOrderPlanProcedures(ProcedureRegistry& registry) {
+    registry.add(QStringLiteral("sp_savedhjh"), saveOrderPlan);
+}
+
+} // namespace tarvik

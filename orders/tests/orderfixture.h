@@ -1,0 +1,31 @@
+#pragma once
+
+// What the order form tests share: the logged-in client on the demo database with the order forms
+// registered, scripted boxes, and reading and writing the database directly.
+
+#include "core/datam.h"
+#include "core/pub.h"
+#include "core/testing/formstest.h"
+#include "orders/orderforms.h"
+#include "platform/data/clientdataset.h"
+#include "platform/text/utf8.h"
+
+namespace tarvik::testing {
+
+class OrderFormTest : public FormsTest {
+  protected:
+    void registerForms(FormRegistry&) override {
+        FormRegistry* run = &registry_;
+        SetFormRegistry(run);
+        RegisterOrderForms();
+    }
+    static QStringList column(ClientDataSet* ds, const char* field) {
+        QStringList values;
+        if (!ds->Active()) return values;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            values << ds->FieldByName(QLatin1String(field)).AsString().trimmed();
+        return values;
+    }
+};
+
+} // namespace tarvik::testing
