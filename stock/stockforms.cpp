@@ -6,6 +6,8 @@
 #include "stock/clflxx.h"
 #include "stock/flgl.h"
 #include "stock/flxx.h"
+#include "stock/pdijc.h"
+#include "stock/pdixmwf.h"
 #include "stock/xxcl.h"
 #include "stock/xxclxb.h"
 #include "stock/xxclxj.h"
@@ -53,6 +55,9 @@ void RegisterStockForms() {
     forms.add(QStringLiteral("Txxclxbf"), [] { return new Txxclxbf; });
     forms.add(QStringLiteral("Tjcxmcxf"), [] { return new Tjcxmcxf; });
     forms.add(QStringLiteral("Tgzlbcxf"), [] { return new Tgzlbcxf; });
+    forms.add(QStringLiteral("Tpdijc_F"), [] { return new Tpdijc_F; });
+    forms.add(QStringLiteral("Tpdijcclxx_F"), [] { return new Tpdijcclxx_F; });
+    forms.add(QStringLiteral("Tpdixmwf_F"), [] { return new Tpdixmwf_F; });
 }
 
 } // namespace tarvik

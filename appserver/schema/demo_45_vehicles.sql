@@ -67,3 +67,12 @@ values
    '轮胎气压不足', '轻微', '物流', '右前轮气压偏低', '100001', '远澜示范店', '0001', '管理员', '20261202',
    '已充气', 20, 0, 0, 20, '0001', '管理员', '20261203', '3', '远澜E3', 'E3 1.5L 手动舒适型', '烈焰红',
    'E15L26000201');
+
+-- The dealer's PDI check items.
+insert into jxs_pdijcxm (jxsh, jcxmdm, jcxmmc, pdirkbz, pdircbz, pdibz1, pdibz3, pdibz6, pdibz12, pdickbz)
+values ('100001', '01', '蓄电池电压', '1', '1', '1', '1', '1', '1', '1'),
+       ('100001', '02', '轮胎气压', '1', '1', '1', '1', '1', '1', '1'),
+       ('100001', '03', '漆面与防锈', '0', '1', '0', '1', '1', '1', '1');
+
+-- The demo shows the PDI inspection and its check items in the business tree.
+update xtgn_jxs set sfcd = '1' where gndm in ('B0410', 'B0411');
