@@ -6,6 +6,7 @@
 #include "stock/clflxx.h"
 #include "stock/flgl.h"
 #include "stock/flxx.h"
+#include "stock/kjwh.h"
 #include "stock/pdijc.h"
 #include "stock/pdixmwf.h"
 #include "stock/xxcl.h"
@@ -58,6 +59,9 @@ void RegisterStockForms() {
     forms.add(QStringLiteral("Tpdijc_F"), [] { return new Tpdijc_F; });
     forms.add(QStringLiteral("Tpdijcclxx_F"), [] { return new Tpdijcclxx_F; });
     forms.add(QStringLiteral("Tpdixmwf_F"), [] { return new Tpdixmwf_F; });
+    forms.add(QStringLiteral("Tkjwh_f"), [] { return new Tkjwh_f; });
+    forms.add(QStringLiteral("Twhxm_f"), [] { return new Twhxm_f; });
+    forms.add(QStringLiteral("Twhxmedit_f"), [] { return new Twhxmedit_f; });
 }
 
 } // namespace tarvik

@@ -76,3 +76,9 @@ values ('100001', '01', '蓄电池电压', '1', '1', '1', '1', '1', '1', '1'),
 
 -- The demo shows the PDI inspection and its check items in the business tree.
 update xtgn_jxs set sfcd = '1' where gndm in ('B0410', 'B0411');
+
+-- In-stock maintenance: the dealer's items with their intervals; the plan rows follow when the list
+-- is searched.
+insert into whxm (jxsh, xmbh, whxm, jgsj, memo)
+values ('100001', '01', '电瓶充电', 7, '演示数据'), ('100001', '02', '轮胎气压检查', 15, '演示数据'),
+       ('100001', '03', '车辆清洗', 30, '演示数据');
