@@ -29,12 +29,22 @@ namespace tarvik {
 
 namespace {
 
-const char* const kShownOnly[] = {"zsdm", "xmdm", "mc", "xsj"};
-
 // The grid of a paid contract's lines: code, name and price shown, quantity and settlement price
 // edited and highlighted.
+class ItemGrid : public DataGrid {
+  public:
+    using DataGrid::DataGrid;
+
+  protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        const Field* f = dataModel() ? dataModel()->fieldAt(index.column()) : nullptr;
+        if (!f || (f->FieldName() != QLatin1String("sl") && f->FieldName() != QLatin1String("zkj"))) return false;
+        return DataGrid::edit(index, trigger, event);
+    }
+};
+
 DataGrid* itemGrid(QWidget* parent, ClientDataSet* lines, const char* codeField) {
-    auto* grid = new DataGrid(parent);
+    auto* grid = new ItemGrid(parent);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataSet(lines);
     grid->setColumns({{QLatin1String(codeField), S("材料编码")},
@@ -47,12 +57,6 @@ DataGrid* itemGrid(QWidget* parent, ClientDataSet* lines, const char* codeField)
         if (f == QLatin1String("sl") || f == QLatin1String("zkj")) style.background = QColor(255, 255, 200);
     });
     return grid;
-}
-
-// While a paid contract's form is open its lines take typing only in quantity and settlement price.
-void holdShownColumns(ClientDataSet* lines, bool on) {
-    for (const char* f : kShownOnly)
-        if (Field* field = lines->FindField(QLatin1String(f))) field->SetReadOnly(on);
 }
 
 // Removes the lines without a quantity.
@@ -129,18 +133,10 @@ Txszsf::Txszsf(QWidget* parent) : EntryForm(parent) {
     grid = itemGrid(this, dm->cds_xszs, "zsdm");
     grid->setEditable(true);
     layout->addWidget(grid, 1);
-    holdShownColumns(dm->cds_xszs, true);
     resize(640, 420);
 }
 
-Txszsf::~Txszsf() {
-    holdShownColumns(dm->cds_xszs, false);
-}
-
-void Txszsf::done(int result) {
-    holdShownColumns(dm->cds_xszs, false);
-    EntryForm::done(result);
-}
+Txszsf::~Txszsf() = default;
 
 bool Txszsf::closeQuery() {
     ClientDataSet* lines = dm->cds_xszs;
@@ -218,7 +214,6 @@ Txsshxmf::Txsshxmf(QWidget* parent) : EntryForm(parent) {
     grid = itemGrid(this, dm->cds_shxm, "xmdm");
     grid->setEditable(true);
     layout->addWidget(grid, 1);
-    holdShownColumns(dm->cds_shxm, true);
     auto* amounts = new QGridLayout;
     layout->addLayout(amounts);
     int n = 0;
@@ -244,14 +239,7 @@ Txsshxmf::Txsshxmf(QWidget* parent) : EntryForm(parent) {
     resize(700, 480);
 }
 
-Txsshxmf::~Txsshxmf() {
-    holdShownColumns(dm->cds_shxm, false);
-}
-
-void Txsshxmf::done(int result) {
-    holdShownColumns(dm->cds_shxm, false);
-    EntryForm::done(result);
-}
+Txsshxmf::~Txsshxmf() = default;
 
 bool Txsshxmf::eventFilter(QObject* watched, QEvent* event) {
     // Leaving a typed amount recomputes the actual amounts (after the edit wrote its field).

@@ -34,9 +34,6 @@ class Txszsf : public EntryForm {
     void SaveClick();
     void PrintClick();
     bool closeQuery() override;
-
-  protected:
-    void done(int result) override;
 };
 
 class Txsshxmf : public EntryForm {
@@ -59,7 +56,6 @@ class Txsshxmf : public EntryForm {
     void PrintClick();
 
   protected:
-    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

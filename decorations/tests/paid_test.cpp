@@ -1,5 +1,6 @@
 // The invoice change requests, a paid contract's decoration and other items with the contract's
 // actual amounts, and the accessories of a stock vehicle.
+#include "decorations/decorationforms.h"
 #include "decorations/fpxgml.h"
 #include "decorations/htzhxz.h"
 #include "decorations/kcclzs.h"
@@ -14,6 +15,7 @@
 #include "platform/report/tests/reportfixture.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
+#include "stock/kcgl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -113,6 +115,11 @@ class PaidContract : public DecorationTest {
         return number(QStringLiteral("select coalesce(%1, 0) from xsht where htbh = '%2'")
                           .arg(QLatin1String(field), QLatin1String(htbh)));
     }
+    void saveItemsOf(Txszsf& form, const char* message) {
+        dialogs().expectInfo(S(message));
+        form.SaveClick();
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
     // Saves the decoration items form in its settling mode with the total it was opened with.
     void saveItems(double previous, const char* message = "装饰项目保存成功。") {
         Txszsf form;
@@ -169,6 +176,26 @@ TEST_F(PaidContract, ASaveFailingAtTheLinesWritesNeitherLinesNorAmounts) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000002'")), 0);
     EXPECT_DOUBLE_EQ(stored("sjzsf", "2612000002"), 0);
     EXPECT_DOUBLE_EQ(stored("tkje", "2612000002"), 0);
+}
+
+TEST_F(PaidContract, AddTakesItemsFromTheDealersCatalogue) {
+    loadContract("2612000002");
+    OpenWith(*dm->cds_zscl, QStringLiteral("select * from b_zscl where 1 = 2")); // reopened by 增加
+    Txszsf form;
+    form.SettleMode = QStringLiteral("js");
+    form.show();
+    dialogs().expectModal([this](QDialog& d) {
+        auto& chooser = *qobject_cast<Thtzhxzf*>(&d);
+        EXPECT_EQ(chooser.CallerForm, QStringLiteral("xszsf"));
+        moveTo(dm->cds_zscl, "zsdm", QStringLiteral("ZH-ALRM-01"));
+        dialogs().expectModal([](QDialog& e) { qobject_cast<Txszsbjf*>(&e)->okClick(); });
+        chooser.TakeCatalogueItem();
+        chooser.reject();
+    });
+    form.AddClick();
+    ASSERT_EQ(column(dm->cds_xszs, "zsdm"), QStringList{"ZH-ALRM-01"});
+    saveItemsOf(form, "装饰项目保存成功。");
+    EXPECT_DOUBLE_EQ(stored("sjzsf", "2612000002"), 680);
 }
 
 TEST_F(PaidContract, ClosingWithALineInEditAsksFirst) {
@@ -274,6 +301,22 @@ TEST_F(StockAccessories, AddsSavesAndDeletesAtOnce) {
     expectBox("提示", "该精品信息删除成功。");
     again.DeleteClick();
     EXPECT_EQ(count(QStringLiteral("select count(*) from kcclzs where dph = 'LYLE3CA26TK000201'")), 2);
+}
+
+TEST_F(StockAccessories, TheStockListOpensTheCurrentVehiclesAccessories) {
+    RegisterDecorationForms();
+    Tkcglf list;
+    list.show();
+    list.FormShow();
+    moveTo(dm->cds_kcgl, "dph", QStringLiteral("LYLE3CA26TK000201"));
+    dialogs().expectModal(QStringLiteral("kcclzsf"), [](QDialog& d) {
+        auto& form = *qobject_cast<Tkcclzsf*>(&d);
+        EXPECT_EQ(form.dph->text(), "LYLE3CA26TK000201");
+        EXPECT_EQ(form.cds_kcclzs->RecordCount(), 2);
+        form.reject();
+    });
+    list.AccessoryAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 TEST_F(StockAccessories, AVehicleWithoutAccessoriesHasNothingToSave) {
