@@ -4,6 +4,9 @@
 #include "devices/dxqf_u.h"
 #include "devices/fdx_sp.h"
 #include "devices/XTCall.h"
+#include "devices/dxjl_u.h"
+#include "devices/dxtx_u.h"
+#include "devices/zyxz_u.h"
 
 namespace tarvik {
 
@@ -14,6 +17,11 @@ void RegisterDeviceForms() {
     forms.add(QStringLiteral("Tdxqf_f"), [] { return new Tdxqf_f; });
     // The hosted call centre of the customer care forms.
     forms.add(QStringLiteral("TXTCall_F"), [] { return new TXTCall_F; });
+    // Message records and briefings.
+    forms.add(QStringLiteral("Tdxjl_f"), [] { return new Tdxjl_f; });
+    forms.add(QStringLiteral("Tdxtx_f"), [] { return new Tdxtx_f; });
+    // The staff finder of the briefing receivers and the attendance records.
+    forms.add(QStringLiteral("Tzyxz_f"), [] { return new Tzyxz_f; });
 }
 
 } // namespace tarvik

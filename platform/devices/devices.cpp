@@ -56,6 +56,20 @@ class NoSmsGateway : public SmsGatewayLibrary {
     void Sms_DisConnect() override {}
 };
 
+// Without a reader nothing opens.
+class NoCardReader : public CardReaderLibrary {
+  public:
+    int open_reader(int, int) override { return 0; }
+    int close_reader(int) override { return 0; }
+    int load_key_hex(int, int, int, const QString&) override { return 1; }
+    int find_card(int, int, quint32&) override { return 1; }
+    int read_block_hex(int, int, int, QString&) override { return 1; }
+    int write_block_hex(int, int, int, const QString&) override { return 1; }
+    int cmd_beep(int, int, int) override { return 0; }
+    int sleep_card(int) override { return 0; }
+};
+
+CardReaderLibrary* g_cardReader = nullptr;
 TrafficCounterLibrary* g_counter = nullptr;
 SmsGatewayLibrary* g_smsGateway = nullptr;
 PhoneBoxLibrary* g_phoneBox = nullptr;
@@ -139,6 +153,15 @@ SmsGatewayLibrary& SmsGateway() {
 
 void SetSmsGateway(SmsGatewayLibrary* library) {
     g_smsGateway = library;
+}
+
+CardReaderLibrary& CardReader() {
+    static NoCardReader none;
+    return g_cardReader ? *g_cardReader : none;
+}
+
+void SetCardReader(CardReaderLibrary* library) {
+    g_cardReader = library;
 }
 
 void SetTrafficCounter(TrafficCounterLibrary* library) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the device libraries of the client: the showroom traffic counter, the two kinds of
-// telephone box and the text-message gateway. Each library is an interface with the calls the client makes; the
+// telephone box, the text-message gateway and the service cards' card reader. Each library is an interface with the calls the client makes; the
 // installed backend answers them. Without a device backend every device reports "not found", so
 // the client runs on a PC without devices. Events of a box reach the client on the GUI thread.
 // The first box is called from the GUI thread and from its polling thread: the library in force
@@ -90,17 +90,34 @@ class SmsGatewayLibrary {
     virtual void Sms_DisConnect() = 0;
 };
 
+// The contactless card reader of the service cards (MIFARE Classic 1K cards: sectors of four
+// 16-byte blocks, block number = sector x 4 + block). Every call answers 0 on success unless said.
+class CardReaderLibrary {
+  public:
+    virtual ~CardReaderLibrary() = default;
+    virtual int open_reader(int port, int speed) = 0; // a handle, greater than 0 when opened
+    virtual int close_reader(int handle) = 0;
+    virtual int load_key_hex(int handle, int mode, int sector, const QString& key) = 0; // 12 hex digits
+    virtual int find_card(int handle, int mode, quint32& serial) = 0;
+    virtual int read_block_hex(int handle, int mode, int block, QString& hex) = 0; // 32 hex digits
+    virtual int write_block_hex(int handle, int mode, int block, const QString& hex) = 0;
+    virtual int cmd_beep(int handle, int a, int b) = 0;
+    virtual int sleep_card(int handle) = 0;
+};
+
 // The libraries in force: the installed backend, or one that finds no device.
 TrafficCounterLibrary& TrafficCounter();
 PhoneBoxLibrary& PhoneBox(); // serialised: one call at a time from any thread
 SecondPhoneBoxLibrary& SecondPhoneBox();
 SmsGatewayLibrary& SmsGateway();
+CardReaderLibrary& CardReader();
 
 // Installs backends (not owned); nullptr puts back the one that finds no device.
 void SetTrafficCounter(TrafficCounterLibrary* library);
 void SetPhoneBox(PhoneBoxLibrary* library);
 void SetSecondPhoneBox(SecondPhoneBoxLibrary* library);
 void SetSmsGateway(SmsGatewayLibrary* library);
+void SetCardReader(CardReaderLibrary* library);
 
 // The key the first box's library expects at BeginCard.
 inline constexpr int kPhoneBoxKey = 20070101;

@@ -6,6 +6,7 @@
 #include "platform/devices/devices.h"
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QStringList>
 
@@ -171,6 +172,65 @@ class FakeSmsGateway : public SmsGatewayLibrary {
     }
     int Sms_KYSms() override { return left; }
     void Sms_DisConnect() override { calls << QStringLiteral("Sms_DisConnect"); }
+};
+
+// A card reader with one card on it: the card keeps its blocks; a key other than the card's fails
+// to authenticate; the card can leave the field after a number of searches.
+class FakeCardReader : public CardReaderLibrary {
+  public:
+    FakeCardReader() { SetCardReader(this); }
+    ~FakeCardReader() override { SetCardReader(nullptr); }
+
+    bool readerPresent = true;   // what open_reader answers (a handle or 0)
+    bool cardPresent = true;     // a card lies on the reader
+    quint32 serial = 305419896;  // the card's serial
+    QString cardKey = QStringLiteral("FFFFFFFFFFFF");
+    int searchesBeforeGone = -1; // the card leaves the field after this many searches (-1: never)
+    QMap<int, QString> blocks;   // written blocks by number; others read as 32 "0"
+    QStringList calls;           // open, close, key loads, writes, beeps, sleeps
+
+    int open_reader(int port, int speed) override {
+        calls << QStringLiteral("open_reader(%1,%2)").arg(port).arg(speed);
+        return readerPresent ? 3 : 0;
+    }
+    int close_reader(int handle) override {
+        calls << QStringLiteral("close_reader(%1)").arg(handle);
+        return 0;
+    }
+    int load_key_hex(int, int, int sector, const QString& key) override {
+        calls << QStringLiteral("load_key_hex(%1)").arg(sector);
+        loadedKey_ = key;
+        return 0;
+    }
+    int find_card(int, int, quint32& found) override {
+        if (searchesBeforeGone == 0) cardPresent = false;
+        if (searchesBeforeGone > 0) --searchesBeforeGone;
+        if (!cardPresent) return 1;
+        found = serial;
+        return 0;
+    }
+    int read_block_hex(int, int, int block, QString& hex) override {
+        if (!cardPresent || loadedKey_.compare(cardKey, Qt::CaseInsensitive) != 0) return 1;
+        hex = blocks.value(block, QString(32, QLatin1Char('0')));
+        return 0;
+    }
+    int write_block_hex(int, int, int block, const QString& hex) override {
+        if (!cardPresent || loadedKey_.compare(cardKey, Qt::CaseInsensitive) != 0) return 1;
+        calls << QStringLiteral("write_block_hex(%1)").arg(block);
+        blocks.insert(block, hex);
+        return 0;
+    }
+    int cmd_beep(int, int a, int b) override {
+        calls << QStringLiteral("cmd_beep(%1,%2)").arg(a).arg(b);
+        return 0;
+    }
+    int sleep_card(int) override {
+        calls << QStringLiteral("sleep_card");
+        return 0;
+    }
+
+  private:
+    QString loadedKey_;
 };
 
 } // namespace tarvik

@@ -2,6 +2,7 @@
 
 #include "platform/devices/fakedevices.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,7 +34,8 @@ DeviceSimulatorWindow::DeviceSimulatorWindow(QWidget* parent)
       counter_(std::make_unique<FakeTrafficCounter>()),
       phoneBox_(std::make_unique<FakePhoneBox>()),
       secondBox_(std::make_unique<FakeSecondPhoneBox>()),
-      sms_(std::make_unique<FakeSmsGateway>()) {
+      sms_(std::make_unique<FakeSmsGateway>()),
+      cards_(std::make_unique<FakeCardReader>()) {
     setObjectName(QStringLiteral("device_simulator"));
     setWindowTitle(QStringLiteral("模拟设备"));
     secondBox_->count = 0; // the first box type answers
@@ -71,6 +73,13 @@ DeviceSimulatorWindow::DeviceSimulatorWindow(QWidget* parent)
     connect(button(counter, counterLayout, QStringLiteral("进店"), "count"), &QPushButton::clicked, this,
             [this] { countVisitors(people_->value()); });
     layout->addWidget(counter);
+
+    // The card reader holds one blank card until it is taken away.
+    auto* card = new QCheckBox(QStringLiteral("服务卡放在读卡器上"), this);
+    card->setObjectName(QStringLiteral("card_on_reader"));
+    card->setChecked(true);
+    connect(card, &QCheckBox::toggled, this, [this](bool on) { cards_->cardPresent = on; });
+    layout->addWidget(card);
     layout->addStretch();
 }
 

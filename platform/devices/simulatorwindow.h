@@ -3,7 +3,7 @@
 // A window that stands in for the devices of a workstation: while it lives the simulated counter,
 // telephone boxes and text-message gateway (which accepts every message) are the libraries in
 // force, and its buttons drive them: ring, deliver a caller number, lift the handset, dial, hang
-// up, count visitors. The client shows it when the environment
+// up, count visitors, lay a service card on the reader or take it away. The client shows it when the environment
 // variable TARVIK_SIMULATED_DEVICES is "1".
 
 #include <QWidget>
@@ -17,6 +17,7 @@ namespace tarvik {
 class FakePhoneBox;
 class FakeSecondPhoneBox;
 class FakeSmsGateway;
+class FakeCardReader;
 class FakeTrafficCounter;
 
 class DeviceSimulatorWindow : public QWidget {
@@ -40,6 +41,7 @@ class DeviceSimulatorWindow : public QWidget {
     std::unique_ptr<FakePhoneBox> phoneBox_;
     std::unique_ptr<FakeSecondPhoneBox> secondBox_;
     std::unique_ptr<FakeSmsGateway> sms_;
+    std::unique_ptr<FakeCardReader> cards_;
     QLineEdit *number_, *digits_;
     QSpinBox* people_;
 };
