@@ -8,6 +8,7 @@
 #include "core/mainf.h"
 #include "core/startup.h"
 #include "core/update.h"
+#include "platform/devices/ratingdevice.h"
 #include "platform/devices/simulatorwindow.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/errorboundary.h"
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
         simulator = std::make_unique<DeviceSimulatorWindow>();
         simulator->show();
     }
+    // The simulated rating device at the counter rates as TARVIK_SIMULATED_RATING says (1 when unset).
+    SimulatedRatingDevice ratingDevice(qEnvironmentVariableIntValue("TARVIK_SIMULATED_RATING") > 0
+                                           ? qEnvironmentVariableIntValue("TARVIK_SIMULATED_RATING")
+                                           : 1);
+    if (SimulatedDevicesRequested()) SetRatingDevice(&ratingDevice);
 
     StartHooks hooks;
     hooks.connections = [](const QString&,

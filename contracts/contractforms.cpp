@@ -1,5 +1,6 @@
 #include "contracts/contractforms.h"
 
+#include "contracts/ckcl.h"
 #include "contracts/dsdj.h"
 #include "contracts/fpxgnr.h"
 #include "contracts/htkcx.h"
@@ -54,6 +55,7 @@ void RegisterContractForms() {
     forms.add(QStringLiteral("Tyhshf"), [] { return new Tyhshf; });
     forms.add(QStringLiteral("Tyhshnrf"), [] { return new Tyhshnrf; });
     forms.add(QStringLiteral("Txsjgfa_f"), [] { return new Txsjgfa_f; });
+    forms.add(QStringLiteral("Tckclf"), [] { return new Tckclf; });
 }
 
 } // namespace tarvik

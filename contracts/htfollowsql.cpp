@@ -24,6 +24,17 @@ const StatementSet& HtFollowStatements() {
             {"approve_discount", "exec wx_yhsh_sp :jxsh, :htbh, :bh, :spje, :shyj, :shjg, :shr, :shsj"},
             {"contract_of_request", "select * from xsht where jxsh = :jxsh and htbh = :htbh"},
             {"discount_limit_positions", "select zw from yhje where jxsh = :jxsh and cx = :cx"},
+            // outbound check and handover
+            {"confirm_pdi", "update xsht set zt = '3' where jxsh = :jxsh and htbh = :htbh and zt = '2'"},
+            {"archive_closed", "select mc from cssz where bh = 'DA'"},
+            {"hand_over", "exec wx_htjc :dph, :htbh, :khjcr, :jcr, :jcrq, :jcsj, :zjhm, :pf"},
+            {"delivery_message_on",
+             "select mc from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = 'JCDXFS'"},
+            {"delivery_message_delay",
+             "select mc from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = 'DXSJ'"},
+            {"delivery_message", "exec sp_jcdx :jxsh, :fgsh, :name, :phone, :time, :delay"},
+            {"sales_manager", "select * from zyxx where zbbz = '2' and zw = :zw and fwzh = :fwzh"},
+            {"after_sales_copy", "exec wx_jc_towx :fwzh, :fc, :dph, :jxsh, :gcdw, :xcbyrq"},
             // the corrections
             {"insurers", "select mc from b_bxgs order by mc"},
             {"correct_contract",

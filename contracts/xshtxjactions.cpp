@@ -29,6 +29,7 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QToolBar>
 

@@ -7,11 +7,7 @@
 
 namespace tarvik {
 
-namespace {
-
-// The after-sales numbers of a station: the station followed by a six-digit serial, per kind of
-// number ("T_KHXX" customers, "T_CLXX" vehicles), reserved in the calling transaction.
-QString afterSalesNumber(Database& db, const QString& station, const QString& fc, const QString& kind) {
+QString AfterSalesNumber(Database& db, const QString& station, const QString& fc, const QString& kind) {
     const bool customer = kind == QLatin1String("T_KHXX");
     auto st = db.prepare(customer ? QStringLiteral("select rtrim(khh) from t_khxx where fwzh = ?1 and fc = ?2")
                                   : QStringLiteral("select rtrim(CL_DM) from t_clxx where fwzh = ?1 and fc = ?2"));
@@ -29,6 +25,8 @@ QString afterSalesNumber(Database& db, const QString& station, const QString& fc
     const qint64 next = reserveNextSerial(db, QStringLiteral("psGetZDZYH"), kind, station, fc, highest, 999999);
     return station + QStringLiteral("%1").arg(next, 6, 10, QLatin1Char('0'));
 }
+
+namespace {
 
 struct Archive {
     QString dph, jxsh, fgsh;
@@ -52,8 +50,8 @@ void uploadArchive(Database& db, const Archive& a) {
     const bool known =
         db.scalar(QStringLiteral("select count(*) from t_clxx where dph = ?1"), {a.dph}).toInt() > 0;
     if (!known) {
-        const QString khh = afterSalesNumber(db, fwzh, fc, QStringLiteral("T_KHXX"));
-        const QString code = afterSalesNumber(db, fwzh, fc, QStringLiteral("T_CLXX"));
+        const QString khh = AfterSalesNumber(db, fwzh, fc, QStringLiteral("T_KHXX"));
+        const QString code = AfterSalesNumber(db, fwzh, fc, QStringLiteral("T_CLXX"));
         db.exec(QStringLiteral(
                     "insert into t_clxx (fwzh, fc, khh, khdah, xsgw, cph, xh, cx, clys, dph, fdjh, bsxh, scrq, gcrq, "
                     "lzrq, clyt, szdq, szxs, cq_sf, tbrq2, czsr, CL_DM, vsn, sjxm, sjxb, sj_sfzh, sj_sjhm, sj_bgdh, "

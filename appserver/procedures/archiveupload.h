@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QString>
+
 namespace tarvik {
 
+class Database;
 class ProcedureRegistry;
+
+// The after-sales numbers of a station: the station followed by a six-digit serial, per kind of
+// number ("T_KHXX" customers, "T_CLXX" vehicles), reserved in the calling transaction.
+QString AfterSalesNumber(Database& db, const QString& station, const QString& fc, const QString& kind);
 
 // The customer archives handed to the after-sales system (its vehicles t_clxx and customers t_khxx):
 //   SP_khdaXStoWX (jxsh, dph)   only while system parameter D9 is "1"; every archive when both are

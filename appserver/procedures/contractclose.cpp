@@ -105,12 +105,14 @@ std::optional<DataPacket> handOver(ProcedureContext& ctx, const QVariantList& ar
     const QString dph = argCode(args, 0), htbh = argCode(args, 1);
     QString kprq, fph;
     {
-        auto st = db.prepare(QStringLiteral("select coalesce(rtrim(kprq), ''), coalesce(rtrim(fph), '') from xsht "
-                                            "where rtrim(htbh) = ?"));
+        auto st = db.prepare(QStringLiteral("select coalesce(rtrim(kprq), ''), coalesce(rtrim(fph), ''), "
+                                            "coalesce(rtrim(zt), '') from xsht where rtrim(htbh) = ?"));
         st->bind(1, htbh);
         if (!st->step()) throw ServerError(S("销售合同不存在！"));
         kprq = st->textValue(0).trimmed();
         fph = st->textValue(1).trimmed();
+        // Only a checked vehicle is handed over, and only once.
+        if (st->textValue(2) != QLatin1String("3")) throw ServerError(S("该车还未进行PDI检查或已经交车，不能出库。"));
     }
     const ClosingContract c = readContract(db, htbh);
     // After 23:59:00 the archive is dated the next day.

@@ -1,5 +1,6 @@
 #include "appserver/procedures/contractfollowups.h"
 
+#include "appserver/procedures/archiveupload.h"
 #include "appserver/backend/database.h"
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
@@ -82,12 +83,55 @@ std::optional<DataPacket> approveDiscount(ProcedureContext& ctx, const QVariantL
     return std::nullopt;
 }
 
+// The vehicle of a handover into the after-sales store: earlier vehicle rows of the chassis at the
+// station are marked deleted, a new customer and vehicle pair is numbered and inserted from the
+// customer archive.
+std::optional<DataPacket> copyHandoverToAfterSales(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QString fwzh = argCode(args, 0), fc = argCode(args, 1), dph = argCode(args, 2), jxsh = argCode(args, 3);
+    const QString garage = procArgText(args, 4), next = argCode(args, 5);
+    if (db.scalar(QStringLiteral("select count(*) from khda where rtrim(dph) = ? and rtrim(jxsh) = ?"), {dph, jxsh})
+            .toInt() == 0)
+        throw ServerError(S("该车辆没有客户档案！"));
+    // The store keeps one vehicle row per chassis: the station's earlier row gives way to the new
+    // owner's (its customer row stays); a row of another station is not this one's to replace.
+    if (db.scalar(QStringLiteral("select count(*) from t_clxx where rtrim(dph) = ? and rtrim(fwzh) <> ?"), {dph, fwzh})
+            .toInt() > 0)
+        throw ServerError(S("该车辆已在其他服务站登记！"));
+    db.exec(QStringLiteral("delete from t_clxx where rtrim(fwzh) = ? and rtrim(dph) = ?"), {fwzh, dph});
+    const QString khh = AfterSalesNumber(db, fwzh, fc, QStringLiteral("T_KHXX"));
+    const QString code = AfterSalesNumber(db, fwzh, fc, QStringLiteral("T_CLXX"));
+    // Series and model in the after-sales codes where the price list has them; no plate: the
+    // chassis number's characters 12 to 17.
+    db.exec(QStringLiteral(
+                "insert into t_clxx (fwzh, fc, khh, khdah, xsgw, cph, xh, cx, clys, dph, fdjh, bsxh, scrq, gcrq, lzrq, "
+                "clyt, szdq, szxs, cq_sf, tbrq2, czsr, CL_DM, vsn, sjxm, sjxb, sj_sfzh, sj_sjhm, sj_bgdh, sj_dz, gcdw, "
+                "jxsh, jxsfgsh, clzt, sfbdxs, xcbyrq, xcbylc, cp_dm) "
+                "select ?1, ?2, ?3, ?3, k.xsy, "
+                "case when coalesce(rtrim(k.cph), '') = '' then substr(k.dph, 12, 6) else k.cph end, "
+                "coalesce(nullif((select max(p.xhsh) from pzjg p where p.wlh = k.wlh), ''), k.xh), "
+                "coalesce(nullif((select max(p.cxsh) from pzjg p where p.wlh = k.wlh), ''), k.cx), "
+                "k.clys, k.dph, k.fdjh, k.bsxh, k.scrq, k.jdrq, k.lzrq, k.clyt, k.szqy, k.city, k.sheng, k.tbrq, "
+                "k.birthday, ?4, '', k.lxr, k.xb, k.sfzh, k.lxdh, k.dwdh, k.dz, ?5, k.jxsh, k.fgsh, ?6, 1, ?7, 5000, "
+                "k.pp from khda k where rtrim(k.dph) = ?8 and rtrim(k.jxsh) = ?9"),
+            {fwzh, fc, khh, code, garage, S("在用"), next, dph, jxsh});
+    db.exec(QStringLiteral(
+                "insert into t_khxx (FWZH, fc, KHH, KHDAH, KHSBH, CSRQ, CZ, DWJC, DZ, YB, SJ, BGDH, JTDH, SZHY, EMAIL, "
+                "SZXQ, SZDQ, SZSF, lxr, lxrdh, lxrdz, bz, khlb, ldyy) "
+                "select ?1, ?2, ?3, ?3, k.sfzh, k.birthday, k.yhmc, k.yhmc, k.dz, k.yb, k.lxdh, k.dwdh, k.dwdh, k.zy, "
+                "k.email, k.szqy, k.city, k.sheng, k.lxr, k.lxdh, k.dz, ?4, ?5, k.xxly from khda k "
+                "where rtrim(k.dph) = ?6 and rtrim(k.jxsh) = ?7"),
+            {fwzh, fc, khh, S("销售系统转入"), S("一般客户"), dph, jxsh});
+    return std::nullopt;
+}
+
 } // namespace
 
 void registerContractFollowUpProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("psCreateXSD_SH2WX"), createAccessorySale);
     registry.add(QStringLiteral("wx_yhsh_sq"), fileDiscountRequest);
     registry.add(QStringLiteral("wx_yhsh_sp"), approveDiscount);
+    registry.add(QStringLiteral("wx_jc_towx"), copyHandoverToAfterSales);
 }
 
 } // namespace tarvik

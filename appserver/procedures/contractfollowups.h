@@ -17,6 +17,12 @@ class ProcedureRegistry;
 //        decides a discount request (zt "1", the result shjg "1" passed or "0" refused, approver,
 //        time, amount and opinion) and writes approver and amount into the contract's yhr and yhje;
 //        a request already decided is refused ("该优惠申请信息已经审批。")
+//   wx_jc_towx (fwzh, fc, dph, jxsh, gcdw, xcbyrq)
+//        the handed-over vehicle into the after-sales store of station fwzh / branch fc: the
+//        station's earlier vehicle row of the chassis gives way (the store keeps one per chassis;
+//        another station's is refused, "该车辆已在其他服务站登记！"); a customer number and a
+//        vehicle code are drawn and a vehicle row ("在用", next service on xcbyrq at 5000 km, garage
+//        gcdw) and a customer row are inserted from the dealer's customer archive of the chassis
 void registerContractFollowUpProcedures(ProcedureRegistry& registry);
 
 } // namespace tarvik

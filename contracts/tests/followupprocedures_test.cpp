@@ -53,6 +53,29 @@ TEST_P(FollowUpProcedures, DiscountRequestsAreNumberedPerContractAndDecidedOnceW
     EXPECT_EQ(queryRows(ts, S("select count(*) from yhsh")), "2");
 }
 
+TEST_P(FollowUpProcedures, TwoClientsHandingOverOneVehicleOneSucceedsAndTheAfterSalesCopyReplacesTheOldRows) {
+    ts.exec(S("update xsht set zt = '3', dph = 'VIN00000000123456', kprq = '20261216' where htbh = 'H001';"
+              "insert into jxs_clkc (dph, jxsh, zt) values ('VIN00000000123456', 'A01', '1');"
+              "insert into xsht (htbh, jxsh, zt, dph) values ('H003', 'A01', '2', 'VIN2');"
+              "insert into t_clxx (fwzh, fc, khh, CL_DM, dph, clzt) values ('S1', 'C1', 'K0', 'V0', "
+              "'VIN00000000123456', '在用')"));
+    auto second = ts.connect();
+    call(S("exec wx_htjc 'VIN00000000123456', 'H001', '客户甲', '王芳', '20261218', '100000', '', '满意'"));
+    EXPECT_THROW(second->execute(S("dsp_tmp"),
+                                 S("exec wx_htjc 'VIN00000000123456', 'H001', '客户甲', '王芳', '20261218', "
+                                   "'100000', '', '满意'"),
+                                 {}),
+                 Error);
+    EXPECT_THROW(call(S("exec wx_htjc 'VIN2', 'H003', '', '', '', '', '', ''")), Error) << "not checked yet";
+    EXPECT_EQ(queryRows(ts, S("select count(*) from khda")), "1");
+
+    call(S("exec wx_jc_towx 'S1', 'C1', 'VIN00000000123456', 'A01', '演示店', '20270318'"));
+    EXPECT_EQ(queryRows(ts, S("select clzt, cph, xcbyrq, cast(xcbylc as integer), gcdw, sfbdxs, khh from t_clxx")),
+              S("在用|123456|20270318|5000|演示店|1|S1000001"));
+    EXPECT_EQ(queryRows(ts, S("select count(*), max(bz) from t_khxx")), S("1|销售系统转入"));
+    EXPECT_THROW(call(S("exec wx_jc_towx 'S1', 'C1', 'VIN2', 'A01', '', ''")), Error) << "no archive";
+}
+
 TARVIK_ON_EVERY_BACKEND(FollowUpProcedures);
 
 } // namespace

@@ -144,7 +144,7 @@ TEST_P(SalesControl, HandoverMakesTheArchiveAndSellsTheVehicleRecord) {
               "delete from jxs_clkc; delete from pzjg; delete from jxs_cssz;"
               "insert into xsht (htbh, jxsh, dph, wlh, gkjdh, kprq, fph, ck, yfk, yhmc, lxrdh, cbgs, bxfhj, "
               " bxyhje, pp, zt, qyrq) values ('H1', 'A01', 'V1', 'W1', 'G1', '20240610', 'F77', 150000, 1000, "
-              " '张三', '138', '平安', 3000, 200, '品牌', '2', '20240601');"
+              " '张三', '138', '平安', 3000, 200, '品牌', '3', '20240601');"
               "insert into jxs_clkc (dph, jxsh, jj, zt) values ('V1', 'A01', 120000, '1');"
               "insert into pzjg (wlh, wddbj, xsjlj) values ('W1', 140000, 145000);"
               "insert into clmxzk (dph, jxsh, jxsjc, ys, scrq, zt) values ('V1', 'A01', '一店', '白', '20240101', '7');"
@@ -164,7 +164,7 @@ TEST_P(SalesControl, HandoverMakesTheArchiveAndSellsTheVehicleRecord) {
             EXPECT_EQ(rows("select htbh, tbr, cbgs, cast(hj as integer), cast(ss as integer), khlx from bxdl"),
                       U("H1|张三|平安|3200|3000|新保客户"));
         }
-        EXPECT_EQ(refusal("exec wx_htjc 'V1', 'H1', '', '', '', '', '', ''"), U("该车辆已有客户档案！"));
+        EXPECT_EQ(refusal("exec wx_htjc 'V1', 'H1', '', '', '', '', '', ''"), U("该车还未进行PDI检查或已经交车，不能出库。"));
     }
 }
 
