@@ -28,6 +28,13 @@ ImportLine readImportLine(const KeyedImportSpec& spec, const Sheet& sheet, int r
         const QString shown = sheet.text(row, c).trimmed();
         QVariant v = shown;
         if (col.kind == ImportCellKind::Date) v = importDateText(shown);
+        if (col.kind == ImportCellKind::Untrimmed) v = sheet.text(row, c);
+        if (col.kind == ImportCellKind::Amount) {
+            const QVariant raw = sheet.value(row, c);
+            bool ok = false;
+            const double n = shown.toDouble(&ok);
+            v = raw.typeId() == QMetaType::Double ? raw : shown.isEmpty() ? QVariant() : ok ? QVariant(n) : QVariant(shown);
+        }
         if (col.kind == ImportCellKind::Number) {
             const QVariant raw = sheet.value(row, c);
             bool ok = false;

@@ -23,6 +23,10 @@ enum class ImportCellKind {
     Text,   // the trimmed text
     Date,   // a shown date with dashes becomes "yyyymmdd"; any other text stays as shown
     Number, // the cell's number; text that is no number counts 0
+    // The cell's number; an empty cell is no value and text that is no number stays text, so that a
+    // `prepare` hook can refuse the line.
+    Amount,
+    Untrimmed, // the text as shown, blanks kept
 };
 
 struct ImportColumn {

@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/importtemplate.h"
+#include "core/keyedimport.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -33,131 +34,46 @@ namespace tarvik {
 namespace {
 
 // The file's twelve columns in their order, with the catalogue column each fills.
-struct ImportColumn {
+struct CatalogueColumn {
     const char* title;
     const char* field;
-    bool number;
+    ImportCellKind kind;
 };
-const ImportColumn kImportColumns[12] = {
-    {"编号", "zsdm", false},   {"二网编号", "fgsh", false}, {"适用车型", "lb", false},
-    {"名称", "mc", false},     {"进价", "dj", true},        {"销售价", "xsj", true},
-    {"单位", "dw", false},     {"规格", "gg", false},       {"工时数", "gss", true},
-    {"供应商", "gysmc", false}, {"备注", "memo", false},     {"所属(本店,中心)", "clss", false},
+const CatalogueColumn kImportColumns[12] = {
+    {"编号", "zsdm", ImportCellKind::Text},       {"二网编号", "fgsh", ImportCellKind::Text},
+    {"适用车型", "lb", ImportCellKind::Untrimmed}, {"名称", "mc", ImportCellKind::Text},
+    {"进价", "dj", ImportCellKind::Amount},       {"销售价", "xsj", ImportCellKind::Amount},
+    {"单位", "dw", ImportCellKind::Text},         {"规格", "gg", ImportCellKind::Text},
+    {"工时数", "gss", ImportCellKind::Amount},    {"供应商", "gysmc", ImportCellKind::Text},
+    {"备注", "memo", ImportCellKind::Text},       {"所属(本店,中心)", "clss", ImportCellKind::Text},
 };
 constexpr int kVerdictColumn = 14; // column 15 of the sheet
-
-// A number cell: empty is no value; text that is no number fails the row.
-QVariant numberCell(const Sheet& sheet, int row, int col) {
-    const QVariant raw = sheet.value(row, col);
-    if (raw.typeId() == QMetaType::Double) return raw;
-    const QString shown = sheet.text(row, col).trimmed();
-    if (shown.isEmpty()) return QVariant();
-    bool ok = false;
-    const double v = shown.toDouble(&ok);
-    if (!ok) throw DataSetError(QStringLiteral("'%1' is not a valid floating point value").arg(shown));
-    return v;
-}
 
 } // namespace
 
 QString WriteCatalogueTemplate(const QString& folder) {
     QStringList titles;
-    for (const ImportColumn& c : kImportColumns)
+    for (const CatalogueColumn& c : kImportColumns)
         titles << S(c.title);
     return WriteImportTemplate(folder, S("装饰材料导入模板"), QStringLiteral("sheet1"), titles);
 }
 
 bool ImportCatalogue(const CatalogueImportRun& run, ClientDataSet& catalogue, ClientDataSet& scratch) {
-    Workbook wb;
-    QString error;
-    if (!wb.load(run.path, &error) || wb.sheets.isEmpty()) {
-        ShowInfo(error.isEmpty() ? S("无法读取该文件。") : error);
-        return false;
+    KeyedImportSpec spec;
+    spec.table = QStringLiteral("b_zscl");
+    for (const CatalogueColumn& c : kImportColumns) {
+        spec.columns.append({c.field, c.kind});
+        spec.overwritten << QLatin1String(c.field);
     }
-    Sheet& sheet = wb.sheets[0];
-    OpenWith(catalogue, ZsSql("catalogue_empty"));
-    // The dealer's own codes as they stand before the import.
-    QSet<QString> stored;
-    OpenWith(scratch, ZsSql("catalogue_own_codes"), {{QStringLiteral("jxsh"), run.dealerCode}});
-    for (scratch.First(); !scratch.Eof(); scratch.Next())
-        stored.insert(scratch.FieldByName(QStringLiteral("zsdm")).AsString().trimmed());
-    scratch.Close();
-    QSet<QString> appended;
-    // Overwrites are sent in groups of one transaction each; a group the server refuses is run again
-    // row by row, so that each row still gets its own verdict.
-    QVector<QPair<int, Params>> overwrites;
-    auto runOverwrites = [&] {
-        SqlBatch batch;
-        for (const auto& [row, params] : overwrites)
-            batch.push_back({ZsSql("catalogue_overwrite"), params});
-        bool together = false;
-        try {
-            together = RunSqlBatch(scratch.RemoteServer(), batch) == QLatin1String("1");
-        } catch (const Error&) {
-        }
-        for (const auto& [row, params] : overwrites) {
-            bool done = together;
-            if (!together) {
-                try {
-                    ExecuteWith(scratch, ZsSql("catalogue_overwrite"), params);
-                    done = true;
-                } catch (const Error&) {
-                }
-            }
-            sheet.setValue(row, kVerdictColumn, done ? S("更新成功") : S("导入失败！"));
-        }
-        overwrites.clear();
+    spec.keyFields = QStringList{QStringLiteral("zsdm")};
+    spec.verdictColumn = kVerdictColumn;
+    // A price or labour-hour cell that is no number fails its line.
+    spec.prepare = [](ImportLine& line) {
+        for (const char* f : {"dj", "xsj", "gss"})
+            if (line.value(QLatin1String(f)).typeId() == QMetaType::QString) return QStringLiteral("not a number");
+        return QString();
     };
-    for (int row = 1; !sheet.text(row, 0).trimmed().isEmpty(); ++row) {
-        QString verdict;
-        try {
-            QHash<QString, QVariant> line;
-            for (int c = 0; c < 12; ++c) {
-                const ImportColumn& col = kImportColumns[c];
-                const QString field = QLatin1String(col.field);
-                if (col.number)
-                    line.insert(field, numberCell(sheet, row, c));
-                else if (field == QLatin1String("lb"))
-                    line.insert(field, sheet.text(row, c));
-                else
-                    line.insert(field, sheet.text(row, c).trimmed());
-            }
-            const QString code = line.value(QStringLiteral("zsdm")).toString();
-            if (!stored.contains(code)) {
-                if (appended.contains(code)) {
-                    verdict = S("该条数据有重复");
-                } else {
-                    catalogue.Append();
-                    catalogue.FieldByName(QStringLiteral("jxsh")).SetValue(run.dealerCode);
-                    for (auto it = line.cbegin(); it != line.cend(); ++it)
-                        catalogue.FieldByName(it.key()).SetValue(it.value());
-                    catalogue.Post();
-                    appended.insert(code);
-                    verdict = S("插入成功");
-                }
-            } else if (run.overwrite) {
-                Params params{{QStringLiteral("jxsh"), run.dealerCode}, {QStringLiteral("key"), code}};
-                for (auto it = line.cbegin(); it != line.cend(); ++it)
-                    params.push_back({it.key(), it.value()});
-                overwrites.push_back({row, params});
-                if (overwrites.size() == 500) runOverwrites();
-                continue;
-            } else {
-                verdict = S("系统中已存在,跳过更新");
-            }
-        } catch (const Error&) {
-            if (catalogue.State() == dsInsert) catalogue.Cancel();
-            verdict = S("导入失败！");
-        }
-        sheet.setValue(row, kVerdictColumn, verdict);
-    }
-    if (!overwrites.isEmpty()) runOverwrites();
-    try {
-        catalogue.ApplyUpdates(-1);
-    } catch (const Error&) {
-    }
-    if (!wb.save(run.path, &error)) throw DataSetError(error);
-    return true;
+    return ImportKeyedRows(spec, {run.path, run.overwrite, run.dealerCode}, catalogue, scratch);
 }
 
 // --- the list
