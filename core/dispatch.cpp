@@ -279,6 +279,11 @@ void Dispatcher::OpenChild(const QString& functionCode) {
     perform(*row, code);
 }
 
+void Dispatcher::PerformWithoutRight(const QString& functionCode) {
+    const QString code = functionCode.toUpper();
+    if (const FunctionCodeRow* row = FindFunctionCode(code)) perform(*row, code);
+}
+
 WorkForm* Dispatcher::OpenChildForm(const QString& formClass, bool closeOthers, bool* found) {
     WorkForm* form = nullptr;
     for (WorkForm* f : main_.workForms())

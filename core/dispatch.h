@@ -109,6 +109,8 @@ class Dispatcher {
     void ShowNamedForm(const QString& formClass, const QString& formName);
     // Marks the forum session table for the operator (the forum page reads it).
     void ForumSession();
+    // What a function code opens, without its right check (the main menu's items).
+    void PerformWithoutRight(const QString& functionCode);
 
   private:
     void perform(const FunctionCodeRow& row, const QString& code);

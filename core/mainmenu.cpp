@@ -1,17 +1,21 @@
 // The main window's menu bar, the program-update check, the notice reminder in the tray icon, the
 // hand-over to the after-sales client, the application-wide error rule and the device retries.
 #include "core/datam.h"
+#include "core/dispatch.h"
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "core/update.h"
 #include "platform/devices/devices.h"
+#include "platform/ui/errorboundary.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -49,6 +53,9 @@ QVector<QIcon> trayImages() {
 
 } // namespace
 
+// The menu "订货处理" (below).
+void BuildOrderMenu(Tmainf* w, QMenuBar* bar);
+
 void Tmainf::buildMenu() {
     QMenuBar* bar = menuBar();
     const struct {
@@ -66,6 +73,63 @@ void Tmainf::buildMenu() {
         action->setObjectName(QString::fromUtf8(item.name));
         connect(action, &QAction::triggered, this, item.handler);
     }
+    BuildOrderMenu(this, bar);
+}
+
+// The menu "订货处理": forms opened by their names, without a right check and without closing the
+// other work forms; a form not built yet answers the plain message.
+void BuildOrderMenu(Tmainf* w, QMenuBar* bar) {
+    QMenu* menu = bar->addMenu(QStringLiteral("订货处理"));
+    menu->setObjectName(QStringLiteral("N_dhcl"));
+    auto item = [w, menu](const char* caption, std::function<void()> open) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        QObject::connect(action, &QAction::triggered, w, [open] { RunGuarded(open); });
+    };
+    auto named = [w](const char* formClass, const char* formName) {
+        return [w, formClass, formName] { w->ShowNamedForm(QString::fromLatin1(formClass), QString::fromLatin1(formName)); };
+    };
+    // The plan list: 预测计划 brings an open list forward with its kind; the two other kinds start
+    // a new list.
+    auto plans = [w](int kind) {
+        return [w, kind] {
+            WorkForm* open = w->FindForm(QStringLiteral("dhjhf"));
+            if (open && kind == 0) return w->showForm(open);
+            if (open)
+                if (QMdiSubWindow* w = open->subWindow()) w->close();
+            QWidget* made = Forms().create(QStringLiteral("Tdhjhf"));
+            auto* work = qobject_cast<WorkForm*>(made);
+            if (!work) {
+                delete made;
+                return ShowInfo(QString::fromUtf8(kNotProvided));
+            }
+            if (auto* target = dynamic_cast<DispatchTarget*>(static_cast<QWidget*>(work)))
+                target->DispatchArgument(QString(), QString::number(kind));
+            w->addForm(work);
+            w->showForm(work);
+        };
+    };
+    auto accessories = [named](const char* kind) {
+        return [named, kind] {
+            AccessoryOrderKind = QString::fromLatin1(kind);
+            named("Tjpdd_f", "jpdd_f")();
+        };
+    };
+    item("运单处理", named("Tydxxf", "ydxxf"));
+    item("折扣申请", named("Tdhbgf", "dhbgf"));
+    item("网络运营费", named("Twlyybgf", "wlyybgf"));
+    item("客户支持费", named("Tkhzcf", "khzcf"));
+    item("预测计划", plans(0));
+    item("预测修改计划", plans(1));
+    item("月确认计划", plans(2));
+    item("订单管理", [w] { w->dispatcher().PerformWithoutRight(QStringLiteral("ZFCJH")); });
+    item("往来帐查询", named("Twlzcxf", "wlzcxf"));
+    item("精品订货", accessories("2"));
+    item("养护品订货", accessories("3"));
+    item("精品库存查询", named("Tkccx_f", "kccx_f"));
+    item("商家退车", named("Tjxstcclmlf", "jxstcclmlf"));
+    item("保险代理", named("Tbxdlf", "bxdlf"));
+    item("调拨处理", named("Tdbmlf", "dbmlf"));
+    item("装潢材料", named("Tzsclf", "zsclf"));
 }
 
 void Tmainf::buildTimers() {

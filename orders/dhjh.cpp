@@ -30,11 +30,6 @@ namespace tarvik {
 
 namespace {
 
-// Loads a dataset without a provider with the rows of a statement (through the scratch provider).
-void LoadRows(ClientDataSet* ds, const QString& sql, const Params& params) {
-    ds->LoadFromPacket(dm->SocketConnection1->getRecords(QStringLiteral("dsp_tmp"), sql, params));
-}
-
 QString companyField(const QString& sql, const Params& params, const char* field) {
     PrivateQuery q;
     return q.open(sql, params) ? q.text(QString::fromLatin1(field)) : QString();
@@ -300,7 +295,7 @@ void Tdhjhf::newPlan(bool special) {
     SetPlanValue(header, "jhlx", QString::fromUtf8(special ? kSpecialPlan : kNormalPlan));
     for (const char* f : {"xsgsdm", "fxc", "swdb"})
         SetPlanValue(header, f, q.text(QString::fromLatin1(f)));
-    LoadRows(dm->dhjhnr, PlanSql("plan_lines_empty"), {});
+    LoadDetailRows(dm->dhjhnr, PlanSql("plan_lines_empty"), {});
     std::unique_ptr<Tdhjhxjf> editor(special ? new Tdhjhxjtsf(this) : new Tdhjhxjf(this));
     editor->PlanMode = QStringLiteral("new");
     editor->AllowedSeries = q.text(QStringLiteral("sqcx"));
@@ -313,7 +308,7 @@ void Tdhjhf::newPlan(bool special) {
 
 bool Tdhjhf::loadPlan(const QString& zyh) {
     if (!OpenWith(*dm->cds_dhjhml, PlanSql("plan_by_number"), {{QStringLiteral("zyh"), zyh}})) return false;
-    LoadRows(dm->cds_dhjhnr, PlanSql("plan_lines"), {{QStringLiteral("zyh"), zyh}});
+    LoadDetailRows(dm->cds_dhjhnr, PlanSql("plan_lines"), {{QStringLiteral("zyh"), zyh}});
     return true;
 }
 

@@ -38,18 +38,6 @@ const StatementSet& OrderPlanStatements() {
             {"plan_stats_series",
              "select cx, sum(jhs) as jhs, sum(dj * jhs) as jhje, sum(qrs) as qrs, sum(dj * qrs) as qrje "
              "from view_jhtj where jxsh = :jxsh and (:dhlx = '' or dhlx = :dhlx) group by cx order by cx"},
-            // the editors: cars authorised for the sales company (its series text holds the car's code)
-            {"plan_cars", "select * from view_cxkc where instr(:sqcx, rtrim(sqcx)) > 0"},
-            {"plan_filter_wlh", "select distinct rtrim(wlh) as v from pzjg where instr(:sqcx, rtrim(sqcx)) > 0 "
-                                "and coalesce(wlh, '') <> '' order by 1"},
-            {"plan_filter_xh", "select distinct rtrim(xh) as v from pzjg where instr(:sqcx, rtrim(sqcx)) > 0 "
-                               "and zt = '1' and coalesce(xh, '') <> '' order by 1"},
-            {"plan_filter_pzlx", "select distinct rtrim(pzlx) as v from pzjg where instr(:sqcx, rtrim(sqcx)) "
-                                 "> 0 and coalesce(pzlx, '') <> '' order by 1"},
-            {"plan_filter_ys", "select distinct rtrim(ys) as v from pzjg where instr(:sqcx, rtrim(sqcx)) > 0 "
-                               "and coalesce(ys, '') <> '' order by 1"},
-            {"plan_filter_ns", "select distinct rtrim(ns) as v from pzjg where instr(:sqcx, rtrim(sqcx)) > 0 "
-                               "and coalesce(ns, '') <> '' order by 1"},
             {"plan_unchanged", "select count(*) as n from dhjhml where zyh = :zyh and coalesce(rtrim(zt), '') = "
                                ":zt and coalesce(rtrim(shjg), '') = :shjg"},
             {"plan_of_month", "select count(*) as n from dhjhml where rtrim(jhyd) = :jhyd and jxsh = :jxsh and "
@@ -158,10 +146,18 @@ void SetPlanValue(ClientDataSet* ds, const char* field, const QVariant& value) {
     if (Field* f = ds->FindField(QLatin1String(field))) f->SetValue(value);
 }
 
+void EditRow(ClientDataSet* ds) {
+    if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
+}
+
+void LoadDetailRows(ClientDataSet* ds, const QString& sql, const Params& params) {
+    ds->LoadFromPacket(dm->SocketConnection1->getRecords(QStringLiteral("dsp_tmp"), sql, params));
+}
+
 namespace {
 
 // The header columns the plan forms write.
-const char* const kWrittenHeader[] = {
+const QStringList kWrittenHeader{
     "jxsh", "jhyd",  "jhlx", "xsgsdm", "fxc",  "swdb", "dhdz", "memo", "jhr", "jhsj",  "zt",
     "jhs",  "jhje",  "xgs",  "xgje",   "xgcwl", "xgcbcwl", "xgr", "xgsj", "qrs", "qrje", "cwl",
     "cbcwl", "qrr", "qrsj", "xzf", "khzcf", "ggf", "ssdzcf", "cxf"};
@@ -186,13 +182,13 @@ QJsonValue jsonOf(const Field& f) {
 
 } // namespace
 
-PlanSaveResult SavePlan(ClientDataSet& header, ClientDataSet& lines, bool isNew, const QString& loadedZt,
-                        const QString& loadedShjg) {
+QString DocumentJson(ClientDataSet& header, const QStringList& headerColumns, ClientDataSet& lines,
+                     const QVariantMap& extras) {
     header.CheckBrowseMode();
     lines.CheckBrowseMode();
     QJsonObject head;
-    for (const char* name : kWrittenHeader)
-        if (const Field* f = header.FindField(QLatin1String(name))) head.insert(QLatin1String(name), jsonOf(*f));
+    for (const QString& name : headerColumns)
+        if (const Field* f = header.FindField(name)) head.insert(name, jsonOf(*f));
     QJsonArray rows;
     for (lines.First(); !lines.Eof(); lines.Next()) {
         QJsonObject row;
@@ -202,15 +198,21 @@ PlanSaveResult SavePlan(ClientDataSet& header, ClientDataSet& lines, bool isNew,
         }
         rows.append(row);
     }
-    QJsonObject doc{{QStringLiteral("new"), isNew},
-                    {QStringLiteral("zyh"), PlanText(&header, "zyh")},
-                    {QStringLiteral("zt"), loadedZt.trimmed()},
-                    {QStringLiteral("shjg"), loadedShjg.trimmed()},
-                    {QStringLiteral("header"), head},
-                    {QStringLiteral("lines"), rows}};
+    QJsonObject doc = QJsonObject::fromVariantMap(extras);
+    doc.insert(QStringLiteral("header"), head);
+    doc.insert(QStringLiteral("lines"), rows);
+    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+}
+
+PlanSaveResult SavePlan(ClientDataSet& header, ClientDataSet& lines, bool isNew, const QString& loadedZt,
+                        const QString& loadedShjg) {
+    const QString doc = DocumentJson(header, kWrittenHeader, lines,
+                                     {{QStringLiteral("new"), isNew},
+                                      {QStringLiteral("zyh"), PlanText(&header, "zyh")},
+                                      {QStringLiteral("zt"), loadedZt.trimmed()},
+                                      {QStringLiteral("shjg"), loadedShjg.trimmed()}});
     PrivateQuery q;
-    q.open(PlanSql("plan_save"),
-           {{QStringLiteral("doc"), QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact))}});
+    q.open(PlanSql("plan_save"), {{QStringLiteral("doc"), doc}});
     return {q.text(QStringLiteral("refused")), q.text(QStringLiteral("zyh"))};
 }
 

@@ -6,8 +6,10 @@
 // through the server in one transaction.
 
 #include "platform/data/namedstatements.h"
+#include "platform/data/params.h"
 
 #include <QString>
+#include <QVariantMap>
 
 namespace tarvik {
 
@@ -60,9 +62,18 @@ struct PlanSaveResult {
 PlanSaveResult SavePlan(ClientDataSet& header, ClientDataSet& lines, bool isNew, const QString& loadedZt,
                         const QString& loadedShjg);
 
+// Loads a dataset without a provider (the lines of a document) with the rows of a statement.
+void LoadDetailRows(ClientDataSet* ds, const QString& sql, const Params& params);
+// A document for the save procedures as JSON text: the header's given columns, every data column
+// of every line, and the extra values.
+QString DocumentJson(ClientDataSet& header, const QStringList& headerColumns, ClientDataSet& lines,
+                     const QVariantMap& extras);
+
 // The text of a field of the current row, trimmed.
 QString PlanText(const ClientDataSet* ds, const char* field);
 double PlanNumber(const ClientDataSet* ds, const char* field);
 void SetPlanValue(ClientDataSet* ds, const char* field, const QVariant& value);
+// Puts the current row into edit unless it is being edited or inserted already.
+void EditRow(ClientDataSet* ds);
 
 } // namespace tarvik

@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "orders/carcatalogue.h"
 #include "orders/dhjh.h"
 #include "orders/xzj.h"
 #include "platform/data/clientdataset.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/ui/formaction.h"
 #include "pricing/pricingui.h"
-#include "pricing/seriestree.h"
 #include "prospects/prospectlinks.h"
 
 #include <QEvent>
@@ -34,35 +34,6 @@
 namespace tarvik {
 
 namespace {
-
-const QColor kReadOnlyGrey(0xc0, 0xc0, 0xc0);
-const QColor kSkyBlue(0xa6, 0xca, 0xf0);
-
-// A double click on a filter box clears its text without reloading.
-class ClearOnDoubleClick : public QObject {
-  public:
-    ClearOnDoubleClick(DBComboBox* box, bool* silence) : QObject(box), box_(box), silence_(silence) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonDblClick) return false;
-        *silence_ = true;
-        box_->setText(QString());
-        *silence_ = false;
-        return true;
-    }
-
-  private:
-    DBComboBox* box_;
-    bool* silence_;
-};
-
-// A grid column that takes no typing.
-class ReadOnlyColumn : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return nullptr;
-    }
-};
 
 // The line columns that start empty when a car is added, copied from the car row.
 const char* const kCarColumns[] = {"cx", "wlh", "xh", "pzlx", "ys", "ns", "cpms", "dj", "khzcf", "ggf", "cxf",
@@ -132,89 +103,38 @@ Tdhjhxjf::Tdhjhxjf(Tdhjhf* list, QWidget* parent) : QDialog(parent), list_(list)
     place(1, 2, "计划时间", TimeEdit);
     connect(MonthEdit, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { CheckMonthField(); }); });
 
-    // --- the series tree, the cars and the lines
-    auto* split = new QSplitter(Qt::Horizontal, this);
+    // --- the catalogue of the cars and the lines
+    Catalogue = new CarCatalogue({{"cxms", "车系描述"},
+                                  {"wlh", "物料号"},
+                                  {"cpms", "产品描述"},
+                                  {"xh", "车型"},
+                                  {"ys", "颜色"},
+                                  {"pzlx", "配置"},
+                                  {"ns", "内饰"},
+                                  {"xsj", "销售价"},
+                                  {"khzcf", "信息奖励"},
+                                  {"ggf", "广宣费用"},
+                                  {"ssdzcf", "建店补贴"},
+                                  {"cxf", "促销优惠"}},
+                                 {}, this);
+    for (const char* hidden : {"khzcf", "ggf", "ssdzcf", "cxf"})
+        Catalogue->CarGrid->setColumnVisible(QLatin1String(hidden), false);
+    connect(Catalogue, &CarCatalogue::carChosen, this, [this] { AddAction->run(); });
+    auto* split = new QSplitter(Qt::Vertical, this);
     layout->addWidget(split, 1);
-    Tree = new QTreeWidget(split);
-    Tree->setObjectName(QStringLiteral("tree"));
-    Tree->setHeaderLabel(QStringLiteral("车系选择"));
-    connect(Tree, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* node) { RunGuarded([this, node] { TreeClick(node); }); });
+    split->addWidget(Catalogue);
     auto* right = new QWidget(split);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    auto* filters = new QHBoxLayout;
-    rightLayout->addLayout(filters);
-    auto box = [&](const char* name, const char* label, const char* statement) {
-        auto* b = new DBComboBox(right);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setEditable(true);
-        const QString sql = PlanSql(statement);
-        b->setDropDownFill([this, sql] {
-            QStringList values{QString()};
-            PrivateQuery q;
-            q.open(sql, {{QStringLiteral("sqcx"), AllowedSeries}});
-            for (q->First(); !q->Eof(); q->Next())
-                values << q.text(QStringLiteral("v"));
-            return values;
-        });
-        if (b->lineEdit()) b->lineEdit()->installEventFilter(new ClearOnDoubleClick(b, &filling_));
-        filters->addWidget(new QLabel(QString::fromUtf8(label), right));
-        filters->addWidget(b, 1);
-        return b;
-    };
-    WlhBox = box("wlh_box", "物料号", "plan_filter_wlh");
-    XhBox = box("xh_box", "车型", "plan_filter_xh");
-    PzlxBox = box("pzlx_box", "配置", "plan_filter_pzlx");
-    YsBox = box("ys_box", "颜色", "plan_filter_ys");
-    NsBox = box("ns_box", "内饰", "plan_filter_ns");
-    connect(WlhBox, &QComboBox::currentTextChanged, this, [this] {
-        if (!filling_) RunGuarded([this] { materialFilter(); });
-    });
-    for (DBComboBox* b : {XhBox, PzlxBox, YsBox, NsBox})
-        connect(b, &QComboBox::currentTextChanged, this, [this, b] {
-            if (!filling_) RunGuarded([this, b] { partFilter(b == XhBox); });
-        });
-
-    CarGrid = new DataGrid(right);
-    CarGrid->setObjectName(QStringLiteral("car_grid"));
-    CarGrid->setDataSet(dm->cds_cx);
-    CarGrid->setColumns({{"cxms", "车系描述"},
-                         {"wlh", "物料号"},
-                         {"cpms", "产品描述"},
-                         {"xh", "车型"},
-                         {"ys", "颜色"},
-                         {"pzlx", "配置"},
-                         {"ns", "内饰"},
-                         {"xsj", "销售价"},
-                         {"khzcf", "信息奖励"},
-                         {"ggf", "广宣费用"},
-                         {"ssdzcf", "建店补贴"},
-                         {"cxf", "促销优惠"}});
-    for (const char* hidden : {"khzcf", "ggf", "ssdzcf", "cxf"})
-        CarGrid->setColumnVisible(QLatin1String(hidden), false);
-    CarGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    CarGrid->setCellPainter([](const CellContext& c, CellStyle& s) {
-        if (c.selected) s.background = kSkyBlue;
-    });
-    connect(CarGrid, &DataGrid::rowDoubleClicked, this, [this] { AddAction->run(); });
-    rightLayout->addWidget(CarGrid, 1);
     rightLayout->addWidget(new QLabel(QStringLiteral("订货计划详细信息(双击修改相应计划数，右键选择增加选装件)"), right));
     LineGrid = new DataGrid(right);
     LineGrid->setObjectName(QStringLiteral("line_grid"));
     LineGrid->setEditable(true);
     rightLayout->addWidget(LineGrid, 1);
-    split->setStretchFactor(1, 1);
 
-    auto* menu = new QMenu(this);
-    AddOptionAction = new FormAction({.caption = QStringLiteral("增加选装件")},
-                                     [this] { OpenOptionPicker(lines_, this); }, this);
-    ClearOptionAction = new FormAction({.caption = QStringLiteral("删除选装件")}, [this] { ClearOptions(); }, this);
-    menu->addAction(AddOptionAction);
-    menu->addAction(ClearOptionAction);
-    LineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(LineGrid, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(LineGrid->viewport()->mapToGlobal(at)); });
+    const OptionMenu options = AddOptionMenu(this, LineGrid, [this] { return lines_; });
+    AddOptionAction = options.add;
+    ClearOptionAction = options.clear;
 }
 
 Tdhjhxjf::~Tdhjhxjf() = default;
@@ -258,14 +178,7 @@ void Tdhjhxjf::Prepare(const QString& caption, PlanStage stage, bool monthEditab
         break;
     }
     // Only the stage's columns take typing; the editor itself writes the others.
-    for (const GridColumn& c : LineGrid->columns()) {
-        const int at = LineGrid->modelColumnOf(c.fieldName);
-        if (at >= 0 && !editable.contains(c.fieldName.toLower()))
-            LineGrid->setItemDelegateForColumn(at, new ReadOnlyColumn(LineGrid));
-    }
-    LineGrid->setCellPainter([editable](const CellContext& c, CellStyle& s) {
-        s.background = editable.contains(c.field.FieldName().toLower()) ? QColor(Qt::white) : kReadOnlyGrey;
-    });
+    MakeColumnsReadOnly(LineGrid, editable);
     MonthEdit->setReadOnly(!monthEditable);
     loadedZt_ = PlanText(dm->cds_dhjhml, "zt");
     loadedShjg_ = PlanText(dm->cds_dhjhml, "shjg");
@@ -275,7 +188,8 @@ void Tdhjhxjf::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    RunGuarded([this] { TTreeOperate::BuildSeriesTree(Tree, QStringLiteral("车系"), AllowedSeries); });
+    Catalogue->SetAllowedSeries(AllowedSeries);
+    RunGuarded([this] { Catalogue->BuildTree(); });
 }
 
 void Tdhjhxjf::done(int result) {
@@ -294,61 +208,7 @@ bool Tdhjhxjf::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tdhjhxjf::AlbumClick() {
-    ShowFormModal({.className = QStringLiteral("Tdztcf"),
-                   .properties = {{QStringLiteral("FtpUser"), dm->FtpUser},
-                                  {QStringLiteral("FtpPassword"), dm->FtpPassword},
-                                  {QStringLiteral("FtpBaseFolder"), dm->FtpBaseFolder}}});
-}
-
-// ---------------------------------------------------------------- the cars
-
-void Tdhjhxjf::loadCars(const QString& term, const Params& params) {
-    QueryBuilder q(PlanSql("plan_cars"), {{QStringLiteral("sqcx"), AllowedSeries}});
-    if (!term.isEmpty()) q.where(term, params);
-    q.orderBy(QStringLiteral("wlh")).applyTo(*dm->cds_cx);
-    dm->cds_cx->Open();
-}
-
-void Tdhjhxjf::TreeClick(QTreeWidgetItem* node) {
-    if (!node) return;
-    Tree->setCurrentItem(node);
-    if (node->childCount() > 0 && node->parent()) {
-        loadCars(QStringLiteral("cx = :cx"), {{QStringLiteral("cx"), node->text(0)}});
-    } else if (!node->parent()) {
-        loadCars(QString(), {});
-    } else {
-        loadCars(QStringLiteral("cx = :cx and fl = :fl"),
-                 {{QStringLiteral("cx"), node->parent()->text(0)}, {QStringLiteral("fl"), node->text(0)}});
-    }
-}
-
-void Tdhjhxjf::materialFilter() {
-    const QString wlh = WlhBox->text().trimmed();
-    if (wlh.isEmpty()) return;
-    loadCars(QStringLiteral("instr(wlh, :wlh) > 0"), {{QStringLiteral("wlh"), wlh}});
-}
-
-void Tdhjhxjf::partFilter(bool modelChanged) {
-    if (modelChanged) {
-        filling_ = true;
-        PzlxBox->setText(QString());
-        YsBox->setText(QString());
-        filling_ = false;
-    }
-    QStringList terms;
-    Params params;
-    auto term = [&](DBComboBox* b, const char* column, bool equal) {
-        const QString v = b->text().trimmed();
-        if (v.isEmpty()) return;
-        const QString c = QString::fromLatin1(column);
-        terms << (equal ? QStringLiteral("%1 = :%1").arg(c) : QStringLiteral("instr(%1, :%1) > 0").arg(c));
-        params.push_back({c, v});
-    };
-    term(XhBox, "xh", true);
-    term(PzlxBox, "pzlx", false);
-    term(YsBox, "ys", false);
-    term(NsBox, "ns", false);
-    loadCars(terms.join(QStringLiteral(" and ")), params);
+    ShowCarAlbum();
 }
 
 // ---------------------------------------------------------------- the lines
@@ -388,11 +248,7 @@ void Tdhjhxjf::DeleteLine() {
 }
 
 void Tdhjhxjf::ClearOptions() {
-    if (!HasRows(lines_) || PlanText(lines_, "xzj").isEmpty()) return;
-    if (!AskYes(QStringLiteral("确认要删除该物料号的选装件吗？"))) return;
-    lines_->Edit();
-    SetPlanValue(lines_, "xzj", QString());
-    lines_->Post();
+    ClearLineOptions(lines_);
 }
 
 // ---------------------------------------------------------------- the saves
@@ -465,7 +321,7 @@ PlanTotals sumLines(ClientDataSet* lines, const char* quantityField, const char*
 }
 
 void writeTotals(ClientDataSet* header, const PlanTotals& t, const char* quantity, const char* amount) {
-    if (header->State() != dsEdit && header->State() != dsInsert) header->Edit();
+    EditRow(header);
     SetPlanValue(header, quantity, qint64(std::llround(t.quantity)));
     SetPlanValue(header, amount, t.amount);
     SetPlanValue(header, "xzf", t.optionFee);
@@ -588,7 +444,7 @@ Tdhjhxjtsf::Tdhjhxjtsf(Tdhjhf* list, QWidget* parent) : Tdhjhxjf(list, parent) {
     setObjectName(QStringLiteral("dhjhxjtsf"));
     // 配置 stands where the plan editor has 图册; there is no picture catalogue.
     AlbumAction->setText(QStringLiteral("配置"));
-    CarGrid->setColumns({{"cxms", "车系描述"},
+    Catalogue->CarGrid->setColumns({{"cxms", "车系描述"},
                          {"wlh", "物料号"},
                          {"cpms", "产品描述"},
                          {"xh", "车型"},

@@ -17,6 +17,7 @@ class QTreeWidgetItem;
 
 namespace tarvik {
 
+class CarCatalogue;
 class ClientDataSet;
 class DataGrid;
 class DBComboBox;
@@ -48,9 +49,7 @@ class Tdhjhxjf : public QDialog {
     DBEdit* MemoEdit;
     DBEdit* AddressEdit;
     DBEdit* TimeEdit;
-    QTreeWidget* Tree;
-    DBComboBox *WlhBox, *XhBox, *PzlxBox, *YsBox, *NsBox;
-    DataGrid* CarGrid;
+    CarCatalogue* Catalogue;
     DataGrid* LineGrid;
     FormAction *CloseAction, *SaveAction, *NoteAction, *ConfirmAction, *DeleteAction, *AddAction,
         *AlbumAction, *ReviseAction, *AddOptionAction, *ClearOptionAction;
@@ -58,7 +57,6 @@ class Tdhjhxjf : public QDialog {
     ClientDataSet* Lines() const { return lines_; }
     bool IsNew() const { return PlanMode == QLatin1String("new"); }
 
-    void TreeClick(QTreeWidgetItem* node);
     void AddLine();
     void DeleteLine();
     void ClearOptions();
@@ -86,14 +84,10 @@ class Tdhjhxjf : public QDialog {
     QString loadedZt_, loadedShjg_;
 
   private:
-    void loadCars(const QString& term, const Params& params);
-    void materialFilter();
-    void partFilter(bool modelChanged);
     void stageSave(PlanStage stage);
     bool shown_ = false;
     bool checkingMonth_ = false;
     bool closing_ = false;
-    bool filling_ = false;
 };
 
 // The special plan editor: confirmed quantities only, the special-plan save on 确认.

@@ -1,6 +1,7 @@
 #include "orders/orderforms.h"
 
 #include "core/dispatch.h"
+#include "orders/ddml.h"
 #include "orders/dhjh.h"
 
 namespace tarvik {
@@ -8,6 +9,7 @@ namespace tarvik {
 void RegisterOrderForms() {
     FormRegistry& forms = Forms();
     forms.add(QStringLiteral("Tdhjhf"), [] { return new Tdhjhf; });
+    forms.add(QStringLiteral("Tddmlf"), [] { return new Tddmlf; });
 }
 
 } // namespace tarvik

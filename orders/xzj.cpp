@@ -6,9 +6,14 @@
 #include "orders/dhjhrules.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/gbk.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formaction.h"
+#include "pricing/pricingui.h"
+#include "prospects/prospectlinks.h"
 
 #include <QEvent>
+#include <QMenu>
 
 namespace tarvik {
 
@@ -94,6 +99,35 @@ void OpenAddressPicker(ClientDataSet* header, const QString& column, QWidget* pa
     OpenWith(*dm->cds_fgs, PlanSql("outlet_addresses"), {{QStringLiteral("jxsh"), DealerCode}});
     Tfgsdzf picker(header, column, parent);
     ExecModal(picker);
+}
+
+void ClearLineOptions(ClientDataSet* lines) {
+    if (!lines || !lines->Active() || lines->IsEmpty() || PlanText(lines, "xzj").isEmpty()) return;
+    if (!AskYes(QStringLiteral("确认要删除该物料号的选装件吗？"))) return;
+    lines->Edit();
+    SetPlanValue(lines, "xzj", QString());
+    lines->Post();
+}
+
+OptionMenu AddOptionMenu(QWidget* owner, DataGrid* grid, std::function<ClientDataSet*()> lines) {
+    OptionMenu m;
+    auto* menu = new QMenu(owner);
+    m.add = new FormAction({.caption = QStringLiteral("增加选装件")},
+                           [owner, lines] { OpenOptionPicker(lines(), owner); }, owner);
+    m.clear = new FormAction({.caption = QStringLiteral("删除选装件")}, [lines] { ClearLineOptions(lines()); }, owner);
+    menu->addAction(m.add);
+    menu->addAction(m.clear);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, owner,
+                     [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+    return m;
+}
+
+void ShowCarAlbum() {
+    ShowFormModal({.className = QStringLiteral("Tdztcf"),
+                   .properties = {{QStringLiteral("FtpUser"), dm->FtpUser},
+                                  {QStringLiteral("FtpPassword"), dm->FtpPassword},
+                                  {QStringLiteral("FtpBaseFolder"), dm->FtpBaseFolder}}});
 }
 
 } // namespace tarvik

@@ -7,9 +7,13 @@
 
 #include "platform/ui/listdialog.h"
 
+#include <functional>
+
 namespace tarvik {
 
 class ClientDataSet;
+class DataGrid;
+class FormAction;
 
 class Txzjf : public ListDialog {
     Q_OBJECT
@@ -44,5 +48,19 @@ class Tfgsdzf : public ListDialog {
 void OpenOptionPicker(ClientDataSet* lines, QWidget* parent);
 // A double click on an editor's delivery-address field: the dealer's outlets in the picker.
 void OpenAddressPicker(ClientDataSet* header, const QString& column, QWidget* parent);
+
+// 删除选装件 of an editor: the current line's options cleared after the question.
+void ClearLineOptions(ClientDataSet* lines);
+
+// The pop-up menu of an editor's line grid: 增加选装件 and 删除选装件 on the line set that lines()
+// answers when chosen.
+struct OptionMenu {
+    FormAction* add = nullptr;
+    FormAction* clear = nullptr;
+};
+OptionMenu AddOptionMenu(QWidget* owner, DataGrid* grid, std::function<ClientDataSet*()> lines);
+
+// 图册 of an editor: the car picture catalogue, handed the FTP settings.
+void ShowCarAlbum();
 
 } // namespace tarvik

@@ -183,6 +183,11 @@ QString nextWorkNumber(ProcedureContext& ctx, const QString& kind, const QString
     return p->rows.first().first().toString();
 }
 
+QString nextOrderNumber(ProcedureContext& ctx, const QString& kind, const QString& yymm, const QString& dealer) {
+    const std::optional<DataPacket> p = spGetDdh(ctx, {kind, yymm, dealer});
+    return p->rows.first().first().toString();
+}
+
 void registerDocumentNumberProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sp_getddh"), spGetDdh);
     registry.add(QStringLiteral("sp_getzyh"), spGetZyh);

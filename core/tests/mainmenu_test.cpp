@@ -40,16 +40,17 @@ class MainMenu : public MainWindowFixture {
 
 } // namespace
 
-TEST_F(MainMenu, SevenCommandsInTheirOrder) {
+// The seven commands, then the one menu of the bar: "订货处理" with the order forms.
+TEST_F(MainMenu, SevenCommandsInTheirOrderThenTheOrderMenu) {
     Tmainf& w = shown();
     QStringList captions;
     for (QAction* a : w.menuBar()->actions()) {
         captions << a->text();
-        EXPECT_EQ(a->menu(), nullptr);
+        EXPECT_EQ(a->menu() != nullptr, a->text() == QStringLiteral("订货处理")) << a->text().toStdString();
         EXPECT_TRUE(a->shortcut().isEmpty());
     }
-    EXPECT_EQ(captions,
-              QStringList({"行事历", "在线升级", "注销", "在线消息", "BBS论坛", "销售网站", "售后"}));
+    EXPECT_EQ(captions, QStringList({"行事历", "在线升级", "注销", "在线消息", "BBS论坛", "销售网站", "售后",
+                                     "订货处理"}));
 }
 
 TEST_F(MainMenu, UpdateQuestionOfTheMenu) {

@@ -2,6 +2,7 @@
 // and special plans with options and an address, the save refusals in their order, a revision
 // with its error rate, and the deletion rules; the plan rules as tables.
 #include "core/testing/statementcheck.h"
+#include "orders/carcatalogue.h"
 #include "orders/dhjh.h"
 #include "orders/dhjhxj.h"
 #include "orders/tests/orderfixture.h"
@@ -108,7 +109,7 @@ class OrderPlans : public OrderFormTest {
     // Shows the editor (its series tree) and lists every authorised car.
     static void showCars(Tdhjhxjf& editor) {
         editor.show();
-        editor.TreeClick(editor.Tree->topLevelItem(0));
+        editor.Catalogue->TreeClick(editor.Catalogue->Tree->topLevelItem(0));
     }
     static void addCar(Tdhjhxjf& editor, const char* wlh) {
         ASSERT_TRUE(dm->cds_cx->Locate(QStringLiteral("wlh"), S(wlh)));

@@ -193,3 +193,27 @@ TEST_P(ManufacturerProcedures, TwoClientsSavingOneMonthAtOnceStoreOnePlan) {
     sorted.sort();
     EXPECT_EQ(sorted, (QStringList{QString(), S("exists")}));
 }
+
+TEST_P(ManufacturerProcedures, AnOrderIsSavedWholeWithNumbersSharedByBothLetters) {
+    const auto save = [this](bool isNew, const char* xszyh, const char* letter, const QString& option) {
+        const QString doc = S(R"({"new":%1,"xszyh":"%2","letter":"%3","header":{"jxsh":"A01","dhlx":"正常订货",)"
+                              R"("zt":"0","dhs":2},"lines":[{"wlh":"W1","dhs":2,"xzj":"%4"}]})")
+                                .arg(isNew ? S("true") : S("false"), S(xszyh), S(letter), option);
+        const DataPacket p = conn->getRecords(S("dsp_tmp"), S("exec sp_saveddml :doc"), {{S("doc"), doc}});
+        return p.rows[0][0].toString().trimmed() + S("|") + p.rows[0][1].toString().trimmed();
+    };
+    ts.exec(S("insert into ddml (xszyh, jxsh, ddh, zt) values ('2024050003', 'A01', 'T240500004', '1');"
+              "insert into ddml (xszyh, jxsh, ddh, zt) values ('2024050004', 'B02', 'M240500009', '0')"));
+    // The work number over all dealers; the order number over this dealer's, whatever the letter.
+    EXPECT_EQ(save(true, "", "M", S("全景天窗")), S("2024050005|M240500005"));
+    EXPECT_EQ(save(true, "", "T", QString()), S("2024050006|T240500006"));
+    EXPECT_EQ(count("select count(*) from ddnr where xszyh = '2024050005'"), 1);
+    // A sent normal order stays; a special order in "1" may still change.
+    EXPECT_THROW(save(false, "2024050003", "M", QString()), Error);
+    EXPECT_EQ(save(false, "2024050003", "T", QString()), S("2024050003|T240500004"));
+    // A line the table refuses leaves everything as it was.
+    EXPECT_THROW(save(true, "", "M", QString(60, QLatin1Char('X'))), Error);
+    EXPECT_THROW(save(false, "2024050005", "M", QString(60, QLatin1Char('X'))), Error);
+    EXPECT_EQ(count("select count(*) from ddml"), 4);
+    EXPECT_EQ(text("select xzj from ddnr where xszyh = '2024050005'"), S("全景天窗"));
+}
