@@ -16,6 +16,7 @@
 #include "contracts/sh.h"
 #include "contracts/sh1.h"
 #include "contracts/shjl.h"
+#include "contracts/tccl.h"
 #include "contracts/xshtml.h"
 #include "contracts/xshtxj.h"
 #include "contracts/xshtnr.h"
@@ -56,6 +57,7 @@ void RegisterContractForms() {
     forms.add(QStringLiteral("Tyhshnrf"), [] { return new Tyhshnrf; });
     forms.add(QStringLiteral("Txsjgfa_f"), [] { return new Txsjgfa_f; });
     forms.add(QStringLiteral("Tckclf"), [] { return new Tckclf; });
+    forms.add(QStringLiteral("Ttcclf"), [] { return new Ttcclf; });
 }
 
 } // namespace tarvik

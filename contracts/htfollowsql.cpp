@@ -35,6 +35,18 @@ const StatementSet& HtFollowStatements() {
             {"delivery_message", "exec sp_jcdx :jxsh, :fgsh, :name, :phone, :time, :delay"},
             {"sales_manager", "select * from zyxx where zbbz = '2' and zw = :zw and fwzh = :fwzh"},
             {"after_sales_copy", "exec wx_jc_towx :fwzh, :fc, :dph, :jxsh, :gcdw, :xcbyrq"},
+            // vehicle returns
+            {"pending_return", "select zyh from jxs_tccl where jxsh = :jxsh and zt < '3' and dph = :dph"},
+            {"returns_empty", "select * from jxs_tccl where 1=0"},
+            {"return_vehicle_archive", "select * from khda where jxsh = :jxsh and dph = :dph"},
+            {"return_vehicle_stock", "select * from jxs_clkc where jxsh = :jxsh and dph = :dph"},
+            {"return_vehicle_master", "select * from view_tccl where dph = :dph"},
+            {"return_number", "exec sp_getddh 'jxs_tccl', :yymm, :jxsh"},
+            {"return_attachment_check", "exec wx_tcfjjc :name, :content, :kind"},
+            {"after_sales_customers_of_vehicle",
+             "delete from t_khxx where exists (select 1 from t_clxx c where c.jxsh = :jxsh and c.dph = :dph "
+             "and c.fwzh = t_khxx.fwzh and c.fc = t_khxx.fc and c.khh = t_khxx.khh)"},
+            {"after_sales_vehicle", "delete from t_clxx where jxsh = :jxsh and dph = :dph"},
             // the corrections
             {"insurers", "select mc from b_bxgs order by mc"},
             {"correct_contract",

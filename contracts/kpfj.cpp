@@ -83,9 +83,16 @@ bool UploadInvoicePicture(const QString& path, QString& remoteName, QWidget* foc
         return false;
     }
     if (!serverAccepts(path, ext)) return false;
+    return SendAttachment(path, QStringLiteral("FP"), remoteName);
+}
+
+bool SendAttachment(const QString& path, const QString& prefix, QString& remoteName) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot);
     QString date, time;
     GetServerDate(&date, &time);
-    const QString remote = dm->FtpBaseFolder + QStringLiteral("FP") + date + time + ext;
+    const QString remote = dm->FtpBaseFolder + prefix + date + time + ext;
     if (sender()) {
         if (!sender()(path, remote)) {
             warn(S("附件上传失败，请检查网络是否畅通！"), "警告");

@@ -36,6 +36,10 @@ void SetInvoicePictureSender(InvoicePictureSender sender); // empty: back to the
 // Checks and uploads the picture at path; answers true with its remote name, false after telling
 // the operator why (the focus then goes to focusOnMissing when the file is missing).
 bool UploadInvoicePicture(const QString& path, QString& remoteName, QWidget* focusOnMissing);
+// Sends a checked attachment to the attachment server as FtpBaseFolder + prefix + the server's date
+// and time + the file's extension (through the installed sender when there is one); answers true
+// with its remote name, false after telling the operator.
+bool SendAttachment(const QString& path, const QString& prefix, QString& remoteName);
 
 class InvoiceEntryDialog : public QDialog {
     Q_OBJECT

@@ -125,6 +125,26 @@ std::optional<DataPacket> copyHandoverToAfterSales(ProcedureContext& ctx, const 
     return std::nullopt;
 }
 
+// A return attachment as the server sees it: the application report a RAR archive, the picture a
+// JPG, JPEG or BMP file, each by its name and by its first bytes, at most kReturnAttachmentLimit.
+std::optional<DataPacket> checkReturnAttachment(ProcedureContext&, const QVariantList& args) {
+    const QString name = procArgText(args, 0);
+    const QByteArray content = args.size() > 1 ? args[1].toByteArray() : QByteArray();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot).toUpper();
+    if (procArgText(args, 2) == QLatin1String("rar")) {
+        if (ext != QLatin1String(".RAR") || !content.startsWith("Rar!\x1a\x07"))
+            throw ServerError(S("上传的附件格式必须为压缩rar格式，请核对。"));
+        if (content.size() > kReturnAttachmentLimit) throw ServerError(S("rar文件大于500K，请处理后再上传！"));
+        return std::nullopt;
+    }
+    const bool jpg = (ext == QLatin1String(".JPG") || ext == QLatin1String(".JPEG")) && content.startsWith("\xFF\xD8\xFF");
+    const bool bmp = ext == QLatin1String(".BMP") && content.startsWith("BM");
+    if (!jpg && !bmp) throw ServerError(S("图片必须为压缩格式JPG|JPEG|BMP，请核对。"));
+    if (content.size() > kReturnAttachmentLimit) throw ServerError(S("文件大于500K，请处理后再上传！"));
+    return std::nullopt;
+}
+
 } // namespace
 
 void registerContractFollowUpProcedures(ProcedureRegistry& registry) {
@@ -132,6 +152,7 @@ void registerContractFollowUpProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("wx_yhsh_sq"), fileDiscountRequest);
     registry.add(QStringLiteral("wx_yhsh_sp"), approveDiscount);
     registry.add(QStringLiteral("wx_jc_towx"), copyHandoverToAfterSales);
+    registry.add(QStringLiteral("wx_tcfjjc"), checkReturnAttachment);
 }
 
 } // namespace tarvik

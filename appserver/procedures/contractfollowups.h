@@ -23,6 +23,13 @@ class ProcedureRegistry;
 //        another station's is refused, "该车辆已在其他服务站登记！"); a customer number and a
 //        vehicle code are drawn and a vehicle row ("在用", next service on xcbyrq at 5000 km, garage
 //        gcdw) and a customer row are inserted from the dealer's customer archive of the chassis
+//   wx_tcfjjc (name, content, kind)
+//        refuses a vehicle return's attachment: kind "rar" the application report (a RAR archive),
+//        else the picture (JPG, JPEG or BMP), each judged by its name and its first bytes, and
+//        either larger than kReturnAttachmentLimit bytes, with the message the operator sees
 void registerContractFollowUpProcedures(ProcedureRegistry& registry);
+
+// The largest attachment of a vehicle return, in bytes.
+inline constexpr long long kReturnAttachmentLimit = 504800;
 
 } // namespace tarvik

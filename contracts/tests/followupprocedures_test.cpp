@@ -76,6 +76,40 @@ TEST_P(FollowUpProcedures, TwoClientsHandingOverOneVehicleOneSucceedsAndTheAfter
     EXPECT_THROW(call(S("exec wx_jc_towx 'S1', 'C1', 'VIN2', 'A01', '', ''")), Error) << "no archive";
 }
 
+TEST_P(FollowUpProcedures, AReturnAttachmentIsJudgedByNameContentAndSize) {
+    const QByteArray rar("Rar!\x1a\x07\x00", 7);
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* kind;
+        const char* refusal; // null: accepted
+    };
+    const Case cases[] = {
+        {"a.rar", rar + QByteArray(504800 - 7, 'x'), "rar", nullptr},
+        {"a.rar", rar + QByteArray(504801 - 7, 'x'), "rar", "rar文件大于500K"},
+        {"a.rar", QByteArray("PK\x03\x04"), "rar", "rar格式"},
+        {"a.zip", rar, "rar", "rar格式"},
+        {"a.JPEG", QByteArray("\xFF\xD8\xFF\xE0"), "picture", nullptr},
+        {"a.bmp", QByteArray("BM") + QByteArray(504799, 'x'), "picture", "文件大于500K"},
+        {"a.jpg", QByteArray("BM"), "picture", "JPG|JPEG|BMP"},
+    };
+    for (const Case& c : cases) {
+        QString refused;
+        try {
+            conn->execute(S("dsp_tmp"), S("exec wx_tcfjjc :name, :content, :kind"),
+                          {{QStringLiteral("name"), QString::fromLatin1(c.name)},
+                           {QStringLiteral("content"), c.content},
+                           {QStringLiteral("kind"), QString::fromLatin1(c.kind)}});
+        } catch (const Error& e) {
+            refused = e.message();
+        }
+        if (c.refusal)
+            EXPECT_TRUE(refused.contains(S(c.refusal))) << c.name << " " << refused.toStdString();
+        else
+            EXPECT_TRUE(refused.isEmpty()) << c.name << " " << refused.toStdString();
+    }
+}
+
 TARVIK_ON_EVERY_BACKEND(FollowUpProcedures);
 
 } // namespace

@@ -124,3 +124,9 @@ union all
 select zyh, bh, '媒体', mtmc, cast(null as varchar(50)), ksrq, jsrq, gg, cast(null as varchar(50)), fylx, gglx,
        zxsj, klj, zk, cast(null as float), xczt, xh, bmsd, sc, sj, hxfy, tgbxj, bscxj, dqxj, memo
 from jxs_xzcxmtnr;
+
+-- The vehicle master data a return request takes its warehouse and sales company from.
+drop view if exists view_tccl;
+
+create view view_tccl as
+select jxsh, dph, szck, xsgsdm from clmxzk;

@@ -1,0 +1,190 @@
+// Vehicle returns: a new request's vehicle from the customer archive, its attachments and their
+// limits, a new number at every save, review and approval with the database's effects, and an
+// approval that another client made first.
+#include "contracts/khcl.h"
+#include "contracts/kpfj.h"
+#include "contracts/tccl.h"
+#include "contracts/tcclnr.h"
+#include "contracts/tests/contractfixture.h"
+#include "core/datam.h"
+#include "core/pub.h"
+#include "platform/ui/dbcontrols.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+constexpr const char* kDelivered = "LYLS5CA26TK000101";
+
+class Returns : public ContractTest {
+  protected:
+    void SetUp() override {
+        ContractTest::SetUp();
+        SetInvoicePictureSender([this](const QString&, const QString& remote) {
+            sent << remote;
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetInvoicePictureSender({});
+        ContractTest::TearDown();
+    }
+    void exec(const QString& sql) { client().server().exec(sql); }
+    QString file(const QString& name, const QByteArray& head, qint64 size) {
+        const QString path = dir.path() + u'/' + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(head);
+        f.write(QByteArray(size - head.size(), 'x'));
+        return path;
+    }
+    Ttcclf* openList() {
+        auto* list = new Ttcclf;
+        list->Dates.from->setValue(QStringLiteral("20000101"));
+        list->Dates.to->setValue(QStringLiteral("20301231"));
+        list->show();
+        list->search();
+        return list;
+    }
+    // A new request for the delivered demo vehicle, chosen from the archive, saved with the attachments.
+    void fileReturn(Ttcclf* list, const QString& report, const QString& picture, const char* expected) {
+        dialogs().expectModal(QStringLiteral("tcclnrf"), [&](QDialog& d) {
+            auto& f = static_cast<Ttcclnrf&>(d);
+            EXPECT_EQ(f.ReturnFormMode, QStringLiteral("new"));
+            EXPECT_FALSE(f.control(QStringLiteral("tclx"))->isEnabled());
+            EXPECT_FALSE(f.control(QStringLiteral("tcly"))->isEnabled());
+            dialogs().expectModal(QStringLiteral("khclf"), [](QDialog& c) {
+                auto& chooser = static_cast<Tkhclf&>(c);
+                chooser.Edit4->setText(QString::fromLatin1(kDelivered));
+                chooser.Button1Click();
+                chooser.choose();
+            });
+            f.cxButton1Click();
+            EXPECT_EQ(dm->cds_tccl->FieldByName(QStringLiteral("dph")).AsString().trimmed(), QString::fromLatin1(kDelivered));
+            EXPECT_EQ(dm->cds_tccl->FieldByName(QStringLiteral("ys")).AsString().trimmed(), S("珍珠白"));
+            f.Edit2->setText(report);
+            f.url_edt->setText(picture);
+            dialogs().setLenient(true);
+            f.save_spbtnClick();
+            dialogs().setLenient(false);
+            EXPECT_TRUE(dialogs().texts().contains(S(expected))) << dialogs().texts().join('|').toStdString();
+            if (d.result() != QDialog::Accepted) {
+                dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
+                d.reject();
+            }
+        });
+        list->newReturn();
+        dialogs().clear();
+    }
+    QTemporaryDir dir;
+    QStringList sent;
+};
+
+TEST_F(Returns, AttachmentsAreCheckedByNameSizeAndContentAndEverySaveDrawsANumber) {
+    Ttcclf* list = openList();
+    const QByteArray rar("Rar!\x1a\x07\x00", 7);
+    struct Case {
+        QString report, picture;
+        const char* message;
+    };
+    const Case cases[] = {
+        {file(QStringLiteral("a.zip"), "PK", 100), QString(), "上传的附件格式必须为压缩rar格式，请核对。"},
+        {file(QStringLiteral("big.rar"), rar, 504801), QString(), "rar文件大于500K，请处理后再上传！             "},
+        {file(QStringLiteral("fake.rar"), "PK", 100), QString(), "上传的附件格式必须为压缩rar格式，请核对。"},
+        {QString(), file(QStringLiteral("p.png"), "\x89PNG", 100), "图片必须为压缩格式JPG|JPEG|BMP，请核对。"},
+        {QString(), file(QStringLiteral("big.jpg"), "\xFF\xD8\xFF", 504801), "文件大于500K，请处理后再上传！             "},
+        {dir.path() + QStringLiteral("/missing.rar"), QString(), "找不到指定的附件，请检查路径！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        fileReturn(list, c.report, c.picture, c.message);
+    }
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(text(S("select count(*) from jxs_tccl")), "0");
+
+    // At the limit both files go, both names are stored.
+    fileReturn(list, file(QStringLiteral("ok.rar"), rar, 504800), file(QStringLiteral("ok.jpg"), "\xFF\xD8\xFF", 504800),
+               "退车申请信息保存成功.");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[0].contains(QStringLiteral("tccl")) && sent[0].endsWith(QStringLiteral(".rar")));
+    EXPECT_EQ(text(S("select url2 || '|' || url from jxs_tccl")), sent.join(u'|'));
+    const QString first = text(S("select zyh from jxs_tccl"));
+    // Every save draws, the refused ones included: the seventh of the month.
+    EXPECT_EQ(first, QStringLiteral("T") + ServerDateCompact.mid(2, 4) + QStringLiteral("00007"));
+
+    // Saved again, the request gets another number; a request of the vehicle that waits is refused.
+    list->search();
+    dialogs().expectModal(QStringLiteral("tcclnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Ttcclnrf&>(d);
+        dialogs().expectInfo(S("退车申请信息保存成功."));
+        f.save_spbtnClick();
+    });
+    list->openReturn();
+    EXPECT_NE(text(S("select zyh from jxs_tccl")), first);
+    Tkhclf chooser;
+    chooser.ChooserCaller = QStringLiteral("tcclnrf");
+    chooser.Edit4->setText(QString::fromLatin1(kDelivered));
+    chooser.Button1Click();
+    dialogs().expectInfo(S("该车辆已经申请退车处理，请等待审批。"));
+    chooser.choose();
+    EXPECT_TRUE(chooser.ChosenChassisNo.isEmpty());
+    list->close();
+}
+
+TEST_F(Returns, ReviewAndApprovalTakeTheVehicleBackAndASecondApproverIsRefused) {
+    exec(S("insert into jxs_tccl (zyh, jxsh, dph, sqrq, zt, tclx, tcly) values "
+           "('T261200009', '100001', '%1', '20261217', '1', '客户退车', '客户档案')").arg(QLatin1String(kDelivered)));
+    Ttcclf* list = openList();
+    dialogs().expectModal(QStringLiteral("tcclnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Ttcclnrf&>(d);
+        EXPECT_TRUE(f.sh->isEnabled());
+        EXPECT_FALSE(f.sp->isEnabled());
+        dialogs().expect(S("确认"), S("确认审核退货单【T261200009】吗？"), mbYes);
+        dialogs().expectInfo(S("退货单【T261200009】审核成功！"));
+        f.shClick();
+    });
+    list->openReturn();
+    dialogs().expectInfo(S("该退车申请已经审核不能删除."));
+    list->deleteReturn();
+
+    // Another approver decides first: this approval is refused and changes nothing more.
+    list->search();
+    dialogs().expectModal(QStringLiteral("tcclnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Ttcclnrf&>(d);
+        EXPECT_TRUE(f.sp->isEnabled());
+        exec(S("update jxs_tccl set zbshr = '李娜' where zyh = 'T261200009'"));
+        dialogs().expect(S("确认"), S("确认审批退货单【T261200009】吗？"), mbYes);
+        dialogs().setLenient(true);
+        f.spClick();
+        dialogs().setLenient(false);
+        EXPECT_TRUE(dialogs().texts().contains(S("退货单【T261200009】审批失败！")));
+        dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
+        d.reject();
+    });
+    list->openReturn();
+    dialogs().clear();
+    EXPECT_EQ(text(S("select zt from jxs_tccl")), "2");
+    EXPECT_EQ(text(S("select count(*) from khda where dph = '%1'").arg(QLatin1String(kDelivered))), "1");
+
+    list->search();
+    dialogs().expectModal(QStringLiteral("tcclnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Ttcclnrf&>(d);
+        dialogs().expect(S("确认"), S("确认审批退货单【T261200009】吗？"), mbYes);
+        dialogs().expectInfo(S("退货单【T261200009】审批成功！"));
+        f.spClick();
+    });
+    list->openReturn();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(S("select zt || shzt || zbshr from jxs_tccl")), S("31管理员"));
+    EXPECT_EQ(text(S("select count(*) from khda where dph = '%1'").arg(QLatin1String(kDelivered))), "0");
+    EXPECT_EQ(text(S("select zt from xsht where htbh = '2612000001'")), "5");
+    EXPECT_EQ(text(S("select zhjg from jxs_gkjd where zyh = 'G261200002'")), S("已战败"));
+    list->close();
+}
+
+} // namespace
