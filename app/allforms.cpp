@@ -6,6 +6,7 @@
 #include "decorations/decorationforms.h"
 #include "devices/deviceforms.h"
 #include "orders/orderforms.h"
+#include "insurance/insuranceforms.h"
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
@@ -22,6 +23,7 @@ void RegisterAllForms() {
     RegisterDecorationForms();
     RegisterDeviceForms();
     RegisterOrderForms();
+    RegisterInsuranceForms();
 }
 
 } // namespace tarvik

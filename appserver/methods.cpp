@@ -58,8 +58,9 @@ QVariant excSql(MethodContext& ctx, QVariantList& args) {
     }
 }
 
-// ExcSqlBatch: runs a list of [sql, params] statements in order in one write transaction;
-// "1" when all succeeded, else the message of the first refused one with nothing kept.
+// ExcSqlBatch: runs a list of [sql, params] statements (procedure calls among them) in order in one
+// write transaction; "1" when all succeeded, else the message of the first refused one with nothing
+// kept.
 QVariant excSqlBatch(MethodContext& ctx, QVariantList& args) {
     ensureArgs(args, 1);
     try {
@@ -70,7 +71,12 @@ QVariant excSqlBatch(MethodContext& ctx, QVariantList& args) {
             const QVariantList statement = one.toList();
             const QString sql = statement.value(0).toString();
             if (sql.trimmed().isEmpty()) throw ServerError(QStringLiteral("没有可执行的SQL语句"));
-            runStatements(ctx.db, sql, paramsOf(statement.value(1)), false, nullptr, ctx.guard);
+            const Params params = paramsOf(statement.value(1));
+            DataPacket unused;
+            if (!runProcedureCall(ctx.server, ctx.db, ctx.serverObject, sql, params, &unused,
+                                  ctx.guard ? &ctx.rules : nullptr,
+                                  ctx.rules.loggedIn() ? ctx.rules.op().dealer : QString()))
+                runStatements(ctx.db, sql, params, false, nullptr, ctx.guard);
             texts << sql;
         }
         txn.commit();

@@ -695,10 +695,11 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     if (rules) rules->checkProcedure(name);
     const Procedure* proc = server.procedures().find(name);
     if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));
-    Transaction txn(db, !server.procedures().readsOnly(name));
+    std::optional<Transaction> txn;
+    if (!db.inTransaction()) txn.emplace(db, !server.procedures().readsOnly(name));
     ProcedureContext ctx{db, serverObject, dealer};
     std::optional<DataPacket> result = (*proc)(ctx, args);
-    txn.commit();
+    if (txn) txn->commit();
     *out = result ? std::move(*result) : DataPacket();
     return true;
 }

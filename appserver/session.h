@@ -69,6 +69,7 @@ qint64 runStatements(Database& db, const QString& sql, const Params& params, boo
 // When sql is a procedure call ("exec name ..."), runs the procedure in a write transaction (a read
 // one for a procedure that only reads) and answers true with its rows in *out. Throws ServerError
 // for an unknown procedure, and for one that rules (when given) do not let the session run.
+// Inside a transaction already open (a batch's) the procedure runs in it.
 bool runProcedureCall(AppServer& server, Database& db, const QString& serverObject, const QString& sql,
                       const Params& params, DataPacket* out, const SessionRules* rules = nullptr);
 

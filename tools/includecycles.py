@@ -12,7 +12,7 @@ import re
 import sys
 
 ROOTS = ["platform", "appserver", "core", "schemaupgrade", "app", "layoutdesk", "wavechoice", "bench",
-         "prospects", "contracts", "stock", "pricing", "decorations", "orders", "care", "usedcars", "reports", "devices",
+         "prospects", "contracts", "stock", "pricing", "decorations", "orders", "care", "usedcars", "reports", "devices", "insurance",
          "programmes", "organisation", "dealerlink"]
 # Folders whose units must form no cycle among themselves.
 LAYERED = ["core"]

@@ -86,6 +86,27 @@ TEST_P(Methods, StatementValuesAreBoundAndABatchIsAllOrNothing) {
     EXPECT_TRUE(ts.scalar(S("select b from t where a = '1'")).isNull());
 }
 
+TEST_P(Methods, ABatchRunsProcedureCallsInsideItsTransaction) {
+    TestServer ts(TestData::Demo, GetParam());
+    ts.exec(S("update xsht set htbh = 'H1' where htbh = '2612000003';"
+              "insert into bxdl (jxsh, bdhm, htbh, zt, ss) values ('100001', 'P1', 'H1', '0', 800)"));
+    auto conn = ts.connect();
+    auto statement = [](const char* sql) { return QVariant(QVariantList{S(sql), QVariantList{}}); };
+    // The confirmation runs, then a later statement fails: neither the policy nor the contract moves.
+    QVariantList args{QVariantList{statement("update bxdl set ss = 900 where bdhm = 'P1'"),
+                                   statement("exec wx_htbx 'P1', 'H1', 900, '20240517'"),
+                                   statement("insert into no_such_table values (1)")}};
+    EXPECT_NE(conn->call(S("ExcSqlBatch"), args).toString(), S("1"));
+    EXPECT_EQ(ts.scalar(S("select zt || '/' || cast(ss as integer) from bxdl where bdhm = 'P1'")).toString(), S("0/800"));
+    EXPECT_TRUE(ts.scalar(S("select bxrq from xsht where htbh = 'H1'")).isNull());
+    args = {QVariantList{statement("update bxdl set ss = 900 where bdhm = 'P1'"),
+                         statement("exec wx_htbx 'P1', 'H1', 900, '20240517'")}};
+    EXPECT_EQ(conn->call(S("ExcSqlBatch"), args).toString(), S("1"));
+    EXPECT_EQ(ts.scalar(S("select zt from bxdl where bdhm = 'P1'")).toString(), S("1"));
+    EXPECT_EQ(ts.scalar(S("select bxrq from xsht where htbh = 'H1'")).toString(), S("20240517"));
+    EXPECT_EQ(ts.scalar(S("select cast(bxfhj as integer) from xsht where htbh = 'H1'")).toInt(), 900);
+}
+
 TEST_P(Methods, UnknownMethodIsAnError) {
     TestServer ts(GetParam());
     auto conn = ts.connect();

@@ -7,6 +7,7 @@
 #include "core/mainf.h"
 #include "devices/deviceforms.h"
 #include "orders/orderforms.h"
+#include "insurance/insuranceforms.h"
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
@@ -38,6 +39,7 @@ const Registration kRegistrations[] = {
     {"decorations", "RegisterDecorationForms", RegisterDecorationForms},
     {"devices", "RegisterDeviceForms", RegisterDeviceForms},
     {"orders", "RegisterOrderForms", RegisterOrderForms},
+    {"insurance", "RegisterInsuranceForms", RegisterInsuranceForms},
 };
 
 QString sourceFile(const QString& path) {

@@ -1,0 +1,63 @@
+#include "insurance/bxsql.h"
+
+namespace tarvik {
+
+const StatementSet& InsuranceStatements() {
+    static const StatementSet set(
+        "insurance",
+        {
+            // policies
+            {"policies", "select * from bxdl where jxsh = :jxsh"},
+            {"policy", "select * from bxdl where jxsh = :jxsh and bdhm = :bdhm"},
+            {"insurers", "select mc from b_bxgs order by mc"},
+            {"salespeople", "select distinct czymc from czy_jxs where jxsh = :jxsh order by czymc"},
+            {"handling_staff", "select zymc from zyxx where zbbz = '2' and fwzh = :jxsh order by zymc"},
+            {"handling_staff_number", "select ZYGH from zyxx where zbbz = '2' and fwzh = :jxsh and zymc = :zymc"},
+            // a confirmed policy is never deleted, nor the receipts of a policy that stays
+            {"delete_policy", "delete from bxdl where jxsh = :jxsh and bdhm = :bdhm and coalesce(zt, '') in ('', '0')"},
+            {"delete_rebate_receipts",
+             "delete from htsk where jxsh = :jxsh and pzh = :pzh and zy = :zy and fklb = '保险返还' and not exists "
+             "(select 1 from bxdl where jxsh = :jxsh and bdhm = :pzh)"},
+            // the policy's contract
+            {"contract", "select * from xsht where jxsh = :jxsh and htbh = :htbh"},
+            {"contract_expected",
+             "update xsht set ygzje = :total, qkje = :owed, bxfkfs = :bxfkfs where jxsh = :jxsh and htbh = :htbh"},
+            {"contract_actual",
+             "update xsht set sjzje = :total, tkje = :owed, bxfkfs = :bxfkfs where jxsh = :jxsh and htbh = :htbh"},
+            {"vehicle_insurance",
+             "update t_clxx set BXGS = :bxgs, BDH = :bdh, TBRQ = :tbrq, BXDQ = :bxdq, BXFY = :bxfy, Jbr = :jbr "
+             "where dph = :dph"},
+            {"confirm_with_contract", "exec wx_htbx :bdhm, :htbh, :ss, :bxrq"},
+            {"revoke", "update bxdl set zt = '0', shr = '', shsj = '' where jxsh = :jxsh and bdhm = :bdhm"},
+            // statistics
+            {"stats_day",
+             "select tbrq, count(*) as rqtbs, sum(hj) as rqhj, sum(ss) as rqss, sum(ljpfje) as ljpfje "
+             "from bxdl where jxsh = :jxsh and tbrq between :d1 and :d2 and (:fgsh = '' or fgsh = :fgsh) "
+             "group by tbrq order by tbrq"},
+            {"stats_month",
+             "select substr(tbrq, 1, 4) || '-' || substr(tbrq, 5, 2) as yf, count(*) as yftbs, sum(hj) as yfhj, "
+             "sum(ss) as yfss, sum(ljpfje) as ljpfje from bxdl where jxsh = :jxsh and tbrq between :d1 and :d2 "
+             "and (:fgsh = '' or fgsh = :fgsh) group by substr(tbrq, 1, 4) || '-' || substr(tbrq, 5, 2) "
+             "order by 1"},
+            {"stats_insurer",
+             "select cbgs, count(*) as cbgstbs, sum(hj) as cbgshj, sum(ss) as cbgsss, sum(ljpfje) as ljpfje "
+             "from bxdl where jxsh = :jxsh and tbrq between :d1 and :d2 and (:fgsh = '' or fgsh = :fgsh) "
+             "group by cbgs order by cbgs"},
+            // claims
+            {"claims", "select * from sglp where jxsh = :jxsh and bdhm = :bdhm order by bh"},
+            {"claim_insert",
+             "insert into sglp (jxsh, bdhm, bh, cxrq, cxdd, cxms, pfje, pfrq, dsy, czy, rq, memo) "
+             "select :jxsh, :bdhm, coalesce(max(bh), 0) + 1, :cxrq, :cxdd, :cxms, :pfje, :pfrq, :dsy, :czy, :rq, "
+             ":memo from sglp where jxsh = :jxsh and bdhm = :bdhm"},
+            {"claim_update",
+             "update sglp set cxrq = :cxrq, cxdd = :cxdd, cxms = :cxms, pfje = :pfje, pfrq = :pfrq, dsy = :dsy, "
+             "memo = :memo where jxsh = :jxsh and bdhm = :bdhm and bh = :bh"},
+            {"claim_delete", "delete from sglp where jxsh = :jxsh and bdhm = :bdhm and bh = :bh"},
+            {"claim_total",
+             "update bxdl set ljpfje = (select sum(pfje) from sglp s where s.jxsh = :jxsh and s.bdhm = :bdhm) "
+             "where jxsh = :jxsh and bdhm = :bdhm"},
+        });
+    return set;
+}
+
+} // namespace tarvik

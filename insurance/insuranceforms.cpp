@@ -1,0 +1,17 @@
+#include "insurance/insuranceforms.h"
+
+#include "core/dispatch.h"
+#include "insurance/bxdl.h"
+#include "insurance/bxnr.h"
+#include "insurance/sglp.h"
+
+namespace tarvik {
+
+void RegisterInsuranceForms() {
+    FormRegistry& forms = Forms();
+    forms.add(QStringLiteral("Tbxdlf"), [] { return new Tbxdlf; });
+    forms.add(QStringLiteral("Tbxnrf"), [] { return new Tbxnrf; });
+    forms.add(QStringLiteral("Tsglpnrf"), [] { return new Tsglpnrf; });
+}
+
+} // namespace tarvik
