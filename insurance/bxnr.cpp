@@ -406,19 +406,7 @@ void Tbxnrf::confirmClick() {
     SetPolicyText(ds, "shr", OperatorName);
     SetPolicyText(ds, "shsj", ServerDateCompact + ServerTimeCompact);
     if (!withContract) {
-        bool saved = false;
-        try {
-            saved = ApplyChanges(*ds);
-        } catch (const Error&) {
-        }
-        if (!saved) {
-            ds->CancelUpdates();
-            Say(S("保险信息确认失败。"));
-            return;
-        }
-        Say(S("保险信息确认成功。"));
-        ReopenQuietly(*ds);
-        accept();
+        applyStatus("保险信息确认成功。", "保险信息确认失败。");
         return;
     }
     if (!receivedClick()) {
@@ -468,6 +456,11 @@ void Tbxnrf::revokeClick() {
     SetPolicyText(ds, "zt", QStringLiteral("0"));
     SetPolicyText(ds, "shr", QString());
     SetPolicyText(ds, "shsj", QString());
+    applyStatus("保险信息撤销成功。", "保险信息撤销失败。");
+}
+
+void Tbxnrf::applyStatus(const char* done, const char* failed) {
+    ClientDataSet* ds = dm->cds_bxdl;
     bool saved = false;
     try {
         saved = ApplyChanges(*ds);
@@ -475,10 +468,10 @@ void Tbxnrf::revokeClick() {
     }
     if (!saved) {
         ds->CancelUpdates();
-        Say(S("保险信息撤销失败。"));
+        Say(S(failed));
         return;
     }
-    Say(S("保险信息撤销成功。"));
+    Say(S(done));
     ReopenQuietly(*ds);
     accept();
 }

@@ -74,6 +74,9 @@ class Tbxnrf : public EntryForm {
     bool refuseEmpty(const char* fieldName, const char* message);
     void readContract();
     void reloadPolicy(const QString& bdhm);
+    // Applies a status change of the policy alone: the message, a refresh and closing, or the
+    // failure with the change dropped.
+    void applyStatus(const char* done, const char* failed);
     QHash<QString, QWidget*> controls_;
     std::unique_ptr<PrivateQuery> own_; // the contract when the list opened the policy
 };
