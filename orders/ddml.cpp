@@ -168,14 +168,9 @@ void Tddmlf::firstShown() {
     filling_ = true;
     KindBox->clear();
     KindBox->addItem(QStringLiteral("所有"));
-    PrivateQuery q;
-    q.open(PlanSql("plan_types"));
-    for (q->First(); !q->Eof(); q->Next())
-        KindBox->addItem(q.text(QStringLiteral("lxmc")));
+    KindBox->addItems(PlanTypes());
     filling_ = false;
-    PrivateQuery c;
-    if (c.open(PlanSql("plan_companies"), {{QStringLiteral("jxsh"), DealerCode}}))
-        CompanyBox->setText(c.text(QStringLiteral("xsgsmc")));
+    CompanyBox->setText(FirstSalesCompany());
     NumberEdit->setFocus();
 }
 

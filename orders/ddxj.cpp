@@ -56,17 +56,27 @@ OrderEditor::OrderEditor(Tddmlf* list, const char* name, const char* caption, QW
     layout->addLayout(body_, 1);
     ClientDataSet* order = dm->cds_ddml;
     int n = 0;
+    auto place = [&](const char* label, QWidget* w) {
+        header_->addWidget(new QLabel(QString::fromUtf8(label), this), n / 5, (n % 5) * 2, Qt::AlignRight);
+        header_->addWidget(w, n / 5, (n % 5) * 2 + 1);
+        ++n;
+    };
     auto field = [&](const char* column, const char* label, bool readOnly) {
         auto* e = new DBEdit(this);
         e->setObjectName(QString::fromLatin1(column));
         e->setDataField(order, QString::fromLatin1(column));
         e->setReadOnly(readOnly);
-        header_->addWidget(new QLabel(QString::fromUtf8(label), this), n / 5, (n % 5) * 2, Qt::AlignRight);
-        header_->addWidget(e, n / 5, (n % 5) * 2 + 1);
-        ++n;
+        place(label, e);
         return e;
     };
-    TypeEdit = field("dhlx", "订货类型", true);
+    // The order kind: a drop-down refilled from the plan types that stays read only.
+    TypeBox = new DBComboBox(this);
+    TypeBox->setObjectName(QStringLiteral("dhlx"));
+    TypeBox->setListOnly(true);
+    TypeBox->setDropDownFill([] { return PlanTypes(); });
+    TypeBox->setDataField(order, QStringLiteral("dhlx"));
+    TypeBox->setEnabled(false);
+    place("订货类型", TypeBox);
     OrdererEdit = field("dhr", "订货人", true);
     NoteEdit = field("dhbz", "备注 ", false);
     AddressEdit = field("jhdd", "交货地址", false);

@@ -37,7 +37,8 @@ class OrderEditor : public QDialog {
     void Prepare();
     ClientDataSet* Lines() const { return lines_; }
 
-    DBEdit *TypeEdit, *OrdererEdit, *NoteEdit, *AddressEdit, *TimeEdit, *CityEdit, *MonthEdit, *ConsigneeEdit,
+    DBComboBox* TypeBox;
+    DBEdit *OrdererEdit, *NoteEdit, *AddressEdit, *TimeEdit, *CityEdit, *MonthEdit, *ConsigneeEdit,
         *PhoneEdit;
     DataGrid* LineGrid;
     FormAction *AddAction, *DeleteAction, *SaveAction, *ConfirmAction, *HelpAction, *CloseAction;

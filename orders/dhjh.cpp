@@ -189,14 +189,8 @@ Tdhjhf::Tdhjhf()
 Tdhjhf::~Tdhjhf() = default;
 
 void Tdhjhf::firstShown() {
-    QStringList types{QStringLiteral("所有")};
-    PrivateQuery q;
-    q.open(PlanSql("plan_types"));
-    for (q->First(); !q->Eof(); q->Next())
-        types << q.text(QStringLiteral("lxmc"));
-    TypeBox->setItems(types);
-    CompanyEdit->setText(
-        companyField(PlanSql("plan_companies"), {{QStringLiteral("jxsh"), DealerCode}}, "xsgsmc"));
+    TypeBox->setItems(QStringList{QStringLiteral("所有")} + PlanTypes());
+    CompanyEdit->setText(FirstSalesCompany());
     const QDate today = QDate::fromString(ServerDate, QStringLiteral("yyyy-MM-dd"));
     MonthFrom->setValue(today.toString(QStringLiteral("yyyyMM")));
     MonthTo->setValue(today.addMonths(3).toString(QStringLiteral("yyyyMM")));

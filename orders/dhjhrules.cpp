@@ -1,6 +1,7 @@
 #include "orders/dhjhrules.h"
 
 #include "core/datam.h"
+#include "core/pub.h"
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -144,6 +145,21 @@ double PlanNumber(const ClientDataSet* ds, const char* field) {
 
 void SetPlanValue(ClientDataSet* ds, const char* field, const QVariant& value) {
     if (Field* f = ds->FindField(QLatin1String(field))) f->SetValue(value);
+}
+
+QStringList PlanTypes() {
+    QStringList types;
+    PrivateQuery q;
+    q.open(PlanSql("plan_types"));
+    for (q->First(); !q->Eof(); q->Next())
+        types << q.text(QStringLiteral("lxmc"));
+    return types;
+}
+
+QString FirstSalesCompany() {
+    PrivateQuery q;
+    return q.open(PlanSql("plan_companies"), {{QStringLiteral("jxsh"), DealerCode}}) ? q.text(QStringLiteral("xsgsmc"))
+                                                                                     : QString();
 }
 
 void EditRow(ClientDataSet* ds) {

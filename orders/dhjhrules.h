@@ -9,6 +9,7 @@
 #include "platform/data/params.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace tarvik {
@@ -61,6 +62,11 @@ struct PlanSaveResult {
 };
 PlanSaveResult SavePlan(ClientDataSet& header, ClientDataSet& lines, bool isNew, const QString& loadedZt,
                         const QString& loadedShjg);
+
+// The plan and order types: every lxmc of dhlx.
+QStringList PlanTypes();
+// The name of the dealer's first sales company; empty when it has none.
+QString FirstSalesCompany();
 
 // Loads a dataset without a provider (the lines of a document) with the rows of a statement.
 void LoadDetailRows(ClientDataSet* ds, const QString& sql, const Params& params);

@@ -217,3 +217,24 @@ TEST_P(ManufacturerProcedures, AnOrderIsSavedWholeWithNumbersSharedByBothLetters
     EXPECT_EQ(count("select count(*) from ddml"), 4);
     EXPECT_EQ(text("select xzj from ddnr where xszyh = '2024050005'"), S("全景天窗"));
 }
+
+TEST_P(ManufacturerProcedures, TwoClientsSavingNewOrdersAtOnceGetTheirOwnNumbers) {
+    auto first = ts.connectSocket();
+    auto second = ts.connectSocket();
+    QString answers[2];
+    auto saving = [](AppServerConnection* c, const char* letter, QString* answer) {
+        const QString doc = S(R"({"new":true,"letter":"%1","header":{"jxsh":"A01","zt":"0","dhs":1},)"
+                              R"("lines":[{"wlh":"W1","dhs":1}]})")
+                                .arg(S(letter));
+        const DataPacket p = c->getRecords(S("dsp_tmp"), S("exec sp_saveddml :doc"), {{S("doc"), doc}});
+        *answer = p.rows[0][0].toString().trimmed() + S("|") + p.rows[0][1].toString().trimmed().mid(1);
+    };
+    std::thread a(saving, first.get(), "M", &answers[0]);
+    std::thread b(saving, second.get(), "T", &answers[1]);
+    a.join();
+    b.join();
+    QStringList sorted{answers[0], answers[1]};
+    sorted.sort();
+    EXPECT_EQ(sorted, (QStringList{S("2024050001|240500001"), S("2024050002|240500002")}));
+    EXPECT_EQ(count("select count(*) from ddnr"), 2);
+}
