@@ -25,13 +25,19 @@ namespace {
 const QColor kSkyBlue(0xa6, 0xca, 0xf0);
 const QColor kReadOnlyGrey(0xc0, 0xc0, 0xc0);
 
-// A grid column that takes no typing.
+// A grid column that takes no typing; the grid's own delegate paints it.
 class ReadOnlyColumn : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ReadOnlyColumn(DataGrid* grid) : QStyledItemDelegate(grid), painter_(grid->itemDelegate()) {}
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
         return nullptr;
     }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        painter_->paint(painter, option, index);
+    }
+
+  private:
+    QAbstractItemDelegate* painter_;
 };
 
 // A double click on a search box clears its text without searching.

@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -111,10 +112,19 @@ Tddmlf::Tddmlf()
     grid()->setObjectName(QStringLiteral("DBGrid1"));
     grid()->setColumns(resultColumns());
     // The status and the audit mark are drawn in red over the cells the data module leaves empty.
+    // Time stamps show through the mask "9999/99/99 99:99:99", the month through "9999/99".
     grid()->setCellPainter([](const CellContext& c, CellStyle& s) {
+        static const QSet<QString> stamps{"dhsj", "slsj", "shsj", "dfsj", "cjjhdsj", "tckssj", "tcjssj", "gzsj",
+                                          "kptzdsj", "kpsj", "yssj", "tzddysj", "jjddysj", "jsddysj"};
         const QString name = c.field.FieldName().toLower();
-        if (name == QLatin1String("zt")) s.text = OrderStatusLabel(c.value.toString().trimmed());
-        else if (name == QLatin1String("shzt")) s.text = OrderAuditMark(c.value.toString().trimmed());
+        const QString v = c.value.toString().trimmed();
+        if (stamps.contains(name) && v.size() == 14) {
+            s.text = v.left(4) + u'/' + v.mid(4, 2) + u'/' + v.mid(6, 2) + u' ' + v.mid(8, 2) + u':' + v.mid(10, 2) +
+                     u':' + v.mid(12, 2);
+            return;
+        }
+        if (name == QLatin1String("zt")) s.text = OrderStatusLabel(v);
+        else if (name == QLatin1String("shzt")) s.text = OrderAuditMark(v);
         else return;
         s.foreground = Qt::red;
     });
