@@ -31,54 +31,138 @@ struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
-} // namespace
+size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
-bool FtpAppendFile(const FtpAccount& account, const QString& localFile, const QString& remotePath,
-                   QString* error, int connectTimeoutMs) {
+size_t writeToFile(char* buffer, size_t size, size_t count, void* stream) {
+    auto* file = static_cast<QFile*>(stream);
+    const qint64 n = file->write(buffer, qint64(size * count));
+    return n < 0 ? 0 : size_t(n);
+}
+
+// A transfer of the account's server prepared for remotePath in passive mode; null with the reason
+// when there is nothing to transfer. The password goes to the login only.
+struct FtpTransfer {
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{nullptr, &curl_easy_cleanup};
+    QByteArray target, user, password;
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    QString reason;
+    CURLcode run() {
+        const CURLcode rc = curl_easy_perform(curl.get());
+        if (rc != CURLE_OK) reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+        return rc;
+    }
+};
+
+std::unique_ptr<FtpTransfer> prepareTransfer(const FtpAccount& account, const QString& remotePath,
+                                             int connectTimeoutMs, QString* error) {
     static CurlGlobal global;
-    auto fail = [error](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
-
     QString remote = remotePath;
     while (remote.startsWith(QLatin1Char('/')))
         remote.remove(0, 1);
-    if (account.host.isEmpty() || remote.isEmpty()) return fail(QStringLiteral("no host or remote path"));
-
+    if (account.host.isEmpty() || remote.isEmpty()) {
+        if (error) *error = QStringLiteral("no host or remote path");
+        return nullptr;
+    }
     QString host = account.host;
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['))) host = "[" + host + "]";
-    const QByteArray target =
-        "ftp://" + host.toUtf8() + ':' + QByteArray::number(account.port) + '/' + encodePath(remote);
-
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) return fail(QStringLiteral("FTP client not available"));
-    const QByteArray user = account.user.toUtf8();
-    const QByteArray password = account.password.toUtf8();
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, target.constData());
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_APPEND, 1L);       // APPE
+    auto t = std::make_unique<FtpTransfer>();
+    t->target = "ftp://" + host.toUtf8() + ':' + QByteArray::number(account.port) + '/' + encodePath(remote);
+    t->curl.reset(curl_easy_init());
+    if (!t->curl) {
+        if (error) *error = QStringLiteral("FTP client not available");
+        return nullptr;
+    }
+    t->user = account.user.toUtf8();
+    t->password = account.password.toUtf8();
+    CURL* c = t->curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, t->target.constData());
+    curl_easy_setopt(c, CURLOPT_USERNAME, t->user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, t->password.constData());
     curl_easy_setopt(c, CURLOPT_FTPPORT, nullptr); // passive
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &readFromFile);
-    curl_easy_setopt(c, CURLOPT_READDATA, &file);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, long(qMax(1, connectTimeoutMs / 1000)));
     // A transfer that stalls for a minute is given up rather than hanging the window.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    return t;
+}
 
-    const CURLcode rc = curl_easy_perform(c);
-    if (rc != CURLE_OK) return fail(QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)));
+} // namespace
+
+bool FtpAppendFile(const FtpAccount& account, const QString& localFile, const QString& remotePath,
+                   QString* error, int connectTimeoutMs) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+    auto t = prepareTransfer(account, remotePath, connectTimeoutMs, error);
+    if (!t) return false;
+    CURL* c = t->curl.get();
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_APPEND, 1L); // APPE
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, &readFromFile);
+    curl_easy_setopt(c, CURLOPT_READDATA, &file);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    if (t->run() != CURLE_OK) return fail(t->reason);
+    return true;
+}
+
+bool FtpFileSize(const FtpAccount& account, const QString& remotePath, qint64* size, QString* error,
+                 int connectTimeoutMs) {
+    auto t = prepareTransfer(account, remotePath, connectTimeoutMs, error);
+    if (!t) return false;
+    CURL* c = t->curl.get();
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    // What the size request reports is read from the transfer, not written out.
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &discard);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
+    const CURLcode rc = t->run();
+    if (rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_FTP_COULDNT_RETR_FILE) {
+        *size = -1;
+        return true;
+    }
+    if (rc != CURLE_OK) {
+        if (error) *error = t->reason;
+        return false;
+    }
+    curl_off_t length = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    *size = qint64(length);
+    return true;
+}
+
+bool FtpDownloadFile(const FtpAccount& account, const QString& remotePath, const QString& localFile, QString* error,
+                     int connectTimeoutMs) {
+    auto t = prepareTransfer(account, remotePath, connectTimeoutMs, error);
+    if (!t) return false;
+    const QString partial = localFile + QStringLiteral(".part");
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    CURL* c = t->curl.get();
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToFile);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
+    const CURLcode rc = t->run();
+    file.close();
+    if (rc != CURLE_OK) {
+        QFile::remove(partial);
+        if (error) *error = t->reason;
+        return false;
+    }
+    QFile::remove(localFile);
+    if (!QFile::rename(partial, localFile)) {
+        QFile::remove(partial);
+        if (error) *error = QStringLiteral("cannot write %1").arg(localFile);
+        return false;
+    }
     return true;
 }
 

@@ -20,4 +20,14 @@ struct FtpAccount {
 bool FtpAppendFile(const FtpAccount& account, const QString& localFile, const QString& remotePath,
                    QString* error = nullptr, int connectTimeoutMs = 20000);
 
+// The size of remotePath on the server in bytes (SIZE), -1 when the server has no such file. Answers
+// false with a reason (never the password) when the server cannot be reached or logged in to.
+bool FtpFileSize(const FtpAccount& account, const QString& remotePath, qint64* size, QString* error = nullptr,
+                 int connectTimeoutMs = 20000);
+
+// Fetches remotePath (RETR, passive mode) into localFile, which is replaced only once the whole file
+// came. False with a reason (never the password) otherwise.
+bool FtpDownloadFile(const FtpAccount& account, const QString& remotePath, const QString& localFile,
+                     QString* error = nullptr, int connectTimeoutMs = 20000);
+
 } // namespace tarvik

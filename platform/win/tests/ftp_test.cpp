@@ -1,8 +1,10 @@
 #include "platform/win/ftp.h"
+#include "platform/win/picturestore.h"
 
 #include "platform/text/gbk.h"
 
 #include <QFile>
+#include <QHash>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,7 +21,8 @@ namespace {
 // (the client under test blocks the test's thread). Records the commands and the stored bytes.
 class FtpStandIn {
   public:
-    explicit FtpStandIn(QByteArray password) : password_(std::move(password)) {
+    explicit FtpStandIn(QByteArray password, QHash<QByteArray, QByteArray> served = {})
+        : files(std::move(served)), password_(std::move(password)) {
         std::promise<quint16> listening;
         std::future<quint16> port = listening.get_future();
         thread_ = std::thread([this, &listening] { serve(listening); });
@@ -32,6 +35,8 @@ class FtpStandIn {
     }
     QList<QByteArray> commands;
     QByteArray stored;
+    // Files the stand-in serves (SIZE, RETR), by their name as sent.
+    const QHash<QByteArray, QByteArray> files;
 
   private:
     void serve(std::promise<quint16>& listening) {
@@ -85,6 +90,24 @@ class FtpStandIn {
                 while (d->state() == QAbstractSocket::ConnectedState && d->waitForReadyRead(10000))
                     stored += d->readAll();
                 stored += d->readAll();
+                reply("226 done");
+            } else if (verb == "SIZE" || verb == "MDTM") {
+                if (files.contains(arg) && verb == "SIZE")
+                    reply("213 " + QByteArray::number(files.value(arg).size()));
+                else
+                    reply("550 no such file");
+            } else if (verb == "RETR") {
+                if (!files.contains(arg)) {
+                    reply("550 no such file");
+                    continue;
+                }
+                if (!data.waitForNewConnection(10000)) return;
+                std::unique_ptr<QTcpSocket> d(data.nextPendingConnection());
+                reply("150 sending");
+                d->write(files.value(arg));
+                d->waitForBytesWritten(5000);
+                d->disconnectFromHost();
+                if (d->state() != QAbstractSocket::UnconnectedState) d->waitForDisconnected(5000);
                 reply("226 done");
             } else if (verb == "QUIT") {
                 reply("221 bye");
@@ -149,3 +172,37 @@ TEST(Ftp, FailuresAnswerFalseWithoutThePassword) {
                                dir.filePath(QStringLiteral("missing.txt")), QStringLiteral("a.txt"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(Ftp, APictureIsSizedAndFetchedOrReportedMissing) {
+    QTemporaryDir dir;
+    const QByteArray picture = QByteArray("EXC\0", 4) + QByteArray(30000, 'p');
+    {
+        FtpStandIn server("pw", {{"12.exc", picture}});
+        FtpPictureStore store({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("dealer"), QStringLiteral("pw")});
+        EXPECT_EQ(store.size(QStringLiteral("CarPicture/3/12.exc")), std::optional<qint64>(picture.size()));
+    }
+    {
+        FtpStandIn server("pw", {{"12.exc", picture}});
+        FtpPictureStore store({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("dealer"), QStringLiteral("pw")});
+        EXPECT_EQ(store.size(QStringLiteral("CarPicture/3/13.exc")), std::optional<qint64>(-1));
+    }
+    {
+        FtpStandIn server("pw", {{"12.exc", picture}});
+        FtpPictureStore store({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("dealer"), QStringLiteral("pw")});
+        const QString local = dir.filePath(QStringLiteral("12.exc"));
+        ASSERT_TRUE(store.fetch(QStringLiteral("CarPicture/3/12.exc"), local)) << store.lastError().toStdString();
+        server.wait();
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), picture);
+        EXPECT_TRUE(server.commands.contains("CWD 3"));
+    }
+    {
+        // A wrong password: the server cannot be used, and the reason does not carry the password.
+        FtpStandIn server("right", {{"12.exc", picture}});
+        FtpPictureStore store({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("dealer"), QStringLiteral("wrongpw")});
+        EXPECT_FALSE(store.size(QStringLiteral("12.exc")).has_value());
+        EXPECT_FALSE(store.lastError().contains(QStringLiteral("wrongpw")));
+    }
+}
+
