@@ -9,6 +9,9 @@
 #include "core/startup.h"
 #include "core/update.h"
 #include "platform/devices/ratingdevice.h"
+#ifdef TARVIK_PCSC_READER
+#include "platform/devices/pcscreader.h"
+#endif
 #include "platform/devices/simulatorwindow.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/errorboundary.h"
@@ -45,6 +48,10 @@ int main(int argc, char** argv) {
     // Demonstrations: the simulated devices stand in for the workstation's counter and telephone
     // box, which are switched on for the run.
     std::unique_ptr<DeviceSimulatorWindow> simulator;
+#ifdef TARVIK_PCSC_READER
+    PcscCardReader cardReader; // the service cards' reader of this workstation, when one is attached
+    SetCardReader(&cardReader);
+#endif
     if (SimulatedDevicesRequested()) {
         IniFile ini(GetExeDir() + QStringLiteral("/configure.ini"));
         ini.WriteString(QStringLiteral("login"), QStringLiteral("kltcq"), QStringLiteral("1"));

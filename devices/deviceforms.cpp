@@ -3,6 +3,7 @@
 #include "core/dispatch.h"
 #include "devices/dxqf_u.h"
 #include "devices/fdx_sp.h"
+#include "devices/Icgl_u.h"
 #include "devices/XTCall.h"
 #include "devices/dxjl_u.h"
 #include "devices/dxtx_u.h"
@@ -20,6 +21,8 @@ void RegisterDeviceForms() {
     // Message records and briefings.
     forms.add(QStringLiteral("Tdxjl_f"), [] { return new Tdxjl_f; });
     forms.add(QStringLiteral("Tdxtx_f"), [] { return new Tdxtx_f; });
+    // The service cards.
+    forms.add(QStringLiteral("TIcgl_f"), [] { return new TIcgl_f; });
     // The staff finder of the briefing receivers and the attendance records.
     forms.add(QStringLiteral("Tzyxz_f"), [] { return new Tzyxz_f; });
 }

@@ -24,6 +24,9 @@ const StatementSet& DeviceStatements() {
              "order by szbm"},
             {"staff_search",
              "select * from zyxx where fwzh = :fwzh and coalesce(fgsh, '') = :fgsh and coalesce(zt, '') <> '0'"},
+            // the service cards
+            {"cards", "select * from T_ICXX where FWZH = :fwzh"},
+            {"card_state", "select ZT from T_ICXX where FWZH = :fwzh and coalesce(FC, '') = :fc and IDNO = :idno"},
             {"sms_failure",
              "insert into cxycjlb (jxsh, fgsh, sj, cx, ccxx, dn, czy) values (:jxsh, :fgsh, :sj, :cx, :ccxx, :dn, "
              ":czy)"},

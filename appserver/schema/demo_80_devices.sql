@@ -32,3 +32,35 @@ insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
 select 'S0216', '短信记录查询', null, '1', 'DXJL', 'S0216'
 where not exists (select 1 from xtgn_jxs where gnpy = 'DXJL');
 update xtgn_jxs set sfcd = '1' where gnpy = 'DXTX';
+
+-- The service cards' sector key, scrambled (the simulated reader's cards use the key FFFFFFFFFFFF).
+insert into cssz (bh, mc, memo, bz)
+select 'IC', 'GOACF@DEJKHI', '充值服务卡扇区密钥', '1'
+where not exists (select 1 from cssz where bh = 'IC');
+
+-- Service cards in each state: valid ones, a cancelled one, a scrapped one, and one replaced by a
+-- reissue (cancelled, pointing at its replacement).
+insert into T_ICXX (FWZH, FC, IDNO, ICBH, ICLB, DPH, CPH, KHH, CL_DM, KHMC, KHJB, GFYH, CLYH, LJJF, KYJF, JFRQ,
+                    LJCZYE, KYYE, CZJE, ZSJE, ZJCZRQ, ZJCZSJ, ZT, FKR, FKRQ, FKSJ, CZJBR, BBKID, MEMO)
+values
+  ('100001', '', '305419896', 'VIP0001', '1', 'LYLE3CA26TK000199', '浙A12345', '100001000001', 'C0001', '何先生',
+   '金卡', 90, 95, 120, 80, '20261201', 2000, 1500, 1000, 100, '20261201', '10:30:00', '1', '管理员', '20261101',
+   '09:00:00', '管理员', null, null),
+  ('100001', '', '305419897', 'VIP0002', '2', null, null, '100001000002', null, '杭州远澜汽车服务有限公司', '银卡',
+   95, 98, 0, 0, null, 5000, 4200, 5000, 0, '20261115', '14:00:00', '1', '管理员', '20261115', '13:50:00',
+   '管理员', null, null),
+  ('100001', '10000101', '305419898', 'VIP0003', '3', 'LYLS5CA26TK000101', '浙A67890', '100001000003', null,
+   '孙先生', '普通', 85, 90, 0, 0, null, 0, 0, 0, 0, null, null, '1', '刘洋', '20261205', '16:20:00', null, null,
+   '打折卡'),
+  ('100001', '', '305419880', 'VIP0004', '1', 'LYLE3CA26TK000150', '浙A11111', '100001000004', null, '周女士',
+   '普通', 100, 100, 10, 10, '20261020', 800, 300, 800, 0, '20261020', '11:00:00', '2', '管理员', '20261001',
+   '10:00:00', '管理员', null, '客户退卡'),
+  ('100001', '', '305419881', 'VIP0005', '1', 'LYLE3CA26TK000160', '浙A22222', '100001000005', null, '吴先生',
+   '普通', 100, 100, 0, 0, null, 0, 0, 0, 0, null, null, '3', '管理员', '20260901', '10:00:00', null, null,
+   '卡片损坏'),
+  ('100001', '', '305419882', 'VIP0006', '1', 'LYLE3CA26TK000170', '浙A33333', '100001000006', null, '郑女士',
+   '银卡', 95, 95, 50, 50, '20261110', 1000, 600, 1000, 0, '20261110', '09:30:00', '2', '管理员', '20261010',
+   '09:00:00', '管理员', '305419883', '补卡'),
+  ('100001', '', '305419883', 'VIP0007', '1', 'LYLE3CA26TK000170', '浙A33333', '100001000006', null, '郑女士',
+   '银卡', 95, 95, 50, 50, '20261110', 1000, 600, 0, 0, '20261110', '09:30:00', '1', '管理员', '20261212',
+   '15:00:00', '管理员', null, '补卡，原卡VIP0006');
