@@ -67,6 +67,7 @@ struct MessagesServer {
             txn.commit();
         }
         server = std::make_unique<AppServer>(path);
+        server->setLoginRequired(false); // the benchmark measures the lists and the texts, not the login
         net = std::make_unique<LoopbackServer>(*server);
     }
 };

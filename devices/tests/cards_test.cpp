@@ -52,7 +52,7 @@ TEST_F(CardsTest, TheFiltersFindTheDealersCards) {
         {"card number", [&] { form.Ickh_edt->setText(QStringLiteral("VIP0003")); }, {"VIP0003"}},
         {"a name is exact", [&] { form.khmc_edt->setText(QStringLiteral("何")); }, {}},
         {"plate", [&] { form.cph_edt->setText(QStringLiteral("浙A33333")); }, {"VIP0006", "VIP0007"}},
-        {"outlet", [&] { form.Edit4->setText(QStringLiteral("10000101")); }, {"VIP0003"}},
+        {"outlet", [&] { form.Edit4->setText(QStringLiteral("01")); }, {"VIP0003"}},
         {"issue dates", [&] {
              form.fkrq_chk->setChecked(true);
              form.fkrq1->setDate(QDate(2026, 11, 1));
