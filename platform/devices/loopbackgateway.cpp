@@ -17,6 +17,12 @@ LoopbackHttpServer::LoopbackHttpServer() {
     });
 }
 
+LoopbackHttpServer::~LoopbackHttpServer() {
+    // Sockets still open say nothing more to this server while it goes.
+    for (QTcpSocket* socket : buffers_.keys())
+        socket->disconnect(this);
+}
+
 QString LoopbackHttpServer::host() const {
     return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort());
 }

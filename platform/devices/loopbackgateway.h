@@ -21,6 +21,7 @@ class LoopbackHttpServer : public QObject {
         QByteArray method, target, body;
     };
     LoopbackHttpServer();
+    ~LoopbackHttpServer() override;
     QString host() const; // "127.0.0.1:port"
     QList<QByteArray> answers{"1,"};                      // bodies answered in turn
     std::function<QByteArray(const Request&)> handler;    // answers instead of the script when set
@@ -30,8 +31,8 @@ class LoopbackHttpServer : public QObject {
 
   private:
     void serve(QTcpSocket* socket);
+    QHash<QTcpSocket*, QByteArray> buffers_; // before the server: its sockets go first
     QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> buffers_;
 };
 
 } // namespace tarvik
