@@ -163,6 +163,23 @@ TEST_F(OrderPlans, EachKindListsItsStatesComparedAsText) {
     exec(S("update cssz set mc = '0' where bh = 'DJ'"));
     dialogs().expectInfo(S("订货计划制定时间已过，无法新增。"));
     list->NewAction->run();
+    // A normal plan then shows its details only; a special plan still opens its editor.
+    listed(PlanKind::Forecast);
+    ASSERT_TRUE(dm->cds_dhjh->Locate(QStringLiteral("zyh"), S("2026110002")));
+    dialogs().expectInfo(S("计划的修改时间已过,现在只能查看不能修改。"));
+    dialogs().expectModal(S("dhjhmxf"), [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), S("计划明细---202702"));
+        EXPECT_EQ(column(dm->cds_dhjhnr, "wlh").size(), 2);
+        d.reject();
+    });
+    list->OpenAction->run();
+    listed(PlanKind::Confirmation);
+    ASSERT_TRUE(dm->cds_dhjh->Locate(QStringLiteral("zyh"), S("2026120002")));
+    dialogs().expectModal(S("dhjhxjtsf"), [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), S("月确认计划编辑"));
+        d.reject();
+    });
+    list->OpenAction->run();
 }
 
 TEST_F(OrderPlans, ANewPlanWithOptionsAndAnAddressIsSavedAfterTheRefusalsInOrder) {
@@ -202,6 +219,7 @@ TEST_F(OrderPlans, ANewPlanWithOptionsAndAnAddressIsSavedAfterTheRefusalsInOrder
         const struct {
             const char *month, *text;
         } refusals[] = {{"", "请输入考核月度。"},
+                        {"202613", "考核月度格式错误，请重输入。"},
                         {"202612", "该考核月度已经进行过考核，不能再做订货计划。"},
                         {"202704", "该考核月度的计划已经制定，请核对。"}};
         for (const auto& r : refusals) {
@@ -245,6 +263,31 @@ TEST_F(OrderPlans, ARevisionAsksWithItsErrorRateAndMovesThree) {
     EXPECT_EQ(text(S("select zt || '|' || xgs || '|' || xgcwl || '|' || xgcbcwl || '|' || rtrim(xgr) from dhjhml "
                      "where zyh = '2026110002'")),
               S("4|6|33.33|23.33|管理员"));
+}
+
+TEST_F(OrderPlans, AConfirmationRefusedWhileTheOfficeMovedThePlanThenSaved) {
+    listed(PlanKind::Revision);
+    ASSERT_TRUE(dm->cds_dhjh->Locate(QStringLiteral("zyh"), S("2026110001")));
+    dialogs().expectModal(S("dhjhxjf"), [this](QDialog& d) {
+        auto& editor = static_cast<Tdhjhxjf&>(d);
+        EXPECT_EQ(editor.windowTitle(), S("月确认计划编辑"));
+        EXPECT_TRUE(editor.ConfirmAction->isEnabled());
+        setLine(editor, "YLS5015TAT26HHXWHT", "qrs", 4);
+        setLine(editor, "YLE3015LAT26JYXWHT", "qrs", 4);
+        // The office reviews the plan meanwhile: nothing is saved and the editor stays open.
+        exec(S("update dhjhml set shjg = '0' where zyh = '2026110001'"));
+        dialogs().expectInfo(S("该计划已经被修改,请重新打开."));
+        editor.ConfirmAction->run();
+        EXPECT_TRUE(dm->cds_dhjhml->Active());
+        exec(S("update dhjhml set shjg = '1' where zyh = '2026110001'"));
+        dialogs().expectAnswer(S("提示"), S("本次错误率［0％］,是否继续确认？"), true);
+        dialogs().expectInfo(S("月确认计划保存成功。 "));
+        editor.ConfirmAction->run();
+    });
+    list->OpenAction->run();
+    EXPECT_EQ(text(S("select zt || '|' || qrs || '|' || cwl || '|' || cbcwl || '|' || xzf from dhjhml where "
+                     "zyh = '2026110001'")),
+              S("7|8|0.0|0.0|12000.0"));
 }
 
 TEST_F(OrderPlans, SpecialPlansAreConfirmedAtMostTwicePerMonth) {
