@@ -43,6 +43,21 @@ const StatementSet& InsuranceStatements() {
              "select cbgs, count(*) as cbgstbs, sum(hj) as cbgshj, sum(ss) as cbgsss, sum(ljpfje) as ljpfje "
              "from bxdl where jxsh = :jxsh and tbrq between :d1 and :d2 and (:fgsh = '' or fgsh = :fgsh) "
              "group by cbgs order by cbgs"},
+            // extended-warranty memberships (after-sales server)
+            {"memberships", "select * from t_khxx_ycwy where fwzh = :fwzh"},
+            {"membership_numbers", "select bh from t_khxx_ycwy where fwzh = :fwzh and dph = :dph order by bh desc"},
+            {"membership_salespeople",
+             "select distinct czymc from czy_jxs where zt = '1' and jxsh = :jxsh and (:fgsh = '' or fgsh = :fgsh) "
+             "order by czymc"},
+            {"membership_ledger",
+             "insert into T_ZMWL (FWZH, FC, WTSH, KXDW, SRJE, CPH, JBR, FKFS, RQ, SJ, KXXZ, UpdateRQ, fph) values "
+             "(:fwzh, :fc, :bh, :czmc, :hyf, :cph, :jbr, :fkfs, :jfrq, '', 'deza', :now, :fph)"},
+            {"membership_ledger_reversal",
+             "insert into T_ZMWL (FWZH, FC, WTSH, KXDW, SRJE, CPH, JBR, FKFS, RQ, SJ, KXXZ, UpdateRQ, fph) "
+             "select FWZH, FC, WTSH, KXDW, -SRJE, CPH, JBR, FKFS, RQ, SJ, KXXZ, :now, fph from T_ZMWL "
+             "where FWZH = :fwzh and FC = :fc and WTSH = :bh and KXXZ = 'deza' order by lsh desc limit 1"},
+            {"membership_collector", "update t_khxx_ycwy set skr = :skr where fwzh = :fwzh and fc = :fc and bh = :bh"},
+            {"membership_delete", "delete from t_khxx_ycwy where fwzh = :fwzh and bh = :bh and coalesce(skr, '') = ''"},
             // claims
             {"claims", "select * from sglp where jxsh = :jxsh and bdhm = :bdhm order by bh"},
             {"claim_insert",

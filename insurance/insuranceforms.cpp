@@ -4,6 +4,7 @@
 #include "insurance/bxdl.h"
 #include "insurance/bxnr.h"
 #include "insurance/sglp.h"
+#include "insurance/ycwy.h"
 
 namespace tarvik {
 
@@ -12,6 +13,7 @@ void RegisterInsuranceForms() {
     forms.add(QStringLiteral("Tbxdlf"), [] { return new Tbxdlf; });
     forms.add(QStringLiteral("Tbxnrf"), [] { return new Tbxnrf; });
     forms.add(QStringLiteral("Tsglpnrf"), [] { return new Tsglpnrf; });
+    forms.add(QStringLiteral("Tkhxx_ycwy_f"), [] { return new Tkhxx_ycwy_f; });
 }
 
 } // namespace tarvik
