@@ -1,6 +1,7 @@
 #include "contracts/contractforms.h"
 
 #include "contracts/ckcl.h"
+#include "contracts/dkhsq.h"
 #include "contracts/dsdj.h"
 #include "contracts/fpxgnr.h"
 #include "contracts/htkcx.h"
@@ -58,6 +59,7 @@ void RegisterContractForms() {
     forms.add(QStringLiteral("Txsjgfa_f"), [] { return new Txsjgfa_f; });
     forms.add(QStringLiteral("Tckclf"), [] { return new Tckclf; });
     forms.add(QStringLiteral("Ttcclf"), [] { return new Ttcclf; });
+    forms.add(QStringLiteral("Tdkhsqf"), [] { return new Tdkhsqf; });
 }
 
 } // namespace tarvik

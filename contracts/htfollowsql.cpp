@@ -47,6 +47,19 @@ const StatementSet& HtFollowStatements() {
              "delete from t_khxx where exists (select 1 from t_clxx c where c.jxsh = :jxsh and c.dph = :dph "
              "and c.fwzh = t_khxx.fwzh and c.fc = t_khxx.fc and c.khh = t_khxx.khh)"},
             {"after_sales_vehicle", "delete from t_clxx where jxsh = :jxsh and dph = :dph"},
+            // fleet-customer applications
+            {"fleet_applications", "select * from dkhsqbg where jxsh = :jxsh"},
+            {"fleet_applications_empty", "select * from dkhsqbg where 1=0"},
+            {"fleet_statistics",
+             "select a.zyh, a.gmdwmc, b.car_pb, b.xh, b.price, sum(b.num) as num, sum(b.num) * b.price as hj_price "
+             "from dkhsqbg a inner join dkhsqnr b on a.zyh = b.zyh where a.jxsh = :jxsh"},
+            {"fleet_delete", "exec wx_deldkhsq :jxsh, :zyh"},
+            {"fleet_number", "exec sp_getzyh 'dkhsqbg', :rq"},
+            {"fleet_lines", "select * from dkhsqnr where zyh = :zyh"},
+            {"fleet_dealer", "select * from jxsk where jxsh = :jxsh"},
+            {"price_list_series", "select distinct cx from pzjg where jxsh like :jxsh order by cx"},
+            {"price_list_models", "select distinct xh from pzjg where cx = :cx order by xh"},
+            {"price_list_colours", "select distinct ys from pzjg where cx = :cx and xh = :xh order by ys"},
             // the corrections
             {"insurers", "select mc from b_bxgs order by mc"},
             {"correct_contract",

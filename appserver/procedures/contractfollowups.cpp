@@ -145,6 +145,21 @@ std::optional<DataPacket> checkReturnAttachment(ProcedureContext&, const QVarian
     return std::nullopt;
 }
 
+// A fleet application with its lines, only the dealer's own and only before it is reviewed.
+std::optional<DataPacket> deleteFleetApplication(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QString jxsh = argCode(args, 0), zyh = argCode(args, 1);
+    auto st = db.prepare(QStringLiteral("select coalesce(rtrim(zt), '') from dkhsqbg where rtrim(jxsh) = ? and rtrim(zyh) = ?"));
+    st->bind(1, jxsh);
+    st->bind(2, zyh);
+    if (!st->step()) throw ServerError(S("申请报告不存在！"));
+    if (st->textValue(0) > QLatin1String("1")) throw ServerError(S("申请报告已经审核，不能删除。"));
+    st.reset();
+    db.exec(QStringLiteral("delete from dkhsqnr where rtrim(zyh) = ?"), {zyh});
+    db.exec(QStringLiteral("delete from dkhsqbg where rtrim(jxsh) = ? and rtrim(zyh) = ?"), {jxsh, zyh});
+    return std::nullopt;
+}
+
 } // namespace
 
 void registerContractFollowUpProcedures(ProcedureRegistry& registry) {
@@ -153,6 +168,7 @@ void registerContractFollowUpProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("wx_yhsh_sp"), approveDiscount);
     registry.add(QStringLiteral("wx_jc_towx"), copyHandoverToAfterSales);
     registry.add(QStringLiteral("wx_tcfjjc"), checkReturnAttachment);
+    registry.add(QStringLiteral("wx_deldkhsq"), deleteFleetApplication);
 }
 
 } // namespace tarvik

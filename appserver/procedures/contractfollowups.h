@@ -27,6 +27,9 @@ class ProcedureRegistry;
 //        refuses a vehicle return's attachment: kind "rar" the application report (a RAR archive),
 //        else the picture (JPG, JPEG or BMP), each judged by its name and its first bytes, and
 //        either larger than kReturnAttachmentLimit bytes, with the message the operator sees
+//   wx_deldkhsq (jxsh, zyh)
+//        deletes the dealer's fleet application with its lines; one reviewed (zt after "1") is
+//        refused ("申请报告已经审核，不能删除。"), another dealer's is not found
 void registerContractFollowUpProcedures(ProcedureRegistry& registry);
 
 // The largest attachment of a vehicle return, in bytes.

@@ -76,3 +76,12 @@ values
    1000, 1500, 0, 2500, 3000, 12300, '20261201', '张伟', '演示数据', '1', '李娜', '20261202100000', '同意'),
   ('202612', '100001', '下半月计划', '远澜S5', 'S5 1.5T 自动旗舰型', 2, 5, 1, 140000, 159800, 156000, 155800,
    1200, 2000, 300, 3500, 3000, 15300, '20261215', '张伟', '演示数据', '0', '', '', '');
+
+-- A fleet-customer application waiting for its review, with its purchase lines.
+insert into dkhsqbg (zyh, jxsh, jxsjc, zt, rq, gmdwmc, dwxz, address, postcode, customer_name, customer_position,
+                     customer_tele, gcyt, czymc, item_des)
+values ('D261200001', '100001', '远澜演示', '1', '20261214', '杭州市交通运输局', '政府', '杭州市解放路1号', '310000',
+        '赵科长', '科长', '0571-87000001', '公务用车', '张伟', '公务用车更新，申请大客户政策');
+insert into dkhsqnr (zyh, car_pb, xh, color, num, price, SupplyDate, memo)
+values ('D261200001', '远澜S5', 'S5 1.5T 自动豪华型', '珍珠白', 5, 130000, '一个月', '加装行车记录仪'),
+       ('D261200001', '远澜S5', 'S5 1.5T 自动旗舰型', '曜石黑', 3, 150000, '一个月', '');

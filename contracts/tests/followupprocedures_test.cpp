@@ -110,6 +110,16 @@ TEST_P(FollowUpProcedures, AReturnAttachmentIsJudgedByNameContentAndSize) {
     }
 }
 
+TEST_P(FollowUpProcedures, AFleetApplicationIsDeletedWithItsLinesOnlyByItsDealerBeforeItsReview) {
+    ts.exec(S("insert into dkhsqbg (zyh, jxsh, zt) values ('D1', 'A01', '1'), ('D2', 'A01', '2'), ('D3', 'B02', '1');"
+              "insert into dkhsqnr (zyh, num) values ('D1', 1), ('D1', 2), ('D2', 1), ('D3', 1)"));
+    call(S("exec wx_deldkhsq 'A01', 'D1'"));
+    EXPECT_THROW(call(S("exec wx_deldkhsq 'A01', 'D2'")), Error) << "reviewed";
+    EXPECT_THROW(call(S("exec wx_deldkhsq 'A01', 'D3'")), Error) << "another dealer's";
+    EXPECT_EQ(queryRows(ts, S("select zyh from dkhsqbg order by zyh")), "D2,D3");
+    EXPECT_EQ(queryRows(ts, S("select zyh from dkhsqnr order by zyh")), "D2,D3");
+}
+
 TARVIK_ON_EVERY_BACKEND(FollowUpProcedures);
 
 } // namespace
