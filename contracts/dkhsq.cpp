@@ -202,14 +202,15 @@ void Tdkhsqf::searchShownTab() {
         return;
     }
     // The statistics: the same conditions over the applications, one row per series, model and price.
-    QueryBuilder q(HtFollowSql("fleet_statistics"), {{QStringLiteral("jxsh"), DealerCode}});
-    q.where(QStringLiteral("a.rq >= :rq1 and a.rq <= :rq2"),
-            {{QStringLiteral("rq1"), Dates.fromValue()}, {QStringLiteral("rq2"), Dates.toValue()}});
-    const QueryBuilder states = buildQuery();
-    for (const Param& p : states.params())
-        if (p.name == QLatin1String("zt")) q.where(QStringLiteral("a.zt = :zt"), {p});
-    q.append(QStringLiteral(" group by a.zyh, a.gmdwmc, b.car_pb, b.xh, b.price"));
-    OpenWith(*dm->cds_tmp, q.sql(), q.params());
+    QString state;
+    for (const Param& p : buildQuery().params())
+        if (p.name == QLatin1String("zt")) state = p.value.toString();
+    OpenWith(*dm->cds_tmp, HtFollowSql("fleet_statistics"),
+             {{QStringLiteral("jxsh"), DealerCode},
+              {QStringLiteral("rq1"), Dates.fromValue()},
+              {QStringLiteral("rq2"), Dates.toValue()},
+              {QStringLiteral("zt1"), state},
+              {QStringLiteral("zt2"), state}});
 }
 
 void Tdkhsqf::newApplication() {

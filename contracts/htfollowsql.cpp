@@ -52,7 +52,9 @@ const StatementSet& HtFollowStatements() {
             {"fleet_applications_empty", "select * from dkhsqbg where 1=0"},
             {"fleet_statistics",
              "select a.zyh, a.gmdwmc, b.car_pb, b.xh, b.price, sum(b.num) as num, sum(b.num) * b.price as hj_price "
-             "from dkhsqbg a inner join dkhsqnr b on a.zyh = b.zyh where a.jxsh = :jxsh"},
+             "from (select zyh, gmdwmc from dkhsqbg where jxsh = :jxsh and rq >= :rq1 and rq <= :rq2 "
+             "and (:zt1 = '' or zt = :zt2)) a inner join dkhsqnr b on a.zyh = b.zyh "
+             "group by a.zyh, a.gmdwmc, b.car_pb, b.xh, b.price"},
             {"fleet_delete", "exec wx_deldkhsq :jxsh, :zyh"},
             {"fleet_number", "exec sp_getzyh 'dkhsqbg', :rq"},
             {"fleet_lines", "select * from dkhsqnr where zyh = :zyh"},
