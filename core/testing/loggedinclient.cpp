@@ -1,4 +1,5 @@
 #include "core/testing/loggedinclient.h"
+#include "core/testing/loggedintransport.h"
 
 #include "core/formrules.h"
 #include "core/login.h"
@@ -22,6 +23,11 @@ FunctionOpener& opener() {
     return o;
 }
 
+Transport& loggedInTransport() {
+    static Transport t = Transport::InProcess;
+    return t;
+}
+
 void writeFile(const QString& path, const QString& text) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -32,6 +38,10 @@ void writeFile(const QString& path, const QString& text) {
 }
 
 } // namespace
+
+void SetLoggedInTransport(Transport transport) {
+    loggedInTransport() = transport;
+}
 
 void SetFunctionOpener(FunctionOpener o) {
     opener() = std::move(o);
@@ -45,17 +55,23 @@ LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server
     const QString bin = programDir();
     QDir().mkpath(bin);
     SetExeDir(bin);
+    // Over the socket server the installation's address lists lead to the test server's port.
+    const QString port = loggedInTransport() == Transport::Socket
+                             ? QStringLiteral("[LJFS]\nPort=%1\n").arg(server_.net().port())
+                             : QString();
     writeFile(bin + QStringLiteral("/configure.ini"),
               QStringLiteral("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n"
-                             "[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n"));
+                             "[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n") +
+                  port);
     // The update check stays out of the way: no program update is offered to a test.
     writeFile(dir_.filePath(QStringLiteral("qirn.ini")), QStringLiteral("[dlxx]\nycyx=1\n"));
     SetProgramStarter([](const QString&, const QStringList&) { return false; });
     SetProgramEnder([] { ADD_FAILURE() << "the login ended the program"; });
     SetSchemaUpgradeRoutine(nullptr);
 
-    dm_ = std::make_unique<Tdm>(QStringList{}, [this](const QString&, const QString& object) {
-        return std::unique_ptr<AppServerConnection>(server_.connect(object));
+    dm_ = std::make_unique<Tdm>(QStringList{}, [this, transport = loggedInTransport()](const QString&,
+                                                                                       const QString& object) {
+        return server_.connectOver(transport, object);
     });
     dm2_ = std::make_unique<Tdm2>(*dm_);
     InstallFormRules();

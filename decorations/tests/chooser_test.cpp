@@ -322,7 +322,10 @@ TEST_F(Packages, ARenumberedPackageMovesItsLinesAndADeleteTakesThemAlong) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from t_jplbmx where lbbh = 'LB020'")), 0);
 }
 
-TEST_F(Packages, ASaveFailingAtItsLinesWritesNeitherHeaderNorLines) {
+// The saves below go through the real socket server.
+using PackagesOverSocket = OverSocket<Packages>;
+
+TEST_F(PackagesOverSocket, ASaveFailingAtItsLinesWritesNeitherHeaderNorLines) {
     exec(S("create trigger refuse_package_line before insert on t_jplbmx "
            "begin select raise(abort, 'injected failure'); end"));
     Tjplbf list;
@@ -346,6 +349,38 @@ TEST_F(Packages, ASaveFailingAtItsLinesWritesNeitherHeaderNorLines) {
     list.NewClick();
     EXPECT_EQ(count(QStringLiteral("select count(*) from t_jplb where lbbh = 'LB030'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from t_jplbmx where lbbh = 'LB030'")), 0);
+}
+
+// Another workstation stores the same package number while the operator fills in a new package: the
+// operator's save is refused with the server's word and writes none of its lines.
+TEST_F(PackagesOverSocket, TwoWorkstationsStoringOneNumberOnlyTheFirstKeepsIt) {
+    Tjplbf list;
+    list.show();
+    OtherWorkstation other(client().server());
+    dialogs().expectModal([this, &other](QDialog& d) {
+        auto& detail = *qobject_cast<Tjplbmxf*>(&d);
+        type(detail.lbmc, S("并发礼包"));
+        type(detail.lbbh, QStringLiteral("LB040"));
+        detail.lines->Append();
+        detail.lines->FieldByName(QStringLiteral("zsdm")).SetAsString(QStringLiteral("TY-EXT-01"));
+        detail.lines->FieldByName(QStringLiteral("mc")).SetAsString(S("灭火器"));
+        detail.lines->FieldByName(QStringLiteral("zkj")).SetAsFloat(80);
+        detail.lines->Post();
+        ASSERT_EQ(other.run(S("insert into t_jplb (jxsh, fgsh, lbbh, lbmc, cx, lbje) "
+                              "values ('100001', '', 'LB040', '另一礼包', '', 0)")),
+                  QStringLiteral("1"));
+        dialogs().setLenient(true);
+        detail.SaveClick();
+        EXPECT_FALSE(dialogs().texts().contains(S("信息保存成功。")));
+        EXPECT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(detail.isVisible());
+        EXPECT_GT(detail.lines->ChangeCount(), 0) << "the lines stay for the operator";
+        dialogs().answer(mbYes);
+        detail.reject();
+    });
+    list.NewClick();
+    EXPECT_EQ(value(QStringLiteral("select lbmc from t_jplb where lbbh = 'LB040'")), S("另一礼包"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from t_jplbmx where lbbh = 'LB040'")), 0);
 }
 
 } // namespace

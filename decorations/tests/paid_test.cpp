@@ -163,7 +163,10 @@ TEST_F(PaidContract, OnASettledContractOnlyTheBalanceMoves) {
     EXPECT_DOUBLE_EQ(stored("sjzje", "2612000001"), actual);
 }
 
-TEST_F(PaidContract, ASaveFailingAtTheLinesWritesNeitherLinesNorAmounts) {
+// The saves below go through the real socket server.
+using PaidContractOverSocket = OverSocket<PaidContract>;
+
+TEST_F(PaidContractOverSocket, ASaveFailingAtTheLinesWritesNeitherLinesNorAmounts) {
     exec(S("create trigger refuse_line before insert on xszs begin select raise(abort, 'injected failure'); end"));
     loadContract("2612000002");
     addLine("A1", 2, 100, "购买");
@@ -176,6 +179,21 @@ TEST_F(PaidContract, ASaveFailingAtTheLinesWritesNeitherLinesNorAmounts) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000002'")), 0);
     EXPECT_DOUBLE_EQ(stored("sjzsf", "2612000002"), 0);
     EXPECT_DOUBLE_EQ(stored("tkje", "2612000002"), 0);
+}
+
+// Two workstations settle one paid contract's decoration at once: the other one removes the film
+// first; the operator's save, which removes the same film, finds it gone and moves no amount.
+TEST_F(PaidContractOverSocket, TheLaterOfTwoSettlementsOfOneLineMovesNoAmount) {
+    loadContract("2612000001");
+    const double balance = stored("tkje", "2612000001"), total = stored("zsfhj", "2612000001");
+    OtherWorkstation other(client().server());
+    ASSERT_EQ(other.run(S("delete from xszs where htbh = '2612000001' and zsdm = 'ZH-FILM-01'")), QStringLiteral("1"));
+    moveTo(dm->cds_xszs, "zsdm", QStringLiteral("ZH-FILM-01"));
+    dm->cds_xszs->Delete();
+    saveItems(4090, "装饰项目保存失败，请重试。");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000001'")), 3);
+    EXPECT_DOUBLE_EQ(stored("tkje", "2612000001"), balance);
+    EXPECT_DOUBLE_EQ(stored("zsfhj", "2612000001"), total);
 }
 
 TEST_F(PaidContract, AddTakesItemsFromTheDealersCatalogue) {

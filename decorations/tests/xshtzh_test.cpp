@@ -197,7 +197,10 @@ TEST_F(DecorationChange, AnIncompleteLineKeepsThePreviousTotalsAndTheContractSti
     EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000002'")), 1);
 }
 
-TEST_F(DecorationChange, ASaveFailingAtTheCentreLinesWritesNothing) {
+// The saves below go through the real socket server.
+using DecorationChangeOverSocket = OverSocket<DecorationChange>;
+
+TEST_F(DecorationChangeOverSocket, ASaveFailingAtTheCentreLinesWritesNothing) {
     exec(S("create trigger refuse_centre_line before insert on xshtzh "
            "begin select raise(abort, 'injected failure'); end"));
     const QString stamp = value(QStringLiteral("select UpdateRQ from xsht where htbh = '2612000002'"));
@@ -218,6 +221,35 @@ TEST_F(DecorationChange, ASaveFailingAtTheCentreLinesWritesNothing) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000002'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from xshtzh where htbh = '2612000002'")), 0);
     EXPECT_EQ(value(QStringLiteral("select UpdateRQ from xsht where htbh = '2612000002'")), stamp);
+}
+
+// Two workstations change one contract's decoration at once: the other one saves first, turning the
+// gift mat into a bought one; the operator's save, which removes that mat and adds a package, finds
+// the line changed and writes nothing at all, neither lines nor the contract.
+TEST_F(DecorationChangeOverSocket, TheLaterOfTwoChangesOfOneLineIsRefusedWhole) {
+    const QString stamp = value(QStringLiteral("select UpdateRQ from xsht where htbh = '2612000001'"));
+    Txshtzhf list;
+    OtherWorkstation other(client().server());
+    openChange(list, "2612000001", [this, &other](Txshtzhxgf& form) {
+        ASSERT_EQ(other.run(S("update xszs set lb = '购买' where htbh = '2612000001' and zsdm = 'TY-MAT-01'")),
+                  QStringLiteral("1"));
+        moveTo(dm->cds_xszs, "zsdm", QStringLiteral("TY-MAT-01"));
+        dm->cds_xszs->Delete();
+        Thtzhxzf chooser;
+        chooser.CallerForm = QStringLiteral("xshtzhxgf");
+        chooser.lbmc_cmb->setText(S("安全礼包"));
+        chooser.AddPackageClick();
+        dialogs().setLenient(true);
+        form.SaveClick();
+        EXPECT_TRUE(dialogs().texts().contains(S("信息保存失败。")));
+        EXPECT_TRUE(form.isVisible());
+        form.reject();
+    });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000001'")), 4);
+    EXPECT_EQ(value(S("select lb from xszs where htbh = '2612000001' and zsdm = 'TY-MAT-01'")), S("购买"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000001' and zsdm = 'ZH-ALRM-01'")),
+              0);
+    EXPECT_EQ(value(QStringLiteral("select UpdateRQ from xsht where htbh = '2612000001'")), stamp);
 }
 
 } // namespace
