@@ -207,6 +207,7 @@ Txshtzhf::Txshtzhf()
     connect(centreGrid, &DataGrid::rowDoubleClicked, this, [this] { RunGuarded([this] { ToggleMark(); }); });
     connect(all_chk, &QCheckBox::toggled, this, [this](bool on) { RunGuarded([this, on] { MarkAll(on); }); });
     Tabs->setTabVisible(CentreAccessories, centreSite());
+    connect(Tabs, &QTabBar::currentChanged, stack_, &QStackedWidget::setCurrentIndex);
 
     const QDate today = ServerToday();
     const QString first = QDate(today.year(), today.month(), 1).toString(QStringLiteral("yyyyMMdd"));

@@ -44,10 +44,14 @@ TEST_F(ContractDecoration, ListsContractsAndTheMakersAccessories) {
     list.SearchClick();
     EXPECT_EQ(column(dm->cds_xsht, "htbh"), QStringList{"2612000001"});
     list.Tabs->setCurrentIndex(Txshtzhf::MakerAccessories);
+    EXPECT_TRUE(list.makerGrid->isVisible()) << "each page shows its own grid";
+    EXPECT_FALSE(list.grid()->isVisible());
     list.SearchClick();
     ASSERT_EQ(column(dm->cds_pub, "zsdm"), QStringList{"YC-RACK-01"});
     EXPECT_DOUBLE_EQ(dm->cds_pub->FieldByName(QStringLiteral("ml")).AsFloat(), 700);
     EXPECT_DOUBLE_EQ(dm->cds_pub->FieldByName(QStringLiteral("zdcj")).AsFloat(), 100);
+    list.Tabs->setCurrentIndex(Txshtzhf::CentreAccessories);
+    EXPECT_TRUE(list.centreGrid->isVisible());
 }
 
 TEST_F(ContractDecoration, OnlyTheCentreSiteSeesTheCentrePage) {
