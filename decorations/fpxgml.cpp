@@ -6,7 +6,6 @@
 #include "decorations/zsrules.h"
 #include "decorations/zssql.h"
 #include "platform/data/clientdataset.h"
-#include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -115,15 +114,8 @@ void Tfpxgmlf::DeleteClick() {
     if (MessageBox(S("确认要删除选中的单据吗？                "), S("警告信息"), MsgIcon::Warning, {mbYes, mbNo},
                    mbNo) != mbYes)
         return;
-    bool deleted = false;
-    try {
-        ds->Delete();
-        deleted = ds->ApplyUpdates(0) == 0;
-    } catch (const Error&) {
-    }
-    if (!deleted) {
+    if (!DeleteOnServer(*ds)) {
         // The refused request comes back into the list.
-        ds->CancelUpdates();
         MessageBox(S("单据删除出错，请重试。            "), S("出错信息"), MsgIcon::Error);
         return;
     }

@@ -110,13 +110,7 @@ void Tkcclzsf::EditClick() {
 void Tkcclzsf::DeleteClick() {
     if (!HasLines(cds_kcclzs)) return;
     if (MessageBox(S("确认要删除该精品信息吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) != mbYes) return;
-    bool deleted = false;
-    try {
-        cds_kcclzs->Delete();
-        deleted = cds_kcclzs->ApplyUpdates(0) == 0;
-    } catch (const Error&) {
-    }
-    if (!deleted) {
+    if (!DeleteOnServer(*cds_kcclzs)) {
         MessageBox(S("该精品信息删除失败。"), S("提示"), MsgIcon::Information);
         return;
     }

@@ -170,14 +170,7 @@ void Tzsclf::OpenClick() {
 void Tzsclf::DeleteClick() {
     ClientDataSet* ds = dataSet();
     if (!HasRows(ds) || !AskYes(S("确认要删除该装潢材料吗？"))) return;
-    bool deleted = false;
-    try {
-        ds->Delete();
-        deleted = ds->ApplyUpdates(0) == 0;
-    } catch (const Error&) {
-    }
-    if (!deleted) {
-        ds->CancelUpdates();
+    if (!DeleteOnServer(*ds)) {
         Say(S("该该装潢材料信息删除失败。"));
         return;
     }

@@ -9,6 +9,7 @@
 #include "decorations/zssql.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
 #include "platform/ui/dialogs.h"
 #include "pricing/pricelist.h"
 
@@ -113,6 +114,17 @@ void EditRow(ClientDataSet& ds) {
 } // namespace tarvik
 
 namespace tarvik {
+
+bool DeleteOnServer(ClientDataSet& ds) {
+    bool deleted = false;
+    try {
+        ds.Delete();
+        deleted = ds.ApplyUpdates(0) == 0;
+    } catch (const Error&) {
+    }
+    if (!deleted) ds.CancelUpdates();
+    return deleted;
+}
 
 int ApplyNoting(const QVector<ClientDataSet*>& datasets, QSet<ClientDataSet*>& refused) {
     using Handler = std::function<ReconcileAction(ClientDataSet&, const QString&, RowChange::Kind)>;

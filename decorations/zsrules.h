@@ -73,6 +73,10 @@ namespace tarvik {
 // and the value given away `zszsf` are set and the contract row posted.
 bool ChangeDecorationTotals();
 
+// Deletes the current row and applies the delete at once. A delete the server refuses is taken back,
+// so the row stays in the list as it stays stored. Answers whether the server took it.
+bool DeleteOnServer(ClientDataSet& ds);
+
 // ApplyUpdatesTogether (one server transaction) that also notes which datasets had rows refused
 // (their own reconcile handlers still hear them). Answers the number of refused rows.
 int ApplyNoting(const QVector<ClientDataSet*>& datasets, QSet<ClientDataSet*>& refused);

@@ -321,6 +321,21 @@ TEST_F(StockAccessories, AddsSavesAndDeletesAtOnce) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from kcclzs where dph = 'LYLE3CA26TK000201'")), 2);
 }
 
+TEST_F(StockAccessories, ARefusedDeleteKeepsTheAccessoryInTheList) {
+    exec(S("create trigger keep_accessory before delete on kcclzs begin select raise(abort, 'injected failure'); end"));
+    openVehicle("LYLE3CA26TK000201");
+    Tkcclzsf form;
+    form.show();
+    moveTo(form.cds_kcclzs, "zsdm", QStringLiteral("TY-MAT-01"));
+    expectBox("提示", "确认要删除该精品信息吗？", mbYes);
+    dialogs().setLenient(true);
+    form.DeleteClick();
+    EXPECT_TRUE(dialogs().texts().contains(S("该精品信息删除失败。")));
+    EXPECT_EQ(form.cds_kcclzs->RecordCount(), 2);
+    EXPECT_EQ(form.cds_kcclzs->ChangeCount(), 0) << "no delete waits for the next save";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from kcclzs where dph = 'LYLE3CA26TK000201'")), 2);
+}
+
 TEST_F(StockAccessories, TheStockListOpensTheCurrentVehiclesAccessories) {
     RegisterDecorationForms();
     Tkcglf list;
