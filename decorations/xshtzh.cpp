@@ -106,15 +106,24 @@ Txshtzhf::Txshtzhf()
     cds_xshtzh = ownDataSet("cds_xshtzh", this);
     declareCentreLines(cds_xshtzh);
     cds_tj = ownDataSet("cds_tj", this);
+    // A date range keeps its check box and both dates in one cell of the query panel.
     auto dateFilter = [this](const QString& label, QCheckBox*& check, DBDateEdit*& from, DBDateEdit*& to,
                              const char* name, bool on) {
-        check = addFilter(label, new QCheckBox);
+        auto* row = new QWidget;
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        check = new QCheckBox(label, row);
         check->setObjectName(QLatin1String(name) + QStringLiteral("_chk"));
         check->setChecked(on);
-        from = addFilter(S("从"), new DBDateEdit);
+        from = new DBDateEdit(row);
         from->setObjectName(QLatin1String(name) + QStringLiteral("1"));
-        to = addFilter(S("至"), new DBDateEdit);
+        to = new DBDateEdit(row);
         to->setObjectName(QLatin1String(name) + QStringLiteral("2"));
+        h->addWidget(check);
+        h->addWidget(from, 1);
+        h->addWidget(new QLabel(S("至"), row));
+        h->addWidget(to, 1);
+        addFilter(QString(), row);
     };
     dateFilter(S("签约日期"), qyrq_chk, qyrq1, qyrq2, "qyrq", true);
     dateFilter(S("开票日期"), kprq_chk, kprq1, kprq2, "kprq", false);
