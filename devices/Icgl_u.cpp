@@ -183,7 +183,7 @@ TIcgl_f::TIcgl_f(QWidget* parent)
         }
     });
     IssueAction = addAction({.caption = QStringLiteral("发卡"), .rightCode = right("B011102")}, [this] {
-        if (Icxx_cds->Active()) openCardDialog("TIcfk_f");
+        if (Icxx_cds->Active()) openCardDialog("TIcxx_f");
     });
     RechargeAction = addAction({.caption = QStringLiteral("充值"), .rightCode = right("B011103")}, [this] {
         if (Icxx_cds->Active() && !Icxx_cds->IsEmpty()) openCardDialog("TIccz_f");

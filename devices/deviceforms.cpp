@@ -4,6 +4,7 @@
 #include "devices/dxqf_u.h"
 #include "devices/fdx_sp.h"
 #include "devices/Icgl_u.h"
+#include "devices/Icxx_u.h"
 #include "devices/XTCall.h"
 #include "devices/dxjl_u.h"
 #include "devices/dxtx_u.h"
@@ -23,6 +24,7 @@ void RegisterDeviceForms() {
     forms.add(QStringLiteral("Tdxtx_f"), [] { return new Tdxtx_f; });
     // The service cards.
     forms.add(QStringLiteral("TIcgl_f"), [] { return new TIcgl_f; });
+    forms.add(QStringLiteral("TIcxx_f"), [] { return new TIcxx_f; });
     // The staff finder of the briefing receivers and the attendance records.
     forms.add(QStringLiteral("Tzyxz_f"), [] { return new Tzyxz_f; });
 }

@@ -8,7 +8,10 @@
 #include "devices/IcCard_U.h"
 #include "devices/Icgl_u.h"
 #include "platform/data/clientdataset.h"
+#include "devices/Icxx_u.h"
 #include "platform/devices/fakedevices.h"
+#include "testing/testparams.h"
+
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,4 +147,179 @@ TEST_F(CardsTest, TheCardInTheReaderIsShown) {
     reader.cardPresent = false;
     dialogs().expectError(QStringLiteral("读写器寻卡失败！"));
     form.CheckAction->run();
+}
+
+// ---------------------------------------------------------------- issuing a card
+
+namespace {
+
+QString cardText(const CardFields& c) {
+    return QStringList{c.DPH, c.CPH, c.LJJF, c.KYJF, c.ICLB, c.KHH, c.KHMC, c.LJCZYE, c.KYYE, c.Password, c.FKRQ, c.FKR}
+        .join(QLatin1Char('|'));
+}
+
+CardFields cardInReader() {
+    EXPECT_EQ(ReadCard(ICCardParameter), kCardRead);
+    return LastCard();
+}
+
+// A personal card for 何先生's car, 500 paid, 50 given, 10 points.
+void fillPersonal(TIcxx_f& d) {
+    d.ICBH->setText(QStringLiteral("000458"));
+    d.CPH->setText(QStringLiteral("浙A12345"));
+    d.KHMC->setText(QStringLiteral("何先生"));
+    d.DPH->setText(QStringLiteral("LYLE3CA26TK000199"));
+    d.KHH = QStringLiteral("100001000001");
+    d.CL_DM = QStringLiteral("100001000001");
+    d.CZJE->setText(QStringLiteral("500"));
+    d.ZSJE->setText(QStringLiteral("50"));
+    d.zsjf_edt->setText(QStringLiteral("10"));
+}
+
+} // namespace
+
+TEST(CardNumbers, TheNextNumberKeepsTheWidthAndStopsAtLetters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"000457", "000458"}, {"0099", "0100"}, {"999", "1000"}, {"B0042", ""}, {"0042b", ""}, {"", ""}, {"12-3", ""},
+    };
+    for (const auto& [highest, next] : cases)
+        EXPECT_EQ(NextCardNumberAfter(QString::fromUtf8(highest)), QString::fromUtf8(next)) << highest;
+}
+
+TEST_F(CardsTest, IssuingProposesTheNextNumberOfTheOutlet) {
+    FakeCardReader reader;
+    {
+        TIcxx_f d;
+        d.show();
+        EXPECT_EQ(d.ICBH->text(), QString()) << "the demo numbers hold letters";
+        EXPECT_EQ(d.serial, QStringLiteral("305419896"));
+    }
+    client().server().exec(QStringLiteral("insert into T_ICXX (FWZH, FC, IDNO, ICBH, ZT) values ('100001', '', '1', "
+                                          "'000457', '1'); delete from T_ICXX where ICBH like 'VIP%'"));
+    reader.cardPresent = false;
+    TIcxx_f d;
+    d.show();
+    EXPECT_EQ(d.ICBH->text(), QStringLiteral("000458"));
+    EXPECT_EQ(d.serial, QString()) << "no card: an empty serial and no message";
+}
+
+TEST_F(CardsTest, EachIssueCheckRefusesInOrderAndStoresNothing) {
+    FakeCardReader reader;
+    struct Case {
+        const char* name;
+        std::function<void(TIcxx_f&)> set;
+        const char* caption;
+        const char* text;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"no category", [](TIcxx_f& d) { d.Iclb_cmb->setCurrentIndex(-1); }, "警告", "充值服务卡类别没有输入，不能保存！   ",
+         "Iclb_cmb"},
+        {"a personal card without VIN", [](TIcxx_f& d) { d.DPH->clear(); }, "警告", "底盘号没有输入，不能保存！   ", "CPH"},
+        {"a discount card without password", [](TIcxx_f& d) { d.Iclb_cmb->setCurrentIndex(2); }, "警告",
+         "请输入打折卡密码！  ", "dzkmm_edt"},
+        {"a discount card without the second password",
+         [](TIcxx_f& d) {
+             d.Iclb_cmb->setCurrentIndex(2);
+             d.dzkmm_edt->setText(QStringLiteral("1234"));
+         },
+         "警告", "请输入验证密码！  ", "yzmm_edt"},
+        {"passwords differ",
+         [](TIcxx_f& d) {
+             d.Iclb_cmb->setCurrentIndex(2);
+             d.dzkmm_edt->setText(QStringLiteral("1234"));
+             d.yzmm_edt->setText(QStringLiteral("1243"));
+         },
+         "警告", "验证密码错误！  ", "yzmm_edt"},
+        {"a negative amount", [](TIcxx_f& d) { d.CZJE->setText(QStringLiteral("-600")); }, "警告",
+         "充值金额不能为负数！  ", "CZJE"},
+        {"no card at the save", [&reader](TIcxx_f&) { reader.cardPresent = false; }, "错误", "读写器寻卡失败！", nullptr},
+    };
+    const int rows = client().server().scalar("select count(*) from T_ICXX").toInt();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.cardPresent = true;
+        reader.blocks.clear();
+        TIcxx_f d;
+        d.show();
+        fillPersonal(d);
+        c.set(d);
+        dialogs().expect(QString::fromUtf8(c.caption), QString::fromUtf8(c.text));
+        EXPECT_FALSE(d.save());
+        if (c.focus) EXPECT_EQ(d.focusWidget() ? d.focusWidget()->objectName() : QString(),
+                               QString::fromLatin1(c.focus));
+        EXPECT_TRUE(reader.blocks.isEmpty()) << "the card was written";
+    }
+    EXPECT_EQ(client().server().scalar("select count(*) from T_ICXX").toInt(), rows);
+    EXPECT_EQ(client().server().scalar("select count(*) from T_ZMWL where KXXZ = '服务卡充值'").toInt(), 0);
+}
+
+TEST_F(CardsTest, AnIssuedCardHoldsWhatItsRowAndLedgerHold) {
+    FakeCardReader reader;
+    const int points = client().server().scalar("select JFYE from T_CLXX where KHH = '100001000001'").toInt();
+    TIcxx_f d;
+    d.show();
+    fillPersonal(d);
+    dialogs().expectInfo(QStringLiteral("充值服务卡信息保存成功！  "));
+    ASSERT_TRUE(d.save());
+    const CardFields card = cardInReader();
+    EXPECT_EQ(card.KYYE, QStringLiteral("550.00"));
+    EXPECT_EQ(card.LJCZYE, QStringLiteral("500.00"));
+    EXPECT_EQ(card.KYJF, QStringLiteral("10"));
+    EXPECT_EQ(card.KHMC, QStringLiteral("何先生"));
+    auto& db = client().server();
+    EXPECT_EQ(db.scalar("select KYYE || '/' || LJCZYE || '/' || KYJF || '/' || ZT || '/' || IDNO from T_ICXX where ICBH = "
+                        "'000458'")
+                  .toString(),
+              QStringLiteral("550/500/10/1/305419896"));
+    EXPECT_EQ(db.scalar("select group_concat(SRJE || FKFS || KXXZ || WTSH, ',') from (select * from T_ZMWL where WTSH = "
+                        "'IC05419896' order by SRJE)")
+                  .toString(),
+              QStringLiteral("50赠送充值赠送IC05419896,500现金服务卡充值IC05419896"));
+    EXPECT_EQ(db.scalar("select JF || BZ from T_CLXX_JF where WTSH = 'IC05419896'").toString(),
+              QStringLiteral("10购买充值服务卡，赠送积分10分"));
+    EXPECT_EQ(db.scalar("select JFYE from T_CLXX where KHH = '100001000001'").toInt(), points + 10);
+}
+
+TEST_F(CardsTest, AFailingMoneyRecordLeavesNoRowNoLedgerAndTheCardAsBefore) {
+    FakeCardReader reader;
+    const QString before = cardText(cardInReader());
+    client().server().exec(QStringLiteral(
+        "create trigger aftersales.refuse_money before insert on T_ZMWL begin select raise(abort, 'injected failure'); end"));
+    TIcxx_f d;
+    d.show();
+    fillPersonal(d);
+    dialogs().expectError(QStringLiteral("充值服务卡信息保存出错！  "));
+    EXPECT_FALSE(d.save());
+    auto& db = client().server();
+    EXPECT_EQ(db.scalar("select count(*) from T_ICXX where ICBH = '000458'").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from T_CLXX_JF where WTSH = 'IC05419896'").toInt(), 0);
+    EXPECT_EQ(cardText(cardInReader()), before);
+}
+
+// The issue's statements over the socket, on every backend: all or nothing.
+class CardIssueTransaction : public ::testing::TestWithParam<TestBackend> {};
+TARVIK_ON_EVERY_BACKEND(CardIssueTransaction);
+
+TEST_P(CardIssueTransaction, StoresTheRowAndLedgerTogetherOrNeither) {
+    TestServer ts(TestData::Demo, GetParam());
+    auto connection = ts.connectSocket();
+    TestServer::logIn(*connection);
+    auto row = [](const char* number) {
+        return Params{{"fwzh", "100001"}, {"fc", ""}, {"idno", number}, {"icbh", number}, {"iclb", "1"},
+                      {"dph", "LYLE3CA26TK000199"}, {"cph", "浙A12345"}, {"khh", "100001000001"},
+                      {"cl_dm", "C0001"}, {"khmc", "何先生"}, {"khjb", ""}, {"gfyh", 0.0}, {"clyh", 0.0},
+                      {"jf", 10}, {"ljczye", 500.0}, {"kyye", 550.0}, {"czje", 500.0}, {"zsje", 50.0},
+                      {"rq", "20261218"}, {"sj", "09:30:00"}, {"czy", "管理员"}, {"memo", ""},
+                      {"wtsh", QString(QStringLiteral("IC") + number)}, {"bz", "积分"},
+                      {"updaterq", "2026-12-18 09:30:00"}};
+    };
+    EXPECT_EQ(RunSqlBatch(connection.get(), CardIssueStatements(row("000901"), 500, 50, 10)), QStringLiteral("1"));
+    EXPECT_EQ(ts.scalar("select count(*) from T_ZMWL where WTSH = 'IC000901'").toInt(), 2);
+    EXPECT_EQ(ts.scalar("select count(*) from T_CLXX_JF where WTSH = 'IC000901'").toInt(), 1);
+    // The points record failing after the card row and the money: none of them is kept.
+    ts.exec(QStringLiteral("alter table T_CLXX_JF rename to T_CLXX_JF_gone"));
+    EXPECT_NE(RunSqlBatch(connection.get(), CardIssueStatements(row("000902"), 500, 50, 10)), QStringLiteral("1"));
+    EXPECT_EQ(ts.scalar("select count(*) from T_ICXX where ICBH = '000902'").toInt(), 0);
+    EXPECT_EQ(ts.scalar("select count(*) from T_ZMWL where WTSH = 'IC000902'").toInt(), 0);
 }
