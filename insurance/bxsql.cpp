@@ -58,6 +58,14 @@ const StatementSet& InsuranceStatements() {
              "where FWZH = :fwzh and FC = :fc and WTSH = :bh and KXXZ = 'deza' order by lsh desc limit 1"},
             {"membership_collector", "update t_khxx_ycwy set skr = :skr where fwzh = :fwzh and fc = :fc and bh = :bh"},
             {"membership_delete", "delete from t_khxx_ycwy where fwzh = :fwzh and bh = :bh and coalesce(skr, '') = ''"},
+            // the accessory stock of the station (after-sales server)
+            {"stock",
+             "select fwzh, fc, cldl, clh, clmc, clpy, sl, kzs, wjsl, dw, ckj, dwxsj, sycx, hwh, zjghdw, CLZBM, TH "
+             "from t_pj_kc where fwzh = :fwzh and cldl in ('精品', '养护品')"},
+            {"stock_per_branch",
+             "select k.fc, k.cldl, k.clh, k.clmc, k.dw, k.sl, f.dwmc from t_pj_kc k left join t_fwzxx f "
+             "on f.fwzh = k.fwzh and f.fc = k.fc where k.fwzh = :fwzh and k.cldl = :cldl and k.clh = :clh order by k.fc"},
+            {"stock_delete_branch", "delete from t_pj_kc where fwzh = :fwzh and fc = :fc"},
             // claims
             {"claims", "select * from sglp where jxsh = :jxsh and bdhm = :bdhm order by bh"},
             {"claim_insert",

@@ -3,6 +3,7 @@
 #include "core/dispatch.h"
 #include "insurance/bxdl.h"
 #include "insurance/bxnr.h"
+#include "insurance/kccx.h"
 #include "insurance/sglp.h"
 #include "insurance/ycwy.h"
 
@@ -14,6 +15,7 @@ void RegisterInsuranceForms() {
     forms.add(QStringLiteral("Tbxnrf"), [] { return new Tbxnrf; });
     forms.add(QStringLiteral("Tsglpnrf"), [] { return new Tsglpnrf; });
     forms.add(QStringLiteral("Tkhxx_ycwy_f"), [] { return new Tkhxx_ycwy_f; });
+    forms.add(QStringLiteral("Tkccx_f"), [] { return new Tkccx_f; });
 }
 
 } // namespace tarvik

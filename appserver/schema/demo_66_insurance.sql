@@ -55,3 +55,23 @@ values
 insert into T_ZMWL (FWZH, FC, WTSH, KXDW, SRJE, CPH, JBR, FKFS, RQ, SJ, KXXZ, UpdateRQ, fph)
 values ('', '', '2026120001', '吴女士', 3600, '浙A·D2601', '李娜', '刷卡', '20261210', '', 'deza',
         '2026-12-10 11:05:00', '');
+
+-- The station's accessory and care-product stock (the dealer number is the station here), with the
+-- branch names.
+insert into t_fwzxx (fwzh, dwmc, fc) values ('100001', '远澜示范店', '01'), ('100001', '城西展厅', '02');
+
+insert into t_pj_kc (fwzh, fc, cldl, clh, clmc, clpy, sl, kzs, wjsl, dw, ckj, dwxsj, sycx, hwh, zjghdw, CLZBM, TH)
+values
+  ('100001', '01', '精品', 'JP0001', '前挡太阳膜', 'QDTYM', 8, 0, 0, '套', 1800, 1800, '远澜S5', 'J-01', '晶膜科技', 'ZB-JP01', ''),
+  ('100001', '02', '精品', 'JP0001', '前挡太阳膜', 'QDTYM', 3, 0, 0, '套', 1800, 1800, '远澜S5', 'J-01', '晶膜科技', 'ZB-JP01', ''),
+  ('100001', '01', '精品', 'JP00012', '后挡太阳膜', 'HDTYM', 5, 0, 0, '套', 900, 900, '远澜S5', 'J-02', '晶膜科技', 'ZB-JP02', ''),
+  ('100001', '01', '养护品', 'YP0001', '发动机清洗剂', 'FDJQXJ', 24, 0, 0, '瓶', 68, 68, '通用', 'Y-01', '远澜配件', 'ZB-YP01', '');
+
+-- The accessory stock query in the orders group of the business tree, with its actions.
+insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
+select v.gndm, v.gnmc, null, v.sfcd, v.gnpy, v.qxdm
+from (select 'B0911' as gndm, '精品库存查询' as gnmc, '1' as sfcd, 'JPKC' as gnpy, 'B0505' as qxdm
+      union all select 'B091101', '检索', '', '', 'B050501'
+      union all select 'B091102', '网点库存', '', '', 'B050502'
+      union all select 'B091103', '导入', '', '', 'B050503') v
+where not exists (select 1 from xtgn_jxs x where x.gndm = v.gndm);

@@ -1,0 +1,71 @@
+#pragma once
+
+// "精品库存查询": the accessory and care-product stock of the dealer's station (`t_pj_kc` of the
+// after-sales store): an exact part-number search that falls back to a containing one, the stock of
+// one part per branch (Twdkc_f "网点库存"), and the import of a sheet that replaces the stock of the
+// branches it names in one transaction.
+
+#include "platform/ui/listform.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QVector>
+
+class QComboBox;
+class QLineEdit;
+
+namespace tarvik {
+
+class ClientDataSet;
+class DataGrid;
+class FormAction;
+
+// One row of the stock sheet, by column position (column 1 unused): branch, category, part number,
+// name, quantity (a whole number; 0 for any other text), unit, outgoing price (0 for no number),
+// models, location, supplier.
+struct StockSheetRow {
+    QString fc, cldl, clh, clmc;
+    qint64 sl = 0;
+    QString dw;
+    double ckj = 0;
+    QString sycx, hwh, zjghdw;
+};
+// Reads the sheet from row 2 until the first row whose column 2 is blank; false with the reason when
+// the workbook cannot be read.
+bool ReadStockSheet(const QString& path, QVector<StockSheetRow>* rows, QString* error);
+// Replaces the station's stock of the branches the rows name with the rows, in one transaction on
+// the after-sales server; answers the server's word ("1" when done).
+QString ReplaceStationStock(const QString& station, const QVector<StockSheetRow>& rows);
+
+class Tkccx_f : public ListForm {
+    Q_OBJECT
+  public:
+    Tkccx_f();
+    ~Tkccx_f() override;
+
+    ClientDataSet* kccx_cds;
+    QLineEdit *clh_edit, *clmc_edit, *sycx_edit, *clzbm_edit;
+    QComboBox* cldl_cmb;
+    FormAction *cz_spbtn, *wdkc_spbtn, *import_spbtn, *gb_spbtn;
+
+    void searchClick(); // the exact part number first, then containing it
+    void branchStockClick();
+    void importClick();
+
+  protected:
+    QueryBuilder buildQuery() override;
+    void firstShown() override;
+
+  private:
+    bool exact_ = true;
+};
+
+class Twdkc_f : public QDialog {
+    Q_OBJECT
+  public:
+    Twdkc_f(const QString& category, const QString& partNumber, QWidget* parent = nullptr);
+    ClientDataSet* wdkc_cds;
+    DataGrid* grid;
+};
+
+} // namespace tarvik

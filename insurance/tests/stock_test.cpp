@@ -1,0 +1,94 @@
+// The accessory stock: the exact part number before the containing one, the stock per branch, and the
+// import by column position that replaces the named branches whole or not at all.
+#include "core/datam.h"
+#include "core/pub.h"
+#include "core/testing/formstest.h"
+#include "insurance/bxrules.h"
+#include "insurance/kccx.h"
+#include "platform/data/clientdataset.h"
+#include "platform/office/spreadsheet.h"
+#include "platform/text/utf8.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+class AccessoryStock : public FormsTest {
+  protected:
+    // A stock sheet: titles, then the rows from column 1 (unused) on.
+    QString sheet(const QVector<QStringList>& rows) {
+        Workbook wb;
+        Sheet& s = wb.addSheet(QStringLiteral("sheet1"));
+        s.setValue(0, 1, S("分厂"));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].isEmpty()) s.setValue(r + 1, c, rows[r][c]);
+        const QString path = dir_.filePath(QStringLiteral("stock.xlsx"));
+        EXPECT_TRUE(wb.save(path));
+        return path;
+    }
+    static QStringList row(const char* fc, const char* clh, const char* sl, const char* ckj) {
+        return {QString(), S(fc), S("精品"), S(clh), S("名称"), S(sl), S("个"), S(ckj), S("远澜S5"), S("A"), S("供应商")};
+    }
+    QString stock(const char* where) {
+        return text(QStringLiteral("select group_concat(trim(fc) || ':' || trim(clh) || ':' || cast(sl as integer) || ':' || "
+                                   "cast(ckj as integer), ',') from (select * from t_pj_kc where fwzh = '100001' and %1 "
+                                   "order by fc, clh)")
+                        .arg(QLatin1String(where)));
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(AccessoryStock, AnExactPartNumberBeforeAContainingOne) {
+    auto* form = new Tkccx_f;
+    form->show();
+    const std::pair<const char*, int> cases[] = {{"JP0001", 2}, {"JP000", 3}, {"jp0001", 2}, {"", 4}, {"NONE", 0}};
+    for (const auto& [typed, rows] : cases) {
+        form->clh_edit->setText(QString::fromLatin1(typed).toUpper());
+        form->searchClick();
+        EXPECT_EQ(form->kccx_cds->RecordCount(), rows) << typed;
+    }
+    // the stock of one part per branch, with the branch names
+    form->clh_edit->setText(QStringLiteral("YP0001"));
+    form->searchClick();
+    Twdkc_f branches(PolicyText(form->kccx_cds, "cldl"), PolicyText(form->kccx_cds, "clh"));
+    ASSERT_EQ(branches.wdkc_cds->RecordCount(), 1);
+    EXPECT_EQ(PolicyText(branches.wdkc_cds, "dwmc"), S("远澜示范店"));
+    delete form;
+}
+
+TEST_F(AccessoryStock, TheImportReplacesTheBranchesItNames) {
+    const QString path = sheet({row("01", "N1", "5", "10"), row("01", "N2", "abc", "x"), row("01", "N3", "2.5", "7.5")});
+    dialogs().expectOpenFile(path);
+    dialogs().expectInfo(S("精品库存导入成功！  "));
+    auto* form = new Tkccx_f;
+    form->importClick();
+    // branch 01 is replaced; non-numbers count 0, a quantity must be whole; branch 02 stays
+    EXPECT_EQ(stock("fc = '01'"), QStringLiteral("01:N1:5:10,01:N2:0:0,01:N3:0:7"));
+    EXPECT_EQ(stock("fc = '02'"), QStringLiteral("02:JP0001:3:1800"));
+    // a sheet whose first row has no branch imports nothing and says so as a success
+    dialogs().expectOpenFile(sheet({row("", "N9", "1", "1")}));
+    dialogs().expectInfo(S("精品库存导入成功！  "));
+    form->importClick();
+    EXPECT_EQ(stock("fc = '01'"), QStringLiteral("01:N1:5:10,01:N2:0:0,01:N3:0:7"));
+    delete form;
+}
+
+TEST_F(AccessoryStock, AnImportFailingAtItsThirdRowKeepsTheOldStock) {
+    exec(QStringLiteral("create trigger aftersales.refuse_n3 before insert on t_pj_kc when new.clh = 'N3' "
+                        "begin select raise(abort, 'refused'); end"));
+    const QString before = stock("1 = 1");
+    dialogs().expectOpenFile(sheet({row("01", "N1", "1", "1"), row("01", "N2", "1", "1"), row("01", "N3", "1", "1"),
+                                    row("02", "N4", "1", "1"), row("02", "N5", "1", "1")}));
+    dialogs().expectError(S("精品库存导入失败！  "));
+    auto* form = new Tkccx_f;
+    form->importClick();
+    EXPECT_EQ(stock("1 = 1"), before);
+    delete form;
+}
+
+} // namespace
