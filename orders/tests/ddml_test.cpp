@@ -120,6 +120,12 @@ TEST_F(VehicleOrders, AWeeklyOrderFromTheQuotaAndASpecialOrderShareTheSerial) {
     dialogs().expectModal(S("ddxjf"), [this](QDialog& d) {
         auto& editor = static_cast<Tddxjf&>(d);
         EXPECT_EQ(column(dm2->cds_jhtq, "wlh"), (QStringList{S("YLS5015TAT26HHXBLK"), S("YLS5015TAT26HHXWHT")}));
+        editor.WeekBox->setCurrentIndex(0);
+        emit editor.WeekBox->activated(0);
+        dialogs().expectInfo(S("周发车计划内容不能为空。"));
+        editor.SaveAction->run();
+        dm->cds_ddml->Edit();
+        dm->cds_ddml->FieldByName(QStringLiteral("dhz")).Clear();
         editor.AllBox->setChecked(true);
         editor.AddAction->run();
         EXPECT_EQ(column(editor.Lines(), "dhs"), (QStringList{S("4"), S("2")}));
@@ -147,6 +153,8 @@ TEST_F(VehicleOrders, AWeeklyOrderFromTheQuotaAndASpecialOrderShareTheSerial) {
     dialogs().expectModal(S("ddxjtsf"), [this](QDialog& d) {
         auto& editor = static_cast<Tddxjtsf&>(d);
         editor.show();
+        dialogs().expectInfo(S("订单内容不能为空。"));
+        editor.SaveAction->run();
         editor.Catalogue->TreeClick(editor.Catalogue->Tree->topLevelItem(0));
         ASSERT_TRUE(dm->cds_cx->Locate(QStringLiteral("wlh"), S("YLS5015TAT26QJXGRY")));
         editor.AddAction->run();
