@@ -9,6 +9,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/sjxz.h"
+#include "pricing/pricetree.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -34,15 +35,6 @@ using prompts::ask;
 using prompts::tell;
 
 namespace {
-
-QStringList priceListValues(const QString& sql, const Params& params) {
-    QStringList out;
-    PrivateQuery q;
-    q.open(sql, params);
-    for (q->First(); !q->Eof(); q->Next())
-        out << q->Fields(0).AsString().trimmed();
-    return out;
-}
 
 // Only digits are typed into these boxes.
 void digitsOnly(QLineEdit* e) {
@@ -140,15 +132,15 @@ Tdkhsqnrf::Tdkhsqnrf(QWidget* parent) : DocumentForm(dm2->cds_dkhsq, parent) {
     };
     carBox = comboBox("carBox");
     carBox->setDropDownFill([] {
-        return priceListValues(HtFollowSql("price_list_series"), {{QStringLiteral("jxsh"), Contains(DealerCode)}});
+        return DistinctValues(HtFollowSql("price_list_series"), {{QStringLiteral("jxsh"), Contains(DealerCode)}});
     });
     modelBox = comboBox("modelBox");
     modelBox->setDropDownFill([this] {
-        return priceListValues(HtFollowSql("price_list_models"), {{QStringLiteral("cx"), carBox->text().trimmed()}});
+        return DistinctValues(HtFollowSql("price_list_models"), {{QStringLiteral("cx"), carBox->text().trimmed()}});
     });
     colourBox = comboBox("colourBox");
     colourBox->setDropDownFill([this] {
-        return priceListValues(HtFollowSql("price_list_colours"),
+        return DistinctValues(HtFollowSql("price_list_colours"),
                                {{QStringLiteral("cx"), carBox->text().trimmed()}, {QStringLiteral("xh"), modelBox->text().trimmed()}});
     });
     numEdit = lineEdit("numEdit");

@@ -3,24 +3,12 @@
 #include "contracts/htsql.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "pricing/pricetree.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "prospects/visitforms.h"
 
 namespace tarvik {
-
-namespace {
-
-QStringList listOf(const QString& sql, const Params& params = {}) {
-    QStringList out;
-    PrivateQuery q;
-    q.open(sql, params);
-    for (q->First(); !q->Eof(); q->Next())
-        out << q->Fields(0).AsString().trimmed();
-    return out;
-}
-
-} // namespace
 
 Thtyhf::Thtyhf(QWidget* parent)
     : ActualFeesDialog(S("贷款确认"), "htyhf", {.saved = S("该银行按揭客户确认成功。"), .failed = S("该银行按揭客户确认失败。")},
@@ -37,10 +25,10 @@ Thtyhf::Thtyhf(QWidget* parent)
     field("dknx", "贷款年限", true, Editor::Text);
     field("bank", "贷款银行", true, Editor::Combo);
     field("ajdw", "按揭单位", true, Editor::Combo);
-    FieldCombo(this, QStringLiteral("bank"), [] { return listOf(HtSql("banks")); }, true);
+    FieldCombo(this, QStringLiteral("bank"), [] { return DistinctValues(HtSql("banks"), {}); }, true);
     FieldCombo(
         this, QStringLiteral("ajdw"),
-        [] { return listOf(HtSql("guarantors"), {{QStringLiteral("jxsh"), DealerCode}}); }, true);
+        [] { return DistinctValues(HtSql("guarantors"), {{QStringLiteral("jxsh"), DealerCode}}); }, true);
     const std::pair<const char*, const char*> agreed[] = {
         {"dksxf", "贷款手续费"}, {"dygzf", "抵押公证费"}, {"dydbf", "抵押担保费"}, {"dkdcf", "调查费"},
         {"dklgj", "留购金"},     {"dkgps", "GPS服务费"},  {"dkzlf", "资料费"},     {"dkdyf", "抵押费"}};

@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "pricing/pricetree.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
@@ -25,13 +26,8 @@ using prompts::tell;
 namespace {
 
 QStringList archiveValues(const char* column) {
-    QStringList out;
-    PrivateQuery q;
-    q.open(QStringLiteral("select distinct %1 from khda where jxsh = :jxsh order by %1").arg(QLatin1String(column)),
-           {{QStringLiteral("jxsh"), DealerCode}});
-    for (q->First(); !q->Eof(); q->Next())
-        out << q->Fields(0).AsString().trimmed();
-    return out;
+    return DistinctValues(QStringLiteral("select distinct %1 from khda where jxsh = :jxsh order by %1").arg(QLatin1String(column)),
+                          {{QStringLiteral("jxsh"), DealerCode}});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/sjxz.h"
+#include "pricing/pricetree.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "prospects/visitforms.h"
@@ -17,15 +18,7 @@ namespace tarvik {
 
 using prompts::tell;
 
-Txshtnrf::Txshtnrf(QWidget* parent) : DocumentForm(dm->cds_xsht, parent) {
-    setObjectName(QStringLiteral("xshtnrf"));
-    setWindowTitle(S("销售合同修改"));
-    setCloseQuestionEnabled(false);
-    setFieldsPerRow(2);
-    save_btn = addAction({.caption = S("保存")}, [this] { save_btnClick(); });
-    save_btn->setObjectName(QStringLiteral("save_btn"));
-    Close_btn = addAction({.caption = S("关闭")}, [this] { reject(); });
-    Close_btn->setObjectName(QStringLiteral("Close_btn"));
+Txshtnrf::Txshtnrf(QWidget* parent) : ContractCorrectionForm("xshtnrf", parent) {
     const auto field = [this](const char* f, const char* label, bool editable, Editor editor = Editor::Text,
                               QStringList codes = {}) {
         addField({.field = QString::fromLatin1(f),
@@ -59,17 +52,7 @@ Txshtnrf::Txshtnrf(QWidget* parent) : DocumentForm(dm->cds_xsht, parent) {
     field("sjbxyhjezjc", "主机厂赠保金额", true, Editor::Digits);
     field("sjdktxzjc", "主机厂贷款贴息", true, Editor::Digits);
     field("cbgs", "承保公司", true, Editor::Combo);
-    FieldCombo(
-        this, QStringLiteral("cbgs"),
-        [] {
-            QStringList out;
-            PrivateQuery q;
-            q.open(HtFollowSql("insurers"));
-            for (q->First(); !q->Eof(); q->Next())
-                out << q->Fields(0).AsString().trimmed();
-            return out;
-        },
-        true);
+    FieldCombo(this, QStringLiteral("cbgs"), [] { return DistinctValues(HtFollowSql("insurers"), {}); }, true);
     field("memo", "备注", true);
 }
 

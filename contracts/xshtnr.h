@@ -6,17 +6,16 @@
 // archive rows and, with a settlement date, the time of the contract's top-up and refund receipts,
 // all in one server transaction and only among the dealer's own rows.
 
-#include "platform/ui/documentform.h"
+#include "contracts/xshtxg.h"
 
 namespace tarvik {
 
-class Txshtnrf : public DocumentForm {
+class Txshtnrf : public ContractCorrectionForm {
     Q_OBJECT
   public:
     explicit Txshtnrf(QWidget* parent = nullptr);
 
-    FormAction *save_btn, *Close_btn;
-    void save_btnClick();
+    void save_btnClick() override;
     // The "..." beside 签约日期, 开票日期, 交车日期 and 结账日期 (the last with the server's time).
     void pickDate(const QString& field);
 

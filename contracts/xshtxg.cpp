@@ -23,8 +23,9 @@ bool StoreCorrectedContract() {
     return false;
 }
 
-Txshtxgf::Txshtxgf(QWidget* parent) : DocumentForm(dm->cds_xsht, parent) {
-    setObjectName(QStringLiteral("xshtxgf"));
+ContractCorrectionForm::ContractCorrectionForm(const char* objectName, QWidget* parent)
+    : DocumentForm(dm->cds_xsht, parent) {
+    setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(S("销售合同修改"));
     setCloseQuestionEnabled(false);
     setFieldsPerRow(2);
@@ -32,6 +33,9 @@ Txshtxgf::Txshtxgf(QWidget* parent) : DocumentForm(dm->cds_xsht, parent) {
     save_btn->setObjectName(QStringLiteral("save_btn"));
     Close_btn = addAction({.caption = S("关闭")}, [this] { reject(); });
     Close_btn->setObjectName(QStringLiteral("Close_btn"));
+}
+
+Txshtxgf::Txshtxgf(QWidget* parent) : ContractCorrectionForm("xshtxgf", parent) {
     const auto shown = [this](const char* f, const char* label) {
         addField({.field = QString::fromLatin1(f), .label = S(label), .editor = Editor::Text, .readOnly = true});
     };

@@ -10,14 +10,25 @@
 
 namespace tarvik {
 
-class Txshtxgf : public DocumentForm {
+// What both correction forms share: the caption "销售合同修改" over the current row of `cds_xsht`,
+// "保存" and "关闭" (closing keeps the edits in the row, unsaved).
+class ContractCorrectionForm : public DocumentForm {
+    Q_OBJECT
+  public:
+    FormAction *save_btn, *Close_btn;
+    virtual void save_btnClick() = 0;
+
+  protected:
+    ContractCorrectionForm(const char* objectName, QWidget* parent);
+};
+
+class Txshtxgf : public ContractCorrectionForm {
     Q_OBJECT
     Q_PROPERTY(bool PaymentEditable READ paymentEditable WRITE SetPaymentEditable)
   public:
     explicit Txshtxgf(QWidget* parent = nullptr);
 
-    FormAction *save_btn, *Close_btn;
-    void save_btnClick();
+    void save_btnClick() override;
     void SetPaymentEditable(bool on);
     bool paymentEditable() const { return paymentEditable_; }
 

@@ -3,6 +3,7 @@
 #include "contracts/prompts.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "pricing/pricetree.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -14,19 +15,6 @@
 namespace tarvik {
 
 using prompts::tell;
-
-namespace {
-
-QStringList priceListValues(const QString& sql, const Params& params) {
-    QStringList out;
-    PrivateQuery q;
-    q.open(sql, params);
-    for (q->First(); !q->Eof(); q->Next())
-        out << q->Fields(0).AsString().trimmed();
-    return out;
-}
-
-} // namespace
 
 Txsjgfa_xj_f::Txsjgfa_xj_f(ClientDataSet* schemes, QWidget* parent) : DocumentForm(schemes, parent) {
     setObjectName(QStringLiteral("xsjgfa_xj_f"));
@@ -44,14 +32,14 @@ Txsjgfa_xj_f::Txsjgfa_xj_f(ClientDataSet* schemes, QWidget* parent) : DocumentFo
     FieldCombo(
         this, QStringLiteral("cx"),
         [] {
-            return priceListValues(QStringLiteral("select distinct cx from pzjg where zt = '1' and jxsh like :jxsh"),
+            return DistinctValues(QStringLiteral("select distinct cx from pzjg where zt = '1' and jxsh like :jxsh"),
                                    {{QStringLiteral("jxsh"), Contains(DealerCode)}});
         },
         false);
     FieldCombo(
         this, QStringLiteral("xh"),
         [this] {
-            return priceListValues(
+            return DistinctValues(
                 QStringLiteral("select distinct xh from pzjg where zt = '1' and jxsh like :jxsh and cx = :cx order by xh"),
                 {{QStringLiteral("jxsh"), Contains(DealerCode)},
                  {QStringLiteral("cx"), master()->FieldByName(QStringLiteral("cx")).AsString().trimmed()}});
