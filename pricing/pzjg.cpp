@@ -1,4 +1,5 @@
 #include "pricing/pzjg.h"
+#include "pricing/dztc.h"
 
 #include "core/datam.h"
 #include "core/datam2.h"
@@ -308,33 +309,6 @@ bool Tclysf::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-// --- the car picture catalogue
-
-Tdztcf::Tdztcf(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("dztcf"));
-    setWindowTitle(S("汽车图册查询"));
-    auto* layout = new QVBoxLayout(this);
-    folder_label = new QLabel(this);
-    layout->addWidget(folder_label);
-    tree = new QTreeWidget(this);
-    tree->setHeaderLabels({S("车系"), S("车型")});
-    layout->addWidget(tree, 1);
-}
-
-void Tdztcf::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    folder_label->setText(FtpBaseFolder);
-    RunGuarded([this] {
-        tree->clear();
-        for (const QString& cx : PriceValues({.column = QStringLiteral("cx")})) {
-            auto* node = new QTreeWidgetItem(tree, {cx});
-            for (const QString& xh :
-                 PriceValues({.column = QStringLiteral("xh"), .equals = {{QStringLiteral("cx"), cx}}}))
-                new QTreeWidgetItem(node, {QString(), xh});
-        }
-    });
 }
 
 } // namespace tarvik

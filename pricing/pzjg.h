@@ -102,18 +102,4 @@ class Tclysf : public QDialog {
     QPixmap picture_;
 };
 
-// "汽车图册查询": browses the series and models of the price list; the caller hands it the
-// transfer settings of the picture store.
-class Tdztcf : public QDialog {
-    Q_OBJECT
-  public:
-    explicit Tdztcf(QWidget* parent = nullptr);
-    QString FtpUser, FtpPassword, FtpBaseFolder;
-    QTreeWidget* tree;
-    QLabel* folder_label;
-
-  protected:
-    void showEvent(QShowEvent* event) override;
-};
-
 } // namespace tarvik
