@@ -14,16 +14,20 @@
 #include "contracts/htxz.h"
 #include "contracts/htxzcw.h"
 #include "contracts/kxclnr.h"
+#include "contracts/lxxz.h"
+#include "contracts/lxxz1.h"
 #include "contracts/sh.h"
 #include "contracts/sh1.h"
 #include "contracts/shjl.h"
 #include "contracts/tccl.h"
 #include "contracts/xshtml.h"
+#include "contracts/xshtdy.h"
 #include "contracts/xshtxj.h"
 #include "contracts/xshtnr.h"
 #include "contracts/xshtxg.h"
 #include "contracts/xsjgfa.h"
 #include "contracts/xsjgfaxj.h"
+#include "contracts/xshtzs.h"
 #include "contracts/xskp.h"
 #include "contracts/yhsh.h"
 #include "contracts/yhshnr.h"
@@ -44,6 +48,11 @@ void RegisterContractForms() {
     forms.add(QStringLiteral("Tdsdj_f"), [] { return new Tdsdj_f; });
     forms.add(QStringLiteral("Thtxzf"), [] { return new Thtxzf; });
     forms.add(QStringLiteral("Txskpf"), [] { return new Txskpf; });
+    // One print centre per run: opening it again answers the one that exists.
+    forms.add(QStringLiteral("Txshtdyf"), [] { return Txshtdyf::Instance(); });
+    forms.add(QStringLiteral("Tlxxz_f"), [] { return new Tlxxz_f; });
+    forms.add(QStringLiteral("Tlxxz1_f"), [] { return new Tlxxz1_f; });
+    forms.add(QStringLiteral("Txsht_zs_f"), [] { return new Txsht_zs_f; });
     forms.add(QStringLiteral("Tkxclnrf"), [] { return new Tkxclnrf; });
     forms.add(QStringLiteral("Thtkpdf"), [] { return new Thtkpdf; });
     forms.add(QStringLiteral("Thtyckpf"), [] { return new Thtyckpf; });

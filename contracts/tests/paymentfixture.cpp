@@ -10,10 +10,39 @@
 #include "stock/stockforms.h"
 #include "platform/text/utf8.h"
 
+#include "platform/report/reportpreview.h"
+#include "platform/report/tests/reportfixture.h"
+
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 
 namespace tarvik::testing {
 
+
+QList<QWidget*> OpenPreviews() {
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible()) out << p;
+    return out;
+}
+
+void ClosePreviews() {
+    for (QWidget* p : OpenPreviews())
+        p->close();
+    QApplication::processEvents();
+}
+
+QStringList PreviewTexts(const QString& folder) {
+    QStringList texts;
+    int n = 0;
+    for (QWidget* w : OpenPreviews()) {
+        const QString pdf = QDir(folder).filePath(QStringLiteral("doc%1.pdf").arg(n++));
+        static_cast<report::ReportPreview*>(w)->ExportToPdf(pdf);
+        texts << report::testing::PdfPages(pdf).join(QString()).simplified();
+    }
+    return texts;
+}
 
 void PaymentTest::SetUp() {
     LoggedInTest::SetUp();

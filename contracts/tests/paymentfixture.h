@@ -24,6 +24,12 @@ struct StoredReceipt {
     bool jeNull = true, zcjeNull = true;
 };
 
+// The report previews open on the screen, and their texts: each exported to PDF in `folder` and read
+// with pdftotext, in the order they were opened.
+QList<QWidget*> OpenPreviews();
+void ClosePreviews();
+QStringList PreviewTexts(const QString& folder);
+
 class PaymentTest : public LoggedInTest {
   protected:
     void SetUp() override;

@@ -2,6 +2,7 @@
 // prospect to a confirmed and revoked contract.
 #include "contracts/tests/contractfixture.h"
 #include "contracts/xsht.h"
+#include "contracts/xshtdy.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
@@ -315,13 +316,16 @@ TEST_F(ContractEditor, ClosingWithChangesAsksAndNoKeepsTheEditorOpen) {
     EXPECT_FALSE(dm->cds_htxscl->Active());
 }
 
-TEST_F(ContractEditor, ButtonsOfFunctionsNotOfferedSayNotProvided) {
+TEST_F(ContractEditor, PrintShowsThePrintCentreAndUploadIsNotProvided) {
     openStored(QStringLiteral("2612000002"));
-    for (const char* name : {"dy_btn", "btn_upload"}) {
-        dialogs().expectInfo(QString::fromUtf8(kNotProvided));
-        ASSERT_TRUE(form->findChild<FormAction*>(QString::fromLatin1(name)));
-        form->findChild<FormAction*>(QString::fromLatin1(name))->run();
-    }
+    ASSERT_TRUE(form->findChild<FormAction*>(QStringLiteral("dy_btn")));
+    form->findChild<FormAction*>(QStringLiteral("dy_btn"))->run();
+    ASSERT_TRUE(Txshtdyf::Existing());
+    EXPECT_TRUE(Txshtdyf::Existing()->isVisible());
+    delete Txshtdyf::Existing();
+    dialogs().expectInfo(QString::fromUtf8(kNotProvided));
+    ASSERT_TRUE(form->findChild<FormAction*>(QStringLiteral("btn_upload")));
+    form->findChild<FormAction*>(QStringLiteral("btn_upload"))->run();
     EXPECT_EQ(dialogs().pending(), 0);
 }
 

@@ -36,28 +36,9 @@ class ReceiptDocuments : public PaymentTest {
         closePreviews();
         PaymentTest::TearDown();
     }
-    QList<report::ReportPreview*> previews() {
-        QList<report::ReportPreview*> out;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible()) out << p;
-        return out;
-    }
-    void closePreviews() {
-        for (report::ReportPreview* p : previews())
-            p->close();
-        QApplication::processEvents();
-    }
-    // The text of each open preview, in the order they were opened.
-    QStringList previewTexts() {
-        QStringList texts;
-        int n = 0;
-        for (report::ReportPreview* p : previews()) {
-            const QString pdf = dir_.filePath(QStringLiteral("doc%1.pdf").arg(n++));
-            p->ExportToPdf(pdf);
-            texts << report::testing::PdfPages(pdf).join(QString()).simplified();
-        }
-        return texts;
-    }
+    QList<QWidget*> previews() { return OpenPreviews(); }
+    void closePreviews() { ClosePreviews(); }
+    QStringList previewTexts() { return PreviewTexts(dir_.path()); }
     QTemporaryDir dir_;
 };
 

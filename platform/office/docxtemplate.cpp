@@ -342,6 +342,78 @@ void DocxTemplate::mergeCellsVertically(int table, int col, int firstRow, int la
     }
 }
 
+namespace {
+
+// The element `localName` of a properties element, made when missing: before the first of
+// `before` present (the schema's order), else at the end.
+QDomElement propertyElement(QDomElement properties, const QString& localName, const QStringList& before) {
+    QDomElement e = firstChild(properties, localName);
+    if (!e.isNull()) return e;
+    e = properties.ownerDocument().createElement(QStringLiteral("w:") + localName);
+    for (const QString& next : before) {
+        const QDomElement n = firstChild(properties, next);
+        if (!n.isNull()) return properties.insertBefore(e, n).toElement();
+    }
+    properties.appendChild(e);
+    return e;
+}
+
+QDomElement paragraphProperties(QDomElement paragraph) {
+    QDomElement pr = paragraph.firstChildElement();
+    if (pr.isNull() || pr.tagName() != QLatin1String("w:pPr")) {
+        QDomElement created = paragraph.ownerDocument().createElement(QStringLiteral("w:pPr"));
+        paragraph.insertBefore(created, paragraph.firstChild());
+        return created;
+    }
+    return pr;
+}
+
+} // namespace
+
+void DocxTemplate::setCellAlignment(int table, int row, int col, Qt::Alignment alignment) {
+    QDomElement c = isOpen() ? d->cell(table, row, col) : QDomElement();
+    if (c.isNull()) return;
+    QString jc;
+    if (alignment & Qt::AlignLeft) jc = QStringLiteral("left");
+    else if (alignment & Qt::AlignHCenter) jc = QStringLiteral("center");
+    else if (alignment & Qt::AlignRight) jc = QStringLiteral("right");
+    else if (alignment & Qt::AlignJustify) jc = QStringLiteral("both");
+    if (!jc.isEmpty())
+        for (QDomElement p : childrenNamed(c, QStringLiteral("p")))
+            propertyElement(paragraphProperties(p), QStringLiteral("jc"),
+                            {QStringLiteral("textDirection"), QStringLiteral("textAlignment"),
+                             QStringLiteral("textboxTightWrap"), QStringLiteral("outlineLvl"),
+                             QStringLiteral("divId"), QStringLiteral("cnfStyle"), QStringLiteral("rPr"),
+                             QStringLiteral("sectPr"), QStringLiteral("pPrChange")})
+                .setAttribute(QStringLiteral("w:val"), jc);
+    QString v;
+    if (alignment & Qt::AlignTop) v = QStringLiteral("top");
+    else if (alignment & Qt::AlignVCenter) v = QStringLiteral("center");
+    else if (alignment & Qt::AlignBottom) v = QStringLiteral("bottom");
+    if (!v.isEmpty())
+        propertyElement(cellProperties(c), QStringLiteral("vAlign"), {QStringLiteral("hideMark")})
+            .setAttribute(QStringLiteral("w:val"), v);
+}
+
+Qt::Alignment DocxTemplate::cellAlignment(int table, int row, int col) const {
+    Qt::Alignment a;
+    QDomElement c = isOpen() ? d->cell(table, row, col) : QDomElement();
+    if (c.isNull()) return a;
+    const QDomElement p = firstChild(c, QStringLiteral("p"));
+    const QDomElement ppr = p.isNull() ? QDomElement() : firstChild(p, QStringLiteral("pPr"));
+    const QString jc = ppr.isNull() ? QString() : firstChild(ppr, QStringLiteral("jc")).attribute(QStringLiteral("w:val"));
+    if (jc == QLatin1String("left") || jc == QLatin1String("start")) a |= Qt::AlignLeft;
+    else if (jc == QLatin1String("center")) a |= Qt::AlignHCenter;
+    else if (jc == QLatin1String("right") || jc == QLatin1String("end")) a |= Qt::AlignRight;
+    else if (jc == QLatin1String("both")) a |= Qt::AlignJustify;
+    const QDomElement tpr = firstChild(c, QStringLiteral("tcPr"));
+    const QString v = tpr.isNull() ? QString() : firstChild(tpr, QStringLiteral("vAlign")).attribute(QStringLiteral("w:val"));
+    if (v == QLatin1String("top")) a |= Qt::AlignTop;
+    else if (v == QLatin1String("center")) a |= Qt::AlignVCenter;
+    else if (v == QLatin1String("bottom")) a |= Qt::AlignBottom;
+    return a;
+}
+
 QStringList DocxTemplate::placeholders() const {
     QStringList out;
     static const QRegularExpression re(QStringLiteral("<#([^<>]*)>"));

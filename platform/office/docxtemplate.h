@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <Qt>
 #include <memory>
 
 namespace tarvik {
@@ -48,6 +49,11 @@ class DocxTemplate {
     void mergeCells(int table, int row, int firstCol, int lastCol);
     // Joins cells of one column over rows [firstRow, lastRow].
     void mergeCellsVertically(int table, int col, int firstRow, int lastRow);
+    // Aligns a cell's text: the horizontal part (left, centre, right, justified) on its paragraphs,
+    // the vertical part (top, centre, bottom) on the cell; a part not given is left as it is.
+    void setCellAlignment(int table, int row, int col, Qt::Alignment alignment);
+    // The alignment a cell carries (the first paragraph's and the cell's own; 0 parts when none).
+    Qt::Alignment cellAlignment(int table, int row, int col) const;
 
     // Writes the filled document; false with a message when it could not (nothing is left behind).
     bool saveAs(const QString& target, QString* error = nullptr);

@@ -127,6 +127,30 @@ void Sheet::insertRows(int row, int count) {
     }
 }
 
+void Sheet::deleteRows(int row, int count) {
+    if (count <= 0 || row < 0) return;
+    const int last = row + count - 1;
+    if (row < rows_.size()) rows_.remove(row, std::min<qsizetype>(count, rows_.size() - row));
+    auto moved = [&](int r) { return r < row ? r : r - count; };
+    QVector<CellRange> kept;
+    for (CellRange m : merges) {
+        // The first and last rows of the merge that stay.
+        const int top = m.firstRow < row ? m.firstRow : last + 1;
+        const int bottom = m.lastRow > last ? m.lastRow : row - 1;
+        if (m.firstRow > last || m.lastRow < row) {
+            m.firstRow = moved(m.firstRow);
+            m.lastRow = moved(m.lastRow);
+        } else {
+            if (top > m.lastRow || bottom < m.firstRow || top > bottom) continue; // wholly removed
+            m.firstRow = moved(top);
+            m.lastRow = moved(bottom);
+        }
+        if (m.firstRow == m.lastRow && m.firstCol == m.lastCol) continue;
+        kept << m;
+    }
+    merges = kept;
+}
+
 void Sheet::clearRow(int row) {
     if (row >= 0 && row < rows_.size()) rows_[row].clear();
     merges.erase(std::remove_if(merges.begin(), merges.end(),

@@ -41,6 +41,9 @@ class Sheet {
 
     // Moves the rows from `row` on down by `count` (merges and values move with them).
     void insertRows(int row, int count);
+    // Removes the rows from `row` on (`count` of them); the rows below move up with their values
+    // and merges. A merge wholly inside the removed rows goes, one reaching into them shrinks.
+    void deleteRows(int row, int count);
     void clearRow(int row);
 
     QVector<CellRange> merges;

@@ -33,6 +33,17 @@ QString GetDesktopDir() {
     return d.isEmpty() ? QDir::homePath() : d;
 }
 
+QString SafeFileName(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        out += (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QChar(u'_') : c;
+    out = out.trimmed();
+    while (out.startsWith(u'.'))
+        out.remove(0, 1);
+    return out.isEmpty() ? QStringLiteral("_") : out;
+}
+
 bool ShellOpen(const QString& fileOrUrl) {
     QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath())
                                             : QUrl::fromUserInput(fileOrUrl);

@@ -14,6 +14,11 @@ void SetExeDir(const QString& dir); // empty: back to the real program folder
 // The operator's desktop folder (exports and templates are saved there).
 QString GetDesktopDir();
 
+// A text usable as (part of) a file name: characters that a file system refuses or that would leave
+// the folder ("/", "\\", ":", "*", "?", "\"", "<", ">", "|", control characters) become "_", and leading
+// dots and surrounding blanks go; an empty result is "_".
+QString SafeFileName(const QString& text);
+
 // Opens a file or URL with the desktop's default program. Returns false when nothing could open it.
 // Tests replace the opener to record what would have been opened.
 bool ShellOpen(const QString& fileOrUrl);

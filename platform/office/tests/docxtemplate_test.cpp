@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -167,4 +168,28 @@ TEST_F(DocxTemplateTest, MissingOrBrokenTemplatesGiveAMessageAndWriteNothing) {
     QString error;
     EXPECT_FALSE(doc.saveAs(dir_.filePath(QStringLiteral("no/such/folder/x.docx")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(DocxTemplateTest, CellAlignmentIsWrittenInSchemaOrderAndReadBack) {
+    DocxTemplate doc;
+    ASSERT_TRUE(doc.open(templ_));
+    EXPECT_EQ(doc.cellAlignment(0, 2, 1), Qt::Alignment());
+    doc.setCellAlignment(0, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    doc.setCellAlignment(0, 2, 2, Qt::AlignRight);
+    doc.setCellAlignment(0, 2, 2, Qt::AlignBottom); // the horizontal part stays
+    doc.setCellAlignment(0, 9, 0, Qt::AlignLeft);   // no such row: nothing
+    EXPECT_EQ(doc.cellAlignment(0, 2, 1), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(doc.cellAlignment(0, 2, 2), Qt::AlignRight | Qt::AlignBottom);
+    const QString out = dir_.filePath(QStringLiteral("a.docx"));
+    ASSERT_TRUE(doc.saveAs(out));
+    ZipReader z(out);
+    const QString xml = QString::fromUtf8(z.read(QStringLiteral("word/document.xml")));
+    // The paragraph's properties come first in it; the cell's vAlign after its width.
+    EXPECT_TRUE(xml.contains(QStringLiteral("<w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr>"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral("<w:tcW [^>]*/><w:vAlign w:val=\"center\"/></w:tcPr>"))))
+        << xml.toStdString();
+    DocxTemplate back;
+    ASSERT_TRUE(back.open(out));
+    EXPECT_EQ(back.cellAlignment(0, 2, 1), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(back.cellAlignment(0, 2, 2), Qt::AlignRight | Qt::AlignBottom);
 }

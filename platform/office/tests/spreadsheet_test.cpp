@@ -328,3 +328,35 @@ print(json.dumps({"font": [a.font.name, a.font.sz, a.font.b, a.font.u, str(a.fon
     EXPECT_EQ(look["format"].toString(), QStringLiteral("0.00"));
     EXPECT_EQ(look["value"].toDouble(), 12.5);
 }
+
+TEST(SheetRows, DeletingRowsMovesTheRestUpWithTheirMerges) {
+    Sheet s;
+    for (int r = 0; r < 8; ++r)
+        s.setValue(r, 0, QStringLiteral("r%1").arg(r));
+    s.merges = {{0, 0, 0, 2},  // above: stays
+                {2, 0, 2, 3},  // inside the removed rows: goes
+                {1, 4, 3, 4},  // reaching into them from above: shrinks to rows 1..1 of one cell: goes
+                {1, 5, 4, 5},  // across them: rows 1..2 after the delete
+                {3, 6, 5, 6},  // from inside to below: rows 2..3
+                {6, 0, 6, 1}}; // below: moves up by two
+    s.deleteRows(2, 2);
+    EXPECT_EQ(s.rowCount(), 6);
+    EXPECT_EQ(s.rowTexts(1).value(0), QStringLiteral("r1"));
+    EXPECT_EQ(s.rowTexts(2).value(0), QStringLiteral("r4"));
+    EXPECT_EQ(s.rowTexts(5).value(0), QStringLiteral("r7"));
+    QStringList merges;
+    for (const CellRange& m : s.merges)
+        merges << QStringLiteral("%1,%2-%3,%4").arg(m.firstRow).arg(m.firstCol).arg(m.lastRow).arg(m.lastCol);
+    EXPECT_EQ(merges, (QStringList{"0,0-0,2", "1,5-2,5", "2,6-3,6", "4,0-4,1"}));
+    // Rows beyond the used area change nothing but the merges; nothing to delete is no change.
+    s.deleteRows(20, 3);
+    s.deleteRows(1, 0);
+    EXPECT_EQ(s.rowCount(), 6);
+    EXPECT_EQ(s.merges.size(), 4);
+    // Inserting and deleting the same rows gives the sheet back.
+    s.insertRows(1, 3);
+    s.deleteRows(1, 3);
+    EXPECT_EQ(s.rowTexts(1).value(0), QStringLiteral("r1"));
+    EXPECT_EQ(s.merges.size(), 4);
+    EXPECT_EQ(s.merges[3].firstRow, 4);
+}

@@ -1,4 +1,5 @@
 #include "platform/win/processes.h"
+#include "platform/win/system.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,4 +40,17 @@ TEST(Processes, FindsAProgramByNameWithoutCaseAndByItsPath) {
     probe.kill();
     probe.waitForFinished();
     EXPECT_FALSE(IsProcessRunning(name));
+}
+
+TEST(SafeFileNames, CustomerNamesBecomeFileNamesInTheFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"张三", "张三"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"A/B\\C:D*E?F\"G<H>I|J", "A_B_C_D_E_F_G_H_I_J"},
+        {"  远澜\t公司 ", "远澜_公司"},
+        {"..", "_"},
+        {"", "_"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeFileName(QString::fromUtf8(c.first)), QString::fromUtf8(c.second)) << c.first;
 }
