@@ -114,18 +114,21 @@ void fillFeeSheet(Sheet& sheet, const QString& centreName) {
 
 // --- the payment notice
 
-// The gift names and the priced names of the contract's lines, for the decoration sub-choices.
+// The gift names and the priced names of the contract's lines (in the scratch dataset), for the
+// decoration sub-choices.
 void decorationTexts(ReportDocument& r) {
     QString gifts, priced;
-    PrivateQuery q;
-    q.open(XshtdySql("lines"), {{QStringLiteral("jxsh"), Contract("jxsh")}, {QStringLiteral("htbh"), Contract("htbh")}});
+    ClientDataSet* q = dm->cds_tmp;
     for (q->First(); !q->Eof(); q->Next()) {
-        const QString mc = q.text(QStringLiteral("mc"));
-        if (q.text(QStringLiteral("lb")) == S("赠送") || q->FieldByName(QStringLiteral("zkj")).AsFloat() == 0)
+        const QString mc = q->FieldByName(QStringLiteral("mc")).AsString().trimmed();
+        const QString zkj = q->FieldByName(QStringLiteral("zkj")).AsString().trimmed();
+        if (q->FieldByName(QStringLiteral("lb")).AsString().trimmed() == S("赠送") ||
+            q->FieldByName(QStringLiteral("zkj")).AsFloat() == 0)
             gifts += mc + u',';
         else
-            priced += mc + u':' + q.text(QStringLiteral("zkj")) + S("元,");
+            priced += mc + u':' + zkj + S("元,");
     }
+    q->First();
     gifts.chop(1);
     priced.chop(1);
     r.set(QStringLiteral("xgp"), priced);
@@ -237,6 +240,9 @@ void PaymentNotice(QString& printChoice) {
           GeneralNumber(ContractAmount("bxf") + ContractAmount("csryzrx") + ContractAmount("ybsr")));
     r.set(QStringLiteral("dxqkje"),
           MoneyToChinese(ContractAmount("ygzje") - ContractAmount("dj") - ContractAmount("yfdj")));
+    // The notice's decoration part lists the contract's lines, read through the scratch dataset.
+    OpenWith(*dm->cds_tmp, XshtdySql("lines"),
+             {{QStringLiteral("jxsh"), Contract("jxsh")}, {QStringLiteral("htbh"), Contract("htbh")}});
     if (subChoice == QLatin1String("zhszd") || subChoice == QLatin1String("zhxsd")) decorationTexts(r);
     Tlxxz_f chooser;
     ExecModal(chooser);

@@ -474,6 +474,9 @@ TEST_F(PrintCentre, SalesContractReportVariants) {
 
 TEST_F(PrintCentre, PaymentNoticeHidesBandsByChoiceAndKeepsIt) {
     Txshtdyf* centre = open(false, {{"bxf", "700"}, {"csryzrx", "50"}, {"ygzje", "10000"}, {"dj", "2000"}});
+    line("购买", "贴膜", 1, 1800, "本店", "ZS01");
+    // Whatever the scratch dataset held before, the notice lists the contract's own lines.
+    OpenWith(*dm->cds_tmp, QStringLiteral("select * from xszs where htbh = '2612000001'"));
     dialogs().expectModal(QStringLiteral("lxxz_f"), [](QDialog& d) {
         static_cast<Tlxxz_f&>(d).RadioButton1->setChecked(true);
         static_cast<Tlxxz_f&>(d).Button1Click();
@@ -503,6 +506,8 @@ TEST_F(PrintCentre, PaymentNoticeHidesBandsByChoiceAndKeepsIt) {
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].contains(S("精品安装通知单")));
     EXPECT_FALSE(texts[0].contains(S("新车销售收款通知单")));
+    EXPECT_TRUE(texts[0].contains(S("贴膜 ZS01 1 1800"))) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(S("前挡太阳膜")));
     // Each report host goes with its preview.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(hosts().size(), 1);
