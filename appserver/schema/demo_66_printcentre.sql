@@ -8,10 +8,13 @@ values ('100001', '', '2612000001', 'QT01', 'LYLS5CA26TK000101', '延保两年',
 
 update xsht set dj = 5000 where htbh = '2612000001' and jxsh = '100001';
 
+-- The defect notice finds a vehicle's damage by its chassis number alone: these two were recorded at
+-- the distribution centre ("900001") before the vehicle reached the dealer, so the dealer's own damage
+-- list does not show them.
 insert into jxs_qxk (jxsh, dph, bh, jcrq, jclb, gzlbdm, gzlbmc, gzsm, zt)
 values
-  ('100001', 'LYLS5CA26TK000101', 1, '20261202', '入库检查', '01', '漆面', '右后门轻微划痕，已抛光处理', '1'),
-  ('100001', 'LYLS5CA26TK000101', 2, '20261202', '入库检查', '03', '内饰', '副驾驶座椅侧面压痕', '1');
+  ('900001', 'LYLS5CA26TK000101', 1, '20261128', '发运检查', '0101', '划痕', '右后门轻微划痕，已抛光处理', '3'),
+  ('900001', 'LYLS5CA26TK000101', 2, '20261128', '发运检查', '0102', '凹陷', '后保险杠轻微凹陷', '3');
 
 -- The dealer's after-sales station fitted the windscreen film and the floor mats.
 insert into t_xs (fwzh, pjshbz, fc, xshtbh, xsdh) values ('100001', '1', '', '2612000001', 'XS2612000101');
