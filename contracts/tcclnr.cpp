@@ -4,6 +4,7 @@
 #include "contracts/khcl.h"
 #include "contracts/kpfj.h"
 #include "contracts/prompts.h"
+#include "contracts/xsht.h"
 #include "core/configure.h"
 #include "core/datam.h"
 #include "core/dispatch.h"

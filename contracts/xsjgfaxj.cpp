@@ -6,6 +6,7 @@
 #include "pricing/pricetree.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/errorboundary.h"
 #include "prospects/visitforms.h"
