@@ -80,10 +80,10 @@ TEST_F(FollowUps, EachActionRefusesWithItsTextBeforeItsForm) {
         {kConfirmed, "update xsht set cwzt = '3' where htbh = '2612000002'", "yh_btn", "合同位财务预收状态才能操作。"},
         {kOpen, "", "sp_btn", "财务预收后才能操作。"},
         {kConfirmed, "", "cxButton6", "销售合同已确认，不能操作。"},
-        // Passed gates: the forms of later functions are not offered yet.
+        // Passed gates: the forms of later functions are not offered yet (printing shows the print
+        // centre, see the editor's tests).
         {kConfirmed, "", "zh_btn", "该功能尚未提供。"},
         {kConfirmed, "", "qt_btn", "该功能尚未提供。"},
-        {kConfirmed, "", "dy_btn", "该功能尚未提供。"},
         {kConfirmed, "", "btn_upload", "该功能尚未提供。"},
     };
     for (const Case& c : cases) {
