@@ -1,5 +1,6 @@
 #include "contracts/xsjgfa.h"
 
+#include "contracts/xsht.h"
 #include "contracts/xsjgfaxj.h"
 #include "core/datam.h"
 #include "core/importtemplate.h"
