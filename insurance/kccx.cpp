@@ -34,7 +34,7 @@ QVector<GridColumn> stockColumns(std::initializer_list<std::pair<const char*, co
 }
 
 // How many sheet rows one insert statement carries, and its start.
-constexpr int kRowsPerInsert = 200;
+constexpr int kRowsPerInsert = 20;
 const char* const kStockInsert = "insert into t_pj_kc (fwzh, fc, cldl, clh, clmc, sl, dw, ckj, sycx, hwh, zjghdw) values ";
 
 } // namespace
@@ -66,7 +66,8 @@ bool ReadStockSheet(const QString& path, QVector<StockSheetRow>* rows, QString* 
     return true;
 }
 
-QString ReplaceStationStock(const QString& station, const QVector<StockSheetRow>& rows) {
+QString ReplaceStationStock(AppServerConnection* afterSales, const QString& station,
+                            const QVector<StockSheetRow>& rows) {
     SqlBatch batch;
     QStringList branches;
     for (const StockSheetRow& r : rows)
@@ -93,7 +94,7 @@ QString ReplaceStationStock(const QString& station, const QVector<StockSheetRow>
         }
         batch.append({QString::fromLatin1(kStockInsert) + tuples.join(QStringLiteral(", ")), values});
     }
-    return RunSqlBatch(dm->main_sktcnt, batch);
+    return RunSqlBatch(afterSales, batch);
 }
 
 // ---------------------------------------------------------------- the stock list
@@ -182,7 +183,7 @@ void Tkccx_f::importClick() {
         ShowInfo(error);
         return;
     }
-    if (ReplaceStationStock(DealerCode, rows) != QLatin1String("1")) {
+    if (ReplaceStationStock(dm->main_sktcnt, DealerCode, rows) != QLatin1String("1")) {
         ShowError(S("精品库存导入失败！  "));
         return;
     }

@@ -16,6 +16,7 @@ class QLineEdit;
 
 namespace tarvik {
 
+class AppServerConnection;
 class ClientDataSet;
 class DataGrid;
 class FormAction;
@@ -34,8 +35,9 @@ struct StockSheetRow {
 // the workbook cannot be read.
 bool ReadStockSheet(const QString& path, QVector<StockSheetRow>* rows, QString* error);
 // Replaces the station's stock of the branches the rows name with the rows, in one transaction on
-// the after-sales server; answers the server's word ("1" when done).
-QString ReplaceStationStock(const QString& station, const QVector<StockSheetRow>& rows);
+// the after-sales server's connection; answers the server's word ("1" when done).
+QString ReplaceStationStock(AppServerConnection* afterSales, const QString& station,
+                            const QVector<StockSheetRow>& rows);
 
 class Tkccx_f : public ListForm {
     Q_OBJECT
