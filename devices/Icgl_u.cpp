@@ -186,13 +186,13 @@ TIcgl_f::TIcgl_f(QWidget* parent)
         if (Icxx_cds->Active()) openCardDialog("TIcxx_f");
     });
     RechargeAction = addAction({.caption = QStringLiteral("充值"), .rightCode = right("B011103")}, [this] {
-        if (Icxx_cds->Active() && !Icxx_cds->IsEmpty()) openCardDialog("TIccz_f");
+        if (Icxx_cds->Active() && !Icxx_cds->IsEmpty()) openCardDialog("TIcgl_cz_f");
     });
     CancelAction = addAction({.caption = QStringLiteral("注销"), .rightCode = right("B011104")}, [this] { cancelCard(); });
     UndoAction = addAction({.caption = QStringLiteral("撤消"), .rightCode = right("B011105")}, [this] { undoCancel(); });
     UndoAction->setToolTip(QStringLiteral("撤销状态为“注销”的卡，恢复为“正常”卡。"));
     ReissueAction = addAction({.caption = QStringLiteral("补卡"), .rightCode = right("B011106")}, [this] {
-        if (Icxx_cds->Active() && !Icxx_cds->IsEmpty()) openCardDialog("TIcbk_f");
+        if (Icxx_cds->Active() && !Icxx_cds->IsEmpty()) openCardDialog("TIcgl_bk_f");
     });
     CheckAction = addAction({.caption = QStringLiteral("查卡"), .rightCode = right("B011107")}, [this] { checkCard(); });
     TotalsAction = addAction({.caption = QStringLiteral("统计"), .rightCode = right("B011108")}, [this] { totals(); });

@@ -1,8 +1,8 @@
 #include "devices/Icxx_u.h"
 
 #include "core/pub.h"
-#include "core/sharedroutines.h"
 #include "devices/IcCard_U.h"
+#include "devices/cardsave.h"
 #include "platform/ui/errorboundary.h"
 
 #include <QComboBox>
@@ -42,11 +42,8 @@ SqlBatch CardIssueStatements(const Params& row, double recharge, double gift, in
         "LJCZYE, KYYE, CZJE, ZSJE, ZJCZRQ, ZJCZSJ, ZT, FKR, FKRQ, FKSJ, CZJBR, MEMO) values (:fwzh, :fc, :idno, :icbh, "
         ":iclb, :dph, :cph, :khh, :cl_dm, :khmc, :khjb, :gfyh, :clyh, :jf, :jf, :rq, :ljczye, :kyye, :czje, :zsje, :rq, "
         ":sj, '1', :czy, :rq, :sj, :czy, :memo)"));
-    const QString ledger = QStringLiteral(
-        "insert into T_ZMWL (FWZH, FC, WTSH, CPH, KXDW, SRJE, JBR, FKFS, RQ, SJ, KXXZ, KHH, UpdateRQ) values (:fwzh, "
-        ":fc, :wtsh, :cph, :khmc, %1, :czy, '%2', :rq, :sj, '%3', :khh, :updaterq)");
-    if (recharge > 0) add(ledger.arg(QStringLiteral(":czje"), QStringLiteral("现金"), QStringLiteral("服务卡充值")));
-    if (gift > 0) add(ledger.arg(QStringLiteral(":zsje"), QStringLiteral("赠送"), QStringLiteral("充值赠送")));
+    if (recharge > 0) add(CardMoneyStatement(QStringLiteral(":czje"), QStringLiteral("现金"), QStringLiteral("服务卡充值")));
+    if (gift > 0) add(CardMoneyStatement(QStringLiteral(":zsje"), QStringLiteral("赠送"), QStringLiteral("充值赠送")));
     if (points > 0) {
         add(QStringLiteral("insert into T_CLXX_JF (FWZH, FC, KHH, CL_DM, JF, CZY, RQ, SJ, WTSH, JFLB, BZ, UpdateRQ) "
                            "values (:fwzh, :fc, :khh, :cl_dm, :jf, :czy, :rq, :sj, :wtsh, '赠送', :bz, :updaterq)"));
@@ -70,8 +67,7 @@ QLineEdit* box(QWidget* parent, const char* name, bool upper = false) {
 }
 
 void setEditable(QLineEdit* b, bool editable) {
-    b->setReadOnly(!editable);
-    b->setStyleSheet(editable ? QStringLiteral("background: white") : QStringLiteral("background: palette(button)"));
+    SetCardBoxEditable(b, editable);
 }
 
 double amount(const QLineEdit* b) {
@@ -213,7 +209,7 @@ void TIcxx_f::setCategory(int index) {
     (personal ? CPH : KHMC)->setFocus();
 }
 
-bool TIcxx_f::checkDiscount(QLineEdit* b, const QString& text) {
+bool TIcxx_f::refuseAt(QLineEdit* b, const QString& text) {
     ShowWarning(text);
     b->setFocus();
     return false;
@@ -228,12 +224,8 @@ bool TIcxx_f::save() {
     const QString category = QString::number(Iclb_cmb->currentIndex() + 1);
     const bool discount = category == QLatin1String("3");
     if (category == QLatin1String("1") && DPH->text().trimmed().isEmpty())
-        return checkDiscount(CPH, QStringLiteral("底盘号没有输入，不能保存！   "));
-    if (discount) {
-        if (dzkmm_edt->text().isEmpty()) return checkDiscount(dzkmm_edt, QStringLiteral("请输入打折卡密码！  "));
-        if (yzmm_edt->text().isEmpty()) return checkDiscount(yzmm_edt, QStringLiteral("请输入验证密码！  "));
-        if (yzmm_edt->text() != dzkmm_edt->text()) return checkDiscount(yzmm_edt, QStringLiteral("验证密码错误！  "));
-    }
+        return refuseAt(CPH, QStringLiteral("底盘号没有输入，不能保存！   "));
+    if (discount && !CheckCardPasswords(dzkmm_edt, yzmm_edt)) return false;
     // A card never starts below nothing.
     const double recharge = discount ? 0 : amount(CZJE), gift = discount ? 0 : amount(ZSJE);
     const int points = category == QLatin1String("1") ? zsjf_edt->text().trimmed().toInt() : 0;
@@ -243,8 +235,8 @@ bool TIcxx_f::save() {
         return false;
     }
 
-    const QString stamp = GetServerTimeText();
-    const QString date = QString(stamp.left(10)).remove(QLatin1Char('-')), time = stamp.mid(11, 8);
+    const CardMoment now = CardNow();
+    const QString &date = now.date, &time = now.time, &stamp = now.stamp;
     const QString money = QString::number(recharge + gift, 'f', 2);
     CardFields card;
     card.DPH = DPH->text().trimmed();
@@ -266,15 +258,8 @@ bool TIcxx_f::save() {
     card.FKRQ = date;
     card.FKR = OperatorName.trimmed();
 
-    // The card as it was, to be put back when the database refuses the issue.
-    const bool hadCard = ReadCard(ICCardParameter) == kCardRead;
-    const CardFields before = LastCard();
-    const QString written = WriteCard(ICCardParameter, card);
-    if (written != kCardWritten) {
-        ShowError(written);
-        return false;
-    }
-    if (hadCard) serial = before.CardSerial; // the card written, also when it was laid after the dialog opened
+    // The card in the reader now: its serial names the row, also when it was laid after the dialog opened.
+    if (ReadCard(ICCardParameter) == kCardRead) serial = LastCard().CardSerial;
     const QString number = ICBH->text().trimmed();
     const Params row{{QStringLiteral("fwzh"), DealerCode},
                      {QStringLiteral("fc"), BranchCode},
@@ -303,12 +288,7 @@ bool TIcxx_f::save() {
                                                 QStringLiteral("分")},
                      {QStringLiteral("updaterq"), stamp}};
     const SqlBatch batch = CardIssueStatements(row, recharge, gift, points);
-    if (!RunInOneTransaction(batch)) {
-        // Nothing was stored: the card goes back to what it held.
-        if (hadCard) WriteCard(ICCardParameter, before);
-        ShowError(QStringLiteral("充值服务卡信息保存出错！  "));
-        return false;
-    }
+    if (!WriteCardAndStore(card, batch, QStringLiteral("充值服务卡信息保存出错！  "))) return false;
     ShowInfo(QStringLiteral("充值服务卡信息保存成功！  "));
     return true;
 }

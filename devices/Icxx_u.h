@@ -45,7 +45,7 @@ class TIcxx_f : public QDialog {
 
   private:
     void setCategory(int index);
-    bool checkDiscount(QLineEdit* box, const QString& text);
+    bool refuseAt(QLineEdit* box, const QString& text);
     bool shown_ = false;
 };
 

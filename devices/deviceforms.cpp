@@ -4,6 +4,8 @@
 #include "devices/dxqf_u.h"
 #include "devices/fdx_sp.h"
 #include "devices/Icgl_u.h"
+#include "devices/Icgl_bk_u.h"
+#include "devices/Icgl_cz_u.h"
 #include "devices/Icxx_u.h"
 #include "devices/XTCall.h"
 #include "devices/dxjl_u.h"
@@ -25,6 +27,8 @@ void RegisterDeviceForms() {
     // The service cards.
     forms.add(QStringLiteral("TIcgl_f"), [] { return new TIcgl_f; });
     forms.add(QStringLiteral("TIcxx_f"), [] { return new TIcxx_f; });
+    forms.add(QStringLiteral("TIcgl_cz_f"), [] { return new TIcgl_cz_f; });
+    forms.add(QStringLiteral("TIcgl_bk_f"), [] { return new TIcgl_bk_f; });
     // The staff finder of the briefing receivers and the attendance records.
     forms.add(QStringLiteral("Tzyxz_f"), [] { return new Tzyxz_f; });
 }

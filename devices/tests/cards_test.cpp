@@ -8,6 +8,8 @@
 #include "devices/IcCard_U.h"
 #include "devices/Icgl_u.h"
 #include "platform/data/clientdataset.h"
+#include "devices/Icgl_bk_u.h"
+#include "devices/Icgl_cz_u.h"
 #include "devices/Icxx_u.h"
 #include "platform/devices/fakedevices.h"
 #include "testing/testparams.h"
@@ -322,4 +324,187 @@ TEST_P(CardIssueTransaction, StoresTheRowAndLedgerTogetherOrNeither) {
     EXPECT_NE(RunSqlBatch(connection.get(), CardIssueStatements(row("000902"), 500, 50, 10)), QStringLiteral("1"));
     EXPECT_EQ(ts.scalar("select count(*) from T_ICXX where ICBH = '000902'").toInt(), 0);
     EXPECT_EQ(ts.scalar("select count(*) from T_ZMWL where WTSH = 'IC000902'").toInt(), 0);
+}
+
+// ---------------------------------------------------------------- recharging and reissuing
+
+namespace {
+
+// The list on one card, and a dialog of its current row.
+template <class Dialog>
+struct OnCard {
+    TIcgl_f list;
+    Dialog dialog;
+    explicit OnCard(const char* number) {
+        list.Ickh_edt->setText(QString::fromLatin1(number));
+        list.SearchAction->run();
+        dialog.setProperty("Cards", QVariant::fromValue(static_cast<QObject*>(list.Icxx_cds)));
+        dialog.show();
+    }
+};
+
+// What 何先生's card VIP0001 holds on the reader.
+void layVip0001(FakeCardReader& reader, const char* dph = "LYLE3CA26TK000199", const char* category = "1") {
+    reader.serial = 305419896;
+    CardFields c;
+    c.DPH = QString::fromLatin1(dph);
+    c.ICLB = QString::fromLatin1(category);
+    c.KHMC = QStringLiteral("何先生");
+    c.LJCZYE = QStringLiteral("2000.00");
+    c.KYYE = QStringLiteral("1500.00");
+    ASSERT_EQ(WriteCard(ICCardParameter, c), kCardWritten);
+}
+
+} // namespace
+
+TEST_F(CardsTest, EachRechargeCheckRefusesInOrder) {
+    FakeCardReader reader;
+    struct Case {
+        const char* name;
+        const char* number;
+        std::function<void(TIcgl_cz_f&)> set;
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a replaced card", "VIP0006", [](TIcgl_cz_f&) {}, "警告", "此卡已补卡，不能充值！  "},
+        {"no card", "VIP0001", [&reader](TIcgl_cz_f&) { reader.cardPresent = false; }, "错误", "读写器寻卡失败！"},
+        {"a discount card", "VIP0001", [&reader](TIcgl_cz_f&) { layVip0001(reader, "LYLE3CA26TK000199", "3"); }, "警告",
+         "打折卡不能充值！  "},
+        {"a blank card", "VIP0001", [&reader](TIcgl_cz_f&) { reader.blocks.clear(); }, "警告",
+         "此卡是空白卡，不能充值！  "},
+        {"another customer's card", "VIP0001", [&reader](TIcgl_cz_f&) { layVip0001(reader, "LYLS5CA26TK000101"); },
+         "警告", "此卡信息不正确，不能充值！  "},
+        {"no amount", "VIP0001", [](TIcgl_cz_f& d) { d.ZSJE->setText(QStringLiteral("50")); }, "警告",
+         "充值金额不能为零，请重新输入！  "},
+        {"a reversal beyond the balance", "VIP0001",
+         [](TIcgl_cz_f& d) {
+             d.CZJE->setText(QStringLiteral("1500"));
+             d.ZSJE->setText(QStringLiteral("1"));
+             d.Reverse_chk->setChecked(true);
+         },
+         "警告", "充值后余额不能小于零！  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.cardPresent = true;
+        layVip0001(reader);
+        OnCard<TIcgl_cz_f> on(c.number);
+        c.set(on.dialog);
+        dialogs().expect(QString::fromUtf8(c.caption), QString::fromUtf8(c.text));
+        EXPECT_FALSE(on.dialog.recharge());
+    }
+    EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = 'VIP0001'").toString(),
+              QStringLiteral("1500/2000"));
+    EXPECT_EQ(client().server().scalar("select count(*) from T_ZMWL where WTSH = 'IC05419896'").toInt(), 0);
+}
+
+TEST_F(CardsTest, RechargesAndReversalsMoveCardRowAndLedgerAlike) {
+    FakeCardReader reader;
+    layVip0001(reader);
+    struct Case {
+        const char* amount;
+        const char* gift;
+        bool reverse;
+        const char* row;
+        const char* card;
+    };
+    const Case cases[] = {
+        {"500", "50", false, "2050/2500", "2050.00"},
+        {"200", "0", true, "1850/2300", "1850.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        OnCard<TIcgl_cz_f> on("VIP0001");
+        on.dialog.CZJE->setText(QString::fromLatin1(c.amount));
+        on.dialog.ZSJE->setText(QString::fromLatin1(c.gift));
+        on.dialog.Reverse_chk->setChecked(c.reverse);
+        dialogs().expectInfo(QStringLiteral("充值服务卡充值成功！  "));
+        EXPECT_TRUE(on.dialog.recharge());
+        EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = 'VIP0001'").toString(),
+                  QString::fromLatin1(c.row));
+        EXPECT_EQ(cardInReader().KYYE, QString::fromLatin1(c.card));
+    }
+    EXPECT_EQ(client().server().scalar("select group_concat(SRJE || KXXZ, ',') from (select * from T_ZMWL where WTSH = "
+                                       "'IC05419896' order by lsh)")
+                  .toString(),
+              QStringLiteral("500服务卡充值,50充值赠送,-200服务卡充值"));
+}
+
+TEST_F(CardsTest, AFailingRechargeRecordLeavesTheRowAndTheCardAsBefore) {
+    FakeCardReader reader;
+    layVip0001(reader);
+    const QString before = cardText(cardInReader());
+    client().server().exec(QStringLiteral(
+        "create trigger aftersales.refuse_money before insert on T_ZMWL begin select raise(abort, 'injected'); end"));
+    OnCard<TIcgl_cz_f> on("VIP0001");
+    on.dialog.CZJE->setText(QStringLiteral("500"));
+    dialogs().expectError(QStringLiteral("充值服务卡充值失败，请重试！  "));
+    EXPECT_FALSE(on.dialog.recharge());
+    EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = 'VIP0001'").toString(),
+              QStringLiteral("1500/2000"));
+    EXPECT_EQ(cardText(cardInReader()), before);
+}
+
+TEST_F(CardsTest, AReissuedCardCarriesTheOldBalanceAndTheOldRowIsCancelled) {
+    FakeCardReader reader;
+    client().server().exec(QStringLiteral("delete from T_ICXX where ICBH like 'VIP000%' and ICBH <> 'VIP0001'"));
+    reader.serial = 305419999; // a new blank card
+    OnCard<TIcgl_bk_f> on("VIP0001");
+    EXPECT_FALSE(on.dialog.dzkmm_edt->isVisible()) << "only a discount card asks its password";
+    on.dialog.XKBH->setText(QStringLiteral("VIP0100"));
+    on.dialog.BKFY->setText(QStringLiteral("20"));
+    dialogs().expectInfo(QStringLiteral("充值服务卡补办成功！  "));
+    ASSERT_TRUE(on.dialog.reissue());
+    auto& db = client().server();
+    EXPECT_EQ(db.scalar("select ZT || '/' || BBKID from T_ICXX where ICBH = 'VIP0001'").toString(),
+              QStringLiteral("2/305419999"));
+    EXPECT_EQ(db.scalar("select KYYE || '/' || KYJF || '/' || ZT || '/' || KHMC from T_ICXX where IDNO = '305419999'")
+                  .toString(),
+              QStringLiteral("1500/80/1/何先生"));
+    EXPECT_EQ(db.scalar("select SRJE || KXXZ from T_ZMWL where WTSH = 'IC05419896'").toString(), QStringLiteral("20补卡费用"));
+    const CardFields card = cardInReader();
+    EXPECT_EQ(card.KYYE, QStringLiteral("1500.00"));
+    EXPECT_EQ(card.KYJF, QStringLiteral("80"));
+    EXPECT_EQ(card.DPH, QStringLiteral("LYLE3CA26TK000199"));
+}
+
+TEST_F(CardsTest, EachReissueCheckRefusesAndAFailureKeepsAllAsItWas) {
+    FakeCardReader reader;
+    struct Case {
+        const char* name;
+        const char* number;
+        std::function<void(TIcgl_bk_f&)> set;
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a replaced card", "VIP0006", [](TIcgl_bk_f&) {}, "警告", "此卡已补卡，不能再补卡！  "},
+        {"no card", "VIP0001", [&reader](TIcgl_bk_f&) { reader.cardPresent = false; }, "提示", "读卡器寻卡失败！  "},
+        {"the old card itself", "VIP0001", [&reader](TIcgl_bk_f&) { reader.serial = 305419896; }, "提示",
+         "请将新卡放在读卡器上。"},
+        {"a discount card without password", "VIP0003", [](TIcgl_bk_f&) {}, "警告", "请输入打折卡密码！  "},
+        {"the ledger refuses", "VIP0001",
+         [this](TIcgl_bk_f& d) {
+             d.BKFY->setText(QStringLiteral("20"));
+             client().server().exec(QStringLiteral("create trigger aftersales.refuse_money before insert on T_ZMWL "
+                                                   "begin select raise(abort, 'injected'); end"));
+         },
+         "错误", "充值服务卡补办失败！  "},
+    };
+    const int rows = client().server().scalar("select count(*) from T_ICXX").toInt();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.cardPresent = true;
+        reader.serial = 305419999;
+        reader.blocks.clear();
+        OnCard<TIcgl_bk_f> on(c.number);
+        c.set(on.dialog);
+        dialogs().expect(QString::fromUtf8(c.caption), QString::fromUtf8(c.text));
+        EXPECT_FALSE(on.dialog.reissue());
+        reader.cardPresent = true;
+        EXPECT_EQ(cardInReader().DPH, QString()) << "the new card stays blank";
+    }
+    EXPECT_EQ(client().server().scalar("select count(*) from T_ICXX").toInt(), rows);
+    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = 'VIP0001'").toString(), QStringLiteral("1"));
 }

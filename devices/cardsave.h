@@ -1,0 +1,61 @@
+#pragma once
+
+// What the issue, recharge and reissue dialogs share: the card written first, then the database in
+// one server transaction, and the card put back as it was when the database refuses; the card fields
+// of a T_ICXX row; the discount card's password boxes checked.
+
+#include "core/sharedroutines.h"
+#include "devices/IcCard_U.h"
+
+#include <QDialog>
+
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+
+namespace tarvik {
+
+// The fields of the dataset's current T_ICXX row as a card holds them (password empty).
+CardFields CardFromRow(ClientDataSet& row);
+
+// Writes the card; a result other than "写卡成功！" is shown in an error box. Then runs the statements
+// as one server transaction; when that fails the card gets back what it held before and failText is
+// shown. True when both the card and the database took the change.
+bool WriteCardAndStore(const CardFields& card, const SqlBatch& statements, const QString& failText);
+
+// A money record of T_ZMWL: the amount parameter (":czje", ...), the payment and the kind; the other
+// values by name (fwzh, fc, wtsh, cph, khmc, czy, rq, sj, khh, updaterq).
+QString CardMoneyStatement(const QString& amountParameter, const QString& payment, const QString& kind);
+
+// The discount card's password and its repetition: "请输入打折卡密码！  ", "请输入验证密码！  ",
+// "验证密码错误！  " (warnings, the focus on the box concerned).
+bool CheckCardPasswords(QLineEdit* password, QLineEdit* repeated);
+
+// The server clock as "yyyymmdd", "hh:mm:ss" and the stamp "yyyy-mm-dd hh:mm:ss".
+struct CardMoment {
+    QString date, time, stamp;
+};
+CardMoment CardNow();
+
+// A read-only box of the dialogs, grey like the other read-only boxes.
+void SetCardBoxEditable(QLineEdit* box, bool editable);
+
+// The recharge and reissue dialogs: the toolbar "确定", "关闭", "帮助", boxes of the list's current row
+// (the dataset handed over as the property "Cards"), the buttons "确定" and the cancel button below.
+// "确定" runs confirm() and closes with OK when it succeeds.
+class CardRowDialog : public QDialog {
+    Q_OBJECT
+  public:
+    CardRowDialog(const QString& name, const QString& caption, QWidget* parent);
+    QPushButton *OkButton, *ToolOkButton, *CloseButton, *CancelButton, *HelpButton;
+    virtual bool confirm() = 0;
+
+  protected:
+    QLineEdit* addBox(const char* caption, const char* name, bool editable);
+    void finishLayout(const QString& cancelCaption); // after the boxes
+    ClientDataSet* cards() const;
+    QString text(const char* field) const; // of the current row, trimmed
+    QFormLayout* form_;
+};
+
+} // namespace tarvik
