@@ -49,7 +49,7 @@ QVariant excSql(MethodContext& ctx, QVariantList& args) {
         DataPacket unused;
         if (!runProcedureCall(ctx.server, ctx.db, ctx.serverObject, sql, params, &unused,
                               ctx.guard ? &ctx.rules : nullptr,
-                              ctx.rules.loggedIn() ? ctx.rules.op().dealer : QString()))
+                              ctx.rules.loggedIn() ? ctx.rules.op().dealer : QString(), &ctx.rules))
             runStatements(ctx.db, sql, params, false, nullptr, ctx.guard);
         auditProtectedWrite(ctx.server, ctx.rules, ctx.peer, sql);
         return QStringLiteral("1");
@@ -75,7 +75,7 @@ QVariant excSqlBatch(MethodContext& ctx, QVariantList& args) {
             DataPacket unused;
             if (!runProcedureCall(ctx.server, ctx.db, ctx.serverObject, sql, params, &unused,
                                   ctx.guard ? &ctx.rules : nullptr,
-                                  ctx.rules.loggedIn() ? ctx.rules.op().dealer : QString()))
+                                  ctx.rules.loggedIn() ? ctx.rules.op().dealer : QString(), &ctx.rules))
                 runStatements(ctx.db, sql, params, false, nullptr, ctx.guard);
             texts << sql;
         }

@@ -688,7 +688,8 @@ QString AppSession::commandFor(Database& db, const QString& provider, const QStr
 }
 
 bool runProcedureCall(AppServer& server, Database& db, const QString& serverObject, const QString& sql,
-                      const Params& params, DataPacket* out, const SessionRules* rules, const QString& dealer) {
+                      const Params& params, DataPacket* out, const SessionRules* rules, const QString& dealer,
+                      const void* session) {
     QString name;
     QVariantList args;
     if (!parseProcedureCall(sql, params, &name, &args)) return false;
@@ -697,7 +698,7 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));
     std::optional<Transaction> txn;
     if (!db.inTransaction()) txn.emplace(db, !server.procedures().readsOnly(name));
-    ProcedureContext ctx{db, serverObject, dealer};
+    ProcedureContext ctx{db, serverObject, dealer, session};
     std::optional<DataPacket> result = (*proc)(ctx, args);
     if (txn) txn->commit();
     *out = result ? std::move(*result) : DataPacket();
@@ -709,7 +710,7 @@ DataPacket AppSession::getRecords(const QString& provider, const QString& comman
         const QString sql = commandFor(db, provider, commandText);
         DataPacket packet;
         if (runProcedureCall(server_, db, object_.name, sql, params, &packet, guard() ? &rules_ : nullptr,
-                             loggedInDealer()))
+                             loggedInDealer(), &rules_))
             return packet;
         runStatements(db, sql, params, true, &packet, guard());
         return packet;
@@ -737,7 +738,7 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
         const QString sql = commandFor(db, provider, commandText);
         DataPacket whole;
         if (runProcedureCall(server_, db, object_.name, sql, params, &whole, guard() ? &rules_ : nullptr,
-                             loggedInDealer()))
+                             loggedInDealer(), &rules_))
             return whole;
         if (std::unique_ptr<Statement> st = singleSelect(db, sql, params, guard())) {
             steps(db, *st, firstTableOf(sql));
@@ -770,7 +771,7 @@ qint64 AppSession::execute(const QString& provider, const QString& commandText, 
         const QString sql = commandFor(db, provider, commandText);
         DataPacket unused;
         if (runProcedureCall(server_, db, object_.name, sql, params, &unused, guard() ? &rules_ : nullptr,
-                             loggedInDealer()))
+                             loggedInDealer(), &rules_))
             return -1;
         return runStatements(db, sql, params, false, nullptr, guard());
     });

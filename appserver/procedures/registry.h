@@ -23,6 +23,9 @@ struct ProcedureContext {
     // The dealer of the operator the session logged in as; empty when the session has no login
     // (a server that asks for none).
     QString dealer = {};
+    // The calling session (stable across its calls, whichever pooled connection serves them); null
+    // when the procedure is run outside a client session.
+    const void* session = nullptr;
 };
 
 // A native stored procedure: positional arguments in, rows (or nothing) out. Throws ServerError

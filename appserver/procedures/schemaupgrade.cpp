@@ -117,6 +117,12 @@ DataPacket piecesPacket(const schema::Step* step) {
     return p;
 }
 
+// Who holds the gate: the calling session, whichever pooled connection serves its call; the
+// connection only where no session calls.
+const void* holder(ProcedureContext& ctx) {
+    return ctx.session ? ctx.session : static_cast<const void*>(&ctx.db);
+}
+
 } // namespace
 
 void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
@@ -124,13 +130,13 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
         std::shared_ptr<Gate> gate = gateFor(ctx.db);
         // The wait happens outside any transaction, so that the session it waits for can write.
         ctx.db.rollback();
-        const bool held = acquire(*gate, &ctx.db);
+        const bool held = acquire(*gate, holder(ctx));
         try {
             if (!held && ctx.db.dialect() == QLatin1String("postgres"))
                 ctx.db.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(kUpgradeLock));
             ctx.db.begin(true);
         } catch (...) {
-            release(*gate, &ctx.db);
+            release(*gate, holder(ctx));
             throw;
         }
         // Read under the lock: a session that waited finds the version another one left.
@@ -138,7 +144,7 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
     });
     registry.add(QStringLiteral("sys_upgrade_end"), [](ProcedureContext& ctx, const QVariantList&) {
         std::shared_ptr<Gate> gate = gateFor(ctx.db);
-        if (release(*gate, &ctx.db) && ctx.db.dialect() == QLatin1String("postgres"))
+        if (release(*gate, holder(ctx)) && ctx.db.dialect() == QLatin1String("postgres"))
             ctx.db.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(kUpgradeLock));
         return std::optional<DataPacket>();
     });
@@ -150,7 +156,7 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
         const QString batch = procArgText(args, 1).trimmed();
         if (version.size() != 12 || !version.startsWith(QLatin1String("1.")))
             throw ServerError(QStringLiteral("无效的数据库版本号：%1").arg(version));
-        owns(*gateFor(ctx.db), &ctx.db);
+        owns(*gateFor(ctx.db), holder(ctx));
         const schema::Step* step = schema::findStep(version);
         if (!step) {
             // A version with no schema change of its own only records itself.
