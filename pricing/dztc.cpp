@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/queries.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/win/picturestore.h"
 #include "platform/win/system.h"
@@ -11,7 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -267,6 +272,9 @@ Tdztcf::Tdztcf(QWidget* parent) : QDialog(parent) {
     layout->addWidget(StatusBar1);
 
     PopupMenu1 = new QMenu(this);
+    findNode = PopupMenu1->addAction(QStringLiteral("查找节点"));
+    connect(findNode, &QAction::triggered, this, Guarded([this](bool) { findNodeClick(); }));
+    PopupMenu1->addSeparator();
     updatePicture = PopupMenu1->addAction(QStringLiteral("更新图片"));
     connect(updatePicture, &QAction::triggered, this, Guarded([this](bool) { updatePictureClick(); }));
 
@@ -339,6 +347,56 @@ void Tdztcf::NodeRightClicked(const QPoint& at) {
 
 void Tdztcf::updatePictureClick() {
     if (QTreeWidgetItem* node = TreeView1->currentItem()) DownloadPicture(TTreeOperateTwo::NodeId(node));
+}
+
+void Tdztcf::findNodeClick() {
+    TsearchNodef search(TreeView1, Panel2, this);
+    if (ExecModal(search) != QDialog::Accepted || search.FoundId.isEmpty()) return;
+    // The configuration window is not built yet: the found node's picture shows in the main viewer.
+    const QString cached = PicturePath(search.FoundId);
+    ShowPicture(cached.isEmpty() ? NotFoundPicture() : cached);
+}
+
+TsearchNodef::TsearchNodef(QTreeWidget* tree, QLabel* seriesCaption, QWidget* parent)
+    : QDialog(parent), tree_(tree), seriesCaption_(seriesCaption) {
+    setObjectName(QStringLiteral("searchNodef"));
+    setWindowTitle(QStringLiteral("查找"));
+    auto* layout = new QFormLayout(this);
+    bh_edit = new QLineEdit(this);
+    mc_edit = new QLineEdit(this);
+    layout->addRow(QStringLiteral("编号"), bh_edit);
+    layout->addRow(QStringLiteral("名称"), mc_edit);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    layout->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, Guarded([this] { okClick(); }));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TsearchNodef::okClick() {
+    if (bh_edit->text().isEmpty() && mc_edit->text().isEmpty()) {
+        MessageBox(QStringLiteral("请输入查找信息"), QStringLiteral("提示"), MsgIcon::Information);
+        return;
+    }
+    HourGlass wait;
+    try {
+        PrivateQuery q;
+        q.open(QStringLiteral("select * from car where bh like :bh and mc like :mc"),
+               {{QStringLiteral("bh"), QLatin1Char('%') + bh_edit->text() + QLatin1Char('%')},
+                {QStringLiteral("mc"), QLatin1Char('%') + mc_edit->text() + QLatin1Char('%')}});
+        const QString id = q->Eof() ? QString() : q.text(QStringLiteral("id"));
+        if (!TTreeOperateTwo::FindNodeById(tree_, id)) {
+            MessageBox(QStringLiteral("没有找到相关信息！"), QStringLiteral("提示"), MsgIcon::Information);
+            reject();
+            return;
+        }
+        seriesCaption_->setText(TTreeOperateTwo::SeriesCaptionOf(tree_, id));
+        FoundId = id;
+        accept();
+    } catch (const std::exception&) {
+        reject();
+    }
 }
 
 void Tdztcf::ShowNode(const QString& id) {

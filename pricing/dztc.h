@@ -15,6 +15,7 @@ class QTreeWidgetItem;
 class QStatusBar;
 class QMenu;
 class QToolButton;
+class QLineEdit;
 
 namespace tarvik {
 
@@ -71,6 +72,21 @@ class PictureView : public QLabel {
     CatalogPicture picture_;
 };
 
+// "查找": finds a node by code and name; the result is the id of a node already in the tree.
+class TsearchNodef : public QDialog {
+    Q_OBJECT
+  public:
+    TsearchNodef(QTreeWidget* tree, QLabel* seriesCaption, QWidget* parent = nullptr);
+    QLineEdit* bh_edit;
+    QLineEdit* mc_edit;
+    QString FoundId;
+    void okClick();
+
+  private:
+    QTreeWidget* tree_;
+    QLabel* seriesCaption_;
+};
+
 class Tdztcf : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString FtpUser MEMBER FtpUser)
@@ -97,6 +113,7 @@ class Tdztcf : public QDialog {
     void FormShow();
     void TreeView1Click();
     void updatePictureClick();
+    void findNodeClick();
     void PictureCommand(const QString& command);
 
     QString PicturePath(const QString& id) const;

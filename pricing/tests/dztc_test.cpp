@@ -130,6 +130,35 @@ TEST_F(CarCatalogue, CachedPictureNeedsNoServerAndAPictureGoneFromTheServerLeave
     EXPECT_TRUE(QFile::exists(program_.filePath(S("CarPicture/1/1.exc"))));
 }
 
+TEST_F(CarCatalogue, NodeSearchFindsLoadedNodesOnly) {
+    node(1, 0, S("远澜S5"));
+    node(2, 1, S("S5 两驱"));
+    node(3, 2, S("豪华型"));
+    node(4, 3, S("珍珠白"));
+    Tdztcf catalogue;
+    FolderPictureStore store(server_.path());
+    catalogue.Store = &store;
+    catalogue.FormShow();
+    catalogue.Panel2->clear();
+    const struct {
+        const char *bh, *mc, *box;
+        const char* found;
+    } cases[] = {{"", "", "请输入查找信息", nullptr},
+                 {"B4", "", "没有找到相关信息！", ""}, // below the loaded levels
+                 {"", "O'", "没有找到相关信息！", ""},
+                 {"B3", "豪华", nullptr, "3"}};
+    for (const auto& c : cases) {
+        TsearchNodef search(catalogue.TreeView1, catalogue.Panel2);
+        search.bh_edit->setText(S(c.bh));
+        search.mc_edit->setText(S(c.mc));
+        if (c.box) expectBox("提示", c.box);
+        search.okClick();
+        EXPECT_EQ(search.FoundId, c.found ? S(c.found) : QString()) << c.bh << c.mc;
+        EXPECT_EQ(search.result(), c.found && *c.found ? QDialog::Accepted : QDialog::Rejected) << c.bh << c.mc;
+    }
+    EXPECT_EQ(catalogue.Panel2->text(), S("远澜S5"));
+}
+
 TEST(CatalogPictureFile, BrokenSpotListsAreNoPicture) {
     QTemporaryDir dir;
     const struct {
