@@ -3,7 +3,9 @@
 #include "core/pub.h"
 #include "devices/IcCard_U.h"
 #include "devices/cardsave.h"
+#include "platform/data/clientdataset.h"
 #include "platform/ui/errorboundary.h"
+#include "prospects/dhjlkh.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -175,6 +177,8 @@ TIcxx_f::TIcxx_f(QWidget* parent) : QDialog(parent) {
         });
     });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PlateButton, &QPushButton::clicked, this, [this] { chooseCustomer(QStringLiteral("icxxgr")); });
+    connect(CustomerButton, &QPushButton::clicked, this, [this] { chooseCustomer(QStringLiteral("icxxdw")); });
     setCategory(0);
     setEditable(CPH, false); // before any change of category the plate is filled through "…"
 }
@@ -191,6 +195,26 @@ void TIcxx_f::showEvent(QShowEvent* event) {
         FKSJ->setText(now.mid(11, 8));
         CPH->setFocus();
     });
+}
+
+void TIcxx_f::chooseCustomer(const QString& mode) {
+    // The chooser writes into a new row of the card list, whose values the dialog takes over.
+    auto* cards = qobject_cast<ClientDataSet*>(property("Cards").value<QObject*>());
+    if (!cards || !cards->Active()) return;
+    cards->Append();
+    Tdhjlkhf picker(mode, cards, this);
+    if (ExecModal(picker) == QDialog::Accepted) {
+        auto text = [cards](const char* name) {
+            return cards->FieldByName(QString::fromLatin1(name)).AsString().trimmed();
+        };
+        KHH = text("KHH");
+        KHMC->setText(text("KHMC"));
+        if (mode == QLatin1String("icxxgr")) {
+            CPH->setText(text("CPH"));
+            DPH->setText(text("DPH"));
+        }
+    }
+    cards->Cancel();
 }
 
 void TIcxx_f::setCategory(int index) {

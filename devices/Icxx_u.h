@@ -45,6 +45,7 @@ class TIcxx_f : public QDialog {
 
   private:
     void setCategory(int index);
+    void chooseCustomer(const QString& mode); // "…": "icxxgr", "客": "icxxdw"
     bool refuseAt(QLineEdit* box, const QString& text);
     bool shown_ = false;
 };

@@ -11,6 +11,9 @@
 #include "devices/Icgl_bk_u.h"
 #include "devices/Icgl_cz_u.h"
 #include "devices/Icxx_u.h"
+#include "prospects/linkpicker.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/devices/fakedevices.h"
 #include "testing/testparams.h"
 
@@ -507,4 +510,27 @@ TEST_F(CardsTest, EachReissueCheckRefusesAndAFailureKeepsAllAsItWas) {
     }
     EXPECT_EQ(client().server().scalar("select count(*) from T_ICXX").toInt(), rows);
     EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = 'VIP0001'").toString(), QStringLiteral("1"));
+}
+
+TEST_F(CardsTest, TheChooserFillsThePersonalCardsCustomerAndCar) {
+    FakeCardReader reader;
+    TIcgl_f list;
+    list.SearchAction->run();
+    const int rows = list.Icxx_cds->RecordCount();
+    TIcxx_f d;
+    d.setProperty("Cards", QVariant::fromValue(static_cast<QObject*>(list.Icxx_cds)));
+    d.show();
+    dialogs().expectModal(QStringLiteral("dhjlkhf"), [](QDialog& picker) {
+        auto& p = static_cast<LinkPicker&>(picker);
+        p.dateFrom->setValue(QStringLiteral("20000101"));
+        p.dateTo->setValue(QStringLiteral("20991231"));
+        p.customer->setText(QStringLiteral("何"));
+        p.search();
+        ASSERT_FALSE(p.grid->dataSet()->IsEmpty());
+        p.choose();
+    });
+    d.PlateButton->click();
+    EXPECT_FALSE(d.KHMC->text().isEmpty());
+    EXPECT_FALSE(d.DPH->text().isEmpty());
+    EXPECT_EQ(list.Icxx_cds->RecordCount(), rows) << "the chooser's row goes again";
 }
