@@ -29,8 +29,10 @@ QString GetExeDir() {
 void SetExeDir(const QString& dir) { exeDirOverride() = dir.isEmpty() ? QString() : QDir::cleanPath(dir); }
 
 QString GetDesktopDir() {
-    QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return d.isEmpty() ? QDir::homePath() : d;
+    // A home without a desktop folder (common on Linux) gets one, as the documents saved "on the
+    // desktop" are written there; the home itself when the folder cannot be made.
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return d.isEmpty() || !QDir().mkpath(d) ? QDir::homePath() : d;
 }
 
 QString SafeFileName(const QString& text) {

@@ -54,3 +54,19 @@ TEST(SafeFileNames, CustomerNamesBecomeFileNamesInTheFolder) {
     for (const auto& c : cases)
         EXPECT_EQ(SafeFileName(QString::fromUtf8(c.first)), QString::fromUtf8(c.second)) << c.first;
 }
+
+TEST(DesktopFolder, MadeWhenTheHomeHasNone) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    const QString desktop = GetDesktopDir();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_TRUE(desktop.startsWith(home.path())) << desktop.toStdString();
+    EXPECT_TRUE(QFileInfo(desktop).isDir()) << desktop.toStdString();
+}
