@@ -4,9 +4,12 @@
 // what a benchmark of lists through the socket starts with.
 
 #include "appserver/appserver.h"
+#include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/netserver.h"
 #include "platform/remote/socketconnection.h"
 
+#include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace tarvik {
@@ -33,6 +36,32 @@ class LoopbackServer {
 
   private:
     std::unique_ptr<NetServer> net_;
+};
+
+// A dealer database of the full schema in a folder of its own, filled by the benchmark in one
+// transaction, behind an application server on a free loopback port. The server asks for no login:
+// the benchmarks measure lists and saves, and no operator logs in here.
+struct FilledServer {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<AppServer> server;
+    std::unique_ptr<LoopbackServer> net;
+
+    FilledServer(const QString& fileName, const std::function<void(SqliteDatabase&)>& fill) {
+        path = dir.filePath(fileName);
+        AppServer::initDatabase(path, true);
+        {
+            SqliteDatabase db(path);
+            Transaction txn(db, true);
+            fill(db);
+            txn.commit();
+        }
+        server = std::make_unique<AppServer>(path);
+        server->setLoginRequired(false);
+        net = std::make_unique<LoopbackServer>(*server);
+    }
+
+    std::unique_ptr<SocketConnection> socket() const { return net->connect(); }
 };
 
 } // namespace tarvik

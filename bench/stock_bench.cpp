@@ -22,58 +22,44 @@ constexpr int kRows = 100000;
 
 // A dealer database with the full schema and kRows stock rows of dealer "100001" (plus 1,000 of
 // another dealer), realistic in width: series, models, colours, Chinese remarks, stamps and prices.
-struct StockServer {
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<AppServer> server;
-    std::unique_ptr<LoopbackServer> net;
+struct StockServer : FilledServer {
+    StockServer() : FilledServer(QStringLiteral("stock.db"), fill) {}
 
-    StockServer() {
-        path = dir.filePath(QStringLiteral("stock.db"));
-        AppServer::initDatabase(path, true);
-        {
-            SqliteDatabase db(path);
-            Transaction txn(db, true);
-            auto st = db.prepare(QString::fromUtf8(
-                "insert into jxs_clkc (jxsh, fgsh, xszyh, ydh, wlh, pp, cx, xh, ys, dph, fdjh, bsxh, hgzh, "
-                "pch, kw, "
-                "ysrksj, zt, ysr, bz, sfxyc, jj, xsj, pzlx, xzj, ns, scrq) values (?1, ?2, '2026120001', "
-                "'YD26120501', ?3, '远澜', ?4, ?5, ?6, ?7, ?8, 'N2600101', ?9, 'P2612001', ?10, ?11, ?12, "
-                "'李娜', '演示数据：到店后检查漆面，随车工具齐全', '否', ?13, ?14, '豪华型', 'A01,B02', "
-                "'黑色', "
-                "'20261025')"));
-            static const char* series[] = {"远澜S5", "远澜E3", "远澜S7", "远澜E5"};
-            static const char* colours[] = {"珍珠白", "曜石黑", "星河灰", "烈焰红"};
-            const QDate start(2025, 1, 1);
-            for (int i = 0; i < kRows + 1000; ++i) {
-                st->reset();
-                st->bind(1, i < kRows ? QStringLiteral("100001") : QStringLiteral("100002"));
-                st->bind(2, i % 5 == 0 ? QStringLiteral("10000101") : QString());
-                st->bind(3, QStringLiteral("YL%1TAT26HHX").arg(i % 40, 2, 10, QLatin1Char('0')));
-                st->bind(4, QString::fromUtf8(series[i % 4]));
-                st->bind(5, QString::fromUtf8(series[i % 4]) + QString::fromUtf8(" 1.5T 自动豪华型"));
-                st->bind(6, QString::fromUtf8(colours[(i / 4) % 4]));
-                st->bind(7, QStringLiteral("LYL%1").arg(i, 14, 10, QLatin1Char('0')));
-                st->bind(8, QStringLiteral("E15T%1").arg(i, 8, 10, QLatin1Char('0')));
-                st->bind(9, QStringLiteral("WCA%1").arg(i, 9, 10, QLatin1Char('0')));
-                st->bind(10, QStringLiteral("A-%1").arg(i % 60, 2, 10, QLatin1Char('0')));
-                st->bind(11, start.addDays(i % 700).toString(QStringLiteral("yyyyMMdd")) +
-                                 QStringLiteral("101500"));
-                st->bind(12, QString::number(i % 10 == 0 ? 1 : 0));
-                st->bind(13, 125000.0 + (i % 50) * 500);
-                st->bind(14, 139800.0 + (i % 50) * 500);
-                while (st->step()) {
-                }
+    static void fill(SqliteDatabase& db) {
+        auto st = db.prepare(QString::fromUtf8(
+            "insert into jxs_clkc (jxsh, fgsh, xszyh, ydh, wlh, pp, cx, xh, ys, dph, fdjh, bsxh, hgzh, "
+            "pch, kw, "
+            "ysrksj, zt, ysr, bz, sfxyc, jj, xsj, pzlx, xzj, ns, scrq) values (?1, ?2, '2026120001', "
+            "'YD26120501', ?3, '远澜', ?4, ?5, ?6, ?7, ?8, 'N2600101', ?9, 'P2612001', ?10, ?11, ?12, "
+            "'李娜', '演示数据：到店后检查漆面，随车工具齐全', '否', ?13, ?14, '豪华型', 'A01,B02', "
+            "'黑色', "
+            "'20261025')"));
+        static const char* series[] = {"远澜S5", "远澜E3", "远澜S7", "远澜E5"};
+        static const char* colours[] = {"珍珠白", "曜石黑", "星河灰", "烈焰红"};
+        const QDate start(2025, 1, 1);
+        for (int i = 0; i < kRows + 1000; ++i) {
+            st->reset();
+            st->bind(1, i < kRows ? QStringLiteral("100001") : QStringLiteral("100002"));
+            st->bind(2, i % 5 == 0 ? QStringLiteral("10000101") : QString());
+            st->bind(3, QStringLiteral("YL%1TAT26HHX").arg(i % 40, 2, 10, QLatin1Char('0')));
+            st->bind(4, QString::fromUtf8(series[i % 4]));
+            st->bind(5, QString::fromUtf8(series[i % 4]) + QString::fromUtf8(" 1.5T 自动豪华型"));
+            st->bind(6, QString::fromUtf8(colours[(i / 4) % 4]));
+            st->bind(7, QStringLiteral("LYL%1").arg(i, 14, 10, QLatin1Char('0')));
+            st->bind(8, QStringLiteral("E15T%1").arg(i, 8, 10, QLatin1Char('0')));
+            st->bind(9, QStringLiteral("WCA%1").arg(i, 9, 10, QLatin1Char('0')));
+            st->bind(10, QStringLiteral("A-%1").arg(i % 60, 2, 10, QLatin1Char('0')));
+            st->bind(11,
+                     start.addDays(i % 700).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("101500"));
+            st->bind(12, QString::number(i % 10 == 0 ? 1 : 0));
+            st->bind(13, 125000.0 + (i % 50) * 500);
+            st->bind(14, 139800.0 + (i % 50) * 500);
+            while (st->step()) {
             }
-            txn.commit();
-            if (qEnvironmentVariableIsSet("STOCK_BENCH_INDEX"))
-                db.execScript(QStringLiteral("create index ix_bench_clkc on jxs_clkc (jxsh, ysrksj)"));
         }
-        server = std::make_unique<AppServer>(path);
-        net = std::make_unique<LoopbackServer>(*server);
+        if (qEnvironmentVariableIsSet("STOCK_BENCH_INDEX"))
+            db.execScript(QStringLiteral("create index ix_bench_clkc on jxs_clkc (jxsh, ysrksj)"));
     }
-
-    std::unique_ptr<SocketConnection> socket() const { return net->connect(); }
 };
 
 StockServer& fixture() {

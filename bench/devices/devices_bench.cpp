@@ -24,51 +24,43 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr int kCards = 20000;
 
-struct MessagesServer {
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<AppServer> server;
-    std::unique_ptr<LoopbackServer> net;
+struct MessagesServer : FilledServer {
+    MessagesServer() : FilledServer(QStringLiteral("devices.db"), fill) {}
 
-    MessagesServer() {
-        path = dir.filePath(QStringLiteral("devices.db"));
-        AppServer::initDatabase(path, true);
-        {
-            SqliteDatabase db(path);
-            Transaction txn(db, true);
-            auto records = db.prepare(QString::fromUtf8(
-                "insert into dxjl (bh, jxsh, fgsh, zh, czy, lxdh, fsxx, yhmc, fssj, zt) values (?1, '100001', '', "
-                "'8001001', '0001', ?2, '您好，您的爱车已到保养时间，欢迎预约到店，祝您用车愉快。', ?3, ?4, '1')"));
-            for (int i = 0; i < kRecords; ++i) {
-                records->reset();
-                records->bind(1, i);
-                records->bind(2, QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
-                records->bind(3, QStringLiteral("客户%1").arg(i));
-                records->bind(4, QStringLiteral("202612%1%2").arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(
-                                     i % 86400, 6, 10, QLatin1Char('0')));
-                while (records->step()) {
-                }
+    static void fill(SqliteDatabase& db) {
+        auto records = db.prepare(
+            QString::fromUtf8("insert into dxjl (bh, jxsh, fgsh, zh, czy, lxdh, fsxx, yhmc, fssj, zt) values "
+                              "(?1, '100001', '', "
+                              "'8001001', '0001', ?2, "
+                              "'您好，您的爱车已到保养时间，欢迎预约到店，祝您用车愉快。', ?3, ?4, '1')"));
+        for (int i = 0; i < kRecords; ++i) {
+            records->reset();
+            records->bind(1, i);
+            records->bind(2, QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
+            records->bind(3, QStringLiteral("客户%1").arg(i));
+            records->bind(4, QStringLiteral("202612%1%2")
+                                 .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                 .arg(i % 86400, 6, 10, QLatin1Char('0')));
+            while (records->step()) {
             }
-            auto cards = db.prepare(QString::fromUtf8(
-                "insert into T_ICXX (FWZH, FC, IDNO, ICBH, ICLB, DPH, CPH, KHH, KHMC, KHJB, GFYH, CLYH, LJJF, KYJF, "
-                "LJCZYE, KYYE, CZJE, ZSJE, ZJCZRQ, ZT, FKR, FKRQ) values ('100001', '', ?1, ?2, '1', ?3, ?4, ?5, ?6, "
-                "'VIP', 90, 95, 100, 80, 2000, 1500, 500, 50, '20261201', '1', '管理员', '20261101')"));
-            for (int i = 0; i < kCards; ++i) {
-                cards->reset();
-                cards->bind(1, QString::number(1000000 + i));
-                cards->bind(2, QStringLiteral("K%1").arg(i, 8, 10, QLatin1Char('0')));
-                cards->bind(3, QStringLiteral("LYL%1").arg(i, 14, 10, QLatin1Char('0')));
-                cards->bind(4, QStringLiteral("浙A%1").arg(i % 100000, 5, 10, QLatin1Char('0')));
-                cards->bind(5, QStringLiteral("100001%1").arg(i, 6, 10, QLatin1Char('0')));
-                cards->bind(6, QStringLiteral("车主%1").arg(i));
-                while (cards->step()) {
-                }
-            }
-            txn.commit();
         }
-        server = std::make_unique<AppServer>(path);
-        server->setLoginRequired(false); // the benchmark measures the lists and the texts, not the login
-        net = std::make_unique<LoopbackServer>(*server);
+        auto cards = db.prepare(QString::fromUtf8(
+            "insert into T_ICXX (FWZH, FC, IDNO, ICBH, ICLB, DPH, CPH, KHH, KHMC, KHJB, GFYH, CLYH, LJJF, "
+            "KYJF, "
+            "LJCZYE, KYYE, CZJE, ZSJE, ZJCZRQ, ZT, FKR, FKRQ) values ('100001', '', ?1, ?2, '1', ?3, ?4, ?5, "
+            "?6, "
+            "'VIP', 90, 95, 100, 80, 2000, 1500, 500, 50, '20261201', '1', '管理员', '20261101')"));
+        for (int i = 0; i < kCards; ++i) {
+            cards->reset();
+            cards->bind(1, QString::number(1000000 + i));
+            cards->bind(2, QStringLiteral("K%1").arg(i, 8, 10, QLatin1Char('0')));
+            cards->bind(3, QStringLiteral("LYL%1").arg(i, 14, 10, QLatin1Char('0')));
+            cards->bind(4, QStringLiteral("浙A%1").arg(i % 100000, 5, 10, QLatin1Char('0')));
+            cards->bind(5, QStringLiteral("100001%1").arg(i, 6, 10, QLatin1Char('0')));
+            cards->bind(6, QStringLiteral("车主%1").arg(i));
+            while (cards->step()) {
+            }
+        }
     }
 };
 
@@ -95,13 +87,14 @@ void openList(benchmark::State& state, const QString& sql, const Params& params,
 
 // The record list of a whole month: every record of the dealer.
 void BM_Socket_MessageRecords(benchmark::State& state) {
-    openList(state,
-             DeviceSql("message_records") +
-                 QStringLiteral(" and substr(fssj, 1, 8) >= :ksrq and substr(fssj, 1, 8) <= :jsrq order by fssj"),
-             {{QStringLiteral("jxsh"), QStringLiteral("100001")},
-              {QStringLiteral("ksrq"), QStringLiteral("20261201")},
-              {QStringLiteral("jsrq"), QStringLiteral("20261231")}},
-             kRecords);
+    openList(
+        state,
+        DeviceSql("message_records") +
+            QStringLiteral(" and substr(fssj, 1, 8) >= :ksrq and substr(fssj, 1, 8) <= :jsrq order by fssj"),
+        {{QStringLiteral("jxsh"), QStringLiteral("100001")},
+         {QStringLiteral("ksrq"), QStringLiteral("20261201")},
+         {QStringLiteral("jsrq"), QStringLiteral("20261231")}},
+        kRecords);
 }
 BENCHMARK(BM_Socket_MessageRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -128,8 +121,8 @@ void BM_BulkTextsToLoopbackGateway(benchmark::State& state) {
             QByteArray body;
             const QUrl url = QUrl::fromEncoded(
                 "http://" + gateway.host().toUtf8() +
-                Tdxqf_f::RequestTarget(QStringLiteral("8001001"), QStringLiteral("yuanlan"), QStringLiteral("pw"),
-                                       mobile, QStringLiteral("春节特惠，到店有礼")));
+                Tdxqf_f::RequestTarget(QStringLiteral("8001001"), QStringLiteral("yuanlan"),
+                                       QStringLiteral("pw"), mobile, QStringLiteral("春节特惠，到店有礼")));
             if (!http.get(url, &body) || Tdxqf_f::ResultCode(body) <= 0) continue;
             ++accepted;
             conn->execute(QStringLiteral("dsp_tmp"), DeviceSql("sms_record"),
