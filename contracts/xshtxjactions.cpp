@@ -371,6 +371,8 @@ void Txshtxjf::dy_btnClick() {
     QWidget* centre = topLevelNamed(QStringLiteral("xshtdyf"));
     if (!centre) centre = Forms().create(QStringLiteral("Txshtdyf"));
     if (!centre) return tell(QString::fromUtf8(kNotProvided));
+    // The editor is modal: the print centre belongs to it, or the editor would block its buttons.
+    if (centre->parentWidget() != window()) centre->setParent(window(), centre->windowFlags());
     centre->show();
     centre->raise();
 }

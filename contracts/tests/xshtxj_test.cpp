@@ -322,6 +322,8 @@ TEST_F(ContractEditor, PrintShowsThePrintCentreAndUploadIsNotProvided) {
     form->findChild<FormAction*>(QStringLiteral("dy_btn"))->run();
     ASSERT_TRUE(Txshtdyf::Existing());
     EXPECT_TRUE(Txshtdyf::Existing()->isVisible());
+    // The editor runs modal: a print centre of its own window would be blocked by it.
+    EXPECT_EQ(Txshtdyf::Existing()->parentWidget(), form->window());
     delete Txshtdyf::Existing();
     dialogs().expectInfo(QString::fromUtf8(kNotProvided));
     ASSERT_TRUE(form->findChild<FormAction*>(QStringLiteral("btn_upload")));

@@ -3,6 +3,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/report/reportpreview.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
@@ -317,6 +318,9 @@ QString Report::MoneyText(double amount) {
 }
 
 QWidget* Report::ShowReport(QWidget* parent) {
+    // Opened from a modal dialog (a contract's editor, a decoration view), the preview belongs to
+    // that dialog: a window of its own would be blocked by it and could not even be closed.
+    if (!parent) parent = QApplication::activeModalWidget();
     auto* preview = new ReportPreview(*this, parent);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->show();

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -129,6 +131,24 @@ TEST_F(PreviewFixture, ShowReportOpensAWindowThatFreesItself) {
 } // namespace
 
 namespace {
+
+TEST_F(PreviewFixture, APreviewOpenedFromAModalDialogTakesClicks) {
+    QDialog dialog;
+    QPointer<QWidget> window;
+    bool closedByClick = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        window = report.ShowReport();
+        window->activateWindow();
+        // Through the window system, as a user's click comes: a window blocked by the dialog drops it.
+        if (QWidget* close = tarvik::testing::findByName(window, QStringLiteral("CloseButton")))
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              close->mapTo(window.data(), close->rect().center()));
+        closedByClick = !window || !window->isVisible();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(closedByClick);
+}
 
 TEST_F(PreviewFixture, FindsTextOnTheFollowingPages) {
     tarvik::testing::ScriptedDialogs dialogs;
