@@ -338,6 +338,11 @@ class Engine : public ExprContext {
             rows.push_back(-1); // a data band without a link prints once
             return rows;
         }
+        if (cb.band->currentRowOnly) {
+            const int current = cb.link->ds->viewRowOfCursor();
+            if (current >= 0) rows.push_back(current);
+            return rows;
+        }
         int n = cb.link->ds->viewRowCount();
         QStringList detailKeys = cb.band->detailFields.split(u';', Qt::SkipEmptyParts);
         QStringList masterKeys = cb.band->masterFields.split(u';', Qt::SkipEmptyParts);

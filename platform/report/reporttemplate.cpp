@@ -185,6 +185,7 @@ class Reader {
             b.condition = a.value("condition").toString();
             b.repeat = a.value("repeat") == u"1";
             b.newPageAfter = a.value("newpage") == u"1";
+            b.currentRowOnly = a.value("rows") == u"current";
             while (r_.readNextStartElement())
                 b.objects.append(readObject());
             t.bands.append(b);
@@ -378,6 +379,7 @@ QByteArray ReportTemplate::toXml() const {
         if (!b.condition.isEmpty()) w.writeAttribute("condition", b.condition);
         if (b.repeat) w.writeAttribute("repeat", "1");
         if (b.newPageAfter) w.writeAttribute("newpage", "1");
+        if (b.currentRowOnly) w.writeAttribute("rows", "current");
         for (const auto& o : b.objects) {
             bool body = !o.image.isEmpty() || (o.kind == ObjectKind::RichText && !o.text.isEmpty()) ||
                         o.text.contains(u'\n');

@@ -98,6 +98,7 @@ struct Band {
     QString condition;    // GroupHeader: expression whose change starts a new group
     bool repeat = false;  // Header / GroupHeader: printed again at the top of each new page
     bool newPageAfter = false; // MasterData: every row on a page of its own
+    bool currentRowOnly = false; // MasterData: only the row its link's dataset stands on
     QList<ReportObject> objects;
     bool operator==(const Band&) const = default;
     ReportObject* findObject(const QString& name);

@@ -162,6 +162,21 @@ TEST_F(ReportEngineTest, HiddenBandsAreLeftOutOnlyWhenHidden) {
     EXPECT_TRUE(noData.contains("合计：0.00"));
 }
 
+// A document of one record printed from a list: the band marked for the current row prints the row
+// the list stands on, with its details, and none of the other rows.
+TEST_F(ReportEngineTest, ABandOfTheCurrentRowPrintsOnlyTheRowTheListStandsOn) {
+    report.Template().bands[3].currentRowOnly = true;
+    data.contracts->First();
+    for (int i = 1; i < 12; ++i)
+        data.contracts->Next();
+    const QString text = PdfPages(pdf(report.Prepare())).join("");
+    EXPECT_TRUE(text.contains("HT0012"));
+    EXPECT_TRUE(text.contains("HT0012-件1"));
+    EXPECT_FALSE(text.contains("HT0011"));
+    EXPECT_FALSE(text.contains("HT0013"));
+    EXPECT_TRUE(text.contains("合计：1200.00"));
+}
+
 TEST_F(ReportEngineTest, ObjectsStandWhereTheTemplatePutsThem) {
     auto words = PdfWords(pdf(report.Prepare()));
     auto find = [&](const QString& text, int page) {

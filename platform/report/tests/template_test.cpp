@@ -58,6 +58,7 @@ ReportTemplate FullTemplate() {
     Band data = MakeBand("MasterData1", BandType::MasterData, 7.5, {memo, multi, line, pic, bar, box, rich});
     data.dataLink = "xsht";
     data.newPageAfter = true;
+    data.currentRowOnly = true;
     data.visible = false;
     Band detail = MakeBand("DetailData1", BandType::DetailData, 5);
     detail.dataLink = "xszs";
