@@ -60,19 +60,19 @@ QStringList PriceSchemeImportTitles() {
 }
 
 bool ImportPriceSchemes(const QString& path, bool overwrite, ClientDataSet& list, ClientDataSet& scratch) {
-    KeyedImportSpec spec;
-    spec.table = QStringLiteral("xsjgfa");
+    KeyedImportLayout layout;
+    layout.table = QStringLiteral("xsjgfa");
     for (const auto& [field, title] : kImportColumns) {
-        spec.columns.append({field, isAmount(field)                     ? ImportCellKind::Number
+        layout.columns.append({field, isAmount(field)                     ? ImportCellKind::Number
                                     : QLatin1String(field) == "rq" ? ImportCellKind::Date
                                                                         : ImportCellKind::Text});
-        if (QLatin1String(field) != QLatin1String("jxsh")) spec.overwritten << QLatin1String(field);
+        if (QLatin1String(field) != QLatin1String("jxsh")) layout.overwritten << QLatin1String(field);
     }
-    spec.keyFields = {QStringLiteral("yf"), QStringLiteral("lb"), QStringLiteral("cx"), QStringLiteral("xh")};
-    spec.verdictColumn = 25; // column 26 of the sheet
+    layout.keyFields = {QStringLiteral("yf"), QStringLiteral("lb"), QStringLiteral("cx"), QStringLiteral("xh")};
+    layout.verdictColumn = 25; // column 26 of the sheet
     const QString today = ContractToday();
     const QString dealer = DealerCode;
-    spec.prepare = [today, dealer](ImportLine& line) {
+    layout.prepare = [today, dealer](ImportLine& line) {
         // The dealer column may be empty; a scheme of another dealer is not this dealer's to import.
         const QString jxsh = line.value(QStringLiteral("jxsh")).toString();
         if (!jxsh.isEmpty() && jxsh != dealer) return QStringLiteral("dealer");
@@ -80,7 +80,7 @@ bool ImportPriceSchemes(const QString& path, bool overwrite, ClientDataSet& list
         if (line.value(QStringLiteral("rq")).toString().isEmpty()) line.insert(QStringLiteral("rq"), today);
         return QString();
     };
-    return ImportKeyedRows(spec, {.path = path, .overwrite = overwrite, .dealerCode = dealer}, list, scratch);
+    return ImportKeyedRows(layout, {.path = path, .overwrite = overwrite, .dealerCode = dealer}, list, scratch);
 }
 
 Txsjgfa_f::Txsjgfa_f()

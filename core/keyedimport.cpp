@@ -20,10 +20,10 @@ QString importDateText(const QString& shown) {
     return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : shown;
 }
 
-ImportLine readImportLine(const KeyedImportSpec& spec, const Sheet& sheet, int row) {
+ImportLine readImportLine(const KeyedImportLayout& layout, const Sheet& sheet, int row) {
     ImportLine line;
-    for (int c = 0; c < spec.columns.size(); ++c) {
-        const ImportColumn& col = spec.columns[c];
+    for (int c = 0; c < layout.columns.size(); ++c) {
+        const ImportColumn& col = layout.columns[c];
         if (!col.field) continue;
         const QString shown = sheet.text(row, c).trimmed();
         QVariant v = shown;
@@ -51,24 +51,24 @@ QString keyText(const QStringList& values) {
     return values.join(QChar(0x1f));
 }
 
-QString lineKey(const KeyedImportSpec& spec, const ImportLine& line) {
+QString lineKey(const KeyedImportLayout& layout, const ImportLine& line) {
     QStringList parts;
-    for (const QString& f : spec.keyFields)
+    for (const QString& f : layout.keyFields)
         parts << line.value(f).toString().trimmed();
     return keyText(parts);
 }
 
 // The keys the dealer has stored, read once.
-QSet<QString> storedKeys(const KeyedImportSpec& spec, const QString& dealer, ClientDataSet& scratch) {
+QSet<QString> storedKeys(const KeyedImportLayout& layout, const QString& dealer, ClientDataSet& scratch) {
     QSet<QString> keys;
     scratch.Close();
     scratch.SetCommandText(QStringLiteral("select %1 from %2 where %3 = :dealer")
-                               .arg(spec.keyFields.join(QStringLiteral(", ")), spec.table, spec.dealerField));
+                               .arg(layout.keyFields.join(QStringLiteral(", ")), layout.table, layout.dealerField));
     scratch.ParamByName(QStringLiteral("dealer")).value = dealer;
     scratch.Open();
     for (scratch.First(); !scratch.Eof(); scratch.Next()) {
         QStringList parts;
-        for (int i = 0; i < spec.keyFields.size(); ++i)
+        for (int i = 0; i < layout.keyFields.size(); ++i)
             parts << scratch.Fields(i).AsString().trimmed();
         keys.insert(keyText(parts));
     }
@@ -77,20 +77,21 @@ QSet<QString> storedKeys(const KeyedImportSpec& spec, const QString& dealer, Cli
 }
 
 // The update of a stored row with the line's values.
-QPair<QString, Params> overwriteStatement(const KeyedImportSpec& spec, const QString& dealer, const ImportLine& line) {
-    QStringList sets, where{QStringLiteral("%1 = :k_dealer").arg(spec.dealerField)};
+QPair<QString, Params> overwriteStatement(const KeyedImportLayout& layout, const QString& dealer,
+                                          const ImportLine& line) {
+    QStringList sets, where{QStringLiteral("%1 = :k_dealer").arg(layout.dealerField)};
     Params params;
-    for (const QString& f : spec.overwritten) {
+    for (const QString& f : layout.overwritten) {
         sets << QStringLiteral("%1 = :%1").arg(f);
         params.append({f, line.value(f)});
     }
     params.append({QStringLiteral("k_dealer"), dealer});
-    for (const QString& f : spec.keyFields) {
+    for (const QString& f : layout.keyFields) {
         where << QStringLiteral("%1 = :k_%1").arg(f);
         params.append({QStringLiteral("k_") + f, line.value(f)});
     }
     return {QStringLiteral("update %1 set %2 where %3")
-                .arg(spec.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" and "))),
+                .arg(layout.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" and "))),
             params};
 }
 
@@ -134,13 +135,13 @@ void writeOverwrites(const QVector<PendingOverwrite>& pending, ClientDataSet& sc
     }
 }
 
-void appendNew(const KeyedImportSpec& spec, ClientDataSet& list, const QString& dealer, const ImportLine& line) {
+void appendNew(const KeyedImportLayout& layout, ClientDataSet& list, const QString& dealer, const ImportLine& line) {
     list.Append();
-    list.FieldByName(spec.dealerField).SetValue(dealer);
-    for (auto it = spec.appended.begin(); it != spec.appended.end(); ++it)
+    list.FieldByName(layout.dealerField).SetValue(dealer);
+    for (auto it = layout.appended.begin(); it != layout.appended.end(); ++it)
         list.FieldByName(it.key()).SetValue(it.value());
     for (auto it = line.begin(); it != line.end(); ++it) {
-        if (spec.skippedWhenEmpty.contains(it.key()) && it.value().toString().isEmpty()) continue;
+        if (layout.skippedWhenEmpty.contains(it.key()) && it.value().toString().isEmpty()) continue;
         list.FieldByName(it.key()).SetValue(it.value());
     }
     list.Post();
@@ -148,42 +149,42 @@ void appendNew(const KeyedImportSpec& spec, ClientDataSet& list, const QString& 
 
 } // namespace
 
-bool ImportKeyedRows(const KeyedImportSpec& spec, const KeyedImportRun& run, ClientDataSet& list,
+bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run, ClientDataSet& list,
                      ClientDataSet& scratch) {
     Workbook wb;
     QString error;
     if (!wb.load(run.path, &error) || wb.sheets.isEmpty()) throw ServerError(error);
     Sheet& sheet = wb.sheets[0];
     list.Close();
-    list.SetCommandText(QStringLiteral("select * from %1 where 1 = 0").arg(spec.table));
+    list.SetCommandText(QStringLiteral("select * from %1 where 1 = 0").arg(layout.table));
     list.Open();
-    const QSet<QString> stored = storedKeys(spec, run.dealerCode, scratch);
+    const QSet<QString> stored = storedKeys(layout, run.dealerCode, scratch);
     QSet<QString> added;
     QVector<PendingOverwrite> overwrites;
     for (int row = 1; !sheet.text(row, 0).trimmed().isEmpty(); ++row) {
-        ImportLine line = readImportLine(spec, sheet, row);
-        if (spec.refusal)
-            if (const char* message = spec.refusal(line)) {
+        ImportLine line = readImportLine(layout, sheet, row);
+        if (layout.refusal)
+            if (const char* message = layout.refusal(line)) {
                 // The overwrites of the lines before stay written, as if each had gone at once.
-                writeOverwrites(overwrites, scratch, sheet, spec.verdictColumn);
+                writeOverwrites(overwrites, scratch, sheet, layout.verdictColumn);
                 list.CancelUpdates();
                 MessageBox(S(message), S("提示"), MsgIcon::Warning);
                 return false;
             }
         QString verdict;
         try {
-            if (spec.prepare && !spec.prepare(line).isEmpty()) throw DataSetError(QString());
-            const QString key = lineKey(spec, line);
+            if (layout.prepare && !layout.prepare(line).isEmpty()) throw DataSetError(QString());
+            const QString key = lineKey(layout, line);
             if (!stored.contains(key)) {
                 if (added.contains(key)) {
                     verdict = S("该条数据有重复");
                 } else {
-                    appendNew(spec, list, run.dealerCode, line);
+                    appendNew(layout, list, run.dealerCode, line);
                     added.insert(key);
                     verdict = S("插入成功");
                 }
             } else if (run.overwrite) {
-                overwrites.append({row, overwriteStatement(spec, run.dealerCode, line)});
+                overwrites.append({row, overwriteStatement(layout, run.dealerCode, line)});
                 continue; // its verdict comes with the write
             } else {
                 verdict = S("系统中已存在,跳过更新");
@@ -192,9 +193,9 @@ bool ImportKeyedRows(const KeyedImportSpec& spec, const KeyedImportRun& run, Cli
             if (list.State() == dsInsert) list.Cancel();
             verdict = S("导入失败！");
         }
-        sheet.setValue(row, spec.verdictColumn, verdict);
+        sheet.setValue(row, layout.verdictColumn, verdict);
     }
-    writeOverwrites(overwrites, scratch, sheet, spec.verdictColumn);
+    writeOverwrites(overwrites, scratch, sheet, layout.verdictColumn);
     list.ApplyUpdates(-1);
     if (!wb.save(run.path, &error)) throw ServerError(error);
     return true;

@@ -36,7 +36,7 @@ struct ImportColumn {
 
 using ImportLine = QHash<QString, QVariant>;
 
-struct KeyedImportSpec {
+struct KeyedImportLayout {
     QString table;
     QVector<ImportColumn> columns; // sheet columns 1, 2, ... in order
     QString dealerField = QStringLiteral("jxsh");
@@ -65,7 +65,7 @@ struct KeyedImportRun {
 // new rows, `scratch` runs the look-up and the overwrites. False when `refusal` stopped it (the
 // operator was told; nothing new was sent, the overwrites of the lines before were written and the
 // workbook was left as it was). Throws when the workbook cannot be read or saved.
-bool ImportKeyedRows(const KeyedImportSpec& spec, const KeyedImportRun& run, ClientDataSet& list,
+bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run, ClientDataSet& list,
                      ClientDataSet& scratch);
 
 } // namespace tarvik

@@ -59,21 +59,21 @@ QString WriteCatalogueTemplate(const QString& folder) {
 }
 
 bool ImportCatalogue(const CatalogueImportRun& run, ClientDataSet& catalogue, ClientDataSet& scratch) {
-    KeyedImportSpec spec;
-    spec.table = QStringLiteral("b_zscl");
+    KeyedImportLayout layout;
+    layout.table = QStringLiteral("b_zscl");
     for (const CatalogueColumn& c : kImportColumns) {
-        spec.columns.append({c.field, c.kind});
-        spec.overwritten << QLatin1String(c.field);
+        layout.columns.append({c.field, c.kind});
+        layout.overwritten << QLatin1String(c.field);
     }
-    spec.keyFields = QStringList{QStringLiteral("zsdm")};
-    spec.verdictColumn = kVerdictColumn;
+    layout.keyFields = QStringList{QStringLiteral("zsdm")};
+    layout.verdictColumn = kVerdictColumn;
     // A price or labour-hour cell that is no number fails its line.
-    spec.prepare = [](ImportLine& line) {
+    layout.prepare = [](ImportLine& line) {
         for (const char* f : {"dj", "xsj", "gss"})
             if (line.value(QLatin1String(f)).typeId() == QMetaType::QString) return QStringLiteral("not a number");
         return QString();
     };
-    return ImportKeyedRows(spec, {run.path, run.overwrite, run.dealerCode}, catalogue, scratch);
+    return ImportKeyedRows(layout, {run.path, run.overwrite, run.dealerCode}, catalogue, scratch);
 }
 
 // --- the list

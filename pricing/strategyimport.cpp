@@ -55,25 +55,25 @@ const char* missingRequired(const ImportLine& line) {
     return nullptr;
 }
 
-KeyedImportSpec strategySpec(const StrategyImportRun& run) {
-    KeyedImportSpec spec;
-    spec.table = QStringLiteral("xscl");
+KeyedImportLayout strategySpec(const StrategyImportRun& run) {
+    KeyedImportLayout layout;
+    layout.table = QStringLiteral("xscl");
     for (const StrategyImportColumn& c : kStrategyImportColumns)
-        spec.columns.append({c.field, c.kind == StrategyImportKind::Date     ? ImportCellKind::Date
+        layout.columns.append({c.field, c.kind == StrategyImportKind::Date     ? ImportCellKind::Date
                                       : c.kind == StrategyImportKind::Number ? ImportCellKind::Number
                                                                              : ImportCellKind::Text});
-    spec.keyFields = {QStringLiteral("zcbh"), QStringLiteral("cx"), QStringLiteral("xh"), QStringLiteral("ys"),
+    layout.keyFields = {QStringLiteral("zcbh"), QStringLiteral("cx"), QStringLiteral("xh"), QStringLiteral("ys"),
                       QStringLiteral("clmc")};
     // An overwrite keeps the sales price, the date and the operator of the stored row.
     for (const char* f : {"zcmc", "ksrq", "jsrq", "lb", "cllb", "zc1", "zc2", "zc3", "zc4", "zc5", "zc6", "sfjb",
                           "bm", "lhzc", "rqlx", "jglx", "clyt", "bxgs", "memo", "zdzc1"})
-        spec.overwritten << QLatin1String(f);
-    spec.verdictColumn = 27; // column 28 of the sheet
-    spec.refusal = missingRequired;
-    spec.appended = {{QStringLiteral("rq"), run.today}, {QStringLiteral("czymc"), run.operatorName}};
+        layout.overwritten << QLatin1String(f);
+    layout.verdictColumn = 27; // column 28 of the sheet
+    layout.refusal = missingRequired;
+    layout.appended = {{QStringLiteral("rq"), run.today}, {QStringLiteral("czymc"), run.operatorName}};
     // An empty sales price is no price.
-    spec.skippedWhenEmpty = {QStringLiteral("xsj")};
-    return spec;
+    layout.skippedWhenEmpty = {QStringLiteral("xsj")};
+    return layout;
 }
 
 } // namespace
