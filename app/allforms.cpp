@@ -1,5 +1,6 @@
 #include "app/allforms.h"
 
+#include "care/careforms.h"
 #include "contracts/contractforms.h"
 #include "core/adminforms.h"
 #include "core/mainf.h"
@@ -24,6 +25,7 @@ void RegisterAllForms() {
     RegisterDeviceForms();
     RegisterOrderForms();
     RegisterInsuranceForms();
+    RegisterCareForms();
 }
 
 } // namespace tarvik

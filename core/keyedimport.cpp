@@ -58,11 +58,13 @@ QString lineKey(const KeyedImportLayout& layout, const ImportLine& line) {
     return keyText(parts);
 }
 
-// The keys the dealer has stored, read once.
-QSet<QString> storedKeys(const KeyedImportLayout& layout, const QString& dealer, ClientDataSet& scratch) {
+// The keys the dealer has stored (or, with `others`, every other dealer), read once.
+QSet<QString> storedKeys(const KeyedImportLayout& layout, const QString& dealer, ClientDataSet& scratch,
+                         bool others = false) {
     QSet<QString> keys;
     scratch.Close();
-    scratch.SetCommandText(QStringLiteral("select %1 from %2 where %3 = :dealer")
+    scratch.SetCommandText(QString::fromLatin1(others ? "select %1 from %2 where coalesce(%3, '') <> :dealer"
+                                                 : "select %1 from %2 where %3 = :dealer")
                                .arg(layout.keyFields.join(QStringLiteral(", ")), layout.table, layout.dealerField));
     scratch.ParamByName(QStringLiteral("dealer")).value = dealer;
     scratch.Open();
@@ -159,7 +161,10 @@ bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run,
     list.SetCommandText(QStringLiteral("select * from %1 where 1 = 0").arg(layout.table));
     list.Open();
     const QSet<QString> stored = storedKeys(layout, run.dealerCode, scratch);
+    const QSet<QString> othersStored =
+        layout.othersKeysSkipped ? storedKeys(layout, run.dealerCode, scratch, true) : QSet<QString>();
     QSet<QString> added;
+    QHash<QString, int> addedRows; // the sheet line of each new row's key
     QVector<PendingOverwrite> overwrites;
     for (int row = 1; !sheet.text(row, 0).trimmed().isEmpty(); ++row) {
         ImportLine line = readImportLine(layout, sheet, row);
@@ -175,12 +180,15 @@ bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run,
         try {
             if (layout.prepare && !layout.prepare(line).isEmpty()) throw DataSetError(QString());
             const QString key = lineKey(layout, line);
-            if (!stored.contains(key)) {
+            if (othersStored.contains(key)) {
+                verdict = S("系统中已存在,跳过更新");
+            } else if (!stored.contains(key)) {
                 if (added.contains(key)) {
                     verdict = S("该条数据有重复");
                 } else {
                     appendNew(layout, list, run.dealerCode, line);
                     added.insert(key);
+                    addedRows.insert(key, row);
                     verdict = S("插入成功");
                 }
             } else if (run.overwrite) {
@@ -196,8 +204,27 @@ bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run,
         sheet.setValue(row, layout.verdictColumn, verdict);
     }
     writeOverwrites(overwrites, scratch, sheet, layout.verdictColumn);
-    list.ApplyUpdates(-1);
-    if (!wb.save(run.path, &error)) throw ServerError(error);
+    // The new rows the server refuses are told by the list's own handler, and their lines say so.
+    const auto handler = list.OnReconcileError;
+    QSet<QString> refused;
+    list.OnReconcileError = [&](ClientDataSet& ds, const QString& message, RowChange::Kind kind) {
+        QStringList parts;
+        for (const QString& f : layout.keyFields)
+            parts << ds.FieldByName(f).AsString().trimmed();
+        refused.insert(keyText(parts));
+        return handler ? handler(ds, message, kind) : ReconcileAction::Skip;
+    };
+    try {
+        list.ApplyUpdates(-1);
+    } catch (...) {
+        list.OnReconcileError = handler;
+        throw;
+    }
+    list.OnReconcileError = handler;
+    for (const QString& key : refused)
+        if (addedRows.contains(key)) sheet.setValue(addedRows.value(key), layout.verdictColumn, S("导入失败！"));
+    const QString result = run.resultPath.isEmpty() ? run.path : run.resultPath;
+    if (!wb.save(result, &error)) throw ServerError(error);
     return true;
 }
 

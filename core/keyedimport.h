@@ -6,7 +6,9 @@
 // The import reads the first sheet from its second row until the first line whose column 1 is
 // empty; the keys the dealer has stored are read once; new rows go into the list dataset and are
 // sent together at the end, overwrites in blocks of one server call each (a refused block line by
-// line, so that only its failing lines are marked); the workbook is saved in place with the verdicts.
+// line, so that only its failing lines are marked); a verdict stands only once its write is done (a
+// new row the server refuses is "导入失败！"); the workbook is saved with the verdicts, in place or
+// as a copy.
 
 #include <QHash>
 #include <QString>
@@ -53,12 +55,15 @@ struct KeyedImportLayout {
     ImportLine appended;
     // Cells of the line not written into a new row when empty.
     QStringList skippedWhenEmpty;
+    // A key another dealer has stored is skipped ("系统中已存在,跳过更新") in either mode.
+    bool othersKeysSkipped = false;
 };
 
 struct KeyedImportRun {
     QString path;
     bool overwrite = true; // "覆盖导入"; false: "跳过导入"
     QString dealerCode;
+    QString resultPath; // where the workbook with its verdicts is saved; empty: in place
 };
 
 // Imports the first sheet of the workbook; `list` is reopened empty on the table and receives the

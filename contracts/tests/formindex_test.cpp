@@ -1,5 +1,6 @@
 // The folder indexes: every form class a subsystem registers is named in the README.md of its
 // folder, so that someone looking for a caption or a class finds its unit in one look.
+#include "care/careforms.h"
 #include "contracts/contractforms.h"
 #include "decorations/decorationforms.h"
 #include "core/adminforms.h"
@@ -40,6 +41,7 @@ const Registration kRegistrations[] = {
     {"devices", "RegisterDeviceForms", RegisterDeviceForms},
     {"orders", "RegisterOrderForms", RegisterOrderForms},
     {"insurance", "RegisterInsuranceForms", RegisterInsuranceForms},
+    {"care", "RegisterCareForms", RegisterCareForms},
 };
 
 QString sourceFile(const QString& path) {

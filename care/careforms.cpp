@@ -1,0 +1,21 @@
+#include "care/careforms.h"
+
+#include "care/khda.h"
+#include "care/khdanr.h"
+#include "core/datam.h"
+#include "core/dispatch.h"
+#include "platform/data/clientdataset.h"
+
+namespace tarvik {
+
+void RegisterCareForms() {
+    FormRegistry& forms = Forms();
+    forms.add(QStringLiteral("Tkhdaf"), [] { return new Tkhdaf; });
+    // The record works on the current archive a caller has found; without one there is nothing to show.
+    forms.add(QStringLiteral("Tkhdanrf"), []() -> QWidget* {
+        if (!dm || !dm->cds_khda->Active() || dm->cds_khda->IsEmpty()) return nullptr;
+        return new Tkhdanrf;
+    });
+}
+
+} // namespace tarvik

@@ -1,0 +1,60 @@
+#include "care/caresql.h"
+
+namespace tarvik {
+
+const StatementSet& CareStatements() {
+    static const StatementSet set(
+        "care",
+        {
+            // the archive and its family members
+            {"archives", "select * from khda where jxsh = :jxsh"},
+            {"archive", "select * from khda where jxsh = :jxsh and dph = :dph"},
+            {"family", "select * from khda_jtcy where dph = :dph"},
+            // pick lists of the record
+            {"salespeople", "select xsy from jxs_xsy where jxsh = :jxsh"},
+            {"regions", "select qy from b_szqy where jxsh = :jxsh"},
+            {"income_levels", "select srsp from b_srsp"},
+            {"occupations", "select zy from b_zy"},
+            {"sources", "select mc from b_xxly"},
+            {"insurers", "select mc from b_bxgs"},
+            {"usages", "select clyt from b_clyt"},
+            {"provinces", "select distinct sf from dm_xq order by sf"},
+            // the cities of the provinces whose name starts with the chosen one
+            {"cities", "select distinct cs from dm_xq where substr(sf, 1, length(:sf)) = :sf order by cs"},
+            {"counties", "select distinct xq from dm_xq where sf = :sf and cs = :cs"},
+            {"competitors", "select pp from b_jzpp where jxsh = :jxsh or coalesce(jxsh, '') = ''"},
+            {"outlets", "select fgsh from jxs_fgs where jxsh = :jxsh or yjjxsh = :jxsh"},
+            {"outlet_name", "select fgsjc from jxs_fgs where (jxsh = :jxsh or yjjxsh = :jxsh) and fgsh = :fgsh"},
+            {"help", "select helptext from help where helpid = 'khdanr_001'"},
+            // pick lists of the list's second panel
+            {"archive_series", "select distinct cx from khda where jxsh = :jxsh order by cx"},
+            {"contract_models", "select distinct xh from xsht where jxsh = :jxsh order by xh"},
+            {"contract_models_of_series", "select distinct xh from xsht where jxsh = :jxsh and cx = :cx order by xh"},
+            // the vehicle's delivered contracts (装潢)
+            {"delivered_contracts", "select * from xsht where jxsh = :jxsh and dph = :dph and zt = '4'"},
+            // audit and its cancellation, the dealer's own archive only
+            {"audit",
+             "update khda set zt = '1', jxsshsj = :stamp, jxsshr = :czy, shjg = '1' where jxsh = :jxsh and dph = :dph"},
+            {"unaudit",
+             "update khda set zt = '0', jxsshsj = '', jxsshr = '', shjg = '' where jxsh = :jxsh and dph = :dph"},
+            // the referral counts of the dealer's archives, per referrer
+            {"referral_recount",
+             "update khda set jscs = (select count(*) from khda k where k.jxsh = :jxsh and k.jsr = khda.jsr) "
+             "where jxsh = :jxsh and coalesce(trim(jsr), '') <> ''"},
+            // the copy of an audited archive into the after-sales system
+            {"aftersales_vehicle",
+             "update t_clxx set xsgw = :xsy, cph = :cph, gcrq = :jdrq, sj_dz = :dz, sj_sfzh = :sfzh, sj_sjhm = :lxdh, "
+             "gcdw = :yhdw, sjxm = :lxr, lzrq = :lzrq, clyt = :clyt, szdq = :szqy, szxs = :city, cq_sf = :sheng, "
+             "tbrq2 = :tbrq, czsr = :birthday, sjxb = :xb, tbrq = :tbrq, bxdq = :jbrq, sj_bgdh = :dwdh "
+             "where dph = :dph"},
+            {"aftersales_customer",
+             "update t_khxx set cz = :yhmc, KHSBH = :sfzh, CSRQ = :birthday, DWJC = :yhmc, DZ = :dz, YB = :yb, "
+             "SJ = :lxdh, BGDH = :dwdh, JTDH = :dwdh, SZHY = :zy, EMAIL = :email, szsf = :sheng, szdq = :szqy, "
+             "lxr = :lxr, lxrdh = :lxdh, lxrdz = :dz where exists (select 1 from t_clxx c where c.jxsh = :jxsh "
+             "and c.dph = :dph and rtrim(c.fwzh) = rtrim(t_khxx.fwzh) and rtrim(c.fc) = rtrim(t_khxx.fc) "
+             "and c.khh = t_khxx.khh)"},
+        });
+    return set;
+}
+
+} // namespace tarvik

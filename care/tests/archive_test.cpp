@@ -1,0 +1,514 @@
+// The customer archive: the record's date checks, its save and audit refusals in order, the family
+// members, the referral counts, the audit with its copy into the after-sales system (and a failing
+// copy that keeps the audit), the read-only audited record; the list's visibility rule, its marks and
+// text message, and the import with its verdicts.
+#include "care/careforms.h"
+#include "care/caresql.h"
+#include "care/khda.h"
+#include "care/khdanr.h"
+#include "care/khdarules.h"
+#include "core/datam.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "core/testing/formstest.h"
+#include "core/testing/statementcheck.h"
+#include "platform/data/clientdataset.h"
+#include "platform/office/spreadsheet.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/formaction.h"
+#include "platform/win/system.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+const QString kOpen = QStringLiteral("LYLS5CA26TK000101");    // not yet audited, sold by 王芳
+const QString kAudited = QStringLiteral("LYLE3CA26TK000199"); // first-audited, sold by 张伟
+
+TEST(CareStatements, EveryStatementPrepares) {
+    ExpectStatementsPrepare(CareStatements());
+}
+
+TEST(ArchiveRules, TypedDates) {
+    const struct {
+        const char* typed;
+        ArchiveDateCheck check;
+        const char* stored;
+    } cases[] = {
+        {"20261208", ArchiveDateCheck::Ok, "20261208"},   {"20230231", ArchiveDateCheck::Illegal, ""},
+        {"18991231", ArchiveDateCheck::Range, ""},        {"19000101", ArchiveDateCheck::Ok, "19000101"},
+        {"20790606", ArchiveDateCheck::Ok, "20790606"},   {"20790607", ArchiveDateCheck::Range, ""},
+        {"202612", ArchiveDateCheck::Format, ""},         {"2026 115", ArchiveDateCheck::Ok, "20260115"},
+        {" 20261208 ", ArchiveDateCheck::Ok, "20261208"}, {"2026-1-8", ArchiveDateCheck::Illegal, ""},
+        {"2026121x", ArchiveDateCheck::Illegal, ""},
+    };
+    for (const auto& c : cases) {
+        const ArchiveDate d = CheckArchiveDate(QLatin1String(c.typed));
+        EXPECT_EQ(d.check, c.check) << c.typed;
+        EXPECT_EQ(d.value, QLatin1String(c.stored)) << c.typed;
+    }
+    EXPECT_EQ(ArchiveDateWarning(ArchiveDateCheck::Illegal), S("非法日期，请修改。            "));
+    EXPECT_EQ(ArchiveDateWarning(ArchiveDateCheck::Range), S("日期范围不正确，请修改。            "));
+    EXPECT_EQ(ArchiveDateWarning(ArchiveDateCheck::Format), S("日期格式不正确，请修改。            "));
+    EXPECT_TRUE(IsDeliveryStamp(QStringLiteral("20261210103045")));
+    EXPECT_FALSE(IsDeliveryStamp(QStringLiteral("20261210253045")));
+    EXPECT_FALSE(IsDeliveryStamp(QStringLiteral("20261231")));
+    EXPECT_FALSE(IsDeliveryStamp(QStringLiteral("20260230103045")));
+    EXPECT_EQ(BirthdayOfIdentity(QStringLiteral("330106199001010022")), QStringLiteral("19900101"));
+    EXPECT_EQ(BirthdayOfIdentity(QStringLiteral("3301061990")), QStringLiteral("1990"));
+    EXPECT_EQ(CheckFamilyBirthday(QString(), QStringLiteral("20261217")), FamilyBirthday::Ok);
+    EXPECT_EQ(CheckFamilyBirthday(QStringLiteral("20261217"), QStringLiteral("20261217")), FamilyBirthday::Ok);
+    EXPECT_EQ(CheckFamilyBirthday(QStringLiteral("20261218"), QStringLiteral("20261217")), FamilyBirthday::Later);
+    EXPECT_EQ(CheckFamilyBirthday(QStringLiteral("20261332"), QStringLiteral("20261217")), FamilyBirthday::Wrong);
+    EXPECT_TRUE(SourceTakesReferrer(S("朋友推荐")));
+    EXPECT_TRUE(SourceTakesReferrer(S("用户推荐")));
+    EXPECT_FALSE(SourceTakesReferrer(S("朋友介绍")));
+}
+
+class Archive : public FormsTest {
+  protected:
+    void registerForms(FormRegistry& r) override {
+        SetFormRegistry(&r);
+        RegisterCareForms();
+        // The text-message dialog of the devices stands in as a plain dialog that keeps what it was given.
+        r.add(QStringLiteral("Tfdx"), [] { return new QDialog; });
+    }
+    Tkhdaf* openList(bool allDates = true) {
+        auto* list = new Tkhdaf;
+        list->show();
+        QApplication::processEvents();
+        if (allDates) list->gcrq_check->setChecked(false);
+        list->searchClick();
+        return list;
+    }
+    // The record of an archive of the list, as 打开 shows it; the script works the form.
+    void withRecord(Tkhdaf* list, const QString& dph, const std::function<void(Tkhdanrf&)>& script) {
+        ASSERT_TRUE(dm->cds_khda->Locate(QStringLiteral("dph"), dph));
+        dialogs().expectModal(QStringLiteral("khdanrf"), [&](QDialog& d) { script(static_cast<Tkhdanrf&>(d)); });
+        list->openClick();
+    }
+    static void put(const char* field, const QString& value) {
+        ClientDataSet* ds = dm->cds_khda;
+        if (ds->State() == dsBrowse) ds->Edit();
+        ds->FieldByName(QLatin1String(field)).SetAsString(value);
+    }
+    QString archive(const char* column, const QString& dph) {
+        return text(QStringLiteral("select %1 from khda where dph = '%2'").arg(QLatin1String(column), dph));
+    }
+};
+
+TEST_F(Archive, TheSaveRefusesEmptyValuesInOrder) {
+    Tkhdaf* list = openList();
+    withRecord(list, kOpen, [&](Tkhdanrf& form) {
+        const QVector<ArchiveRequirement>& list = SaveRequirements();
+        QHash<QString, QString> kept;
+        for (const ArchiveRequirement& r : list) {
+            if (QLatin1String(r.field) == QLatin1String("dph")) continue; // the key cannot be emptied here
+            kept.insert(QLatin1String(r.field), dm->cds_khda->FieldByName(QLatin1String(r.field)).AsString());
+            put(r.field, QString());
+        }
+        for (const ArchiveRequirement& r : list) {
+            if (QLatin1String(r.field) == QLatin1String("dph")) continue;
+            dialogs().expectInfo(S(r.message));
+            EXPECT_FALSE(form.saveClick()) << r.field;
+            put(r.field, kept.value(QLatin1String(r.field)));
+        }
+        put("memo", S("已回访"));
+        dialogs().expectInfo(S("    已成功保存客户档案！     "));
+        EXPECT_TRUE(form.saveClick());
+    });
+    EXPECT_EQ(archive("memo", kOpen), S("已回访"));
+    EXPECT_EQ(archive("zhxgsj", kOpen), QStringLiteral("20261217100000"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(Archive, LeavingADateBoxChecksWhatWasTyped) {
+    Tkhdaf* list = openList();
+    withRecord(list, kOpen, [&](Tkhdanrf& form) {
+        auto* box = qobject_cast<QLineEdit*>(form.control(QStringLiteral("kprq")));
+        const struct {
+            const char* typed;
+            const char* warning;
+        } cases[] = {{"20230231", "非法日期，请修改。            "},
+                     {"18991231", "日期范围不正确，请修改。            "},
+                     {"202301", "日期格式不正确，请修改。            "}};
+        for (const auto& c : cases) {
+            box->setText(QLatin1String(c.typed));
+            dialogs().expect(S("警告信息"), S(c.warning));
+            EXPECT_FALSE(form.leaveDate(QStringLiteral("kprq"))) << c.typed;
+        }
+        box->setText(QStringLiteral("2026 208"));
+        EXPECT_TRUE(form.leaveDate(QStringLiteral("kprq")));
+        EXPECT_EQ(dm->cds_khda->FieldByName(QStringLiteral("kprq")).AsString(), QStringLiteral("20260208"));
+        box->setText(QString()); // a blank box is not checked
+        EXPECT_TRUE(form.leaveDate(QStringLiteral("kprq")));
+        put("tcrq", QStringLiteral("20261210253045"));
+        dialogs().expectInfo(S("交车日期输入有误，请重新输入！  "));
+        EXPECT_FALSE(form.leaveDelivery());
+        put("tcrq", QStringLiteral("20261210103045"));
+        EXPECT_TRUE(form.leaveDelivery());
+        form.reject();
+    });
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(Archive, FamilyMembersAreCheckedAndSavedWithTheArchive) {
+    Tkhdaf* list = openList();
+    withRecord(list, kOpen, [&](Tkhdanrf& form) {
+        ClientDataSet* family = form.family();
+        form.familyAdd();
+        dialogs().expectInfo(S("   家庭成员姓名不允许为空!   "));
+        EXPECT_FALSE(form.saveClick());
+        family->Edit();
+        family->FieldByName(QStringLiteral("jtcyxm")).SetAsString(S("吴小宝"));
+        family->FieldByName(QStringLiteral("jtcycw")).SetAsString(S("儿子"));
+        family->FieldByName(QStringLiteral("jtcysr")).SetAsString(QStringLiteral("20261218"));
+        family->Post();
+        dialogs().expectInfo(S(" 家庭成员生日不能大于今天，请重新输入！  "));
+        EXPECT_FALSE(form.saveClick());
+        family->Edit();
+        family->FieldByName(QStringLiteral("jtcysr")).SetAsString(QStringLiteral("2020013x"));
+        family->Post();
+        dialogs().expectInfo(S(" 家庭成员生日输入有误，请重新输入！  "));
+        EXPECT_FALSE(form.saveClick());
+        family->Edit();
+        family->FieldByName(QStringLiteral("jtcysr")).SetAsString(QStringLiteral("20200130"));
+        family->Post();
+        dialogs().expectInfo(S("    已成功保存客户档案！     "));
+        EXPECT_TRUE(form.saveClick());
+    });
+    EXPECT_EQ(text(QStringLiteral("select jtcyxm || jtcysr from khda_jtcy where dph = '%1'").arg(kOpen)),
+              S("吴小宝20200130"));
+    delete list;
+}
+
+TEST_F(Archive, AFailingSaveWritesNeitherTheArchiveNorItsFamily) {
+    exec(QStringLiteral("create trigger jtcy_refuses before insert on khda_jtcy begin select raise(abort, 'refused'); end"));
+    Tkhdaf* list = openList();
+    withRecord(list, kOpen, [&](Tkhdanrf& form) {
+        put("memo", S("不会保存"));
+        form.familyAdd();
+        form.family()->Edit();
+        form.family()->FieldByName(QStringLiteral("jtcyxm")).SetAsString(S("吴小宝"));
+        form.family()->Post();
+        dialogs().setLenient(true);
+        EXPECT_FALSE(form.saveClick());
+        EXPECT_TRUE(dialogs().texts().contains(S("    保存客户档案失败！     ")));
+        form.reject();
+    });
+    EXPECT_EQ(archive("memo", kOpen), S("演示数据"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from khda_jtcy where jtcyxm = '吴小宝'")), 0);
+    delete list;
+}
+
+TEST_F(Archive, ReferralCountsAreTheDealersOwn) {
+    exec(QStringLiteral("update khda set jsr = '陈先生' where dph = '%1'").arg(kAudited));
+    exec(QStringLiteral("insert into khda (dph, jxsh, yhmc, jsr, jscs) values ('OTHERDEALERVIN00001', '100002', "
+                        "'别家客户', '陈先生', 7)"));
+    Tkhdaf* list = openList();
+    withRecord(list, kOpen, [&](Tkhdanrf& form) {
+        put("xxly", S("朋友推荐"));
+        form.sourceChosen();
+        put("jsr", S("陈先生"));
+        dialogs().expectInfo(S("    已成功保存客户档案！     "));
+        EXPECT_TRUE(form.saveClick());
+    });
+    EXPECT_EQ(archive("jscs", kOpen), QStringLiteral("2"));
+    EXPECT_EQ(archive("jscs", kAudited), QStringLiteral("2"));
+    EXPECT_EQ(archive("jscs", QStringLiteral("OTHERDEALERVIN00001")), QStringLiteral("7"));
+    delete list;
+}
+
+TEST_F(Archive, AReferrerIsOnlyForRecommendedCustomers) {
+    exec(QStringLiteral("update khda set jsr = '陈先生', jsfy = 200 where dph = '%1'").arg(kOpen));
+    Tkhdaf* list = openList();
+    withRecord(list, kOpen, [&](Tkhdanrf& form) {
+        auto* jsr = qobject_cast<QLineEdit*>(form.control(QStringLiteral("jsr")));
+        EXPECT_TRUE(jsr->isReadOnly()); // "朋友介绍" is no recommendation
+        put("xxly", S("用户推荐"));
+        form.sourceChosen();
+        EXPECT_FALSE(jsr->isReadOnly());
+        EXPECT_EQ(jsr->text(), S("陈先生"));
+        put("xxly", S("路过"));
+        form.sourceChosen();
+        EXPECT_TRUE(jsr->isReadOnly());
+        EXPECT_TRUE(dm->cds_khda->FieldByName(QStringLiteral("jsr")).AsString().isEmpty());
+        EXPECT_TRUE(dm->cds_khda->FieldByName(QStringLiteral("jsfy")).IsNull());
+        form.reject();
+    });
+    delete list;
+}
+
+TEST_F(Archive, TheAuditRefusesEmptyValuesAndSavesPendingEditsFirst) {
+    Tkhdaf* list = openList();
+    withRecord(list, kOpen, [&](Tkhdanrf& form) {
+        put("kprq", QString());
+        dialogs().expectInfo(S("   开票日期不允许为空!   "));
+        form.auditClick();
+        put("kprq", QStringLiteral("20261209"));
+        put("memo", S("审核前的修改"));
+        dialogs().expectQuestion(S("初审后将不能修改相关信息，确认审核通过吗？"), true);
+        dialogs().expectInfo(S("该客户档案初审成功。"));
+        form.auditClick();
+    });
+    EXPECT_EQ(archive("zt", kOpen), QStringLiteral("1"));
+    EXPECT_EQ(archive("shjg", kOpen), QStringLiteral("1"));
+    EXPECT_EQ(archive("jxsshr", kOpen), S("管理员"));
+    EXPECT_EQ(archive("jxsshsj", kOpen), QStringLiteral("20261217100000"));
+    EXPECT_EQ(archive("kprq", kOpen), QStringLiteral("20261209"));
+    EXPECT_EQ(archive("memo", kOpen), S("审核前的修改"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(Archive, TheAuditCopiesTheOwnerIntoTheAfterSalesSystem) {
+    AfterSalesSync = QStringLiteral("1");
+    exec(QStringLiteral("update khda set zt = '0' where dph = '%1'").arg(kAudited));
+    Tkhdaf* list = openList();
+    withRecord(list, kAudited, [&](Tkhdanrf& form) {
+        put("lxdh", QStringLiteral("13900000099"));
+        put("cph", QStringLiteral("浙A12345"));
+        dialogs().expectQuestion(S("初审后将不能修改相关信息，确认审核通过吗？"), true);
+        dialogs().expectInfo(S("该客户档案初审成功。"));
+        form.auditClick();
+    });
+    AfterSalesSync.clear();
+    EXPECT_EQ(archive("zt", kAudited), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("select sj_sjhm || cph || xsgw from t_clxx where dph = '%1'").arg(kAudited)),
+              S("13900000099浙A12345张伟"));
+    EXPECT_EQ(text(QStringLiteral("select sj || lxrdh from t_khxx where khh = '100001000001'")),
+              QStringLiteral("1390000009913900000099"));
+    delete list;
+}
+
+TEST_F(Archive, AFailingAfterSalesCopyKeepsTheAuditAndWarns) {
+    AfterSalesSync = QStringLiteral("1");
+    exec(QStringLiteral("update khda set zt = '0' where dph = '%1'").arg(kAudited));
+    // The customer's update fails after the vehicle's: neither stays.
+    exec(QStringLiteral(
+        "create trigger aftersales.khxx_refuses before update on t_khxx begin select raise(abort, 'store refused'); end"));
+    const QString vehicleBefore = text(QStringLiteral("select sj_sjhm from t_clxx where dph = '%1'").arg(kAudited));
+    Tkhdaf* list = openList();
+    withRecord(list, kAudited, [&](Tkhdanrf& form) {
+        put("lxdh", QStringLiteral("13900000099"));
+        dialogs().expectQuestion(S("初审后将不能修改相关信息，确认审核通过吗？"), true);
+        dialogs().expectInfo(S("该客户档案初审成功。"));
+        dialogs().expectWarning(S("客户档案已初审，但未能复制到售后系统：store refused"));
+        form.auditClick();
+    });
+    AfterSalesSync.clear();
+    EXPECT_EQ(archive("zt", kAudited), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("select sj_sjhm from t_clxx where dph = '%1'").arg(kAudited)), vehicleBefore);
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(Archive, AnAuditedRecordIsReadOnlyButItsRemarkAndCanBeCancelled) {
+    Tkhdaf* list = openList();
+    withRecord(list, kAudited, [&](Tkhdanrf& form) {
+        EXPECT_TRUE(form.isLocked());
+        EXPECT_FALSE(form.audit_btn->isEnabled());
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(form.control(QStringLiteral("yhmc")))->isReadOnly());
+        EXPECT_FALSE(form.control(QStringLiteral("xxly"))->isEnabled());
+        EXPECT_FALSE(qobject_cast<DBMemo*>(form.control(QStringLiteral("memo")))->isReadOnly());
+        dialogs().expectInfo(S("该客户档案撤消成功。"));
+        form.unauditClick();
+    });
+    EXPECT_EQ(archive("zt", kAudited), QStringLiteral("0"));
+    EXPECT_EQ(archive("jxsshr", kAudited), QString());
+    list->searchClick();
+    withRecord(list, kAudited, [&](Tkhdanrf& form) {
+        EXPECT_FALSE(form.isLocked());
+        EXPECT_TRUE(form.audit_btn->isEnabled());
+        form.reject();
+    });
+    delete list;
+}
+
+TEST_F(Archive, TheReferralFeePrintWantsAFeeAndAnAudit) {
+    Tkhdaf* list = openList();
+    withRecord(list, kOpen, [&](Tkhdanrf& form) {
+        dialogs().expectInfo(S("此款项没有转介绍费。"));
+        form.referralClick();
+        put("jsfy", QStringLiteral("300"));
+        dialogs().expectInfo(S("该转介绍费还未确认,不能打印."));
+        form.referralClick();
+        form.reject();
+    });
+    delete list;
+}
+
+TEST_F(Archive, TheListLimitsOnlySalesConsultants) {
+    exec(QStringLiteral("update jxs_cssz set mc = '0' where bh = 'QKSHGX'")); // the dealer shares nothing
+    Tkhdaf* list = openList();
+    EXPECT_EQ(dm->cds_khda->RecordCount(), 2);
+    const QString position = OperatorPosition, name = OperatorName;
+    OperatorName = S("张伟");
+    mainf->VisibleSalespeople = S("张伟");
+    OperatorPosition = S("销售经理");
+    list->searchClick();
+    EXPECT_EQ(dm->cds_khda->RecordCount(), 2);
+    OperatorPosition = S("销售顾问");
+    list->searchClick();
+    ASSERT_EQ(dm->cds_khda->RecordCount(), 1);
+    EXPECT_EQ(dm->cds_khda->FieldByName(QStringLiteral("dph")).AsString().trimmed(), kAudited);
+    OperatorPosition = position;
+    OperatorName = name;
+    // the purchase dates of the month, and the chassis text as typed
+    list->gcrq_check->setChecked(true);
+    list->searchClick();
+    EXPECT_EQ(dm->cds_khda->RecordCount(), 1);
+    list->gcrq_check->setChecked(false);
+    list->dph_edit->setText(QStringLiteral("K0001_"));
+    list->searchClick();
+    EXPECT_EQ(dm->cds_khda->RecordCount(), 0);
+    list->dph_edit->setText(QStringLiteral("000199"));
+    list->searchClick();
+    EXPECT_EQ(dm->cds_khda->RecordCount(), 1);
+    EXPECT_EQ(list->countLabel()->text(), S("共检索到【 1 】条纪录."));
+    delete list;
+}
+
+TEST_F(Archive, MarksLiveWithTheLoadedRowsAndChooseTheTextMessage) {
+    exec(QStringLiteral("insert into khda (dph, jxsh, yhmc, lxdh, xsrq) values ('LANDLINEVIN000001', '100001', "
+                        "'座机客户', '057188880000', '20261101')"));
+    Tkhdaf* list = openList();
+    dialogs().expectInfo(S("   客户信息没有选中!   "));
+    list->smsClick();
+    list->markAll(true);
+    EXPECT_EQ(list->markedCount(), 3);
+    ASSERT_TRUE(dm->cds_khda->Locate(QStringLiteral("dph"), QStringLiteral("LANDLINEVIN000001")));
+    QVariantMap shown;
+    dialogs().expectModal([&](QDialog& d) {
+        shown.insert(QStringLiteral("mobile"), d.property("RecipientMobile"));
+        d.reject();
+    });
+    dm->cds_phone->EmptyDataSet();
+    list->smsClick();
+    EXPECT_EQ(dm->cds_phone->RecordCount(), 2); // the landline is left out
+    EXPECT_EQ(dm->cds_khda->ChangeCount(), 0);  // marks are never changes of the rows
+    list->searchClick();
+    EXPECT_EQ(list->markedCount(), 0);
+    EXPECT_FALSE(list->qx_check->isChecked());
+    delete list;
+}
+
+TEST_F(Archive, TheImportInsertsOverwritesAndSkipsWithItsVerdicts) {
+    exec(QStringLiteral("insert into khda (dph, jxsh, yhmc) values ('OTHERDEALERVIN00001', '100002', '别家客户')"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("archives.xls"));
+    Workbook book;
+    Sheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    const QStringList titles = ArchiveImportTitles();
+    ASSERT_EQ(titles.size(), 33);
+    for (int c = 0; c < titles.size(); ++c)
+        sheet.setValue(0, c, titles[c]);
+    auto line = [&](int row, const QString& dph, const QString& name, const QVariant& price, const QString& bought) {
+        sheet.setValue(row, 0, dph);
+        sheet.setValue(row, 2, name);
+        sheet.setValue(row, 18, price);
+        sheet.setValue(row, 20, bought);
+    };
+    line(1, QStringLiteral("NEWVIN00000000001"), S("新客户"), 100000.0, QStringLiteral("2026-12-01"));
+    line(2, QStringLiteral("NEWVIN00000000001"), S("重复客户"), 100000.0, QStringLiteral("20261201"));
+    line(3, kAudited, S("何先生改"), 90000.0, QStringLiteral("20261028"));
+    line(4, QStringLiteral("OTHERDEALERVIN00001"), S("别家改"), 90000.0, QStringLiteral("20261028"));
+    line(5, QStringLiteral("NEWVIN00000000002"), S("价格不对"), S("九万"), QStringLiteral("20261028"));
+    line(6, QStringLiteral("NEWVIN00000000003"), S("第二位"), 80000.0, QStringLiteral("20261130"));
+    ASSERT_TRUE(book.save(path));
+    const QByteArray original = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QString opened;
+    SetShellOpener([&opened](const QUrl& url) {
+        opened = url.toLocalFile();
+        return true;
+    });
+    Tkhdaf* list = openList();
+    auto verdicts = [&] {
+        Workbook result;
+        EXPECT_TRUE(result.load(list->LastImportResult));
+        QStringList out;
+        for (int row = 1; row <= 6; ++row)
+            out << result.sheets[0].text(row, 35);
+        return out;
+    };
+    // skipping: the stored archive stays
+    dialogs().expectOpenFile(path);
+    list->importClick();
+    EXPECT_EQ(opened, list->LastImportResult);
+    EXPECT_EQ(verdicts(), (QStringList{S("插入成功"), S("该条数据有重复"), S("系统中已存在,跳过更新"),
+                                       S("系统中已存在,跳过更新"), S("导入失败！"), S("插入成功")}));
+    EXPECT_EQ(dm->cds_khda->RecordCount(), 2);
+    EXPECT_EQ(archive("yhmc", QStringLiteral("NEWVIN00000000001")), S("新客户"));
+    EXPECT_EQ(archive("xsrq", QStringLiteral("NEWVIN00000000001")), QStringLiteral("20261201"));
+    EXPECT_EQ(archive("jdrq", QStringLiteral("NEWVIN00000000001")), QStringLiteral("20261217"));
+    EXPECT_EQ(archive("zt", QStringLiteral("NEWVIN00000000003")), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from khda where dph = 'NEWVIN00000000002'")), 0);
+    EXPECT_EQ(archive("yhmc", kAudited), S("何先生"));
+    // overwriting: the dealer's own archive returns to "not audited" of today; another dealer's stays
+    list->more_check->setChecked(true);
+    list->overwrite_radio->setChecked(true);
+    exec(QStringLiteral("delete from khda where dph like 'NEWVIN%'"));
+    dialogs().expectOpenFile(path);
+    list->importClick();
+    EXPECT_EQ(verdicts(), (QStringList{S("插入成功"), S("该条数据有重复"), S("更新成功"),
+                                       S("系统中已存在,跳过更新"), S("导入失败！"), S("插入成功")}));
+    EXPECT_EQ(archive("yhmc", kAudited), S("何先生改"));
+    EXPECT_EQ(archive("zt", kAudited), QStringLiteral("0"));
+    EXPECT_EQ(archive("jdrq", kAudited), QStringLiteral("20261217"));
+    EXPECT_EQ(archive("yhmc", QStringLiteral("OTHERDEALERVIN00001")), S("别家客户"));
+    // the operator's workbook is left as it was
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), original);
+    // unticking 更多条件 resets the mode
+    list->more_check->setChecked(false);
+    EXPECT_TRUE(list->skip_radio->isChecked());
+    SetShellOpener(nullptr);
+    delete list;
+}
+
+TEST_F(Archive, ANewRowTheServerRefusesIsNoSuccess) {
+    exec(QStringLiteral("create trigger khda_refuses before insert on khda when new.dph = 'NEWVIN00000000009' "
+                        "begin select raise(abort, 'refused'); end"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("archives.xls"));
+    Workbook book;
+    Sheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    for (int row : {1, 2}) {
+        sheet.setValue(row, 0, row == 1 ? QStringLiteral("NEWVIN00000000008") : QStringLiteral("NEWVIN00000000009"));
+        sheet.setValue(row, 18, 1000.0);
+    }
+    ASSERT_TRUE(book.save(path));
+    SetShellOpener([](const QUrl&) { return true; });
+    Tkhdaf* list = openList();
+    dialogs().setLenient(true);
+    dialogs().expectOpenFile(path);
+    list->importClick();
+    Workbook result;
+    ASSERT_TRUE(result.load(list->LastImportResult));
+    EXPECT_EQ(result.sheets[0].text(1, 35), S("插入成功"));
+    EXPECT_EQ(result.sheets[0].text(2, 35), S("导入失败！"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from khda where dph like 'NEWVIN%'")), 1);
+    SetShellOpener(nullptr);
+    delete list;
+}
+
+} // namespace
