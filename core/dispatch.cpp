@@ -5,6 +5,7 @@
 #include "core/mainwindow.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
+#include "core/statements.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -348,15 +349,41 @@ void Dispatcher::showNavigationPicture() {
 }
 
 void Dispatcher::ForumSession() {
-    ClientDataSet* ds = dm->cds_tmp;
-    ds->Close();
-    ds->SetCommandText(QStringLiteral("update wx_session set czymc = :czymc, fwzh = :fwzh, fwzjc = :fwzjc, "
-                                      "czydm = :czydm, zt = '1', bbsqx = '111'"));
-    ds->ParamByName(QStringLiteral("czymc")).value = OperatorName;
-    ds->ParamByName(QStringLiteral("fwzh")).value = DealerCode;
-    ds->ParamByName(QStringLiteral("fwzjc")).value = DealerShortName;
-    ds->ParamByName(QStringLiteral("czydm")).value = OperatorCode;
-    ds->Execute();
+    // Only the operator's own row of his dealer is marked (made when missing), in one transaction,
+    // so that one dealer's forum visit never takes over another's session rows.
+    const Params values{{QStringLiteral("czymc"), OperatorName},
+                        {QStringLiteral("fwzh"), DealerCode},
+                        {QStringLiteral("fwzjc"), DealerShortName},
+                        {QStringLiteral("czydm"), OperatorCode}};
+    const QString done = RunSqlBatch(dm->SocketConnection1, {{CoreSql("forum_session_mark"), values},
+                                                             {CoreSql("forum_session_add"), values}});
+    if (done != QLatin1String("1")) throw ServerError(done);
+}
+
+void Dispatcher::OpenDealerPhotoSet() {
+    ClientDataSet* photos = dm->fwzzp_cds;
+    photos->Close();
+    photos->SetCommandText(QStringLiteral("select * from fwzzp where fwzh = :fwzh"));
+    photos->ParamByName(QStringLiteral("fwzh")).value = DealerCode;
+    photos->Open();
+}
+
+void Dispatcher::ShowSmsDialog(const QString& functionCode) {
+    const QString formClass = QStringLiteral("Tfdx");
+    QWidget* form = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("fdx") && FormClassName(w) == formClass) form = w;
+    const bool created = !form;
+    if (!form) form = createForm(formClass);
+    auto* dialog = qobject_cast<QDialog*>(form);
+    if (!dialog) {
+        if (created) delete form;
+        return;
+    }
+    if (auto* target = dynamic_cast<DispatchTarget*>(static_cast<QWidget*>(dialog)))
+        target->DispatchArgument(functionCode, DealerCode);
+    ExecModal(*dialog);
+    if (created) delete dialog;
 }
 
 void Dispatcher::perform(const FunctionCodeRow& row, const QString& code) {
@@ -430,13 +457,7 @@ void Dispatcher::perform(const FunctionCodeRow& row, const QString& code) {
     case DispatchSpecial::DealerPhotos:
     case DispatchSpecial::FreezePainting: {
         if (!Forms().contains(formClass)) return notProvided();
-        if (row.special == DispatchSpecial::DealerPhotos) {
-            ClientDataSet* photos = dm->fwzzp_cds;
-            photos->Close();
-            photos->SetCommandText(QStringLiteral("select * from fwzzp where fwzh = :fwzh"));
-            photos->ParamByName(QStringLiteral("fwzh")).value = DealerCode;
-            photos->Open();
-        }
+        if (row.special == DispatchSpecial::DealerPhotos) OpenDealerPhotoSet();
         main_.setUpdatesEnabled(false);
         WorkForm* form = nullptr;
         try {
@@ -469,24 +490,9 @@ void Dispatcher::perform(const FunctionCodeRow& row, const QString& code) {
     case DispatchSpecial::Upgrade:
         main_.N96Click();
         return;
-    case DispatchSpecial::SendSms: {
+    case DispatchSpecial::SendSms:
         showNavigationPicture();
-        QWidget* form = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("fdx") && FormClassName(w) == formClass) form = w;
-        const bool created = !form;
-        if (!form) form = createForm(formClass);
-        auto* dialog = qobject_cast<QDialog*>(form);
-        if (!dialog) {
-            if (created) delete form;
-            return;
-        }
-        if (auto* target = dynamic_cast<DispatchTarget*>(static_cast<QWidget*>(dialog)))
-            target->DispatchArgument(code, DealerCode);
-        ExecModal(*dialog);
-        if (created) delete dialog;
-        return;
-    }
+        return ShowSmsDialog(code);
     case DispatchSpecial::CloseMain:
         main_.close();
         return;

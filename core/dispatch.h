@@ -107,8 +107,13 @@ class Dispatcher {
     WorkForm* OpenChildForm(const QString& formClass, bool closeOthers, bool* found = nullptr);
     // The form of that name shown again, or created and shown; the other work forms stay open.
     void ShowNamedForm(const QString& formClass, const QString& formName);
-    // Marks the forum session table for the operator (the forum page reads it).
+    // Marks the operator's row of the forum session table (the forum page reads it); raises the
+    // server's message when it cannot.
     void ForumSession();
+    // Reopens the dealer photo set on the dealer's row (before the photo form shows it).
+    void OpenDealerPhotoSet();
+    // The text-message dialog, modal, on the dealer's account; an open one is shown again.
+    void ShowSmsDialog(const QString& functionCode = QString());
     // What a function code opens, without its right check (the main menu's items).
     void PerformWithoutRight(const QString& functionCode);
 

@@ -55,6 +55,8 @@ QVector<QIcon> trayImages() {
 
 // The menu "订货处理" (below).
 void BuildOrderMenu(Tmainf* w, QMenuBar* bar);
+// The menus of promotion, the dealer's network and the notices (below).
+void BuildNetworkMenus(Tmainf* w, QMenuBar* bar);
 
 void Tmainf::buildMenu() {
     QMenuBar* bar = menuBar();
@@ -74,6 +76,7 @@ void Tmainf::buildMenu() {
         connect(action, &QAction::triggered, this, item.handler);
     }
     BuildOrderMenu(this, bar);
+    BuildNetworkMenus(this, bar);
 }
 
 // The menu "订货处理": forms opened by their names, without a right check and without closing the
@@ -130,6 +133,67 @@ void BuildOrderMenu(Tmainf* w, QMenuBar* bar) {
     item("保险代理", named("Tbxdlf", "bxdlf"));
     item("调拨处理", named("Tdbmlf", "dbmlf"));
     item("装潢材料", named("Tzsclf", "zsclf"));
+}
+
+// Menus whose items open their forms by form name, without a right check and without closing the
+// other work forms ("订单管理" and "BBS论坛" stand in "订货处理" and on the bar).
+void BuildNetworkMenus(Tmainf* w, QMenuBar* bar) {
+    struct Item {
+        const char* caption;
+        const char* formClass; // null: a separator
+        const char* formName;
+    };
+    auto menu = [w, bar](const char* title, const char* name, std::initializer_list<Item> items) {
+        QMenu* m = bar->addMenu(QString::fromUtf8(title));
+        m->setObjectName(QString::fromLatin1(name));
+        for (const Item& item : items) {
+            if (!item.formClass) {
+                m->addSeparator();
+                continue;
+            }
+            QAction* action = m->addAction(QString::fromUtf8(item.caption));
+            action->setObjectName(QString::fromLatin1(item.formName));
+            const QString formClass = QString::fromLatin1(item.formClass);
+            const QString formName = QString::fromLatin1(item.formName);
+            QObject::connect(action, &QAction::triggered, w, [w, formClass, formName] {
+                RunGuarded([&] {
+                    if (formClass == QLatin1String("Tfdx")) return w->dispatcher().ShowSmsDialog();
+                    if (formClass == QLatin1String("Tfwzzp") && Forms().contains(formClass))
+                        w->dispatcher().OpenDealerPhotoSet();
+                    w->ShowNamedForm(formClass, formName);
+                });
+            });
+        }
+        return m;
+    };
+    menu("市场推广", "N_sctg",
+         {{"发送短信", "Tfdx", "fdx"},
+          {nullptr, nullptr, nullptr},
+          {"促销活动计划", "Tewcxmlf", "ewcxmlf"},
+          {"Corvel车·Velisto专区", "Txzcxmlf", "xzcxmlf"},
+          {"额度内广告计划", "Tencxmlf", "encxmlf"},
+          {"终端专项推广", "Tzxcxmlf", "zxcxmlf"},
+          {"开业支持推广", "Tkycxmlf", "kycxmlf"},
+          {"远程服务快车专区", "Tyccxmlf", "yccxmlf"},
+          {nullptr, nullptr, nullptr},
+          {"广告成本分析", "Tggcbmlf", "ggcbmlf"},
+          {"广告质量评估", "Tggzlpgf", "ggzlpgf"}});
+    menu("网点管理", "N_wdgl",
+         {{"场地设备", "Tfwzzb", "fwzzb"},
+          {"商家照片", "Tfwzzp", "fwzzp"},
+          {nullptr, nullptr, nullptr},
+          {"销售网点", "Tfgsf", "fgsf"},
+          {"销售员", "Txsyf", "xsyf"},
+          {"二级网点申请", "Tfgssqf", "fgssqf"},
+          {"市场分析报告", "Tscfxf", "scfxf"},
+          {"员工", "Tfwzxx", "fwzxx"}});
+    menu("通知培训", "N_tzpx",
+         {{"通知公告", "Ttzgggl", "tzgggl"},
+          {"函件信息", "Thjxxgl", "hjxxgl"},
+          {"培训申请", "Tpxsqdgl", "pxsqdgl"},
+          {"培训通知", "Tpxywgl", "pxywgl"},
+          {"文件下载", "Twjxzgl", "wjxzgl"},
+          {"项目管理", "Txmgl", "xmgl"}});
 }
 
 void Tmainf::buildTimers() {

@@ -22,6 +22,14 @@ const StatementSet& CoreStatements() {
              "select dm, mc from dm_btx where jxsh = :jxsh and fgsh = :fgsh and form = :form"},
             {"required_marks", "select dm from dm_btx where jxsh = :jxsh and fgsh = :fgsh and form = :form"},
             {"dealer_ssdzcf", "select ssdzcf from view_ssdzc where jxsh = :jxsh"},
+            // the forum session of the operator
+            {"forum_session_mark",
+             "update wx_session set czymc = :czymc, fwzjc = :fwzjc, zt = '1', bbsqx = '111' where fwzh = :fwzh "
+             "and czydm = :czydm"},
+            {"forum_session_add",
+             "insert into wx_session (czymc, fwzh, fwzjc, czydm, zt, bbsqx) select cast(:czymc as varchar(50)), "
+             "cast(:fwzh as varchar(50)), cast(:fwzjc as varchar(50)), cast(:czydm as varchar(50)), '1', '111' "
+             "where not exists (select 1 from wx_session where fwzh = :fwzh and czydm = :czydm)"},
             // the login
             {"login_dealer_exists", "select jxsh from jxsk where jxsh = :jxsh and zt <> '0'"},
             {"login_active_branches", "select fgsjc from jxs_fgs where jxsh = :jxsh and zt = '1'"},

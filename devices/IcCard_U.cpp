@@ -153,10 +153,11 @@ QString ReadCardSerial(const QString& scrambledKey) {
 }
 
 QString ReadCard(const QString& scrambledKey) {
+    // A failed read leaves no card behind, whichever way it fails.
+    state().lastCard = CardFields();
     try {
         const QString key = sectorKey(scrambledKey);
         if (key.isEmpty()) return QStringLiteral("密码验证失败！");
-        state().lastCard = CardFields();
         if (!reopen()) return QStringLiteral("串口初始化失败！");
         CardReaderLibrary& reader = CardReader();
         const int h = state().readerHandle;
@@ -188,7 +189,6 @@ QString ReadCard(const QString& scrambledKey) {
         reader.cmd_beep(h, 20, 2);
         return kCardRead;
     } catch (...) {
-        state().lastCard = CardFields();
         return QStringLiteral("异常出错！");
     }
 }

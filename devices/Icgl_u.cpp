@@ -128,7 +128,11 @@ TIcgl_f::TIcgl_f(QWidget* parent)
     for (QLineEdit* box : {khmc_edt, cph_edt, Ickh_edt, Edit4})
         connect(box, &QLineEdit::returnPressed, this, [this] { SearchAction->run(); });
 
-    grid()->setColumns({{QStringLiteral("ICLB"), QStringLiteral("类别")},
+    // The three grids number their rows in 序号 and paint the current row.
+    for (ClientDataSet* ds : {Icxx_cds, byCategory_cds, byDate_cds})
+        ds->AddCalcField(QStringLiteral("XH"), FieldType::Integer, 0, QStringLiteral("序号"));
+    grid()->setColumns({{QStringLiteral("XH"), QStringLiteral("序号")},
+                        {QStringLiteral("ICLB"), QStringLiteral("类别")},
                         {QStringLiteral("ICBH"), QStringLiteral("卡号")},
                         {QStringLiteral("KHMC"), QStringLiteral("客户名称")},
                         {QStringLiteral("KHJB"), QStringLiteral("客户级别")},
@@ -151,6 +155,7 @@ TIcgl_f::TIcgl_f(QWidget* parent)
                         {QStringLiteral("ZT"), QStringLiteral("状态")},
                         {QStringLiteral("FC"), QStringLiteral("分厂")}});
     grid()->setToolTip(QStringLiteral("双击给充值服务卡充值"));
+    grid()->setCellPainter(NumberedRowsPainter(QStringLiteral("XH")));
     const ListTabPages pages =
         PutTabsOverGrid(this, "Tabs", {QStringLiteral("查询结果"), QStringLiteral("按类别"), QStringLiteral("按发卡日期")});
     Tabs = pages.tabs;
@@ -164,12 +169,18 @@ TIcgl_f::TIcgl_f(QWidget* parent)
     categoryGrid = new DataGrid(stack_);
     categoryGrid->setObjectName(QStringLiteral("category_grid"));
     categoryGrid->setDataSet(byCategory_cds);
-    categoryGrid->setColumns(QVector<GridColumn>{{QStringLiteral("ICLB"), QStringLiteral("类别")}} + sums);
+    categoryGrid->setColumns(QVector<GridColumn>{{QStringLiteral("XH"), QStringLiteral("序号")},
+                                                 {QStringLiteral("ICLB"), QStringLiteral("类别")}} +
+                             sums);
+    categoryGrid->setCellPainter(NumberedRowsPainter(QStringLiteral("XH")));
     stack_->addWidget(categoryGrid);
     dateGrid = new DataGrid(stack_);
     dateGrid->setObjectName(QStringLiteral("date_grid"));
     dateGrid->setDataSet(byDate_cds);
-    dateGrid->setColumns(QVector<GridColumn>{{QStringLiteral("FKRQ"), QStringLiteral("发卡日期")}} + sums);
+    dateGrid->setColumns(QVector<GridColumn>{{QStringLiteral("XH"), QStringLiteral("序号")},
+                                             {QStringLiteral("FKRQ"), QStringLiteral("发卡日期")}} +
+                         sums);
+    dateGrid->setCellPainter(NumberedRowsPainter(QStringLiteral("XH")));
     stack_->addWidget(dateGrid);
     connect(Tabs, &QTabBar::currentChanged, stack_, &QStackedWidget::setCurrentIndex);
 

@@ -36,7 +36,7 @@ create table T_ICXX (
     DPH varchar(20),
     CPH varchar(12),
     KHH varchar(20),
-    CL_DM varchar(10),
+    CL_DM varchar(20), -- as wide as the after-sales vehicle's code (t_clxx.CL_DM)
     KHMC varchar(100),
     KHJB varchar(20),
     GFYH numeric(18,2),

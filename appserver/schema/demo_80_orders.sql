@@ -4,13 +4,14 @@
 -- in several states with their lines.
 
 -- Order parameters: the last assessed month, the highest allowed error rate, the plan window, the
--- weekly-plan window and the stock-in switch.
+-- weekly-plan window and the stock-in switch ("0": 整车订单 opens the own order list, not the
+-- manufacturer's portal, which a demonstration cannot reach).
 insert into cssz (bh, mc, memo, bz) values
   ('50', '202612', '已考核月度', '0'),
   ('cw', '10', '最高允许错误率', '0'),
   ('DJ', '1', '订货计划窗口', '0'),
   ('DD', '1', '周计划订货窗口', '0'),
-  ('RK', '1', '订单入库', '0');
+  ('RK', '0', '订单入库', '0');
 
 insert into dhlx (lxmc) values ('正常订货'), ('特殊订货');
 

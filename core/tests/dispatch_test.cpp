@@ -8,8 +8,11 @@
 #include "core/sharedroutines.h"
 #include "mainwindowfixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -220,9 +223,15 @@ TEST_F(Dispatch, EveryRowForTheAdministrator) {
             break;
         case DispatchSpecial::Forum:
             EXPECT_EQ(active()->handed.argument, ServerWebUrl("/xsbbs/index.asp?dm=0001"));
-            EXPECT_EQ(ts_.scalar("select czymc || fwzh || fwzjc || czydm || zt || bbsqx from wx_session")
+            // The operator's own row is made; another dealer's row stays as it was.
+            EXPECT_EQ(ts_.scalar("select czymc || fwzh || fwzjc || czydm || zt || bbsqx from wx_session "
+                                 "where fwzh = 'D001'")
                           .toString(),
                       "管理员D001演示经销商00011111");
+            EXPECT_EQ(ts_.scalar("select czymc || fwzh || fwzjc || czydm || zt || bbsqx from wx_session "
+                                 "where fwzh = 'X'")
+                          .toString(),
+                      "YXZ90000");
             break;
         default:
             break;
@@ -354,4 +363,71 @@ TEST_F(Dispatch, NavigationPictureHotSpots) {
     QTest::mouseClick(nav, Qt::LeftButton, {}, QPoint(800, 300));
     EXPECT_EQ(w.CurrentFunctionCode, "");
     EXPECT_EQ(nav->Picture.size(), QSize(833, 622));
+}
+
+// The menus of promotion, the network and the notices: each item opens its form by name beside the
+// other work forms, shows an open one again, and answers the plain message for a form not built.
+TEST_F(Dispatch, NetworkMenusOpenTheirFormsByNameBesideTheOthers) {
+    registerEverything(registry_);
+    for (const char* cls : {"Txzcxmlf", "Tfgsf"})
+        registry_.add(cls, [cls] { return new FakeWorkForm(QString::fromLatin1(cls)); });
+    Tmainf& w = shown("李四", "一号店"); // no right codes: the menu checks none
+    QStringList opened, notBuilt;
+    for (QAction* bar : w.menuBar()->actions()) {
+        if (!QStringList({"市场推广", "网点管理", "通知培训"}).contains(bar->text())) continue;
+        for (QAction* item : bar->menu()->actions()) {
+            if (item->isSeparator() || item->text() == QStringLiteral("发送短信")) continue;
+            SCOPED_TRACE(item->text().toStdString());
+            withSentinel();
+            dialogs_.clear();
+            dm->fwzzp_cds->Close();
+            const int before = int(w.workForms().size());
+            const bool built = registry_.contains("T" + QString::fromLatin1(item->objectName().toLatin1()));
+            if (!built) dialogs_.expectInfo("该功能尚未提供。");
+            if (item->text() == QStringLiteral("商家照片")) {
+                item->trigger();
+                EXPECT_TRUE(dm->fwzzp_cds->Active()) << "the dealer's photo row is read first";
+            } else {
+                item->trigger();
+            }
+            EXPECT_EQ(dialogs_.pending(), 0);
+            if (!built) {
+                notBuilt << item->text();
+                EXPECT_EQ(int(w.workForms().size()), before);
+                continue;
+            }
+            opened << item->text();
+            EXPECT_EQ(openClasses().mid(0, 2), QStringList({"Tczlcf", "Tsentinel"})) << "the others stay open";
+            WorkForm* form = w.activeForm();
+            item->trigger();
+            EXPECT_EQ(w.activeForm(), form) << "an open form is shown again";
+            EXPECT_EQ(int(w.workForms().size()), before + 1);
+        }
+    }
+    EXPECT_EQ(opened, QStringList({"促销活动计划", "Corvel车·Velisto专区", "额度内广告计划", "终端专项推广", "开业支持推广",
+                                   "广告成本分析", "广告质量评估", "场地设备", "商家照片", "销售网点", "销售员",
+                                   "二级网点申请", "市场分析报告", "员工", "通知公告", "函件信息", "培训申请", "培训通知",
+                                   "文件下载", "项目管理"}));
+    EXPECT_EQ(notBuilt, QStringList({"远程服务快车专区"}));
+}
+
+// "发送短信" of the menu: the text-message dialog, modal, on the dealer's account, with no right
+// check and no other form closed.
+TEST_F(Dispatch, SendTextFromTheMenu) {
+    registerEverything(registry_);
+    Tmainf& w = shown("李四", "一号店");
+    withSentinel();
+    QAction* send = nullptr;
+    for (QAction* bar : w.menuBar()->actions())
+        if (bar->menu())
+            for (QAction* item : bar->menu()->actions())
+                if (item->text() == QStringLiteral("发送短信")) send = item;
+    ASSERT_NE(send, nullptr);
+    dialogs_.expectModal("fdx", [](QDialog& d) {
+        EXPECT_EQ(static_cast<FakeDialog&>(d).handed.argument, "D001");
+        d.reject();
+    });
+    send->trigger();
+    EXPECT_EQ(dialogs_.pending(), 0);
+    EXPECT_EQ(openClasses(), QStringList({"Tczlcf", "Tsentinel"}));
 }

@@ -40,17 +40,32 @@ class MainMenu : public MainWindowFixture {
 
 } // namespace
 
-// The seven commands, then the one menu of the bar: "订货处理" with the order forms.
-TEST_F(MainMenu, SevenCommandsInTheirOrderThenTheOrderMenu) {
+// The seven commands, then the menus of the bar with their items in order.
+TEST_F(MainMenu, SevenCommandsInTheirOrderThenTheMenus) {
     Tmainf& w = shown();
+    const QStringList menus = {"订货处理", "市场推广", "网点管理", "通知培训"};
     QStringList captions;
+    QMap<QString, QStringList> items;
     for (QAction* a : w.menuBar()->actions()) {
         captions << a->text();
-        EXPECT_EQ(a->menu() != nullptr, a->text() == QStringLiteral("订货处理")) << a->text().toStdString();
+        EXPECT_EQ(a->menu() != nullptr, menus.contains(a->text())) << a->text().toStdString();
         EXPECT_TRUE(a->shortcut().isEmpty());
+        if (a->menu())
+            for (QAction* item : a->menu()->actions())
+                items[a->text()] << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    EXPECT_EQ(captions, QStringList({"行事历", "在线升级", "注销", "在线消息", "BBS论坛", "销售网站", "售后",
-                                     "订货处理"}));
+    EXPECT_EQ(captions, QStringList({"行事历", "在线升级", "注销", "在线消息", "BBS论坛", "销售网站", "售后"}) + menus);
+    EXPECT_EQ(items["订货处理"],
+              QStringList({"运单处理", "折扣申请", "网络运营费", "客户支持费", "预测计划", "预测修改计划", "月确认计划",
+                           "订单管理", "往来帐查询", "精品订货", "养护品订货", "精品库存查询", "商家退车", "保险代理",
+                           "调拨处理", "装潢材料"}));
+    EXPECT_EQ(items["市场推广"],
+              QStringList({"发送短信", "-", "促销活动计划", "Corvel车·Velisto专区", "额度内广告计划", "终端专项推广",
+                           "开业支持推广", "远程服务快车专区", "-", "广告成本分析", "广告质量评估"}));
+    EXPECT_EQ(items["网点管理"], QStringList({"场地设备", "商家照片", "-", "销售网点", "销售员", "二级网点申请",
+                                              "市场分析报告", "员工"}));
+    EXPECT_EQ(items["通知培训"],
+              QStringList({"通知公告", "函件信息", "培训申请", "培训通知", "文件下载", "项目管理"}));
 }
 
 TEST_F(MainMenu, UpdateQuestionOfTheMenu) {
@@ -142,10 +157,15 @@ TEST_F(MainMenu, AfterSalesClient) {
 
 TEST_F(MainMenu, ForumAndOnlineMessages) {
     Tmainf& w = shown();
-    ts_.exec("insert into wx_session (fwzh, zt) values ('X', '0')");
+    ts_.exec("insert into wx_session (fwzh, czydm, zt) values ('X', '0001', '0')");
+    ts_.exec("insert into wx_session (fwzh, czydm, zt) values ('D001', '0001', '0')");
     w.BBS2Click();
     EXPECT_EQ(opened, QStringList({ServerWebUrl("/xsbbs/index.asp?dm=0001")}));
-    EXPECT_EQ(ts_.scalar("select czydm || zt || bbsqx from wx_session").toString(), "00011111");
+    // The operator's row of his dealer only.
+    EXPECT_EQ(ts_.scalar("select group_concat(fwzh || czydm || zt || coalesce(bbsqx, ''), ',') from "
+                         "(select * from wx_session order by fwzh)")
+                  .toString(),
+              "D00100011111,X00010");
     // without the session table nothing opens
     ts_.exec("drop table wx_session");
     w.BBS2Click();

@@ -46,6 +46,40 @@ class CardsTest : public LoggedInTest {
 
 } // namespace
 
+// 序号 numbers the rows from 1; the current row is sky blue but for the focused cell.
+TEST_F(CardsTest, TheListNumbersItsRowsAndPaintsTheCurrentRowSkyBlue) {
+    TIcgl_f form;
+    form.resize(1200, 500);
+    form.show();
+    form.SearchAction->run();
+    DataGrid* grid = form.grid();
+    ASSERT_EQ(grid->visibleCaptions().value(0), QStringLiteral("序号"));
+    const int number = grid->modelColumnOf(QStringLiteral("XH"));
+    const int name = grid->modelColumnOf(QStringLiteral("KHMC"));
+    const int plate = grid->modelColumnOf(QStringLiteral("CPH"));
+    grid->setCurrentIndex(grid->model()->index(2, name));
+    grid->setFocus();
+    auto colourAt = [grid](int row, int column) {
+        const QRect r = grid->visualRect(grid->model()->index(row, column));
+        return grid->viewport()->grab().toImage().pixelColor(r.left() + 2, r.top() + 2);
+    };
+    const QColor sky(0xa6, 0xca, 0xf0);
+    EXPECT_EQ(colourAt(2, plate), sky);
+    EXPECT_NE(colourAt(2, name), sky) << "the focused cell keeps its own look";
+    EXPECT_NE(colourAt(1, plate), sky);
+    // The number painted in each row of the number column.
+    const Field& xh = *form.Icxx_cds->FindField(QStringLiteral("XH"));
+    for (int row : {0, 6}) {
+        CellStyle style;
+        CellContext c{*form.Icxx_cds, row, xh, QVariant(), false};
+        grid->cellPainter()(c, style);
+        EXPECT_EQ(style.text, QString::number(row + 1));
+        EXPECT_EQ(style.alignment, Qt::AlignCenter);
+        EXPECT_EQ(style.foreground, QColor(Qt::darkGreen));
+    }
+    EXPECT_NE(number, -1);
+}
+
 TEST_F(CardsTest, TheFiltersFindTheDealersCards) {
     TIcgl_f form;
     struct Case {
@@ -54,18 +88,18 @@ TEST_F(CardsTest, TheFiltersFindTheDealersCards) {
         QStringList numbers;
     };
     const Case cases[] = {
-        {"all", [] {}, {"VIP0001", "VIP0002", "VIP0003", "VIP0004", "VIP0005", "VIP0006", "VIP0007"}},
-        {"company cards", [&] { form.Icklb_cmb->setCurrentIndex(2); }, {"VIP0002"}},
-        {"cancelled", [&] { form.Ickzt_cmb->setCurrentIndex(2); }, {"VIP0004", "VIP0006"}},
-        {"card number", [&] { form.Ickh_edt->setText(QStringLiteral("VIP0003")); }, {"VIP0003"}},
+        {"all", [] {}, {"000451", "000452", "000453", "000454", "000455", "000456", "000457"}},
+        {"company cards", [&] { form.Icklb_cmb->setCurrentIndex(2); }, {"000452"}},
+        {"cancelled", [&] { form.Ickzt_cmb->setCurrentIndex(2); }, {"000454", "000456"}},
+        {"card number", [&] { form.Ickh_edt->setText(QStringLiteral("000453")); }, {"000453"}},
         {"a name is exact", [&] { form.khmc_edt->setText(QStringLiteral("何")); }, {}},
-        {"plate", [&] { form.cph_edt->setText(QStringLiteral("浙A33333")); }, {"VIP0006", "VIP0007"}},
-        {"outlet", [&] { form.Edit4->setText(QStringLiteral("01")); }, {"VIP0003"}},
+        {"plate", [&] { form.cph_edt->setText(QStringLiteral("浙A33333")); }, {"000456", "000457"}},
+        {"outlet", [&] { form.Edit4->setText(QStringLiteral("01")); }, {"000453"}},
         {"issue dates", [&] {
              form.fkrq_chk->setChecked(true);
              form.fkrq1->setDate(QDate(2026, 11, 1));
              form.fkrq2->setDate(QDate(2026, 11, 30));
-         }, {"VIP0001", "VIP0002"}},
+         }, {"000451", "000452"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +113,7 @@ TEST_F(CardsTest, TheFiltersFindTheDealersCards) {
         EXPECT_EQ(column(form.Icxx_cds, "ICBH"), c.numbers);
     }
     form.fkrq_chk->setChecked(false);
-    form.Ickh_edt->setText(QStringLiteral("VIP0004"));
+    form.Ickh_edt->setText(QStringLiteral("000454"));
     form.SearchAction->run();
     EXPECT_EQ(form.Icxx_cds->FieldByName(QStringLiteral("ZT")).DisplayText(), QStringLiteral("注销"));
     EXPECT_EQ(form.Icxx_cds->FieldByName(QStringLiteral("KYYE")).DisplayText(), QStringLiteral("300.00"));
@@ -99,31 +133,31 @@ TEST_F(CardsTest, TotalsCountValidCardsOnly) {
 
 TEST_F(CardsTest, CancellingAndUndoing) {
     TIcgl_f form;
-    form.Ickh_edt->setText(QStringLiteral("VIP0001"));
+    form.Ickh_edt->setText(QStringLiteral("000451"));
     form.SearchAction->run();
     dialogs().expectAnswer(QStringLiteral("请问"),
                            QStringLiteral("何先生的充值服务卡还有可用余额1500元。\n此卡注销之后将不能使用，你确定要注销吗？"),
                            false);
     form.CancelAction->run();
-    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = 'VIP0001'").toString(), QStringLiteral("1"));
+    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = '000451'").toString(), QStringLiteral("1"));
     dialogs().expectAnswer(QStringLiteral("请问"),
                            QStringLiteral("何先生的充值服务卡还有可用余额1500元。\n此卡注销之后将不能使用，你确定要注销吗？"),
                            true);
     dialogs().expectInfo(QStringLiteral("充值服务卡注销成功！  "));
     form.CancelAction->run();
-    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = 'VIP0001'").toString(), QStringLiteral("2"));
+    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = '000451'").toString(), QStringLiteral("2"));
     dialogs().expectInfo(QStringLiteral("此卡已经注销或报废，不能再次注销！  "));
     form.CancelAction->run();
     dialogs().expectAnswer(QStringLiteral("请问"), QStringLiteral("何先生的充值服务卡是“注销”状态，你确定要撤销吗？"), true);
     dialogs().expectInfo(QStringLiteral("充值服务卡撤销成功！  "));
     form.UndoAction->run();
-    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = 'VIP0001'").toString(), QStringLiteral("1"));
+    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = '000451'").toString(), QStringLiteral("1"));
     // A card replaced by a reissue stays cancelled.
-    form.Ickh_edt->setText(QStringLiteral("VIP0006"));
+    form.Ickh_edt->setText(QStringLiteral("000456"));
     form.SearchAction->run();
     dialogs().expectInfo(QStringLiteral("此卡已补卡，不能撤销！  "));
     form.UndoAction->run();
-    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = 'VIP0006'").toString(), QStringLiteral("2"));
+    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = '000456'").toString(), QStringLiteral("2"));
 }
 
 TEST_F(CardsTest, TheCardInTheReaderIsShown) {
@@ -148,7 +182,7 @@ TEST_F(CardsTest, TheCardInTheReaderIsShown) {
         EXPECT_EQ(view.stateLabel->text(), QStringLiteral("正常"));
     });
     form.CheckAction->run();
-    EXPECT_EQ(form.Icxx_cds->FieldByName(QStringLiteral("ICBH")).AsString().trimmed(), QStringLiteral("VIP0001"));
+    EXPECT_EQ(form.Icxx_cds->FieldByName(QStringLiteral("ICBH")).AsString().trimmed(), QStringLiteral("000451"));
     reader.cardPresent = false;
     dialogs().expectError(QStringLiteral("读写器寻卡失败！"));
     form.CheckAction->run();
@@ -196,16 +230,22 @@ TEST_F(CardsTest, IssuingProposesTheNextNumberOfTheOutlet) {
     {
         TIcxx_f d;
         d.show();
-        EXPECT_EQ(d.ICBH->text(), QString()) << "the demo numbers hold letters";
+        EXPECT_EQ(d.ICBH->text(), QStringLiteral("000458")) << "the demo's highest number is 000457";
         EXPECT_EQ(d.serial, QStringLiteral("305419896"));
     }
-    client().server().exec(QStringLiteral("insert into T_ICXX (FWZH, FC, IDNO, ICBH, ZT) values ('100001', '', '1', "
-                                          "'000457', '1'); delete from T_ICXX where ICBH like 'VIP%'"));
     reader.cardPresent = false;
+    {
+        TIcxx_f d;
+        d.show();
+        EXPECT_EQ(d.ICBH->text(), QStringLiteral("000458"));
+        EXPECT_EQ(d.serial, QString()) << "no card: an empty serial and no message";
+    }
+    // A highest number with a letter proposes nothing.
+    client().server().exec(QStringLiteral("insert into T_ICXX (FWZH, FC, IDNO, ICBH, ZT) values ('100001', '', '1', "
+                                          "'B0042', '1')"));
     TIcxx_f d;
     d.show();
-    EXPECT_EQ(d.ICBH->text(), QStringLiteral("000458"));
-    EXPECT_EQ(d.serial, QString()) << "no card: an empty serial and no message";
+    EXPECT_EQ(d.ICBH->text(), QString());
 }
 
 TEST_F(CardsTest, EachIssueCheckRefusesInOrderAndStoresNothing) {
@@ -313,7 +353,7 @@ TEST_P(CardIssueTransaction, StoresTheRowAndLedgerTogetherOrNeither) {
     auto row = [](const char* number) {
         return Params{{"fwzh", "100001"}, {"fc", ""}, {"idno", number}, {"icbh", number}, {"iclb", "1"},
                       {"dph", "LYLE3CA26TK000199"}, {"cph", "浙A12345"}, {"khh", "100001000001"},
-                      {"cl_dm", "C0001"}, {"khmc", "何先生"}, {"khjb", ""}, {"gfyh", 0.0}, {"clyh", 0.0},
+                      {"cl_dm", "100001000001"}, {"khmc", "何先生"}, {"khjb", ""}, {"gfyh", 0.0}, {"clyh", 0.0},
                       {"jf", 10}, {"ljczye", 500.0}, {"kyye", 550.0}, {"czje", 500.0}, {"zsje", 50.0},
                       {"rq", "20261218"}, {"sj", "09:30:00"}, {"czy", "管理员"}, {"memo", ""},
                       {"wtsh", QString(QStringLiteral("IC") + number)}, {"bz", "积分"},
@@ -346,8 +386,8 @@ struct OnCard {
     }
 };
 
-// What 何先生's card VIP0001 holds on the reader.
-void layVip0001(FakeCardReader& reader, const char* dph = "LYLE3CA26TK000199", const char* category = "1") {
+// What 何先生's card 000451 holds on the reader.
+void layCard000451(FakeCardReader& reader, const char* dph = "LYLE3CA26TK000199", const char* category = "1") {
     reader.serial = 305419896;
     CardFields c;
     c.DPH = QString::fromLatin1(dph);
@@ -370,17 +410,17 @@ TEST_F(CardsTest, EachRechargeCheckRefusesInOrder) {
         const char* text;
     };
     const Case cases[] = {
-        {"a replaced card", "VIP0006", [](TIcgl_cz_f&) {}, "警告", "此卡已补卡，不能充值！  "},
-        {"no card", "VIP0001", [&reader](TIcgl_cz_f&) { reader.cardPresent = false; }, "错误", "读写器寻卡失败！"},
-        {"a discount card", "VIP0001", [&reader](TIcgl_cz_f&) { layVip0001(reader, "LYLE3CA26TK000199", "3"); }, "警告",
+        {"a replaced card", "000456", [](TIcgl_cz_f&) {}, "警告", "此卡已补卡，不能充值！  "},
+        {"no card", "000451", [&reader](TIcgl_cz_f&) { reader.cardPresent = false; }, "错误", "读写器寻卡失败！"},
+        {"a discount card", "000451", [&reader](TIcgl_cz_f&) { layCard000451(reader, "LYLE3CA26TK000199", "3"); }, "警告",
          "打折卡不能充值！  "},
-        {"a blank card", "VIP0001", [&reader](TIcgl_cz_f&) { reader.blocks.clear(); }, "警告",
+        {"a blank card", "000451", [&reader](TIcgl_cz_f&) { reader.blocks.clear(); }, "警告",
          "此卡是空白卡，不能充值！  "},
-        {"another customer's card", "VIP0001", [&reader](TIcgl_cz_f&) { layVip0001(reader, "LYLS5CA26TK000101"); },
+        {"another customer's card", "000451", [&reader](TIcgl_cz_f&) { layCard000451(reader, "LYLS5CA26TK000101"); },
          "警告", "此卡信息不正确，不能充值！  "},
-        {"no amount", "VIP0001", [](TIcgl_cz_f& d) { d.ZSJE->setText(QStringLiteral("50")); }, "警告",
+        {"no amount", "000451", [](TIcgl_cz_f& d) { d.ZSJE->setText(QStringLiteral("50")); }, "警告",
          "充值金额不能为零，请重新输入！  "},
-        {"a reversal beyond the balance", "VIP0001",
+        {"a reversal beyond the balance", "000451",
          [](TIcgl_cz_f& d) {
              d.CZJE->setText(QStringLiteral("1500"));
              d.ZSJE->setText(QStringLiteral("1"));
@@ -391,20 +431,20 @@ TEST_F(CardsTest, EachRechargeCheckRefusesInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reader.cardPresent = true;
-        layVip0001(reader);
+        layCard000451(reader);
         OnCard<TIcgl_cz_f> on(c.number);
         c.set(on.dialog);
         dialogs().expect(QString::fromUtf8(c.caption), QString::fromUtf8(c.text));
         EXPECT_FALSE(on.dialog.recharge());
     }
-    EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = 'VIP0001'").toString(),
+    EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = '000451'").toString(),
               QStringLiteral("1500/2000"));
     EXPECT_EQ(client().server().scalar("select count(*) from T_ZMWL where WTSH = 'IC05419896'").toInt(), 0);
 }
 
 TEST_F(CardsTest, RechargesAndReversalsMoveCardRowAndLedgerAlike) {
     FakeCardReader reader;
-    layVip0001(reader);
+    layCard000451(reader);
     struct Case {
         const char* amount;
         const char* gift;
@@ -418,13 +458,13 @@ TEST_F(CardsTest, RechargesAndReversalsMoveCardRowAndLedgerAlike) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        OnCard<TIcgl_cz_f> on("VIP0001");
+        OnCard<TIcgl_cz_f> on("000451");
         on.dialog.CZJE->setText(QString::fromLatin1(c.amount));
         on.dialog.ZSJE->setText(QString::fromLatin1(c.gift));
         on.dialog.Reverse_chk->setChecked(c.reverse);
         dialogs().expectInfo(QStringLiteral("充值服务卡充值成功！  "));
         EXPECT_TRUE(on.dialog.recharge());
-        EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = 'VIP0001'").toString(),
+        EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = '000451'").toString(),
                   QString::fromLatin1(c.row));
         EXPECT_EQ(cardInReader().KYYE, QString::fromLatin1(c.card));
     }
@@ -436,31 +476,32 @@ TEST_F(CardsTest, RechargesAndReversalsMoveCardRowAndLedgerAlike) {
 
 TEST_F(CardsTest, AFailingRechargeRecordLeavesTheRowAndTheCardAsBefore) {
     FakeCardReader reader;
-    layVip0001(reader);
+    layCard000451(reader);
     const QString before = cardText(cardInReader());
     client().server().exec(QStringLiteral(
         "create trigger aftersales.refuse_money before insert on T_ZMWL begin select raise(abort, 'injected'); end"));
-    OnCard<TIcgl_cz_f> on("VIP0001");
+    OnCard<TIcgl_cz_f> on("000451");
     on.dialog.CZJE->setText(QStringLiteral("500"));
     dialogs().expectError(QStringLiteral("充值服务卡充值失败，请重试！  "));
     EXPECT_FALSE(on.dialog.recharge());
-    EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = 'VIP0001'").toString(),
+    EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = '000451'").toString(),
               QStringLiteral("1500/2000"));
     EXPECT_EQ(cardText(cardInReader()), before);
 }
 
 TEST_F(CardsTest, AReissuedCardCarriesTheOldBalanceAndTheOldRowIsCancelled) {
     FakeCardReader reader;
-    client().server().exec(QStringLiteral("delete from T_ICXX where ICBH like 'VIP000%' and ICBH <> 'VIP0001'"));
+    client().server().exec(QStringLiteral("delete from T_ICXX where ICBH like '00045%' and ICBH <> '000451'"));
     reader.serial = 305419999; // a new blank card
-    OnCard<TIcgl_bk_f> on("VIP0001");
+    OnCard<TIcgl_bk_f> on("000451");
     EXPECT_FALSE(on.dialog.dzkmm_edt->isVisible()) << "only a discount card asks its password";
+    EXPECT_EQ(on.dialog.XKBH->text(), QStringLiteral("000452")) << "the next number after the one left";
     on.dialog.XKBH->setText(QStringLiteral("VIP0100"));
     on.dialog.BKFY->setText(QStringLiteral("20"));
     dialogs().expectInfo(QStringLiteral("充值服务卡补办成功！  "));
     ASSERT_TRUE(on.dialog.reissue());
     auto& db = client().server();
-    EXPECT_EQ(db.scalar("select ZT || '/' || BBKID from T_ICXX where ICBH = 'VIP0001'").toString(),
+    EXPECT_EQ(db.scalar("select ZT || '/' || BBKID from T_ICXX where ICBH = '000451'").toString(),
               QStringLiteral("2/305419999"));
     EXPECT_EQ(db.scalar("select KYYE || '/' || KYJF || '/' || ZT || '/' || KHMC from T_ICXX where IDNO = '305419999'")
                   .toString(),
@@ -482,12 +523,12 @@ TEST_F(CardsTest, EachReissueCheckRefusesAndAFailureKeepsAllAsItWas) {
         const char* text;
     };
     const Case cases[] = {
-        {"a replaced card", "VIP0006", [](TIcgl_bk_f&) {}, "警告", "此卡已补卡，不能再补卡！  "},
-        {"no card", "VIP0001", [&reader](TIcgl_bk_f&) { reader.cardPresent = false; }, "提示", "读卡器寻卡失败！  "},
-        {"the old card itself", "VIP0001", [&reader](TIcgl_bk_f&) { reader.serial = 305419896; }, "提示",
+        {"a replaced card", "000456", [](TIcgl_bk_f&) {}, "警告", "此卡已补卡，不能再补卡！  "},
+        {"no card", "000451", [&reader](TIcgl_bk_f&) { reader.cardPresent = false; }, "提示", "读卡器寻卡失败！  "},
+        {"the old card itself", "000451", [&reader](TIcgl_bk_f&) { reader.serial = 305419896; }, "提示",
          "请将新卡放在读卡器上。"},
-        {"a discount card without password", "VIP0003", [](TIcgl_bk_f&) {}, "警告", "请输入打折卡密码！  "},
-        {"the ledger refuses", "VIP0001",
+        {"a discount card without password", "000453", [](TIcgl_bk_f&) {}, "警告", "请输入打折卡密码！  "},
+        {"the ledger refuses", "000451",
          [this](TIcgl_bk_f& d) {
              d.BKFY->setText(QStringLiteral("20"));
              client().server().exec(QStringLiteral("create trigger aftersales.refuse_money before insert on T_ZMWL "
@@ -509,7 +550,7 @@ TEST_F(CardsTest, EachReissueCheckRefusesAndAFailureKeepsAllAsItWas) {
         EXPECT_EQ(cardInReader().DPH, QString()) << "the new card stays blank";
     }
     EXPECT_EQ(client().server().scalar("select count(*) from T_ICXX").toInt(), rows);
-    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = 'VIP0001'").toString(), QStringLiteral("1"));
+    EXPECT_EQ(client().server().scalar("select ZT from T_ICXX where ICBH = '000451'").toString(), QStringLiteral("1"));
 }
 
 TEST_F(CardsTest, TheChooserFillsThePersonalCardsCustomerAndCar) {

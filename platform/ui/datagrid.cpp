@@ -113,6 +113,9 @@ class DataGridDelegate : public QStyledItemDelegate {
         initStyleOption(&opt, index);
         CellContext ctx{*ds, index.row(), *field, ds->valueAt(index.row(), *field),
                         bool(opt.state & QStyle::State_Selected)};
+        const QModelIndex current = grid_->currentIndex();
+        ctx.current = current.isValid() && current.row() == index.row();
+        ctx.focused = ctx.current && current.column() == index.column() && grid_->hasFocus();
         CellStyle style;
         style.text = opt.text;
         hook(ctx, style);
@@ -125,6 +128,7 @@ class DataGridDelegate : public QStyledItemDelegate {
         if (style.bold) opt.font.setBold(true);
         if (style.alignment) opt.displayAlignment = style.alignment;
         if (style.paint) opt.text.clear();
+        if (style.plain) opt.state &= ~QStyle::State_Selected;
         QStyle* s = opt.widget ? opt.widget->style() : nullptr;
         if (s)
             s->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
@@ -140,6 +144,23 @@ class DataGridDelegate : public QStyledItemDelegate {
   private:
     DataGrid* grid_;
 };
+
+CellPainter NumberedRowsPainter(const QString& numberField) {
+    return [numberField](const CellContext& c, CellStyle& s) {
+        if (!numberField.isEmpty() && c.field.FieldName().compare(numberField, Qt::CaseInsensitive) == 0) {
+            s.text = QString::number(c.row + 1);
+            s.alignment = Qt::AlignCenter;
+            s.foreground = c.focused ? QColor(Qt::red) : QColor(Qt::darkGreen);
+            s.plain = !c.focused;
+            if (c.current && !c.focused) s.background = QColor(0xa6, 0xca, 0xf0);
+            return;
+        }
+        if (c.current && !c.focused) {
+            s.background = QColor(0xa6, 0xca, 0xf0);
+            s.plain = true;
+        }
+    };
+}
 
 // --- footer
 
@@ -498,6 +519,8 @@ void DataGrid::followCursor() {
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    // A cell painter may paint the whole current row: both rows are drawn again.
+    if (painter_ && current.row() != previous.row()) viewport()->update();
     if (syncing_ || !ds_ || !current.isValid()) return;
     if (current.row() == ds_->viewRowOfCursor()) return;
     syncing_ = true;

@@ -49,6 +49,8 @@ struct CellStyle {
     Qt::Alignment alignment = {}; // 0: as the column
     // Painted over the background instead of the text when set.
     std::function<void(QPainter*, const QRect&)> paint;
+    // Drawn without the selection's highlight (its own colours show on a selected cell).
+    bool plain = false;
 };
 
 struct CellContext {
@@ -57,6 +59,8 @@ struct CellContext {
     const Field& field;
     QVariant value;
     bool selected;
+    bool current = false; // the cell stands on the grid's current row
+    bool focused = false; // the current cell of a grid that has the focus
     // Another field of the same row.
     QVariant valueOf(const QString& fieldName) const;
 };
@@ -187,6 +191,11 @@ class DataGrid : public QTableView {
     mutable bool summariesDirty_ = true;
     mutable QHash<QString, QString> footerTexts_;
 };
+
+// The look of the lists that number their rows: the number field shows the row's number (from 1)
+// centred, red on the focused current cell and green otherwise; the other cells of the current row
+// are drawn on sky blue, except the focused one. An empty number field paints only the current row.
+CellPainter NumberedRowsPainter(const QString& numberField);
 
 // While it lives, every vertical mouse-wheel turn anywhere in the application becomes one press of
 // the Up arrow (wheel turned away from the user) or the Down arrow (towards the user) on the widget

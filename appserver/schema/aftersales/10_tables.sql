@@ -78,7 +78,7 @@ create table T_CLXX_JF (
     FWZH varchar(10),
     FC varchar(2),
     KHH varchar(20),
-    CL_DM varchar(10),
+    CL_DM varchar(20),
     JF integer,
     CZY varchar(20),
     RQ char(8),
