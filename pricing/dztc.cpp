@@ -2,10 +2,14 @@
 
 #include "core/datam.h"
 #include "core/queries.h"
+#include "core/serverlists.h"
+#include "platform/data/clientdataset.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/win/inifile.h"
 #include "platform/win/picturestore.h"
 #include "platform/win/system.h"
+#include "pricing/dztcjg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +28,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -59,6 +64,19 @@ QTreeWidgetItem* FindBelow(QTreeWidgetItem* node, const QString& id) {
 QTreeWidgetItem* TopOf(QTreeWidgetItem* node) {
     while (node && node->parent()) node = node->parent();
     return node;
+}
+
+// The price-list rows of configurations whose parent is given by the condition: the shown columns
+// (not the purchase price) and the node id.
+QString ConfigurationRows(const QString& parentCondition, const QString& moreColumns = QString()) {
+    return QStringLiteral("select pzjg.cx, pzjg.wlh, pzjg.fl, pzjg.xh, pzjg.ys, pzjg.cpms, pzjg.xsj, pzjg.pzlx, pzjg.ABS, "
+                          "pzjg.ns, pzjg.memo, car.id%1 from pzjg inner join car on pzjg.wlh = car.bh and car.fid = %2")
+        .arg(moreColumns, parentCondition);
+}
+
+// The rows of a node and its siblings.
+QString SiblingRows(const QString& moreColumns = QString()) {
+    return ConfigurationRows(QStringLiteral("(select fid from car where id = :id) order by car.bh desc"), moreColumns);
 }
 
 } // namespace
@@ -145,106 +163,47 @@ QString TTreeOperateTwo::SeriesCaptionOf(QTreeWidget* tree, const QString& id) {
     return top ? top->text(0) : QString();
 }
 
-// --- the picture file
-
-bool CatalogPicture::Read(const QString& file, CatalogPicture* picture) {
-    QFile f(file);
-    if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
-    *picture = {};
-    static const QByteArray magic("EXC1\n");
-    if (!bytes.startsWith(magic)) {
-        picture->image = bytes;
-        return true;
-    }
-    qsizetype at = magic.size();
-    for (;;) {
-        const qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0) return false; // no end of the spot list: not a picture
-        const QByteArray line = bytes.mid(at, end - at).trimmed();
-        at = end + 1;
-        if (line.isEmpty()) break;
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() != 5) return false;
-        bool ok[4];
-        const QRect r(parts[1].toInt(&ok[0]), parts[2].toInt(&ok[1]), parts[3].toInt(&ok[2]), parts[4].toInt(&ok[3]));
-        if (!(ok[0] && ok[1] && ok[2] && ok[3])) return false;
-        picture->spots.append({r, QString::fromUtf8(parts[0])});
-    }
-    picture->image = bytes.mid(at);
-    return true;
-}
-
-QByteArray CatalogPicture::Write(const QByteArray& image, const QList<QPair<QRect, QString>>& spots) {
-    QByteArray out("EXC1\n");
-    for (const auto& [r, id] : spots)
-        out += QStringLiteral("%1 %2 %3 %4 %5\n").arg(id).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8();
-    return out + '\n' + image;
-}
-
-PictureView::PictureView(QWidget* parent) : QLabel(parent) {
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setFocusPolicy(Qt::StrongFocus);
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
-}
-
-bool PictureView::Show(const QString& file) {
-    file_ = file;
-    picture_ = {};
-    QPixmap pixmap;
-    if (!CatalogPicture::Read(file, &picture_) || !pixmap.loadFromData(picture_.image)) {
-        picture_ = {};
-        clear();
-        return false;
-    }
-    setPixmap(pixmap);
-    return true;
-}
-
-QString PictureView::NodeAt(const QPoint& imagePoint) const {
-    for (const auto& [r, id] : picture_.spots)
-        if (r.contains(imagePoint)) return id;
-    return QString();
-}
-
-void PictureView::mousePressEvent(QMouseEvent* event) {
-    QLabel::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton) return;
-    const QString id = NodeAt(event->position().toPoint());
-    if (!id.isEmpty()) emit nodeCommand(id);
-}
-
 // --- the catalogue
 
-Tdztcf::Tdztcf(QWidget* parent) : QDialog(parent) {
+Tdztcf::Tdztcf(QWidget* parent) : QDialog(parent), cds_jg(std::make_unique<ClientDataSet>()) {
     setObjectName(QStringLiteral("dztcf"));
     setWindowTitle(QStringLiteral("汽车图册查询"));
     setWindowState(Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QHBoxLayout;
-    layout->addLayout(body, 1);
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    layout->addWidget(Splitter1, 1);
 
-    carTree = new QWidget(this);
+    carTree = new QWidget(Splitter1);
     carTree->setObjectName(QStringLiteral("carTree"));
-    carTree->setFixedWidth(TreeWidth);
+    carTree->setMinimumWidth(1);
     auto* treeLayout = new QVBoxLayout(carTree);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     TreeView1 = new QTreeWidget(carTree);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
+    TreeView1->setMinimumWidth(1);
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    TreeView1->viewport()->installEventFilter(this);
     treeLayout->addWidget(TreeView1, 1);
     Panel2 = new QLabel(carTree);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setAlignment(Qt::AlignCenter);
+    Panel2->setMinimumWidth(1);
     treeLayout->addWidget(Panel2);
-    body->addWidget(carTree);
 
+    auto* right = new QWidget(Splitter1);
+    auto* body = new QHBoxLayout(right);
+    body->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QVBoxLayout;
-    leftHide = new QToolButton(this);
+    leftHide = new QToolButton(right);
+    leftHide->setObjectName(QStringLiteral("leftHide"));
     leftHide->setText(QStringLiteral("◀"));
     leftHide->setToolTip(QStringLiteral("隐藏车系结构树"));
-    leftShow = new QToolButton(this);
+    leftShow = new QToolButton(right);
+    leftShow->setObjectName(QStringLiteral("leftShow"));
     leftShow->setText(QStringLiteral("▶"));
     leftShow->setToolTip(QStringLiteral("显示车系结构树"));
     leftShow->setVisible(false);
@@ -253,21 +212,23 @@ Tdztcf::Tdztcf(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
     body->addLayout(buttons);
     connect(leftHide, &QToolButton::clicked, this, [this] {
-        carTree->setFixedWidth(1);
+        SetTreeWidth(1);
         leftHide->setVisible(false);
         leftShow->setVisible(true);
-        ShockwaveFlash1->setFocus();
     });
     connect(leftShow, &QToolButton::clicked, this, [this] {
-        carTree->setFixedWidth(TreeWidth);
+        SetTreeWidth(TreeWidth);
         leftShow->setVisible(false);
         leftHide->setVisible(true);
-        ShockwaveFlash1->setFocus();
     });
 
-    ShockwaveFlash1 = new PictureView(this);
+    ShockwaveFlash1 = new PictureView(right);
     ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
     body->addWidget(ShockwaveFlash1, 1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({TreeWidth, 10000});
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { ShockwaveFlash1->setFocus(); });
     StatusBar1 = new QStatusBar(this);
     layout->addWidget(StatusBar1);
 
@@ -284,6 +245,44 @@ Tdztcf::Tdztcf(QWidget* parent) : QDialog(parent) {
             Guarded([this](const QPoint& at) { NodeRightClicked(at); }));
     connect(ShockwaveFlash1, &PictureView::nodeCommand, this,
             Guarded([this](const QString& id) { PictureCommand(id); }));
+
+    // The configuration window lives hidden beside the catalogue until a node shows it.
+    cds_jg->setObjectName(QStringLiteral("cds_jg"));
+    if (dm) {
+        cds_jg->SetRemoteServer(dm->cds_tmp->RemoteServer());
+        cds_jg->SetProviderName(QStringLiteral("dsp_tmp2"));
+    }
+    dztcjgf = new Tdztcjgf(this);
+    dztcjgf->setRows(cds_jg.get(), [this](const QString& id) { return PicturePath(id); });
+    connect(dztcjgf, &Tdztcjgf::closed, this, [this](bool fromTree) { RowsClosed(fromTree); });
+}
+
+void Tdztcf::SetTreeWidth(int width) {
+    const int total = Splitter1->width();
+    carTree->setMaximumWidth(width == 1 ? 1 : QWIDGETSIZE_MAX);
+    Splitter1->setSizes({width, qMax(total - width, 1)});
+    ShockwaveFlash1->setFocus();
+}
+
+void Tdztcf::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    ShockwaveFlash1->setFocus();
+}
+
+bool Tdztcf::eventFilter(QObject* watched, QEvent* event) {
+    // The tree's hint: the whole caption of the node under the mouse, over that node.
+    if (watched == TreeView1->viewport() && event->type() == QEvent::ToolTip) {
+        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+        if (QTreeWidgetItem* node = TreeView1->itemAt(at)) {
+            const QRect rect = TreeView1->visualItemRect(node);
+            QToolTip::showText(TreeView1->viewport()->mapToGlobal(rect.topLeft()), node->text(0), TreeView1->viewport(),
+                               rect);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 Tdztcf::~Tdztcf() = default;
@@ -352,9 +351,13 @@ void Tdztcf::updatePictureClick() {
 void Tdztcf::findNodeClick() {
     TsearchNodef search(TreeView1, Panel2, this);
     if (ExecModal(search) != QDialog::Accepted || search.FoundId.isEmpty()) return;
-    // The configuration window is not built yet: the found node's picture shows in the main viewer.
-    const QString cached = PicturePath(search.FoundId);
-    ShowPicture(cached.isEmpty() ? NotFoundPicture() : cached);
+    // The found node's configurations: its own and its siblings' price-list rows. The tree
+    // selection stays where it is.
+    const QString id = search.FoundId;
+    if (!OpenRows(SiblingRows(QStringLiteral(", car.updatetime")), id)) return;
+    cds_jg->Locate(QStringLiteral("id"), id);
+    const QString cached = PicturePath(id);
+    ShowRows(false, cached.isEmpty() ? NotFoundPicture() : cached);
 }
 
 TsearchNodef::TsearchNodef(QTreeWidget* tree, QLabel* seriesCaption, QWidget* parent)
@@ -399,9 +402,48 @@ void TsearchNodef::okClick() {
     }
 }
 
+bool Tdztcf::OpenRows(const QString& sql, const QString& id) {
+    try {
+        return OpenWith(*cds_jg, sql, {{QStringLiteral("id"), id.toLongLong()}}) && !cds_jg->IsEmpty();
+    } catch (const std::exception&) {
+        // A configuration list that cannot be read is not shown; the picture still is.
+        return false;
+    }
+}
+
+void Tdztcf::ShowRows(bool fromTree, const QString& picture) {
+    dztcjgf->OpenedFromTree = fromTree;
+    dztcjgf->RowsOpened();
+    dztcjgf->move(ShockwaveFlash1->mapToGlobal(QPoint(0, 0)));
+    dztcjgf->ShowPicture(picture);
+    dztcjgf->show();
+    dztcjgf->raise();
+    dztcjgf->activateWindow();
+}
+
+void Tdztcf::RowsClosed(bool fromTree) {
+    if (!fromTree) return;
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (node && node->parent()) TreeView1->setCurrentItem(node->parent());
+}
+
 void Tdztcf::ShowNode(const QString& id) {
-    // Configurations show their picture like every other node; the price-list rows of a model's
-    // configurations are not shown here.
+    QTreeWidgetItem* node = TTreeOperateTwo::FindNodeById(TreeView1, id);
+    // A configuration: its own and its siblings' price-list rows, in the configuration window.
+    if (node && node->childCount() == 0 && OpenRows(SiblingRows(), id)) {
+        cds_jg->Locate(QStringLiteral("id"), id);
+        const QString cached = PicturePath(id);
+        ShowRows(true, cached.isEmpty() ? NotFoundPicture() : cached);
+        return;
+    }
+    // A picture's spot naming the selected node itself: a model lists its configurations.
+    if (navigating_ && node && node == TreeView1->currentItem() && node->childCount() > 0 &&
+        OpenRows(ConfigurationRows(QStringLiteral(":id")), id)) {
+        TreeView1->setCurrentItem(node->child(0));
+        const QString cached = PicturePath(TTreeOperateTwo::NodeId(node->child(0)));
+        ShowRows(true, cached.isEmpty() ? NotFoundPicture() : cached);
+        return;
+    }
     const QString cached = PicturePath(id);
     ShowPicture(cached.isEmpty() ? NotFoundPicture() : cached);
 }
@@ -421,21 +463,26 @@ void Tdztcf::PictureCommand(const QString& command) {
     TTreeOperateTwo::CollapseSiblings(node);
 }
 
+std::unique_ptr<PictureStore> Tdztcf::ConfiguredStore() const {
+    const QString folder =
+        IniFile(ConfigFilePath()).ReadString(QStringLiteral("CarPicture"), QStringLiteral("Folder")).trimmed();
+    if (!folder.isEmpty()) return std::make_unique<FolderPictureStore>(folder);
+    if (!dm || dm->ServerAddress.isEmpty()) return nullptr;
+    return std::make_unique<FtpPictureStore>(
+        FtpAccount{.host = dm->ServerAddress, .port = 21, .user = FtpUser, .password = FtpPassword});
+}
+
 void Tdztcf::DownloadPicture(const QString& id) {
     StatusBar1->showMessage(QStringLiteral("正在连接服务器..."));
     HourGlass wait;
+    const auto finish = qScopeGuard([this] { StatusBar1->clearMessage(); });
     std::unique_ptr<PictureStore> own;
     PictureStore* store = Store;
     if (!store) {
-        if (!dm || dm->ServerAddress.isEmpty()) {
-            StatusBar1->clearMessage();
-            return;
-        }
-        own = std::make_unique<FtpPictureStore>(FtpAccount{.host = dm->ServerAddress, .port = 21,
-                                                           .user = FtpUser, .password = FtpPassword});
+        own = ConfiguredStore();
+        if (!own) return;
         store = own.get();
     }
-    const auto finish = qScopeGuard([this] { StatusBar1->clearMessage(); });
     const QString series = TTreeOperateTwo::SeriesIdOf(TreeView1, id);
     if (series.isEmpty()) return;
     const QString folder = CacheFolder() + QLatin1Char('/') + series;

@@ -4,11 +4,12 @@
 // loaded a level at a time, with a clickable picture for each node. Pictures come from the picture
 // store and are kept in the folder "CarPicture" beside the program, one subfolder per series.
 
+#include "pricing/carpicture.h"
+
 #include <QDialog>
 #include <QLabel>
-#include <QList>
-#include <QRect>
 #include <QString>
+#include <memory>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -16,10 +17,13 @@ class QStatusBar;
 class QMenu;
 class QToolButton;
 class QLineEdit;
+class QSplitter;
 
 namespace tarvik {
 
+class ClientDataSet;
 class PictureStore;
+class Tdztcjgf;
 
 // Operations on the catalogue's tree: a node carries its `car.id` and remembers whether the
 // children of its children were loaded.
@@ -37,39 +41,6 @@ class TTreeOperateTwo {
     static QString NodeId(const QTreeWidgetItem* node);
     static bool NextLevelLoaded(const QTreeWidgetItem* node);
     static void SetNextLevelLoaded(QTreeWidgetItem* node);
-};
-
-// A catalogue picture: an image with hot-spot rectangles, each naming a node. The file ("<id>.exc")
-// is the line "EXC1", one line "<node id> <x> <y> <width> <height>" per spot, an empty line, then
-// the image's bytes; any other file is read as a plain image without spots.
-struct CatalogPicture {
-    QByteArray image;
-    QList<QPair<QRect, QString>> spots;
-    static bool Read(const QString& file, CatalogPicture* picture);
-    static QByteArray Write(const QByteArray& image, const QList<QPair<QRect, QString>>& spots);
-};
-
-// Shows a catalogue picture and reports the node id of a clicked spot.
-class PictureView : public QLabel {
-    Q_OBJECT
-  public:
-    explicit PictureView(QWidget* parent = nullptr);
-    // Shows the file (empty or unreadable: nothing); answers whether it was shown.
-    bool Show(const QString& file);
-    QString shownFile() const { return file_; }
-    const CatalogPicture& picture() const { return picture_; }
-    // The node id of the spot at a point of the image, empty outside every spot.
-    QString NodeAt(const QPoint& imagePoint) const;
-
-  signals:
-    void nodeCommand(const QString& id);
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
-
-  private:
-    QString file_;
-    CatalogPicture picture_;
 };
 
 // "查找": finds a node by code and name; the result is the id of a node already in the tree.
@@ -96,9 +67,11 @@ class Tdztcf : public QDialog {
     explicit Tdztcf(QWidget* parent = nullptr);
     ~Tdztcf() override;
     QString FtpUser, FtpPassword, FtpBaseFolder;
-    // Where pictures come from; without one the form reaches the system's server by FTP.
+    // Where pictures come from; without one the form takes the folder that configure.ini names in
+    // [CarPicture] Folder, else it reaches the system's server by FTP.
     PictureStore* Store = nullptr;
 
+    QSplitter* Splitter1;
     QWidget* carTree;
     QTreeWidget* TreeView1;
     QLabel* Panel2;
@@ -109,6 +82,9 @@ class Tdztcf : public QDialog {
     QMenu* PopupMenu1;
     QAction* findNode;
     QAction* updatePicture;
+    // The price-list rows of a node's configurations and the window that shows them.
+    std::unique_ptr<ClientDataSet> cds_jg;
+    Tdztcjgf* dztcjgf;
 
     void FormShow();
     void TreeView1Click();
@@ -124,9 +100,18 @@ class Tdztcf : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void ShowPicture(const QString& file);
+    void SetTreeWidth(int width);
+    // Opens cds_jg with the statement; false when it holds no row or cannot be read.
+    bool OpenRows(const QString& sql, const QString& id);
+    // Shows the configuration window at the viewer's top-left corner with the picture.
+    void ShowRows(bool fromTree, const QString& picture);
+    void RowsClosed(bool fromTree);
+    std::unique_ptr<PictureStore> ConfiguredStore() const;
     void NodeRightClicked(const QPoint& at);
     void NodeExpanding(QTreeWidgetItem* node);
     bool shown_ = false;

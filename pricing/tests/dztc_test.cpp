@@ -3,10 +3,19 @@
 #include "buildpaths.h"
 #include "platform/win/picturestore.h"
 #include "platform/win/system.h"
+#include "core/queries.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "pricing/dztc.h"
+#include "pricing/dztcjg.h"
 #include "pricing/tests/formtest.h"
+#include "pricing/zoom.h"
 
 #include <QBuffer>
+#include <QHelpEvent>
+#include <QSplitter>
+#include <QToolButton>
+#include <QToolTip>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -50,6 +59,34 @@ class CarCatalogue : public PricingFormTest {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    // A price-list row of the configuration whose code is wlh (its purchase price 1).
+    void price(const QString& wlh, const QString& ys, double xsj) {
+        exec(S("insert into pzjg (jxsh, cx, wlh, fl, xh, ys, cpms, dj, xsj, pzlx, ABS, ns, memo) values "
+               "('100001', '远澜S5', '%1', 'SUV', 'S5 两驱', '%2', '远澜S5 %2', 1, %3, '豪华', '有', '黑色', '')")
+                 .arg(wlh, ys)
+                 .arg(xsj, 0, 'f', 2));
+    }
+    // A series, a model with two configurations and their price rows; the first one's picture is
+    // cached.
+    void modelWithTwoConfigurations() {
+        node(1, 0, S("远澜S5"));
+        node(2, 1, S("S5 两驱"));
+        node(3, 2, S("珍珠白"));
+        node(4, 2, S("曜石黑"));
+        price(S("B3"), S("珍珠白"), 129800);
+        price(S("B4"), S("曜石黑"), 131800.5);
+        write(program_.filePath(S("CarPicture/1/3.exc")), picture(S("3")));
+    }
+    static QTreeWidgetItem* select(Tdztcf& catalogue, const char* id) {
+        QTreeWidgetItem* node = TTreeOperateTwo::FindNodeById(catalogue.TreeView1, S(id));
+        catalogue.TreeView1->setCurrentItem(node);
+        return node;
+    }
+    // The configuration window loses the focus to another window.
+    static void deactivate(Tdztcjgf* window) {
+        QEvent change(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(window, &change);
     }
     QTemporaryDir program_, server_;
 };
@@ -157,6 +194,180 @@ TEST_F(CarCatalogue, NodeSearchFindsLoadedNodesOnly) {
         EXPECT_EQ(search.result(), c.found && *c.found ? QDialog::Accepted : QDialog::Rejected) << c.bh << c.mc;
     }
     EXPECT_EQ(catalogue.Panel2->text(), S("远澜S5"));
+}
+
+TEST_F(CarCatalogue, AConfigurationShowsItsModelsPriceRowsUntilTheWindowLosesTheFocus) {
+    modelWithTwoConfigurations();
+    FolderPictureStore store(server_.path());
+    Tdztcf catalogue;
+    catalogue.Store = &store;
+    catalogue.FormShow();
+    Tdztcjgf* rows = catalogue.dztcjgf;
+    EXPECT_FALSE(rows->isVisible());
+
+    select(catalogue, "4");
+    catalogue.TreeView1Click();
+    ASSERT_TRUE(rows->isVisible());
+    EXPECT_EQ(rows->windowTitle(), S("汽车信息"));
+    EXPECT_TRUE(rows->OpenedFromTree);
+    EXPECT_EQ(rows->Label_count->text(), S("物料号数 2 条"));
+    // The clicked configuration is the current row; its picture is not cached.
+    EXPECT_EQ(rows->wlh_edt->text(), S("B4"));
+    EXPECT_EQ(rows->ys_edt->text(), S("曜石黑"));
+    EXPECT_EQ(rows->xsj_edt->text(), S("131800.50"));
+    EXPECT_TRUE(rows->xsj_edt->isReadOnly());
+    EXPECT_EQ(rows->ShockwaveFlash1->shownFile(), notFound());
+    EXPECT_EQ(rows->DBGrid1->visibleCaptions(),
+              QStringList({S("车型"), S("物料号"), S("分类"), S("型号"), S("颜色"), S("产品名称"), S("销售价"),
+                           S("配置类型"), S("ABS"), S("内饰"), S("备注")}));
+    EXPECT_FALSE(catalogue.cds_jg->FindField(S("dj"))) << "the purchase price stays on the server";
+
+    // Another row shows its own picture from the cache.
+    ASSERT_TRUE(catalogue.cds_jg->Locate(S("wlh"), S("B3")));
+    EXPECT_EQ(rows->ShockwaveFlash1->shownFile(), program_.filePath(S("CarPicture/1/3.exc")));
+    EXPECT_EQ(rows->cpms_edt->text(), S("远澜S5 珍珠白"));
+
+    // Losing the focus closes the window at its usual size and moves the tree to the model.
+    rows->resize(300, 200);
+    deactivate(rows);
+    EXPECT_FALSE(rows->isVisible());
+    EXPECT_EQ(rows->size(), QSize(Tdztcjgf::RestoredWidth, Tdztcjgf::RestoredHeight));
+    EXPECT_EQ(TTreeOperateTwo::NodeId(catalogue.TreeView1->currentItem()), S("2"));
+    EXPECT_EQ(store.sizeCalls, 2) << "only the missing pictures of the series and the clicked configuration";
+}
+
+TEST_F(CarCatalogue, ASearchHitShowsItsPriceRowsAndLeavesTheTreeAlone) {
+    modelWithTwoConfigurations();
+    FolderPictureStore store(server_.path());
+    Tdztcf catalogue;
+    catalogue.Store = &store;
+    catalogue.FormShow();
+    dialogs().expectModal(S("searchNodef"), [](QDialog& d) {
+        auto& search = static_cast<TsearchNodef&>(d);
+        search.mc_edit->setText(S("珍珠"));
+        search.okClick();
+    });
+    catalogue.findNode->trigger();
+    Tdztcjgf* rows = catalogue.dztcjgf;
+    ASSERT_TRUE(rows->isVisible());
+    EXPECT_FALSE(rows->OpenedFromTree);
+    EXPECT_EQ(rows->wlh_edt->text(), S("B3"));
+    EXPECT_EQ(rows->ShockwaveFlash1->shownFile(), program_.filePath(S("CarPicture/1/3.exc")));
+    EXPECT_EQ(TTreeOperateTwo::NodeId(catalogue.TreeView1->currentItem()), S("1"));
+    rows->close();
+    EXPECT_EQ(TTreeOperateTwo::NodeId(catalogue.TreeView1->currentItem()), S("1"));
+}
+
+TEST_F(CarCatalogue, ASpotNamingTheSelectedModelListsItsConfigurations) {
+    modelWithTwoConfigurations();
+    write(program_.filePath(S("CarPicture/1/2.exc")), picture(S("2")));
+    FolderPictureStore store(server_.path());
+    Tdztcf catalogue;
+    catalogue.Store = &store;
+    catalogue.FormShow();
+    select(catalogue, "2");
+    catalogue.TreeView1Click();
+    ASSERT_FALSE(catalogue.dztcjgf->isVisible());
+    EXPECT_EQ(catalogue.ShockwaveFlash1->shownFile(), program_.filePath(S("CarPicture/1/2.exc")));
+    const int asked = store.sizeCalls + store.fetchCalls;
+
+    QTest::mouseClick(catalogue.ShockwaveFlash1, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(catalogue.dztcjgf->isVisible());
+    EXPECT_EQ(catalogue.dztcjgf->Label_count->text(), S("物料号数 2 条"));
+    EXPECT_EQ(TTreeOperateTwo::NodeId(catalogue.TreeView1->currentItem()), S("4")) << "the first child by name";
+    EXPECT_EQ(store.sizeCalls + store.fetchCalls, asked) << "pictures reached from a picture are not fetched";
+}
+
+TEST_F(CarCatalogue, TheEnlargedPictureOpensFromTheConfigurationWindowAndAnyKeyClosesIt) {
+    modelWithTwoConfigurations();
+    FolderPictureStore store(server_.path());
+    Tdztcf catalogue;
+    catalogue.Store = &store;
+    catalogue.FormShow();
+    select(catalogue, "3");
+    catalogue.TreeView1Click();
+    Tdztcjgf* rows = catalogue.dztcjgf;
+    ASSERT_TRUE(rows->isVisible());
+    EXPECT_EQ(rows->zoom_btn->toolTip(), S("在新窗口显示放大的图片"));
+    QString shown;
+    dialogs().expectModal(S("zoom"), [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), S("汽车放大图"));
+        shown = static_cast<Tzoom&>(d).ShockwaveFlash1->shownFile();
+        // The enlarged picture takes the focus without closing the window below it.
+        deactivate(rows);
+        EXPECT_TRUE(rows->isVisible());
+    });
+    rows->zoom_btn->click();
+    EXPECT_EQ(shown, program_.filePath(S("CarPicture/1/3.exc")));
+
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_Space, Qt::Key_Shift}) {
+        Tzoom zoom;
+        zoom.setResult(QDialog::Accepted);
+        QTest::keyClick(&zoom, key);
+        EXPECT_EQ(zoom.result(), QDialog::Rejected) << key;
+    }
+}
+
+TEST_F(CarCatalogue, TheViewerTakesTheFocusAndTheTreeHintStandsOverTheNode) {
+    node(1, 0, S("远澜S5 一个名字很长很长的车系"));
+    FolderPictureStore store(server_.path());
+    Tdztcf catalogue;
+    catalogue.Store = &store;
+    catalogue.resize(900, 600);
+    catalogue.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&catalogue));
+    catalogue.TreeView1->setFocus();
+    catalogue.resize(1000, 700);
+    EXPECT_EQ(catalogue.focusWidget(), catalogue.ShockwaveFlash1);
+    catalogue.TreeView1->setFocus();
+    emit catalogue.Splitter1->splitterMoved(100, 1);
+    EXPECT_EQ(catalogue.focusWidget(), catalogue.ShockwaveFlash1);
+
+    catalogue.leftHide->click();
+    EXPECT_EQ(catalogue.carTree->width(), 1);
+    EXPECT_TRUE(catalogue.leftShow->isVisible());
+    catalogue.leftShow->click();
+    EXPECT_EQ(catalogue.carTree->width(), 183);
+    EXPECT_FALSE(catalogue.leftShow->isVisible());
+
+    QTreeWidgetItem* series = catalogue.TreeView1->topLevelItem(0);
+    const QRect rect = catalogue.TreeView1->visualItemRect(series);
+    QWidget* viewport = catalogue.TreeView1->viewport();
+    QHelpEvent hint(QEvent::ToolTip, rect.center(), viewport->mapToGlobal(rect.center()));
+    QCoreApplication::sendEvent(viewport, &hint);
+    EXPECT_EQ(QToolTip::text(), S("远澜S5 一个名字很长很长的车系"));
+    catalogue.close();
+}
+
+TEST_F(CarCatalogue, TheConfiguredPictureFolderServesWithoutAStore) {
+    node(1, 0, S("远澜S5"));
+    write(server_.filePath(S("CarPicture/1/1.exc")), picture(S("1")));
+    write(program_.filePath(S("configure.ini")), QByteArray("[CarPicture]\nFolder=") + server_.path().toUtf8() + "\n");
+    Tdztcf catalogue;
+    catalogue.FormShow();
+    EXPECT_EQ(catalogue.ShockwaveFlash1->shownFile(), program_.filePath(S("CarPicture/1/1.exc")));
+}
+
+// The demo's picture store holds a picture of every node of the demo tree, whose spots name the
+// node's children or the node itself.
+TEST_F(PricingFormTest, TheDemoPictureStoreHasAPictureOfEveryDemoNode) {
+    PrivateQuery q;
+    q.open(S("select id, fid from car order by id"));
+    ClientDataSet& car = q.ds();
+    ASSERT_GT(car.RecordCount(), 10);
+    QHash<QString, QString> parent;
+    for (car.First(); !car.Eof(); car.Next()) parent[car.FieldByName(S("id")).AsString()] = car.FieldByName(S("fid")).AsString();
+    for (car.First(); !car.Eof(); car.Next()) {
+        const QString id = car.FieldByName(S("id")).AsString();
+        QString series = id;
+        while (parent.value(series) != S("0")) series = parent.value(series);
+        CatalogPicture picture;
+        ASSERT_TRUE(CatalogPicture::Read(S(TARVIK_RESOURCES "/CarPictureStore/CarPicture/%1/%2.exc").arg(series, id), &picture))
+            << id.toStdString();
+        EXPECT_FALSE(QImage::fromData(picture.image).isNull()) << id.toStdString();
+        for (const auto& [rect, target] : picture.spots)
+            EXPECT_TRUE(target == id || parent.value(target) == id) << id.toStdString() << " " << target.toStdString();
+    }
 }
 
 TEST(CatalogPictureFile, BrokenSpotListsAreNoPicture) {
