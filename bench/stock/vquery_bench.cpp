@@ -1,7 +1,8 @@
 // The vehicle query and the rebate import at the sizes a large dealer reaches: the query's search
 // with "全部" over 100k vehicle records of the dealer through the socket server (the list and its
-// count of all matching records), and a 10k-line rebate workbook imported through the in-process
-// server (every line checked, then written in one server call).
+// count of all matching records; then the same from the form, until its grid and footer painted),
+// and a 10k-line rebate workbook imported through the in-process server (every line checked, then
+// written in one server call).
 #include "appserver/appserver.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "bench/loopbackserver.h"
@@ -12,11 +13,13 @@
 #include "platform/remote/appserverconnection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/data/querybuilder.h"
+#include "stock/clcx.h"
 #include "stock/clcxrules.h"
 #include "stock/clcxsql.h"
 #include "stock/flimport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -104,6 +107,44 @@ void BM_VehicleQueryAllOverTheSocket(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_VehicleQueryAllOverTheSocket)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same search as the operator runs it: the query form, shown, with "全部" in 检索条数 and 检索
+// pressed, until its grid has painted the first rows (the data module on socket connections).
+void BM_VehicleQueryFormAllOverTheSocket(benchmark::State& state) {
+    QuietDialogs dialogs;
+    SetDialogService(&dialogs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vehicles.db"));
+    AppServer::initDatabase(path, true);
+    fillRecords(path);
+    AppServer server(path);
+    server.setLoginRequired(false);
+    LoopbackServer net(server);
+    ResetPubState();
+    Tdm module(QStringList{}, [&net](const QString&, const QString& object) {
+        auto c = std::make_unique<SocketConnection>(object);
+        c->setAddress(QStringLiteral("127.0.0.1"));
+        c->setPort(net.port());
+        return std::unique_ptr<AppServerConnection>(std::move(c));
+    });
+    DealerCode = QStringLiteral("100001");
+    OperatorName = QString::fromUtf8("管理员");
+    Tclcxf form;
+    form.resize(1366, 768);
+    form.show();
+    QApplication::processEvents();
+    form.jls_edt->setCurrentText(QString::fromUtf8("全部"));
+    int rows = 0;
+    for (auto _ : state) {
+        form.search_spbClick();
+        QApplication::processEvents();
+        rows = dm->cds_clcx->RecordCount();
+    }
+    if (rows != kRecords) state.SkipWithError("not every record came");
+    state.SetItemsProcessed(state.iterations() * kRecords);
+    SetDialogService(nullptr);
+}
+BENCHMARK(BM_VehicleQueryFormAllOverTheSocket)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_RebateImport(benchmark::State& state) {
     const int lines = int(state.range(0));
