@@ -72,16 +72,26 @@ void fillRecords(const QString& path) {
     txn.commit();
 }
 
+// The database of fillRecords behind a socket server.
+struct VehicleServer {
+    VehicleServer() {
+        const QString path = dir.filePath(QStringLiteral("vehicles.db"));
+        AppServer::initDatabase(path, true);
+        fillRecords(path);
+        server = std::make_unique<AppServer>(path);
+        server->setLoginRequired(false);
+        net = std::make_unique<LoopbackServer>(*server);
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<AppServer> server;
+    std::unique_ptr<LoopbackServer> net;
+};
+
 // The query's two statements as its search sends them ("全部": no row limit, no condition), each on
 // a dataset of the socket connection.
 void BM_VehicleQueryAllOverTheSocket(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vehicles.db"));
-    AppServer::initDatabase(path, true);
-    fillRecords(path);
-    AppServer server(path);
-    server.setLoginRequired(false);
-    LoopbackServer net(server);
+    VehicleServer vehicles;
+    LoopbackServer& net = *vehicles.net;
     auto conn = net.connect();
     conn->open();
     const Params dealer{{QStringLiteral("jxsh"), QStringLiteral("100001")}};
@@ -113,13 +123,8 @@ BENCHMARK(BM_VehicleQueryAllOverTheSocket)->Unit(benchmark::kMillisecond)->UseRe
 void BM_VehicleQueryFormAllOverTheSocket(benchmark::State& state) {
     QuietDialogs dialogs;
     SetDialogService(&dialogs);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vehicles.db"));
-    AppServer::initDatabase(path, true);
-    fillRecords(path);
-    AppServer server(path);
-    server.setLoginRequired(false);
-    LoopbackServer net(server);
+    VehicleServer vehicles;
+    LoopbackServer& net = *vehicles.net;
     ResetPubState();
     Tdm module(QStringList{}, [&net](const QString&, const QString& object) {
         auto c = std::make_unique<SocketConnection>(object);

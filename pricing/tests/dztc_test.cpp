@@ -88,7 +88,16 @@ class CarCatalogue : public PricingFormTest {
         QEvent change(QEvent::ActivationChange);
         QCoreApplication::sendEvent(window, &change);
     }
+    // The catalogue opened on a folder store of the server folder.
+    void open() {
+        store_ = std::make_unique<FolderPictureStore>(server_.path());
+        catalogue_ = std::make_unique<Tdztcf>();
+        catalogue_->Store = store_.get();
+        catalogue_->FormShow();
+    }
     QTemporaryDir program_, server_;
+    std::unique_ptr<FolderPictureStore> store_;
+    std::unique_ptr<Tdztcf> catalogue_;
 };
 
 TEST_F(CarCatalogue, ChildrenAreNumberedWithTwoDigitsBelowNinetyNineAndThreeFrom) {
@@ -198,10 +207,9 @@ TEST_F(CarCatalogue, NodeSearchFindsLoadedNodesOnly) {
 
 TEST_F(CarCatalogue, AConfigurationShowsItsModelsPriceRowsUntilTheWindowLosesTheFocus) {
     modelWithTwoConfigurations();
-    FolderPictureStore store(server_.path());
-    Tdztcf catalogue;
-    catalogue.Store = &store;
-    catalogue.FormShow();
+    open();
+    Tdztcf& catalogue = *catalogue_;
+    FolderPictureStore& store = *store_;
     Tdztcjgf* rows = catalogue.dztcjgf;
     EXPECT_FALSE(rows->isVisible());
 
@@ -238,10 +246,9 @@ TEST_F(CarCatalogue, AConfigurationShowsItsModelsPriceRowsUntilTheWindowLosesThe
 
 TEST_F(CarCatalogue, ASearchHitShowsItsPriceRowsAndLeavesTheTreeAlone) {
     modelWithTwoConfigurations();
-    FolderPictureStore store(server_.path());
-    Tdztcf catalogue;
-    catalogue.Store = &store;
-    catalogue.FormShow();
+    open();
+    Tdztcf& catalogue = *catalogue_;
+    FolderPictureStore& store = *store_;
     dialogs().expectModal(S("searchNodef"), [](QDialog& d) {
         auto& search = static_cast<TsearchNodef&>(d);
         search.mc_edit->setText(S("珍珠"));
@@ -261,10 +268,9 @@ TEST_F(CarCatalogue, ASearchHitShowsItsPriceRowsAndLeavesTheTreeAlone) {
 TEST_F(CarCatalogue, ASpotNamingTheSelectedModelListsItsConfigurations) {
     modelWithTwoConfigurations();
     write(program_.filePath(S("CarPicture/1/2.exc")), picture(S("2")));
-    FolderPictureStore store(server_.path());
-    Tdztcf catalogue;
-    catalogue.Store = &store;
-    catalogue.FormShow();
+    open();
+    Tdztcf& catalogue = *catalogue_;
+    FolderPictureStore& store = *store_;
     select(catalogue, "2");
     catalogue.TreeView1Click();
     ASSERT_FALSE(catalogue.dztcjgf->isVisible());
@@ -280,10 +286,9 @@ TEST_F(CarCatalogue, ASpotNamingTheSelectedModelListsItsConfigurations) {
 
 TEST_F(CarCatalogue, TheEnlargedPictureOpensFromTheConfigurationWindowAndAnyKeyClosesIt) {
     modelWithTwoConfigurations();
-    FolderPictureStore store(server_.path());
-    Tdztcf catalogue;
-    catalogue.Store = &store;
-    catalogue.FormShow();
+    open();
+    Tdztcf& catalogue = *catalogue_;
+    FolderPictureStore& store = *store_;
     select(catalogue, "3");
     catalogue.TreeView1Click();
     Tdztcjgf* rows = catalogue.dztcjgf;
