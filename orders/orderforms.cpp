@@ -2,7 +2,10 @@
 
 #include "core/dispatch.h"
 #include "orders/ddml.h"
+#include "orders/dhbg.h"
+#include "orders/dhbgnr.h"
 #include "orders/dhjh.h"
+#include "orders/ydxx.h"
 
 namespace tarvik {
 
@@ -10,6 +13,9 @@ void RegisterOrderForms() {
     FormRegistry& forms = Forms();
     forms.add(QStringLiteral("Tdhjhf"), [] { return new Tdhjhf; });
     forms.add(QStringLiteral("Tddmlf"), [] { return new Tddmlf; });
+    forms.add(QStringLiteral("Tydxxf"), [] { return new Tydxxf; });
+    forms.add(QStringLiteral("Tdhbgf"), [] { return new Tdhbgf; });
+    forms.add(QStringLiteral("Tdhbgnrf"), [] { return new Tdhbgnrf; });
 }
 
 } // namespace tarvik

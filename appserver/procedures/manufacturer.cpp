@@ -125,6 +125,9 @@ std::optional<DataPacket> acceptWaybillVehicle(ProcedureContext& ctx, const QVar
                        "where rtrim(c.ydh) = ? and rtrim(c.dph) = ?"),
         {ydh, dph});
     if (dealer.isNull()) throw ServerError(QStringLiteral("运单%1中没有车辆%2。").arg(ydh, dph));
+    // A dealer accepts only the vehicles of its own waybills.
+    if (!ctx.dealer.isEmpty() && dealer.toString().trimmed() != ctx.dealer.trimmed())
+        throw ServerError(QStringLiteral("运单%1不是本经销商的运单。").arg(ydh));
     if (db.scalar(QStringLiteral("select count(*) from jxs_clkc where rtrim(dph) = ?"), {dph}).toInt() > 0)
         throw ServerError(QStringLiteral("车辆%1已经验收入库。").arg(dph));
     db.exec(QStringLiteral(
@@ -142,6 +145,10 @@ std::optional<DataPacket> acceptWaybillVehicle(ProcedureContext& ctx, const QVar
     db.exec(QStringLiteral("update ysxxml set yss = coalesce(yss, 0) + 1, pf = ?, pfmemo = ?, sjddsj = "
                            "coalesce(sjddsj, ?) where rtrim(ydh) = ? and jxsh = ?"),
             {score, scoreNote, stamp, ydh, dealer});
+    // The waybill is accepted once every vehicle of it is.
+    db.exec(QStringLiteral("update ysxxml set zt = '2' where rtrim(ydh) = ? and jxsh = ? and coalesce(yss, 0) >= "
+                           "coalesce(cls, 0)"),
+            {ydh, dealer});
     return std::nullopt;
 }
 
@@ -154,7 +161,14 @@ struct ShortKind {
 constexpr ShortKind kShortKinds[] = {{"tcclml", "tcclml", "zyh"}};
 
 std::optional<DataPacket> shortNumber(ProcedureContext& ctx, const QVariantList& args) {
-    const QString key = procArgText(args, 0).trimmed().toLower(), month = procArgText(args, 1).trimmed();
+    return singleTextRow(QStringLiteral("zyh"),
+                         nextShortNumber(ctx, procArgText(args, 0), procArgText(args, 1).trimmed()), 10);
+}
+
+} // namespace
+
+QString nextShortNumber(ProcedureContext& ctx, const QString& kind, const QString& month) {
+    const QString key = kind.trimmed().toLower();
     qint64 highest = 0;
     for (const ShortKind& k : kShortKinds) {
         if (key != QLatin1String(k.key) || !ctx.db.tableExists(QLatin1String(k.table))) continue;
@@ -172,11 +186,8 @@ std::optional<DataPacket> shortNumber(ProcedureContext& ctx, const QVariantList&
     }
     const qint64 next =
         reserveNextSerial(ctx.db, QStringLiteral("sp_get_shortzyh"), key, month, QString(), highest, 9999);
-    return singleTextRow(QStringLiteral("zyh"),
-                         month + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0')), 10);
+    return month + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
 }
-
-} // namespace
 
 void registerManufacturerProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("wx_deldhjh"), deleteOrderPlan);

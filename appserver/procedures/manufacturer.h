@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
+
 namespace tarvik {
 
 class ProcedureRegistry;
+struct ProcedureContext;
 
 // Procedures the manufacturer's side keeps in the dealer database, called by the order forms:
 //   wx_deldhjh (zyh)                 removes an order plan with its lines (refused once reviewed)
@@ -13,5 +16,9 @@ class ProcedureRegistry;
 //   wx_dbfy (zyh)                    ships a transfer to a dealer outside the group
 //   sp_get_shortzyh (key, yyyymm)    the next number of a table for the month: zyh
 void registerManufacturerProcedures(ProcedureRegistry& registry);
+
+// The next number of sp_get_shortzyh for a kind ("tcclml") and month "yyyymm", reserved in the
+// caller's write transaction.
+QString nextShortNumber(ProcedureContext& ctx, const QString& kind, const QString& month);
 
 } // namespace tarvik

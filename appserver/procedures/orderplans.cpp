@@ -2,6 +2,7 @@
 
 #include "appserver/backend/database.h"
 #include "appserver/procedures/docno.h"
+#include "appserver/procedures/jsondocument.h"
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
@@ -14,63 +15,6 @@
 namespace tarvik {
 
 namespace {
-
-// The columns of a table a document may write: lower-case name -> (quoted column, text width).
-struct Columns {
-    QHash<QString, QPair<QString, int>> byName;
-};
-
-Columns columnsOf(Database& db, const QString& table) {
-    Columns c;
-    for (const ColumnInfo& col : db.columns(table)) {
-        if (!isPlainIdentifier(col.name)) continue;
-        FieldType type = FieldType::String;
-        int size = 0, scale = 0;
-        const bool text = fieldTypeFromDeclared(col.declType, &type, &size, &scale) &&
-                          (type == FieldType::String || type == FieldType::FixedChar);
-        c.byName.insert(col.name.toLower(), {db.quoteIdentifier(col.name), text ? size : 0});
-    }
-    return c;
-}
-
-// A JSON value as the column takes it: whole numbers as integers; texts longer than the column
-// refused (blanks beyond it cut), as every save of the server refuses them.
-QVariant columnValue(const QString& table, const QString& column, int width, const QJsonValue& v) {
-    if (v.isNull() || v.isUndefined()) return QVariant();
-    if (v.isBool()) return v.toBool() ? 1 : 0;
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == double(qint64(d))) return qint64(d);
-        return d;
-    }
-    QString text = v.toString();
-    if (width > 0 && text.size() > width) {
-        const QString rest = text.mid(width);
-        if (!rest.trimmed().isEmpty())
-            throw ServerError(QStringLiteral("字段 %1.%2 的值有 %3 个字符，超过了该列的宽度 %4，未写入。")
-                                  .arg(table, column)
-                                  .arg(text.size())
-                                  .arg(width));
-        text.truncate(width);
-    }
-    return text;
-}
-
-void insertRow(Database& db, const QString& table, const Columns& cols, const QJsonObject& row) {
-    QStringList names, marks;
-    QVariantList values;
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        const auto col = cols.byName.constFind(it.key().toLower());
-        if (col == cols.byName.constEnd()) continue;
-        names << col->first;
-        values << columnValue(table, it.key(), col->second, it.value());
-        marks << QStringLiteral("?%1").arg(values.size());
-    }
-    if (names.isEmpty()) throw ServerError(QStringLiteral("数据包中没有表 %1 的字段").arg(table));
-    db.exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(db.quoteIdentifier(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            values);
-}
 
 DataPacket answer(const QString& zyh, const QString& refused) {
     DataPacket p;
@@ -93,8 +37,8 @@ std::optional<DataPacket> saveOrderPlan(ProcedureContext& ctx, const QVariantLis
     const QJsonObject d = doc.object();
     QJsonObject header = d.value(QLatin1String("header")).toObject();
     const QJsonArray lines = d.value(QLatin1String("lines")).toArray();
-    const Columns headerCols = columnsOf(db, QStringLiteral("dhjhml"));
-    const Columns lineCols = columnsOf(db, QStringLiteral("dhjhnr"));
+    const DocumentColumns headerCols = documentColumns(db, QStringLiteral("dhjhml"));
+    const DocumentColumns lineCols = documentColumns(db, QStringLiteral("dhjhnr"));
     QString zyh;
     if (d.value(QLatin1String("new")).toBool()) {
         const QString jxsh = text(header, "jxsh"), month = text(header, "jhyd"),
@@ -109,7 +53,7 @@ std::optional<DataPacket> saveOrderPlan(ProcedureContext& ctx, const QVariantLis
         if (special && held >= 2) return answer(QString(), QStringLiteral("special"));
         zyh = nextWorkNumber(ctx, QStringLiteral("dhjhml"), serverToday().left(6), jxsh);
         header.insert(QStringLiteral("zyh"), zyh);
-        insertRow(db, QStringLiteral("dhjhml"), headerCols, header);
+        insertDocumentRow(db, QStringLiteral("dhjhml"), headerCols, header);
     } else {
         zyh = text(d, "zyh");
         if (zyh.isEmpty()) throw ServerError(QStringLiteral("计划单号不能为空。"));
@@ -120,7 +64,7 @@ std::optional<DataPacket> saveOrderPlan(ProcedureContext& ctx, const QVariantLis
             const QString name = it.key().toLower();
             const auto col = headerCols.byName.constFind(name);
             if (col == headerCols.byName.constEnd() || name == QLatin1String("zyh")) continue;
-            values << columnValue(QStringLiteral("dhjhml"), it.key(), col->second, it.value());
+            values << documentValue(QStringLiteral("dhjhml"), it.key(), col->second, it.value());
             sets << QStringLiteral("%1 = ?%2").arg(col->first).arg(values.size());
         }
         if (sets.isEmpty()) throw ServerError(QStringLiteral("数据包中没有表 dhjhml 的字段"));
@@ -140,7 +84,7 @@ std::optional<DataPacket> saveOrderPlan(ProcedureContext& ctx, const QVariantLis
     for (const QJsonValue& line : lines) {
         QJsonObject row = line.toObject();
         row.insert(QStringLiteral("zyh"), zyh);
-        insertRow(db, QStringLiteral("dhjhnr"), lineCols, row);
+        insertDocumentRow(db, QStringLiteral("dhjhnr"), lineCols, row);
     }
     return answer(zyh, QString());
 }
@@ -161,8 +105,8 @@ std::optional<DataPacket> saveVehicleOrder(ProcedureContext& ctx, const QVariant
     const QString letter = text(d, "letter");
     if (letter != QLatin1String("M") && letter != QLatin1String("T"))
         throw ServerError(QStringLiteral("订单类型错误"));
-    const Columns headerCols = columnsOf(db, QStringLiteral("ddml"));
-    const Columns lineCols = columnsOf(db, QStringLiteral("ddnr"));
+    const DocumentColumns headerCols = documentColumns(db, QStringLiteral("ddml"));
+    const DocumentColumns lineCols = documentColumns(db, QStringLiteral("ddnr"));
     QString xszyh, ddh;
     if (d.value(QLatin1String("new")).toBool()) {
         const QString today = serverToday();
@@ -170,7 +114,7 @@ std::optional<DataPacket> saveVehicleOrder(ProcedureContext& ctx, const QVariant
         ddh = letter + nextOrderNumber(ctx, QStringLiteral("ddml"), today.mid(2, 4), text(header, "jxsh"));
         header.insert(QStringLiteral("xszyh"), xszyh);
         header.insert(QStringLiteral("ddh"), ddh);
-        insertRow(db, QStringLiteral("ddml"), headerCols, header);
+        insertDocumentRow(db, QStringLiteral("ddml"), headerCols, header);
     } else {
         xszyh = text(d, "xszyh");
         if (xszyh.isEmpty()) throw ServerError(QStringLiteral("销售作业号不能为空。"));
@@ -181,7 +125,7 @@ std::optional<DataPacket> saveVehicleOrder(ProcedureContext& ctx, const QVariant
             const auto col = headerCols.byName.constFind(name);
             if (col == headerCols.byName.constEnd() || name == QLatin1String("xszyh") || name == QLatin1String("ddh"))
                 continue;
-            values << columnValue(QStringLiteral("ddml"), it.key(), col->second, it.value());
+            values << documentValue(QStringLiteral("ddml"), it.key(), col->second, it.value());
             sets << QStringLiteral("%1 = ?%2").arg(col->first).arg(values.size());
         }
         if (sets.isEmpty()) throw ServerError(QStringLiteral("数据包中没有表 ddml 的字段"));
@@ -199,7 +143,7 @@ std::optional<DataPacket> saveVehicleOrder(ProcedureContext& ctx, const QVariant
     for (const QJsonValue& line : lines) {
         QJsonObject row = line.toObject();
         row.insert(QStringLiteral("xszyh"), xszyh);
-        insertRow(db, QStringLiteral("ddnr"), lineCols, row);
+        insertDocumentRow(db, QStringLiteral("ddnr"), lineCols, row);
     }
     DataPacket p;
     p.fields = {resultField(QStringLiteral("xszyh"), FieldType::String, 10),

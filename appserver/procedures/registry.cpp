@@ -16,6 +16,7 @@
 #include "appserver/procedures/deletions.h"
 #include "appserver/procedures/manufacturer.h"
 #include "appserver/procedures/orderplans.h"
+#include "appserver/procedures/orderfollowups.h"
 #include "appserver/procedures/monthlytraffic.h"
 #include "appserver/procedures/operatingreport.h"
 #include "appserver/procedures/operators.h"
@@ -80,6 +81,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerPricingProcedures(r);
     registerManufacturerProcedures(r);
     registerOrderPlanProcedures(r);
+    registerOrderFollowUpProcedures(r);
     registerProspectProcedures(r);
     registerContractFlowProcedures(r);
     registerMonthlyTrafficProcedures(r);

@@ -4,25 +4,38 @@
 #include "appserver/clock.h"
 #include "appserver/procedures/registry.h"
 #include "appserver/session.h"
+#include "platform/data/errors.h"
 
 namespace tarvik {
 
 namespace {
 
+// A vehicle of a shipped transfer accepted by the receiving dealer: only a transfer in "2" and only
+// a vehicle among its lines not accepted yet; that line alone is marked, the vehicle's record and
+// stock row move to the receiver, and the transfer is "3" once every vehicle is in.
 std::optional<DataPacket> receiveTransfer(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
     const QString zyh = procArgText(args, 0).trimmed(), dph = procArgText(args, 1).trimmed();
     const QString yssj = procArgText(args, 2), ysr = procArgText(args, 3), xkw = procArgText(args, 4);
-    const QVariant dealer = db.scalar(QStringLiteral("select jxsh from dbml where zyh = ?"), {zyh});
+    auto st = db.prepare(QStringLiteral("select jxsh, zt from dbml where zyh = ?1"));
+    st->bind(1, zyh);
+    if (!st->step()) throw ServerError(QStringLiteral("调拨单不存在：%1").arg(zyh));
+    const QString dealer = st->textValue(0).trimmed(), zt = st->textValue(1).trimmed();
+    st.reset();
+    if (zt != QLatin1String("2")) throw ServerError(QStringLiteral("调拨单%1不是已发运的调拨单，不能验收。").arg(zyh));
+    if (!ctx.dealer.isEmpty() && ctx.dealer.trimmed() != dealer)
+        throw ServerError(QStringLiteral("调拨单%1不是调往本经销商的调拨单。").arg(zyh));
+    const qint64 lines = db.exec(QStringLiteral("update dbnr set ysr = ?, yssj = ?, xkw = ?, zt = '1' where "
+                                                "rtrim(zyh) = ? and rtrim(dph) = ? and coalesce(zt, '0') <> '1'"),
+                                 {ysr, yssj, xkw, zyh, dph});
+    if (lines != 1) throw ServerError(QStringLiteral("车辆%1不在调拨单%2的未验收车辆中。").arg(dph, zyh));
     db.exec(QStringLiteral("update dbml set yss = coalesce(yss, 0) + 1 where zyh = ?"), {zyh});
-    // The transfer lines of the vehicle, whichever transfer they belong to.
-    db.exec(QStringLiteral("update dbnr set ysr = ?, yssj = ?, xkw = ?, zt = '1' where dph = ?"),
-            {ysr, yssj, xkw, dph});
-    db.exec(QStringLiteral("update clmxzk set jxsh = ?, kw = ? where dph = ?"), {dealer, xkw, dph});
-    db.exec(
-        QStringLiteral("update jxs_clkc set jxsh = ?, fgsh = '', kw = ?, ysr = ?, ysrksj = ? where dph = ?"),
-        {dealer, xkw, ysr, yssj, dph});
-    db.exec(QStringLiteral("update dbml set zt = '3', ysr = ?, yssj = ? where zyh = ? and cls = yss"),
+    db.exec(QStringLiteral("update clmxzk set jxsh = ?, kw = ? where rtrim(dph) = ?"), {dealer, xkw, dph});
+    db.exec(QStringLiteral(
+                "update jxs_clkc set jxsh = ?, fgsh = '', kw = ?, ysr = ?, ysrksj = ? where rtrim(dph) = ?"),
+            {dealer, xkw, ysr, yssj, dph});
+    db.exec(QStringLiteral("update dbml set zt = '3', ysr = ?, yssj = ? where zyh = ? and coalesce(yss, 0) >= "
+                           "coalesce(cls, 0)"),
             {ysr, yssj, zyh});
     return std::nullopt;
 }

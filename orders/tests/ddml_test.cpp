@@ -204,8 +204,9 @@ TEST_F(VehicleOrders, TheOrderMenuOpensFormsByNameWithoutRights) {
     // 预测计划 brings the open list forward with its kind.
     menuItem("预测计划")->trigger();
     EXPECT_EQ(dynamic_cast<Tdhjhf*>(mainf->FindForm(S("dhjhf")))->Kind(), PlanKind::Confirmation);
-    dialogs().expectInfo(S("该功能尚未提供。"));
+    // 运单处理 opens the waybill list by its form name.
     menuItem("运单处理")->trigger();
+    EXPECT_NE(mainf->FindForm(S("ydxxf")), nullptr);
 }
 
 } // namespace

@@ -52,10 +52,11 @@ TEST_F(VehicleQuery, ConditionsAndRowLimit) {
         QStringList tails; // the last six characters of the listed chassis numbers, in order
         int count;         // all matching rows
     };
-    const QStringList all{"000052", "000053", "000201", "000202", "000203", "000204", "000051",
-                          "000054", "000055", "000101", "000102", "000103", "000104"};
+    // The last three: the vehicles of the waybill on its way (records only).
+    const QStringList all{"000052", "000053", "000201", "000202", "000203", "000204", "000051", "000054",
+                          "000055", "000101", "000102", "000103", "000104", "000301", "000302", "000303"};
     const Case cases[] = {
-        {"nothing", [](Tclcxf&) {}, all, 13},
+        {"nothing", [](Tclcxf&) {}, all, 16},
         {"chassis matches the end", [](Tclcxf& f) { f.dph_edt->setText("000203"); }, {"000203"}, 1},
         {"chassis never the start", [](Tclcxf& f) { f.dph_edt->setText("LYLE3"); }, {}, 0},
         {"engine matches the end", [](Tclcxf& f) { f.fdjh_edt->setText("26000103"); }, {"000103"}, 1},
@@ -91,8 +92,9 @@ TEST_F(VehicleQuery, ConditionsAndRowLimit) {
          4},
         {"stock vehicles: statuses up to 7",
          [](Tclcxf& f) { f.zt_cmb->setCurrentText(S("库存车辆")); },
-         {"000052", "000201", "000202", "000203", "000204", "000054", "000055", "000102", "000103", "000104"},
-         10},
+         {"000052", "000201", "000202", "000203", "000204", "000054", "000055", "000102", "000103", "000104",
+          "000301", "000302", "000303"},
+         13},
         {"sold vehicles: status 8 only",
          [](Tclcxf& f) { f.zt_cmb->setCurrentText(S("已售车辆")); },
          {"000051", "000101"},
@@ -100,9 +102,9 @@ TEST_F(VehicleQuery, ConditionsAndRowLimit) {
         {"a row limit lists that many and counts all",
          [](Tclcxf& f) { f.jls_edt->setCurrentText("3"); },
          {"000052", "000053", "000201"},
-         13},
-        {"an empty row limit lists all", [](Tclcxf& f) { f.jls_edt->setCurrentText(""); }, all, 13},
-        {"全部 lists all", [](Tclcxf& f) { f.jls_edt->setCurrentText(S("全部")); }, all, 13},
+         16},
+        {"an empty row limit lists all", [](Tclcxf& f) { f.jls_edt->setCurrentText(""); }, all, 16},
+        {"全部 lists all", [](Tclcxf& f) { f.jls_edt->setCurrentText(S("全部")); }, all, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +138,7 @@ TEST_F(VehicleQuery, BadDatesAndRowLimitsStopBeforeAnyQuery) {
         form.search_spbClick();
         EXPECT_FALSE(dm->cds_clcx->Active()) << limit;
     }
-    EXPECT_EQ(count("select count(*) from clmxzk"), 13);
+    EXPECT_EQ(count("select count(*) from clmxzk"), 19);
 }
 
 TEST_F(VehicleQuery, StatisticsIgnoreOutboundDatesAndTheChassisRange) {
@@ -147,12 +149,13 @@ TEST_F(VehicleQuery, StatisticsIgnoreOutboundDatesAndTheChassisRange) {
     form.dph1_edt->setText("000200");
     form.PageControl1->setCurrentIndex(Tclcxf::BySeries);
     EXPECT_EQ(column(dm->cds_clcxtj, "tjfs"), (QStringList{S("远澜E3"), S("远澜S5")}));
-    EXPECT_EQ(column(dm->cds_clcxtj, "num"), (QStringList{"6", "7"}));
-    EXPECT_EQ(form.jg_label->text(), S("共检索到<2>条记录，累计车辆数<13>。"));
+    EXPECT_EQ(column(dm->cds_clcxtj, "num"), (QStringList{"6", "10"}));
+    EXPECT_EQ(form.jg_label->text(), S("共检索到<2>条记录，累计车辆数<16>。"));
 
     form.PageControl1->setCurrentIndex(Tclcxf::ByInMonth);
-    EXPECT_EQ(column(dm->cds_clcxtj, "tjfs"), (QStringList{"202503", "202506", "202610", "202611", "202612"}));
-    dm->cds_clcxtj->First();
+    // The vehicles of the waybill on its way have no receiving day yet.
+    EXPECT_EQ(column(dm->cds_clcxtj, "tjfs"), (QStringList{"", "202503", "202506", "202610", "202611", "202612"}));
+    ASSERT_TRUE(dm->cds_clcxtj->Locate(QStringLiteral("tjfs"), QStringLiteral("202503")));
     EXPECT_EQ(dm->cds_clcxtj->FieldByName("tjfs").DisplayText(), QStringLiteral("2025/03"));
 
     form.PageControl1->setCurrentIndex(Tclcxf::ByOutDay);
@@ -162,7 +165,7 @@ TEST_F(VehicleQuery, StatisticsIgnoreOutboundDatesAndTheChassisRange) {
     form.PageControl1->setCurrentIndex(Tclcxf::ByStatus);
     ClientDataSet* st = form.cds_clcxtjazt();
     EXPECT_EQ(column(st, "tjfs"), (QStringList{"2", "3", "5", "6", "7", "8", "9"}));
-    EXPECT_EQ(column(st, "num"), (QStringList{"1", "1", "1", "2", "5", "2", "1"}));
+    EXPECT_EQ(column(st, "num"), (QStringList{"1", "4", "1", "2", "5", "2", "1"}));
     st->Last();
     EXPECT_EQ(st->FieldByName("tjfs").DisplayText(), S("已报废"));
 
@@ -172,7 +175,7 @@ TEST_F(VehicleQuery, StatisticsIgnoreOutboundDatesAndTheChassisRange) {
     EXPECT_TRUE(form.dph1_edt->text().isEmpty());
     EXPECT_FALSE(form.Panel1->isVisibleTo(&form));
     form.PageControl1->setCurrentIndex(Tclcxf::Search);
-    EXPECT_EQ(listed().size(), 13);
+    EXPECT_EQ(listed().size(), 16);
 
     // The chart draws the counts of the grouping showing.
     form.PageControl1->setCurrentIndex(Tclcxf::BySeries);
@@ -206,7 +209,7 @@ TEST_F(VehicleQuery, DeletionTakesOnlyAVehicleInTheWarehouseWithoutReceipts) {
     form.del_spdClick();
     EXPECT_EQ(count("select count(*) from clmxzk where dph = 'LYLE3CA26TK000203'"), 0);
     EXPECT_EQ(count("select count(*) from jxs_clkc where dph = 'LYLE3CA26TK000203'"), 0);
-    EXPECT_EQ(listed().size(), 12);
+    EXPECT_EQ(listed().size(), 15);
 }
 
 TEST_F(VehicleQuery, TheRecordEditCarriesTheVehicleOnAndLogsAChangedPrice) {
