@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
@@ -174,6 +175,7 @@ class DataGridFooter : public QWidget {
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
         p.setPen(palette().color(QPalette::WindowText));
+        if (!grid_->showsRows()) return;
         QHeaderView* h = grid_->horizontalHeader();
         for (int v = 0; v < h->count(); ++v) {
             int logical = h->logicalIndex(v);
@@ -214,7 +216,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::onSectionClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (applyingHeader_ || !model_) return;
+        if (applyingHeader_ || !model_ || !showsRows()) return;
         if (Field* f = model_->fieldAt(logical)) {
             int c = indexOfColumn(f->FieldName());
             if (c >= 0) cols_[c].width = size;
@@ -348,7 +350,7 @@ void DataGrid::rebuildAutoColumns() {
 }
 
 void DataGrid::applyColumnsToHeader() {
-    if (!model_) return;
+    if (showDeclaredHeaders() || !model_) return;
     applyingHeader_ = true;
     QHeaderView* h = horizontalHeader();
     const int n = model_->columnCount();
@@ -368,6 +370,52 @@ void DataGrid::applyColumnsToHeader() {
         if (!used[l]) h->setSectionHidden(l, true);
     applyingHeader_ = false;
     if (footerVisible_) footer_->update();
+}
+
+bool DataGrid::showsRows() const {
+    return QTableView::model() == proxy_;
+}
+
+// While the dataset is closed, its fields are unknown (or only its calculated ones are there): the
+// view shows the titles of the declared columns over no rows, in their order, with their widths.
+// Columns without a caption of their own are left out. Answers whether it does.
+bool DataGrid::showDeclaredHeaders() {
+    QStringList titles;
+    QVector<int> widths;
+    if (!autoColumns_ && (!ds_ || !ds_->Active())) {
+        for (const auto& c : cols_) {
+            const QString title = captionOf(c);
+            if (!c.visible || sameName(title, c.fieldName)) continue;
+            titles << title;
+            widths << c.width;
+        }
+    }
+    auto use = [this](QAbstractItemModel* m) {
+        if (QTableView::model() == m) return;
+        QItemSelectionModel* old = selectionModel();
+        QTableView::setModel(m);
+        delete old;
+    };
+    if (titles.isEmpty()) {
+        use(proxy_);
+        return false;
+    }
+    if (!declared_) declared_ = new QStandardItemModel(this);
+    declared_->clear();
+    declared_->setColumnCount(int(titles.size()));
+    declared_->setHorizontalHeaderLabels(titles);
+    use(declared_);
+    applyingHeader_ = true;
+    QHeaderView* h = horizontalHeader();
+    // The header keeps the order and hiding it had over the rows: the titles stand as given.
+    for (int i = 0; i < widths.size(); ++i) {
+        if (const int visual = h->visualIndex(i); visual != i) h->moveSection(visual, i);
+        h->setSectionHidden(i, false);
+        if (widths[i] > 0) h->resizeSection(i, widths[i]);
+    }
+    h->setSortIndicatorShown(false);
+    applyingHeader_ = false;
+    return true;
 }
 
 // --- layouts
@@ -447,7 +495,7 @@ void DataGrid::setCellPainter(CellPainter painter) {
 }
 
 void DataGrid::onSectionClicked(int logical) {
-    Field* f = model_ ? model_->fieldAt(logical) : nullptr;
+    Field* f = model_ && showsRows() ? model_->fieldAt(logical) : nullptr;
     if (!f) return;
     const QString name = f->FieldName();
     emit titleClicked(name);
@@ -466,7 +514,7 @@ void DataGrid::sortByField(const QString& fieldName) {
 
 void DataGrid::updateSortIndicator() {
     QHeaderView* h = horizontalHeader();
-    if (!ds_ || !model_) {
+    if (!ds_ || !model_ || !showsRows()) {
         h->setSortIndicatorShown(false);
         return;
     }
@@ -498,7 +546,7 @@ void DataGrid::onModelReset() {
 }
 
 void DataGrid::followCursor() {
-    if (syncing_ || !ds_ || !model_) return;
+    if (syncing_ || !ds_ || !model_ || !showsRows()) return;
     int row = ds_->viewRowOfCursor();
     QModelIndex cur = currentIndex();
     if (row < 0) return;

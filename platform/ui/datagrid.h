@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <functional>
 
+class QStandardItemModel;
+
 class QPainter;
 
 namespace tarvik {
@@ -90,7 +92,8 @@ class DataGridModel : public QIdentityProxyModel {
 // demand, so 100k rows cost no widgets), columns and captions from the field labels or given per
 // column, title click sorting through Titleindex, the dataset's cursor and the current row kept
 // together, footer and group summaries over the rows that pass the filter, a cell painter, and
-// column layouts kept in "System.ini" [PX].
+// column layouts kept in "System.ini" [PX]. While its dataset is closed (a list before its first
+// search) the grid shows the titles of its declared columns.
 class DataGrid : public QTableView {
     Q_OBJECT
   public:
@@ -167,6 +170,8 @@ class DataGrid : public QTableView {
     void onSectionClicked(int logical);
     void rebuildAutoColumns();
     void applyColumnsToHeader();
+    bool showDeclaredHeaders();
+    bool showsRows() const;
     void followCursor();
     void updateSortIndicator();
     void invalidateSummaries();
@@ -176,6 +181,7 @@ class DataGrid : public QTableView {
     QPointer<ClientDataSet> ds_;
     DataSetModel* model_ = nullptr;
     DataGridModel* proxy_ = nullptr;
+    QStandardItemModel* declared_ = nullptr; // the titles of the columns while the dataset is closed
     class DataGridFooter* footer_ = nullptr;
     QVector<GridColumn> cols_;
     bool autoColumns_ = true;

@@ -237,3 +237,48 @@ TEST_F(GridTest, WheelTurnsStepTheRowsWhileTheConverterLives) {
     turn({0, -120});
     EXPECT_EQ(grid.currentRecordRow(), 2) << "the wheel scrolls again once the form is gone";
 }
+
+// A list before its first search: the dataset is closed and knows none of its fields (or only its
+// calculated ones), yet the grid shows the titles of its declared columns; opened, the columns
+// are the fields again; closed, the titles come back.
+TEST(GridBeforeOpen, ShowsTheTitlesOfItsDeclaredColumnsWhileTheDatasetIsClosed) {
+    ClientDataSet ds(QStringLiteral("cds_later"));
+    DataGrid grid;
+    grid.resize(600, 300);
+    grid.setDataSet(&ds);
+    grid.setColumns({{"zt", "客户状态"}, {"id", QString()}, {"xm", "姓名"}, {"je", "金额", 90}});
+    grid.show();
+    auto titles = [&grid] {
+        QStringList out;
+        QHeaderView* h = grid.horizontalHeader();
+        for (int v = 0; v < h->count(); ++v)
+            if (!h->isSectionHidden(h->logicalIndex(v)))
+                out << grid.model()->headerData(h->logicalIndex(v), Qt::Horizontal).toString();
+        return out;
+    };
+    // A column without a caption of its own would show a bare field name: left out.
+    EXPECT_EQ(titles(), (QStringList{"客户状态", "姓名", "金额"}));
+    EXPECT_EQ(grid.horizontalHeader()->sectionSize(2), 90);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    grid.applyLayout({"金额", "客户状态"});
+    EXPECT_EQ(titles(), (QStringList{"金额", "客户状态"}));
+
+    ds.AddFieldDef(QStringLiteral("id"), FieldType::Integer);
+    ds.AddFieldDef(QStringLiteral("xm"), FieldType::String, 20);
+    ds.AddFieldDef(QStringLiteral("je"), FieldType::Bcd, 18);
+    ds.AddFieldDef(QStringLiteral("zt"), FieldType::String, 1);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("id")).SetAsInteger(1);
+    ds.FieldByName(QStringLiteral("je")).SetAsFloat(100);
+    ds.Post();
+    EXPECT_EQ(titles(), (QStringList{"金额", "客户状态"}));
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(grid.modelColumnOf("je"), grid.horizontalHeader()->logicalIndex(0));
+    grid.applyLayout({});
+    EXPECT_EQ(titles(), (QStringList{"金额", "客户状态", "id", "姓名"}));
+
+    ds.Close();
+    EXPECT_EQ(titles(), (QStringList{"金额", "客户状态", "姓名"}));
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+}
