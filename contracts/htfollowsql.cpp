@@ -9,7 +9,6 @@ const StatementSet& HtFollowStatements() {
             // the editor's add-on actions
             {"insurance_of_contract", "select * from bxdl where jxsh = :jxsh and htbh = :htbh"},
             {"plate_prefix", "select cpht from jxsk where jxsh = :jxsh"},
-            {"dealer_name", "select jxsmc from jxsk where jxsh = :jxsh"},
             {"dealer_parameter", "select mc from jxs_cssz where jxsh = :jxsh and bh = :bh limit 1"},
             {"decoration_catalogue", "select * from b_zscl where jxsh = '' or jxsh = :jxsh"},
             {"decoration_line_count", "select count(*) as n from xszs where jxsh = :jxsh and htbh = :htbh"},

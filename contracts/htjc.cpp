@@ -2,6 +2,7 @@
 
 #include "contracts/gyp.h"
 #include "contracts/htfollowsql.h"
+#include "contracts/htsql.h"
 #include "contracts/prompts.h"
 #include "core/configure.h"
 #include "core/datam.h"
@@ -177,16 +178,28 @@ void Thtjcf::sure_spbtnClick() {
     tell(S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
     if (!serverOnly) {
         queueDeliveryMessage(date, time);
-        if (SiteCompanyName == QLatin1String("Saltmere") && ask(S("是否需要打印出门证？"))) {
-            const QString exitPass = QStringLiteral("\\report\\clcmz_dovra.rmf");
-            if (QFile::exists(Treportf::ReportFile(exitPass))) {
-                auto* host = new Treportf;
-                if (host->LoadGridReport(exitPass)) host->ShowGridReport();
-            }
-        }
+        if (SiteCompanyName == QLatin1String("Saltmere") && ask(S("是否需要打印出门证？")))
+            printExitPass(outboundText("htbh"));
     }
     ReopenQuietly(*dm->cds_ckpdi);
     accept();
+}
+
+// The exit pass of the vehicle just handed over: its host reads that contract (the shared contract
+// dataset may stand on any other) and the dealer's name as the print centre's exit pass does.
+void Thtjcf::printExitPass(const QString& htbh) {
+    const QString exitPass = QStringLiteral("\\report\\clcmz_dovra.rmf");
+    if (!QFile::exists(Treportf::ReportFile(exitPass))) return;
+    auto* host = new Treportf;
+    auto* contract = new ClientDataSet(QStringLiteral("cds_exitpass"), host);
+    contract->SetRemoteServer(dm->cds_tmp->RemoteServer());
+    contract->SetProviderName(dm->cds_tmp->ProviderName());
+    OpenWith(*contract, HtSql("contract"), {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), htbh}});
+    host->cds_skpz->DataSet = contract;
+    host->tzs_xsht->DataSet = contract;
+    if (!host->LoadGridReport(exitPass)) return;
+    host->RMGridReport1->SetVariable(QStringLiteral("dwmc"), DealerShortName);
+    host->ShowGridReport();
 }
 
 void Thtjcf::copyToAfterSales(const QString& date) {

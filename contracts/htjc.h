@@ -35,6 +35,7 @@ class Thtjcf : public QDialog {
   private:
     void tellSalesManager();
     void copyToAfterSales(const QString& date);
+    void printExitPass(const QString& htbh);
     void queueDeliveryMessage(const QString& date, const QString& time);
 };
 

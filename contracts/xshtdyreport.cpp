@@ -146,8 +146,16 @@ void ExitPass() {
     ReportDocument r;
     if (!r.open(QString::fromUtf8(v->templ))) return;
     r.set(QStringLiteral("dwmc"), DealerShortName);
-    // The expenditure of the receipt on which the receipts stand; none without a receipt.
+    // The expenditure of the receipt on which the receipts stand; none without a receipt. Receipts
+    // that do not stand on this contract (closed, or left on another contract by the list or
+    // another document) are read for it first, so that no other contract's amount is printed.
     ClientDataSet* receipts = dm->cds_htsk;
+    const QString htbh = Contract("htbh");
+    Field* receiptContract =
+        receipts->Active() && !receipts->IsEmpty() ? receipts->FindField(QStringLiteral("htbh")) : nullptr;
+    if (!receiptContract || receiptContract->AsString().trimmed() != htbh)
+        OpenWith(*receipts, XshtdySql("contract_receipts"),
+                 {{QStringLiteral("htbh"), htbh}, {QStringLiteral("jxsh"), DealerCode}});
     const bool onReceipt = receipts->Active() && !receipts->IsEmpty();
     r.set(QStringLiteral("je"),
           onReceipt ? GeneralNumber(receipts->FieldByName(QStringLiteral("zcje")).AsFloat()) : QString());

@@ -7,6 +7,7 @@
 #include "contracts/htsql.h"
 #include "contracts/prompts.h"
 #include "contracts/xsht.h"
+#include "contracts/xshtdydocs.h"
 #include "contracts/xshtxj.h"
 #include "core/datam.h"
 #include "core/datam2.h"
@@ -15,7 +16,6 @@
 #include "core/mainwindow.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/reporthost.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -377,20 +377,9 @@ void Txshtxjf::dy_btnClick() {
     centre->raise();
 }
 
+// The decoration work order of the print centre, over the editor's decoration lines.
 void Txshtxjf::Button1Click() {
-    const QString templateName = DealerCode == QLatin1String("ZOFE") ? QStringLiteral("\\report\\zofe_zhwts.rmf")
-                                                                      : QStringLiteral("\\report\\qelt_zhwts.rmf");
-    Treportf* host = NewReportHost(templateName);
-    if (!host) return;
-    QString title = S("车辆装潢委托单");
-    if (QStringList{QStringLiteral("ZOWV"), QStringLiteral("ZOBE"), QStringLiteral("ZOFE"), QStringLiteral("ZODU")}
-            .contains(DealerCode)) {
-        QString name;
-        QueryString(HtFollowSql("dealer_name"), QStringLiteral("jxsmc"), name, {{QStringLiteral("jxsh"), DealerCode}});
-        title = name.trimmed() + title;
-    }
-    host->SetVariable(QStringLiteral("dwmc"), title);
-    ShowReportPreview(host);
+    printdoc::DecorationWorkOrder(dm->cds_xszs);
 }
 
 void Txshtxjf::btn_uploadClick() {

@@ -3,15 +3,25 @@
 // customer rating device with its failing steps and its readings.
 #include "contracts/ckcl.h"
 #include "contracts/gyp.h"
+#include "contracts/htfollowsql.h"
 #include "contracts/htjc.h"
+#include "contracts/htsql.h"
 #include "contracts/tests/contractfixture.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/reporthost.h"
+#include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
 #include "platform/devices/ratingdevice.h"
 #include "platform/ui/dbcontrols.h"
 #include "testing/scopedfixedclock.h"
+#include "platform/win/system.h"
+#include "buildpaths.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -43,6 +53,18 @@ class Handover : public ContractTest {
     }
     bool locate(Tckclf* list, const char* htbh) { return list->dataSet()->Locate(QStringLiteral("htbh"), QString::fromLatin1(htbh)); }
     void expectAsk(const char* question, bool yes = true) { dialogs().expectAnswer(S("提示"), S(question), yes); }
+    // The desk hands the list's current vehicle over: the dialog filled from the row, rated, confirmed.
+    void handOver(Tckclf* list) {
+        dialogs().expectModal(QStringLiteral("htjcf"), [this](QDialog& d) {
+            auto& h = static_cast<Thtjcf&>(d);
+            h.Edit6->setText(S("满意"));
+            expectAsk("确认对该车进行交车操作吗？");
+            dialogs().expectInfo(S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
+            h.sure_spbtnClick();
+        });
+        list->handOver();
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
 };
 
 TEST_F(Handover, ThePdiIsConfirmedOnceFromInvoicedAndTheBatchTakesOnlyInvoicedRows) {
@@ -271,6 +293,116 @@ TEST_F(Handover, TheRatingIsReadOnceAfterTheStartAndNoRatingLeavesItEmpty) {
     EXPECT_EQ(dm->cds_phone->FieldByName(QStringLiteral("phone")).AsString().trimmed(), QStringLiteral("13800000000"));
     SetRatingDevice(nullptr);
     list->close();
+}
+
+// The dealer parameter "HTTOBX" makes the handover write the insurance-agency row of a contract that
+// names an insurer and has none yet; the archive takes its dates.
+TEST_F(Handover, TheInsuranceAgencyRowFollowsTheHandoverWhereTheDealerWantsIt) {
+    struct Case {
+        const char* htbh;
+        const char* httobx;
+        const char* cbgs;
+        bool written; // the agency row, dated the handover day, whose date the archive takes
+    };
+    const Case cases[] = {
+        {"H1", "1", "远澜示范财产保险", true},
+        {"H2", "1", "", false},
+        {"H3", "0", "远澜示范财产保险", false},
+    };
+    for (const Case& c : cases) {
+        contract(c.htbh, "3");
+        exec(S("update xsht set cbgs = '%1', bxfhj = 4000, bxyhje = 200 where htbh = '%2'")
+                 .arg(S(c.cbgs), QLatin1String(c.htbh)));
+    }
+    Tckclf* list = openList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.htbh);
+        exec(S("update jxs_cssz set mc = '%1' where jxsh = '100001' and bh = 'HTTOBX'").arg(QLatin1String(c.httobx)));
+        list->search();
+        ASSERT_TRUE(locate(list, c.htbh));
+        handOver(list);
+        EXPECT_EQ(zt(c.htbh), "4");
+        EXPECT_EQ(text(S("select cast(hj as integer) || '|' || cast(ss as integer) || '|' || khlx || '|' || tbrq "
+                         "from bxdl where htbh = '%1'")
+                           .arg(QLatin1String(c.htbh))),
+                  c.written ? S("4200|4000|新保客户|") + ServerDateCompact : QString());
+        EXPECT_EQ(text(S("select coalesce(tbrq, '') from khda where htbh = '%1'").arg(QLatin1String(c.htbh))),
+                  c.written ? ServerDateCompact : QString());
+    }
+    list->close();
+}
+
+// At the Saltmere site the desk may print the exit pass of the vehicle just handed over: the pass
+// reads that contract, whatever the shared contract dataset stands on.
+TEST_F(Handover, TheSaltmereExitPassReadsTheHandedOverContract) {
+    const QString folder = GetExeDir() + QStringLiteral("/report");
+    QDir().mkpath(folder);
+    QFile::remove(folder + QStringLiteral("/clcmz_dovra.rmf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIK_RESOURCES "/report/clcmz_dovra.rmf"),
+                            folder + QStringLiteral("/clcmz_dovra.rmf")));
+    contract("H1", "3");
+    OpenWith(*dm->cds_xsht, HtSql("contract"),
+             {{QStringLiteral("jxsh"), QStringLiteral("100001")}, {QStringLiteral("htbh"), QStringLiteral("2612000001")}});
+    SiteCompanyName = QStringLiteral("Saltmere");
+    Tckclf* list = openList();
+    ASSERT_TRUE(locate(list, "H1"));
+    dialogs().expectModal(QStringLiteral("htjcf"), [this](QDialog& d) {
+        auto& h = static_cast<Thtjcf&>(d);
+        h.Edit6->setText(S("满意"));
+        expectAsk("确认对该车进行交车操作吗？");
+        dialogs().expectInfo(S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
+        expectAsk("是否需要打印出门证？");
+        h.sure_spbtnClick();
+    });
+    list->handOver();
+    SiteCompanyName.clear();
+    EXPECT_EQ(dialogs().pending(), 0);
+    QStringList printed;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* host = qobject_cast<Treportf*>(w); host && host->cds_skpz->DataSet &&
+                                                      host->cds_skpz->DataSet->objectName() == QLatin1String("cds_exitpass"))
+            printed << host->cds_skpz->DataSet->FieldByName(QStringLiteral("htbh")).AsString().trimmed();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("H1")});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("tarvik::report::ReportPreview")) w->close();
+    list->close();
+}
+
+using HandoverOverSocket = OverSocket<Handover>;
+
+// Two workstations hand one vehicle over at once: the other one confirms first over its own socket;
+// this confirmation is refused with the server's reason and writes nothing more.
+TEST_F(HandoverOverSocket, OfTwoWorkstationsHandingOneVehicleOverOnlyTheFirstSucceeds) {
+    contract("H1", "3");
+    Tckclf* list = openList();
+    ASSERT_TRUE(locate(list, "H1"));
+    OtherWorkstation other(client().server());
+    dialogs().expectModal(QStringLiteral("htjcf"), [&](QDialog& d) {
+        auto& h = static_cast<Thtjcf&>(d);
+        ASSERT_EQ(other.run(HtFollowSql("hand_over"),
+                            {{QStringLiteral("dph"), QStringLiteral("HVINH1")}, {QStringLiteral("htbh"), QStringLiteral("H1")},
+                             {QStringLiteral("khjcr"), S("孙先生")}, {QStringLiteral("jcr"), S("李娜")},
+                             {QStringLiteral("jcrq"), QStringLiteral("20261218")}, {QStringLiteral("jcsj"), QStringLiteral("100000")},
+                             {QStringLiteral("zjhm"), QString()}, {QStringLiteral("pf"), S("满意")}}),
+                  "1");
+        h.Edit6->setText(S("基本满意"));
+        expectAsk("确认对该车进行交车操作吗？");
+        dialogs().setLenient(true);
+        h.sure_spbtnClick();
+        dialogs().setLenient(false);
+        const QString told = dialogs().texts().join(u'|');
+        EXPECT_TRUE(told.contains(S("交车操作失败，错误原因：")) && told.contains(S("已经交车")))
+            << told.toStdString();
+        EXPECT_NE(d.result(), QDialog::Accepted) << "the dialog stays open";
+        d.reject();
+    });
+    list->handOver();
+    dialogs().clear();
+    list->close();
+    EXPECT_EQ(zt("H1"), "4");
+    EXPECT_EQ(text(S("select xsht.jcr || '|' || count(*) from xsht join khda on khda.htbh = xsht.htbh where xsht.htbh = 'H1'")),
+              S("李娜|1"));
+    EXPECT_EQ(text(S("select pf from khda where dph = 'HVINH1'")), S("满意"));
 }
 
 } // namespace

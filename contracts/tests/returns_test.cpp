@@ -8,6 +8,8 @@
 #include "contracts/tests/contractfixture.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
 #include "platform/ui/dbcontrols.h"
 
 #include <QFile>
@@ -185,6 +187,39 @@ TEST_F(Returns, ReviewAndApprovalTakeTheVehicleBackAndASecondApproverIsRefused) 
     EXPECT_EQ(text(S("select zt from xsht where htbh = '2612000001'")), "5");
     EXPECT_EQ(text(S("select zhjg from jxs_gkjd where zyh = 'G261200002'")), S("已战败"));
     list->close();
+}
+
+using ReturnsOverSocket = OverSocket<Returns>;
+
+// Two head-office approvers decide one reviewed return at once, each over his own socket: the other one
+// approves first; this approval is refused, and the return's effects happen once.
+TEST_F(ReturnsOverSocket, OfTwoApproversOfOneReturnOnlyTheFirstApproves) {
+    exec(S("insert into jxs_tccl (zyh, jxsh, dph, sqrq, zt, shzt, shr, tclx, tcly) values "
+           "('T261200009', '100001', '%1', '20261217', '2', '1', '管理员', '客户退车', '客户档案')")
+             .arg(QLatin1String(kDelivered)));
+    Ttcclf* list = openList();
+    OtherWorkstation other(client().server());
+    dialogs().expectModal(QStringLiteral("tcclnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Ttcclnrf&>(d);
+        ASSERT_TRUE(f.sp->isEnabled());
+        ASSERT_EQ(other.run(S("update jxs_tccl set zt = '3', shzt = '1', zbshr = '李娜', zbshsj = '20261218100000' "
+                              "where zyh = 'T261200009' and jxsh = '100001'")),
+                  "1");
+        dialogs().expect(S("确认"), S("确认审批退货单【T261200009】吗？"), mbYes);
+        dialogs().setLenient(true);
+        f.spClick();
+        dialogs().setLenient(false);
+        EXPECT_TRUE(dialogs().texts().contains(S("退货单【T261200009】审批失败！")))
+            << dialogs().texts().join(u'|').toStdString();
+        dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
+        d.reject();
+    });
+    list->openReturn();
+    dialogs().clear();
+    list->close();
+    EXPECT_EQ(text(S("select zt || shzt || zbshr from jxs_tccl")), S("31李娜"));
+    EXPECT_EQ(text(S("select count(*) from khda where dph = '%1'").arg(QLatin1String(kDelivered))), "0");
+    EXPECT_EQ(text(S("select zt from xsht where htbh = '2612000001'")), "5");
 }
 
 } // namespace

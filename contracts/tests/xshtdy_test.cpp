@@ -5,12 +5,14 @@
 
 #include "contracts/htsk.h"
 #include "contracts/lxxz.h"
+#include "contracts/xsht.h"
 #include "contracts/lxxz1.h"
 #include "contracts/xshtdy.h"
 #include "contracts/xshtdydoc.h"
 #include "contracts/xshtdydocs.h"
 #include "contracts/xshtdysql.h"
 #include "contracts/xshtdyvariants.h"
+#include "contracts/xshtxj.h"
 #include "contracts/xshtzs.h"
 #include "core/datam.h"
 #include "core/pub.h"
@@ -431,6 +433,8 @@ TEST_F(PrintCentre, ChoosersRecordTheirCodes) {
 }
 
 TEST_F(PrintCentre, SalesContractReportVariants) {
+    client().server().exec(S("update jxsk set khyh = '中国工商银行杭州西湖支行', zh = '1202020109900012345' "
+                             "where jxsh = '100001'"));
     Txshtdyf* centre = open(false, {{"ygck", "98000"}, {"yfdj", ""}, {"xzfbh", S("是")}, {"fkfs", S("电汇")}});
     SiteCompanyName = QStringLiteral("Garrowby");
     line("赠送", "香薰", 1, 0);
@@ -470,6 +474,20 @@ TEST_F(PrintCentre, SalesContractReportVariants) {
     EXPECT_TRUE(texts[0].contains(S("经办人：管理员"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(S("日期：2026年12月17日")));
     EXPECT_TRUE(texts[0].contains(S("卖方：远澜示范汽车销售服务有限公司")));
+    // The default variant sets no dealer lines and no total of its own: the template reads them from
+    // the dealer row and the contract.
+    for (const char* line : {"车价与装潢合计：1280500", "地址：浙江省杭州市西湖区示范路88号", "电话：13800000002 传真：0571-88880001",
+                             "邮编：310000", "开户行：中国工商银行杭州西湖支行", "帐号：1202020109900012345"})
+        EXPECT_TRUE(texts[0].contains(S(line))) << line << "\n" << texts[0].toStdString();
+    closePreviews();
+    // Where the variant sets them (Varnholt's other dealers), its values stand.
+    SiteCompanyName = QStringLiteral("Varnholt");
+    setField("ygck", QStringLiteral("98000"));
+    centre->SpeedButton1->click();
+    texts = previewTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(S("车价与装潢合计：98500"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(S("开户行：中国工商银行杭州西湖支行")));
 }
 
 TEST_F(PrintCentre, PaymentNoticeHidesBandsByChoiceAndKeepsIt) {
@@ -632,7 +650,21 @@ TEST_F(PrintCentre, CouponExitPassAndDepositNotice) {
     texts = previewTexts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts.join(u'|').contains(S("金额：120"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.join(u'|').contains(S("经办人：张伟")));
     EXPECT_TRUE(texts.join(u'|').contains(S("定金缴款通知单")));
+    closePreviews();
+    // Receipts closed, or left standing on another contract's receipts: this contract's are read.
+    for (const char* other : {"", "2612000001"}) {
+        if (*other)
+            LoadContractReceipts(QString::fromLatin1(other));
+        else
+            dm->cds_htsk->Close();
+        centre->SpeedButton9->click();
+        texts = previewTexts();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains(S("金额：120"))) << other << texts[0].toStdString();
+        closePreviews();
+    }
 }
 
 TEST_F(PrintCentre, WorkOrderShowsIssuedQuantitiesAndStepsThroughTheList) {
@@ -668,6 +700,26 @@ TEST_F(PrintCentre, WorkOrderShowsIssuedQuantitiesAndStepsThroughTheList) {
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].contains(S("车辆装潢委托单"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(S("ZS01 贴膜 1 3")));
+}
+
+// The editor's 打印装潢委托书 prints the same work order as the decoration list: the dealer's
+// template and title from the variant table, over the editor's decoration lines.
+TEST_F(PrintCentre, EditorWorkOrderIsTheCentresWorkOrder) {
+    open(false);
+    line("购买", "贴膜", 1, 1800, "本店", "ZS01");
+    LoadContractLines(QString::fromLatin1(kPrinted));
+    Txshtxjf editor;
+    for (const char* dealer : {"100001", "ZOFE"}) {
+        DealerCode = QString::fromLatin1(dealer);
+        editor.Button1Click();
+        const QStringList texts = previewTexts();
+        ASSERT_EQ(texts.size(), 1) << dealer;
+        EXPECT_TRUE(texts[0].contains(QString::fromUtf8(FindPrintVariant("zhwts", "", DealerCode)->name)))
+            << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(S("ZS01 贴膜 1"))) << texts[0].toStdString();
+        closePreviews();
+    }
+    DealerCode = QStringLiteral("100001");
 }
 
 } // namespace

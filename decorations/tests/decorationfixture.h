@@ -10,6 +10,7 @@
 #include "core/sharedroutines.h"
 #include "core/testing/loggedinclient.h"
 #include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 
@@ -58,17 +59,6 @@ class DecorationTest : public LoggedInTest {
     }
     QTemporaryDir desktop_;
     QString siteBefore_ = SiteCompanyName;
-};
-
-// A second workstation of the demo administrator, over a socket connection of its own, that saves its
-// change while the form under test holds the same rows.
-struct OtherWorkstation {
-    std::unique_ptr<AppServerConnection> connection;
-    explicit OtherWorkstation(TestServer& server) : connection(server.connectSocket()) {
-        TestServer::logIn(*connection);
-    }
-    // "1" when the statement took effect.
-    QString run(const QString& sql) { return RunServerSql(connection.get(), sql); }
 };
 
 } // namespace tarvik::testing
