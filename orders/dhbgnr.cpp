@@ -72,6 +72,7 @@ Tdhbgnrf::Tdhbgnrf(QWidget* parent) : QDialog(parent) {
 }
 
 Tdhbgnrf::~Tdhbgnrf() {
+    if (dm->cds_dhbgml->Active() && dm->cds_dhbgml->State() != dsBrowse) dm->cds_dhbgml->Cancel();
     dm->cds_dhbgnr->Close();
 }
 

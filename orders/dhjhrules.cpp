@@ -198,13 +198,25 @@ QJsonValue jsonOf(const Field& f) {
 
 } // namespace
 
-QString DocumentJson(ClientDataSet& header, const QStringList& headerColumns, ClientDataSet& lines,
+QString DocumentJson(ClientDataSet& header, const QStringList& headerColumns, ClientDataSet* lines,
                      const QVariantMap& extras) {
     header.CheckBrowseMode();
-    lines.CheckBrowseMode();
     QJsonObject head;
     for (const QString& name : headerColumns)
         if (const Field* f = header.FindField(name)) head.insert(name, jsonOf(*f));
+    QJsonObject doc = QJsonObject::fromVariantMap(extras);
+    doc.insert(QStringLiteral("header"), head);
+    if (lines) doc.insert(QStringLiteral("lines"), LinesJson(*lines));
+    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+}
+
+QString DocumentJson(ClientDataSet& header, const QStringList& headerColumns, ClientDataSet& lines,
+                     const QVariantMap& extras) {
+    return DocumentJson(header, headerColumns, &lines, extras);
+}
+
+QJsonArray LinesJson(ClientDataSet& lines) {
+    lines.CheckBrowseMode();
     QJsonArray rows;
     for (lines.First(); !lines.Eof(); lines.Next()) {
         QJsonObject row;
@@ -214,10 +226,7 @@ QString DocumentJson(ClientDataSet& header, const QStringList& headerColumns, Cl
         }
         rows.append(row);
     }
-    QJsonObject doc = QJsonObject::fromVariantMap(extras);
-    doc.insert(QStringLiteral("header"), head);
-    doc.insert(QStringLiteral("lines"), rows);
-    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+    return rows;
 }
 
 PlanSaveResult SavePlan(ClientDataSet& header, ClientDataSet& lines, bool isNew, const QString& loadedZt,

@@ -8,6 +8,7 @@
 #include "platform/data/namedstatements.h"
 #include "platform/data/params.h"
 
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -74,6 +75,10 @@ void LoadDetailRows(ClientDataSet* ds, const QString& sql, const Params& params)
 // of every line, and the extra values.
 QString DocumentJson(ClientDataSet& header, const QStringList& headerColumns, ClientDataSet& lines,
                      const QVariantMap& extras);
+// The same without lines (null lines: none), and every data column of every line as a JSON array.
+QString DocumentJson(ClientDataSet& header, const QStringList& headerColumns, ClientDataSet* lines,
+                     const QVariantMap& extras);
+QJsonArray LinesJson(ClientDataSet& lines);
 
 // The text of a field of the current row, trimmed.
 QString PlanText(const ClientDataSet* ds, const char* field);

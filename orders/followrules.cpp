@@ -84,13 +84,13 @@ const StatementSet& OrderFollowUpStatements() {
              "select * from dbml where (yjxsh = :jxsh or jxsh = :jxsh) and substr(sqsj, 1, 8) >= :d1 and "
              "substr(sqsj, 1, 8) <= :d2"},
             {"transfer_by_number", "select * from dbml where zyh = :zyh"},
+            {"transfer_empty", "select * from dbml where 1 = 0"},
+            {"transfer_lines_empty", "select * from dbnr where 1 = 0"},
             {"transfer_lines", "select * from dbnr where rtrim(zyh) = :zyh order by dph"},
             {"transfer_stock",
              "select dph, cx, xh, ys, ysrksj, zt, kw, fdjh, bsxh, hgzh, wlh, pch, ysr, bz from jxs_clkc where "
              "jxsh = :jxsh"},
             {"transfer_save", "exec sp_savedbml :doc"},
-            {"transfer_approve",
-             "update dbml set zt = '1', shr = :shr, shsj = :shsj where zyh = :zyh and yjxsh = :jxsh and zt = '0'"},
             {"transfer_ship_group",
              "update dbml set zt = '2' where zyh = :zyh and yjxsh = :jxsh and zt = '1'"},
             {"transfer_ship_outside", "exec wx_dbfy :zyh"},
@@ -102,6 +102,8 @@ const StatementSet& OrderFollowUpStatements() {
             {"return_search",
              "select * from tcclml where jxsh = :jxsh and rq >= :d1 and rq <= :d2 order by zyh"},
             {"return_by_number", "select * from tcclml where zyh = :zyh"},
+            {"return_empty", "select * from tcclml where 1 = 0"},
+            {"return_lines_empty", "select * from tcclnr where 1 = 0"},
             {"return_lines", "select * from tcclnr where rtrim(zyh) = :zyh order by dph"},
             {"return_order", "select jxsh, jxsjc, szck, xsgsdm from v_ddml where xszyh = :xszyh"},
             {"return_stock_order", "select jxsh, jxsjc, szck, xsgsdm from v_jxskctc where xszyh = :xszyh"},
@@ -158,6 +160,7 @@ void MakeMarkColumn(DataGrid* grid, const QString& field) {
     QObject::connect(grid, &QAbstractItemView::doubleClicked, grid, [grid, field](const QModelIndex& index) {
         ClientDataSet* ds = grid->dataSet();
         if (!ds || !ds->Active() || ds->IsEmpty() || index.column() != grid->modelColumnOf(field)) return;
+        ds->SetRecNo(index.row() + 1);
         const QString mark = PlanText(ds, field.toLatin1().constData());
         if (mark == QLatin1String("1")) return;
         ds->Edit();

@@ -132,10 +132,18 @@ std::optional<DataPacket> saveTransfer(ProcedureContext& ctx, const QVariantList
     const QJsonArray lines = d.value(QLatin1String("lines")).toArray();
     if (lines.isEmpty()) throw ServerError(QStringLiteral("请输入调拨车辆信息."));
     const DocumentColumns cols = documentColumns(db, QStringLiteral("dbml"));
-    header.insert(QStringLiteral("zt"), QStringLiteral("0"));
+    const bool isNew = d.value(QLatin1String("new")).toBool();
+    // An approval writes the transfer as it stands in "1"; a transfer is approved once saved.
+    const bool approve = d.value(QLatin1String("approve")).toBool();
+    if (approve && isNew) throw ServerError(QStringLiteral("该调拨单还未保存，不能审核。"));
+    header.insert(QStringLiteral("zt"), approve ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!approve) {
+        header.remove(QStringLiteral("shr"));
+        header.remove(QStringLiteral("shsj"));
+    }
     header.insert(QStringLiteral("cls"), lines.size());
     QString zyh;
-    if (d.value(QLatin1String("new")).toBool()) {
+    if (isNew) {
         if (!ctx.dealer.isEmpty()) header.insert(QStringLiteral("yjxsh"), ctx.dealer.trimmed());
         zyh = nextWorkNumber(ctx, QStringLiteral("dbml"), serverToday().left(6), QString());
         header.insert(QStringLiteral("zyh"), zyh);

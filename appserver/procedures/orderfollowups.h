@@ -15,7 +15,8 @@ class ProcedureRegistry;
 //       order (header xszyh): written while the order and the application are "0"; state "0".
 //   sp_savedbml (doc)            a transfer with its vehicle lines: a new one is numbered like
 //       sp_getzyh 'dbml' with the server's month; a loaded one is written only while "0" and sent by
-//       the dealer; state "0", cls the number of lines. One row: zyh.
+//       the dealer; state "0", cls the number of lines; with "approve" a saved transfer is written
+//       in "1" with its approver (shr, shsj). One row: zyh.
 //   wx_deldbml (zyh)             removes a transfer with its lines while "0" or "1".
 //   sp_savetcclml (doc)          a new return with its lines, numbered like sp_get_shortzyh 'tcclml'
 //       with the server's month; state "1", dated by the server, carrying the dealer. One row: zyh.

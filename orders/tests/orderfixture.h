@@ -9,6 +9,12 @@
 #include "orders/orderforms.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "platform/win/system.h"
+
+#include "buildpaths.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace tarvik::testing {
 
@@ -18,6 +24,14 @@ class OrderFormTest : public FormsTest {
         FormRegistry* run = &registry_;
         SetFormRegistry(run);
         RegisterOrderForms();
+    }
+    // A report template of the program put beside it, where printing reads it.
+    static bool installReport(const char* name) {
+        const QString folder = GetExeDir() + QStringLiteral("/report");
+        QDir().mkpath(folder);
+        QFile::remove(folder + u'/' + QLatin1String(name));
+        return QFile::copy(QStringLiteral(TARVIK_REPORT_RESOURCES "/") + QLatin1String(name),
+                           folder + u'/' + QLatin1String(name));
     }
     static QStringList column(ClientDataSet* ds, const char* field) {
         QStringList values;
