@@ -1,13 +1,14 @@
 // Upgrading a filled dealer database from "1.14.0101.01" to the current version on SQLite: 100k
-// contracts and 200k prospects, every step from there on run as the login's upgrade asks for it
-// (guards answered from the catalogue, one transaction per step). Reports the peak memory of the
-// process as a counter. The reference is a copy of that database's file; the ratio is printed at the
-// end.
+// contracts and 200k prospects, every step from there on asked of the server's upgrade procedures as
+// the login's upgrade asks for them (guards answered from the catalogue; each step its own
+// transaction). Reports the peak memory of the process as a counter. The reference is a copy of that
+// database's file; the ratio is printed at the end.
 #include "appserver/appserver.h"
 #include "appserver/backend/database.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
 #include "bench/benchfigures.h"
+#include "platform/remote/appserverconnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,8 +60,12 @@ std::unique_ptr<Database> filledDatabase(const QString& path) {
     return db;
 }
 
-void upgrade(Database& db) {
+// The steps through the server's procedures, the guards answered on another connection.
+void upgrade(const QString& path, Database& db) {
+    AppServer server(path);
+    InProcessConnection conn(&server, QString::fromLatin1(kMainServerObject));
     const QString from = QString::fromLatin1(kFrom);
+    conn.getRecords(QStringLiteral("dsp_tmp"), QStringLiteral("exec sys_upgrade_begin"), {});
     for (const schema::Step& s : schema::steps()) {
         if (s.version <= from) continue;
         QStringList selection;
@@ -69,10 +74,11 @@ void upgrade(Database& db) {
             if (g.check == schema::CheckKind::DropDefaults) continue;
             if (schema::guardHolds(db, g)) selection << QString::number(i + 1);
         }
-        Transaction txn(db, true);
-        schema::runStep(db, s, selection, !s.batch);
-        txn.commit();
+        conn.execute(QStringLiteral("dsp_tmp"), QStringLiteral("exec sys_upgrade_step :v, :b"),
+                     {{QStringLiteral("v"), s.version},
+                      {QStringLiteral("b"), s.batch ? selection.join(QLatin1Char(' ')) : QStringLiteral("*")}});
     }
+    conn.execute(QStringLiteral("dsp_tmp"), QStringLiteral("exec sys_upgrade_end"), {});
 }
 
 void BM_UpgradeFilledSqlite(benchmark::State& state) {
@@ -80,11 +86,12 @@ void BM_UpgradeFilledSqlite(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        auto db = filledDatabase(dir.filePath(QStringLiteral("dealer.db")));
+        const QString path = dir.filePath(QStringLiteral("dealer.db"));
+        auto db = filledDatabase(path);
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        upgrade(*db);
+        upgrade(path, *db);
         ns += clock.nsecsElapsed();
         state.PauseTiming();
         if (db->scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString() !=

@@ -173,6 +173,9 @@ class Database {
     // Undoes whatever a session may have changed in the connection's settings before the next
     // session gets it (outside a transaction).
     virtual void resetSession() {}
+    // From the next transaction until resetSession(), commits do not wait for the disk: a crash of
+    // the machine may lose the last of them, never part of one. Outside a transaction.
+    virtual void relaxCommitSync() {}
 
     virtual bool tableExists(const QString& table) = 0;
     // Columns in table order; empty when the table does not exist.

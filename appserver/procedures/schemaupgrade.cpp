@@ -19,8 +19,6 @@ namespace {
 // A session that began an upgrade and then vanished (a client killed mid-way) would hold the database
 // for ever; its claim lapses once it has been silent this long.
 constexpr int kLeaseMs = 120 * 1000;
-// Upgrades of one database across server processes (PostgreSQL): a session-level advisory lock.
-constexpr qint64 kUpgradeLock = 0x7461727669'0002;
 
 struct Gate {
     QMutex mutex;
@@ -48,18 +46,13 @@ std::shared_ptr<Gate> gateFor(Database& db) {
     return g;
 }
 
-// True when this session already held the gate.
-bool acquire(Gate& g, const void* me) {
+// Waits while another session holds the gate (a session that holds it already goes on).
+void acquire(Gate& g, const void* me) {
     QMutexLocker lock(&g.mutex);
-    if (g.owner == me) {
-        g.lease.setRemainingTime(kLeaseMs);
-        return true;
-    }
-    while (g.owner && !g.lease.hasExpired())
+    while (g.owner && g.owner != me && !g.lease.hasExpired())
         g.released.wait(&g.mutex, g.lease);
     g.owner = me;
     g.lease.setRemainingTime(kLeaseMs);
-    return false;
 }
 
 bool owns(Gate& g, const void* me) {
@@ -69,12 +62,11 @@ bool owns(Gate& g, const void* me) {
     return true;
 }
 
-bool release(Gate& g, const void* me) {
+void release(Gate& g, const void* me) {
     QMutexLocker lock(&g.mutex);
-    if (g.owner != me) return false;
+    if (g.owner != me) return;
     g.owner = nullptr;
     g.released.wakeAll();
-    return true;
 }
 
 // Fault tests stop the server in the middle of a step: named by the environment, the step waits
@@ -90,6 +82,30 @@ void pauseForFaultTest(const QString& version) {
 
 QString storedVersion(Database& db) {
     return db.scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString();
+}
+
+// Whether version a comes before version b in the upgrade's order: the order of the step list where
+// both have a step there (by the version it runs under or the one it records), the order of the
+// strings otherwise (the list ascends but for one pair, which both have steps).
+bool comesBefore(const QString& a, const QString& b) {
+    const QVector<schema::Step>& all = schema::steps();
+    const auto place = [&](const QString& v) -> qsizetype {
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (all[i].version == v || all[i].stores == v) return i;
+        return -1;
+    };
+    const qsizetype pa = place(a), pb = place(b);
+    if (pa >= 0 && pb >= 0) return pa < pb;
+    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
+// A step is due while the stored version comes before it. Another server process on the same
+// database may have run it since this client read the version: every step runs in a write
+// transaction, which holds the database's writer lock across processes (SQLite's own, PostgreSQL's
+// advisory one), so this reading cannot go stale before the step ends.
+bool stepDue(Database& db, const QString& version) {
+    const QString stored = storedVersion(db);
+    return stored.isEmpty() || comesBefore(stored, version);
 }
 
 DataPacket piecesPacket(const schema::Step* step) {
@@ -130,22 +146,20 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
         std::shared_ptr<Gate> gate = gateFor(ctx.db);
         // The wait happens outside any transaction, so that the session it waits for can write.
         ctx.db.rollback();
-        const bool held = acquire(*gate, holder(ctx));
+        acquire(*gate, holder(ctx));
         try {
-            if (!held && ctx.db.dialect() == QLatin1String("postgres"))
-                ctx.db.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(kUpgradeLock));
             ctx.db.begin(true);
         } catch (...) {
             release(*gate, holder(ctx));
             throw;
         }
-        // Read under the lock: a session that waited finds the version another one left.
+        // Read under the writer lock: a session that waited finds the version another one left.
         return std::optional<DataPacket>(singleTextRow(QStringLiteral("mc"), storedVersion(ctx.db), 20));
     });
     registry.add(QStringLiteral("sys_upgrade_end"), [](ProcedureContext& ctx, const QVariantList&) {
-        std::shared_ptr<Gate> gate = gateFor(ctx.db);
-        if (release(*gate, holder(ctx)) && ctx.db.dialect() == QLatin1String("postgres"))
-            ctx.db.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(kUpgradeLock));
+        release(*gateFor(ctx.db), holder(ctx));
+        // The steps committed without waiting for the disk: this commit waits, and takes theirs with it.
+        ctx.db.exec(QStringLiteral("update cssz set mc = mc where bh = 'DB'"));
         return std::optional<DataPacket>();
     });
     registry.add(QStringLiteral("sys_upgrade_pieces"), [](ProcedureContext&, const QVariantList& args) {
@@ -157,6 +171,14 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
         if (version.size() != 12 || !version.startsWith(QLatin1String("1.")))
             throw ServerError(QStringLiteral("无效的数据库版本号：%1").arg(version));
         owns(*gateFor(ctx.db), holder(ctx));
+        // Each step commits alone, without waiting for the disk (set before its transaction begins): a
+        // crash of the machine may lose the last steps, never part of one; the upgrade's end makes
+        // them durable.
+        ctx.db.rollback();
+        ctx.db.relaxCommitSync();
+        ctx.db.begin(true);
+        // A step that another server process has run meanwhile is done.
+        if (!stepDue(ctx.db, version)) return std::optional<DataPacket>();
         const schema::Step* step = schema::findStep(version);
         if (!step) {
             // A version with no schema change of its own only records itself.

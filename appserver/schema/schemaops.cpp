@@ -113,6 +113,26 @@ QVector<TableColumn> tableColumns(Database& db, const QString& table) {
     return out;
 }
 
+// Types as SQLite reads them: without regard to case.
+bool sameColumn(const TableColumn& x, const TableColumn& y) {
+    return x.name == y.name && x.type.compare(y.type, Qt::CaseInsensitive) == 0 && x.notNull == y.notNull &&
+           x.dflt == y.dflt && x.pk == y.pk;
+}
+
+// True when `after` holds the columns of `before` as they stood, followed by `extra` more.
+bool keepsColumns(const QVector<TableColumn>& before, const QVector<TableColumn>& after, qsizetype extra) {
+    return after.size() == before.size() + extra &&
+           std::equal(before.begin(), before.end(), after.begin(), after.begin() + before.size(), sameColumn);
+}
+
+// A column's definition in a table SQLite builds.
+QString sqliteColumnDef(Database& db, const TableColumn& c) {
+    QString d = db.quoteIdentifier(c.name) + QLatin1Char(' ') + c.type;
+    if (!c.dflt.isEmpty()) d += QStringLiteral(" default ") + c.dflt;
+    if (c.notNull) d += QStringLiteral(" not null");
+    return d;
+}
+
 // A table with fewer rows than this is rebuilt by copying its rows aside and back; a larger one is
 // copied once and renamed, which costs SQLite a reading of the whole schema instead.
 constexpr int kCopyAsideRows = 2000;
@@ -174,10 +194,7 @@ void sqliteRebuild(Database& db, const QString& tableArg,
             defs << db.quoteIdentifier(c.name) + QStringLiteral(" integer primary key autoincrement");
             continue;
         }
-        QString d = db.quoteIdentifier(c.name) + QLatin1Char(' ') + c.type;
-        if (!c.dflt.isEmpty()) d += QStringLiteral(" default ") + c.dflt;
-        if (c.notNull) d += QStringLiteral(" not null");
-        defs << d;
+        defs << sqliteColumnDef(db, c);
     }
     if (!key.isEmpty() && !(autoinc && key.size() == 1))
         defs << QStringLiteral("primary key (%1)").arg(key.join(u", "));
@@ -698,20 +715,27 @@ bool foldsIntoRebuild(Database& db, const Op& op) {
     }
 }
 
-// SQLite: the ops of one table's columns, in their order, made by one rebuild of the table. Columns
-// added to a large table are added in place instead, which copies no rows.
+// SQLite: the ops of one table's columns, in their order, made by one rebuild of the table. Ops that
+// leave every column as it stands (a type or default the table already has) build nothing; columns
+// added to a large table, the others unchanged, are added in place, which copies no rows.
 void sqliteChangeTable(Database& db, const QString& table, const QVector<const Op*>& ops) {
-    const bool onlyAdds =
-        std::all_of(ops.begin(), ops.end(), [](const Op* op) { return op->kind == OpKind::AddColumn; });
-    if (onlyAdds && !sqliteRowsBelow(db, table, kCopyAsideRows)) {
+    const auto change = [&](QVector<TableColumn>& cols) {
         for (const Op* op : ops)
-            db.exec(QStringLiteral("alter table %1 add column %2")
-                        .arg(db.quoteIdentifier(table), columnSql(db, op->columns[0])));
-    } else {
-        sqliteRebuild(db, table, [&](QVector<TableColumn>& cols) {
-            for (const Op* op : ops)
-                changeColumns(*op, cols);
-        });
+            changeColumns(*op, cols);
+    };
+    const QVector<TableColumn> before = tableColumns(db, table);
+    QVector<TableColumn> after = before;
+    change(after);
+    const qsizetype added = after.size() - before.size();
+    if (before.isEmpty() || !keepsColumns(before, after, added)) {
+        sqliteRebuild(db, table, change);
+    } else if (added > 0) {
+        if (sqliteRowsBelow(db, table, kCopyAsideRows))
+            sqliteRebuild(db, table, change);
+        else
+            for (qsizetype i = before.size(); i < after.size(); ++i)
+                db.exec(QStringLiteral("alter table %1 add column %2")
+                            .arg(db.quoteIdentifier(table), sqliteColumnDef(db, after[i])));
     }
     for (const Op* op : ops)
         recordColumnChange(db, *op);

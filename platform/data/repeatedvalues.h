@@ -14,7 +14,9 @@ namespace tarvik {
 // allocations and less memory for large lists. The previous row's value is checked first; then a
 // small table of the values seen, emptied when it grows past kMaxShared. A column whose table filled
 // up with fewer hits than entries holds mostly distinct values (numbers, names, phones): the table
-// only costs there, and the column stops using it.
+// only costs there, and the column stops using it. The table starts after the first kColdValues
+// values that differ from the row before: a short list (the most frequent kind) would spend more on
+// filling it than it saves.
 // The table of the values seen down a column, keyed by their bytes (or by a view of bytes kept
 // elsewhere): emptied when it grows past kMaxShared; once it filled up with fewer hits than entries,
 // the column stops using it.
@@ -52,11 +54,14 @@ class RepeatedValues {
         if (haveLast_ && size_t(bytes.size()) == last_.size() &&
             std::memcmp(bytes.data(), last_.data(), last_.size()) == 0)
             return lastValue_;
-        if (const QVariant* seen = shared_.find(QByteArray::fromRawData(bytes.data(), bytes.size()))) {
+        const bool warm = cold_ == 0;
+        if (!warm) --cold_;
+        if (const QVariant* seen =
+                warm ? shared_.find(QByteArray::fromRawData(bytes.data(), bytes.size())) : nullptr) {
             lastValue_ = *seen;
         } else {
             lastValue_ = make();
-            shared_.remember(QByteArray(bytes.data(), bytes.size()), lastValue_);
+            if (warm) shared_.remember(QByteArray(bytes.data(), bytes.size()), lastValue_);
         }
         last_.assign(bytes.data(), size_t(bytes.size()));
         haveLast_ = true;
@@ -64,6 +69,8 @@ class RepeatedValues {
     }
 
   private:
+    static constexpr int kColdValues = 128;
+    int cold_ = kColdValues;
     bool haveLast_ = false;
     std::string last_;
     QVariant lastValue_;

@@ -1,6 +1,8 @@
 // An application server killed in the middle of a step: the database keeps the previous step's
-// version, is sound, and the next login finishes the upgrade.
+// version, is sound, and the next login finishes the upgrade. Two server processes upgrading one
+// database at once run each step once.
 #include "schemaupgrade/updb.h"
+#include "schemaupgrade/tests/upgradetesting.h"
 
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/schemaops.h"
@@ -118,6 +120,35 @@ TEST(UpgradeFault, KilledInAStepLeavesThePreviousVersion) {
     SqliteDatabase db(path);
     EXPECT_EQ(db.scalar("select mc from cssz where bh = 'DB'").toString(), schema::kCurrentVersion);
     EXPECT_EQ(db.scalar("pragma integrity_check").toString(), "ok");
+}
+
+// Two server processes on one database, two clients on each, all upgrading at once: every step runs
+// once (a second run of most steps fails), whichever process and pooled connection serves it, and
+// nothing stays locked: a later login on either process finds the upgrade done.
+TEST(UpgradeFault, TwoServerProcessesUpgradeOneDatabaseOnce) {
+    for (TestBackend backend : testBackends()) {
+        SCOPED_TRACE(backendName(backend));
+        const QString from = QStringLiteral("1.14.0101.01");
+        TestServer ts(backend);
+        SchemaInstaller::installBase(ts.db(), from);
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        ServerProcess first(ts.databasePath(), env), second(ts.databasePath(), env);
+        ASSERT_GT(first.port(), 0);
+        ASSERT_GT(second.port(), 0);
+        bool ok[4] = {false, false, false, false};
+        std::vector<std::thread> clients;
+        for (int i = 0; i < 4; ++i)
+            clients.emplace_back([&, i] { ok[i] = upgradeOver((i % 2 ? second : first).port(), from); });
+        for (std::thread& t : clients)
+            t.join();
+        for (bool b : ok)
+            EXPECT_TRUE(b);
+        EXPECT_EQ(StoredVersion(ts), schema::kCurrentVersion);
+        EXPECT_TRUE(schema::catalogue(ts.db()) == InstalledCatalogue(backend));
+        EXPECT_TRUE(upgradeOver(first.port(), from));
+        EXPECT_TRUE(upgradeOver(second.port(), from));
+        EXPECT_EQ(StoredVersion(ts), schema::kCurrentVersion);
+    }
 }
 
 } // namespace

@@ -151,6 +151,28 @@ TEST_P(UpgradeTest, RunsTheStepsAboveTheStoredVersionInListOrder) {
     EXPECT_EQ(log(), QString()); // statement steps log nothing
 }
 
+// The steps commit without waiting for the disk; the pooled connections they ran on wait again for the
+// next session.
+TEST_P(UpgradeTest, TheStepsLeaveThePooledConnectionsWaitingForTheDisk) {
+    sc::ScopedSteps steps(standInSteps());
+    setVersion("1.10.0820.01");
+    upgrade("1.10.0820.01");
+    ASSERT_TRUE(UpgradeOk);
+    auto conn = ts_.connect();
+    const bool lite = GetParam() == TestBackend::Sqlite;
+    // PostgreSQL: the level the server's configuration sets, whatever it is, not one the session set.
+    const DataPacket p = conn->getRecords(
+        QStringLiteral("dsp_tmp"),
+        lite ? QStringLiteral("pragma synchronous")
+             : QStringLiteral("select source from pg_settings where name = 'synchronous_commit'"),
+        {});
+    ASSERT_EQ(p.rows.size(), 1);
+    if (lite)
+        EXPECT_EQ(p.rows[0][0].toString(), QStringLiteral("2"));
+    else
+        EXPECT_NE(p.rows[0][0].toString(), QStringLiteral("session"));
+}
+
 TEST_P(UpgradeTest, WithoutAVersionRowEveryStepRunsAndNothingIsRecorded) {
     sc::ScopedSteps steps(standInSteps());
     ts_.exec("delete from cssz where bh = 'DB'");
@@ -252,6 +274,7 @@ TEST_P(UpgradeTest, DropDefaultsMatchTheExactColumn) {
     b.version = b.stores = "1.14.0106.02";
     b.batch = true;
     sc::ScopedSteps steps({b});
+    setVersion("1.14.0106.01");
     UpgradeScratch bound(*dm->cds_tmp);
     EXPECT_EQ(BuildDropDefaults("upg_d", "qt"), QString());
     const QString drops = BuildDropDefaults("UPG_D", "ZT");
@@ -334,6 +357,43 @@ TEST_P(UpgradeTest, AChangedTableKeepsItsRowsIndexTriggerAndNumbering) {
             1);
         if (lite) EXPECT_EQ(ran(), QStringList{"01234567890123456789"});
     }
+}
+
+// Column changes that leave a table's columns as they stand (the type or default it already has)
+// copy no rows; columns added beside them go into a large table in place. The table ends the same
+// whatever its size, rows and all.
+TEST_P(UpgradeTest, ColumnChangesThatChangeNothingCopyNoRows) {
+    const bool lite = GetParam() == TestBackend::Sqlite;
+    QStringList shapes;
+    for (const int rows : {3, 2600}) {
+        SCOPED_TRACE(rows);
+        ts_.exec("drop table if exists upg_w; delete from sys_objects where parent = 'upg_w'");
+        sc::apply(ts_.db(), sc::createTable("upg_w", {sc::col("a", "varchar(10)", false, "'1'"),
+                                                      sc::col("b", "int", true)}));
+        ts_.db().exec(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < "
+                                     "?) insert into upg_w (a, b) select 'r' || i, i from k"),
+                      {rows});
+        const QString root = QStringLiteral("select rootpage from sqlite_master where name = 'upg_w'");
+        const QVariant rootBefore = lite ? ts_.scalar(root) : QVariant();
+        sc::ScopedSteps steps({sc::statements(
+            "1.14.0106.02", {sc::alterColumn("upg_w", sc::col("a", "varchar(10)")),
+                             sc::setDefault("upg_w", "a", "'1'"), sc::alterColumn("upg_w", sc::col("b", "int", true)),
+                             sc::addColumn("upg_w", sc::col("c", "varchar(4)", false, "'x'"))})});
+        setVersion("1.14.0106.01");
+        upgrade("1.14.0106.01");
+        ASSERT_TRUE(UpgradeOk);
+        EXPECT_EQ(ts_.scalar("select count(*) from upg_w where c = 'x' and a = 'r' || b").toInt(), rows);
+        if (lite && rows > 2000) EXPECT_EQ(ts_.scalar(root), rootBefore);
+        QStringList shape;
+        for (const QString& line : sc::catalogue(ts_.db()))
+            if (line.startsWith("table upg_w") || (!shape.isEmpty() && line.startsWith("  ") &&
+                                                   shape.size() < 4))
+                shape << line;
+        shapes << shape.join('\n');
+    }
+    EXPECT_EQ(shapes[0], shapes[1]);
+    EXPECT_TRUE(shapes[0].endsWith("default 'x'") || shapes[0].endsWith("default 'x'::character varying"))
+        << shapes[0].toStdString();
 }
 
 TARVIK_ON_EVERY_BACKEND(UpgradeTest);

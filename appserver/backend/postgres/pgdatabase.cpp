@@ -498,10 +498,14 @@ void PgDatabase::setUpSession() {
     clockSent_ = false;
 }
 
+void PgDatabase::relaxCommitSync() {
+    run(QStringLiteral("set synchronous_commit = off"));
+}
+
 void PgDatabase::resetSession() {
     if (!usable() || inTransaction()) return;
-    // What "discard all" does, except that session locks stay: the schema upgrade holds one across
-    // its calls.
+    // What "discard all" does, except that advisory locks taken for the session stay (the server
+    // takes none across calls).
     run(QStringLiteral("close all; set session authorization default; reset all; deallocate all; unlisten *; "
                        "discard plans; discard temp; discard sequences"));
     setUpSession();

@@ -53,6 +53,7 @@ class PgDatabase : public Database {
     // Discards everything a session set (settings, prepared statements, temporary tables) and
     // sets the connection up again as a new one.
     void resetSession() override;
+    void relaxCommitSync() override;
 
     // Creates the clock functions sys_date(), sys_time(), sys_stamp() and the after-sales store's schema
     // (when the database is set up).

@@ -592,6 +592,21 @@ void SqliteDatabase::execScript(const QString& sql) {
     }
 }
 
+// In the log mode the database keeps, a commit at the level "normal" is written to the log without
+// waiting for the disk; the log stays whole, and the next commit at the full level (or a checkpoint)
+// makes the earlier ones durable.
+void SqliteDatabase::relaxCommitSync() {
+    if (relaxedFrom_ >= 0) return;
+    relaxedFrom_ = scalar(QStringLiteral("pragma main.synchronous")).toInt();
+    exec(QStringLiteral("pragma main.synchronous = normal"));
+}
+
+void SqliteDatabase::resetSession() {
+    if (relaxedFrom_ < 0 || inTransaction()) return;
+    exec(QStringLiteral("pragma main.synchronous = %1").arg(relaxedFrom_));
+    relaxedFrom_ = -1;
+}
+
 void SqliteDatabase::begin(bool write) {
     if (!write) {
         exec(QStringLiteral("begin"));

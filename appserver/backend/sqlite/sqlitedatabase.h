@@ -45,6 +45,8 @@ class SqliteDatabase : public Database {
     bool tableExists(const QString& table) override;
     QVector<ColumnInfo> columns(const QString& table) override;
     QString quoteIdentifier(const QString& name) const override;
+    void resetSession() override;
+    void relaxCommitSync() override;
 
     sqlite3* handle() const { return db_; }
     // Makes the functions callable from SQL on this connection (the server adds its own to every
@@ -105,6 +107,7 @@ class SqliteDatabase : public Database {
     qint64 synced_ = -1;                 // the record's version this connection's objects match
     bool syncing_ = false;
     int inFunction_ = 0; // statements of a function run inside its caller's statement
+    int relaxedFrom_ = -1; // the synchronous level relaxCommitSync() left, until resetSession()
     std::vector<std::unique_ptr<Function>> functions_;
 };
 
