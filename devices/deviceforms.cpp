@@ -3,11 +3,13 @@
 #include "core/dispatch.h"
 #include "devices/dxqf_u.h"
 #include "devices/fdx_sp.h"
+#include "devices/sap.h"
 #include "devices/Icgl_u.h"
 #include "devices/Icgl_bk_u.h"
 #include "devices/Icgl_cz_u.h"
 #include "devices/Icxx_u.h"
 #include "devices/XTCall.h"
+#include "devices/bbs.h"
 #include "devices/dxjl_u.h"
 #include "devices/dxtx_u.h"
 #include "devices/zyxz_u.h"
@@ -29,6 +31,9 @@ void RegisterDeviceForms() {
     forms.add(QStringLiteral("TIcxx_f"), [] { return new TIcxx_f; });
     forms.add(QStringLiteral("TIcgl_cz_f"), [] { return new TIcgl_cz_f; });
     forms.add(QStringLiteral("TIcgl_bk_f"), [] { return new TIcgl_bk_f; });
+    // The manufacturer's portal and the forum pages.
+    forms.add(QStringLiteral("Tsapf"), [] { return new Tsapf; });
+    forms.add(QStringLiteral("Tbbsf"), [] { return new Tbbsf; });
     // The staff finder of the briefing receivers and the attendance records.
     forms.add(QStringLiteral("Tzyxz_f"), [] { return new Tzyxz_f; });
 }

@@ -1,0 +1,126 @@
+#include "devices/sap.h"
+
+#include "core/pub.h"
+#include "core/sharedroutines.h"
+#include "platform/ui/errorboundary.h"
+#include "platform/win/inifile.h"
+#include "platform/win/system.h"
+#include "platform/win/webbrowser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace tarvik {
+
+namespace {
+
+class RightClickFilter : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ContextMenu:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+        default:
+            return false;
+        }
+    }
+};
+
+const char* kFilterName = "right_click_filter";
+
+bool sameSite(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+} // namespace
+
+void BlockRightClicks() {
+    if (RightClicksBlocked()) return;
+    auto* filter = new RightClickFilter(qApp);
+    filter->setObjectName(QLatin1String(kFilterName));
+    qApp->installEventFilter(filter);
+}
+
+bool RightClicksBlocked() {
+    return qApp && qApp->findChild<QObject*>(QLatin1String(kFilterName), Qt::FindDirectChildrenOnly);
+}
+
+QUrl Tsapf::PortalAddress() {
+    QString host = IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")))
+                       .ReadString(QStringLiteral("portal"), QStringLiteral("host"))
+                       .trimmed();
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    if (host.isEmpty()) return QUrl();
+    if (!host.contains(QLatin1String("://"))) host = QStringLiteral("https://") + host;
+    const QUrl url(host + QStringLiteral("/irj/portal"));
+    return url.isValid() && !url.host().isEmpty() ? url : QUrl();
+}
+
+Tsapf::Tsapf(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("sapf"));
+    setWindowTitle(QStringLiteral("SAP NetWeaver"));
+    setWindowState(Qt::WindowMaximized);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    WebBrowser2 = CreateWebBrowser(this);
+    WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
+    WebBrowser2->view()->setFixedWidth(0);
+    WebBrowser2->view()->hide();
+    WebBrowser1 = CreateWebBrowser(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    layout->addWidget(WebBrowser2->view());
+    layout->addWidget(WebBrowser1->view(), 1);
+    connect(WebBrowser2, &WebBrowser::DocumentComplete, this,
+            [this](const QUrl& url) { RunGuarded([&] { WebBrowser2DocumentComplete(url); }); });
+
+    portal_ = PortalAddress();
+    if (portal_.isEmpty()) {
+        // Said in the window: the portal cannot be reached without its host.
+        auto* note = new QLabel(QStringLiteral("没有设置厂家门户网站的地址（configure.ini [portal] host），无法打开门户网站。"), this);
+        note->setObjectName(QStringLiteral("no_portal_label"));
+        note->setAlignment(Qt::AlignCenter);
+        layout->addWidget(note);
+        WebBrowser1->view()->hide();
+    } else {
+        WebBrowser2->Navigate(portal_);
+    }
+    BlockRightClicks();
+}
+
+void Tsapf::WebBrowser2DocumentComplete(const QUrl& url) {
+    if (loggingOn_) {
+        // The portal answered the logon: the session is known, the portal is shown.
+        loggingOn_ = false;
+        loggedOn_ = true;
+        WebBrowser2->Stop();
+        WebBrowser1->Navigate(portal_);
+        return;
+    }
+    if (loggedOn_) return;
+    HtmlForm* form = WebBrowser2->Form(QStringLiteral("logonForm"));
+    if (!form) return; // a page without the logon form is left alone
+    // The account goes to the configured portal only: the page and the form's target both on it.
+    if (!sameSite(url, portal_) || !sameSite(url.resolved(QUrl(form->action)), portal_)) return;
+    HtmlForm logon = *form;
+    if (!logon.setValue(QStringLiteral("j_user"), SapUser) ||
+        !logon.setValue(QStringLiteral("j_password"), SapPassword))
+        return;
+    loggingOn_ = true;
+    WebBrowser2->Submit(logon);
+}
+
+} // namespace tarvik

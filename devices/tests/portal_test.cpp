@@ -1,0 +1,203 @@
+// The manufacturer's portal logs on with the dealer's account at the configured host only, then
+// shows the portal; right-clicks end for the run; the forum page's buttons.
+
+#include "core/pub.h"
+#include "core/testing/loggedinclient.h"
+#include "devices/bbs.h"
+#include "devices/sap.h"
+#include "platform/win/fakewebbrowser.h"
+#include "platform/win/inifile.h"
+#include "platform/win/tests/localwebsite.h"
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QToolButton>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+// A portal: its entry page asks for the logon until the session cookie comes back.
+WebAnswer portalPage(const WebRequest& r, const QByteArray& logonAction) {
+    WebAnswer a;
+    if (r.method == "POST") {
+        a.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("portal_session=ok; Path=/"));
+        a.body = "<p>登录成功</p>";
+    } else if (r.headers.value("cookie").contains("portal_session=ok")) {
+        a.body = "<h1>门户首页</h1>";
+    } else {
+        a.body = "<form name=\"logonForm\" method=\"post\" action=\"" + logonAction +
+                 "\"><input name=\"j_user\"><input type=\"password\" name=\"j_password\"></form>";
+    }
+    return a;
+}
+
+class PortalTest : public LoggedInTest {
+  protected:
+    void SetUp() override {
+        LoggedInTest::SetUp();
+        SapUser = QStringLiteral("d100001");
+        SapPassword = QStringLiteral("s3cret&1");
+    }
+    void TearDown() override {
+        // The filter stays for the run; the next test starts without it.
+        delete qApp->findChild<QObject*>(QStringLiteral("right_click_filter"), Qt::FindDirectChildrenOnly);
+        LoggedInTest::TearDown();
+    }
+    void setPortalHost(const QString& host) {
+        IniFile(QDir(client().programDir()).filePath(QStringLiteral("configure.ini")))
+            .WriteString(QStringLiteral("portal"), QStringLiteral("host"), host);
+    }
+    static int posts(const LocalWebSite& site) {
+        int n = 0;
+        for (const WebRequest& r : site.requests)
+            n += r.method == "POST";
+        return n;
+    }
+};
+
+class RightClickCounter : public QLineEdit {
+  public:
+    int menus = 0, presses = 0;
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent*) override { ++menus; }
+    void mousePressEvent(QMouseEvent* e) override {
+        presses += e->button() == Qt::RightButton;
+        QLineEdit::mousePressEvent(e);
+    }
+};
+
+} // namespace
+
+TEST_F(PortalTest, LogsOnAtTheConfiguredHostThenShowsThePortalAndRightClicksEnd) {
+    LocalWebSite site([](const WebRequest& r) { return portalPage(r, "/irj/portal"); });
+    setPortalHost(site.base() + QStringLiteral("/"));
+    RightClickCounter box;
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1));
+    QApplication::sendEvent(&box, &menu);
+    EXPECT_EQ(box.menus, 1) << "before the portal, right-clicks work";
+
+    Tsapf portal;
+    EXPECT_EQ(portal.windowTitle(), QStringLiteral("SAP NetWeaver"));
+    EXPECT_TRUE(portal.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(portal.WebBrowser2->view()->maximumWidth(), 0);
+    QSignalSpy shown(portal.WebBrowser1, &WebBrowser::DocumentComplete);
+    ASSERT_TRUE(shown.wait(10000));
+    EXPECT_EQ(shown.at(0).at(0).toUrl(), site.url("/irj/portal"));
+    ASSERT_EQ(site.requests.size(), 3);
+    EXPECT_EQ(site.requests[0].method, "GET");
+    EXPECT_EQ(site.requests[1].method, "POST");
+    EXPECT_EQ(site.requests[1].body, "j_user=d100001&j_password=s3cret%261");
+    EXPECT_EQ(site.requests[2].headers.value("cookie"), "portal_session=ok") << "the portal opens logged on";
+    EXPECT_TRUE(qobject_cast<QTextBrowser*>(portal.WebBrowser1->view())->toPlainText().contains(QStringLiteral("门户首页")));
+
+    // From now on no right-click reaches any window, the portal closed or not.
+    portal.close();
+    QApplication::sendEvent(&box, &menu);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::RightButton, Qt::RightButton, {});
+    QApplication::sendEvent(&box, &press);
+    QMouseEvent left(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&box, &left);
+    EXPECT_EQ(box.menus, 1);
+    EXPECT_EQ(box.presses, 0);
+    EXPECT_TRUE(RightClicksBlocked());
+}
+
+// The account is sent only where the page and the logon form's target are the configured host.
+TEST_F(PortalTest, TheAccountGoesNowhereElse) {
+    LocalWebSite elsewhere([](const WebRequest& r) { return portalPage(r, "/irj/portal"); });
+    const QByteArray foreignAction = QStringLiteral("http://localhost:%1/irj/portal").arg(elsewhere.port()).toLatin1();
+    LocalWebSite site([&](const WebRequest& r) {
+        if (r.path == "/moved/irj/portal") {
+            WebAnswer a;
+            a.status = 302;
+            a.headers << qMakePair(QByteArray("Location"), elsewhere.url("/irj/portal").toEncoded());
+            return a;
+        }
+        return portalPage(r, foreignAction);
+    });
+    const struct {
+        const char* name;
+        QString host;
+    } cases[] = {
+        {"a logon form that posts to another host", site.base()},
+        {"a portal that sends the browser to another host", site.base() + QStringLiteral("/moved")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setPortalHost(c.host);
+        Tsapf portal;
+        QSignalSpy logon(portal.WebBrowser2, &WebBrowser::DocumentComplete);
+        ASSERT_TRUE(logon.wait(10000));
+        EXPECT_NE(portal.WebBrowser2->Form(QStringLiteral("logonForm")), nullptr);
+        EXPECT_EQ(posts(site), 0);
+        EXPECT_EQ(posts(elsewhere), 0);
+    }
+}
+
+TEST_F(PortalTest, WithoutAPortalHostNothingIsFetched) {
+    FakeWebBrowsers browsers;
+    Tsapf portal;
+    ASSERT_EQ(browsers.created.size(), 2);
+    for (const auto& b : browsers.created)
+        EXPECT_TRUE(b->calls.isEmpty());
+    EXPECT_NE(portal.findChild<QLabel*>(QStringLiteral("no_portal_label")), nullptr);
+    // A page without the logon form is left alone; the logon form is filled and sent once.
+    setPortalHost(QStringLiteral("https://portal.example:8443"));
+    EXPECT_EQ(Tsapf::PortalAddress(), QUrl(QStringLiteral("https://portal.example:8443/irj/portal")));
+    setPortalHost(QStringLiteral("portal.example"));
+    EXPECT_EQ(Tsapf::PortalAddress(), QUrl(QStringLiteral("https://portal.example/irj/portal")));
+    Tsapf second;
+    FakeWebBrowser* hidden = browsers.created[2]; // the logon browser is made first
+    FakeWebBrowser* shownOne = browsers.created[3];
+    EXPECT_EQ(hidden->calls, QStringList({"Navigate(https://portal.example/irj/portal)"}));
+    const QUrl page(QStringLiteral("https://portal.example/irj/portal"));
+    hidden->complete(page);
+    HtmlForm logon;
+    logon.name = QStringLiteral("logonForm");
+    logon.method = QStringLiteral("post");
+    logon.fields = {{"j_user", ""}, {"j_password", ""}, {"lang", "zh"}};
+    hidden->complete(page, {logon});
+    ASSERT_EQ(hidden->submitted.size(), 1);
+    EXPECT_EQ(hidden->submitted[0].fields, (QVector<QPair<QString, QString>>{{"j_user", "d100001"},
+                                                                            {"j_password", "s3cret&1"},
+                                                                            {"lang", "zh"}}));
+    EXPECT_TRUE(shownOne->calls.isEmpty()) << "the portal opens once the logon is answered";
+    hidden->complete(page);
+    EXPECT_EQ(hidden->calls.last(), QStringLiteral("Stop"));
+    EXPECT_EQ(shownOne->calls, QStringList({"Navigate(https://portal.example/irj/portal)"}));
+    hidden->complete(page, {logon});
+    EXPECT_EQ(hidden->submitted.size(), 1) << "logged on once";
+}
+
+TEST_F(PortalTest, TheForumButtons) {
+    FakeWebBrowsers browsers;
+    Tbbsf forum;
+    FakeWebBrowser* b = browsers.created.value(0);
+    ASSERT_NE(b, nullptr);
+    forum.DispatchArgument(QStringLiteral("BBS"), QStringLiteral("http://10.0.0.5/xsbbs/index.asp?dm=0001"));
+    EXPECT_EQ(b->calls, QStringList({"Navigate(http://10.0.0.5/xsbbs/index.asp?dm=0001)"}));
+    dialogs().expect(ApplicationTitle(), QStringLiteral("无效网页"));
+    forum.search_spbtn->click();
+    dialogs().expect(ApplicationTitle(), QStringLiteral("无效网页"));
+    forum.new_spbtn->click();
+    EXPECT_EQ(dialogs().pending(), 0);
+    b->complete(QUrl(QStringLiteral("http://10.0.0.5/xsbbs/index.asp?dm=0001")));
+    b->complete(QUrl(QStringLiteral("http://10.0.0.5/xsbbs/topic.asp?id=1")));
+    forum.search_spbtn->click(); // back: no message
+    forum.new_spbtn->click();    // forward: no message
+    forum.open_spbtn->click();
+    forum.close_spbtn->click(); // nothing
+    EXPECT_EQ(b->calls.mid(1), QStringList({"GoBack", "GoForward", "GoBack", "GoForward", "Refresh"}));
+    EXPECT_EQ(dialogs().boxes().size(), 2);
+    EXPECT_EQ(forum.windowTitle(), QStringLiteral("BBS"));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The embedded web browser of the forms that show web pages inside the client: navigation with a
+// history, the page's forms by name with their fields, and submitting a form. The browser of the run
+// shows a page's text in a text view and speaks HTTP through Qt Network; every browser of the run
+// keeps its cookies in one jar, so that a logon made in one is known to the others. Tests install
+// a factory of their own.
+
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QVector>
+#include <functional>
+
+class QWidget;
+
+namespace tarvik {
+
+// A form of the shown page: its name, where it goes and how, and its fields in document order.
+struct HtmlForm {
+    QString name;
+    QString action; // as written in the page (relative to the page)
+    QString method; // "get" or "post"
+    QVector<QPair<QString, QString>> fields;
+    // Sets the "value" attribute of the field of that name; false when the form has none.
+    bool setValue(const QString& element, const QString& value);
+    QString value(const QString& element) const;
+};
+
+// The forms of an HTML page, as a browser sees them (inputs of type submit, button, reset and image,
+// and fields without a name, are not sent and not kept).
+QVector<HtmlForm> ParseHtmlForms(const QString& html);
+
+class WebBrowser : public QObject {
+    Q_OBJECT
+  public:
+    explicit WebBrowser(QObject* parent = nullptr) : QObject(parent) {}
+    // The view that shows the page (owned by the browser's parent widget).
+    virtual QWidget* view() const = 0;
+    virtual void Navigate(const QUrl& url) = 0;
+    // False when there is no page to go back or forward to.
+    virtual bool GoBack() = 0;
+    virtual bool GoForward() = 0;
+    virtual void Refresh() = 0;
+    // Stops loading: a page still on its way is not shown and no completion is signalled for it.
+    virtual void Stop() = 0;
+    virtual QUrl LocationURL() const = 0;
+    // The shown page's form of that name; null when the page has none.
+    virtual HtmlForm* Form(const QString& name) = 0;
+    // Sends the form to its action (relative to the shown page) by its method, with its fields.
+    virtual void Submit(const HtmlForm& form) = 0;
+
+  signals:
+    // A page has finished loading (also one that failed: it shows the failure and holds no form).
+    void DocumentComplete(const QUrl& url);
+};
+
+using WebBrowserFactory = std::function<WebBrowser*(QWidget* parent)>;
+// A new browser whose view is a child of parent.
+WebBrowser* CreateWebBrowser(QWidget* parent);
+void SetWebBrowserFactory(WebBrowserFactory factory); // nullptr: the browser of the run
+
+} // namespace tarvik
