@@ -2,6 +2,7 @@
 
 #include "platform/devices/fakedevices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tarvik {
 
@@ -84,6 +86,16 @@ DeviceSimulatorWindow::DeviceSimulatorWindow(QWidget* parent)
 }
 
 DeviceSimulatorWindow::~DeviceSimulatorWindow() = default;
+
+bool DeviceSimulatorWindow::event(QEvent* event) {
+    // The devices are driven while a modal form is open (a ring opens the call record modally): the
+    // window that blocks this one becomes its transient parent, which a modal window does not block.
+    if (event->type() == QEvent::WindowBlocked)
+        if (QWidget* modal = QApplication::activeModalWidget())
+            if (QWindow* blocking = modal->windowHandle(); blocking && windowHandle())
+                windowHandle()->setTransientParent(blocking);
+    return QWidget::event(event);
+}
 
 void DeviceSimulatorWindow::ring() {
     emit phoneBox_->events.ringing();

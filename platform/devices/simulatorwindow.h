@@ -36,6 +36,9 @@ class DeviceSimulatorWindow : public QWidget {
     void hangUp();
     void countVisitors(int people);
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     std::unique_ptr<FakeTrafficCounter> counter_;
     std::unique_ptr<FakePhoneBox> phoneBox_;
