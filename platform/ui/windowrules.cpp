@@ -155,6 +155,14 @@ FittingScrollArea::FittingScrollArea(QWidget* content, QWidget* parent) : QScrol
     setWidget(content);
 }
 
+void FittingScrollArea::showEvent(QShowEvent* event) {
+    // The form's layout keeps the size this area asked for when it was made, before the fields
+    // came: it asks again before the window takes its size, or the form opens at the size of the
+    // empty content.
+    updateGeometry();
+    QScrollArea::showEvent(event);
+}
+
 QSize FittingScrollArea::sizeHint() const {
     if (!widget()) return QScrollArea::sizeHint();
     // Room for a vertical scroll bar, so that a content just taller than the screen needs no

@@ -27,6 +27,9 @@ class FittingScrollArea : public QScrollArea {
     explicit FittingScrollArea(QWidget* content, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace tarvik

@@ -150,6 +150,22 @@ TEST(WindowRules, ADocumentTallerThanTheScreenScrolls) {
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 }
 
+// Fields are added after the form's layout is made: the form still opens as large as they ask.
+TEST(WindowRules, ADocumentOpensAsLargeAsItsFields) {
+    auto ds = uitest::makePeople();
+    DocumentForm form(ds.get());
+    form.setFieldsPerRow(4);
+    for (int i = 0; i < 24; ++i)
+        form.addField({.field = "xm", .label = QStringLiteral("姓名%1").arg(i)});
+    form.show();
+    QApplication::processEvents();
+    auto* scroll = form.findChild<FittingScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_GE(scroll->viewport()->width(), scroll->widget()->sizeHint().width());
+}
+
 TEST(WindowRules, DocumentFieldsTakeNoMoreThanTheirWidth) {
     auto ds = uitest::makePeople(); // xm: 20 wide
     DocumentForm form(ds.get());
