@@ -83,4 +83,21 @@ bool ConnectHeadOfficeServer() {
                            QStringLiteral("连接总部服务器失败，请联系系统管理员。"));
 }
 
+bool ConnectBesideMainServer(AppServerConnection* connection) {
+    if (!connection) return false;
+    if (connection->connected()) return true;
+    auto* socket = qobject_cast<SocketConnection*>(connection);
+    auto* main = dm ? qobject_cast<SocketConnection*>(dm->SocketConnection1) : nullptr;
+    if (socket && main && !main->connectedHost().isEmpty()) {
+        socket->setAddress(main->connectedHost());
+        socket->setPort(main->connectedPort());
+    }
+    try {
+        connection->open();
+        return connection->connected();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace tarvik

@@ -12,10 +12,15 @@
 
 namespace tarvik {
 
+class AppServerConnection;
+
 // Reconnects the main connection; "无法连接到服务器，请检查网络是否正常！" and false when it fails.
 bool ReconnectServer();
 // Make sure the after-sales / head-office connection is connected (lists read again each call).
 bool ConnectAfterSalesServer();
 bool ConnectHeadOfficeServer();
+// Connects a connection, when it is not connected, to the host and port the main connection reached;
+// quietly false when it cannot.
+bool ConnectBesideMainServer(AppServerConnection* connection);
 
 } // namespace tarvik

@@ -78,17 +78,7 @@ Tjsgl_f::Tjsgl_f(QWidget* parent)
     connect(NameEdit, &QLineEdit::returnPressed, this,
             [this] { RunAction({}, [this] { btn_queryClick(); }); });
 
-    Grid->setCellPainter([this](const CellContext& c, CellStyle& s) {
-        const bool currentRow = c.row == Grid->currentRecordRow();
-        if (c.field.FieldName().compare(QLatin1String("BH"), Qt::CaseInsensitive) == 0) {
-            s.text = QString::number(c.row + 1);
-            s.alignment = Qt::AlignCenter;
-            s.foreground =
-                currentRow && Grid->currentIndex().column() == 0 ? QColor(Qt::red) : QColor(Qt::darkGreen);
-        } else if (currentRow) {
-            s.background = QColor(0xA6, 0xCA, 0xF0); // sky blue
-        }
-    });
+    PaintNumberedCurrentRow(Grid, QStringLiteral("BH"));
     // A double-click chooses the role in "xz" mode and opens it otherwise.
     onChoose = [this] {
         if (Mode == QLatin1String("xz")) return selectCurrent();

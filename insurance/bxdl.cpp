@@ -12,6 +12,7 @@
 #include "insurance/bxnr.h"
 #include "insurance/bxrules.h"
 #include "insurance/bxsql.h"
+#include "insurance/gridcolumns.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -34,13 +35,6 @@
 namespace tarvik {
 
 namespace {
-
-QVector<GridColumn> columnsOf(std::initializer_list<std::pair<const char*, const char*>> list) {
-    QVector<GridColumn> c;
-    for (const auto& [f, label] : list)
-        c.append(GridColumn(QString::fromLatin1(f), S(label)));
-    return c;
-}
 
 struct StatsPage {
     const char* statement;
@@ -108,7 +102,7 @@ Tbxdlf::Tbxdlf()
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     grid()->setObjectName(QStringLiteral("cxGridDBTableView1"));
     const QVector<GridColumn> policyColumns =
-        columnsOf({{"fgsh", "销售网点"}, {"bdhm", "保单号码"}, {"sbr", "被保险人"}, {"tbr", "投保人"},
+        TitledColumns({{"fgsh", "销售网点"}, {"bdhm", "保单号码"}, {"sbr", "被保险人"}, {"tbr", "投保人"},
                    {"zt", "状态"},       {"cbgs", "承保公司"}, {"tbrq", "投保日期"}, {"jbrq", "结保日期"},
                    {"ss", "实收保费"},   {"htbh", "合同编号"}, {"jdrq", "建档日期"}, {"lxr", "联系人"},
                    {"lxdh", "联系电话"}, {"dph", "底盘号"},    {"cph", "车牌号"},   {"hj", "保费总计"},
@@ -126,13 +120,13 @@ Tbxdlf::Tbxdlf()
     stack_->addWidget(results);
     StatGrids[Results] = grid();
     StatGrids[ByDay] = new DataGrid(stack_);
-    StatGrids[ByDay]->setColumns(columnsOf({{"tbrq", "投保日期"}, {"rqtbs", "投保数"}, {"rqhj", "合计保费"},
+    StatGrids[ByDay]->setColumns(TitledColumns({{"tbrq", "投保日期"}, {"rqtbs", "投保数"}, {"rqhj", "合计保费"},
                                             {"rqss", "实收保费"}, {"ljpfje", "累计赔付金额"}}));
     StatGrids[ByMonth] = new DataGrid(stack_);
-    StatGrids[ByMonth]->setColumns(columnsOf({{"yf", "投保日期"}, {"yftbs", "投保数"}, {"yfhj", "合计保费"},
+    StatGrids[ByMonth]->setColumns(TitledColumns({{"yf", "投保日期"}, {"yftbs", "投保数"}, {"yfhj", "合计保费"},
                                               {"yfss", "实收保费"}, {"ljpfje", "赔付金额累计"}}));
     StatGrids[ByInsurer] = new DataGrid(stack_);
-    StatGrids[ByInsurer]->setColumns(columnsOf({{"cbgs", "承保公司"}, {"cbgstbs", "投保数"},
+    StatGrids[ByInsurer]->setColumns(TitledColumns({{"cbgs", "承保公司"}, {"cbgstbs", "投保数"},
                                                 {"cbgshj", "合计保费"}, {"cbgsss", "实收保费"},
                                                 {"ljpfje", "赔付累计金额"}}));
     for (int p : {ByDay, ByMonth, ByInsurer}) {

@@ -13,6 +13,7 @@
 #include "insurance/bxrules.h"
 #include "insurance/bxsql.h"
 #include "insurance/sglp.h"
+#include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -323,21 +324,23 @@ void Tbxnrf::payModeChosen(const QString& mode) {
                                ds->FieldByName(QStringLiteral("memo")).AsString()}));
 }
 
-void Tbxnrf::RecalcContractForPayMode() {
+bool Tbxnrf::RecalcContractForPayMode(PrivateQuery& amounts) {
     ClientDataSet* c = contract();
-    if (!c || !c->Active() || c->IsEmpty()) return;
+    if (!c || !c->Active() || c->IsEmpty()) return false;
     const ContractRecalc r = RecalcForPayMode(c, number(dm->cds_bxdl, "ss"));
-    if (r.statement.isEmpty()) return;
-    ExecuteWith(*dm->cds_tmp, BxSql(r.statement.toLatin1().constData()),
-                {{QStringLiteral("total"), r.total},
-                 {QStringLiteral("owed"), r.owed},
-                 {QStringLiteral("bxfkfs"), r.mode},
-                 {QStringLiteral("jxsh"), DealerCode},
-                 {QStringLiteral("htbh"), field("htbh")}});
-    // the open contract row shows what the server now holds
-    editing(c);
-    putNumber(c, r.statement == QLatin1String("contract_expected") ? "ygzje" : "sjzje", r.total);
-    putNumber(c, r.statement == QLatin1String("contract_expected") ? "qkje" : "tkje", r.owed);
+    if (r.statement.isEmpty()) return false;
+    // The contract's amounts as a row of their own, saved together with the policy.
+    amounts.open(BxSql("contract_amounts"), {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), field("htbh")}});
+    if (amounts->IsEmpty()) return false;
+    const bool expected = r.statement == QLatin1String("contract_expected");
+    for (ClientDataSet* row : {&amounts.ds(), c}) {
+        editing(row);
+        putNumber(row, expected ? "ygzje" : "sjzje", r.total);
+        putNumber(row, expected ? "qkje" : "tkje", r.owed);
+    }
+    amounts->FieldByName(QStringLiteral("bxfkfs")).SetAsString(r.mode);
+    amounts->Post();
+    return true;
 }
 
 bool Tbxnrf::refuseEmpty(const char* fieldName, const char* message) {
@@ -370,16 +373,18 @@ void Tbxnrf::saveClick() {
     if (rb_male->isChecked()) SetPolicyText(ds, "xb", S("男"));
     if (rb_female->isChecked()) SetPolicyText(ds, "xb", S("女"));
     SetPolicyText(ds, "UpdateRQ", GetServerTimeText());
+    // A changed payment mode recalculates the contract's amounts in the policy's own transaction.
+    PrivateQuery amounts;
     bool saved = false;
     try {
-        saved = ApplyChanges(*ds);
+        const bool recalc = ContractPayMode(contract()) != ShownPayMode && RecalcContractForPayMode(amounts);
+        saved = recalc ? ApplyUpdatesTogether({ds, &amounts.ds()}, 0) == 0 : ApplyChanges(*ds);
     } catch (const Error&) {
     }
     if (!saved) {
         Say(S("投保信息保存失败。"));
         return;
     }
-    if (ContractPayMode(contract()) != ShownPayMode) RecalcContractForPayMode();
     Say(S("投保信息保存成功。"));
     reloadPolicy(field("bdhm"));
     OpenMode = QStringLiteral("edit");

@@ -57,7 +57,9 @@ class Tbxnrf : public EntryForm {
     void totalClick();    // hj from the single premiums
     bool receivedClick(); // ss = hj - bxyhje, the contract's actual amounts in step
     void payModeChosen(const QString& mode);
-    void RecalcContractForPayMode();
+    // The contract's amounts after a changed payment mode, into `amounts` (a row of the contract to
+    // be saved with the policy) and into the open contract row; false when nothing changes.
+    bool RecalcContractForPayMode(PrivateQuery& amounts);
     void SyncVehicleInsurance();
     void chooseContract();
     void showClaims();

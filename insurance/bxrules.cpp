@@ -104,7 +104,7 @@ SqlBatch ConfirmationBatch(const ClientDataSet* policy, const QString& storedPol
         sets << name + QStringLiteral(" = :") + name;
         values.push_back({name, f->Value()});
     }
-    sets << QStringLiteral("UpdateRQ = sys_stamp()");
+    // the change time is the server's, written by the confirmation that follows
     values.push_back({QStringLiteral("key_jxsh"), DealerCode});
     values.push_back({QStringLiteral("key_bdhm"), storedPolicyNumber});
     const QString update = QStringLiteral("update bxdl set %1 where jxsh = :key_jxsh and bdhm = :key_bdhm")

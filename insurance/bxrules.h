@@ -33,8 +33,8 @@ struct PayModeChange {
 QString PayModeMemo(const PayModeChange& change);
 
 // What a changed payment mode does to the contract: by its finance status "1" the expected total
-// and what is owed ("contract_expected"), by "2" the actual total and the refund ("contract_actual");
-// an empty statement for any other status or mode.
+// and what is owed (kind "contract_expected": ygzje, qkje), by "2" the actual total and the refund
+// ("contract_actual": sjzje, tkje); an empty kind for any other status or mode.
 struct ContractRecalc {
     QString statement;
     double total = 0, owed = 0;

@@ -20,10 +20,9 @@ const StatementSet& InsuranceStatements() {
              "(select 1 from bxdl where jxsh = :jxsh and bdhm = :pzh)"},
             // the policy's contract
             {"contract", "select * from xsht where jxsh = :jxsh and htbh = :htbh"},
-            {"contract_expected",
-             "update xsht set ygzje = :total, qkje = :owed, bxfkfs = :bxfkfs where jxsh = :jxsh and htbh = :htbh"},
-            {"contract_actual",
-             "update xsht set sjzje = :total, tkje = :owed, bxfkfs = :bxfkfs where jxsh = :jxsh and htbh = :htbh"},
+            // the amounts a changed payment mode recalculates, saved with the policy
+            {"contract_amounts",
+             "select jxsh, htbh, ygzje, qkje, sjzje, tkje, bxfkfs from xsht where jxsh = :jxsh and htbh = :htbh"},
             {"vehicle_insurance",
              "update t_clxx set BXGS = :bxgs, BDH = :bdh, TBRQ = :tbrq, BXDQ = :bxdq, BXFY = :bxfy, Jbr = :jbr "
              "where dph = :dph"},
@@ -66,11 +65,21 @@ const StatementSet& InsuranceStatements() {
              "select k.fc, k.cldl, k.clh, k.clmc, k.dw, k.sl, f.dwmc from t_pj_kc k left join t_fwzxx f "
              "on f.fwzh = k.fwzh and f.fc = k.fc where k.fwzh = :fwzh and k.cldl = :cldl and k.clh = :clh order by k.fc"},
             {"stock_delete_branch", "delete from t_pj_kc where fwzh = :fwzh and fc = :fc"},
+            // accessory and care-product orders (after-sales server) and the supplier's catalogue
+            // (accessory-order server)
+            {"accessory_orders",
+             "select * from T_DD where FWZH = :fwzh and RQ between :d1 and :d2 and DGFS = :dgfs"},
+            {"accessory_order_none", "select T_DD.* from T_DD where 1=2"},
+            {"accessory_order_lines",
+             "select * from T_DD_MX where FWZH = :fwzh and coalesce(FC, '') = :fc and DDH = :ddh order by BH"},
+            {"accessory_lines_none", "select * from T_DD_MX where 1=2"},
+            {"accessory_catalogue", "select * from BZK_JP where zt = '1' and bjzzcdm = :gysh"},
             // claims
             {"claims", "select * from sglp where jxsh = :jxsh and bdhm = :bdhm order by bh"},
             {"claim_insert",
              "insert into sglp (jxsh, bdhm, bh, cxrq, cxdd, cxms, pfje, pfrq, dsy, czy, rq, memo) "
-             "select :jxsh, :bdhm, coalesce(max(bh), 0) + 1, :cxrq, :cxdd, :cxms, :pfje, :pfrq, :dsy, :czy, :rq, "
+             "select cast(:jxsh as varchar(10)), cast(:bdhm as varchar(40)), coalesce(max(bh), 0) + 1, :cxrq, :cxdd, "
+             ":cxms, :pfje, :pfrq, :dsy, :czy, :rq, "
              ":memo from sglp where jxsh = :jxsh and bdhm = :bdhm"},
             {"claim_update",
              "update sglp set cxrq = :cxrq, cxdd = :cxdd, cxms = :cxms, pfje = :pfje, pfrq = :pfrq, dsy = :dsy, "

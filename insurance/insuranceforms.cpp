@@ -3,6 +3,7 @@
 #include "core/dispatch.h"
 #include "insurance/bxdl.h"
 #include "insurance/bxnr.h"
+#include "insurance/jpdd.h"
 #include "insurance/kccx.h"
 #include "insurance/sglp.h"
 #include "insurance/ycwy.h"
@@ -16,6 +17,7 @@ void RegisterInsuranceForms() {
     forms.add(QStringLiteral("Tsglpnrf"), [] { return new Tsglpnrf; });
     forms.add(QStringLiteral("Tkhxx_ycwy_f"), [] { return new Tkhxx_ycwy_f; });
     forms.add(QStringLiteral("Tkccx_f"), [] { return new Tkccx_f; });
+    forms.add(QStringLiteral("Tjpdd_f"), [] { return new Tjpdd_f; });
 }
 
 } // namespace tarvik

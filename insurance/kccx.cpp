@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "insurance/bxrules.h"
 #include "insurance/bxsql.h"
+#include "insurance/gridcolumns.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
@@ -25,13 +26,6 @@
 namespace tarvik {
 
 namespace {
-
-QVector<GridColumn> stockColumns(std::initializer_list<std::pair<const char*, const char*>> list) {
-    QVector<GridColumn> c;
-    for (const auto& [f, label] : list)
-        c.append(GridColumn(QString::fromLatin1(f), S(label)));
-    return c;
-}
 
 // How many sheet rows one insert statement carries, and its start.
 constexpr int kRowsPerInsert = 20;
@@ -123,7 +117,7 @@ Tkccx_f::Tkccx_f()
     clzbm_edit = edit("自编码", "clzbm_edit", true);
     for (QLineEdit* e : {clh_edit, clmc_edit})
         connect(e, &QLineEdit::returnPressed, this, [this] { cz_spbtn->run(); });
-    grid()->setColumns(stockColumns({{"cldl", "类别"},  {"clh", "编号"},  {"clmc", "名称"},
+    grid()->setColumns(TitledColumns({{"cldl", "类别"},  {"clh", "编号"},  {"clmc", "名称"},
                                      {"sl", "库存数量"}, {"dw", "单位"},   {"ckj", "出库价"},
                                      {"sycx", "适用车型"}, {"hwh", "货位号"}, {"zjghdw", "供货单位"}}));
     connect(grid(), &DataGrid::titleClicked, this,
@@ -203,7 +197,7 @@ Twdkc_f::Twdkc_f(const QString& category, const QString& partNumber, QWidget* pa
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("wdkc_grid"));
     grid->setDataSet(wdkc_cds);
-    grid->setColumns(stockColumns({{"fc", "分厂"}, {"dwmc", "分厂名称"}, {"dw", "单位"}, {"sl", "数量"},
+    grid->setColumns(TitledColumns({{"fc", "分厂"}, {"dwmc", "分厂名称"}, {"dw", "单位"}, {"sl", "数量"},
                                    {"clh", "配件号"}, {"clmc", "配件名称"}, {"cldl", "品牌"}}));
     connect(grid, &DataGrid::titleClicked, this,
             [this](const QString& field) { SortDataSetByColumn(wdkc_cds, QString(), field); });

@@ -93,7 +93,7 @@ std::pair<QString, Params> MembershipInsert(const ClientDataSet* row, const QStr
     values.push_back({QStringLiteral("k_month"), yyyymm});
     values.push_back({QStringLiteral("k_like"), yyyymm + QStringLiteral("%")});
     const QString sql =
-        QStringLiteral("insert into t_khxx_ycwy (fwzh, fc, bh, %1) select :k_fwzh, :k_fc, "
+        QStringLiteral("insert into t_khxx_ycwy (fwzh, fc, bh, %1) select cast(:k_fwzh as varchar(50)), cast(:k_fc as varchar(50)), "
                        "coalesce(cast(cast(max(bh) as bigint) + 1 as varchar(50)), :k_month || '0001'), %2 "
                        "from t_khxx_ycwy where fwzh = :k_fwzh and bh like :k_like")
             .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));

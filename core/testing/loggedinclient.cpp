@@ -119,7 +119,7 @@ QWidget* LoggedInClient::openFunction(const QString& functionCode) {
 }
 
 void LoggedInTest::SetUp() {
-    client_ = std::make_unique<LoggedInClient>(loginAs());
+    client_ = std::make_unique<LoggedInClient>(loginAs(), backend());
     ASSERT_TRUE(client_->loggedIn());
 }
 

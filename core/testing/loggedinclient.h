@@ -69,6 +69,8 @@ class LoggedInTest : public ::testing::Test {
   protected:
     // Who logs in; override for another operator.
     virtual LoginAs loginAs() const { return LoginAs(); }
+    // The server's backend; override for PostgreSQL (see OnPostgres in loggedintransport.h).
+    virtual TestBackend backend() const { return TestBackend::Sqlite; }
     void SetUp() override;
     void TearDown() override;
 

@@ -9,6 +9,8 @@
 //   };
 #include "testing/testserver.h"
 
+#include <gtest/gtest.h>
+
 namespace tarvik::testing {
 
 void SetLoggedInTransport(Transport transport);
@@ -23,6 +25,18 @@ template <class Base> class OverSocket : public Base {
     void TearDown() override {
         Base::TearDown();
         SetLoggedInTransport(Transport::InProcess);
+    }
+};
+
+// A form fixture on the backend of the test's parameter (TestBackend; instantiate with
+// TARVIK_ON_EVERY_BACKEND): SQLite, and PostgreSQL when TARVIK_TEST_PG names a server.
+template <class Base> class OnBackend : public Base, public ::testing::WithParamInterface<TestBackend> {
+  protected:
+    TestBackend backend() const override { return this->GetParam(); }
+    void SetUp() override {
+        if (this->GetParam() == TestBackend::Postgres && testBackends().size() < 2)
+            GTEST_SKIP() << "TARVIK_TEST_PG is not set";
+        Base::SetUp();
     }
 };
 

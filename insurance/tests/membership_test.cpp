@@ -3,13 +3,16 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/testing/formstest.h"
+#include "core/testing/loggedintransport.h"
 #include "insurance/bxrules.h"
 #include "insurance/insuranceforms.h"
+#include "insurance/tests/insurancefixture.h"
 #include "insurance/ycwy.h"
 #include "insurance/ycwyrules.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
+#include "testing/testparams.h"
 
 #include <QLineEdit>
 
@@ -59,7 +62,10 @@ class Memberships : public FormsTest {
     static void put(ClientDataSet* ds, const char* f, const QString& v) { SetPolicyText(ds, f, v); }
 };
 
-TEST_F(Memberships, TheSaveRefusesInOrderAndNumbersPerMonth) {
+// The saves, numbers and ledger batches on SQLite and, when TARVIK_TEST_PG names a server, on PostgreSQL.
+using MembershipsOnEveryBackend = OnBackend<Memberships>;
+
+TEST_P(MembershipsOnEveryBackend, TheSaveRefusesInOrderAndNumbersPerMonth) {
     Tkhxx_ycwy_f* list = openList();
     ASSERT_EQ(list->khxx_cds->RecordCount(), 2);
     ClientDataSet* ds = list->khxx_cds;
@@ -111,7 +117,7 @@ TEST_F(Memberships, TheSaveRefusesInOrderAndNumbersPerMonth) {
     delete list;
 }
 
-TEST_F(Memberships, CollectingAndRevokingAreLedgerRowsAndLockTheFee) {
+TEST_P(MembershipsOnEveryBackend, CollectingAndRevokingAreLedgerRowsAndLockTheFee) {
     Tkhxx_ycwy_f* list = openList();
     ClientDataSet* ds = list->khxx_cds;
     ASSERT_TRUE(ds->Locate(QStringLiteral("bh"), QStringLiteral("2026120002")));
@@ -137,9 +143,11 @@ TEST_F(Memberships, CollectingAndRevokingAreLedgerRowsAndLockTheFee) {
         d.reject();
     });
     list->editClick();
-    EXPECT_EQ(text("select group_concat(cast(SRJE as integer), ',') from (select SRJE from T_ZMWL where "
-                   "WTSH = '2026120002' order by lsh)"),
-              QStringLiteral("2400,-2400"));
+    EXPECT_EQ(text("select cast(SRJE as integer) from T_ZMWL where WTSH = '2026120002' order by lsh limit 1"),
+              QStringLiteral("2400"));
+    EXPECT_EQ(text("select cast(SRJE as integer) from T_ZMWL where WTSH = '2026120002' order by lsh desc limit 1"),
+              QStringLiteral("-2400"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from T_ZMWL where WTSH = '2026120002'")), 2);
     EXPECT_EQ(text("select coalesce(skr, '') from t_khxx_ycwy where bh = '2026120002'"), QString());
     // a collected membership is not deleted
     ASSERT_TRUE(ds->Locate(QStringLiteral("bh"), QStringLiteral("2026120001")));
@@ -148,9 +156,8 @@ TEST_F(Memberships, CollectingAndRevokingAreLedgerRowsAndLockTheFee) {
     delete list;
 }
 
-TEST_F(Memberships, ACollectFailingAtItsSecondStatementWritesNoLedgerRow) {
-    exec(QStringLiteral("create trigger aftersales.refuse_collector before update on t_khxx_ycwy "
-                        "begin select raise(abort, 'refused'); end"));
+TEST_P(MembershipsOnEveryBackend, ACollectFailingAtItsSecondStatementWritesNoLedgerRow) {
+    InjectFailure(client().server(), GetParam(), "update", "t_khxx_ycwy", true);
     Tkhxx_ycwy_f* list = openList();
     ClientDataSet* ds = list->khxx_cds;
     ASSERT_TRUE(ds->Locate(QStringLiteral("bh"), QStringLiteral("2026120002")));
@@ -165,5 +172,7 @@ TEST_F(Memberships, ACollectFailingAtItsSecondStatementWritesNoLedgerRow) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from T_ZMWL where WTSH = '2026120002'")), 0);
     delete list;
 }
+
+TARVIK_ON_EVERY_BACKEND(MembershipsOnEveryBackend);
 
 } // namespace

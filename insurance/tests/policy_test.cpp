@@ -6,16 +6,22 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/testing/formstest.h"
+#include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
+#include "core/testing/statementcheck.h"
 #include "insurance/bxdl.h"
 #include "insurance/bxnr.h"
 #include "insurance/bxrules.h"
+#include "insurance/bxsql.h"
 #include "insurance/insuranceforms.h"
 #include "insurance/sglp.h"
+#include "insurance/tests/insurancefixture.h"
 #include "platform/data/clientdataset.h"
-#include "platform/text/utf8.h"
 #include "platform/testing/ui/widgetfinders.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "testing/testparams.h"
 
 #include <QLineEdit>
 #include <QTabBar>
@@ -50,6 +56,15 @@ class Insurance : public FormsTest {
     }
 };
 
+// The saves, confirmations and claims on SQLite and, when TARVIK_TEST_PG names a server, on PostgreSQL.
+using InsuranceOnEveryBackend = OnBackend<Insurance>;
+// The same through the socket server.
+using InsuranceOverSocket = OnBackend<OverSocket<Insurance>>;
+
+TEST(InsuranceStatements, EveryStatementPreparesOnEveryBackend) {
+    ExpectStatementsPrepare(InsuranceStatements());
+}
+
 TEST(PolicyRules, EndDateAndTextMessageNumbers) {
     EXPECT_EQ(PolicyEndDate(QStringLiteral("20261217")), QStringLiteral("20271217"));
     EXPECT_EQ(PolicyEndDate(QStringLiteral("20280229")), QStringLiteral("20290228"));
@@ -63,7 +78,7 @@ TEST(PolicyRules, EndDateAndTextMessageNumbers) {
               S("20261217管理员:2自付改为代收;old"));
 }
 
-TEST_F(Insurance, TheSaveRefusesEmptyFieldsInOrder) {
+TEST_P(InsuranceOnEveryBackend, TheSaveRefusesEmptyFieldsInOrder) {
     Tbxdlf* list = openList();
     struct Case {
         const char* field;
@@ -103,7 +118,7 @@ TEST_F(Insurance, TheSaveRefusesEmptyFieldsInOrder) {
     delete list;
 }
 
-TEST_F(Insurance, ConfirmingCopiesThePolicyIntoItsContract) {
+TEST_P(InsuranceOnEveryBackend, ConfirmingCopiesThePolicyIntoItsContract) {
     givePolicyToContract();
     Tbxdlf* list = openList();
     ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), QStringLiteral("BD2612000002")));
@@ -127,17 +142,20 @@ TEST_F(Insurance, ConfirmingCopiesThePolicyIntoItsContract) {
     delete list;
 }
 
-TEST_F(Insurance, AFailingConfirmationWritesNothing) {
+TEST_P(InsuranceOnEveryBackend, AFailingConfirmationWritesNothing) {
     givePolicyToContract();
-    exec(QStringLiteral("create trigger xsht_refuses before update on xsht begin select raise(abort, 'refused'); end"));
+    InjectFailure(client().server(), GetParam(), "update", "xsht");
     Tbxdlf* list = openList();
     ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), QStringLiteral("BD2612000002")));
     const QString before = text("select sjzje from xsht where htbh = '2612000002'");
     dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
         auto& form = static_cast<Tbxnrf&>(d);
         form.sure_spbtn->setEnabled(true);
-        dialogs().expectInfo(S("保险信息确认失败。\nrefused"));
+        dialogs().setLenient(true);
         form.confirmClick();
+        dialogs().setLenient(false);
+        EXPECT_TRUE(dialogs().texts().value(0).startsWith(S("保险信息确认失败。\n")));
+        EXPECT_TRUE(dialogs().texts().value(0).contains(QStringLiteral("injected failure")));
         d.reject();
     });
     list->openClick();
@@ -177,7 +195,7 @@ TEST_F(Insurance, ThePaymentModeRecalculatesTheContractByFinanceStatus) {
     }
 }
 
-TEST_F(Insurance, ChangingThePaymentModeWritesTheMemoAndTheContractOnSave) {
+TEST_P(InsuranceOnEveryBackend, ChangingThePaymentModeWritesTheMemoAndTheContractOnSave) {
     givePolicyToContract();
     Tbxdlf* list = openList();
     ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), QStringLiteral("BD2612000002")));
@@ -194,6 +212,109 @@ TEST_F(Insurance, ChangingThePaymentModeWritesTheMemoAndTheContractOnSave) {
     // actual fees without the premium: sjck 0 + nothing collected; refund = total - received
     EXPECT_EQ(text("select sjzje from xsht where htbh = '2612000002'").toDouble(), 0.0);
     EXPECT_EQ(text("select tkje from xsht where htbh = '2612000002'").toDouble(), -30000.0);
+    delete list;
+}
+
+TEST_P(InsuranceOnEveryBackend, APaymentModeSaveFailingAtTheContractWritesNoPolicy) {
+    givePolicyToContract();
+    InjectFailure(client().server(), GetParam(), "update", "xsht");
+    const QString memo = policy("memo", "BD2612000002");
+    Tbxdlf* list = openList();
+    ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), QStringLiteral("BD2612000002")));
+    dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
+        auto& form = static_cast<Tbxnrf&>(d);
+        form.payModeChosen(S("自付"));
+        dialogs().expectInfo(S("投保信息保存失败。"));
+        form.saveClick();
+        dialogs().setLenient(true); // the close question
+        d.reject();
+        dialogs().setLenient(false);
+    });
+    list->openClick();
+    EXPECT_EQ(policy("memo", "BD2612000002"), memo);
+    EXPECT_EQ(text("select bxfkfs from xsht where htbh = '2612000002'"), S("代收"));
+    delete list;
+}
+
+// A second workstation confirms the policy the editor holds unconfirmed: the editor's save is refused
+// and the confirmed policy stays.
+TEST_P(InsuranceOverSocket, ASaveOfAPolicyConfirmedMeanwhileIsRefused) {
+    Tbxdlf* list = openList();
+    ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), QStringLiteral("BD2612000002")));
+    OtherWorkstation other(client().server());
+    dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
+        auto& form = static_cast<Tbxnrf&>(d);
+        ASSERT_EQ(other.run(QStringLiteral("update bxdl set zt = '1', shr = '李娜' where bdhm = 'BD2612000002'")),
+                  QStringLiteral("1"));
+        put("memo", S("本机修改"));
+        dialogs().setLenient(true);
+        dialogs().setLenientModals(true); // the rejected row's dialog with the server's word
+        form.saveClick();
+        d.reject();
+        dialogs().setLenient(false);
+        dialogs().setLenientModals(false);
+        EXPECT_FALSE(dialogs().modals().isEmpty());
+        EXPECT_TRUE(dialogs().texts().contains(S("投保信息保存失败。")));
+    });
+    list->openClick();
+    EXPECT_EQ(policy("zt", "BD2612000002"), QStringLiteral("1"));
+    EXPECT_EQ(policy("shr", "BD2612000002"), S("李娜"));
+    EXPECT_NE(policy("memo", "BD2612000002"), S("本机修改"));
+    delete list;
+}
+
+// A confirmation through the socket whose contract step fails writes neither policy nor contract.
+TEST_P(InsuranceOverSocket, AConfirmationFailingAtItsContractWritesNothing) {
+    givePolicyToContract();
+    InjectFailure(client().server(), GetParam(), "update", "xsht");
+    Tbxdlf* list = openList();
+    ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), QStringLiteral("BD2612000002")));
+    dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
+        auto& form = static_cast<Tbxnrf&>(d);
+        form.sure_spbtn->setEnabled(true);
+        dialogs().setLenient(true);
+        form.confirmClick();
+        d.reject();
+        dialogs().setLenient(false);
+    });
+    list->openClick();
+    EXPECT_EQ(policy("zt", "BD2612000002"), QStringLiteral("0"));
+    EXPECT_EQ(text("select coalesce(bx, '') from xsht where htbh = '2612000002'"), QString());
+    delete list;
+}
+
+// Two workstations add a claim to one policy: the numbers follow each other and the total holds both.
+TEST_P(InsuranceOverSocket, ClaimsOfTwoWorkstationsGetTheirOwnNumbersAndOneTotal) {
+    Tbxdlf* list = openList();
+    ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), QStringLiteral("BD2612000002")));
+    OtherWorkstation other(client().server());
+    dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
+        auto& form = static_cast<Tbxnrf&>(d);
+        form.Pages->setCurrentIndex(1);
+        dialogs().expectModal(QStringLiteral("sglpnrf"), [&](QDialog& c) {
+            auto& claim = static_cast<Tsglpnrf&>(c);
+            SetPolicyText(dm2->cds_sglp, "cxrq", QStringLiteral("20261216"));
+            SetPolicyText(dm2->cds_sglp, "pfje", QStringLiteral("500"));
+            // the other workstation's claim is saved first, with the same statements
+            const Params theirs{{QStringLiteral("jxsh"), QStringLiteral("100001")}, {QStringLiteral("bdhm"), QStringLiteral("BD2612000002")},
+                                {QStringLiteral("cxrq"), QStringLiteral("20261215")}, {QStringLiteral("cxdd"), S("杭州")},
+                                {QStringLiteral("cxms"), S("刮擦")}, {QStringLiteral("pfje"), 300},
+                                {QStringLiteral("pfrq"), QString()}, {QStringLiteral("dsy"), QString()},
+                                {QStringLiteral("czy"), S("李娜")}, {QStringLiteral("rq"), QStringLiteral("20261217")},
+                                {QStringLiteral("memo"), QString()}};
+            ASSERT_EQ(RunSqlBatch(other.connection.get(), {{BxSql("claim_insert"), theirs},
+                                                {BxSql("claim_total"), ParamsUsedBy(BxSql("claim_total"), theirs)}}),
+                      QStringLiteral("1"));
+            dialogs().expectInfo(S("事故理赔信息保存成功。"));
+            claim.saveClick();
+        });
+        form.addClaim();
+        d.reject();
+    });
+    list->openClick();
+    EXPECT_EQ(count(QStringLiteral("select count(distinct bh) from sglp where bdhm = 'BD2612000002'")), 2);
+    EXPECT_EQ(count(QStringLiteral("select max(bh) from sglp where bdhm = 'BD2612000002'")), 2);
+    EXPECT_EQ(policy("ljpfje", "BD2612000002").toDouble(), 800.0);
     delete list;
 }
 
@@ -243,7 +364,7 @@ TEST_F(Insurance, TheListExpiresDeletesCountsAndTexts) {
     delete list;
 }
 
-TEST_F(Insurance, ClaimsAreNumberedPerPolicyAndKeepTheTotal) {
+TEST_P(InsuranceOnEveryBackend, ClaimsAreNumberedPerPolicyAndKeepTheTotal) {
     Tbxdlf* list = openList();
     ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), QStringLiteral("BD2612000002")));
     dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
@@ -277,5 +398,8 @@ TEST_F(Insurance, ClaimsAreNumberedPerPolicyAndKeepTheTotal) {
     EXPECT_EQ(count(QStringLiteral("select max(bh) from sglp where bdhm = 'BD2612000001'")), 2);
     delete list;
 }
+
+TARVIK_ON_EVERY_BACKEND(InsuranceOnEveryBackend);
+TARVIK_ON_EVERY_BACKEND(InsuranceOverSocket);
 
 } // namespace

@@ -216,4 +216,9 @@ class WheelAsArrowKeys : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// The painting of the numbered lists: the current row sky blue; the column of numberField shows the
+// row number, centred, red in the focused cell of the current row and green elsewhere. `more` paints
+// after that (other columns' colours).
+void PaintNumberedCurrentRow(DataGrid* grid, const QString& numberField, CellPainter more = {});
+
 } // namespace tarvik

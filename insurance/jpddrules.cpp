@@ -1,0 +1,153 @@
+#include "insurance/jpddrules.h"
+
+#include "platform/data/clientdataset.h"
+#include "platform/text/utf8.h"
+#include "platform/win/download.h"
+#include "platform/win/inifile.h"
+#include "platform/win/system.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QUrl>
+
+namespace tarvik {
+
+namespace {
+
+const char* const kStates[][2] = {{"0", "已作废"}, {"1", "未确认"}, {"2", "已确认"}, {"3", "已审核"},
+                                  {"4", "已发送"}, {"5", "已到货"}, {"6", "已入库"}};
+
+IniFile configure() {
+    return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")));
+}
+
+double number(ClientDataSet* ds, const char* field) {
+    const Field* f = ds->FindField(QLatin1String(field));
+    return f ? f->AsFloat() : 0.0;
+}
+
+} // namespace
+
+QString AccessoryOrderStatusText(const QString& zt) {
+    for (const auto& s : kStates)
+        if (zt.trimmed() == QLatin1String(s[0])) return S(s[1]);
+    return QString();
+}
+
+QString AccessoryCategory(const QString& kind) {
+    return kind == QLatin1String("3") ? S("养护品") : S("精品");
+}
+
+QString AccessoryOrderRight(const QString& kind, int button) {
+    return QStringLiteral("B020%1%2").arg(kind == QLatin1String("3") ? 4 : 3).arg(button, 2, 10, QLatin1Char('0'));
+}
+
+QString AccessorySetting(const char* key) {
+    return configure().ReadString(QStringLiteral("jpdd"), QLatin1String(key)).trimmed();
+}
+
+AccessorySupplier LoadAccessorySupplier(const QString& kind) {
+    const QString prefix = kind == QLatin1String("3") ? QStringLiteral("yp_") : QStringLiteral("jp_");
+    const IniFile ini = configure();
+    auto read = [&](const char* key) {
+        return ini.ReadString(QStringLiteral("jpdd"), prefix + QLatin1String(key)).trimmed();
+    };
+    AccessorySupplier s{read("gysh"), read("gysmc"), read("dh"), read("lxr"), read("khh"), read("zh")};
+    if (s.code.isEmpty()) s.code = kind == QLatin1String("3") ? QStringLiteral("YP0001") : QStringLiteral("JP0001");
+    return s;
+}
+
+OrderAmounts AmountsOfLines(ClientDataSet* lines) {
+    OrderAmounts a;
+    if (!lines || !lines->Active()) return a;
+    const Bookmark here = lines->GetBookmark();
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        a.ordered += number(lines, "CLS") * number(lines, "CLDJ");
+        a.supplied += number(lines, "GHS") * number(lines, "GHDJ");
+        a.accepted += number(lines, "SHS") * number(lines, "RKDJ");
+        ++a.lines;
+    }
+    if (lines->BookmarkValid(here)) lines->GotoBookmark(here);
+    return a;
+}
+
+void RecalcOrderTotals(ClientDataSet* order, ClientDataSet* lines) {
+    const OrderAmounts a = AmountsOfLines(lines);
+    if (order->State() == dsBrowse) order->Edit();
+    order->FieldByName(QStringLiteral("DHJE")).SetAsFloat(a.ordered);
+    order->FieldByName(QStringLiteral("DHPZ")).SetAsInteger(a.lines);
+}
+
+bool ChangeRowOnServer(ClientDataSet* ds, const std::function<void(ClientDataSet*)>& change) {
+    bool done = false;
+    try {
+        ds->Edit();
+        change(ds);
+        ds->Post();
+        done = ds->ApplyUpdates(0) == 0;
+    } catch (const std::exception&) {
+        done = false;
+    }
+    if (!done) {
+        if (ds->State() != dsBrowse) ds->Cancel();
+        ds->CancelUpdates();
+    }
+    return done;
+}
+
+bool HasLinePicture(const QVariant& pic) {
+    if (pic.isNull()) return false;
+    const QByteArray bytes = pic.toByteArray();
+    return !bytes.isEmpty() && bytes != QByteArrayLiteral("0xffff");
+}
+
+QString LinePictureRefusal(const QString& path) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    if ((suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) && info.size() > kMaxJpegBytes)
+        return S("选中的JPG文件大于200K，请处理后再上传。             ");
+    if (suffix == QLatin1String("bmp") && info.size() > kMaxBitmapBytes)
+        return S("选中的BMP文件大于2M，请处理后再上传。             ");
+    return QString();
+}
+
+QByteArray PictureFileAsJpeg(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    QImage image;
+    if (image.loadFromData(bytes, "JPEG")) return bytes;
+    if (!image.loadFromData(bytes)) return {};
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return jpeg;
+}
+
+QString AccessoryFileFolder() {
+    const QString folder = QDir(GetExeDir()).filePath(QStringLiteral("pic_jp"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString FetchAccessoryFile(const QString& base, const QString& fileName, QString* error) {
+    const QString name = SafeFileName(QFileInfo(fileName).fileName());
+    const QString local = QDir(AccessoryFileFolder()).filePath(name);
+    if (QFileInfo::exists(local)) return local;
+    QString root = base.trimmed();
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    if (!root.contains(QStringLiteral("://"))) root.prepend(QStringLiteral("http://"));
+    const QUrl url(root + QStringLiteral("/upgrade/pic_jp/") + QString::fromLatin1(QUrl::toPercentEncoding(name)));
+    QString why;
+    if (!DownloadToFile(url, local, &why)) {
+        if (error) *error = why;
+        return QString();
+    }
+    return local;
+}
+
+} // namespace tarvik
