@@ -30,29 +30,28 @@ Tdbmlf::Tdbmlf()
                 .keyFields = QStringLiteral("zyh"),
                 .filtersPerRow = 3}) {
     releaseWhenClosed([] { dm2->cds_dbbg->Close(); });
-    const DateRangeControls dates = MakeDateRange();
-    DateFrom = dates.from;
-    DateTo = dates.to;
-    addFilter(QStringLiteral("申请日期"), dates.row);
-    StatusBox = addFilter(QStringLiteral("状态"), new QComboBox);
-    StatusBox->setObjectName(QStringLiteral("ComboBox1"));
-    StatusBox->addItem(QStringLiteral("所有"));
-    StatusBox->addItem(QStringLiteral("未审核"), QStringLiteral("0"));
-    StatusBox->addItem(QStringLiteral("已审核"), QStringLiteral("1"));
-    StatusBox->addItem(QStringLiteral("已发运"), QStringLiteral("2"));
+    const DateStatusFilters filters = AddDateStatusFilters(this, QStringLiteral("申请日期"),
+                                                           {{QStringLiteral("未审核"), QStringLiteral("0")},
+                                                            {QStringLiteral("已审核"), QStringLiteral("1")},
+                                                            {QStringLiteral("已发运"), QStringLiteral("2")}});
+    DateFrom = filters.from;
+    DateTo = filters.to;
+    StatusBox = filters.status;
     VinEdit = addFilter(QStringLiteral("底盘号"), new QLineEdit);
     VinEdit->setObjectName(QStringLiteral("Edit1"));
     grid()->setObjectName(QStringLiteral("DBGrid1"));
-    grid()->setColumns({{"zt", "状态"},          {"zyh", "流水号"},        {"yjxsh", "经销商号"},
+    grid()->setColumns(WideColumns({{"zt", "状态"},          {"zyh", "流水号"},        {"yjxsh", "经销商号"},
                         {"yjxsjc", "经销商简称"},  {"jxsh", "调往经销商号"}, {"jxsjc", "调往经销商简称"},
                         {"cls", "车辆数"},         {"sqr", "申请人"},        {"sqsj", "申请时间"},
                         {"shr", "审核人"},         {"shsj", "审核时间"},     {"memo", "备注"},
-                        {"ysr", "验收人"},         {"yssj", "验收时间"}});
+                        {"ysr", "验收人"},         {"yssj", "验收时间"}}));
     grid()->setColumnVisible(QStringLiteral("ysr"), false);
     grid()->setColumnVisible(QStringLiteral("yssj"), false);
     grid()->setCellPainter([](const CellContext& c, CellStyle& s) {
         if (c.field.FieldName().compare(QLatin1String("zt"), Qt::CaseInsensitive) == 0)
             s.text = TransferStatusLabel(c.value.toString());
+        else
+            PaintStamp(c, s);
     });
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
     SearchAction = addAction({.caption = QStringLiteral("检索"), .rightCode = QStringLiteral("B050801")},

@@ -38,35 +38,21 @@ Tdbnrf::Tdbnrf(Tdbmlf* list, const QString& mode) : QDialog(list), EditMode(mode
     AddAction = AddToolAction(this, bar, QStringLiteral("添加"), [this] { addVehicle(); });
     ApproveAction = AddToolAction(this, bar, QStringLiteral("审核"), [this] { approve(); });
 
-    auto* fields = new QGridLayout;
-    int n = 0;
-    auto place = [&](const char* caption, QWidget* w) {
-        fields->addWidget(new QLabel(QString::fromUtf8(caption), this), n / 3, (n % 3) * 2);
-        fields->addWidget(w, n / 3, (n % 3) * 2 + 1);
-        ++n;
-    };
-    auto bound = [&](const char* caption, const char* field, bool readOnly) {
-        auto* e = new DBEdit(this);
-        e->setObjectName(QString::fromLatin1(field) + QStringLiteral("_edit"));
-        e->setDataField(header, QString::fromLatin1(field));
-        e->setReadOnly(readOnly);
-        place(caption, e);
-        return e;
-    };
-    ApplicantEdit = bound("申请人", "sqr", true);
-    TimeEdit = bound("申请时间", "sqsj", true);
-    NumberEdit = bound("流水号", "zyh", true);
-    ReceiverEdit = bound("调往经销商号", "jxsh", false);
+    FieldRows fields(this, 3);
+    ApplicantEdit = fields.bound("申请人", header, "sqr", true);
+    TimeEdit = fields.bound("申请时间", header, "sqsj", true);
+    NumberEdit = fields.bound("流水号", header, "zyh", true);
+    ReceiverEdit = fields.bound("调往经销商号", header, "jxsh", false);
     UpperCaseInput(ReceiverEdit);
     connect(ReceiverEdit, &QLineEdit::returnPressed, this, [this] { lookUpReceiver(); });
-    ReceiverNameEdit = bound("调往经销商简称", "jxsjc", false);
+    ReceiverNameEdit = fields.bound("调往经销商简称", header, "jxsjc", false);
     WayBox = new QComboBox(this);
     WayBox->setObjectName(QStringLiteral("dbfs_cmb"));
     WayBox->addItems({QString(), QStringLiteral("公司调车"), QStringLiteral("厂家调车")});
     WayBox->setCurrentText(PlanText(header, "dbfs"));
-    place("调拨方式", WayBox);
-    MemoEdit = bound("备注", "memo", false);
-    layout->addLayout(fields);
+    fields.place("调拨方式", WayBox);
+    MemoEdit = fields.bound("备注", header, "memo", false);
+    layout->addLayout(fields.layout());
 
     auto* search = new QHBoxLayout;
     auto filter = [&](const char* caption, const char* name) {
@@ -87,10 +73,11 @@ Tdbnrf::Tdbnrf(Tdbmlf* list, const QString& mode) : QDialog(list), EditMode(mode
     StockGrid = new DataGrid(this);
     StockGrid->setObjectName(QStringLiteral("DBGrid1"));
     StockGrid->setDataSet(dm->cds_kcgl);
-    StockGrid->setColumns({{"dph", "底盘号"},  {"cx", "车系"},        {"xh", "车型"},       {"ys", "车辆颜色"},
+    StockGrid->setColumns(WideColumns({{"dph", "底盘号"},  {"cx", "车系"},        {"xh", "车型"},       {"ys", "车辆颜色"},
                            {"ysrksj", "入库时间"}, {"kl", "库龄(天)"}, {"zt", "状态"},       {"kw", "库位"},
                            {"fdjh", "发动机号"}, {"bsxh", "新车编号"}, {"hgzh", "合格证号"}, {"wlh", "物料号"},
-                           {"ysr", "验收人"},    {"bz", "备注"},       {"pch", "批次号"}});
+                           {"ysr", "验收人"},    {"bz", "备注"},       {"pch", "批次号"}}));
+    StockGrid->setCellPainter([](const CellContext& c, CellStyle& s) { PaintStamp(c, s); });
     StockGrid->setColumnVisible(QStringLiteral("pch"), false);
     connect(StockGrid, &DataGrid::rowDoubleClicked, this, [this] { AddAction->run(); });
     layout->addWidget(StockGrid, 1);
@@ -98,9 +85,9 @@ Tdbnrf::Tdbnrf(Tdbmlf* list, const QString& mode) : QDialog(list), EditMode(mode
     LinesGrid = new DataGrid(this);
     LinesGrid->setObjectName(QStringLiteral("DBGrid2"));
     LinesGrid->setDataSet(dm2->cds_dbnr);
-    LinesGrid->setColumns({{"dph", "底盘号"},    {"cx", "车系"},       {"xh", "车型"},       {"clys", "车辆颜色"},
+    LinesGrid->setColumns(WideColumns({{"dph", "底盘号"},    {"cx", "车系"},       {"xh", "车型"},       {"clys", "车辆颜色"},
                            {"kw", "库位"},       {"fdjh", "发动机号"}, {"bsxh", "新车编号"}, {"hgzh", "合格证号"},
-                           {"wlh", "物料号"}});
+                           {"wlh", "物料号"}}));
     layout->addWidget(LinesGrid, 1);
     resize(1100, 700);
 }

@@ -32,14 +32,9 @@ Tdbysf::Tdbysf(Tdbmlf* list) : QDialog(list), list_(list) {
     CloseAction = AddToolAction(this, bar, QStringLiteral("关闭"), [this] { reject(); });
     AcceptAction = AddToolAction(this, bar, QStringLiteral("验收"), [this] { accept_(); });
 
-    auto* fields = new QGridLayout;
-    int n = 0;
-    auto show = [&](const char* caption, const QString& value, const char* name) {
-        QLineEdit* e = DisplayEdit(this, name);
-        e->setText(value);
-        fields->addWidget(new QLabel(QString::fromUtf8(caption), this), n / 4, (n % 4) * 2);
-        fields->addWidget(e, n / 4, (n % 4) * 2 + 1);
-        ++n;
+    FieldRows fields(this, 4);
+    const auto show = [&fields](const char* caption, const QString& value, const char* name) {
+        fields.shown(caption, value, name);
     };
     const auto pair = [header](const char* a, const char* b) {
         return PlanText(header, a) + QLatin1Char(' ') + PlanText(header, b);
@@ -52,7 +47,7 @@ Tdbysf::Tdbysf(Tdbmlf* list) : QDialog(list), list_(list) {
     show("调往经销商", pair("jxsh", "jxsjc"), "jxs_edit");
     show("审核人", pair("shr", "shsj"), "sh_edit");
     show("验收人", pair("ysr", "yssj"), "ys_edit");
-    layout->addLayout(fields);
+    layout->addLayout(fields.layout());
     layout->addWidget(new QLabel(QStringLiteral("注意：验收的时候，对需要验收入库的车辆在“状态”栏里双击选中。"), this));
 
     ClientDataSet* lines = dm2->cds_dbnr;
@@ -63,8 +58,8 @@ Tdbysf::Tdbysf(Tdbmlf* list) : QDialog(list), list_(list) {
     Grid = new DataGrid(this);
     Grid->setObjectName(QStringLiteral("DBGrid1"));
     Grid->setDataSet(lines);
-    Grid->setColumns({{"zt", "状态"},   {"xkw", "新库位"}, {"dph", "底盘号"}, {"cx", "车系"},        {"xh", "车型"},
-                      {"clys", "车辆颜色"}, {"kw", "库位"}, {"ysr", "验收人"}, {"yssj", "验收时间"}});
+    Grid->setColumns(WideColumns({{"zt", "状态"},   {"xkw", "新库位"}, {"dph", "底盘号"}, {"cx", "车系"},        {"xh", "车型"},
+                      {"clys", "车辆颜色"}, {"kw", "库位"}, {"ysr", "验收人"}, {"yssj", "验收时间"}}));
     Grid->setEditable(true);
     MakeMarkColumn(Grid, QStringLiteral("zt"));
     layout->addWidget(Grid, 1);

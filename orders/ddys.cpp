@@ -74,10 +74,10 @@ Tddysf::Tddysf(Tydxxf* list) : QDialog(list), list_(list) {
     Grid = new DataGrid(this);
     Grid->setObjectName(QStringLiteral("DBGrid1"));
     Grid->setDataSet(dm->cds_ydys);
-    Grid->setColumns({{"zt", "状态"},   {"dph", "底盘号"},   {"wlh", "物料号"},    {"xh", "车型"},
+    Grid->setColumns(WideColumns({{"zt", "状态"},   {"dph", "底盘号"},   {"wlh", "物料号"},    {"xh", "车型"},
                       {"ys", "颜色"},   {"pzlx", "配置"},    {"ns", "内饰"},       {"xzj", "选装件"},
                       {"hgzh", "合格证号"}, {"cx", "车系"},  {"fdjh", "发动机号"}, {"pch", "批次号"},
-                      {"bsxh", "变速箱号"}, {"yssj", "验收时间"}, {"ysr", "验收人"}});
+                      {"bsxh", "变速箱号"}, {"yssj", "验收时间"}, {"ysr", "验收人"}}));
     MakeMarkColumn(Grid, QStringLiteral("zt"));
     layout->addWidget(Grid, 1);
 

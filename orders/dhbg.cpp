@@ -25,15 +25,12 @@ Tdhbgf::Tdhbgf()
                 .filtersPerRow = 4}) {
     releaseWhenClosed([] { dm->cds_dhbg->Close(); });
     setWindowState(windowState() | Qt::WindowMaximized);
-    const DateRangeControls dates = MakeDateRange();
-    DateFrom = dates.from;
-    DateTo = dates.to;
-    addFilter(QStringLiteral("报告日期"), dates.row);
-    StatusBox = addFilter(QStringLiteral("状态"), new QComboBox);
-    StatusBox->setObjectName(QStringLiteral("ComboBox1"));
-    StatusBox->addItem(QStringLiteral("所有"));
-    StatusBox->addItem(QStringLiteral("未确认"), QStringLiteral("1"));
-    StatusBox->addItem(QStringLiteral("已确认"), QStringLiteral("2"));
+    const DateStatusFilters filters = AddDateStatusFilters(
+        this, QStringLiteral("报告日期"),
+        {{QStringLiteral("未确认"), QStringLiteral("1")}, {QStringLiteral("已确认"), QStringLiteral("2")}});
+    DateFrom = filters.from;
+    DateTo = filters.to;
+    StatusBox = filters.status;
     grid()->setObjectName(QStringLiteral("DBGrid1"));
     grid()->setColumns({{"jhzyh", "订货流水号"}, {"bgr", "报告人"}, {"bgrq", "报告日期"}, {"zt", "状态"},
                         {"qrr", "确认人"},       {"qrrq", "确认日期"}, {"memo", "备注"}});

@@ -31,28 +31,19 @@ Tdhbgnrf::Tdhbgnrf(QWidget* parent) : QDialog(parent) {
     DeleteAction = AddToolAction(this, bar, QStringLiteral("删除"), [this] { deleteLine(); });
     ExitAction = AddToolAction(this, bar, QStringLiteral("退出"), [this] { reject(); });
 
-    auto* fields = new QGridLayout;
-    auto field = [this, fields, header](int column, const char* caption, const char* name, bool readOnly) {
-        auto* e = new DBEdit(this);
-        e->setObjectName(QString::fromLatin1(name) + QStringLiteral("_edit"));
-        e->setDataField(header, QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        fields->addWidget(new QLabel(QString::fromUtf8(caption), this), 0, column * 2);
-        fields->addWidget(e, 0, column * 2 + 1);
-        return e;
-    };
-    ReporterEdit = field(0, "报告人", "bgr", true);
-    DateEdit = field(1, "报告日期", "bgrq", true);
-    NumberEdit = field(2, "流水号", "jhzyh", true);
-    MemoEdit = field(3, "备注", "memo", false);
-    layout->addLayout(fields);
+    FieldRows fields(this, 4);
+    ReporterEdit = fields.bound("报告人", header, "bgr", true);
+    DateEdit = fields.bound("报告日期", header, "bgrq", true);
+    NumberEdit = fields.bound("流水号", header, "jhzyh", true);
+    MemoEdit = fields.bound("备注", header, "memo", false);
+    layout->addLayout(fields.layout());
 
     OrderGrid = new DataGrid(this);
     OrderGrid->setObjectName(QStringLiteral("DBGrid1"));
     OrderGrid->setToolTip(QStringLiteral("双击增加一个要特批单价的物料号"));
     OrderGrid->setDataSet(dm->cds_ddnr);
-    OrderGrid->setColumns({{"wlh", "物料号"}, {"cpms", "产品描述"}, {"dj", "单价"}, {"dhs", "计划数"},
-                           {"xsbz", "备注"}});
+    OrderGrid->setColumns(WideColumns({{"wlh", "物料号"}, {"cpms", "产品描述"}, {"dj", "单价"}, {"dhs", "计划数"},
+                           {"xsbz", "备注"}}));
     connect(OrderGrid, &DataGrid::rowDoubleClicked, this, [this] { AddAction->run(); });
     layout->addWidget(OrderGrid, 1);
     layout->addWidget(new QLabel(QStringLiteral("报告明细："), this));
@@ -63,8 +54,8 @@ Tdhbgnrf::Tdhbgnrf(QWidget* parent) : QDialog(parent) {
     LinesGrid->setObjectName(QStringLiteral("DBGrid2"));
     LinesGrid->setToolTip(QStringLiteral("选中输入申请单价"));
     LinesGrid->setDataSet(lines);
-    LinesGrid->setColumns({{"wlh", "物料号"}, {"cpms", "产品描述"}, {"dj", "单价"}, {"jhs", "计划数"},
-                           {"sqdj", "申请单价"}, {"yhdj", "确认单价"}, {"memo", "备注"}});
+    LinesGrid->setColumns(WideColumns({{"wlh", "物料号"}, {"cpms", "产品描述"}, {"dj", "单价"}, {"jhs", "计划数"},
+                           {"sqdj", "申请单价"}, {"yhdj", "确认单价"}, {"memo", "备注"}}));
     LinesGrid->setEditable(true);
     layout->addWidget(LinesGrid, 1);
     resize(980, 620);

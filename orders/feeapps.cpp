@@ -77,17 +77,14 @@ FeeApplicationList::FeeApplicationList(FeeKind kind)
                 .filtersPerRow = 4}),
       kind_(kind) {
     releaseWhenClosed([kind] { applicationsOf(kind)->Close(); });
-    const DateRangeControls dates = MakeDateRange();
-    DateFrom = dates.from;
-    DateTo = dates.to;
-    addFilter(QStringLiteral("报告日期"), dates.row);
-    StatusBox = addFilter(QStringLiteral("状态"), new QComboBox);
-    StatusBox->setObjectName(QStringLiteral("ComboBox1"));
-    StatusBox->addItem(QStringLiteral("所有"));
-    StatusBox->addItem(QStringLiteral("未确认"), QStringLiteral("0"));
-    StatusBox->addItem(QStringLiteral("已确认"), QStringLiteral("1"));
+    const DateStatusFilters filters = AddDateStatusFilters(
+        this, QStringLiteral("报告日期"),
+        {{QStringLiteral("未确认"), QStringLiteral("0")}, {QStringLiteral("已确认"), QStringLiteral("1")}});
+    DateFrom = filters.from;
+    DateTo = filters.to;
+    StatusBox = filters.status;
     grid()->setObjectName(QStringLiteral("DBGrid1"));
-    grid()->setColumns({{"xszyh", "订单流水号"},
+    grid()->setColumns(WideColumns({{"xszyh", "订单流水号"},
                         {"sqr", "申请人"},
                         {"sqsj", "申请时间"},
                         {"zt", "状态"},
@@ -96,7 +93,8 @@ FeeApplicationList::FeeApplicationList(FeeKind kind)
                         {"je", QString::fromUtf8(textsOf(kind).regular)},
                         {"sqje", "申请金额"},
                         {"qrje", "确认金额"},
-                        {"memo", "备注"}});
+                        {"memo", "备注"}}));
+    grid()->setCellPainter([](const CellContext& c, CellStyle& s) { PaintStamp(c, s); });
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
     SearchAction = addAction({.caption = QStringLiteral("检索"), .rightCode = right(kind, "01")}, [this] { search(); });
     OpenAction = addAction({.caption = QStringLiteral("打开"), .rightCode = right(kind, "02")},
@@ -170,37 +168,23 @@ FeeApplicationDialog::FeeApplicationDialog(FeeKind kind, QWidget* parent) : QDia
     head->addStretch(1);
     layout->addLayout(head);
 
-    auto* fields = new QGridLayout;
-    int n = 0;
-    auto place = [&](const char* caption, QWidget* w) {
-        fields->addWidget(new QLabel(QString::fromUtf8(caption), this), n / 2, (n % 2) * 2);
-        fields->addWidget(w, n / 2, (n % 2) * 2 + 1);
-        ++n;
-    };
-    auto bound = [&](const char* caption, const char* field, bool readOnly) {
-        auto* e = new DBEdit(this);
-        e->setObjectName(QString::fromLatin1(field) + QStringLiteral("_edit"));
-        e->setDataField(app, QString::fromLatin1(field));
-        e->setReadOnly(readOnly);
-        place(caption, e);
-        return e;
-    };
-    bound("申请人", "sqr", true);
-    bound("申请时间", "sqsj", true);
-    bound("订单流水号", "xszyh", true);
+    FieldRows fields(this, 2);
+    fields.bound("申请人", app, "sqr", true);
+    fields.bound("申请时间", app, "sqsj", true);
+    fields.bound("订单流水号", app, "xszyh", true);
     RegularEdit = new QLineEdit(ShortNumber(PlanNumber(app, "je")), this);
     RegularEdit->setObjectName(QStringLiteral("je_edit"));
     RegularEdit->setReadOnly(true);
-    place("常规可返金额", RegularEdit);
+    fields.place("常规可返金额", RegularEdit);
     AmountEdit = new QLineEdit(this);
     AmountEdit->setObjectName(QStringLiteral("sqje_edit"));
     if (!app->FieldByName(QStringLiteral("sqje")).IsNull()) AmountEdit->setText(ShortNumber(PlanNumber(app, "sqje")));
-    place("申请金额", AmountEdit);
-    MemoEdit = bound("备注", "memo", false);
-    bound("确认人", "qrr", true);
-    bound("确认金额", "qrje", true);
-    bound("确认时间", "qrsj", true);
-    layout->addLayout(fields);
+    fields.place("申请金额", AmountEdit);
+    MemoEdit = fields.bound("备注", app, "memo", false);
+    fields.bound("确认人", app, "qrr", true);
+    fields.bound("确认金额", app, "qrje", true);
+    fields.bound("确认时间", app, "qrsj", true);
+    layout->addLayout(fields.layout());
     layout->addStretch(1);
     resize(560, 300);
 }

@@ -1,10 +1,20 @@
 #include "orders/followrules.h"
 
+#include "core/formparts.h"
 #include "orders/dhjhrules.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/listform.h"
+#include "prospects/prospectcolumns.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QHash>
+#include <QSet>
 #include <cmath>
 
 namespace tarvik {
@@ -125,6 +135,45 @@ const StatementSet& OrderFollowUpStatements() {
 
 #undef TARVIK_NET_PRICE
 
+// ---------------------------------------------------------------- form parts
+
+FieldRows::FieldRows(QWidget* owner, int perRow) : owner_(owner), grid_(new QGridLayout), perRow_(perRow) {}
+
+QWidget* FieldRows::place(const char* caption, QWidget* control) {
+    grid_->addWidget(new QLabel(QString::fromUtf8(caption), owner_), count_ / perRow_, (count_ % perRow_) * 2);
+    grid_->addWidget(control, count_ / perRow_, (count_ % perRow_) * 2 + 1);
+    ++count_;
+    return control;
+}
+
+DBEdit* FieldRows::bound(const char* caption, ClientDataSet* dataSet, const char* field, bool readOnly) {
+    auto* e = new DBEdit(owner_);
+    e->setObjectName(QString::fromLatin1(field) + QStringLiteral("_edit"));
+    e->setDataField(dataSet, QString::fromLatin1(field));
+    e->setReadOnly(readOnly);
+    place(caption, e);
+    return e;
+}
+
+QLineEdit* FieldRows::shown(const char* caption, const QString& text, const char* name) {
+    QLineEdit* e = DisplayEdit(owner_, name);
+    e->setText(text);
+    place(caption, e);
+    return e;
+}
+
+DateStatusFilters AddDateStatusFilters(ListForm* list, const QString& dateCaption,
+                                       const QList<QPair<QString, QString>>& states) {
+    const DateRangeControls dates = MakeDateRange();
+    list->addFilter(dateCaption, dates.row);
+    auto* box = list->addFilter(QStringLiteral("状态"), new QComboBox);
+    box->setObjectName(QStringLiteral("ComboBox1"));
+    box->addItem(QStringLiteral("所有"));
+    for (const auto& [item, code] : states)
+        box->addItem(item, code);
+    return {dates.from, dates.to, box};
+}
+
 // ---------------------------------------------------------------- marks
 
 QString ToggledMark(const QString& mark) {
@@ -153,7 +202,10 @@ void MarkUnacceptedRows(ClientDataSet* ds, const QString& value) {
 
 void MakeMarkColumn(DataGrid* grid, const QString& field) {
     grid->setCellPainter([field](const CellContext& c, CellStyle& s) {
-        if (c.field.FieldName().compare(field, Qt::CaseInsensitive) != 0) return;
+        if (c.field.FieldName().compare(field, Qt::CaseInsensitive) != 0) {
+            PaintStamp(c, s);
+            return;
+        }
         s.text = AcceptanceMarkText(c.value.toString());
         s.foreground = Qt::red;
     });
@@ -167,6 +219,41 @@ void MakeMarkColumn(DataGrid* grid, const QString& field) {
         SetPlanValue(ds, field.toLatin1().constData(), ToggledMark(mark));
         ds->Post();
     });
+}
+
+// ---------------------------------------------------------------- columns
+
+namespace {
+
+bool isStampColumn(const QString& name) {
+    static const QSet<QString> stamps{"ysjjsj", "yjddsj", "sjddsj", "sqsj",  "shsj",    "yssj", "ysrksj",
+                                      "fysj",   "rzsj",   "qrsj",   "gzsj",  "kptzdsj", "kpsj", "dhsj"};
+    return stamps.contains(name.toLower());
+}
+
+} // namespace
+
+QString StampText(const QString& value) {
+    const QString v = value.trimmed();
+    if (v.size() != 14) return value;
+    return v.left(4) + u'/' + v.mid(4, 2) + u'/' + v.mid(6, 2) + u' ' + v.mid(8, 2) + u':' + v.mid(10, 2) + u':' +
+           v.mid(12, 2);
+}
+
+bool PaintStamp(const CellContext& cell, CellStyle& style) {
+    if (!isStampColumn(cell.field.FieldName())) return false;
+    style.text = StampText(cell.value.toString());
+    return true;
+}
+
+QVector<GridColumn> WideColumns(QVector<GridColumn> columns) {
+    static const QHash<QString, int> widths{{"dph", 150}, {"wlh", 160}, {"xh", 140}, {"cpms", 200}, {"jhdd", 180}};
+    for (GridColumn& c : columns) {
+        if (c.width > 0) continue;
+        if (isStampColumn(c.fieldName)) c.width = 140;
+        else c.width = widths.value(c.fieldName.toLower(), 0);
+    }
+    return columns;
 }
 
 // ---------------------------------------------------------------- labels

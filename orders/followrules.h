@@ -7,18 +7,60 @@
 
 #include "platform/data/namedstatements.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QWidget;
 
 namespace tarvik {
 
 class ClientDataSet;
 class DataGrid;
+class DBDateEdit;
+class DBEdit;
+class ListForm;
+struct CellContext;
+struct CellStyle;
+struct GridColumn;
 
 const StatementSet& OrderFollowUpStatements();
 inline QString FollowSql(const char* name) {
     return OrderFollowUpStatements().text(name);
 }
+
+// Labelled fields of a dialog in rows of `perRow` label and control pairs, in reading order.
+class FieldRows {
+  public:
+    FieldRows(QWidget* owner, int perRow);
+    QGridLayout* layout() const { return grid_; }
+    QWidget* place(const char* caption, QWidget* control);
+    // An edit bound to the dataset's field, named after it ("sqr_edit").
+    DBEdit* bound(const char* caption, ClientDataSet* dataSet, const char* field, bool readOnly);
+    // A read-only edit showing a text.
+    QLineEdit* shown(const char* caption, const QString& text, const char* name);
+
+  private:
+    QWidget* owner_;
+    QGridLayout* grid_;
+    int perRow_;
+    int count_ = 0;
+};
+
+// The date range and the status box of a list's query panel: the range captioned as given, then
+// "状态" with "所有" and the states (item, code).
+struct DateStatusFilters {
+    DBDateEdit* from = nullptr;
+    DBDateEdit* to = nullptr;
+    QComboBox* status = nullptr;
+};
+DateStatusFilters AddDateStatusFilters(ListForm* list, const QString& dateCaption,
+                                       const QList<QPair<QString, QString>>& states);
 
 // The acceptance marks of the waybill and transfer acceptance grids: "0" not chosen, "2" chosen
 // for this acceptance, "1" accepted by the server. They live in the client's copy of the rows and
@@ -30,6 +72,13 @@ void MarkUnacceptedRows(ClientDataSet* ds, const QString& value);
 // A double click on the grid's status column toggles the current row's mark (a posted local edit);
 // the status cells are painted in red with their texts.
 void MakeMarkColumn(DataGrid* grid, const QString& field);
+
+// Fourteen digits of date and time shown as "yyyy/mm/dd hh:nn:ss" (other texts unchanged); a cell of
+// such a column painted so (answers whether the cell was one).
+QString StampText(const QString& value);
+bool PaintStamp(const CellContext& cell, CellStyle& style);
+// The columns with widths that show vehicle numbers, material numbers, models and time stamps whole.
+QVector<GridColumn> WideColumns(QVector<GridColumn> columns);
 
 // The status label of a waybill ("1" 未验收, "2" 已验收), a discount request ("1" 未确认, "2" 已确认),
 // a transfer ("0" 未审核 .. "3" 已验收); empty for another code.

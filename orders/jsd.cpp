@@ -65,13 +65,14 @@ Tjsdf::Tjsdf()
     UnsettledBox->setObjectName(QStringLiteral("CheckBox1"));
 
     grid()->setObjectName(QStringLiteral("cxGrid1"));
-    grid()->setColumns({{"xszyh", "销售作业号"}, {"khyd", "考核月度"},   {"gzr", "结算人"},     {"gzsj", "结算时间"},
+    grid()->setColumns(WideColumns({{"xszyh", "销售作业号"}, {"khyd", "考核月度"},   {"gzr", "结算人"},     {"gzsj", "结算时间"},
                         {"syckje", "上月打款金额"}, {"dhlx", "订货类型"}, {"dhsj", "订货时间"},   {"dhs", "订货数"},
                         {"dhje", "订货金额"},     {"slje", "受理金额"},   {"ghs", "供货数"},      {"flf", "基本返利"},
                         {"khzcf", "信息奖励"},    {"yjjlf", "业绩奖励费"}, {"ggf", "广宣费用"},   {"ssdzcf", "建店补贴"},
                         {"xzf", "选装费"},        {"cxf", "促销费用"},    {"cjf", "冲减费"},      {"tpyhf", "特批优惠费"},
                         {"qtf", "其他费用"},      {"tzje", "调整金额"},   {"kkje", "扣款金额"},   {"kpr", "开票人"},
-                        {"kpsj", "开票时间"},     {"fph", "发票号"},      {"kpje", "开票金额"}});
+                        {"kpsj", "开票时间"},     {"fph", "发票号"},      {"kpje", "开票金额"}}));
+    grid()->setCellPainter([](const CellContext& c, CellStyle& s) { PaintStamp(c, s); });
     grid()->setFooterVisible(true);
     grid()->addFooterSummary(SummaryItem(QStringLiteral("xszyh"), SummaryKind::Count, QStringLiteral("共%1份")));
     for (const char* f : kMoneyColumns)

@@ -52,7 +52,7 @@ Tjxstcclmlf::Tjxstcclmlf()
     DateTo = dates.to;
     addFilter(QStringLiteral("申请日期"), dates.row);
     grid()->setObjectName(QStringLiteral("DBGrid1"));
-    grid()->setColumns({{"xszyh", "销售作业号"}, {"zyh", "作业号"},       {"zt", "状态"},         {"jxsh", "经销商号"},
+    grid()->setColumns(WideColumns({{"xszyh", "销售作业号"}, {"zyh", "作业号"},       {"zt", "状态"},         {"jxsh", "经销商号"},
                         {"jxsjc", "经销商简称"}, {"szck", "入库仓库"},    {"rq", "申请日期"},     {"czymc", "申请人"},
                         {"sqmemo", "经销商备注"}, {"shr", "审核人"},      {"shsj", "审核时间"},   {"shzt", "审核结果"},
                         {"shmemo", "审核备注"},  {"fyr", "发运人"},       {"fysj", "发运时间"},   {"ysr", "验收人"},
@@ -60,10 +60,12 @@ Tjxstcclmlf::Tjxstcclmlf()
                         {"jsmemo", "结算备注"},  {"ggf", "广告费"},       {"tzje", "调整金额"},   {"kptzdh", "开票通知单号"},
                         {"fplx", "发票类型"},    {"kddh", "快递单号"},    {"fprq", "发票日期"},   {"yjrq", "邮寄日期"},
                         {"kptzdr", "开票通知人"}, {"kptzdsj", "开票通知时间"}, {"kptzd", "开票通知"}, {"fpqs", "发票签收"},
-                        {"fpqsrq", "签收日期"},  {"fphzd", "回执单"},     {"fphzdrq", "回执日期"}});
+                        {"fpqsrq", "签收日期"},  {"fphzd", "回执单"},     {"fphzdrq", "回执日期"}}));
     grid()->setCellPainter([](const CellContext& c, CellStyle& s) {
         if (c.field.FieldName().compare(QLatin1String("zt"), Qt::CaseInsensitive) == 0)
             s.text = ReturnStatusText(c.value.toString(), c.valueOf(QStringLiteral("kptzd")).toString());
+        else
+            PaintStamp(c, s);
     });
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
     SearchAction = addAction({.caption = QStringLiteral("检索")}, [this] { search(); });

@@ -32,18 +32,9 @@ Tjxstcclnrf::Tjxstcclnrf(Tjxstcclmlf* list) : QDialog(list), list_(list) {
     ShipAction = AddToolAction(this, bar, QStringLiteral("发货"), [this] { ship(); });
     ExitAction = AddToolAction(this, bar, QStringLiteral("退出"), [this] { reject(); });
 
-    auto* fields = new QGridLayout;
-    int n = 0;
-    auto place = [&](const char* caption, QWidget* w) {
-        fields->addWidget(new QLabel(QString::fromUtf8(caption), this), n / 3, (n % 3) * 2);
-        fields->addWidget(w, n / 3, (n % 3) * 2 + 1);
-        ++n;
-    };
-    auto show = [&](const char* caption, const char* field, const char* name) {
-        QLineEdit* e = DisplayEdit(this, name);
-        e->setText(PlanText(header, field));
-        place(caption, e);
-        return e;
+    FieldRows fields(this, 3);
+    const auto show = [&fields, header](const char* caption, const char* field, const char* name) {
+        return fields.shown(caption, PlanText(header, field), name);
     };
     DealerEdit = show("经销商号", "jxsh", "jxsh_edit");
     DealerNameEdit = show("经销商简称", "jxsjc", "jxsjc_edit");
@@ -54,12 +45,12 @@ Tjxstcclnrf::Tjxstcclnrf(Tjxstcclmlf* list) : QDialog(list), list_(list) {
     WarehouseBox->setObjectName(QStringLiteral("szck_cmb"));
     WarehouseBox->addItem(PlanText(header, "szck"));
     WarehouseBox->setEnabled(false);
-    place("入库仓库", WarehouseBox);
+    fields.place("入库仓库", WarehouseBox);
     PostingEdit = show("入账金额", "rzje", "rzje_edit");
     AdvertisingEdit = show("广告费", "ggf", "ggf_edit");
     AdjustmentEdit = show("调整金额", "tzje", "tzje_edit");
     RemarkEdit = show("结算备注", "jsmemo", "jsmemo_edit");
-    layout->addLayout(fields);
+    layout->addLayout(fields.layout());
     auto* states = new QHBoxLayout;
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("zt_label"));
@@ -73,8 +64,8 @@ Tjxstcclnrf::Tjxstcclnrf(Tjxstcclmlf* list) : QDialog(list), list_(list) {
     Grid = new DataGrid(this);
     Grid->setObjectName(QStringLiteral("DBGrid1"));
     Grid->setDataSet(list->cds_tcclnr);
-    Grid->setColumns({{"dph", "底盘号"}, {"wlh", "物料号"}, {"xh", "型号"},   {"ys", "颜色"},
-                      {"pzlx", "配置类型"}, {"ns", "内饰"},  {"kw", "库位"}, {"memo", "备注"}});
+    Grid->setColumns(WideColumns({{"dph", "底盘号"}, {"wlh", "物料号"}, {"xh", "型号"},   {"ys", "颜色"},
+                      {"pzlx", "配置类型"}, {"ns", "内饰"},  {"kw", "库位"}, {"memo", "备注"}}));
     layout->addWidget(Grid, 1);
 
     // What the state allows; nothing of this form saves those edits.

@@ -58,17 +58,17 @@ Tjxstcclxjf::Tjxstcclxjf(Tjxstcclmlf* list) : QDialog(list), list_(list) {
     CandidateGrid->setObjectName(QStringLiteral("DBGrid1"));
     CandidateGrid->setToolTip(QStringLiteral("双击选择车辆"));
     CandidateGrid->setDataSet(dm->cds_clcx);
-    CandidateGrid->setColumns({{"dph", "底盘号"},  {"zt", "状态"},     {"wlh", "物料号"},  {"cx", "车系"},
+    CandidateGrid->setColumns(WideColumns({{"dph", "底盘号"},  {"zt", "状态"},     {"wlh", "物料号"},  {"cx", "车系"},
                                {"xh", "车型"},     {"ys", "颜色"},     {"pzlx", "配置"},   {"ns", "内饰"},
                                {"scrq", "生产日期"}, {"hgzh", "合格证号"}, {"rkrq", "入库日期"}, {"kw", "库位"},
-                               {"jxsh", "经销商号"}, {"jj", "进价"},    {"xszyh", "销售作业号"}, {"ydh", "运单号"}});
+                               {"jxsh", "经销商号"}, {"jj", "进价"},    {"xszyh", "销售作业号"}, {"ydh", "运单号"}}));
     connect(CandidateGrid, &DataGrid::rowDoubleClicked, this, [this] { choose(); });
     layout->addWidget(CandidateGrid, 1);
     LinesGrid = new DataGrid(this);
     LinesGrid->setObjectName(QStringLiteral("DBGrid2"));
     LinesGrid->setDataSet(list->cds_tcclnr);
-    LinesGrid->setColumns({{"dph", "底盘号"}, {"wlh", "物料号"}, {"xh", "型号"},   {"ys", "颜色"},
-                           {"pzlx", "配置类型"}, {"ns", "内饰"},  {"kw", "库位"}, {"memo", "备注"}});
+    LinesGrid->setColumns(WideColumns({{"dph", "底盘号"}, {"wlh", "物料号"}, {"xh", "型号"},   {"ys", "颜色"},
+                           {"pzlx", "配置类型"}, {"ns", "内饰"},  {"kw", "库位"}, {"memo", "备注"}}));
     LinesGrid->setEditable(true);
     layout->addWidget(LinesGrid, 1);
     resize(1100, 640);

@@ -4,6 +4,7 @@
 #include "core/datam2.h"
 #include "core/formparts.h"
 #include "orders/dhjhrules.h"
+#include "orders/followrules.h"
 #include "platform/ui/datagrid.h"
 
 #include <QGridLayout>
@@ -17,16 +18,10 @@ Twlxxf::Twlxxf(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wlxxf"));
     setWindowTitle(QStringLiteral("物流信息"));
     auto* layout = new QVBoxLayout(this);
-    auto* fields = new QGridLayout;
+    FieldRows fields(this, 3);
     ClientDataSet* waybill = dm->cds_ydxx;
-    int n = 0;
-    auto field = [&](const char* caption, const char* name, const char* column) {
-        QLineEdit* e = DisplayEdit(this, name);
-        e->setText(PlanText(waybill, column));
-        fields->addWidget(new QLabel(QString::fromUtf8(caption), this), n / 3, (n % 3) * 2);
-        fields->addWidget(e, n / 3, (n % 3) * 2 + 1);
-        ++n;
-        return e;
+    const auto field = [&fields, waybill](const char* caption, const char* name, const char* column) {
+        return fields.shown(caption, PlanText(waybill, column), name);
     };
     OrderEdit = field("订单流水号", "xszyh_edit", "xszyh");
     CityEdit = field("送达城市", "sdcs_edit", "sdcs");
@@ -34,7 +29,7 @@ Twlxxf::Twlxxf(QWidget* parent) : QDialog(parent) {
     TimeEdit = field("发运时间", "ysjjsj_edit", "ysjjsj");
     ModeEdit = field("发运方式", "ysfs_edit", "ysfs");
     PlaceEdit = field("交货地点", "jhdd_edit", "jhdd");
-    layout->addLayout(fields);
+    layout->addLayout(fields.layout());
     Grid = new DataGrid(this);
     Grid->setObjectName(QStringLiteral("DBGrid1"));
     Grid->setDataSet(dm2->cds_ysltxx);

@@ -25,17 +25,6 @@
 
 namespace tarvik {
 
-namespace {
-
-// Fourteen digits of date and time shown as "yyyy/mm/dd hh:nn:ss".
-QString stampText(const QString& v) {
-    if (v.size() != 14) return v;
-    return v.left(4) + u'/' + v.mid(4, 2) + u'/' + v.mid(6, 2) + u' ' + v.mid(8, 2) + u':' + v.mid(10, 2) + u':' +
-           v.mid(12, 2);
-}
-
-} // namespace
-
 Tydxxf::Tydxxf()
     : ListForm({.formName = QStringLiteral("ydxxf"),
                 .caption = QStringLiteral("运单处理"),
@@ -64,22 +53,21 @@ Tydxxf::Tydxxf()
     stack_ = pages.stack;
     stack_->addWidget(grid());
     grid()->setObjectName(QStringLiteral("DBGrid1"));
-    grid()->setColumns({{"ydh", "运单号"},       {"xszyh", "订单流水号"},  {"bs", "板数"},
+    grid()->setColumns(WideColumns({{"ydh", "运单号"},       {"xszyh", "订单流水号"},  {"bs", "板数"},
                         {"cls", "车辆数"},       {"yss", "验收数"},        {"yjddsj", "预计到达时间"},
                         {"sjddsj", "实际到达时间"}, {"wlsh", "物流商号"},  {"wlsjc", "物流商简称"},
                         {"zt", "状态"},          {"sdcs", "送达城市"},     {"jhdd", "交货地点"},
                         {"ysjjsj", "运输交接时间"}, {"lxr", "联系人"},     {"lxrdh", "联系人电话"},
                         {"sjlxr", "司机"},       {"sjlxdh", "司机电话"},   {"ysfs", "运输方式"},
-                        {"bz", "备注"},          {"pf", "评分"},           {"pfmemo", "评分备注"}});
+                        {"bz", "备注"},          {"pf", "评分"},           {"pfmemo", "评分备注"}}));
     grid()->setCellPainter([](const CellContext& c, CellStyle& s) {
         const QString name = c.field.FieldName().toLower();
         const QString v = c.value.toString().trimmed();
         if (name == QLatin1String("zt")) {
             s.text = WaybillStatusLabel(v);
             s.foreground = Qt::red;
-        } else if (name == QLatin1String("ysjjsj") || name == QLatin1String("yjddsj") ||
-                   name == QLatin1String("sjddsj")) {
-            s.text = stampText(v);
+        } else {
+            PaintStamp(c, s);
         }
     });
     auto statGrid = [this](const char* name, const QVector<GridColumn>& columns) {

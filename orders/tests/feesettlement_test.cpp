@@ -225,26 +225,13 @@ TEST_F(Settlement, TheListBySettlementDayAndTheStatementOfAnOrder) {
     EXPECT_TRUE(form.LastAccount().endsWith(S("六项合计 17000元冲入车款,平均4250.00元/辆。")));
 }
 
-class Returns : public OrderFormTest {
+class Returns : public OrderListTest<Tjxstcclmlf> {
   protected:
     void SetUp() override {
-        OrderFormTest::SetUp();
-        list = std::make_unique<Tjxstcclmlf>();
-        list->show();
-        list->DateFrom->setValue(S("20261201"));
-        list->DateTo->setValue(S("20261217"));
+        OrderListTest::SetUp();
         list->SearchAction->run();
     }
-    void TearDown() override {
-        list.reset();
-        OrderFormTest::TearDown();
-    }
     void locate(const char* zyh) { ASSERT_TRUE(list->cds_tcd->Locate(QStringLiteral("zyh"), S(zyh))); }
-    static void type(QLineEdit* edit, const char* text) {
-        edit->setText(S(text));
-        emit edit->textEdited(edit->text());
-    }
-    std::unique_ptr<Tjxstcclmlf> list;
 };
 
 TEST_F(Returns, ANewReturnFindsItsOrderAndIsSavedWithItsNumber) {

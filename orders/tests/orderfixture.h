@@ -14,6 +14,8 @@
 #include "buildpaths.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <memory>
 #include <QFile>
 
 namespace tarvik::testing {
@@ -40,6 +42,31 @@ class OrderFormTest : public FormsTest {
             values << ds->FieldByName(QLatin1String(field)).AsString().trimmed();
         return values;
     }
+};
+
+// A list form of the orders made and shown, its dates from the first of December to the server's
+// day; beforeList() prepares what the list reads as it is shown.
+template <class List> class OrderListTest : public OrderFormTest {
+  protected:
+    void SetUp() override {
+        OrderFormTest::SetUp();
+        beforeList();
+        list = std::make_unique<List>();
+        list->show();
+        list->DateFrom->setValue(QStringLiteral("20261201"));
+        list->DateTo->setValue(QStringLiteral("20261217"));
+    }
+    void TearDown() override {
+        list.reset();
+        OrderFormTest::TearDown();
+    }
+    virtual void beforeList() {}
+    // Text typed into an edit, as typing writes it into a bound field.
+    static void type(QLineEdit* edit, const char* text) {
+        edit->setText(QString::fromUtf8(text));
+        emit edit->textEdited(edit->text());
+    }
+    std::unique_ptr<List> list;
 };
 
 } // namespace tarvik::testing

@@ -20,26 +20,14 @@ using namespace tarvik::testing;
 
 namespace {
 
-class Transfers : public OrderFormTest {
+class Transfers : public OrderListTest<Tdbmlf> {
   protected:
+    void beforeList() override { exec(S("insert into cssz (bh, mc, memo, bz) values ('X1', '1', '调往经销商必须存在', '0')")); }
     void SetUp() override {
-        OrderFormTest::SetUp();
-        exec(S("insert into cssz (bh, mc, memo, bz) values ('X1', '1', '调往经销商必须存在', '0')"));
-        list = std::make_unique<Tdbmlf>();
-        list->show();
-        list->DateFrom->setValue(S("20261201"));
-        list->DateTo->setValue(S("20261217"));
+        OrderListTest::SetUp();
         list->SearchAction->run();
     }
-    void TearDown() override {
-        list.reset();
-        OrderFormTest::TearDown();
-    }
     void locate(const char* zyh) { ASSERT_TRUE(dm2->cds_dbbg->Locate(QStringLiteral("zyh"), S(zyh))); }
-    static void type(QLineEdit* edit, const char* text) {
-        edit->setText(S(text));
-        emit edit->textEdited(edit->text());
-    }
     // A double click on the status cell of the line.
     static void toggle(DataGrid* grid, const char* dph) {
         ASSERT_TRUE(dm2->cds_dbnr->Locate(QStringLiteral("dph"), S(dph)));
@@ -64,7 +52,6 @@ class Transfers : public OrderFormTest {
         list->OpenAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
     }
-    std::unique_ptr<Tdbmlf> list;
 };
 
 TEST_F(Transfers, ANewTransferIsRefusedInOrderThenSavedWithItsNumber) {

@@ -45,18 +45,11 @@ TEST(OrderFollowUpRules, MarksAndLabels) {
     EXPECT_EQ(DiscountStatusLabel(S("2")), S("已确认"));
 }
 
-class Waybills : public OrderFormTest {
+class Waybills : public OrderListTest<Tydxxf> {
   protected:
     void SetUp() override {
-        OrderFormTest::SetUp();
-        list = std::make_unique<Tydxxf>();
-        list->show();
-        list->DateFrom->setValue(S("20261201"));
+        OrderListTest::SetUp();
         list->DateTo->setValue(S("20261216"));
-    }
-    void TearDown() override {
-        list.reset();
-        OrderFormTest::TearDown();
     }
     QStringList listed(const char* status) {
         list->StatusBox->setCurrentText(S(status));
@@ -76,7 +69,6 @@ class Waybills : public OrderFormTest {
                  .arg(S(dph)));
     }
     void allowStock() { exec(S("drop trigger t_refuse")); }
-    std::unique_ptr<Tydxxf> list;
 };
 
 TEST_F(Waybills, TheListFiltersCountsAndStatistics) {
@@ -197,22 +189,13 @@ TEST_F(Waybills, NothingChosenAcceptsNothingAndAnAcceptedWaybillIsReadOnly) {
     list->LogAction->run();
 }
 
-class DiscountRequests : public OrderFormTest {
+class DiscountRequests : public OrderListTest<Tdhbgf> {
   protected:
     void SetUp() override {
-        OrderFormTest::SetUp();
-        list = std::make_unique<Tdhbgf>();
-        list->show();
-        list->DateFrom->setValue(S("20261201"));
-        list->DateTo->setValue(S("20261217"));
+        OrderListTest::SetUp();
         list->SearchAction->run();
     }
-    void TearDown() override {
-        list.reset();
-        OrderFormTest::TearDown();
-    }
     void locate(const char* jhzyh) { ASSERT_TRUE(dm->cds_dhbg->Locate(QStringLiteral("jhzyh"), S(jhzyh))); }
-    std::unique_ptr<Tdhbgf> list;
 };
 
 TEST_F(DiscountRequests, ARequestTakesEachMaterialOnceAndIsSavedWhole) {
