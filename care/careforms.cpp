@@ -1,6 +1,7 @@
 #include "care/careforms.h"
 
 #include "care/khda.h"
+#include "care/khdatj.h"
 #include "care/khdanr.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
@@ -11,6 +12,7 @@ namespace tarvik {
 void RegisterCareForms() {
     FormRegistry& forms = Forms();
     forms.add(QStringLiteral("Tkhdaf"), [] { return new Tkhdaf; });
+    forms.add(QStringLiteral("Tkhdatjf"), [] { return new Tkhdatjf; });
     // The record works on the current archive a caller has found; without one there is nothing to show.
     forms.add(QStringLiteral("Tkhdanrf"), []() -> QWidget* {
         if (!dm || !dm->cds_khda->Active() || dm->cds_khda->IsEmpty()) return nullptr;

@@ -30,6 +30,18 @@ const StatementSet& CareStatements() {
             {"archive_series", "select distinct cx from khda where jxsh = :jxsh order by cx"},
             {"contract_models", "select distinct xh from xsht where jxsh = :jxsh order by xh"},
             {"contract_models_of_series", "select distinct xh from xsht where jxsh = :jxsh and cx = :cx order by xh"},
+            // the archive statistics
+            {"price_models", "select distinct xh from pzjg where zt = '1' and jxsh like :jxsh"},
+            {"colours", "select distinct ys from b_ys"},
+            {"stat_purchase_dates", "select xsrq, count(*) as xscs from khda where jxsh = :jxsh"},
+            {"referrer_counts",
+             "select jsr as tjfs, count(*) as xscs from khda where jxsh = :jxsh and (:fgsh = '' or fgsh = :fgsh) "
+             "and jdrq between :d1 and :d2 group by jsr"},
+            {"mark_counts",
+             "select khtsjh as tjfs, count(*) as xscs from khda where jxsh = :jxsh and (:fgsh = '' or fgsh = :fgsh) "
+             "and jdrq between :d1 and :d2 group by khtsjh"},
+            {"outlet_cross", "exec sp_khda_fgs :d1, :d2, :jxsh, :fgsh, '', ''"},
+            {"salesperson_cross", "exec sp_khda_fgs_xsy :d1, :d2, :jxsh, :fgsh, '', ''"},
             // the vehicle's delivered contracts (装潢)
             {"delivered_contracts", "select * from xsht where jxsh = :jxsh and dph = :dph and zt = '4'"},
             // audit and its cancellation, the dealer's own archive only

@@ -5,6 +5,7 @@
 #include "platform/text/utf8.h"
 
 #include <QDate>
+#include <cmath>
 #include <QTime>
 
 namespace tarvik {
@@ -160,6 +161,31 @@ KeyedImportLayout ArchiveImportLayout(const QString& today) {
         return {};
     };
     return layout;
+}
+
+} // namespace tarvik
+
+namespace tarvik {
+
+const QVector<ArchiveStatMode>& ArchiveStatModes() {
+    static const QVector<ArchiveStatMode> modes{
+        {"按车系", "cx", "车系", false},           {"按车型", "xh", "车型", false},
+        {"按车辆颜色", "clys", "车辆颜色", false}, {"按分公司", "fgsh", "分公司号", false},
+        {"按销售员", "xsy", "销售员", false},      {"按销售日期", "xsrq", "销售日期", true},
+        {"按销售月份", "xsrq", "销售月份", true},  {"按车辆用途", "clyt", "车辆用途", false},
+        {"按用户性别", "xb", "客户性别", false},   {"按用户学历", "whcd", "客户学历", false},
+        {"按用户职业", "zy", "客户职业", false},   {"按大用户", "yhmc", "车主", false},
+        {"按所属地区", "szqy", "所属地区", false}, {"按年龄结构", "substr(birthday, 1, 4)", "年龄", false},
+        {"按收入结构", "srsp", "收入水平", false}, {"按车龄结构", nullptr, "车龄", false},
+    };
+    return modes;
+}
+
+QString OwnershipMonths(const QString& bought, const QString& today) {
+    const QDate from = dateOfDigits(bought.trimmed());
+    const QDate to = QDate::fromString(today, QStringLiteral("yyyyMMdd"));
+    if (!from.isValid() || !to.isValid()) return {};
+    return QString::number(static_cast<qint64>(std::ceil(from.daysTo(to) / 30.4)));
 }
 
 } // namespace tarvik

@@ -54,3 +54,19 @@ const QStringList& ArchiveImportTitles();
 KeyedImportLayout ArchiveImportLayout(const QString& today);
 
 } // namespace tarvik
+
+namespace tarvik {
+
+// The statistics' grouping modes, in the order of the condition form's radio buttons.
+struct ArchiveStatMode {
+    const char* caption;    // "按车系"
+    const char* expression; // the grouping over khda; null: the ownership months, counted here
+    const char* title;      // the first column's title
+    bool dateMask;          // the group values shown "yyyy.mm.dd"
+};
+const QVector<ArchiveStatMode>& ArchiveStatModes();
+// Whole months of ownership of a purchase on `bought` ("yyyymmdd") by `today`: the days between
+// them divided by 30.4, rounded up; empty when the purchase date is no date.
+QString OwnershipMonths(const QString& bought, const QString& today);
+
+} // namespace tarvik

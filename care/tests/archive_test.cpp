@@ -6,7 +6,9 @@
 #include "care/caresql.h"
 #include "care/khda.h"
 #include "care/khdanr.h"
+#include "care/khdacxtj2.h"
 #include "care/khdarules.h"
+#include "care/khdatj.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -509,6 +511,99 @@ TEST_F(Archive, ANewRowTheServerRefusesIsNoSuccess) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from khda where dph like 'NEWVIN%'")), 1);
     SetShellOpener(nullptr);
     delete list;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ArchiveRules, MonthsOfOwnership) {
+    const struct {
+        const char* bought;
+        const char* months;
+    } cases[] = {{"20261217", "0"}, {"20261117", "1"}, {"20261116", "2"}, {"2026111", ""}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(OwnershipMonths(QLatin1String(c.bought), QStringLiteral("20261217")), QLatin1String(c.months))
+            << c.bought;
+    EXPECT_EQ(ArchiveStatModes().size(), 16);
+    EXPECT_EQ(S(ArchiveStatModes().at(8).caption), S("按用户性别"));
+}
+
+class ArchiveStatistics : public Archive {
+  protected:
+    Tkhdatjf* openStats() {
+        auto* form = new Tkhdatjf;
+        form->show();
+        QApplication::processEvents();
+        form->jdrq1->setValue(QStringLiteral("20260101"));
+        return form;
+    }
+};
+
+TEST_F(ArchiveStatistics, TheFreeStatisticsCountsByTheChosenModeAndConditions) {
+    exec(QStringLiteral("update khda set xsrq = '20261116' where dph = '%1'").arg(kAudited));
+    Tkhdatjf* form = openStats();
+    Tkhdacxtjf2* c = form->Conditions();
+    dialogs().expectModal(QStringLiteral("khdacxtjf2"), [&](QDialog&) {
+        c->setMode(15); // 按车龄结构
+        c->confirmClick();
+    });
+    form->statClick();
+    ClientDataSet* ds = dm->cds_xstj;
+    QStringList groups;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        groups << ds->FieldByName(QStringLiteral("tjfs")).AsString() + QLatin1Char('=') +
+                      ds->FieldByName(QStringLiteral("xscs")).AsString();
+    groups.sort();
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("1=1"), QStringLiteral("2=1")}));
+    EXPECT_EQ(form->result_label->text(), S("共计记录【2】条，【2】辆车"));
+    // a series and an owner together; nothing found keeps the form open on 按用户性别
+    dialogs().expectModal(QStringLiteral("khdacxtjf2"), [&](QDialog& d) {
+        c->edit("cx")->setText(S("远澜S5"));
+        c->edit("yhmc")->setText(S("何"));
+        dialogs().expectInfo(S("检索完毕，找不到相关记录！"));
+        c->confirmClick();
+        EXPECT_EQ(c->mode(), 8);
+        EXPECT_TRUE(d.isVisible());
+        c->edit("yhmc")->setText(S("吴"));
+        c->setMode(0);
+        c->confirmClick();
+    });
+    form->statClick();
+    ASSERT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("tjfs")).AsString().trimmed(), S("远澜S5"));
+    // a sale-date range with only its first box is no condition
+    dialogs().expectModal(QStringLiteral("khdacxtjf2"), [&](QDialog&) {
+        c->date("xsrq1")->setValue(QStringLiteral("20261201"));
+        c->setMode(5);
+        c->confirmClick();
+    });
+    form->statClick();
+    EXPECT_EQ(ds->RecordCount(), 2);
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete form;
+}
+
+TEST_F(ArchiveStatistics, CrossTablesAndCountsKeepToThePeriodAndTheDealer) {
+    exec(QStringLiteral("update khda set jdrq = '20261210', jsr = '陈先生', khtsjh = '★'"));
+    exec(QStringLiteral("insert into khda (dph, jxsh, jdrq, jsr) values ('OTHERDEALERVIN00001', '100002', '20261210', "
+                        "'陈先生')"));
+    Tkhdatjf* form = openStats();
+    form->Tabs->setCurrentIndex(Tkhdatjf::ByReferrer);
+    form->statClick();
+    ASSERT_EQ(dm->cds_xstj->RecordCount(), 1);
+    EXPECT_EQ(dm->cds_xstj->FieldByName(QStringLiteral("xscs")).AsInteger(), 2);
+    EXPECT_EQ(form->result_label->text(), S("共计记录【1】条，【2】辆车"));
+    form->jdrq1->setValue(QStringLiteral("20261211"));
+    form->statClick();
+    EXPECT_EQ(form->result_label->text(), S("没有相关统计数据！"));
+    form->jdrq1->setValue(QStringLiteral("20260101"));
+    form->Tabs->setCurrentIndex(Tkhdatjf::ByOutlet);
+    EXPECT_TRUE(form->result_label->text().isEmpty());
+    form->statClick();
+    EXPECT_TRUE(dm->cds_pub->FindField(S("总店")));
+    EXPECT_TRUE(dm->cds_pub->FindField(S("小计")));
+    delete form;
 }
 
 } // namespace
