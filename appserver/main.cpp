@@ -9,6 +9,7 @@
 // needed in the command line; one given there is blanked out of the process's visible arguments.
 #include "appserver/appserver.h"
 #include "appserver/netserver.h"
+#include "appserver/procedures/customercare.h"
 #include "appserver/tls.h"
 
 #include <QCommandLineParser>
@@ -252,8 +253,17 @@ int main(int argc, char** argv) {
             << describeDatabase(path) << Qt::endl;
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
-        while (!g_quit)
+        // The day's care reminders of every dealer: at start and then every hour (a run adds only
+        // what is new), so that each day's are there whether or not an operator extracts them.
+        auto nextReminders = std::chrono::steady_clock::now();
+        while (!g_quit) {
+            if (std::chrono::steady_clock::now() >= nextReminders) {
+                const QString failed = RunDailyCareReminders(server);
+                if (!failed.isEmpty()) err << "客户关怀提醒抽取失败：" << failed << Qt::flush;
+                nextReminders = std::chrono::steady_clock::now() + std::chrono::hours(1);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         net.stop();
         out << "应用服务器已停止" << Qt::endl;
         return 0;

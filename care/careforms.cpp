@@ -2,6 +2,7 @@
 
 #include "care/khda.h"
 #include "care/khdatj.h"
+#include "care/khgh.h"
 #include "care/khdanr.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
@@ -13,6 +14,7 @@ void RegisterCareForms() {
     FormRegistry& forms = Forms();
     forms.add(QStringLiteral("Tkhdaf"), [] { return new Tkhdaf; });
     forms.add(QStringLiteral("Tkhdatjf"), [] { return new Tkhdatjf; });
+    forms.add(QStringLiteral("Tkhgh_f"), [] { return new Tkhgh_f; });
     // The record works on the current archive a caller has found; without one there is nothing to show.
     forms.add(QStringLiteral("Tkhdanrf"), []() -> QWidget* {
         if (!dm || !dm->cds_khda->Active() || dm->cds_khda->IsEmpty()) return nullptr;

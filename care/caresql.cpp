@@ -1,5 +1,10 @@
 #include "care/caresql.h"
 
+#include "core/datam.h"
+#include "core/pub.h"
+#include "prospects/prospectlinks.h"
+#include "platform/data/clientdataset.h"
+
 namespace tarvik {
 
 const StatementSet& CareStatements() {
@@ -42,6 +47,21 @@ const StatementSet& CareStatements() {
              "and jdrq between :d1 and :d2 group by khtsjh"},
             {"outlet_cross", "exec sp_khda_fgs :d1, :d2, :jxsh, :fgsh, '', ''"},
             {"salesperson_cross", "exec sp_khda_fgs_xsy :d1, :d2, :jxsh, :fgsh, '', ''"},
+            // care reminders
+            {"reminders", "select * from v_txxx where jxsh = :jxsh"},
+            {"reminder_history",
+             "select * from v_txxx where jxsh = :jxsh and cqrq between :d1 and :d2 and (yhmc = :yhmc or "
+             "coalesce(sfzh, '') = :sfzh or dph = :dph)"},
+            {"reminders_of_day", "select count(*) as n from t_khgh where jxsh = :jxsh and cqrq = :cqrq"},
+            {"delete_reminders_of_day", "delete from t_khgh where jxsh = :jxsh and cqrq = :cqrq"},
+            {"extract_reminders", "exec khgh_sp :jxsh, ''"},
+            {"new_reminders", "select * from t_khgh where 1 = 0"},
+            {"confirm_reminder",
+             "update t_khgh set TXRQ = :txrq, TXFS = :txfs, TXZT = 1, BZ = :bz, khqz = :khqz, lpmc = :lpmc, "
+             "lppsrq = :lppsrq, HDZT = :hdzt, HDNR = :hdnr, TXJG = :txjg where jxsh = :jxsh and LSH = :lsh"
+             },
+            {"next_inspection", "update khda set JSTX = :jstx where jxsh = :jxsh and dph = :dph"},
+            {"gifts", "select lpmc from b_lp"},
             // the vehicle's delivered contracts (装潢)
             {"delivered_contracts", "select * from xsht where jxsh = :jxsh and dph = :dph and zt = '4'"},
             // audit and its cancellation, the dealer's own archive only
@@ -67,6 +87,35 @@ const StatementSet& CareStatements() {
              "and c.khh = t_khxx.khh)"},
         });
     return set;
+}
+
+ClientDataSet* NewCareDataSet(const QString& name, const QString& provider, QObject* parent,
+                              ClientDataSet* reconcileLike) {
+    auto* ds = new ClientDataSet(name, parent);
+    ds->SetRemoteServer(dm->cds_pub->RemoteServer());
+    ds->SetProviderName(provider);
+    ds->OnReconcileError = (reconcileLike ? reconcileLike : dm->cds_khda)->OnReconcileError;
+    return ds;
+}
+
+bool AddMessageRecipient(const QString& number, const QString& name) {
+    const QString n = number.trimmed();
+    if (n.size() != 11 || !n.startsWith(QLatin1Char('1'))) return false;
+    ClientDataSet* phones = dm->cds_phone;
+    if (!phones->Active()) phones->CreateDataSet();
+    phones->Append();
+    phones->FieldByName(QStringLiteral("phone")).SetAsString(n);
+    phones->FieldByName(QStringLiteral("yhmc")).SetAsString(name.trimmed());
+    phones->Post();
+    return true;
+}
+
+void OpenTextMessage(const QString& mobile, const QString& name) {
+    ShowFormModal({.className = QString::fromLatin1(kTextMessageDialog),
+                   .properties = {{QStringLiteral("SmsAccountKey"), DealerCode},
+                                  {QStringLiteral("RecipientMobile"), mobile.trimmed()},
+                                  {QStringLiteral("RecipientName"), name.trimmed()},
+                                  {QStringLiteral("SmsSenderCode"), OperatorCode}}});
 }
 
 } // namespace tarvik

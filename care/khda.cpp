@@ -3,6 +3,7 @@
 #include "care/caresql.h"
 #include "care/khdanr.h"
 #include "care/khdarules.h"
+#include "care/rowmarks.h"
 #include "core/datam.h"
 #include "core/dbgrid.h"
 #include "core/importtemplate.h"
@@ -40,38 +41,6 @@
 namespace tarvik {
 
 namespace {
-
-// The grid's columns in their order: the mark, the outlet, the customer and the vehicle first.
-const std::pair<const char*, const char*> kArchiveColumns[] = {
-    {"xsbm", "选中"},          {"fgsh", "销售网点"},       {"fgsjc", "二级网点简称"},   {"yhmc", "客户名称"},
-    {"xsrq", "购车日期"},      {"dph", "车架号码"},        {"fdjh", "发动机号"},        {"pp", "品牌"},
-    {"cx", "车系"},            {"xh", "车型"},             {"clys", "车辆颜色"},        {"zt", "状态"},
-    {"jxsshr", "经销商审核人"}, {"jxsshsj", "经销商审核时间"}, {"shjg", "审核结果"},     {"shmemo", "审核备注"},
-    {"khtsjh", "客户特殊记号"}, {"lxr", "联系人"},          {"xb", "性别"},              {"lxdh", "联系电话"},
-    {"dz", "地址"},            {"yb", "邮编"},             {"sheng", "省份"},           {"city", "城市"},
-    {"xq", "县"},              {"szqy", "乡镇/街道"},      {"clspd", "车辆上牌地"},     {"dhqh", "电话区号"},
-    {"czdh", "传真"},          {"dwdh", "用户电话"},       {"jsy", "驾驶员"},           {"jsydh", "驾驶员电话"},
-    {"email", "电子邮箱"},     {"clyt", "车辆用途"},       {"scrq", "生产日期"},        {"xsjg", "销售价格"},
-    {"qtfy", "总费用"},        {"jdrq", "建档日期"},       {"lzrq", "领证日期"},        {"tcrq", "提车日期"},
-    {"cbgs", "保险公司"},      {"tbrq", "投保日期"},       {"jbrq", "结保日期"},        {"cph", "车牌号"},
-    {"sfzh", "身份证号"},      {"birthday", "生日"},       {"whcd", "文化程度"},        {"zy", "职业"},
-    {"grah", "个人爱好"},      {"srsp", "收入水平"},       {"yhdw", "客户单位"},        {"xsy", "销售员"},
-    {"jcr", "交车人"},         {"gcxz", "购车型态"},       {"xxly", "信息来源"},        {"hfzt", "回访状态"},
-    {"llms", "录入方式"},      {"hgzh", "合格证号"},       {"wlh", "物料号"},           {"cpms", "产品描述"},
-    {"bsxh", "新车编号"},      {"xzj", "选装件"},          {"pzlx", "配置"},            {"ns", "内饰"},
-    {"xsgsdm", "销售公司代码"}, {"kpdj", "开票单据"},       {"kprq", "开票日期"},        {"kpjg", "开票价格"},
-    {"jxsh", "经销商号"},      {"jxsjc", "经销商简称"},    {"url1", "附件（合格证）"},  {"url2", "附件（购置发票）"},
-    {"wqzh", "客户未取物品"},  {"memo", "备注"},           {"yjxsh", "原经销商号"},     {"zhxgsj", "最后修改时间"},
-    {"jsr", "介绍人"},         {"jsrdh", "介绍人电话"},    {"jsrcph", "介绍人车牌号"},  {"jsrdph", "介绍人底盘号"},
-    {"jsrgcrq", "介绍人购车日期"}, {"jsfy", "介绍费"},     {"jscs", "介绍次数"},        {"ghdw", "供货单位"},
-    {"ghyy", "关怀意愿"},      {"ghcs", "关怀次数"},       {"zhghsj", "最后关怀时间"},  {"htbh", "合同编号"},
-    {"pf", "评分"},            {"ywlx", "业务类型"},       {"xslx", "销售类型"},        {"issjc", "是否试驾车"},
-    {"dzcx", "竞争车系"},      {"nld", "年龄段"},          {"gmxg", "购买习惯"},        {"khxb", "车主性别"},
-    {"khsr", "车主生日"},      {"khsfzh", "车主证件号"},   {"gcnl_cz", "车主购车年龄"}, {"lxrdz", "联系人地址"},
-    {"lxrdw", "联系人单位"},   {"lxrdwdz", "联系人单位地址"}, {"gcnl_lxr", "联系人购车年龄"}, {"lxrhy", "联系人职业"},
-    {"qq", "QQ"},              {"wxh", "微信号"},          {"sfgzwx", "是否关注微信"},  {"sfhy", "是否入会会员"},
-    {"hykh", "会员卡号"},      {"hyqk", "婚姻情况"},
-};
 
 QString listToday() {
     QString d, t;
@@ -223,15 +192,12 @@ Tkhdaf::Tkhdaf()
 
     // the grid: read-only, the mark first
     QVector<GridColumn> columns;
-    for (const auto& [f, caption] : kArchiveColumns)
+    for (const auto& [f, caption] : ArchiveColumns())
         columns.append(GridColumn(QLatin1String(f), S(caption)));
     grid()->setColumns(columns);
     grid()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     grid()->setFooterVisible(true);
-    grid()->setCellPainter([this](const CellContext& cell, CellStyle& style) {
-        if (cell.field.FieldName() == QLatin1String("xsbm"))
-            style.text = marks_.contains(cell.valueOf(QStringLiteral("dph")).toString().trimmed()) ? S("√") : QString();
-    });
+    marks_ = std::make_unique<RowMarks>(grid(), QStringLiteral("xsbm"), QStringLiteral("dph"));
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] {
         const QStringList shown = grid()->visibleFieldNames();
         const QModelIndex at = grid()->currentIndex();
@@ -334,10 +300,9 @@ void Tkhdaf::searchClick() {
 }
 
 void Tkhdaf::afterSearch() {
-    marks_.clear();
+    marks_->clear();
     const QSignalBlocker block(qx_check);
     qx_check->setChecked(false);
-    grid()->viewport()->update();
 }
 
 void Tkhdaf::openClick() {
@@ -357,62 +322,39 @@ void Tkhdaf::openClick() {
 }
 
 bool Tkhdaf::isMarked() const {
-    ClientDataSet* ds = dataSet();
-    return ds->Active() && !ds->IsEmpty() && marks_.contains(ds->FieldByName(QStringLiteral("dph")).AsString().trimmed());
+    return marks_->currentIsMarked();
+}
+
+int Tkhdaf::markedCount() const {
+    return marks_->count();
 }
 
 void Tkhdaf::toggleMark() {
-    ClientDataSet* ds = dataSet();
-    if (!ds->Active() || ds->IsEmpty()) return;
-    const QString dph = ds->FieldByName(QStringLiteral("dph")).AsString().trimmed();
-    if (!marks_.remove(dph)) marks_.insert(dph);
-    grid()->viewport()->update();
+    marks_->toggleCurrent();
 }
 
 void Tkhdaf::markAll(bool on) {
-    ClientDataSet* ds = dataSet();
-    marks_.clear();
-    if (on && ds->Active()) {
-        const Field& dph = ds->FieldByName(QStringLiteral("dph"));
-        for (int row = 0; row < ds->viewRowCount(); ++row) {
-            marks_.insert(ds->valueAt(row, dph).toString().trimmed());
-            if (row % 1000 == 999) QApplication::processEvents();
-        }
-    }
-    grid()->viewport()->update();
+    marks_->setAll(on);
 }
 
 void Tkhdaf::smsClick() {
     ClientDataSet* ds = dataSet();
     if (!ds->Active() || ds->IsEmpty()) return;
-    ClientDataSet* phones = dm->cds_phone;
-    if (!phones->Active()) phones->CreateDataSet();
-    const Field& dph = ds->FieldByName(QStringLiteral("dph"));
     const Field& lxdh = ds->FieldByName(QStringLiteral("lxdh"));
     const Field& yhmc = ds->FieldByName(QStringLiteral("yhmc"));
     int marked = 0, last = -1;
     for (int row = 0; row < ds->viewRowCount(); ++row) {
-        if (!marks_.contains(ds->valueAt(row, dph).toString().trimmed())) continue;
+        if (!marks_->isMarked(row)) continue;
         ++marked;
         last = row;
-        const QString number = ds->valueAt(row, lxdh).toString().trimmed();
-        if (number.size() == 11 && number.startsWith(QLatin1Char('1'))) {
-            phones->Append();
-            phones->FieldByName(QStringLiteral("phone")).SetAsString(number);
-            phones->FieldByName(QStringLiteral("yhmc")).SetAsString(ds->valueAt(row, yhmc).toString().trimmed());
-            phones->Post();
-        }
+        AddMessageRecipient(ds->valueAt(row, lxdh).toString(), ds->valueAt(row, yhmc).toString());
     }
     if (marked == 0) {
         ShowInfo(S("   客户信息没有选中!   "));
         return;
     }
-    ds->Locate(QStringLiteral("dph"), ds->valueAt(last, dph));
-    ShowFormModal({.className = QString::fromLatin1(kTextMessageDialog),
-                   .properties = {{QStringLiteral("SmsAccountKey"), DealerCode},
-                                  {QStringLiteral("RecipientMobile"), ds->FieldByName(QStringLiteral("lxdh")).AsString().trimmed()},
-                                  {QStringLiteral("RecipientName"), ds->FieldByName(QStringLiteral("yhmc")).AsString().trimmed()},
-                                  {QStringLiteral("SmsSenderCode"), OperatorCode}}});
+    ds->Locate(QStringLiteral("dph"), ds->valueAt(last, ds->FieldByName(QStringLiteral("dph"))));
+    OpenTextMessage(lxdh.AsString(), yhmc.AsString());
 }
 
 void Tkhdaf::bulkSmsClick() {
@@ -448,7 +390,7 @@ void Tkhdaf::importClick() {
                          .resultPath = LastImportResult},
                         *dataSet(), *dm->cds_tmp);
     }
-    marks_.clear();
+    marks_->clear();
     countLabel()->setText(S("共检索到【 ") + QString::number(dataSet()->RecordCount()) + S(" 】条纪录."));
     countLabel()->setVisible(true);
     ShellOpen(LastImportResult);

@@ -22,6 +22,7 @@ namespace tarvik {
 class ClientDataSet;
 class DBDateEdit;
 class FormAction;
+class RowMarks;
 
 class Tkhdaf : public ListForm {
     Q_OBJECT
@@ -46,7 +47,7 @@ class Tkhdaf : public ListForm {
     void toggleMark();
     void markAll(bool on);
     bool isMarked() const; // the current row
-    int markedCount() const { return marks_.size(); }
+    int markedCount() const;
     void smsClick();
     void bulkSmsClick();
     void templateClick();
@@ -64,7 +65,7 @@ class Tkhdaf : public ListForm {
   private:
     void fillSecondPanelLists();
     std::unique_ptr<ClientDataSet> family_;
-    QSet<QString> marks_; // chassis numbers of the marked rows
+    std::unique_ptr<RowMarks> marks_; // by chassis number
 };
 
 } // namespace tarvik

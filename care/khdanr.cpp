@@ -647,11 +647,7 @@ void Tkhdanrf::unauditClick() {
 // ---------------------------------------------------------------- other buttons
 
 void Tkhdanrf::smsClick() {
-    ShowFormModal({.className = QString::fromLatin1(kTextMessageDialog),
-                   .properties = {{QStringLiteral("SmsAccountKey"), DealerCode},
-                                  {QStringLiteral("RecipientMobile"), shown("lxdh")},
-                                  {QStringLiteral("RecipientName"), shown("yhmc")},
-                                  {QStringLiteral("SmsSenderCode"), OperatorCode}}});
+    OpenTextMessage(shown("lxdh"), shown("yhmc"));
 }
 
 void Tkhdanrf::attachClick() {

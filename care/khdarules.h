@@ -69,4 +69,8 @@ const QVector<ArchiveStatMode>& ArchiveStatModes();
 // them divided by 30.4, rounded up; empty when the purchase date is no date.
 QString OwnershipMonths(const QString& bought, const QString& today);
 
+// The archive's columns in the lists' order (field, caption): the mark "选中" (xsbm), the outlet,
+// the customer and the vehicle first.
+const QVector<std::pair<const char*, const char*>>& ArchiveColumns();
+
 } // namespace tarvik

@@ -10,6 +10,7 @@ QString AfterSalesSync, CarTreeMode, ShowPendingTabs, DeployKind;
 bool SkipUpdateCheck = false;
 QString ServiceStationNo, ServiceBranchCode, StationKind, SapUser, SapPassword;
 QString CallCentreId, CallCentrePhone, CallCentrePassword;
+QString CareDialNumber;
 double CarDiscountLimit = 0, MonthDiscountLimit = 0;
 QString PcName, LocalIp, InternetIp;
 

@@ -36,6 +36,7 @@ extern QString SapUser, SapPassword;
 // The hosted call centre account of this workstation, cached for the run (configure.ini [login]
 // CentrexId, PhoneNo, Password; the password kept protected there).
 extern QString CallCentreId, CallCentrePhone, CallCentrePassword;
+extern QString CareDialNumber; // the number last dialled from a care reminder
 extern double CarDiscountLimit;   // yhje of the operator
 extern double MonthDiscountLimit; // yyhje of the operator
 extern QString PcName, LocalIp, InternetIp;

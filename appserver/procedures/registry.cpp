@@ -32,6 +32,7 @@
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockcare.h"
+#include "appserver/procedures/customercare.h"
 #include "appserver/procedures/stockdeletion.h"
 #include "appserver/procedures/stockflow.h"
 #include "appserver/procedures/stockmoveconfirm.h"
@@ -110,6 +111,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerArchiveUploadProcedures(r);
     registerContractFollowUpProcedures(r);
     registerStockCareProcedures(r);
+    registerCareProcedures(r);
     return r;
 }
 

@@ -9,6 +9,9 @@
 #include "care/khdacxtj2.h"
 #include "care/khdarules.h"
 #include "care/khdatj.h"
+#include "care/khdatx.h"
+#include "care/khgh.h"
+#include "care/khghtx.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -604,6 +607,145 @@ TEST_F(ArchiveStatistics, CrossTablesAndCountsKeepToThePeriodAndTheDealer) {
     EXPECT_TRUE(dm->cds_pub->FindField(S("总店")));
     EXPECT_TRUE(dm->cds_pub->FindField(S("小计")));
     delete form;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReminderRules, TheNextQuarterlyInspectionClampsTheDay) {
+    EXPECT_EQ(Tkhgh_tx_f::NextInspection(QStringLiteral("20261130")), QStringLiteral("20270228"));
+    EXPECT_EQ(Tkhgh_tx_f::NextInspection(QStringLiteral("20271130")), QStringLiteral("20280229"));
+    EXPECT_EQ(Tkhgh_tx_f::NextInspection(QStringLiteral("20261217")), QStringLiteral("20270317"));
+}
+
+class Reminders : public Archive {
+  protected:
+    Tkhgh_f* openReminders() {
+        auto* list = new Tkhgh_f;
+        list->show();
+        QApplication::processEvents();
+        list->searchClick();
+        return list;
+    }
+    QString reminder(const char* column, const char* kind) {
+        return text(QStringLiteral("select %1 from t_khgh where TXLB = '%2'").arg(QLatin1String(column), S(kind)));
+    }
+};
+
+TEST_F(Reminders, TheListRefusesRangesTheWrongWayRound) {
+    Tkhgh_f* list = openReminders();
+    EXPECT_EQ(list->tx_cds->RecordCount(), 2);
+    list->cqrq1->setValue(QStringLiteral("20261218"));
+    dialogs().expectError(S("抽取日期设置错误!"));
+    list->searchClick();
+    EXPECT_EQ(list->tx_cds->RecordCount(), 2);
+    list->cqrq1->setValue(QStringLiteral("20261217"));
+    list->ytx_check->setChecked(true);
+    list->txrq1->setValue(QStringLiteral("20261218"));
+    dialogs().expectError(S("提醒日期设置错误!"));
+    list->searchClick();
+    list->txrq1->setValue(QStringLiteral("20261201"));
+    list->searchClick();
+    EXPECT_EQ(list->tx_cds->RecordCount(), 1); // the one handled
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(Reminders, ExtractingAgainReplacesTheDaysRemindersOrKeepsThem) {
+    exec(QStringLiteral("update khda set birthday = '19901219' where dph = '%1'").arg(kAudited));
+    Tkhgh_f* list = openReminders();
+    setToday(QStringLiteral("20261216"));
+    list->extractClick(); // no reminders of that day: nothing happens
+    EXPECT_EQ(dialogs().boxes().size(), 0);
+    setToday(QStringLiteral("20261217"));
+    // a failing extraction keeps the day's reminders
+    exec(QStringLiteral("create trigger khgh_refuses before insert on t_khgh begin select raise(abort, 'refused'); end"));
+    dialogs().expect(S("提示"), S("该日已进行过抽取，您确定要删除重新抽取吗？"), mbYes);
+    dialogs().expectInfo(S("抽取提醒信息失败。"));
+    list->extractClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from t_khgh where cqrq = '20261217'")), 2);
+    exec(QStringLiteral("drop trigger khgh_refuses"));
+    dialogs().expect(S("提示"), S("该日已进行过抽取，您确定要删除重新抽取吗？"), mbYes);
+    dialogs().expectInfo(S("抽取提醒信息成功。"));
+    list->extractClick();
+    // the day's reminders of the server's own procedure: the birthday within the week
+    EXPECT_EQ(text(QStringLiteral("select group_concat(TXLB || '/' || DQRQ) from t_khgh where cqrq = '20261217'")),
+              S("生日提醒/20261219"));
+    EXPECT_EQ(list->tx_cds->RecordCount(), 1);
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(Reminders, HandlingAQuarterlyInspectionSetsTheArchivesNextDate) {
+    setToday(QStringLiteral("20261130"));
+    exec(QStringLiteral("update t_khgh set cqrq = '20261130'"));
+    Tkhgh_f* list = openReminders();
+    ASSERT_TRUE(list->tx_cds->Locate(QStringLiteral("TXLB"), S("季审提醒")));
+    dialogs().expectModal(QStringLiteral("khgh_tx_f"), [&](QDialog& d) {
+        auto& form = static_cast<Tkhgh_tx_f&>(d);
+        EXPECT_TRUE(form.JSTX_edit->isVisibleTo(&form));
+        EXPECT_EQ(form.JSTX_edit->text(), QStringLiteral("20270228"));
+        form.txjg_combo->setCurrentText(S("拒绝访问"));
+        list->tx_cds->FieldByName(QStringLiteral("BZ")).SetAsString(S("已通知季审"));
+        list->tx_cds->FieldByName(QStringLiteral("TXJG")).SetAsString(S("提醒成功"));
+        form.confirmClick();
+    });
+    list->handleClick();
+    EXPECT_EQ(reminder("TXZT", "季审提醒"), QStringLiteral("1"));
+    EXPECT_EQ(reminder("TXRQ", "季审提醒"), QStringLiteral("20261130"));
+    EXPECT_EQ(reminder("TXFS", "季审提醒"), S("电话"));
+    EXPECT_EQ(reminder("BZ", "季审提醒"), S("已通知季审"));
+    EXPECT_EQ(archive("JSTX", kAudited), QStringLiteral("20270228"));
+    // the handled birthday is only viewed: closing changes nothing
+    ASSERT_TRUE(list->tx_cds->Locate(QStringLiteral("TXLB"), S("生日提醒")));
+    dialogs().expectModal(QStringLiteral("khgh_tx_f"), [&](QDialog& d) {
+        auto& form = static_cast<Tkhgh_tx_f&>(d);
+        EXPECT_FALSE(form.JSTX_edit->isVisibleTo(&form));
+        EXPECT_FALSE(form.txfs_combo->isEnabled());
+        d.reject();
+    });
+    list->handleClick();
+    EXPECT_EQ(reminder("TXRQ", "生日提醒"), QStringLiteral("20261217"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(Reminders, AFailingConfirmationLeavesTheReminderAndTheArchive) {
+    exec(QStringLiteral("create trigger jstx_refuses before update on khda begin select raise(abort, 'refused'); end"));
+    Tkhgh_f* list = openReminders();
+    ASSERT_TRUE(list->tx_cds->Locate(QStringLiteral("TXLB"), S("季审提醒")));
+    dialogs().expectModal(QStringLiteral("khgh_tx_f"), [&](QDialog& d) {
+        dialogs().expectError(S("数据库操作失败！"));
+        static_cast<Tkhgh_tx_f&>(d).confirmClick();
+    });
+    list->handleClick();
+    EXPECT_EQ(reminder("TXZT", "季审提醒"), QStringLiteral("0"));
+    EXPECT_EQ(archive("JSTX", kAudited), QString());
+    delete list;
+}
+
+TEST_F(Reminders, ArchivesPickedByHandBecomeOtherReminders) {
+    Tkhgh_f* list = openReminders();
+    for (int round = 0; round < 2; ++round) {
+        dialogs().expectModal(QStringLiteral("khda_txf"), [&](QDialog& d) {
+            auto& picker = static_cast<Tkhda_txf&>(d);
+            picker.jdrq_check->setChecked(false);
+            dialogs().expectInfo(S("没有抽取的客户档案信息。"));
+            picker.searchClick();
+            picker.extractClick();
+            picker.qx_check->setChecked(true);
+            dialogs().expectInfo(S("客户档案信息已成功抽取。"));
+            picker.extractClick();
+        });
+        list->customerClick();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from t_khgh where TXLB = '其它提醒' and cqrq = '20261217' and "
+                                   "jxsh = '100001'")),
+              4);
+    EXPECT_FALSE(dm->cds_khda->Active());
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+// The "√" marks of a list's loaded rows: kept on the client by each row's key, shown in the grid's
+// mark column, cleared by every search, never written to the database.
+
+#include <QSet>
+#include <QString>
+
+namespace tarvik {
+
+class ClientDataSet;
+class DataGrid;
+
+class RowMarks {
+  public:
+    // Paints the mark into the grid's column `markField`; rows are told apart by `keyField`.
+    RowMarks(DataGrid* grid, const QString& markField, const QString& keyField);
+
+    void clear();
+    void toggleCurrent(); // the dataset's current row
+    void setAll(bool on); // every loaded row (window messages let through)
+    bool isMarked(int viewRow) const;
+    bool currentIsMarked() const;
+    int count() const { return keys_.size(); }
+
+  private:
+    QString keyAt(int viewRow) const;
+    DataGrid* grid_;
+    QString keyField_;
+    QSet<QString> keys_;
+};
+
+} // namespace tarvik
