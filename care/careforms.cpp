@@ -3,6 +3,9 @@
 #include "care/khda.h"
 #include "care/khdatj.h"
 #include "care/khgh.h"
+#include "care/khhf.h"
+#include "care/khhfnr.h"
+#include "care/wjwh.h"
 #include "care/khdanr.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
@@ -15,6 +18,9 @@ void RegisterCareForms() {
     forms.add(QStringLiteral("Tkhdaf"), [] { return new Tkhdaf; });
     forms.add(QStringLiteral("Tkhdatjf"), [] { return new Tkhdatjf; });
     forms.add(QStringLiteral("Tkhgh_f"), [] { return new Tkhgh_f; });
+    forms.add(QStringLiteral("Tkhhf_f"), [] { return new Tkhhf_f; });
+    forms.add(QStringLiteral("Twjwh_f"), [] { return new Twjwh_f; });
+    forms.add(QStringLiteral("Twjwh_fz_f"), [] { return new Twjwh_fz_f; });
     // The record works on the current archive a caller has found; without one there is nothing to show.
     forms.add(QStringLiteral("Tkhdanrf"), []() -> QWidget* {
         if (!dm || !dm->cds_khda->Active() || dm->cds_khda->IsEmpty()) return nullptr;

@@ -62,6 +62,48 @@ const StatementSet& CareStatements() {
              },
             {"next_inspection", "update khda set JSTX = :jstx where jxsh = :jxsh and dph = :dph"},
             {"gifts", "select lpmc from b_lp"},
+            // return visits
+            {"due_visits",
+             "select * from khda k where jxsh = :jxsh and hfzt = '0' and substr(tcrq, 1, 8) <= :due and not exists "
+             "(select 1 from khhf v where v.jxsh = :jxsh and v.hflx = :hflx and v.dph = k.dph)"},
+            {"visits", "select * from khhf where jxsh = :jxsh and hfrq between :d1 and :d2"},
+            {"visit_empty", "select * from khhf where 1 = 0"},
+            {"delete_visit", "delete from khhf where jxsh = :jxsh and dph = :dph and hflx = :hflx"},
+            {"delete_visit_lines",
+             "delete from hfwj where dph = :dph and hflx = :hflx and coalesce(wjlx, '') = :wjlx and not exists "
+             "(select 1 from khhf where dph = :dph and hflx = :hflx)"},
+            {"visits_in_range", "select count(*) as n from khhf where jxsh = :jxsh and hfrq between :d1 and :d2"},
+            {"visit_stats_day",
+             "select substr(hfrq, 1, 4) || '-' || substr(hfrq, 5, 2) || '-' || substr(hfrq, 7, 2) as hfrq, "
+             "count(*) as rqhfl, count(*) * 100.0 / :zhfl as rqbfb from khhf where jxsh = :jxsh and hfrq between :d1 "
+             "and :d2 group by substr(hfrq, 1, 4) || '-' || substr(hfrq, 5, 2) || '-' || substr(hfrq, 7, 2) "
+             "order by 1 desc"},
+            {"visit_stats_month",
+             "select substr(hfrq, 1, 4) || '-' || substr(hfrq, 5, 2) as yf, count(*) as yfhfl, count(*) * 100.0 / "
+             ":zhfl as yfbfb from khhf where jxsh = :jxsh and hfrq between :d1 and :d2 group by substr(hfrq, 1, 4) "
+             "|| '-' || substr(hfrq, 5, 2) order by 1"},
+            {"visit_stats_visitor",
+             "select hfr, count(*) as hfrhfl, count(*) * 100.0 / :zhfl as hfrbfb from khhf where jxsh = :jxsh and "
+             "hfrq between :d1 and :d2 group by hfr"},
+            {"visit_stats_way",
+             "select coalesce(hffs, '') as name, count(*) as num from khhf where jxsh = :jxsh and hfrq between :d1 "
+             "and :d2 group by coalesce(hffs, '')"},
+            {"visit_stats_satisfaction",
+             "select coalesce(zmyd, '') as name, count(*) as num from khhf where jxsh = :jxsh and hfrq between :d1 "
+             "and :d2 group by coalesce(zmyd, '')"},
+            {"visit_stats_failure",
+             "select coalesce(fgbcgyy, '') as name, count(*) as num from khhf where jxsh = :jxsh and hfrq between "
+             ":d1 and :d2 group by coalesce(fgbcgyy, '')"},
+            {"visit_stats_dissatisfaction",
+             "select coalesce(bmyyy, '') as name, count(*) as num from khhf where jxsh = :jxsh and hfrq between :d1 "
+             "and :d2 group by coalesce(bmyyy, '')"},
+            {"visit_scores", "exec sp_khhf_xsy :jxsh, :d1, :d2"},
+            {"questionnaire_types", "select distinct wjlx from wjwh where jxsh = :jxsh order by wjlx"},
+            {"questions", "select * from wjwh where jxsh = :jxsh"},
+            {"questions_of_type", "select * from wjwh where jxsh = :jxsh and wjlx = :wjlx"},
+            {"delete_questionnaire", "delete from wjwh where jxsh = :jxsh and wjlx = :wjlx"},
+            {"opinion_empty", "select * from t_khyj where 1 = 0"},
+            {"opinion_number", "exec sp_getzyh 'khyjgl', :ny, :jxsh"},
             // the vehicle's delivered contracts (装潢)
             {"delivered_contracts", "select * from xsht where jxsh = :jxsh and dph = :dph and zt = '4'"},
             // audit and its cancellation, the dealer's own archive only

@@ -153,25 +153,46 @@ bool DeleteCurrentRow(ClientDataSet* ds, const DeleteTexts& texts) {
 
 void NestDetails(ClientDataSet* master, const QString& table, const QString& masterSql, const Params& params,
                  const QString& key, const QVector<NestedDetail>& details) {
-    const QVariant current = master->IsEmpty() ? QVariant() : master->FieldByName(key).Value();
+    // The key may name several fields ("dph;hflx"): a detail row belongs to the master row whose
+    // values of all of them it shares; the first narrows what is read.
+    const QStringList keys = key.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    auto columnsOf = [&keys](const QVector<FieldDef>& fields) {
+        QVector<int> out;
+        for (const QString& k : keys) {
+            int found = -1;
+            for (int i = 0; i < fields.size(); ++i)
+                if (fields[i].name.compare(k, Qt::CaseInsensitive) == 0) found = i;
+            out << found;
+        }
+        return out;
+    };
+    auto keyOf = [](const Row& r, const QVector<int>& columns) {
+        QStringList parts;
+        for (int c : columns)
+            parts << r.value(c).toString().trimmed();
+        return parts.join(QChar(0x1f));
+    };
+    QVariant current;
+    if (!master->IsEmpty()) {
+        QVariantList values;
+        for (const QString& k : keys)
+            values << master->FieldByName(k).Value();
+        current = keys.size() == 1 ? values.first() : QVariant(values);
+    }
     DataPacket packet = master->Data();
     packet.tableName = table;
-    int keyColumn = -1;
-    for (int i = 0; i < packet.fields.size(); ++i)
-        if (packet.fields[i].name.compare(key, Qt::CaseInsensitive) == 0) keyColumn = i;
-    if (keyColumn < 0) throw DataSetError(QStringLiteral("%1中没有字段“%2”").arg(master->objectName(), key));
+    const QVector<int> keyColumns = columnsOf(packet.fields);
+    if (keyColumns.contains(-1)) throw DataSetError(QStringLiteral("%1中没有字段“%2”").arg(master->objectName(), key));
     for (const NestedDetail& d : details) {
         PrivateQuery q;
         q.open(QStringLiteral("select * from %1 where %2 in (select %2 from (%3) m)%4")
-                   .arg(d.table, key, masterSql, d.order),
+                   .arg(d.table, keys.first(), masterSql, d.order),
                params);
         const DataPacket rows = q->Data();
-        int detailKey = -1;
-        for (int i = 0; i < rows.fields.size(); ++i)
-            if (rows.fields[i].name.compare(key, Qt::CaseInsensitive) == 0) detailKey = i;
+        const QVector<int> detailKeys = columnsOf(rows.fields);
         QHash<QString, DataPacket> byKey;
         for (const Row& r : rows.rows) {
-            DataPacket& p = byKey[r.value(detailKey).toString().trimmed()];
+            DataPacket& p = byKey[keyOf(r, detailKeys)];
             p.rows.push_back(r);
         }
         FieldDef nested;
@@ -180,7 +201,7 @@ void NestDetails(ClientDataSet* master, const QString& table, const QString& mas
         nested.nestedFields = std::make_shared<QVector<FieldDef>>(rows.fields);
         packet.fields.push_back(nested);
         for (Row& r : packet.rows) {
-            DataPacket lines = byKey.value(r.value(keyColumn).toString().trimmed());
+            DataPacket lines = byKey.value(keyOf(r, keyColumns));
             lines.fields = rows.fields;
             lines.tableName = d.table;
             r.push_back(QVariant::fromValue(lines));

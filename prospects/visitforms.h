@@ -72,7 +72,8 @@ bool DeleteCurrentRow(ClientDataSet* ds, const DeleteTexts& texts);
 // Reloads an open master dataset with detail tables nested in each row: one DataSet field per
 // detail (named after its table), holding the detail rows whose key equals the master row's. The
 // details are read with the master's own statement, so the search decides which rows come along;
-// applying the master then writes master and details in one server transaction.
+// applying the master then writes master and details in one server transaction. The key may name
+// several fields, separated by ";" ("dph;hflx").
 struct NestedDetail {
     QString table; // the detail table, also the nested field's name
     QString order; // " order by bh" (code)

@@ -17,3 +17,22 @@ values ('100001', '', '', 'LYLE3CA26TK000199', '20261217', '季审提醒', '2026
 insert into t_khgh (jxsh, fgsh, KHDM, dph, CQRQ, TXLB, DQRQ, TXZT, TXRQ, TXFS, BZ, TXJG, UpdateRQ)
 values ('100001', '', '', 'LYLS5CA26TK000101', '20261217', '生日提醒', '20261219', 1, '20261217', '电话',
         '已电话祝福', '提醒成功', '2026-12-17 08:00:00');
+
+-- Questionnaires of the return visits (with standard scores and weights for the scored visits) and a
+-- recorded visit of the earlier sale.
+insert into wjwh (jxsh, wjlx, bh, wt, bzf, qz) values
+  ('100001', '交车满意度', '01', '您对销售顾问的服务是否满意？', 10, 20),
+  ('100001', '交车满意度', '02', '交车时车辆是否整洁完好？', 10, 30),
+  ('100001', '交车满意度', '03', '是否为您讲解了车辆的使用和保养？', 10, 0),
+  ('100001', '售后满意度', '01', '您对首次保养的提醒是否满意？', 10, 50),
+  ('100001', '售后满意度', '02', '您是否愿意向朋友推荐本店？', 10, 50);
+
+insert into khhf (jxsh, fgsh, dph, yhmc, sj, lxdh, jtdz, xsy, xh, gcrq, hfr, hffs, hfrq, hfsj, zmyd, hflx, sfjy,
+                  sfts, wjlx, memo, UpdateRQ)
+values ('100001', '', 'LYLE3CA26TK000199', '何先生', '13900000012', '', '浙江省杭州市拱墅区湖墅南路20号', '张伟',
+        'E3 1.5L 自动精英型', '20261030', '李娜', '电话', '20261102', '100000', '满意', '售后3天', '0', '0',
+        '交车满意度', '演示数据', '2026-11-02 10:00:00');
+insert into hfwj (dph, hflx, wjlx, bh, wt, myd, bzf, qz) values
+  ('LYLE3CA26TK000199', '售后3天', '交车满意度', '01', '您对销售顾问的服务是否满意？', '非常满意', 10, 20),
+  ('LYLE3CA26TK000199', '售后3天', '交车满意度', '02', '交车时车辆是否整洁完好？', '满意', 10, 30),
+  ('LYLE3CA26TK000199', '售后3天', '交车满意度', '03', '是否为您讲解了车辆的使用和保养？', '是', 10, 0);

@@ -12,14 +12,20 @@
 #include "care/khdatx.h"
 #include "care/khgh.h"
 #include "care/khghtx.h"
+#include "care/khhf.h"
+#include "care/khhfnr.h"
+#include "care/visitrules.h"
+#include "care/wjwh.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/testing/formstest.h"
 #include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
+#include "platform/devices/fakedevices.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
@@ -746,6 +752,266 @@ TEST_F(Reminders, ArchivesPickedByHandBecomeOtherReminders) {
     EXPECT_FALSE(dm->cds_khda->Active());
     EXPECT_EQ(dialogs().pending(), 0);
     delete list;
+}
+
+} // namespace
+
+namespace {
+
+TEST(VisitRules, KindsDueDaysKeysScoresAndRecordings) {
+    EXPECT_EQ(VisitKind(QStringLiteral(" 7 ")), S("售后7天"));
+    EXPECT_EQ(VisitKind(QString()), QString());
+    EXPECT_EQ(DueDeliveryDay(QStringLiteral("20261217"), 7), QStringLiteral("20261210"));
+    EXPECT_EQ(AnswerOfKey(2), S("满意"));
+    EXPECT_EQ(AnswerOfKey(7), S("否"));
+    EXPECT_EQ(AnswerOfKey(8), QString());
+    const struct {
+        double fz, bzf, qz;
+        std::optional<double> weighted;
+    } scores[] = {{8, 10, 20, 16.0}, {8, 10, 0, 8.0}, {10, 10, 50, 50.0}, {11, 10, 20, std::nullopt}, {0, 0, 5, 0.0}};
+    for (const auto& c : scores)
+        EXPECT_EQ(WeightedScore(c.fz, c.bzf, c.qz), c.weighted) << c.fz << "/" << c.bzf << "/" << c.qz;
+    EXPECT_EQ(RecordingName(QStringLiteral(" 13900000002 "), QStringLiteral("20261217103045")),
+              QStringLiteral("1390000000220261217103045.wav"));
+    EXPECT_EQ(RecordingName(QString(), QStringLiteral("20261217103045")), QStringLiteral("20261217103045.wav"));
+}
+
+class Visits : public Archive {
+  protected:
+    Tkhhf_f* openVisits(const char* days = "7") {
+        auto* list = new Tkhhf_f;
+        list->show();
+        QApplication::processEvents();
+        list->Edit3->setText(QLatin1String(days));
+        list->DateTimePicker1->setValue(QStringLiteral("20261101"));
+        list->DateTimePicker2->setValue(QStringLiteral("20261231"));
+        return list;
+    }
+    QStringList due(Tkhhf_f* list) {
+        QStringList out;
+        ClientDataSet* ds = dm->cds_kchf;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            out << ds->FieldByName(QStringLiteral("dph")).AsString().trimmed();
+        return out;
+    }
+};
+
+TEST_F(Visits, AVehicleIsDueOnceItsDaysHavePassedWithoutAVisitOfTheKind) {
+    Tkhhf_f* list = openVisits();
+    list->searchClick();
+    EXPECT_EQ(due(list), QStringList{kOpen}); // delivered on 10 December; the earlier sale is marked visited
+    exec(QStringLiteral("insert into khhf (jxsh, dph, hflx, hfrq) values ('100001', '%1', '售后3天', '20261214')").arg(kOpen));
+    list->searchClick();
+    EXPECT_EQ(due(list), QStringList{kOpen}); // a visit of another kind does not count
+    exec(QStringLiteral("insert into khhf (jxsh, dph, hflx, hfrq) values ('100002', '%1', '售后7天', '20261214')").arg(kOpen));
+    list->searchClick();
+    EXPECT_EQ(due(list), QStringList{kOpen}); // nor another dealer's
+    list->Edit3->setText(QStringLiteral("8"));
+    list->searchClick();
+    EXPECT_TRUE(due(list).isEmpty());
+    list->Edit3->clear();
+    dialogs().expectWarning(S("请输入回访类型！"));
+    list->searchClick();
+    // the visit tabs drop an empty kind
+    list->Tabs->setCurrentIndex(Tkhhf_f::Visited);
+    EXPECT_EQ(dm->cds_khhf->RecordCount(), 2);
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(Visits, AVisitIsRecordedWithItsAnswers) {
+    Tkhhf_f* list = openVisits();
+    list->searchClick();
+    dialogs().expectModal(QStringLiteral("khhfnr_f"), [&](QDialog& d) {
+        auto& form = static_cast<Tkhhfnr_f&>(d);
+        dialogs().expectInfo(S("   请先选择问卷类型!   "));
+        form.loadQuestionnaire();
+        form.wjlx_combo->setCurrentText(S("售后满意度"));
+        form.loadQuestionnaire();
+        ASSERT_EQ(form.lines()->RecordCount(), 2);
+        // the second type replaces the lines after the question
+        form.wjlx_combo->setCurrentText(S("交车满意度"));
+        dialogs().expect(S("警告"), S("你确定要更换问卷类型吗？"), mbYes);
+        form.loadQuestionnaire();
+        ASSERT_EQ(form.lines()->RecordCount(), 3);
+        // F2 answers "满意" only in the satisfaction column
+        form.lines()->First();
+        form.AnswerGrid->setCurrentIndex(form.AnswerGrid->model()->index(0, form.AnswerGrid->modelColumnOf(QStringLiteral("wt"))));
+        EXPECT_FALSE(form.answerKey(2));
+        form.AnswerGrid->setCurrentIndex(form.AnswerGrid->model()->index(0, form.AnswerGrid->modelColumnOf(QStringLiteral("myd"))));
+        EXPECT_TRUE(form.answerKey(2));
+        form.lines()->Post();
+        form.jy_check->setChecked(true);
+        dm->cds_khhf->FieldByName(QStringLiteral("jynr")).SetAsString(S("希望延长营业时间"));
+        dialogs().expectInfo(S("信息保存成功。 "));
+        EXPECT_TRUE(form.saveClick());
+    });
+    list->openClick();
+    EXPECT_EQ(text(QStringLiteral("select hflx || '/' || sfjy || '/' || sfts || '/' || wjlx || '/' || hfr || '/' || hfrq "
+                                  "from khhf where dph = '%1'").arg(kOpen)),
+              S("售后7天/1/0/交车满意度/管理员/20261217"));
+    EXPECT_EQ(text(QStringLiteral("select group_concat(bh || myd, ',') from (select bh, coalesce(myd, '') as myd "
+                                  "from hfwj where dph = '%1' order by bh)").arg(kOpen)),
+              S("01满意,02,03"));
+    EXPECT_TRUE(due(list).isEmpty()); // the list searched again
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(Visits, AScoredVisitWeighsItsScoresAndRefusesOnesAboveTheStandard) {
+    SiteCompanyName = QStringLiteral("Varnholt");
+    Tkhhf_f* list = openVisits();
+    list->searchClick();
+    dialogs().expectModal(QStringLiteral("khhfnr_fz_f"), [&](QDialog& d) {
+        auto& form = static_cast<Tkhhfnr_f&>(d);
+        form.wjlx_combo->setCurrentText(S("交车满意度"));
+        form.loadQuestionnaire();
+        const int fz = form.AnswerGrid->modelColumnOf(QStringLiteral("fz"));
+        auto score = [&](int row, int value) {
+            form.lines()->SetRecNo(row + 1);
+            form.AnswerGrid->setCurrentIndex(form.AnswerGrid->model()->index(row, fz));
+            form.lines()->Edit();
+            form.lines()->FieldByName(QStringLiteral("fz")).SetAsInteger(value);
+            form.lines()->Post();
+        };
+        score(0, 8);  // 8 of 10 weighted 20: 16
+        score(2, 8);  // weight 0: 8, not counted
+        dialogs().expectInfo(S("你给的评分高于标准分的分数，请重新评分。"));
+        score(1, 11);
+        EXPECT_EQ(dm->cds_khhf->FieldByName(QStringLiteral("zf")).AsFloat(), 16.0);
+        score(1, 10); // 10 of 10 weighted 30
+        EXPECT_EQ(dm->cds_khhf->FieldByName(QStringLiteral("zf")).AsFloat(), 46.0);
+        dialogs().expectInfo(S("信息保存成功。 "));
+        EXPECT_TRUE(form.saveClick());
+    });
+    list->openClick();
+    SiteCompanyName.clear();
+    EXPECT_EQ(text(QStringLiteral("select zf from khhf where dph = '%1'").arg(kOpen)).toDouble(), 46.0);
+    EXPECT_EQ(text(QStringLiteral("select group_concat(bh || ':' || zzdf, ',') from (select bh, zzdf from hfwj where "
+                                  "dph = '%1' order by bh)").arg(kOpen)),
+              QStringLiteral("01:16.0,02:30.0,03:8.0"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(Visits, ADeletedVisitTakesItsAnswersAlongOrNothingGoes) {
+    Tkhhf_f* list = openVisits("3");
+    list->Tabs->setCurrentIndex(Tkhhf_f::Visited);
+    ASSERT_EQ(dm->cds_khhf->RecordCount(), 1);
+    exec(QStringLiteral("create trigger hfwj_refuses before delete on hfwj begin select raise(abort, 'refused'); end"));
+    dialogs().expect(S("提示"), S("  确认要删除此回访记录吗？  "), mbYes);
+    dialogs().expectInfo(S("  删除失败。      "));
+    list->deleteClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from khhf")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from hfwj")), 3);
+    exec(QStringLiteral("drop trigger hfwj_refuses"));
+    dialogs().expect(S("提示"), S("  确认要删除此回访记录吗？  "), mbYes);
+    dialogs().expectInfo(S("  删除成功。      "));
+    list->deleteClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from khhf")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from hfwj")), 0);
+    delete list;
+}
+
+TEST_F(Visits, StatisticsShareTheDealersOwnVisits) {
+    exec(QStringLiteral("insert into khhf (jxsh, dph, hflx, hfrq, hfr) values ('100001', 'V2', '售后7天', '20261103', '李娜'),"
+                        " ('100002', 'W1', '售后7天', '20261103', '别人'), ('100002', 'W2', '售后7天', '20261103', '别人')"));
+    Tkhhf_f* list = openVisits();
+    list->Tabs->setCurrentIndex(Tkhhf_f::ByVisitor);
+    ClientDataSet* ds = dm->cds_hftj;
+    ASSERT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("hfr")).AsString().trimmed(), S("李娜"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("hfrbfb")).AsFloat(), 100.0);
+    list->Tabs->setCurrentIndex(Tkhhf_f::ByDay);
+    EXPECT_EQ(ds->RecordCount(), 2);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("rqbfb")).AsFloat(), 50.0);
+    list->DateTimePicker1->setValue(QStringLiteral("20261201"));
+    dialogs().expectInfo(S("      选择的统计范围内没有数据，请重试！        "));
+    list->statClick();
+    delete list;
+}
+
+TEST_F(Visits, ARecordingIsNamedAfterTheMobileAndPlayedByTheDesktop) {
+    FakeSecondPhoneBox box;
+    QString opened;
+    SetShellOpener([&opened](const QUrl& url) {
+        opened = url.toLocalFile();
+        return true;
+    });
+    Tkhhf_f* list = openVisits();
+    list->searchClick();
+    dialogs().expectModal(QStringLiteral("khhfnr_f"), [&](QDialog& d) {
+        auto& form = static_cast<Tkhhfnr_f&>(d);
+        form.recordClick();
+        const QString file = dm->cds_khhf->FieldByName(QStringLiteral("lywj")).AsString();
+        EXPECT_TRUE(file.startsWith(QStringLiteral("13900000002"))) << file.toStdString();
+        EXPECT_TRUE(file.endsWith(QStringLiteral(".wav")));
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_TRUE(box.calls.first().startsWith(QStringLiteral("SW_StartFileRecord(0,")));
+        EXPECT_TRUE(box.calls.first().endsWith(file + QStringLiteral(",6553600)")));
+        form.playClick();
+        EXPECT_TRUE(opened.endsWith(QStringLiteral("call/") + file)) << opened.toStdString();
+        form.reject();
+    });
+    list->openClick();
+    SetShellOpener(nullptr);
+    delete list;
+}
+
+TEST_F(Visits, QuestionnairesImportByPositionOrByHeader) {
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.xls")), scored = dir.filePath(QStringLiteral("scored.xls"));
+    {
+        Workbook book;
+        Sheet& s = book.addSheet(QStringLiteral("Sheet1"));
+        const char* rows[][3] = {{"问卷类型", "编号", "问题"}, {"回访A", "1", "问题一"}, {"回访A", "2", "问题二"},
+                                 {"", "3", "不读"}, {"回访A", "4", "之后"}};
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 3; ++c)
+                s.setValue(r, c, S(rows[r][c]));
+        ASSERT_TRUE(book.save(plain));
+    }
+    auto scoredBook = [&](const QString& sheetName, const char* weight) {
+        Workbook book;
+        Sheet& s = book.addSheet(sheetName);
+        const char* rows[][5] = {{"权重", "问卷类型", "编号", "问题", "标准分"}, {weight, "回访B", "1", "问题一", "10"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 5; ++c)
+                s.setValue(r, c, S(rows[r][c]));
+        EXPECT_TRUE(book.save(scored));
+    };
+    SetShellOpener([](const QUrl&) { return true; });
+    {
+        Twjwh_f form;
+        dialogs().expectOpenFile(plain);
+        dialogs().expect(S("信息"), S("   问卷信息保存成功！    "));
+        form.importClick();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from wjwh where wjlx = '回访A' and jxsh = '100001'")), 2);
+    Twjwh_fz_f form;
+    scoredBook(QStringLiteral("问卷"), "20");
+    dialogs().expectOpenFile(scored);
+    dialogs().expectInfo(S("工作表的名称必须是<sheet1>！"));
+    form.importClick();
+    scoredBook(QStringLiteral("sheet1"), "高");
+    dialogs().expectOpenFile(scored);
+    dialogs().expectInfo(S("数据上传失败，请检查格式是否正确！"));
+    form.importClick();
+    scoredBook(QStringLiteral("sheet1"), "20");
+    dialogs().expectOpenFile(scored);
+    dialogs().expect(S("信息"), S("   问卷信息保存成功！    "));
+    form.importClick();
+    EXPECT_EQ(text(QStringLiteral("select bh || '/' || bzf || '/' || qz from wjwh where wjlx = '回访B'")), QStringLiteral("1/10/20"));
+    // a type is deleted at once; the search quotes what it is given
+    form.wjlx_combo->setCurrentText(S("回访'B"));
+    form.searchClick();
+    EXPECT_EQ(dm->cds_wjwh->RecordCount(), 0);
+    form.wjlx_combo->setCurrentText(S("回访B"));
+    dialogs().expectInfo(S("该问卷删除成功。"));
+    form.deleteClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from wjwh where wjlx = '回访B'")), 0);
+    SetShellOpener(nullptr);
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 } // namespace

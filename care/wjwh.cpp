@@ -1,0 +1,185 @@
+#include "care/wjwh.h"
+
+#include "care/caresql.h"
+#include "care/visitrules.h"
+#include "core/datam.h"
+#include "core/importtemplate.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "core/sharedroutines.h"
+#include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
+#include "platform/office/spreadsheet.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/errorboundary.h"
+#include "platform/ui/formaction.h"
+#include "platform/win/system.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tarvik {
+
+namespace {
+
+const char* const kScoredTitles[] = {"问卷类型", "编号", "问题", "标准分", "权重"};
+
+// The dealer's questions into cds_wjwh, as the import adds to them.
+void openQuestions() {
+    OpenWith(*dm->cds_wjwh, CareSql("questions"), {{QStringLiteral("jxsh"), DealerCode}});
+}
+
+void appendQuestion(const QStringList& values, bool scored) {
+    ClientDataSet* ds = dm->cds_wjwh;
+    ds->Append();
+    ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
+    const char* const fields[] = {"wjlx", "bh", "wt", "bzf", "qz"};
+    for (int i = 0; i < (scored ? 5 : 3); ++i) {
+        Field& f = ds->FieldByName(QLatin1String(fields[i]));
+        if (i < 3) {
+            f.SetAsString(values.value(i).trimmed());
+            continue;
+        }
+        bool ok = false;
+        const int n = values.value(i).trimmed().toInt(&ok);
+        if (!ok) throw DataSetError(S("数据上传失败，请检查格式是否正确！"));
+        f.SetAsInteger(n);
+    }
+    ds->Post();
+}
+
+void applyQuestions() {
+    ClientDataSet* ds = dm->cds_wjwh;
+    if (ds->State() != dsBrowse) ds->Post();
+    if (ds->ApplyUpdates(0) > 0) {
+        ds->CancelUpdates();
+        MessageBox(S("    问卷信息信息保存失败！    "), S("信息"), MsgIcon::Warning);
+        return;
+    }
+    MessageBox(S("   问卷信息保存成功！    "), S("信息"), MsgIcon::Information);
+}
+
+} // namespace
+
+Twjwh_f::Twjwh_f(QWidget* parent, bool scored) : EntryForm(parent), scored_(scored) {
+    setObjectName(scored ? QStringLiteral("wjwh_fz_f") : QStringLiteral("wjwh_f"));
+    setWindowTitle(S("问卷维护"));
+    setCloseQuestionEnabled(false);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(bar);
+    auto add = [this, bar](const char* caption, std::function<void()> body) {
+        auto* a = new FormAction({.caption = S(caption)}, std::move(body), this);
+        a->addTo(bar);
+        return a;
+    };
+    search_btn = add("检索", [this] { searchClick(); });
+    close_btn = add("关闭", [this] { reject(); });
+    delete_btn = add("删除", [this] { deleteClick(); });
+    import_btn = add("导入", [this] { importClick(); });
+    template_btn = add("模板", [this] { templateClick(); });
+    template_btn->setToolTip(S("导入的EXCEL格式模板"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(S("问卷类型"), this));
+    wjlx_combo = new QComboBox(this);
+    wjlx_combo->setObjectName(QStringLiteral("wjlx_combo"));
+    wjlx_combo->setEditable(true);
+    row->addWidget(wjlx_combo, 1);
+    layout->addLayout(row);
+    Grid = new DataGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setDataSet(dm->cds_wjwh);
+    QVector<GridColumn> columns{{QStringLiteral("wjlx"), S("问卷类型")},
+                                {QStringLiteral("bh"), S("编号")},
+                                {QStringLiteral("wt"), S("问题")}};
+    if (scored) columns << GridColumn(QStringLiteral("bzf"), S("标准分")) << GridColumn(QStringLiteral("qz"), S("权重"));
+    Grid->setColumns(columns);
+    layout->addWidget(Grid, 1);
+    RunGuarded([this] {
+        wjlx_combo->addItems(QuestionnaireTypes());
+        wjlx_combo->setCurrentText(QString());
+    });
+    resize(800, 500);
+}
+
+void Twjwh_f::searchClick() {
+    const QString type = wjlx_combo->currentText().trimmed();
+    if (type.isEmpty())
+        openQuestions();
+    else
+        OpenWith(*dm->cds_wjwh, CareSql("questions_of_type"),
+                 {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("wjlx"), type}});
+}
+
+void Twjwh_f::deleteClick() {
+    const QString type = wjlx_combo->currentText().trimmed();
+    if (type.isEmpty()) {
+        ShowWarning(S("问卷类型不能为空！"));
+        return;
+    }
+    if (!ExecServerSql(CareSql("delete_questionnaire"), {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("wjlx"), type}}))
+        throw DataSetError(S("该问卷删除失败。"));
+    ShowInfo(S("该问卷删除成功。"));
+}
+
+void Twjwh_f::importClick() {
+    const QString path = OpenFileDialog(S("Excel文档（*.xls）|*.xls"));
+    if (path.isEmpty()) return;
+    Workbook book;
+    QString error;
+    const bool loaded = book.load(path, &error) && !book.sheets.isEmpty();
+    openQuestions();
+    if (!scored_) {
+        // By position on the first sheet, until the first line without a type.
+        if (!loaded) throw DataSetError(error);
+        const Sheet& sheet = book.sheets.first();
+        for (int row = 1; !sheet.text(row, 0).trimmed().isEmpty(); ++row)
+            appendQuestion({sheet.text(row, 0), sheet.text(row, 1), sheet.text(row, 2)}, false);
+        applyQuestions();
+        ShellOpen(path);
+        return;
+    }
+    // By the headers on the sheet "sheet1".
+    const Sheet* sheet = loaded ? book.sheetByName(QStringLiteral("sheet1")) : nullptr;
+    if (!sheet) {
+        ShowInfo(S("工作表的名称必须是<sheet1>！"));
+        return;
+    }
+    try {
+        QVector<int> columns;
+        for (const char* title : kScoredTitles) {
+            const int c = sheet->columnOfTitle(0, S(title));
+            if (c < 0) throw DataSetError(S("数据上传失败，请检查格式是否正确！"));
+            columns << c;
+        }
+        for (int row = 1; row < sheet->rowCount(); ++row) {
+            QStringList values;
+            bool any = false;
+            for (int c : columns) {
+                values << sheet->text(row, c);
+                any = any || !values.last().trimmed().isEmpty();
+            }
+            if (any) appendQuestion(values, true);
+        }
+    } catch (const Error&) {
+        dm->cds_wjwh->CancelUpdates();
+        ShowInfo(S("数据上传失败，请检查格式是否正确！"));
+        return;
+    }
+    applyQuestions();
+}
+
+void Twjwh_f::templateClick() {
+    QStringList titles;
+    for (int i = 0; i < (scored_ ? 5 : 3); ++i)
+        titles << S(kScoredTitles[i]);
+    WriteImportTemplate(DesktopDir, S("问卷导入格式"), QStringLiteral("Sheet1"), titles);
+}
+
+} // namespace tarvik
