@@ -1,5 +1,6 @@
 #include "care/careforms.h"
 
+#include "care/hfxx.h"
 #include "care/khda.h"
 #include "care/khdatj.h"
 #include "care/khgh.h"
@@ -19,6 +20,7 @@ void RegisterCareForms() {
     forms.add(QStringLiteral("Tkhdatjf"), [] { return new Tkhdatjf; });
     forms.add(QStringLiteral("Tkhgh_f"), [] { return new Tkhgh_f; });
     forms.add(QStringLiteral("Tkhhf_f"), [] { return new Tkhhf_f; });
+    forms.add(QStringLiteral("Thfxxf"), [] { return new Thfxxf; });
     forms.add(QStringLiteral("Twjwh_f"), [] { return new Twjwh_f; });
     forms.add(QStringLiteral("Twjwh_fz_f"), [] { return new Twjwh_fz_f; });
     // The record works on the current archive a caller has found; without one there is nothing to show.

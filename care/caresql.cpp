@@ -104,6 +104,26 @@ const StatementSet& CareStatements() {
             {"delete_questionnaire", "delete from wjwh where jxsh = :jxsh and wjlx = :wjlx"},
             {"opinion_empty", "select * from t_khyj where 1 = 0"},
             {"opinion_number", "exec sp_getzyh 'khyjgl', :ny, :jxsh"},
+            // delivery return visits
+            {"delivery_due",
+             "select * from khda k where jxsh = :jxsh and not exists (select 1 from sjhf s where s.dph = k.dph)"},
+            {"delivery_visits", "select * from sjhf where jxsh = :jxsh and jxshfrq between :d1 and :d2"},
+            {"delivery_empty", "select * from sjhf where 1 = 0"},
+            {"stations", "select fwzh from jxsk where jxsh = :jxsh"},
+            {"phrases", "select mc from b_hfxx"},
+            {"deliveries_in_range", "select count(*) as n from sjhf where jxsh = :jxsh and jxshfrq between :d1 and :d2"},
+            {"delivery_stats_day",
+             "select substr(jxshfrq, 1, 4) || '-' || substr(jxshfrq, 5, 2) || '-' || substr(jxshfrq, 7, 2) as jxshfrq, "
+             "count(*) as rqhfl, count(*) * 100.0 / :zhfl as rqbfb from sjhf where jxsh = :jxsh and jxshfrq between "
+             ":d1 and :d2 group by substr(jxshfrq, 1, 4) || '-' || substr(jxshfrq, 5, 2) || '-' || "
+             "substr(jxshfrq, 7, 2) order by 1 desc"},
+            {"delivery_stats_month",
+             "select substr(jxshfrq, 1, 4) || '-' || substr(jxshfrq, 5, 2) as yf, count(*) as yfhfl, count(*) * 100.0 / "
+             ":zhfl as yfbfb from sjhf where jxsh = :jxsh and jxshfrq between :d1 and :d2 group by "
+             "substr(jxshfrq, 1, 4) || '-' || substr(jxshfrq, 5, 2) order by 1"},
+            {"delivery_stats_visitor",
+             "select jxshfr, count(*) as hfrhfl, count(*) * 100.0 / :zhfl as hfrbfb from sjhf where jxsh = :jxsh and "
+             "jxshfrq between :d1 and :d2 group by jxshfr"},
             // the vehicle's delivered contracts (装潢)
             {"delivered_contracts", "select * from xsht where jxsh = :jxsh and dph = :dph and zt = '4'"},
             // audit and its cancellation, the dealer's own archive only

@@ -36,3 +36,11 @@ insert into hfwj (dph, hflx, wjlx, bh, wt, myd, bzf, qz) values
   ('LYLE3CA26TK000199', '售后3天', '交车满意度', '01', '您对销售顾问的服务是否满意？', '非常满意', 10, 20),
   ('LYLE3CA26TK000199', '售后3天', '交车满意度', '02', '交车时车辆是否整洁完好？', '满意', 10, 30),
   ('LYLE3CA26TK000199', '售后3天', '交车满意度', '03', '是否为您讲解了车辆的使用和保养？', '是', 10, 0);
+
+-- The register of visits after the handover: the earlier sale's first visit, and the common phrases.
+insert into sjhf (jxsh, jxsjc, fgsh, dph, bh, zt, xh, fdjh, cph, lzrq, yhmc, yhdh, lxr, lxrdh, xck, yhyj, jxsmemo,
+                  jxshfr, jxshfrq, jxshfsj, fwzh, xchfrq)
+values ('100001', '远澜示范店', '', 'LYLE3CA26TK000199', '1', '0', 'E3 1.5L 自动精英型', 'E15L26000199', '',
+        '20261028', '何先生', '', '何先生', '13900000012', '车况良好', '满意', '已提醒首保', '李娜', '20261105',
+        '100000', '', '20261218');
+insert into b_hfxx (mc) values ('车况良好'), ('无异常'), ('客户满意'), ('已提醒首次保养');

@@ -4,7 +4,9 @@
 // text message, and the import with its verdicts.
 #include "care/careforms.h"
 #include "care/caresql.h"
+#include "care/hfxx.h"
 #include "care/khda.h"
+#include "care/khhff.h"
 #include "care/khdanr.h"
 #include "care/khdacxtj2.h"
 #include "care/khdarules.h"
@@ -32,6 +34,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QFile>
@@ -1012,6 +1015,87 @@ TEST_F(Visits, QuestionnairesImportByPositionOrByHeader) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from wjwh where wjlx = '回访B'")), 0);
     SetShellOpener(nullptr);
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class DeliveryVisits : public Archive {
+  protected:
+    Thfxxf* openRegister() {
+        auto* list = new Thfxxf;
+        list->show();
+        QApplication::processEvents();
+        list->rq1->setValue(QStringLiteral("20261101"));
+        list->rq2->setValue(QStringLiteral("20261231"));
+        return list;
+    }
+    QString numbers() {
+        return text(QStringLiteral("select group_concat(bh || ':' || coalesce(yhyj, ''), ',') from (select bh, yhyj from "
+                                   "sjhf where dph = '%1' order by cast(bh as integer))").arg(kOpen));
+    }
+};
+
+TEST_F(DeliveryVisits, VisitsAreNumberedPerDealerAndVehicleWhereTheyAreWritten) {
+    exec(QStringLiteral("update jxsk set fwzh = 'S01,S02' where jxsh = '100001'"));
+    exec(QStringLiteral("insert into sjhf (jxsh, dph, bh) values ('100002', '%1', '5')").arg(kAudited));
+    Thfxxf* list = openRegister();
+    list->Edit3->setText(QStringLiteral("7"));
+    list->searchClick();
+    // the earlier sale has a visit of another dealer; the new sale was delivered seven days ago
+    ASSERT_EQ(dm->cds_kchf->RecordCount(), 1);
+    EXPECT_EQ(dm->cds_kchf->FieldByName(QStringLiteral("dph")).AsString().trimmed(), kOpen);
+    list->Edit3->setText(QStringLiteral("8"));
+    list->searchClick();
+    EXPECT_EQ(dm->cds_kchf->RecordCount(), 0);
+    list->Edit3->clear();
+    list->searchClick();
+    ASSERT_EQ(dm->cds_kchf->RecordCount(), 1);
+    dialogs().expectModal(QStringLiteral("khhff"), [&](QDialog& d) {
+        auto& form = static_cast<Tkhhff&>(d);
+        EXPECT_EQ(list->cds_sjhf->FieldByName(QStringLiteral("fwzh")).AsString(), QStringLiteral("S01"));
+        EXPECT_EQ(qobject_cast<QComboBox*>(form.control(QStringLiteral("fwzh")))->count(), 2);
+        list->cds_sjhf->Edit();
+        list->cds_sjhf->FieldByName(QStringLiteral("yhyj")).SetAsString(S("很好"));
+        dialogs().expectInfo(S("     客户回访保存成功！  "));
+        EXPECT_TRUE(form.saveClick());
+    });
+    list->openClick();
+    EXPECT_EQ(numbers(), S("1:很好"));
+    EXPECT_EQ(text(QStringLiteral("select zt || jxsh || jxshfr from sjhf where dph = '%1'").arg(kOpen)), S("0100001管理员"));
+    // the next visit counts the numbers as numbers
+    exec(QStringLiteral("update sjhf set bh = '9' where dph = '%1'").arg(kOpen));
+    list->Tabs->setCurrentIndex(Thfxxf::Visited);
+    list->searchClick();
+    ASSERT_EQ(list->cds_sjhf->RecordCount(), 1);
+    dialogs().expectModal(QStringLiteral("khhff"), [&](QDialog& d) {
+        auto& form = static_cast<Tkhhff&>(d);
+        list->cds_sjhf->FieldByName(QStringLiteral("yhyj")).SetAsString(S("再访"));
+        dialogs().expectInfo(S("     再次回访保存成功！  "));
+        EXPECT_TRUE(form.againClick());
+    });
+    list->openClick();
+    EXPECT_EQ(numbers(), S("9:再访,10:再访"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TEST_F(DeliveryVisits, AnotherVisitFromTheSecondOfThreeTakesTheFourthNumber) {
+    exec(QStringLiteral("insert into sjhf (jxsh, dph, bh, jxshfrq, yhyj) values ('100001', '%1', '1', '20261201', 'a'),"
+                        " ('100001', '%1', '2', '20261202', 'b'), ('100001', '%1', '3', '20261203', 'c')").arg(kOpen));
+    Thfxxf* list = openRegister();
+    list->Tabs->setCurrentIndex(Thfxxf::Visited);
+    list->searchClick();
+    ASSERT_TRUE(list->cds_sjhf->Locate(QStringLiteral("bh"), QStringLiteral("2")));
+    dialogs().expectModal(QStringLiteral("khhff"), [&](QDialog& d) {
+        list->cds_sjhf->FieldByName(QStringLiteral("yhyj")).SetAsString(QStringLiteral("e"));
+        dialogs().expectInfo(S("     再次回访保存成功！  "));
+        static_cast<Tkhhff&>(d).againClick();
+    });
+    list->openClick();
+    EXPECT_EQ(numbers(), QStringLiteral("1:a,2:e,3:c,4:e"));
+    delete list;
 }
 
 } // namespace
