@@ -6,9 +6,12 @@
 #include "care/khgh.h"
 #include "care/khhf.h"
 #include "care/khhfnr.h"
+#include "care/khyjgl.h"
+#include "care/tsxx.h"
 #include "care/wjwh.h"
 #include "care/khdanr.h"
 #include "core/datam.h"
+#include "core/datam2.h"
 #include "core/dispatch.h"
 #include "platform/data/clientdataset.h"
 
@@ -21,6 +24,13 @@ void RegisterCareForms() {
     forms.add(QStringLiteral("Tkhgh_f"), [] { return new Tkhgh_f; });
     forms.add(QStringLiteral("Tkhhf_f"), [] { return new Tkhhf_f; });
     forms.add(QStringLiteral("Thfxxf"), [] { return new Thfxxf; });
+    forms.add(QStringLiteral("Tkhyjgl_f"), [] { return new Tkhyjgl_f; });
+    // The sheet works on the opinion a caller has appended or found.
+    forms.add(QStringLiteral("Tkhyjgl_khyj_f"), []() -> QWidget* {
+        if (!dm2 || !dm2->khyj_cds->Active() || dm2->khyj_cds->IsEmpty()) return nullptr;
+        return new Tkhyjgl_khyj_f;
+    });
+    forms.add(QStringLiteral("Ttsxxglf"), [] { return new Ttsxxglf; });
     forms.add(QStringLiteral("Twjwh_f"), [] { return new Twjwh_f; });
     forms.add(QStringLiteral("Twjwh_fz_f"), [] { return new Twjwh_fz_f; });
     // The record works on the current archive a caller has found; without one there is nothing to show.

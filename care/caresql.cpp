@@ -124,6 +124,12 @@ const StatementSet& CareStatements() {
             {"delivery_stats_visitor",
              "select jxshfr, count(*) as hfrhfl, count(*) * 100.0 / :zhfl as hfrbfb from sjhf where jxsh = :jxsh and "
              "jxshfrq between :d1 and :d2 group by jxshfr"},
+            // customer opinions
+            {"opinions",
+             "select * from T_KHYJ where FWZH = :jxsh and TCRQ between :d1 and :d2 and (LB is null or LB <> '投诉')"},
+            {"archive_of_customer", "select * from khda where jxsh = :jxsh and yhmc = :yhmc order by dph limit 1"},
+            // customer complaints
+            {"complaints", "select * from tsxx where fwzh = :jxsh and rq between :d1 and :d2 and zt <> '0'"},
             // the vehicle's delivered contracts (装潢)
             {"delivered_contracts", "select * from xsht where jxsh = :jxsh and dph = :dph and zt = '4'"},
             // audit and its cancellation, the dealer's own archive only

@@ -3,6 +3,7 @@
 #include "care/caresql.h"
 #include "care/khdatx.h"
 #include "care/khghtx.h"
+#include "care/rowmarks.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -54,29 +55,16 @@ void upperCaseTyping(QLineEdit* e) {
 
 // The reminder grids: the running number (centred, red in the focused row, green elsewhere), the
 // confirmation as "√", the current row sky blue.
-void AddReminderNumber(ClientDataSet* ds) {
-    if (ds->FindField(QStringLiteral("sxh"))) return;
-    ds->AddCalcField(QStringLiteral("sxh"), FieldType::Integer, 0, S("序号"));
-    ds->OnCalcFields = [](ClientDataSet& d) {
-        if (Field* f = d.FindField(QStringLiteral("sxh"))) f->SetAsInteger(d.RecNo());
-    };
-}
-
 void SetUpReminderGrid(DataGrid* grid, ClientDataSet* ds) {
-    if (!ds->Active()) AddReminderNumber(ds);
+    if (!ds->Active()) AddRowNumber(ds);
     QVector<GridColumn> columns;
     for (const auto& [f, caption] : kReminderColumns)
         columns.append(GridColumn(QLatin1String(f), S(caption)));
     grid->setColumns(columns);
     grid->setCellPainter([](const CellContext& cell, CellStyle& style) {
-        if (cell.selected) style.background = QColor(135, 206, 235);
-        const QString name = cell.field.FieldName();
-        if (name == QLatin1String("sxh")) {
-            style.alignment = Qt::AlignCenter;
-            style.foreground = cell.selected ? QColor(Qt::red) : QColor(Qt::darkGreen);
-        } else if (name.compare(QLatin1String("TXZT"), Qt::CaseInsensitive) == 0) {
+        PaintRowNumber(cell, style);
+        if (cell.field.FieldName().compare(QLatin1String("TXZT"), Qt::CaseInsensitive) == 0)
             style.text = cell.value.toInt() != 0 ? S("√") : QString();
-        }
     });
     QObject::connect(grid, &DataGrid::titleClicked, grid,
                      [ds](const QString& field) { SortDataSetByColumn(ds, QString(), field); });
@@ -93,7 +81,7 @@ Tkhgh_f::Tkhgh_f()
     tx_cds = dataSet();
     tx_cds->setParent(this);
     cftx_cds = NewCareDataSet(QStringLiteral("cftx_cds"), QStringLiteral("khgh_dsp"), this);
-    AddReminderNumber(cftx_cds);
+    AddRowNumber(cftx_cds);
     auto edit = [this](const char* caption, const char* name) {
         auto* e = addFilter(S(caption), new QLineEdit);
         e->setObjectName(QLatin1String(name));

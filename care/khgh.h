@@ -23,8 +23,7 @@ class FormAction;
 // (centred, red in the current row, green elsewhere), the confirmation as "√", the current row sky
 // blue, the title click sorting the dataset.
 void SetUpReminderGrid(DataGrid* grid, ClientDataSet* ds);
-// The running number "sxh" (序号) of a reminder dataset, added before it first opens.
-void AddReminderNumber(ClientDataSet* ds);
+
 
 class Tkhgh_f : public ListForm {
     Q_OBJECT

@@ -8,6 +8,22 @@
 
 namespace tarvik {
 
+void AddRowNumber(ClientDataSet* ds) {
+    if (ds->FindField(QStringLiteral("sxh"))) return;
+    ds->AddCalcField(QStringLiteral("sxh"), FieldType::Integer, 0, S("序号"));
+    ds->OnCalcFields = [](ClientDataSet& d) {
+        if (Field* f = d.FindField(QStringLiteral("sxh"))) f->SetAsInteger(d.RecNo());
+    };
+}
+
+void PaintRowNumber(const CellContext& cell, CellStyle& style) {
+    if (cell.selected) style.background = QColor(135, 206, 235);
+    if (cell.field.FieldName() == QLatin1String("sxh")) {
+        style.alignment = Qt::AlignCenter;
+        style.foreground = cell.selected ? QColor(Qt::red) : QColor(Qt::darkGreen);
+    }
+}
+
 RowMarks::RowMarks(DataGrid* grid, const QString& markField, const QString& keyField)
     : grid_(grid), keyField_(keyField) {
     grid->setCellPainter([this, markField](const CellContext& cell, CellStyle& style) {

@@ -10,6 +10,14 @@ namespace tarvik {
 
 class ClientDataSet;
 class DataGrid;
+struct CellContext;
+struct CellStyle;
+
+// The running number "sxh" (序号) of a list's dataset, added before it first opens.
+void AddRowNumber(ClientDataSet* ds);
+// How the care lists paint their rows: the current row sky blue, the running number centred, red in
+// the current row and green elsewhere.
+void PaintRowNumber(const CellContext& cell, CellStyle& style);
 
 class RowMarks {
   public:

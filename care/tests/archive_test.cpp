@@ -7,6 +7,8 @@
 #include "care/hfxx.h"
 #include "care/khda.h"
 #include "care/khhff.h"
+#include "care/khyjgl.h"
+#include "care/tsxx.h"
 #include "care/khdanr.h"
 #include "care/khdacxtj2.h"
 #include "care/khdarules.h"
@@ -19,6 +21,7 @@
 #include "care/visitrules.h"
 #include "care/wjwh.h"
 #include "core/datam.h"
+#include "core/datam2.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/testing/formstest.h"
@@ -1067,6 +1070,7 @@ TEST_F(DeliveryVisits, VisitsAreNumberedPerDealerAndVehicleWhereTheyAreWritten) 
     // the next visit counts the numbers as numbers
     exec(QStringLiteral("update sjhf set bh = '9' where dph = '%1'").arg(kOpen));
     list->Tabs->setCurrentIndex(Thfxxf::Visited);
+    list->dph_edit->setText(kOpen);
     list->searchClick();
     ASSERT_EQ(list->cds_sjhf->RecordCount(), 1);
     dialogs().expectModal(QStringLiteral("khhff"), [&](QDialog& d) {
@@ -1095,6 +1099,157 @@ TEST_F(DeliveryVisits, AnotherVisitFromTheSecondOfThreeTakesTheFourthNumber) {
     });
     list->openClick();
     EXPECT_EQ(numbers(), QStringLiteral("1:a,2:e,3:c,4:e"));
+    delete list;
+}
+
+} // namespace
+
+namespace {
+
+TEST(OpinionAndComplaintRules, StatesFollowThePlanAndTheResult) {
+    const struct {
+        const char *plan, *result, *state;
+    } opinions[] = {{"", "", "未处理"}, {"计划", "", "在处理"}, {"", "结果", "已处理"}, {"计划", "结果", "已处理"}, {" ", " ", "未处理"}};
+    for (const auto& c : opinions)
+        EXPECT_EQ(OpinionState(S(c.plan), S(c.result)), S(c.state)) << c.plan << "/" << c.result;
+    const struct {
+        const char* state;
+        bool result;
+        const char* next;
+    } complaints[] = {{"1", true, "2"}, {"1", false, "2"}, {"2", false, "2"}, {"2", true, "3"}, {"3", true, "3"}};
+    for (const auto& c : complaints)
+        EXPECT_EQ(NextComplaintState(QLatin1String(c.state), c.result), QLatin1String(c.next)) << c.state << c.result;
+}
+
+class Opinions : public Archive {
+  protected:
+    Tkhyjgl_f* openOpinions() {
+        auto* list = new Tkhyjgl_f;
+        list->show();
+        QApplication::processEvents();
+        list->searchClick();
+        return list;
+    }
+    QString sheet(const char* column, const QString& number) {
+        return text(QStringLiteral("select %1 from T_KHYJ where YJDH = '%2'").arg(QLatin1String(column), number));
+    }
+};
+
+TEST_F(Opinions, TheListLeavesComplaintsOutAndFiltersByState) {
+    Tkhyjgl_f* list = openOpinions();
+    EXPECT_EQ(list->dataSet()->RecordCount(), 3);
+    const int expected[] = {3, 1, 1, 1};
+    for (int tab = 0; tab < 4; ++tab) {
+        list->Tabs->setCurrentIndex(tab);
+        EXPECT_EQ(list->dataSet()->RecordCount(), expected[tab]) << tab;
+    }
+    delete list;
+}
+
+TEST_F(Opinions, ANewSheetTakesTheDealersCustomerAndItsStateAtEachSave) {
+    exec(QStringLiteral("insert into khda (dph, jxsh, yhmc, xh) values ('OTHERDEALERVIN00001', '100002', '何先生', '别家车')"));
+    Tkhyjgl_f* list = openOpinions();
+    QString number;
+    dialogs().expectModal(QStringLiteral("khyjgl_khyj_f"), [&](QDialog& d) {
+        auto& form = static_cast<Tkhyjgl_khyj_f&>(d);
+        ClientDataSet* ds = dm2->khyj_cds;
+        number = ds->FieldByName(QStringLiteral("YJDH")).AsString().trimmed();
+        ds->FieldByName(QStringLiteral("DW_CZ")).SetAsString(S("何先生"));
+        form.customerLeft();
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("dph")).AsString().trimmed(), kAudited);
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("XH")).AsString().trimmed(), S("E3 1.5L 自动精英型"));
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("KHYJ")).SetAsString(S("希望延长营业时间"));
+        ds->FieldByName(QStringLiteral("CLFA")).SetAsString(S("周末延长一小时"));
+        dialogs().expectInfo(S("恭喜你，数据信息保存成功！！！            "));
+        EXPECT_TRUE(form.saveClick());
+    });
+    list->newClick();
+    EXPECT_EQ(number, QStringLiteral("2026120005"));
+    EXPECT_EQ(sheet("ZT", number), S("在处理"));
+    EXPECT_EQ(sheet("CLR", number), S("管理员"));
+    EXPECT_EQ(sheet("CLRQ", number) + sheet("CLSJ", number), QStringLiteral("2026121710:00:00"));
+    EXPECT_EQ(sheet("CLWBRQ", number), QString());
+    // a result alone: handled, no start stamps
+    list->searchClick();
+    ASSERT_TRUE(dm2->khyj_cds->Locate(QStringLiteral("YJDH"), QStringLiteral("2026120001")));
+    dialogs().expectModal(QStringLiteral("khyjgl_khyj_f"), [&](QDialog& d) {
+        dm2->khyj_cds->Edit();
+        dm2->khyj_cds->FieldByName(QStringLiteral("CLJG")).SetAsString(S("已安排"));
+        dialogs().expectInfo(S("恭喜你，数据信息保存成功！！！            "));
+        static_cast<Tkhyjgl_khyj_f&>(d).saveClick();
+    });
+    list->openClick();
+    EXPECT_EQ(sheet("ZT", QStringLiteral("2026120001")), S("已处理"));
+    EXPECT_EQ(sheet("CLRQ", QStringLiteral("2026120001")), QString());
+    EXPECT_EQ(sheet("CLWBRQ", QStringLiteral("2026120001")), QStringLiteral("20261217"));
+    // a new sheet cancelled leaves nothing
+    dialogs().expectModal(QStringLiteral("khyjgl_khyj_f"), [&](QDialog& d) {
+        dialogs().expect(S("警告"), S("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
+        d.reject();
+    });
+    list->newClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from T_KHYJ")), 5);
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+class Complaints : public Archive {
+  protected:
+    Ttsxxglf* openComplaints() {
+        auto* list = new Ttsxxglf;
+        list->show();
+        QApplication::processEvents();
+        return list;
+    }
+    QString complaint(const char* column, const char* bh) {
+        return text(QStringLiteral("select %1 from tsxx where bh = '%2'").arg(QLatin1String(column), QLatin1String(bh)));
+    }
+};
+
+TEST_F(Complaints, EachSaveMovesOneStepAndATreatedOneIsOnlyRead) {
+    Ttsxxglf* list = openComplaints();
+    EXPECT_EQ(list->cds_tsxx->RecordCount(), 3); // the withdrawn one is not listed
+    list->Tabs->setCurrentIndex(1);
+    EXPECT_EQ(list->cds_tsxx->RecordCount(), 1);
+    EXPECT_EQ(list->countLabel()->text(), S("共计记录数：1"));
+    dialogs().expectModal(QStringLiteral("tsxxf"), [&](QDialog& d) {
+        auto& form = static_cast<Ttsxxf&>(d);
+        ClientDataSet* ds = list->cds_tsxx;
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("clrmc")).AsString().trimmed(), S("管理员"));
+        dialogs().expect(S("出错信息"), S("单据信息不完整，请修改。       "));
+        form.saveClick();
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("cldh")).SetAsString(QStringLiteral("13900000021"));
+        ds->FieldByName(QStringLiteral("clqk")).SetAsString(S("上门讲解"));
+        ds->FieldByName(QStringLiteral("cljg")).SetAsString(S("已讲解"));
+        dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+        EXPECT_TRUE(form.saveClick());
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("zt")).AsString().trimmed(), QStringLiteral("2"));
+        dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+        EXPECT_TRUE(form.saveClick());
+        EXPECT_FALSE(form.save_btn->isEnabled());
+        d.accept();
+    });
+    list->openClick();
+    EXPECT_EQ(complaint("zt", "TS26120001"), QStringLiteral("3"));
+    EXPECT_EQ(complaint("clrq", "TS26120001") + complaint("wbrq", "TS26120001"), QStringLiteral("2026121720261217"));
+    EXPECT_EQ(complaint("clczrmc", "TS26120001"), S("管理员"));
+    // a short VIN asks; Yes stops the save
+    list->searchClick();
+    ASSERT_TRUE(list->cds_tsxx->Locate(QStringLiteral("bh"), QStringLiteral("TS26120002")));
+    dialogs().expectModal(QStringLiteral("tsxxf"), [&](QDialog& d) {
+        list->cds_tsxx->Edit();
+        list->cds_tsxx->FieldByName(QStringLiteral("dph")).SetAsString(QStringLiteral("LYLS5CA26TK00010"));
+        dialogs().expect(S("提示"), S("底盘号信息不全，现在要输入吗？"), mbYes);
+        static_cast<Ttsxxf&>(d).saveClick();
+        dialogs().expect(S("提示"), S("你确实要放弃修改吗？             "), mbYes);
+        d.reject();
+    });
+    list->openClick();
+    EXPECT_EQ(complaint("zt", "TS26120002"), QStringLiteral("2"));
+    EXPECT_EQ(complaint("dph", "TS26120002"), kOpen);
+    EXPECT_EQ(dialogs().pending(), 0);
     delete list;
 }
 
