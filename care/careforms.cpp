@@ -8,6 +8,7 @@
 #include "care/khhfnr.h"
 #include "care/khyjgl.h"
 #include "care/tsxx.h"
+#include "care/xsl.h"
 #include "care/wjwh.h"
 #include "care/khdanr.h"
 #include "core/datam.h"
@@ -31,6 +32,7 @@ void RegisterCareForms() {
         return new Tkhyjgl_khyj_f;
     });
     forms.add(QStringLiteral("Ttsxxglf"), [] { return new Ttsxxglf; });
+    forms.add(QStringLiteral("Txslf"), [] { return new Txslf; });
     forms.add(QStringLiteral("Twjwh_f"), [] { return new Twjwh_f; });
     forms.add(QStringLiteral("Twjwh_fz_f"), [] { return new Twjwh_fz_f; });
     // The record works on the current archive a caller has found; without one there is nothing to show.

@@ -130,6 +130,39 @@ const StatementSet& CareStatements() {
             {"archive_of_customer", "select * from khda where jxsh = :jxsh and yhmc = :yhmc order by dph limit 1"},
             // customer complaints
             {"complaints", "select * from tsxx where fwzh = :jxsh and rq between :d1 and :d2 and zt <> '0'"},
+            // the work calendar
+            {"prospect_classes", "select lb, ts from b_khlb where jxsh = :jxsh"},
+            {"buyer_counts",
+             "select xsy as czy, sum(case when substr(qyrq, 1, 8) = :ref then 1 else 0 end) as dq, "
+             "sum(case when substr(qyrq, 1, 8) < :ref then 1 else 0 end) as gq, "
+             "sum(case when substr(qyrq, 1, 8) > :ref then 1 else 0 end) as jl from xsht where jxsh = :jxsh and "
+             "dj is not null and zt < '2' group by xsy"},
+            {"customer_counts",
+             "select xsy as czy, sum(case when substr(tcrq, 1, 8) = :ref then 1 else 0 end) as dq, "
+             "sum(case when substr(tcrq, 1, 8) < :ref then 1 else 0 end) as gq, "
+             "sum(case when substr(tcrq, 1, 8) > :ref then 1 else 0 end) as jl from khda where jxsh = :jxsh and "
+             "hfzt = '0' group by xsy"},
+            {"reception_prospects",
+             "select czy, jqrq, substr(zhgjsj, 1, 8) as gj, lffs, sj, zhjg from jxs_gkjd where jxsh = :jxsh and "
+             "coalesce(fgsh, '') = :fgsh"},
+            {"reception_visits", "select jdr, count(*) as n from klb where jxsh = :jxsh and lb like '%到店' group by jdr"},
+            {"reception_calls",
+             "select jdr, count(*) as n from dhjl where jxsh = :jxsh and lb = '首次' and hjfs = '呼入' group by jdr"},
+            {"planned_follow_ups",
+             "select sum(case when xcgjrq = :d1 then 1 else 0 end) as one, sum(case when xcgjrq = :d2 then 1 else 0 "
+             "end) as two from jxs_gkjd where jxsh = :jxsh and czy = :czy and zhjg = '待定'"},
+            {"latest_messages",
+             "select * from ywxx where (jsrdm = :czydm or fsrdm = :czydm) and (jsbm = :jxsh or fsbm = :jxsh) "
+             "order by bh desc limit 10"},
+            {"unread_remarks",
+             "select zyh, khdw, qrr, shpz from jxs_gkjd where jxsh = :jxsh and czy = :czy and coalesce(shpz, '') <> '' "
+             "and ydbz is null"},
+            {"mark_remark_read", "update jxs_gkjd set ydbz = '1' where zyh = :zyh and jxsh = :jxsh"},
+            {"staff_of_state", "select zymc from zyxx where zbbz = '2' and fwzh = :jxsh and zt = :zt"},
+            {"pending_prospects_of", "select * from jxs_gkjd where jxsh = :jxsh and czy = :czy and zhjg = '待定'"},
+            {"new_buyers_of", "select * from xsht where jxsh = :jxsh and xsy = :xsy and dj is not null and zt < '2'"},
+            {"due_customers_of", "select * from khda where jxsh = :jxsh and xsy = :xsy and hfzt = '0'"},
+            {"follow_ups_on", "select * from jxs_gkjd where jxsh = :jxsh and czy = :czy and zhjg = '待定' and xcgjrq = :d"},
             // the vehicle's delivered contracts (装潢)
             {"delivered_contracts", "select * from xsht where jxsh = :jxsh and dph = :dph and zt = '4'"},
             // audit and its cancellation, the dealer's own archive only

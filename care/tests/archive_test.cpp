@@ -9,6 +9,7 @@
 #include "care/khhff.h"
 #include "care/khyjgl.h"
 #include "care/tsxx.h"
+#include "care/xsl.h"
 #include "care/khdanr.h"
 #include "care/khdacxtj2.h"
 #include "care/khdarules.h"
@@ -39,6 +40,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
@@ -1251,6 +1253,79 @@ TEST_F(Complaints, EachSaveMovesOneStepAndATreatedOneIsOnlyRead) {
     EXPECT_EQ(complaint("dph", "TS26120002"), kOpen);
     EXPECT_EQ(dialogs().pending(), 0);
     delete list;
+}
+
+} // namespace
+
+namespace {
+
+class Calendar : public Archive {
+  protected:
+    void SetUp() override {
+        Archive::SetUp();
+        // 赵六 of the dealer's staff: A级 prospects (3 days) followed up 3, 4 and 1 days ago, one of
+        // class O级 (0 days), a closed one; a deposit contract signed 3 days ago and an invoiced one.
+        exec(QStringLiteral(
+            "insert into zyxx (fwzh, zydm, fgsh, zymc, zbbz, zt) values ('100001', 'Z9', '', '赵六', '2', '1'), "
+            "('100001', 'Z8', '', '钱七', '2', '0');"
+            "insert into jxs_gkjd (jxsh, zyh, czy, khlb, zhjg, zhgjsj, xcgjrq) values "
+            "('100001', 'G9000001', '赵六', 'A级', '待定', '20261214100000', '20261218'), "
+            "('100001', 'G9000002', '赵六', 'A级', '待定', '20261213100000', '20261219'), "
+            "('100001', 'G9000003', '赵六', 'A级', '待定', '20261216100000', ''), "
+            "('100001', 'G9000004', '赵六', 'O级', '待定', '20261201100000', ''), "
+            "('100001', 'G9000005', '赵六', 'A级', '已成交', '20261214100000', ''), "
+            "('100001', 'G9000006', '钱七', 'A级', '待定', '20261214100000', '');"
+            "insert into xsht (jxsh, htbh, xsy, dj, zt, qyrq) values ('100001', '9900000001', '赵六', 5000, '1', '20261214'),"
+            " ('100001', '9900000002', '赵六', 5000, '2', '20261214');"));
+    }
+    Txslf* openCalendar() {
+        auto* form = new Txslf;
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    static bool locate(Txslf* form, const char* name) {
+        return form->cds_xsl->Locate(QStringLiteral("czy"), S(name));
+    }
+    static QString board(Txslf* form) {
+        QStringList out;
+        for (int g = 0; g < 3; ++g)
+            for (int b = 0; b < 3; ++b)
+                out << form->Board[g][b]->text();
+        return out.join(QLatin1Char(','));
+    }
+};
+
+TEST_F(Calendar, TheBoardCountsDueOverdueAndLaterFromTheServersDay) {
+    Txslf* form = openCalendar();
+    ASSERT_TRUE(locate(form, "赵六"));
+    // prospects 1/1/1 (O级 never counts), the deposit contract due, no customers of his
+    EXPECT_EQ(board(form), QStringLiteral("1,1,1,1,0,0,0,0,0"));
+    EXPECT_FALSE(locate(form, "钱七")); // left the dealer
+    form->state_combo->setCurrentText(S("离职"));
+    form->refreshClick();
+    EXPECT_TRUE(locate(form, "钱七"));
+    EXPECT_FALSE(locate(form, "赵六"));
+    form->state_combo->setCurrentText(S("全部"));
+    form->refreshClick();
+    EXPECT_TRUE(locate(form, "钱七"));
+    EXPECT_TRUE(locate(form, "赵六"));
+    delete form;
+}
+
+TEST_F(Calendar, AFigureOpensTheRowsItCounts) {
+    Txslf* form = openCalendar();
+    ASSERT_TRUE(locate(form, "赵六"));
+    dialogs().setLenient(true); // the lists of the other subsystems are not registered here
+    form->openFigure(Txslf::Prospects, Txslf::Overdue);
+    QStringList numbers;
+    for (dm->cds_gkjd->First(); !dm->cds_gkjd->Eof(); dm->cds_gkjd->Next())
+        numbers << dm->cds_gkjd->FieldByName(QStringLiteral("zyh")).AsString().trimmed();
+    EXPECT_EQ(numbers, QStringList{QStringLiteral("G9000002")});
+    form->openFigure(Txslf::Buyers, Txslf::DueToday);
+    ASSERT_EQ(dm->cds_xsht->RecordCount(), 1);
+    EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("htbh")).AsString().trimmed(), QStringLiteral("9900000001"));
+    delete form;
 }
 
 } // namespace
