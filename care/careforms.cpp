@@ -2,6 +2,7 @@
 
 #include "care/hfxx.h"
 #include "care/khda.h"
+#include "care/khdascfj.h"
 #include "care/khdatj.h"
 #include "care/khgh.h"
 #include "care/khhf.h"
@@ -39,6 +40,10 @@ void RegisterCareForms() {
     forms.add(QStringLiteral("Tkhdanrf"), []() -> QWidget* {
         if (!dm || !dm->cds_khda->Active() || dm->cds_khda->IsEmpty()) return nullptr;
         return new Tkhdanrf;
+    });
+    forms.add(QStringLiteral("Tkhdascfjf"), []() -> QWidget* {
+        if (!dm || !dm->cds_khda->Active() || dm->cds_khda->IsEmpty()) return nullptr;
+        return new Tkhdascfjf;
     });
 }
 

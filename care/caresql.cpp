@@ -38,7 +38,6 @@ const StatementSet& CareStatements() {
             // the archive statistics
             {"price_models", "select distinct xh from pzjg where zt = '1' and jxsh like :jxsh"},
             {"colours", "select distinct ys from b_ys"},
-            {"stat_purchase_dates", "select xsrq, count(*) as xscs from khda where jxsh = :jxsh"},
             {"referrer_counts",
              "select jsr as tjfs, count(*) as xscs from khda where jxsh = :jxsh and (:fgsh = '' or fgsh = :fgsh) "
              "and jdrq between :d1 and :d2 group by jsr"},

@@ -26,7 +26,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -381,8 +383,12 @@ void Tkhdaf::importClick() {
     const QString today = listToday();
     // The operator's workbook stays as it was: the verdicts go into a copy, which is shown.
     const QFileInfo source(path);
+    // A name of its own: two imports of one workbook keep their results apart.
     LastImportResult = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                           .filePath(source.completeBaseName() + S("_导入结果.") + source.suffix());
+                           .filePath(source.completeBaseName() + S("_导入结果_") +
+                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
+                                     QLatin1Char('_') + QString::number(QCoreApplication::applicationPid()) +
+                                     QLatin1Char('.') + source.suffix());
     {
         BusyScope busy(grid());
         ImportKeyedRows(ArchiveImportLayout(today),

@@ -199,7 +199,8 @@ bool Tkhdatjf::runFree() {
             // The months of ownership, counted over the purchase dates as of today.
             QString today, time;
             GetServerDate(&today, &time, true);
-            QueryBuilder q = conditions_->conditions(CareSql("stat_purchase_dates"));
+            QueryBuilder q = conditions_->conditions(
+                QStringLiteral("select xsrq, count(*) as xscs from khda where jxsh = :jxsh"));
             q.append(QStringLiteral(" group by xsrq"));
             PrivateQuery dates;
             dates.open(q.sql(), q.params());

@@ -80,8 +80,8 @@ std::optional<DataPacket> careReminders(ProcedureContext& ctx, const QVariantLis
                 .toInt() > 0)
             continue;
         db.exec(QStringLiteral("insert into t_khgh (jxsh, fgsh, KHDM, dph, CQRQ, TXLB, DQRQ, TXZT, UpdateRQ) "
-                               "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, sys_stamp())"),
-                {dealer, d.fgsh, d.khdm, d.dph, cqrq, d.kind, d.date});
+                               "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8)"),
+                {dealer, d.fgsh, d.khdm, d.dph, cqrq, d.kind, d.date, secondStamp()});
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "care/caresql.h"
 #include "care/hfxx.h"
 #include "care/khda.h"
+#include "care/khdascfj.h"
 #include "care/khhff.h"
 #include "care/khyjgl.h"
 #include "care/tsxx.h"
@@ -1326,6 +1327,69 @@ TEST_F(Calendar, AFigureOpensTheRowsItCounts) {
     ASSERT_EQ(dm->cds_xsht->RecordCount(), 1);
     EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("htbh")).AsString().trimmed(), QStringLiteral("9900000001"));
     delete form;
+}
+
+} // namespace
+
+namespace {
+
+TEST(AttachmentRules, KindsSizesAndTheRemoteName) {
+    const struct {
+        const char* name;
+        qint64 size;
+        AttachmentCheck check;
+    } files[] = {{"a.jpg", 204800, AttachmentCheck::Ok},        {"a.JPEG", 204801, AttachmentCheck::LargeJpg},
+                 {"a.bmp", 204800, AttachmentCheck::Ok},        {"a.Bmp", 204801, AttachmentCheck::LargeBmp},
+                 {"a.png", 10, AttachmentCheck::WrongKind},     {"a", 10, AttachmentCheck::WrongKind}};
+    for (const auto& f : files)
+        EXPECT_EQ(CheckAttachmentFile(QLatin1String(f.name), f.size), f.check) << f.name;
+    EXPECT_EQ(AttachmentRemoteName(QStringLiteral("/base/"), Tkhdascfjf::Certificate, QStringLiteral("20261217100000"),
+                                   QStringLiteral("/home/u/scan.Jpg")),
+              QStringLiteral("/base/pickhda/HGZ20261217100000.Jpg"));
+    EXPECT_EQ(AttachmentRemoteName(QString(), Tkhdascfjf::Invoice, QStringLiteral("20261217100000"),
+                                   QStringLiteral("fp.bmp")),
+              QStringLiteral("pickhda/FP20261217100000.bmp"));
+}
+
+TEST_F(Archive, AttachmentsAreCheckedInOrderBeforeAnythingIsSent) {
+    QTemporaryDir dir;
+    auto file = [&](const char* name, int size) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(size, 'x'));
+        return f.fileName();
+    };
+    Tkhdaf* list = openList();
+    ASSERT_TRUE(dm->cds_khda->Locate(QStringLiteral("dph"), kOpen));
+    put("kpdj", S("延迟开票"));
+    Tkhdascfjf form;
+    dialogs().expectInfo(S("延迟开票请走正常延迟开票程序。"));
+    EXPECT_FALSE(form.uploadClick(Tkhdascfjf::Invoice));
+    dialogs().expectInfo(S("请选择要上传得附件。"));
+    EXPECT_FALSE(form.uploadClick(Tkhdascfjf::Certificate));
+    form.Local[0]->setText(dir.filePath(QStringLiteral("none.jpg")));
+    dialogs().expect(S("警告"), S("找不到指定的附件，请检查路径！"));
+    EXPECT_FALSE(form.uploadClick(Tkhdascfjf::Certificate));
+    form.Local[0]->setText(file("scan.png", 10));
+    dialogs().expectInfo(S("上传的文件格式不正确，请核对。"));
+    EXPECT_FALSE(form.uploadClick(Tkhdascfjf::Certificate));
+    form.Local[0]->setText(file("scan.jpg", 204801));
+    dialogs().expect(S("警告信息"), S("JPG文件大于200K，请处理后再上传！             "));
+    EXPECT_FALSE(form.uploadClick(Tkhdascfjf::Certificate));
+    form.Local[0]->setText(file("scan.bmp", 204801));
+    dialogs().expect(S("警告信息"), S("BMP文件大于200K，请处理后再上传！            "));
+    EXPECT_FALSE(form.uploadClick(Tkhdascfjf::Certificate));
+    // a file that may go, to a server that is not there: nothing is stored
+    dm->ServerAddress = QStringLiteral("127.0.0.1:1");
+    form.Local[0]->setText(file("ok.jpg", 204800));
+    dialogs().expectInfo(S("连接ftp服务器失败，请检查网络。"));
+    EXPECT_FALSE(form.uploadClick(Tkhdascfjf::Certificate));
+    EXPECT_EQ(archive("url1", kOpen), QString());
+    form.Remote[1]->clear();
+    dialogs().expectWarning(S("    附件为空！    "));
+    form.downloadClick(Tkhdascfjf::Invoice);
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
 }
 
 } // namespace
