@@ -1,14 +1,16 @@
 // Upgrading a filled dealer database from "1.14.0101.01" to the current version on SQLite: 100k
-// contracts and 200k prospects, every step from there on asked of the server's upgrade procedures as
-// the login's upgrade asks for them (guards answered from the catalogue; each step its own
-// transaction). Reports the peak memory of the process as a counter. The reference is a copy of that
+// contracts and 200k prospects, every step from there on run by the login's upgrade itself (the
+// client's driver and its checks, through a connection to a server in this process; each step its
+// own transaction). Reports the peak memory of the process as a counter. The reference is a copy of that
 // database's file; the ratio is printed at the end.
 #include "appserver/appserver.h"
 #include "appserver/backend/database.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
 #include "bench/benchfigures.h"
+#include "platform/data/clientdataset.h"
 #include "platform/remote/appserverconnection.h"
+#include "schemaupgrade/updb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,25 +62,16 @@ std::unique_ptr<Database> filledDatabase(const QString& path) {
     return db;
 }
 
-// The steps through the server's procedures, the guards answered on another connection.
-void upgrade(const QString& path, Database& db) {
+// The login's upgrade: the client's own driver on a scratch dataset, through a connection to a server
+// in this process.
+bool upgrade(const QString& path) {
     AppServer server(path);
     InProcessConnection conn(&server, QString::fromLatin1(kMainServerObject));
-    const QString from = QString::fromLatin1(kFrom);
-    conn.getRecords(QStringLiteral("dsp_tmp"), QStringLiteral("exec sys_upgrade_begin"), {});
-    for (const schema::Step& s : schema::steps()) {
-        if (s.version <= from) continue;
-        QStringList selection;
-        for (int i = 0; i < s.pieces.size(); ++i) {
-            const schema::Guard& g = s.pieces[i].guard;
-            if (g.check == schema::CheckKind::DropDefaults) continue;
-            if (schema::guardHolds(db, g)) selection << QString::number(i + 1);
-        }
-        conn.execute(QStringLiteral("dsp_tmp"), QStringLiteral("exec sys_upgrade_step :v, :b"),
-                     {{QStringLiteral("v"), s.version},
-                      {QStringLiteral("b"), s.batch ? selection.join(QLatin1Char(' ')) : QStringLiteral("*")}});
-    }
-    conn.execute(QStringLiteral("dsp_tmp"), QStringLiteral("exec sys_upgrade_end"), {});
+    ClientDataSet scratch;
+    scratch.SetProviderName(QStringLiteral("dsp_tmp"));
+    scratch.SetRemoteServer(&conn);
+    UpgradeDatabaseFrom(QString::fromLatin1(kFrom), scratch);
+    return UpgradeOk;
 }
 
 void BM_UpgradeFilledSqlite(benchmark::State& state) {
@@ -91,11 +84,11 @@ void BM_UpgradeFilledSqlite(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        upgrade(path, *db);
+        const bool ok = upgrade(path);
         ns += clock.nsecsElapsed();
         state.PauseTiming();
-        if (db->scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString() !=
-            QLatin1String(schema::kCurrentVersion))
+        if (!ok || db->scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString() !=
+                       QLatin1String(schema::kCurrentVersion))
             state.SkipWithError("the upgrade did not reach the current version");
         db.reset();
         state.ResumeTiming();
