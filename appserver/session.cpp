@@ -253,8 +253,7 @@ ColumnPlan describeColumns(Database& db, Statement& st, const QString& tableName
             t = FieldType::DataSet; // marker: raw values, typed after reading
         }
         plan.types[i] = t;
-        const QString origin = st.columnTable(i);
-        if (!packet.tableName.isEmpty() && origin.compare(packet.tableName, Qt::CaseInsensitive) == 0 &&
+        if (!keyCols.isEmpty() && st.columnTable(i).compare(packet.tableName, Qt::CaseInsensitive) == 0 &&
             keyCols.contains(st.columnOrigin(i).toLower()))
             f.inKey = true;
         packet.fields.push_back(std::move(f));

@@ -1,5 +1,6 @@
 #include "appserver/backend/database.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -202,7 +203,9 @@ bool isPlainIdentifier(const QString& name) {
     return true;
 }
 
-bool fieldTypeFromDeclared(const QString& declType, FieldType* type, int* size, int* scale) {
+namespace {
+
+bool readDeclared(const QString& declType, FieldType* type, int* size, int* scale) {
     static const QRegularExpression re(
         QStringLiteral(R"(^\s*([a-z_ ]+?)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -268,6 +271,29 @@ bool fieldTypeFromDeclared(const QString& declType, FieldType* type, int* size, 
             *type = FieldType::Bcd;
     }
     return true;
+}
+
+} // namespace
+
+bool fieldTypeFromDeclared(const QString& declType, FieldType* type, int* size, int* scale) {
+    // Every list asks again for the few declarations of the schema: each is read once a thread.
+    struct Declared {
+        bool known;
+        FieldType type;
+        int size, scale;
+    };
+    thread_local QHash<QString, Declared> seen;
+    auto it = seen.constFind(declType);
+    if (it == seen.constEnd()) {
+        Declared d{false, FieldType::String, 0, 0};
+        d.known = readDeclared(declType, &d.type, &d.size, &d.scale);
+        if (seen.size() >= 256) seen.clear();
+        it = seen.insert(declType, d);
+    }
+    *size = it->size;
+    *scale = it->scale;
+    if (it->known) *type = it->type;
+    return it->known;
 }
 
 } // namespace tarvik

@@ -66,7 +66,7 @@ class NestingGuard {
     NestingGuard& operator=(const NestingGuard&) = delete;
 };
 
-QCborValue encodeFields(const QVector<FieldDef>& fields);
+void writeFields(CborWriter& w, const QVector<FieldDef>& fields);
 QVector<FieldDef> decodeFields(const QCborValue& v);
 
 QVariant decodeValue(const QCborValue& c, const FieldDef& f) {
@@ -105,23 +105,53 @@ QVariant decodeValue(const QCborValue& c, const FieldDef& f) {
     return QVariant();
 }
 
-QCborValue encodeFields(const QVector<FieldDef>& fields) {
-    QCborArray arr;
+// The fields' descriptions as a packet's "fields" entry: one map a field, its entries in this order.
+void writeFields(CborWriter& w, const QVector<FieldDef>& fields) {
+    w.head(4, quint64(fields.size()));
     for (const FieldDef& f : fields) {
-        QCborMap m;
-        m.insert(QStringLiteral("n"), f.name);
-        m.insert(QStringLiteral("t"), fieldTypeName(f.type));
-        if (f.size) m.insert(QStringLiteral("s"), f.size);
-        if (f.scale) m.insert(QStringLiteral("d"), f.scale);
-        if (!f.displayLabel.isEmpty()) m.insert(QStringLiteral("l"), f.displayLabel);
-        if (f.required) m.insert(QStringLiteral("r"), true);
-        if (!f.visible) m.insert(QStringLiteral("v"), false);
-        if (f.readOnly) m.insert(QStringLiteral("ro"), true);
-        if (f.inKey) m.insert(QStringLiteral("k"), true);
-        if (f.nestedFields) m.insert(QStringLiteral("f"), encodeFields(*f.nestedFields));
-        arr.append(m);
+        const bool label = !f.displayLabel.isEmpty();
+        w.head(5, 2 + quint64(f.size != 0) + quint64(f.scale != 0) + quint64(label) + quint64(f.required) +
+                      quint64(!f.visible) + quint64(f.readOnly) + quint64(f.inKey) + quint64(bool(f.nestedFields)));
+        w.text(u"n");
+        w.text(f.name);
+        w.text(u"t");
+        const char* type = "";
+        for (const TypeName& n : kTypeNames)
+            if (n.type == f.type) type = n.name;
+        w.utf8(QByteArrayView(type));
+        if (f.size) {
+            w.text(u"s");
+            w.integer(f.size);
+        }
+        if (f.scale) {
+            w.text(u"d");
+            w.integer(f.scale);
+        }
+        if (label) {
+            w.text(u"l");
+            w.text(f.displayLabel);
+        }
+        if (f.required) {
+            w.text(u"r");
+            w.boolean(true);
+        }
+        if (!f.visible) {
+            w.text(u"v");
+            w.boolean(false);
+        }
+        if (f.readOnly) {
+            w.text(u"ro");
+            w.boolean(true);
+        }
+        if (f.inKey) {
+            w.text(u"k");
+            w.boolean(true);
+        }
+        if (f.nestedFields) {
+            w.text(u"f");
+            writeFields(w, *f.nestedFields);
+        }
     }
-    return arr;
 }
 
 QVector<FieldDef> decodeFields(const QCborValue& v) {
@@ -250,7 +280,7 @@ void writeValue(CborWriter& w, const QVariant& v, const FieldDef& f) {
 void writePacket(CborWriter& w, const DataPacket& p) {
     w.head(5, p.tableName.isEmpty() ? 2 : 3);
     w.text(u"fields");
-    w.raw(encodeFields(p.fields).toCbor());
+    writeFields(w, p.fields);
     if (!p.tableName.isEmpty()) {
         w.text(u"table");
         w.text(p.tableName);
@@ -574,7 +604,7 @@ void writeRowValues(CborWriter& w, const Row& row, const QVector<FieldDef>& fiel
 void writeDelta(CborWriter& w, const DeltaPacket& d) {
     w.head(5, 3);
     w.text(u"fields");
-    w.raw(encodeFields(d.fields).toCbor());
+    writeFields(w, d.fields);
     w.text(u"table");
     w.text(d.tableName);
     w.text(u"changes");
@@ -832,10 +862,11 @@ void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::func
         for (qint64 i = 0; i < count; ++i) {
             const CborReader::Head rh = r.head();
             if (rh.major != 4 || rh.arg != quint64(nf)) throw CborReader::Unhandled();
-            Row row(nf);
+            Row row;
+            row.reserve(nf);
             for (int c = 0; c < nf; ++c)
-                row[c] = d->untyped[size_t(c)] ? readNatural(r, d->repeated[size_t(c)])
-                                               : readValue(r, d->fields[c], d->repeated[size_t(c)]);
+                row.push_back(d->untyped[size_t(c)] ? readNatural(r, d->repeated[size_t(c)])
+                                                    : readValue(r, d->fields[c], d->repeated[size_t(c)]));
             onRow(std::move(row));
         }
         if (!r.atEnd()) throw CborReader::Unhandled();

@@ -278,9 +278,11 @@ class SqliteStatement : public Statement {
         return QString::fromUtf8(p, n);
     }
     QByteArrayView textBytes(int i) const override {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        const int n = sqlite3_column_bytes(st_, i);
-        return QByteArrayView(p, n);
+        // The column's value looked up once for its text and its length (this connection serves one
+        // thread at a time, so the value needs no lock of its own).
+        sqlite3_value* v = sqlite3_column_value(st_, i);
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QByteArrayView(p, sqlite3_value_bytes(v));
     }
     QByteArray blobValue(int i) const override {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, i));
