@@ -1,6 +1,7 @@
 #include "pricing/carpicture.h"
 
 #include <QFile>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
@@ -90,6 +91,11 @@ void PictureView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || fitted_) return;
     const QString id = NodeAt(event->position().toPoint());
     if (!id.isEmpty()) emit nodeCommand(id);
+}
+
+void OpenMaximised(QWidget* window) {
+    if (const QScreen* screen = window->screen()) window->resize(screen->availableGeometry().size());
+    window->setWindowState(Qt::WindowMaximized);
 }
 
 } // namespace tarvik

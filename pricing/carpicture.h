@@ -52,4 +52,8 @@ class PictureView : public QLabel {
     bool fitted_ = false;
 };
 
+// A window that opens maximised: also as large as the screen's free area where no window manager
+// maximises it.
+void OpenMaximised(QWidget* window);
+
 } // namespace tarvik

@@ -168,7 +168,7 @@ QString TTreeOperateTwo::SeriesCaptionOf(QTreeWidget* tree, const QString& id) {
 Tdztcf::Tdztcf(QWidget* parent) : QDialog(parent), cds_jg(std::make_unique<ClientDataSet>()) {
     setObjectName(QStringLiteral("dztcf"));
     setWindowTitle(QStringLiteral("汽车图册查询"));
-    setWindowState(Qt::WindowMaximized);
+    OpenMaximised(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -439,8 +439,10 @@ void Tdztcf::ShowNode(const QString& id) {
     // A picture's spot naming the selected node itself: a model lists its configurations.
     if (navigating_ && node && node == TreeView1->currentItem() && node->childCount() > 0 &&
         OpenRows(ConfigurationRows(QStringLiteral(":id")), id)) {
+        const QString first = TTreeOperateTwo::NodeId(node->child(0));
         TreeView1->setCurrentItem(node->child(0));
-        const QString cached = PicturePath(TTreeOperateTwo::NodeId(node->child(0)));
+        cds_jg->Locate(QStringLiteral("id"), first);
+        const QString cached = PicturePath(first);
         ShowRows(true, cached.isEmpty() ? NotFoundPicture() : cached);
         return;
     }

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QScopeGuard>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
@@ -66,6 +67,7 @@ Tdztcjgf::Tdztcjgf(QWidget* parent) : QDialog(parent) {
         *f.edit = QLatin1String(f.field) == QLatin1String("xsj") ? new PriceEdit(top) : new DBEdit(top);
         (*f.edit)->setObjectName(QLatin1String(f.field) + QStringLiteral("_edt"));
         (*f.edit)->setReadOnly(true);
+        (*f.edit)->setMinimumWidth(240);
         fields->addWidget(new QLabel(QString::fromUtf8(f.label), top), row, 0);
         fields->addWidget(*f.edit, row, 1);
         ++row;
@@ -103,9 +105,12 @@ void Tdztcjgf::setRows(ClientDataSet* cds_jg, std::function<QString(const QStrin
         return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2);
     });
     DBGrid1->setDataSet(rows_);
+    // Material numbers, models and product names are shown whole.
+    const QHash<QString, int> widths{{QStringLiteral("wlh"), 170}, {QStringLiteral("xh"), 170}, {QStringLiteral("cpms"), 240}};
     QVector<GridColumn> columns;
     for (const auto& [field, label] : labels)
-        if (QLatin1String(field) != QLatin1String("id")) columns.append(GridColumn(QLatin1String(field)));
+        if (QLatin1String(field) != QLatin1String("id"))
+            columns.append(GridColumn(QLatin1String(field), QString(), widths.value(QLatin1String(field))));
     DBGrid1->setColumns(columns);
     for (DBEdit* e : {cx_edt, wlh_edt, fl_edt, xh_edt, ys_edt, cpms_edt, abs_edt, ns_edt, xsj_edt})
         e->setDataField(rows_, e->objectName().chopped(4));

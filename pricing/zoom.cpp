@@ -10,7 +10,7 @@ namespace tarvik {
 Tzoom::Tzoom(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("zoom"));
     setWindowTitle(QStringLiteral("汽车放大图"));
-    setWindowState(Qt::WindowMaximized);
+    OpenMaximised(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     ShockwaveFlash1 = new PictureView(this);

@@ -60,11 +60,11 @@ const Grouping kGroupings[Tclcxf::TabCount] = {
 
 // The columns of the result grid in their order; the captions the list gives its columns.
 const GridColumn kClcxColumns[] = {
-    {"pp", "品牌"},        {"cx", "车系"},         {"xh", "车型"},         {"dph", "底盘号"},
+    {"pp", "品牌"},        {"cx", "车系"},         {"xh", "车型", 170},    {"dph", "底盘号", 150},
     {"fdjh", "发动机号"},  {"ys", "颜色"},         {"zt", "状态"},         {"xszyh", "入库作业号"},
     {"jxsysrq", "入库日期"}, {"zzxsrq", "出库日期"}, {"ydh", "运单号"},      {"jxsh", "经销商号"},
     {"jxsjc", "经销商简称"}, {"fgsh", "销售网点"},   {"kw", "库位"},         {"wlh", "物料号"},
-    {"scrq", "生产日期"},  {"hgzh", "合格证号"},   {"pch", "批次号"},      {"pzlx", "配置类型"},
+    {"scrq", "生产日期"},  {"hgzh", "合格证号", 120},   {"pch", "批次号"},      {"pzlx", "配置类型"},
     {"ns", "内饰"},        {"scyt", "生产用途"},   {"bsxh", "新车编号"},   {"xsj", "销售指导价"},
     {"jj", "经销商进价"},  {"xzj", "选装件"},      {"xzf", "选装费"},      {"memo", "备注"},
     {"fph", "发票号"},     {"fprq", "发票日期"},   {"sfxyc", "三方协议车"}, {"sffph", "三方发票号码"},
@@ -146,7 +146,8 @@ Tclcxf::Tclcxf(QWidget* parent) : WorkForm(parent), tjazt_(std::make_unique<Priv
         DBComboBox* box = more.list(label, name, [column] {
             return PriceValues({.column = QLatin1String(column)});
         }, false);
-        connect(box, &DBComboBox::valueChosen, this, [this] { dph_edt->setFocus(); });
+        // A choice from the list, not every typed character, moves on.
+        connect(box, qOverload<int>(&QComboBox::activated), this, [this] { dph_edt->setFocus(); });
         return box;
     };
     cx_cmb = priceList("车系", "cx_cmb", "cx");
@@ -201,8 +202,13 @@ Tclcxf::Tclcxf(QWidget* parent) : WorkForm(parent), tjazt_(std::make_unique<Priv
     }
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int i) { RunGuarded([this, i] { tabChanged(i); }); });
+    // The receiving date shows as a date ("2026/12/06"), whatever the time after it.
+    dm->cds_clcx->DeclareField(QStringLiteral("jxsysrq")).SetDisplayDecoder([](const QVariant& v) {
+        return SlashedDate(v.toString().trimmed().left(8));
+    });
     // The lists step through their rows by the wheel.
     new WheelAsArrowKeys(this);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void Tclcxf::firstShown() {

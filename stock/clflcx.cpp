@@ -70,7 +70,7 @@ MaskEdit* dateBoxWithPicker(QWidget* owner, QHBoxLayout* row, const char* name, 
 
 const GridColumn kLineColumns[] = {
     {"bz", "选中"},         {"zcbh", "政策编号"},        {"cllb", "策略类别"},     {"clmc", "策略名称"},
-    {"lb", "类别"},         {"htbh", "合同编号"},        {"dph", "底盘号"},        {"xsj", "销售指导价"},
+    {"lb", "类别"},         {"htbh", "合同编号"},        {"dph", "底盘号", 150},        {"xsj", "销售指导价"},
     {"rqlx", "日期类型"},   {"jj", "进价"},              {"zc1", "厂家政策"},      {"zcje1", "厂家政策金额"},
     {"zc2", "管理层政策"},  {"zcje2", "管理层政策金额"}, {"zc3", "销售顾问政策"},  {"zcje3", "销售顾问政策金额"},
     {"zc4", "赠送费"},      {"zcje4", "赠送费金额"},     {"zc5", "二网政策"},      {"zcje5", "二网政策金额"},
@@ -78,8 +78,8 @@ const GridColumn kLineColumns[] = {
 };
 
 const GridColumn kVehicleColumns[] = {
-    {"ABS", "选中"},        {"dph", "底盘号"},      {"cx", "车系"},        {"xh", "车型"},
-    {"ys", "颜色"},         {"wlh", "物料号"},      {"xsj", "指导价"},     {"jj", "进价"},
+    {"ABS", "选中"},        {"dph", "底盘号", 150}, {"cx", "车系"},        {"xh", "车型", 170},
+    {"ys", "颜色"},         {"wlh", "物料号", 160},      {"xsj", "指导价"},     {"jj", "进价"},
     {"zt", "状态"},         {"xszyh", "入库作业号"}, {"jxsysrq", "入库日期"}, {"zzxsrq", "出库日期"},
     {"fdjh", "发动机号"},   {"fgsh", "销售网点"},   {"kw", "库位"},        {"pzlx", "配置类型"},
     {"memo", "备注"},
@@ -154,8 +154,9 @@ Tclflcx_f::Tclflcx_f(QWidget* parent) : QDialog(parent) {
     wlh_cmb = priceList("物料号", "wlh_cmb", "wlh");
     ys_cmb = priceList("颜色", "ys_cmb", "ys");
     dph_edt = panel.edit("底盘号", "dph_edt");
-    connect(cx_cmb, &DBComboBox::valueChosen, this, [this] { dph_edt->setFocus(); });
-    connect(fllx_cmb, &DBComboBox::valueChosen, this, [this] { je_edt->setFocus(); });
+    // A choice from the list, not every typed character, moves on.
+    connect(cx_cmb, qOverload<int>(&QComboBox::activated), this, [this] { dph_edt->setFocus(); });
+    connect(fllx_cmb, qOverload<int>(&QComboBox::activated), this, [this] { je_edt->setFocus(); });
     if (fllx_cmb->lineEdit())
         connect(fllx_cmb->lineEdit(), &QLineEdit::returnPressed, this, [this] { je_edt->setFocus(); });
     connect(je_edt, &QLineEdit::returnPressed, this, [this] { memo_edt->setFocus(); });

@@ -17,6 +17,7 @@ namespace tarvik {
 Tclflxx_f::Tclflxx_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("clflxx_f"));
     setWindowTitle(S("车辆返利记录"));
+    resize(900, 420);
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
     new_btn = AddToolAction(this, bar, S("新建"), [this] { new_btnClick(); });

@@ -42,7 +42,7 @@ ClientDataSet& rebateList() {
 
 // The columns of the three list tabs; the dealer and the commission flag are there but hidden.
 QVector<GridColumn> rebateColumns() {
-    QVector<GridColumn> cols{{"zt", S("状态")},       {"dph", S("底盘号")},    {"fllx", S("返利类型")},
+    QVector<GridColumn> cols{{"zt", S("状态")},       {"dph", S("底盘号"), 150},    {"fllx", S("返利类型")},
                              {"flrq", S("返利日期")}, {"je", S("金额")},       {"czy", S("操作员")},
                              {"rq", S("操作日期")},   {"shr", S("审核人")},    {"shsj", S("审核时间")},
                              {"tcyf", S("提成月份")}, {"tcsry", S("提成录入人")}, {"memo", S("备注")},

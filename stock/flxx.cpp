@@ -84,7 +84,7 @@ Tflxx_f::Tflxx_f(QWidget* parent) : DocumentForm(dm->cds_jxsfl, parent) {
         addField({.field = QLatin1String(field), .label = S(label), .editor = Editor::Text, .readOnly = true});
 
     // Enter walks type, amount and chassis number; a chosen type goes on to the amount.
-    connect(fllx, &DBComboBox::valueChosen, this, [je] { je->setFocus(); });
+    connect(fllx, qOverload<int>(&QComboBox::activated), this, [je] { je->setFocus(); });
     if (fllx->lineEdit()) connect(fllx->lineEdit(), &QLineEdit::returnPressed, this, [je] { je->setFocus(); });
     if (auto* e = qobject_cast<QLineEdit*>(je)) connect(e, &QLineEdit::returnPressed, this, [dph] { dph->setFocus(); });
     if (auto* e = qobject_cast<QLineEdit*>(flrq)) connect(e, &QLineEdit::returnPressed, this, [memo] { memo->setFocus(); });

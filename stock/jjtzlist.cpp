@@ -36,6 +36,7 @@ ClientDataSet& priceLog() {
 Tcljjtzf::Tcljjtzf(const QString& chassis, QWidget* parent) : QDialog(parent), chassis_(chassis.trimmed()) {
     setObjectName(QStringLiteral("cljjtzf"));
     setWindowTitle(S("进价调整"));
+    resize(900, 480);
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
     search_btn = AddToolAction(this, bar, S("检索"), [this] { search_btnClick(); });

@@ -52,6 +52,7 @@ Tkhxxlf::Tkhxxlf(QWidget* parent)
     : QDialog(parent), dxjl_(std::make_unique<PrivateQuery>()), empty_(std::make_unique<PrivateQuery>()) {
     setObjectName(QStringLiteral("khxxlf"));
     setWindowTitle(S("客户信息"));
+    resize(1100, 680);
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
     search_btn = AddToolAction(this, bar, S("检索"), [this] { search_btnClick(); });

@@ -154,7 +154,7 @@ Tkjwh_f::Tkjwh_f(QWidget* parent) : WorkForm(parent) {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1, 1);
-    const QVector<GridColumn> listColumns{{"id", S("序号")},           {"dph", S("底盘号")},
+    const QVector<GridColumn> listColumns{{"id", S("序号")},           {"dph", S("底盘号"), 150},
                                           {"cx", S("车系")},           {"ys", S("颜色")},
                                           {"kw", S("库位")},           {"whxm", S("维护项目")},
                                           {"jhwhrq", S("计划维护日期")}, {"sjwhrq", S("实际维护日期")},
@@ -428,6 +428,7 @@ void Tkjwhbc_f::reject() {
 Twhxm_f::Twhxm_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("whxm_f"));
     setWindowTitle(S("维护项目设置"));
+    resize(640, 420);
     auto* layout = new QVBoxLayout(this);
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));

@@ -107,7 +107,7 @@ Tpdijc_F::Tpdijc_F(QWidget* parent) : WorkForm(parent) {
     kindGrid->setObjectName(QStringLiteral("kindGrid"));
     kindGrid->setDataSet(&perKind());
     kindGrid->setColumns({{"kw", S("库位")},
-                          {"dph", S("底盘号")},
+                          {"dph", S("底盘号"), 150},
                           {"scrq", S("生产日期")},
                           {"xzbz", S("选中标志")},
                           {"xh", S("车型")},
@@ -115,10 +115,10 @@ Tpdijc_F::Tpdijc_F(QWidget* parent) : WorkForm(parent) {
                           {"ys", S("车辆颜色")},
                           {"cpms", S("产品描述")},
                           {"rksj", S("入库时间")},
-                          {"rq1", S("一月PDI检查日期(最近)")},
-                          {"rq3", S("三月PDI检查日期(最近)")},
-                          {"rq6", S("六月PDI检查日期(最近)")},
-                          {"rq12", S("十二月PDI检查日期(最近)")}});
+                          {"rq1", S("一月PDI检查日期(最近)"), 150},
+                          {"rq3", S("三月PDI检查日期(最近)"), 150},
+                          {"rq6", S("六月PDI检查日期(最近)"), 150},
+                          {"rq12", S("十二月PDI检查日期(最近)"), 160}});
     kindGrid->setCellPainter([](const CellContext& c, CellStyle& style) {
         if (c.field.FieldName() == QLatin1String("xzbz")) style.foreground = Qt::red;
     });
@@ -127,7 +127,7 @@ Tpdijc_F::Tpdijc_F(QWidget* parent) : WorkForm(parent) {
     dueGrid->setObjectName(QStringLiteral("dueGrid"));
     dueGrid->setDataSet(&allDue());
     dueGrid->setColumns({{"jclb", S("检查类别")},
-                         {"dph", S("底盘号")},
+                         {"dph", S("底盘号"), 150},
                          {"rkrq", S("入库日期")},
                          {"jcrq", S("最近检查日期")},
                          {"cpms", S("产品描述")},

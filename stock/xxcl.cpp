@@ -33,7 +33,7 @@ namespace tarvik {
 namespace {
 
 const GridColumn kDamageColumns[] = {
-    {"jclb", "检查类别"},   {"dph", "底盘号"},     {"xh", "型号"},       {"fdjh", "发动机号"}, {"ys", "颜色"},
+    {"jclb", "检查类别"},   {"dph", "底盘号", 150}, {"xh", "型号", 170},       {"fdjh", "发动机号"}, {"ys", "颜色"},
     {"jcxmmc", "检查项目"}, {"gzlbmc", "故障类别"}, {"gzcd", "故障程度"}, {"gzsm", "故障说明"}, {"clqk", "处理情况"},
     {"zt", "处理状态"},     {"gsf", "工时费"},     {"clf", "材料费"},    {"glf", "管理费"},    {"je", "金额"},
     {"clbmdm", "处理部门"}, {"clrmc", "处理人"},   {"clrq", "处理日期"}, {"shrmc", "确认人"},  {"shrq", "确认日期"},

@@ -62,6 +62,7 @@ DamageLookup::DamageLookup(const char* objectName, const char* caption, ClientDa
     : QDialog(parent) {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(S(caption));
+    resize(520, 420);
     auto* layout = new QVBoxLayout(this);
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));

@@ -281,6 +281,7 @@ TEST_F(CarCatalogue, ASpotNamingTheSelectedModelListsItsConfigurations) {
     ASSERT_TRUE(catalogue.dztcjgf->isVisible());
     EXPECT_EQ(catalogue.dztcjgf->Label_count->text(), S("物料号数 2 条"));
     EXPECT_EQ(TTreeOperateTwo::NodeId(catalogue.TreeView1->currentItem()), S("4")) << "the first child by name";
+    EXPECT_EQ(catalogue.cds_jg->FieldByName(S("id")).AsString(), S("4")) << "its row is the current one";
     EXPECT_EQ(store.sizeCalls + store.fetchCalls, asked) << "pictures reached from a picture are not fetched";
 }
 

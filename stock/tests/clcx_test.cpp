@@ -217,6 +217,7 @@ TEST_F(VehicleQuery, TheRecordEditCarriesTheVehicleOnAndLogsAChangedPrice) {
     form.FormShow();
     form.search_spbClick();
     moveTo(dm->cds_clcx, "dph", "LYLE3CA26TK000203");
+    EXPECT_EQ(dm->cds_clcx->FieldByName("jxsysrq").DisplayText(), QStringLiteral("2026/12/06"));
     // A price changed in the grid is saved by the edit.
     dm->cds_clcx->Edit();
     dm->cds_clcx->FieldByName("xsj").SetAsFloat(91800);

@@ -304,6 +304,20 @@ TEST_F(Rebates, TheBatchBooksAPercentageOfTheGuidePriceOrTheLinesPolicyAmount) {
     EXPECT_EQ(value("select tcbz from jxsfl where dph = 'LYLS5CA26TK000103'"), QStringLiteral("0"));
 }
 
+// A type typed by hand stays in its box to the last character; choosing one from the list moves
+// on to the amount.
+TEST_F(Rebates, ATypedTypeKeepsTheFocusAndAChosenOneMovesToTheAmount) {
+    Tclflcx_f batch;
+    batch.show();
+    batch.fllx_cmb->setItems({S("库存补贴")});
+    batch.fllx_cmb->setFocus();
+    typeKeys(batch.fllx_cmb->lineEdit(), S("厂家返利"));
+    EXPECT_EQ(batch.fllx_cmb->currentText(), S("厂家返利"));
+    EXPECT_TRUE(batch.focusWidget() == batch.fllx_cmb || batch.focusWidget() == batch.fllx_cmb->lineEdit());
+    emit batch.fllx_cmb->activated(0);
+    EXPECT_EQ(batch.focusWidget(), batch.je_edt);
+}
+
 TEST_F(Rebates, TheBatchOnPolicyLinesBooksEachLinesAmount) {
     // The manufacturer policy on the two S5 contracts.
     exec("insert into htxscl (htbh, jxsh, zcbh, clmc, dph, cllb, lb, rqlx, xsj, jj, zc1, zcje1, bz) values "
