@@ -104,6 +104,11 @@ std::optional<DataPacket> shipTransferOutside(ProcedureContext& ctx, const QVari
     if (zt.isNull() &&
         !ctx.db.scalar(QStringLiteral("select count(*) from dbml where zyh = ?"), {zyh}).toInt())
         throw ServerError(QStringLiteral("调拨单不存在：%1").arg(zyh));
+    // Only the sending dealer ships its transfer.
+    const QString sender =
+        ctx.db.scalar(QStringLiteral("select yjxsh from dbml where zyh = ?"), {zyh}).toString().trimmed();
+    if (!ctx.dealer.isEmpty() && sender != ctx.dealer.trimmed())
+        throw ServerError(QStringLiteral("调拨单%1不是本经销商调出的。").arg(zyh));
     const QString state = zt.toString().trimmed();
     if (state.isEmpty() || state == QLatin1String("0"))
         throw ServerError(QStringLiteral("该调拨单还未审核。"));

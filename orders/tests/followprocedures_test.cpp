@@ -53,7 +53,8 @@ class FollowUpProcedures : public ::testing::TestWithParam<TestBackend> {
         run(S("exec wx_dbys '2024050001', '%1', '20240517093015', '李四', 'N1'").arg(S(vin)));
     }
     TestServer ts{GetParam()};
-    std::unique_ptr<AppServerConnection> conn = ts.connect();
+    // Every call through the socket server, as the clients make them.
+    std::unique_ptr<AppServerConnection> conn = ts.connectSocket();
 };
 
 TARVIK_ON_EVERY_BACKEND(FollowUpProcedures);

@@ -4,6 +4,7 @@
 // marks kept on the client, deletion only before shipping.
 #include "core/datam.h"
 #include "core/datam2.h"
+#include "core/queries.h"
 #include "orders/dbml.h"
 #include "orders/dbnr.h"
 #include "orders/dbys.h"
@@ -162,9 +163,14 @@ TEST_F(Transfers, ShippingDeletionAndTheSendersView) {
     dialogs().expectInfo(S("发运操作成功。"));
     list->ShipAction->run();
     EXPECT_EQ(text(S("select zt from dbml where zyh = '2026120001'")), S("2"));
-    // The receiver's transfer: 发运 does nothing; the sender's shipped one opens without 验收.
+    // The receiver's transfer: 发运 does nothing, and the server ships no other dealer's transfer;
+    // the sender's shipped one opens without 验收.
     locate("2026120003");
     list->ShipAction->run();
+    exec(S("update dbml set zt = '1' where zyh = '2026120003'"));
+    EXPECT_ANY_THROW(ExecuteWith(*dm->cds_tmp, S("exec wx_dbfy '2026120003'")));
+    EXPECT_EQ(text(S("select zt from dbml where zyh = '2026120003'")), S("1"));
+    exec(S("update dbml set zt = '2' where zyh = '2026120003'"));
     locate("2026120002");
     dialogs().expectModal(S("dbysf"), [this](QDialog& dialog) {
         EXPECT_FALSE(static_cast<Tdbysf&>(dialog).AcceptAction->isEnabled());
