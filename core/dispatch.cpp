@@ -382,6 +382,8 @@ void Dispatcher::ShowSmsDialog(const QString& functionCode) {
     }
     if (auto* target = dynamic_cast<DispatchTarget*>(static_cast<QWidget*>(dialog)))
         target->DispatchArgument(functionCode, DealerCode);
+    // Every record of the dialog names the operator who sent it.
+    dialog->setProperty("SmsSenderCode", OperatorCode);
     ExecModal(*dialog);
     if (created) delete dialog;
 }

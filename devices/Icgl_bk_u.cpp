@@ -70,6 +70,7 @@ bool TIcgl_bk_f::reissue() {
         ShowInfo(serial.isEmpty() ? QStringLiteral("读卡器寻卡失败！  ") : QStringLiteral("请将新卡放在读卡器上。"));
         return false;
     }
+    if (CardSerialRegistered(serial)) return false;
     const bool discount = text("ICLB") == QLatin1String("3");
     if (discount && !CheckCardPasswords(dzkmm_edt, yzmm_edt)) return false;
     const double fee = BKFY->text().trimmed().toDouble();

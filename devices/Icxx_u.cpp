@@ -117,12 +117,17 @@ TIcxx_f::TIcxx_f(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("客户级别"), KHJB);
     DPH = box(this, "DPH");
     form->addRow(QStringLiteral("底盘号"), DPH);
-    GFYH = box(this, "GFYH");
-    form->addRow(QStringLiteral("工费优惠"), GFYH);
-    form->addRow(QString(), new QLabel(QStringLiteral("%"), this));
-    CLYH = box(this, "CLYH");
-    form->addRow(QStringLiteral("材料优惠"), CLYH);
-    form->addRow(QString(), new QLabel(QStringLiteral("%"), this));
+    // The discounts with their "%" beside the box.
+    auto percent = [this, form](const char* caption, const char* name) {
+        QLineEdit* b = box(this, name);
+        auto* row = new QHBoxLayout;
+        row->addWidget(b, 1);
+        row->addWidget(new QLabel(QStringLiteral("%"), this));
+        form->addRow(QString::fromUtf8(caption), row);
+        return b;
+    };
+    GFYH = percent("工费优惠", "GFYH");
+    CLYH = percent("材料优惠", "CLYH");
     FKRQ = box(this, "FKRQ");
     form->addRow(QStringLiteral("发卡日期"), FKRQ);
     FKSJ = box(this, "FKSJ");
@@ -284,6 +289,7 @@ bool TIcxx_f::save() {
 
     // The card in the reader now: its serial names the row, also when it was laid after the dialog opened.
     if (ReadCard(ICCardParameter) == kCardRead) serial = LastCard().CardSerial;
+    if (CardSerialRegistered(serial)) return false;
     const QString number = ICBH->text().trimmed();
     const Params row{{QStringLiteral("fwzh"), DealerCode},
                      {QStringLiteral("fc"), BranchCode},

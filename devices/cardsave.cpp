@@ -1,5 +1,7 @@
 #include "devices/cardsave.h"
 
+#include "core/pub.h"
+#include "devices/devicesql.h"
 #include "platform/data/clientdataset.h"
 
 #include "platform/ui/errorboundary.h"
@@ -73,6 +75,18 @@ bool CheckCardPasswords(QLineEdit* password, QLineEdit* repeated) {
     if (password->text().isEmpty()) return refuse(password, QStringLiteral("请输入打折卡密码！  "));
     if (repeated->text().isEmpty()) return refuse(repeated, QStringLiteral("请输入验证密码！  "));
     if (repeated->text() != password->text()) return refuse(repeated, QStringLiteral("验证密码错误！  "));
+    return true;
+}
+
+bool CardSerialRegistered(const QString& serial) {
+    if (serial.isEmpty()) return false;
+    QString state;
+    if (!QueryString(DeviceSql("card_state"), QStringLiteral("ZT"), state,
+                     {{QStringLiteral("fwzh"), DealerCode},
+                      {QStringLiteral("fc"), BranchCode},
+                      {QStringLiteral("idno"), serial}}))
+        return false;
+    ShowWarning(QStringLiteral("此卡已经发行，不能重复发卡！  "));
     return true;
 }
 

@@ -31,6 +31,11 @@ QString CardMoneyStatement(const QString& amountParameter, const QString& paymen
 // "验证密码错误！  " (warnings, the focus on the box concerned).
 bool CheckCardPasswords(QLineEdit* password, QLineEdit* repeated);
 
+// Whether the card of that serial has a row of this dealer and outlet already; the rows are found by
+// their serial, so a second row would take every later change of the first: "此卡已经发行，不能重复发卡！  "
+// (warning) and true. An empty serial (no card found) is left to the card routines.
+bool CardSerialRegistered(const QString& serial);
+
 // The server clock as "yyyymmdd", "hh:mm:ss" and the stamp "yyyy-mm-dd hh:mm:ss".
 struct CardMoment {
     QString date, time, stamp;

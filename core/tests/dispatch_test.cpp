@@ -425,6 +425,7 @@ TEST_F(Dispatch, SendTextFromTheMenu) {
     ASSERT_NE(send, nullptr);
     dialogs_.expectModal("fdx", [](QDialog& d) {
         EXPECT_EQ(static_cast<FakeDialog&>(d).handed.argument, "D001");
+        EXPECT_EQ(d.property("SmsSenderCode").toString(), OperatorCode) << "the records name the sender";
         d.reject();
     });
     send->trigger();

@@ -15,6 +15,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/devices/fakedevices.h"
+#include "platform/devices/simulatorwindow.h"
 #include "testing/testparams.h"
 
 
@@ -202,6 +203,9 @@ CardFields cardInReader() {
     return LastCard();
 }
 
+// A blank card no row holds (the simulated reader's own serial is 何先生's card 000451).
+constexpr quint32 kBlankCard = 305419999;
+
 // A personal card for 何先生's car, 500 paid, 50 given, 10 points.
 void fillPersonal(TIcxx_f& d) {
     d.ICBH->setText(QStringLiteral("000458"));
@@ -279,11 +283,15 @@ TEST_F(CardsTest, EachIssueCheckRefusesInOrderAndStoresNothing) {
         {"a negative amount", [](TIcxx_f& d) { d.CZJE->setText(QStringLiteral("-600")); }, "警告",
          "充值金额不能为负数！  ", "CZJE"},
         {"no card at the save", [&reader](TIcxx_f&) { reader.cardPresent = false; }, "错误", "读写器寻卡失败！", nullptr},
+        // Rows are found by their card's serial: a second row of one serial would take the first one's changes.
+        {"a card already issued", [&reader](TIcxx_f&) { reader.serial = 305419896; }, "警告",
+         "此卡已经发行，不能重复发卡！  ", nullptr},
     };
     const int rows = client().server().scalar("select count(*) from T_ICXX").toInt();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reader.cardPresent = true;
+        reader.serial = kBlankCard;
         reader.blocks.clear();
         TIcxx_f d;
         d.show();
@@ -302,6 +310,7 @@ TEST_F(CardsTest, EachIssueCheckRefusesInOrderAndStoresNothing) {
 TEST_F(CardsTest, AnIssuedCardHoldsWhatItsRowAndLedgerHold) {
     FakeCardReader reader;
     const int points = client().server().scalar("select JFYE from T_CLXX where KHH = '100001000001'").toInt();
+    reader.serial = kBlankCard;
     TIcxx_f d;
     d.show();
     fillPersonal(d);
@@ -316,18 +325,19 @@ TEST_F(CardsTest, AnIssuedCardHoldsWhatItsRowAndLedgerHold) {
     EXPECT_EQ(db.scalar("select KYYE || '/' || LJCZYE || '/' || KYJF || '/' || ZT || '/' || IDNO from T_ICXX where ICBH = "
                         "'000458'")
                   .toString(),
-              QStringLiteral("550/500/10/1/305419896"));
+              QStringLiteral("550/500/10/1/305419999"));
     EXPECT_EQ(db.scalar("select group_concat(SRJE || FKFS || KXXZ || WTSH, ',') from (select * from T_ZMWL where WTSH = "
-                        "'IC05419896' order by SRJE)")
+                        "'IC05419999' order by SRJE)")
                   .toString(),
-              QStringLiteral("50赠送充值赠送IC05419896,500现金服务卡充值IC05419896"));
-    EXPECT_EQ(db.scalar("select JF || BZ from T_CLXX_JF where WTSH = 'IC05419896'").toString(),
+              QStringLiteral("50赠送充值赠送IC05419999,500现金服务卡充值IC05419999"));
+    EXPECT_EQ(db.scalar("select JF || BZ from T_CLXX_JF where WTSH = 'IC05419999'").toString(),
               QStringLiteral("10购买充值服务卡，赠送积分10分"));
     EXPECT_EQ(db.scalar("select JFYE from T_CLXX where KHH = '100001000001'").toInt(), points + 10);
 }
 
 TEST_F(CardsTest, AFailingMoneyRecordLeavesNoRowNoLedgerAndTheCardAsBefore) {
     FakeCardReader reader;
+    reader.serial = kBlankCard;
     const QString before = cardText(cardInReader());
     client().server().exec(QStringLiteral(
         "create trigger aftersales.refuse_money before insert on T_ZMWL begin select raise(abort, 'injected failure'); end"));
@@ -338,7 +348,7 @@ TEST_F(CardsTest, AFailingMoneyRecordLeavesNoRowNoLedgerAndTheCardAsBefore) {
     EXPECT_FALSE(d.save());
     auto& db = client().server();
     EXPECT_EQ(db.scalar("select count(*) from T_ICXX where ICBH = '000458'").toInt(), 0);
-    EXPECT_EQ(db.scalar("select count(*) from T_CLXX_JF where WTSH = 'IC05419896'").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from T_CLXX_JF where WTSH = 'IC05419999'").toInt(), 0);
     EXPECT_EQ(cardText(cardInReader()), before);
 }
 
@@ -527,6 +537,8 @@ TEST_F(CardsTest, EachReissueCheckRefusesAndAFailureKeepsAllAsItWas) {
         {"no card", "000451", [&reader](TIcgl_bk_f&) { reader.cardPresent = false; }, "提示", "读卡器寻卡失败！  "},
         {"the old card itself", "000451", [&reader](TIcgl_bk_f&) { reader.serial = 305419896; }, "提示",
          "请将新卡放在读卡器上。"},
+        {"another customer's card", "000451", [&reader](TIcgl_bk_f&) { reader.serial = 305419897; }, "警告",
+         "此卡已经发行，不能重复发卡！  "},
         {"a discount card without password", "000453", [](TIcgl_bk_f&) {}, "警告", "请输入打折卡密码！  "},
         {"the ledger refuses", "000451",
          [this](TIcgl_bk_f& d) {
@@ -574,4 +586,21 @@ TEST_F(CardsTest, TheChooserFillsThePersonalCardsCustomerAndCar) {
     EXPECT_FALSE(d.KHMC->text().isEmpty());
     EXPECT_FALSE(d.DPH->text().isEmpty());
     EXPECT_EQ(list.Icxx_cds->RecordCount(), rows) << "the chooser's row goes again";
+}
+
+// The simulator's reader: a new blank card of its own serial for a reissue, and each card of the
+// wallet keeps what was written on it.
+TEST_F(CardsTest, TheSimulatorLaysANewCardAndKeepsWhatEachHolds) {
+    DeviceSimulatorWindow simulator;
+    const QString first = ReadCardSerial(ICCardParameter);
+    CardFields card;
+    card.DPH = QStringLiteral("LYLE3CA26TK000199");
+    card.KHMC = QStringLiteral("何先生");
+    ASSERT_EQ(WriteCard(ICCardParameter, card), kCardWritten);
+    simulator.newCard();
+    EXPECT_EQ(ReadCardSerial(ICCardParameter), QString::number(first.toUInt() + 1));
+    EXPECT_EQ(cardInReader().DPH, QString()) << "a new card is blank";
+    simulator.layCard(0);
+    EXPECT_EQ(ReadCardSerial(ICCardParameter), first);
+    EXPECT_EQ(cardInReader().KHMC, QStringLiteral("何先生"));
 }

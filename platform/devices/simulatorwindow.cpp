@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,12 +77,25 @@ DeviceSimulatorWindow::DeviceSimulatorWindow(QWidget* parent)
             [this] { countVisitors(people_->value()); });
     layout->addWidget(counter);
 
-    // The card reader holds one blank card until it is taken away.
-    auto* card = new QCheckBox(QStringLiteral("服务卡放在读卡器上"), this);
+    // The card reader holds the chosen card of the wallet until it is taken away; "新卡" adds a blank
+    // card with a serial of its own (a reissue writes onto another card than the old one), and each
+    // card keeps what was written on it.
+    auto* reader = new QGroupBox(QStringLiteral("读卡器"), this);
+    auto* readerLayout = new QHBoxLayout(reader);
+    auto* card = new QCheckBox(QStringLiteral("服务卡放在读卡器上"), reader);
     card->setObjectName(QStringLiteral("card_on_reader"));
     card->setChecked(true);
     connect(card, &QCheckBox::toggled, this, [this](bool on) { cards_->cardPresent = on; });
-    layout->addWidget(card);
+    readerLayout->addWidget(card);
+    wallet_ = new QComboBox(reader);
+    wallet_->setObjectName(QStringLiteral("cards"));
+    readerLayout->addWidget(wallet_, 1);
+    cardBlocks_ << cards_->blocks;
+    wallet_->addItem(QString::number(cards_->serial), cards_->serial);
+    connect(wallet_, &QComboBox::currentIndexChanged, this, [this](int index) { layCard(index); });
+    connect(button(reader, readerLayout, QStringLiteral("新卡"), "new_card"), &QPushButton::clicked, this,
+            [this] { newCard(); });
+    layout->addWidget(reader);
     layout->addStretch();
 }
 
@@ -118,6 +132,22 @@ void DeviceSimulatorWindow::dial(const QString& digits) {
 void DeviceSimulatorWindow::hangUp() {
     phoneBox_->handsetLifted = false;
     emit phoneBox_->events.onHook();
+}
+
+void DeviceSimulatorWindow::newCard() {
+    const quint32 serial = wallet_->itemData(wallet_->count() - 1).toUInt() + 1;
+    cardBlocks_ << QMap<int, QString>();
+    wallet_->addItem(QString::number(serial), serial);
+    wallet_->setCurrentIndex(wallet_->count() - 1);
+}
+
+void DeviceSimulatorWindow::layCard(int index) {
+    if (index < 0 || index >= cardBlocks_.size()) return;
+    // What the card on the reader holds now stays with it.
+    for (int i = 0; i < wallet_->count(); ++i)
+        if (wallet_->itemData(i).toUInt() == cards_->serial) cardBlocks_[i] = cards_->blocks;
+    cards_->serial = wallet_->itemData(index).toUInt();
+    cards_->blocks = cardBlocks_[index];
 }
 
 void DeviceSimulatorWindow::countVisitors(int people) {

@@ -3,12 +3,16 @@
 // A window that stands in for the devices of a workstation: while it lives the simulated counter,
 // telephone boxes and text-message gateway (which accepts every message) are the libraries in
 // force, and its buttons drive them: ring, deliver a caller number, lift the handset, dial, hang
-// up, count visitors, lay a service card on the reader or take it away. The client shows it when the environment
+// up, count visitors, lay a service card of its wallet on the reader (a new blank one when asked) or
+// take it away. It stays usable while a modal form is open. The client shows it when the environment
 // variable TARVIK_SIMULATED_DEVICES is "1".
 
+#include <QMap>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 
+class QComboBox;
 class QLineEdit;
 class QSpinBox;
 
@@ -35,6 +39,8 @@ class DeviceSimulatorWindow : public QWidget {
     void dial(const QString& digits);
     void hangUp();
     void countVisitors(int people);
+    void newCard();           // a blank card with the next serial, laid on the reader
+    void layCard(int index);  // the wallet's card of that place on the reader
 
   protected:
     bool event(QEvent* event) override;
@@ -47,6 +53,9 @@ class DeviceSimulatorWindow : public QWidget {
     std::unique_ptr<FakeCardReader> cards_;
     QLineEdit *number_, *digits_;
     QSpinBox* people_;
+    QComboBox* wallet_;
+    QVector<QMap<int, QString>> cardBlocks_; // what each card of the wallet holds
+
 };
 
 // Whether the environment asks for simulated devices.
