@@ -598,7 +598,12 @@ TEST_F(CardsTest, TheSimulatorLaysANewCardAndKeepsWhatEachHolds) {
     card.KHMC = QStringLiteral("何先生");
     ASSERT_EQ(WriteCard(ICCardParameter, card), kCardWritten);
     simulator.newCard();
-    EXPECT_EQ(ReadCardSerial(ICCardParameter), QString::number(first.toUInt() + 1));
+    const QString second = ReadCardSerial(ICCardParameter);
+    EXPECT_NE(second, first);
+    QString state;
+    EXPECT_FALSE(QueryString(QStringLiteral("select ZT from T_ICXX where IDNO = :idno"), QStringLiteral("ZT"), state,
+                             {{QStringLiteral("idno"), second}}))
+        << "no demo card holds the new card's serial";
     EXPECT_EQ(cardInReader().DPH, QString()) << "a new card is blank";
     simulator.layCard(0);
     EXPECT_EQ(ReadCardSerial(ICCardParameter), first);

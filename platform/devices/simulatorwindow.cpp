@@ -102,13 +102,25 @@ DeviceSimulatorWindow::DeviceSimulatorWindow(QWidget* parent)
 DeviceSimulatorWindow::~DeviceSimulatorWindow() = default;
 
 bool DeviceSimulatorWindow::event(QEvent* event) {
-    // The devices are driven while a modal form is open (a ring opens the call record modally): the
-    // window that blocks this one becomes its transient parent, which a modal window does not block.
-    if (event->type() == QEvent::WindowBlocked)
-        if (QWidget* modal = QApplication::activeModalWidget())
-            if (QWindow* blocking = modal->windowHandle(); blocking && windowHandle())
-                windowHandle()->setTransientParent(blocking);
+    if (event->type() == QEvent::WindowBlocked) followModalWindow();
     return QWidget::event(event);
+}
+
+void DeviceSimulatorWindow::followModalWindow() {
+    // The devices are driven while a modal form is open (a ring opens the call record modally): the
+    // modal window on top becomes this one's transient parent, which a modal window does not block.
+    // Modal windows come and go (message boxes over a dialog), so the window on top is looked for
+    // again while any is open.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWindow* top = modal ? modal->windowHandle() : nullptr;
+    if (windowHandle() && windowHandle()->transientParent() != top) windowHandle()->setTransientParent(top);
+    if (top && !modalWatch_.isActive()) modalWatch_.start(250, this);
+    if (!top) modalWatch_.stop();
+}
+
+void DeviceSimulatorWindow::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == modalWatch_.timerId()) return followModalWindow();
+    QWidget::timerEvent(event);
 }
 
 void DeviceSimulatorWindow::ring() {
@@ -135,7 +147,8 @@ void DeviceSimulatorWindow::hangUp() {
 }
 
 void DeviceSimulatorWindow::newCard() {
-    const quint32 serial = wallet_->itemData(wallet_->count() - 1).toUInt() + 1;
+    // New cards are numbered above the serials the demonstration's card rows hold.
+    const quint32 serial = qMax(wallet_->itemData(wallet_->count() - 1).toUInt() + 1, 305420001u);
     cardBlocks_ << QMap<int, QString>();
     wallet_->addItem(QString::number(serial), serial);
     wallet_->setCurrentIndex(wallet_->count() - 1);

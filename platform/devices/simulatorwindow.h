@@ -7,6 +7,7 @@
 // take it away. It stays usable while a modal form is open. The client shows it when the environment
 // variable TARVIK_SIMULATED_DEVICES is "1".
 
+#include <QBasicTimer>
 #include <QMap>
 #include <QVector>
 #include <QWidget>
@@ -44,6 +45,7 @@ class DeviceSimulatorWindow : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
   private:
     std::unique_ptr<FakeTrafficCounter> counter_;
@@ -55,6 +57,8 @@ class DeviceSimulatorWindow : public QWidget {
     QSpinBox* people_;
     QComboBox* wallet_;
     QVector<QMap<int, QString>> cardBlocks_; // what each card of the wallet holds
+    QBasicTimer modalWatch_;                 // while a modal window is open
+    void followModalWindow();
 
 };
 
