@@ -61,6 +61,7 @@ Tdxqf_f::Tdxqf_f(QWidget* parent) : QDialog(parent) {
 }
 
 QString Tdxqf_f::WebGatewayHost() {
+    if (const QString simulated = SimulatedWebGateway(); !simulated.isEmpty()) return simulated;
     return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")))
         .ReadString(QStringLiteral("sms"), QStringLiteral("webgateway"))
         .trimmed();

@@ -13,6 +13,7 @@
 #include "devices/fdx_sp.h"
 #include "platform/devices/fakedevices.h"
 #include "platform/devices/loopbackgateway.h"
+#include "platform/devices/simulatorwindow.h"
 #include "platform/text/gbk.h"
 #include "platform/win/inifile.h"
 
@@ -286,6 +287,19 @@ TEST_F(BulkTest, OnlyMobilesAreSentAndEachResultIsRecordedOrLogged) {
     EXPECT_EQ(rows(QStringLiteral("select jxsh, fgsh, cx, ccxx, dn, czy, length(sj) from cxycjlb order by dn")),
               QStringLiteral("100001||客户档案群发|目标号码有误|13900000004|后台|12,"
                              "100001||客户档案群发|网络故障|13900000005|后台|12"));
+}
+
+// A demonstration with simulated devices sends through the simulator's gateway, not the configured one.
+TEST_F(BulkTest, TheSimulatorsGatewayTakesTheMessagesOfADemonstration) {
+    customers(QStringLiteral("select '13900000001' as lxdh, '赵先生' as yhmc"));
+    DeviceSimulatorWindow simulator;
+    Tdxqf_f form;
+    form.Memo1->setPlainText(QStringLiteral("到店有礼"));
+    dialogs().expectAnswer(QStringLiteral("提示！"), QStringLiteral("您确定要发送短信吗？"), true);
+    dialogs().expect(QStringLiteral("提示"), QStringLiteral("共发送【1】条。成功【1】条"));
+    form.Button1Click();
+    EXPECT_TRUE(web.requests.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select lxdh from dxjl where fsxx = '到店有礼'")), QStringLiteral("13900000001"));
 }
 
 TEST_F(BulkTest, NoSendsNothing) {

@@ -155,6 +155,21 @@ void SetSmsGateway(SmsGatewayLibrary* library) {
     g_smsGateway = library;
 }
 
+namespace {
+QString& simulatedWebGateway() {
+    static QString host;
+    return host;
+}
+} // namespace
+
+QString SimulatedWebGateway() {
+    return simulatedWebGateway();
+}
+
+void SetSimulatedWebGateway(const QString& host) {
+    simulatedWebGateway() = host;
+}
+
 CardReaderLibrary& CardReader() {
     static NoCardReader none;
     return g_cardReader ? *g_cardReader : none;

@@ -119,6 +119,11 @@ void SetSecondPhoneBox(SecondPhoneBoxLibrary* library);
 void SetSmsGateway(SmsGatewayLibrary* library);
 void SetCardReader(CardReaderLibrary* library);
 
+// The text-message web gateway ("host:port") that a simulation runs in place of the provider's;
+// empty when none runs (the setting of the installation applies).
+QString SimulatedWebGateway();
+void SetSimulatedWebGateway(const QString& host);
+
 // The key the first box's library expects at BeginCard.
 inline constexpr int kPhoneBoxKey = 20070101;
 

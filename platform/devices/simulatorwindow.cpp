@@ -1,6 +1,7 @@
 #include "platform/devices/simulatorwindow.h"
 
 #include "platform/devices/fakedevices.h"
+#include "platform/devices/loopbackgateway.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,7 +39,11 @@ DeviceSimulatorWindow::DeviceSimulatorWindow(QWidget* parent)
       phoneBox_(std::make_unique<FakePhoneBox>()),
       secondBox_(std::make_unique<FakeSecondPhoneBox>()),
       sms_(std::make_unique<FakeSmsGateway>()),
-      cards_(std::make_unique<FakeCardReader>()) {
+      cards_(std::make_unique<FakeCardReader>()),
+      webGateway_(std::make_unique<LoopbackHttpServer>()) {
+    // The bulk sender's web gateway accepts every message as the library gateway does.
+    webGateway_->answers = {QByteArrayLiteral("1,")};
+    SetSimulatedWebGateway(webGateway_->host());
     setObjectName(QStringLiteral("device_simulator"));
     setWindowTitle(QStringLiteral("模拟设备"));
     secondBox_->count = 0; // the first box type answers
@@ -99,7 +104,9 @@ DeviceSimulatorWindow::DeviceSimulatorWindow(QWidget* parent)
     layout->addStretch();
 }
 
-DeviceSimulatorWindow::~DeviceSimulatorWindow() = default;
+DeviceSimulatorWindow::~DeviceSimulatorWindow() {
+    SetSimulatedWebGateway(QString());
+}
 
 bool DeviceSimulatorWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowBlocked) followModalWindow();

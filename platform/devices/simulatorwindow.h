@@ -2,7 +2,7 @@
 
 // A window that stands in for the devices of a workstation: while it lives the simulated counter,
 // telephone boxes and text-message gateway (which accepts every message) are the libraries in
-// force, and its buttons drive them: ring, deliver a caller number, lift the handset, dial, hang
+// force (the bulk sender's web gateway too), and its buttons drive them: ring, deliver a caller number, lift the handset, dial, hang
 // up, count visitors, lay a service card of its wallet on the reader (a new blank one when asked) or
 // take it away. It stays usable while a modal form is open. The client shows it when the environment
 // variable TARVIK_SIMULATED_DEVICES is "1".
@@ -24,6 +24,7 @@ class FakeSecondPhoneBox;
 class FakeSmsGateway;
 class FakeCardReader;
 class FakeTrafficCounter;
+class LoopbackHttpServer;
 
 class DeviceSimulatorWindow : public QWidget {
     Q_OBJECT
@@ -53,6 +54,7 @@ class DeviceSimulatorWindow : public QWidget {
     std::unique_ptr<FakeSecondPhoneBox> secondBox_;
     std::unique_ptr<FakeSmsGateway> sms_;
     std::unique_ptr<FakeCardReader> cards_;
+    std::unique_ptr<LoopbackHttpServer> webGateway_;
     QLineEdit *number_, *digits_;
     QSpinBox* people_;
     QComboBox* wallet_;
