@@ -6,8 +6,8 @@
 #include "devices/bbs.h"
 #include "devices/sap.h"
 #include "platform/win/fakewebbrowser.h"
+#include "platform/devices/loopbackgateway.h"
 #include "platform/win/inifile.h"
-#include "platform/win/tests/localwebsite.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
@@ -26,8 +26,8 @@ using namespace tarvik::testing;
 namespace {
 
 // A portal: its entry page asks for the logon until the session cookie comes back.
-WebAnswer portalPage(const WebRequest& r, const QByteArray& logonAction) {
-    WebAnswer a;
+LoopbackHttpServer::Answer portalPage(const LoopbackHttpServer::Request& r, const QByteArray& logonAction) {
+    LoopbackHttpServer::Answer a;
     if (r.method == "POST") {
         a.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("portal_session=ok; Path=/"));
         a.body = "<p>登录成功</p>";
@@ -56,9 +56,9 @@ class PortalTest : public LoggedInTest {
         IniFile(QDir(client().programDir()).filePath(QStringLiteral("configure.ini")))
             .WriteString(QStringLiteral("portal"), QStringLiteral("host"), host);
     }
-    static int posts(const LocalWebSite& site) {
+    static int posts(const LoopbackHttpServer& site) {
         int n = 0;
-        for (const WebRequest& r : site.requests)
+        for (const LoopbackHttpServer::Request& r : site.requests)
             n += r.method == "POST";
         return n;
     }
@@ -79,7 +79,7 @@ class RightClickCounter : public QLineEdit {
 } // namespace
 
 TEST_F(PortalTest, LogsOnAtTheConfiguredHostThenShowsThePortalAndRightClicksEnd) {
-    LocalWebSite site([](const WebRequest& r) { return portalPage(r, "/irj/portal"); });
+    LoopbackHttpServer site([](const LoopbackHttpServer::Request& r) { return portalPage(r, "/irj/portal"); });
     setPortalHost(site.base() + QStringLiteral("/"));
     RightClickCounter box;
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1));
@@ -114,11 +114,11 @@ TEST_F(PortalTest, LogsOnAtTheConfiguredHostThenShowsThePortalAndRightClicksEnd)
 
 // The account is sent only where the page and the logon form's target are the configured host.
 TEST_F(PortalTest, TheAccountGoesNowhereElse) {
-    LocalWebSite elsewhere([](const WebRequest& r) { return portalPage(r, "/irj/portal"); });
+    LoopbackHttpServer elsewhere([](const LoopbackHttpServer::Request& r) { return portalPage(r, "/irj/portal"); });
     const QByteArray foreignAction = QStringLiteral("http://localhost:%1/irj/portal").arg(elsewhere.port()).toLatin1();
-    LocalWebSite site([&](const WebRequest& r) {
-        if (r.path == "/moved/irj/portal") {
-            WebAnswer a;
+    LoopbackHttpServer site([&](const LoopbackHttpServer::Request& r) {
+        if (r.target == "/moved/irj/portal") {
+            LoopbackHttpServer::Answer a;
             a.status = 302;
             a.headers << qMakePair(QByteArray("Location"), elsewhere.url("/irj/portal").toEncoded());
             return a;

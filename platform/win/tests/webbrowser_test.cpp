@@ -1,5 +1,5 @@
 #include "platform/win/webbrowser.h"
-#include "localwebsite.h"
+#include "platform/devices/loopbackgateway.h"
 
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 using namespace tarvik;
-using namespace tarvik::testing;
 
 namespace {
 
@@ -64,18 +63,18 @@ TEST(HtmlForms, TheFieldsABrowserSends) {
 
 // Pages, links' history, forms sent by POST and GET, and the cookies every browser shares.
 TEST(WebBrowser, NavigatesKeepsHistorySubmitsAndSharesCookies) {
-    LocalWebSite site([](const WebRequest& r) {
-        WebAnswer a;
-        if (r.path == "/login") {
+    LoopbackHttpServer site([](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Answer a;
+        if (r.target == "/login") {
             a.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc; Path=/"));
             a.body = "<p>welcome</p>";
-        } else if (r.path.startsWith("/find")) {
+        } else if (r.target.startsWith("/find")) {
             a.body = "<p>found</p>";
-        } else if (r.path == "/gbk") {
+        } else if (r.target == "/gbk") {
             a.contentType = "text/html; charset=GBK";
             a.body = "<form name=g method=post action=/login><input name=w value=1></form>";
         } else {
-            a.body = "<p>" + r.path + "</p><form name=logon method=post action=login><input name=user>"
+            a.body = "<p>" + r.target + "</p><form name=logon method=post action=login><input name=user>"
                      "<input type=password name=pw></form><form name=search action=/find><input name=q></form>";
         }
         return a;
@@ -108,7 +107,7 @@ TEST(WebBrowser, NavigatesKeepsHistorySubmitsAndSharesCookies) {
     search.setValue(QStringLiteral("q"), QStringLiteral("远澜 E3&"));
     b->Submit(search);
     EXPECT_EQ(nextPage(*b).path(), QStringLiteral("/find"));
-    EXPECT_EQ(site.requests.last().path, "/find?q=%E8%BF%9C%E6%BE%9C+E3%26");
+    EXPECT_EQ(site.requests.last().target, "/find?q=%E8%BF%9C%E6%BE%9C+E3%26");
 
     EXPECT_EQ(b->Form(QStringLiteral("logon")), nullptr) << "the shown page's forms only";
     b->GoBack();
@@ -142,10 +141,10 @@ TEST(WebBrowser, NavigatesKeepsHistorySubmitsAndSharesCookies) {
 
 // Only web addresses are fetched; a stopped page is neither shown nor signalled.
 TEST(WebBrowser, OtherSchemesAndStoppedPages) {
-    LocalWebSite site([](const WebRequest& r) {
-        WebAnswer a;
-        if (r.path == "/never") a.status = 0;
-        a.body = "<p>page " + r.path + "</p>";
+    LoopbackHttpServer site([](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Answer a;
+        if (r.target == "/never") a.status = 0;
+        a.body = "<p>page " + r.target + "</p>";
         return a;
     });
     QWidget host;
