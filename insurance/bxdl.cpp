@@ -106,7 +106,8 @@ Tbxdlf::Tbxdlf()
                    {"zt", "状态"},       {"cbgs", "承保公司"}, {"tbrq", "投保日期"}, {"jbrq", "结保日期"},
                    {"ss", "实收保费"},   {"htbh", "合同编号"}, {"jdrq", "建档日期"}, {"lxr", "联系人"},
                    {"lxdh", "联系电话"}, {"dph", "底盘号"},    {"cph", "车牌号"},   {"hj", "保费总计"},
-                   {"yh", "优惠"}});
+                   {"yh", "优惠"}},
+                  {{"bdhm", 130}, {"cbgs", 150}, {"dph", 160}});
     grid()->setColumns(policyColumns);
     grid()->addFooterSummary(SummaryItem(QStringLiteral("ss")));
     grid()->addFooterSummary(SummaryItem(QStringLiteral("hj")));

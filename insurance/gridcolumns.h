@@ -1,6 +1,7 @@
 #pragma once
 
-// The grid columns of the insurance forms from a table of field names and captions.
+// The grid columns of the insurance forms from a table of field names and captions; the columns named
+// in `widths` get that width (pixels), the others the grid's default.
 
 #include "platform/ui/datagrid.h"
 
@@ -9,6 +10,7 @@
 
 namespace tarvik {
 
-QVector<GridColumn> TitledColumns(std::initializer_list<std::pair<const char*, const char*>> columns);
+QVector<GridColumn> TitledColumns(std::initializer_list<std::pair<const char*, const char*>> columns,
+                                  std::initializer_list<std::pair<const char*, int>> widths = {});
 
 } // namespace tarvik

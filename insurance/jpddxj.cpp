@@ -249,7 +249,15 @@ void Tjpdd_xj_f::confirmClick() {
         ShowInfo(S("当前订单为空，请先订购您要的精品。  "));
         return;
     }
-    BusyScope busy(this, S("正在保存订单，请稍候……"));
+    {
+        BusyScope busy(this, S("正在保存订单，请稍候……"));
+        if (!saveConfirmed()) return;
+    }
+    ShowInfo(S("订单已确认！  "));
+    accept();
+}
+
+bool Tjpdd_xj_f::saveConfirmed() {
     if (ServerDate.isEmpty() || ServerTimeCompact.isEmpty()) {
         QString date, time;
         GetServerDate(&date, &time, true);
@@ -278,10 +286,9 @@ void Tjpdd_xj_f::confirmClick() {
         setLineValue(ddmx_cds, "DDH", ddh);
         ddmx_cds->Post();
     }
-    if (ApplyUpdatesTogether({dd_cds, ddmx_cds}, 0) > 0) return;
+    if (ApplyUpdatesTogether({dd_cds, ddmx_cds}, 0) > 0) return false;
     ConfirmedNumber = ddh;
-    ShowInfo(S("订单已确认！  "));
-    accept();
+    return true;
 }
 
 bool Tjpdd_xj_f::closeQuery() {

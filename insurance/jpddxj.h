@@ -46,7 +46,8 @@ class Tjpdd_xj_f : public EntryForm {
     void discardEdits() override;
 
   private:
-    bool askQuantity(); // the quantity dialog on the current line; false when cancelled
+    bool askQuantity();   // the quantity dialog on the current line; false when cancelled
+    bool saveConfirmed(); // numbered, renumbered and written in one transaction
     void recalc();
 };
 

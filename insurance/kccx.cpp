@@ -120,6 +120,7 @@ Tkccx_f::Tkccx_f()
     grid()->setColumns(TitledColumns({{"cldl", "类别"},  {"clh", "编号"},  {"clmc", "名称"},
                                      {"sl", "库存数量"}, {"dw", "单位"},   {"ckj", "出库价"},
                                      {"sycx", "适用车型"}, {"hwh", "货位号"}, {"zjghdw", "供货单位"}}));
+    PaintNumberedCurrentRow(grid(), QString());
     connect(grid(), &DataGrid::titleClicked, this,
             [this](const QString& field) { SortDataSetByColumn(kccx_cds, QString(), field); });
     cz_spbtn = addAction({.caption = S("检索"), .rightCode = QStringLiteral("B050501")}, [this] { searchClick(); });
@@ -197,8 +198,10 @@ Twdkc_f::Twdkc_f(const QString& category, const QString& partNumber, QWidget* pa
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("wdkc_grid"));
     grid->setDataSet(wdkc_cds);
-    grid->setColumns(TitledColumns({{"fc", "分厂"}, {"dwmc", "分厂名称"}, {"dw", "单位"}, {"sl", "数量"},
-                                   {"clh", "配件号"}, {"clmc", "配件名称"}, {"cldl", "品牌"}}));
+    wdkc_cds->AddCalcField(QStringLiteral("xh"), FieldType::Integer, 0, S("序号"));
+    grid->setColumns(TitledColumns({{"xh", "序号"}, {"fc", "分厂"}, {"dwmc", "分厂名称"}, {"dw", "单位"},
+                                    {"sl", "数量"}, {"clh", "配件号"}, {"clmc", "配件名称"}, {"cldl", "品牌"}}));
+    PaintNumberedCurrentRow(grid, QStringLiteral("xh"));
     connect(grid, &DataGrid::titleClicked, this,
             [this](const QString& field) { SortDataSetByColumn(wdkc_cds, QString(), field); });
     layout->addWidget(grid, 1);

@@ -268,6 +268,7 @@ Tkhxx_ycwl_xg_f::Tkhxx_ycwl_xg_f(ClientDataSet* memberships, QWidget* parent) : 
             dph_btn = new QPushButton(S("…"), page);
             dph_btn->setObjectName(QStringLiteral("dph_btn"));
             dph_btn->setAutoDefault(false);
+            dph_btn->setMaximumWidth(32); // the chassis number keeps the width of the cell
             PutBesideControl(c, dph_btn);
             connect(dph_btn, &QPushButton::clicked, this, [this] {
                 RunGuarded([this] {

@@ -1,5 +1,6 @@
 // Insurance agency and accessory stock: the policy list's search over 100k policies through the socket
-// server, and a 10k-row accessory stock sheet read and stored in one transaction in process.
+// server and in process (what the socket adds), and a 10k-row accessory stock sheet read and stored in
+// one transaction in process.
 #include "appserver/appserver.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/clock.h"
@@ -56,17 +57,19 @@ struct PolicyServer {
     }
 };
 
-void BM_Socket_PolicyList(benchmark::State& state) {
+PolicyServer& policyServer() {
     static PolicyServer f;
-    auto conn = f.net->connect();
-    conn->open();
-    // The list's search over the month, as the form composes it.
+    return f;
+}
+
+// The list's search over the month, as the form composes it, into a dataset over the connection.
+void openPolicyList(benchmark::State& state, AppServerConnection* conn) {
     const QString sql =
         BxSql("policies") + QStringLiteral(" and tbrq between :d1 and :d2 order by tbrq, bdhm");
     int rows = 0;
     for (auto _ : state) {
         ClientDataSet cds;
-        cds.SetRemoteServer(conn.get());
+        cds.SetRemoteServer(conn);
         cds.SetProviderName(QStringLiteral("dsp_bxdl"));
         cds.SetCommandText(sql);
         cds.ParamByName(QStringLiteral("jxsh")).value = QStringLiteral("100001");
@@ -78,7 +81,20 @@ void BM_Socket_PolicyList(benchmark::State& state) {
     if (rows != kPolicies) state.SkipWithError("wrong row count");
     state.counters["rows"] = rows;
 }
+
+void BM_Socket_PolicyList(benchmark::State& state) {
+    auto conn = policyServer().net->connect();
+    conn->open();
+    openPolicyList(state, conn.get());
+}
 BENCHMARK(BM_Socket_PolicyList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same without the socket: what the server's stepping and the dataset cost alone.
+void BM_InProcess_PolicyList(benchmark::State& state) {
+    InProcessConnection conn(policyServer().server.get(), QString::fromLatin1(kMainServerObject));
+    openPolicyList(state, &conn);
+}
+BENCHMARK(BM_InProcess_PolicyList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QString stockSheet(const QString& dir, int rows) {
     Workbook wb;

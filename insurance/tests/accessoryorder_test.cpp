@@ -22,6 +22,8 @@
 #include "insurance/tests/insurancefixture.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/loopbackgateway.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/tests/reportfixture.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -42,6 +44,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include "buildpaths.h"
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -367,6 +371,58 @@ TEST_P(AccessoryOrders, TheDetailViewPrintsByStateAndUpdatesAmountsOnlyBeforePay
         d.reject();
     });
     list->openClick();
+    delete list;
+}
+
+// The purchase note and both stock-in notes: the order's header and, where asked for, its lines.
+TEST_F(AccessoryOrderForms, TheNotesPrintTheOrderAndItsLines) {
+    const QString folder = GetExeDir() + QStringLiteral("/report");
+    QDir().mkpath(folder);
+    for (const char* name : {"cgd.rmf", "rkd_jp.rmf", "rkd_wmx.rmf"}) {
+        QFile::remove(folder + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIK_REPORT_RESOURCES "/") + QLatin1String(name),
+                                folder + QLatin1Char('/') + QLatin1String(name)));
+    }
+    auto printed = [this](const std::function<void()>& print) {
+        print();
+        QString text;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible()) {
+                const QString pdf = dir_.filePath(QStringLiteral("note.pdf"));
+                p->ExportToPdf(pdf);
+                text = report::testing::PdfPages(pdf).join(QString()).simplified();
+                p->close();
+            }
+        QApplication::processEvents();
+        return text;
+    };
+    Tjpdd_f* list = openList();
+    struct Case {
+        const char* ddh;
+        bool withLines;
+        const char* shown;
+        const char* notShown;
+    };
+    for (const Case& c : {Case{"M261200004", true, "行车记录仪", ""}, Case{"M261200005", true, "原厂脚垫", ""},
+                          Case{"M261200005", false, "1520", "原厂脚垫"}}) {
+        standOn(list, c.ddh);
+        dialogs().expectModal(QStringLiteral("ddmx_browse_f"), [&](QDialog& d) {
+            auto& detail = static_cast<Tddmx_browse_f&>(d);
+            const QString text = printed([&] {
+                if (PolicyText(list->dd_cds, "ZT") == QLatin1String("6")) {
+                    dialogs().expectAnswer(S("请问"), S("您是否要打印订单明细？   "), c.withLines);
+                    detail.stockInNoteClick();
+                } else {
+                    detail.purchaseNoteClick();
+                }
+            });
+            EXPECT_TRUE(text.contains(QLatin1String(c.ddh))) << c.ddh << " " << text.toStdString();
+            EXPECT_TRUE(text.contains(S(c.shown))) << c.ddh << " " << text.toStdString();
+            if (*c.notShown) EXPECT_FALSE(text.contains(S(c.notShown))) << c.ddh;
+            d.reject();
+        });
+        list->openClick();
+    }
     delete list;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/datagrid.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -57,6 +58,7 @@ TEST_F(AccessoryStock, AnExactPartNumberBeforeAContainingOne) {
     form->searchClick();
     Twdkc_f branches(PolicyText(form->kccx_cds, "cldl"), PolicyText(form->kccx_cds, "clh"));
     ASSERT_EQ(branches.wdkc_cds->RecordCount(), 1);
+    EXPECT_EQ(branches.grid->visibleCaptions().value(0), S("序号"));
     EXPECT_EQ(PolicyText(branches.wdkc_cds, "dwmc"), S("远澜示范店"));
     delete form;
 }
