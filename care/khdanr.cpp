@@ -153,6 +153,8 @@ void Tkhdanrf::buildVehiclePanel() {
     notice->setObjectName(QStringLiteral("Notice"));
     row->addWidget(notice);
     PutBesideControl(control(QStringLiteral("dph")), beside);
+    control(QStringLiteral("dph"))->setMinimumWidth(control(QStringLiteral("dph"))->fontMetrics().horizontalAdvance(
+                                                        QStringLiteral("WWWWWWWWWWWWWWWWWW")));
     connect(help_btn, &QPushButton::clicked, this, [this] { RunGuarded([this] { helpClick(); }); });
 }
 
@@ -392,6 +394,9 @@ QString Tkhdanrf::value(const char* field) const {
 
 void Tkhdanrf::firstShown() {
     RunGuarded([this] {
+        for (const FieldSpec& f : fields())
+            if (f.readOnly)
+                if (QWidget* c = control(f.field)) showRecordEditable(c, false);
         setReferrerEditable(SourceTakesReferrer(value("xxly")), false);
         control(QStringLiteral("hykh"))->setEnabled(true);
         showRecordEditable(control(QStringLiteral("hykh")), value("sfhy") == S("是"));

@@ -77,7 +77,7 @@ Tkhgh_f::Tkhgh_f()
                 .dataSet = NewCareDataSet(QStringLiteral("tx_cds"), QStringLiteral("khgh_dsp"), nullptr),
                 .layoutKey = QString(),
                 .keyFields = QStringLiteral("LSH"),
-                .filtersPerRow = 5}) {
+                .filtersPerRow = 4}) {
     tx_cds = dataSet();
     tx_cds->setParent(this);
     cftx_cds = NewCareDataSet(QStringLiteral("cftx_cds"), QStringLiteral("khgh_dsp"), this);
@@ -106,12 +106,12 @@ Tkhgh_f::Tkhgh_f()
     };
     cqrq1 = date("抽取日期", "cqrq1");
     cqrq2 = date("至", "cqrq2");
-    ytx_check = addFilter(QString(), new QCheckBox(S("已提醒")));
-    ytx_check->setObjectName(QStringLiteral("ytx_check"));
-    txrq1 = date("提醒日期", "txrq1");
-    txrq2 = date("至", "txrq2");
     txr_edit = edit("提醒人", "txr_edit");
     fgsh_edit = edit("销售网点", "fgsh_edit");
+    txrq1 = date("提醒日期", "txrq1");
+    txrq2 = date("至", "txrq2");
+    ytx_check = addFilter(QString(), new QCheckBox(S("已提醒")));
+    ytx_check->setObjectName(QStringLiteral("ytx_check"));
     wait_label = addFilter(QString(), new QLabel(S("检索中，请稍候........")));
     wait_label->setObjectName(QStringLiteral("wait_label"));
 

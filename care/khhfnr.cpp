@@ -149,7 +149,8 @@ Tkhhfnr_f::Tkhhfnr_f(QWidget* parent, bool scored) : DocumentForm(dm->cds_khhf, 
         };
     }
     AnswerGrid->installEventFilter(this);
-    bodyLayout()->addWidget(AnswerGrid, 1);
+    AnswerGrid->setMinimumHeight(180);
+    bodyLayout()->addWidget(AnswerGrid, 3);
     if (!scored) {
         auto* help = new QLabel(S("说明:在满意度中输入F1-非常满意，F2-满意，F3-一般，F4-不满意，F5-非常不满意，F6-是，F7-否。"), this);
         help->setObjectName(QStringLiteral("help_label"));
@@ -168,6 +169,9 @@ Tkhhfnr_f::Tkhhfnr_f(QWidget* parent, bool scored) : DocumentForm(dm->cds_khhf, 
     tsnr_memo = new DBMemo(this);
     tsnr_memo->setObjectName(QStringLiteral("tsnr"));
     tsnr_memo->setDataField(master(), QStringLiteral("tsnr"));
+    for (DBMemo* m : {jynr_memo, tsnr_memo})
+        m->setMaximumHeight(80);
+    if (QWidget* memo = control(QStringLiteral("memo"))) memo->setMaximumHeight(80);
     extra->addWidget(jy_check, 0, 0);
     extra->addWidget(jynr_memo, 0, 1);
     extra->addWidget(ts_check, 1, 0);

@@ -10,12 +10,12 @@ insert into b_srsp (srsp) values ('3000以下'), ('3000-8000'), ('8000-15000'), 
 insert into khda_jtcy (dph, jtcyxm, jtcycw, jtcysr, jtcyzy)
 values ('LYLS5CA26TK000101', '周先生', '配偶', '19880315', '教师');
 
--- Care reminders of 17 December: the earlier sale's quarterly inspection (not handled yet) and the
--- new customer's birthday (handled by telephone).
+-- Care reminders of the day the demo is made: the earlier sale's quarterly inspection (not handled
+-- yet) and the new customer's birthday (handled by telephone).
 insert into t_khgh (jxsh, fgsh, KHDM, dph, CQRQ, TXLB, DQRQ, TXZT, UpdateRQ)
-values ('100001', '', '', 'LYLE3CA26TK000199', '20261217', '季审提醒', '20261220', 0, '2026-12-17 08:00:00');
+values ('100001', '', '', 'LYLE3CA26TK000199', sys_date(), '季审提醒', '20261220', 0, '2026-12-17 08:00:00');
 insert into t_khgh (jxsh, fgsh, KHDM, dph, CQRQ, TXLB, DQRQ, TXZT, TXRQ, TXFS, BZ, TXJG, UpdateRQ)
-values ('100001', '', '', 'LYLS5CA26TK000101', '20261217', '生日提醒', '20261219', 1, '20261217', '电话',
+values ('100001', '', '', 'LYLS5CA26TK000101', sys_date(), '生日提醒', '20261219', 1, sys_date(), '电话',
         '已电话祝福', '提醒成功', '2026-12-17 08:00:00');
 
 -- Questionnaires of the return visits (with standard scores and weights for the scored visits) and a

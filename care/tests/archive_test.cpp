@@ -636,6 +636,11 @@ TEST(ReminderRules, TheNextQuarterlyInspectionClampsTheDay) {
 
 class Reminders : public Archive {
   protected:
+    void SetUp() override {
+        Archive::SetUp();
+        // The demo's reminders are of the day the demo was made.
+        exec(QStringLiteral("update t_khgh set CQRQ = '20261217'; update t_khgh set TXRQ = '20261217' where TXZT = 1"));
+    }
     Tkhgh_f* openReminders() {
         auto* list = new Tkhgh_f;
         list->show();
