@@ -1,8 +1,13 @@
 #include "care/caresql.h"
 
 #include "core/datam.h"
+#include "core/queries.h"
+#include "platform/ui/formaction.h"
 #include "core/pub.h"
 #include "prospects/prospectlinks.h"
+
+#include <QBoxLayout>
+#include <QToolBar>
 #include "platform/data/clientdataset.h"
 
 namespace tarvik {
@@ -216,6 +221,31 @@ void OpenTextMessage(const QString& mobile, const QString& name) {
                                   {QStringLiteral("RecipientMobile"), mobile.trimmed()},
                                   {QStringLiteral("RecipientName"), name.trimmed()},
                                   {QStringLiteral("SmsSenderCode"), OperatorCode}}});
+}
+
+QStringList CareValues(const char* statement, const Params& params) {
+    QStringList out{QString()};
+    PrivateQuery q;
+    q.open(CareSql(statement), params);
+    for (q->First(); !q->Eof(); q->Next())
+        out << q->Fields(0).AsString().trimmed();
+    out.removeDuplicates();
+    return out;
+}
+
+QToolBar* CareToolBar(QWidget* form, QBoxLayout* layout, int at) {
+    auto* bar = new QToolBar(form);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->insertWidget(at, bar);
+    return bar;
+}
+
+FormAction* CareTool(QWidget* owner, QToolBar* bar, const ActionSpec& spec, std::function<void()> body,
+                     const char* name) {
+    auto* a = new FormAction(spec, std::move(body), owner);
+    if (name) a->setObjectName(QLatin1String(name));
+    a->addTo(bar);
+    return a;
 }
 
 } // namespace tarvik

@@ -4,8 +4,15 @@
 // audit and the copy to the after-sales system.
 
 #include "platform/data/namedstatements.h"
+#include "platform/data/params.h"
 
+#include <QStringList>
+#include <functional>
+
+class QBoxLayout;
 class QObject;
+class QToolBar;
+class QWidget;
 
 namespace tarvik {
 
@@ -26,5 +33,16 @@ bool AddMessageRecipient(const QString& number, const QString& name);
 // The text-message dialog (by class name) for the dealer's account, the number and the name given,
 // sent by the operator.
 void OpenTextMessage(const QString& mobile, const QString& name);
+
+// The values of a statement's first column, trimmed, each once, after an empty entry: a pick list.
+QStringList CareValues(const char* statement, const Params& params = {});
+
+struct ActionSpec;
+class FormAction;
+// The tool bar of a care form, put into the layout (at `at`, or last), buttons with their text under
+// the icon; and an action on it, named `name` when given.
+QToolBar* CareToolBar(QWidget* form, QBoxLayout* layout, int at = -1);
+FormAction* CareTool(QWidget* owner, QToolBar* bar, const ActionSpec& spec, std::function<void()> body,
+                     const char* name = nullptr);
 
 } // namespace tarvik

@@ -87,13 +87,9 @@ Thfxxf::Thfxxf() {
     cds_sjhf = NewCareDataSet(QStringLiteral("cds_sjhf"), QStringLiteral("dsp_pub"), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(bar);
+    QToolBar* bar = CareToolBar(this, layout);
     auto add = [this, bar](const ActionSpec& spec, std::function<void()> body) {
-        auto* a = new FormAction(spec, std::move(body), this);
-        a->addTo(bar);
-        return a;
+        return CareTool(this, bar, spec, std::move(body));
     };
     search_btn = add({.caption = S("检索"), .rightCode = QStringLiteral("B010901")}, [this] { searchClick(); });
     close_btn = add({.caption = S("关闭")}, [this] {

@@ -50,15 +50,6 @@ QString listToday() {
     return d;
 }
 
-QStringList archiveList(const char* statement, const Params& params) {
-    QStringList out{QString()};
-    PrivateQuery q;
-    q.open(CareSql(statement), params);
-    for (q->First(); !q->Eof(); q->Next())
-        out << q->Fields(0).AsString().trimmed();
-    out.removeDuplicates();
-    return out;
-}
 
 void refill(QComboBox* box, const QStringList& items) {
     const QString keep = box->currentText();
@@ -175,19 +166,19 @@ Tkhdaf::Tkhdaf()
     connect(cx_combo, &QComboBox::activated, this, [this] {
         RunGuarded([this] {
             const QString cx = cx_combo->currentText().trimmed();
-            refill(xh_combo, cx.isEmpty() ? archiveList("contract_models", {{QStringLiteral("jxsh"), DealerCode}})
-                                          : archiveList("contract_models_of_series",
+            refill(xh_combo, cx.isEmpty() ? CareValues("contract_models", {{QStringLiteral("jxsh"), DealerCode}})
+                                          : CareValues("contract_models_of_series",
                                                         {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("cx"), cx}}));
         });
     });
     connect(sheng_combo, &QComboBox::activated, this, [this] {
         RunGuarded([this] {
-            refill(city_combo, archiveList("cities", {{QStringLiteral("sf"), sheng_combo->currentText().trimmed()}}));
+            refill(city_combo, CareValues("cities", {{QStringLiteral("sf"), sheng_combo->currentText().trimmed()}}));
         });
     });
     connect(city_combo, &QComboBox::activated, this, [this] {
         RunGuarded([this] {
-            refill(xq_combo, archiveList("counties", {{QStringLiteral("sf"), sheng_combo->currentText().trimmed()},
+            refill(xq_combo, CareValues("counties", {{QStringLiteral("sf"), sheng_combo->currentText().trimmed()},
                                                       {QStringLiteral("cs"), city_combo->currentText().trimmed()}}));
         });
     });
@@ -253,9 +244,9 @@ void Tkhdaf::firstShown() {
 
 void Tkhdaf::fillSecondPanelLists() {
     const Params dealer{{QStringLiteral("jxsh"), DealerCode}};
-    refill(cx_combo, archiveList("archive_series", dealer));
-    refill(xh_combo, archiveList("contract_models", dealer));
-    refill(sheng_combo, archiveList("provinces", {}));
+    refill(cx_combo, CareValues("archive_series", dealer));
+    refill(xh_combo, CareValues("contract_models", dealer));
+    refill(sheng_combo, CareValues("provinces", {}));
 }
 
 void Tkhdaf::moreToggled(bool on) {
@@ -272,17 +263,10 @@ void Tkhdaf::moreToggled(bool on) {
 
 QueryBuilder Tkhdaf::buildQuery() {
     QueryBuilder q(CareSql("archives"), {{QStringLiteral("jxsh"), DealerCode}});
-    if (jdrq_check->isChecked())
-        q.where(QStringLiteral("jdrq between :jd1 and :jd2"),
-                {{QStringLiteral("jd1"), jdrq1->value()}, {QStringLiteral("jd2"), jdrq2->value()}});
-    if (gcrq_check->isChecked())
-        q.where(QStringLiteral("xsrq between :gc1 and :gc2"),
-                {{QStringLiteral("gc1"), gcrq1->value()}, {QStringLiteral("gc2"), gcrq2->value()}});
-    // "contains" as typed: no character of the text is a wildcard
-    q.optional(QStringLiteral("instr(dph, :dph) > 0"), QStringLiteral("dph"), ValueOrNull(dph_edit->text()));
-    q.optional(QStringLiteral("instr(yhmc, :yhmc) > 0"), QStringLiteral("yhmc"), ValueOrNull(yhmc_edit->text()));
-    q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh_edit->text()));
-    q.optional(QStringLiteral("lxdh = :lxdh"), QStringLiteral("lxdh"), ValueOrNull(dh_edit->text()));
+    AddArchiveTerms(q, {.byArchiveDate = jdrq_check->isChecked(), .jd1 = jdrq1->value(), .jd2 = jdrq2->value(),
+                        .byPurchaseDate = gcrq_check->isChecked(), .gc1 = gcrq1->value(), .gc2 = gcrq2->value(),
+                        .dph = dph_edit->text(), .yhmc = yhmc_edit->text(), .fgsh = fgsh_edit->text(),
+                        .lxdh = dh_edit->text()});
     q.optional(QStringLiteral("instr(dz, :dz) > 0"), QStringLiteral("dz"), ValueOrNull(dz_edit->text()));
     q.optional(QStringLiteral("instr(cpms, :cpms) > 0"), QStringLiteral("cpms"), ValueOrNull(cpms_edit->text()));
     q.optional(QStringLiteral("cx = :cx"), QStringLiteral("cx"), ValueOrNull(cx_combo->currentText()));

@@ -53,15 +53,6 @@ void showRecordEditable(QWidget* w, bool editable) {
         w->setEnabled(editable);
 }
 
-QStringList recordList(const char* statement, const Params& params = {}) {
-    QStringList out{QString()};
-    PrivateQuery q;
-    q.open(CareSql(statement), params);
-    for (q->First(); !q->Eof(); q->Next())
-        out << q->Fields(0).AsString().trimmed();
-    out.removeDuplicates();
-    return out;
-}
 
 Params recordDealer() {
     return {{QStringLiteral("jxsh"), DealerCode}};
@@ -100,15 +91,10 @@ Tkhdanrf::~Tkhdanrf() {
 }
 
 void Tkhdanrf::buildToolBar() {
-    auto* bar = new QToolBar(this);
+    QToolBar* bar = CareToolBar(this, static_cast<QVBoxLayout*>(layout()), 0);
     bar->setObjectName(QStringLiteral("bsSkinToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
     auto add = [this, bar](const char* name, const char* caption, const char* right, std::function<void()> body) {
-        auto* a = new FormAction({.caption = S(caption), .rightCode = QLatin1String(right)}, std::move(body), this);
-        a->setObjectName(QLatin1String(name));
-        a->addTo(bar);
-        return a;
+        return CareTool(this, bar, {.caption = S(caption), .rightCode = QLatin1String(right)}, std::move(body), name);
     };
     save_btn = add("save_btn", "保存", "B010812", [this] { saveClick(); });
     audit_btn = add("sh_btn", "审核", "B010810", [this] { auditClick(); });
@@ -356,23 +342,23 @@ void Tkhdanrf::setUpLists() {
         c->setDropDownFill(items);
         c->setListOnly(!typing);
     };
-    fill("xsy", [] { return recordList("salespeople", recordDealer()); }, true);
-    fill("clspd", [] { return recordList("regions", recordDealer()); }, false);
-    fill("szqy", [] { return recordList("regions", recordDealer()); }, false);
-    fill("srsp", [] { return recordList("income_levels"); }, false);
-    fill("zy", [] { return recordList("occupations"); }, false);
-    fill("xxly", [] { return recordList("sources"); }, false);
-    fill("cbgs", [] { return recordList("insurers"); }, false);
-    fill("clyt", [] { return recordList("usages"); }, false);
-    fill("sheng", [] { return recordList("provinces"); }, false);
-    fill("city", [this] { return recordList("cities", {{QStringLiteral("sf"), shown("sheng")}}); }, false);
+    fill("xsy", [] { return CareValues("salespeople", recordDealer()); }, true);
+    fill("clspd", [] { return CareValues("regions", recordDealer()); }, false);
+    fill("szqy", [] { return CareValues("regions", recordDealer()); }, false);
+    fill("srsp", [] { return CareValues("income_levels"); }, false);
+    fill("zy", [] { return CareValues("occupations"); }, false);
+    fill("xxly", [] { return CareValues("sources"); }, false);
+    fill("cbgs", [] { return CareValues("insurers"); }, false);
+    fill("clyt", [] { return CareValues("usages"); }, false);
+    fill("sheng", [] { return CareValues("provinces"); }, false);
+    fill("city", [this] { return CareValues("cities", {{QStringLiteral("sf"), shown("sheng")}}); }, false);
     fill("xq",
          [this] {
-             return recordList("counties", {{QStringLiteral("sf"), shown("sheng")}, {QStringLiteral("cs"), shown("city")}});
+             return CareValues("counties", {{QStringLiteral("sf"), shown("sheng")}, {QStringLiteral("cs"), shown("city")}});
          },
          false);
-    fill("dzcx", [] { return recordList("competitors", recordDealer()); }, true);
-    fill("fgsh", [] { return recordList("outlets", recordDealer()); }, true);
+    fill("dzcx", [] { return CareValues("competitors", recordDealer()); }, true);
+    fill("fgsh", [] { return CareValues("outlets", recordDealer()); }, true);
     // The fixed lists: picked only where the record says so.
     for (const char* f : {"khxb", "ghyy", "xb", "whcd", "khtsjh"})
         combo(f)->setListOnly(true);

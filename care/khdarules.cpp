@@ -1,6 +1,7 @@
 #include "care/khdarules.h"
 
 #include "core/keyedimport.h"
+#include "platform/data/querybuilder.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 
@@ -64,10 +65,13 @@ FamilyBirthday CheckFamilyBirthday(const QString& birthday, const QString& today
     return d > QDate::fromString(today, QStringLiteral("yyyyMMdd")) ? FamilyBirthday::Later : FamilyBirthday::Ok;
 }
 
-const QVector<ArchiveRequirement>& SaveRequirements() {
-    static const QVector<ArchiveRequirement> list{
+namespace {
+
+// The values both a save and a first audit want, after the chassis number and the vehicle's.
+QVector<ArchiveRequirement> archiveRequirements(const ArchiveRequirement& vehicle, bool delivery) {
+    QVector<ArchiveRequirement> list{
         {"dph", "   底盘号不允许为空!   "},
-        {"cx", "  输入底盘号提取相关车辆信息!   "},
+        vehicle,
         {"yhmc", "   客户名称不允许为空!   "},
         {"dz", "   请输入地址!   "},
         {"lxdh", "   请输入客户联系手机!   "},
@@ -80,29 +84,33 @@ const QVector<ArchiveRequirement>& SaveRequirements() {
         {"xsrq", "   购车日期不允许为空!   "},
         {"kpdj", "  请输入机动车销售统一发票号!   "},
         {"kprq", "   开票日期不允许为空!   "},
-        {"tcrq", "   交车日期不允许为空!   "},
     };
+    if (delivery) list.append(ArchiveRequirement{"tcrq", "   交车日期不允许为空!   "});
+    return list;
+}
+
+} // namespace
+
+const QVector<ArchiveRequirement>& SaveRequirements() {
+    static const QVector<ArchiveRequirement> list = archiveRequirements({"cx", "  输入底盘号提取相关车辆信息!   "}, true);
     return list;
 }
 
 const QVector<ArchiveRequirement>& AuditRequirements() {
-    static const QVector<ArchiveRequirement> list{
-        {"dph", "   底盘号不允许为空!   "},
-        {"fdjh", "  输入底盘号提取相关车辆信息!   "},
-        {"yhmc", "   客户名称不允许为空!   "},
-        {"dz", "   请输入地址!   "},
-        {"lxdh", "   请输入客户联系手机!   "},
-        {"lxr", "   请输入联系人!   "},
-        {"xxly", "   请输入信息来源!   "},
-        {"xb", "   请输入客户性别!   "},
-        {"clyt", "   请输入车辆用途!   "},
-        {"xsy", "   请输入销售员!   "},
-        {"xsjg", "   请输入销售价格!   "},
-        {"xsrq", "   购车日期不允许为空!   "},
-        {"kpdj", "  请输入机动车销售统一发票号!   "},
-        {"kprq", "   开票日期不允许为空!   "},
-    };
+    static const QVector<ArchiveRequirement> list = archiveRequirements({"fdjh", "  输入底盘号提取相关车辆信息!   "}, false);
     return list;
+}
+
+void AddArchiveTerms(QueryBuilder& q, const ArchiveTerms& t) {
+    if (t.byArchiveDate)
+        q.where(QStringLiteral("jdrq between :jd1 and :jd2"), {{QStringLiteral("jd1"), t.jd1}, {QStringLiteral("jd2"), t.jd2}});
+    if (t.byPurchaseDate)
+        q.where(QStringLiteral("xsrq between :gc1 and :gc2"), {{QStringLiteral("gc1"), t.gc1}, {QStringLiteral("gc2"), t.gc2}});
+    // "contains" as typed: no character of the text is a wildcard
+    q.optional(QStringLiteral("instr(dph, :dph) > 0"), QStringLiteral("dph"), ValueOrNull(t.dph));
+    q.optional(QStringLiteral("instr(yhmc, :yhmc) > 0"), QStringLiteral("yhmc"), ValueOrNull(t.yhmc));
+    q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(t.fgsh));
+    q.optional(QStringLiteral("lxdh = :lxdh"), QStringLiteral("lxdh"), ValueOrNull(t.lxdh));
 }
 
 const char* const kReferrerFields[6] = {"jsr", "jsrdh", "jsrcph", "jsrdph", "jsrgcrq", "jsfy"};

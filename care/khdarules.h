@@ -42,6 +42,17 @@ struct ArchiveRequirement {
 const QVector<ArchiveRequirement>& SaveRequirements();
 const QVector<ArchiveRequirement>& AuditRequirements();
 
+// The terms the archive searches share (the list and the reminders' archive picker), values bound.
+struct ArchiveTerms {
+    bool byArchiveDate = false;
+    QString jd1, jd2;
+    bool byPurchaseDate = false;
+    QString gc1, gc2;
+    QString dph, yhmc, fgsh, lxdh;
+};
+class QueryBuilder;
+void AddArchiveTerms(QueryBuilder& q, const ArchiveTerms& terms);
+
 // The referrer fields, editable only for the sources "朋友推荐" and "用户推荐".
 bool SourceTakesReferrer(const QString& source);
 extern const char* const kReferrerFields[6];

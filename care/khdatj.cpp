@@ -64,13 +64,9 @@ Tkhdatjf::Tkhdatjf() {
     setWindowTitle(S("客户档案统计"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(bar);
+    QToolBar* bar = CareToolBar(this, layout);
     auto add = [this, bar](const char* caption, std::function<void()> body) {
-        auto* a = new FormAction({.caption = S(caption)}, std::move(body), this);
-        a->addTo(bar);
-        return a;
+        return CareTool(this, bar, {.caption = S(caption)}, std::move(body));
     };
     stat_btn = add("统计", [this] { statClick(); });
     chart_btn = add("图表", [this] { chartClick(); });

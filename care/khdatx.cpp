@@ -32,13 +32,9 @@ Tkhda_txf::Tkhda_txf(QWidget* parent) : EntryForm(parent) {
     setCloseQuestionEnabled(false);
     khgh_cds = NewCareDataSet(QStringLiteral("khgh_cds"), QStringLiteral("khgh_dsp"), this);
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(bar);
+    QToolBar* bar = CareToolBar(this, layout);
     auto add = [this, bar](const ActionSpec& spec, std::function<void()> body) {
-        auto* a = new FormAction(spec, std::move(body), this);
-        a->addTo(bar);
-        return a;
+        return CareTool(this, bar, spec, std::move(body));
     };
     search_btn = add({.caption = S("检索"), .rightCode = QStringLiteral("B010801")}, [this] { searchClick(); });
     extract_btn = add({.caption = S("抽取")}, [this] { extractClick(); });
@@ -122,16 +118,10 @@ void Tkhda_txf::firstShown() {
 
 void Tkhda_txf::searchClick() {
     QueryBuilder q(CareSql("archives"), {{QStringLiteral("jxsh"), DealerCode}});
-    if (jdrq_check->isChecked())
-        q.where(QStringLiteral("jdrq between :jd1 and :jd2"),
-                {{QStringLiteral("jd1"), jdrq1->value()}, {QStringLiteral("jd2"), jdrq2->value()}});
-    if (gcrq_check->isChecked())
-        q.where(QStringLiteral("xsrq between :gc1 and :gc2"),
-                {{QStringLiteral("gc1"), gcrq1->value()}, {QStringLiteral("gc2"), gcrq2->value()}});
-    q.optional(QStringLiteral("instr(dph, :dph) > 0"), QStringLiteral("dph"), ValueOrNull(dph_edit->text()));
-    q.optional(QStringLiteral("instr(yhmc, :yhmc) > 0"), QStringLiteral("yhmc"), ValueOrNull(yhmc_edit->text()));
-    q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh_edit->text()));
-    q.optional(QStringLiteral("lxdh = :lxdh"), QStringLiteral("lxdh"), ValueOrNull(dh_edit->text()));
+    AddArchiveTerms(q, {.byArchiveDate = jdrq_check->isChecked(), .jd1 = jdrq1->value(), .jd2 = jdrq2->value(),
+                        .byPurchaseDate = gcrq_check->isChecked(), .gc1 = gcrq1->value(), .gc2 = gcrq2->value(),
+                        .dph = dph_edit->text(), .yhmc = yhmc_edit->text(), .fgsh = fgsh_edit->text(),
+                        .lxdh = dh_edit->text()});
     q.optional(QStringLiteral("instr(xh, :xh) > 0"), QStringLiteral("xh"), ValueOrNull(xh_edit->text()));
     q.orderBy(QStringLiteral("xsrq desc"));
     q.applyTo(*dm->cds_khda);

@@ -96,13 +96,9 @@ Tkhhf_f::Tkhhf_f() {
     scores_cds = NewCareDataSet(QStringLiteral("khhf_xsy_cds"), QStringLiteral("dsp_pub"), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(bar);
+    QToolBar* bar = CareToolBar(this, layout);
     auto add = [this, bar](const ActionSpec& spec, std::function<void()> body) {
-        auto* a = new FormAction(spec, std::move(body), this);
-        a->addTo(bar);
-        return a;
+        return CareTool(this, bar, spec, std::move(body));
     };
     search_btn = add({.caption = S("检索"), .rightCode = QStringLiteral("B010901")}, [this] { searchClick(); });
     help_btn = add({.caption = S("帮助")}, [] {});

@@ -45,14 +45,9 @@ Tkhhfnr_f::Tkhhfnr_f(QWidget* parent, bool scored) : DocumentForm(dm->cds_khhf, 
     setCloseQuestionEnabled(false);
     lines_ = master()->Active() ? master()->NestedDataSet(QStringLiteral("hfwj")) : nullptr;
 
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+    QToolBar* bar = CareToolBar(this, static_cast<QVBoxLayout*>(layout()), 0);
     auto add = [this, bar](const char* name, const char* caption, std::function<void()> body) {
-        auto* a = new FormAction({.caption = S(caption)}, std::move(body), this);
-        a->setObjectName(QLatin1String(name));
-        a->addTo(bar);
-        return a;
+        return CareTool(this, bar, {.caption = S(caption)}, std::move(body), name);
     };
     save_btn = add("save_btn", "保存", [this] { saveClick(); });
     save_btn->setToolTip(S("仅保存录入信息，不改变回访状态。"));

@@ -167,14 +167,9 @@ Tkhyjgl_khyj_f::Tkhyjgl_khyj_f(QWidget* parent) : DocumentForm(dm2->khyj_cds, pa
     setObjectName(QStringLiteral("khyjgl_khyj_f"));
     setWindowTitle(S("客户意见"));
     setCloseQuestionEnabled(false);
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+    QToolBar* bar = CareToolBar(this, static_cast<QVBoxLayout*>(layout()), 0);
     auto add = [this, bar](const char* name, const char* caption, std::function<void()> body) {
-        auto* a = new FormAction({.caption = S(caption)}, std::move(body), this);
-        a->setObjectName(QLatin1String(name));
-        a->addTo(bar);
-        return a;
+        return CareTool(this, bar, {.caption = S(caption)}, std::move(body), name);
     };
     close_btn = add("close_btn", "关闭", [this] { reject(); });
     prior_btn = add("sz_btn", "上张", [this] { move(false); });

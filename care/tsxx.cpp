@@ -172,14 +172,9 @@ Ttsxxf::Ttsxxf(ClientDataSet* complaints, QWidget* parent) : DocumentForm(compla
     setWindowTitle(S("客户投诉处理"));
     setCloseQuestionEnabled(false);
     setMaximumWidth(700);
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+    QToolBar* bar = CareToolBar(this, static_cast<QVBoxLayout*>(layout()), 0);
     auto add = [this, bar](const char* name, const char* caption, std::function<void()> body) {
-        auto* a = new FormAction({.caption = S(caption)}, std::move(body), this);
-        a->setObjectName(QLatin1String(name));
-        a->addTo(bar);
-        return a;
+        return CareTool(this, bar, {.caption = S(caption)}, std::move(body), name);
     };
     close_btn = add("close_btn", "关闭", [this] { reject(); });
     save_btn = add("save_btn", "保存", [this] { saveClick(); });

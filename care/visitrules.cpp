@@ -56,13 +56,7 @@ QString CareRecordingFolder() {
 }
 
 QStringList QuestionnaireTypes() {
-    QStringList types{QString()};
-    PrivateQuery q;
-    q.open(CareSql("questionnaire_types"), {{QStringLiteral("jxsh"), DealerCode}});
-    for (q->First(); !q->Eof(); q->Next())
-        types << q->Fields(0).AsString().trimmed();
-    types.removeDuplicates();
-    return types;
+    return CareValues("questionnaire_types", {{QStringLiteral("jxsh"), DealerCode}});
 }
 
 } // namespace tarvik

@@ -71,13 +71,9 @@ Twjwh_f::Twjwh_f(QWidget* parent, bool scored) : EntryForm(parent), scored_(scor
     setWindowTitle(S("问卷维护"));
     setCloseQuestionEnabled(false);
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(bar);
+    QToolBar* bar = CareToolBar(this, layout);
     auto add = [this, bar](const char* caption, std::function<void()> body) {
-        auto* a = new FormAction({.caption = S(caption)}, std::move(body), this);
-        a->addTo(bar);
-        return a;
+        return CareTool(this, bar, {.caption = S(caption)}, std::move(body));
     };
     search_btn = add("检索", [this] { searchClick(); });
     close_btn = add("关闭", [this] { reject(); });
