@@ -31,6 +31,8 @@
 #include "platform/data/clientdataset.h"
 #include "platform/devices/fakedevices.h"
 #include "platform/office/spreadsheet.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/tests/reportfixture.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -41,6 +43,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QPushButton>
 #include <QLabel>
 #include <QFile>
@@ -48,6 +51,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include "buildpaths.h"
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -1394,6 +1399,46 @@ TEST_F(Archive, AttachmentsAreCheckedInOrderBeforeAnythingIsSent) {
     dialogs().expectWarning(S("    附件为空！    "));
     form.downloadClick(Tkhdascfjf::Invoice);
     EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Archive, TheArchiveSheetAndTheReferralFeePrintTheArchive) {
+    const QString folder = GetExeDir() + QStringLiteral("/report");
+    QDir().mkpath(folder);
+    for (const char* name : {"khda.rmf", "jsf_sqd.rmf", "zszm_mevo.rmf"}) {
+        QFile::remove(folder + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIK_REPORT_RESOURCES "/") + QLatin1String(name),
+                                folder + QLatin1Char('/') + QLatin1String(name)));
+    }
+    exec(QStringLiteral("update khda set jsr = '陈先生', jsfy = 300 where dph = '%1'").arg(kAudited));
+    QTemporaryDir dir;
+    Tkhdaf* list = openList();
+    auto printed = [&](const std::function<void()>& print) {
+        print();
+        QList<report::ReportPreview*> previews;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible()) previews << p;
+        if (previews.size() != 1) return QString();
+        const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+        previews[0]->ExportToPdf(pdf);
+        previews[0]->close();
+        QApplication::processEvents();
+        return report::testing::PdfPages(pdf).join(QString()).simplified();
+    };
+    withRecord(list, kAudited, [&](Tkhdanrf& form) {
+        const QString sheet = printed([&] { form.printClick(); });
+        for (const char* shown : {"客户档案", "何先生", "LYLE3CA26TK000199", "管理员"})
+            EXPECT_TRUE(sheet.contains(S(shown))) << shown;
+        const QString fee = printed([&] { form.referralClick(); });
+        for (const char* shown : {"转介绍费申请单", "陈先生", "叁佰元整"})
+            EXPECT_TRUE(fee.contains(S(shown))) << shown;
+        EXPECT_TRUE(printed([&] { form.giftClick(); }).contains(S("赠品证明")));
+        form.reject();
+    });
     delete list;
 }
 
