@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/queries.h"
 #include "platform/ui/formaction.h"
+#include "platform/ui/workforms.h"
 #include "core/pub.h"
 #include "prospects/prospectlinks.h"
 
@@ -246,6 +247,13 @@ FormAction* CareTool(QWidget* owner, QToolBar* bar, const ActionSpec& spec, std:
     if (name) a->setObjectName(QLatin1String(name));
     a->addTo(bar);
     return a;
+}
+
+void CloseWorkForm(WorkForm* form) {
+    if (QMdiSubWindow* w = form->subWindow())
+        w->close();
+    else
+        form->close();
 }
 
 } // namespace tarvik

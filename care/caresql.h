@@ -39,6 +39,9 @@ QStringList CareValues(const char* statement, const Params& params = {});
 
 struct ActionSpec;
 class FormAction;
+class WorkForm;
+// Closes a work form by its window (the form itself when it has none).
+void CloseWorkForm(WorkForm* form);
 // The tool bar of a care form, put into the layout (at `at`, or last), buttons with their text under
 // the icon; and an action on it, named `name` when given.
 QToolBar* CareToolBar(QWidget* form, QBoxLayout* layout, int at = -1);

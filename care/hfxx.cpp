@@ -92,12 +92,7 @@ Thfxxf::Thfxxf() {
         return CareTool(this, bar, spec, std::move(body));
     };
     search_btn = add({.caption = S("检索"), .rightCode = QStringLiteral("B010901")}, [this] { searchClick(); });
-    close_btn = add({.caption = S("关闭")}, [this] {
-        if (QMdiSubWindow* w = subWindow())
-            w->close();
-        else
-            close();
-    });
+    close_btn = add({.caption = S("关闭")}, [this] { CloseWorkForm(this); });
     open_btn = add({.caption = S("打开"), .rightCode = QStringLiteral("B010902")}, [this] { openClick(); });
     chart_btn = add({.caption = S("图表"), .rightCode = QStringLiteral("B010904")}, [this] { chartClick(); });
     stat_btn = add({.caption = S("统计"), .rightCode = QStringLiteral("B010903")}, [this] { statClick(); });

@@ -73,12 +73,7 @@ Tkhdatjf::Tkhdatjf() {
     export_btn = add("导出", [this] { exportClick(); });
     export_btn->setToolTip(S("导出为Excel"));
     help_btn = add("帮助", [] {});
-    close_btn = add("关闭", [this] {
-        if (QMdiSubWindow* w = subWindow())
-            w->close();
-        else
-            close();
-    });
+    close_btn = add("关闭", [this] { CloseWorkForm(this); });
 
     auto* panel = new QHBoxLayout;
     panel->addWidget(new QLabel(S("建档日期"), this));

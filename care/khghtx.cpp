@@ -89,9 +89,7 @@ Tkhgh_tx_f::Tkhgh_tx_f(ClientDataSet* reminder, ClientDataSet* history, QWidget*
     typed("lppsrq", "礼品派送日期");
     typed("HDZT", "活动主题", 2);
     typed("HDNR", "活动内容", 2);
-    // Both spellings of a refusal are offered.
-    txjg_combo = pick("TXJG", "提醒结果",
-                      {QString(), S("提醒成功"), S("忽略"), S("联系不上"), S("拒绝提醒"), S("拒绝访问"), S("已流失")});
+    txjg_combo = pick("TXJG", "提醒结果", {QString(), S("提醒成功"), S("忽略"), S("联系不上"), S("拒绝提醒"), S("已流失")});
     hjid_edit = new QLineEdit(this);
     hjid_edit->setObjectName(QStringLiteral("hjid_edit"));
     dial_btn = new QPushButton(S("拨号"), this);

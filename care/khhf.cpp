@@ -60,8 +60,6 @@ const char* outcomeOf(Tkhhf_f::Tab tab) {
     switch (tab) {
     case Tkhhf_f::Ignored:
         return "已忽略";
-    case Tkhhf_f::Refused:
-        return "拒接回访";
     case Tkhhf_f::Unreachable:
         return "联系不上";
     default:
@@ -102,12 +100,7 @@ Tkhhf_f::Tkhhf_f() {
     };
     search_btn = add({.caption = S("检索"), .rightCode = QStringLiteral("B010901")}, [this] { searchClick(); });
     help_btn = add({.caption = S("帮助")}, [] {});
-    close_btn = add({.caption = S("关闭")}, [this] {
-        if (QMdiSubWindow* w = subWindow())
-            w->close();
-        else
-            close();
-    });
+    close_btn = add({.caption = S("关闭")}, [this] { CloseWorkForm(this); });
     open_btn = add({.caption = S("打开")}, [this] { openClick(); });
     play_btn = add({.caption = S("放音")}, [this] { playClick(); });
     questionnaire_btn = add({.caption = S("问卷维护")}, [this] { questionnaireClick(); });
@@ -285,7 +278,11 @@ void Tkhhf_f::searchVisits(Tab t) {
     q.optional(QStringLiteral("instr(yhmc, :yhmc) > 0"), QStringLiteral("yhmc"), ValueOrNull(Edit2->text()));
     q.optional(QStringLiteral("hflx = :hflx"), QStringLiteral("hflx"), ValueOrNull(VisitKind(Edit3->text())));
     q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(fgsh_edt->text()));
-    if (const char* outcome = outcomeOf(t))
+    if (t == Refused)
+        // The refusal as the entry form offers it and as it has been stored.
+        q.where(QStringLiteral("fgbcgyy in (:refused1, :refused2)"),
+                {{QStringLiteral("refused1"), S("拒绝回访")}, {QStringLiteral("refused2"), S("拒接回访")}});
+    else if (const char* outcome = outcomeOf(t))
         q.where(QStringLiteral("fgbcgyy = :outcome"), {{QStringLiteral("outcome"), S(outcome)}});
     ClientDataSet* ds = dm->cds_khhf;
     if (t == Lines) {

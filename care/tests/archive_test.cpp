@@ -711,7 +711,6 @@ TEST_F(Reminders, HandlingAQuarterlyInspectionSetsTheArchivesNextDate) {
         auto& form = static_cast<Tkhgh_tx_f&>(d);
         EXPECT_TRUE(form.JSTX_edit->isVisibleTo(&form));
         EXPECT_EQ(form.JSTX_edit->text(), QStringLiteral("20270228"));
-        form.txjg_combo->setCurrentText(S("拒绝访问"));
         list->tx_cds->FieldByName(QStringLiteral("BZ")).SetAsString(S("已通知季审"));
         list->tx_cds->FieldByName(QStringLiteral("TXJG")).SetAsString(S("提醒成功"));
         form.confirmClick();
@@ -1439,6 +1438,22 @@ TEST_F(Archive, TheArchiveSheetAndTheReferralFeePrintTheArchive) {
         EXPECT_TRUE(printed([&] { form.giftClick(); }).contains(S("赠品证明")));
         form.reject();
     });
+    delete list;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Visits, TheRefusedTabListsBothSpellingsOfARefusal) {
+    exec(QStringLiteral("insert into khhf (jxsh, dph, hflx, hfrq, fgbcgyy) values ('100001', 'V1', '售后3天', '20261210', "
+                        "'拒绝回访'), ('100001', 'V2', '售后3天', '20261211', '拒接回访'), ('100001', 'V3', '售后3天', "
+                        "'20261212', '联系不上')"));
+    Tkhhf_f* list = openVisits("3");
+    list->Tabs->setCurrentIndex(Tkhhf_f::Refused);
+    EXPECT_EQ(dm->cds_khhf->RecordCount(), 2);
+    list->Tabs->setCurrentIndex(Tkhhf_f::Unreachable);
+    EXPECT_EQ(dm->cds_khhf->RecordCount(), 1);
     delete list;
 }
 
