@@ -420,6 +420,63 @@ class CborReader {
     bool lenient_ = false;
 };
 
+// A text value, strictly UTF-8.
+QString readText(CborReader& r) {
+    const CborReader::Head h = r.head();
+    if (h.major != 3) throw CborReader::Unhandled();
+    return r.decodeText(r.content(h.arg));
+}
+
+// The fields' descriptions read where they stand in a packet, as decodeFields reads them from a
+// decoded value: entries of another kind than expected keep their defaults, other keys are skipped.
+QVector<FieldDef> readFields(CborReader& r) {
+    const NestingGuard guard;
+    const CborReader::Head a = r.head();
+    if (a.major != 4) malformed("field list");
+    QVector<FieldDef> out;
+    out.reserve(qsizetype(r.items(a.arg, 1)));
+    for (quint64 i = 0; i < a.arg; ++i) {
+        const CborReader::Head m = r.head();
+        if (m.major != 5) malformed("field");
+        FieldDef f;
+        bool named = false, typed = false;
+        const quint64 entries = r.items(m.arg, 2) / 2;
+        for (quint64 e = 0; e < entries; ++e) {
+            if (r.peekMajor() != 3) {
+                r.skip();
+                r.skip();
+                continue;
+            }
+            const QByteArrayView key = r.content(r.head().arg);
+            const quint8 major = r.peekMajor();
+            const bool boolean = major == 7 && (*r.pos() == 0xf4 || *r.pos() == 0xf5);
+            if (key == "n" && major == 3) {
+                f.name = readText(r);
+                named = true;
+            } else if (key == "t" && major == 3) {
+                if (!fieldTypeFromName(readText(r), &f.type)) malformed("field type");
+                typed = true;
+            } else if ((key == "s" || key == "d") && (major == 0 || major == 1)) {
+                const CborReader::Head h = r.head();
+                const qint64 v = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
+                if (h.arg <= quint64(std::numeric_limits<int>::max())) (key == "s" ? f.size : f.scale) = int(v);
+            } else if (key == "l" && major == 3) {
+                f.displayLabel = readText(r);
+            } else if (boolean && (key == "r" || key == "v" || key == "ro" || key == "k")) {
+                const bool on = r.head().info == 21;
+                (key == "r" ? f.required : key == "v" ? f.visible : key == "ro" ? f.readOnly : f.inKey) = on;
+            } else if (key == "f") {
+                f.nestedFields = std::make_shared<QVector<FieldDef>>(readFields(r));
+            } else {
+                r.skip();
+            }
+        }
+        if (!named || !typed) malformed("field name or type");
+        out.append(std::move(f));
+    }
+    return out;
+}
+
 // The entries packets and deltas share, each at most once: "fields" and "table". False for any
 // other key (left unread).
 bool readFieldsOrTable(CborReader& r, QByteArrayView key, QVector<FieldDef>& fields, QString& table,
@@ -427,7 +484,7 @@ bool readFieldsOrTable(CborReader& r, QByteArrayView key, QVector<FieldDef>& fie
     if (key == "fields") {
         if (haveFields) throw CborReader::Unhandled();
         haveFields = true;
-        fields = decodeFields(r.value());
+        fields = readFields(r);
         return true;
     }
     if (key == "table") {
