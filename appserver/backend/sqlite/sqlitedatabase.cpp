@@ -596,9 +596,13 @@ void SqliteDatabase::execScript(const QString& sql) {
 
 // In the log mode the database keeps, a commit at the level "normal" is written to the log without
 // waiting for the disk; the log stays whole, and the next commit at the full level (or a checkpoint)
-// makes the earlier ones durable.
+// makes the earlier ones durable. A database that could not take that mode (its rollback journal
+// could be left torn at that level) keeps its level.
 void SqliteDatabase::relaxCommitSync() {
     if (relaxedFrom_ >= 0) return;
+    if (scalar(QStringLiteral("pragma main.journal_mode")).toString().compare(QLatin1String("wal"),
+                                                                               Qt::CaseInsensitive) != 0)
+        return;
     relaxedFrom_ = scalar(QStringLiteral("pragma main.synchronous")).toInt();
     exec(QStringLiteral("pragma main.synchronous = normal"));
 }
