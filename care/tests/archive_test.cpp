@@ -2,6 +2,7 @@
 // members, the referral counts, the audit with its copy into the after-sales system (and a failing
 // copy that keeps the audit), the read-only audited record; the list's visibility rule, its marks and
 // text message, and the import with its verdicts.
+#include "care/bdpz.h"
 #include "care/careforms.h"
 #include "care/caresql.h"
 #include "care/hfxx.h"
@@ -37,6 +38,8 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "platform/win/inifile.h"
+#include "platform/win/protectedsetting.h"
 #include "platform/win/system.h"
 
 #include <QApplication>
@@ -1455,6 +1458,45 @@ TEST_F(Visits, TheRefusedTabListsBothSpellingsOfARefusal) {
     list->Tabs->setCurrentIndex(Tkhhf_f::Unreachable);
     EXPECT_EQ(dm->cds_khhf->RecordCount(), 1);
     delete list;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Archive, TheCallCentreAccountIsWrittenWithItsPasswordProtected) {
+    QTemporaryDir dir;
+    SetProtectedStoreKeyFile(dir.filePath(QStringLiteral("store.key")));
+    const QString ini = QDir(GetExeDir()).filePath(QStringLiteral("configure.ini"));
+    const QByteArray before = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        Tbdpz_f form;
+        form.Edit1->setText(QStringLiteral(" 8001 "));
+        form.Edit2->setText(QStringLiteral("4008001234"));
+        form.Edit3->setText(QStringLiteral("s3cret-400"));
+        form.okClick();
+    }
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    EXPECT_TRUE(text.contains(QStringLiteral("CentrexId=8001")));
+    EXPECT_FALSE(text.contains(QStringLiteral("s3cret-400")));
+    EXPECT_EQ(ReadProtected(IniFile(ini), QStringLiteral("login"), QStringLiteral("Password")), QStringLiteral("s3cret-400"));
+    EXPECT_EQ(CallCentreId, QStringLiteral("8001"));
+    // the file as it was
+    if (before.isEmpty()) {
+        QFile::remove(ini);
+    } else if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.write(before);
+    }
+    CallCentreId.clear();
+    CallCentrePhone.clear();
+    CallCentrePassword.clear();
+    SetProtectedStoreKeyFile(QString());
 }
 
 } // namespace

@@ -9,13 +9,18 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <optional>
+
+#include <openssl/evp.h>
 
 namespace tarvik {
 
 namespace {
 
-const QByteArray kPrefix = "enc:";
-constexpr int kNonce = 16, kMac = 32, kKey = 32;
+// "gcm:": AES-256-GCM; "enc:": the earlier SHA-256 stream with its HMAC, still read.
+const QByteArray kPrefix = "gcm:";
+const QByteArray kStreamPrefix = "enc:";
+constexpr int kNonce = 16, kMac = 32, kKey = 32, kGcmNonce = 12, kGcmTag = 16;
 
 QString g_keyFile;
 
@@ -72,23 +77,52 @@ void SetProtectedStoreKeyFile(const QString& path) {
     g_keyFile = path;
 }
 
-QString ProtectText(const QString& secret) {
-    const QByteArray key = storeKey(true);
-    if (key.isEmpty()) return QString();
-    const QByteArray plain = secret.toUtf8();
-    const QByteArray nonce = randomBytes(kNonce);
-    QByteArray cipher = plain;
-    const QByteArray stream = keyStream(key, nonce, plain.size());
-    for (int i = 0; i < cipher.size(); ++i)
-        cipher[i] = char(cipher[i] ^ stream[i]);
-    const QByteArray body = nonce + cipher;
-    return QString::fromLatin1(kPrefix + (body + mac(key, body)).toBase64());
+namespace {
+
+// AES-256-GCM of the text under the key: the nonce, the cipher text and the tag; empty on failure.
+QByteArray gcmSeal(const QByteArray& key, const QByteArray& plain) {
+    const QByteArray nonce = randomBytes(kGcmNonce);
+    QByteArray cipher(plain.size(), '\0'), tag(kGcmTag, '\0');
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int n = 0, tail = 0;
+    const bool ok =
+        ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1 &&
+        EVP_EncryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                           reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
+        EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(cipher.data()), &n,
+                          reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size())) == 1 &&
+        EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(cipher.data()) + n, &tail) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kGcmTag, tag.data()) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    return ok ? nonce + cipher + tag : QByteArray();
 }
 
-QString UnprotectText(const QString& stored) {
-    const QByteArray text = stored.toLatin1();
-    if (!stored.startsWith(QLatin1String(kPrefix))) return stored; // an old clear value
-    const QByteArray all = QByteArray::fromBase64(text.mid(kPrefix.size()));
+// The text of a sealed value; nothing when it does not verify.
+std::optional<QByteArray> gcmOpen(const QByteArray& key, const QByteArray& sealed) {
+    if (sealed.size() < kGcmNonce + kGcmTag) return std::nullopt;
+    const QByteArray nonce = sealed.left(kGcmNonce), tag = sealed.right(kGcmTag);
+    const QByteArray cipher = sealed.mid(kGcmNonce, sealed.size() - kGcmNonce - kGcmTag);
+    QByteArray plain(cipher.size(), '\0');
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int n = 0, tail = 0;
+    const bool ok =
+        ctx && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1 &&
+        EVP_DecryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                           reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
+        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &n,
+                          reinterpret_cast<const unsigned char*>(cipher.constData()), int(cipher.size())) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kGcmTag, const_cast<char*>(tag.constData())) == 1 &&
+        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + n, &tail) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok) return std::nullopt;
+    return plain;
+}
+
+// A value of the earlier form.
+QString streamUnprotect(const QByteArray& text) {
+    const QByteArray all = QByteArray::fromBase64(text.mid(kStreamPrefix.size()));
     const QByteArray key = storeKey(false);
     if (key.isEmpty() || all.size() < kNonce + kMac) return QString();
     const QByteArray body = all.left(all.size() - kMac);
@@ -99,6 +133,29 @@ QString UnprotectText(const QString& stored) {
     for (int i = 0; i < plain.size(); ++i)
         plain[i] = char(plain[i] ^ stream[i]);
     return QString::fromUtf8(plain);
+}
+
+} // namespace
+
+QString ProtectText(const QString& secret) {
+    const QByteArray key = storeKey(true);
+    if (key.isEmpty()) return QString();
+    const QByteArray sealed = gcmSeal(key, secret.toUtf8());
+    if (sealed.isEmpty()) return QString();
+    return QString::fromLatin1(kPrefix + sealed.toBase64());
+}
+
+QString UnprotectText(const QString& stored) {
+    const QByteArray text = stored.toLatin1();
+    if (stored.startsWith(QLatin1String(kStreamPrefix))) return streamUnprotect(text);
+    if (!stored.startsWith(QLatin1String(kPrefix))) return stored; // an old clear value
+    const QByteArray key = storeKey(false);
+    if (key.isEmpty()) return QString();
+    // Only the value as it was written: base64 that does not read back the same is refused too.
+    const QByteArray sealed = QByteArray::fromBase64(text.mid(kPrefix.size()));
+    if (sealed.toBase64() != text.mid(kPrefix.size())) return QString();
+    const std::optional<QByteArray> plain = gcmOpen(key, sealed);
+    return plain ? QString::fromUtf8(*plain) : QString();
 }
 
 QString ReadProtected(const IniFile& ini, const QString& section, const QString& key) {

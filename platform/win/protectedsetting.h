@@ -1,10 +1,11 @@
 #pragma once
 
 // Secrets kept in settings files (the call-centre password of "configure.ini"): stored as
-// "enc:" + base64 of a random nonce, the text XORed with a SHA-256 key stream and an HMAC-SHA-256
-// over both, under a random key of this user that lies in a file only the user can read
-// (~/.config/tarvik/store.key, made at the first write). A value without the prefix is an old clear
-// one and reads as it stands; a value that does not verify reads as empty. Never log or show them.
+// "gcm:" + base64 of a random nonce, the text sealed with AES-256-GCM (OpenSSL) and its tag, under a
+// random key of this user that lies in a file only the user can read (~/.config/tarvik/store.key,
+// made at the first write). A value of the earlier form ("enc:", a SHA-256 stream with an
+// HMAC-SHA-256) still reads; a value without a prefix is an old clear one and reads as it stands; a
+// value that does not verify reads as empty. Never log or show them.
 
 #include <QString>
 

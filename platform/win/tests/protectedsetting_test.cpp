@@ -42,5 +42,7 @@ TEST(ProtectedSetting, OldClearValuesReadAndChangedOnesAreRefused) {
     SetProtectedStoreKeyFile(dir.filePath(QStringLiteral("other.key")));
     EXPECT_EQ(UnprotectText(good), QString());
     EXPECT_EQ(UnprotectText(QStringLiteral("enc:")), QString());
+    EXPECT_EQ(UnprotectText(QStringLiteral("gcm:")), QString());
+    EXPECT_TRUE(good.startsWith(QStringLiteral("gcm:"))); // sealed with AES-256-GCM
     SetProtectedStoreKeyFile(QString());
 }
