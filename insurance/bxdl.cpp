@@ -260,6 +260,8 @@ void Tbxdlf::newClick() {
     if (!ds->Active()) return;
     // The end date is the server's date a year on (29 February becomes 28 February).
     const QString today = ServerToday().toString(QStringLiteral("yyyyMMdd"));
+    // The editor works on the whole policy row; the list is searched again when it closes.
+    OpenWith(*ds, BxSql("policy_none"));
     ds->Append();
     SetPolicyText(ds, "khlx", S("新保客户"));
     SetPolicyText(ds, "tbrq", today);
@@ -271,6 +273,9 @@ void Tbxdlf::newClick() {
 void Tbxdlf::openClick() {
     ClientDataSet* ds = dataSet();
     if (!HasRows(ds)) return;
+    // The editor works on the whole policy row; the list is searched again when it closes.
+    OpenWith(*ds, BxSql("policy"), {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("bdhm"), PolicyText(ds, "bdhm")}});
+    if (!HasRows(ds)) return searchClick();
     ds->Edit();
     showPolicy(QStringLiteral("edit"));
 }

@@ -7,8 +7,12 @@ const StatementSet& InsuranceStatements() {
         "insurance",
         {
             // policies
-            {"policies", "select * from bxdl where jxsh = :jxsh"},
+            // the list reads the columns it shows and uses; the editor reads its policy whole
+            {"policies",
+             "select jxsh, fgsh, bdhm, sbr, tbr, zt, cbgs, tbrq, jbrq, ss, htbh, jdrq, lxr, lxdh, dph, cph, hj, yh, "
+             "xsy from bxdl where jxsh = :jxsh"},
             {"policy", "select * from bxdl where jxsh = :jxsh and bdhm = :bdhm"},
+            {"policy_none", "select * from bxdl where 1 = 2"},
             {"insurers", "select mc from b_bxgs order by mc"},
             {"salespeople", "select distinct czymc from czy_jxs where jxsh = :jxsh order by czymc"},
             {"handling_staff", "select zymc from zyxx where zbbz = '2' and fwzh = :jxsh order by zymc"},
