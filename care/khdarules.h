@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/archivecolumns.h"
+
 // The rules of the customer archive that its record form and list share: the date checks of the
 // record, the delivery time, the birthday taken from an identity number, the required values of a
 // save and of a first audit, the audit statements with the after-sales copy, and the layout of the
@@ -80,8 +82,5 @@ const QVector<ArchiveStatMode>& ArchiveStatModes();
 // them divided by 30.4, rounded up; empty when the purchase date is no date.
 QString OwnershipMonths(const QString& bought, const QString& today);
 
-// The archive's columns in the lists' order (field, caption): the mark "选中" (xsbm), the outlet,
-// the customer and the vehicle first.
-const QVector<std::pair<const char*, const char*>>& ArchiveColumns();
 
 } // namespace tarvik

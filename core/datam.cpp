@@ -1,5 +1,7 @@
 #include "core/datam.h"
 
+#include "core/archivecolumns.h"
+
 #include "core/sessionlogin.h"
 
 #include "core/pub.h"
@@ -434,6 +436,9 @@ void Tdm::setUpFields() {
     cds_kjwh->AddCalcField(QStringLiteral("id"), FieldType::Integer);
     cds_kjwh->OnCalcFields = [](ClientDataSet& ds) { setCalc(ds, "id", ds.RecNo()); };
 
+    // The archive's captions, for every grid over it.
+    for (const auto& [field, caption] : ArchiveColumns())
+        cds_khda->DeclareField(QString::fromLatin1(field)).SetDisplayLabel(QString::fromUtf8(caption));
     // Ages at purchase in the customer archive.
     cds_khda->AddCalcField(QStringLiteral("gcnl_lxr"), FieldType::String, 10,
                            QStringLiteral("联系人购车年龄"));

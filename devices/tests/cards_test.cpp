@@ -580,6 +580,9 @@ TEST_F(CardsTest, TheChooserFillsThePersonalCardsCustomerAndCar) {
         p.customer->setText(QStringLiteral("何"));
         p.search();
         ASSERT_FALSE(p.grid->dataSet()->IsEmpty());
+        const QStringList captions = p.grid->visibleCaptions();
+        EXPECT_TRUE(captions.contains(QStringLiteral("车架号码")) && !captions.contains(QStringLiteral("dph")))
+            << "the archive's columns under their captions";
         p.choose();
     });
     d.PlateButton->click();
