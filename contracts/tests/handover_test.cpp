@@ -78,7 +78,7 @@ TEST_F(Handover, ThePdiIsConfirmedOnceFromInvoicedAndTheBatchTakesOnlyInvoicedRo
     QStringList shown;
     for (list->dataSet()->First(); !list->dataSet()->Eof(); list->dataSet()->Next())
         shown << list->dataSet()->FieldByName(QStringLiteral("htbh")).AsString().trimmed();
-    EXPECT_EQ(shown, (QStringList{"H1", "H4"}));
+    EXPECT_EQ(shown, (QStringList{"2611000001", "H1", "H4"})); // the demo's invoiced contract too
     list->ComboBox1->setText(S("所有"));
     list->search();
 
@@ -330,6 +330,25 @@ TEST_F(Handover, TheInsuranceAgencyRowFollowsTheHandoverWhereTheDealerWantsIt) {
                   c.written ? ServerDateCompact : QString());
     }
     list->close();
+}
+
+// The demo's checked contract is handed over from the outbound list; its vehicle and owner reach the
+// after-sales store under the station number of the login (the demo dealer's is blank, like its
+// parts stock and memberships).
+TEST_F(Handover, TheDemoContractIsHandedOverIntoTheStationOfTheLogin) {
+    EXPECT_EQ(ServiceStationNo, text(S("select coalesce(fwzh, '') from jxsk where jxsh = '100001'")));
+    const QString syncBefore = AfterSalesSync;
+    AfterSalesSync = QStringLiteral("1");
+    Tckclf* list = openList();
+    ASSERT_TRUE(locate(list, "2611000002"));
+    handOver(list);
+    AfterSalesSync = syncBefore;
+    list->close();
+    EXPECT_EQ(zt("2611000002"), "4");
+    EXPECT_EQ(text(S("select count(*) from khda where dph = 'LYLE3CA26TK000205'")), "1");
+    EXPECT_EQ(text(S("select coalesce(fwzh, '') || '|' || clzt || '|' || jxsh from t_clxx where dph = 'LYLE3CA26TK000205'")),
+              ServiceStationNo + S("|在用|100001"));
+    EXPECT_EQ(text(S("select count(*) from t_khxx where cz = '褚女士'")), "1");
 }
 
 // At the Saltmere site the desk may print the exit pass of the vehicle just handed over: the pass

@@ -140,7 +140,7 @@ TEST_F(PaymentsList, OpensFromTheTreeWithItsToolBarTabsAndTodaysDates) {
 
 TEST_F(PaymentsList, FiltersNarrowTheRowsButTheBalanceCoversEveryReceiptOfTheDealer) {
     // 141950 + 30000 + 200 + 1500 + 9000 + 50 - 300 - 800: voided and hidden rows count too.
-    const QString balance = S(" 当前余额【181600】元。");
+    const QString balance = S(" 当前余额【419700】元。");
     struct Case {
         const char* name;
         std::function<void(Thtkcxf&)> set;
@@ -346,7 +346,7 @@ TEST_F(PaymentsList, PayerFundAndDailyReportsOnTheSmallFixture) {
     form->Edit4->clear();
     form->setCurrentTab(Thtkcxf::FundDistribution);
     form->sum_spbtn->run();
-    EXPECT_EQ(rowsOf(dm->cds_zjfb, {"fbq", "zj"}), QStringList({"刷卡|143450", "现金|29150"}));
+    EXPECT_EQ(rowsOf(dm->cds_zjfb, {"fbq", "zj"}), QStringList({"刷卡|206200", "现金|124500", "转账|80000"}));
 }
 
 TEST_F(PaymentsList, TheSalesDailyReportBuildsItsColumnsAndLeavesReturnedContractsOut) {

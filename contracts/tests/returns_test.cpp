@@ -27,6 +27,8 @@ class Returns : public ContractTest {
   protected:
     void SetUp() override {
         ContractTest::SetUp();
+        // The tests file and decide returns of their own; the demo's waiting return stands aside.
+        exec(S("delete from jxs_tccl"));
         SetInvoicePictureSender([this](const QString&, const QString& remote) {
             sent << remote;
             return true;

@@ -144,7 +144,7 @@ TEST_F(ContractList, EachFilterNarrowsTheRowsAndTypedTextStaysAValue) {
         {"salesperson", [&] { form.ComboBox4->setText(S("王芳")); }, {kDelivered}},
         {"signing dates off",
          [&] { form.SignDates.enabled->setChecked(false); },
-         {kDelivered, kConfirmed, kUnconfirmed, "2612000008", "2612000009"}},
+         {"2611000001", "2611000002", kDelivered, kConfirmed, kUnconfirmed, "2612000008", "2612000009"}},
         {"delivery dates",
          [&] {
              form.DeliveryDates.enabled->setChecked(true);

@@ -197,6 +197,8 @@ TEST_F(PaidContractOverSocket, TheLaterOfTwoSettlementsOfOneLineMovesNoAmount) {
 }
 
 TEST_F(PaidContract, AddTakesItemsFromTheDealersCatalogue) {
+    // A dealer that sells decoration from its catalogue, not from the parts stock (the demo does).
+    exec(S("update jxs_cssz set mc = '0' where jxsh = '100001' and bh = 'ZHCL'"));
     loadContract("2612000002");
     OpenWith(*dm->cds_zscl, QStringLiteral("select * from b_zscl where 1 = 2")); // reopened by 增加
     Txszsf form;

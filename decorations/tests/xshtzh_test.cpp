@@ -125,6 +125,18 @@ class DecorationChange : public ContractDecoration {
         list.OpenClick();
         EXPECT_EQ(dialogs().pending(), 0);
     }
+    // The operator adds the safety package and saves; the save is refused whole and the form stays.
+    void addPackageAndExpectRefusal(Txshtzhxgf& form) {
+        Thtzhxzf chooser;
+        chooser.CallerForm = QStringLiteral("xshtzhxgf");
+        chooser.lbmc_cmb->setText(S("安全礼包"));
+        chooser.AddPackageClick();
+        dialogs().setLenient(true);
+        form.SaveClick();
+        EXPECT_TRUE(dialogs().texts().contains(S("信息保存失败。"))) << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(form.isVisible());
+        form.reject();
+    }
 };
 
 TEST_F(DecorationChange, TotalsCostAndGivenValueAndSavesContractLinesAndCentreSalesTogether) {
@@ -239,21 +251,33 @@ TEST_F(DecorationChangeOverSocket, TheLaterOfTwoChangesOfOneLineIsRefusedWhole) 
                   QStringLiteral("1"));
         moveTo(dm->cds_xszs, "zsdm", QStringLiteral("TY-MAT-01"));
         dm->cds_xszs->Delete();
-        Thtzhxzf chooser;
-        chooser.CallerForm = QStringLiteral("xshtzhxgf");
-        chooser.lbmc_cmb->setText(S("安全礼包"));
-        chooser.AddPackageClick();
-        dialogs().setLenient(true);
-        form.SaveClick();
-        EXPECT_TRUE(dialogs().texts().contains(S("信息保存失败。")));
-        EXPECT_TRUE(form.isVisible());
-        form.reject();
+        addPackageAndExpectRefusal(form);
     });
     EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000001'")), 4);
     EXPECT_EQ(value(S("select lb from xszs where htbh = '2612000001' and zsdm = 'TY-MAT-01'")), S("购买"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000001' and zsdm = 'ZH-ALRM-01'")),
               0);
     EXPECT_EQ(value(QStringLiteral("select UpdateRQ from xsht where htbh = '2612000001'")), stamp);
+}
+
+// Two workstations add different new lines to one contract's decoration at once: the other one saves
+// first (its line, the contract's new total and change stamp); the operator's save, which adds a
+// package, finds the contract changed since it was read and writes nothing.
+TEST_F(DecorationChangeOverSocket, TheLaterOfTwoSavesAddingNewLinesIsRefusedWhole) {
+    Txshtzhf list;
+    OtherWorkstation other(client().server());
+    openChange(list, "2612000002", [this, &other](Txshtzhxgf& form) {
+        ASSERT_EQ(other.run(S("insert into xszs (jxsh, htbh, zsdm, mc, sl, zkj, xsj, lb, clss) values "
+                              "('100001', '2612000002', 'ZH-FILM-01', '太阳膜', 1, 1800, 1800, '购买', '本店')")),
+                  QStringLiteral("1"));
+        ASSERT_EQ(other.run(S("update xsht set zsfhj = 1800, UpdateRQ = '2026-12-18 09:00:00' "
+                              "where htbh = '2612000002' and jxsh = '100001'")),
+                  QStringLiteral("1"));
+        addPackageAndExpectRefusal(form);
+    });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000002'")), 1);
+    EXPECT_EQ(value(QStringLiteral("select UpdateRQ from xsht where htbh = '2612000002'")),
+              QStringLiteral("2026-12-18 09:00:00"));
 }
 
 } // namespace

@@ -256,7 +256,7 @@ TEST_F(RebateMarking, TickedContractsTakeTheCostsOfTheirConfigurationOnly) {
     EXPECT_EQ(dm->cds_xsht->RecordCount(), 0);
     form.kprq_chk->setChecked(false); // both ranges off: every date
     form.SearchAction->run();
-    EXPECT_EQ(form.count_label->text(), S("共检索到【 3 】条纪录."));
+    EXPECT_EQ(form.count_label->text(), S("共检索到【 5 】条纪录."));
 
     expectBox("提示", "没有选中的信息。");
     form.AdjustAction->run();

@@ -169,7 +169,7 @@ TEST_F(StockPicker, PresetMaterialNumberOutletAndDropDowns) {
     picker->setProperty("MaterialNoReadOnly", true);
     picker->FormShow();
     EXPECT_TRUE(picker->Edit3->isReadOnly());
-    EXPECT_EQ(listed(), QStringList({S("LYLE3CA26TK000202"), S("LYLE3CA26TK000203")}));
+    EXPECT_EQ(listed(), QStringList({S("LYLE3CA26TK000205"), S("LYLE3CA26TK000202"), S("LYLE3CA26TK000203")}));
 
     // Typed quotes are values, never SQL.
     picker->Edit3->setReadOnly(false);

@@ -41,8 +41,8 @@ TEST_F(StockList, DetailSearchTreeAndQuickChassisSearch) {
     Tkcglf form;
     form.FormShow();
     EXPECT_EQ(form.activeTab(), Tkcglf::Detail);
-    EXPECT_EQ(listed().size(), 7);
-    EXPECT_EQ(form.Label6->text(), S("共检索到【 7 】辆库存车"));
+    EXPECT_EQ(listed().size(), 9);
+    EXPECT_EQ(form.Label6->text(), S("共检索到【 9 】辆库存车"));
     EXPECT_EQ(form.TreeView1->topLevelItemCount(), 2);
 
     // A series typed in the filter matches as a substring; the warehouse location as a whole.
@@ -64,7 +64,7 @@ TEST_F(StockList, DetailSearchTreeAndQuickChassisSearch) {
     EXPECT_EQ(listed(), QStringList{S("LYLE3CA26TK000203")});
 
     form.TreeClick(form.TreeView1->findItems(S("远澜S5"), Qt::MatchExactly).value(0));
-    EXPECT_EQ(listed().size(), 3);
+    EXPECT_EQ(listed().size(), 4);
 }
 
 TEST_F(StockList, AnOutletOperatorSeesItsOwnVehiclesOnly) {
@@ -85,17 +85,17 @@ TEST_F(StockList, StockSharesByWarehouseDivideByTheWholeStock) {
     ClientDataSet* tj = dm->cds_kctj;
     moveTo(tj, "kw", S("A-01"));
     EXPECT_EQ(tj->FieldByName(QStringLiteral("kwkcs")).AsInteger(), 2);
-    EXPECT_NEAR(tj->FieldByName(QStringLiteral("kwbfb")).AsFloat(), 28.57, 0.001);
-    EXPECT_EQ(tj->RecordCount(), 6);
+    EXPECT_NEAR(tj->FieldByName(QStringLiteral("kwbfb")).AsFloat(), 22.22, 0.001);
+    EXPECT_EQ(tj->RecordCount(), 8);
 
-    // With a filter the shares still divide by all seven vehicles.
+    // With a filter the shares still divide by all nine vehicles.
     form.ComboBox1->setItems({S("远澜E3")});
     form.ComboBox1->setText(S("远澜E3"));
     form.showTab(Tkcglf::Series);
     form.stat_btnClick();
     ASSERT_EQ(tj->RecordCount(), 1);
-    EXPECT_EQ(tj->FieldByName(QStringLiteral("cxkcs")).AsInteger(), 4);
-    EXPECT_NEAR(tj->FieldByName(QStringLiteral("cxbfb")).AsFloat(), 57.14, 0.001);
+    EXPECT_EQ(tj->FieldByName(QStringLiteral("cxkcs")).AsInteger(), 5);
+    EXPECT_NEAR(tj->FieldByName(QStringLiteral("cxbfb")).AsFloat(), 55.56, 0.001);
 
     // A dealer without stock gets no statistic.
     exec(S("delete from jxs_clkc"));
@@ -127,7 +127,7 @@ TEST_F(StockList, AgeStatisticsAlertAndDrillDown) {
     form.stat_btnClick();
     ASSERT_EQ(tj->RecordCount(), 1);
     EXPECT_EQ(tj->FieldByName(QStringLiteral("cx")).AsString(), S("远澜E3"));
-    EXPECT_EQ(tj->FieldByName(QStringLiteral("cxkcs")).AsInteger(), 1);
+    EXPECT_EQ(tj->FieldByName(QStringLiteral("cxkcs")).AsInteger(), 2); // 30 and 52 days
 
     form.showTab(Tkcglf::AverageAge);
     form.stat_btnClick();

@@ -89,7 +89,8 @@ TEST_F(Pdi, TheListOfAKindCountsTheOverdueAndFiltersByLocation) {
     EXPECT_EQ(form.jclb_cmb->currentIndex(), -1);
     searchKind(form, "一月PDI检查");
     EXPECT_EQ(listed(), (QStringList{"1", "3"}));
-    EXPECT_EQ(form.jg_label->text(), S("共检索到【2】辆车！其中超过五天未做检查的有【1】辆车！"));
+    // With the two reserved demo vehicles received at the end of October, overdue too.
+    EXPECT_EQ(form.jg_label->text(), S("共检索到【4】辆车！其中超过五天未做检查的有【3】辆车！"));
     // The 3-month PDI done on its due date is due again three months later.
     searchKind(form, "三月PDI检查");
     EXPECT_EQ(listed(), QStringList{"3"});
@@ -130,7 +131,7 @@ TEST_F(Pdi, MarkedVehiclesTakeTheCheckDate) {
     form.confirm_btnClick();
     EXPECT_EQ(value("select rq1_pdijc from jxs_clkc where dph = 'PDI0000000000001'"), QString());
     dialogs().expect(S("提示"), S("你确定要进行【一月PDI检查】操作吗？"), mbYes);
-    dialogs().expectInfo(S("一月PDI检查操作完毕,待检查【2】辆，已检查【1】辆！"));
+    dialogs().expectInfo(S("一月PDI检查操作完毕,待检查【4】辆，已检查【1】辆！")); // two demo vehicles too
     form.confirm_btnClick();
     EXPECT_EQ(value("select rq1_pdijc || '|' || xzbz from jxs_clkc where dph = 'PDI0000000000001'"), S("20261217|0"));
     EXPECT_EQ(listed(), QStringList{"3"});

@@ -185,10 +185,12 @@ TEST_P(DemoInstallation, EveryMainListHasRowsOfTheDealer) {
 
 TEST_P(DemoInstallation, StockFollowsReceivingContractsAndArchive) {
     // Accepted notes put their vehicles on sale, the open note leaves them in transit, a contract
-    // reserves its vehicle and the archived vehicle has left the stock.
+    // reserves its vehicle and the archived vehicle has left the stock; the two vehicles of the
+    // November contracts stand in stock without a note, reserved.
     EXPECT_EQ(rows("select dph, zt, fgsh from jxs_clkc where jxsh = '100001' order by dph"),
               S("LYLE3CA26TK000201|0|,LYLE3CA26TK000202|0|10000101,LYLE3CA26TK000203|0|,LYLE3CA26TK000204|3|,"
-                "LYLS5CA26TK000102|1|,LYLS5CA26TK000103|0|,LYLS5CA26TK000104|3|"));
+                "LYLE3CA26TK000205|1|,LYLS5CA26TK000102|1|,LYLS5CA26TK000103|0|,LYLS5CA26TK000104|3|,"
+                "LYLS5CA26TK000105|1|"));
     EXPECT_EQ(
         rows("select dph, zt, coalesce(zzxsrq, '') from clmxzk where jxsh = '100001' and dph in (select dph "
              "from jxsrknr) order by dph"),
@@ -207,7 +209,7 @@ TEST_P(DemoInstallation, StockFollowsReceivingContractsAndArchive) {
     // Stock rows take their prices from the price list.
     EXPECT_EQ(count("select count(*) from jxs_clkc k inner join pzjg p on p.wlh = k.wlh "
                     "where k.jxsh = '100001' and k.xsj = p.xsj and k.wddbj = p.wddbj"),
-              7);
+              9);
     // The reserved vehicle carries its contract's salesperson and customer.
     EXPECT_EQ(rows("select k.xsy, k.yhmc, k.qyrq from jxs_clkc k inner join xsht h on h.dph = k.dph "
                    "where h.htbh = '2612000002'"),
@@ -217,8 +219,8 @@ TEST_P(DemoInstallation, StockFollowsReceivingContractsAndArchive) {
 TEST_P(DemoInstallation, ContractsAgreeWithProspectsAndReceipts) {
     EXPECT_EQ(
         rows("select htbh, zt, cwzt, gclx, coalesce(dph, '') from xsht where jxsh = '100001' order by htbh"),
-        S("2612000001|4|3|现车|LYLS5CA26TK000101,2612000002|1|2|现车|LYLS5CA26TK000102,"
-          "2612000003|0|1|订车|"));
+        S("2611000001|2|2|现车|LYLS5CA26TK000105,2611000002|3|2|现车|LYLE3CA26TK000205,"
+          "2612000001|4|3|现车|LYLS5CA26TK000101,2612000002|1|2|现车|LYLS5CA26TK000102,2612000003|0|1|订车|"));
     // A confirmed contract is written back into its prospect; an unconfirmed one is not yet.
     EXPECT_EQ(rows("select rtrim(x.htbh), g.zhjg, rtrim(coalesce(g.htbh, '')) from xsht x "
                    "inner join jxs_gkjd g on g.jxsh = x.jxsh and rtrim(g.zyh) = rtrim(x.gkjdh) "
