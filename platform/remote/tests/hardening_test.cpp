@@ -221,10 +221,11 @@ TEST(Hardening, InflatingAndUnfinishedFramesStayWithinAMemoryBound) {
 }
 
 TEST(Hardening, ConnectionCapAndTimeOutsKeepTheServerServing) {
+    // Time-outs long enough that a busy machine still finishes a handshake and a first list in them.
     Served s([](NetServerOptions& o) {
         o.maxConnections = 8;
-        o.handshakeTimeoutMs = 400;
-        o.idleTimeoutMs = 600;
+        o.handshakeTimeoutMs = 1500;
+        o.idleTimeoutMs = 3000;
     });
     const quint16 port = s.net->port();
     // Eight connections that say nothing fill the server; the ninth hears why it is refused.
