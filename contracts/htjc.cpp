@@ -6,6 +6,7 @@
 #include "contracts/prompts.h"
 #include "core/configure.h"
 #include "core/datam.h"
+#include "core/formparts.h"
 #include "core/localmachine.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -80,6 +81,9 @@ Thtjcf::Thtjcf(QWidget* parent) : QDialog(parent) {
         Edit5->setText(t.toUpper());
         Edit5->setCursorPosition(at);
     });
+    // A chassis number and an identity card number are seen whole.
+    for (QLineEdit* e : {Edit1, Edit5})
+        WideEnoughFor(e, QStringLiteral("330108199406060066X"));
     MaskEdit1 = field(this, form, "MaskEdit1", "交车日期", true);
     MaskEdit1->setInputMask(QStringLiteral("9999/99/99;_"));
     Edit6 = field(this, form, "Edit6", "评分", true);

@@ -1,6 +1,7 @@
 #include "contracts/htsp.h"
 
 #include "core/datam.h"
+#include "core/formparts.h"
 #include "core/moneytext.h"
 #include "core/reporthost.h"
 #include "platform/data/clientdataset.h"
@@ -64,6 +65,8 @@ Thtspf::Thtspf(QWidget* parent)
     field("tkje", "结帐款", false);
     field("spmemo", "备注", true, Editor::Text);
     setFees(fees, QStringLiteral("sjspf"), true);
+    if (auto* vin = qobject_cast<QLineEdit*>(control(QStringLiteral("dph"))))
+        WideEnoughFor(vin, QStringLiteral("LYLS5CA26TK000105"));
     OnWidgetEvent(control(QStringLiteral("kpje")), QEvent::FocusOut,
                   [this] { RunGuarded([this] { InvoiceAmountExit(); }); });
 }

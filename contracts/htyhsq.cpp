@@ -24,22 +24,15 @@ using prompts::tell;
 
 QList<QPair<QString, QLineEdit*>> AddContractBoxes(DocumentForm* form) {
     QList<QPair<QString, QLineEdit*>> boxes;
-    QGridLayout* grid = form->fieldsLayout();
     const std::pair<const char*, const char*> shown[] = {{"cx", "车系"},     {"xh", "车型"},     {"wlh", "物料号"},
                                                         {"clys", "车辆颜色"}, {"fdjh", "发动机号"}, {"dph", "底盘号"},
                                                         {"yhmc", "客户名称"}, {"xsy", "销售员"}};
-    int at = grid->rowCount();
-    int column = 0;
+    // In the places of the fields, so that the fields added after them follow them.
     for (const auto& [field, caption] : shown) {
         QLineEdit* box = DisplayEdit(form, (std::string("contract_") + field).c_str());
-        grid->addWidget(new QLabel(S(caption), form), at, column);
-        grid->addWidget(box, at, column + 1);
+        WideEnoughFor(box, QStringLiteral("YLS5015TAT26QJXWHT"));
+        form->addDisplay(S(caption), box);
         boxes.append({QString::fromLatin1(field), box});
-        column += 3;
-        if (column >= 6) {
-            column = 0;
-            ++at;
-        }
     }
     return boxes;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small construction helpers of the core's dialogs and entry forms: a named button in a button row,
-// a named read-only display edit, a widget beside a field's control.
+// a named read-only display edit, an edit wide enough for its text, a widget beside a field's control.
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -27,6 +27,12 @@ inline QLineEdit* DisplayEdit(QWidget* parent, const char* name) {
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
     return e;
+}
+
+// An edit never narrower than the text it is meant to show whole (a chassis number, an identity
+// card number), with room for its frame.
+inline void WideEnoughFor(QLineEdit* edit, const QString& sample) {
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(sample) + 16);
 }
 
 // Puts the widget into the grid cell of an entry form's field control, right of the control (which

@@ -68,6 +68,9 @@ values
 -- 何先生 takes his archived vehicle back: the return is reviewed and waits for the head office.
 insert into jxs_tccl (zyh, jxsh, jxsjc, dph, wlh, cx, xh, cpms, ys, fdjh, hgzh, pzlx, ns, sqr, sqrq, sqly, tclx, tcly,
                       zt, shzt, shr, shrq)
-values ('T261100001', '100001', '远澜示范店', 'LYLE3CA26TK000199', 'YLE3015LAT26JYXBLK', '远澜E3',
+values ('T261200001', '100001', '远澜示范店', 'LYLE3CA26TK000199', 'YLE3015LAT26JYXBLK', '远澜E3',
         'E3 1.5L 自动精英型', '远澜E3 1.5L 自动精英型 曜石黑', '曜石黑', 'E15L26000199', 'WCA26K000199', '精英型',
-        '黑色', '张伟', '20261128', '客户工作调动，申请退车', '客户退车', '客户档案', '2', '1', '李娜', '20261129');
+        '黑色', '张伟', '20261215', '客户工作调动，申请退车', '客户退车', '客户档案', '2', '1', '李娜', '20261216');
+
+-- The salesperson's telephone, which the bulk purchase contract prints as the seller's.
+update dkhsqbg set czy_tele = '13800000001' where zyh = 'D261200001' and jxsh = '100001';

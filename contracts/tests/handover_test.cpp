@@ -387,6 +387,7 @@ TEST_F(Handover, TheSaltmereExitPassReadsTheHandedOverContract) {
     list->close();
 }
 
+
 using HandoverOverSocket = OverSocket<Handover>;
 
 // Two workstations hand one vehicle over at once: the other one confirms first over its own socket;

@@ -370,6 +370,13 @@ Field& ClientDataSet::DeclareField(const QString& name) {
     return *d->allFields.back();
 }
 
+QVector<Field*> ClientDataSet::DeclaredFields() const {
+    QVector<Field*> out;
+    for (const auto& f : d->allFields)
+        if (f->Kind() == FieldKind::Data && f->Index() < 0) out << f.get();
+    return out;
+}
+
 Field& ClientDataSet::AddCalcField(const QString& name, FieldType type, int size, const QString& label) {
     return d->addExtraField(name, type, size, label, FieldKind::Calculated);
 }

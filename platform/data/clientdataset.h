@@ -107,6 +107,9 @@ class ClientDataSet : public QObject {
     // A data field's settings before the dataset is first opened (labels, decoders, visibility);
     // they hold for the column of that name whenever it comes back.
     Field& DeclareField(const QString& name);
+    // The declared data fields that no open has brought in yet, in the order they were declared:
+    // what the dataset will show once it is opened, while it never was.
+    QVector<Field*> DeclaredFields() const;
     // Calculated, internal-calc and lookup fields are added while the dataset is closed and stay
     // across reopens.
     Field& AddCalcField(const QString& name, FieldType type, int size = 0, const QString& label = QString());

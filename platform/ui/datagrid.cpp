@@ -377,8 +377,9 @@ bool DataGrid::showsRows() const {
 }
 
 // While the dataset is closed, its fields are unknown (or only its calculated ones are there): the
-// view shows the titles of the declared columns over no rows, in their order, with their widths.
-// Columns without a caption of their own are left out. Answers whether it does.
+// view shows the titles of the declared columns over no rows, in their order, with their widths; a
+// grid that shows every field shows the fields declared on a dataset never opened yet, then its
+// calculated ones. Columns without a caption of their own are left out. Answers whether it does.
 bool DataGrid::showDeclaredHeaders() {
     QStringList titles;
     QVector<int> widths;
@@ -389,6 +390,19 @@ bool DataGrid::showDeclaredHeaders() {
             titles << title;
             widths << c.width;
         }
+    } else if (autoColumns_ && ds_ && !ds_->Active()) {
+        QVector<Field*> fields = ds_->DeclaredFields();
+        bool opened = false;
+        for (int i = 0; i < ds_->FieldCount(); ++i) {
+            opened = opened || ds_->Fields(i).Kind() == FieldKind::Data;
+            fields << &ds_->Fields(i);
+        }
+        if (!opened && !ds_->DeclaredFields().isEmpty())
+            for (Field* f : fields)
+                if (f->Visible() && !sameName(f->DisplayLabel(), f->FieldName())) {
+                    titles << f->DisplayLabel();
+                    widths << 0;
+                }
     }
     auto use = [this](QAbstractItemModel* m) {
         if (QTableView::model() == m) return;

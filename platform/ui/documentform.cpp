@@ -61,9 +61,8 @@ QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     if (decl.label.isEmpty()) decl.label = f ? f->DisplayLabel() : decl.field;
     if (decl.gbkWidth == 0 && f && isTextType(f->DataType())) decl.gbkWidth = f->Size();
 
-    QGridLayout* grid = target_ ? target_ : fieldsLayout_;
-    const int n = placed_[grid]++;
-    const int row = n / perRow_, column = (n % perRow_) * 3;
+    int row = 0, column = 0;
+    QGridLayout* grid = nextPlace(&row, &column);
     auto* label = new QLabel(decl.label, this);
     auto* mark = new QLabel(QStringLiteral("*"), this);
     mark->setObjectName(decl.field + QStringLiteral("_btxbz"));
@@ -81,6 +80,23 @@ QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     entries_.append({decl, ds, control, label, mark});
     specs_.append(decl);
     return control;
+}
+
+QGridLayout* DocumentForm::nextPlace(int* row, int* column) {
+    QGridLayout* grid = target_ ? target_ : fieldsLayout_;
+    const int n = placed_[grid]++;
+    *row = n / perRow_;
+    *column = (n % perRow_) * 3;
+    return grid;
+}
+
+void DocumentForm::addDisplay(const QString& caption, QWidget* control) {
+    int row = 0, column = 0;
+    QGridLayout* grid = nextPlace(&row, &column);
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(control);
+    grid->addWidget(label, row, column, Qt::AlignRight);
+    grid->addWidget(control, row, column + 1);
 }
 
 void DocumentForm::addDataSet(ClientDataSet* ds) {

@@ -46,6 +46,9 @@ class DocumentForm : public EntryForm {
     // A field of the master (or of another dataset of the document): its label, its control from
     // the control factory, the "*" mark when required. Answers the control.
     QWidget* addField(const FieldSpec& decl, ClientDataSet* ds = nullptr);
+    // A captioned control that shows something other than a field of the document (a value read
+    // elsewhere), in the next place of the fields, as a field would stand there.
+    void addDisplay(const QString& caption, QWidget* control);
     // A dataset of the document without fields of its own (its lines in a grid): saved with it.
     void addDataSet(ClientDataSet* ds);
     void setFieldsPerRow(int pairs) { perRow_ = qMax(1, pairs); }
@@ -105,6 +108,7 @@ class DocumentForm : public EntryForm {
     int perRow_ = 2;
     QGridLayout* target_ = nullptr;
     QHash<QGridLayout*, int> placed_; // fields placed per grid
+    QGridLayout* nextPlace(int* row, int* column); // the grid, row and label column of the next field
 };
 
 // The message of a text wider than its column: "“客户名称”的长度不能超过40个字节（一个汉字占两个字节）。   "

@@ -282,3 +282,26 @@ TEST(GridBeforeOpen, ShowsTheTitlesOfItsDeclaredColumnsWhileTheDatasetIsClosed) 
     EXPECT_EQ(titles(), (QStringList{"金额", "客户状态", "姓名"}));
     EXPECT_EQ(grid.model()->rowCount(), 0);
 }
+
+// A grid that shows every field of a dataset never opened yet shows the fields declared on it (a
+// hidden one and one without a caption left out), then its calculated ones.
+TEST(GridBeforeOpen, ShowsTheDeclaredFieldsOfADatasetNeverOpened) {
+    ClientDataSet ds(QStringLiteral("cds_declared"));
+    ds.DeclareField(QStringLiteral("htbh")).SetDisplayLabel(QStringLiteral("合同编号"));
+    ds.DeclareField(QStringLiteral("jxsh")).SetVisible(false);
+    ds.DeclareField(QStringLiteral("memo"));
+    ds.DeclareField(QStringLiteral("yhmc")).SetDisplayLabel(QStringLiteral("客户名称"));
+    ds.AddCalcField(QStringLiteral("ml"), FieldType::Float, 0, QStringLiteral("毛利"));
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    grid.show();
+    auto titles = [&grid] {
+        QStringList out;
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            if (!grid.horizontalHeader()->isSectionHidden(c))
+                out << grid.model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    };
+    EXPECT_EQ(titles(), (QStringList{"合同编号", "客户名称", "毛利"}));
+    EXPECT_TRUE(ClientDataSet(QStringLiteral("cds_plain")).DeclaredFields().isEmpty());
+}

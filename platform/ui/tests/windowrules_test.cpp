@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -183,4 +184,21 @@ TEST(WindowRules, DocumentFieldsTakeNoMoreThanTheirWidth) {
     name->clear();
     QTest::keyClicks(name, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
     EXPECT_EQ(name->text(), QStringLiteral("abcdefghijklmnopqrst"));
+}
+
+// A shown value between the fields takes a field's place: the fields after it follow it, none
+// stands on another's cell.
+TEST(WindowRules, AShownValueBetweenFieldsTakesAFieldsPlace) {
+    auto ds = uitest::makePeople();
+    DocumentForm form(ds.get());
+    form.addField({.field = "xm", .label = QStringLiteral("姓名")});
+    auto* shown = new QLineEdit(&form);
+    form.addDisplay(QStringLiteral("车系"), shown);
+    QWidget* state = form.addField({.field = "zt", .label = QStringLiteral("状态"), .editor = Editor::Text});
+    QGridLayout* grid = form.fieldsLayout();
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(shown), &row, &column, &rows, &columns);
+    EXPECT_EQ(std::pair(row, column), std::pair(0, 4));
+    grid->getItemPosition(grid->indexOf(state), &row, &column, &rows, &columns);
+    EXPECT_EQ(std::pair(row, column), std::pair(1, 1));
 }
