@@ -1,6 +1,7 @@
 #include "care/khhff.h"
 
 #include "care/caresql.h"
+#include "care/visitrules.h"
 #include "core/datam.h"
 #include "core/formparts.h"
 #include "core/pub.h"
@@ -25,16 +26,6 @@ namespace tarvik {
 namespace {
 
 const char* const kPhraseMemos[] = {"xck", "ycydwt", "yhyj", "jxsmemo"};
-
-// The insert of a visit's values with the dealer's next number of the vehicle, counted as numbers.
-QString numberedInsert(const QStringList& columns) {
-    QStringList values;
-    for (const QString& c : columns)
-        values << QLatin1Char(':') + c;
-    return QStringLiteral("insert into sjhf (%1, bh) select %2, cast(coalesce(max(cast(bh as integer)), 0) + 1 as "
-                          "varchar(50)) from sjhf where jxsh = :k_jxsh and dph = :k_dph")
-        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-}
 
 } // namespace
 
@@ -143,7 +134,7 @@ bool Tkhhff::saveClick() {
                 columns << p.name;
             values.append({QStringLiteral("k_jxsh"), DealerCode});
             values.append({QStringLiteral("k_dph"), ds->FieldByName(QStringLiteral("dph")).AsString()});
-            saved = RunInOneTransaction({{numberedInsert(columns), values}});
+            saved = RunInOneTransaction({{NumberedVisitInsert(columns), values}});
             if (saved) ds->CancelUpdates();
         } else {
             saved = ApplyChanges(*ds);
@@ -179,7 +170,7 @@ bool Tkhhff::againClick() {
         values.append({QStringLiteral("k_bh"), bh});
         const QString update =
             QStringLiteral("update sjhf set %1 where jxsh = :k_jxsh and dph = :k_dph and bh = :k_bh").arg(sets.join(QStringLiteral(", ")));
-        saved = RunInOneTransaction({{update, values}, {numberedInsert(columns), values}});
+        saved = RunInOneTransaction({{update, values}, {NumberedVisitInsert(columns), values}});
         if (saved) ds->CancelUpdates();
     });
     if (!saved) {

@@ -59,4 +59,14 @@ QStringList QuestionnaireTypes() {
     return CareValues("questionnaire_types", {{QStringLiteral("jxsh"), DealerCode}});
 }
 
+QString NumberedVisitInsert(const QStringList& columns) {
+    QStringList values;
+    for (const QString& c : columns)
+        values << QLatin1Char(':') + c;
+    // Values, not a select: each value takes its column's type on both backends.
+    return QStringLiteral("insert into sjhf (%1, bh) values (%2, (select cast(coalesce(max(cast(nullif(trim(bh), '') as "
+                          "integer)), 0) + 1 as varchar(50)) from sjhf where jxsh = :k_jxsh and dph = :k_dph))")
+        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
 } // namespace tarvik

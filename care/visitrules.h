@@ -26,6 +26,9 @@ std::optional<double> WeightedScore(double score, double standard, double weight
 double VisitScoreTotal(ClientDataSet& lines);
 // The recording's file: the trimmed mobile, the workstation's time "yyyyMMddhhmmss" and ".wav".
 QString RecordingName(const QString& mobile, const QString& stamp);
+// The insert of a visit after the handover (sjhf) with its values (:column each) and the next number of
+// the dealer's visits of the vehicle (:k_jxsh, :k_dph), counted as numbers, drawn as the row is written.
+QString NumberedVisitInsert(const QStringList& columns);
 // The dealer's questionnaire types, trimmed, with an empty entry first.
 QStringList QuestionnaireTypes();
 // The folder of the recordings: the dealer parameter "LY" of the dealer and outlet, else "call/"

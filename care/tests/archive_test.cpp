@@ -56,6 +56,9 @@
 #include <QUrl>
 
 #include "buildpaths.h"
+#include "platform/remote/appserverconnection.h"
+#include "testing/testparams.h"
+#include "testing/testserver.h"
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -1498,5 +1501,44 @@ TEST_F(Archive, TheCallCentreAccountIsWrittenWithItsPasswordProtected) {
     CallCentrePassword.clear();
     SetProtectedStoreKeyFile(QString());
 }
+
+} // namespace
+
+namespace {
+
+// The number of a visit after the handover is drawn as the row is written, on either backend.
+class VisitNumbers : public ::testing::TestWithParam<TestBackend> {
+  protected:
+    TestServer ts{GetParam()};
+    std::unique_ptr<InProcessConnection> conn = ts.connect();
+    void insert(const QString& dph) {
+        const QStringList columns{QStringLiteral("jxsh"), QStringLiteral("dph"), QStringLiteral("zt"),
+                                  QStringLiteral("khdf"), QStringLiteral("yhyj")};
+        Params values{{QStringLiteral("jxsh"), QStringLiteral("A01")}, {QStringLiteral("dph"), dph},
+                      {QStringLiteral("zt"), QStringLiteral("0")},     {QStringLiteral("khdf"), QVariant()},
+                      {QStringLiteral("yhyj"), S("好")},               {QStringLiteral("k_jxsh"), QStringLiteral("A01")},
+                      {QStringLiteral("k_dph"), dph}};
+        conn->execute(QStringLiteral("dsp_tmp"), NumberedVisitInsert(columns), values);
+    }
+    QString numbers(const char* dph) {
+        return ts.scalar(QStringLiteral("select count(*) || ':' || max(cast(bh as integer)) from sjhf where dph = '%1'")
+                             .arg(QLatin1String(dph)))
+            .toString();
+    }
+};
+
+TEST_P(VisitNumbers, TheNextNumberCountsTheDealersVisitsOfTheVehicleAsNumbers) {
+    ts.exec(QStringLiteral("insert into sjhf (jxsh, dph, bh) values ('A01', 'V1', '9'), ('B02', 'V2', '5')"));
+    insert(QStringLiteral("V1"));
+    insert(QStringLiteral("V2"));
+    insert(QStringLiteral("V2"));
+    EXPECT_EQ(numbers("V1"), QStringLiteral("2:10"));
+    EXPECT_EQ(numbers("V2"), QStringLiteral("3:5")); // another dealer's 5 is not counted: its visits are 1 and 2
+    EXPECT_EQ(ts.scalar(QStringLiteral("select count(*) from sjhf where jxsh = 'A01' and dph = 'V2' and bh in ('1', '2')"))
+                  .toInt(),
+              2);
+}
+
+TARVIK_ON_EVERY_BACKEND(VisitNumbers);
 
 } // namespace
