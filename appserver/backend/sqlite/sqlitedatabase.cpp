@@ -362,6 +362,8 @@ SqliteDatabase::SqliteDatabase(const QString& path, bool create, const QString& 
 SqliteDatabase::~SqliteDatabase() {
     statements_.reset(); // statements still out finalize themselves
     sqlite3_finalize(generation_);
+    for (sqlite3_stmt* st : schemaVersionReaders_)
+        sqlite3_finalize(st);
     if (db_) sqlite3_close_v2(db_);
 }
 
@@ -679,12 +681,25 @@ QString SqliteDatabase::lastError() const {
 }
 
 void SqliteDatabase::checkSchemaVersion() {
-    const QString version =
-        scalar(QStringLiteral("pragma schema_version")).toString() + QLatin1Char('/') +
-        scalar(QStringLiteral("pragma temp.schema_version")).toString() + QLatin1Char('/') +
-        scalar(QStringLiteral("pragma %1.schema_version").arg(quoteIdentifier(store_))).toString();
-    if (version == schemaVersion_) return;
-    schemaVersion_ = version;
+    // Asked before every list is described: the versions are read through statements kept prepared.
+    if (!schemaVersionReaders_[2]) {
+        const QByteArray texts[3] = {"pragma main.schema_version", "pragma temp.schema_version",
+                                     "pragma " + quoteIdentifier(store_).toUtf8() + ".schema_version"};
+        for (int i = 0; i < 3; ++i)
+            if (!schemaVersionReaders_[size_t(i)] &&
+                sqlite3_prepare_v2(db_, texts[i].constData(), -1, &schemaVersionReaders_[size_t(i)], nullptr) !=
+                    SQLITE_OK)
+                fail(sqlite3_errcode(db_));
+    }
+    std::array<qint64, 3> versions{-1, -1, -1};
+    for (size_t i = 0; i < 3; ++i) {
+        sqlite3_stmt* st = schemaVersionReaders_[i];
+        if (sqlite3_step(st) == SQLITE_ROW) versions[i] = sqlite3_column_int64(st, 0);
+        sqlite3_reset(st);
+    }
+    // A version that could not be read counts as changed.
+    if (versions == schemaVersions_ && versions[0] >= 0 && versions[1] >= 0 && versions[2] >= 0) return;
+    schemaVersions_ = versions;
     tableExists_.clear();
     columns_.clear();
 }

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -98,8 +99,10 @@ class SqliteDatabase : public Database {
     // Finished statements kept prepared for the next use of the same text: lists are opened with the
     // same statements again and again, and preparing costs as much as reading a short list.
     std::shared_ptr<StatementCache> statements_;
-    // What tableExists() and columns() found, valid for schemaVersion_.
-    QString schemaVersion_;
+    // What tableExists() and columns() found, valid for schemaVersions_ (main, temp, store), which
+    // statements kept prepared read.
+    std::array<qint64, 3> schemaVersions_{-1, -1, -1};
+    std::array<sqlite3_stmt*, 3> schemaVersionReaders_{nullptr, nullptr, nullptr};
     QHash<QString, bool> tableExists_;
     QHash<QString, QVector<ColumnInfo>> columns_;
     QString store_;
