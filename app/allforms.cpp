@@ -11,6 +11,7 @@
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
+#include "usedcars/usedcarforms.h"
 
 namespace tarvik {
 
@@ -26,6 +27,7 @@ void RegisterAllForms() {
     RegisterOrderForms();
     RegisterInsuranceForms();
     RegisterCareForms();
+    RegisterUsedCarForms();
 }
 
 } // namespace tarvik

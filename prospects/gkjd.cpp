@@ -79,14 +79,8 @@ Tgkjdf::Tgkjdf()
     CustomerEdit->setObjectName(QStringLiteral("khdw"));
     MobileEdit = addFilter(QStringLiteral("手机"), new DigitEdit);
     MobileEdit->setObjectName(QStringLiteral("lxdh"));
-    auto* cycleRow = new QWidget;
-    auto* cycleLayout = new QHBoxLayout(cycleRow);
-    cycleLayout->setContentsMargins(0, 0, 0, 0);
-    CycleEdit = new DigitEdit(cycleRow);
-    CycleEdit->setObjectName(QStringLiteral("gjzq"));
-    CycleEdit->setToolTip(QStringLiteral("接洽后一直没有跟进过的天数"));
-    cycleLayout->addWidget(CycleEdit);
-    cycleLayout->addWidget(new QLabel(QStringLiteral("天"), cycleRow));
+    QWidget* cycleRow = nullptr;
+    CycleEdit = MakeFollowUpCycleEdit(cycleRow);
     addFilter(QStringLiteral("跟进周期"), cycleRow);
     BranchEdit = addFilter(QStringLiteral("销售网点"), new QLineEdit);
     BranchEdit->setObjectName(QStringLiteral("fgsh"));
@@ -452,23 +446,7 @@ void Tgkjdf::exportAllClick() {
 void Tgkjdf::sms_spbtnClick() {
     ClientDataSet* ds = dataSet();
     if (!hasRows(ds)) return;
-    const QString mobile = textOf(ds, "lxdh"), zyh = textOf(ds, "zyh"), name = textOf(ds, "khdw");
-    ClientDataSet* phones = dm->cds_phone;
-    if (!phones->Active()) phones->CreateDataSet();
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        const QString number = textOf(ds, "lxdh");
-        if (number.size() != 11 || !number.startsWith(QLatin1Char('1'))) continue;
-        phones->Append();
-        setText(phones, "phone", number);
-        setText(phones, "yhmc", textOf(ds, "khdw"));
-        phones->Post();
-    }
-    ds->Locate(QStringLiteral("zyh"), zyh);
-    ShowFormModal({.className = QString::fromLatin1(kTextMessageDialog),
-                   .properties = {{QStringLiteral("SmsAccountKey"), DealerCode},
-                                  {QStringLiteral("SmsSenderCode"), OperatorCode},
-                                  {QStringLiteral("RecipientMobile"), mobile},
-                                  {QStringLiteral("RecipientName"), name}}});
+    ShowListTextMessage(ds, "zyh", "lxdh", "khdw");
 }
 
 void Tgkjdf::columnsClick() {

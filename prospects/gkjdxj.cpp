@@ -24,6 +24,7 @@
 #include "prospects/khdasql.h"
 #include "prospects/khlx.h"
 #include "prospects/lxdh.h"
+#include "prospects/prospectcolumns.h"
 #include "prospects/schdxz.h"
 #include "prospects/xhjg.h"
 #include "platform/text/utf8.h"
@@ -284,16 +285,7 @@ void Tgkjdxjf::buildPages() {
     gjGrid = new DataGrid(this);
     gjGrid->setObjectName(QStringLiteral("gjGrid"));
     gjGrid->setDataSet(dm->cds_gkjdgj);
-    gjGrid->setColumns({{QStringLiteral("bh"), S("序号")},
-                        {QStringLiteral("khlb"), S("客户类别")},
-                        {QStringLiteral("gjmd"), S("跟进目的")},
-                        {QStringLiteral("mddc"), S("目的达成状态")},
-                        {QStringLiteral("fs"), S("跟进方式")},
-                        {QStringLiteral("gjr"), S("跟进人")},
-                        {QStringLiteral("gjsj"), S("跟进时间")},
-                        {QStringLiteral("qrr"), S("确认人")},
-                        {QStringLiteral("qrsj"), S("确认时间")},
-                        {QStringLiteral("wjm"), S("录音文件")}});
+    gjGrid->setColumns(FollowUpGridColumns());
     bodyLayout()->addWidget(gjGrid);
     connect(gjGrid, &DataGrid::rowDoubleClicked, this,
             [this] { RunAction({}, [this] { gjGridDblClick(); }); });
@@ -890,37 +882,7 @@ void Tgkjdxjf::getddh(QString& number) {
 }
 
 void Tgkjdxjf::queueThankYouMessage() {
-    try {
-        if (!QueryHasRows(KhdaSql("dealer_parameter"), {{QStringLiteral("jxsh"), DealerCode},
-                                                        {QStringLiteral("fgsh"), BranchCode},
-                                                        {QStringLiteral("bh"), QStringLiteral("DXFS")}}))
-            return;
-        QString staffMobile, delay;
-        QueryString(KhdaSql("staff_mobile"), QStringLiteral("sj"), staffMobile,
-                    {{QStringLiteral("jxsh"), DealerCode},
-                     {QStringLiteral("fgsh"), BranchCode},
-                     {QStringLiteral("zymc"), text(QStringLiteral("czy"))}});
-        QString d, t;
-        GetServerDate(&d, &t);
-        const QString at = d.left(4) + QLatin1Char('-') + d.mid(4, 2) + QLatin1Char('-') + d.mid(6, 2) +
-                           QLatin1Char(' ') + t.left(2) + QLatin1Char(':') + t.mid(2, 2);
-        QueryString(KhdaSql("dealer_parameter"), QStringLiteral("mc"), delay,
-                    {{QStringLiteral("jxsh"), DealerCode},
-                     {QStringLiteral("fgsh"), BranchCode},
-                     {QStringLiteral("bh"), QStringLiteral("DXSJ")}});
-        PrivateQuery q;
-        ExecuteWith(q.ds(), KhdaSql("thank_you"),
-                    {{QStringLiteral("jxsh"), DealerCode},
-                     {QStringLiteral("fgsh"), BranchCode},
-                     {QStringLiteral("khmc"), text(QStringLiteral("khdw"))},
-                     {QStringLiteral("khsj"), text(QStringLiteral("lxdh"))},
-                     {QStringLiteral("xsy"), text(QStringLiteral("czy"))},
-                     {QStringLiteral("xsysj"), staffMobile},
-                     {QStringLiteral("jqsj"), at},
-                     {QStringLiteral("sjjg"), delay.toInt()}});
-    } catch (const Error&) {
-        // A message that cannot be queued does not stop the prospect.
-    }
+    QueueWelcomeMessage(text(QStringLiteral("khdw")), text(QStringLiteral("lxdh")), text(QStringLiteral("czy")));
 }
 
 void Tgkjdxjf::afterSaved(const QString& number, bool isNew) {

@@ -1,5 +1,6 @@
 #include "prospects/khdaparts.h"
 
+#include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
@@ -51,6 +52,40 @@ QHBoxLayout* NewDateRangePanel(QWidget* owner, const QString& label, QDateEdit*&
     panel->addWidget(to);
     SetMonthToDate(from, to);
     return panel;
+}
+
+void QueueWelcomeMessage(const QString& customer, const QString& mobile, const QString& salesperson) {
+    try {
+        if (!QueryHasRows(KhdaSql("dealer_parameter"), {{QStringLiteral("jxsh"), DealerCode},
+                                                        {QStringLiteral("fgsh"), BranchCode},
+                                                        {QStringLiteral("bh"), QStringLiteral("DXFS")}}))
+            return;
+        QString staffMobile, delay;
+        QueryString(KhdaSql("staff_mobile"), QStringLiteral("sj"), staffMobile,
+                    {{QStringLiteral("jxsh"), DealerCode},
+                     {QStringLiteral("fgsh"), BranchCode},
+                     {QStringLiteral("zymc"), salesperson}});
+        QString d, t;
+        GetServerDate(&d, &t);
+        const QString at = d.left(4) + QLatin1Char('-') + d.mid(4, 2) + QLatin1Char('-') + d.mid(6, 2) +
+                           QLatin1Char(' ') + t.left(2) + QLatin1Char(':') + t.mid(2, 2);
+        QueryString(KhdaSql("dealer_parameter"), QStringLiteral("mc"), delay,
+                    {{QStringLiteral("jxsh"), DealerCode},
+                     {QStringLiteral("fgsh"), BranchCode},
+                     {QStringLiteral("bh"), QStringLiteral("DXSJ")}});
+        PrivateQuery q;
+        ExecuteWith(q.ds(), KhdaSql("thank_you"),
+                    {{QStringLiteral("jxsh"), DealerCode},
+                     {QStringLiteral("fgsh"), BranchCode},
+                     {QStringLiteral("khmc"), customer},
+                     {QStringLiteral("khsj"), mobile},
+                     {QStringLiteral("xsy"), salesperson},
+                     {QStringLiteral("xsysj"), staffMobile},
+                     {QStringLiteral("jqsj"), at},
+                     {QStringLiteral("sjjg"), delay.toInt()}});
+    } catch (const Error&) {
+        // A message that cannot be queued does not stop the prospect.
+    }
 }
 
 } // namespace tarvik

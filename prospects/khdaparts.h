@@ -27,4 +27,9 @@ void SetMonthToDate(QDateEdit* from, QDateEdit* to);
 // set to the month to date.
 QHBoxLayout* NewDateRangePanel(QWidget* owner, const QString& label, QDateEdit*& from, QDateEdit*& to);
 
+// The welcome text message to a new prospect, when the dealer's outlet has the parameter row DXFS:
+// the salesperson's mobile, the reception time and the dealer's delay (DXSJ) go to sp_hydx. Any
+// failure is silent: a message that cannot be queued never stops the prospect.
+void QueueWelcomeMessage(const QString& customer, const QString& mobile, const QString& salesperson);
+
 } // namespace tarvik

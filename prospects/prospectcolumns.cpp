@@ -308,6 +308,26 @@ QString prospectlist::textOf(const ClientDataSet* ds, const char* field) {
     return f ? f->AsString().trimmed() : QString();
 }
 
+DigitEdit* MakeFollowUpCycleEdit(QWidget*& row) {
+    row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* edit = new DigitEdit(row);
+    edit->setObjectName(QStringLiteral("gjzq"));
+    edit->setToolTip(QStringLiteral("接洽后一直没有跟进过的天数"));
+    layout->addWidget(edit);
+    layout->addWidget(new QLabel(QStringLiteral("天"), row));
+    return edit;
+}
+
+QVector<GridColumn> FollowUpGridColumns() {
+    return {{QStringLiteral("bh"), QStringLiteral("序号")},       {QStringLiteral("khlb"), QStringLiteral("客户类别")},
+            {QStringLiteral("gjmd"), QStringLiteral("跟进目的")}, {QStringLiteral("mddc"), QStringLiteral("目的达成状态")},
+            {QStringLiteral("fs"), QStringLiteral("跟进方式")},   {QStringLiteral("gjr"), QStringLiteral("跟进人")},
+            {QStringLiteral("gjsj"), QStringLiteral("跟进时间")}, {QStringLiteral("qrr"), QStringLiteral("确认人")},
+            {QStringLiteral("qrsj"), QStringLiteral("确认时间")}, {QStringLiteral("wjm"), QStringLiteral("录音文件")}};
+}
+
 bool SalespersonRestricted(SalespersonRule rule) {
     if (IsAdministrator() || CustomerSharingOn()) return false;
     if (rule == SalespersonRule::AuditList) return !AdvisorSharingOn();

@@ -15,6 +15,7 @@ namespace tarvik {
 
 class ClientDataSet;
 class DBDateEdit;
+class DigitEdit;
 class QueryBuilder;
 
 // The caption of a prospect (or visit) column: its label, else the field name.
@@ -30,6 +31,13 @@ const QStringList& ProspectOutcomeColumns();
 const QStringList& ProspectPendingColumns();
 // The columns of the prospect list's "全部" grid.
 const QStringList& ProspectAllColumns();
+
+// The "跟进周期 ... 天" filter of a prospect list: the days since the reception without any follow-up
+// (digits, hint "接洽后一直没有跟进过的天数"); `row` takes the edit and its "天".
+DigitEdit* MakeFollowUpCycleEdit(QWidget*& row);
+
+// The columns of a prospect's follow-up grid in its editor (new-car and used-car prospects alike).
+QVector<GridColumn> FollowUpGridColumns();
 
 // Today's server date "yyyymmdd" (asked of the server once when no form has stored it yet).
 QString ProspectToday();

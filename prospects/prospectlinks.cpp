@@ -1,6 +1,8 @@
 #include "prospects/prospectlinks.h"
 
+#include "core/datam.h"
 #include "core/dispatch.h"
+#include "core/pub.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/workforms.h"
 
@@ -95,6 +97,35 @@ int ShowFormModal(const FormRequest& request, const std::function<void(QWidget*)
     form->setAttribute(Qt::WA_DeleteOnClose);
     form.release()->show();
     return 0;
+}
+
+void ShowListTextMessage(ClientDataSet* ds, const char* keyField, const char* mobileField,
+                         const char* nameField) {
+    auto textOf = [](ClientDataSet* d, const char* f) {
+        Field* field = d->FindField(QLatin1String(f));
+        return field ? field->AsString().trimmed() : QString();
+    };
+    const QString mobile = textOf(ds, mobileField), key = textOf(ds, keyField), name = textOf(ds, nameField);
+    ClientDataSet* phones = dm->cds_phone;
+    if (!phones->Active()) phones->CreateDataSet();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        const QString number = textOf(ds, mobileField);
+        if (number.size() != 11 || !number.startsWith(QLatin1Char('1'))) continue;
+        phones->Append();
+        if (Field* f = phones->FindField(QStringLiteral("phone"))) f->SetAsString(number);
+        if (Field* f = phones->FindField(QStringLiteral("yhmc"))) f->SetAsString(textOf(ds, nameField));
+        phones->Post();
+    }
+    ds->Locate(QLatin1String(keyField), key);
+    ShowTextMessageDialog(mobile, name);
+}
+
+void ShowTextMessageDialog(const QString& mobile, const QString& name) {
+    ShowFormModal({.className = QString::fromLatin1(kTextMessageDialog),
+                   .properties = {{QStringLiteral("SmsAccountKey"), DealerCode},
+                                  {QStringLiteral("SmsSenderCode"), OperatorCode},
+                                  {QStringLiteral("RecipientMobile"), mobile},
+                                  {QStringLiteral("RecipientName"), name}}});
 }
 
 } // namespace tarvik

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace tarvik {
 
+class ClientDataSet;
+
 struct FormRequest {
     QString className;
     QString openMode;       // set as OpenMode when not empty
@@ -31,6 +33,15 @@ struct FormRequest {
 // form. Answers the dialog's result; -1 when the class is not registered ("该功能尚未提供。" is
 // shown) and 0 for a work form.
 int ShowFormModal(const FormRequest& request, const std::function<void(QWidget*)>& prepare = {});
+
+// The text-message dialog on one recipient (the dealer's account, the operator as sender).
+void ShowTextMessageDialog(const QString& mobile, const QString& name);
+
+// 短信 of a list: every row whose trimmed mobile has eleven characters and begins with "1" joins the
+// recipient list cds_phone (number and customer name), the list returns to its current row (by
+// keyField), and the text-message dialog opens on the current row's mobile and name.
+void ShowListTextMessage(ClientDataSet* list, const char* keyField, const char* mobileField,
+                         const char* nameField);
 
 // Class names of the forms the prospect lists open.
 inline constexpr const char* kProspectEditor = "Tgkjdxjf";

@@ -12,6 +12,7 @@
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
+#include "usedcars/usedcarforms.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -42,6 +43,7 @@ const Registration kRegistrations[] = {
     {"orders", "RegisterOrderForms", RegisterOrderForms},
     {"insurance", "RegisterInsuranceForms", RegisterInsuranceForms},
     {"care", "RegisterCareForms", RegisterCareForms},
+    {"usedcars", "RegisterUsedCarForms", RegisterUsedCarForms},
 };
 
 QString sourceFile(const QString& path) {

@@ -1,0 +1,21 @@
+#include "usedcars/usedcarforms.h"
+
+#include "core/dispatch.h"
+#include "usedcars/escgkjdxj.h"
+#include "usedcars/escgkjdxjsg.h"
+#include "usedcars/esckhlx.h"
+#include "usedcars/escqzkh.h"
+#include "usedcars/escqzkhsg.h"
+
+namespace tarvik {
+
+void RegisterUsedCarForms() {
+    FormRegistry& forms = Forms();
+    forms.add(QStringLiteral("Tesc_qzkh_f"), [] { return new Tesc_qzkh_f; });
+    forms.add(QStringLiteral("Tesc_qzkh_sg_f"), [] { return new Tesc_qzkh_sg_f; });
+    forms.add(QStringLiteral("Tesc_khlx_f"), [] { return new Tesc_khlx_f; });
+    forms.add(QStringLiteral("Tesc_gkjdxj_f"), [] { return new Tesc_gkjdxj_f; });
+    forms.add(QStringLiteral("Tesc_gkjdxj_sg_f"), [] { return new Tesc_gkjdxj_sg_f; });
+}
+
+} // namespace tarvik
