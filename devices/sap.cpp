@@ -17,22 +17,33 @@ namespace tarvik {
 
 namespace {
 
+// Throws away right-button presses, right double clicks and context-menu requests meant for the
+// portal window or any widget in it; other windows keep theirs. It lives with the portal window.
 class RightClickFilter : public QObject {
   public:
-    using QObject::QObject;
+    explicit RightClickFilter(QWidget* window) : QObject(window), window_(window) {}
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        bool rightClick = false;
         switch (event->type()) {
         case QEvent::ContextMenu:
-            return true;
+            rightClick = true;
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+            rightClick = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+            break;
         default:
-            return false;
+            break;
         }
+        if (!rightClick || !receiver->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(receiver);
+        return widget == window_ || window_->isAncestorOf(widget);
     }
+
+  private:
+    QWidget* window_;
 };
 
 const char* kFilterName = "right_click_filter";
@@ -46,15 +57,15 @@ bool sameSite(const QUrl& a, const QUrl& b) {
 
 } // namespace
 
-void BlockRightClicks() {
-    if (RightClicksBlocked()) return;
-    auto* filter = new RightClickFilter(qApp);
+void BlockRightClicks(QWidget* window) {
+    if (RightClicksBlocked(window)) return;
+    auto* filter = new RightClickFilter(window);
     filter->setObjectName(QLatin1String(kFilterName));
     qApp->installEventFilter(filter);
 }
 
-bool RightClicksBlocked() {
-    return qApp && qApp->findChild<QObject*>(QLatin1String(kFilterName), Qt::FindDirectChildrenOnly);
+bool RightClicksBlocked(const QWidget* window) {
+    return window && window->findChild<QObject*>(QLatin1String(kFilterName), Qt::FindDirectChildrenOnly);
 }
 
 QUrl Tsapf::PortalAddress() {
@@ -98,7 +109,7 @@ Tsapf::Tsapf(QWidget* parent) : QDialog(parent) {
     } else {
         WebBrowser2->Navigate(portal_);
     }
-    BlockRightClicks();
+    BlockRightClicks(this);
 }
 
 void Tsapf::WebBrowser2DocumentComplete(const QUrl& url) {

@@ -32,9 +32,10 @@ class Tsapf : public QDialog {
     bool loggedOn_ = false;
 };
 
-// From the first call on, for the rest of the run, every right-button press, right double click and
-// context-menu request anywhere in the application is thrown away before it reaches its window.
-void BlockRightClicks();
-bool RightClicksBlocked();
+// While the window lives, every right-button press, right double click and context-menu request
+// meant for it or a widget in it is thrown away before it arrives; the rest of the application keeps
+// its right-clicks (grid pop-up menus and the like).
+void BlockRightClicks(QWidget* window);
+bool RightClicksBlocked(const QWidget* window);
 
 } // namespace tarvik

@@ -78,7 +78,7 @@ class RightClickCounter : public QLineEdit {
 
 } // namespace
 
-TEST_F(PortalTest, LogsOnAtTheConfiguredHostThenShowsThePortalAndRightClicksEnd) {
+TEST_F(PortalTest, LogsOnAtTheConfiguredHostThenShowsThePortalWithoutRightClicks) {
     LoopbackHttpServer site([](const LoopbackHttpServer::Request& r) { return portalPage(r, "/irj/portal"); });
     setPortalHost(site.base() + QStringLiteral("/"));
     RightClickCounter box;
@@ -100,16 +100,28 @@ TEST_F(PortalTest, LogsOnAtTheConfiguredHostThenShowsThePortalAndRightClicksEnd)
     EXPECT_EQ(site.requests[2].headers.value("cookie"), "portal_session=ok") << "the portal opens logged on";
     EXPECT_TRUE(qobject_cast<QTextBrowser*>(portal.WebBrowser1->view())->toPlainText().contains(QStringLiteral("门户首页")));
 
-    // From now on no right-click reaches any window, the portal closed or not.
-    portal.close();
-    QApplication::sendEvent(&box, &menu);
+    // Right-clicks inside the portal window are thrown away; other windows keep theirs, and once the
+    // portal is gone nothing is blocked.
+    EXPECT_TRUE(RightClicksBlocked(&portal));
+    auto* inside = new RightClickCounter;
+    inside->setParent(&portal);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::RightButton, Qt::RightButton, {});
-    QApplication::sendEvent(&box, &press);
     QMouseEvent left(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(&box, &left);
-    EXPECT_EQ(box.menus, 1);
-    EXPECT_EQ(box.presses, 0);
-    EXPECT_TRUE(RightClicksBlocked());
+    QApplication::sendEvent(inside, &menu);
+    QApplication::sendEvent(inside, &press);
+    QApplication::sendEvent(inside, &left);
+    EXPECT_EQ(inside->menus, 0);
+    EXPECT_EQ(inside->presses, 0);
+    QApplication::sendEvent(&box, &menu);
+    QApplication::sendEvent(&box, &press);
+    EXPECT_EQ(box.menus, 2) << "outside the portal, right-clicks work while it is open";
+    EXPECT_EQ(box.presses, 1);
+    {
+        Tsapf second;
+        second.close();
+    }
+    QApplication::sendEvent(&box, &menu);
+    EXPECT_EQ(box.menus, 3) << "a closed and freed portal blocks nothing";
 }
 
 // The account is sent only where the page and the logon form's target are the configured host.
