@@ -8,6 +8,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/statuscodes.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -47,6 +48,11 @@ ClientDataSet* newSchemeDataSet() {
     ds->OnReconcileError = [](ClientDataSet& d, const QString& message, RowChange::Kind kind) {
         return ReportRejectedRow(RejectReport::ShowMessage, d, message, kind);
     };
+    // The scheme's review state as words; other codes show blank.
+    AttachCodeDecoder(*ds, QStringLiteral("zt"), [](const QString& code, const RowReader&) {
+        const QString c = code.trimmed();
+        return c == QLatin1String("0") ? S("未审核") : c == QLatin1String("1") ? S("已审核") : QString();
+    });
     return ds;
 }
 

@@ -6,6 +6,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "pricing/tests/importworkbook.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 
 #include <QLineEdit>
@@ -164,6 +165,23 @@ TEST_F(PriceSchemes, TheImportInsertsOverwritesOrSkipsAndMarksEveryLine) {
     EXPECT_EQ(verdicts(), QStringList{S("更新成功")});
     EXPECT_EQ(text(S("select cast(xsj as integer) || '|' || rq || '|' || zt || '|' || shr from xsjgfa where xh = '已有'")),
               S("160000|20261205|1|李娜"));
+    list->close();
+}
+
+// The list shows a scheme's review state in words, as the demo's two December schemes stand.
+TEST_F(PriceSchemes, TheListShowsTheReviewStateInWords) {
+    exec(QStringLiteral("insert into xsjgfa (yf, jxsh, lb, cx, xh, rq, czy, zt) values "
+                        "('202612', '100001', '上半月计划', 'S5', 'A', '20261201', '张伟', '1'), "
+                        "('202612', '100001', '下半月计划', 'S5', 'B', '20261215', '张伟', '0'), "
+                        "('202612', '100001', '下半月计划', 'S5', 'C', '20261215', '张伟', '7')"));
+    Txsjgfa_f* list = openList();
+    QStringList shown;
+    DataGrid* grid = list->grid();
+    const int column = grid->modelColumnOf(QStringLiteral("zt"));
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        shown << grid->model()->index(r, column).data().toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QString(), S("已审核"), S("未审核")}));
     list->close();
 }
 
