@@ -79,6 +79,8 @@ Tjsdf::Tjsdf()
         grid()->addFooterSummary(SummaryItem(QString::fromLatin1(f), SummaryKind::Sum, QString(), 2));
     for (const char* f : {"dhs", "ghs"})
         grid()->addFooterSummary(SummaryItem(QString::fromLatin1(f), SummaryKind::Sum, QString(), 0));
+    grid()->setNavigatorButtons(NavAll);
+    grid()->setGroupPanelVisible(true);
 
     CloseAction = addCloseAction(QStringLiteral("关闭"));
     SearchAction = addAction({.caption = QStringLiteral("检索")}, [this] { runSearch(); });

@@ -250,6 +250,8 @@ Tkcglf::Tkcglf(QWidget* parent)
     grids[Detail]->setFooterVisible(true);
     grids[Detail]->addFooterSummary(
         SummaryItem(QStringLiteral("dph"), SummaryKind::Count, S("共计车辆数：%1")));
+    grids[Detail]->setGroupPanelVisible(true);
+    grids[Detail]->setIncrementalSearch(false);
     for (Tab t : {SeriesColour, Age, AgeAlert})
         connect(grids[t], &DataGrid::rowDoubleClicked, this,
                 [this, t] { RunGuarded([this, t] { GridDblClick(t); }); });

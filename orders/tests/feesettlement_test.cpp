@@ -225,6 +225,23 @@ TEST_F(Settlement, TheListBySettlementDayAndTheStatementOfAnOrder) {
     EXPECT_TRUE(form.LastAccount().endsWith(S("六项合计 17000元冲入车款,平均4250.00元/辆。")));
 }
 
+TEST_F(Settlement, TheListHasTheNavigatorAndGroupsWithGroupFooters) {
+    Tjsdf form;
+    form.show();
+    form.SearchAction->run();
+    DataGrid* grid = form.grid();
+    ASSERT_NE(grid->navigator(), nullptr);
+    EXPECT_TRUE(grid->isGroupPanelVisible());
+    EXPECT_TRUE(grid->incrementalSearch());
+    grid->setGroupField(S("xszyh"));
+    ASSERT_EQ(grid->groupCount(), 2);
+    // Each order its group: its row, then its footer with the list's count and sums of that order.
+    EXPECT_EQ(grid->model()->rowCount(), 6);
+    EXPECT_EQ(grid->viewRowText(2, S("xszyh")), S("共1份"));
+    EXPECT_EQ(grid->viewRowText(2, S("dhje")).toDouble(), grid->viewRowText(1, S("dhje")).toDouble());
+    EXPECT_EQ(grid->footerText(S("xszyh")), S("共2份"));
+}
+
 class Returns : public OrderListTest<Tjxstcclmlf> {
   protected:
     void SetUp() override {

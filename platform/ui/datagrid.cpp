@@ -1,14 +1,18 @@
 #include "platform/ui/datagrid.h"
 
 #include "platform/data/sorting.h"
+#include "platform/ui/datagrid_grouping.h"
+#include "platform/ui/datanavigator.h"
 #include "platform/ui/dialogs.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -103,6 +107,14 @@ class DataGridDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        const int dataRow = grid_->dataRowOf(index.row());
+        if (dataRow < 0) {
+            if (grid_->groupOfViewRow(index.row()) >= 0)
+                paintGroupRow(painter, option, index);
+            else
+                QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
         const CellPainter& hook = grid_->cellPainter();
         ClientDataSet* ds = grid_->dataSet();
         Field* field = grid_->dataModel() ? grid_->dataModel()->fieldAt(index.column()) : nullptr;
@@ -112,7 +124,7 @@ class DataGridDelegate : public QStyledItemDelegate {
         }
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        CellContext ctx{*ds, index.row(), *field, ds->valueAt(index.row(), *field),
+        CellContext ctx{*ds, dataRow, *field, ds->valueAt(dataRow, *field),
                         bool(opt.state & QStyle::State_Selected)};
         const QModelIndex current = grid_->currentIndex();
         ctx.current = current.isValid() && current.row() == index.row();
@@ -143,6 +155,26 @@ class DataGridDelegate : public QStyledItemDelegate {
     }
 
   private:
+    // A group row reads across the whole row from the viewport's left edge; each cell paints its
+    // own part of it, so the text stays whole whichever cells are painted again.
+    void paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        const int group = grid_->groupOfViewRow(index.row());
+        painter->save();
+        painter->setClipRect(option.rect, Qt::IntersectClip);
+        painter->fillRect(option.rect, QColor(0xE4, 0xE4, 0xE4));
+        if (grid_->currentIndex().row() == index.row())
+            painter->fillRect(option.rect, option.palette.color(QPalette::Highlight).lighter(170));
+        QFont f = option.font;
+        f.setBold(true);
+        painter->setFont(f);
+        painter->setPen(option.palette.color(QPalette::Text));
+        const QString sign = grid_->isGroupExpanded(group) ? QStringLiteral("− ") : QStringLiteral("+ ");
+        const QRect across(4, option.rect.top(), 1 << 14, option.rect.height());
+        painter->drawText(across, Qt::AlignLeft | Qt::AlignVCenter,
+                          sign + index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
     DataGrid* grid_;
 };
 
@@ -229,12 +261,18 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::invalidateSummaries);
     connect(proxy_, &QAbstractItemModel::dataChanged, this, &DataGrid::invalidateSummaries);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) emit rowDoubleClicked(index.row());
+        if (!index.isValid()) return;
+        if (const int group = groupOfViewRow(index.row()); group >= 0) {
+            setGroupExpanded(group, !isGroupExpanded(group));
+            return;
+        }
+        if (const int row = dataRowOf(index.row()); row >= 0) emit rowDoubleClicked(row);
     });
 }
 
 DataGrid::~DataGrid() {
     if (ds_ && scrollHandler_) ds_->AfterScroll.disconnect(scrollHandler_);
+    delete incClock_;
 }
 
 void DataGrid::setDataSet(ClientDataSet* dataSet) {
@@ -244,9 +282,10 @@ void DataGrid::setDataSet(ClientDataSet* dataSet) {
     DataSetModel* old = model_;
     ds_ = dataSet;
     model_ = dataSet ? new DataSetModel(dataSet, this) : nullptr;
-    proxy_->setSourceModel(model_);
+    if (grouped_) grouped_->setSource(model_);
+    proxy_->setSourceModel(isGrouped() && model_ ? static_cast<QAbstractItemModel*>(grouped_) : model_);
     delete old;
-    if (ds_) scrollHandler_ = ds_->AfterScroll.connect(this, [this](ClientDataSet&) { followCursor(); });
+    if (ds_) scrollHandler_ = ds_->AfterScroll.connect(this, [this](ClientDataSet&) { followCursor(true); });
     onModelReset();
 }
 
@@ -559,9 +598,21 @@ void DataGrid::onModelReset() {
     followCursor();
 }
 
-void DataGrid::followCursor() {
+void DataGrid::followCursor(bool moved) {
+    if (navigator_) navigator_->refresh();
     if (syncing_ || !ds_ || !model_ || !showsRows()) return;
-    int row = ds_->viewRowOfCursor();
+    const int dataRow = ds_->viewRowOfCursor();
+    int row = viewRowOf(dataRow);
+    if (row < 0 && dataRow >= 0 && grouped_ && proxy_->sourceModel() == grouped_) {
+        // A cursor moved into a folded group opens it; a group just folded shows its group row.
+        const int group = grouped_->groupOfDataRow(dataRow);
+        if (moved) {
+            setGroupExpanded(group, true);
+            row = viewRowOf(dataRow);
+        } else {
+            row = grouped_->groupRow(group);
+        }
+    }
     QModelIndex cur = currentIndex();
     if (row < 0) return;
     if (cur.isValid() && cur.row() == row) return;
@@ -583,11 +634,14 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     QTableView::currentChanged(current, previous);
     // A cell painter may paint the whole current row: both rows are drawn again.
     if (painter_ && current.row() != previous.row()) viewport()->update();
+    if (current.column() != previous.column()) incText_.clear();
+    if (navigator_) navigator_->refresh();
     if (syncing_ || !ds_ || !current.isValid()) return;
-    if (current.row() == ds_->viewRowOfCursor()) return;
+    const int dataRow = dataRowOf(current.row());
+    if (dataRow < 0 || dataRow == ds_->viewRowOfCursor()) return;
     syncing_ = true;
     try {
-        ds_->SetRecNo(current.row() + 1);
+        ds_->SetRecNo(dataRow + 1);
     } catch (const Error& e) {
         syncing_ = false;
         ShowError(e.message());
@@ -599,19 +653,35 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
 int DataGrid::currentRecordRow() const {
     QModelIndex cur = currentIndex();
-    return cur.isValid() ? cur.row() : -1;
+    return cur.isValid() ? dataRowOf(cur.row()) : -1;
 }
 
 void DataGrid::setMinimumVisibleRows(int rows) {
     const int row = verticalHeader()->defaultSectionSize();
     const int extra = horizontalHeader()->sizeHint().height() + 2 * frameWidth() +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) +
-                      (footerVisible_ ? row : 0);
+                      (footerVisible_ ? row : 0) + (navigator_ ? navigator_->sizeHint().height() : 0) +
+                      (isGroupPanelVisible() ? groupPanel_->sizeHint().height() : 0);
     setMinimumHeight(rows * row + extra);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+    const int key = event->key();
+    if (!incText_.isEmpty() && (key == Qt::Key_Backspace || key == Qt::Key_Escape)) {
+        incText_.clear();
+        event->accept();
+        return;
+    }
+    if (const int group = groupOfViewRow(currentIndex().row()); group >= 0 && state() != EditingState) {
+        const bool open = isGroupExpanded(group);
+        const bool toggle = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (toggle || (key == Qt::Key_Plus && !open) || (key == Qt::Key_Minus && open)) {
+            setGroupExpanded(group, !open);
+            event->accept();
+            return;
+        }
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && state() != EditingState) {
         emit enterPressed(currentRecordRow());
         if (!editable_) {
             event->accept();
@@ -632,30 +702,192 @@ void DataGrid::setFooterVisible(bool on) {
 void DataGrid::addFooterSummary(const SummaryItem& item) {
     footerItems_.append(item);
     invalidateSummaries();
+    if (isGrouped()) useGrouping(); // the group footers too
 }
 
 void DataGrid::clearFooterSummaries() {
     footerItems_.clear();
     invalidateSummaries();
+    if (isGrouped()) useGrouping();
 }
 
 void DataGrid::invalidateSummaries() {
     summariesDirty_ = true;
     if (footerVisible_) footer_->update();
+    if (navigator_) navigator_->refresh();
 }
 
 void DataGrid::updateGeometries() {
     QTableView::updateGeometries();
+    layoutBars();
+}
+
+// The group-by panel stands above the titles; the footer and then the navigator under the rows.
+void DataGrid::layoutBars() {
     const int fh = footerVisible_ ? fontMetrics().height() + 8 : 0;
+    const int nh = navigator_ && !navigator_->isHidden() ? navigator_->sizeHint().height() : 0;
+    const int ph = isGroupPanelVisible() ? groupPanel_->sizeHint().height() : 0;
+    QHeaderView* h = horizontalHeader();
+    const int hh = h->isHidden() ? 0 : qMax(h->minimumHeight(), h->sizeHint().height());
     QMargins m = viewportMargins();
-    if (m.bottom() != fh) {
-        m.setBottom(fh);
-        setViewportMargins(m);
+    const QMargins want(m.left(), ph ? hh + ph : m.top(), m.right(), fh + nh);
+    if (m != want) setViewportMargins(want);
+    const QRect vg = viewport()->geometry();
+    if (ph) {
+        groupPanel_->setGeometry(vg.left(), vg.top() - hh - ph, vg.width(), ph);
+        if (hh) h->setGeometry(vg.left(), vg.top() - hh, vg.width(), hh);
     }
-    if (footerVisible_) {
-        QRect vg = viewport()->geometry();
-        footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);
+    if (fh) footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);
+    if (nh) navigator_->setGeometry(vg.left(), vg.bottom() + 1 + fh, vg.width(), nh);
+}
+
+// --- record navigator
+
+void DataGrid::setNavigatorButtons(unsigned buttons) {
+    delete navigator_;
+    navigator_ = buttons ? new DataNavigator(this, buttons) : nullptr;
+    if (navigator_) navigator_->show();
+    updateGeometries();
+}
+
+// --- incremental search
+
+void DataGrid::setIncrementalSearch(bool on) {
+    incSearch_ = on;
+    incText_.clear();
+}
+
+void DataGrid::keyboardSearch(const QString& search) {
+    if (editable_ || !incSearch_ || !ds_ || !model_ || !showsRows()) return;
+    QString typed;
+    for (QChar c : search)
+        if (c.isPrint()) typed += c;
+    if (typed.isEmpty()) return;
+    if (!incClock_) incClock_ = new QElapsedTimer;
+    if (!incClock_->isValid() || incClock_->elapsed() > incTimeout_) incText_.clear();
+    incClock_->start();
+    const QModelIndex cur = currentIndex();
+    Field* f = model_->fieldAt(cur.isValid() ? cur.column() : horizontalHeader()->logicalIndex(0));
+    if (!f) return;
+    const QString wanted = incText_ + typed;
+    const int n = ds_->viewRowCount();
+    const int start = qMax(0, ds_->viewRowOfCursor());
+    for (int i = 0; i < n; ++i) {
+        const int r = (start + i) % n;
+        if (!ds_->displayTextAt(r, *f).startsWith(wanted, Qt::CaseInsensitive)) continue;
+        incText_ = wanted;
+        try {
+            if (r != ds_->viewRowOfCursor()) ds_->SetRecNo(r + 1);
+        } catch (const Error& e) {
+            ShowError(e.message());
+        }
+        return;
     }
+    // No row starts with it: the key is dropped and the text stays as it was.
+}
+
+// --- grouping
+
+void DataGrid::setGroupPanelVisible(bool on) {
+    if (on && !groupPanel_) {
+        groupPanel_ = new GroupPanel(this);
+        horizontalHeader()->viewport()->installEventFilter(this);
+    }
+    if (groupPanel_) groupPanel_->setVisible(on);
+    updateGeometries();
+}
+
+QWidget* DataGrid::groupPanel() const {
+    return groupPanel_;
+}
+
+bool DataGrid::isGroupPanelVisible() const {
+    return groupPanel_ && !groupPanel_->isHidden();
+}
+
+void DataGrid::setGroupField(const QString& fieldName) {
+    groupField_ = fieldName;
+    if (isGrouped() && !grouped_) {
+        grouped_ = new GroupedRowsModel(this);
+        grouped_->setSource(model_);
+    }
+    useGrouping();
+}
+
+void DataGrid::useGrouping() {
+    QAbstractItemModel* want = isGrouped() && model_ ? static_cast<QAbstractItemModel*>(grouped_) : model_;
+    if (proxy_->sourceModel() != want) {
+        if (want == grouped_) grouped_->resetAround([this] { grouped_->rebuild(); });
+        proxy_->setSourceModel(want);
+    } else if (want && want == grouped_) {
+        grouped_->resetAround([this] { grouped_->rebuild(); });
+    }
+    if (groupPanel_) groupPanel_->refresh();
+    updateGeometries();
+}
+
+void DataGrid::setGroupFootersVisible(bool on) {
+    groupFooters_ = on;
+    if (isGrouped()) useGrouping();
+}
+
+int DataGrid::groupCount() const {
+    return isGrouped() && grouped_ ? grouped_->groupCount() : 0;
+}
+
+void DataGrid::setGroupExpanded(int group, bool expanded) {
+    if (grouped_ && isGrouped()) grouped_->setExpanded(group, expanded);
+}
+
+bool DataGrid::isGroupExpanded(int group) const {
+    return grouped_ && isGrouped() && grouped_->isExpanded(group);
+}
+
+void DataGrid::setAllGroupsExpanded(bool expanded) {
+    if (grouped_ && isGrouped()) grouped_->setAllExpanded(expanded);
+}
+
+int DataGrid::dataRowOf(int viewRow) const {
+    if (!grouped_ || proxy_->sourceModel() != grouped_) return viewRow;
+    return grouped_->dataRowOf(viewRow);
+}
+
+int DataGrid::viewRowOf(int dataRow) const {
+    if (!grouped_ || proxy_->sourceModel() != grouped_) return dataRow;
+    return grouped_->viewRowOf(dataRow);
+}
+
+int DataGrid::groupOfViewRow(int viewRow) const {
+    if (!grouped_ || proxy_->sourceModel() != grouped_ || grouped_->kindOf(viewRow) != GroupedRowsModel::GroupRow)
+        return -1;
+    return grouped_->groupOf(viewRow);
+}
+
+QString DataGrid::viewRowText(int viewRow, const QString& fieldName) const {
+    const int column = modelColumnOf(fieldName);
+    if (column < 0) return QString();
+    return proxy_->index(viewRow, column).data(Qt::DisplayRole).toString();
+}
+
+// A title pressed and let go over the group-by panel groups the rows by its column.
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (groupPanel_ && watched == horizontalHeader()->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            dragSection_ = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonRelease && dragSection_ >= 0) {
+            const int section = dragSection_;
+            dragSection_ = -1;
+            const QPoint at = groupPanel_->mapFromGlobal(
+                horizontalHeader()->viewport()->mapToGlobal(mouse->position().toPoint()));
+            Field* f = model_ && showsRows() ? model_->fieldAt(section) : nullptr;
+            if (f && isGroupPanelVisible() && groupPanel_->rect().contains(at)) {
+                setGroupField(f->FieldName());
+                return true;
+            }
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 QString DataGrid::formatSummary(const SummaryItem& item, const QVariant& value) {
@@ -702,6 +934,7 @@ QVector<GroupSummary> DataGrid::groupSummaries(const QString& groupField,
         QVariant key;
         int rows = 0;
         QVector<Acc> acc;
+        QVector<int> viewRows;
     };
     QVector<Group> groups;
     QHash<QString, int> byKey;
@@ -713,10 +946,11 @@ QVector<GroupSummary> DataGrid::groupSummaries(const QString& groupField,
         if (gi < 0) {
             gi = groups.size();
             byKey.insert(k, gi);
-            groups.append(Group{key, 0, QVector<Acc>(items.size())});
+            groups.append(Group{key, 0, QVector<Acc>(items.size()), {}});
         }
         Group& grp = groups[gi];
         ++grp.rows;
+        grp.viewRows.append(r);
         for (int i = 0; i < items.size(); ++i)
             if (fields[i]) grp.acc[i].add(ds_->valueAt(r, *fields[i]));
     }
@@ -725,6 +959,7 @@ QVector<GroupSummary> DataGrid::groupSummaries(const QString& groupField,
         s.key = grp.key;
         s.keyText = g->DisplayTextOf(grp.key);
         s.rows = grp.rows;
+        s.viewRows = grp.viewRows;
         for (int i = 0; i < items.size(); ++i)
             s.values << grp.acc[i].value(items[i].kind);
         out << s;

@@ -10,12 +10,33 @@
 #include <functional>
 
 class QStandardItemModel;
+class QElapsedTimer;
 
 class QPainter;
 
 namespace tarvik {
 
 class DataGrid;
+class DataNavigator;
+class GroupedRowsModel;
+class GroupPanel;
+
+// Buttons of the record navigator under a grid.
+enum NavigatorButton : unsigned {
+    NavFirst = 1u << 0,
+    NavPrior = 1u << 1,
+    NavNext = 1u << 2,
+    NavLast = 1u << 3,
+    NavInsert = 1u << 4,
+    NavDelete = 1u << 5,
+    NavEdit = 1u << 6,
+    NavPost = 1u << 7,
+    NavCancel = 1u << 8,
+    NavBookmark = 1u << 9,
+    NavFilter = 1u << 10,
+    NavMoves = NavFirst | NavPrior | NavNext | NavLast,
+    NavAll = (1u << 11) - 1,
+};
 
 // A grid column: a field of the dataset, its caption (empty: the field's display label) and width.
 struct GridColumn {
@@ -74,6 +95,7 @@ struct GroupSummary {
     QString keyText; // its display text
     int rows = 0;
     QVector<QVariant> values; // one per summary item, in order
+    QVector<int> viewRows;    // the group's rows, in view order
 };
 
 // Header captions of a DataGrid over the dataset model.
@@ -94,6 +116,10 @@ class DataGridModel : public QIdentityProxyModel {
 // together, footer and group summaries over the rows that pass the filter, a cell painter, and
 // column layouts kept in "System.ini" [PX]. While its dataset is closed (a list before its first
 // search) the grid shows the titles of its declared columns.
+// On demand: a record navigator under the footer, incremental search by typing (read-only grids),
+// and grouping by one column (a group-by panel above the titles, a header dragged into it; group
+// rows with key and count, expandable, and group footers with the footer's summaries per group).
+// Grouped, view rows are group rows, data rows and group footer rows: dataRowOf/viewRowOf map them.
 class DataGrid : public QTableView {
     Q_OBJECT
   public:
@@ -151,12 +177,45 @@ class DataGrid : public QTableView {
     QVector<GroupSummary> groupSummaries(const QString& groupField, const QVector<SummaryItem>& items) const;
     static QString formatSummary(const SummaryItem& item, const QVariant& value);
 
-    int currentRecordRow() const; // visible row of the current index, -1 when none
+    int currentRecordRow() const; // dataset row of the current index, -1 when none (or a group row)
+
+    // --- record navigator under the grid: a set of NavigatorButton, 0 hides it
+    void setNavigatorButtons(unsigned buttons);
+    DataNavigator* navigator() const { return navigator_; }
+
+    // --- incremental search: in a read-only grid, typed text moves to the first row from the
+    // current one whose text in the current column starts with it (case aside); Backspace, Escape
+    // or a pause longer than the time-out start again. Off: typing is ignored.
+    void setIncrementalSearch(bool on);
+    bool incrementalSearch() const { return incSearch_; }
+    void setIncrementalSearchTimeout(int ms) { incTimeout_ = ms; }
+    QString incrementalSearchText() const { return incText_; }
+
+    // --- grouping by one column
+    void setGroupPanelVisible(bool on); // "拖动列标题到此处以分组"
+    bool isGroupPanelVisible() const;
+    QWidget* groupPanel() const; // the group-by panel, once shown
+    void setGroupField(const QString& fieldName); // empty: ungrouped
+    QString groupField() const { return groupField_; }
+    bool isGrouped() const { return !groupField_.isEmpty(); }
+    void setGroupFootersVisible(bool on); // group footer rows (default on)
+    bool groupFootersVisible() const { return groupFooters_; }
+    int groupCount() const;
+    void setGroupExpanded(int group, bool expanded);
+    bool isGroupExpanded(int group) const;
+    void setAllGroupsExpanded(bool expanded);
+    int dataRowOf(int viewRow) const; // -1 for a group or group footer row
+    int viewRowOf(int dataRow) const; // -1 while its group is collapsed
+    int groupOfViewRow(int viewRow) const; // the group of a group row, -1 otherwise
+    QString viewRowText(int viewRow, const QString& fieldName) const; // as painted
 
   signals:
     void rowDoubleClicked(int row);
     void enterPressed(int row);
     void titleClicked(const QString& fieldName);
+
+  public:
+    void keyboardSearch(const QString& search) override;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -166,13 +225,18 @@ class DataGrid : public QTableView {
   private:
     friend class DataGridModel;
     friend class DataGridFooter;
+    friend class GroupedRowsModel;
+    friend class GroupPanel;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void layoutBars();
+    void useGrouping();
     void onModelReset();
     void onSectionClicked(int logical);
     void rebuildAutoColumns();
     void applyColumnsToHeader();
     bool showDeclaredHeaders();
     bool showsRows() const;
-    void followCursor();
+    void followCursor(bool moved = false);
     void updateSortIndicator();
     void invalidateSummaries();
     int indexOfColumn(const QString& fieldName) const;
@@ -196,6 +260,16 @@ class DataGrid : public QTableView {
     QVector<SummaryItem> footerItems_;
     mutable bool summariesDirty_ = true;
     mutable QHash<QString, QString> footerTexts_;
+    DataNavigator* navigator_ = nullptr;
+    GroupPanel* groupPanel_ = nullptr;
+    GroupedRowsModel* grouped_ = nullptr;
+    QString groupField_;
+    bool groupFooters_ = true;
+    bool incSearch_ = true;
+    int incTimeout_ = 1500;
+    QString incText_;
+    QElapsedTimer* incClock_ = nullptr;
+    int dragSection_ = -1; // the header section pressed, while it may be dragged to the panel
 };
 
 // The look of the lists that number their rows: the number field shows the row's number (from 1)

@@ -67,6 +67,30 @@ TEST_F(StockList, DetailSearchTreeAndQuickChassisSearch) {
     EXPECT_EQ(listed().size(), 4);
 }
 
+TEST_F(StockList, TheDetailIgnoresTypingAndCountsVehiclesPerGroup) {
+    Tkcglf form;
+    form.FormShow();
+    DataGrid* grid = form.grids[Tkcglf::Detail];
+    dm->cds_kcgl->First();
+    const QString first = dm->cds_kcgl->FieldByName(S("dph")).AsString();
+    grid->setCurrentIndex(grid->model()->index(0, grid->modelColumnOf(S("dph"))));
+    grid->keyboardSearch(S("L"));
+    grid->keyboardSearch(S("YLE3CA26TK000203"));
+    EXPECT_EQ(dm->cds_kcgl->FieldByName(S("dph")).AsString(), first);
+    EXPECT_TRUE(grid->isGroupPanelVisible());
+    grid->setGroupField(S("cx"));
+    ASSERT_GE(grid->groupCount(), 1);
+    int vehicles = 0;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        const QString text = grid->viewRowText(r, S("dph"));
+        if (grid->dataRowOf(r) < 0 && grid->groupOfViewRow(r) < 0) {
+            ASSERT_TRUE(text.startsWith(S("共计车辆数："))) << text.toStdString();
+            vehicles += text.mid(6).toInt();
+        }
+    }
+    EXPECT_EQ(vehicles, 7);
+}
+
 TEST_F(StockList, AnOutletOperatorSeesItsOwnVehiclesOnly) {
     BranchCode = S("10000101");
     Tkcglf form;
