@@ -190,6 +190,8 @@ Tkhdaf::Tkhdaf()
     grid()->setColumns(columns);
     grid()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     grid()->setFooterVisible(true);
+    grid()->setNavigatorButtons(NavAll);
+    grid()->setGroupPanelVisible(true);
     marks_ = std::make_unique<RowMarks>(grid(), QStringLiteral("xsbm"), QStringLiteral("dph"));
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] {
         const QStringList shown = grid()->visibleFieldNames();

@@ -57,6 +57,7 @@ Tdxjl_f::Tdxjl_f(QWidget* parent)
                         {QStringLiteral("fsxx"), QStringLiteral("信息内容"), 320},
                         {QStringLiteral("czy"), QStringLiteral("发送人")},
                         {QStringLiteral("fssj"), QStringLiteral("发送时间"), 140}});
+    grid()->setNavigatorButtons(NavAll);
     countText = [](int rows) { return QStringLiteral("共检索到【%1】条信息！").arg(rows); };
     SearchAction = addAction({.caption = QStringLiteral("检索"), .busyText = QStringLiteral("正在检索数据，请稍候…… ")},
                              [this] { search(); });

@@ -59,6 +59,7 @@ Tdhjlmlf::Tdhjlmlf(QWidget* parent)
     state->addItems({QString(), QStringLiteral("未接"), QStringLiteral("已接")});
 
     grid()->setFooterVisible(true);
+    grid()->setNavigatorButtons(NavAll);
     QVector<GridColumn> cols;
     for (const char* f : {"zyh",  "khmc",  "dh",    "xb",      "lb",     "rq",   "sj",     "thsj", "gdsj",
                           "thsc", "czymc", "jdr",   "hjfs",    "ldyy",   "thnr", "yjldrq", "zt",   "cx",

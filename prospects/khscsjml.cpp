@@ -64,6 +64,7 @@ Tkhscsjmlf::Tkhscsjmlf(QWidget* parent)
     LockToBranch(branch);
 
     grid()->setFooterVisible(true);
+    grid()->setNavigatorButtons(NavAll);
     QVector<GridColumn> cols;
     for (const char* f :
          {"zyh",    "rq",     "sj",     "khmc",   "xb",    "zw",    "nl",    "lxdh",  "jjlxr", "jjlxrdh",

@@ -109,6 +109,7 @@ Tklmlf::Tklmlf(QWidget* parent)
     phone->setObjectName(QStringLiteral("phone"));
 
     grid()->setFooterVisible(true);
+    grid()->setGroupPanelVisible(true);
     QVector<GridColumn> cols;
     for (const char* f : {"zyh",  "lb",   "khdw", "dh",    "rq",   "czymc", "cx",   "cx2",      "xxly",
                           "lffs", "xstj", "lckl", "pgyx",  "zqrq", "jdr",   "sj",   "jdsj",     "ldsj",

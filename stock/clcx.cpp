@@ -193,6 +193,8 @@ Tclcxf::Tclcxf(QWidget* parent) : WorkForm(parent), tjazt_(std::make_unique<Priv
             grid->setEditable(true);
             grid->setFooterVisible(true);
             grid->addFooterSummary(SummaryItem(QStringLiteral("dph"), SummaryKind::Count));
+            grid->setNavigatorButtons(NavMoves | NavFilter);
+            grid->setGroupPanelVisible(true);
         } else {
             grid->setDataSet(t == ByStatus ? cds_clcxtjazt() : dm->cds_clcxtj);
             grid->setColumns({{QStringLiteral("tjfs"), S(kGroupings[t].caption)}, {QStringLiteral("num"), S("数量")}});

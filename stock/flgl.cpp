@@ -119,6 +119,7 @@ Tflgl_f::Tflgl_f(QWidget* parent) : WorkForm(parent) {
         if (t <= Approved) {
             grid->setDataSet(&rebateList());
             grid->setColumns(rebateColumns());
+            grid->setNavigatorButtons(NavAll);
             connect(grid, &DataGrid::rowDoubleClicked, this, [this] { open_btn->run(); });
             continue;
         }

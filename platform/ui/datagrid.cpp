@@ -109,10 +109,15 @@ class DataGridDelegate : public QStyledItemDelegate {
                const QModelIndex& index) const override {
         const int dataRow = grid_->dataRowOf(index.row());
         if (dataRow < 0) {
-            if (grid_->groupOfViewRow(index.row()) >= 0)
+            if (grid_->groupOfViewRow(index.row()) >= 0) {
                 paintGroupRow(painter, option, index);
-            else
-                QStyledItemDelegate::paint(painter, option, index);
+            } else {
+                // A group footer takes no cursor but reads as plainly as the rows.
+                QStyleOptionViewItem opt = option;
+                opt.state |= QStyle::State_Enabled;
+                opt.state &= ~QStyle::State_Selected;
+                QStyledItemDelegate::paint(painter, opt, index);
+            }
             return;
         }
         const CellPainter& hook = grid_->cellPainter();
@@ -448,6 +453,10 @@ bool DataGrid::showDeclaredHeaders() {
         QItemSelectionModel* old = selectionModel();
         QTableView::setModel(m);
         delete old;
+        if (m == proxy_) { // setModel connected the view's reset again: the grid's comes after it
+            disconnect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
+            connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
+        }
     };
     if (titles.isEmpty()) {
         use(proxy_);

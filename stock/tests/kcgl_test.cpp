@@ -88,7 +88,7 @@ TEST_F(StockList, TheDetailIgnoresTypingAndCountsVehiclesPerGroup) {
             vehicles += text.mid(6).toInt();
         }
     }
-    EXPECT_EQ(vehicles, 7);
+    EXPECT_EQ(vehicles, dm->cds_kcgl->RecordCount());
 }
 
 TEST_F(StockList, AnOutletOperatorSeesItsOwnVehiclesOnly) {

@@ -379,3 +379,25 @@ TEST_F(GridKitTest, SearchAndTheNavigatorWorkOverGroupedRows) {
     EXPECT_EQ(currentId(), 5);
     EXPECT_EQ(grid.dataRowOf(grid.currentIndex().row()), 4);
 }
+
+TEST(GridKitBeforeOpen, AGridOpenedAfterItsDeclaredTitlesKeepsTheCursorRowWhenGrouped) {
+    QTemporaryDir dir;
+    SetExeDir(dir.path());
+    auto ds = makePeople();
+    const DataPacket rows = ds->Data();
+    ds->Close();
+    DataGrid grid;
+    grid.setColumns({{"xm", "姓名"}, {"zt", "状态"}, {"je", "金额"}});
+    grid.setDataSet(ds.get());
+    grid.setGroupPanelVisible(true);
+    grid.show();
+    ds->LoadFromPacket(rows);
+    ds->SetRecNo(3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    grid.setGroupField("zt");
+    EXPECT_EQ(grid.currentIndex().row(), grid.viewRowOf(2));
+    EXPECT_EQ(grid.currentRecordRow(), 2);
+    grid.setGroupField(QString());
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    SetExeDir(QString());
+}
