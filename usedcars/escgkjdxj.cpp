@@ -14,9 +14,9 @@
 #include "platform/ui/formaction.h"
 #include "platform/ui/listdialog.h"
 #include "platform/ui/workforms.h"
+#include "prospects/khdaparts.h"
 #include "prospects/prospectcolumns.h"
 #include "prospects/prospectlinks.h"
-#include "prospects/khdaparts.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escsql.h"
 
@@ -70,18 +70,18 @@ Tesc_gkjdxj_f::Tesc_gkjdxj_f(QWidget* parent) : DocumentForm(dm2->cds_esc_gkjdxj
         return a;
     };
     save_btn = named(addAction({.caption = S("保存")}, [this] { save_btnClick(); }), "save_btn");
-    sh_btn = named(addAction({.caption = S("审核"), .rightCode = QStringLiteral("B090308")},
-                             [this] { sh_btnClick(); }),
-                   "sh_btn");
+    sh_btn = named(
+        addAction({.caption = S("审核"), .rightCode = QStringLiteral("B090308")}, [this] { sh_btnClick(); }),
+        "sh_btn");
     cx_btn = named(addAction({.caption = S("撤销")}, [] {}), "cx_btn");
     cx_btn->setEnabled(false); // no withdrawal on this form
-    gj_btn = named(addAction({.caption = S("跟进"), .rightCode = QStringLiteral("B090305")},
-                             [this] { gj_btnClick(); }),
-                   "gj_btn");
+    gj_btn = named(
+        addAction({.caption = S("跟进"), .rightCode = QStringLiteral("B090305")}, [this] { gj_btnClick(); }),
+        "gj_btn");
     gj_btn->setToolTip(S("新建一个跟进记录"));
-    dx_btn = named(addAction({.caption = S("短信"), .rightCode = QStringLiteral("B090306")},
-                             [this] { dx_btnClick(); }),
-                   "dx_btn");
+    dx_btn = named(
+        addAction({.caption = S("短信"), .rightCode = QStringLiteral("B090306")}, [this] { dx_btnClick(); }),
+        "dx_btn");
     sm_btn = named(addAction({.caption = S("说明")}, [] {}), "sm_btn");
     close_btn = named(addAction({.caption = S("关闭")}, [this] { close(); }), "close_btn");
 }
@@ -185,7 +185,8 @@ void Tesc_gkjdxj_f::buildFields() {
     gjGrid->setDataSet(dm2->cds_esc_gkjdgj);
     gjGrid->setColumns(FollowUpGridColumns());
     bodyLayout()->addWidget(gjGrid);
-    connect(gjGrid, &DataGrid::rowDoubleClicked, this, [this] { RunAction({}, [this] { gjGridDblClick(); }); });
+    connect(gjGrid, &DataGrid::rowDoubleClicked, this,
+            [this] { RunAction({}, [this] { gjGridDblClick(); }); });
 
     auto* mobile = qobject_cast<DigitEdit*>(control(QStringLiteral("lxdh")));
     mobile->setExtraChars(QString());
@@ -196,8 +197,10 @@ void Tesc_gkjdxj_f::buildFields() {
     sjxx_btn->setObjectName(QStringLiteral("sjxx_btn"));
     PutBesideControl(control(QStringLiteral("sj")), sjxx_btn); // no action of its own
     combo(QStringLiteral("khlb"))
-        ->setToolTip(S("O级------现场成交\nH级------7天成交\nA级------15天成交\nB级------1月成交\nC级------3月成交"));
-    connect(combo(QStringLiteral("khlb")), &DBComboBox::valueChosen, this, [this] { RunGuarded([this] { levelChosen(); }); });
+        ->setToolTip(
+            S("O级------现场成交\nH级------7天成交\nA级------15天成交\nB级------1月成交\nC级------3月成交"));
+    connect(combo(QStringLiteral("khlb")), &DBComboBox::valueChosen, this,
+            [this] { RunGuarded([this] { levelChosen(); }); });
     for (const char* f : {"sf", "cs", "xq"}) {
         const QString field = QString::fromUtf8(f);
         connect(combo(field), &DBComboBox::valueChosen, this, [this, field] {
@@ -251,15 +254,18 @@ void Tesc_gkjdxj_f::formShow() {
         l.sort();
         return l;
     });
-    fill("ys", [this]() -> QStringList {
-        if (text(QStringLiteral("xh")).isEmpty()) {
-            MessageBox(S("请先选择车系。"), S("提示"), MsgIcon::Information);
-            return {};
-        }
-        QStringList l = priceList("colours", {{QStringLiteral("xh"), text(QStringLiteral("xh"))}});
-        l.sort();
-        return l;
-    }, false); // the colours are read when the list drops down
+    fill(
+        "ys",
+        [this]() -> QStringList {
+            if (text(QStringLiteral("xh")).isEmpty()) {
+                MessageBox(S("请先选择车系。"), S("提示"), MsgIcon::Information);
+                return {};
+            }
+            QStringList l = priceList("colours", {{QStringLiteral("xh"), text(QStringLiteral("xh"))}});
+            l.sort();
+            return l;
+        },
+        false); // the colours are read when the list drops down
     for (const char* f : {"gzd", "jpgzd1", "jpgzd2"})
         fill(f, [] { return EscList("focus_points"); });
     fill("zy", [] { return EscList("occupations"); });
@@ -272,11 +278,12 @@ void Tesc_gkjdxj_f::formShow() {
     fill("xg", [] { return EscList("characters"); });
     fill("sf", [] { return EscList("provinces"); });
     fill("cs", [this] {
-        return EscList("cities_like", {{QStringLiteral("sf"), text(QStringLiteral("sf")) + QStringLiteral("%")}});
+        return EscList("cities_like",
+                       {{QStringLiteral("sf"), text(QStringLiteral("sf")) + QStringLiteral("%")}});
     });
     fill("xq", [this] {
-        return EscList("districts",
-                       {{QStringLiteral("sf"), text(QStringLiteral("sf"))}, {QStringLiteral("cs"), text(QStringLiteral("cs"))}});
+        return EscList("districts", {{QStringLiteral("sf"), text(QStringLiteral("sf"))},
+                                     {QStringLiteral("cs"), text(QStringLiteral("cs"))}});
     });
     fill("ylxh", [] { return EscHeadOfficeList("used_former_models"); });
     fill("dzcx", [] { return EscHeadOfficeList("used_competitors"); });
@@ -309,15 +316,16 @@ void Tesc_gkjdxj_f::lxdhExit() {
     EnteredPhone = qobject_cast<QLineEdit*>(control(QStringLiteral("lxdh")))->text().trimmed();
     if (EnteredPhone.isEmpty()) return;
     HeadOfficeQuery q;
-    q.open(EscSql("buyer_mobile_count"), {{QStringLiteral("jxsh"), DealerCode.trimmed()},
-                                           {QStringLiteral("lxdh"), EnteredPhone}});
+    q.open(EscSql("buyer_mobile_count"),
+           {{QStringLiteral("jxsh"), DealerCode.trimmed()}, {QStringLiteral("lxdh"), EnteredPhone}});
     if (q.text(QStringLiteral("n")).toInt() < 1) return;
     if (MessageBox(S("发现该手机号码已经做过登记，是否调出相应信息？"), S("提示！"), MsgIcon::Question,
                    {mbYes, mbNo}) != mbYes)
         return;
     // The dealer's buyer prospects with this mobile, to look at.
     HeadOfficeQuery same;
-    same.open(EscSql("buyers") + QStringLiteral(" where rtrim(jxsh) = :jxsh and rtrim(lxdh) = :lxdh order by zyh"),
+    same.open(EscSql("buyers") +
+                  QStringLiteral(" where rtrim(jxsh) = :jxsh and rtrim(lxdh) = :lxdh order by zyh"),
               {{QStringLiteral("jxsh"), DealerCode.trimmed()}, {QStringLiteral("lxdh"), EnteredPhone}});
     ListDialog list(&same.ds(),
                     {{QStringLiteral("zyh"), S("流水号")},
@@ -348,7 +356,7 @@ void Tesc_gkjdxj_f::save_btnClick() {
         const char* field;
         const char* message;
     } checks[] = {{"khdw", "客户名称不能为空。"}, {"xh", "欲购车型不能为空。"},
-                  {"lxr", "联系人不能为空。"},   {"lxdh", "联系手机不能为空。"},
+                  {"lxr", "联系人不能为空。"},    {"lxdh", "联系手机不能为空。"},
                   {"khlb", "客户级别不能为空。"}, {"pjyq", "评价要求不能为空。"}};
     for (const auto& c : checks)
         if (ControlText(control(QString::fromUtf8(c.field))).trimmed().isEmpty()) {
@@ -367,7 +375,9 @@ void Tesc_gkjdxj_f::save_btnClick() {
         MessageBox(S("客户信息保存失败。"), S("提示"), MsgIcon::Information);
         return;
     }
-    if (isNew) QueueWelcomeMessage(text(QStringLiteral("khdw")), text(QStringLiteral("lxdh")), text(QStringLiteral("czy")));
+    if (isNew)
+        QueueWelcomeMessage(text(QStringLiteral("khdw")), text(QStringLiteral("lxdh")),
+                            text(QStringLiteral("czy")));
     MessageBox(S("客户信息保存成功。"), S("提示"), MsgIcon::Information);
     ReopenQuietly(*dm2->cds_esc_gkjd);
     accept();
@@ -394,7 +404,7 @@ void Tesc_gkjdxj_f::gjGridDblClick() {
 
 void Tesc_gkjdxj_f::dx_btnClick() {
     ShowTextMessageDialog(qobject_cast<QLineEdit*>(control(QStringLiteral("lxdh")))->text().trimmed(),
-                            qobject_cast<QLineEdit*>(control(QStringLiteral("khdw")))->text().trimmed());
+                          qobject_cast<QLineEdit*>(control(QStringLiteral("khdw")))->text().trimmed());
 }
 
 void Tesc_gkjdxj_f::done(int result) {

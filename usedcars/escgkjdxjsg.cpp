@@ -54,14 +54,18 @@ Tesc_gkjdxj_sg_f::Tesc_gkjdxj_sg_f(QWidget* parent) : DocumentForm(dm2->cds_esc_
     };
     edit_btn = named(addAction({.caption = S("编辑")}, [this] { edit_btnClick(); }), "edit_btn");
     save_btn = named(addAction({.caption = S("保存")}, [this] { save_btnClick(); }), "save_btn");
-    sh_btn = named(addAction({.caption = S("审核"), .rightCode = QStringLiteral("B090107")}, [this] { sh_btnClick(); }),
-                   "sh_btn");
-    cx_btn = named(addAction({.caption = S("撤销"), .rightCode = QStringLiteral("B090107")}, [this] { cx_btnClick(); }),
-                   "cx_btn");
-    dx_btn = named(addAction({.caption = S("短信"), .rightCode = QStringLiteral("B090106")}, [this] { dx_btnClick(); }),
-                   "dx_btn");
-    gj_btn = named(addAction({.caption = S("跟进"), .rightCode = QStringLiteral("B090105")}, [this] { gj_btnClick(); }),
-                   "gj_btn");
+    sh_btn = named(
+        addAction({.caption = S("审核"), .rightCode = QStringLiteral("B090107")}, [this] { sh_btnClick(); }),
+        "sh_btn");
+    cx_btn = named(
+        addAction({.caption = S("撤销"), .rightCode = QStringLiteral("B090107")}, [this] { cx_btnClick(); }),
+        "cx_btn");
+    dx_btn = named(
+        addAction({.caption = S("短信"), .rightCode = QStringLiteral("B090106")}, [this] { dx_btnClick(); }),
+        "dx_btn");
+    gj_btn = named(
+        addAction({.caption = S("跟进"), .rightCode = QStringLiteral("B090105")}, [this] { gj_btnClick(); }),
+        "gj_btn");
     gj_btn->setToolTip(S("新建一个跟进记录"));
     sm_btn = named(addAction({.caption = S("说明")}, [] {}), "sm_btn");
     close_btn = named(addAction({.caption = S("关闭")}, [this] { close(); }), "close_btn");
@@ -127,9 +131,9 @@ void Tesc_gkjdxj_sg_f::buildPages() {
     addField({.field = "ks", .label = S("款式")});
     addField({.field = "cllb",
               .label = S("车辆类别"),
-              .codes = {S("小轿车"), S("小客车"), S("小货车"), S("越野车"), S("旅行车"), S("跑车"), S("大客车"),
-                        S("大货车"), S("重型卡车"), S("商用车"), S("皮卡"), S("轻型卡车"), S("中型卡车"),
-                        S("微型车")}});
+              .codes = {S("小轿车"), S("小客车"), S("小货车"), S("越野车"), S("旅行车"), S("跑车"),
+                        S("大客车"), S("大货车"), S("重型卡车"), S("商用车"), S("皮卡"), S("轻型卡车"),
+                        S("中型卡车"), S("微型车")}});
     addField({.field = "ys",
               .label = S("颜色"),
               .codes = {S("红色"), S("黑色"), S("白色"), S("橙色"), S("蓝色"), S("绿色"), S("紫色")}});
@@ -203,7 +207,8 @@ void Tesc_gkjdxj_sg_f::buildPages() {
     gjGrid->setColumns(FollowUpGridColumns());
     fl->addWidget(gjGrid, 0, 0);
     Pages->addTab(followUps, S("跟进记录"));
-    connect(gjGrid, &DataGrid::rowDoubleClicked, this, [this] { RunAction({}, [this] { gjGridDblClick(); }); });
+    connect(gjGrid, &DataGrid::rowDoubleClicked, this,
+            [this] { RunAction({}, [this] { gjGridDblClick(); }); });
 
     // Keys, exits and upper case.
     auto* mobile = qobject_cast<DigitEdit*>(control(QStringLiteral("lxdh")));
@@ -301,37 +306,59 @@ void Tesc_gkjdxj_sg_f::formShow() {
         SetPickList(combo(QString::fromUtf8(field)), std::move(items), typing);
     };
     const Params dealer{{QStringLiteral("jxsh"), DealerCode}};
-    fill("sgy", [dealer] { return EscList("salespeople", dealer); }, true);
-    fill("sf", [] { return EscList("provinces"); }, false);
-    fill("cs", [this]() -> QStringList {
-        if (text(QStringLiteral("sf")).isEmpty()) {
-            MessageBox(S("请先选择省份！"), S("提示"), MsgIcon::Information);
-            return {};
-        }
-        return EscList("cities", {{QStringLiteral("sf"), text(QStringLiteral("sf"))}});
-    }, false);
-    fill("xq", [this]() -> QStringList {
-        if (text(QStringLiteral("cs")).isEmpty()) {
-            MessageBox(S("请先选择市！"), S("提示"), MsgIcon::Information);
-            return {};
-        }
-        return EscList("districts",
-                       {{QStringLiteral("sf"), text(QStringLiteral("sf"))}, {QStringLiteral("cs"), text(QStringLiteral("cs"))}});
-    }, false);
-    fill("lffs", [] { return EscList("customer_sources"); }, true);
-    fill("khlb", [dealer] { return EscList("levels", dealer); }, true);
-    fill("csgz", [] { return EscList("occupations"); }, true);
-    fill("zzdb", [] { return EscList("dress"); }, true);
-    fill("jtfs", [] { return EscList("transports"); }, true);
-    fill("tzjz", [] { return EscList("manners"); }, true);
-    fill("jtlx", [] { return EscList("family_types"); }, false);
-    fill("xg", [] { return EscList("characters"); }, true);
-    fill("cp", [] { return EscList("brands"); }, true);
-    fill("cx1", [this] {
-        const QString brand = text(QStringLiteral("cp"));
-        return brand.isEmpty() ? EscList("all_series") : EscList("brand_series", {{QStringLiteral("pp"), brand}});
-    }, true);
-    fill("yyt", [] { return EscList("vehicle_uses"); }, true);
+    fill(
+        "sgy", [dealer] { return EscList("salespeople", dealer); }, true);
+    fill(
+        "sf", [] { return EscList("provinces"); }, false);
+    fill(
+        "cs",
+        [this]() -> QStringList {
+            if (text(QStringLiteral("sf")).isEmpty()) {
+                MessageBox(S("请先选择省份！"), S("提示"), MsgIcon::Information);
+                return {};
+            }
+            return EscList("cities", {{QStringLiteral("sf"), text(QStringLiteral("sf"))}});
+        },
+        false);
+    fill(
+        "xq",
+        [this]() -> QStringList {
+            if (text(QStringLiteral("cs")).isEmpty()) {
+                MessageBox(S("请先选择市！"), S("提示"), MsgIcon::Information);
+                return {};
+            }
+            return EscList("districts", {{QStringLiteral("sf"), text(QStringLiteral("sf"))},
+                                         {QStringLiteral("cs"), text(QStringLiteral("cs"))}});
+        },
+        false);
+    fill(
+        "lffs", [] { return EscList("customer_sources"); }, true);
+    fill(
+        "khlb", [dealer] { return EscList("levels", dealer); }, true);
+    fill(
+        "csgz", [] { return EscList("occupations"); }, true);
+    fill(
+        "zzdb", [] { return EscList("dress"); }, true);
+    fill(
+        "jtfs", [] { return EscList("transports"); }, true);
+    fill(
+        "tzjz", [] { return EscList("manners"); }, true);
+    fill(
+        "jtlx", [] { return EscList("family_types"); }, false);
+    fill(
+        "xg", [] { return EscList("characters"); }, true);
+    fill(
+        "cp", [] { return EscList("brands"); }, true);
+    fill(
+        "cx1",
+        [this] {
+            const QString brand = text(QStringLiteral("cp"));
+            return brand.isEmpty() ? EscList("all_series")
+                                   : EscList("brand_series", {{QStringLiteral("pp"), brand}});
+        },
+        true);
+    fill(
+        "yyt", [] { return EscList("vehicle_uses"); }, true);
     combo(QStringLiteral("zhjg"))->setListOnly(true);
 }
 
@@ -376,11 +403,11 @@ void Tesc_gkjdxj_sg_f::save_btnClick() {
     const struct {
         const char* field;
         const char* message;
-    } checks[] = {{"khmc", "客户名称不能为空。"}, {"sf", "省份不能为空。"},
-                  {"cs", "城市不能为空。"},       {"xq", "县区不能为空。"},
+    } checks[] = {{"khmc", "客户名称不能为空。"},    {"sf", "省份不能为空。"},
+                  {"cs", "城市不能为空。"},          {"xq", "县区不能为空。"},
                   {"address", "客户地址不能为空。"}, {"lxr", "联系人不能为空。"},
-                  {"lxdh", "联系电话不能为空。"},  {"jtfs", "交通方式不能为空。"},
-                  {"tzjz", "言谈举止不能为空。"},  {"lffs", "客户来源不能为空。"}};
+                  {"lxdh", "联系电话不能为空。"},    {"jtfs", "交通方式不能为空。"},
+                  {"tzjz", "言谈举止不能为空。"},    {"lffs", "客户来源不能为空。"}};
     for (const auto& c : checks)
         if (ControlText(control(QString::fromUtf8(c.field))).trimmed().isEmpty()) {
             MessageBox(S(c.message), S("提示"), MsgIcon::Information);
@@ -393,7 +420,8 @@ void Tesc_gkjdxj_sg_f::save_btnClick() {
         // 3. A new prospect's number, dealer, outcome and flag.
         if (EditMode == QLatin1String("xj")) {
             if (ds->State() == dsBrowse) ds->Edit();
-            ds->FieldByName(QStringLiteral("zyh")).SetAsString(NewUsedCarProspectNumber(QStringLiteral("esc_gkjd_cg")));
+            ds->FieldByName(QStringLiteral("zyh"))
+                .SetAsString(NewUsedCarProspectNumber(QStringLiteral("esc_gkjd_cg")));
             ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode.trimmed());
             ds->FieldByName(QStringLiteral("zhjg")).SetAsString(S("待定"));
             ds->FieldByName(QStringLiteral("bz")).SetAsString(QStringLiteral("0"));

@@ -62,17 +62,19 @@ Tesc_khlx_f::Tesc_khlx_f(QWidget* parent) : QDialog(parent) {
         QPushButton* button;
         const char* way;
         const char* kind;
-    } kinds[] = {{ShowroomButton, "来店", "ld"}, {CallerButton, "来电", "lp"}, {OutletButton, "二级网点", "wd"}};
+    } kinds[] = {
+        {ShowroomButton, "来店", "ld"}, {CallerButton, "来电", "lp"}, {OutletButton, "二级网点", "wd"}};
     for (const auto& k : kinds) {
         const QString way = S(k.way), kind = QLatin1String(k.kind);
-        connect(k.button, &QPushButton::clicked, this, [this, way, kind] {
-            RunGuarded([this, way, kind] { newProspect(way, kind); });
-        });
+        connect(k.button, &QPushButton::clicked, this,
+                [this, way, kind] { RunGuarded([this, way, kind] { newProspect(way, kind); }); });
     }
     connect(QuitButton, &QPushButton::clicked, this, &QDialog::reject);
     // Ctrl+digit presses the button of that digit while the chooser exists.
-    const std::pair<const char*, QPushButton*> keys[] = {
-        {"Ctrl+0", QuitButton}, {"Ctrl+1", ShowroomButton}, {"Ctrl+2", CallerButton}, {"Ctrl+3", OutletButton}};
+    const std::pair<const char*, QPushButton*> keys[] = {{"Ctrl+0", QuitButton},
+                                                         {"Ctrl+1", ShowroomButton},
+                                                         {"Ctrl+2", CallerButton},
+                                                         {"Ctrl+3", OutletButton}};
     for (const auto& [key, target] : keys) {
         auto* shortcut = new QShortcut(QKeySequence(QLatin1String(key)), this);
         shortcut->setContext(Qt::ApplicationShortcut);

@@ -108,6 +108,13 @@ QString LevelFollowUpDate(const QString& from, const QString& level) {
     return d.isValid() ? d.addDays(days).toString(QStringLiteral("yyyyMMdd")) : from.trimmed();
 }
 
+QVector<GridColumn> EscColumns(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    QVector<GridColumn> out;
+    for (const auto& [field, caption] : pairs)
+        out.append({QLatin1String(field), QString::fromUtf8(caption)});
+    return out;
+}
+
 QString EscText(const ClientDataSet* ds, const char* field) {
     if (!ds || !ds->Active()) return QString();
     const Field* f = ds->FindField(QLatin1String(field));

@@ -6,6 +6,7 @@
 
 #include "core/queries.h"
 #include "platform/data/params.h"
+#include "platform/ui/datagrid.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,9 @@ void StartUsedCarFollowUp(const QString& prospectNo, const char* side);
 void OpenUsedCarFollowUp(const QString& prospectNo, const char* side);
 // Loads the prospect's follow-ups of the side into cds_esc_gkjdgj.
 void LoadUsedCarFollowUps(const QString& prospectNo, const char* side);
+
+// Grid columns from (field, caption) pairs, in their order.
+QVector<GridColumn> EscColumns(std::initializer_list<std::pair<const char*, const char*>> pairs);
 
 // The trimmed text of the current row's field ("" without the field or an inactive dataset).
 QString EscText(const ClientDataSet* ds, const char* field);

@@ -72,7 +72,8 @@ void UsedCarProspectList::setDates(const QString& from, const QString& to) {
 }
 
 void UsedCarProspectList::buildTabsAndActions(bool outerAll, const std::function<void()>& followUp) {
-    const ListTabPages pages = PutTabsOverGrid(this, "tabs", {S("全部"), S("待定"), S("已成交"), S("已战败"), S("待跟进")});
+    const ListTabPages pages =
+        PutTabsOverGrid(this, "tabs", {S("全部"), S("待定"), S("已成交"), S("已战败"), S("待跟进")});
     Tabs = pages.tabs;
     pages.stack->addWidget(grid());
     pages.stack->setCurrentWidget(grid());
@@ -89,7 +90,8 @@ void UsedCarProspectList::buildTabsAndActions(bool outerAll, const std::function
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
 
     auto right = [](const char* code) { return QLatin1String(code); };
-    SearchAction = addAction({.caption = S("检索"), .rightCode = right(side_.searchRight),
+    SearchAction = addAction({.caption = S("检索"),
+                              .rightCode = right(side_.searchRight),
                               .busyText = QStringLiteral("正在检索数据，请稍候…… ")},
                              [this] {
                                  changingTab_ = true;
@@ -98,9 +100,12 @@ void UsedCarProspectList::buildTabsAndActions(bool outerAll, const std::function
                                  search();
                              });
     NewAction = addAction({.caption = S("新建"), .rightCode = right(side_.newRight)}, [this] { newClick(); });
-    OpenAction = addAction({.caption = S("打开"), .rightCode = right(side_.openRight)}, [this] { openClick(); });
-    DeleteAction = addAction({.caption = S("删除"), .rightCode = right(side_.deleteRight)}, [this] { deleteClick(); });
-    if (followUp) FollowUpAction = addAction({.caption = S("跟进"), .rightCode = QStringLiteral("B090305")}, followUp);
+    OpenAction =
+        addAction({.caption = S("打开"), .rightCode = right(side_.openRight)}, [this] { openClick(); });
+    DeleteAction =
+        addAction({.caption = S("删除"), .rightCode = right(side_.deleteRight)}, [this] { deleteClick(); });
+    if (followUp)
+        FollowUpAction = addAction({.caption = S("跟进"), .rightCode = QStringLiteral("B090305")}, followUp);
     SmsAction = addAction({.caption = S("短信"), .rightCode = right(side_.smsRight)}, [this] { smsClick(); });
     ExportAction = addAction({.caption = S("导出")}, [this] { exportClick(); });
     ExportAction->setToolTip(S("导出为Excel"));
@@ -142,7 +147,8 @@ QueryBuilder UsedCarProspectList::buildQuery() {
     addTerms(q);
     q.optional(QLatin1String(side_.nameColumn) + QStringLiteral(" like :name"), QStringLiteral("name"),
                Contains(CustomerEdit->text().trimmed()));
-    q.optional(QStringLiteral("lxdh like :lxdh"), QStringLiteral("lxdh"), Contains(MobileEdit->text().trimmed()));
+    q.optional(QStringLiteral("lxdh like :lxdh"), QStringLiteral("lxdh"),
+               Contains(MobileEdit->text().trimmed()));
     ListScope scope;
     scope.dealerColumn.clear();
     scope.salespersonColumns = side_.salespersonColumns;
@@ -217,7 +223,8 @@ void UsedCarProspectList::loadDue() {
 
 void UsedCarProspectList::deleteClick() {
     if (!hasRows() || !mayDelete()) return;
-    if (MessageBox(S("确认要删除该客户信息吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) != mbYes) return;
+    if (MessageBox(S("确认要删除该客户信息吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) != mbYes)
+        return;
     // The state rule is a condition of the statement: a row another workstation has approved or
     // moved on in the meantime stays.
     qint64 deleted = 0;
@@ -227,8 +234,10 @@ void UsedCarProspectList::deleteClick() {
                           .arg(QLatin1String(side_.table));
         const QString condition = deleteCondition();
         if (!condition.isEmpty()) sql += QStringLiteral(" and ") + condition;
-        Params params{{QStringLiteral("jxsh"), DealerCode.trimmed()}, {QStringLiteral("zyh"), current("zyh")}};
-        if (condition.contains(QLatin1String(":pending"))) params.append({QStringLiteral("pending"), S("待定")});
+        Params params{{QStringLiteral("jxsh"), DealerCode.trimmed()},
+                      {QStringLiteral("zyh"), current("zyh")}};
+        if (condition.contains(QLatin1String(":pending")))
+            params.append({QStringLiteral("pending"), S("待定")});
         deleted = ExecuteWith(q.ds(), sql, params);
     } catch (const Error&) {
         deleted = 0;

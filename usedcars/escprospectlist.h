@@ -19,14 +19,14 @@ class DigitEdit;
 struct DateRangeControls;
 
 struct UsedCarListSide {
-    const char* formName;      // "esc_qzkh_f"
-    ClientDataSet* dataSet;    // the Tdm2 list dataset
-    const char* table;         // esc_jxs_gkjd or esc_jxs_gkjd_sg
-    const char* dateColumn;    // jqrq or rq
-    const char* nameColumn;    // khdw or khmc
+    const char* formName;   // "esc_qzkh_f"
+    ClientDataSet* dataSet; // the Tdm2 list dataset
+    const char* table;      // esc_jxs_gkjd or esc_jxs_gkjd_sg
+    const char* dateColumn; // jqrq or rq
+    const char* nameColumn; // khdw or khmc
     QStringList salespersonColumns;
-    const char* followUpSide;  // "XS" or "SG"
-    const char* searchRight;   // B090301 / B090101
+    const char* followUpSide; // "XS" or "SG"
+    const char* searchRight;  // B090301 / B090101
     const char* newRight;
     const char* openRight;
     const char* deleteRight;
@@ -41,8 +41,8 @@ class UsedCarProspectList : public ListForm {
     QLineEdit* CustomerEdit; // 客户名称
     DigitEdit* MobileEdit;   // 电话
     QTabBar* Tabs;
-    FormAction *SearchAction, *NewAction, *OpenAction, *DeleteAction, *FollowUpAction = nullptr, *SmsAction,
-        *ExportAction, *HelpAction, *CloseAction;
+    FormAction *SearchAction, *NewAction, *OpenAction, *DeleteAction,
+        *FollowUpAction = nullptr, *SmsAction, *ExportAction, *HelpAction, *CloseAction;
 
     Tab currentTab() const;
     void setCurrentTab(Tab tab);
@@ -75,7 +75,7 @@ class UsedCarProspectList : public ListForm {
     void afterSearch() override;
     void firstShownList(); // the head-office link and the month to date
     void showCount(const QString& text);
-    void shownCount();     // "共计[ n ]份订单"
+    void shownCount(); // "共计[ n ]份订单"
     bool hasRows() const;
     QString current(const char* field) const;
 

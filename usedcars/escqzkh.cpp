@@ -12,9 +12,9 @@
 #include "platform/ui/errorboundary.h"
 #include "prospects/prospectcolumns.h"
 #include "prospects/prospectlinks.h"
+#include "usedcars/esckhlx.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escsql.h"
-#include "usedcars/esckhlx.h"
 
 #include <QApplication>
 #include <QDate>
@@ -27,17 +27,14 @@ namespace tarvik {
 namespace {
 
 QVector<GridColumn> buyerColumns() {
-    static const char* const c[][2] = {
-        {"zyh", "流水号"},    {"khdw", "客户名称"}, {"xh", "欲购车型"},  {"ys", "颜色"},       {"khlb", "客户级别"},
-        {"gcyq", "购车预期"}, {"jqrq", "接洽日期"}, {"czy", "销售员"},   {"gjcs", "跟进次数"}, {"zhjg", "状态"},
-        {"qrr", "审核人"},    {"qrsj", "审核时间"}, {"lxr", "联系人"},   {"lxdh", "联系电话"}, {"qh", "电话区号"},
-        {"dh", "客户电话"},   {"dz", "地址"},       {"yb", "邮编"},      {"sfzh", "身份证号"}, {"email", "电子邮箱"},
-        {"gcyt", "购车用途"}, {"lffs", "来访方式"}, {"xxly", "信息来源"}, {"gcxz", "购车性质"}, {"ysyx", "原始印象"},
-        {"pjyq", "评价要求"}, {"bz", "备注"},       {"fgsh", "销售网点"}};
-    QVector<GridColumn> out;
-    for (const auto& p : c)
-        out.append({QLatin1String(p[0]), S(p[1])});
-    return out;
+    return EscColumns(
+        {{"zyh", "流水号"},    {"khdw", "客户名称"}, {"xh", "欲购车型"},   {"ys", "颜色"},
+         {"khlb", "客户级别"}, {"gcyq", "购车预期"}, {"jqrq", "接洽日期"}, {"czy", "销售员"},
+         {"gjcs", "跟进次数"}, {"zhjg", "状态"},     {"qrr", "审核人"},    {"qrsj", "审核时间"},
+         {"lxr", "联系人"},    {"lxdh", "联系电话"}, {"qh", "电话区号"},   {"dh", "客户电话"},
+         {"dz", "地址"},       {"yb", "邮编"},       {"sfzh", "身份证号"}, {"email", "电子邮箱"},
+         {"gcyt", "购车用途"}, {"lffs", "来访方式"}, {"xxly", "信息来源"}, {"gcxz", "购车性质"},
+         {"ysyx", "原始印象"}, {"pjyq", "评价要求"}, {"bz", "备注"},       {"fgsh", "销售网点"}});
 }
 
 // The tab 全部: 状态 second, 型号 for the model.
@@ -98,7 +95,8 @@ void Tesc_qzkh_f::firstShown() {
 }
 
 void Tesc_qzkh_f::addTerms(QueryBuilder& q) {
-    q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(BranchEdit->text().trimmed()));
+    q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"),
+               ValueOrNull(BranchEdit->text().trimmed()));
     bool ok = false;
     const int days = CycleEdit->text().trimmed().toInt(&ok);
     if (ok) {
@@ -107,7 +105,8 @@ void Tesc_qzkh_f::addTerms(QueryBuilder& q) {
         q.where(QStringLiteral("jqrq <= :cycle_date and coalesce(gjcs, 0) = 0"),
                 {{QStringLiteral("cycle_date"), latest}});
     }
-    q.optional(QStringLiteral("khlb = :khlb"), QStringLiteral("khlb"), ValueOrNull(LevelBox->currentText().trimmed()));
+    q.optional(QStringLiteral("khlb = :khlb"), QStringLiteral("khlb"),
+               ValueOrNull(LevelBox->currentText().trimmed()));
 }
 
 bool Tesc_qzkh_f::mayDelete() {

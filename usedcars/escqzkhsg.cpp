@@ -20,15 +20,17 @@ namespace {
 
 QVector<GridColumn> sellerColumns(bool withState) {
     static const char* const c[][2] = {
-        {"zyh", "流水号"},   {"zhjg", "状态"},      {"rq", "接洽日期"},    {"sj", "接洽时间"},  {"lffs", "客户来源"},
-        {"khlb", "客户级别"}, {"cx", "车型"},        {"khmc", "客户名称"},  {"lxdh", "联系人手机"}, {"sgy", "收购员"},
-        {"qrr", "审核人"},   {"qrsj", "审核时间"},  {"xb", "性别"},        {"sf", "身份"},      {"cs", "城市"},
-        {"xq", "兴趣"},      {"yb", "邮编"},        {"dh", "电话"},        {"nl", "年龄"},      {"grah", "个人爱好"},
-        {"lxr", "联系人"},   {"email", "邮箱"},     {"address", "地址"},   {"lxdh", "联系电话"}, {"sfzh", "身份证号"},
-        {"gzdw", "工作单位"}, {"memo", "备注"}};
+        {"zyh", "流水号"},      {"zhjg", "状态"},     {"rq", "接洽日期"},  {"sj", "接洽时间"},
+        {"lffs", "客户来源"},   {"khlb", "客户级别"}, {"cx", "车型"},      {"khmc", "客户名称"},
+        {"lxdh", "联系人手机"}, {"sgy", "收购员"},    {"qrr", "审核人"},   {"qrsj", "审核时间"},
+        {"xb", "性别"},         {"sf", "身份"},       {"cs", "城市"},      {"xq", "兴趣"},
+        {"yb", "邮编"},         {"dh", "电话"},       {"nl", "年龄"},      {"grah", "个人爱好"},
+        {"lxr", "联系人"},      {"email", "邮箱"},    {"address", "地址"}, {"lxdh", "联系电话"},
+        {"sfzh", "身份证号"},   {"gzdw", "工作单位"}, {"memo", "备注"}};
     QVector<GridColumn> out;
     for (const auto& p : c)
-        if (withState || QLatin1String(p[0]) != QLatin1String("zhjg")) out.append({QLatin1String(p[0]), S(p[1])});
+        if (withState || QLatin1String(p[0]) != QLatin1String("zhjg"))
+            out.append({QLatin1String(p[0]), S(p[1])});
     return out;
 }
 
@@ -49,7 +51,8 @@ Tesc_qzkh_sg_f::Tesc_qzkh_sg_f()
                            .smsRight = "B090106"}) {
     buildTabsAndActions(true, {});
     grid()->setColumns(sellerColumns(false));
-    connect(Tabs, &QTabBar::currentChanged, this, [this] { grid()->setColumns(sellerColumns(currentTab() == All)); });
+    connect(Tabs, &QTabBar::currentChanged, this,
+            [this] { grid()->setColumns(sellerColumns(currentTab() == All)); });
     setFocusProxy(CustomerEdit);
 }
 

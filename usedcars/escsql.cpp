@@ -22,6 +22,20 @@ const StatementSet& EscStatements() {
             // follow-ups of either side
             {"followups", "select * from esc_jxs_gkjdnr where rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh and "
                           "ss = :ss order by bh"},
+            {"followups_all", "select * from esc_jxs_gkjdnr"},
+            {"followup_next_serial", "select coalesce(max(bh), 0) + 1 as bh from esc_jxs_gkjdnr where "
+                                     "rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh and ss = :ss"},
+            {"followup_save",
+             "exec wx_esc_gkjdgj :jxsh, :zyh, :bh, :ss, :fs, :gjnr, :gjr, :gjsj, :khlb, :memo, "
+             ":flag, :gjmd, :mddc, :jhap, :zbdx, :zbyy"},
+            {"followup_approve", "update esc_jxs_gkjdnr set qrr = :qrr, qrsj = :qrsj, qrmemo = :qrmemo where "
+                                 "rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh and bh = :bh and ss = :ss and "
+                                 "coalesce(rtrim(qrr), '') = ''"},
+            {"buyer_contact",
+             "select lxr, lxdh from esc_jxs_gkjd where rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh"},
+            {"seller_contact",
+             "select lxr, lxdh from esc_jxs_gkjd_sg where rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh"},
+            {"buyer_salespeople", "select distinct rtrim(czy) from esc_jxs_gkjd where rtrim(jxsh) = :jxsh"},
             // the values already stored in the buyer prospects
             {"used_former_models", "select distinct rtrim(ylxh) from esc_jxs_gkjd"},
             {"used_competitors", "select distinct rtrim(dzcx) from esc_jxs_gkjd"},
@@ -50,6 +64,7 @@ const StatementSet& EscStatements() {
             {"districts", "select distinct xq from dm_xq where sf = :sf and cs = :cs"},
             {"city_codes", "select yb, dhqh from dm_xq where sf = :sf and cs = :cs"},
             {"district_codes", "select yb, dhqh from dm_xq where sf = :sf and cs = :cs and xq = :xq"},
+            {"defeat_reasons", "select distinct zbyy from b_zbyy order by zbyy"},
             {"brands", "select distinct pp from ppcx order by pp"},
             {"brand_series", "select distinct cx from ppcx where pp = :pp order by cx"},
             {"all_series", "select distinct cx from ppcx order by cx"},

@@ -1,6 +1,9 @@
 #include "usedcars/usedcarforms.h"
 
 #include "core/dispatch.h"
+#include "usedcars/escgkjdgj.h"
+#include "usedcars/escgkjdnrsh.h"
+#include "usedcars/escgkjdsh.h"
 #include "usedcars/escgkjdxj.h"
 #include "usedcars/escgkjdxjsg.h"
 #include "usedcars/esckhlx.h"
@@ -16,6 +19,9 @@ void RegisterUsedCarForms() {
     forms.add(QStringLiteral("Tesc_khlx_f"), [] { return new Tesc_khlx_f; });
     forms.add(QStringLiteral("Tesc_gkjdxj_f"), [] { return new Tesc_gkjdxj_f; });
     forms.add(QStringLiteral("Tesc_gkjdxj_sg_f"), [] { return new Tesc_gkjdxj_sg_f; });
+    forms.add(QStringLiteral("Tesc_gkjdgj_f"), [] { return new Tesc_gkjdgj_f; });
+    forms.add(QStringLiteral("Tform_esc_gkjdsh_f"), [] { return new Tform_esc_gkjdsh_f; });
+    forms.add(QStringLiteral("Tesc_gkjdnrsh_f"), [] { return new Tesc_gkjdnrsh_f; });
 }
 
 } // namespace tarvik

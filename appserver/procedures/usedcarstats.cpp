@@ -159,10 +159,13 @@ std::optional<DataPacket> followUp(ProcedureContext& ctx, const QVariantList& ar
         else
             db.exec(QStringLiteral("update esc_jxs_gkjd_sg set gjcs = coalesce(gjcs, 0) + 1") + prospect, {jxsh, zyh});
     } else if (flag == QLatin1String("2")) {
-        const qint64 n = db.exec(QStringLiteral("update esc_jxs_gkjdnr set fs = ?, gjnr = ?, gjr = ?, gjsj = ?, khlb = ?, "
+        // An edited follow-up keeps the time it was made.
+        QVariantList edited = detail;
+        edited.removeAt(3);
+        const qint64 n = db.exec(QStringLiteral("update esc_jxs_gkjdnr set fs = ?, gjnr = ?, gjr = ?, khlb = ?, "
                                                 "memo = ?, gjmd = ?, mddc = ?, jhap = ?, zbdx = ?, zbyy = ? where "
                                                 "rtrim(jxsh) = ? and rtrim(zyh) = ? and bh = ? and rtrim(SS) = ?"),
-                                 detail + QVariantList{jxsh, zyh, bh, ss});
+                                 edited + QVariantList{jxsh, zyh, bh, ss});
         if (n == 0) throw ServerError(S("跟进记录不存在！"));
         if (ss == QLatin1String("XS"))
             db.exec(QStringLiteral("update esc_jxs_gkjd set khlb = ?, zhgjsj = ?, zbyy = ?") + prospect,

@@ -440,22 +440,13 @@ TEST_F(UsedCars, OnlyOpenSellersAreDeleted) {
     delete list;
 }
 
-TEST_F(UsedCars, TheDispatcherOpensBothListsAndFollowUpsWaitForTheirForm) {
+TEST_F(UsedCars, EveryFunctionCodeOpensARegisteredList) {
     // Each function code names a registered list.
-    for (const char* code : {"ESC_QZKHXS", "ESC_QZKHSG", "ESC_QZKH_SG"}) {
+    for (const char* code : {"ESC_QZKHXS", "ESC_QZKHSG", "ESC_QZKH_SG", "ESC_QZKHSH"}) {
         const FunctionCodeRow* row = FindFunctionCode(QLatin1String(code));
         ASSERT_NE(row, nullptr) << code;
         std::unique_ptr<QWidget> w(Forms().create(QLatin1String(row->formClass)));
         ASSERT_NE(w, nullptr) << code;
-        EXPECT_EQ(w->windowTitle(), S("二手车潜在客户管理"));
+        EXPECT_TRUE(w->windowTitle().startsWith(S("二手车潜在客户"))) << code;
     }
-    // The follow-up form is not there yet: the registry's message, and no follow-up row is left.
-    Tesc_qzkh_f* list = openBuyers();
-    ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
-    dialogs().setLenient(true);
-    list->FollowUpAction->run();
-    dialogs().setLenient(false);
-    EXPECT_EQ(dm2->cds_esc_gkjdgj->RecordCount(), 2);
-    EXPECT_EQ(dm2->cds_esc_gkjdgj->ChangeCount(), 0);
-    delete list;
 }

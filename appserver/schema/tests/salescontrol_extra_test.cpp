@@ -265,6 +265,7 @@ TEST_P(SalesControl, UsedCarFollowUps) {
          "'', '', '', '', '价格'");
     EXPECT_EQ(rows("select zhjg, khlb, gjcs from esc_jxs_gkjd"), U("已战败|F级|1"));
     EXPECT_EQ(rows("select SS, gjnr, khlb from esc_jxs_gkjdnr order by SS"), U("SG|评估|Z级,XS|不买了|F级"));
+    EXPECT_EQ(rows("select gjsj from esc_jxs_gkjdnr where SS = 'XS'"), U("20240517093000")); // its own time
     EXPECT_EQ(refusal("exec wx_esc_gkjdgj 'A01', 'K1', 9, 'XS', '', '', '', '', '', '', '2', '', '', '', '', ''"),
               U("跟进记录不存在！"));
 }
