@@ -16,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tarvik {
 
@@ -361,8 +362,12 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
     for (;;) {
         if (more) {
             w.head(4, quint64(n));
+            // Read through const references: a non-const index into a Qt container checks for
+            // sharing on every cell.
+            const QVector<FieldType>& types = plan.types;
+            const auto& fields = std::as_const(plan.head.fields);
             for (int i = 0; i < n; ++i)
-                writeCell(w, st, i, plan.types[i], plan.head.fields[i], untypedOf[size_t(i)], offsets);
+                writeCell(w, st, i, types[i], fields[i], untypedOf[size_t(i)], offsets);
             ++count;
             more = st.step();
         }
