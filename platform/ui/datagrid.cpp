@@ -997,17 +997,8 @@ bool WheelAsArrowKeys::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PaintNumberedCurrentRow(DataGrid* grid, const QString& numberField, CellPainter more) {
-    grid->setCellPainter([grid, numberField, more](const CellContext& c, CellStyle& s) {
-        const bool currentRow = c.row == grid->currentRecordRow();
-        if (c.field.FieldName().compare(numberField, Qt::CaseInsensitive) == 0) {
-            s.text = QString::number(c.row + 1);
-            s.alignment = Qt::AlignCenter;
-            const bool focused = currentRow && grid->currentIndex().column() >= 0 &&
-                                 grid->currentIndex().column() == grid->modelColumnOf(numberField);
-            s.foreground = focused ? QColor(Qt::red) : QColor(Qt::darkGreen);
-        } else if (currentRow) {
-            s.background = QColor(0xA6, 0xCA, 0xF0); // sky blue
-        }
+    grid->setCellPainter([base = NumberedRowsPainter(numberField), more](const CellContext& c, CellStyle& s) {
+        base(c, s);
         if (more) more(c, s);
     });
 }
