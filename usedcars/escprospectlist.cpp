@@ -166,6 +166,10 @@ void UsedCarProspectList::afterSearch() {
     }
     const Tab tab = currentTab();
     ClientDataSet* ds = dataSet();
+    // The count line gives every row the search found, also when a tab's filter stood on the
+    // dataset from the last search; then the current tab's filter is set.
+    ds->SetFiltered(false);
+    showCount(countText(ds->RecordCount()));
     const QString outcome = S(kOutcomes[tab]);
     ds->SetFilter(outcome.isEmpty() ? QString() : QStringLiteral("zhjg='%1'").arg(outcome));
     ds->SetFiltered(!outcome.isEmpty());

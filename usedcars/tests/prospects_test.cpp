@@ -440,6 +440,22 @@ TEST_F(UsedCars, OnlyOpenSellersAreDeleted) {
     delete list;
 }
 
+// The count line after 检索 gives every row the search found, whichever tab's filter stands on the
+// list, the first time and again.
+TEST_F(UsedCars, TheSearchCountsEveryRowItFoundOnAnyTab) {
+    Tesc_qzkh_sg_f* list = openSellers();
+    const int found = count(QStringLiteral("select count(*) from esc_jxs_gkjd_sg"));
+    const QString line = S("共检索到【 %1 】份客户接待纪录").arg(found);
+    EXPECT_EQ(list->countLabel()->text(), line);
+    list->setCurrentTab(UsedCarProspectList::Pending);
+    ASSERT_LT(dm2->cds_esc_kh_sg->RecordCount(), found) << "the fixture needs a row the tab hides";
+    list->SearchAction->run();
+    EXPECT_EQ(list->countLabel()->text(), line);
+    EXPECT_EQ(list->currentTab(), UsedCarProspectList::Pending) << "the seller list keeps its tab";
+    EXPECT_LT(dm2->cds_esc_kh_sg->RecordCount(), found) << "and its tab's filter";
+    delete list;
+}
+
 TEST_F(UsedCars, EveryFunctionCodeOpensARegisteredList) {
     // Each function code names a registered list.
     for (const char* code : {"ESC_QZKHXS", "ESC_QZKHSG", "ESC_QZKH_SG", "ESC_QZKHSH"}) {
