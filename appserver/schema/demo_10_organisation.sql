@@ -2,18 +2,19 @@
 -- few code lists that its pick lists need. All names are invented. Dates lie in December 2026 so
 -- that lists which open on the current month show rows.
 --
--- Dealer "100001" (远澜示范店, brand 远澜) with two active outlets "10000101" and "10000102".
+-- Dealer "100001" (远澜示范店, brand 远澜) with two active outlets "10000101" and "10000102". Its
+-- after-sales service station bears the dealer number too: the after-sales store keys its rows by it.
 
 insert into xsgsk (xsgsdm, xsgsmc)
 select 'X01', '远澜汽车销售有限公司'
 where not exists (select 1 from xsgsk where xsgsdm = 'X01');
 
 insert into jxsk (jxsh, jxsjc, jxsmc, jhsb, szsf, szcs, szqx, yb, dhqh, dz, email, cz, kyrq, ssqy, lxr,
-                  lxrzw, lxrdh, shdz, shrxm, shrlxdh, CP, zt, xsgsdm, fxc, swdb, cpht, xsdh, fr, bz)
+                  lxrzw, lxrdh, shdz, shrxm, shrlxdh, CP, zt, xsgsdm, fxc, swdb, cpht, xsdh, fr, bz, fwzh)
 values ('100001', '远澜示范店', '远澜示范汽车销售服务有限公司', '0', '浙江省', '杭州市', '西湖区', '310000',
         '0571', '浙江省杭州市西湖区示范路88号', 'demo@example.com', '0571-88880001', '20260101', '西湖区',
         '李娜', '销售经理', '13800000002', '浙江省杭州市西湖区示范路88号', '李娜', '13800000002', '远澜', '1',
-        'X01', '华东大区', '杭州办事处', '浙A', '0571-88880000', '周明', '演示数据');
+        'X01', '华东大区', '杭州办事处', '浙A', '0571-88880000', '周明', '演示数据', '100001');
 
 -- The dealer's authorisation with its sales company (the dealer views join it).
 insert into jxssqk (jxsh, xsgsdm, fxc, swdb, sqcx, ssdzcf)

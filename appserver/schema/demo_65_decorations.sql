@@ -1,7 +1,7 @@
 -- Demo installation, part 6b: decoration and accessories of dealer "100001".
 --   the catalogue: common rows (every dealer) and the dealer's own, with gift packages of the dealer
---   itself; the parts stock of the dealer's service station (its station number is blank in the
---   demo); decoration lines of the delivered contract 2612000001 from the own store, the accessory
+--   itself; the parts stock of the dealer's service station "100001"; decoration lines of the
+--   delivered contract 2612000001 from the own store, the accessory
 --   centre and a gift; the centre's products, kits and sales with the sales recorded against that
 --   contract; invoice change requests; the accessories fitted to stock vehicle LYLE3CA26TK000201.
 
@@ -27,15 +27,15 @@ insert into t_jplbmx (jxsh, fgsh, lbbh, zsdm, mc, dj, sl, zkj, xsj, lb, memo, gs
 
 -- The parts stock of the dealer's service station, in the after-sales store.
 insert into DM_PJ_DL (fwzh, pjdl_mc) values
-  ('', '装潢精品'), ('', '促销用品'), ('', '礼品'), ('', '机修配件');
+  ('100001', '装潢精品'), ('100001', '促销用品'), ('100001', '礼品'), ('100001', '机修配件');
 
 insert into t_pj_kc (fwzh, fc, cldl, clh, clmc, XH, sycx, sl, ckj, dwxsj, AZGS, zjycgrj, grpjj, zjghdw, hwh, CLZBM,
                      TH, ABC, BYYYSL, cbdx, cbgx, CYBZ, BWXBZ, zjrkrq, zjckrq, dw) values
-  ('', '', '装潢精品', 'ZP-1001-A', '真皮方向盘套', '黑色', '远澜S5', 12, 260, 300, 0.5, 95, 100, '安驰电子', 'A-01', 'ZB01', 'T1001', 'A', 3, 5, 30, 1, 0, '20261201', '20261215', '个'),
-  ('', '', '装潢精品', 'ZP-1002-B', '香水座', '银色', '', 0, 120, 150, 0, 40, 45, '远澜配件', 'A-02', 'ZB02', 'T1002', 'B', 1, 2, 20, 0, 0, '20261110', '20261205', '个'),
-  ('', '', '促销用品', 'CX2001', '车载吸尘器', '12V', '远澜E3', 6, 180, 220, 0, 70, 75, '远澜配件', 'B-01', 'ZB03', 'T2001', 'B', 2, 2, 10, 1, 0, '20261203', '20261212', '台'),
-  ('', '', '礼品', 'LP-3001', '雨伞', '折叠', '', 40, 30, 35, 0, 12, 12, '远澜配件', 'C-01', 'ZB04', 'T3001', 'C', 8, 10, 60, 0, 1, '20261120', '20261216', '把'),
-  ('', '', '机修配件', 'JX-4001', '机油滤清器', 'S5', '远澜S5', 50, 60, 70, 0.2, 20, 22, '远澜汽车', 'D-01', 'ZB05', 'T4001', 'A', 20, 20, 100, 1, 0, '20261201', '20261217', '个');
+  ('100001', '', '装潢精品', 'ZP-1001-A', '真皮方向盘套', '黑色', '远澜S5', 12, 260, 300, 0.5, 95, 100, '安驰电子', 'A-01', 'ZB01', 'T1001', 'A', 3, 5, 30, 1, 0, '20261201', '20261215', '个'),
+  ('100001', '', '装潢精品', 'ZP-1002-B', '香水座', '银色', '', 0, 120, 150, 0, 40, 45, '远澜配件', 'A-02', 'ZB02', 'T1002', 'B', 1, 2, 20, 0, 0, '20261110', '20261205', '个'),
+  ('100001', '', '促销用品', 'CX2001', '车载吸尘器', '12V', '远澜E3', 6, 180, 220, 0, 70, 75, '远澜配件', 'B-01', 'ZB03', 'T2001', 'B', 2, 2, 10, 1, 0, '20261203', '20261212', '台'),
+  ('100001', '', '礼品', 'LP-3001', '雨伞', '折叠', '', 40, 30, 35, 0, 12, 12, '远澜配件', 'C-01', 'ZB04', 'T3001', 'C', 8, 10, 60, 0, 1, '20261120', '20261216', '把'),
+  ('100001', '', '机修配件', 'JX-4001', '机油滤清器', 'S5', '远澜S5', 50, 60, 70, 0.2, 20, 22, '远澜汽车', 'D-01', 'ZB05', 'T4001', 'A', 20, 20, 100, 1, 0, '20261201', '20261217', '个');
 
 -- The accessory centre's products, kits and sales (stand-ins of the centre's views).
 insert into V_ProductDocument_TryStation ("站别ID", "站名", "商品编号", "商品名称", "条形码", "品牌", "规格", "是否作业",

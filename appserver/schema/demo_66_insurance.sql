@@ -37,23 +37,23 @@ insert into sglp (jxsh, bdhm, bh, cxrq, cxdd, cxms, pfje, pfrq, dsy, czy, rq, me
   ('100001', 'BD2612000003', 1, '20261215', '杭州市拱墅区莫干山路', '车窗玻璃被砸', 1800, '20261216', '吴定损', '李娜',
    '20261215', '演示数据');
 
--- Extended-warranty memberships of the dealer's service station (its station number is blank in the
--- demo), in the after-sales store: one collected with its ledger row, one not collected yet.
+-- Extended-warranty memberships of the dealer's service station "100001", in the after-sales store:
+-- one collected with its ledger row, one not collected yet.
 insert into t_khxx_ycwy (fwzh, fc, bh, pp, xsbm, xsy, jsr, czmc, Sjh1, Sjh2, cph, dph, xh, lb, cl, nx, qsrq, jsrq,
                          hyf, sxf, bhsxfje, fkfs, jfrq, jfdh, fph, skr, zkje, zkrq, jyje, qyys, yftje, ftqsyf,
                          ftqsje_sl, qsyje, ftjsyf, cjspdqrq, czy, czrq, Bz3)
 values
-  ('', '', '2026120001', '远澜', '销售部', '王芳', '', '吴女士', '13900000002', '', '浙A·D2601',
+  ('100001', '', '2026120001', '远澜', '销售部', '王芳', '', '吴女士', '13900000002', '', '浙A·D2601',
    'LYLS5CA26TK000101', '远澜S5', '安心无忧', '新车首保', '6年/15万公里', '20261210', '20321210', 3600, 360,
    3240, '刷卡', '20261210', 'YB261201', '', '李娜', 0, '', 3240, 71, 51, '202612', 1, 51, '203210', '20291210',
    '李娜', '2026-12-10 11:00:00', '演示数据'),
-  ('', '', '2026120002', '远澜', '售后部', '张伟', '李娜', '孙先生', '13700000005', '', '浙A·K0305',
+  ('100001', '', '2026120002', '远澜', '售后部', '张伟', '李娜', '孙先生', '13700000005', '', '浙A·K0305',
    'LSVAB2180E2000305', '桑塔纳', '全面无忧', '36个月以上', '7年/16万公里', '20261215', '20291215', 2400, 240,
    2160, '现金', '20261215', 'YB261202', '', '', 0, '', 2160, 35, 69, '202612', 1, 69, '202910', '',
    '李娜', '2026-12-15 16:00:00', '演示数据');
 
 insert into T_ZMWL (FWZH, FC, WTSH, KXDW, SRJE, CPH, JBR, FKFS, RQ, SJ, KXXZ, UpdateRQ, fph)
-values ('', '', '2026120001', '吴女士', 3600, '浙A·D2601', '李娜', '刷卡', '20261210', '', 'deza',
+values ('100001', '', '2026120001', '吴女士', 3600, '浙A·D2601', '李娜', '刷卡', '20261210', '', 'deza',
         '2026-12-10 11:05:00', '');
 
 -- The station's accessory and care-product stock (the dealer number is the station here), with the

@@ -333,9 +333,10 @@ TEST_F(Handover, TheInsuranceAgencyRowFollowsTheHandoverWhereTheDealerWantsIt) {
 }
 
 // The demo's checked contract is handed over from the outbound list; its vehicle and owner reach the
-// after-sales store under the station number of the login (the demo dealer's is blank, like its
-// parts stock and memberships).
+// after-sales store under the station number of the login (the demo dealer's station "100001", where
+// its parts stock and memberships stand too).
 TEST_F(Handover, TheDemoContractIsHandedOverIntoTheStationOfTheLogin) {
+    EXPECT_EQ(ServiceStationNo, S("100001"));
     EXPECT_EQ(ServiceStationNo, text(S("select coalesce(fwzh, '') from jxsk where jxsh = '100001'")));
     const QString syncBefore = AfterSalesSync;
     AfterSalesSync = QStringLiteral("1");

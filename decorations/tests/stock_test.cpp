@@ -33,7 +33,7 @@ class PartsStock : public DecorationTest {
 
 TEST_F(PartsStock, SearchesByFactoryPartNumberCategoryAndRowCount) {
     exec(S("insert into t_pj_kc (fwzh, fc, cldl, clh, clmc, sl, ckj, grpjj) values "
-           "('', '01', '装潢精品', 'ZP1003', '座套', 3, 500, 300)"));
+           "('100001', '01', '装潢精品', 'ZP1003', '座套', 3, 500, 300)"));
     Tzhclkcglf form;
     form.show();
     const struct Case {
@@ -42,8 +42,9 @@ TEST_F(PartsStock, SearchesByFactoryPartNumberCategoryAndRowCount) {
         QStringList expected;
     } cases[] = {
         {"", "", {"CX2001", "LP-3001", "ZP-1001-A", "ZP-1002-B"}}, // blank: rows without a factory only
-        {"全部", "", {"CX2001", "LP-3001", "ZP-1001-A", "ZP-1002-B", "ZP1003"}},
-        {"分厂", "", {"ZP1003"}},
+        // the station's 精品 stock of two branches counts among the decorations
+        {"全部", "", {"CX2001", "JP0001", "JP0001", "JP00012", "LP-3001", "ZP-1001-A", "ZP-1002-B", "ZP1003"}},
+        {"分厂", "", {"JP0001", "JP0001", "JP00012", "ZP1003"}},
         {"全部", "ZP1001", {"ZP-1001-A"}}, // dashes are ignored on both sides
         {"全部", "ZP-10-03", {"ZP1003"}},
         {"全部", "JX-4001", {}}, // a workshop part is no decoration
@@ -58,19 +59,19 @@ TEST_F(PartsStock, SearchesByFactoryPartNumberCategoryAndRowCount) {
     form.more_chk->setChecked(true);
     form.nonzero_chk->setChecked(true);
     form.ckj1->setText(QStringLiteral("150"));
-    EXPECT_EQ(found(form), (QStringList{"CX2001", "ZP-1001-A", "ZP1003"}));
+    EXPECT_EQ(found(form), (QStringList{"CX2001", "JP0001", "JP0001", "JP00012", "ZP-1001-A", "ZP1003"}));
     form.more_chk->setChecked(false); // unticked, its filters are cleared
     EXPECT_TRUE(form.ckj1->text().isEmpty());
-    EXPECT_EQ(found(form).size(), 5);
+    EXPECT_EQ(found(form).size(), 8);
 
     // "100" reads at most 100 rows, "全部" every one.
     exec(S("with recursive n(i) as (select 1 union all select i + 1 from n where i < 150) "
            "insert into t_pj_kc (fwzh, fc, cldl, clh, clmc, sl, ckj, grpjj) "
-           "select '', '', '礼品', 'GIFT' || i, '礼品' || i, 1, 10, 5 from n"));
+           "select '100001', '', '礼品', 'GIFT' || i, '礼品' || i, 1, 10, 5 from n"));
     form.rows_cmb->setCurrentText(QStringLiteral("100"));
     EXPECT_EQ(found(form).size(), 100);
     form.rows_cmb->setCurrentText(S("全部"));
-    EXPECT_EQ(found(form).size(), 155);
+    EXPECT_EQ(found(form).size(), 158);
 }
 
 TEST_F(PartsStock, APickBecomesAContractLineAtTheAveragePriceWithTax) {

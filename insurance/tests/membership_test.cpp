@@ -101,7 +101,7 @@ TEST_P(MembershipsOnEveryBackend, TheSaveRefusesInOrderAndNumbersPerMonth) {
         d.reject();
     });
     list->newClick();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from t_khxx_ycwy where bh = '2026120003' and fwzh = ''")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from t_khxx_ycwy where bh = '2026120003' and fwzh = '100001'")), 1);
     // the first of another month starts at 0001
     setToday(QStringLiteral("20270105"));
     dialogs().expectModal(QStringLiteral("khxx_ycwl_xg_f"), [&](QDialog& d) {
