@@ -241,9 +241,9 @@ QToolBar* CareToolBar(QWidget* form, QBoxLayout* layout, int at) {
     return bar;
 }
 
-FormAction* CareTool(QWidget* owner, QToolBar* bar, const ActionSpec& spec, std::function<void()> body,
+FormAction* CareTool(QWidget* owner, QToolBar* bar, const ActionSpec& action, std::function<void()> body,
                      const char* name) {
-    auto* a = new FormAction(spec, std::move(body), owner);
+    auto* a = new FormAction(action, std::move(body), owner);
     if (name) a->setObjectName(QLatin1String(name));
     a->addTo(bar);
     return a;

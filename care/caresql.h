@@ -45,7 +45,7 @@ void CloseWorkForm(WorkForm* form);
 // The tool bar of a care form, put into the layout (at `at`, or last), buttons with their text under
 // the icon; and an action on it, named `name` when given.
 QToolBar* CareToolBar(QWidget* form, QBoxLayout* layout, int at = -1);
-FormAction* CareTool(QWidget* owner, QToolBar* bar, const ActionSpec& spec, std::function<void()> body,
+FormAction* CareTool(QWidget* owner, QToolBar* bar, const ActionSpec& action, std::function<void()> body,
                      const char* name = nullptr);
 
 } // namespace tarvik

@@ -33,8 +33,8 @@ Tkhda_txf::Tkhda_txf(QWidget* parent) : EntryForm(parent) {
     khgh_cds = NewCareDataSet(QStringLiteral("khgh_cds"), QStringLiteral("khgh_dsp"), this);
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = CareToolBar(this, layout);
-    auto add = [this, bar](const ActionSpec& spec, std::function<void()> body) {
-        return CareTool(this, bar, spec, std::move(body));
+    auto add = [this, bar](const ActionSpec& action, std::function<void()> body) {
+        return CareTool(this, bar, action, std::move(body));
     };
     search_btn = add({.caption = S("检索"), .rightCode = QStringLiteral("B010801")}, [this] { searchClick(); });
     extract_btn = add({.caption = S("抽取")}, [this] { extractClick(); });

@@ -95,8 +95,8 @@ Tkhhf_f::Tkhhf_f() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     QToolBar* bar = CareToolBar(this, layout);
-    auto add = [this, bar](const ActionSpec& spec, std::function<void()> body) {
-        return CareTool(this, bar, spec, std::move(body));
+    auto add = [this, bar](const ActionSpec& action, std::function<void()> body) {
+        return CareTool(this, bar, action, std::move(body));
     };
     search_btn = add({.caption = S("检索"), .rightCode = QStringLiteral("B010901")}, [this] { searchClick(); });
     help_btn = add({.caption = S("帮助")}, [] {});

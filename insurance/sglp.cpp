@@ -104,9 +104,9 @@ Tsglpnrf::Tsglpnrf(QWidget* parent) : EntryForm(parent) {
         }
         c->setObjectName(name);
         controls_.insert(name, c);
-        const auto* spec = std::find_if(std::begin(kClaimFields), std::end(kClaimFields),
+        const auto* field = std::find_if(std::begin(kClaimFields), std::end(kClaimFields),
                                         [&](const ClaimField& cf) { return name == QLatin1String(cf.field); });
-        grid->addWidget(new QLabel(S(spec->label), this), row / 2, (row % 2) * 2, Qt::AlignRight);
+        grid->addWidget(new QLabel(S(field->label), this), row / 2, (row % 2) * 2, Qt::AlignRight);
         grid->addWidget(c, row / 2, (row % 2) * 2 + 1);
         ++row;
         if (name == QLatin1String("cxrq") || name == QLatin1String("pfrq")) {
