@@ -1,5 +1,6 @@
 #include "platform/office/spreadsheet.h"
 
+#include "platform/office/formularefs.h"
 #include "platform/office/tableexport.h"
 #include "platform/office/zipfile.h"
 
@@ -85,7 +86,7 @@ bool ReplaceFile(const QString& temporary, const QString& target, QString* error
 const SheetCell* Sheet::cell(int row, int col) const {
     if (row < 0 || row >= rows_.size() || col < 0 || col >= rows_[row].size()) return nullptr;
     const SheetCell& c = rows_[row][col];
-    return c.value.isNull() && c.format.isDefault() ? nullptr : &c;
+    return c.value.isNull() && c.format.isDefault() && c.formula.isEmpty() ? nullptr : &c;
 }
 
 QVariant Sheet::value(int row, int col) const {
@@ -100,7 +101,20 @@ void Sheet::setCell(int row, int col, const QVariant& value, const CellFormat& f
     if (r.size() <= col) r.resize(col + 1);
     r[col].value = value;
     r[col].format = format;
+    r[col].formula.clear();
     columns_ = qMax(columns_, col + 1);
+}
+
+void Sheet::setFormula(int row, int col, const QString& formula, const QVariant& lastResult) {
+    const SheetCell* c = cell(row, col);
+    setCell(row, col, lastResult, c ? c->format : CellFormat());
+    if (row < 0 || col < 0) return;
+    rows_[row][col].formula = formula.startsWith(QLatin1Char('=')) ? formula : QLatin1Char('=') + formula;
+}
+
+QString Sheet::formula(int row, int col) const {
+    const SheetCell* c = cell(row, col);
+    return c ? c->formula : QString();
 }
 
 void Sheet::setValue(int row, int col, const QVariant& value) {
@@ -116,7 +130,24 @@ QString Sheet::text(int row, int col) const {
 
 void Sheet::insertRows(int row, int count) {
     if (count <= 0 || row < 0) return;
-    if (row < rows_.size()) rows_.insert(row, count, QVector<SheetCell>());
+    for (QVector<SheetCell>& cells : rows_)
+        for (SheetCell& c : cells)
+            if (!c.formula.isEmpty()) c.formula = InsertRowsInFormula(c.formula, name, true, row, count);
+    if (row < rows_.size()) {
+        // The new rows look like the one above them, without its values.
+        QVector<SheetCell> look;
+        if (row > 0)
+            for (const SheetCell& c : rows_[row - 1])
+                look.append(SheetCell{QVariant(), c.format, QString()});
+        rows_.insert(row, count, look);
+    }
+    QMap<int, double> heights;
+    for (auto it = rowHeights.begin(); it != rowHeights.end(); ++it)
+        heights.insert(it.key() >= row ? it.key() + count : it.key(), it.value());
+    if (rowHeights.contains(row - 1))
+        for (int r = row; r < row + count; ++r)
+            heights.insert(r, rowHeights.value(row - 1));
+    rowHeights = heights;
     for (CellRange& m : merges) {
         if (m.firstRow >= row) {
             m.firstRow += count;
@@ -149,6 +180,59 @@ void Sheet::deleteRows(int row, int count) {
         kept << m;
     }
     merges = kept;
+}
+
+void Sheet::copyRange(const CellRange& from, int toRow, int toCol) {
+    const int dr = toRow - from.firstRow, dc = toCol - from.firstCol;
+    if ((dr == 0 && dc == 0) || toRow < 0 || toCol < 0) return;
+    // Read the whole source first: the target may overlap it.
+    QVector<SheetCell> source;
+    for (int r = from.firstRow; r <= from.lastRow; ++r)
+        for (int c = from.firstCol; c <= from.lastCol; ++c) {
+            const SheetCell* cell = this->cell(r, c);
+            source.append(cell ? *cell : SheetCell());
+        }
+    int i = 0;
+    for (int r = from.firstRow; r <= from.lastRow; ++r)
+        for (int c = from.firstCol; c <= from.lastCol; ++c) {
+            const SheetCell& cell = source[i++];
+            const SheetCell* old = this->cell(r + dr, c + dc);
+            if (!old && cell.value.isNull() && cell.format.isDefault() && cell.formula.isEmpty()) continue;
+            setCell(r + dr, c + dc, cell.value, cell.format);
+            if (!cell.formula.isEmpty()) rows_[r + dr][c + dc].formula = MoveFormula(cell.formula, dr, dc);
+        }
+    const CellRange target{toRow, toCol, from.lastRow + dr, from.lastCol + dc};
+    auto overlaps = [](const CellRange& a, const CellRange& b) {
+        return a.firstRow <= b.lastRow && b.firstRow <= a.lastRow && a.firstCol <= b.lastCol && b.firstCol <= a.lastCol;
+    };
+    QVector<CellRange> inside;
+    for (const CellRange& m : merges)
+        if (from.contains(m.firstRow, m.firstCol) && from.contains(m.lastRow, m.lastCol))
+            inside.append({m.firstRow + dr, m.firstCol + dc, m.lastRow + dr, m.lastCol + dc});
+    merges.erase(std::remove_if(merges.begin(), merges.end(),
+                                [&](const CellRange& m) { return overlaps(m, target); }),
+                 merges.end());
+    merges += inside;
+    QMap<int, double> heights;
+    for (int r = from.firstRow; r <= from.lastRow; ++r)
+        if (rowHeights.contains(r)) heights.insert(r + dr, rowHeights.value(r));
+    for (auto it = heights.begin(); it != heights.end(); ++it)
+        rowHeights.insert(it.key(), it.value());
+}
+
+void Sheet::formatRange(const CellRange& range, const std::function<void(CellFormat&)>& change) {
+    for (int r = range.firstRow; r <= range.lastRow; ++r)
+        for (int c = range.firstCol; c <= range.lastCol; ++c) {
+            const SheetCell* old = cell(r, c);
+            SheetCell now = old ? *old : SheetCell();
+            change(now.format);
+            setCell(r, c, now.value, now.format);
+            rows_[r][c].formula = now.formula;
+        }
+}
+
+void Sheet::setBorders(const CellRange& range) {
+    formatRange(range, [](CellFormat& f) { f.borders = CellFormat::AllBorders; });
 }
 
 void Sheet::clearRow(int row) {
@@ -184,6 +268,23 @@ Sheet* Workbook::sheetByName(const QString& name) {
     for (Sheet& s : sheets)
         if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
     return nullptr;
+}
+
+void Workbook::insertRows(int index, int row, int count) {
+    if (index < 0 || index >= sheets.size() || count <= 0) return;
+    sheets[index].insertRows(row, count);
+    const QString name = sheets[index].name;
+    for (int i = 0; i < sheets.size(); ++i) {
+        if (i == index) continue;
+        Sheet& s = sheets[i];
+        for (int r = 0; r < s.rowCount(); ++r)
+            for (int c = 0; c < s.columnCount(); ++c) {
+                const QString f = s.formula(r, c);
+                if (f.isEmpty()) continue;
+                const QString moved = InsertRowsInFormula(f, name, false, row, count);
+                if (moved != f) s.setFormula(r, c, moved);
+            }
+    }
 }
 
 bool Workbook::load(const QString& path, QString* error) {
@@ -291,7 +392,7 @@ XlsxStyles readStyles(const QByteArray& data) {
     XlsxStyles st;
     QHash<int, QString> custom;
     QVector<CellFormat> fonts, fills;
-    QVector<bool> borders;
+    QVector<quint8> borders;
     QXmlStreamReader xml(data);
     enum { None, Fonts, Fills, Borders, CellXfs } section = None;
     while (!xml.atEnd()) {
@@ -333,11 +434,17 @@ XlsxStyles readStyles(const QByteArray& data) {
                 else if (!fills.isEmpty() && n == QLatin1String("fgColor"))
                     fills.last().background = argbColor(a.value(QLatin1String("rgb")));
             } else if (section == Borders) {
+                static const QHash<QString, quint8> sides{{QStringLiteral("left"), CellFormat::BorderLeft},
+                                                          {QStringLiteral("start"), CellFormat::BorderLeft},
+                                                          {QStringLiteral("right"), CellFormat::BorderRight},
+                                                          {QStringLiteral("end"), CellFormat::BorderRight},
+                                                          {QStringLiteral("top"), CellFormat::BorderTop},
+                                                          {QStringLiteral("bottom"), CellFormat::BorderBottom}};
                 if (n == QLatin1String("border"))
-                    borders.append(false);
+                    borders.append(0);
                 else if (!borders.isEmpty() && a.hasAttribute(QLatin1String("style")) &&
                          a.value(QLatin1String("style")) != QLatin1String("none"))
-                    borders.last() = true;
+                    borders.last() |= sides.value(n.toString());
             } else if (section == CellXfs && n == QLatin1String("xf")) {
                 const int id = a.value(QLatin1String("numFmtId")).toInt();
                 const QString code = custom.value(id);
@@ -357,7 +464,7 @@ XlsxStyles readStyles(const QByteArray& data) {
                 // The workbook's default font is left to the writer's default.
                 if (font == 0) f = CellFormat();
                 if (fill >= 0 && fill < fills.size()) f.background = fills[fill].background;
-                if (border >= 0 && border < borders.size()) f.border = borders[border];
+                if (border >= 0 && border < borders.size()) f.borders = borders[border];
                 static const QHash<int, QString> builtin{
                     {1, QStringLiteral("0")},         {2, QStringLiteral("0.00")},
                     {3, QStringLiteral("#,##0")},     {4, QStringLiteral("#,##0.00")},
@@ -406,13 +513,24 @@ bool parseRange(const QString& ref, CellRange* out) {
 void readSheetXml(const QByteArray& data, const QStringList& shared, const XlsxStyles& styles, Sheet& sheet) {
     QXmlStreamReader xml(data);
     int nextRow = 0;
+    // Shared formulas by their index: the first cell's formula and place; the others move it.
+    struct SharedFormula {
+        QString text;
+        int row, col;
+    };
+    QHash<QString, SharedFormula> sharedFormulas;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
         const auto n = xml.name();
         if (n == QLatin1String("row")) {
-            const int r = xml.attributes().value(QLatin1String("r")).toInt();
+            const auto rowAttrs = xml.attributes();
+            const int r = rowAttrs.value(QLatin1String("r")).toInt();
             nextRow = r > 0 ? r - 1 : nextRow;
+            const auto custom = rowAttrs.value(QLatin1String("customHeight"));
+            if (rowAttrs.hasAttribute(QLatin1String("ht")) &&
+                (custom == QLatin1String("1") || custom == QLatin1String("true")))
+                sheet.rowHeights.insert(nextRow, rowAttrs.value(QLatin1String("ht")).toDouble());
             int nextCol = 0;
             while (!xml.atEnd()) {
                 xml.readNext();
@@ -425,14 +543,25 @@ void readSheetXml(const QByteArray& data, const QStringList& shared, const XlsxS
                 nextCol = col + 1;
                 const QString type = attrs.value(QLatin1String("t")).toString();
                 const int style = attrs.value(QLatin1String("s")).toInt();
-                QString raw;
+                QString raw, formula;
                 bool hasValue = false;
                 QVariant value;
                 while (!xml.atEnd()) {
                     xml.readNext();
                     if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
                     if (!xml.isStartElement()) continue;
-                    if (xml.name() == QLatin1String("v")) {
+                    if (xml.name() == QLatin1String("f")) {
+                        const auto fa = xml.attributes();
+                        const QString si = fa.value(QLatin1String("si")).toString();
+                        const bool isShared = fa.value(QLatin1String("t")) == QLatin1String("shared");
+                        formula = xml.readElementText().trimmed();
+                        if (isShared && formula.isEmpty() && sharedFormulas.contains(si)) {
+                            const SharedFormula& first = sharedFormulas[si];
+                            formula = MoveFormula(first.text, row - first.row, col - first.col);
+                        } else if (isShared && !formula.isEmpty()) {
+                            sharedFormulas.insert(si, {formula, row, col});
+                        }
+                    } else if (xml.name() == QLatin1String("v")) {
                         raw = xml.readElementText();
                         hasValue = true;
                     } else if (xml.name() == QLatin1String("is")) {
@@ -463,7 +592,12 @@ void readSheetXml(const QByteArray& data, const QStringList& shared, const XlsxS
                 }
                 if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) value = QVariant();
                 CellFormat f = style < styles.formats.size() ? styles.formats[style] : CellFormat();
-                if (!value.isNull() || !f.isDefault()) sheet.setCell(row, col, value, f);
+                if (!formula.isEmpty()) {
+                    sheet.setCell(row, col, QVariant(), f);
+                    sheet.setFormula(row, col, formula, value);
+                } else if (!value.isNull() || !f.isDefault()) {
+                    sheet.setCell(row, col, value, f);
+                }
             }
             nextRow = nextRow + 1;
         } else if (n == QLatin1String("col")) {
@@ -611,11 +745,15 @@ bool Workbook::save(const QString& path, QString* error) const {
             ++index;
             for (auto it = s.columnWidths.begin(); it != s.columnWidths.end(); ++it)
                 w.setColumnWidth(it.key(), it.value());
+            for (auto it = s.rowHeights.begin(); it != s.rowHeights.end(); ++it)
+                w.setRowHeight(it.key(), it.value());
             QSet<quint64> covered; // cells inside a merge other than its first
             for (const CellRange& m : s.merges) {
                 const SheetCell* first = s.cell(m.firstRow, m.firstCol);
                 w.merge(m.firstRow, m.firstCol, m.lastRow, m.lastCol, first ? first->value : QVariant(),
                         first ? first->format : CellFormat());
+                if (first && !first->formula.isEmpty())
+                    w.writeFormula(m.firstRow, m.firstCol, first->formula, first->format, first->value);
                 for (int r = m.firstRow; r <= m.lastRow; ++r)
                     for (int c = m.firstCol; c <= m.lastCol; ++c)
                         covered.insert((quint64(r) << 20) | quint64(c));
@@ -624,7 +762,10 @@ bool Workbook::save(const QString& path, QString* error) const {
                 for (int c = 0; c < s.columnCount(); ++c) {
                     const SheetCell* cell = s.cell(r, c);
                     if (!cell || covered.contains((quint64(r) << 20) | quint64(c))) continue;
-                    w.write(r, c, cell->value, cell->format);
+                    if (cell->formula.isEmpty())
+                        w.write(r, c, cell->value, cell->format);
+                    else
+                        w.writeFormula(r, c, cell->formula, cell->format, cell->value);
                 }
         }
         if (!w.close()) {

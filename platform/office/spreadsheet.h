@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace tarvik {
 
@@ -20,6 +21,7 @@ struct CellRange {
 struct SheetCell {
     QVariant value; // QString, double, bool, QDate, QDateTime; null when empty
     CellFormat format;
+    QString formula; // "=SUM(C46:C76)"; empty for a plain value (value then holds the last result read)
 };
 
 // One sheet in memory: cells by row and column (both from 0), merged ranges and column widths.
@@ -33,21 +35,39 @@ class Sheet {
     int columnCount() const { return columns_; }   // last used column + 1
     QVariant value(int row, int col) const;        // null outside the used area
     const SheetCell* cell(int row, int col) const; // nullptr when empty
+    // Writing a value or a cell replaces a formula that stood there.
     void setValue(int row, int col, const QVariant& value);
     void setCell(int row, int col, const QVariant& value, const CellFormat& format);
+    // A formula cell ("=" in front is added when missing) with the result last calculated, if
+    // known; the cell keeps its format.
+    void setFormula(int row, int col, const QString& formula, const QVariant& lastResult = {});
+    QString formula(int row, int col) const; // "" for no formula
     // The value as the operator sees it: text as is, whole numbers without ".0", other numbers
     // with up to 15 significant digits, dates "yyyy-MM-dd", date-times "yyyy-MM-dd hh:mm:ss".
     QString text(int row, int col) const;
 
-    // Moves the rows from `row` on down by `count` (merges and values move with them).
+    // Moves the rows from `row` on down by `count` (merges, values, formulas and row heights move
+    // with them), as inserting whole rows does: references of this sheet's formulas to the moved
+    // rows follow them, ranges over the row grow, and the new rows take the formats and height of
+    // the row above.
     void insertRows(int row, int count);
     // Removes the rows from `row` on (`count` of them); the rows below move up with their values
     // and merges. A merge wholly inside the removed rows goes, one reaching into them shrinks.
     void deleteRows(int row, int count);
     void clearRow(int row);
 
+    // Copies the cells of `from` (values, formats and formulas, relative references moved as by a
+    // copy), the merges inside it and its row heights to the area whose top left cell is
+    // (toRow, toCol); empty source cells empty the target cells.
+    void copyRange(const CellRange& from, int toRow, int toCol);
+    // Changes the format of every cell of a range (values and formulas stay).
+    void formatRange(const CellRange& range, const std::function<void(CellFormat&)>& change);
+    // Thin lines round every cell of the range, the look of a range's continuous borders.
+    void setBorders(const CellRange& range);
+
     QVector<CellRange> merges;
     QMap<int, double> columnWidths;
+    QMap<int, double> rowHeights; // in points, rows whose height was set
 
     // Reading by title: the column (from 0) whose text in titleRow equals the title after
     // trimming; -1 when none.
@@ -67,6 +87,8 @@ class Workbook {
 
     Sheet& addSheet(const QString& name);
     Sheet* sheetByName(const QString& name); // case-insensitive
+    // Sheet::insertRows on sheet `index`; the other sheets' references to it follow too.
+    void insertRows(int index, int row, int count);
 
     // Reads a file; the kind is taken from its contents (a zip package is .xlsx, an OLE2 compound
     // file a legacy .xls), whatever its name. False with a message in *error when the file is

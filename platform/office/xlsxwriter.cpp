@@ -14,14 +14,15 @@ namespace {
 const QDate kSerialBase(1899, 12, 30);
 
 lxw_color_t rgb(const QColor& c) {
-    return lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue());
+    const lxw_color_t value = lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue());
+    return value == 0 ? LXW_COLOR_BLACK : value; // 0 is "no colour" to the writer
 }
 
 } // namespace
 
 bool CellFormat::isDefault() const {
     return numberFormat.isEmpty() && fontName.isEmpty() && fontSize <= 0 && !fontColor.isValid() &&
-           !background.isValid() && !bold && !underline && !border && alignment == Qt::Alignment();
+           !background.isValid() && !bold && !underline && borders == 0 && alignment == Qt::Alignment();
 }
 
 QString CellFormat::key() const {
@@ -32,7 +33,7 @@ QString CellFormat::key() const {
                        background.isValid() ? background.name() : QString(),
                        QString::number(int(bold)),
                        QString::number(int(underline)),
-                       QString::number(int(border)),
+                       QString::number(int(borders)),
                        QString::number(int(alignment))}
         .join(QChar(0x1F));
 }
@@ -40,7 +41,7 @@ QString CellFormat::key() const {
 bool CellFormat::operator==(const CellFormat& o) const {
     return numberFormat == o.numberFormat && fontName == o.fontName && fontSize == o.fontSize &&
            fontColor == o.fontColor && background == o.background && bold == o.bold &&
-           underline == o.underline && border == o.border && alignment == o.alignment;
+           underline == o.underline && borders == o.borders && alignment == o.alignment;
 }
 
 double DateToSerial(const QDate& date) {
@@ -150,7 +151,14 @@ lxw_format* XlsxWriter::makeFormat(const CellFormat& f, const char* defaultNumbe
     }
     if (want.bold) format_set_bold(fmt);
     if (want.underline) format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
-    if (want.border) format_set_border(fmt, LXW_BORDER_THIN);
+    if (want.borders == CellFormat::AllBorders) {
+        format_set_border(fmt, LXW_BORDER_THIN);
+    } else {
+        if (want.borders & CellFormat::BorderLeft) format_set_left(fmt, LXW_BORDER_THIN);
+        if (want.borders & CellFormat::BorderRight) format_set_right(fmt, LXW_BORDER_THIN);
+        if (want.borders & CellFormat::BorderTop) format_set_top(fmt, LXW_BORDER_THIN);
+        if (want.borders & CellFormat::BorderBottom) format_set_bottom(fmt, LXW_BORDER_THIN);
+    }
     if (want.alignment & Qt::AlignHCenter)
         format_set_align(fmt, LXW_ALIGN_CENTER);
     else if (want.alignment & Qt::AlignRight)
@@ -213,6 +221,23 @@ void XlsxWriter::write(int row, int col, const QVariant& value, const CellFormat
     }
     default:
         writeText(row, col, value.toString(), f);
+    }
+}
+
+void XlsxWriter::writeFormula(int row, int col, const QString& formula, const CellFormat& f,
+                              const QVariant& cachedResult) {
+    lxw_worksheet* ws = sheet();
+    if (!ws) return;
+    const QByteArray text = formula.toUtf8();
+    const auto type = cachedResult.typeId();
+    const bool number = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
+                        type == QMetaType::Float || type == QMetaType::UInt || type == QMetaType::ULongLong;
+    if (cachedResult.isNull() || number) {
+        const double v = cachedResult.toDouble();
+        worksheet_write_formula_num(ws, row, col, text.constData(), format(f), std::isfinite(v) ? v : 0);
+    } else {
+        worksheet_write_formula_str(ws, row, col, text.constData(), format(f),
+                                    cachedResult.toString().toUtf8().constData());
     }
 }
 

@@ -20,7 +20,9 @@ struct CellFormat {
     QColor background;
     bool bold = false;
     bool underline = false;
-    bool border = false;
+    // The sides with a thin continuous line (BorderLeft | BorderRight ...; AllBorders for a box).
+    enum BorderSide : quint8 { BorderLeft = 1, BorderRight = 2, BorderTop = 4, BorderBottom = 8, AllBorders = 15 };
+    quint8 borders = 0;
     Qt::Alignment alignment = {};
     bool isDefault() const;
     QString key() const;
@@ -47,6 +49,10 @@ class XlsxWriter {
     void write(int row, int col, const QVariant& value, const CellFormat& format = {});
     void writeText(int row, int col, const QString& text, const CellFormat& format = {});
     void writeNumber(int row, int col, double value, const CellFormat& format = {});
+    // A formula ("=SUM(C46:C76)"; the "=" may be left out) with the result a reader shows until the
+    // sheet is calculated again (text or a number; null shows 0).
+    void writeFormula(int row, int col, const QString& formula, const CellFormat& format = {},
+                      const QVariant& cachedResult = {});
     void merge(int firstRow, int firstCol, int lastRow, int lastCol, const QVariant& value,
                const CellFormat& format = {});
     void setColumnWidth(int col, double width); // in characters
