@@ -12,6 +12,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/errorboundary.h"
 #include "platform/ui/gridexport.h"
 #include "prospects/prospectcolumns.h"
 #include "prospects/prospectlinks.h"
@@ -20,6 +21,7 @@
 
 #include <QBoxLayout>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>

@@ -9,6 +9,11 @@
 #include "usedcars/esckhlx.h"
 #include "usedcars/escqzkh.h"
 #include "usedcars/escqzkhsg.h"
+#include "usedcars/escclxs.h"
+#include "usedcars/escprint.h"
+#include "usedcars/escxs1.h"
+#include "usedcars/escxs1xj.h"
+#include "usedcars/escxskh.h"
 
 namespace tarvik {
 
@@ -22,6 +27,11 @@ void RegisterUsedCarForms() {
     forms.add(QStringLiteral("Tesc_gkjdgj_f"), [] { return new Tesc_gkjdgj_f; });
     forms.add(QStringLiteral("Tform_esc_gkjdsh_f"), [] { return new Tform_esc_gkjdsh_f; });
     forms.add(QStringLiteral("Tesc_gkjdnrsh_f"), [] { return new Tesc_gkjdnrsh_f; });
+    forms.add(QStringLiteral("Tesc_xs1_f"), [] { return new Tesc_xs1_f; });
+    forms.add(QStringLiteral("Tesc_xs1_xj_f"), [] { return new Tesc_xs1_xj_f; });
+    forms.add(QStringLiteral("Tesc_clxs_f"), [] { return new Tesc_clxs_f; });
+    forms.add(QStringLiteral("Txs_kh_f"), [] { return new Txs_kh_f; });
+    forms.add(QStringLiteral("Tescprintf"), [] { return new Tescprintf; });
 }
 
 } // namespace tarvik

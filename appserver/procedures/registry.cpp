@@ -43,6 +43,7 @@
 #include "appserver/procedures/usedcarprofit.h"
 #include "appserver/procedures/usedcars.h"
 #include "appserver/procedures/usedcarstats.h"
+#include "appserver/procedures/usedsales.h"
 
 namespace tarvik {
 
@@ -112,6 +113,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerContractFollowUpProcedures(r);
     registerStockCareProcedures(r);
     registerCareProcedures(r);
+    registerUsedSaleProcedures(r);
     return r;
 }
 

@@ -1,0 +1,179 @@
+#include "usedcars/escxsparts.h"
+
+#include "core/datam2.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "core/sharedroutines.h"
+#include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/documentform.h"
+#include "usedcars/escparts.h"
+#include "usedcars/escxssql.h"
+
+#include <QColor>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+
+namespace tarvik {
+
+namespace {
+
+using Captions = QHash<QString, QString>;
+
+Captions captions(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    Captions c;
+    for (const auto& [field, caption] : pairs)
+        c.insert(QLatin1String(field), QString::fromUtf8(caption));
+    return c;
+}
+
+// The captions both tables share: the car as the deal and the stock row describe it.
+const Captions& carCaptions() {
+    static const Captions c = captions(
+        {{"jxsh", "经销商号"},   {"jxsjc", "经销商简称"}, {"dph", "底盘号"},     {"cm", "车名"},
+         {"cd", "产地"},         {"cllb", "车辆类别"},    {"cp", "厂牌"},        {"cx", "车型"},
+         {"cx1", "车系"},        {"ks", "款式"},          {"fdjlx", "发动机类型"}, {"fdjh", "发动机号"},
+         {"ll", "燃料"},         {"bslx", "变速类型"},    {"ys", "颜色"},        {"ck", "车况评分"},
+         {"qtzz", "其它装置"},   {"cph", "车牌号"},       {"gcrq", "购车日期"},  {"xslc", "行驶里程"},
+         {"yyt", "原用途"},      {"xsz", "行驶证"},       {"ylqx", "交强险期限"}, {"byqx", "商业险期限"},
+         {"cjqk", "车检情况"},   {"zscs", "转手次数"},    {"tcdd", "停车地点"},  {"pl", "排量"},
+         {"sglx", "收购类型"},   {"kh_zyh", "客户接待号"}, {"ygj", "原购价"},    {"pgj", "评估价"},
+         {"scj", "现市场新车价"}, {"dj", "客户心理价"}});
+    return c;
+}
+
+QVector<GridColumn> columnsOf(const QStringList& fields, const Captions& own) {
+    QVector<GridColumn> out;
+    for (const QString& f : fields)
+        out.append(GridColumn{f, own.value(f, carCaptions().value(f, f))});
+    return out;
+}
+
+} // namespace
+
+void SetDocumentEditable(DocumentForm& form, bool editable, const QColor& colour, const QStringList& fixed) {
+    for (const FieldSpec& f : form.fields()) {
+        if (f.readOnly || fixed.contains(f.field)) continue;
+        QWidget* c = form.control(f.field);
+        if (auto* e = qobject_cast<QLineEdit*>(c)) {
+            e->setReadOnly(!editable);
+        } else if (auto* m = qobject_cast<DBMemo*>(c)) {
+            m->setReadOnly(!editable);
+        } else if (qobject_cast<DBComboBox*>(c) || qobject_cast<DBCheckBox*>(c)) {
+            c->setEnabled(editable);
+        } else {
+            continue;
+        }
+        QPalette p = c->palette();
+        p.setColor(QPalette::Base, colour);
+        c->setPalette(p);
+    }
+}
+
+QVector<GridColumn> UsedCarDealColumns(const QStringList& fields) {
+    static const Captions own = captions(
+        {{"zt", "收购状态"},     {"zt1", "销售状态"},   {"cwzt", "财务状态"},   {"zyh", "流水号"},
+         {"bj", "采购价"},       {"zgpmj", "中古拍卖价"}, {"cjj", "成交价"},    {"dcml", "单车利润"},
+         {"khlx", "客户类型"},   {"qdkh", "渠道客户"},  {"xsy1", "销售员"},     {"xsfx", "销售方向"},
+         {"xslx", "销售类型"},   {"kh_zyh1", "客户号"}, {"kh_mc1", "客户名称"}, {"kh_sfzh1", "身份证号"},
+         {"kh_memo1", "客户备注"}, {"kh_address1", "客户地址"}, {"kh_xb1", "性别"}, {"kh_lxr1", "联系人"},
+         {"kh_lxdh1", "联系手机"}, {"kh_dh1", "客户电话"}, {"xjsj1", "建档日期"}, {"xjczy1", "经办人"},
+         {"memo1", "备注"},      {"kh_mc", "客户名称"}, {"xjsj", "建单时间"},   {"fy", "费用"},
+         {"rzj", "入账价"},      {"pmj", "拍卖价"}});
+    return columnsOf(fields, own);
+}
+
+QVector<GridColumn> UsedCarStockColumns(const QStringList& fields) {
+    static const Captions own = captions({{"rksj", "入库时间"}, {"zt", "状态"}, {"dd_zyh", "收购单号"},
+                                          {"sfdy", "是否抵押"}, {"fqfk", "分期付付款"}, {"bj", "报价"}});
+    return columnsOf(fields, own);
+}
+
+QVector<GridColumn> UsedCarBuyerColumns(bool stateSecond) {
+    QVector<GridColumn> c = EscColumns(
+        {{"zyh", "流水号"},    {"khdw", "客户名称"}, {"xh", "欲购车型"},   {"ys", "颜色"},
+         {"khlb", "客户级别"}, {"gcyq", "购车预期"}, {"jqrq", "接洽日期"}, {"czy", "销售员"},
+         {"gjcs", "跟进次数"}, {"zhjg", "状态"},     {"qrr", "审核人"},    {"qrsj", "审核时间"},
+         {"lxr", "联系人"},    {"lxdh", "联系电话"}, {"qh", "电话区号"},   {"dh", "客户电话"},
+         {"dz", "地址"},       {"yb", "邮编"},       {"sfzh", "身份证号"}, {"email", "电子邮箱"},
+         {"gcyt", "购车用途"}, {"lffs", "来访方式"}, {"xxly", "信息来源"}, {"gcxz", "购车性质"},
+         {"ysyx", "原始印象"}, {"pjyq", "评价要求"}, {"bz", "备注"},       {"fgsh", "销售网点"}});
+    if (stateSecond) {
+        const GridColumn state = c.takeAt(9);
+        c.insert(1, state);
+        c[3].caption = S("型号");
+    }
+    return c;
+}
+
+const QStringList& UsedCarSaleFields() {
+    static const QStringList f{"zyh1",     "kh_zyh1", "xjsj1",       "kh_mc1",   "kh_dh1", "kh_xb1",
+                               "kh_lxdh1", "kh_lxr1", "kh_sfzh1",    "kh_address1", "kh_memo1", "xjczy1",
+                               "xsy1",     "qdkh",    "sglx",        "memo1"};
+    return f;
+}
+
+QString ReadHeadOfficeApproval(const QString& current) {
+    PrivateQuery q;
+    if (!q.open(EscSaleSql("head_office_approval"), {{QStringLiteral("jxsh"), DealerCode.trimmed()}}))
+        return QStringLiteral("0");
+    const QString value = q.text(QStringLiteral("mc"));
+    return value == QLatin1String("0") || value == QLatin1String("1") ? value : current;
+}
+
+void LoadCarsForSale() {
+    OpenWith(*dm2->cds_esc_clkc, EscSaleSql("stock_for_sale"), {{QStringLiteral("jxsh"), DealerCode.trimmed()}});
+}
+
+void CopyBuyerProspect(ClientDataSet* deal) {
+    ClientDataSet* buyer = dm2->cds_esc_gkjd;
+    if (!buyer->Active() || buyer->IsEmpty() || !deal->Active()) return;
+    if (deal->State() == dsBrowse) deal->Edit();
+    const std::pair<const char*, const char*> copies[] = {
+        {"zyh", "kh_zyh1"}, {"dz", "kh_address1"}, {"bz", "kh_memo1"}, {"lxr", "kh_lxr1"}, {"lxdh", "kh_lxdh1"},
+        {"sfzh", "kh_sfzh1"}, {"khdw", "kh_mc1"}, {"dh", "kh_dh1"}, {"xb", "kh_xb1"}};
+    for (const auto& [from, to] : copies)
+        EscPut(deal, to, EscText(buyer, from));
+}
+
+QString SaveUsedCarSale(const QString& action, const QString& release) {
+    ClientDataSet* deal = dm2->cds_esc_jy;
+    if (deal->State() != dsBrowse) deal->Post();
+    // A deal read from the server sends what changed; a new one everything it holds.
+    const bool inserted = deal->GetUpdateStatus() == UpdateStatus::usInserted;
+    QJsonObject row;
+    for (int i = 0; i < deal->FieldCount(); ++i) {
+        const Field& f = deal->Fields(i);
+        if (f.Kind() != FieldKind::Data || f.DataType() == FieldType::Blob) continue;
+        const QVariant v = f.Value();
+        if (inserted ? v.isNull() : v == f.OldValue()) continue;
+        row.insert(f.FieldName().toLower(), QJsonValue::fromVariant(v));
+    }
+    // The sale's state as it was read: a deal sold or moved on meanwhile is refused.
+    const QString from = inserted ? QString() : deal->FieldByName(QStringLiteral("zt1")).OldValue().toString().trimmed();
+    const QJsonObject doc{{QStringLiteral("jxsh"), EscText(deal, "jxsh")},
+                          {QStringLiteral("from"), from},
+                          {QStringLiteral("zyh"), EscText(deal, "zyh")},
+                          {QStringLiteral("dph"), EscText(deal, "dph")},
+                          {QStringLiteral("action"), action},
+                          {QStringLiteral("release"), release.trimmed()},
+                          {QStringLiteral("row"), row}};
+    HeadOfficeQuery q;
+    q.open(EscSaleSql("deal_save"),
+           {{QStringLiteral("doc"), QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact))}});
+    return q.text(QStringLiteral("zyh"));
+}
+
+bool ChangeUsedCarSale(const char* statement, Params params) {
+    ClientDataSet* deal = dm2->cds_esc_jy;
+    params.append({QStringLiteral("jxsh"), EscText(deal, "jxsh")});
+    params.append({QStringLiteral("zyh"), EscText(deal, "zyh")});
+    HeadOfficeQuery q;
+    return ExecuteWith(q.ds(), EscSaleSql(statement), ParamsUsedBy(EscSaleSql(statement), params)) > 0;
+}
+
+} // namespace tarvik

@@ -1,0 +1,52 @@
+#include "usedcars/escxssql.h"
+
+namespace tarvik {
+
+namespace {
+
+// The state a conditional change asks of the stored deal.
+#define TARVIK_DEAL_KEY "rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh"
+#define TARVIK_SALE_STATE "coalesce(rtrim(zt1), '')"
+
+} // namespace
+
+const StatementSet& EscSaleStatements() {
+    static const StatementSet set(
+        "usedsales",
+        {
+            // head office: deals
+            {"deals", "select * from esc_jy"},
+            {"deal_one", "select * from esc_jy where " TARVIK_DEAL_KEY},
+            {"deal_of_car", "select * from esc_jy where rtrim(dph) = :dph and coalesce(rtrim(xs), '') = '' "
+                            "order by zyh1"},
+            {"deal_save", "exec sp_esc_xs_bc :doc"},
+            {"sale_approve", "update esc_jy set zt1 = :zt1 where " TARVIK_DEAL_KEY " and " TARVIK_SALE_STATE
+                             " = '2'"},
+            {"sale_revoke_confirmation", "update esc_jy set zt1 = '1', qrsj1 = '', qrr1 = '' where " TARVIK_DEAL_KEY
+                                         " and " TARVIK_SALE_STATE " = '2'"},
+            {"sale_revoke_approval", "update esc_jy set zt1 = '2' where " TARVIK_DEAL_KEY " and " TARVIK_SALE_STATE
+                                     " in ('3', '4')"},
+            {"sale_void", "update esc_jy set zt1 = '0' where " TARVIK_DEAL_KEY " and " TARVIK_SALE_STATE " = '1'"},
+            {"sale_undo", "update esc_jy set zt1 = '', xs = '' where " TARVIK_DEAL_KEY " and rtrim(dph) = :dph and "
+                          TARVIK_SALE_STATE " in ('', '0', '1')"},
+            {"car_in_stock", "select count(*) as num from esc_clkc where rtrim(jxsh) = :jxsh and rtrim(dph) = :dph"},
+            {"hand_over", "exec sp_esc_xsht_htjc :jxsh, :zyh, :jcr, :jcrq, :jcsj"},
+            // head office: stock cars no sale holds
+            {"stock_for_sale", "select * from esc_clkc where zt = '1' and rtrim(jxsh) = :jxsh and not rtrim(dph) in "
+                               "(select rtrim(dph) from esc_jy where coalesce(rtrim(xs), '') <> '')"},
+            {"stock_car", "select * from esc_clkc where zt = '1' and rtrim(dph) = :dph"},
+            {"seller_deals", "select zyh from esc_jy where rtrim(jxsh) = :jxsh"},
+            // head office: buyers
+            {"buyers_approved", "select * from esc_jxs_gkjd where rtrim(jxsh) = :jxsh and "
+                                "coalesce(rtrim(qrr), '') <> '' order by zyh"},
+            {"buyers_not_sold", "select * from esc_jxs_gkjd where coalesce(rtrim(qrr), '') <> '' and "
+                                "coalesce(zhjg, '') <> :sold"},
+            // main connection
+            {"channel_customers", "select mc from b_escqd where jxsh = :jxsh or coalesce(jxsh, '') = ''"},
+            {"head_office_approval", "select mc from jxs_cssz where jxsh = :jxsh and rtrim(bh) = 'ESCZBSH'"},
+            {"dealer_row", "select * from jxsk where jxsh = :jxsh"},
+        });
+    return set;
+}
+
+} // namespace tarvik
