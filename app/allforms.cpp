@@ -10,6 +10,7 @@
 #include "insurance/insuranceforms.h"
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
+#include "reports/reportforms.h"
 #include "stock/stockforms.h"
 #include "usedcars/usedcarforms.h"
 
@@ -28,6 +29,7 @@ void RegisterAllForms() {
     RegisterInsuranceForms();
     RegisterCareForms();
     RegisterUsedCarForms();
+    RegisterReportForms();
 }
 
 } // namespace tarvik

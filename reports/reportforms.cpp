@@ -1,12 +1,14 @@
 #include "reports/reportforms.h"
 
 #include "core/dispatch.h"
+#include "reports/qzkhtj.h"
 
 namespace tarvik {
 
 // Called from app/allforms.cpp (and checked by the folder-index test) once the first form is here.
 void RegisterReportForms() {
     [[maybe_unused]] FormRegistry& forms = Forms();
+    forms.add(QStringLiteral("Tqzkhtj_u"), [] { return new Tqzkhtj_u; });
 }
 
 } // namespace tarvik

@@ -13,6 +13,7 @@
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
 #include "usedcars/usedcarforms.h"
+#include "reports/reportforms.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -44,6 +45,7 @@ const Registration kRegistrations[] = {
     {"insurance", "RegisterInsuranceForms", RegisterInsuranceForms},
     {"care", "RegisterCareForms", RegisterCareForms},
     {"usedcars", "RegisterUsedCarForms", RegisterUsedCarForms},
+    {"reports", "RegisterReportForms", RegisterReportForms},
 };
 
 QString sourceFile(const QString& path) {

@@ -9,6 +9,9 @@ namespace tarvik {
 StatementSet::StatementSet(const char* subsystem, std::initializer_list<NamedStatement> statements)
     : subsystem_(subsystem), statements_(statements) {}
 
+StatementSet::StatementSet(const char* subsystem, QVector<NamedStatement> statements)
+    : subsystem_(subsystem), statements_(std::move(statements)) {}
+
 QString StatementSet::text(const char* name) const {
     for (const NamedStatement& s : statements_)
         if (std::strcmp(s.name, name) == 0) return QString::fromUtf8(s.text);

@@ -17,6 +17,8 @@ struct NamedStatement {
 class StatementSet {
   public:
     StatementSet(const char* subsystem, std::initializer_list<NamedStatement> statements);
+    // A set whose texts are made at start (the texts must live as long as the set).
+    StatementSet(const char* subsystem, QVector<NamedStatement> statements);
     const char* subsystem() const { return subsystem_; }
     const QVector<NamedStatement>& statements() const { return statements_; }
     // The text of a statement; DataSetError naming the subsystem when there is none.

@@ -1,0 +1,123 @@
+#include "reports/funnelparts.h"
+
+#include "core/pub.h"
+#include "platform/data/clientdataset.h"
+#include "core/sharedroutines.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formaction.h"
+#include "platform/ui/workforms.h"
+
+#include <QBoxLayout>
+#include <QDate>
+#include <QToolBar>
+#include <cmath>
+
+namespace tarvik {
+
+MonthEdit::MonthEdit(QWidget* parent, QChar blank) : QLineEdit(parent) {
+    setInputMask(QStringLiteral("9999/99;") + blank);
+    setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000/000")) + 16);
+}
+
+QString MonthEdit::digits() const {
+    QString t = text();
+    t.remove(QLatin1Char('/'));
+    t.remove(QLatin1Char('_'));
+    return t.trimmed().remove(QLatin1Char(' '));
+}
+
+void MonthEdit::setMonth(const QString& yyyymm) {
+    setText(yyyymm.left(4) + QLatin1Char('/') + yyyymm.mid(4, 2));
+}
+
+bool ReadMonth(MonthEdit* box, QString* month) {
+    const QString d = box->digits();
+    if (d.isEmpty()) {
+        *month = QString();
+        return true;
+    }
+    const QDate date = QDate::fromString(d + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    if (d.size() != 6 || !date.isValid()) {
+        MessageBox(QStringLiteral("月份信息输入有误，请重新输入！"), QStringLiteral("警告"), MsgIcon::Warning);
+        box->setFocus();
+        return false;
+    }
+    *month = date.toString(QStringLiteral("yyyyMM"));
+    return true;
+}
+
+QString ShiftMonth(const QString& yyyymm, int months) {
+    const QDate d = QDate::fromString(yyyymm.left(6) + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    if (!d.isValid()) return QString();
+    return d.addMonths(months).toString(QStringLiteral("yyyyMM"));
+}
+
+QString MonthOf(const QString& date) {
+    QString d = date;
+    d.remove(QLatin1Char('-'));
+    return d.left(6);
+}
+
+qint64 WholeRate(double count, double total) {
+    if (total == 0) return 0;
+    // nearbyint rounds in the current mode, which is to the nearest with halves to the even one.
+    return static_cast<qint64>(std::nearbyint(count * 100.0 / total));
+}
+
+void PresetMonthToDate(DBDateEdit* from, DBDateEdit* to) {
+    QString date, time;
+    GetServerDate(&date, &time, true);
+    from->setValue(date.left(6) + QStringLiteral("01"));
+    to->setValue(date);
+}
+
+void PresetBranch(QLineEdit* branch) {
+    branch->setText(BranchCode);
+    branch->setReadOnly(!BranchCode.isEmpty());
+}
+
+QToolBar* StatsToolBar(QWidget* form, QBoxLayout* layout, int at) {
+    auto* bar = new QToolBar(form);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->insertWidget(at, bar);
+    return bar;
+}
+
+void CloseStatsForm(QWidget* form) {
+    if (auto* work = qobject_cast<WorkForm*>(form); work && work->subWindow())
+        work->subWindow()->close();
+    else
+        form->close();
+}
+
+FormAction* StatsTool(QWidget* owner, QToolBar* bar, const ActionSpec& action, std::function<void()> body) {
+    auto* a = new FormAction(action, std::move(body), owner);
+    a->addTo(bar);
+    return a;
+}
+
+void ShowTwoDecimals(ClientDataSet* dataSet, std::initializer_list<const char*> fields) {
+    for (const char* f : fields)
+        dataSet->DeclareField(QLatin1String(f)).SetDisplayDecoder([](const QVariant& v) {
+            return v.isNull() || v.toString().isEmpty() ? QString() : QString::number(v.toDouble(), 'f', 2);
+        });
+}
+
+QString DayNumberSql(const QString& c) {
+    // Days from a fixed origin of the proleptic Gregorian calendar, counting the year from March so
+    // that the leap day ends it.
+    const QString m = QStringLiteral("cast(substr(%1, 5, 2) as integer)").arg(c);
+    const QString y =
+        QStringLiteral("(cast(substr(%1, 1, 4) as integer) - case when %2 <= 2 then 1 else 0 end)").arg(c, m);
+    const QString d = QStringLiteral("cast(substr(%1, 7, 2) as integer)").arg(c);
+    return QStringLiteral("(%1 * 365 + %1 / 4 - %1 / 100 + %1 / 400 + (153 * (%2 + case when %2 > 2 then -3 else 9 "
+                          "end) + 2) / 5 + %3 - 1)")
+        .arg(y, m, d);
+}
+
+QString MinuteOfDaySql(const QString& c) {
+    return QStringLiteral("(cast(substr(%1, 1, 2) as integer) * 60 + cast(substr(%1, 3, 2) as integer))").arg(c);
+}
+
+} // namespace tarvik
