@@ -83,6 +83,7 @@ class Tmainf : public MainWindowBase {
     report::Report* RMReport1 = nullptr; // report component of the contract print centre
     QTimer *Timer2 = nullptr, *ywxtztime = nullptr, *getklxx = nullptr, *cstcq = nullptr, *csdhb = nullptr,
            *qinuo = nullptr, *dhbdc = nullptr, *gjzl = nullptr, *wjld = nullptr, *getdhbxx = nullptr;
+    QTimer* Timer3 = nullptr; // the used-car prospect reminder: ten minutes after the start, then hourly
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QVector<QIcon> ImageList1;
     QTimer* TrayCycle = nullptr; // 400 ms while the tray icon blinks
@@ -122,6 +123,9 @@ class Tmainf : public MainWindowBase {
     void StartUpgradeDownload();
     void StartAfterSalesClient(const QString& functionCode) override;
     void Timer2Timer();
+    // The used-car prospects due for a follow-up today, buyers then sellers: each side with any asks
+    // whether to follow them up now and on Yes opens that side's prospect list.
+    void Timer3Timer();
     void ywxtztimeTimer();
     void StartTrayBlinking();
     // The application-wide error rule is the data module's (Tdm::HandleApplicationError).

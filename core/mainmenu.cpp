@@ -1,6 +1,11 @@
 // The main window's menu bar, the program-update check, the notice reminder in the tray icon, the
 // hand-over to the after-sales client, the application-wide error rule and the device retries.
 #include "core/datam.h"
+#include "core/datam2.h"
+#include "core/listscope.h"
+#include "core/queries.h"
+#include "platform/data/errors.h"
+#include "platform/data/querybuilder.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
 #include "core/pub.h"
@@ -209,6 +214,11 @@ void Tmainf::buildTimers() {
     getdhbxx = newTimer(this, QStringLiteral("getdhbxx"), 1000, false);
     TrayCycle = newTimer(this, QStringLiteral("TrayCycle"), 400, false);
     connect(Timer2, &QTimer::timeout, this, &Tmainf::Timer2Timer);
+    Timer3 = newTimer(this, QStringLiteral("Timer3"), 600000, true);
+    connect(Timer3, &QTimer::timeout, this, [this] {
+        Timer3->setInterval(3600000);
+        Timer3Timer();
+    });
     connect(ywxtztime, &QTimer::timeout, this, &Tmainf::ywxtztimeTimer);
     connect(cstcq, &QTimer::timeout, this, &Tmainf::cstcqTimer);
     connect(csdhb, &QTimer::timeout, this, &Tmainf::csdhbTimer);
@@ -348,6 +358,53 @@ void Tmainf::Timer2Timer() {
     if (MessageBox(QStringLiteral("系统最新版本已发布，是否要更新系统？"), QStringLiteral("提示"),
                    MsgIcon::Question, {mbYes, mbNo}, mbYes) != mbNo)
         StartUpgradeDownload();
+}
+
+void Tmainf::Timer3Timer() {
+    if (!dm || !dm2) return;
+    struct Side {
+        const char* table;
+        bool limited;
+        const char* question;
+        const char* functionCode;
+    };
+    const bool buyersLimited = !IsAdministrator() && !CustomerSharingOn();
+    const Side sides[] = {
+        {"esc_jxs_gkjd", buyersLimited, "位二手车销售潜在客户需要根据，现在就跟进吗？", "ESC_QZKHXS"},
+        {"esc_jxs_gkjd_sg", false, "位二手车收购潜在客户需要根据，现在就跟进吗？", "ESC_QZKHSG"},
+    };
+    QString date, time;
+    int due[2] = {0, 0};
+    try {
+        GetServerDate(&date, &time);
+        // The prospects are head-office tables.
+        PrivateQuery q(dm->zb_sktcnt, dm2->esc_tmp->ProviderName());
+        for (int i = 0; i < 2; ++i) {
+            QueryBuilder count(QStringLiteral("select count(*) as n from %1").arg(QLatin1String(sides[i].table)));
+            count.where(QStringLiteral("rtrim(jxsh) = :jxsh and zhjg = :zhjg and xcgjrq <= :today"),
+                        {{QStringLiteral("jxsh"), DealerCode.trimmed()},
+                         {QStringLiteral("zhjg"), QStringLiteral("待定")},
+                         {QStringLiteral("today"), date}});
+            if (sides[i].limited) {
+                ListScope scope;
+                scope.dealerColumn.clear();
+                scope.sharingLiftsLimit = false;
+                scope.salespersonColumns = {QStringLiteral("czy")};
+                ScopeToOperator(count, scope);
+            }
+            count.applyTo(q.ds());
+            q->Open();
+            due[i] = q->FieldByName(QStringLiteral("n")).AsInteger();
+        }
+    } catch (const Error&) {
+        return; // without the head office there is nothing to remind of
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (due[i] <= 0) continue;
+        if (MessageBox(QStringLiteral("今天有%1").arg(due[i]) + QString::fromUtf8(sides[i].question),
+                       QStringLiteral("提示"), MsgIcon::Question, {mbYes, mbNo}) == mbYes)
+            OpenChild(QLatin1String(sides[i].functionCode));
+    }
 }
 
 void Tmainf::ywxtztimeTimer() {

@@ -1,6 +1,7 @@
 #include "insurance/ddxxpic.h"
 
 #include "insurance/jpddrules.h"
+#include "platform/ui/storedpicture.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"

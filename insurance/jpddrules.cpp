@@ -1,5 +1,7 @@
 #include "insurance/jpddrules.h"
 
+#include "platform/ui/storedpicture.h"
+
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/win/download.h"
@@ -98,33 +100,19 @@ bool ChangeRowOnServer(ClientDataSet* ds, const std::function<void(ClientDataSet
 }
 
 bool HasLinePicture(const QVariant& pic) {
-    if (pic.isNull()) return false;
-    const QByteArray bytes = pic.toByteArray();
-    return !bytes.isEmpty() && bytes != QByteArrayLiteral("0xffff");
+    return HasStoredPicture(pic);
 }
 
 QString LinePictureRefusal(const QString& path) {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().toLower();
-    if ((suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) && info.size() > kMaxJpegBytes)
+    switch (CheckPictureFileSize(path, kMaxJpegBytes, kMaxBitmapBytes)) {
+    case PictureFileSize::JpegTooLarge:
         return S("选中的JPG文件大于200K，请处理后再上传。             ");
-    if (suffix == QLatin1String("bmp") && info.size() > kMaxBitmapBytes)
+    case PictureFileSize::BitmapTooLarge:
         return S("选中的BMP文件大于2M，请处理后再上传。             ");
+    case PictureFileSize::Fits:
+        break;
+    }
     return QString();
-}
-
-QByteArray PictureFileAsJpeg(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = f.readAll();
-    QImage image;
-    if (image.loadFromData(bytes, "JPEG")) return bytes;
-    if (!image.loadFromData(bytes)) return {};
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return jpeg;
 }
 
 QString AccessoryFileFolder() {

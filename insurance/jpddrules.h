@@ -53,8 +53,6 @@ inline constexpr qint64 kMaxJpegBytes = 204800;
 inline constexpr qint64 kMaxBitmapBytes = 2048000;
 // The refusal of a chosen picture file ("" when it may be taken).
 QString LinePictureRefusal(const QString& path);
-// The file as JPEG bytes (a bitmap converted); empty when it is no picture.
-QByteArray PictureFileAsJpeg(const QString& path);
 
 // The folder "pic_jp" beside the program, made when missing.
 QString AccessoryFileFolder();

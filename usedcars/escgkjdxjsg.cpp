@@ -36,11 +36,6 @@ void searchSellerList() {
             QMetaObject::invokeMethod(list, "RunSearch");
 }
 
-// The number, reception date and time: read-only whatever the mode.
-bool fixedField(const QString& field) {
-    return field == QLatin1String("zyh") || field == QLatin1String("rq") || field == QLatin1String("sj");
-}
-
 } // namespace
 
 Tesc_gkjdxj_sg_f::Tesc_gkjdxj_sg_f(QWidget* parent) : DocumentForm(dm2->cds_esc_kh_sg, parent) {
@@ -178,25 +173,11 @@ void Tesc_gkjdxj_sg_f::buildPages() {
     (void)carGrid;
 
     // The three date pickers beside their fields: a pick writes the date while 保存 is enabled.
-    const std::pair<const char*, DBDateEdit**> pickers[] = {
-        {"gcrq", &gcrqPicker}, {"sdrq", &sdrqPicker}, {"scrq", &scrqPicker}};
-    for (const auto& [field, member] : pickers) {
-        auto* picker = new DBDateEdit;
-        picker->setObjectName(QLatin1String(field) + QStringLiteral("_picker"));
-        picker->setCalendarPopup(true);
-        PutBesideControl(control(QLatin1String(field)), picker);
-        *member = picker;
-        const QString name = QLatin1String(field);
-        connect(picker, &QDateEdit::dateChanged, this, [this, picker, name] {
-            if (!save_btn || !save_btn->isEnabled() || !master()->Active()) return;
-            RunGuarded([this, picker, name] {
-                ClientDataSet* ds = master();
-                if (ds->State() == dsBrowse) ds->Edit();
-                ds->FieldByName(name).SetAsString(picker->value());
-                ds->Post();
-            });
-        });
-    }
+    const QVector<DBDateEdit*> pickers = AddDatePickers(*this, {QStringLiteral("gcrq"), QStringLiteral("sdrq"), QStringLiteral("scrq")},
+                                                        [this] { return save_btn && save_btn->isEnabled(); });
+    gcrqPicker = pickers[0];
+    sdrqPicker = pickers[1];
+    scrqPicker = pickers[2];
 
     // Follow-ups.
     auto* followUps = new QWidget;
@@ -216,15 +197,9 @@ void Tesc_gkjdxj_sg_f::buildPages() {
     mobile->setClipboardKeys(false);
     for (const char* f : {"khmc", "lxdh"})
         control(QString::fromUtf8(f))->installEventFilter(this);
-    for (const char* f : {"dph", "cx", "ks", "nsys", "fdjlx", "cph", "syxz", "zzs", "ssdq", "cqzl", "sg"})
-        if (auto* e = qobject_cast<QLineEdit*>(control(QString::fromUtf8(f)))) {
-            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-                if (t == t.toUpper()) return;
-                const int at = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(at);
-            });
-        }
+    UpperCaseEdits(*this, {QStringLiteral("dph"), QStringLiteral("cx"), QStringLiteral("ks"), QStringLiteral("nsys"),
+                           QStringLiteral("fdjlx"), QStringLiteral("cph"), QStringLiteral("syxz"), QStringLiteral("zzs"),
+                           QStringLiteral("ssdq"), QStringLiteral("cqzl"), QStringLiteral("sg")});
     qobject_cast<QLineEdit*>(control(QStringLiteral("dph")))->setMaxLength(17);
     connect(combo(QStringLiteral("khlb")), &DBComboBox::valueChosen, this, [this] {
         RunGuarded([this] {
@@ -252,24 +227,8 @@ QString Tesc_gkjdxj_sg_f::text(const QString& field) const {
 }
 
 void Tesc_gkjdxj_sg_f::SetControlsEditable(bool editable, const QColor& colour) {
-    for (const FieldSpec& f : fields()) {
-        if (fixedField(f.field)) continue;
-        QWidget* c = control(f.field);
-        if (!c) continue;
-        if (auto* e = qobject_cast<QLineEdit*>(c)) {
-            if (f.readOnly) continue;
-            e->setReadOnly(!editable);
-        } else if (auto* m = qobject_cast<DBMemo*>(c)) {
-            m->setReadOnly(!editable);
-        } else if (auto* b = qobject_cast<DBComboBox*>(c)) {
-            b->setEnabled(editable);
-        } else {
-            continue;
-        }
-        QPalette p = c->palette();
-        p.setColor(QPalette::Base, colour);
-        c->setPalette(p);
-    }
+    SetEscControlsEditable(*this, editable, colour, {QStringLiteral("zyh"), QStringLiteral("rq"), QStringLiteral("sj")},
+                           false);
 }
 
 void Tesc_gkjdxj_sg_f::firstShown() {

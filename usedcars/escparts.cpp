@@ -8,10 +8,17 @@
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/documentform.h"
+#include "platform/ui/errorboundary.h"
+#include "core/formparts.h"
 #include "prospects/prospectlinks.h"
 #include "usedcars/escsql.h"
 
+#include <QCheckBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPalette>
 
 namespace tarvik {
 
@@ -123,6 +130,63 @@ QString EscText(const ClientDataSet* ds, const char* field) {
 
 void EscPut(ClientDataSet* ds, const char* field, const QString& value) {
     if (Field* f = ds->FindField(QLatin1String(field))) f->SetAsString(value);
+}
+
+void SetEscControlsEditable(DocumentForm& form, bool editable, const QColor& colour, const QStringList& fixed,
+                            bool checkBoxes) {
+    for (const FieldSpec& f : form.fields()) {
+        if (fixed.contains(f.field)) continue;
+        QWidget* c = form.control(f.field);
+        if (!c) continue;
+        if (auto* e = qobject_cast<QLineEdit*>(c)) {
+            if (f.readOnly) continue;
+            e->setReadOnly(!editable);
+        } else if (auto* m = qobject_cast<DBMemo*>(c)) {
+            m->setReadOnly(!editable);
+        } else if (auto* b = qobject_cast<DBComboBox*>(c)) {
+            b->setEnabled(editable);
+        } else if (auto* x = qobject_cast<QCheckBox*>(c); x && checkBoxes) {
+            x->setEnabled(editable);
+        } else {
+            continue;
+        }
+        QPalette p = c->palette();
+        p.setColor(QPalette::Base, colour);
+        c->setPalette(p);
+    }
+}
+
+void UpperCaseEdits(DocumentForm& form, const QStringList& fields) {
+    for (const QString& f : fields)
+        if (auto* e = qobject_cast<QLineEdit*>(form.control(f))) {
+            QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+                if (t == t.toUpper()) return;
+                const int at = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(at);
+            });
+        }
+}
+
+QVector<DBDateEdit*> AddDatePickers(DocumentForm& form, const QStringList& fields, std::function<bool()> enabled) {
+    QVector<DBDateEdit*> pickers;
+    for (const QString& name : fields) {
+        auto* picker = new DBDateEdit;
+        picker->setObjectName(name + QStringLiteral("_picker"));
+        picker->setCalendarPopup(true);
+        PutBesideControl(form.control(name), picker);
+        pickers << picker;
+        QObject::connect(picker, &QDateEdit::dateChanged, &form, [&form, picker, name, enabled] {
+            if (!enabled() || !form.master()->Active()) return;
+            RunGuarded([&form, picker, name] {
+                ClientDataSet* ds = form.master();
+                if (ds->State() == dsBrowse) ds->Edit();
+                ds->FieldByName(name).SetAsString(picker->value());
+                ds->Post();
+            });
+        });
+    }
+    return pickers;
 }
 
 void ApplyAddressChange(ClientDataSet& ds, const QString& changed, const QString& addressField) {

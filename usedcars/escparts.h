@@ -8,6 +8,7 @@
 #include "platform/data/params.h"
 #include "platform/ui/datagrid.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,8 @@ namespace tarvik {
 
 class ClientDataSet;
 class DBComboBox;
+class DBDateEdit;
+class DocumentForm;
 
 // Side codes of the follow-up table: buyer ("XS") and seller ("SG") prospects.
 inline constexpr const char* kBuyerSide = "XS";
@@ -71,6 +74,17 @@ void StartUsedCarFollowUp(const QString& prospectNo, const char* side);
 void OpenUsedCarFollowUp(const QString& prospectNo, const char* side);
 // Loads the prospect's follow-ups of the side into cds_esc_gkjdgj.
 void LoadUsedCarFollowUps(const QString& prospectNo, const char* side);
+
+// The editors' SetControlsEditable: every text edit not read-only by its declaration, memo and
+// drop-down (and, with checkBoxes, check box) of the form read-only or not, with the background;
+// the fixed fields stay as they are.
+void SetEscControlsEditable(DocumentForm& form, bool editable, const QColor& colour, const QStringList& fixed,
+                            bool checkBoxes);
+// Letters typed into these edits of the form become upper case.
+void UpperCaseEdits(DocumentForm& form, const QStringList& fields);
+// A date picker beside each field of the form: a pick writes the date ("yyyymmdd") into the field of
+// the master and posts the row, but only while `enabled` holds. Answers the pickers in order.
+QVector<DBDateEdit*> AddDatePickers(DocumentForm& form, const QStringList& fields, std::function<bool()> enabled);
 
 // Grid columns from (field, caption) pairs, in their order.
 QVector<GridColumn> EscColumns(std::initializer_list<std::pair<const char*, const char*>> pairs);

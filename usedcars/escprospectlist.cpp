@@ -83,9 +83,10 @@ void UsedCarProspectList::buildTabsAndActions(bool outerAll, const std::function
         // The seller list's outcome tabs stand inside an outer tab.
         auto* outer = new QTabBar;
         outer->setObjectName(QStringLiteral("outer_tabs"));
+        outer->setExpanding(false);
         outer->addTab(S("所有"));
         if (auto* box = qobject_cast<QBoxLayout*>(Tabs->parentWidget()->layout()))
-            box->insertWidget(box->indexOf(Tabs), outer);
+            box->insertWidget(box->indexOf(Tabs), outer, 0, Qt::AlignLeft);
     }
     Tabs->setCurrentIndex(Pending);
     connect(Tabs, &QTabBar::currentChanged, this, [this] { tabChanged(); });

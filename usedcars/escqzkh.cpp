@@ -75,8 +75,18 @@ Tesc_qzkh_f::Tesc_qzkh_f()
     LevelBox->setItems({QString(), S("H级"), S("A级"), S("B级"), S("C级")});
     buildTabsAndActions(false, [this] { followUpClick(); });
     grid()->setColumns(buyerColumns());
-    connect(Tabs, &QTabBar::currentChanged, this,
-            [this] { grid()->setColumns(currentTab() == All ? allColumns() : buyerColumns()); });
+    // 全部 is a read-only view with the navigator, grouping by a title dragged into the panel and a
+    // count under each group; the other tabs sort by a title click.
+    grid()->addFooterSummary(SummaryItem(QStringLiteral("zyh"), SummaryKind::Count, S("共计：%1")));
+    connect(Tabs, &QTabBar::currentChanged, this, [this] {
+        const bool all = currentTab() == All;
+        grid()->setColumns(all ? allColumns() : buyerColumns());
+        grid()->setTitleSort(!all);
+        if (!all) grid()->setGroupField(QString());
+        grid()->setGroupPanelVisible(all);
+        grid()->setFooterVisible(all);
+        grid()->setNavigatorButtons(all ? NavAll : 0u);
+    });
     if (!BranchCode.isEmpty()) {
         BranchEdit->setText(BranchCode);
         BranchEdit->setReadOnly(true);

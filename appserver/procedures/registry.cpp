@@ -42,6 +42,7 @@
 #include "appserver/procedures/trafficfunctions.h"
 #include "appserver/procedures/usedcarprofit.h"
 #include "appserver/procedures/usedcars.h"
+#include "appserver/procedures/usedcardeals.h"
 #include "appserver/procedures/usedcarstats.h"
 #include "appserver/procedures/usedsales.h"
 
@@ -93,6 +94,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerContractNumberProcedures(r);
     registerDeletionProcedures(r);
     registerUsedCarProcedures(r);
+    registerUsedCarDealProcedures(r);
     registerCustomerContactProcedures(r);
     registerStockStatisticsProcedures(r);
     registerSalesReportProcedures(r);

@@ -100,8 +100,11 @@ std::optional<DataPacket> confirmPurchase(ProcedureContext& ctx, const QVariantL
         dph = st->textValue(0).trimmed();
         customer = st->textValue(1).trimmed();
     }
-    db.exec(QStringLiteral("update esc_jy set zt = '3', qrr = ?, qrsj = ? where rtrim(jxsh) = ? and rtrim(zyh) = ?"),
-            {procArgText(args, 2).trimmed(), Clock::stamp(), jxsh, zyh});
+    // Only a confirmed deal is approved: of two workstations approving one deal, the second is refused.
+    if (db.exec(QStringLiteral("update esc_jy set zt = '3', qrr = ?, qrsj = ? where rtrim(jxsh) = ? and rtrim(zyh) = ? "
+                               "and zt = '2'"),
+                {procArgText(args, 2).trimmed(), Clock::stamp(), jxsh, zyh}) != 1)
+        throw ServerError(S("该收购单不是已确认状态，不能审核！"));
     db.exec(QStringLiteral("update esc_jxs_gkjd_sg set zhjg = ? where rtrim(jxsh) = ? and rtrim(dph) = ? and "
                            "rtrim(khmc) = ?"),
             {S("已成交"), jxsh, dph, customer});

@@ -7,7 +7,8 @@ class ProcedureRegistry;
 // Used-car purchases: their confirmation into stock, the master rows of the stock, and the
 // statistics of a month.
 //   escqr (jxsh, zyh, czymc)
-//       confirms the dealer's purchase deal (state "3", by the operator, now); its purchase prospect
+//       approves the dealer's confirmed purchase deal (state "2" to "3", by the operator, now; a deal in
+//       another state is refused); its purchase prospect
 //       of the same vehicle and customer is won; a vehicle not yet in used-car stock goes in from the
 //       deal (stock state "0", in stock since the deal's stock date). One transaction; an unknown deal
 //       is refused.

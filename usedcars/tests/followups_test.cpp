@@ -30,10 +30,6 @@ class UsedCarFollowUps : public FormsTest {
         SetFormRegistry(&r);
         RegisterUsedCarForms();
     }
-    void SetUp() override {
-        FormsTest::SetUp();
-        exec(QStringLiteral("insert into b_khlb (id, lb, ms, ts, jxsh) values (99, 'Z级', '战败客户', 0, '100001')"));
-    }
     static void put(const char* field, const QString& value) {
         ClientDataSet* ds = dm2->cds_esc_gkjdgj;
         if (ds->State() == dsBrowse) ds->Edit();
@@ -107,8 +103,9 @@ TEST_F(UsedCarFollowUps, EditingAgainMovesLevelAndReasonButNotTheCountAndKeepsTh
 }
 
 TEST_F(UsedCarFollowUps, TheDefeatLevelLosesTheProspectOnEitherSide) {
-    saveNew("G261200002", kBuyerSide, "Z级");
-    saveNew("G261200001", kSellerSide, "Z级");
+    // The demo dealer's defeat level.
+    saveNew("G261200002", kBuyerSide, "F级");
+    saveNew("G261200001", kSellerSide, "F级");
     EXPECT_EQ(row("select zhjg from esc_jxs_gkjd where zyh = 'G261200002'"), S("已战败"));
     EXPECT_EQ(row("select zhjg from esc_jxs_gkjd_sg where zyh = 'G261200001'"), S("已战败"));
     EXPECT_EQ(row("select zhjg from esc_jxs_gkjd where zyh = 'G261200001'"), S("待定")); // the other side's

@@ -10,7 +10,9 @@
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
+#include "platform/ui/workforms.h"
 #include "usedcars/escgkjdxj.h"
 #include "usedcars/escgkjdxjsg.h"
 #include "usedcars/esckhlx.h"
@@ -453,6 +455,66 @@ TEST_F(UsedCars, TheSearchCountsEveryRowItFoundOnAnyTab) {
     EXPECT_EQ(list->countLabel()->text(), line);
     EXPECT_EQ(list->currentTab(), UsedCarProspectList::Pending) << "the seller list keeps its tab";
     EXPECT_LT(dm2->cds_esc_kh_sg->RecordCount(), found) << "and its tab's filter";
+    delete list;
+}
+
+// The main window's reminder counts each side's open prospects due by the server's day; Yes opens
+// that side's list.
+TEST_F(UsedCars, TheMainWindowRemindsOfEachSidesDueProspects) {
+    dialogs()
+        .expect(S("提示"), S("今天有2位二手车销售潜在客户需要根据，现在就跟进吗？"), mbNo)
+        .expect(S("提示"), S("今天有1位二手车收购潜在客户需要根据，现在就跟进吗？"), mbYes);
+    mainf->Timer3Timer();
+    QStringList opened;
+    for (WorkForm* f : mainf->workForms())
+        opened << QString::fromLatin1(f->metaObject()->className());
+    EXPECT_EQ(opened, QStringList{QStringLiteral("tarvik::Tesc_qzkh_sg_f")});
+    // A salesperson without sharing counts his own buyers; nothing due asks nothing.
+    exec(QStringLiteral("delete from jxs_cssz where bh in ('GXKH', 'QKSHGX')"));
+    exec(QStringLiteral("update esc_jxs_gkjd_sg set xcgjrq = '20261231'"));
+    OperatorName = S("李娜");
+    OperatorPosition = S("销售顾问");
+    mainf->VisibleSalespeople = S("'李娜'");
+    mainf->Timer3Timer();
+    exec(QStringLiteral("update esc_jxs_gkjd set czy = '李娜' where zyh = 'G261200003'"));
+    dialogs().expect(S("提示"), S("今天有1位二手车销售潜在客户需要根据，现在就跟进吗？"), mbNo);
+    mainf->Timer3Timer();
+}
+
+// The buyer list's 全部 is a read-only view with the navigator and grouping with a count under
+// each group; the other tabs have neither and sort by a title click.
+TEST_F(UsedCars, TheBuyerListsAllTabGroupsAndNavigates) {
+    Tesc_qzkh_f* list = openBuyers();
+    DataGrid* grid = list->grid();
+    EXPECT_EQ(grid->navigator(), nullptr);
+    list->setCurrentTab(UsedCarProspectList::All);
+    ASSERT_NE(grid->navigator(), nullptr);
+    EXPECT_TRUE(grid->isGroupPanelVisible());
+    EXPECT_FALSE(grid->isEditable());
+    EXPECT_EQ(grid->columnCaptions().mid(0, 4), (QStringList{S("流水号"), S("状态"), S("客户名称"), S("型号")}));
+    grid->setGroupField(QStringLiteral("zhjg"));
+    const QVector<GroupSummary> groups =
+        grid->groupSummaries(QStringLiteral("zhjg"), {SummaryItem(QStringLiteral("zyh"), SummaryKind::Count)});
+    QStringList seen;
+    for (const GroupSummary& g : groups)
+        seen << g.key.toString() + QLatin1Char('=') + g.values.value(0).toString();
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{S("已成交=1"), S("已战败=1"), S("待定=3")}));
+    list->setCurrentTab(UsedCarProspectList::Won);
+    EXPECT_FALSE(grid->isGrouped());
+    EXPECT_FALSE(grid->isGroupPanelVisible());
+    EXPECT_EQ(grid->columnCaptions().value(1), S("客户名称"));
+    delete list;
+}
+
+// The seller list's outer tab 所有 is as wide as its caption.
+TEST_F(UsedCars, TheSellerListsOuterTabIsNotStretched) {
+    Tesc_qzkh_sg_f* list = openSellers();
+    list->resize(1200, 700);
+    QTest::qWait(0);
+    auto* outer = list->findChild<QTabBar*>(QStringLiteral("outer_tabs"));
+    ASSERT_NE(outer, nullptr);
+    EXPECT_LT(outer->width(), 300);
     delete list;
 }
 

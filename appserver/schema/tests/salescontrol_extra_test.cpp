@@ -171,9 +171,9 @@ TEST_P(SalesControl, HandoverMakesTheArchiveAndSellsTheVehicleRecord) {
 // A confirmed purchase wins its prospect and puts the car into used-car stock once; the stock's
 // master rows follow for the cars that have none.
 TEST_P(SalesControl, ConfirmedPurchaseGoesIntoUsedCarStock) {
-    given("insert into esc_jy (jxsh, zyh, zyh1, dph, kh_mc, kcrq, bj, fdjh, scpgrq, cx1) values"
-          " ('A01', 'J1', 'J1', 'U1', '赵', '20240601', 50000, 'E1', '20240530', '轿车'),"
-          " ('A01', 'J2', 'J2', 'U2', '钱', '20240602', 60000, 'E2', '', '');"
+    given("insert into esc_jy (jxsh, zyh, zyh1, zt, dph, kh_mc, kcrq, bj, fdjh, scpgrq, cx1) values"
+          " ('A01', 'J1', 'J1', '2', 'U1', '赵', '20240601', 50000, 'E1', '20240530', '轿车'),"
+          " ('A01', 'J2', 'J2', '2', 'U2', '钱', '20240602', 60000, 'E2', '', '');"
           "insert into esc_jxs_gkjd_sg (jxsh, zyh, dph, khmc, zhjg) values ('A01', 'S1', 'U1', '赵', '待定'),"
           " ('A01', 'S2', 'U1', '孙', '待定');"
           "insert into esc_clkc (jxsh, dph, dd_zyh, zt, bj) values ('A01', 'U2', 'OLD', '1', 1);");

@@ -72,4 +72,96 @@ TEST_P(UsedCars, DocumentNumbersFollowTheHighestOfTheDealerAndAreReserved) {
 
 TARVIK_ON_EVERY_BACKEND(UsedCars);
 
+// The purchase states that are not plain edits: each step only from its own state, in one
+// transaction with the stock rows it takes back.
+class UsedCarDeals : public ProcedureTest {
+  protected:
+    void SetUp() override {
+        given("insert into esc_jy (jxsh, zyh, zyh1, dph, zt, sglx) values"
+              " ('A01', 'D1', '000000', 'V1', '1', '置换-新车'), ('A01', 'D2', '000000', 'V2', '2', '寄售'),"
+              " ('A01', 'D3', '000000', 'V3', '3', '寄售'), ('A01', 'D5', '000000', 'V5', '5', '寄售'),"
+              " ('A01', 'D6', '000000', 'V6', '5', '置换-新车');"
+              "insert into esc_clkc (jxsh, dph, dd_zyh, zt) values ('A01', 'V3', 'D3', '0'), ('B02', 'V3', 'OLD', '1'),"
+              " ('A01', 'V5', 'D5', '1'), ('B02', 'V5', 'D5', '1');"
+              "insert into esc_clmxzk (jxsh, dph, sg_zyh, zt) values ('A01', 'V5', 'D5', '1'), ('A01', 'V5', 'OLD', '3');");
+    }
+    QString state(const char* zyh) {
+        return rows(QStringLiteral("select zt from esc_jy where zyh = '%1'").arg(QLatin1String(zyh)).toUtf8().constData());
+    }
+};
+
+TEST_P(UsedCarDeals, EachStepMovesOnlyFromItsOwnState) {
+    const struct {
+        const char* call;
+        const char* zyh;
+        const char* after;   // the deal's state afterwards
+        const char* refusal; // empty: done
+    } cases[] = {
+        {"exec wx_esc_cg_zt 'A01', 'D1', '2', '1'", "D1", "1", "该收购单的状态已经改变，请重新检索！"},
+        {"exec wx_esc_cg_zt 'A01', 'D1', '1', '2'", "D1", "2", ""},
+        {"exec wx_esc_cg_zt 'A01', 'D1', '1', '2'", "D1", "2", "该收购单的状态已经改变，请重新检索！"},
+        {"exec wx_esc_cg_zt 'A01', 'D1', '2', '1'", "D1", "1", ""},
+        {"exec wx_esc_cg_zt 'A01', 'D1', '1', '0'", "D1", "0", ""},
+        {"exec wx_esc_cg_zt 'A01', 'D2', '2', '4'", "D2", "4", ""},
+        {"exec wx_esc_cg_zt 'A01', 'D2', '4', '2'", "D2", "2", ""},
+        {"exec wx_esc_cg_zt 'A01', 'D2', '2', '3'", "D2", "2", "收购单状态不能从“2”改为“3”！"},
+        {"exec wx_esc_cg_zt 'A01', 'D5', '5', '2'", "D5", "5", "车辆已入库，请先撤销入库！"},
+        {"exec wx_esc_cg_zt 'A01', 'D6', '5', '6'", "D6", "5", "该收购单的状态已经改变，请重新检索！"},
+        {"exec wx_esc_cg_zt 'B02', 'D2', '2', '1'", "D2", "2", "该收购单的状态已经改变，请重新检索！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        if (*c.refusal)
+            EXPECT_EQ(refusal(c.call), U(c.refusal));
+        else
+            call(c.call);
+        EXPECT_EQ(state(c.zyh), U(c.after));
+    }
+}
+
+TEST_P(UsedCarDeals, RevokingAnApprovalTakesBackOnlyTheDealsWaitingStockRow) {
+    call("exec wx_esc_cg_zt 'A01', 'D3', '3', '2'");
+    EXPECT_EQ(state("D3"), U("2"));
+    EXPECT_EQ(rows("select dd_zyh, zt from esc_clkc where dph = 'V3'"), U("OLD|1"));
+    // Approved again, the car already stands in another dealer's stock: no row is added.
+    call("exec escqr 'A01', 'D3', '李娜'");
+    EXPECT_EQ(rows("select zt, qrr from esc_jy where zyh = 'D3'"), U("3|李娜"));
+    EXPECT_EQ(rows("select count(*) from esc_clkc where dph = 'V3'"), U("1"));
+}
+
+TEST_P(UsedCarDeals, CancellingAConsignmentTakesBackOnlyItsOwnStockRowAndRecord) {
+    call("exec wx_esc_cg_zt 'A01', 'D5', '5', '6'");
+    EXPECT_EQ(state("D5"), U("6"));
+    EXPECT_EQ(rows("select jxsh from esc_clkc where dph = 'V5'"), U("B02"));
+    EXPECT_EQ(rows("select sg_zyh, zt from esc_clmxzk where dph = 'V5'"), U("OLD|3"));
+}
+
+TEST_P(UsedCarDeals, ARevokeWhoseStockDeleteFailsChangesNothing) {
+    if (GetParam() == TestBackend::Postgres)
+        given("create function t_fail() returns trigger language plpgsql as $$ begin perform 1 / 0; return null; "
+              "end $$; create trigger t_fail before delete on esc_clkc for each row execute function t_fail();");
+    else
+        given("create trigger t_fail before delete on esc_clkc begin select raise(abort, 'injected failure'); end;");
+    EXPECT_FALSE(refusal("exec wx_esc_cg_zt 'A01', 'D3', '3', '2'").isEmpty());
+    EXPECT_EQ(state("D3"), U("3"));
+    EXPECT_EQ(rows("select count(*) from esc_clkc where dph = 'V3'"), U("2"));
+}
+
+TEST_P(UsedCarDeals, OnlyAConfirmedDealIsApprovedSoTheSecondApprovalIsRefused) {
+    call("exec escqr 'A01', 'D2', '李娜'");
+    EXPECT_EQ(refusal("exec escqr 'A01', 'D2', '王芳'"), U("该收购单不是已确认状态，不能审核！"));
+    EXPECT_EQ(refusal("exec escqr 'A01', 'D1', '王芳'"), U("该收购单不是已确认状态，不能审核！"));
+    EXPECT_EQ(rows("select zt, qrr from esc_jy where zyh in ('D1', 'D2') order by zyh"), U("1|,3|李娜"));
+    EXPECT_EQ(rows("select dd_zyh, zt from esc_clkc where dph = 'V2'"), U("D2|0"));
+}
+
+TEST_P(UsedCarDeals, ListingNumbersFollowTheHighestNumberOfDigitsOverEveryDealer) {
+    EXPECT_EQ(answer("exec sp_escxx_nbh"), U("nbh\n00001"));
+    given("insert into escxx (nbh, jxsh) values ('99999', 'A01'), ('ABC12', 'B02'), ('   ', 'A01'), ('00042', 'B02')");
+    EXPECT_EQ(answer("exec sp_escxx_nbh"), U("nbh\n100000"));
+    EXPECT_EQ(answer("exec sp_escxx_nbh"), U("nbh\n100001")); // the last one is reserved
+}
+
+TARVIK_ON_EVERY_BACKEND(UsedCarDeals);
+
 } // namespace
