@@ -1,6 +1,8 @@
 #include "usedcars/usedcarforms.h"
 
 #include "core/dispatch.h"
+#include "usedcars/esccg.h"
+#include "usedcars/esccgxj.h"
 #include "usedcars/escgkjdgj.h"
 #include "usedcars/escgkjdnrsh.h"
 #include "usedcars/escgkjdsh.h"
@@ -8,6 +10,7 @@
 #include "usedcars/escgkjdxjsg.h"
 #include "usedcars/esckhlx.h"
 #include "usedcars/escqzkh.h"
+#include "usedcars/escpickers.h"
 #include "usedcars/escqzkhsg.h"
 #include "usedcars/escclxs.h"
 #include "usedcars/escprint.h"
@@ -32,6 +35,10 @@ void RegisterUsedCarForms() {
     forms.add(QStringLiteral("Tesc_clxs_f"), [] { return new Tesc_clxs_f; });
     forms.add(QStringLiteral("Txs_kh_f"), [] { return new Txs_kh_f; });
     forms.add(QStringLiteral("Tescprintf"), [] { return new Tescprintf; });
+    forms.add(QStringLiteral("Tesc_cg_f"), [] { return new Tesc_cg_f; });
+    forms.add(QStringLiteral("Tesc_cg_xj_f"), [] { return new Tesc_cg_xj_f; });
+    forms.add(QStringLiteral("Tsg_kh_f"), [] { return new Tsg_kh_f; });
+    forms.add(QStringLiteral("Tesc_xzf"), [] { return new Tesc_xzf; });
 }
 
 } // namespace tarvik

@@ -1,15 +1,37 @@
 #include "appserver/procedures/usedcardeals.h"
 
 #include "appserver/backend/database.h"
+#include "appserver/clock.h"
 #include "appserver/procedures/docno.h"
+#include "appserver/procedures/jsondocument.h"
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
 namespace tarvik {
 
 namespace {
+
+// The dealer's highest four-digit serial of the month among its deal numbers.
+qint64 highestDealSerial(Database& db, const QString& month, const QString& dealer) {
+    auto st = db.prepare(QStringLiteral("select rtrim(zyh) from esc_jy where rtrim(jxsh) = ?1 and substr(zyh, 1, 6) = ?2"));
+    st->bind(1, dealer);
+    st->bind(2, month);
+    qint64 highest = 0;
+    while (st->step()) {
+        const QString serial = st->textValue(0).mid(6);
+        bool digits = serial.size() == 4;
+        for (QChar c : serial)
+            digits = digits && c >= u'0' && c <= u'9';
+        if (digits) highest = std::max(highest, serial.toLongLong());
+    }
+    return highest;
+}
 
 bool allowedStep(const QString& from, const QString& to) {
     static const char* const steps[][2] = {{"1", "2"}, {"2", "4"}, {"2", "1"}, {"1", "0"}, {"3", "2"},
@@ -65,11 +87,66 @@ std::optional<DataPacket> listingNumber(ProcedureContext& ctx, const QVariantLis
     return p;
 }
 
+// A sheet of deals: every row numbered on the server and checked as the editor checks a new deal's
+// VIN, written all together or, at the first refused row, not at all.
+std::optional<DataPacket> importDeals(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QJsonObject doc = parseDocument(procArgText(args, 0), S("收购信息导入数据无效！"));
+    const QString dealer = !ctx.dealer.trimmed().isEmpty() ? ctx.dealer.trimmed() : doc.value(QStringLiteral("jxsh")).toString().trimmed();
+    const QString operatorName = doc.value(QStringLiteral("czy")).toString().trimmed();
+    const QJsonArray rows = doc.value(QStringLiteral("rows")).toArray();
+    // The VINs already in a deal not handed over, and those in stock.
+    QSet<QString> bought, inStock;
+    {
+        auto st = db.prepare(QStringLiteral("select rtrim(dph) from esc_jy where zt1 <> '5' or zt1 is null"));
+        while (st->step())
+            bought.insert(st->textValue(0).trimmed());
+    }
+    {
+        auto st = db.prepare(QStringLiteral("select rtrim(dph) from esc_clkc where zt = '1'"));
+        while (st->step())
+            inStock.insert(st->textValue(0).trimmed());
+    }
+    const QString stamp = Clock::stamp(), month = stamp.left(6);
+    const DocumentColumns cols = documentColumns(db, QStringLiteral("esc_jy"));
+    qint64 serial = highestDealSerial(db, month, dealer);
+    DataPacket out;
+    out.fields << resultField(QStringLiteral("zyh"), FieldType::String, 10);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString at = S("第%1行：").arg(i + 2); // the sheet's row: the titles stand in row 1
+        QJsonObject row = rows.at(i).toObject();
+        const QString vin = row.value(QStringLiteral("dph")).toString().trimmed();
+        if (vin.isEmpty()) throw ServerError(at + S("底盘号不能为空！"));
+        if (bought.contains(vin)) throw ServerError(at + S("该底盘号对应车辆已在仓库，不能再次购入！"));
+        if (inStock.contains(vin)) throw ServerError(at + S("该底盘号对应车辆已在仓库，不能再次入库！"));
+        serial = reserveNextSerial(db, QStringLiteral("sp_getzyh_esc"), QStringLiteral("esc_jy"), month, dealer, serial,
+                                   9999);
+        const QString zyh = month + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
+        row.insert(QStringLiteral("zyh"), zyh);
+        row.insert(QStringLiteral("jxsh"), dealer);
+        row.insert(QStringLiteral("xjrmc"), operatorName);
+        row.insert(QStringLiteral("zyh1"), QStringLiteral("000000"));
+        row.insert(QStringLiteral("xjsj"), stamp);
+        for (const char* flag : {"sfdy", "fqfk", "ifjqx", "ifsyx"})
+            row.insert(QLatin1String(flag), QStringLiteral("0"));
+        row.insert(QStringLiteral("zt"), QStringLiteral("1"));
+        try {
+            insertDocumentRow(db, QStringLiteral("esc_jy"), cols, row);
+        } catch (const Error& e) {
+            throw ServerError(at + e.message());
+        }
+        bought.insert(vin);
+        out.rows << Row{zyh};
+    }
+    return out;
+}
+
 } // namespace
 
 void registerUsedCarDealProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("wx_esc_cg_zt"), dealStep);
     registry.add(QStringLiteral("sp_escxx_nbh"), listingNumber);
+    registry.add(QStringLiteral("sp_esc_cg_import"), importDeals);
 }
 
 } // namespace tarvik

@@ -17,6 +17,13 @@ class ProcedureRegistry;
 //   sp_escxx_nbh ()
 //       the next listing number of escxx: the highest number of digits only over every dealer plus
 //       one, at least five digits ("00001" first), reserved, so that two callers never get the same.
+//   sp_esc_cg_import (doc)
+//       the deals of an acquisition sheet, doc = {"jxsh", "czy", "rows": [{column: value, ...}]}: each
+//       row gets the next deal number of the dealer (the session's) for the server's month, the
+//       operator, "000000", the dealer, the server time, the four flags "0" and state "1"; a row
+//       without VIN, with the VIN of a deal not handed over (also an earlier row) or of a car in
+//       stock is refused naming its sheet row ("第n行：" + the editor's message), and so is a row the
+//       table refuses: then nothing is written. Answers the numbers in sheet order.
 void registerUsedCarDealProcedures(ProcedureRegistry& registry);
 
 } // namespace tarvik

@@ -162,6 +162,19 @@ TEST_P(UsedCarDeals, ListingNumbersFollowTheHighestNumberOfDigitsOverEveryDealer
     EXPECT_EQ(answer("exec sp_escxx_nbh"), U("nbh\n100001")); // the last one is reserved
 }
 
+TEST_P(UsedCarDeals, AnImportIsNumberedPerRowOrRefusedWholeNamingItsRow) {
+    EXPECT_EQ(refusal("exec sp_esc_cg_import '{\"jxsh\": \"A01\", \"czy\": \"张三\", \"rows\": [{\"dph\": \"N1\", \"bj\": \"100\"}, "
+                      "{\"dph\": \"V2\"}]}'"),
+              U("第3行：该底盘号对应车辆已在仓库，不能再次购入！"));
+    EXPECT_EQ(rows("select count(*) from esc_jy where dph = 'N1'"), U("0"));
+    EXPECT_EQ(answer("exec sp_esc_cg_import '{\"jxsh\": \"A01\", \"czy\": \"张三\", \"rows\": [{\"dph\": \"N1\", \"bj\": \"100\"}, "
+                     "{\"dph\": \"N2\", \"kh_mc\": \"李四\"}]}'")
+                  .count(QLatin1Char('\n')),
+              2);
+    EXPECT_EQ(rows("select jxsh, zt, xjrmc, zyh1, sfdy, coalesce(bj, 0) from esc_jy where dph in ('N1', 'N2') order by zyh"),
+              U("A01|1|张三|000000|0|100,A01|1|张三|000000|0|0"));
+}
+
 TARVIK_ON_EVERY_BACKEND(UsedCarDeals);
 
 } // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+// The acquisition list "收购车辆" (ESC_SG): the approved seller prospects not yet bought in (tab
+// 未建档) and the deals of the month (the other tabs filter the fetched deals by state), with new,
+// open, void, delete, print, export and the spreadsheet import of deals.
+
+#include "platform/ui/listform.h"
+
+class QLineEdit;
+class QTabBar;
+class QStackedWidget;
+
+namespace tarvik {
+
+class DealSearchPanel;
+
+class Tesc_cg_f : public ListForm {
+    Q_OBJECT
+  public:
+    Tesc_cg_f();
+    ~Tesc_cg_f() override;
+
+    DealSearchPanel* Search;
+    QTabBar* Tabs;
+    QString HeadOfficeApproval; // "1" when the dealer's ESCZBSH is "1"
+    DataGrid* ProspectGrid;
+    FormAction *SearchAction, *NewAction, *OpenAction, *DeleteAction, *VoidAction, *PrintAction, *ExportAction,
+        *ImportAction, *HelpAction, *CloseAction;
+
+    // 检索 with its right check; the editor calls it after a save and a state step.
+    Q_INVOKABLE void RunSearch();
+    void NewClick();
+    void OpenClick();
+    void DeleteClick();
+    void VoidClick();
+    void PrintClick();
+    void ImportClick();
+    bool prospectTab() const;
+
+  protected:
+    void firstShown() override;
+    QueryBuilder buildQuery() override;
+    void afterSearch() override;
+
+  private:
+    void tabChanged();
+    void searchProspects();
+    bool hasDeals() const;
+    QStackedWidget* pages_;
+};
+
+} // namespace tarvik
