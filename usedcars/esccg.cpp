@@ -19,6 +19,7 @@
 #include "usedcars/escdeallist.h"
 #include "usedcars/esccgxj.h"
 #include "usedcars/escparts.h"
+#include "usedcars/escprint2.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -278,7 +279,10 @@ void Tesc_cg_f::DeleteClick() {
 
 void Tesc_cg_f::PrintClick() {
     if (!hasDeals()) return;
-    ShowFormModal({.className = QStringLiteral("Tescprintf2")});
+    // Not modal: it prints whatever deal is current when a button is pressed.
+    auto* print = new Tescprintf2(this);
+    print->setAttribute(Qt::WA_DeleteOnClose);
+    print->show();
 }
 
 void Tesc_cg_f::ImportClick() {

@@ -12,6 +12,7 @@
 #include "usedcars/escparts.h"
 #include "usedcars/escsql.h"
 
+#include <QLineEdit>
 #include <QTabBar>
 
 namespace tarvik {

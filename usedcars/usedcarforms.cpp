@@ -11,6 +11,8 @@
 #include "usedcars/esckhlx.h"
 #include "usedcars/escqzkh.h"
 #include "usedcars/escpickers.h"
+#include "usedcars/escprint2.h"
+#include "usedcars/esczp.h"
 #include "usedcars/escqzkhsg.h"
 #include "usedcars/escclxs.h"
 #include "usedcars/escprint.h"
@@ -39,6 +41,8 @@ void RegisterUsedCarForms() {
     forms.add(QStringLiteral("Tesc_cg_xj_f"), [] { return new Tesc_cg_xj_f; });
     forms.add(QStringLiteral("Tsg_kh_f"), [] { return new Tsg_kh_f; });
     forms.add(QStringLiteral("Tesc_xzf"), [] { return new Tesc_xzf; });
+    forms.add(QStringLiteral("Tesc_zp_F"), [] { return new Tesc_zp_F; });
+    forms.add(QStringLiteral("Tescprintf2"), [] { return new Tescprintf2; });
 }
 
 } // namespace tarvik

@@ -10,6 +10,8 @@
 #include "core/testing/otherworkstation.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
+#include "platform/office/zipfile.h"
+#include "platform/win/system.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/dbcontrols.h"
@@ -18,12 +20,22 @@
 #include "usedcars/esccg.h"
 #include "usedcars/esccgxj.h"
 #include "usedcars/escpickers.h"
+#include "usedcars/escphoto.h"
+#include "usedcars/escprint2.h"
+#include "usedcars/esczp.h"
 #include "usedcars/usedcarforms.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include "buildpaths.h"
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -398,4 +410,84 @@ TEST_F(DealsOverSocket, OfTwoWorkstationsApprovingOneDealOneWins) {
     EXPECT_EQ(text(QStringLiteral("select zt || '|' || qrr from esc_jy where zyh = '2612000031'")), S("3|李娜"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from esc_clkc where dph = 'LTWO0000000000001'")), 1);
     delete list;
+}
+
+TEST_F(Deals, TheTradeInContractIsFilledOnTheDesktopAndATemplateMissingIsTold) {
+    deal("2612000021", "3", "LPRINT00000000001");
+    QTemporaryDir program, desktop;
+    SetExeDir(program.path());
+    DesktopDir = desktop.path();
+    QStringList opened;
+    SetShellOpener([&opened](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    Tesc_cg_f* list = openList();
+    ASSERT_TRUE(locate("2612000021"));
+    dialogs().expect(S("错误"), S("未找到模板文件,请联系管理员!"));
+    EXPECT_FALSE(PrintDealDocument(false));
+    QDir(program.path()).mkpath(QStringLiteral("excel"));
+    for (const char* name : {"二手车置换合同_模板.docx", "二手车采购验车交接书_模板.docx"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIK_RESOURCES "/excel/") + S(name),
+                                QDir(program.path()).filePath(QStringLiteral("excel/") + S(name))));
+    for (bool handOver : {false, true}) {
+        QString written;
+        ASSERT_TRUE(PrintDealDocument(handOver, &written));
+        EXPECT_EQ(opened.last(), written);
+        ZipReader zip(written);
+        const QString body = QString::fromUtf8(zip.read(QStringLiteral("word/document.xml")));
+        EXPECT_FALSE(body.contains(QStringLiteral("&lt;#"))) << "every placeholder filled";
+        EXPECT_TRUE(body.contains(S("伍万元整")));
+        EXPECT_TRUE(body.contains(QStringLiteral("LPRINT00000000001")));
+        EXPECT_TRUE(body.contains(S("测试客户")));
+    }
+    EXPECT_EQ(QFileInfo(opened.first()).fileName(), S("二手车置换合同(测试客户).docx"));
+    SetShellOpener(nullptr);
+    SetExeDir(QString());
+    delete list;
+}
+
+TEST_F(Deals, PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose) {
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("a.jpg")), big = dir.filePath(QStringLiteral("b.JPEG"));
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(jpeg, "JPEG"));
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(51201, 'x'));
+    }
+    auto open = [](const char* flag) {
+        auto* photos = new Tesc_zp_F;
+        photos->PhotoEditFlag = QLatin1String(flag);
+        photos->PhotoDealNo = QStringLiteral("2612000011");
+        photos->PhotoVin = QStringLiteral("LPHOTO00000000001");
+        photos->show();
+        return photos;
+    };
+    Tesc_zp_F* photos = open("Y");
+    photos->CurrentPicture = QStringLiteral("pic2");
+    dialogs().expectOpenFile(big).expect(S("警告信息"), S("选中的JPG文件大于50K，请处理后再上传。             "));
+    photos->chooseClick();
+    dialogs().expectOpenFile(jpeg);
+    photos->chooseClick();
+    EXPECT_TRUE(photos->Boxes[1]->hasPicture());
+    photos->CurrentPicture = QStringLiteral("pic3");
+    photos->clearClick();
+    dialogs().expect(S("警告信息"), S("信息已经修改，您是要保存这些照片吗？  "), mbYes);
+    photos->reject();
+    delete photos;
+    EXPECT_EQ(text(QStringLiteral("select jxsh || '|' || length(pic2) || '|' || cast(pic3 as text) from esc_jy_tp where zyh = "
+                                  "'2612000011'"))
+                  .section(QLatin1Char('|'), 0, 0),
+              QStringLiteral("100001"));
+    EXPECT_EQ(text(QStringLiteral("select cast(pic3 as text) from esc_jy_tp where zyh = '2612000011'")), QStringLiteral("0xffff"));
+    // View only: the photos show, nothing can change and closing asks nothing.
+    photos = open("N");
+    EXPECT_TRUE(photos->Boxes[1]->hasPicture());
+    EXPECT_FALSE(photos->Boxes[2]->hasPicture());
+    EXPECT_FALSE(photos->Choose_item[0]->isEnabled());
+    photos->reject();
+    delete photos;
 }
