@@ -60,18 +60,24 @@ void EscPhotoBox::paintImage() {
     setPixmap(QPixmap::fromImage(image_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
-std::optional<QByteArray> ChooseUsedCarPhoto() {
+PhotoChoice DealPhotoChoice() {
+    return {S("选择照片"), kPhotoJpegLimit, S("选中的JPG文件大于50K，请处理后再上传。             "),
+            S("选中的BMP文件大于2M，请处理后再上传。             ")};
+}
+
+std::optional<QByteArray> ChoosePhotoFile(const PhotoChoice& choice) {
     FileDialogRequest request;
-    request.caption = S("选择照片");
+    request.caption = choice.title;
     request.filter = QStringLiteral("JPG (*.jpg;*.jpeg)|*.jpg;*.jpeg|BMP (*.bmp)|*.bmp");
+    request.initialDir = QDir::homePath();
     const QString path = OpenFileDialog(request);
     if (path.isEmpty()) return std::nullopt;
-    switch (CheckPictureFileSize(path, kPhotoJpegLimit, kPhotoBitmapLimit)) {
+    switch (CheckPictureFileSize(path, choice.maxJpeg, kPhotoBitmapLimit)) {
     case PictureFileSize::JpegTooLarge:
-        MessageBox(S("选中的JPG文件大于50K，请处理后再上传。             "), S("警告信息"), MsgIcon::Warning);
+        MessageBox(choice.jpegWarning, S("警告信息"), MsgIcon::Warning);
         return std::nullopt;
     case PictureFileSize::BitmapTooLarge:
-        MessageBox(S("选中的BMP文件大于2M，请处理后再上传。             "), S("警告信息"), MsgIcon::Warning);
+        MessageBox(choice.bitmapWarning, S("警告信息"), MsgIcon::Warning);
         return std::nullopt;
     case PictureFileSize::Fits:
         break;

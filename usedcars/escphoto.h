@@ -41,9 +41,21 @@ class EscPhotoBox : public QLabel {
     QMenu* menu_;
 };
 
-// 选择照片: the picture dialog; a file above its limit gives its warning ("警告信息") and nothing.
-// Answers the JPEG bytes (empty for a file of another type), or nothing when cancelled or refused.
-std::optional<QByteArray> ChooseUsedCarPhoto();
+// The picture dialog of a photo and the size limits it checks, with their warnings ("警告信息").
+struct PhotoChoice {
+    QString title;
+    qint64 maxJpeg;
+    QString jpegWarning;
+    QString bitmapWarning;
+};
+// A deal's photo: a JPG up to 51200 bytes, a BMP up to 2048000 bytes.
+PhotoChoice DealPhotoChoice();
+// The dialog; a file above its limit gives its warning and nothing. Answers the JPEG bytes (a
+// bitmap converted; empty for a file of another type), or nothing when cancelled or refused.
+std::optional<QByteArray> ChoosePhotoFile(const PhotoChoice& choice);
+inline std::optional<QByteArray> ChooseUsedCarPhoto() {
+    return ChoosePhotoFile(DealPhotoChoice());
+}
 // 图片另存为: a shown picture written to the file of a save dialog; an empty box does nothing.
 void SaveUsedCarPhotoAs(const EscPhotoBox& box, const QString& title);
 

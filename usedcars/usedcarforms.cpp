@@ -12,6 +12,7 @@
 #include "usedcars/escqzkh.h"
 #include "usedcars/escpickers.h"
 #include "usedcars/escprint2.h"
+#include "usedcars/escxx.h"
 #include "usedcars/esczp.h"
 #include "usedcars/escqzkhsg.h"
 #include "usedcars/escclxs.h"
@@ -43,6 +44,11 @@ void RegisterUsedCarForms() {
     forms.add(QStringLiteral("Tesc_xzf"), [] { return new Tesc_xzf; });
     forms.add(QStringLiteral("Tesc_zp_F"), [] { return new Tesc_zp_F; });
     forms.add(QStringLiteral("Tescprintf2"), [] { return new Tescprintf2; });
+    forms.add(QStringLiteral("Tescxxf"), [] { return new Tescxxf; });
+    forms.add(QStringLiteral("Tescnrf"), [] { return new Tescnrf; });
+    forms.add(QStringLiteral("Tjqnrf"), [] { return new Tjqnrf; });
+    forms.add(QStringLiteral("Tjqjlf"), [] { return new Tjqjlf; });
+    forms.add(QStringLiteral("Tescdcf"), [] { return new Tescdcf; });
 }
 
 } // namespace tarvik

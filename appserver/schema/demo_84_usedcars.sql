@@ -73,4 +73,4 @@ select 'B0707', '二手车潜在客户审核', null, '1', 'ESC_QZKHSH', 'B0907'
 where not exists (select 1 from xtgn_jxs where gnpy = 'ESC_QZKHSH');
 
 -- The dealer's defeat level: a follow-up in it marks the prospect lost.
-insert into b_khlb (id, lb, ms, ts, jxsh) values (11, 'F级', '战败', 0, '100001');
+insert into b_khlb (id, lb, ms, ts, jxsh) values (11, 'F级', '战败', 30, '100001');

@@ -24,11 +24,11 @@ namespace {
 
 using tarvik::S;
 
-// Prospect G240400001 of 张伟 at level B级, followed up once on 2024-05-10.
+// Prospect G240400001 of 张伟 at level B级, followed up once on 2024-05-10 (the demo dealer's defeat
+// level F级 is 30 days).
 void addProspect(LoggedInClient& c) {
     c.server().exec(
-        S("insert into b_khlb (jxsh, lb, ms, ts, id) values ('100001', 'F级', '战败', 30, 99);"
-          "insert into jxs_gkjd (jxsh, zyh, czy, zhjg, khlb, khdw, lxdh, lxr, gjcs, zhgjsj, jqrq) values "
+        S("insert into jxs_gkjd (jxsh, zyh, czy, zhjg, khlb, khdw, lxdh, lxr, gjcs, zhgjsj, jqrq) values "
           "('100001', 'G240400001', '张伟', '待定', 'B级', '王先生', '17700000009', '王', 1, "
           "'20240510100000', '20240401');"
           "insert into jxs_gkjdnr (jxsh, zyh, bh, fs, khlb, gjmd, mddc, gjr, gjsj) values "

@@ -3,4 +3,5 @@ tarvik_add_test(usedcars_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/prospects_test.cpp ${CMAKE_CURRENT_LIST_DIR}/followups_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sales_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/deals_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/listings_test.cpp
   LIBS tarvik_usedcars tarvik_coretesting tarvik_testing tarvik_uitesting Qt6::Test)
