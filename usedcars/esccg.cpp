@@ -20,6 +20,7 @@
 #include "usedcars/esccgxj.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escprint2.h"
+#include "usedcars/escxsparts.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -141,13 +142,7 @@ void Tesc_cg_f::firstShown() {
         Search->setThisMonth();
         SearchAction->run();
         Search->NumberEdit->setFocus();
-        PrivateQuery q;
-        HeadOfficeApproval =
-            q.open(QStringLiteral("select mc from jxs_cssz where jxsh = :jxsh and rtrim(bh) = 'ESCZBSH'"),
-                   {{QStringLiteral("jxsh"), DealerCode}}) &&
-                    q.text(QStringLiteral("mc")) == QLatin1String("1")
-                ? QStringLiteral("1")
-                : QStringLiteral("0");
+        HeadOfficeApproval = ReadHeadOfficeApproval(HeadOfficeApproval);
     });
 }
 

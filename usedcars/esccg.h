@@ -22,7 +22,7 @@ class Tesc_cg_f : public ListForm {
 
     DealSearchPanel* Search;
     QTabBar* Tabs;
-    QString HeadOfficeApproval; // "1" when the dealer's ESCZBSH is "1"
+    QString HeadOfficeApproval = QStringLiteral("0"); // "1" when the dealer's ESCZBSH is "1"
     DataGrid* ProspectGrid;
     FormAction *SearchAction, *NewAction, *OpenAction, *DeleteAction, *VoidAction, *PrintAction, *ExportAction,
         *ImportAction, *HelpAction, *CloseAction;

@@ -17,6 +17,7 @@
 #include "usedcars/escdeal.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escphoto.h"
+#include "usedcars/escxsparts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -200,7 +201,7 @@ QString Tesc_cg_xj_f::text(const char* field) const {
 }
 
 void Tesc_cg_xj_f::SetControlsEditable(bool editable, const QColor& colour) {
-    SetEscControlsEditable(*this, editable, colour, {QStringLiteral("zyh"), QStringLiteral("xjsj")}, true);
+    SetDocumentEditable(*this, editable, colour, {QStringLiteral("zyh"), QStringLiteral("xjsj")});
 }
 
 void Tesc_cg_xj_f::firstShown() {

@@ -19,8 +19,6 @@ inline constexpr const char* kDealApproved = "3";
 inline constexpr const char* kDealRefused = "4";
 inline constexpr const char* kDealInStock = "5";
 inline constexpr const char* kDealConsignmentCancelled = "6";
-// Class names of the used-car deal forms other forms open.
-inline constexpr const char* kUsedCarPhotos = "Tesc_zp_F";
 
 // The next deal number of the dealer for the server date ("yyyymmdd"): "yyyymm" + four digits,
 // reserved on the server (sp_getzyh_esc "esc_cg_ddml").

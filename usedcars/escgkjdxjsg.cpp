@@ -17,6 +17,7 @@
 #include "prospects/prospectlinks.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escsql.h"
+#include "usedcars/escxsparts.h"
 
 #include <QDate>
 #include <QEvent>
@@ -227,8 +228,10 @@ QString Tesc_gkjdxj_sg_f::text(const QString& field) const {
 }
 
 void Tesc_gkjdxj_sg_f::SetControlsEditable(bool editable, const QColor& colour) {
-    SetEscControlsEditable(*this, editable, colour, {QStringLiteral("zyh"), QStringLiteral("rq"), QStringLiteral("sj")},
-                           false);
+    // The check boxes keep what they are.
+    SetDocumentEditable(*this, editable, colour,
+                        {QStringLiteral("zyh"), QStringLiteral("rq"), QStringLiteral("sj"), QStringLiteral("ifjqx"),
+                         QStringLiteral("ifsyx"), QStringLiteral("sfdy"), QStringLiteral("fqfk")});
 }
 
 void Tesc_gkjdxj_sg_f::firstShown() {

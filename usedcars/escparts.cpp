@@ -132,30 +132,6 @@ void EscPut(ClientDataSet* ds, const char* field, const QString& value) {
     if (Field* f = ds->FindField(QLatin1String(field))) f->SetAsString(value);
 }
 
-void SetEscControlsEditable(DocumentForm& form, bool editable, const QColor& colour, const QStringList& fixed,
-                            bool checkBoxes) {
-    for (const FieldSpec& f : form.fields()) {
-        if (fixed.contains(f.field)) continue;
-        QWidget* c = form.control(f.field);
-        if (!c) continue;
-        if (auto* e = qobject_cast<QLineEdit*>(c)) {
-            if (f.readOnly) continue;
-            e->setReadOnly(!editable);
-        } else if (auto* m = qobject_cast<DBMemo*>(c)) {
-            m->setReadOnly(!editable);
-        } else if (auto* b = qobject_cast<DBComboBox*>(c)) {
-            b->setEnabled(editable);
-        } else if (auto* x = qobject_cast<QCheckBox*>(c); x && checkBoxes) {
-            x->setEnabled(editable);
-        } else {
-            continue;
-        }
-        QPalette p = c->palette();
-        p.setColor(QPalette::Base, colour);
-        c->setPalette(p);
-    }
-}
-
 void UpperCaseEdits(DocumentForm& form, const QStringList& fields) {
     for (const QString& f : fields)
         if (auto* e = qobject_cast<QLineEdit*>(form.control(f))) {

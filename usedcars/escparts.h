@@ -75,11 +75,6 @@ void OpenUsedCarFollowUp(const QString& prospectNo, const char* side);
 // Loads the prospect's follow-ups of the side into cds_esc_gkjdgj.
 void LoadUsedCarFollowUps(const QString& prospectNo, const char* side);
 
-// The editors' SetControlsEditable: every text edit not read-only by its declaration, memo and
-// drop-down (and, with checkBoxes, check box) of the form read-only or not, with the background;
-// the fixed fields stay as they are.
-void SetEscControlsEditable(DocumentForm& form, bool editable, const QColor& colour, const QStringList& fixed,
-                            bool checkBoxes);
 // Letters typed into these edits of the form become upper case.
 void UpperCaseEdits(DocumentForm& form, const QStringList& fields);
 // A date picker beside each field of the form: a pick writes the date ("yyyymmdd") into the field of

@@ -59,6 +59,12 @@ class Deals : public FormsTest {
     QString state(const char* zyh) {
         return text(QStringLiteral("select zt from esc_jy where zyh = '%1'").arg(QLatin1String(zyh)));
     }
+    // The dealer's next deal number of the server's month, as the server draws it.
+    QString nextNumber(int after = 1) {
+        const QString highest = text(QStringLiteral("select max(zyh) from esc_jy where jxsh = '100001' and zyh like '202612%'"));
+        const int serial = highest.isEmpty() ? 0 : highest.mid(6).toInt();
+        return QStringLiteral("202612%1").arg(serial + after, 4, 10, QLatin1Char('0'));
+    }
     Tesc_cg_f* openList() {
         auto* list = new Tesc_cg_f;
         list->show();
@@ -146,6 +152,7 @@ TEST_F(Deals, ANewDealIsNumberedOnTheServerAndItsVinChecked) {
             editor.save_btnClick();
             editor.reject();
         });
+    const QString number = nextNumber();
     newDeal(list, [&](Tesc_cg_xj_f& editor) {
         EXPECT_FALSE(editor.edit_btn->isEnabled());
         EXPECT_TRUE(editor.save_btn->isEnabled());
@@ -155,7 +162,7 @@ TEST_F(Deals, ANewDealIsNumberedOnTheServerAndItsVinChecked) {
     });
     EXPECT_EQ(text(QStringLiteral("select zyh || '|' || zyh1 || '|' || zt || '|' || jxsh || '|' || length(xjsj) from esc_jy "
                                   "where dph = 'LSOLD000000000001' and zt = '1'")),
-              QStringLiteral("2026120001|000000|1|100001|14"));
+              number + QStringLiteral("|000000|1|100001|14"));
     delete list;
 }
 
@@ -228,6 +235,7 @@ TEST_F(Deals, TheListFiltersByStateVoidsAndDeletesOnlyWhatItsStateAllows) {
     deal("2612000073", "3", "LLIST000000000003");
     exec(QStringLiteral("update esc_jy set cwzt = '1' where zyh = '2612000073'"));
     Tesc_cg_f* list = openList();
+    list->Search->VinEdit->setText(QStringLiteral("LLIST"));
     list->RunSearch();
     const std::pair<const char*, int> tabs[] = {{"未确认", 1}, {"已确认", 1}, {"审核通过", 1}, {"已结账", 1}, {"已作废", 0}};
     for (const auto& [tab, rows] : tabs) {
@@ -348,12 +356,13 @@ TEST_F(Deals, AnImportNumbersEveryRowOrWritesNothingNamingTheFailingRow) {
     dialogs().expectInfo(S("收购信息导入失败！") + QLatin1Char('\n') + S("第4行：该底盘号对应车辆已在仓库，不能再次购入！"));
     list->ImportClick();
     EXPECT_EQ(count(QStringLiteral("select count(*) from esc_jy")), before);
+    const QString first = nextNumber(1), second = nextNumber(2);
     dialogs().expectOpenFile(importSheet(QDir(dir.path()), {"LIMP0000000000001", "LIMP0000000000002"}));
     dialogs().expectInfo(S("收购信息导入完毕！"));
     list->ImportClick();
     EXPECT_EQ(text(QStringLiteral("select group_concat(zyh || ':' || zt || ':' || bj, ',') from esc_jy where dph like "
                                   "'LIMP%' order by zyh")),
-              QStringLiteral("2026120001:1:30000,2026120002:1:30001"));
+              first + QStringLiteral(":1:30000,") + second + QStringLiteral(":1:30001"));
     EXPECT_EQ(dm2->cds_esc_jy->RecordCount(), 2);
     delete list;
 }
