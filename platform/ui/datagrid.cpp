@@ -17,8 +17,10 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
+#include <climits>
 #include <cmath>
 
 namespace tarvik {
@@ -670,7 +672,8 @@ void DataGrid::setMinimumVisibleRows(int rows) {
     const int extra = horizontalHeader()->sizeHint().height() + 2 * frameWidth() +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) +
                       (footerVisible_ ? row : 0) + (navigator_ ? navigator_->sizeHint().height() : 0) +
-                      (isGroupPanelVisible() ? groupPanel_->sizeHint().height() : 0);
+                      (isGroupPanelVisible() ? groupPanel_->sizeHint().height() : 0) +
+                      (bandRow_ && !bands_.isEmpty() ? fontMetrics().height() + 8 : 0);
     setMinimumHeight(rows * row + extra);
 }
 
@@ -726,6 +729,81 @@ void DataGrid::invalidateSummaries() {
     if (navigator_) navigator_->refresh();
 }
 
+// --- bands
+
+class DataGridBands : public QWidget {
+  public:
+    explicit DataGridBands(DataGrid* grid) : QWidget(grid), grid_(grid) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        for (int i = 0; i < grid_->bands_.size(); ++i) {
+            const QRect r = grid_->bandRect(i);
+            if (r.isEmpty()) continue;
+            QStyleOptionHeader option;
+            option.initFrom(this);
+            option.rect = r;
+            option.text = grid_->bands_[i].caption;
+            option.textAlignment = Qt::AlignCenter;
+            option.position = QStyleOptionHeader::Middle;
+            style()->drawControl(QStyle::CE_Header, &option, &p, this);
+        }
+    }
+
+  private:
+    DataGrid* grid_;
+};
+
+void DataGrid::setBands(const QVector<GridBand>& bands) {
+    bands_ = bands;
+    if (!bandRow_ && !bands.isEmpty()) {
+        bandRow_ = new DataGridBands(this);
+        auto repaint = [this] {
+            if (bandRow_) bandRow_->update();
+        };
+        connect(horizontalHeader(), &QHeaderView::sectionResized, bandRow_, repaint);
+        connect(horizontalHeader(), &QHeaderView::sectionMoved, bandRow_, repaint);
+        connect(horizontalHeader(), &QHeaderView::geometriesChanged, bandRow_, repaint);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, bandRow_, repaint);
+    }
+    if (bandRow_) {
+        bandRow_->setVisible(!bands.isEmpty());
+        bandRow_->update();
+    }
+    updateGeometries();
+}
+
+QRect DataGrid::bandRect(int band) const {
+    if (band < 0 || band >= bands_.size() || !bandRow_) return {};
+    const QHeaderView* h = horizontalHeader();
+    int left = INT_MAX, right = INT_MIN;
+    for (const QString& field : bands_[band].fields) {
+        int logical = -1;
+        if (showsRows()) {
+            logical = modelColumnOf(field);
+        } else {
+            // The declared titles of a closed dataset: the shown columns in their order.
+            int shown = 0;
+            for (const GridColumn& c : cols_) {
+                if (!c.visible || sameName(captionOf(c), c.fieldName)) continue;
+                if (sameName(c.fieldName, field)) {
+                    logical = shown;
+                    break;
+                }
+                ++shown;
+            }
+        }
+        if (logical < 0 || h->isSectionHidden(logical)) continue;
+        const int x = h->sectionViewportPosition(logical);
+        left = qMin(left, x);
+        right = qMax(right, x + h->sectionSize(logical));
+    }
+    if (left >= right) return {};
+    return QRect(left, 0, right - left, bandRow_->height());
+}
+
 void DataGrid::updateGeometries() {
     QTableView::updateGeometries();
     layoutBars();
@@ -736,14 +814,16 @@ void DataGrid::layoutBars() {
     const int fh = footerVisible_ ? fontMetrics().height() + 8 : 0;
     const int nh = navigator_ && !navigator_->isHidden() ? navigator_->sizeHint().height() : 0;
     const int ph = isGroupPanelVisible() ? groupPanel_->sizeHint().height() : 0;
+    const int bh = bandRow_ && !bands_.isEmpty() ? fontMetrics().height() + 8 : 0;
     QHeaderView* h = horizontalHeader();
     const int hh = h->isHidden() ? 0 : qMax(h->minimumHeight(), h->sizeHint().height());
     QMargins m = viewportMargins();
-    const QMargins want(m.left(), ph ? hh + ph : m.top(), m.right(), fh + nh);
+    const QMargins want(m.left(), ph || bh ? hh + ph + bh : m.top(), m.right(), fh + nh);
     if (m != want) setViewportMargins(want);
     const QRect vg = viewport()->geometry();
-    if (ph) {
-        groupPanel_->setGeometry(vg.left(), vg.top() - hh - ph, vg.width(), ph);
+    if (ph || bh) {
+        if (ph) groupPanel_->setGeometry(vg.left(), vg.top() - hh - bh - ph, vg.width(), ph);
+        if (bh) bandRow_->setGeometry(vg.left(), vg.top() - hh - bh, vg.width(), bh);
         if (hh) h->setGeometry(vg.left(), vg.top() - hh, vg.width(), hh);
     }
     if (fh) footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);

@@ -49,6 +49,12 @@ struct GridColumn {
     bool visible = true;
 };
 
+// A band: a caption drawn above the titles of its fields' columns (a banded table view).
+struct GridBand {
+    QString caption;
+    QStringList fields;
+};
+
 enum class SummaryKind { Count, Sum, Average, Min, Max };
 
 // A summary of one column. format holds "%1" for the value ("合计：%1"); empty shows the value alone.
@@ -146,6 +152,13 @@ class DataGrid : public QTableView {
     void setColumnVisible(const QString& fieldName, bool visible);
     int modelColumnOf(const QString& fieldName) const; // -1 when the dataset has no such shown field
 
+    // --- bands: a row of captions above the titles, each over the columns of its fields (an empty
+    // list removes the row)
+    void setBands(const QVector<GridBand>& bands);
+    const QVector<GridBand>& bands() const { return bands_; }
+    // Where a band is drawn, in the band row's coordinates; empty when none of its columns shows.
+    QRect bandRect(int band) const;
+
     // --- layouts: "System.ini" in the program folder, section "PX", captions joined by ":"
     static QString layoutFile();
     static QStringList readLayout(const QString& key);
@@ -227,6 +240,7 @@ class DataGrid : public QTableView {
     friend class DataGridFooter;
     friend class GroupedRowsModel;
     friend class GroupPanel;
+    friend class DataGridBands;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void layoutBars();
     void useGrouping();
@@ -262,6 +276,8 @@ class DataGrid : public QTableView {
     mutable QHash<QString, QString> footerTexts_;
     DataNavigator* navigator_ = nullptr;
     GroupPanel* groupPanel_ = nullptr;
+    class DataGridBands* bandRow_ = nullptr;
+    QVector<GridBand> bands_;
     GroupedRowsModel* grouped_ = nullptr;
     QString groupField_;
     bool groupFooters_ = true;

@@ -4,6 +4,7 @@
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -304,4 +305,31 @@ TEST(GridBeforeOpen, ShowsTheDeclaredFieldsOfADatasetNeverOpened) {
     };
     EXPECT_EQ(titles(), (QStringList{"合同编号", "客户名称", "毛利"}));
     EXPECT_TRUE(ClientDataSet(QStringLiteral("cds_plain")).DeclaredFields().isEmpty());
+}
+
+TEST_F(GridTest, BandsStandAboveTheTitlesOfTheirColumns) {
+    grid.setColumns({{"xm", "姓名", 80}, {"je", "金额", 60}, {"zt", "状态", 70}, {"rq", "日期", 90}});
+    const int plainTop = grid.horizontalHeader()->geometry().top();
+    grid.setBands({{QStringLiteral("客户"), {"xm"}}, {QStringLiteral("业务"), {"je", "zt"}}, {QStringLiteral("无"), {"nope"}}});
+    QApplication::processEvents();
+    const QHeaderView* h = grid.horizontalHeader();
+    // The band row takes room above the titles; each band spans its columns.
+    EXPECT_GT(h->geometry().top(), plainTop);
+    EXPECT_EQ(grid.bandRect(0).left(), h->sectionViewportPosition(grid.modelColumnOf("xm")));
+    EXPECT_EQ(grid.bandRect(0).width(), 80);
+    EXPECT_EQ(grid.bandRect(1).left(), h->sectionViewportPosition(grid.modelColumnOf("je")));
+    EXPECT_EQ(grid.bandRect(1).width(), 130);
+    EXPECT_TRUE(grid.bandRect(2).isEmpty()); // no column of its own
+    // A hidden column leaves its band; the band follows a resized title.
+    grid.setColumnVisible("zt", false);
+    EXPECT_EQ(grid.bandRect(1).width(), 60);
+    grid.horizontalHeader()->resizeSection(grid.modelColumnOf("je"), 100);
+    EXPECT_EQ(grid.bandRect(1).width(), 100);
+    // While the dataset is closed the bands stand over the declared titles.
+    ds->Close();
+    grid.setColumnVisible("zt", true);
+    EXPECT_EQ(grid.bandRect(1).width(), grid.horizontalHeader()->sectionSize(1) + grid.horizontalHeader()->sectionSize(2));
+    grid.setBands({});
+    QApplication::processEvents();
+    EXPECT_EQ(grid.horizontalHeader()->geometry().top(), plainTop);
 }
