@@ -2,6 +2,8 @@
 
 #include "core/dispatch.h"
 #include "reports/qzkhtj.h"
+#include "reports/jxsjck.h"
+#include "reports/jxsjcktj.h"
 
 namespace tarvik {
 
@@ -9,6 +11,8 @@ namespace tarvik {
 void RegisterReportForms() {
     [[maybe_unused]] FormRegistry& forms = Forms();
     forms.add(QStringLiteral("Tqzkhtj_u"), [] { return new Tqzkhtj_u; });
+    forms.add(QStringLiteral("Tjxsjckf"), [] { return new Tjxsjckf; });
+    forms.add(QStringLiteral("Tjxsjcktjf"), [] { return new Tjxsjcktjf; });
 }
 
 } // namespace tarvik

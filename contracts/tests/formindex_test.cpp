@@ -11,6 +11,7 @@
 #include "insurance/insuranceforms.h"
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
+#include "reports/reportforms.h"
 #include "stock/stockforms.h"
 #include "usedcars/usedcarforms.h"
 #include "reports/reportforms.h"
