@@ -7,9 +7,16 @@
 #include "platform/win/system.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QSet>
 
 namespace tarvik {
+
+// What the customer owes on a contract: the price and every fee, a missing amount as 0.
+#define VEHICLE_BILL_TOTAL                                                                                      \
+    "coalesce(h.ck, 0) + coalesce(h.clgzs, 0) + coalesce(h.bxfhj, 0) + coalesce(h.ycf, 0) + coalesce(h.zsfhj, 0) " \
+    "+ coalesce(h.hmbt, 0) + coalesce(h.qybt, 0) + coalesce(h.yajin, 0) + coalesce(h.jiuche, 0) + "            \
+    "coalesce(h.dksxf, 0) + coalesce(h.qtf, 0)"
 
 const StatementSet& FigureStatements() {
     static const StatementSet set(
@@ -27,6 +34,28 @@ const StatementSet& FigureStatements() {
             {"daily_stock_sales", "exec sp_jxsjxcrb :rq1, :rq2, :jxsh, '', :cx, :xh, :ys, :bz, :rqbz"},
             // the monthly stock-sales report
             {"monthly_stock_sales", "select * from jxsjxc where yd = :yd and jxsh = :jxsh"},
+            // the receipts and expenses of the contracts: what was collected for purchase tax,
+            // insurance and inspection, what was paid out, the remainders (a missing payment as 0)
+            {"receipts_expenses",
+             "select htbh, yhmc, xh, dph, ck, clgzs, sjclgzs, clgzs - coalesce(sjclgzs, 0) as gzsyk, bxfhj, sjbxf, "
+             "bxfhj - coalesce(sjbxf, 0) as bfyk, ycf, sjycf, ycf - coalesce(sjycf, 0) as spyk, "
+             "coalesce(clgzs - coalesce(sjclgzs, 0), 0) + coalesce(bxfhj - coalesce(sjbxf, 0), 0) + "
+             "coalesce(ycf - coalesce(sjycf, 0), 0) as ykhj from xsht where jxsh = :jxsh"},
+            // the vehicle bills: every amount owed, the receipts per payment way, the difference
+            {"vehicle_bills",
+             "select h.htbh, h.qyrq, h.xh, h.dph, h.kpje, h.clgzs, h.bxfhj, h.ycf, h.zsfhj, h.hmbt, h.qybt, h.yajin, "
+             "h.jiuche, h.dksxf, h.qtf, " VEHICLE_BILL_TOTAL " as ze, h.xsy, h.fgsjc, "
+             "case when h.ck is null then null else cast(round(cast(h.ck - h.ck / 1.17 as numeric(18,6)), 2) "
+             "as numeric(18,2)) end as shuijin, "
+             "cast(round(cast(coalesce(h.ck, 0) / 1.17 as numeric(18,6)), 2) as numeric(18,2)) as xsje, "
+             "s.xj, s.sk, s.yh, s.qtfs, s.fkhj, s.fkhj - (" VEHICLE_BILL_TOTAL ") as ds "
+             "from xsht h left join (select jxsh, htbh, "
+             "sum(case when fkfs = '现金' then je else 0 end) as xj, "
+             "sum(case when fkfs = '刷卡' then je else 0 end) as sk, "
+             "sum(case when fkfs = '银行' then je else 0 end) as yh, "
+             "sum(case when fkfs = '其他' then je else 0 end) as qtfs, "
+             "sum(case when fkfs in ('现金', '刷卡', '银行', '其他') then je else 0 end) as fkhj "
+             "from htsk group by jxsh, htbh) s on s.jxsh = h.jxsh and s.htbh = h.htbh where h.jxsh = :jxsh"},
         });
     return set;
 }
@@ -66,6 +95,16 @@ QString MaskedDateText(const QString& digits) {
 
 void ShowThroughDateMask(Field* field) {
     if (field) field->SetDisplayDecoder([](const QVariant& v) { return MaskedDateText(v.toString()); });
+}
+
+void TypeInCapitals(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int at = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(at);
+    });
 }
 
 QString ExcelTemplatePath(const QString& name) {

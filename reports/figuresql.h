@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -34,6 +35,9 @@ QStringList FigureValues(const QString& sql, const Params& params = {});
 // they are.
 QString MaskedDateText(const QString& digits);
 void ShowThroughDateMask(Field* field);
+
+// Letters typed into the edit turn to capitals.
+void TypeInCapitals(QLineEdit* edit);
 
 // Where the program keeps its spreadsheet templates: "excel/" + name beside the program.
 QString ExcelTemplatePath(const QString& name);

@@ -4,6 +4,8 @@
 #include "reports/qzkhtj.h"
 #include "reports/jxsjck.h"
 #include "reports/jxsjcktj.h"
+#include "reports/ytlbb_u.h"
+#include "reports/cdbb_u.h"
 
 namespace tarvik {
 
@@ -13,6 +15,8 @@ void RegisterReportForms() {
     forms.add(QStringLiteral("Tqzkhtj_u"), [] { return new Tqzkhtj_u; });
     forms.add(QStringLiteral("Tjxsjckf"), [] { return new Tjxsjckf; });
     forms.add(QStringLiteral("Tjxsjcktjf"), [] { return new Tjxsjcktjf; });
+    forms.add(QStringLiteral("Tytlbb_f"), [] { return new Tytlbb_f; });
+    forms.add(QStringLiteral("Tcdbb_f"), [] { return new Tcdbb_f; });
 }
 
 } // namespace tarvik

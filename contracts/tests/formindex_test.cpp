@@ -14,7 +14,6 @@
 #include "reports/reportforms.h"
 #include "stock/stockforms.h"
 #include "usedcars/usedcarforms.h"
-#include "reports/reportforms.h"
 
 #include <QFile>
 #include <QRegularExpression>
