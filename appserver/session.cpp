@@ -211,7 +211,8 @@ QVariant readCell(const Statement& st, int i, FieldType type) {
 // The columns of a statement as a packet describes them: its fields and table, the type each
 // column is read as, and the columns without a declared type (marked DataSet in types until their
 // values settle them).
-struct ColumnPlan {
+struct ColumnPlan : StatementNote {
+    QString table; // the table it was described for
     DataPacket head;
     QVector<FieldType> types;
     QVector<UntypedColumn> untyped;
@@ -331,9 +332,23 @@ struct SteppedList {
     std::vector<UntypedColumn*> untypedOf; // by column; null for a typed one
 };
 
+// The description of a statement's columns, after its first step (a statement kept prepared is
+// prepared anew there when the schema changed under it, and only then describes its columns as they
+// are now). It stays with the statement kept prepared: a list opened again reads it from there.
+ColumnPlan describedColumns(Database& db, Statement& st, const QString& tableName) {
+    auto described = std::dynamic_pointer_cast<const ColumnPlan>(st.note());
+    if (!described || described->table != tableName) {
+        auto plan = std::make_shared<ColumnPlan>(describeColumns(db, st, tableName));
+        plan->table = tableName;
+        described = plan;
+        st.setNote(described);
+    }
+    return *described;
+}
+
 void startStepping(Database& db, Statement& st, const QString& tableName, SteppedList& list) {
     list.more = st.step();
-    list.plan = describeColumns(db, st, tableName);
+    list.plan = describedColumns(db, st, tableName);
     list.untypedOf.assign(size_t(list.plan.types.size()), nullptr);
     for (UntypedColumn& u : list.plan.untyped) {
         list.untypedOf[size_t(u.index())] = &u;
@@ -542,10 +557,11 @@ void fillRows(Database& db, Statement& st, const QString& tableName, RowSink& si
 } // namespace
 
 DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
-    ColumnPlan plan = describeColumns(db, st, tableName);
+    bool more = st.step();
+    ColumnPlan plan = describedColumns(db, st, tableName);
     DataPacket packet = std::move(plan.head);
     RowReader reader(plan.types);
-    while (st.step())
+    for (; more; more = st.step())
         packet.rows.push_back(reader.read(st));
 
     // Expression columns take their type from the values they hold.

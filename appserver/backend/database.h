@@ -25,11 +25,24 @@ class DatabaseError : public ServerError {
 // Storage class of a value as the database returned it.
 enum class ValueKind { Null, Integer, Real, Text, Blob };
 
+// What a caller derived from a statement's result columns, kept with the statement (see
+// Statement::note).
+class StatementNote {
+  public:
+    virtual ~StatementNote() = default;
+};
+
 // One prepared statement. Parameters are written ":name" (bound by name, without the colon) or
 // "?" / "?NNN" (bound by position, from 1). Values are read from the current row after step().
 class Statement {
   public:
     virtual ~Statement() = default;
+
+    // A note kept with the statement while the connection keeps it prepared for its next use of the
+    // same text: null when there is none, or when the statement was prepared anew since it was
+    // written (the schema changed). Read after the first step(), which prepares anew when needed.
+    virtual std::shared_ptr<const StatementNote> note() const { return nullptr; }
+    virtual void setNote(std::shared_ptr<const StatementNote>) {}
 
     virtual int parameterCount() const = 0;
     // Name of parameter i (1-based) without its prefix character; empty for positional ones.

@@ -171,13 +171,13 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
         if (version.size() != 12 || !version.startsWith(QLatin1String("1.")))
             throw ServerError(QStringLiteral("无效的数据库版本号：%1").arg(version));
         owns(*gateFor(ctx.db), holder(ctx));
-        // Each step commits alone, without waiting for the disk (set before its transaction begins): a
-        // crash of the machine may lose the last steps, never part of one; the upgrade's end makes
-        // them durable.
+        // Each step commits alone (with the steps folded into it), without waiting for the disk (set
+        // before its transaction begins): a crash of the machine may lose the last steps, never part of
+        // one; the upgrade's end makes them durable.
         ctx.db.rollback();
         ctx.db.relaxCommitSync();
         ctx.db.begin(true);
-        // A step that another server process has run meanwhile is done.
+        // A step that another server process, or a step folded into an earlier call, has run is done.
         if (!stepDue(ctx.db, version)) return std::optional<DataPacket>();
         const schema::Step* step = schema::findStep(version);
         if (!step) {
@@ -186,9 +186,9 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
             return std::optional<DataPacket>();
         }
         const bool all = batch == QLatin1String("*");
-        schema::runStep(ctx.db, *step,
-                        all ? QStringList() : batch.split(QLatin1Char(' '), Qt::SkipEmptyParts), all);
-        pauseForFaultTest(version);
+        for (const schema::Step* ran : schema::runStepFolding(
+                 ctx.db, *step, all ? QStringList() : batch.split(QLatin1Char(' '), Qt::SkipEmptyParts), all))
+            pauseForFaultTest(ran->version);
         return std::optional<DataPacket>();
     });
 }

@@ -517,6 +517,11 @@ Op reachingStore(Op op) {
     return op;
 }
 
+Op independentOfKeys(Op op) {
+    op.independentOfKeys = true;
+    return op;
+}
+
 Op triggerScript(const char* name, const char* table, const char* path) {
     Op op = createTrigger(name, table, QString(), QString());
     op.form = q(path);
@@ -947,12 +952,33 @@ class OpRunner {
 
     void add(const Op& op) {
         if (!foldsIntoRebuild(db_, op)) {
-            flush();
+            // A statement that no key concerns runs before the held key changes.
+            if (!(op.kind == OpKind::Data && op.independentOfKeys && holdsOnlyKeyChanges())) flush();
             apply(db_, op);
             return;
         }
         if (!held_.isEmpty() && held_.front().table.compare(op.table, Qt::CaseInsensitive) != 0) flush();
         held_ << op;
+    }
+    // Whether what is held changes one table's key and none of its columns.
+    bool holdsOnlyKeyChanges() const {
+        return !held_.isEmpty() && std::all_of(held_.begin(), held_.end(), [](const Op& op) {
+            return op.kind == OpKind::ReplacePrimaryKey;
+        });
+    }
+    // Whether every op of a step could join what is held without making it: changes of the held
+    // table's key and statements independent of keys, no piece guarded.
+    bool canHoldOver(const Step& next) const {
+        if (!holdsOnlyKeyChanges()) return false;
+        for (const Piece& p : next.pieces) {
+            if (p.guard.check != CheckKind::None) return false;
+            for (const Op& op : p.ops) {
+                const bool key = op.kind == OpKind::ReplacePrimaryKey &&
+                                 op.table.compare(held_.front().table, Qt::CaseInsensitive) == 0;
+                if (!key && !(op.kind == OpKind::Data && op.independentOfKeys)) return false;
+            }
+        }
+        return true;
     }
     // Makes the held ops before a guard is answered that they could change: the held table itself,
     // one of its columns they touch, or a key while they replace one. Other guards (other tables,
@@ -988,8 +1014,10 @@ class OpRunner {
 
 } // namespace
 
-void runStep(Database& db, const Step& step, const QStringList& selection, bool all) {
-    OpRunner run(db);
+namespace {
+
+// Adds the selected pieces of a step to the runner (see runStep).
+void addPieces(Database& db, OpRunner& run, const Step& step, const QStringList& selection, bool all) {
     if (all) {
         // A statement step whose text guards itself: its guarded pieces are answered here.
         for (const Piece& p : step.pieces) {
@@ -1024,8 +1052,36 @@ void runStep(Database& db, const Step& step, const QStringList& selection, bool 
                 run.add(op);
         }
     }
-    run.flush();
+}
+
+void recordVersion(Database& db, const Step& step) {
     db.exec(QStringLiteral("update cssz set mc = ? where bh = 'DB'"), {step.stores});
+}
+
+} // namespace
+
+void runStep(Database& db, const Step& step, const QStringList& selection, bool all) {
+    OpRunner run(db);
+    addPieces(db, run, step, selection, all);
+    run.flush();
+    recordVersion(db, step);
+}
+
+QVector<const Step*> runStepFolding(Database& db, const Step& step, const QStringList& selection, bool all) {
+    OpRunner run(db);
+    addPieces(db, run, step, selection, all);
+    QVector<const Step*> ran{&step};
+    const QVector<Step>& list = steps();
+    qsizetype next = list.size();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (&list[i] == &step) next = i + 1;
+    for (; next < list.size() && run.canHoldOver(list[next]); ++next) {
+        addPieces(db, run, list[next], {}, true);
+        ran << &list[next];
+    }
+    run.flush();
+    recordVersion(db, *ran.last());
+    return ran;
 }
 
 bool guardHolds(Database& db, const Guard& g) {

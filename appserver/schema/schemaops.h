@@ -62,6 +62,9 @@ struct Op {
     // A view or trigger that reaches the after-sales store: SQLite makes it on every connection (see
     // SqliteDatabase::putConnectionObject).
     bool reachesStore = false;
+    // A data statement that reads and writes no key column and cannot break a key: a change of its
+    // table's key held back may be made after it (see runStepFolding).
+    bool independentOfKeys = false;
 };
 
 // A guard of a piece of a batch step: the piece runs only when the check gives the wanted answer.
@@ -117,6 +120,8 @@ Op script(const char* path);
 Op triggerScript(const char* name, const char* table, const char* path);
 // The view or trigger op, marked as reaching the after-sales store.
 Op reachingStore(Op op);
+// The data op, marked as independent of its table's key (see Op::independentOfKeys).
+Op independentOfKeys(Op op);
 // A step of plain statements; each op stands as its own piece.
 Step statements(const char* version, QVector<Op> ops);
 // The same, for the step that records another version than the one it is tested under.
@@ -149,6 +154,12 @@ void apply(Database& db, const Op& op);
 // Runs the selected pieces of a step (all of a statement step) and records its version.
 // `selection` holds piece numbers (1-based) and default drops ("dropdefault:table.column").
 void runStep(Database& db, const Step& step, const QStringList& selection, bool all);
+// The same for the login's upgrade, which may run the steps after it in the same transaction: on
+// SQLite a key change that the step leaves to one table is held over the following steps for as long
+// as each only changes that table's key or runs data statements independent of keys, every piece
+// unguarded; the table is then built anew once, and the last of those steps records its version (the
+// client's calls for them find them done). Returns the steps run, the first one included.
+QVector<const Step*> runStepFolding(Database& db, const Step& step, const QStringList& selection, bool all);
 // Answers a guard from the catalogue, as the client's existence checks do.
 bool guardHolds(Database& db, const Guard& guard);
 // Runs the steps in order on a database at the base version, each guard answered here, up to and

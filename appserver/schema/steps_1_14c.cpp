@@ -328,7 +328,10 @@ QVector<Step> stepsMayToJune() {
                                                                   "join pzjg on k.wlh = pzjg.wlh"))})});
     s << procedureStep("1.14.0615.03", "wx_htjc");
     s << batchStep("1.14.0615.04", {plain({triggerScript("ins_jxsrknr", "jxsrknr", "steps/ins_jxsrknr")})});
-    s << batchStep("1.14.0616.01", {plain({data(QStringLiteral("update khda set pp = cp"))})});
+    // Rows without either value stay as they are (a database that passes the step adding the make on
+    // the way here has none yet).
+    s << batchStep("1.14.0616.01",
+                   {plain({data(QStringLiteral("update khda set pp = cp where cp is not null or pp is not null"))})});
     s << batchStep(
         "1.14.0623.01",
         {plain({createView("V_Getfgsjc",
@@ -371,7 +374,9 @@ QVector<Step> stepsJulyToAugust() {
     // every row takes as "1".
     s << batchStep("1.14.0706.03", {addMissing("sjhf", col("bh", "varchar(50)", true, "'1'"))});
     s << batchStep("1.14.0706.04", {plain({replacePrimaryKey("sjhf", {})})});
-    s << batchStep("1.14.0706.05", {plain({data(QStringLiteral("update sjhf set bh = '1'"))})});
+    // Touches no key column: the key changes around it build the table anew once.
+    s << batchStep("1.14.0706.05", {plain({independentOfKeys(
+                                        data(QStringLiteral("update sjhf set bh = '1' where bh is null or bh <> '1'")))})});
     s << batchStep("1.14.0706.06", {plain({replacePrimaryKey("sjhf", {"dph", "bh"})})});
     s << batchStep("1.14.0707.01", {plain({triggerScript("up_jxsrknr", "jxsrknr", "steps/up_jxsrknr")})});
     s << batchStep("1.14.0708.01", {addMissing("sjhf", col("fgsh", "varchar(10)"))});
@@ -404,12 +409,13 @@ QVector<Step> stepsJulyToAugust() {
     s << procedureStep("1.14.0723.01", "wx_zscl");
     s << procedureStep("1.14.0724.01", "p_xxcl_jxs");
     s << procedureStep("1.14.0725.01", "wx_htjc");
+    // The invoice date and number from the vehicle's archive row (the archive is keyed by the vehicle),
+    // read in one look-up.
     s << batchStep(
         "1.14.0726.01",
         {plain({data(QStringLiteral(
-                    "update clmxzk set fprq = (select max(a.kprq) from khda a where a.dph = clmxzk.dph), fph = "
-                    "(select max(a.kpdj) from khda a where a.dph = clmxzk.dph) where exists (select 1 from khda a "
-                    "where a.dph = clmxzk.dph)")),
+                    "update clmxzk set (fprq, fph) = (select a.kprq, a.kpdj from khda a where a.dph = clmxzk.dph) "
+                    "where exists (select 1 from khda a where a.dph = clmxzk.dph)")),
                 dealerParameterWhenMissing("ZHCLKCS", "1", "装潢库存数位零是否允许建销售单(1:允许0:不允许)")})});
     // The stock's location widens: its bound default goes, the view that reads it goes and comes back.
     s << batchStep("1.14.0727.01", {plain({dropDefault("jxs_clkc", "kw")})});

@@ -272,3 +272,39 @@ TEST(ConnectionCaches, ReusedStatementsStartAfresh) {
     EXPECT_THROW(db.exec(insert, {1}), DatabaseError);
     EXPECT_EQ(db.exec(insert, {2}), 1);
 }
+
+// A list's column description is kept with its statement for the next open of the same text: it
+// follows the schema (a column added by another connection, a table made anew) and an expression
+// column still takes its type from the values of each open; in process and through the socket.
+TEST(ConnectionCaches, ColumnDescriptionsFollowSchemaChangesAndValues) {
+    for (const bool socket : {false, true}) {
+        SCOPED_TRACE(socket);
+        TestServer ts;
+        ts.exec(QStringLiteral("create table cd (a varchar(10)); insert into cd values ('1');"));
+        std::unique_ptr<AppServerConnection> conn;
+        if (socket)
+            conn = ts.connectSocket();
+        else
+            conn = ts.connect();
+        auto fields = [&](const QString& sql, const Params& params = {}) {
+            QStringList out;
+            for (const FieldDef& f : conn->getRecords(QStringLiteral("dsp_tmp"), sql, params).fields)
+                out << f.name + QLatin1Char(':') + fieldTypeName(f.type) + QLatin1Char(':') + QString::number(f.size);
+            return out.join(QLatin1Char(' '));
+        };
+        const QString all = QStringLiteral("select * from cd");
+        EXPECT_EQ(fields(all), QStringLiteral("a:string:10"));
+        EXPECT_EQ(fields(all), QStringLiteral("a:string:10"));
+        ts.exec(QStringLiteral("alter table cd add column b int"));
+        EXPECT_EQ(fields(all), QStringLiteral("a:string:10 b:integer:0"));
+        ts.exec(QStringLiteral("drop table cd; create table cd (a varchar(30), b float); insert into cd values ('1', 2);"));
+        EXPECT_EQ(fields(all), QStringLiteral("a:string:30 b:float:0"));
+        const QString expression = QStringLiteral("select case when :x = 1 then 'text' else 5 end as v from cd");
+        const auto typed = [&](int x) {
+            return fields(expression, {{QStringLiteral("x"), qint64(x)}}).section(QLatin1Char(':'), 1, 1);
+        };
+        const QString text = typed(1), number = typed(2);
+        EXPECT_NE(text, number);
+        EXPECT_EQ(typed(1), text);
+    }
+}

@@ -207,6 +207,21 @@ TEST_P(LastSteps, SiteSwitchesAndCatalogueMoves) {
     }
 }
 
+// The values the steps fill in from other columns: the brand from the archive's make where there is
+// one, the invoice date and number from the vehicle's archive row; a vehicle without an archive row
+// keeps its own.
+TEST_P(LastSteps, FilledInValuesFollowTheArchive) {
+    installAt(ts, QStringLiteral("1.14.0611.01"));
+    ts.exec(S("insert into khda (dph, jxsh, cp, kprq, kpdj) values ('V1', 'A01', '品牌甲', '20240705', 'F1'), "
+              "('V2', 'A01', null, null, null);"
+              "insert into clmxzk (dph, jxsh, fprq, fph) values ('V1', 'A01', null, null), "
+              "('V2', 'A01', '20230101', 'OLD2'), ('W1', 'A01', '20230101', 'OLD')"));
+    ASSERT_TRUE(upgrade(QStringLiteral("1.14.0611.01")));
+    EXPECT_EQ(text("select dph, coalesce(pp, '-') from khda order by dph"), S("V1|品牌甲,V2|-"));
+    EXPECT_EQ(text("select dph, coalesce(fprq, '-'), coalesce(fph, '-') from clmxzk order by dph"),
+              S("V1|20240705|F1,V2|-|-,W1|20230101|OLD"));
+}
+
 // A database that already has some of the columns a step adds gets only the missing ones.
 TEST_P(LastSteps, GuardedColumnsAddOnlyWhatIsMissing) {
     SchemaInstaller::installBase(ts.db(), QStringLiteral("1.14.0524.01"));

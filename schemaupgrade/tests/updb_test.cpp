@@ -396,6 +396,51 @@ TEST_P(UpgradeTest, ColumnChangesThatChangeNothingCopyNoRows) {
         << shapes[0].toStdString();
 }
 
+// A key dropped in one step and made again two steps later, a statement independent of keys between
+// them: on SQLite the three run in the first one's call and build the table once; the later calls find
+// them done. A key that cannot be built then takes the whole run back to the version before it (on
+// PostgreSQL, which builds no table, each step stays its own).
+TEST_P(UpgradeTest, AKeyDroppedAndMadeAgainIsBuiltOnce) {
+    const bool lite = GetParam() == TestBackend::Sqlite;
+    for (const bool buildable : {true, false}) {
+        SCOPED_TRACE(buildable);
+        ts_.exec("drop table if exists upg_k; delete from upg_log; delete from sys_objects where parent = "
+                 "'upg_k'");
+        sc::apply(ts_.db(), sc::createTable("upg_k", {sc::col("a", "varchar(10)", true), sc::col("b", "varchar(10)")},
+                                            {"a"}));
+        ts_.exec("insert into upg_k (a) values ('r1'), ('r2'), ('r3')");
+        const auto batch = [](const char* version, QVector<sc::Op> ops) {
+            sc::Step s = sc::statements(version, std::move(ops));
+            s.batch = true;
+            return s;
+        };
+        sc::ScopedSteps steps(
+            {batch("1.14.0106.02", {sc::replacePrimaryKey("upg_k", {})}),
+             batch("1.14.0106.03",
+                   {sc::independentOfKeys(sc::data("update upg_k set b = '1' where b is null or b <> '1'")),
+                    sc::independentOfKeys(logs("1.14.0106.03"))}),
+             batch("1.14.0106.04", {sc::replacePrimaryKey("upg_k", buildable ? QStringList{"a", "b"}
+                                                                              : QStringList{"b"})}),
+             batch("1.14.0107.01", {logs("1.14.0107.01")})});
+        setVersion("1.14.0106.01");
+        upgrade("1.14.0106.01");
+        if (buildable) {
+            EXPECT_TRUE(UpgradeOk);
+            EXPECT_EQ(ran(), (QStringList{"1.14.0106.03", "1.14.0107.01"}));
+            EXPECT_EQ(dbVersion(), sc::kCurrentVersion);
+            EXPECT_EQ(ts_.scalar("select count(*) from upg_k where b = '1'").toInt(), 3);
+            ts_.exec("insert into upg_k (a, b) values ('r1', '2')");
+            EXPECT_ANY_THROW(ts_.exec("insert into upg_k (a, b) values ('r1', '1')"));
+            continue;
+        }
+        EXPECT_FALSE(UpgradeOk);
+        EXPECT_EQ(dbVersion(), lite ? "1.14.0106.01" : "1.14.0106.03");
+        EXPECT_EQ(ran(), lite ? QStringList() : QStringList{"1.14.0106.03"});
+        EXPECT_EQ(ts_.scalar("select count(*) from upg_k where b is null").toInt(), lite ? 3 : 0);
+        if (lite) EXPECT_ANY_THROW(ts_.exec("insert into upg_k (a) values ('r1')"));
+    }
+}
+
 TARVIK_ON_EVERY_BACKEND(UpgradeTest);
 
 } // namespace

@@ -124,6 +124,8 @@ class SqliteDatabase::StatementCache {
         QString sql;
         sqlite3_stmt* st = nullptr;
         QString rest;
+        std::shared_ptr<const StatementNote> note;
+        int notePrepared = 0; // how often SQLite had prepared the statement anew when the note was written
     };
 
     ~StatementCache() {
@@ -166,12 +168,21 @@ class SqliteStatement : public Statement {
                     std::weak_ptr<SqliteDatabase::StatementCache> cache, StatementGuard*& slot,
                     StatementGuard* guard)
         : db_(db), st_(entry.st), sql_(std::move(entry.sql)), rest_(std::move(entry.rest)),
-          cache_(std::move(cache)), slot_(slot), guard_(guard) {}
+          note_(std::move(entry.note)), notePrepared_(entry.notePrepared), cache_(std::move(cache)), slot_(slot),
+          guard_(guard) {}
     ~SqliteStatement() override {
         if (auto cache = cache_.lock())
-            cache->give({std::move(sql_), st_, std::move(rest_)});
+            cache->give({std::move(sql_), st_, std::move(rest_), std::move(note_), notePrepared_});
         else
             sqlite3_finalize(st_);
+    }
+
+    std::shared_ptr<const StatementNote> note() const override {
+        return note_ && notePrepared_ == preparedAnew() ? note_ : nullptr;
+    }
+    void setNote(std::shared_ptr<const StatementNote> note) override {
+        note_ = std::move(note);
+        notePrepared_ = preparedAnew();
     }
 
     int parameterCount() const override { return sqlite3_bind_parameter_count(st_); }
@@ -303,6 +314,8 @@ class SqliteStatement : public Statement {
         return false;
     }
 
+    int preparedAnew() const { return sqlite3_stmt_status(st_, SQLITE_STMTSTATUS_REPREPARE, 0); }
+
     int bindText(int index, const QString& s) {
         const QByteArray utf8 = s.toUtf8();
         return sqlite3_bind_text64(st_, index, utf8.constData(), sqlite3_uint64(utf8.size()),
@@ -312,6 +325,8 @@ class SqliteStatement : public Statement {
     sqlite3* db_;
     sqlite3_stmt* st_;
     QString sql_, rest_; // what it was prepared from, for the statement cache
+    std::shared_ptr<const StatementNote> note_;
+    int notePrepared_ = 0;
     std::weak_ptr<SqliteDatabase::StatementCache> cache_;
     StatementGuard*& slot_;
     StatementGuard* guard_;
