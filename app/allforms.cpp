@@ -9,6 +9,7 @@
 #include "orders/orderforms.h"
 #include "insurance/insuranceforms.h"
 #include "pricing/pricingforms.h"
+#include "programmes/programmeforms.h"
 #include "prospects/prospectforms.h"
 #include "reports/reportforms.h"
 #include "stock/stockforms.h"
@@ -30,6 +31,7 @@ void RegisterAllForms() {
     RegisterCareForms();
     RegisterUsedCarForms();
     RegisterReportForms();
+    RegisterProgrammeForms();
 }
 
 } // namespace tarvik

@@ -33,6 +33,7 @@
 #include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockcare.h"
 #include "appserver/procedures/customercare.h"
+#include "appserver/procedures/programmes.h"
 #include "appserver/procedures/stockdeletion.h"
 #include "appserver/procedures/stockflow.h"
 #include "appserver/procedures/stockmoveconfirm.h"
@@ -116,6 +117,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerStockCareProcedures(r);
     registerCareProcedures(r);
     registerUsedSaleProcedures(r);
+    registerProgrammeProcedures(r);
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include "orders/orderforms.h"
 #include "insurance/insuranceforms.h"
 #include "pricing/pricingforms.h"
+#include "programmes/programmeforms.h"
 #include "prospects/prospectforms.h"
 #include "reports/reportforms.h"
 #include "stock/stockforms.h"
@@ -46,6 +47,7 @@ const Registration kRegistrations[] = {
     {"care", "RegisterCareForms", RegisterCareForms},
     {"usedcars", "RegisterUsedCarForms", RegisterUsedCarForms},
     {"reports", "RegisterReportForms", RegisterReportForms},
+    {"programmes", "RegisterProgrammeForms", RegisterProgrammeForms},
 };
 
 QString sourceFile(const QString& path) {

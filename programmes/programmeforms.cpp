@@ -1,0 +1,18 @@
+#include "programmes/programmeforms.h"
+
+#include "core/dispatch.h"
+#include "programmes/planlist.h"
+
+namespace tarvik {
+
+void RegisterProgrammeForms() {
+    FormRegistry& forms = Forms();
+    forms.add(QStringLiteral("Tewcxmlf"), [] { return new Tewcxmlf; });
+    forms.add(QStringLiteral("Txzcxmlf"), [] { return new Txzcxmlf; });
+    forms.add(QStringLiteral("Tencxmlf"), [] { return new Tencxmlf; });
+    forms.add(QStringLiteral("Tzxcxmlf"), [] { return new Tzxcxmlf; });
+    forms.add(QStringLiteral("Tkycxmlf"), [] { return new Tkycxmlf; });
+    forms.add(QStringLiteral("Tyccxmlf"), [] { return new Tyccxmlf; });
+}
+
+} // namespace tarvik
