@@ -2,6 +2,7 @@
 // six command-line arguments: dealer number, outlet, operator, password, line, start function) and
 // opens the main window.
 #include "app/allforms.h"
+#include "care/crm_dm.h"
 #include "core/czlc.h"
 #include "core/datam.h"
 #include "core/login.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
                            const QString& serverObject) -> std::unique_ptr<AppServerConnection> {
         return std::make_unique<SocketConnection>(serverObject);
     };
+    hooks.createHotlineModule = [] { CreateHotlineModule(); };
     hooks.login = [](bool automatic) { return RunLogin(automatic); };
     RegisterAllForms();
     hooks.createMainWindow = [](bool hidden) {

@@ -4,6 +4,7 @@
 #include "appserver/backend/aftersalesstore.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/hotline.h"
 #include "appserver/procedures/docno.h"
 #include "appserver/procedures/registry.h"
 #include "appserver/schemainstaller.h"
@@ -54,7 +55,8 @@ std::unique_ptr<Database> AppServer::connectDatabase(const QString& path, bool c
 }
 
 AppServer::AppServer(const QString& databasePath, const QString& databasePassword)
-    : path_(databasePath), password_(databasePassword), procedures_(ProcedureRegistry::withBuiltins()) {
+    : path_(databasePath), password_(databasePassword), pool_([this] { return openDatabase(); }),
+      procedures_(ProcedureRegistry::withBuiltins()) {
     if (!isPostgresUrl(path_) && !QFileInfo::exists(path_))
         throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path_));
     for (const char* name : {kMainServerObject, kAfterSalesServerObject, kAccessoryServerObject,
@@ -62,14 +64,13 @@ AppServer::AppServer(const QString& databasePath, const QString& databasePasswor
         objectRef(QString::fromLatin1(name));
     registerBuiltinMethods(*this);
     registerAfterSalesMethods(*this);
+    setStore(QString::fromLatin1(kHotlineServerObject), hotline::makeStore(path_, password_));
     // Fails early on a file that is no database; the connection is the pool's first.
     std::unique_ptr<Database> first = openDatabase();
     if (auto* pg = dynamic_cast<PgDatabase*>(first.get()); pg && !pg->hasStore())
         throw DatabaseError(QStringLiteral("售后数据库（模式 %1）不存在").arg(pg->storeName()));
-    first->setWriteGate(writeGate_);
     loginRequired_ = first->tableExists(QStringLiteral("czy_jxs"));
-    idle_.push_back(std::move(first));
-    open_ = 1;
+    pool_.keep(std::move(first));
 }
 
 void AppServer::setAccessKey(const QString& key) {
@@ -78,82 +79,37 @@ void AppServer::setAccessKey(const QString& key) {
     accessKey_ = key;
 }
 
-std::unique_ptr<Database> AppServer::acquireDatabase(const std::atomic<bool>& cancel) {
-    std::unique_ptr<Database> db = takeDatabase(cancel);
+std::unique_ptr<Database> AppServer::acquireDatabase(const std::atomic<bool>& cancel, ObjectStore* store) {
+    DatabasePool& pool = store ? store->pool : pool_;
+    return limited(pool, pool.acquire(cancel));
+}
+
+std::unique_ptr<Database> AppServer::limited(DatabasePool& pool, std::unique_ptr<Database> db) const {
     try {
         db->setStatementTimeLimit(statementTimeLimitMs_);
     } catch (...) {
-        releaseDatabase(std::move(db));
+        pool.release(std::move(db));
         throw;
     }
     return db;
 }
 
-std::unique_ptr<Database> AppServer::takeDatabase(const std::atomic<bool>& cancel) {
-    std::unique_lock lock(poolMutex_);
-    for (;;) {
-        if (cancel) throw DatabaseError(QStringLiteral("操作已取消"));
-        if (!idle_.empty()) {
-            std::unique_ptr<Database> db = std::move(idle_.back());
-            idle_.pop_back();
-            return db;
-        }
-        if (open_ < maxOpen_) break;
-        poolFree_.wait_for(lock, std::chrono::milliseconds(50));
-    }
-    ++open_;
-    lock.unlock();
-    try {
-        std::unique_ptr<Database> db = openDatabase();
-        db->setWriteGate(writeGate_);
-        return db;
-    } catch (...) {
-        lock.lock();
-        --open_;
-        poolFree_.notify_one();
-        throw;
-    }
-}
-
-void AppServer::releaseDatabase(std::unique_ptr<Database> db) {
-    if (!db) return;
-    try {
-        db->rollback();
-    } catch (...) {
-    }
-    db->clearInterrupt();
-    bool reset = true;
-    try {
-        db->resetSession();
-    } catch (...) {
-        reset = false;
-    }
-    const bool keep = reset && db->usable() && !db->inTransaction();
-    std::lock_guard lock(poolMutex_);
-    if (keep && open_ <= maxOpen_)
-        idle_.push_back(std::move(db));
-    else
-        --open_;
-    poolFree_.notify_one();
+void AppServer::releaseDatabase(std::unique_ptr<Database> db, ObjectStore* store) {
+    (store ? store->pool : pool_).release(std::move(db));
 }
 
 void AppServer::setMaxDatabaseConnections(int n) {
-    std::lock_guard lock(poolMutex_);
-    maxOpen_ = std::max(1, n);
-    while (open_ > maxOpen_ && !idle_.empty()) {
-        idle_.pop_back();
-        --open_;
-    }
+    pool_.setMax(n);
+    for (const auto& [name, def] : objects_)
+        if (def->store) def->store->pool.setMax(n);
 }
 
 int AppServer::maxDatabaseConnections() const {
-    std::lock_guard lock(poolMutex_);
-    return maxOpen_;
+    return pool_.max();
 }
 
 int AppServer::openDatabaseConnections() const {
-    std::lock_guard lock(poolMutex_);
-    return open_;
+    return pool_.open();
 }
 
 AppServer::~AppServer() = default;
@@ -179,6 +135,11 @@ void AppServer::addProvider(const QString& object, const QString& provider, cons
 
 void AppServer::addMethod(const QString& object, const QString& method, ServerMethod fn) {
     objectRef(object).methods.insert(method.toLower(), std::move(fn));
+}
+
+void AppServer::setStore(const QString& object, std::shared_ptr<ObjectStore> store) {
+    if (store) store->pool.setMax(pool_.max());
+    objectRef(object).store = std::move(store);
 }
 
 std::unique_ptr<Database> AppServer::openDatabase() const {
@@ -254,6 +215,7 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
         if (conn->tableExists(QStringLiteral("sys_docno")))
             throw ServerError(QStringLiteral("数据库已经初始化"));
         installInto(*conn, withSchema, withDemo);
+        if (withSchema) hotline::install(*hotline::connectPostgres(path, password, true), withDemo);
         return;
     }
     if (QFileInfo::exists(path)) throw ServerError(QStringLiteral("数据库文件已存在：%1").arg(path));
@@ -267,44 +229,63 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
     const QString store = aftersales::sqliteFileFor(path);
     const bool ownStore = !QFileInfo::exists(store) || qEnvironmentVariable(aftersales::kFileSetting).trimmed().isEmpty();
     const QString buildingStore = ownStore ? aftersales::sqliteFileWhileBuilding(building) : store;
+    // So is the hotline store (with the schema).
+    const QString hotlineStore = hotline::sqliteFileFor(path);
+    const bool ownHotline = withSchema && (!QFileInfo::exists(hotlineStore) ||
+                                           qEnvironmentVariable(hotline::kFileSetting).trimmed().isEmpty());
+    const QString buildingHotline = hotline::sqliteFileWhileBuilding(building);
+    // Each store built here with the name it is moved to.
+    std::vector<std::pair<QString, QString>> built;
+    if (ownStore) built.emplace_back(buildingStore, store);
+    if (ownHotline) built.emplace_back(buildingHotline, hotlineStore);
     auto removeBuilt = [&] {
         for (const char* suffix : {"", "-wal", "-shm"}) {
             QFile::remove(building + QLatin1String(suffix));
-            if (ownStore) QFile::remove(buildingStore + QLatin1String(suffix));
+            for (const auto& [from, to] : built)
+                QFile::remove(from + QLatin1String(suffix));
         }
     };
     removeBuilt();
     try {
         // Readable by the owner only, as SQLite's journals then are too.
         createPrivateFile(building);
-        if (ownStore) createPrivateFile(buildingStore);
+        for (const auto& [from, to] : built)
+            createPrivateFile(from);
         std::unique_ptr<Database> conn = openSqlite(building, true, buildingStore);
         installInto(*conn, withSchema, withDemo);
         conn->exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        if (withSchema) {
+            std::unique_ptr<Database> calls = hotline::connectSqlite(ownHotline ? buildingHotline : hotlineStore, true);
+            hotline::install(*calls, withDemo);
+            calls->exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        }
     } catch (...) {
         removeBuilt();
         throw;
     }
-    // The connection is closed: the write-ahead logs are merged into the files and removed.
+    // The connections are closed: the write-ahead logs are merged into the files and removed.
     for (const char* suffix : {"-wal", "-shm"}) {
         QFile::remove(building + QLatin1String(suffix));
-        if (ownStore) QFile::remove(buildingStore + QLatin1String(suffix));
+        for (const auto& [from, to] : built)
+            QFile::remove(from + QLatin1String(suffix));
     }
     // The journals of a replaced store would otherwise be read into the new one.
-    if (ownStore)
+    for (const auto& [from, to] : built) {
         for (const char* suffix : {"-wal", "-shm"})
-            QFile::remove(store + QLatin1String(suffix));
-    if (ownStore &&
-        ::rename(QFile::encodeName(buildingStore).constData(), QFile::encodeName(store).constData()) != 0) {
-        removeBuilt();
-        throw ServerError(QStringLiteral("无法保存售后数据库：%1").arg(store));
+            QFile::remove(to + QLatin1String(suffix));
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+            removeBuilt();
+            throw ServerError(QStringLiteral("无法保存数据库：%1").arg(to));
+        }
     }
     moveIntoPlace(building, path);
 }
 
 bool AppServer::installDemo(const QString& path, const QString& password) {
     std::unique_ptr<Database> db = connectDatabase(path, false, password);
-    return SchemaInstaller::installDemo(*db) > 0;
+    const bool added = SchemaInstaller::installDemo(*db) > 0;
+    hotline::installDemo(path, password);
+    return added;
 }
 
 } // namespace tarvik

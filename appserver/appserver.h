@@ -2,6 +2,7 @@
 
 #include "appserver/applyregistry.h"
 #include "appserver/backend/database.h"
+#include "appserver/databasepool.h"
 #include "appserver/procedures/registry.h"
 #include "appserver/sessionrules.h"
 #include "platform/remote/serversession.h"
@@ -41,12 +42,28 @@ struct MethodContext {
 // A named method of a server object. Arguments passed by reference are changed in place.
 using ServerMethod = std::function<QVariant(MethodContext&, QVariantList& args)>;
 
+// A database of its own behind a server object (the hotline store): the object's statements and
+// saves reach that store only, under rules of its own; its methods (the login) run on the dealer
+// database, where operators and rights stand. A store runs no procedures.
+class ObjectStore {
+  public:
+    explicit ObjectStore(DatabasePool::Opener open) : pool(std::move(open)) {}
+    virtual ~ObjectStore() = default;
+    DatabasePool pool;
+    // The rules the statements of a session (logged in through session) are prepared under.
+    virtual std::unique_ptr<StatementGuard> guardFor(const SessionRules& session) const = 0;
+    // Throws ServerError for a change log the session may not write to table.
+    virtual void checkWrite(const SessionRules& session, const QString& table, const DeltaPacket& delta) const = 0;
+};
+
 // One server object: its providers bound to a fixed table (any provider name accepts command text;
-// the table is used when the command text is empty and for applies) and its methods.
+// the table is used when the command text is empty and for applies), its methods, and the store its
+// statements reach (null: the dealer database).
 struct ServerObjectDef {
     QString name;
     QHash<QString, QString> providerTables; // lower-case provider name -> table
     QHash<QString, ServerMethod> methods;   // lower-case method name -> method
+    std::shared_ptr<ObjectStore> store;
 };
 
 // Server object names.
@@ -82,8 +99,9 @@ class AppServer : public ServerHost {
     // clients hold none. At most maxDatabaseConnections are open at once; a call waits for one
     // (cancel, when set while it waits, makes it throw). Every connection shares the server's write
     // gate, so that saves wait their turn.
-    std::unique_ptr<Database> acquireDatabase(const std::atomic<bool>& cancel);
-    void releaseDatabase(std::unique_ptr<Database> db);
+    // With store, a connection of that store's pool.
+    std::unique_ptr<Database> acquireDatabase(const std::atomic<bool>& cancel, ObjectStore* store = nullptr);
+    void releaseDatabase(std::unique_ptr<Database> db, ObjectStore* store = nullptr);
     void setMaxDatabaseConnections(int n);
     // A statement that runs longer than this is stopped and its call fails (0: no limit).
     void setStatementTimeLimit(int ms) { statementTimeLimitMs_ = std::max(0, ms); }
@@ -119,6 +137,7 @@ class AppServer : public ServerHost {
     const ServerObjectDef* object(const QString& name) const;
     void addProvider(const QString& object, const QString& provider, const QString& table);
     void addMethod(const QString& object, const QString& method, ServerMethod fn);
+    void setStore(const QString& object, std::shared_ptr<ObjectStore> store);
 
     // Creates a new database with the server's own tables and the base schema: a new SQLite file,
     // or an empty PostgreSQL database (which must exist). Throws ServerError when the file exists
@@ -139,18 +158,14 @@ class AppServer : public ServerHost {
 
   private:
     ServerObjectDef& objectRef(const QString& name);
-    std::unique_ptr<Database> takeDatabase(const std::atomic<bool>& cancel);
+    // A borrowed connection with the server's statement time limit (given back when that fails).
+    std::unique_ptr<Database> limited(DatabasePool& pool, std::unique_ptr<Database> db) const;
     QString path_;
     QString password_;
     QString accessKey_;
     std::atomic<bool> loginRequired_{true};
     std::function<void(const QString&)> auditLog_;
-    std::shared_ptr<WriteGate> writeGate_ = std::make_shared<WriteGate>();
-    mutable std::mutex poolMutex_;
-    std::condition_variable poolFree_;
-    std::vector<std::unique_ptr<Database>> idle_;
-    int open_ = 0;
-    int maxOpen_ = 24;
+    DatabasePool pool_;
     std::atomic<int> statementTimeLimitMs_{kDefaultStatementTimeLimitMs};
     ProcedureRegistry procedures_;
     ApplyRegistry applies_;

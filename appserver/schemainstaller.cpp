@@ -148,6 +148,10 @@ QStringList SchemaInstaller::demoScripts(const QString& dialect) {
     return scripts(dialect, true);
 }
 
+QStringList SchemaInstaller::folderScripts(const QString& folder, const QString& dialect, bool demo) {
+    return scripts(dialect, demo, folder);
+}
+
 int SchemaInstaller::installSchema(Database& db) {
     return installBase(db, QStringLiteral("*"));
 }

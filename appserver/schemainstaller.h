@@ -19,6 +19,11 @@ class SchemaInstaller {
 
     static QStringList schemaScripts(const QString& dialect);
     static QStringList demoScripts(const QString& dialect);
+    // The scripts of a store's folder ("hotline"): its schema, or with demo its demo scripts.
+    static QStringList folderScripts(const QString& folder, const QString& dialect, bool demo);
+    // Runs scripts in order inside the caller's transaction, each translated for the dialect.
+    // Throws DatabaseError naming the file.
+    static void runFiles(Database& db, const QStringList& files);
 
     // A script written for SQLite in the form the dialect runs: on "postgres", the types blob and
     // datetime become bytea and timestamp, and "integer primary key autoincrement" an identity
@@ -39,7 +44,6 @@ class SchemaInstaller {
 
   private:
     static int run(Database& db, const QStringList& files);
-    static void runFiles(Database& db, const QStringList& files);
 };
 
 } // namespace tarvik

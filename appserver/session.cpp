@@ -630,7 +630,8 @@ qint64 runStatements(Database& db, const QString& sql, const Params& params, boo
     return affected;
 }
 
-AppSession::AppSession(AppServer& server, const ServerObjectDef& object) : server_(server), object_(object) {}
+AppSession::AppSession(AppServer& server, const ServerObjectDef& object)
+    : server_(server), object_(object), storeGuard_(object.store ? object.store->guardFor(rules_) : nullptr) {}
 
 AppSession::~AppSession() {
     if (rules_.loggedIn()) auditLine(server_, rules_, peer_, QStringLiteral("退出"));
@@ -652,7 +653,8 @@ void auditProtectedWrite(const AppServer& server, const SessionRules& rules, con
 }
 
 StatementGuard* AppSession::guard() {
-    return server_.loginRequired() ? &rules_ : nullptr;
+    if (!server_.loginRequired()) return nullptr;
+    return storeGuard_ ? storeGuard_.get() : &rules_;
 }
 
 void AppSession::auditWrite(const QString& what) const {
@@ -665,8 +667,9 @@ void AppSession::interrupt() {
     if (db_) db_->interrupt();
 }
 
-template <class F> auto AppSession::run(F f) {
-    std::unique_ptr<Database> db = server_.acquireDatabase(cancelled_);
+template <class F> auto AppSession::run(F f, bool onDealerDatabase) {
+    ObjectStore* store = onDealerDatabase ? nullptr : object_.store.get();
+    std::unique_ptr<Database> db = server_.acquireDatabase(cancelled_, store);
     {
         std::lock_guard lock(mutex_);
         db_ = db.get();
@@ -675,14 +678,15 @@ template <class F> auto AppSession::run(F f) {
     struct Release {
         AppSession& s;
         std::unique_ptr<Database>& db;
+        ObjectStore* store;
         ~Release() {
             {
                 std::lock_guard lock(s.mutex_);
                 s.db_ = nullptr;
             }
-            s.server_.releaseDatabase(std::move(db));
+            s.server_.releaseDatabase(std::move(db), store);
         }
-    } release{*this, db};
+    } release{*this, db, store};
     auto timeLimited = [&] {
         try {
             return f(*db);
@@ -713,6 +717,8 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     QString name;
     QVariantList args;
     if (!parseProcedureCall(sql, params, &name, &args)) return false;
+    if (const ServerObjectDef* def = server.object(serverObject); def && def->store)
+        throw ServerError(QStringLiteral("服务器对象 %1 没有存储过程").arg(def->name));
     if (rules) rules->checkProcedure(name);
     const Procedure* proc = server.procedures().find(name);
     if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));
@@ -817,6 +823,8 @@ QString AppSession::tableFor(const QString& provider, const QString& commandText
 }
 
 void AppSession::checkDelta(const QString& table, const DeltaPacket& delta) const {
+    // What a store of its own takes is judged whether or not the server asks for logins.
+    if (object_.store) object_.store->checkWrite(rules_, table, delta);
     if (!server_.loginRequired()) return;
     rules_.checkWrite(table);
     for (const RowChange& ch : delta.changes)
@@ -906,10 +914,15 @@ QVariant AppSession::call(const QString& method, QVariantList& args) {
     if (it == object_.methods.constEnd())
         throw ServerError(QStringLiteral("服务器对象 %1 没有方法 %2").arg(object_.name, method));
     if (server_.loginRequired()) rules_.checkMethod(method);
-    return run([&](Database& db) {
-        MethodContext ctx{server_, db, object_.name, rules_, guard(), peer_};
-        return it.value()(ctx, args);
-    });
+    // Methods run on the dealer database (the login reads its operators), statements a method runs
+    // under the dealer's rules.
+    return run(
+        [&](Database& db) {
+            MethodContext ctx{server_, db, object_.name, rules_, server_.loginRequired() ? &rules_ : nullptr,
+                              peer_};
+            return it.value()(ctx, args);
+        },
+        true);
 }
 
 } // namespace tarvik

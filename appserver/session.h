@@ -31,8 +31,8 @@ class AppSession : public ServerSession {
     void setPeer(const QString& peer) override { peer_ = peer; }
 
   private:
-    // Runs one call on a borrowed connection.
-    template <class F> auto run(F f);
+    // Runs one call on a borrowed connection: of the object's store, or of the dealer database.
+    template <class F> auto run(F f, bool onDealerDatabase = false);
     QString commandFor(Database& db, const QString& provider, const QString& commandText) const;
     // A list: a procedure's rows or those of several statements come whole; one plain select is
     // handed to steps(db, statement, table) to be read as it is stepped, and answers nothing.
@@ -53,6 +53,7 @@ class AppSession : public ServerSession {
     AppServer& server_;
     const ServerObjectDef& object_;
     SessionRules rules_;
+    std::unique_ptr<StatementGuard> storeGuard_; // the store's rules for this session, when it has one
     QString peer_;
     std::atomic<bool> cancelled_{false};
     std::mutex mutex_; // guards db_ against interrupt() from another thread

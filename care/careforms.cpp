@@ -1,6 +1,7 @@
 #include "care/careforms.h"
 
 #include "care/bdpz.h"
+#include "care/gdgl.h"
 #include "care/hfxx.h"
 #include "care/khda.h"
 #include "care/khdascfj.h"
@@ -36,6 +37,7 @@ void RegisterCareForms() {
     forms.add(QStringLiteral("Ttsxxglf"), [] { return new Ttsxxglf; });
     forms.add(QStringLiteral("Txslf"), [] { return new Txslf; });
     forms.add(QStringLiteral("Tbdpz_f"), [] { return new Tbdpz_f; });
+    forms.add(QStringLiteral("Tgdgl_f"), [] { return new Tgdgl_f; });
     forms.add(QStringLiteral("Twjwh_f"), [] { return new Twjwh_f; });
     forms.add(QStringLiteral("Twjwh_fz_f"), [] { return new Twjwh_fz_f; });
     // The record works on the current archive a caller has found; without one there is nothing to show.

@@ -5,6 +5,7 @@
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/win/inifile.h"
+#include "platform/win/protectedsetting.h"
 
 #include <QFileInfo>
 
@@ -98,6 +99,17 @@ bool ConnectBesideMainServer(AppServerConnection* connection) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void ReadCallCentreAccount() {
+    IniFile ini(ConfigFilePath());
+    const QString login = QStringLiteral("login");
+    if (ini.ValueExists(login, QStringLiteral("CentrexId")))
+        CallCentreId = ini.ReadString(login, QStringLiteral("CentrexId"));
+    if (ini.ValueExists(login, QStringLiteral("PhoneNo")))
+        CallCentrePhone = ini.ReadString(login, QStringLiteral("PhoneNo"));
+    if (ini.ValueExists(login, QStringLiteral("Password")))
+        CallCentrePassword = ReadProtected(ini, login, QStringLiteral("Password"));
 }
 
 } // namespace tarvik

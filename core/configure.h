@@ -22,5 +22,9 @@ bool ConnectHeadOfficeServer();
 // Connects a connection, when it is not connected, to the host and port the main connection reached;
 // quietly false when it cannot.
 bool ConnectBesideMainServer(AppServerConnection* connection);
+// Reads the workstation's call-centre account from configure.ini [login] ("CentrexId", "PhoneNo",
+// "Password" in its protected form) into CallCentreId, CallCentrePhone, CallCentrePassword; a value
+// the file does not hold leaves the cached one.
+void ReadCallCentreAccount();
 
 } // namespace tarvik

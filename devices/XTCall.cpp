@@ -1,13 +1,12 @@
 #include "devices/XTCall.h"
 
+#include "core/configure.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "devices/formwords.h"
 #include "devices/webservice_crm.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/win/download.h"
-#include "platform/win/inifile.h"
-#include "platform/win/protectedsetting.h"
 #include "platform/win/system.h"
 
 #include <QCheckBox>
@@ -78,16 +77,7 @@ TXTCall_F::TXTCall_F(QWidget* parent) : QDialog(parent) {
 }
 
 bool TXTCall_F::LoadAccount() {
-    if (CallCentreId.isEmpty() || CallCentrePhone.isEmpty() || CallCentrePassword.isEmpty()) {
-        IniFile ini(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")));
-        const QString login = QStringLiteral("login");
-        if (ini.ValueExists(login, QStringLiteral("CentrexId")))
-            CallCentreId = ini.ReadString(login, QStringLiteral("CentrexId"));
-        if (ini.ValueExists(login, QStringLiteral("PhoneNo")))
-            CallCentrePhone = ini.ReadString(login, QStringLiteral("PhoneNo"));
-        if (ini.ValueExists(login, QStringLiteral("Password")))
-            CallCentrePassword = ReadProtected(ini, login, QStringLiteral("Password"));
-    }
+    if (CallCentreId.isEmpty() || CallCentrePhone.isEmpty() || CallCentrePassword.isEmpty()) ReadCallCentreAccount();
     return !CallCentreId.trimmed().isEmpty() && !CallCentrePhone.trimmed().isEmpty() &&
            !CallCentrePassword.trimmed().isEmpty();
 }

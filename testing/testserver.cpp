@@ -1,6 +1,7 @@
 #include "testing/testserver.h"
 
 #include "appserver/backend/aftersalesstore.h"
+#include "appserver/hotline.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/schemaops.h"
@@ -157,10 +158,15 @@ QString sharedSqliteTemplate(const TemplateKey& k, const std::function<void(cons
     const QString store = aftersales::sqliteFileFor(path);
     const bool storeMoved = ::rename(QFile::encodeName(aftersales::sqliteFileFor(building)).constData(),
                                      QFile::encodeName(store).constData()) == 0;
+    // The hotline store, when the template has one (one with the base schema).
+    if (QFileInfo::exists(hotline::sqliteFileFor(building)))
+        ::rename(QFile::encodeName(hotline::sqliteFileFor(building)).constData(),
+                 QFile::encodeName(hotline::sqliteFileFor(path)).constData());
     if (!storeMoved ||
         ::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(building);
         QFile::remove(aftersales::sqliteFileFor(building));
+        QFile::remove(hotline::sqliteFileFor(building));
         if (!QFileInfo::exists(path) || !QFileInfo::exists(store))
             throw ServerError(QStringLiteral("无法保存模板数据库"));
     }
@@ -169,6 +175,7 @@ QString sharedSqliteTemplate(const TemplateKey& k, const std::function<void(cons
         if (old != name) {
             QFile::remove(dir + QLatin1Char('/') + old);
             QFile::remove(aftersales::sqliteFileFor(dir + QLatin1Char('/') + old));
+            QFile::remove(hotline::sqliteFileFor(dir + QLatin1Char('/') + old));
         }
     return path;
 }
@@ -224,6 +231,7 @@ QString TestServer::templatePath(TestBackend backend, TestData data, const QDate
                 AppServer::initDatabase(pgUrlFor(tpl), demo || g_baseSchema);
                 PgDatabase db(pgUrlFor(tpl));
                 fill(db);
+                if (demo) hotline::installDemo(pgUrlFor(tpl));
             };
             if (key.usable) {
                 const QString shared = QStringLiteral("tarvik_c_%1_%2").arg(key.family, key.build);
@@ -294,6 +302,7 @@ QString TestServer::templatePath(TestBackend backend, TestData data, const QDate
                 SqliteDatabase db(file);
                 fill(db);
             }
+            if (demo) hotline::installDemo(file);
             // Checkpoint so that the template is complete in its main file.
             SqliteDatabase db(file);
             db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
@@ -332,9 +341,11 @@ TestServer::TestServer(TestData data, TestBackend backend, const QDateTime& now)
         if (!dir_.isValid()) throw ServerError(QStringLiteral("无法创建临时目录"));
         path_ = dir_.filePath(QStringLiteral("test.db"));
         const QString tpl = templatePath(backend, data, now);
-        // The dealer database and its after-sales store.
-        for (const auto& [from, to] : {std::pair{tpl, path_}, std::pair{aftersales::sqliteFileFor(tpl),
-                                                                        aftersales::sqliteFileFor(path_)}}) {
+        // The dealer database, its after-sales store and, when the template has one, its hotline store.
+        for (const auto& [from, to] :
+             {std::pair{tpl, path_}, std::pair{aftersales::sqliteFileFor(tpl), aftersales::sqliteFileFor(path_)},
+              std::pair{hotline::sqliteFileFor(tpl), hotline::sqliteFileFor(path_)}}) {
+            if (from == hotline::sqliteFileFor(tpl) && !QFileInfo::exists(from)) continue;
             if (!QFile::copy(from, to)) throw ServerError(QStringLiteral("无法复制模板数据库"));
             QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
         }

@@ -71,7 +71,7 @@ QWidget* CreateBoundControl(ClientDataSet* ds, const FieldSpec& decl, QWidget* p
     }
     case Editor::Auto:
     case Editor::Text: {
-        auto* e = new DBEdit(parent);
+        auto* e = decl.editMask.isEmpty() ? new DBEdit(parent) : new MaskEdit(decl.editMask, parent);
         e->setDataField(ds, decl.field);
         e->setReadOnly(decl.readOnly);
         control = e;
@@ -84,6 +84,7 @@ QWidget* CreateBoundControl(ClientDataSet* ds, const FieldSpec& decl, QWidget* p
 
 QString ControlText(const QWidget* control) {
     if (auto* e = qobject_cast<const DBDateEdit*>(control)) return e->value();
+    if (auto* e = qobject_cast<const MaskEdit*>(control)) return e->value();
     if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
     if (auto* e = qobject_cast<const QComboBox*>(control)) return e->currentText();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(control)) return e->toPlainText();

@@ -30,6 +30,7 @@ struct FieldSpec {
     int gbkWidth = 0;  // most GBK bytes the value may hold; 0: the field's size (text fields)
     QStringList codes; // the pick list of a Combo (a code list); given codes make Auto a Combo
     bool readOnly = false;
+    QString editMask; // a Text editor with this edit mask ("9999/99/99;0; "), see MaskEdit
 };
 
 // The editor a declaration gets for its field (Auto resolved).

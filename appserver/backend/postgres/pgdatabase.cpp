@@ -458,7 +458,8 @@ PgStatementText translateStatement(const QString& sql) {
     return out;
 }
 
-PgDatabase::PgDatabase(const QString& conninfo, const QString& password) : store_(aftersales::storeName()) {
+PgDatabase::PgDatabase(const QString& conninfo, const QString& password, const QString& onlySchema)
+    : store_(aftersales::storeName()), onlySchema_(onlySchema) {
     const QByteArray info = conninfo.toUtf8(), pw = password.toUtf8();
     // The password comes after the connection string, so that it takes the place of one there.
     const char* keys[] = {"dbname", password.isEmpty() ? nullptr : "password", nullptr};
@@ -487,12 +488,15 @@ PgDatabase::PgDatabase(const QString& conninfo, const QString& password) : store
 
 void PgDatabase::setUpSession() {
     run(QStringLiteral("set datestyle = 'ISO, YMD'; set client_min_messages = warning"));
-    // The store's tables are found after the dealer schema's, whose name stays the current schema.
-    const QByteArray name = store_.toUtf8();
+    // The store's tables are found after the dealer schema's, whose name stays the current schema; a
+    // connection to a store of its own finds that store's tables only.
+    const QByteArray name = (onlySchema_.isEmpty() ? store_ : onlySchema_).toUtf8();
     const char* storeValue[] = {name.constData()};
     Result r(PQexecParams(conn_,
-                          "select set_config('search_path', current_setting('search_path') || ', ' || "
-                          "quote_ident($1), false)",
+                          onlySchema_.isEmpty()
+                              ? "select set_config('search_path', current_setting('search_path') || ', ' || "
+                                "quote_ident($1), false)"
+                              : "select set_config('search_path', quote_ident($1), false)",
                           1, nullptr, storeValue, nullptr, nullptr, 0));
     if (!r.ok()) throw DatabaseError(resultError(r.res, conn_));
     clockSent_ = false;

@@ -29,7 +29,10 @@ class PgDatabase : public Database {
   public:
     // conninfo: a "postgresql://" URL or a libpq key=value string; password, when given, is used in
     // place of one in conninfo. Throws DatabaseError (whose text never holds the password).
-    explicit PgDatabase(const QString& conninfo, const QString& password = QString());
+    // With onlySchema the connection finds tables in that schema alone (a store of its own, such as
+    // the hotline store), not in the dealer schema nor the after-sales store.
+    explicit PgDatabase(const QString& conninfo, const QString& password = QString(),
+                        const QString& onlySchema = QString());
     ~PgDatabase() override;
 
     QString dialect() const override { return QStringLiteral("postgres"); }
@@ -80,6 +83,7 @@ class PgDatabase : public Database {
     // The connection's own settings: date style, messages, the search path with the store.
     void setUpSession();
     QString store_;
+    QString onlySchema_;
     pg_conn* conn_ = nullptr;
     pg_cancel* cancel_ = nullptr;
     QString lastError_;

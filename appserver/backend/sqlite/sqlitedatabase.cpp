@@ -374,6 +374,11 @@ SqliteDatabase::SqliteDatabase(const QString& path, bool create, const QString& 
     }
 }
 
+QString SqliteDatabase::fileName() const {
+    const char* name = sqlite3_db_filename(db_, "main");
+    return name ? QString::fromUtf8(name) : QString();
+}
+
 SqliteDatabase::~SqliteDatabase() {
     statements_.reset(); // statements still out finalize themselves
     sqlite3_finalize(generation_);
@@ -385,7 +390,9 @@ SqliteDatabase::~SqliteDatabase() {
 void SqliteDatabase::attachStore(const QString& file, bool create) {
     store_ = aftersales::storeName();
     const QFileInfo info(file);
-    if (!create || info.exists()) {
+    // ":memory:" attaches an empty store of the connection's own (a store database of its own, such
+    // as the hotline store, reaches no after-sales table).
+    if (file != QLatin1String(kNoStore) && (!create || info.exists())) {
         if (!info.exists()) throw DatabaseError(QStringLiteral("售后数据库文件不存在：%1").arg(file));
         if (!info.isFile() || !info.isReadable() || !info.isWritable())
             throw DatabaseError(QStringLiteral("售后数据库文件无法读写：%1").arg(file));

@@ -30,8 +30,12 @@ class SqliteDatabase : public Database {
     // Opens (and with create, creates) the file and attaches the store: afterSalesFile, else the one
     // the settings name for path. Without create a missing or unwritable store is refused.
     // Throws DatabaseError.
+    // afterSalesFile kNoStore attaches an empty store in memory in its place.
     explicit SqliteDatabase(const QString& path, bool create = false,
                             const QString& afterSalesFile = QString());
+    static constexpr const char* kNoStore = ":memory:";
+    // The connection's main database file.
+    QString fileName() const;
     ~SqliteDatabase() override;
 
     QString dialect() const override { return QStringLiteral("sqlite"); }
