@@ -77,3 +77,6 @@ values
    '20261214', '090000', '0003', '李娜'),
   ('100001', 'TS26120004', '20261214', '12:00:00', '0', '何先生', '', '何先生', '', '', '', 'LYLE3CA26TK000199', '',
    '', 0, '2', '服务', '已撤回', '', '撤回', '1', '', '', '', '', '', '', '', '', '', '', '', '');
+
+-- The hotline list in the business tree (the installation's hotline server: configure.ini [hotline]).
+update xtgn_jxs set sfcd = '1' where gnpy = 'RXGL';

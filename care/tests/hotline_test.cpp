@@ -16,7 +16,6 @@
 #include "platform/ui/formaction.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
-#include "platform/remote/socketconnection.h"
 #include "appserver/hotline.h"
 
 #include <QApplication>
@@ -38,25 +37,13 @@ namespace {
 
 class Hotline : public FormsTest {
   protected:
-    void SetUp() override {
-        FormsTest::SetUp();
-        setHotlineAddress(true);
-    }
     void registerForms(FormRegistry& r) override {
         SetFormRegistry(&r);
         RegisterCareForms();
     }
-    // The hotline server's address in configure.ini: the test server (its socket port, when the
-    // client talks over the socket), or none.
-    void setHotlineAddress(bool on) {
-        IniFile ini(ConfigFilePath());
-        QString address;
-        if (on) {
-            address = QStringLiteral("127.0.0.1");
-            if (qobject_cast<SocketConnection*>(CrmDm().main_sctconn))
-                address += QStringLiteral(":%1").arg(client().server().net().port());
-        }
-        ini.WriteString(QStringLiteral("hotline"), QStringLiteral("address"), address);
+    // No hotline server in configure.ini (the logged-in client's has the test server).
+    static void forgetHotlineAddress() {
+        IniFile(ConfigFilePath()).WriteString(QStringLiteral("hotline"), QStringLiteral("address"), QString());
     }
     Tgdgl_f* openList(bool allDates = true) {
         auto* list = new Tgdgl_f;
@@ -162,7 +149,7 @@ TEST_F(Hotline, TheVinIsTypedInCapitalsAndAFilledVinSearchesAtOnce) {
 }
 
 TEST_F(Hotline, WithoutTheServersAddressTheListSaysSoAndCloses) {
-    setHotlineAddress(false);
+    forgetHotlineAddress();
     dialogs().expect(S("错误"), S("服务器连接不上，可能原因是：                        \n1、网络故障\n2、服务器繁忙或发生故障"));
     auto* list = new Tgdgl_f;
     QPointer<Tgdgl_f> alive(list);

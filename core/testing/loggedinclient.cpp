@@ -56,13 +56,15 @@ LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server
     QDir().mkpath(bin);
     SetExeDir(bin);
     // Over the socket server the installation's address lists lead to the test server's port.
-    const QString port = loggedInTransport() == Transport::Socket
-                             ? QStringLiteral("[LJFS]\nPort=%1\n").arg(server_.net().port())
-                             : QString();
+    const bool socket = loggedInTransport() == Transport::Socket;
+    const QString port = socket ? QStringLiteral("[LJFS]\nPort=%1\n").arg(server_.net().port()) : QString();
+    // The hotline server is the test server too.
+    const QString hotline = socket ? QStringLiteral("[hotline]\naddress=127.0.0.1:%1\n").arg(server_.net().port())
+                                   : QStringLiteral("[hotline]\naddress=127.0.0.1\n");
     writeFile(bin + QStringLiteral("/configure.ini"),
               QStringLiteral("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n"
                              "[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n") +
-                  port);
+                  port + hotline);
     // The update check stays out of the way: no program update is offered to a test.
     writeFile(dir_.filePath(QStringLiteral("qirn.ini")), QStringLiteral("[dlxx]\nycyx=1\n"));
     SetProgramStarter([](const QString&, const QStringList&) { return false; });
