@@ -28,6 +28,9 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/testing/formstest.h"
+#include "core/testing/injectfailure.h"
+#include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
 #include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/fakedevices.h"
@@ -1540,5 +1543,88 @@ TEST_P(VisitNumbers, TheNextNumberCountsTheDealersVisitsOfTheVehicleAsNumbers) {
 }
 
 TARVIK_ON_EVERY_BACKEND(VisitNumbers);
+
+} // namespace
+
+namespace {
+
+// The care documents through the socket server, on every backend: a failure injected half-way leaves
+// all as it was, and of two workstations on one document, one wins.
+using VisitsOverSocket = OnBackend<OverSocket<Visits>>;
+using ComplaintsOverSocket = OnBackend<OverSocket<Complaints>>;
+
+// Records the due visit of kOpen with the delivery questionnaire's answers; answers whether it saved.
+bool RecordVisit(ScriptedDialogs& dialogs, Tkhhf_f* list) {
+    bool saved = false;
+    dialogs.expectModal(QStringLiteral("khhfnr_f"), [&](QDialog& d) {
+        auto& form = static_cast<Tkhhfnr_f&>(d);
+        form.wjlx_combo->setCurrentText(S("交车满意度"));
+        form.loadQuestionnaire();
+        EXPECT_EQ(form.lines()->RecordCount(), 3);
+        dialogs.setLenient(true);
+        saved = form.saveClick();
+        dialogs.setLenient(false);
+        if (!saved) form.reject();
+    });
+    list->openClick();
+    return saved;
+}
+
+TEST_P(VisitsOverSocket, AVisitWhoseAnswersFailWritesNeitherVisitNorAnswers) {
+    InjectFailure(client().server(), GetParam(), "insert", "hfwj");
+    Tkhhf_f* list = openVisits();
+    list->searchClick();
+    ASSERT_EQ(due(list), QStringList{kOpen});
+    EXPECT_FALSE(RecordVisit(dialogs(), list));
+    EXPECT_TRUE(dialogs().texts().contains(S("信息保存失败。  ")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from khhf where dph = '%1'").arg(kOpen)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from hfwj where dph = '%1'").arg(kOpen)), 0);
+    delete list;
+}
+
+TEST_P(VisitsOverSocket, TwoWorkstationsVisitingOneVehicleOneWins) {
+    Tkhhf_f* list = openVisits();
+    list->searchClick();
+    ASSERT_EQ(due(list), QStringList{kOpen});
+    OtherWorkstation other(client().server());
+    ASSERT_EQ(other.run(QStringLiteral("insert into khhf (jxsh, dph, hflx, hfr, hfrq) values ('100001', :dph, "
+                                       "'售后7天', '李娜', '20261217')"),
+                        {{QStringLiteral("dph"), kOpen}}),
+              QStringLiteral("1"));
+    EXPECT_FALSE(RecordVisit(dialogs(), list));
+    EXPECT_EQ(text(QStringLiteral("select hfr from khhf where dph = '%1'").arg(kOpen)), S("李娜"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from hfwj where dph = '%1'").arg(kOpen)), 0);
+    delete list;
+}
+
+TEST_P(ComplaintsOverSocket, TwoWorkstationsOnOneComplaintOneWins) {
+    Ttsxxglf* list = openComplaints();
+    ASSERT_TRUE(list->cds_tsxx->Locate(QStringLiteral("bh"), QStringLiteral("TS26120001")));
+    dialogs().expectModal(QStringLiteral("tsxxf"), [&](QDialog& d) {
+        auto& form = static_cast<Ttsxxf&>(d);
+        ClientDataSet* ds = list->cds_tsxx;
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("cldh")).SetAsString(QStringLiteral("13900000021"));
+        ds->FieldByName(QStringLiteral("clqk")).SetAsString(S("上门讲解"));
+        OtherWorkstation other(client().server());
+        ASSERT_EQ(other.run(QStringLiteral("update tsxx set zt = '2', clrmc = '李娜', clqk = '电话回访' where bh = "
+                                           "'TS26120001'")),
+                  QStringLiteral("1"));
+        dialogs().setLenient(true);
+        EXPECT_FALSE(form.saveClick());
+        dialogs().setLenient(false);
+        EXPECT_TRUE(dialogs().texts().contains(S("数据保存出错，请修改。            ")));
+        dialogs().expect(S("提示"), S("你确实要放弃修改吗？             "), mbYes);
+        d.reject();
+    });
+    list->openClick();
+    EXPECT_EQ(complaint("clrmc", "TS26120001"), S("李娜"));
+    EXPECT_EQ(complaint("clqk", "TS26120001"), S("电话回访"));
+    EXPECT_EQ(complaint("zt", "TS26120001"), QStringLiteral("2"));
+    delete list;
+}
+
+TARVIK_ON_EVERY_BACKEND(VisitsOverSocket);
+TARVIK_ON_EVERY_BACKEND(ComplaintsOverSocket);
 
 } // namespace

@@ -19,7 +19,7 @@
 #include "insurance/jpddpic.h"
 #include "insurance/jpddrules.h"
 #include "insurance/jpddxj.h"
-#include "insurance/tests/insurancefixture.h"
+#include "core/testing/injectfailure.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/loopbackgateway.h"
 #include "platform/report/reportpreview.h"

@@ -6,7 +6,7 @@
 #include "core/testing/loggedintransport.h"
 #include "insurance/bxrules.h"
 #include "insurance/insuranceforms.h"
-#include "insurance/tests/insurancefixture.h"
+#include "core/testing/injectfailure.h"
 #include "insurance/ycwy.h"
 #include "insurance/ycwyrules.h"
 #include "platform/data/clientdataset.h"

@@ -15,7 +15,7 @@
 #include "insurance/bxsql.h"
 #include "insurance/insuranceforms.h"
 #include "insurance/sglp.h"
-#include "insurance/tests/insurancefixture.h"
+#include "core/testing/injectfailure.h"
 #include "platform/data/clientdataset.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/text/utf8.h"

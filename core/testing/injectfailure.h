@@ -1,6 +1,6 @@
 #pragma once
-// What the insurance tests share: a failure injected into the next write of a table, on the backend
-// the test runs on.
+// A failure injected into the next write of a table, on the backend the test runs on: the fault tests
+// of the documents whose saves write several rows or tables.
 #include "testing/testserver.h"
 
 #include <QString>
