@@ -22,6 +22,11 @@ namespace {
 
 class Listings : public FormsTest {
   protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        // The register without the demo's cars and contacts.
+        exec(QStringLiteral("delete from escxx; delete from jqjl"));
+    }
     void registerForms(FormRegistry& r) override {
         SetFormRegistry(&r);
         RegisterUsedCarForms();

@@ -121,7 +121,7 @@ TEST_F(UsedSales, ANewSaleTakesAStockCarNoSaleHoldsAndAnApprovedBuyer) {
     dialogs().expectModal(QStringLiteral("esc_clxs_f"), [&](QDialog& d) {
         QStringList cars = column(dm2->cds_esc_clkc, "dph");
         cars.sort();
-        EXPECT_EQ(cars, (QStringList{"LSYUC85A1TK000907", "LSYUC85A3TK000908", "LSYUC85A5TK000909"}));
+        EXPECT_EQ(cars, (QStringList{"LSGUC84A9RK001205", "LSYUC85A1TK000907", "LSYUC85A3TK000908", "LSYUC85A5TK000909"}));
         static_cast<Tesc_clxs_f&>(d).chooseCar(); // stands on a car: chooses it only when asked below
         d.reject();
     });
