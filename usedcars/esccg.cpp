@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -47,24 +48,54 @@ const char* const kImportColumns[] = {
     "ck",    "ll",    "ylqx",  "byqx",    "kcrq",   "ssdq",    "sg",         "scpgrq",  "mcpgrq", "jhgcrq", "jhscrq"};
 
 QVector<GridColumn> prospectColumns() {
-    return EscColumns({{"zyh", "流水号"},    {"zhjg", "状态"},     {"rq", "接洽日期"},   {"sj", "接洽时间"},
+    QVector<GridColumn> c = EscColumns({{"zyh", "流水号"},    {"zhjg", "状态"},     {"rq", "接洽日期"},   {"sj", "接洽时间"},
                        {"lffs", "客户来源"}, {"khlb", "客户级别"}, {"cx", "车型"},       {"khmc", "客户名称"},
                        {"lxdh", "联系人手机"}, {"sgy", "收购员"},  {"qrr", "审核人"},    {"qrsj", "审核时间"},
                        {"xb", "性别"},       {"sf", "身份"},       {"cs", "城市"},       {"xq", "兴趣"},
                        {"yb", "邮编"},       {"dh", "电话"},       {"nl", "年龄"},       {"grah", "个人爱好"},
                        {"lxr", "联系人"},    {"email", "邮箱"},    {"address", "地址"},  {"lxdh", "联系电话"},
                        {"sfzh", "身份证号"}, {"gzdw", "工作单位"}, {"memo", "备注"}});
+    // The approval time and the identity card number whole.
+    for (GridColumn& g : c)
+        if (g.fieldName == QLatin1String("qrsj") || g.fieldName == QLatin1String("sfzh")) g.width = 150;
+    return c;
 }
 
-// A cell as the deal takes it: dates as "yyyymmdd", everything else its trimmed text.
+// The date columns of the sheet.
+bool dateColumn(const char* column) {
+    static const QSet<QString> dates{"scrq", "gcrq", "sdrq", "kcrq", "scpgrq", "mcpgrq", "jhgcrq", "jhscrq"};
+    return dates.contains(QLatin1String(column));
+}
+
+// A cell as the deal takes it: its trimmed text; in a date column a date cell, or a text written
+// "yyyy-M-d" or "yyyy/M/d", as "yyyymmdd".
 QString cellText(const Sheet& sheet, int row, int col) {
     const QVariant v = sheet.value(row, col);
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyyMMdd"));
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("yyyyMMdd"));
-    return sheet.text(row, col).trimmed();
+    const QString text = sheet.text(row, col).trimmed();
+    if (dateColumn(kImportColumns[col]))
+        for (const char* format : {"yyyy-M-d", "yyyy/M/d"}) {
+            const QDate d = QDate::fromString(text, QLatin1String(format));
+            if (d.isValid()) return d.toString(QStringLiteral("yyyyMMdd"));
+        }
+    return text;
 }
 
 } // namespace
+
+QString DealSheetDocument(const Sheet& sheet, const QString& dealer, const QString& operatorName, int* rows) {
+    QJsonArray lines;
+    for (int r = 1; r < sheet.rowCount() && !sheet.text(r, 0).trimmed().isEmpty(); ++r) {
+        QJsonObject row;
+        for (int c = 0; c < int(std::size(kImportColumns)); ++c)
+            row.insert(QLatin1String(kImportColumns[c]), cellText(sheet, r, c));
+        lines.append(row);
+    }
+    if (rows) *rows = int(lines.size());
+    const QJsonObject doc{{QStringLiteral("jxsh"), dealer}, {QStringLiteral("czy"), operatorName}, {QStringLiteral("rows"), lines}};
+    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+}
 
 Tesc_cg_f::Tesc_cg_f()
     : ListForm({.formName = QStringLiteral("esc_cg_f"),
@@ -277,6 +308,7 @@ void Tesc_cg_f::PrintClick() {
     // Not modal: it prints whatever deal is current when a button is pressed.
     auto* print = new Tescprintf2(this);
     print->setAttribute(Qt::WA_DeleteOnClose);
+    print->move(mapToGlobal(rect().center()) - QPoint(print->width() / 2, print->height() / 2));
     print->show();
 }
 
@@ -289,22 +321,12 @@ void Tesc_cg_f::ImportClick() {
         Workbook book;
         QString error;
         if (!book.load(path, &error) || book.sheets.isEmpty()) throw DataSetError(error);
-        const Sheet& sheet = book.sheets.first();
         ClientDataSet* ds = dataSet();
         OpenWith(*ds, QStringLiteral("select * from esc_jy where 1=2"));
-        QJsonArray rows;
-        for (int r = 1; r < sheet.rowCount() && !sheet.text(r, 0).trimmed().isEmpty(); ++r) {
-            QJsonObject row;
-            for (int c = 0; c < int(std::size(kImportColumns)); ++c)
-                row.insert(QLatin1String(kImportColumns[c]), cellText(sheet, r, c));
-            rows.append(row);
-        }
-        const QJsonObject doc{{QStringLiteral("jxsh"), DealerCode.trimmed()},
-                              {QStringLiteral("czy"), OperatorName.trimmed()},
-                              {QStringLiteral("rows"), rows}};
+        const QString doc = DealSheetDocument(book.sheets.first(), DealerCode.trimmed(), OperatorName.trimmed());
         HeadOfficeQuery q;
         q.open(QStringLiteral("exec sp_esc_cg_import :doc"),
-               {{QStringLiteral("doc"), QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact))}});
+               {{QStringLiteral("doc"), doc}});
         QStringList numbers;
         for (q->First(); !q->Eof(); q->Next())
             numbers << q->Fields(0).AsString().trimmed();

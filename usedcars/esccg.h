@@ -13,6 +13,12 @@ class QStackedWidget;
 namespace tarvik {
 
 class DealSearchPanel;
+class Sheet;
+
+// The acquisition sheet as the import procedure takes it (sp_esc_cg_import): the rows from row 2
+// until the first whose first cell is empty, columns 1 to 55 by their deal columns (dates as
+// "yyyymmdd", other cells their trimmed text), with the dealer and the operator. *rows: the rows read.
+QString DealSheetDocument(const Sheet& sheet, const QString& dealer, const QString& operatorName, int* rows = nullptr);
 
 class Tesc_cg_f : public ListForm {
     Q_OBJECT

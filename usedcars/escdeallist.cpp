@@ -62,7 +62,8 @@ QueryBuilder DealSearchPanel::dealQuery() const {
         q.optional(QLatin1String(column) + QStringLiteral(" like :") + QLatin1String(column), QLatin1String(column),
                    Contains(box->text().trimmed()));
     if (StationKind.trimmed() != QLatin1String("5"))
-        q.where(QStringLiteral("rtrim(jxsh) = :jxsh"), {{QStringLiteral("jxsh"), DealerCode.trimmed()}});
+        // The key (jxsh, zyh) gives the rows in number order.
+        q.where(QStringLiteral("jxsh = :jxsh"), {{QStringLiteral("jxsh"), DealerCode.trimmed()}});
     q.orderBy(QStringLiteral("zyh"));
     return q;
 }
@@ -87,6 +88,11 @@ QVector<GridColumn> DealColumns(bool picker) {
                                         {"kh_sfzh", "身份证号"}, {"kh_dh", "客户电话"},  {"kh_address", "客户地址"},
                                         {"kh_memo", "客户备注"}, {"memo", "备注"},       {"ks", "款式"},
                                         {"bj", "收购价"}});
+    // The VIN and the creation time whole.
+    for (GridColumn& g : c)
+        if (g.fieldName == QLatin1String("dph") || g.fieldName == QLatin1String("xjsj") ||
+            g.fieldName == QLatin1String("kh_sfzh"))
+            g.width = 150;
     if (!picker) return c;
     QVector<GridColumn> out;
     for (GridColumn g : c) {

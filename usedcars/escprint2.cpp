@@ -22,6 +22,7 @@ namespace tarvik {
 Tescprintf2::Tescprintf2(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("escprintf2"));
     setWindowTitle(S("二手车采购打印"));
+    resize(360, 110);
     auto* row = new QHBoxLayout(this);
     ContractButton = new QPushButton(S("置换合同"), this);
     HandOverButton = new QPushButton(S("验车交接书"), this);

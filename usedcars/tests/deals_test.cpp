@@ -339,6 +339,7 @@ QString importSheet(const QDir& dir, const QStringList& vins) {
         sheet.setValue(r + 1, 0, S("导入客户%1").arg(r + 1));
         sheet.setValue(r + 1, 11, 30000 + r);
         sheet.setValue(r + 1, 17, vins[r]);
+        sheet.setValue(r + 1, 24, QStringLiteral("2020/6/%1").arg(r + 1)); // 购车日期 written as a date text
     }
     const QString path = dir.filePath(QStringLiteral("deals.xls"));
     book.save(path);
@@ -364,6 +365,7 @@ TEST_F(Deals, AnImportNumbersEveryRowOrWritesNothingNamingTheFailingRow) {
                                   "'LIMP%' order by zyh")),
               first + QStringLiteral(":1:30000,") + second + QStringLiteral(":1:30001"));
     EXPECT_EQ(dm2->cds_esc_jy->RecordCount(), 2);
+    EXPECT_EQ(text(QStringLiteral("select gcrq from esc_jy where dph = 'LIMP0000000000002'")), QStringLiteral("20200602"));
     delete list;
 }
 
