@@ -18,6 +18,7 @@
 #include "usedcars/escdeal.h"
 #include "usedcars/escdeallist.h"
 #include "usedcars/esccgxj.h"
+#include "usedcars/escdealsql.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escprint2.h"
 #include "usedcars/escxsparts.h"
@@ -215,7 +216,7 @@ void Tesc_cg_f::tabChanged() {
 }
 
 void Tesc_cg_f::searchProspects() {
-    QueryBuilder q(QStringLiteral("select * from esc_jxs_gkjd_sg"));
+    QueryBuilder q(EscDealSql("sellers"));
     q.where(QStringLiteral("coalesce(rtrim(qrr), '') <> '' and zhjg <> :won"), {{QStringLiteral("won"), S("已成交")}});
     q.where(QStringLiteral("rq >= :from_rq and rq <= :to_rq"),
             {{QStringLiteral("from_rq"), Search->fromDate()}, {QStringLiteral("to_rq"), Search->toDate()}});
@@ -238,7 +239,7 @@ void Tesc_cg_f::searchProspects() {
 
 void Tesc_cg_f::NewClick() {
     ClientDataSet* ds = dataSet();
-    if (!ds->Active()) OpenWith(*ds, QStringLiteral("select * from esc_jy where 1=2"));
+    if (!ds->Active()) OpenWith(*ds, EscDealSql("deals_empty"));
     ds->Append();
     SetNewDealDefaults(*ds);
     ClientDataSet* sellers = dm2->cds_esc_kh_sg;
@@ -289,8 +290,7 @@ void Tesc_cg_f::DeleteClick() {
     try {
         HeadOfficeQuery q;
         deleted = ExecuteWith(q.ds(),
-                              QStringLiteral("delete from esc_jy where rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh and "
-                                             "(zt is null or zt in ('', '0', '1', '2'))"),
+                              EscDealSql("deal_delete"),
                               {{QStringLiteral("jxsh"), EscText(ds, "jxsh")}, {QStringLiteral("zyh"), EscText(ds, "zyh")}});
     } catch (const Error&) {
         deleted = 0;
@@ -322,10 +322,10 @@ void Tesc_cg_f::ImportClick() {
         QString error;
         if (!book.load(path, &error) || book.sheets.isEmpty()) throw DataSetError(error);
         ClientDataSet* ds = dataSet();
-        OpenWith(*ds, QStringLiteral("select * from esc_jy where 1=2"));
+        OpenWith(*ds, EscDealSql("deals_empty"));
         const QString doc = DealSheetDocument(book.sheets.first(), DealerCode.trimmed(), OperatorName.trimmed());
         HeadOfficeQuery q;
-        q.open(QStringLiteral("exec sp_esc_cg_import :doc"),
+        q.open(EscDealSql("deal_import"),
                {{QStringLiteral("doc"), doc}});
         QStringList numbers;
         for (q->First(); !q->Eof(); q->Next())
@@ -333,8 +333,7 @@ void Tesc_cg_f::ImportClick() {
         // The list shows the rows just imported.
         if (!numbers.isEmpty())
             OpenWith(*ds,
-                     QStringLiteral("select * from esc_jy where rtrim(jxsh) = :jxsh and zyh >= :first and zyh <= :last "
-                                    "order by zyh"),
+                     EscDealSql("deals_imported"),
                      {{QStringLiteral("jxsh"), DealerCode.trimmed()},
                       {QStringLiteral("first"), numbers.first()},
                       {QStringLiteral("last"), numbers.last()}});

@@ -15,6 +15,7 @@
 #include "platform/ui/workforms.h"
 #include "prospects/prospectlinks.h"
 #include "usedcars/escdeal.h"
+#include "usedcars/escdealsql.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escphoto.h"
 #include "usedcars/escxsparts.h"
@@ -265,7 +266,7 @@ void Tesc_cg_xj_f::formShow() {
                 [] {
                     PrivateQuery q;
                     QStringList makes;
-                    q.open(QStringLiteral("select CPMC from ESCCP where jxsh = :jxsh"),
+                    q.open(EscDealSql("makes"),
                            {{QStringLiteral("jxsh"), DealerCode.trimmed()}});
                     for (q->First(); !q->Eof(); q->Next())
                         makes << q->Fields(0).AsString().trimmed();
@@ -433,8 +434,7 @@ void Tesc_cg_xj_f::tq_btnClick() {
     if (!master()->Active() || (!zt.isEmpty() && zt != QLatin1String(kDealSaved))) return;
     ClientDataSet* sellers = dm2->cds_esc_kh_sg;
     const bool any = OpenWith(*sellers,
-                              QStringLiteral("select * from esc_jxs_gkjd_sg where rtrim(jxsh) = :jxsh and "
-                                             "coalesce(rtrim(qrr), '') <> '' order by zyh"),
+                              EscDealSql("approved_sellers"),
                               {{QStringLiteral("jxsh"), DealerCode.trimmed()}});
     if (!any) {
         MessageBox(S("没有相到信息！"), S("提示"), MsgIcon::Information);

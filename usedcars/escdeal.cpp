@@ -5,13 +5,14 @@
 #include "core/queries.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
+#include "usedcars/escdealsql.h"
 #include "usedcars/escparts.h"
 
 namespace tarvik {
 
 QString NewDealNumber(const QString& date) {
     HeadOfficeQuery q;
-    q.open(QStringLiteral("exec sp_getzyh_esc 'esc_cg_ddml', :rq, :jxsh"),
+    q.open(EscDealSql("deal_number"),
            {{QStringLiteral("rq"), date}, {QStringLiteral("jxsh"), DealerCode.trimmed()}});
     const QString number = q.text(QStringLiteral("zyh"));
     if (number.isEmpty()) throw DataSetError(S("无法取得收购单编号。"));
@@ -33,18 +34,17 @@ void SetNewDealDefaults(ClientDataSet& deal) {
 QString DealVinRefusal(const QString& vin, bool newDeal) {
     const Params params{{QStringLiteral("dph"), vin.trimmed()}};
     HeadOfficeQuery q;
-    if (newDeal && q.open(QStringLiteral("select zyh from esc_jy where rtrim(dph) = :dph and "
-                                         "(zt1 <> '5' or zt1 is null)"),
+    if (newDeal && q.open(EscDealSql("vin_bought"),
                           params))
         return S("该底盘号对应车辆已在仓库，不能再次购入！");
-    if (q.open(QStringLiteral("select dph from esc_clkc where rtrim(dph) = :dph and zt = '1'"), params))
+    if (q.open(EscDealSql("vin_in_stock"), params))
         return S("该底盘号对应车辆已在仓库，不能再次入库！");
     return QString();
 }
 
 void MoveDeal(const QString& jxsh, const QString& zyh, const char* from, const char* to) {
     HeadOfficeQuery q;
-    ExecuteWith(q.ds(), QStringLiteral("exec wx_esc_cg_zt :jxsh, :zyh, :from_zt, :to_zt"),
+    ExecuteWith(q.ds(), EscDealSql("deal_step"),
                 {{QStringLiteral("jxsh"), jxsh.trimmed()},
                  {QStringLiteral("zyh"), zyh.trimmed()},
                  {QStringLiteral("from_zt"), QLatin1String(from)},
@@ -53,7 +53,7 @@ void MoveDeal(const QString& jxsh, const QString& zyh, const char* from, const c
 
 void ApproveDeal(const QString& jxsh, const QString& zyh, const QString& operatorName) {
     HeadOfficeQuery q;
-    ExecuteWith(q.ds(), QStringLiteral("exec escqr :jxsh, :zyh, :czymc"),
+    ExecuteWith(q.ds(), EscDealSql("deal_approve"),
                 {{QStringLiteral("jxsh"), jxsh.trimmed()},
                  {QStringLiteral("zyh"), zyh.trimmed()},
                  {QStringLiteral("czymc"), operatorName}});

@@ -5,6 +5,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "prospects/prospectcolumns.h"
+#include "usedcars/escdealsql.h"
 #include "usedcars/escparts.h"
 
 #include <QLineEdit>
@@ -52,7 +53,7 @@ void DealSearchPanel::setThisMonth() {
 }
 
 QueryBuilder DealSearchPanel::dealQuery() const {
-    QueryBuilder q(QStringLiteral("select * from esc_jy"));
+    QueryBuilder q(EscDealSql("deals"));
     q.where(QStringLiteral("substr(xjsj, 1, 8) >= :from_rq and substr(xjsj, 1, 8) <= :to_rq"),
             {{QStringLiteral("from_rq"), fromDate()}, {QStringLiteral("to_rq"), toDate()}});
     const std::pair<const char*, QLineEdit*> likes[] = {{"kh_mc", CustomerEdit}, {"xsymc", SalespersonEdit},

@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/win/system.h"
+#include "usedcars/escdealsql.h"
 #include "usedcars/escparts.h"
 
 #include <QDir>
@@ -75,7 +76,7 @@ bool PrintDealDocument(bool handOver, QString* written) {
     }
     // The deal's dealer.
     PrivateQuery dealer;
-    dealer.open(QStringLiteral("select * from jxsk where jxsh = :jxsh"), {{QStringLiteral("jxsh"), value("jxsh")}});
+    dealer.open(EscDealSql("dealer"), {{QStringLiteral("jxsh"), value("jxsh")}});
     auto dealerValue = [&dealer](const char* field) {
         const Field* f = dealer->Active() && !dealer->IsEmpty() ? dealer->FindField(QLatin1String(field)) : nullptr;
         return f ? f->AsString().trimmed() : QString();

@@ -15,6 +15,7 @@
 #include "pricing/pzjg.h"
 #include "prospects/prospectcolumns.h"
 #include "prospects/prospectlinks.h"
+#include "usedcars/escdealsql.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escphoto.h"
 
@@ -143,7 +144,7 @@ void Tescxxf::RunSearch() {
 }
 
 QueryBuilder Tescxxf::buildQuery() {
-    QueryBuilder q(QStringLiteral("select * from escxx"));
+    QueryBuilder q(EscDealSql("listings"));
     q.where(QStringLiteral("jdrq >= :from_rq and jdrq <= :to_rq and jxsh = :jxsh"),
             {{QStringLiteral("from_rq"), dates_->from->value()},
              {QStringLiteral("to_rq"), dates_->to->value()},
@@ -186,7 +187,7 @@ void Tescxxf::OpenClick(bool checkRight) {
 void Tescxxf::ContactsClick() {
     ClientDataSet* ds = dataSet();
     if (!ds->Active() || ds->IsEmpty()) return;
-    const bool any = OpenWith(*dm->cds_jqjl, QStringLiteral("select * from jqjl where jxsh = :jxsh and nbh = :nbh"),
+    const bool any = OpenWith(*dm->cds_jqjl, EscDealSql("contacts"),
                               {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("nbh"), EscText(ds, "nbh")}});
     if (!any) {
         MessageBox(S("该车没有接洽的纪录"), S("提示"), MsgIcon::Information);
@@ -199,7 +200,7 @@ void Tescxxf::ContactsClick() {
 void Tescxxf::ContactClick() {
     if (!forSale()) return;
     ClientDataSet* contacts = dm->cds_jqjl;
-    if (!contacts->Active()) OpenWith(*contacts, QStringLiteral("select * from jqjl where 1=0"));
+    if (!contacts->Active()) OpenWith(*contacts, EscDealSql("contacts_empty"));
     contacts->Append();
     contacts->FieldByName(QStringLiteral("nbh")).SetAsString(EscText(dataSet(), "nbh"));
     Tjqnrf editor;
@@ -335,7 +336,7 @@ void Tescnrf::SaveClick() {
             ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
             ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("0"));
             PrivateQuery number;
-            number.open(QStringLiteral("exec sp_escxx_nbh"));
+            number.open(EscDealSql("listing_number"));
             ds->FieldByName(QStringLiteral("nbh")).SetAsString(number.text(QStringLiteral("nbh")));
             for (const char* f : {"cd", "cllb", "bslx", "yclyt", "tcdd"})
                 ds->FieldByName(QLatin1String(f)).SetAsString(ControlText(control(QLatin1String(f))).trimmed());
@@ -359,9 +360,9 @@ void Tescnrf::CustomerClick() {
     if (Mode != QLatin1String("edit")) return;
     ClientDataSet* car = master();
     ClientDataSet* prospect = dm->cds_gkjdxj;
-    OpenWith(*prospect, QStringLiteral("select * from jxs_gkjd where 1=0"));
+    OpenWith(*prospect, EscDealSql("new_car_prospect_empty"));
     PrivateQuery dealer;
-    dealer.open(QStringLiteral("select dhqh, szcs from jxsk where jxsh = :jxsh"), {{QStringLiteral("jxsh"), DealerCode}});
+    dealer.open(EscDealSql("dealer_area"), {{QStringLiteral("jxsh"), DealerCode}});
     const bool found = dealer->Active() && !dealer->IsEmpty();
     const QString areaCode = found ? dealer.text(QStringLiteral("dhqh")) : QString();
     const QString city = found ? dealer.text(QStringLiteral("szcs")) : QString();
@@ -440,7 +441,7 @@ void Tjqnrf::SaveClick() {
             ds->FieldByName(QStringLiteral("jqrq")).SetAsString(today);
             ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
             PrivateQuery number;
-            number.open(QStringLiteral("exec sp_getzyh 'jqjl', :rq"), {{QStringLiteral("rq"), today.left(6)}});
+            number.open(EscDealSql("contact_number"), {{QStringLiteral("rq"), today.left(6)}});
             ds->FieldByName(QStringLiteral("zyh")).SetAsString(number.text(QStringLiteral("zyh")));
         }
         if (!ApplyChanges(*ds)) {

@@ -8,6 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/ui/storedpicture.h"
+#include "usedcars/escdealsql.h"
 #include "usedcars/escphoto.h"
 
 #include <QAction>
@@ -55,8 +56,7 @@ void Tesc_zp_F::formShow() {
         box->clearPicture();
     ClientDataSet* ds = dm2->cds_esc_jy_tp;
     const bool found = OpenWith(*ds,
-                                QStringLiteral("select * from esc_jy_tp where rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh and "
-                                               "rtrim(dph) = :dph"),
+                                EscDealSql("deal_photos"),
                                 {{QStringLiteral("jxsh"), DealerCode.trimmed()},
                                  {QStringLiteral("zyh"), PhotoDealNo.trimmed()},
                                  {QStringLiteral("dph"), PhotoVin.trimmed()}});

@@ -8,6 +8,7 @@
 #include "core/testing/formstest.h"
 #include "core/testing/loggedintransport.h"
 #include "core/testing/otherworkstation.h"
+#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/office/zipfile.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/formaction.h"
 #include "platform/ui/dbcontrols.h"
 #include "usedcars/escdeal.h"
+#include "usedcars/escdealsql.h"
 #include "usedcars/escdeallist.h"
 #include "usedcars/esccg.h"
 #include "usedcars/esccgxj.h"
@@ -501,4 +503,8 @@ TEST_F(Deals, PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose) {
     EXPECT_FALSE(photos->Choose_item[0]->isEnabled());
     photos->reject();
     delete photos;
+}
+
+TEST(UsedCarDealStatements, EveryStatementPrepares) {
+    ExpectStatementsPrepare(EscDealStatements());
 }
