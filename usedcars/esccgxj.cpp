@@ -47,29 +47,25 @@ Tesc_cg_xj_f::Tesc_cg_xj_f(QWidget* parent) : DocumentForm(dm2->cds_esc_jy, pare
     setWindowTitle(S("二手车收购新建"));
     setCloseQuestionEnabled(false);
     buildPages();
-    auto named = [](FormAction* a, const char* name) {
-        a->setObjectName(QString::fromUtf8(name));
-        return a;
-    };
-    tq_btn = named(addAction({.caption = S("提取")}, [this] { tq_btnClick(); }), "tq_btn");
-    edit_btn = named(addAction({.caption = S("编辑")}, [this] { edit_btnClick(); }), "edit_btn");
-    save_btn = named(addAction({.caption = S("保存")}, [this] { save_btnClick(); }), "save_btn");
-    qr_btn = named(
+    tq_btn = NamedAction(addAction({.caption = S("提取")}, [this] { tq_btnClick(); }), "tq_btn");
+    edit_btn = NamedAction(addAction({.caption = S("编辑")}, [this] { edit_btnClick(); }), "edit_btn");
+    save_btn = NamedAction(addAction({.caption = S("保存")}, [this] { save_btnClick(); }), "save_btn");
+    qr_btn = NamedAction(
         addAction({.caption = S("确认"), .rightCode = QStringLiteral("B090204")}, [this] { qr_btnClick(); }),
         "qr_btn");
-    sh_btn = named(
+    sh_btn = NamedAction(
         addAction({.caption = S("审核"), .rightCode = QStringLiteral("B090209")}, [this] { sh_btnClick(); }),
         "sh_btn");
-    cx_btn = named(
+    cx_btn = NamedAction(
         addAction({.caption = S("撤销"), .rightCode = QStringLiteral("B090210")}, [this] { cx_btnClick(); }),
         "cx_btn");
-    cxjs_btn = named(
+    cxjs_btn = NamedAction(
         addAction({.caption = S("撤销寄售"), .rightCode = QStringLiteral("B090210")}, [this] { cxjs_btnClick(); }),
         "cxjs_btn");
     // Printing is offered by the acquisition list.
-    print_btn = named(addAction({.caption = S("打印")}, [] {}), "print_btn");
-    photos_btn = named(addAction({.caption = S("更多照片")}, [this] { photos_btnClick(); }), "photos_btn");
-    close_btn = named(addAction({.caption = S("关闭")}, [this] { close(); }), "close_btn");
+    print_btn = NamedAction(addAction({.caption = S("打印")}, [] {}), "print_btn");
+    photos_btn = NamedAction(addAction({.caption = S("更多照片")}, [this] { photos_btnClick(); }), "photos_btn");
+    close_btn = NamedAction(addAction({.caption = S("关闭")}, [this] { close(); }), "close_btn");
 }
 
 void Tesc_cg_xj_f::buildPages() {
@@ -83,15 +79,8 @@ void Tesc_cg_xj_f::buildPages() {
     Photo->setFixedWidth(260);
     row->addWidget(Photo, 0, Qt::AlignTop);
     bodyLayout()->addLayout(row, 1);
-    auto page = [this](const QString& caption) {
-        auto* w = new QWidget;
-        auto* grid = new QGridLayout(w);
-        Pages->addTab(w, caption);
-        setFieldGrid(grid);
-    };
-    const QStringList yesNo{QStringLiteral("1"), QStringLiteral("0")};
     setFieldsPerRow(3);
-    page(S("收购信息"));
+    AddFieldPage(*this, Pages, S("收购信息"));
     addField({.field = "zyh", .label = S("编号"), .readOnly = true});
     addField({.field = "xjsj", .label = S("建档日期"), .readOnly = true});
     addField({.field = "xjrmc", .label = S("经办人")});
@@ -121,7 +110,7 @@ void Tesc_cg_xj_f::buildPages() {
     addField({.field = "memo", .label = S("备注"), .editor = Editor::Memo});
 
     setFieldsPerRow(4);
-    page(S("车辆信息"));
+    AddFieldPage(*this, Pages, S("车辆信息"));
     addField({.field = "dph", .label = S("底盘号")});
     addField({.field = "cm", .label = S("车名")});
     addField({.field = "cp", .label = S("厂牌"), .editor = Editor::Combo});
@@ -130,9 +119,7 @@ void Tesc_cg_xj_f::buildPages() {
     addField({.field = "ks", .label = S("款式")});
     addField({.field = "cllb",
               .label = S("车辆类别"),
-              .codes = {QStringLiteral("SUV"), QStringLiteral("MPV"), S("面包车"), S("小轿车"), S("小客车"), S("小货车"),
-                        S("越野车"), S("旅行车"), S("跑车"), S("大客车"), S("大货车"), S("重型卡车"), S("商用车"),
-                        S("皮卡"), S("轻型卡车"), S("中型卡车"), S("微型车")}});
+              .codes = QStringList{QStringLiteral("SUV"), QStringLiteral("MPV"), S("面包车")} + UsedCarClasses()});
     addField({.field = "cd", .label = S("产地"), .codes = {S("国产"), S("进口")}});
     addField({.field = "ys", .label = S("颜色"), .editor = Editor::Combo});
     addField({.field = "nsys", .label = S("内饰颜色")});
@@ -165,12 +152,7 @@ void Tesc_cg_xj_f::buildPages() {
     addField({.field = "fqfk", .label = S("分期付款"), .editor = Editor::Check});
     addField({.field = "ifjqx", .label = S("交强险"), .editor = Editor::Check});
     addField({.field = "ifsyx", .label = S("商业险"), .editor = Editor::Check});
-    setFieldGrid(nullptr);
-    (void)yesNo;
-    for (int i = 0; i < Pages->count(); ++i) {
-        auto* grid = qobject_cast<QGridLayout*>(Pages->widget(i)->layout());
-        grid->setRowStretch(grid->rowCount(), 1);
-    }
+    EndFieldPages(*this, Pages);
 
     // The always-required marks; the site's own come with the form's showing.
     for (const char* f : {"dph", "kh_xb", "kh_lxdh", "xsymc", "sglx", "pl"})

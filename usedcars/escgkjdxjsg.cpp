@@ -44,42 +44,31 @@ Tesc_gkjdxj_sg_f::Tesc_gkjdxj_sg_f(QWidget* parent) : DocumentForm(dm2->cds_esc_
     setWindowTitle(S("二手车售车客户信息"));
     setCloseQuestionEnabled(false);
     buildPages();
-    auto named = [](FormAction* a, const char* name) {
-        a->setObjectName(QString::fromUtf8(name));
-        return a;
-    };
-    edit_btn = named(addAction({.caption = S("编辑")}, [this] { edit_btnClick(); }), "edit_btn");
-    save_btn = named(addAction({.caption = S("保存")}, [this] { save_btnClick(); }), "save_btn");
-    sh_btn = named(
+    edit_btn = NamedAction(addAction({.caption = S("编辑")}, [this] { edit_btnClick(); }), "edit_btn");
+    save_btn = NamedAction(addAction({.caption = S("保存")}, [this] { save_btnClick(); }), "save_btn");
+    sh_btn = NamedAction(
         addAction({.caption = S("审核"), .rightCode = QStringLiteral("B090107")}, [this] { sh_btnClick(); }),
         "sh_btn");
-    cx_btn = named(
+    cx_btn = NamedAction(
         addAction({.caption = S("撤销"), .rightCode = QStringLiteral("B090107")}, [this] { cx_btnClick(); }),
         "cx_btn");
-    dx_btn = named(
+    dx_btn = NamedAction(
         addAction({.caption = S("短信"), .rightCode = QStringLiteral("B090106")}, [this] { dx_btnClick(); }),
         "dx_btn");
-    gj_btn = named(
+    gj_btn = NamedAction(
         addAction({.caption = S("跟进"), .rightCode = QStringLiteral("B090105")}, [this] { gj_btnClick(); }),
         "gj_btn");
     gj_btn->setToolTip(S("新建一个跟进记录"));
-    sm_btn = named(addAction({.caption = S("说明")}, [] {}), "sm_btn");
-    close_btn = named(addAction({.caption = S("关闭")}, [this] { close(); }), "close_btn");
+    sm_btn = NamedAction(addAction({.caption = S("说明")}, [] {}), "sm_btn");
+    close_btn = NamedAction(addAction({.caption = S("关闭")}, [this] { close(); }), "close_btn");
 }
 
 void Tesc_gkjdxj_sg_f::buildPages() {
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
     bodyLayout()->addWidget(Pages, 1);
-    auto page = [this](const QString& caption) {
-        auto* w = new QWidget;
-        auto* grid = new QGridLayout(w);
-        Pages->addTab(w, caption);
-        setFieldGrid(grid);
-        return grid;
-    };
     setFieldsPerRow(4);
-    page(S("客户基本信息"));
+    AddFieldPage(*this, Pages, S("客户基本信息"));
     addField({.field = "zyh", .label = S("接待编号"), .readOnly = true});
     addField({.field = "rq", .label = S("接洽日期"), .readOnly = true});
     addField({.field = "sj", .label = S("接洽时间"), .readOnly = true});
@@ -119,7 +108,7 @@ void Tesc_gkjdxj_sg_f::buildPages() {
     addField({.field = "memo", .label = S("备注及建议"), .editor = Editor::Memo});
 
     setFieldsPerRow(4);
-    QGridLayout* carGrid = page(S("车辆信息"));
+    AddFieldPage(*this, Pages, S("车辆信息"));
     addField({.field = "dph", .label = S("底盘号")});
     addField({.field = "cp", .label = S("厂牌"), .editor = Editor::Combo});
     addField({.field = "cx1", .label = S("车系"), .editor = Editor::Combo});
@@ -127,9 +116,7 @@ void Tesc_gkjdxj_sg_f::buildPages() {
     addField({.field = "ks", .label = S("款式")});
     addField({.field = "cllb",
               .label = S("车辆类别"),
-              .codes = {S("小轿车"), S("小客车"), S("小货车"), S("越野车"), S("旅行车"), S("跑车"),
-                        S("大客车"), S("大货车"), S("重型卡车"), S("商用车"), S("皮卡"), S("轻型卡车"),
-                        S("中型卡车"), S("微型车")}});
+              .codes = UsedCarClasses()});
     addField({.field = "ys",
               .label = S("颜色"),
               .codes = {S("红色"), S("黑色"), S("白色"), S("橙色"), S("蓝色"), S("绿色"), S("紫色")}});
@@ -166,12 +153,7 @@ void Tesc_gkjdxj_sg_f::buildPages() {
     addField({.field = "bj", .label = S("客户心理价")});
     addField({.field = "ygj", .label = S("原购价")});
     addField({.field = "scj", .label = S("现市场新车价")});
-    setFieldGrid(nullptr);
-    for (int i = 0; i < Pages->count(); ++i) {
-        auto* grid = qobject_cast<QGridLayout*>(Pages->widget(i)->layout());
-        grid->setRowStretch(grid->rowCount(), 1);
-    }
-    (void)carGrid;
+    EndFieldPages(*this, Pages);
 
     // The three date pickers beside their fields: a pick writes the date while 保存 is enabled.
     const QVector<DBDateEdit*> pickers = AddDatePickers(*this, {QStringLiteral("gcrq"), QStringLiteral("sdrq"), QStringLiteral("scrq")},

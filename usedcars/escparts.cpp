@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/documentform.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/formaction.h"
 #include "core/formparts.h"
 #include "prospects/prospectlinks.h"
 #include "usedcars/escsql.h"
@@ -17,6 +18,8 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -130,6 +133,32 @@ QString EscText(const ClientDataSet* ds, const char* field) {
 
 void EscPut(ClientDataSet* ds, const char* field, const QString& value) {
     if (Field* f = ds->FindField(QLatin1String(field))) f->SetAsString(value);
+}
+
+void AddFieldPage(DocumentForm& form, QTabWidget* pages, const QString& caption) {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    pages->addTab(page, caption);
+    form.setFieldGrid(grid);
+}
+
+void EndFieldPages(DocumentForm& form, QTabWidget* pages) {
+    form.setFieldGrid(nullptr);
+    for (int i = 0; i < pages->count(); ++i)
+        if (auto* grid = qobject_cast<QGridLayout*>(pages->widget(i)->layout()))
+            grid->setRowStretch(grid->rowCount(), 1);
+}
+
+FormAction* NamedAction(FormAction* action, const char* objectName) {
+    action->setObjectName(QString::fromUtf8(objectName));
+    return action;
+}
+
+QStringList UsedCarClasses() {
+    return {QStringLiteral("小轿车"), QStringLiteral("小客车"), QStringLiteral("小货车"), QStringLiteral("越野车"),
+            QStringLiteral("旅行车"), QStringLiteral("跑车"),   QStringLiteral("大客车"), QStringLiteral("大货车"),
+            QStringLiteral("重型卡车"), QStringLiteral("商用车"), QStringLiteral("皮卡"), QStringLiteral("轻型卡车"),
+            QStringLiteral("中型卡车"), QStringLiteral("微型车")};
 }
 
 void UpperCaseEdits(DocumentForm& form, const QStringList& fields) {

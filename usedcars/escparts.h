@@ -9,6 +9,8 @@
 #include "platform/ui/datagrid.h"
 
 #include <QColor>
+
+class QTabWidget;
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,6 +21,7 @@ class ClientDataSet;
 class DBComboBox;
 class DBDateEdit;
 class DocumentForm;
+class FormAction;
 
 // Side codes of the follow-up table: buyer ("XS") and seller ("SG") prospects.
 inline constexpr const char* kBuyerSide = "XS";
@@ -74,6 +77,15 @@ void StartUsedCarFollowUp(const QString& prospectNo, const char* side);
 void OpenUsedCarFollowUp(const QString& prospectNo, const char* side);
 // Loads the prospect's follow-ups of the side into cds_esc_gkjdgj.
 void LoadUsedCarFollowUps(const QString& prospectNo, const char* side);
+
+// The editors' tab pages of fields: a page of the tabs whose grid takes the form's next fields.
+void AddFieldPage(DocumentForm& form, QTabWidget* pages, const QString& caption);
+// The pages' grids end in a stretching row, so that the fields stand at their tops.
+void EndFieldPages(DocumentForm& form, QTabWidget* pages);
+// An action named for the tests and the button finders.
+FormAction* NamedAction(FormAction* action, const char* objectName);
+// The vehicle classes of the used-car editors' 车辆类别 (the deal's adds SUV, MPV and 面包车 first).
+QStringList UsedCarClasses();
 
 // Letters typed into these edits of the form become upper case.
 void UpperCaseEdits(DocumentForm& form, const QStringList& fields);

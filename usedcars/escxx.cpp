@@ -242,8 +242,7 @@ Tescnrf::Tescnrf(QWidget* parent) : DocumentForm(dm->cds_escxx, parent) {
     addField({.field = "cph", .label = S("车牌号")});
     addField({.field = "cllb",
               .label = S("车辆类别"),
-              .codes = {S("小轿车"), S("小客车"), S("小货车"), S("越野车"), S("旅行车"), S("跑车"), S("大客车"),
-                        S("大货车"), S("重型卡车"), S("商用车"), S("皮卡"), S("轻型卡车"), S("中型卡车"), S("微型车")}});
+              .codes = UsedCarClasses()});
     addField({.field = "cd", .label = S("产地"), .codes = {S("国产"), S("进口")}});
     addField({.field = "cp",
               .label = S("厂牌"),
