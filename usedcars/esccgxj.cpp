@@ -430,7 +430,8 @@ void Tesc_cg_xj_f::photos_btnClick() {
     ShowFormModal({.className = QLatin1String(kUsedCarPhotos),
                    .properties = {{QStringLiteral("PhotoEditFlag"), editable ? QStringLiteral("Y") : QStringLiteral("N")},
                                   {QStringLiteral("PhotoDealNo"), text("zyh")},
-                                  {QStringLiteral("PhotoVin"), text("dph")}}});
+                                  {QStringLiteral("PhotoVin"), text("dph")},
+                                  {QStringLiteral("PhotoDealer"), text("jxsh")}}});
 }
 
 void Tesc_cg_xj_f::choosePhotoClick() {

@@ -285,10 +285,10 @@ void Tesc_gkjdxj_f::formShow() {
         return EscList("districts", {{QStringLiteral("sf"), text(QStringLiteral("sf"))},
                                      {QStringLiteral("cs"), text(QStringLiteral("cs"))}});
     });
-    fill("ylxh", [] { return EscHeadOfficeList("used_former_models"); });
-    fill("dzcx", [] { return EscHeadOfficeList("used_competitors"); });
-    fill("dzcx2", [] { return EscHeadOfficeList("used_competitors2"); });
-    fill("dzxh", [] { return EscHeadOfficeList("used_competitor_models"); });
+    fill("ylxh", [dealer] { return EscHeadOfficeList("used_former_models", dealer); });
+    fill("dzcx", [dealer] { return EscHeadOfficeList("used_competitors", dealer); });
+    fill("dzcx2", [dealer] { return EscHeadOfficeList("used_competitors2", dealer); });
+    fill("dzxh", [dealer] { return EscHeadOfficeList("used_competitor_models", dealer); });
     for (const char* f : {"stry", "hyqk", "gcxz", "gcyq", "sj", "zhjg"})
         combo(QString::fromUtf8(f))->setListOnly(false);
 }

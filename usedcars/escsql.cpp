@@ -36,11 +36,11 @@ const StatementSet& EscStatements() {
             {"seller_contact",
              "select lxr, lxdh from esc_jxs_gkjd_sg where rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh"},
             {"buyer_salespeople", "select distinct rtrim(czy) from esc_jxs_gkjd where rtrim(jxsh) = :jxsh"},
-            // the values already stored in the buyer prospects
-            {"used_former_models", "select distinct rtrim(ylxh) from esc_jxs_gkjd"},
-            {"used_competitors", "select distinct rtrim(dzcx) from esc_jxs_gkjd"},
-            {"used_competitors2", "select distinct rtrim(dzcx2) from esc_jxs_gkjd"},
-            {"used_competitor_models", "select distinct rtrim(dzxh) from esc_jxs_gkjd"},
+            // the values already stored in the dealer's buyer prospects
+            {"used_former_models", "select distinct rtrim(ylxh) from esc_jxs_gkjd where rtrim(jxsh) = :jxsh"},
+            {"used_competitors", "select distinct rtrim(dzcx) from esc_jxs_gkjd where rtrim(jxsh) = :jxsh"},
+            {"used_competitors2", "select distinct rtrim(dzcx2) from esc_jxs_gkjd where rtrim(jxsh) = :jxsh"},
+            {"used_competitor_models", "select distinct rtrim(dzxh) from esc_jxs_gkjd where rtrim(jxsh) = :jxsh"},
             // main connection: code lists
             {"salespeople", "select xsy from jxs_xsy where jxsh = :jxsh"},
             {"levels", "select lb from b_khlb where jxsh = :jxsh order by id"},

@@ -55,9 +55,12 @@ void Tesc_zp_F::formShow() {
     for (EscPhotoBox* box : Boxes)
         box->clearPicture();
     ClientDataSet* ds = dm2->cds_esc_jy_tp;
+    // The photos stand under the deal's own dealer, so that a deal another dealer's station shows
+    // keeps its photos where its dealer finds them.
+    const QString dealer = PhotoDealer.trimmed().isEmpty() ? DealerCode.trimmed() : PhotoDealer.trimmed();
     const bool found = OpenWith(*ds,
                                 EscDealSql("deal_photos"),
-                                {{QStringLiteral("jxsh"), DealerCode.trimmed()},
+                                {{QStringLiteral("jxsh"), dealer},
                                  {QStringLiteral("zyh"), PhotoDealNo.trimmed()},
                                  {QStringLiteral("dph"), PhotoVin.trimmed()}});
     const bool editable = PhotoEditFlag == QLatin1String("Y");
@@ -68,7 +71,7 @@ void Tesc_zp_F::formShow() {
             ds->Append();
             ds->FieldByName(QStringLiteral("zyh")).SetAsString(PhotoDealNo.trimmed());
             ds->FieldByName(QStringLiteral("dph")).SetAsString(PhotoVin.trimmed());
-            ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode.trimmed());
+            ds->FieldByName(QStringLiteral("jxsh")).SetAsString(dealer);
         }
     }
     for (int i = 0; i < 6; ++i) {

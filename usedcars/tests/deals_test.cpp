@@ -496,6 +496,19 @@ TEST_F(Deals, PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose) {
                   .section(QLatin1Char('|'), 0, 0),
               QStringLiteral("100001"));
     EXPECT_EQ(text(QStringLiteral("select cast(pic3 as text) from esc_jy_tp where zyh = '2612000011'")), QStringLiteral("0xffff"));
+    // Another dealer's deal keeps its photos under its own dealer.
+    {
+        Tesc_zp_F other;
+        other.PhotoEditFlag = QStringLiteral("Y");
+        other.PhotoDealNo = QStringLiteral("2612000011");
+        other.PhotoVin = QStringLiteral("LPHOTO00000000001");
+        other.PhotoDealer = QStringLiteral("100002");
+        other.show();
+        EXPECT_FALSE(other.Boxes[1]->hasPicture());
+        dialogs().expect(S("警告信息"), S("信息已经修改，您是要保存这些照片吗？  "), mbYes);
+        other.reject();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from esc_jy_tp where zyh = '2612000011' and jxsh = '100002'")), 1);
     // View only: the photos show, nothing can change and closing asks nothing.
     photos = open("N");
     EXPECT_TRUE(photos->Boxes[1]->hasPicture());

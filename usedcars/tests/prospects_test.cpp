@@ -528,3 +528,12 @@ TEST_F(UsedCars, EveryFunctionCodeOpensARegisteredList) {
         EXPECT_TRUE(w->windowTitle().startsWith(S("二手车潜在客户"))) << code;
     }
 }
+
+// The buyer editor's lists of values already stored offer only the dealer's own.
+TEST_F(UsedCars, StoredValueListsOfferOnlyTheDealersOwn) {
+    exec(QStringLiteral("update esc_jxs_gkjd set ylxh = '远澜S3' where zyh = 'G261200001'"));
+    exec(QStringLiteral("insert into esc_jxs_gkjd (jxsh, zyh, zhjg, ylxh) values ('100002', 'G261209999', '待定', '他店车型')"));
+    const QStringList offered = EscHeadOfficeList("used_former_models", {{QStringLiteral("jxsh"), DealerCode}});
+    EXPECT_TRUE(offered.contains(S("远澜S3")));
+    EXPECT_FALSE(offered.contains(S("他店车型")));
+}
