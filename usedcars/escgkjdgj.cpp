@@ -27,18 +27,17 @@ Tesc_gkjdgj_f::Tesc_gkjdgj_f(QWidget* parent) : DocumentForm(dm2->cds_esc_gkjdgj
     setCloseQuestionEnabled(false); // the form asks its own question
     setFieldsPerRow(3);
     // The prospect's contact and mobile, and the time with its separators: shown, not bound.
-    QGridLayout* grid = fieldsLayout();
-    auto shown = [grid](const QString& caption, const char* name, int row, int column) {
+    // (in the places of fields, so that the fields that follow stand beside them, not over them)
+    auto shown = [this](const QString& caption, const char* name) {
         auto* e = new QLineEdit;
         e->setObjectName(QLatin1String(name));
         e->setReadOnly(true);
-        grid->addWidget(new QLabel(caption), row, column, Qt::AlignRight);
-        grid->addWidget(e, row, column + 1);
+        addDisplay(caption, e);
         return e;
     };
-    ContactEdit = shown(S("联系人"), "lxr", 0, 0);
-    MobileEdit = shown(S("联系手机"), "lxdh", 0, 2);
-    TimeEdit = shown(S("跟进时间"), "gjsj", 0, 4);
+    ContactEdit = shown(S("联系人"), "lxr");
+    MobileEdit = shown(S("联系手机"), "lxdh");
+    TimeEdit = shown(S("跟进时间"), "gjsj");
     addField({.field = "gjr", .label = S("跟进人"), .readOnly = true});
     addField({.field = "gjmd",
               .label = S("跟进目的"),

@@ -17,6 +17,8 @@
 #include "usedcars/usedcarforms.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QSet>
 #include <QPlainTextEdit>
 
 using namespace tarvik;
@@ -207,4 +209,18 @@ TEST_F(UsedCarFollowUps, TheFollowUpApprovalListShowsBothSidesOfANumber) {
     });
     dialog.openClick();
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// The prospect's contact, mobile and time stand in places of their own: no field is drawn over them.
+TEST_F(UsedCarFollowUps, NoFieldStandsOverTheShownContact) {
+    LoadUsedCarFollowUps(QStringLiteral("G261200001"), kBuyerSide);
+    Tesc_gkjdgj_f form;
+    QGridLayout* grid = form.fieldsLayout();
+    QSet<QPair<int, int>> cells;
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        EXPECT_FALSE(cells.contains({row, column})) << "cell " << row << "," << column << " holds two widgets";
+        cells.insert({row, column});
+    }
 }
