@@ -56,9 +56,7 @@ QVector<GridColumn> prospectColumns() {
                        {"yb", "邮编"},       {"dh", "电话"},       {"nl", "年龄"},       {"grah", "个人爱好"},
                        {"lxr", "联系人"},    {"email", "邮箱"},    {"address", "地址"},  {"lxdh", "联系电话"},
                        {"sfzh", "身份证号"}, {"gzdw", "工作单位"}, {"memo", "备注"}});
-    // The approval time and the identity card number whole.
-    for (GridColumn& g : c)
-        if (g.fieldName == QLatin1String("qrsj") || g.fieldName == QLatin1String("sfzh")) g.width = 150;
+    WidenColumns(c, {QStringLiteral("qrsj"), QStringLiteral("sfzh")});
     return c;
 }
 

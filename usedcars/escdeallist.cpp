@@ -89,11 +89,7 @@ QVector<GridColumn> DealColumns(bool picker) {
                                         {"kh_sfzh", "身份证号"}, {"kh_dh", "客户电话"},  {"kh_address", "客户地址"},
                                         {"kh_memo", "客户备注"}, {"memo", "备注"},       {"ks", "款式"},
                                         {"bj", "收购价"}});
-    // The VIN and the creation time whole.
-    for (GridColumn& g : c)
-        if (g.fieldName == QLatin1String("dph") || g.fieldName == QLatin1String("xjsj") ||
-            g.fieldName == QLatin1String("kh_sfzh"))
-            g.width = 150;
+    WidenColumns(c, {QStringLiteral("dph"), QStringLiteral("xjsj"), QStringLiteral("kh_sfzh")});
     if (!picker) return c;
     QVector<GridColumn> out;
     for (GridColumn g : c) {

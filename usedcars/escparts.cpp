@@ -125,6 +125,11 @@ QVector<GridColumn> EscColumns(std::initializer_list<std::pair<const char*, cons
     return out;
 }
 
+void WidenColumns(QVector<GridColumn>& columns, const QStringList& fields, int width) {
+    for (GridColumn& c : columns)
+        if (fields.contains(c.fieldName)) c.width = width;
+}
+
 QString EscText(const ClientDataSet* ds, const char* field) {
     if (!ds || !ds->Active()) return QString();
     const Field* f = ds->FindField(QLatin1String(field));

@@ -96,6 +96,9 @@ QVector<DBDateEdit*> AddDatePickers(DocumentForm& form, const QStringList& field
 // Grid columns from (field, caption) pairs, in their order.
 QVector<GridColumn> EscColumns(std::initializer_list<std::pair<const char*, const char*>> pairs);
 
+// The columns of these fields take the width, so that a VIN, a time stamp or a model shows whole.
+void WidenColumns(QVector<GridColumn>& columns, const QStringList& fields, int width = 150);
+
 // The trimmed text of the current row's field ("" without the field or an inactive dataset).
 QString EscText(const ClientDataSet* ds, const char* field);
 void EscPut(ClientDataSet* ds, const char* field, const QString& value);

@@ -27,7 +27,7 @@ namespace tarvik {
 namespace {
 
 QVector<GridColumn> buyerColumns() {
-    return EscColumns(
+    QVector<GridColumn> c = EscColumns(
         {{"zyh", "流水号"},    {"khdw", "客户名称"}, {"xh", "欲购车型"},   {"ys", "颜色"},
          {"khlb", "客户级别"}, {"gcyq", "购车预期"}, {"jqrq", "接洽日期"}, {"czy", "销售员"},
          {"gjcs", "跟进次数"}, {"zhjg", "状态"},     {"qrr", "审核人"},    {"qrsj", "审核时间"},
@@ -35,6 +35,8 @@ QVector<GridColumn> buyerColumns() {
          {"dz", "地址"},       {"yb", "邮编"},       {"sfzh", "身份证号"}, {"email", "电子邮箱"},
          {"gcyt", "购车用途"}, {"lffs", "来访方式"}, {"xxly", "信息来源"}, {"gcxz", "购车性质"},
          {"ysyx", "原始印象"}, {"pjyq", "评价要求"}, {"bz", "备注"},       {"fgsh", "销售网点"}});
+    WidenColumns(c, {QStringLiteral("xh"), QStringLiteral("qrsj"), QStringLiteral("sfzh")});
+    return c;
 }
 
 // The tab 全部: 状态 second, 型号 for the model.

@@ -32,6 +32,7 @@ QVector<GridColumn> sellerColumns(bool withState) {
     for (const auto& p : c)
         if (withState || QLatin1String(p[0]) != QLatin1String("zhjg"))
             out.append({QLatin1String(p[0]), S(p[1])});
+    WidenColumns(out, {QStringLiteral("qrsj"), QStringLiteral("sfzh")});
     return out;
 }
 
