@@ -92,6 +92,7 @@ class Tdm : public QObject {
     QString ServerAddress, ServerWebAddress, SystemTitle;
     QString ProgramVersion, DatabaseVersion, LatestVersion, UpdateMode;
     QString FtpUser, FtpPassword, FtpBaseFolder;
+    int FtpPort = 21; // the attachment server's port (tests point it at a stand-in)
     QString HeaderPicturePath, HeaderPictureFile, UpdateServerHost, WebPort;
     double SsdzcfValue = 0;
     QString UnreadNoticesFlag, NoticePositionCode, SqlPrefix;

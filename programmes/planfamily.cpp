@@ -2,6 +2,7 @@
 
 #include "core/statuscodes.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/field.h"
 
 namespace tarvik {
 
@@ -194,7 +195,10 @@ QVector<PlanFamily> buildFamilies() {
         .deleteFailed = "删除失败，请重试。", .approvalTemplate = "ewcxspd.rmf", .ownPlanSet = false,
         .modalReview = false, .applicationReviewers = {{"市场部", "shr1"}}, .settlementReviewers = {},
         .courierBoxes = false, .materialLeft = {}, .materialRight = {}, .applicationTemplate = nullptr,
-        .writeOffCloseCaption = "关闭"};
+        .writeOffCloseCaption = "关闭", .plannerCaption = "计划负责人", .afterSave = PlanAfterSave::Close,
+        .submitterEverySave = true, .saveDone = "信息保存成功.", .saveFailed = "信息保存失败",
+        .attachmentTag = "EWCX", .attachmentActive = false, .attachmentLimit = 504800,
+        .attachmentMissingCheck = true, .attachmentNote = true, .attachmentAsksTimeAgain = true};
     f.append(promotion);
 
     PlanFamily roadshow = promotion;
@@ -235,6 +239,10 @@ QVector<PlanFamily> buildFamilies() {
     roadshow.materialLeft = kCourierLeft;
     roadshow.materialRight = kCourierRight;
     roadshow.applicationTemplate = "xzcxsqd.rmf";
+    roadshow.plannerCaption = "商家企划负责人";
+    roadshow.afterSave = PlanAfterSave::RereadCloseWhenWaiting;
+    roadshow.submitterEverySave = false;
+    roadshow.attachmentTag = "xzcx";
     f.append(roadshow);
 
     PlanFamily quota = roadshow;
@@ -281,6 +289,11 @@ QVector<PlanFamily> buildFamilies() {
     quota.materialLeft = kQuotaAdLeft;
     quota.materialRight = kQuotaAdRight;
     quota.applicationTemplate = "encxsqd.rmf";
+    quota.afterSave = PlanAfterSave::RereadAndClose;
+    quota.submitterEverySave = true;
+    quota.attachmentTag = "encx";
+    quota.attachmentMissingCheck = false;
+    quota.attachmentAsksTimeAgain = false;
     f.append(quota);
 
     PlanFamily special = quota;
@@ -330,6 +343,15 @@ QVector<PlanFamily> buildFamilies() {
     special.materialLeft = kTerminalLeft;
     special.materialRight = kTerminalRight;
     special.applicationTemplate = nullptr;
+    special.plannerCaption = "企划负责人";
+    special.afterSave = PlanAfterSave::Close;
+    special.saveDone = "终端专项推广信息保存成功.";
+    special.saveFailed = "终端专项推广信息保存失败";
+    special.attachmentTag = "picgx/zxcx";
+    special.attachmentActive = true;
+    special.attachmentLimit = 0;
+    special.attachmentMissingCheck = true;
+    special.attachmentNote = false;
     f.append(special);
 
     PlanFamily opening = special;
@@ -363,6 +385,10 @@ QVector<PlanFamily> buildFamilies() {
     opening.settlementReviewers = {
         {"办事处", "jsshr1"}, {"大区", "jsshr2"}, {"推广部初审", "jsshr3"}, {"推广部复审", "jsshr4"}};
     opening.writeOffCloseCaption = "退出";
+    opening.afterSave = PlanAfterSave::RereadCloseWhenWaiting;
+    opening.saveDone = "终端开业推广信息保存成功.";
+    opening.saveFailed = "终端开业推广信息保存失败";
+    opening.attachmentTag = "picgx/kycx";
     f.append(opening);
 
     PlanFamily remote = roadshow;
@@ -387,6 +413,7 @@ QVector<PlanFamily> buildFamilies() {
     remote.newDefaults = {{"xsxz", "上月提车 辆，本月提车 辆，本年度累计提车 辆，上月终端 辆，本月终端 辆，本年度累计终端 辆."}};
     remote.approvalTemplate = "yccxspd.rmf";
     remote.applicationTemplate = "yccxsqd.rmf";
+    remote.attachmentTag = "yccx";
     f.append(remote);
     return f;
 }
@@ -472,6 +499,11 @@ PlanSlotColumns SlotColumns(const QString& slot) {
 
 QString DealerPlanNumber(const PlanFamily& f, const QString& dealer, const QString& yymm, const QString& running) {
     return dealer.left(5) + QString::fromUtf8(f.letters) + yymm + running.trimmed();
+}
+
+QString PlanField(const ClientDataSet* ds, const char* field) {
+    const Field* f = ds ? ds->FindField(QLatin1String(field)) : nullptr;
+    return f ? f->AsString().trimmed() : QString();
 }
 
 void AttachPlanDisplays(const PlanFamily& f, ClientDataSet& ds) {

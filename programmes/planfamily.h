@@ -68,6 +68,10 @@ struct PlanGridColumn {
     const char* caption;
 };
 
+// What the editor does after a successful save: close; read the plans again and close; read them
+// again and close only while the plan waits for its first review (status "1").
+enum class PlanAfterSave { Close, RereadAndClose, RereadCloseWhenWaiting };
+
 // How a passed plan at the last application step shows its review result.
 enum class PassedLabel { Plain, Executable, ExecutableFullWidth };
 
@@ -131,6 +135,20 @@ struct PlanFamily {
     QVector<PlanMaterialBox> materialRight; // right column
     const char* applicationTemplate;        // "打印"; nullptr: no button
     const char* writeOffCloseCaption;       // "关闭" or "退出"
+    // Editor.
+    const char* plannerCaption; // the caption of qhfzr
+    PlanAfterSave afterSave;
+    bool submitterEverySave;  // tjr on every save, else on the first
+    const char* saveDone;     // "信息保存成功."
+    const char* saveFailed;   // "信息保存失败"
+    // Attachment: tag of the stored name, FTP mode, size limit (0: none), missing-file check, the
+    // 500K note, a second server time for the stored name.
+    const char* attachmentTag;
+    bool attachmentActive;
+    qint64 attachmentLimit;
+    bool attachmentMissingCheck;
+    bool attachmentNote;
+    bool attachmentAsksTimeAgain;
 };
 
 const PlanFamily& Family(PlanKind kind);
@@ -166,6 +184,9 @@ PlanSlotColumns SlotColumns(const QString& slot);
 // The dealer plan number: the first five characters of the dealer number, the family's letters,
 // "yymm" and the running number.
 QString DealerPlanNumber(const PlanFamily& f, const QString& dealer, const QString& yymm, const QString& running);
+
+// A column's text in the current row of a plan set, trimmed ("" for a column the set lacks).
+QString PlanField(const ClientDataSet* ds, const char* field);
 
 // Attaches the family's status, review and attachment displays to a plan record set.
 void AttachPlanDisplays(const PlanFamily& f, ClientDataSet& ds);

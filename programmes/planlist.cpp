@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/win/system.h"
 #include "pricing/pricingui.h"
+#include "programmes/planeditor.h"
 #include "programmes/planprint.h"
 #include "programmes/planreview.h"
 #include "programmes/plansql.h"
@@ -53,7 +54,8 @@ ClientDataSet* planSetOf(const PlanFamily& f, QObject* owner) {
     return sharedSet(f.planSet);
 }
 
-// Every column of the plan table but the eight pictures, which the editor fetches for its plan.
+// Every column of the plan table, the eight pictures from the table joined on nothing: the lists
+// carry them empty, and the editor fetches those of its plan.
 QString listColumns(const PlanFamily& f) {
     static QHash<QString, QString> known;
     const QString key = QString::fromLatin1(f.prefix);
@@ -63,20 +65,15 @@ QString listColumns(const PlanFamily& f) {
     QStringList columns;
     static const QRegularExpression picture(QStringLiteral("^pic[0-7]?$"), QRegularExpression::CaseInsensitiveOption);
     for (const QString& name : q->FieldNames())
-        if (!picture.match(name).hasMatch()) columns << name;
+        columns << (picture.match(name).hasMatch() ? QStringLiteral("p.") : QStringLiteral("m.")) + name;
     const QString list = columns.join(QStringLiteral(", "));
     known.insert(key, list);
     return list;
 }
 
 QString withoutPictures(const PlanFamily& f, QString sql) {
-    sql.replace(QStringLiteral("select * from"), QStringLiteral("select ") + listColumns(f) + QStringLiteral(" from"));
+    sql.replace(QStringLiteral("select m.* from"), QStringLiteral("select ") + listColumns(f) + QStringLiteral(" from"));
     return sql;
-}
-
-QString rowText(const ClientDataSet* ds, const char* field) {
-    const Field* fd = ds->FindField(QLatin1String(field));
-    return fd ? fd->AsString().trimmed() : QString();
 }
 
 QHash<int, QPointer<PlanListForm>>& openLists() {
@@ -225,14 +222,14 @@ QueryBuilder PlanListForm::buildQuery() {
                     {QStringLiteral("d2"), DateTo->value()},
                     {QStringLiteral("jxsh"), DealerCode}});
     const QString code = PlanFilterCode(family_, StatusBox->currentText());
-    if (!code.isEmpty()) q.where(QStringLiteral("zt = :zt"), {{QStringLiteral("zt"), code}});
+    if (!code.isEmpty()) q.where(QStringLiteral("m.zt = :zt"), {{QStringLiteral("zt"), code}});
     return q;
 }
 
 void PlanListForm::refreshPlans() {
     ClientDataSet* ds = planSet();
     if (!ds->Active()) return;
-    const QString zyh = rowText(ds, "zyh");
+    const QString zyh = PlanField(ds, "zyh");
     ds->Close();
     ds->Open();
     if (!zyh.isEmpty() && !ds->Locate(QStringLiteral("zyh"), zyh)) ds->First();
@@ -277,24 +274,24 @@ void PlanListForm::openPlan() {
     if (family_.kind != PlanKind::Promotion) {
         PrivateQuery q;
         if (q.open(ProgrammeSql("sales_company"),
-                   {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("xsgsdm"), rowText(plans, "xsgsdm")}}))
+                   {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("xsgsdm"), PlanField(plans, "xsgsdm")}}))
             company = q.text(QStringLiteral("xsgsmc"));
     }
     openEditor(QStringLiteral("edit"), company);
 }
 
 void PlanListForm::openEditor(const QString& mode, const QString& companyName) {
-    ClientDataSet* plans = planSet();
-    std::unique_ptr<QWidget> w(Forms().create(QString::fromLatin1(family_.editorForm)));
-    auto* editor = qobject_cast<QDialog*>(w.get());
-    if (!editor) {
-        // The editor is not there yet: nothing stays of the row begun for it.
-        if (plans->State() == dsInsert || plans->State() == dsEdit) plans->Cancel();
-        ShowInfo(QString::fromUtf8(kNotProvided));
-        return;
-    }
-    editor->setProperty("OpenMode", mode);
+    std::unique_ptr<PlanEditor> editor(NewPlanEditor(*this));
+    editor->OpenMode = mode;
     editor->setProperty("salesCompany", companyName);
+    if (mode == QLatin1String("new")) {
+        if (editor->ItemsAction) editor->ItemsAction->setEnabled(false);
+        if (editor->MediaAction) editor->MediaAction->setEnabled(false);
+        editor->SaveAction->setEnabled(true);
+    } else {
+        editor->ShowP();
+        editor->SaveAction->setEnabled(PlanMayBeChanged(family_, PlanField(planSet(), "zt"), PlanField(planSet(), "shzt")));
+    }
     ExecModal(*editor);
 }
 
@@ -314,7 +311,7 @@ void PlanListForm::showReview() {
 void PlanListForm::download() {
     ClientDataSet* plans = planSet();
     if (!HasRows(plans)) return;
-    const QString url = rowText(plans, "url");
+    const QString url = PlanField(plans, "url");
     if (url.isEmpty()) return;
     if (!ShellOpen(QStringLiteral("http://") + dm->ServerAddress + url)) Say(QStringLiteral("下载失败，请检查网络重试。"));
 }
@@ -323,13 +320,13 @@ void PlanListForm::deletePlan() {
     const PlanFamily& f = family_;
     ClientDataSet* plans = planSet();
     if (!HasRows(plans)) return;
-    if (!PlanMayBeDeleted(rowText(plans, "zt"))) {
+    if (!PlanMayBeDeleted(PlanField(plans, "zt"))) {
         Say(QString::fromUtf8(f.deleteRefused));
         return;
     }
     if (!AskYes(QString::fromUtf8(f.deleteQuestion))) return;
     QString error;
-    if (!RunReporting([&] { ExecuteWith(*dm->cds_tmp, PlanSql(f, "delete"), {{QStringLiteral("zyh"), rowText(plans, "zyh")}}); },
+    if (!RunReporting([&] { ExecuteWith(*dm->cds_tmp, PlanSql(f, "delete"), {{QStringLiteral("zyh"), PlanField(plans, "zyh")}}); },
                       error)) {
         Say(QString::fromUtf8(f.deleteFailed));
         return;
@@ -344,7 +341,7 @@ void PlanListForm::showLines(bool items) {
     const char* form = items ? family_.itemForm : family_.mediaForm;
     ClientDataSet* lines = items ? items_ : media_;
     if (!form || !lines) return;
-    OpenWith(*lines, PlanSql(family_, items ? "items" : "media"), {{QStringLiteral("zyh"), rowText(plans, "zyh")}});
+    OpenWith(*lines, PlanSql(family_, items ? "items" : "media"), {{QStringLiteral("zyh"), PlanField(plans, "zyh")}});
     std::unique_ptr<QWidget> w(Forms().create(QString::fromLatin1(form)));
     auto* dialog = qobject_cast<QDialog*>(w.get());
     if (!dialog) {
@@ -357,7 +354,7 @@ void PlanListForm::showLines(bool items) {
 void PlanListForm::settle() {
     ClientDataSet* plans = planSet();
     if (!HasRows(plans)) return;
-    if (!PlanMaySettle(family_, rowText(plans, "zt"), rowText(plans, "shzt"))) return;
+    if (!PlanMaySettle(family_, PlanField(plans, "zt"), PlanField(plans, "shzt"))) return;
     if (!AskYes(QStringLiteral("真的要对此推广计划申请结算吗？"))) return;
     plans->Edit();
     plans->FieldByName(QStringLiteral("zt")).SetAsString(QString::fromLatin1(family_.firstSettlement));
@@ -373,7 +370,7 @@ void PlanListForm::material() {
     if (!HasRows(plans) || !family_.writeOffForm) return;
     plans->Edit();
     PlanWriteOffForm form(*this);
-    form.SubmitAction->setEnabled(PlanInMaterialWindow(family_, rowText(plans, "zt")));
+    form.SubmitAction->setEnabled(PlanInMaterialWindow(family_, PlanField(plans, "zt")));
     ExecModal(form);
 }
 

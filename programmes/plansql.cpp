@@ -12,9 +12,13 @@ namespace {
 // {H} the plan header table, {I} the item table, {M} the media table.
 const NamedStatement kFamilyTemplates[] = {
     {"columns", "select * from {H} where 1=0"},
-    {"empty", "select * from {H} where 1=0"},
-    {"search", "select {COLUMNS} from {H} where tjrq >= :d1 and tjrq <= :d2 and jxsh = :jxsh"},
-    {"one", "select {COLUMNS} from {H} where zyh = :zyh and jxsh = :jxsh"},
+    // The plans as the lists hold them: the pictures' columns come empty (p never joins); the
+    // editor fetches them for its plan.
+    {"empty", "select m.* from {H} m left join {H} p on p.zyh = m.zyh and 1 = 0 where 1 = 0"},
+    {"search", "select m.* from {H} m left join {H} p on p.zyh = m.zyh and 1 = 0 "
+               "where m.tjrq >= :d1 and m.tjrq <= :d2 and m.jxsh = :jxsh"},
+    {"one", "select m.* from {H} m left join {H} p on p.zyh = m.zyh and 1 = 0 where m.zyh = :zyh and m.jxsh = :jxsh"},
+    {"amounts", "select xmfy, mtfy, hjfy from {H} where zyh = :zyh"},
     {"pictures", "select pic, pic1, pic2, pic3, pic4, pic5, pic6, pic7 from {H} where zyh = :zyh"},
     {"delete", "exec wx_{P}ml_del :zyh"},
     {"items", "select * from {I} where zyh = :zyh order by bh"},
@@ -26,6 +30,8 @@ const NamedStatement kFamilyTemplates[] = {
 const NamedStatement kShared[] = {
     {"sales_companies", "select * from view_xsgs where jxsh = :jxsh"},
     {"sales_company", "select * from view_xsgs where jxsh = :jxsh and xsgsdm = :xsgsdm"},
+    {"plan_prospects", "select zyh, khdw, lxdh, khlb, jqrq, czy, zhjg from jxs_gkjd where jxsh = :jxsh and "
+                       "schdzyh = :zyh"},
     {"dealer_row", "select * from jxsk where jxsh = :jxsh"},
     {"promotion_lines", "select * from view_ewcxnr where zyh = :zyh order by lb desc, bh"},
     {"roadshow_lines", "select * from view_xzcxnr where zyh = :zyh order by lb desc, bh"},
@@ -51,8 +57,6 @@ Built& built() {
                 QByteArray text(t.text);
                 text.replace("{H}", f.headerTable).replace("{I}", f.itemTable).replace("{M}", f.mediaTable);
                 text.replace("{P}", f.prefix);
-                // The lists read every column but the eight pictures; the editor fetches them.
-                text.replace("{COLUMNS}", "*");
                 out.statements.append(NamedStatement{out.keep(QByteArray(f.prefix) + '.' + t.name), out.keep(text)});
             }
         }

@@ -166,4 +166,48 @@ bool FtpDownloadFile(const FtpAccount& account, const QString& remotePath, const
     return true;
 }
 
+bool FtpStoreFile(const FtpAccount& account, const QString& localFile, const QString& remotePath, FtpMode mode,
+                  int timeoutMs, FtpFailure* failure, QString* error) {
+    auto fail = [&](FtpFailure stage, const QString& why) {
+        if (failure) *failure = stage;
+        if (error) *error = why;
+        return false;
+    };
+    if (failure) *failure = FtpFailure::None;
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) return fail(FtpFailure::Transfer, file.errorString());
+    QString reason;
+    auto t = prepareTransfer(account, remotePath, timeoutMs, &reason);
+    if (!t) return fail(FtpFailure::Connect, reason);
+    CURL* c = t->curl.get();
+    if (mode == FtpMode::Active) {
+        curl_easy_setopt(c, CURLOPT_FTPPORT, "-"); // the control connection's own address
+        curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, long(timeoutMs));
+    }
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, &readFromFile);
+    curl_easy_setopt(c, CURLOPT_READDATA, &file);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    const CURLcode rc = t->run();
+    if (rc == CURLE_OK) return true;
+    // Not connected or not logged in: the connection stage; anything after it: the transfer.
+    long connected = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &connected);
+    const bool connectStage = rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_CONNECT ||
+                              rc == CURLE_LOGIN_DENIED || rc == CURLE_FTP_WEIRD_SERVER_REPLY ||
+                              (rc == CURLE_OPERATION_TIMEDOUT && connected == 0);
+    return fail(connectStage ? FtpFailure::Connect : FtpFailure::Transfer, t->reason);
+}
+
+QString FileExtensionOf(const QString& path) {
+    const QString p = path.trimmed();
+    const qsizetype dot = p.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : p.mid(dot);
+}
+
+QString AttachmentRemoteName(const QString& baseFolder, const QString& tag, const QString& stamp14,
+                             const QString& localPath) {
+    return baseFolder + tag + stamp14 + FileExtensionOf(localPath);
+}
+
 } // namespace tarvik

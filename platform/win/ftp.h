@@ -30,4 +30,25 @@ bool FtpFileSize(const FtpAccount& account, const QString& remotePath, qint64* s
 bool FtpDownloadFile(const FtpAccount& account, const QString& remotePath, const QString& localFile,
                      QString* error = nullptr, int connectTimeoutMs = 20000);
 
+// How the data connection of a transfer is made: the server listens (passive: EPSV/PASV) or the client
+// does (active: EPRT/PORT).
+enum class FtpMode { Passive, Active };
+
+// Which stage of an upload failed: reaching or logging in to the server, or the transfer itself.
+enum class FtpFailure { None, Connect, Transfer };
+
+// Sends localFile to remotePath, replacing a file of that name (STOR), in the given mode; timeoutMs
+// bounds the connection and, in active mode, the wait for the server's data connection. False with
+// the failed stage in *failure and a reason (never the password) in *error.
+bool FtpStoreFile(const FtpAccount& account, const QString& localFile, const QString& remotePath, FtpMode mode,
+                  int timeoutMs, FtpFailure* failure = nullptr, QString* error = nullptr);
+
+// The extension of a path from its last "." to the end, the dot included; empty without a "." (the
+// path trimmed first).
+QString FileExtensionOf(const QString& path);
+// The stored name of an attachment: the base folder, the form's tag, the server's date and time as
+// fourteen digits and the local file's extension.
+QString AttachmentRemoteName(const QString& baseFolder, const QString& tag, const QString& stamp14,
+                             const QString& localPath);
+
 } // namespace tarvik

@@ -20,6 +20,7 @@
 #include "programmes/plansql.h"
 #include "programmes/planwriteoff.h"
 #include "programmes/programmeforms.h"
+#include "programmes/tests/planfixture.h"
 
 #include "buildpaths.h"
 
@@ -202,46 +203,6 @@ TEST(PlanStatements, EveryStatementPrepares) {
 
 // ---------------------------------------------------------------- the forms on the demo
 
-class PlanForms : public FormsTest {
-  protected:
-    void registerForms(FormRegistry& r) override {
-        SetFormRegistry(&r);
-        RegisterProgrammeForms();
-    }
-    void TearDown() override {
-        SetShellOpener(nullptr);
-        FormsTest::TearDown();
-    }
-    PlanListForm* openList(PlanKind kind) {
-        auto* list = qobject_cast<PlanListForm*>(Forms().create(QString::fromLatin1(Family(kind).listForm)));
-        list->show();
-        return list;
-    }
-    PlanListForm* searched(PlanKind kind) {
-        PlanListForm* list = openList(kind);
-        list->SearchAction->run();
-        return list;
-    }
-    static QStringList column(ClientDataSet* ds, const char* field) {
-        QStringList out;
-        for (ds->First(); !ds->Eof(); ds->Next())
-            out << ds->FieldByName(QLatin1String(field)).AsString().trimmed();
-        return out;
-    }
-    static void standOn(PlanListForm* list, const char* zyh) {
-        ASSERT_TRUE(list->planSet()->Locate(QStringLiteral("zyh"), QString::fromLatin1(zyh))) << zyh;
-    }
-    QString plan(PlanKind kind, const char* column, const char* zyh) {
-        return text(QStringLiteral("select %1 from %2 where zyh = '%3'")
-                        .arg(QLatin1String(column), QLatin1String(Family(kind).headerTable), QLatin1String(zyh)));
-    }
-    // The display text of a column in the current row.
-    static QString shown(PlanListForm* list, const char* field) {
-        ClientDataSet* ds = list->planSet();
-        return ds->FieldByName(QLatin1String(field)).DisplayText();
-    }
-};
-
 TEST_F(PlanForms, EachListFindsTheMonthsPlansOfTheDealerOnlyAfterTheSearch) {
     const std::pair<PlanKind, QStringList> cases[] = {
         {PlanKind::Promotion, {"2026120001", "2026120002", "2026120003", "2026120004"}},
@@ -253,6 +214,8 @@ TEST_F(PlanForms, EachListFindsTheMonthsPlansOfTheDealerOnlyAfterTheSearch) {
     };
     // Another dealer's plan of the same month stays out.
     exec(QStringLiteral("insert into jxs_ewcxml (zyh, jxsh, tjrq, zt) values ('2026129999', '100002', '20261210', '1')"));
+    for (PlanKind kind : AllPlanKinds())
+        exec(QStringLiteral("update %1 set pic3 = X'FFD8FFD9' where zyh = '2026120001'").arg(QLatin1String(Family(kind).headerTable)));
     for (const auto& [kind, expected] : cases) {
         SCOPED_TRACE(Family(kind).prefix);
         PlanListForm* list = openList(kind);
@@ -263,8 +226,9 @@ TEST_F(PlanForms, EachListFindsTheMonthsPlansOfTheDealerOnlyAfterTheSearch) {
         QStringList numbers = column(list->planSet(), "zyh");
         numbers.sort();
         EXPECT_EQ(numbers, expected);
-        // The list reads no pictures: the editor fetches them.
-        EXPECT_EQ(list->planSet()->FindField(QStringLiteral("pic3")), nullptr);
+        // The list carries no pictures: the editor fetches them.
+        ASSERT_TRUE(list->planSet()->Locate(QStringLiteral("zyh"), QStringLiteral("2026120001")));
+        EXPECT_TRUE(list->planSet()->FieldByName(QStringLiteral("pic3")).IsNull());
         // A "from" date after the "to" date finds nothing.
         list->DateFrom->setValue(QStringLiteral("20261218"));
         list->SearchAction->run();

@@ -1,5 +1,6 @@
 #include "platform/win/ftp.h"
 #include "platform/win/picturestore.h"
+#include "platform/devices/loopbackftp.h"
 
 #include "platform/text/gbk.h"
 
@@ -17,110 +18,7 @@ using namespace tarvik;
 
 namespace {
 
-// A small FTP stand-in on loopback for one session, run on its own thread with blocking sockets
-// (the client under test blocks the test's thread). Records the commands and the stored bytes.
-class FtpStandIn {
-  public:
-    explicit FtpStandIn(QByteArray password, QHash<QByteArray, QByteArray> served = {})
-        : files(std::move(served)), password_(std::move(password)) {
-        std::promise<quint16> listening;
-        std::future<quint16> port = listening.get_future();
-        thread_ = std::thread([this, &listening] { serve(listening); });
-        port_ = port.get();
-    }
-    ~FtpStandIn() { wait(); }
-    quint16 port() const { return port_; }
-    void wait() {
-        if (thread_.joinable()) thread_.join();
-    }
-    QList<QByteArray> commands;
-    QByteArray stored;
-    // Files the stand-in serves (SIZE, RETR), by their name as sent.
-    const QHash<QByteArray, QByteArray> files;
-
-  private:
-    void serve(std::promise<quint16>& listening) {
-        QTcpServer control;
-        control.listen(QHostAddress::LocalHost);
-        listening.set_value(control.serverPort());
-        if (!control.waitForNewConnection(10000)) return;
-        std::unique_ptr<QTcpSocket> s(control.nextPendingConnection());
-        QTcpServer data;
-        auto reply = [&s](const QByteArray& line) {
-            s->write(line + "\r\n");
-            s->waitForBytesWritten(5000);
-        };
-        reply("220 ready");
-        QByteArray buffer;
-        while (true) {
-            while (!buffer.contains("\r\n"))
-                if (!s->waitForReadyRead(10000))
-                    return;
-                else
-                    buffer += s->readAll();
-            const qsizetype end = buffer.indexOf("\r\n");
-            const QByteArray line = buffer.left(end);
-            buffer.remove(0, end + 2);
-            commands << line;
-            const QByteArray verb = line.split(' ').value(0).toUpper();
-            const QByteArray arg = line.mid(verb.size() + 1);
-            if (verb == "USER")
-                reply("331 password please");
-            else if (verb == "PASS") {
-                if (arg != password_) {
-                    reply("530 login incorrect");
-                } else
-                    reply("230 logged in");
-            } else if (verb == "PWD")
-                reply("257 \"/\"");
-            else if (verb == "CWD" || verb == "TYPE")
-                reply("250 ok");
-            else if (verb == "EPSV" || verb == "PASV") {
-                data.listen(QHostAddress::LocalHost);
-                const quint16 p = data.serverPort();
-                if (verb == "EPSV")
-                    reply("229 Entering Extended Passive Mode (|||" + QByteArray::number(p) + "|)");
-                else
-                    reply("227 Entering Passive Mode (127,0,0,1," + QByteArray::number(p / 256) + "," +
-                          QByteArray::number(p % 256) + ")");
-            } else if (verb == "APPE" || verb == "STOR") {
-                if (!data.waitForNewConnection(10000)) return;
-                std::unique_ptr<QTcpSocket> d(data.nextPendingConnection());
-                reply("150 go ahead");
-                while (d->state() == QAbstractSocket::ConnectedState && d->waitForReadyRead(10000))
-                    stored += d->readAll();
-                stored += d->readAll();
-                reply("226 done");
-            } else if (verb == "SIZE" || verb == "MDTM") {
-                if (files.contains(arg) && verb == "SIZE")
-                    reply("213 " + QByteArray::number(files.value(arg).size()));
-                else
-                    reply("550 no such file");
-            } else if (verb == "RETR") {
-                if (!files.contains(arg)) {
-                    reply("550 no such file");
-                    continue;
-                }
-                if (!data.waitForNewConnection(10000)) return;
-                std::unique_ptr<QTcpSocket> d(data.nextPendingConnection());
-                reply("150 sending");
-                d->write(files.value(arg));
-                d->waitForBytesWritten(5000);
-                d->disconnectFromHost();
-                if (d->state() != QAbstractSocket::UnconnectedState) d->waitForDisconnected(5000);
-                reply("226 done");
-            } else if (verb == "QUIT") {
-                reply("221 bye");
-                return;
-            } else
-                reply("502 not here");
-        }
-    }
-
-    QByteArray password_;
-    quint16 port_ = 0;
-    std::thread thread_;
-};
+using FtpStandIn = LoopbackFtpServer;
 
 } // namespace
 
@@ -140,11 +38,12 @@ TEST(Ftp, AppendsTheFileInPassiveMode) {
         local, QStringLiteral("fj/合同.jpg"), &error);
     server.wait();
     ASSERT_TRUE(ok) << error.toStdString();
-    EXPECT_EQ(server.stored, content);
-    EXPECT_TRUE(server.commands.contains("USER dealer"));
-    EXPECT_TRUE(server.commands.contains("CWD fj"));
-    EXPECT_TRUE(server.commands.contains("APPE " + GbkBytes(QStringLiteral("合同.jpg"))));
-    const bool passive = std::any_of(server.commands.begin(), server.commands.end(),
+    EXPECT_EQ(server.stored(), content);
+    EXPECT_TRUE(server.commands().contains("USER dealer"));
+    EXPECT_TRUE(server.commands().contains("CWD fj"));
+    EXPECT_TRUE(server.commands().contains("APPE " + GbkBytes(QStringLiteral("合同.jpg"))));
+    const QList<QByteArray> commands = server.commands();
+    const bool passive = std::any_of(commands.begin(), commands.end(),
                                      [](const QByteArray& c) { return c == "EPSV" || c == "PASV"; });
     EXPECT_TRUE(passive);
 }
@@ -177,17 +76,17 @@ TEST(Ftp, APictureIsSizedAndFetchedOrReportedMissing) {
     QTemporaryDir dir;
     const QByteArray picture = QByteArray("EXC\0", 4) + QByteArray(30000, 'p');
     {
-        FtpStandIn server("pw", {{"12.exc", picture}});
+        FtpStandIn server("pw", {{"CarPicture/3/12.exc", picture}});
         FtpPictureStore store({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("dealer"), QStringLiteral("pw")});
         EXPECT_EQ(store.size(QStringLiteral("CarPicture/3/12.exc")), std::optional<qint64>(picture.size()));
     }
     {
-        FtpStandIn server("pw", {{"12.exc", picture}});
+        FtpStandIn server("pw", {{"CarPicture/3/12.exc", picture}});
         FtpPictureStore store({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("dealer"), QStringLiteral("pw")});
         EXPECT_EQ(store.size(QStringLiteral("CarPicture/3/13.exc")), std::optional<qint64>(-1));
     }
     {
-        FtpStandIn server("pw", {{"12.exc", picture}});
+        FtpStandIn server("pw", {{"CarPicture/3/12.exc", picture}});
         FtpPictureStore store({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("dealer"), QStringLiteral("pw")});
         const QString local = dir.filePath(QStringLiteral("12.exc"));
         ASSERT_TRUE(store.fetch(QStringLiteral("CarPicture/3/12.exc"), local)) << store.lastError().toStdString();
@@ -195,14 +94,87 @@ TEST(Ftp, APictureIsSizedAndFetchedOrReportedMissing) {
         QFile f(local);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), picture);
-        EXPECT_TRUE(server.commands.contains("CWD 3"));
+        EXPECT_TRUE(server.commands().contains("CWD 3"));
     }
     {
         // A wrong password: the server cannot be used, and the reason does not carry the password.
-        FtpStandIn server("right", {{"12.exc", picture}});
+        FtpStandIn server("right", {{"CarPicture/3/12.exc", picture}});
         FtpPictureStore store({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("dealer"), QStringLiteral("wrongpw")});
         EXPECT_FALSE(store.size(QStringLiteral("12.exc")).has_value());
         EXPECT_FALSE(store.lastError().contains(QStringLiteral("wrongpw")));
     }
 }
 
+
+// The replacing upload in both modes: the stand-in sees the mode the client chose, the remote name with
+// its folder, and the replaced file; a refused login is a connection failure, a refused transfer a
+// transfer failure, and no server at all a connection failure within the time-out.
+TEST(Ftp, StoresReplacingInPassiveAndActiveModeAndTellsTheFailedStage) {
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("方案.rar"));
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'r'));
+    }
+    LoopbackFtpServer server("pw", {{"picgx/zxcx20261218093000.rar", "old"}});
+    const FtpAccount account{QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("dealer"), QStringLiteral("pw")};
+    FtpFailure failure = FtpFailure::Transfer;
+    QString error;
+    ASSERT_TRUE(FtpStoreFile(account, local, QStringLiteral("picgx/zxcx20261218093000.rar"), FtpMode::Active, 5000,
+                             &failure, &error))
+        << error.toStdString();
+    EXPECT_EQ(failure, FtpFailure::None);
+    ASSERT_TRUE(FtpStoreFile(account, local, QStringLiteral("EWCX20261218093001.rar"), FtpMode::Passive, 5000,
+                             &failure, &error))
+        << error.toStdString();
+    server.wait();
+    const QList<LoopbackFtpServer::Upload> uploads = server.uploads();
+    ASSERT_EQ(uploads.size(), 2);
+    EXPECT_EQ(uploads[0].mode, QStringLiteral("active"));
+    EXPECT_EQ(uploads[0].name, QByteArray("picgx/zxcx20261218093000.rar"));
+    EXPECT_TRUE(uploads[0].replaced);
+    EXPECT_EQ(uploads[0].bytes.size(), 3000);
+    EXPECT_EQ(uploads[1].mode, QStringLiteral("passive"));
+    EXPECT_FALSE(uploads[1].replaced);
+    EXPECT_EQ(server.files().value("picgx/zxcx20261218093000.rar").size(), 3000);
+    const QList<QByteArray> commands = server.commands();
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+                            [](const QByteArray& c) { return c.startsWith("EPRT") || c.startsWith("PORT"); }));
+    EXPECT_TRUE(commands.contains("STOR zxcx20261218093000.rar"));
+
+    server.setFailTransfers(true);
+    EXPECT_FALSE(FtpStoreFile(account, local, QStringLiteral("x.rar"), FtpMode::Passive, 5000, &failure, &error));
+    EXPECT_EQ(failure, FtpFailure::Transfer);
+    server.setFailTransfers(false);
+    EXPECT_FALSE(FtpStoreFile({account.host, account.port, account.user, QStringLiteral("wrong")}, local,
+                              QStringLiteral("x.rar"), FtpMode::Active, 5000, &failure, &error));
+    EXPECT_EQ(failure, FtpFailure::Connect);
+    EXPECT_FALSE(error.contains(QStringLiteral("wrong")));
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 nobody = closed.serverPort();
+    closed.close();
+    EXPECT_FALSE(FtpStoreFile({account.host, nobody, account.user, account.password}, local, QStringLiteral("x.rar"),
+                              FtpMode::Passive, 5000, &failure, &error));
+    EXPECT_EQ(failure, FtpFailure::Connect);
+    EXPECT_TRUE(server.log().join(QLatin1Char('\n')).contains(QStringLiteral("上传失败")));
+}
+
+TEST(Ftp, AnAttachmentsStoredNameEndsWithTheExtensionOfItsLastDot) {
+    const struct {
+        const char *path, *extension, *name;
+    } cases[] = {
+        {"C:/资料/方案.rar", ".rar", "fj/EWCX20261218093000.rar"},
+        {" /home/a/plan.v2.Doc ", ".Doc", "fj/EWCX20261218093000.Doc"},
+        {"/home/a/readme", "", "fj/EWCX20261218093000"},
+        {"/home/a.b/readme", ".b/readme", "fj/EWCX20261218093000.b/readme"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileExtensionOf(QString::fromUtf8(c.path)), QString::fromUtf8(c.extension)) << c.path;
+        EXPECT_EQ(AttachmentRemoteName(QStringLiteral("fj/"), QStringLiteral("EWCX"), QStringLiteral("20261218093000"),
+                                       QString::fromUtf8(c.path)),
+                  QString::fromUtf8(c.name))
+            << c.path;
+    }
+}
