@@ -20,6 +20,7 @@
 #include "platform/win/ftp.h"
 #include "pricing/pricingui.h"
 #include "pricing/pzjg.h"
+#include "programmes/planlines.h"
 #include "programmes/planlist.h"
 #include "programmes/plansql.h"
 
@@ -761,18 +762,11 @@ void PlanEditor::showLines(bool items) {
     ClientDataSet* lines = items ? list_.itemSet() : list_.mediaSet();
     if (!form || !lines || !plans_->Active()) return;
     OpenWith(*lines, PlanSql(f, items ? "items" : "media"), {{QStringLiteral("zyh"), PlanField(plans_, "zyh")}});
-    std::unique_ptr<QWidget> w(Forms().create(QString::fromLatin1(form)));
-    auto* dialog = qobject_cast<QDialog*>(w.get());
-    if (!dialog) {
-        ShowInfo(QString::fromUtf8(kNotProvided));
-        return;
-    }
-    // New rows while the plan waits for its first review, or after a rejection.
-    const QString zt = PlanField(plans_, "zt");
-    bool mayAdd = !CodeAfter(zt, QStringLiteral("1"));
+    // New lines while the plan waits for its first review, or after a rejection.
+    bool mayAdd = !CodeAfter(PlanField(plans_, "zt"), QStringLiteral("1"));
     if (PlanField(plans_, "shzt") == QLatin1String("2")) mayAdd = true;
-    dialog->setProperty("mayAdd", mayAdd);
-    ExecModal(*dialog);
+    PlanLineList list(list_, items ? PlanLines::Items : PlanLines::Media, mayAdd);
+    ExecModal(list);
     refreshAmounts();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/win/system.h"
 #include "pricing/pricingui.h"
 #include "programmes/planeditor.h"
+#include "programmes/planlines.h"
 #include "programmes/planprint.h"
 #include "programmes/planreview.h"
 #include "programmes/plansql.h"
@@ -341,14 +342,14 @@ void PlanListForm::showLines(bool items) {
     const char* form = items ? family_.itemForm : family_.mediaForm;
     ClientDataSet* lines = items ? items_ : media_;
     if (!form || !lines) return;
-    OpenWith(*lines, PlanSql(family_, items ? "items" : "media"), {{QStringLiteral("zyh"), PlanField(plans, "zyh")}});
-    std::unique_ptr<QWidget> w(Forms().create(QString::fromLatin1(form)));
-    auto* dialog = qobject_cast<QDialog*>(w.get());
-    if (!dialog) {
-        ShowInfo(QString::fromUtf8(kNotProvided));
-        return;
-    }
-    ExecModal(*dialog);
+    const QString zyh = PlanField(plans, "zyh");
+    OpenWith(*lines, PlanSql(family_, items ? "items" : "media"), {{QStringLiteral("zyh"), zyh}});
+    PlanLineList list(*this, items ? PlanLines::Items : PlanLines::Media);
+    ExecModal(list);
+    // The plan's amounts followed its lines on the server: the list reads its plans again and keeps
+    // its rows (an editor's unsaved changes are not in the way here).
+    refreshPlans();
+    plans->Locate(QStringLiteral("zyh"), zyh);
 }
 
 void PlanListForm::settle() {

@@ -32,6 +32,12 @@ const NamedStatement kShared[] = {
     {"sales_company", "select * from view_xsgs where jxsh = :jxsh and xsgsdm = :xsgsdm"},
     {"plan_prospects", "select zyh, khdw, lxdh, khlb, jqrq, czy, zhjg from jxs_gkjd where jxsh = :jxsh and "
                        "schdzyh = :zyh"},
+    {"cost_types", "select distinct fylx from b_gglb where coalesce(jxsh, '') = '' or jxsh = :jxsh order by fylx"},
+    {"ad_types", "select distinct ms from b_gglb where (coalesce(jxsh, '') = '' or jxsh = :jxsh) and fylx = :fylx "
+                 "order by ms"},
+    {"ad_names", "select distinct ggmc from b_gglb where (coalesce(jxsh, '') = '' or jxsh = :jxsh) and fylx = :fylx "
+                 "and ms = :ms order by ggmc"},
+    {"all_ad_types", "select ms from b_gglb"},
     {"dealer_row", "select * from jxsk where jxsh = :jxsh"},
     {"promotion_lines", "select * from view_ewcxnr where zyh = :zyh order by lb desc, bh"},
     {"roadshow_lines", "select * from view_xzcxnr where zyh = :zyh order by lb desc, bh"},
@@ -59,6 +65,23 @@ Built& built() {
                 text.replace("{P}", f.prefix);
                 out.statements.append(NamedStatement{out.keep(QByteArray(f.prefix) + '.' + t.name), out.keep(text)});
             }
+            // The item and media procedures of the five families that have them.
+            if (kind == PlanKind::Remote) continue;
+            const int itemArguments = kind == PlanKind::Promotion ? 18 : kind == PlanKind::Roadshow ? 16 : 15;
+            const auto call = [](const QByteArray& procedure, int arguments) {
+                QByteArray text = "exec " + procedure;
+                for (int i = 1; i <= arguments; ++i)
+                    text += (i == 1 ? " :a" : ", :a") + QByteArray::number(i);
+                return text;
+            };
+            const QByteArray p(f.prefix);
+            const QList<std::pair<const char*, QByteArray>> calls{
+                {"item_save", call("wx_" + p + "xm", itemArguments)},
+                {"media_save", call("wx_" + p + "mt", 17)},
+                {"item_delete", "exec wx_" + p + "xmdel :zyh, :bh"},
+                {"media_delete", "exec wx_" + p + "mtdel :zyh, :bh"}};
+            for (const auto& [name, text] : calls)
+                out.statements.append(NamedStatement{out.keep(p + '.' + name), out.keep(text)});
         }
         return out;
     }();

@@ -486,6 +486,11 @@ create table jxs_ewcxxmnr (
     bscxj float,
     dqxj float,
     hxfy float,
+    bm varchar(20),
+    yslb varchar(20),
+    jkrq char(8),
+    jkr varchar(20),
+    gysmc varchar(50),
     primary key (zyh, bh)
 );
 

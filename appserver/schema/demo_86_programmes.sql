@@ -180,3 +180,14 @@ values
 insert into jxs_yccxmtnr (zyh, bh, cfsj, cfdd, ddsj, dddd, fwzjc, lxr, lxdh, cls)
 values
   ('2026120001', 1, '2026/12/21/08', '杭州', '2026/12/21/10', '临安', '临安汽修厂', '周师傅', '13600000001', 2);
+
+-- Advertising categories of every dealer and of this one: cost type, advertising type, name.
+insert into b_gglb (jxsh, fylx, ms, ggmc)
+values
+  ('', '广告费用', '报纸', '钱江晚报'),
+  ('', '广告费用', '报纸', '都市快报'),
+  ('', '广告费用', '电台', '交通电台'),
+  ('', '活动费用', '场地', '广场场地'),
+  ('', '活动费用', '礼品', '购车礼包'),
+  ('', '物料费用', '物料', '展架'),
+  ('100001', '广告费用', '网络', '本地门户网站');

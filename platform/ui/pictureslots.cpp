@@ -7,7 +7,6 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -20,60 +19,7 @@ namespace {
 constexpr int kFrameWidth = 209;
 constexpr int kFrameHeight = 145;
 
-QImage readAs(const QByteArray& bytes, const char* format) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    return reader.read();
-}
-
 } // namespace
-
-bool IsEmptyPicture(const QVariant& value) {
-    if (value.isNull()) return true;
-    const QByteArray bytes = value.toByteArray();
-    return bytes.isEmpty() || bytes == kClearedPicture;
-}
-
-QImage DecodePicture(const QByteArray& bytes) {
-    if (bytes.isEmpty() || bytes == kClearedPicture) return QImage();
-    QImage image = readAs(bytes, "JPEG");
-    if (image.isNull()) image = readAs(bytes, "BMP");
-    return image;
-}
-
-QByteArray JpegBytes(const QImage& image, int quality) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", quality);
-    return out;
-}
-
-QByteArray LoadPictureFile(const QString& path, const PictureLimits& limits, QString* refusal) {
-    const QFileInfo info(path);
-    const QString ext = info.suffix().toUpper();
-    const qint64 size = info.size();
-    if ((ext == QLatin1String("JPG") || ext == QLatin1String("JPEG")) && size > limits.jpegMax) {
-        if (refusal) *refusal = limits.jpegTooLarge;
-        return {};
-    }
-    if (ext == QLatin1String("BMP") && size > limits.bitmapMax) {
-        if (refusal) *refusal = limits.bitmapTooLarge;
-        return {};
-    }
-    QFile file(path);
-    if (ext == QLatin1String("JPG") || ext == QLatin1String("JPEG")) {
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return file.readAll();
-    }
-    if (ext == QLatin1String("BMP")) {
-        const QImage bitmap(path, "BMP");
-        return bitmap.isNull() ? QByteArray() : JpegBytes(bitmap);
-    }
-    return {};
-}
 
 PictureSlots::PictureSlots(const QStringList& columns, QWidget* parent) : QGroupBox(QStringLiteral("图片"), parent) {
     setObjectName(QStringLiteral("pic_grb"));
@@ -100,7 +46,7 @@ void PictureSlots::showPictures(const QVector<QByteArray>& values) {
 
 void PictureSlots::showPicture(int slot, const QByteArray& value) {
     if (slot < 0 || slot >= count()) return;
-    pictures_[slot] = DecodePicture(value);
+    pictures_[slot] = StoredPicture(value);
     paint(slot);
 }
 
@@ -121,13 +67,21 @@ void PictureSlots::choose(int slot) {
     request.initialDir = QStringLiteral("C:\\");
     const QString path = OpenFileDialog(request);
     if (path.isEmpty()) return;
-    QString refusal;
-    const QByteArray jpeg = LoadPictureFile(path, limits_, &refusal);
-    if (!refusal.isEmpty()) {
-        MessageBox(refusal, limits_.caption, MsgIcon::Information);
+    switch (CheckPictureFileSize(path, limits_.jpegMax, limits_.bitmapMax)) {
+    case PictureFileSize::JpegTooLarge:
+        MessageBox(limits_.jpegTooLarge, limits_.caption, MsgIcon::Information);
         return;
+    case PictureFileSize::BitmapTooLarge:
+        MessageBox(limits_.bitmapTooLarge, limits_.caption, MsgIcon::Information);
+        return;
+    case PictureFileSize::Fits:
+        break;
     }
-    pictures_[slot] = DecodePicture(jpeg);
+    // A JPEG or a bitmap; a file of another kind leaves the slot empty.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool picture = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("bmp");
+    const QByteArray jpeg = picture ? PictureFileAsJpeg(path) : QByteArray();
+    pictures_[slot] = StoredPicture(jpeg);
     paint(slot);
     if (store) store(slot, jpeg);
 }
@@ -141,7 +95,8 @@ void PictureSlots::saveAs(int slot) {
     request.defaultExt = QStringLiteral("jpg");
     const QString path = SaveFileDialog(request);
     if (path.isEmpty()) return;
-    pictures_[slot].save(path, "JPEG", 90);
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly)) out.write(ImageAsJpeg(pictures_[slot]));
 }
 
 void PictureSlots::clear(int slot) {

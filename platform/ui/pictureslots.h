@@ -1,11 +1,12 @@
 #pragma once
 
 // The picture slots of an editor: a group of frames of 209 × 145 pixels, three to a row, each showing
-// the picture of one binary column stretched to its frame (hint "双击选择图片", a hand cursor), with a
-// pop-up menu "选择图片", "图片另存为 … ", "清除图片" and "实际大小"; a double-click chooses. Pictures are
-// stored as JPEG: a chosen JPEG file byte for byte, a bitmap converted; a column that holds null, an
-// empty value or the text "0xffff" (what clearing writes) is empty. The limits of the chosen files
-// and their messages are the form's. The form keeps the columns: the slots tell it what to store.
+// the picture of one binary column (stored pictures, storedpicture.h) stretched to its frame (hint
+// "双击选择图片", a hand cursor), with a pop-up menu "选择图片", "图片另存为 … ", "清除图片" and "实际大小";
+// a double-click chooses. The limits of the chosen files and their messages are the form's. The form
+// keeps the columns: the slots tell it what to store (JPEG bytes, or the cleared mark).
+
+#include "platform/ui/storedpicture.h"
 
 #include <QByteArray>
 #include <QGroupBox>
@@ -15,19 +16,8 @@
 #include <functional>
 
 class QLabel;
-class QVariant;
 
 namespace tarvik {
-
-// What clearing a slot writes into its column.
-inline constexpr const char* kClearedPicture = "0xffff";
-
-// A column's value counts as no picture: null, empty, or the cleared marker.
-bool IsEmptyPicture(const QVariant& value);
-// The picture of a column's value: JPEG, else a bitmap; a null image when it is neither.
-QImage DecodePicture(const QByteArray& bytes);
-// An image as JPEG bytes.
-QByteArray JpegBytes(const QImage& image, int quality = 90);
 
 struct PictureLimits {
     qint64 jpegMax = 204800;
@@ -36,10 +26,6 @@ struct PictureLimits {
     QString bitmapTooLarge;
     QString caption = QStringLiteral("警告信息");
 };
-
-// A picture file as the bytes to store: the JPEG itself, a bitmap as JPEG, nothing for another kind
-// of file. *refusal holds the form's message when the file is over its limit (nothing loaded).
-QByteArray LoadPictureFile(const QString& path, const PictureLimits& limits, QString* refusal);
 
 class PictureSlots : public QGroupBox {
     Q_OBJECT

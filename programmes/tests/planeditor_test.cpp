@@ -31,10 +31,6 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 // A file of exactly `size` bytes holding a picture of the format ("JPEG", "BMP"), padded after the
 // picture's own end.
 QString pictureFile(const QTemporaryDir& dir, const QString& name, const char* format, qint64 size) {

@@ -14,6 +14,10 @@
 
 namespace tarvik::testing {
 
+inline QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
 class PlanForms : public FormsTest {
   protected:
     void registerForms(FormRegistry& r) override {

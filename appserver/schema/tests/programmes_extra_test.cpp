@@ -68,6 +68,63 @@ TEST_P(PlanProcedures, TheRunningNumberFollowsTheHighestOfTheDealersMonth) {
     EXPECT_FALSE(refusal("exec sp_getjxszyh 'jxs_kycxml', '100001', '202612'").isEmpty());
 }
 
+// Item and media lines: the procedure draws a new line's number inside its transaction (gaps stay,
+// the highest number is reused once freed), writes what the boxes showed and keeps the plan's amounts.
+TEST_P(PlanProcedures, LinesAreNumberedInsideTheSaveAndThePlanAmountsFollow) {
+    given("insert into jxs_kycxml (zyh, jxsh, zt) values ('K1', 'A01', '1');");
+    const char* item = "exec wx_kycxxm 'K1', 0, '展架', '门口', '850', '', '1', '20261220', '20261231', '套', '2', "
+                       "'1000', '85', '物料费用', ''";
+    call(item);
+    call(item);
+    call(item);
+    EXPECT_EQ(rows("select bh, xmmc, fy, klj, zk, fylx from jxs_kycxxmnr order by bh"),
+              U("1|展架|850|1000|85|物料费用,2|展架|850|1000|85|物料费用,3|展架|850|1000|85|物料费用"));
+    call("exec wx_kycxxmdel 'K1', 2");
+    EXPECT_EQ(answer(item), U("bh\n4"));
+    call("exec wx_kycxxmdel 'K1', 4");
+    EXPECT_EQ(answer(item), U("bh\n4"));
+    // A changed line keeps its number; the flag "2" updates it.
+    call("exec wx_kycxxm 'K1', 1, '展架', '门口', '500', '改', '2', '20261220', '20261231', '套', '2', '1000', '50', "
+         "'物料费用', ''");
+    EXPECT_EQ(rows("select bh, fy, memo from jxs_kycxxmnr order by bh"), U("1|500|改,3|850|,4|850|"));
+    // Media: 17 arguments, the flag last, the sixth the vehicle model in this family.
+    call("exec wx_kycxmt 'K1', 0, '都市快报', '20261220', '20261225', 'S5', 'A叠', '半版', '4', '开业', '2000', '50', "
+         "'1000', '', '广告费用', '报纸', '1'");
+    EXPECT_EQ(rows("select bh, mtmc, xh, sj, gglx from jxs_kycxmtnr"), U("1|都市快报|S5|1000|报纸"));
+    EXPECT_EQ(rows("select xmfy, mtfy, hjfy from jxs_kycxml"), U("2200|1000|3200"));
+    call("exec wx_kycxmtdel 'K1', 1");
+    EXPECT_EQ(rows("select xmfy, mtfy, hjfy from jxs_kycxml"), U("2200|0|2200"));
+}
+
+TEST_P(PlanProcedures, EachFamilyTakesItsOwnArgumentsAndAPassedPlanIsLocked) {
+    given("insert into jxs_ewcxml (zyh, jxsh, zt) values ('E1', 'A01', '1');"
+          "insert into jxs_encxml (zyh, jxsh, zt, shzt) values ('N1', 'A01', '3', '1');");
+    // The promotion item's department and budget type come after the execution time.
+    call("exec wx_ewcxxm 'E1', 0, '场地', '广场', '100', '', '1', '20261220', '20261231', '', '', '100', '100', "
+         "'活动费用', '', '周末', '销售', '预算追加'");
+    EXPECT_EQ(rows("select bh, zxsj, bm, yslb from jxs_ewcxxmnr where zyh = 'E1'"), U("1|周末|销售|预算追加"));
+    call("exec wx_ewcxmt 'E1', 0, '晚报', '20261220', '20261225', '周五', 'A叠', '半版', '4', '主题', '2000', '50', "
+         "'1000', '', '广告费用', '报纸', '1'");
+    EXPECT_EQ(rows("select zxsj from jxs_ewcxmtnr where zyh = 'E1'"), U("周五"));
+    const char* refused[] = {
+        // 15 arguments where the family takes 18, 16 where media take 17.
+        "exec wx_ewcxxm 'E1', 0, 'a', 'b', '1', '', '1', '', '', '', '', '1', '1', '', ''",
+        "exec wx_ewcxmt 'E1', 0, 'a', '', '', '', '', '', '', '', '1', '1', '1', '', '', ''",
+        // A flag other than 1 and 2, a price that is no number, a plan that is not there.
+        "exec wx_ewcxxm 'E1', 0, 'a', 'b', '1', '', '3', '', '', '', '', '1', '1', '', '', '', '', ''",
+        "exec wx_ewcxxm 'E1', 0, 'a', 'b', 'x1', '', '1', '', '', '', '', '1', '1', '', '', '', '', ''",
+        "exec wx_ewcxxm 'E9', 0, 'a', 'b', '1', '', '1', '', '', '', '', '1', '1', '', '', '', '', ''",
+        // The passed plan's lines are locked.
+        "exec wx_encxmt 'N1', 0, 'a', '', '', '', '', '', '', '', '1', '1', '1', '', '', '', '1'",
+        "exec wx_encxmtdel 'N1', 1",
+    };
+    for (const char* c : refused) {
+        EXPECT_FALSE(refusal(c).isEmpty()) << c;
+        EXPECT_EQ(rows("select count(*) from jxs_ewcxxmnr where zyh = 'E1'"), U("1")) << c;
+    }
+    EXPECT_EQ(rows("select count(*) from jxs_encxmtnr"), U("0"));
+}
+
 TARVIK_ON_EVERY_BACKEND(PlanProcedures);
 
 } // namespace
