@@ -55,26 +55,20 @@ ClientDataSet* planSetOf(const PlanFamily& f, QObject* owner) {
     return sharedSet(f.planSet);
 }
 
-// Every column of the plan table, the eight pictures from the table joined on nothing: the lists
-// carry them empty, and the editor fetches those of its plan.
-QString listColumns(const PlanFamily& f) {
-    static QHash<QString, QString> known;
+// The plan table's columns, read once per family.
+const QStringList& tableColumns(const PlanFamily& f) {
+    static QHash<QString, QStringList> known;
     const QString key = QString::fromLatin1(f.prefix);
-    if (known.contains(key)) return known.value(key);
-    PrivateQuery q;
-    q.open(PlanSql(f, "columns"));
-    QStringList columns;
-    static const QRegularExpression picture(QStringLiteral("^pic[0-7]?$"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString& name : q->FieldNames())
-        columns << (picture.match(name).hasMatch() ? QStringLiteral("p.") : QStringLiteral("m.")) + name;
-    const QString list = columns.join(QStringLiteral(", "));
-    known.insert(key, list);
-    return list;
+    if (!known.contains(key)) {
+        PrivateQuery q;
+        q.open(PlanSql(f, "columns"));
+        known.insert(key, q->FieldNames());
+    }
+    return known[key];
 }
 
-QString withoutPictures(const PlanFamily& f, QString sql) {
-    sql.replace(QStringLiteral("select m.* from"), QStringLiteral("select ") + listColumns(f) + QStringLiteral(" from"));
-    return sql;
+QString withoutPictures(const PlanFamily& f, const QString& sql) {
+    return PlanListStatement(sql, tableColumns(f));
 }
 
 QHash<int, QPointer<PlanListForm>>& openLists() {
@@ -83,6 +77,16 @@ QHash<int, QPointer<PlanListForm>>& openLists() {
 }
 
 } // namespace
+
+QString PlanListStatement(const QString& sql, const QStringList& tableColumns) {
+    static const QRegularExpression picture(QStringLiteral("^pic[0-7]?$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList columns;
+    for (const QString& name : tableColumns)
+        columns << (picture.match(name).hasMatch() ? QStringLiteral("p.") : QStringLiteral("m.")) + name;
+    QString out = sql;
+    out.replace(QStringLiteral("select m.*"), QStringLiteral("select ") + columns.join(QStringLiteral(", ")));
+    return out;
+}
 
 PlanListForm* OpenPlanList(PlanKind kind) {
     return openLists().value(int(kind)).data();

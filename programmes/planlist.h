@@ -99,6 +99,11 @@ class Tyccxmlf : public PlanListForm {
     Tyccxmlf() : PlanListForm(PlanKind::Remote) {}
 };
 
+// A list statement of the plans ("select m.* from … m left join … p …") over the plan table's columns:
+// every column from the plan, the eight pictures from the table joined on nothing, so that the list
+// carries them empty and the editor fetches those of its plan.
+QString PlanListStatement(const QString& sql, const QStringList& tableColumns);
+
 // The open list of a family, null when none is open.
 PlanListForm* OpenPlanList(PlanKind kind);
 

@@ -38,6 +38,25 @@ const NamedStatement kShared[] = {
     {"ad_names", "select distinct ggmc from b_gglb where (coalesce(jxsh, '') = '' or jxsh = :jxsh) and fylx = :fylx "
                  "and ms = :ms order by ggmc"},
     {"all_ad_types", "select ms from b_gglb"},
+    // Advertising budgets, costs and quality.
+    {"budgets", "select * from ggys where jxsh = :jxsh"},
+    {"costs", "select * from ggcb where jxsh = :jxsh and rq >= :d1 and rq <= :d2"},
+    {"costs_empty", "select * from ggcb where 1 = 0"},
+    {"cost_number", "exec sp_getzyh 'ggcb', :yyyymm"},
+    {"sold_cars", "select count(*) as n from xsht where zt = '4' and jxsh = :jxsh"},
+    {"cost_per_car_by_model",
+     "select xh as yf, round(sum(ggfy) / :cars, 2) as num from ggcb where jxsh = :jxsh and rq >= :d1 and "
+     "rq <= :d2 group by xh order by xh"},
+    {"cost_per_car_by_month",
+     "select substr(rq, 1, 4) || '-' || substr(rq, 5, 2) as yf, round(sum(ggfy) / :cars, 2) as num from ggcb "
+     "where jxsh = :jxsh and rq >= :d1 and rq <= :d2 group by substr(rq, 1, 4) || '-' || substr(rq, 5, 2) "
+     "order by 1"},
+    // The login's outlet condition follows these two.
+    {"series", "select distinct cx from pzjg where zt = '1' and cx is not null and jxsh like :jxsh escape '\\'"},
+    {"models", "select distinct xh from pzjg where zt = '1' and cx = :cx and jxsh like :jxsh escape '\\'"},
+    {"ad_kinds", "select distinct rtrim(gglx) as gglx from b_gglx order by 1"},
+    {"authorisation", "select xsgsdm, fxc, swdb from jxssqk where jxsh = :jxsh"},
+    {"quality", "exec SP_ggzlpg 'jxs', :xsgsdm, :fxc, :swdb, :jxsh, :yyyymm"},
     {"dealer_row", "select * from jxsk where jxsh = :jxsh"},
     {"promotion_lines", "select * from view_ewcxnr where zyh = :zyh order by lb desc, bh"},
     {"roadshow_lines", "select * from view_xzcxnr where zyh = :zyh order by lb desc, bh"},

@@ -1,6 +1,9 @@
 #include "programmes/programmeforms.h"
 
 #include "core/dispatch.h"
+#include "programmes/ggcbml.h"
+#include "programmes/ggys.h"
+#include "programmes/ggzlpg.h"
 #include "programmes/planlist.h"
 
 namespace tarvik {
@@ -13,6 +16,9 @@ void RegisterProgrammeForms() {
     forms.add(QStringLiteral("Tzxcxmlf"), [] { return new Tzxcxmlf; });
     forms.add(QStringLiteral("Tkycxmlf"), [] { return new Tkycxmlf; });
     forms.add(QStringLiteral("Tyccxmlf"), [] { return new Tyccxmlf; });
+    forms.add(QStringLiteral("Tggysf"), [] { return new Tggysf; });
+    forms.add(QStringLiteral("Tggcbmlf"), [] { return new Tggcbmlf; });
+    forms.add(QStringLiteral("Tggzlpgf"), [] { return new Tggzlpgf; });
 }
 
 } // namespace tarvik

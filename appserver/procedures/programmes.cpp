@@ -6,6 +6,8 @@
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
 
+#include <cmath>
+
 namespace tarvik {
 
 namespace {
@@ -201,6 +203,38 @@ std::optional<DataPacket> deleteLine(const PlanTables& t, bool items, ProcedureC
     return std::nullopt;
 }
 
+// SP_ggzlpg (kind, xsgsdm, fxc, swdb, jxsh, yyyymm): the dealer's advertising of the month judged by
+// what it brought: per advertisement type its entries and cost, the prospects first received that
+// month who named that type as their source, those of them who bought, and the cost per prospect.
+std::optional<DataPacket> advertisingQuality(ProcedureContext& ctx, const QVariantList& args) {
+    const QString dealer = argCode(args, 4);
+    const QString month = argCode(args, 5);
+    if (month.size() != 6) throw ServerError(QStringLiteral("月份应为六位数字：%1").arg(month));
+    if (!ctx.dealer.isEmpty() && dealer != ctx.dealer.trimmed())
+        throw ServerError(QStringLiteral("不能评估其他经销商的广告。"));
+    DataPacket p = selectPacket(
+        ctx.db,
+        QStringLiteral(
+            "select c.gglx as gglx, count(*) as tfcs, round(sum(coalesce(c.ggfy, 0)), 2) as ggfy, "
+            "(select count(*) from jxs_gkjd k where k.jxsh = ?1 and substr(k.jqrq, 1, 6) = ?2 and k.xxly = c.gglx) "
+            "as jks, (select count(*) from jxs_gkjd k where k.jxsh = ?1 and substr(k.jqrq, 1, 6) = ?2 and "
+            "k.xxly = c.gglx and k.zhjg = '已成交') as cjs "
+            "from ggcb c where c.jxsh = ?1 and substr(c.rq, 1, 6) = ?2 group by c.gglx order by c.gglx"),
+        {dealer, month});
+    // The cost per prospect, empty where the type brought none.
+    p.fields.append(resultField(QStringLiteral("dwjkcb"), FieldType::Float));
+    const int cost = p.fieldIndex(QStringLiteral("ggfy")), prospects = p.fieldIndex(QStringLiteral("jks"));
+    for (Row& row : p.rows) {
+        const double n = row.value(prospects).toDouble();
+        row.append(n > 0 ? QVariant(std::round(row.value(cost).toDouble() / n * 100) / 100) : QVariant());
+    }
+    const std::pair<const char*, const char*> labels[] = {{"gglx", "广告类型"}, {"tfcs", "投放次数"},   {"ggfy", "广告费用"},
+                                                          {"jks", "集客数"},    {"cjs", "成交数"},     {"dwjkcb", "单位集客成本"}};
+    for (const auto& [name, label] : labels)
+        if (const int i = p.fieldIndex(QLatin1String(name)); i >= 0) p.fields[i].displayLabel = QString::fromUtf8(label);
+    return p;
+}
+
 std::optional<DataPacket> dealerPlanNumber(ProcedureContext& ctx, const QVariantList& args) {
     const QString table = argCode(args, 0);
     const QString dealer = argCode(args, 1);
@@ -259,6 +293,7 @@ void registerProgrammeProcedures(ProcedureRegistry& registry) {
         });
     }
     registry.add(QStringLiteral("sp_getjxszyh"), dealerPlanNumber);
+    registry.addReader(QStringLiteral("SP_ggzlpg"), advertisingQuality);
 }
 
 } // namespace tarvik

@@ -18,6 +18,9 @@ class ProcedureRegistry;
 //                                      plan's amounts (xmfy, mtfy, hjfy) follow its lines; answers bh. Only
 //                                      a plan of the session's dealer whose review has not passed (shzt "1")
 //   wx_<family>xmdel, wx_<family>mtdel (zyh, bh)  deletes the line; the amounts follow
+//   SP_ggzlpg (kind, xsgsdm, fxc, swdb, jxsh, yyyymm)  the advertising of the dealer's month per
+//                                      advertisement type: entries, cost, prospects of the month who
+//                                      named it as their source, those who bought, cost per prospect
 //   sp_getjxszyh (table, jxsh, yymm)   the dealer's running plan number of that table and month, four
 //                                      digits in column jxszyh, reserved in the caller's transaction
 void registerProgrammeProcedures(ProcedureRegistry& registry);

@@ -191,3 +191,30 @@ values
   ('', '活动费用', '礼品', '购车礼包'),
   ('', '物料费用', '物料', '展架'),
   ('100001', '广告费用', '网络', '本地门户网站');
+
+-- The advertising budget list in the marketing group of the business tree.
+insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
+select 'B0609', '广告预算', null, '1', 'GGYS', 'B0609'
+where not exists (select 1 from xtgn_jxs where gnpy = 'GGYS');
+
+-- Advertising budgets of two years, costs of November and December, the advertisement types,
+-- categories and suppliers.
+insert into ggys (nf, jxsh, fgsh, gglx, bm, je, czymc, rq, memo)
+values
+  ('2026', '100001', '', '广告费', '销售', 360000, '管理员', '20260105', '全年媒体投放'),
+  ('2027', '100001', '', '宣传费', '服务', 80000, '管理员', '20261215', '售后宣传');
+insert into ggcb (jxsh, fgsh, zyh, jxsjc, fgsjc, rq, cx, xh, gglx, ggfy, czymc, memo)
+values
+  ('100001', '', '2026110001', '远澜示范店', '', '20261115', '远澜S5', '远澜S5 1.5T 舒适型', '报纸', 12000, '管理员', '晚报半版'),
+  ('100001', '', '2026120001', '远澜示范店', '', '20261203', '远澜S5', '远澜S5 1.5T 舒适型', '报纸', 8000, '管理员', '快报'),
+  ('100001', '', '2026120002', '远澜示范店', '', '20261210', '远澜E3', '远澜E3 标准版', '电视', 20000, '管理员', '本地台');
+insert into b_gglx (gglx)
+select '报纸' where not exists (select 1 from b_gglx where gglx = '报纸');
+insert into b_gglx (gglx)
+select '电视' where not exists (select 1 from b_gglx where gglx = '电视');
+insert into b_gglx (gglx)
+select '网络' where not exists (select 1 from b_gglx where gglx = '网络');
+insert into b_ggfl (jxsh, ggfl, gglx)
+values ('', '平面媒体', '报纸'), ('', '电子媒体', '电视'), ('', '电子媒体', '网络');
+insert into b_gggys (jxsh, xmfl, gys)
+values ('', '媒体', '钱江晚报社'), ('', '搭建', '杭州展览服务有限公司'), ('100001', '礼品', '西湖礼品公司');
