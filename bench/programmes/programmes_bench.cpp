@@ -25,18 +25,19 @@ namespace {
 constexpr int kPlans = 1000;
 constexpr int kPictureBytes = 150 * 1024;
 
-// A JPEG of about 150 KB: a noisy picture, padded after its end to the size.
+// A JPEG of 150 KB: a noisy picture just below the size, padded after its end to it.
 QByteArray picture() {
-    QImage image(640, 480, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            seed = seed * 1103515245u + 12345u;
-            image.setPixel(x, y, seed >> 8);
-        }
-    QByteArray bytes = JpegBytes(image, 60);
-    if (bytes.size() < kPictureBytes) bytes += QByteArray(kPictureBytes - bytes.size(), '\\0');
-    return bytes.left(qMax(kPictureBytes, int(bytes.size())));
+    for (int width = 640;; width -= 20) {
+        QImage image(width, width * 3 / 4, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                image.setPixel(x, y, seed >> 8);
+            }
+        const QByteArray bytes = JpegBytes(image, 60);
+        if (bytes.size() <= kPictureBytes) return bytes + QByteArray(kPictureBytes - bytes.size(), '\0');
+    }
 }
 
 struct PlanServer {
