@@ -135,7 +135,7 @@ PlanListForm::PlanListForm(PlanKind kind)
     if (f.statisticsPage) pages << QStringLiteral("统计");
     const ListTabPages tabs = PutTabsOverGrid(this, "PageControl1", pages);
     Pages = tabs.tabs;
-    Pages->setShape(QTabBar::RoundedNorth);
+    Pages->setExpanding(false);
     tabs.stack->addWidget(grid());
     if (f.statisticsPage) {
         auto* stats = new DataGrid(tabs.stack);
@@ -148,9 +148,13 @@ PlanListForm::PlanListForm(PlanKind kind)
     }
     connect(Pages, &QTabBar::currentChanged, tabs.stack, &QStackedWidget::setCurrentIndex);
 
+    // The status and the theme take the width of their usual texts.
     QVector<GridColumn> columns;
-    for (const PlanGridColumn& c : f.columns)
-        columns.append(GridColumn(QLatin1String(c.field), QString::fromUtf8(c.caption)));
+    for (const PlanGridColumn& c : f.columns) {
+        const QString field = QLatin1String(c.field);
+        const int width = field == QLatin1String("zt") ? 190 : field == QLatin1String("hdzt") ? 260 : 0;
+        columns.append(GridColumn(field, QString::fromUtf8(c.caption), width));
+    }
     grid()->setObjectName(QStringLiteral("DBGrid1"));
     grid()->setColumns(columns);
     grid()->setTitleSort(f.titleSort);
