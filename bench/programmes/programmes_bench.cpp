@@ -35,7 +35,7 @@ QByteArray picture() {
                 seed = seed * 1103515245u + 12345u;
                 image.setPixel(x, y, seed >> 8);
             }
-        const QByteArray bytes = JpegBytes(image, 60);
+        const QByteArray bytes = ImageAsJpeg(image);
         if (bytes.size() <= kPictureBytes) return bytes + QByteArray(kPictureBytes - bytes.size(), '\0');
     }
 }
@@ -141,7 +141,7 @@ void BM_Socket_EditorPictures(benchmark::State& state) {
         cds.Open();
         shown = 0;
         for (int i = 0; i < cds.FieldCount(); ++i)
-            if (!DecodePicture(cds.Fields(i).Value().toByteArray()).isNull()) ++shown;
+            if (!StoredPicture(cds.Fields(i).Value().toByteArray()).isNull()) ++shown;
     }
     if (shown != 8) state.SkipWithError("pictures missing");
     state.counters["pictures"] = shown;
