@@ -45,10 +45,10 @@ const NamedStatement kShared[] = {
     {"cost_number", "exec sp_getzyh 'ggcb', :yyyymm"},
     {"sold_cars", "select count(*) as n from xsht where zt = '4' and jxsh = :jxsh"},
     {"cost_per_car_by_model",
-     "select xh as yf, round(sum(ggfy) / :cars, 2) as num from ggcb where jxsh = :jxsh and rq >= :d1 and "
+     "select xh as yf, round(cast(sum(ggfy) / :cars as numeric), 2) as num from ggcb where jxsh = :jxsh and rq >= :d1 and "
      "rq <= :d2 group by xh order by xh"},
     {"cost_per_car_by_month",
-     "select substr(rq, 1, 4) || '-' || substr(rq, 5, 2) as yf, round(sum(ggfy) / :cars, 2) as num from ggcb "
+     "select substr(rq, 1, 4) || '-' || substr(rq, 5, 2) as yf, round(cast(sum(ggfy) / :cars as numeric), 2) as num from ggcb "
      "where jxsh = :jxsh and rq >= :d1 and rq <= :d2 group by substr(rq, 1, 4) || '-' || substr(rq, 5, 2) "
      "order by 1"},
     // The login's outlet condition follows these two.

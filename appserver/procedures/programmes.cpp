@@ -215,7 +215,7 @@ std::optional<DataPacket> advertisingQuality(ProcedureContext& ctx, const QVaria
     DataPacket p = selectPacket(
         ctx.db,
         QStringLiteral(
-            "select c.gglx as gglx, count(*) as tfcs, round(sum(coalesce(c.ggfy, 0)), 2) as ggfy, "
+            "select c.gglx as gglx, count(*) as tfcs, round(cast(sum(coalesce(c.ggfy, 0)) as numeric), 2) as ggfy, "
             "(select count(*) from jxs_gkjd k where k.jxsh = ?1 and substr(k.jqrq, 1, 6) = ?2 and k.xxly = c.gglx) "
             "as jks, (select count(*) from jxs_gkjd k where k.jxsh = ?1 and substr(k.jqrq, 1, 6) = ?2 and "
             "k.xxly = c.gglx and k.zhjg = '已成交') as cjs "

@@ -125,6 +125,20 @@ TEST_P(PlanProcedures, EachFamilyTakesItsOwnArgumentsAndAPassedPlanIsLocked) {
     EXPECT_EQ(rows("select count(*) from jxs_encxmtnr"), U("0"));
 }
 
+// The advertising of a month per type: entries, cost, the prospects who named the type as their source
+// and those who bought, the cost per prospect; another dealer's and month's rows stay out.
+TEST_P(PlanProcedures, TheQualityOfAMonthsAdvertising) {
+    given("insert into ggcb (jxsh, zyh, rq, gglx, ggfy) values ('A01', 'C1', '20261203', '报纸', 3000.5), "
+          "('A01', 'C2', '20261210', '报纸', 1000), ('A01', 'C3', '20261210', '电视', 500), "
+          "('A01', 'C4', '20261110', '报纸', 9000), ('B02', 'C5', '20261210', '报纸', 9000);"
+          "insert into jxs_gkjd (jxsh, zyh, jqrq, xxly, zhjg) values ('A01', 'K1', '20261201', '报纸', '已成交'), "
+          "('A01', 'K2', '20261202', '报纸', '待定'), ('A01', 'K3', '20261105', '报纸', '已成交'), "
+          "('B02', 'K4', '20261201', '报纸', '已成交');");
+    EXPECT_EQ(answer("exec SP_ggzlpg 'jxs', 'X01', '', '', 'A01', '202612'"),
+              U("gglx|tfcs|ggfy|jks|cjs|dwjkcb\n报纸|2|4000.5|2|1|2000.25\n电视|1|500|0|0|"));
+    EXPECT_FALSE(refusal("exec SP_ggzlpg 'jxs', 'X01', '', '', 'A01', '2026'").isEmpty());
+}
+
 TARVIK_ON_EVERY_BACKEND(PlanProcedures);
 
 } // namespace
