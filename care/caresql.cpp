@@ -7,7 +7,10 @@
 #include "core/pub.h"
 #include "prospects/prospectlinks.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include "platform/data/clientdataset.h"
 
@@ -247,6 +250,19 @@ FormAction* CareTool(QWidget* owner, QToolBar* bar, const ActionSpec& action, st
     if (name) a->setObjectName(QLatin1String(name));
     a->addTo(bar);
     return a;
+}
+
+void ShowBoxEditable(QWidget* w, bool editable) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, editable ? QApplication::palette().color(QPalette::Base)
+                                        : QApplication::palette().color(QPalette::Window));
+    w->setPalette(p);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setReadOnly(!editable);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        m->setReadOnly(!editable);
+    else
+        w->setEnabled(editable);
 }
 
 void CloseWorkForm(WorkForm* form) {

@@ -40,6 +40,9 @@ QStringList CareValues(const char* statement, const Params& params = {});
 struct ActionSpec;
 class FormAction;
 class WorkForm;
+// A box of a care form made editable (the window's base colour) or read-only (grey); a control that is
+// no text box is enabled or disabled.
+void ShowBoxEditable(QWidget* box, bool editable);
 // Closes a work form by its window (the form itself when it has none).
 void CloseWorkForm(WorkForm* form);
 // The tool bar of a care form, put into the layout (at `at`, or last), buttons with their text under

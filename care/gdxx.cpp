@@ -138,9 +138,12 @@ Tgdxx_f::Tgdxx_f(ClientDataSet* tickets, QWidget* parent) : DocumentForm(tickets
             {"bhrmc", "闭环人"}});
     lywj_edt = new QLineEdit(this);
     lywj_edt->setObjectName(QStringLiteral("lywj_edt"));
-    lywj_edt->setReadOnly(true);
     addDisplay(S("录音文件"), lywj_edt);
     setFieldGrid(nullptr);
+    // Every box reads grey: the ticket is only read, but for a reply while it is written.
+    for (const FieldSpec& f : DocumentForm::fields())
+        if (QWidget* c = control(f.field)) ShowBoxEditable(c, false);
+    ShowBoxEditable(lywj_edt, false);
 }
 
 void Tgdxx_f::firstShown() {
@@ -148,15 +151,8 @@ void Tgdxx_f::firstShown() {
 }
 
 void Tgdxx_f::setReplyEditable(bool on) {
-    for (const char* f : kReplyFields) {
-        QWidget* c = control(QLatin1String(f));
-        if (auto* e = qobject_cast<QLineEdit*>(c)) e->setReadOnly(!on);
-        if (auto* m = qobject_cast<QPlainTextEdit*>(c)) m->setReadOnly(!on);
-        if (!c) continue;
-        QPalette p = c->palette();
-        p.setColor(QPalette::Base, on ? QColor(Qt::white) : palette().color(QPalette::Window));
-        c->setPalette(p);
-    }
+    for (const char* f : kReplyFields)
+        if (QWidget* c = control(QLatin1String(f))) ShowBoxEditable(c, on);
 }
 
 void Tgdxx_f::refresh() {

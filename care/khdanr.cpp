@@ -39,20 +39,6 @@ namespace {
 const char* const kRecordCheckedDates[] = {"kprq", "tbrq", "jbrq", "xsrq", "lzrq"};
 const char* const kRecordPickedDates[] = {"birthday", "khsr", "kprq", "xsrq", "lzrq", "tbrq", "jbrq"};
 
-// The grey of a read-only box, or the window colour of an editable one.
-void showRecordEditable(QWidget* w, bool editable) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, editable ? QApplication::palette().color(QPalette::Base)
-                                        : QApplication::palette().color(QPalette::Window));
-    w->setPalette(p);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setReadOnly(!editable);
-    else if (auto* m = qobject_cast<DBMemo*>(w))
-        m->setReadOnly(!editable);
-    else
-        w->setEnabled(editable);
-}
-
 
 Params recordDealer() {
     return {{QStringLiteral("jxsh"), DealerCode}};
@@ -382,10 +368,10 @@ void Tkhdanrf::firstShown() {
     RunGuarded([this] {
         for (const FieldSpec& f : fields())
             if (f.readOnly)
-                if (QWidget* c = control(f.field)) showRecordEditable(c, false);
+                if (QWidget* c = control(f.field)) ShowBoxEditable(c, false);
         setReferrerEditable(SourceTakesReferrer(value("xxly")), false);
         control(QStringLiteral("hykh"))->setEnabled(true);
-        showRecordEditable(control(QStringLiteral("hykh")), value("sfhy") == S("是"));
+        ShowBoxEditable(control(QStringLiteral("hykh")), value("sfhy") == S("是"));
         if (value("zt") >= QLatin1String("1")) lock();
     });
 }
@@ -395,7 +381,7 @@ void Tkhdanrf::lock() {
     audit_btn->setEnabled(false);
     for (const FieldSpec& f : fields())
         if (f.field != QLatin1String("memo"))
-            if (QWidget* c = control(f.field)) showRecordEditable(c, false);
+            if (QWidget* c = control(f.field)) ShowBoxEditable(c, false);
     for (QPushButton* b : findChildren<QPushButton*>())
         if (b->objectName().endsWith(QLatin1String("_btn")) && b != help_btn) b->setEnabled(false);
 }
@@ -407,7 +393,7 @@ void Tkhdanrf::setReferrerEditable(bool on, bool empty) {
             master()->FieldByName(QLatin1String(f)).Clear();
     }
     for (const char* f : kReferrerFields)
-        showRecordEditable(control(QLatin1String(f)), on && !locked_);
+        ShowBoxEditable(control(QLatin1String(f)), on && !locked_);
 }
 
 void Tkhdanrf::sourceChosen() {
@@ -415,7 +401,7 @@ void Tkhdanrf::sourceChosen() {
 }
 
 void Tkhdanrf::memberChosen() {
-    showRecordEditable(control(QStringLiteral("hykh")), shown("sfhy") == S("是") && !locked_);
+    ShowBoxEditable(control(QStringLiteral("hykh")), shown("sfhy") == S("是") && !locked_);
 }
 
 void Tkhdanrf::outletChosen() {
