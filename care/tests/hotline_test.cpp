@@ -17,6 +17,7 @@
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
 #include "appserver/hotline.h"
+#include "testing/testparams.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -317,6 +318,29 @@ TEST_F(HotlineOverSocket, TwoWorkstationsReplyingToOneTicketOneWins) {
     EXPECT_EQ(list->cds_gdxx->ChangeCount(), 0);
     delete list;
 }
+
+// The reply and its taking back through the client on every backend.
+using HotlineOnEveryBackend = OnBackend<Hotline>;
+
+TEST_P(HotlineOnEveryBackend, AReplyAndItsTakingBackReachTheStore) {
+    Tgdgl_f* list = openList();
+    withTicket(list, "RX2612000003", [&](Tgdxx_f& form) {
+        form.stepClick();
+        put(form, "hhnr", "已回电客户");
+        put(form, "cljg", "补寄首保券");
+        dialogs().expectInfo(S("热线单保存成功！！！"));
+        EXPECT_TRUE(form.saveClick());
+        EXPECT_EQ(stored("zt", "RX2612000003") + stored("hhrmc", "RX2612000003"), S("3管理员"));
+        dialogs().expectInfo(S("撤销成功！！！"));
+        form.takeBackClick();
+        form.accept();
+    });
+    EXPECT_EQ(stored("zt", "RX2612000003") + stored("hhrmc", "RX2612000003") + stored("cljg", "RX2612000003"),
+              S("2补寄首保券"));
+    delete list;
+}
+
+TARVIK_ON_EVERY_BACKEND(HotlineOnEveryBackend);
 
 TEST(HotlineRoutines, StatusWordsAndTheComboFromAQuery) {
     const char* words[] = {"", "已接单", "已派单", "已回复", "已回访", "已闭环"};
