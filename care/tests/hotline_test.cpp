@@ -86,7 +86,9 @@ class Hotline : public FormsTest {
 };
 
 TEST_F(Hotline, TheListShowsTheDealersTicketsByStateAndSearchesThem) {
+    IniFile(ConfigFilePath()).WriteString(QStringLiteral("login"), QStringLiteral("CentrexId"), QStringLiteral("C01"));
     Tgdgl_f* list = openList(false);
+    EXPECT_EQ(CallCentreId, QStringLiteral("C01"));
     // The opening dates start at the server's day: two tickets were opened on 17 December.
     EXPECT_EQ(list->rq1->value(), QStringLiteral("20261217"));
     EXPECT_EQ(numbers(list), (QStringList{"07", "03"}));
@@ -129,6 +131,10 @@ TEST_F(Hotline, TheListShowsTheDealersTicketsByStateAndSearchesThem) {
     list->gdlb_cmb->setCurrentIndex(2); // 服务投诉
     list->searchClick();
     EXPECT_EQ(numbers(list), (QStringList{"07", "03"}));
+    // 配置 holds the workstation's call-centre account, read from configure.ini as the list opened.
+    EXPECT_TRUE(QDir(GetExeDir()).exists(QStringLiteral("call")));
+    dialogs().expectModal(QStringLiteral("bdpz_f"), [](QDialog& d) { d.reject(); });
+    list->configClick();
     // The status in words, the dates as "yyyy/mm/dd".
     EXPECT_EQ(list->cds_gdxx->FieldByName(QStringLiteral("zt")).DisplayText(), S("已派单"));
     EXPECT_EQ(list->cds_gdxx->FieldByName(QStringLiteral("kdrq")).DisplayText(), QStringLiteral("2026/12/17"));
