@@ -1,5 +1,6 @@
 #include "reports/funnelparts.h"
 
+#include "core/chat.h"
 #include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "core/sharedroutines.h"
@@ -10,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QDate>
+#include <QRadioButton>
 #include <QToolBar>
 #include <cmath>
 
@@ -72,6 +74,21 @@ void PresetMonthToDate(DBDateEdit* from, DBDateEdit* to) {
     to->setValue(date);
 }
 
+void PresetYesterday(DBDateEdit* from, DBDateEdit* to) {
+    QString date, time;
+    GetServerDate(&date, &time, true);
+    const QString yesterday =
+        QDate::fromString(date, QStringLiteral("yyyyMMdd")).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+    from->setValue(yesterday);
+    if (to) to->setValue(yesterday);
+}
+
+void PresetMonth(MonthEdit* month) {
+    QString date, time;
+    GetServerDate(&date, &time, true);
+    month->setMonth(date.left(6));
+}
+
 void PresetBranch(QLineEdit* branch) {
     branch->setText(BranchCode);
     branch->setReadOnly(!BranchCode.isEmpty());
@@ -95,6 +112,29 @@ FormAction* StatsTool(QWidget* owner, QToolBar* bar, const ActionSpec& action, s
     auto* a = new FormAction(action, std::move(body), owner);
     a->addTo(bar);
     return a;
+}
+
+void ShowChoiceChart(QWidget* parent, ClientDataSet* dataSet, const QString& labelField, const QString& title,
+                     const ChartChoice& count, const ChartChoice& amount, const ChartChoice& average,
+                     const QString& barField) {
+    ChartLabelField = labelField;
+    ChartTitle = title;
+    ChartCountField = count.field;
+    ChartAmountField = amount.field;
+    ChartAverageField = average.field;
+    Tchatf chart(parent);
+    chart.setWindowTitle(ChartTitle);
+    chart.SetFootText(ChartTitle);
+    chart.BindDataSet(dataSet);
+    if (!barField.isEmpty()) chart.Series[Tchatf::BarSeries].valueSource = barField;
+    chart.valuePanel->setVisible(true);
+    const QPair<QRadioButton*, const ChartChoice*> choices[] = {
+        {chart.rb_count, &count}, {chart.rb_amount, &amount}, {chart.rb_average, &average}};
+    for (const auto& [button, choice] : choices) {
+        if (!choice->caption.isEmpty()) button->setText(choice->caption);
+        button->setVisible(!choice->field.isEmpty() && choice->shown);
+    }
+    ExecModal(chart);
 }
 
 void ShowTwoDecimals(ClientDataSet* dataSet, std::initializer_list<const char*> fields) {

@@ -45,6 +45,10 @@ qint64 WholeRate(double count, double total);
 
 // The range from the first day of the server date's month to the server date.
 void PresetMonthToDate(DBDateEdit* from, DBDateEdit* to);
+// Both dates (or the one) on the day before the server date.
+void PresetYesterday(DBDateEdit* from, DBDateEdit* to = nullptr);
+// The month box on the server date's month.
+void PresetMonth(MonthEdit* month);
 // The branch field shows BranchCode read-only when the operator belongs to a branch.
 void PresetBranch(QLineEdit* branch);
 
@@ -53,6 +57,18 @@ QToolBar* StatsToolBar(QWidget* form, QBoxLayout* layout, int at = -1);
 // "关闭" of a statistics form: closes its MDI window.
 void CloseStatsForm(QWidget* form);
 FormAction* StatsTool(QWidget* owner, QToolBar* bar, const ActionSpec& action, std::function<void()> body);
+
+// The chart dialog over a statistics dataset: labels, title (caption and foot), and up to three
+// value choices (count, amount, average) in its panel; a choice without a field or not shown is
+// hidden. The bars start on `barField` when given, else on the count. Shown modally.
+struct ChartChoice {
+    QString field;
+    QString caption;
+    bool shown = true;
+};
+void ShowChoiceChart(QWidget* parent, ClientDataSet* dataSet, const QString& labelField, const QString& title,
+                     const ChartChoice& count, const ChartChoice& amount = {}, const ChartChoice& average = {},
+                     const QString& barField = {});
 
 // The fields show their numbers with two decimals ("0.00"); empty values stay empty.
 void ShowTwoDecimals(ClientDataSet* dataSet, std::initializer_list<const char*> fields);

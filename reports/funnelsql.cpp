@@ -109,6 +109,161 @@ order by g.czy)"));
         QStringLiteral("select distinct cx from jxs_gkjd where jxsh = :jxsh order by cx"));
     add(QStringLiteral("qz_salesperson_names"),
         QStringLiteral("select distinct czy from jxs_gkjd where jxsh = :jxsh order by czy"));
+    // --- the forecast workbook: the dealer's prospects and traffic per salesperson
+    add(QStringLiteral("forecast"), QStringLiteral(R"(select g.czy, coalesce(t.jdl1, 0) as jdl1, g.col11, g.col12, g.col13,
+ coalesce(t.jdl2, 0) as jdl2, g.col21, g.col22, g.col23, coalesce(t.jdl3, 0) as jdl3, g.col31, g.col32, g.col33, g.col4
+from (select czy,
+        sum(case when substr(jqrq, 1, 6) = :m3 then 1 else 0 end) as col11,
+        sum(case when substr(jqrq, 1, 6) <= :m4 and (coalesce(qyrq, '') = '' or substr(qyrq, 1, 6) >= :m3) then 1 else 0 end) as col12,
+        sum(case when substr(coalesce(qyrq, ''), 1, 6) = :m3 then 1 else 0 end) as col13,
+        sum(case when substr(jqrq, 1, 6) = :m2 then 1 else 0 end) as col21,
+        sum(case when substr(jqrq, 1, 6) <= :m3 and (coalesce(qyrq, '') = '' or substr(qyrq, 1, 6) >= :m2) then 1 else 0 end) as col22,
+        sum(case when substr(coalesce(qyrq, ''), 1, 6) = :m2 then 1 else 0 end) as col23,
+        sum(case when substr(jqrq, 1, 6) = :m1 then 1 else 0 end) as col31,
+        sum(case when substr(jqrq, 1, 6) <= :m2 and (coalesce(qyrq, '') = '' or substr(qyrq, 1, 6) >= :m1) then 1 else 0 end) as col32,
+        sum(case when substr(coalesce(qyrq, ''), 1, 6) = :m1 then 1 else 0 end) as col33,
+        sum(case when substr(jqrq, 1, 6) <= :m1 and (coalesce(qyrq, '') = '' or substr(qyrq, 1, 6) >= :m) then 1 else 0 end) as col4
+      from jxs_gkjd where jxsh = :jxsh group by czy) g
+left join (select jdr, sum(case when substr(rq, 1, 6) = :m3 then 1 else 0 end) as jdl1,
+                 sum(case when substr(rq, 1, 6) = :m2 then 1 else 0 end) as jdl2,
+                 sum(case when substr(rq, 1, 6) = :m1 then 1 else 0 end) as jdl3
+           from klb where jxsh = :jxsh and substr(rq, 1, 6) between :m3 and :m1 group by jdr) t on t.jdr = g.czy
+order by g.czy)"));
+    // --- key indicators and sales analysis
+    add(QStringLiteral("khzb_count"), QStringLiteral("select count(*) as n from jxskhzb where yd = :yd"));
+    add(QStringLiteral("khzb_delete"), QStringLiteral("delete from jxskhzb where yd = :yd"));
+    add(QStringLiteral("khzb_compute"), QStringLiteral("exec SP_jxskhzb '', '', '', '', :yd"));
+    {
+        const char* rates[] = {"yzdwcl", "nzdwcl", "ytcwcl", "ntcwcl", "kcdbl", "xszzl", "tczzl", "htwcl"};
+        QStringList own, region;
+        for (const char* r : rates) {
+            own << QLatin1String(r);
+            region << QStringLiteral("round(cast(avg(%1) as numeric), 2) as %1").arg(QLatin1String(r));
+        }
+        add(QStringLiteral("khzb_search"),
+            QStringLiteral("select jxsjc, %1 from jxskhzb where jxsh = :jxsh and yd = :yd union all "
+                           "select fxc as jxsjc, %2 from jxskhzb where yd = :yd and fxc in "
+                           "(select fxc from jxskhzb where jxsh = :jxsh and yd = :yd) group by fxc")
+                .arg(own.join(QStringLiteral(", ")), region.join(QStringLiteral(", "))));
+    }
+    add(QStringLiteral("analysis_by_day"),
+        QStringLiteral("select jxsjc as fxc, sum(kls) as kls, sum(jks) as jks, sum(cjs) as cjs, sum(scsjs) as scsjs, sum(hfrs) as hfrs, sum(zjrs) as zjrs, sum(zbrs) as zbrs, sum(sgrs) as sgrs, sum(hgrs) as hgrs, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(cjs), 0) = 0 then 0 else 100 end else round(sum(cjs) * 100.00 / sum(jks), 2) end as cjl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(scsjs), 0) = 0 then 0 else 100 end else round(sum(scsjs) * 100.00 / sum(jks), 2) end as scsjl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(hfrs), 0) = 0 then 0 else 100 end else round(sum(hfrs) * 100.00 / sum(jks), 2) end as hfl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(zjrs), 0) = 0 then 0 else 100 end else round(sum(zjrs) * 100.00 / sum(jks), 2) end as zjl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(zbrs), 0) = 0 then 0 else 100 end else round(sum(zbrs) * 100.00 / sum(jks), 2) end as zbl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(sgrs), 0) = 0 then 0 else 100 end else round(sum(sgrs) * 100.00 / sum(jks), 2) end as sgl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(hgrs), 0) = 0 then 0 else 100 end else round(sum(hgrs) * 100.00 / sum(jks), 2) end as hgl, round(cast(avg(rjrjds) as numeric), 2) as rjrjds from jxstjzb where jxsh = :jxsh and rq between :d1 and :d2 group by jxsjc union all "
+                       "select fxc as fxc, sum(kls) as kls, sum(jks) as jks, sum(cjs) as cjs, sum(scsjs) as scsjs, sum(hfrs) as hfrs, sum(zjrs) as zjrs, sum(zbrs) as zbrs, sum(sgrs) as sgrs, sum(hgrs) as hgrs, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(cjs), 0) = 0 then 0 else 100 end else round(sum(cjs) * 100.00 / sum(jks), 2) end as cjl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(scsjs), 0) = 0 then 0 else 100 end else round(sum(scsjs) * 100.00 / sum(jks), 2) end as scsjl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(hfrs), 0) = 0 then 0 else 100 end else round(sum(hfrs) * 100.00 / sum(jks), 2) end as hfl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(zjrs), 0) = 0 then 0 else 100 end else round(sum(zjrs) * 100.00 / sum(jks), 2) end as zjl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(zbrs), 0) = 0 then 0 else 100 end else round(sum(zbrs) * 100.00 / sum(jks), 2) end as zbl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(sgrs), 0) = 0 then 0 else 100 end else round(sum(sgrs) * 100.00 / sum(jks), 2) end as sgl, case when coalesce(sum(jks), 0) = 0 then case when coalesce(sum(hgrs), 0) = 0 then 0 else 100 end else round(sum(hgrs) * 100.00 / sum(jks), 2) end as hgl, round(cast(avg(rjrjds) as numeric), 2) as rjrjds from jxstjzb where rq between :d1 and :d2 and fxc in (select fxc from jxstjzb where jxsh = :jxsh and "
+                       "rq between :d1 and :d2) group by fxc"));
+    add(QStringLiteral("analysis_by_salesperson"),
+        QStringLiteral("select g.czy, k.kls, g.jks, g.cjs, g.scsjs, g.hfrs, g.zjrs, g.zbrs, g.sgrs, g.hgrs, case when k.kls = 0 then 0 else round(g.cjs * 100.00 / k.kls, 2) end as cjl, case when k.kls = 0 then 0 else round(g.scsjs * 100.00 / k.kls, 2) end as scsjl, case when k.kls = 0 then 0 else round(g.hfrs * 100.00 / k.kls, 2) end as hfl, case when k.kls = 0 then 0 else round(g.zjrs * 100.00 / k.kls, 2) end as zjl, case when k.kls = 0 then 0 else round(g.zbrs * 100.00 / k.kls, 2) end as zbl, case when k.kls = 0 then 0 else round(g.sgrs * 100.00 / k.kls, 2) end as sgl, case when k.kls = 0 then 0 else round(g.hgrs * 100.00 / k.kls, 2) end as hgl, g.rjrjds from (select czy, count(*) as jks, sum(case when zhjg = '已成交' then 1 else 0 end) as cjs, sum(case when sj = '是' then 1 else 0 end) as scsjs, sum(coalesce(gjcs, 0)) as hfrs, sum(case when xxly = '朋友推荐' then 1 else 0 end) as zjrs, sum(case when zhjg = '已战败' then 1 else 0 end) as zbrs, sum(case when gcxz = '首次购车' then 1 else 0 end) as sgrs, sum(case when gcxz = '更换新车' then 1 else 0 end) as hgrs, count(*) / count(distinct czy) / :days as rjrjds from v_gkjd where jxsh = :jxsh and "
+                       "jqrq between :d1 and :d2 group by czy) g inner join (select pcczymc, count(*) as kls from view_klb "
+                       "where jxsh = :jxsh and lb like '%到店' and rq between :d1 and :d2 group by pcczymc) k on k.pcczymc = g.czy "
+                       "order by g.czy"));
+    add(QStringLiteral("analysis_by_outlet"),
+        QStringLiteral("select g.fgsh, k.kls, g.jks, g.cjs, g.scsjs, g.hfrs, g.zjrs, g.zbrs, g.sgrs, g.hgrs, case when k.kls = 0 then 0 else round(g.cjs * 100.00 / k.kls, 2) end as cjl, case when k.kls = 0 then 0 else round(g.scsjs * 100.00 / k.kls, 2) end as scsjl, case when k.kls = 0 then 0 else round(g.hfrs * 100.00 / k.kls, 2) end as hfl, case when k.kls = 0 then 0 else round(g.zjrs * 100.00 / k.kls, 2) end as zjl, case when k.kls = 0 then 0 else round(g.zbrs * 100.00 / k.kls, 2) end as zbl, case when k.kls = 0 then 0 else round(g.sgrs * 100.00 / k.kls, 2) end as sgl, case when k.kls = 0 then 0 else round(g.hgrs * 100.00 / k.kls, 2) end as hgl, g.rjrjds from (select fgsh, count(*) as jks, sum(case when zhjg = '已成交' then 1 else 0 end) as cjs, sum(case when sj = '是' then 1 else 0 end) as scsjs, sum(coalesce(gjcs, 0)) as hfrs, sum(case when xxly = '朋友推荐' then 1 else 0 end) as zjrs, sum(case when zhjg = '已战败' then 1 else 0 end) as zbrs, sum(case when gcxz = '首次购车' then 1 else 0 end) as sgrs, sum(case when gcxz = '更换新车' then 1 else 0 end) as hgrs, count(*) / count(distinct czy) / :days as rjrjds from v_gkjd where jxsh = :jxsh and "
+                       "coalesce(fgsh, '') <> '' and (:fgsh = '' or fgsh = :fgsh) and jqrq between :d1 and :d2 group by fgsh) g "
+                       "inner join (select fgsh, count(*) as kls from view_klb where jxsh = :jxsh and lb like '%到店' and "
+                       "rq between :d1 and :d2 group by fgsh) k on k.fgsh = g.fgsh order by g.fgsh"));
+    // --- sales targets
+    add(QStringLiteral("targets_dealer"),
+        QStringLiteral("select * from jxszb where jxsh = :jxsh and (:y1 = '' or yd >= :y1) and (:y2 = '' or yd <= :y2) order by jxsh"));
+    add(QStringLiteral("targets_consultant"),
+        QStringLiteral("select * from jxszb_xsy where jxsh = :jxsh and (:y1 = '' or yd >= :y1) and (:y2 = '' or yd <= :y2) "
+                       "order by jxsh"));
+    add(QStringLiteral("targets_series"),
+        QStringLiteral("select * from jxszb_cx where jxsh = :jxsh and (:y1 = '' or yd >= :y1) and (:y2 = '' or yd <= :y2) "
+                       "order by jxsh"));
+    add(QStringLiteral("targets_year"),
+        QStringLiteral("select * from xsyndzb where jxsh = :jxsh and (:n1 = '' or nd >= :n1) and (:n2 = '' or nd <= :n2) "
+                       "order by jxsh"));
+    add(QStringLiteral("positions"), QStringLiteral("select zwmc from jxs_zwb order by zwdm"));
+    // Each target row only when missing, decided by the inserting statement itself.
+    add(QStringLiteral("new_dealer_target"),
+        QStringLiteral("insert into jxszb (jxsh, yd, gsmc) select k.jxsh, cast(:yd as char(6)), k.jxsjc from jxsk k where k.jxsh = :jxsh and "
+                       "not exists (select 1 from jxszb t where t.jxsh = :jxsh and t.yd = :yd)"));
+    add(QStringLiteral("new_consultant_targets"),
+        QStringLiteral("insert into jxszb_xsy (jxsh, xsy, yd, gsmc) select distinct z.fwzh, z.zymc, cast(:yd as char(6)), "
+                       "(select jxsjc from jxsk where jxsh = :jxsh) from zyxx z where z.fwzh = :jxsh and z.zbbz = '2' and "
+                       "coalesce(z.zw, '') = :zw and z.zt = '1' and coalesce(z.zymc, '') <> '' and not exists "
+                       "(select 1 from jxszb_xsy t where t.jxsh = :jxsh and t.xsy = z.zymc and t.yd = :yd)"));
+    add(QStringLiteral("new_year_targets"),
+        QStringLiteral("insert into xsyndzb (jxsh, xsy, nd, jxsmc) select distinct z.fwzh, z.zymc, cast(:nd as char(4)), "
+                       "(select jxsjc from jxsk where jxsh = :jxsh) from zyxx z where z.fwzh = :jxsh and z.zbbz = '2' and "
+                       "coalesce(z.zw, '') = :zw and z.zt = '1' and coalesce(z.zymc, '') <> '' and not exists "
+                       "(select 1 from xsyndzb t where t.jxsh = :jxsh and t.xsy = z.zymc and t.nd = :nd)"));
+    add(QStringLiteral("new_series_targets"),
+        QStringLiteral("insert into jxszb_cx (jxsh, cx, yd, gsmc) select distinct cast(:jxsh as varchar(50)), p.cx, cast(:yd as varchar(6)), "
+                       "(select jxsjc from jxsk where jxsh = :jxsh) from pzjg p where p.zt = '1' and p.jxsh like '%' || :jxsh || '%' "
+                       "and coalesce(p.cx, '') <> '' and not exists (select 1 from jxszb_cx t where t.jxsh = :jxsh and "
+                       "t.cx = p.cx and t.yd = :yd)"));
+    // --- visitor traffic
+    add(QStringLiteral("authorisation"), QStringLiteral("select xsgsdm, fxc, swdb from jxssqk where jxsh = :jxsh"));
+    add(QStringLiteral("traffic_month"),
+        QStringLiteral("select * from jxslltj where coalesce(xsgsdm, '') = :xsgsdm and coalesce(fxc, '') = :fxc and "
+                       "coalesce(swdb, '') = :swdb and jxsh = :jxsh and yd = :yd"));
+    add(QStringLiteral("traffic_visits"),
+        QStringLiteral("select coalesce(sum(hj), 0) as n from jxslltj where jxsh = :jxsh and zx = '来访客户批次合计' and "
+                       "yd like :m || '%'"));
+    add(QStringLiteral("traffic_prospects"),
+        QStringLiteral("select count(*) as n from jxs_gkjd where jxsh = :jxsh and jqrq like :m || '%'"));
+    add(QStringLiteral("traffic_orders"),
+        QStringLiteral("select count(*) as n from xsht where jxsh = :jxsh and coalesce(zt, '') <> '5' and xslx = '直销' "
+                       "and ywlx = '新车销售' and qyrq like :m || '%'"));
+    add(QStringLiteral("traffic_level"),
+        QStringLiteral("select count(*) as n from jxs_gkjd where jxsh = :jxsh and khlb = :lb and jqrq like :m || '%'"));
+    add(QStringLiteral("traffic_open_contracts"),
+        QStringLiteral("select count(*) as n from xsht where jxsh = :jxsh and zt in ('1', '2', '3')"));
+    // --- sales indicators
+    add(QStringLiteral("indicators"),
+        QStringLiteral("select count(*) as jks, coalesce(sum(case when zhjg = '已成交' then 1 else 0 end), 0) as cjs, "
+                       "coalesce(sum(case when sj = '是' then 1 else 0 end), 0) as scsjs, "
+                       "coalesce(sum(case when exists (select 1 from jxs_gkjdnr n where n.zyh = g.zyh) then 1 else 0 end), 0) as hfrs, "
+                       "coalesce(sum(case when xxly = '朋友推荐' then 1 else 0 end), 0) as zjrs, "
+                       "coalesce(sum(case when zhjg = '已战败' then 1 else 0 end), 0) as zbrs "
+                       "from jxs_gkjd g where jxsh = :jxsh and jqrq between :d1 and :d2 and (:fgsh = '' or fgsh = :fgsh)"));
+    // --- lost customers
+    add(QStringLiteral("lost_reasons"), QStringLiteral("exec SP_jxszbfx1 'jxs', :xsgsdm, :fxc, :swdb, :jxsh, :yd, :lx"));
+    add(QStringLiteral("lost_conditions"),
+        QStringLiteral("select distinct lx from b_zbfxfl where coalesce(lx, '') <> '' order by lx"));
+    add(QStringLiteral("other_brand_models"),
+        QStringLiteral("select distinct ygcx from jxs_gkjdnr where jxsh = :jxsh and coalesce(ygcx, '') <> '' order by ygcx"));
+    add(QStringLiteral("prospect_series"),
+        QStringLiteral("select distinct trim(cx) as cx from jxs_gkjd where jxsh = :jxsh and coalesce(trim(cx), '') <> '' "
+                       "order by 1"));
+    add(QStringLiteral("other_brand_counts"),
+        QStringLiteral("select trim(g.cx) as cx, n.ygcx, count(*) as n from jxs_gkjd g inner join jxs_gkjdnr n on n.zyh = g.zyh "
+                       "where g.jxsh = :jxsh and g.jqrq between :d1 and :d2 and coalesce(trim(g.cx), '') <> '' and "
+                       "coalesce(n.ygcx, '') <> '' group by trim(g.cx), n.ygcx"));
+    // --- level control
+    add(QStringLiteral("level_control"), QStringLiteral("select * from jxsjbgk where jxsh = :jxsh and yd = :yd"));
+    // --- performance control tables
+    add(QStringLiteral("daily_control"),
+        QStringLiteral("select * from b_jxjdgk where jxsh = :jxsh and rq between :d1 and :d2 order by rq"));
+    add(QStringLiteral("salesperson_control"),
+        QStringLiteral("select * from b_jxjdgk_xyy_1 where jxsh = :jxsh and rq between :d1 and :d2 and "
+                       "(:xsy = '' or xsy like '%' || :xsy || '%')"));
+    add(QStringLiteral("kpi_status"),
+        QStringLiteral("select b.* from b_jxjdgk b where b.jxsh = :jxsh and substr(b.rq, 1, 6) = :yf and "
+                       "b.rq = (select max(m.rq) from b_jxjdgk m where m.jxsh = b.jxsh)"));
+    add(QStringLiteral("monthly_performance"),
+        QStringLiteral("select b.* from b_jxjdgk_xyy_1 b where b.jxsh = :jxsh and substr(b.rq, 1, 6) = :yf and "
+                       "b.rq = (select max(m.rq) from b_jxjdgk_xyy_1 m where m.jxsh = b.jxsh) and "
+                       "(:xsy = '' or b.xsy like :xsy || '%')"));
+    {
+        const char* ways[][3] = {{"来店", "ld", "ldzrs"}, {"来电", "dd", "dhzrs"}, {"老客户介绍", "lkh", "lkhzrs"},
+                                 {"活动", "hd", "hdzrs"},  {"外拓", "wt", "wtzrs"}, {"网络", "wl", "wlzrs"},
+                                 {"其他", "qt", "qtzrs"}};
+        QStringList counts;
+        for (const auto& w : ways)
+            counts << QStringLiteral("sum(case when lffs = '%1' and jqrq = :day then 1 else 0 end) as %2").arg(QString::fromUtf8(w[0]), QLatin1String(w[1]))
+                   << QStringLiteral("sum(case when lffs = '%1' then 1 else 0 end) as %2").arg(QString::fromUtf8(w[0]), QLatin1String(w[2]));
+        add(QStringLiteral("prospect_collection"),
+            QStringLiteral("select jxsh, fgsh, fgsjc, czy, %1 from jxs_gkjd where jxsh = :jxsh and (:fgsh = '' or fgsh = :fgsh) "
+                           "and jqrq between :d1 and :day group by jxsh, fgsh, fgsjc, czy order by jxsh, fgsh, czy")
+                .arg(counts.join(QStringLiteral(", "))));
+    }
+    add(QStringLiteral("deposit_customers"),
+        QStringLiteral("select x.yhmc, x.cx, x.xh, x.dph, x.clys, x.dj, v.rkrq, x.yjjcrq, "
+                       "case when coalesce(trim(x.dph), '') = '' then '无现货' else '现货' end as zyzk, x.xsy "
+                       "from xsht x left join v_jxsrkml v on v.dph = x.dph where x.jxsh = :jxsh and coalesce(x.dj, 0) <> 0 "
+                       "and coalesce(x.zt, '') not in ('4', '5', '6') and x.qyrq between :d1 and :d2 and "
+                       "(:xsy = '' or x.xsy like '%' || :xsy || '%')"));
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/gridexport.h"
 #include "prospects/gkjdtjmx.h"
 #include "prospects/visitforms.h"
+#include "reports/forecastbook.h"
 #include "reports/funnelparts.h"
 #include "reports/funnelsql.h"
 
@@ -309,35 +310,13 @@ void Tqzkhtj_u::chartClick() {
     ClientDataSet* ds = DataSets[tab];
     if (!ds->Active()) return;
     const TabInfo& info = kTabs[tab];
-    ChartLabelField = F(info.category);
-    ChartTitle = S("顾客接待统计图");
-    Tchatf chart(this);
-    if (tab == BySalesperson) {
-        ChartCountField = QStringLiteral("djs");
-        ChartAmountField = QStringLiteral("cjs");
-        ChartAverageField = QStringLiteral("cjl");
-    } else {
-        ChartCountField = F(info.count);
-        ChartAmountField = ChartAverageField = QString();
-    }
-    chart.setWindowTitle(ChartTitle);
-    chart.SetFootText(ChartTitle);
-    chart.BindDataSet(ds);
-    chart.valuePanel->setVisible(true);
-    if (tab == BySalesperson) {
-        chart.rb_count->setText(S("登记数"));
-        chart.rb_amount->setText(S("订单数"));
-        chart.rb_average->setText(S("成交率"));
-        // The bars start on the orders.
-        chart.Series[Tchatf::BarSeries].valueSource = QStringLiteral("cjs");
-    } else {
-        chart.rb_count->setText(tab == ByCloseRate ? S("成交率") : S("接待数"));
-        chart.rb_amount->setText(S("销售总价"));
-        chart.rb_average->setText(S("销售数"));
-        chart.rb_amount->setVisible(false);
-        chart.rb_average->setVisible(false);
-    }
-    ExecModal(chart);
+    const QString title = S("顾客接待统计图");
+    if (tab == BySalesperson) // the bars start on the orders
+        ShowChoiceChart(this, ds, F(info.category), title, {QStringLiteral("djs"), S("登记数")},
+                        {QStringLiteral("cjs"), S("订单数")}, {QStringLiteral("cjl"), S("成交率")}, QStringLiteral("cjs"));
+    else
+        ShowChoiceChart(this, ds, F(info.category), title,
+                        {F(info.count), tab == ByCloseRate ? S("成交率") : S("接待数")});
 }
 
 void Tqzkhtj_u::exportClick() {
@@ -348,7 +327,7 @@ void Tqzkhtj_u::exportClick() {
 }
 
 void Tqzkhtj_u::forecastClick() {
-    // the forecast workbook comes with its template
+    WriteForecastWorkbook(this);
 }
 
 } // namespace tarvik

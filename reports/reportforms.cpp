@@ -1,6 +1,20 @@
 #include "reports/reportforms.h"
 
 #include "core/dispatch.h"
+#include "reports/ddkf.h"
+#include "reports/gkzbtj.h"
+#include "reports/jxjdgk.h"
+#include "reports/jxjdgkxsy.h"
+#include "reports/jxsjbgk.h"
+#include "reports/jxslltj.h"
+#include "reports/jxszbfx.h"
+#include "reports/qzkhhz.h"
+#include "reports/xskpi.h"
+#include "reports/xsyydjx.h"
+#include "reports/jxsrwwcl.h"
+#include "reports/jxsxszhfx.h"
+#include "reports/jxsxsrw.h"
+#include "reports/xslrtj.h"
 #include "reports/qzkhtj.h"
 #include "reports/jxsjck.h"
 #include "reports/jxsjcktj.h"
@@ -17,6 +31,20 @@ void RegisterReportForms() {
     forms.add(QStringLiteral("Tjxsjcktjf"), [] { return new Tjxsjcktjf; });
     forms.add(QStringLiteral("Tytlbb_f"), [] { return new Tytlbb_f; });
     forms.add(QStringLiteral("Tcdbb_f"), [] { return new Tcdbb_f; });
+    forms.add(QStringLiteral("Tjxslltjf"), [] { return new Tjxslltjf; });
+    forms.add(QStringLiteral("Tgkzbtjf"), [] { return new Tgkzbtjf; });
+    forms.add(QStringLiteral("Tjxszbfxf"), [] { return new Tjxszbfxf; });
+    forms.add(QStringLiteral("Tjxsjbgkf"), [] { return new Tjxsjbgkf; });
+    forms.add(QStringLiteral("Tjxjdgkf"), [] { return new Tjxjdgkf; });
+    forms.add(QStringLiteral("Tjxjdgk_xsy"), [] { return new Tjxjdgk_xsy; });
+    forms.add(QStringLiteral("Tqzkhhzf"), [] { return new Tqzkhhzf; });
+    forms.add(QStringLiteral("Txskpif"), [] { return new Txskpif; });
+    forms.add(QStringLiteral("Txsyydjx_f"), [] { return new Txsyydjx_f; });
+    forms.add(QStringLiteral("Tddkf_f"), [] { return new Tddkf_f; });
+    forms.add(QStringLiteral("Tjxsrwwclf"), [] { return new Tjxsrwwclf; });
+    forms.add(QStringLiteral("Tjxsxszhfxf"), [] { return new Tjxsxszhfxf; });
+    forms.add(QStringLiteral("Tjxsxsrwf"), [] { return new Tjxsxsrwf; });
+    forms.add(QStringLiteral("Txslrtj_u"), [] { return new Txslrtj_u; });
 }
 
 } // namespace tarvik

@@ -29,6 +29,7 @@
 #include "appserver/procedures/recordpage.h"
 #include "appserver/procedures/salescontrol.h"
 #include "appserver/procedures/salesreports.h"
+#include "appserver/procedures/funnelreports.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockcare.h"
@@ -99,6 +100,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerCustomerContactProcedures(r);
     registerStockStatisticsProcedures(r);
     registerSalesReportProcedures(r);
+    registerFunnelReportProcedures(r);
     registerDailyKpiProcedures(r);
     registerStockMoveConfirmProcedures(r);
     registerContractListProcedures(r);
