@@ -49,21 +49,19 @@ QVector<GridColumn> DailyControlColumns() {
 }
 
 ControlTableForm::ControlTableForm(const ControlTableSpec& spec, ClientDataSet* dataSet) : spec_(spec), ds_(dataSet) {
-    setObjectName(QLatin1String(spec.formName));
-    setWindowTitle(S(spec.caption));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QToolBar* bar = StatsToolBar(this, layout);
+    const auto [layout, bar] = MakeStatsFrame(this, spec.formName, spec.caption);
     search_btn = StatsTool(this, bar, {.caption = S("检索")}, [this] { searchClick(); });
     if (spec.chartLabel) chart_btn = StatsTool(this, bar, {.caption = S("图表")}, [this] { chartClick(); });
     export_btn = StatsTool(this, bar, {.caption = S("导出")}, [this] { exportClick(); });
     close_btn = StatsTool(this, bar, {.caption = S("关闭")}, [this] { CloseStatsForm(this); });
+    auto* row = new QHBoxLayout;
     filters_ = new QHBoxLayout;
-    layout->addLayout(filters_);
+    row->addLayout(filters_);
+    row->addStretch(1);
     Label_count = new QLabel(this);
     Label_count->setObjectName(QStringLiteral("Label_count"));
-    filters_->addStretch(1);
-    filters_->addWidget(Label_count);
+    row->addWidget(Label_count);
+    layout->addLayout(row);
     Grid = new DataGrid(this);
     Grid->setObjectName(QLatin1String(spec.gridName));
     Grid->setDataSet(dataSet);
@@ -72,31 +70,15 @@ ControlTableForm::ControlTableForm(const ControlTableSpec& spec, ClientDataSet* 
 }
 
 DBDateEdit* ControlTableForm::addDate(const char* label, const char* name) {
-    const int at = filters_->count() - 2;
-    filters_->insertWidget(at, new QLabel(S(label), this));
-    auto* e = new DBDateEdit(this);
-    e->setObjectName(QLatin1String(name));
-    filters_->insertWidget(at + 1, e);
-    return e;
+    return AddDateBox(this, filters_, label, name);
 }
 
 QLineEdit* ControlTableForm::addText(const char* label, const char* name) {
-    const int at = filters_->count() - 2;
-    filters_->insertWidget(at, new QLabel(S(label), this));
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QLatin1String(name));
-    e->setMaximumWidth(120);
-    filters_->insertWidget(at + 1, e);
-    return e;
+    return AddTextBox(this, filters_, label, name, 120);
 }
 
 MonthEdit* ControlTableForm::addMonth(const char* label, const char* name) {
-    const int at = filters_->count() - 2;
-    filters_->insertWidget(at, new QLabel(S(label), this));
-    auto* e = new MonthEdit(this);
-    e->setObjectName(QLatin1String(name));
-    filters_->insertWidget(at + 1, e);
-    return e;
+    return AddMonthBox(this, filters_, label, name);
 }
 
 void ControlTableForm::addDailyFooter() {

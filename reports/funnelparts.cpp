@@ -11,6 +11,8 @@
 
 #include <QBoxLayout>
 #include <QDate>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QRadioButton>
 #include <QToolBar>
 #include <cmath>
@@ -94,6 +96,39 @@ void PresetBranch(QLineEdit* branch) {
     branch->setReadOnly(!BranchCode.isEmpty());
 }
 
+StatsFrame MakeStatsFrame(QWidget* form, const char* name, const char* caption) {
+    form->setObjectName(QLatin1String(name));
+    form->setWindowTitle(QString::fromUtf8(caption));
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(2, 2, 2, 2);
+    return {layout, StatsToolBar(form, layout)};
+}
+
+DBDateEdit* AddDateBox(QWidget* owner, QBoxLayout* panel, const char* label, const char* name) {
+    panel->addWidget(new QLabel(QString::fromUtf8(label), owner));
+    auto* e = new DBDateEdit(owner);
+    e->setObjectName(QLatin1String(name));
+    panel->addWidget(e);
+    return e;
+}
+
+QLineEdit* AddTextBox(QWidget* owner, QBoxLayout* panel, const char* label, const char* name, int maxWidth) {
+    panel->addWidget(new QLabel(QString::fromUtf8(label), owner));
+    auto* e = new QLineEdit(owner);
+    e->setObjectName(QLatin1String(name));
+    e->setMaximumWidth(maxWidth);
+    panel->addWidget(e);
+    return e;
+}
+
+MonthEdit* AddMonthBox(QWidget* owner, QBoxLayout* panel, const char* label, const char* name) {
+    panel->addWidget(new QLabel(QString::fromUtf8(label), owner));
+    auto* e = new MonthEdit(owner);
+    e->setObjectName(QLatin1String(name));
+    panel->addWidget(e);
+    return e;
+}
+
 QToolBar* StatsToolBar(QWidget* form, QBoxLayout* layout, int at) {
     auto* bar = new QToolBar(form);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -145,12 +180,15 @@ void ShowTwoDecimals(ClientDataSet* dataSet, std::initializer_list<const char*> 
 }
 
 QString DayNumberSql(const QString& c) {
+    return DayNumberOfDigitsSql(QStringLiteral("cast(%1 as integer)").arg(c));
+}
+
+QString DayNumberOfDigitsSql(const QString& v) {
     // Days from a fixed origin of the proleptic Gregorian calendar, counting the year from March so
     // that the leap day ends it.
-    const QString m = QStringLiteral("cast(substr(%1, 5, 2) as integer)").arg(c);
-    const QString y =
-        QStringLiteral("(cast(substr(%1, 1, 4) as integer) - case when %2 <= 2 then 1 else 0 end)").arg(c, m);
-    const QString d = QStringLiteral("cast(substr(%1, 7, 2) as integer)").arg(c);
+    const QString m = QStringLiteral("(%1 / 100 % 100)").arg(v);
+    const QString y = QStringLiteral("(%1 / 10000 - case when %2 <= 2 then 1 else 0 end)").arg(v, m);
+    const QString d = QStringLiteral("(%1 % 100)").arg(v);
     return QStringLiteral("(%1 * 365 + %1 / 4 - %1 / 100 + %1 / 400 + (153 * (%2 + case when %2 > 2 then -3 else 9 "
                           "end) + 2) / 5 + %3 - 1)")
         .arg(y, m, d);

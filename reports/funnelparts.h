@@ -10,6 +10,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QVBoxLayout;
 class QToolBar;
 class QWidget;
 
@@ -52,6 +53,18 @@ void PresetMonth(MonthEdit* month);
 // The branch field shows BranchCode read-only when the operator belongs to a branch.
 void PresetBranch(QLineEdit* branch);
 
+// The frame of a statistics form: its name and caption, a vertical layout with thin margins and the
+// tool bar on top.
+struct StatsFrame {
+    QVBoxLayout* layout;
+    QToolBar* bar;
+};
+StatsFrame MakeStatsFrame(QWidget* form, const char* name, const char* caption);
+// A captioned filter box added to a panel, named for the tests and the layouts.
+DBDateEdit* AddDateBox(QWidget* owner, QBoxLayout* panel, const char* label, const char* name);
+QLineEdit* AddTextBox(QWidget* owner, QBoxLayout* panel, const char* label, const char* name, int maxWidth = 100);
+MonthEdit* AddMonthBox(QWidget* owner, QBoxLayout* panel, const char* label, const char* name);
+
 // The tool bar of a statistics form (text under the icons), inserted into the layout at `at`.
 QToolBar* StatsToolBar(QWidget* form, QBoxLayout* layout, int at = -1);
 // "关闭" of a statistics form: closes its MDI window.
@@ -76,6 +89,8 @@ void ShowTwoDecimals(ClientDataSet* dataSet, std::initializer_list<const char*> 
 // SQL text: a day number of a "yyyymmdd" text expression, so that the difference of two is the
 // days between them; plain integer arithmetic, the same on SQLite and PostgreSQL.
 QString DayNumberSql(const QString& yyyymmdd);
+// The same of a whole-number expression yyyymmdd (cheaper: no text is cut).
+QString DayNumberOfDigitsSql(const QString& yyyymmdd);
 // SQL text: the minutes of the day of a "hhmm…" text expression.
 QString MinuteOfDaySql(const QString& hhmm);
 

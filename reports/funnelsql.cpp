@@ -34,29 +34,35 @@ constexpr CategoryTab kCategoryTabs[] = {
 };
 
 QString stayBands() {
-    // The stay of a prospect in minutes: 0 when a time is missing, blank or "0000".
+    // The stay of a prospect in minutes: 0 when a time is missing, blank or "0000"; worked out once
+    // per prospect before the bands count it.
     const QString stay = QStringLiteral(
         "case when coalesce(trim(jqsj), '') in ('', '0000') or coalesce(trim(ldsj), '') in ('', '0000') then 0 "
         "else @minutes(trim(ldsj)) - @minutes(trim(jqsj)) end");
     const char* bands[][2] = {{"notime", "st = 0"},        {"<5", "st > 0 and st < 5"},
                               {"5<=_<10", "st >= 5 and st < 10"}, {"10<=_<20", "st >= 10 and st < 20"},
                               {"20<=_<30", "st >= 20 and st < 30"}, {">=30", "st >= 30"}};
-    QStringList columns;
+    QStringList counts, columns;
     for (int i = 0; i < 6; ++i) {
-        const QString n = QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(QLatin1String(bands[i][1]));
-        columns << QStringLiteral("%1 as \"%2\"").arg(n, QLatin1String(bands[i][0]))
-                << QStringLiteral("round(%1 * 1.0 / count(*), 2) * 100 as percent%2").arg(n).arg(i);
+        counts << QStringLiteral("sum(case when %1 then 1 else 0 end) as b%2").arg(QLatin1String(bands[i][1])).arg(i);
+        columns << QStringLiteral("b%1 as \"%2\"").arg(i).arg(QLatin1String(bands[i][0]))
+                << QStringLiteral("round(b%1 * 1.0 / num, 2) * 100 as percent%1").arg(i);
     }
-    return QStringLiteral("select czy, %1, count(*) as num from (select czy, %2 as st from jxs_gkjd where "
-                          "@prospects and coalesce(czy, '') <> '') t group by czy order by czy")
-        .arg(columns.join(QStringLiteral(", ")), stay);
+    return QStringLiteral("with s as materialized (select czy, %1 as st from jxs_gkjd where @prospects and "
+                          "coalesce(czy, '') <> '') select czy, %2, num from (select czy, %3, count(*) as num from s "
+                          "group by czy) g order by czy")
+        .arg(stay, columns.join(QStringLiteral(", ")), counts.join(QStringLiteral(", ")));
 }
 
 std::vector<std::pair<QByteArray, QByteArray>> statementTexts() {
     std::vector<std::pair<QByteArray, QByteArray>> out;
     auto add = [&out](const QString& name, const QString& text) { out.emplace_back(name.toUtf8(), text.toUtf8()); };
     // --- prospect statistics
-    add(QStringLiteral("qz_salespeople"), QStringLiteral(R"(select g.czy, coalesce(c.lds, 0) as lds, coalesce(f.jds, 0) as jds, g.lddjs, g.ldhdjs, g.djs,
+    add(QStringLiteral("qz_salespeople"), QStringLiteral(R"(with p as materialized (
+  select czy, lffs, sj, zhjg, gjcs, cast(jqrq as integer) as jq,
+         case when trim(coalesce(substr(zhgjsj, 1, 8), '')) = '' then null else cast(substr(zhgjsj, 1, 8) as integer) end as zh
+  from jxs_gkjd where @prospects)
+select g.czy, coalesce(c.lds, 0) as lds, coalesce(f.jds, 0) as jds, g.lddjs, g.ldhdjs, g.djs,
  round(case when coalesce(f.jds, 0) + coalesce(c.lds, 0) = 0 then 0
             else g.djs * 100.0 / (coalesce(f.jds, 0) + coalesce(c.lds, 0)) end, 2) as djl,
  coalesce(r.ecjds, 0) as ecjds,
@@ -68,10 +74,8 @@ from (select czy, sum(case when lffs = '来店' then 1 else 0 end) as lddjs,
              sum(case when lffs = '来电' then 1 else 0 end) as ldhdjs, count(*) as djs,
              sum(case when sj = '是' then 1 else 0 end) as sjs, sum(case when zhjg = '已成交' then 1 else 0 end) as cjs,
              sum(coalesce(gjcs, 0)) as gjcs,
-             sum(case when trim(coalesce(substr(zhgjsj, 1, 8), '')) = '' then null
-                      else @days(substr(zhgjsj, 1, 8)) - @days(jqrq) end)
-               / nullif(sum(case when trim(coalesce(substr(zhgjsj, 1, 8), '')) = '' then 0 else 1 end), 0) as pjgjsj
-      from jxs_gkjd where @prospects group by czy) g
+             sum(@ddays(zh) - @ddays(jq)) / nullif(count(zh), 0) as pjgjsj
+      from p group by czy) g
 left join (select jdr, count(*) as jds from klb where jxsh = :jxsh and rq between :d1 and :d2 and lb = '首次到店'
            group by jdr) f on f.jdr = g.czy
 left join (select jdr, count(*) as ecjds from klb where jxsh = :jxsh and rq between :d1 and :d2 and lb = '再次到店'
@@ -192,6 +196,26 @@ order by g.czy)"));
                        "(select jxsjc from jxsk where jxsh = :jxsh) from pzjg p where p.zt = '1' and p.jxsh like '%' || :jxsh || '%' "
                        "and coalesce(p.cx, '') <> '' and not exists (select 1 from jxszb_cx t where t.jxsh = :jxsh and "
                        "t.cx = p.cx and t.yd = :yd)"));
+    // --- the daily sales control
+    add(QStringLiteral("control_sheet"),
+        QStringLiteral("select * from xsrgk where jxsh = :jxsh and yf = :yf order by kpi_code"));
+    add(QStringLiteral("control_rebuild"), QStringLiteral("exec SP_xsrgk :jxsh, :yf"));
+    add(QStringLiteral("control_targets"),
+        QStringLiteral("select kpi_code, mbz from xsrgk where jxsh = :jxsh and yf = :yf and coalesce(mbz, 0) <> 0"));
+    add(QStringLiteral("control_set_target"),
+        QStringLiteral("update xsrgk set mbz = :mbz where jxsh = :jxsh and yf = :yf and kpi_code = :kpi_code"));
+    add(QStringLiteral("control_counts"), QStringLiteral("exec SP_xsrgk_insert :jxsh, :yf, :p"));
+    add(QStringLiteral("control_template"),
+        QStringLiteral("select yf, kpi_code, kpi, '' as mbz from xsrgk where jxsh = :jxsh and yf = :yf order by kpi_code"));
+    // --- the monthly business report
+    add(QStringLiteral("jyyb_month"), QStringLiteral("select * from jyyb where jxsh = :jxsh and yf = :yf order by xmbh"));
+    add(QStringLiteral("jyyb_generate"), QStringLiteral("exec sp_jyyb :jxsh, :yf"));
+    add(QStringLiteral("jyyb_year"), QStringLiteral("exec SP_jyybfx :jxsh, :nf"));
+    add(QStringLiteral("jyyb_template"),
+        QStringLiteral("select '' as yf, xmbh, xmmc, '' as byys, '' as bnys from jyybbzk order by xmbh"));
+    add(QStringLiteral("jyyb_import"),
+        QStringLiteral("update jyyb set byys = :byys, bnys = :bnys where jxsh = :jxsh and yf = :yf and xmbh = :xmbh"));
+    add(QStringLiteral("jyyb_delete"), QStringLiteral("delete from jyyb where jxsh = :jxsh and yf = :yf"));
     // --- visitor traffic
     add(QStringLiteral("authorisation"), QStringLiteral("select xsgsdm, fxc, swdb from jxssqk where jxsh = :jxsh"));
     add(QStringLiteral("traffic_month"),
@@ -269,13 +293,15 @@ order by g.czy)"));
 
 QString expand(QString text) {
     text.replace(QStringLiteral("@prospects"), QLatin1String(kProspects));
-    static const QRegularExpression macro(QStringLiteral("@(days|minutes)\\(((?:[^()]|\\([^()]*\\))*)\\)"));
+    static const QRegularExpression macro(QStringLiteral("@(days|ddays|minutes)\\(((?:[^()]|\\([^()]*\\))*)\\)"));
     for (;;) {
         const QRegularExpressionMatch m = macro.match(text);
         if (!m.hasMatch()) break;
         const QString inner = m.captured(2);
         text.replace(m.capturedStart(), m.capturedLength(),
-                     m.captured(1) == QLatin1String("days") ? DayNumberSql(inner) : MinuteOfDaySql(inner));
+                     m.captured(1) == QLatin1String("days")    ? DayNumberSql(inner)
+                     : m.captured(1) == QLatin1String("ddays") ? DayNumberOfDigitsSql(inner)
+                                                               : MinuteOfDaySql(inner));
     }
     return text;
 }

@@ -38,29 +38,15 @@ constexpr Indicator kIndicators[] = {
 } // namespace
 
 Tgkzbtjf::Tgkzbtjf() {
-    setObjectName(QStringLiteral("gkzbtjf"));
-    setWindowTitle(S("销售分析指标"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QToolBar* bar = StatsToolBar(this, layout);
+    const auto [layout, bar] = MakeStatsFrame(this, "gkzbtjf", "销售分析指标");
     sum_btn = StatsTool(this, bar, {.caption = S("统计"), .rightCode = QStringLiteral("R010301")}, [this] { sumClick(); });
     detail_btn = StatsTool(this, bar, {.caption = S("明细"), .rightCode = QStringLiteral("R010302")}, [] {});
     close_btn = StatsTool(this, bar, {.caption = S("关闭")}, [this] { CloseStatsForm(this); });
     help_btn = StatsTool(this, bar, {.caption = S("帮助")}, [] {});
     auto* panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(S("接洽日期"), this));
-    DateTimePicker1 = new DBDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    panel->addWidget(DateTimePicker1);
-    panel->addWidget(new QLabel(S("至"), this));
-    DateTimePicker2 = new DBDateEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    panel->addWidget(DateTimePicker2);
-    panel->addWidget(new QLabel(S("销售网点"), this));
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setMaximumWidth(100);
-    panel->addWidget(Edit4);
+    DateTimePicker1 = AddDateBox(this, panel, "接洽日期", "DateTimePicker1");
+    DateTimePicker2 = AddDateBox(this, panel, "至", "DateTimePicker2");
+    Edit4 = AddTextBox(this, panel, "销售网点", "Edit4");
     panel->addStretch(1);
     layout->addLayout(panel);
     cds_gkzbtj = new ClientDataSet(QStringLiteral("cds_gkzbtj"), this);

@@ -22,25 +22,14 @@
 namespace tarvik {
 
 Tjxsjbgkf::Tjxsjbgkf() {
-    setObjectName(QStringLiteral("jxsjbgkf"));
-    setWindowTitle(S("潜在顾客级别月度管控表"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QToolBar* bar = StatsToolBar(this, layout);
+    const auto [layout, bar] = MakeStatsFrame(this, "jxsjbgkf", "潜在顾客级别月度管控表");
     search_btn = StatsTool(this, bar, {.caption = S("检索")}, [this] { searchClick(); });
     export_btn = StatsTool(this, bar, {.caption = S("导出")}, [this] { exportClick(); });
     close_btn = StatsTool(this, bar, {.caption = S("关闭")}, [this] { CloseStatsForm(this); });
     help_btn = StatsTool(this, bar, {.caption = S("帮助")}, [] {});
     auto* panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(S("年月"), this));
-    MaskEdit1 = new MonthEdit(this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    panel->addWidget(MaskEdit1);
-    panel->addWidget(new QLabel(S("销售网点"), this));
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setMaximumWidth(100);
-    panel->addWidget(Edit4);
+    MaskEdit1 = AddMonthBox(this, panel, "年月", "MaskEdit1");
+    Edit4 = AddTextBox(this, panel, "销售网点", "Edit4");
     panel->addStretch(1);
     layout->addLayout(panel);
     cds_jxsjbgk = NewListDataSet(this, QStringLiteral("cds_jxsjbgk"), QStringLiteral("dsp_pub"));

@@ -60,11 +60,7 @@ MonthComparison CompareRates(const QString& item, qint64 now, qint64 before) {
 }
 
 Tjxslltjf::Tjxslltjf() {
-    setObjectName(QStringLiteral("jxslltjf"));
-    setWindowTitle(S("来访流量统计"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QToolBar* bar = StatsToolBar(this, layout);
+    const auto [layout, bar] = MakeStatsFrame(this, "jxslltjf", "来访流量统计");
     search_btn = StatsTool(this, bar, {.caption = S("检索"), .rightCode = QStringLiteral("R010101")}, [this] { searchClick(); });
     sum_btn = StatsTool(this, bar, {.caption = S("统计"), .rightCode = QStringLiteral("R010102")}, [this] { sumClick(); });
     chart_btn = StatsTool(this, bar, {.caption = S("图表"), .rightCode = QStringLiteral("R010103")}, [this] { chartClick(); });
@@ -73,15 +69,8 @@ Tjxslltjf::Tjxslltjf() {
     help_btn = StatsTool(this, bar, {.caption = S("帮助")}, [] {});
 
     auto* panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(S("年月"), this));
-    MaskEdit1 = new MonthEdit(this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    panel->addWidget(MaskEdit1);
-    panel->addWidget(new QLabel(S("销售网点"), this));
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setMaximumWidth(100);
-    panel->addWidget(Edit4);
+    MaskEdit1 = AddMonthBox(this, panel, "年月", "MaskEdit1");
+    Edit4 = AddTextBox(this, panel, "销售网点", "Edit4");
     Label_forecast = new QLabel(S("下月预测销量:"), this);
     Label_forecastValue = new QLabel(this);
     Label_forecastValue->setObjectName(QStringLiteral("Label_forecastValue"));

@@ -23,21 +23,14 @@
 namespace tarvik {
 
 Tjxsrwwclf::Tjxsrwwclf() {
-    setObjectName(QStringLiteral("jxsrwwclf"));
-    setWindowTitle(S("经销商关键指标"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QToolBar* bar = StatsToolBar(this, layout);
+    const auto [layout, bar] = MakeStatsFrame(this, "jxsrwwclf", "经销商关键指标");
     compute_btn = StatsTool(this, bar, {.caption = S("统计")}, [this] { jsClick(); });
     search_btn = StatsTool(this, bar, {.caption = S("检索")}, [this] { SpeedButton1Click(); });
     chart_btn = StatsTool(this, bar, {.caption = S("图表")}, [this] { SpeedButton5Click(); });
     export_btn = StatsTool(this, bar, {.caption = S("导出")}, [this] { SpeedButton7Click(); });
     close_btn = StatsTool(this, bar, {.caption = S("关闭")}, [this] { CloseStatsForm(this); });
     auto* panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(S("月份"), this));
-    MaskEdit1 = new MonthEdit(this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    panel->addWidget(MaskEdit1);
+    MaskEdit1 = AddMonthBox(this, panel, "月份", "MaskEdit1");
     Label_result = new QLabel(this);
     Label_result->setObjectName(QStringLiteral("Label_result"));
     panel->addWidget(Label_result, 1);

@@ -49,11 +49,24 @@ QVector<GridColumn> targetColumns(Tjxsxsrwf::Tab tab) {
     return c;
 }
 
-QComboBox* positionBox(QWidget* parent) {
-    auto* box = new DBComboBox(parent);
+// The period dialogs: the period box, the position list and 确定, which runs `ok`.
+template <class Dialog>
+void buildPeriodDialog(Dialog* dialog, const char* name, const char* caption, const char* prompt, QLineEdit* period) {
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setWindowTitle(S(caption));
+    auto* form = new QFormLayout(dialog);
+    period->setObjectName(QStringLiteral("MaskEdit1"));
+    form->addRow(S(prompt), period);
+    auto* box = new DBComboBox(dialog);
     box->setObjectName(QStringLiteral("ComboBox1"));
     FillOnDropDown(box, [] { return QStringList{QString()} + ValueList(FunnelSql("positions")); }, true);
-    return box;
+    dialog->ComboBox1 = box;
+    form->addRow(S("职务"), box);
+    dialog->btnOk = new QPushButton(S("确定"), dialog);
+    dialog->btnOk->setObjectName(QStringLiteral("btnOk"));
+    dialog->btnOk->setAutoDefault(false);
+    form->addRow(dialog->btnOk);
+    QObject::connect(dialog->btnOk, &QPushButton::clicked, dialog, [dialog] { dialog->okClick(); });
 }
 
 // Runs a dialog's insert; the list searches again after the dialog closed.
@@ -67,11 +80,7 @@ void insertTargets(QDialog* dialog, const char* statement, const Params& params)
 } // namespace
 
 Tjxsxsrwf::Tjxsxsrwf() {
-    setObjectName(QStringLiteral("jxsxsrwf"));
-    setWindowTitle(S("经销商任务指标"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QToolBar* bar = StatsToolBar(this, layout);
+    const auto [layout, bar] = MakeStatsFrame(this, "jxsxsrwf", "经销商任务指标");
     search_btn = StatsTool(this, bar, {.caption = S("检索")}, [this] { jsClick(); });
     add_btn = StatsTool(this, bar, {.caption = S("增加")}, [this] { zjClick(); });
     delete_btn = StatsTool(this, bar, {.caption = S("删除")}, [this] { scClick(); });
@@ -192,19 +201,8 @@ void Tjxsxsrwf::SpeedButton6Click() {
 }
 
 Tjxsxsrw_ydf::Tjxsxsrw_ydf(Tjxsxsrwf::Tab mode, QWidget* parent) : QDialog(parent), mode_(mode) {
-    setObjectName(QStringLiteral("jxsxsrw_ydf"));
-    setWindowTitle(S("月度"));
-    auto* form = new QFormLayout(this);
     MaskEdit1 = new MonthEdit(this, QLatin1Char('_'));
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    form->addRow(S("请输入月度"), MaskEdit1);
-    ComboBox1 = positionBox(this);
-    form->addRow(S("职务"), ComboBox1);
-    btnOk = new QPushButton(S("确定"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setAutoDefault(false);
-    form->addRow(btnOk);
-    connect(btnOk, &QPushButton::clicked, this, [this] { okClick(); });
+    buildPeriodDialog(this, "jxsxsrw_ydf", "月度", "请输入月度", MaskEdit1);
 }
 
 void Tjxsxsrw_ydf::okClick() {
@@ -222,20 +220,9 @@ void Tjxsxsrw_ydf::okClick() {
 }
 
 Tjxsxsrw_ndf::Tjxsxsrw_ndf(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("jxsxsrw_ndf"));
-    setWindowTitle(S("年度"));
-    auto* form = new QFormLayout(this);
     MaskEdit1 = new QLineEdit(this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setInputMask(QStringLiteral("9999;_"));
-    form->addRow(S("请输入年度"), MaskEdit1);
-    ComboBox1 = positionBox(this);
-    form->addRow(S("职务"), ComboBox1);
-    btnOk = new QPushButton(S("确定"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setAutoDefault(false);
-    form->addRow(btnOk);
-    connect(btnOk, &QPushButton::clicked, this, [this] { okClick(); });
+    buildPeriodDialog(this, "jxsxsrw_ndf", "年度", "请输入年度", MaskEdit1);
 }
 
 void Tjxsxsrw_ndf::okClick() {

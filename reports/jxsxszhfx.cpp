@@ -44,24 +44,14 @@ QVector<GridColumn> figureColumns(const char* first, const char* caption, bool p
 } // namespace
 
 Tjxsxszhfxf::Tjxsxszhfxf() {
-    setObjectName(QStringLiteral("jxsxszhfxf"));
-    setWindowTitle(S("经销商销售分析"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QToolBar* bar = StatsToolBar(this, layout);
+    const auto [layout, bar] = MakeStatsFrame(this, "jxsxszhfxf", "经销商销售分析");
     search_btn = StatsTool(this, bar, {.caption = S("检索")}, [this] { SpeedButton4Click(); });
     chart_btn = StatsTool(this, bar, {.caption = S("图表")}, [this] { SpeedButton5Click(); });
     export_btn = StatsTool(this, bar, {.caption = S("导出")}, [] {});
     close_btn = StatsTool(this, bar, {.caption = S("关闭")}, [this] { CloseStatsForm(this); });
     auto* panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(S("销售建档日期"), this));
-    DateTimePicker1 = new DBDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    panel->addWidget(DateTimePicker1);
-    panel->addWidget(new QLabel(S("至"), this));
-    DateTimePicker2 = new DBDateEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    panel->addWidget(DateTimePicker2);
+    DateTimePicker1 = AddDateBox(this, panel, "销售建档日期", "DateTimePicker1");
+    DateTimePicker2 = AddDateBox(this, panel, "至", "DateTimePicker2");
     Label_result = new QLabel(this);
     Label_result->setObjectName(QStringLiteral("Label_result"));
     panel->addWidget(Label_result, 1);

@@ -24,38 +24,21 @@
 namespace tarvik {
 
 Tjxszbfxf::Tjxszbfxf() {
-    setObjectName(QStringLiteral("jxszbfxf"));
-    setWindowTitle(S("流失客户分析"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QToolBar* bar = StatsToolBar(this, layout);
+    const auto [layout, bar] = MakeStatsFrame(this, "jxszbfxf", "流失客户分析");
     sum_btn = StatsTool(this, bar, {.caption = S("统计"), .rightCode = QStringLiteral("R010201")}, [this] { sumClick(); });
     export_btn = StatsTool(this, bar, {.caption = S("导出"), .rightCode = QStringLiteral("R010202")}, [this] { exportClick(); });
     quit_btn = StatsTool(this, bar, {.caption = S("退出")}, [this] { CloseStatsForm(this); });
     auto* panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(S("月份"), this));
-    MaskEdit1 = new MonthEdit(this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    panel->addWidget(MaskEdit1);
+    MaskEdit1 = AddMonthBox(this, panel, "月份", "MaskEdit1");
     panel->addWidget(new QLabel(S("汇总条件"), this));
     ComboBox1 = new DBComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMinimumWidth(100);
     FillOnDropDown(ComboBox1, [] { return QStringList{QString()} + ValueList(FunnelSql("lost_conditions")); }, true);
     panel->addWidget(ComboBox1);
-    panel->addWidget(new QLabel(S("销售网点"), this));
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setMaximumWidth(100);
-    panel->addWidget(Edit4);
-    panel->addWidget(new QLabel(S("日期"), this));
-    DateTimePicker1 = new DBDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    panel->addWidget(DateTimePicker1);
-    panel->addWidget(new QLabel(S("～"), this));
-    DateTimePicker2 = new DBDateEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    panel->addWidget(DateTimePicker2);
+    Edit4 = AddTextBox(this, panel, "销售网点", "Edit4");
+    DateTimePicker1 = AddDateBox(this, panel, "日期", "DateTimePicker1");
+    DateTimePicker2 = AddDateBox(this, panel, "～", "DateTimePicker2");
     Label_count = new QLabel(this);
     Label_count->setObjectName(QStringLiteral("Label_count"));
     panel->addWidget(Label_count, 1);

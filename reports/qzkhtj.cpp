@@ -74,11 +74,7 @@ constexpr const char* kStayBands[6][2] = {{"notime", "时间不全"},          {
 } // namespace
 
 Tqzkhtj_u::Tqzkhtj_u() {
-    setObjectName(QStringLiteral("qzkhtj_u"));
-    setWindowTitle(S("潜在客户统计"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QToolBar* bar = StatsToolBar(this, layout);
+    const auto [layout, bar] = MakeStatsFrame(this, "qzkhtj_u", "潜在客户统计");
     sum_spbtn = StatsTool(this, bar, {.caption = S("统计")}, [this] { sumClick(); });
     sure_spbtn = StatsTool(this, bar, {.caption = S("明细")}, [this] { detailClick(); });
     map_spbtn = StatsTool(this, bar, {.caption = S("图表")}, [this] { chartClick(); });
@@ -90,19 +86,9 @@ Tqzkhtj_u::Tqzkhtj_u() {
     help_btn = StatsTool(this, bar, {.caption = S("帮助")}, [] {});
 
     auto* panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(S("接洽日期"), this));
-    DateTimePicker1 = new DBDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    panel->addWidget(DateTimePicker1);
-    panel->addWidget(new QLabel(S("至"), this));
-    DateTimePicker2 = new DBDateEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    panel->addWidget(DateTimePicker2);
-    panel->addWidget(new QLabel(S("销售网点"), this));
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setMaximumWidth(100);
-    panel->addWidget(Edit4);
+    DateTimePicker1 = AddDateBox(this, panel, "接洽日期", "DateTimePicker1");
+    DateTimePicker2 = AddDateBox(this, panel, "至", "DateTimePicker2");
+    Edit4 = AddTextBox(this, panel, "销售网点", "Edit4");
     panel->addWidget(new QLabel(S("车系"), this));
     ComboBox1 = new DBComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

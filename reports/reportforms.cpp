@@ -15,11 +15,13 @@
 #include "reports/jxsxszhfx.h"
 #include "reports/jxsxsrw.h"
 #include "reports/xslrtj.h"
+#include "reports/jyyb.h"
 #include "reports/qzkhtj.h"
 #include "reports/jxsjck.h"
 #include "reports/jxsjcktj.h"
 #include "reports/ytlbb_u.h"
 #include "reports/cdbb_u.h"
+#include "reports/xsrgk.h"
 
 namespace tarvik {
 
@@ -45,6 +47,8 @@ void RegisterReportForms() {
     forms.add(QStringLiteral("Tjxsxszhfxf"), [] { return new Tjxsxszhfxf; });
     forms.add(QStringLiteral("Tjxsxsrwf"), [] { return new Tjxsxsrwf; });
     forms.add(QStringLiteral("Txslrtj_u"), [] { return new Txslrtj_u; });
+    forms.add(QStringLiteral("Txsrgkf"), [] { return new Txsrgkf; });
+    forms.add(QStringLiteral("Tjyybf"), [] { return new Tjyybf; });
 }
 
 } // namespace tarvik

@@ -74,11 +74,7 @@ QVector<GridColumn> achievementColumns(int tab) {
 } // namespace
 
 Txslrtj_u::Txslrtj_u() {
-    setObjectName(QStringLiteral("xslrtj_u"));
-    setWindowTitle(S("销售目标达成"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QToolBar* bar = StatsToolBar(this, layout);
+    const auto [layout, bar] = MakeStatsFrame(this, "xslrtj_u", "销售目标达成");
     sum_btn = StatsTool(this, bar, {.caption = S("统计")}, [this] { sum_spbtnClick(); });
     chart_btn = StatsTool(this, bar, {.caption = S("图表")}, [this] { map_spbtnClick(); });
     export_btn = StatsTool(this, bar, {.caption = S("导出")}, [this] { bsSkinSpeedButton1Click(); });
