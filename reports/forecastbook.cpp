@@ -42,7 +42,8 @@ void WriteForecastWorkbook(QWidget* parent) {
         ShowPlainMessage(S("没有数据"));
         return;
     }
-    QString target = SaveFileDialog(S("Excel文件（*.xlsx）|*.xlsx"), m.m, QStringLiteral("xlsx"));
+    QString target = SaveFileDialog(S("Excel文件（*.xlsx）|*.xlsx"), m.m, QStringLiteral("xlsx"), QString(),
+                                    DesktopDir.isEmpty() ? GetDesktopDir() : DesktopDir);
     if (target.trimmed().isEmpty()) return;
     if (!target.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) target += QStringLiteral(".xlsx");
     Workbook book;

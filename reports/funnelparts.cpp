@@ -101,6 +101,8 @@ StatsFrame MakeStatsFrame(QWidget* form, const char* name, const char* caption) 
     form->setWindowTitle(QString::fromUtf8(caption));
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(2, 2, 2, 2);
+    // Opened in a work area that leaves it its own size, a statistics form shows its grids whole.
+    form->resize(1200, 640);
     return {layout, StatsToolBar(form, layout)};
 }
 
@@ -157,7 +159,12 @@ void ShowChoiceChart(QWidget* parent, ClientDataSet* dataSet, const QString& lab
     ChartCountField = count.field;
     ChartAmountField = amount.field;
     ChartAverageField = average.field;
+    // The legend names a value by its choice's caption.
+    for (const ChartChoice* c : {&count, &amount, &average})
+        if (!c->field.isEmpty() && !c->caption.isEmpty())
+            if (Field* f = dataSet->FindField(c->field)) f->SetDisplayLabel(c->caption);
     Tchatf chart(parent);
+    chart.resize(900, 560);
     chart.setWindowTitle(ChartTitle);
     chart.SetFootText(ChartTitle);
     chart.BindDataSet(dataSet);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 namespace tarvik {
 
@@ -106,7 +107,7 @@ void Txsrgkf::searchClick() {
 }
 
 void Txsrgkf::rebuildClick() {
-    BusyScope busy(this, S("操作进行中，请稍候…… "));
+    auto busy = std::make_unique<BusyScope>(this, S("操作进行中，请稍候…… "));
     deriveMonth();
     const Params month{{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("yf"), month_}};
     // The targets of the month stay: the sheet is made anew and they are written back in one transaction.
@@ -141,12 +142,13 @@ void Txsrgkf::rebuildClick() {
         return; // the step ends without a word
     }
     const bool failed = cds_xsrgk->ApplyUpdates(-1) > 0;
+    busy.reset();
     MessageBox(failed ? S("数据保存失败！") : S("数据保存成功！"), S("提示"), MsgIcon::Information);
 }
 
 void Txsrgkf::computeClick() {
     searchClick();
-    BusyScope busy(this, S("操作进行中，请稍候…… "));
+    auto busy = std::make_unique<BusyScope>(this, S("操作进行中，请稍候…… "));
     ClientDataSet* ds = cds_xsrgk;
     auto values = [ds](const char* code) {
         if (!ds->Locate(QStringLiteral("kpi_code"), QLatin1String(code), loCaseInsensitive))
@@ -180,6 +182,7 @@ void Txsrgkf::computeClick() {
         ds->Post();
     }
     const bool failed = ds->ApplyUpdates(-1) > 0;
+    busy.reset();
     MessageBox(failed ? S("计算失败。") : S("计算成功。"), S("提示"), MsgIcon::Information);
 }
 
