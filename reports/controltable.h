@@ -5,7 +5,7 @@
 // table's form gives its filters, its statement and its chart.
 
 #include "platform/data/params.h"
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 #include <QStringList>
 
@@ -36,7 +36,7 @@ struct ControlTableSpec {
 // The columns of the daily performance control (b_jxjdgk) with their captions, in grid order.
 QVector<GridColumn> DailyControlColumns();
 
-class ControlTableForm : public WorkForm {
+class ControlTableForm : public StatsWorkForm {
     Q_OBJECT
   public:
     ControlTableForm(const ControlTableSpec& spec, ClientDataSet* dataSet);

@@ -101,8 +101,6 @@ StatsFrame MakeStatsFrame(QWidget* form, const char* name, const char* caption) 
     form->setWindowTitle(QString::fromUtf8(caption));
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(2, 2, 2, 2);
-    // Opened in a work area that leaves it its own size, a statistics form shows its grids whole.
-    form->resize(1200, 640);
     return {layout, StatsToolBar(form, layout)};
 }
 

@@ -5,6 +5,8 @@
 // range and of the branch field, the tool bar of a statistics form, and SQL text that turns a
 // "yyyymmdd" column into a day number on both database dialects.
 
+#include "platform/ui/workforms.h"
+
 #include <QLineEdit>
 #include <QString>
 #include <functional>
@@ -52,6 +54,14 @@ void PresetYesterday(DBDateEdit* from, DBDateEdit* to = nullptr);
 void PresetMonth(MonthEdit* month);
 // The branch field shows BranchCode read-only when the operator belongs to a branch.
 void PresetBranch(QLineEdit* branch);
+
+// A statistics work form: opened in a work area that leaves it its own size, it shows its grids whole.
+class StatsWorkForm : public WorkForm {
+    Q_OBJECT
+  public:
+    using WorkForm::WorkForm;
+    QSize sizeHint() const override { return {1200, 640}; }
+};
 
 // The frame of a statistics form: its name and caption, a vertical layout with thin margins and the
 // tool bar on top.

@@ -2,7 +2,7 @@
 
 // "销售分析指标": one row of the prospect funnel's indicators for a contact-date range.
 
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 class QLineEdit;
 class QTabWidget;
@@ -14,7 +14,7 @@ class DataGrid;
 class DBDateEdit;
 class FormAction;
 
-class Tgkzbtjf : public WorkForm {
+class Tgkzbtjf : public StatsWorkForm {
     Q_OBJECT
   public:
     Tgkzbtjf();

@@ -3,7 +3,7 @@
 // "潜在顾客级别月度管控表": the month's prospect level control table the server fills (jxsjbgk),
 // read only, exported through the template export dialog.
 
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 class QLineEdit;
 class QTabWidget;
@@ -15,7 +15,7 @@ class DataGrid;
 class FormAction;
 class MonthEdit;
 
-class Tjxsjbgkf : public WorkForm {
+class Tjxsjbgkf : public StatsWorkForm {
     Q_OBJECT
   public:
     Tjxsjbgkf();

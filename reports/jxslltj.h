@@ -4,7 +4,7 @@
 // and the month against the month before (visits, registered prospects, orders, levels) with the
 // forecast of next month's sales.
 
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 class QLabel;
 class QLineEdit;
@@ -28,7 +28,7 @@ MonthComparison CompareCounts(const QString& item, double now, double before);
 // of 0: "100" when the rate now is not 0, else "0".
 MonthComparison CompareRates(const QString& item, qint64 now, qint64 before);
 
-class Tjxslltjf : public WorkForm {
+class Tjxslltjf : public StatsWorkForm {
     Q_OBJECT
   public:
     Tjxslltjf();

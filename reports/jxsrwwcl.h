@@ -3,7 +3,7 @@
 // "经销商关键指标": the dealer's monthly assessment indicators (jxskhzb) beside the average of its
 // region; a manager has the server compute a month (SP_jxskhzb).
 
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 class QLabel;
 
@@ -14,7 +14,7 @@ class DataGrid;
 class FormAction;
 class MonthEdit;
 
-class Tjxsrwwclf : public WorkForm {
+class Tjxsrwwclf : public StatsWorkForm {
     Q_OBJECT
   public:
     Tjxsrwwclf();

@@ -3,7 +3,7 @@
 // "经销商任务指标": the dealer's sales targets: monthly for the dealer, per consultant and per
 // series, yearly units per consultant; the month and year dialogs create a period's empty rows.
 
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 #include <QDialog>
 
@@ -20,7 +20,7 @@ class DataGrid;
 class FormAction;
 class MonthEdit;
 
-class Tjxsxsrwf : public WorkForm {
+class Tjxsxsrwf : public StatsWorkForm {
     Q_OBJECT
   public:
     enum Tab { Dealer = 0, Consultant = 1, Series = 2, Year = 3 };

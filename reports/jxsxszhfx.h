@@ -3,7 +3,7 @@
 // "经销商销售分析": prospect-handling figures of a date range for the dealer against its region (by
 // day figures of jxstjzb), per salesperson and per outlet.
 
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 class QLabel;
 class QTabWidget;
@@ -15,7 +15,7 @@ class DataGrid;
 class DBDateEdit;
 class FormAction;
 
-class Tjxsxszhfxf : public WorkForm {
+class Tjxsxszhfxf : public StatsWorkForm {
     Q_OBJECT
   public:
     enum Tab { ByDay = 0, BySalesperson = 1, ByOutlet = 2 };

@@ -4,7 +4,7 @@
 // summary condition), and the other brands' models that prospects of a date range bought, per
 // series.
 
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +19,7 @@ class DBDateEdit;
 class FormAction;
 class MonthEdit;
 
-class Tjxszbfxf : public WorkForm {
+class Tjxszbfxf : public StatsWorkForm {
     Q_OBJECT
   public:
     enum Tab { ByReason = 0, ByOtherBrand = 1 };

@@ -5,7 +5,7 @@
 // target forecast workbook ("预测").
 
 #include "platform/data/params.h"
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +19,7 @@ class DBComboBox;
 class DBDateEdit;
 class FormAction;
 
-class Tqzkhtj_u : public WorkForm {
+class Tqzkhtj_u : public StatsWorkForm {
     Q_OBJECT
   public:
     enum Tab {

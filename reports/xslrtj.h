@@ -3,7 +3,7 @@
 // "销售目标达成": the dealer's contracts against the monthly targets: units and profits per month,
 // consultant and series, the service profits, and the consultants' margin sheet of direct sales.
 
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +18,7 @@ class DBComboBox;
 class DBDateEdit;
 class FormAction;
 
-class Txslrtj_u : public WorkForm {
+class Txslrtj_u : public StatsWorkForm {
     Q_OBJECT
   public:
     enum Tab {

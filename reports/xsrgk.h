@@ -4,7 +4,7 @@
 // target and the progress; rebuilt from the prospect, traffic and contract data by the server,
 // computed here, targets imported from a sheet made from the template.
 
-#include "platform/ui/workforms.h"
+#include "reports/funnelparts.h"
 
 namespace tarvik {
 
@@ -23,7 +23,7 @@ const QVector<KpiRate>& KpiRates();
 // numerator × 100 / denominator of two values read as whole numbers, two decimals; 0 without a base.
 double KpiRateValue(double numerator, double denominator);
 
-class Txsrgkf : public WorkForm {
+class Txsrgkf : public StatsWorkForm {
     Q_OBJECT
   public:
     Txsrgkf();

@@ -189,6 +189,12 @@ TEST_P(ProspectStatistics, StayBandsAndTheirAverageRow) {
     // a stay that ends before it began counts in the number only
     EXPECT_EQ(row("乙"), QStringLiteral("0 0 0 0 0 0 1"));
     EXPECT_EQ(row("平均水平"), QStringLiteral("1 50 1 50 0 0 2"));
+    // only a stay that ended before it began: the bands hold nothing and the average row's shares stay empty
+    form_->ComboBox2->setText(S("乙"));
+    form_->sumClick();
+    ASSERT_TRUE(ds->Locate(QStringLiteral("czy"), S("平均水平")));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("percent0")).AsString(), QString());
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("num")).AsInteger(), 0);
 }
 
 TEST_P(ProspectStatistics, DetailsListTheRowsOfTheGroup) {

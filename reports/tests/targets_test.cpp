@@ -7,6 +7,8 @@
 #include "reports/jxsrwwcl.h"
 #include "reports/jxsxsrw.h"
 #include "reports/jxsxszhfx.h"
+#include "core/testing/otherworkstation.h"
+#include "reports/funnelsql.h"
 #include "reports/tests/funnelfixture.h"
 #include "reports/xslrtj.h"
 #include "testing/testparams.h"
@@ -186,6 +188,37 @@ TEST_P(Targets, AchievementWithAndWithoutTargets) {
     form->cb_qyrq->setChecked(true);
     EXPECT_FALSE(form->cb_kprq->isChecked());
     EXPECT_TRUE(form->qyrq1->isEnabled());
+}
+
+TEST_P(Targets, ARecomputeThatFailsKeepsTheMonthsRows) {
+    exec(QStringLiteral("insert into jxskhzb (jxsh, yd, jxsjc, yzdwcl) values ('100001', '202503', 'x', 40)"));
+    // the deletion and a computation that fails half-way, in one transaction: nothing changes
+    EXPECT_NE(RunSqlBatch(dm->cds_pub->RemoteServer(),
+                          {{FunnelSql("khzb_delete"), {{QStringLiteral("yd"), QStringLiteral("202503")}}},
+                           {FunnelSql("khzb_compute"), {{QStringLiteral("yd"), QStringLiteral("2025")}}}}),
+              QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxskhzb where yd = '202503'")), 1);
+}
+
+TEST_P(Targets, TwoWorkstationsCreatingOneMonthMakeOneRowEach) {
+    // the other workstation creates the month's consultant rows first, then this one does it again
+    OtherWorkstation other(client().server());
+    const Params month{{QStringLiteral("jxsh"), QStringLiteral("100001")}, {QStringLiteral("yd"), QStringLiteral("202504")},
+                       {QStringLiteral("zw"), S("销售顾问")}};
+    ASSERT_EQ(other.run(FunnelSql("new_consultant_targets"), month), QStringLiteral("1"));
+    auto* form = open<Tjxsxsrwf>();
+    form->PageControl1->setCurrentIndex(Tjxsxsrwf::Consultant);
+    dialogs().expectModal(QStringLiteral("jxsxsrw_ydf"), [&](QDialog& d) {
+        auto& dialog = static_cast<Tjxsxsrw_ydf&>(d);
+        dialog.MaskEdit1->setMonth(QStringLiteral("202504"));
+        dialog.ComboBox1->addItem(S("销售顾问"));
+        dialog.ComboBox1->setCurrentText(S("销售顾问"));
+        dialog.okClick();
+    });
+    form->zjClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxszb_xsy where jxsh = '100001' and yd = '202504'")),
+              count(QStringLiteral("select count(distinct xsy) from jxszb_xsy where jxsh = '100001' and yd = '202504'")));
+    EXPECT_GT(count(QStringLiteral("select count(*) from jxszb_xsy where jxsh = '100001' and yd = '202504'")), 0);
 }
 
 TARVIK_ON_EVERY_BACKEND(Targets);
