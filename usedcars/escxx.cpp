@@ -75,6 +75,24 @@ std::pair<QRadioButton*, QRadioButton*> yesNo(QWidget* row, const char* name) {
     return {yes, no};
 }
 
+// Puts the row into edit state, lets `fill` write it and applies it: a refusal or an error shows
+// `failed` (the row keeps its changes) and answers false; success shows `succeeded`.
+bool writeRow(ClientDataSet& ds, const std::function<void()>& fill, const QString& failed, const QString& succeeded) {
+    try {
+        if (ds.State() == dsBrowse) ds.Edit();
+        fill();
+        if (!ApplyChanges(ds)) {
+            MessageBox(failed, S("提示"), MsgIcon::Information);
+            return false;
+        }
+    } catch (const Error&) {
+        MessageBox(failed, S("提示"), MsgIcon::Information);
+        return false;
+    }
+    MessageBox(succeeded, S("提示"), MsgIcon::Information);
+    return true;
+}
+
 } // namespace
 
 // --- the list
@@ -325,32 +343,27 @@ void Tescnrf::prepare() {
 void Tescnrf::SaveClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;
-    try {
-        if (ds->State() == dsBrowse) ds->Edit();
-        auto radios = [ds](const char* field, QRadioButton* yes, QRadioButton* no) {
-            if (yes->isChecked()) ds->FieldByName(QLatin1String(field)).SetAsString(S("是"));
-            if (no->isChecked()) ds->FieldByName(QLatin1String(field)).SetAsString(S("否"));
-        };
-        if (Mode == QLatin1String("new")) {
-            ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
-            ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("0"));
-            PrivateQuery number;
-            number.open(EscDealSql("listing_number"));
-            ds->FieldByName(QStringLiteral("nbh")).SetAsString(number.text(QStringLiteral("nbh")));
-            for (const char* f : {"cd", "cllb", "bslx", "yclyt", "tcdd"})
-                ds->FieldByName(QLatin1String(f)).SetAsString(ControlText(control(QLatin1String(f))).trimmed());
-        }
-        radios("sfdy", MortgagedYes, MortgagedNo);
-        radios("htfk", InstalmentsYes, InstalmentsNo);
-        if (!ApplyChanges(*ds)) {
-            MessageBox(S("信息录入失败。"), S("提示"), MsgIcon::Information);
-            return;
-        }
-    } catch (const Error&) {
-        MessageBox(S("信息录入失败。"), S("提示"), MsgIcon::Information);
-        return;
-    }
-    MessageBox(S("信息录入成功。"), S("提示"), MsgIcon::Information);
+    auto radios = [ds](const char* field, QRadioButton* yes, QRadioButton* no) {
+        if (yes->isChecked()) ds->FieldByName(QLatin1String(field)).SetAsString(S("是"));
+        if (no->isChecked()) ds->FieldByName(QLatin1String(field)).SetAsString(S("否"));
+    };
+    const bool written = writeRow(
+        *ds,
+        [&] {
+            if (Mode == QLatin1String("new")) {
+                ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
+                ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("0"));
+                PrivateQuery number;
+                number.open(EscDealSql("listing_number"));
+                ds->FieldByName(QStringLiteral("nbh")).SetAsString(number.text(QStringLiteral("nbh")));
+                for (const char* f : {"cd", "cllb", "bslx", "yclyt", "tcdd"})
+                    ds->FieldByName(QLatin1String(f)).SetAsString(ControlText(control(QLatin1String(f))).trimmed());
+            }
+            radios("sfdy", MortgagedYes, MortgagedNo);
+            radios("htfk", InstalmentsYes, InstalmentsNo);
+        },
+        S("信息录入失败。"), S("信息录入成功。"));
+    if (!written) return;
     ReopenQuietly(*ds);
     accept();
 }
@@ -433,25 +446,19 @@ Tjqnrf::Tjqnrf(QWidget* parent) : DocumentForm(dm->cds_jqjl, parent) {
 void Tjqnrf::SaveClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;
-    try {
-        if (ds->State() == dsBrowse) ds->Edit();
-        if (Mode == QLatin1String("new")) {
+    const bool written = writeRow(
+        *ds,
+        [&] {
+            if (Mode != QLatin1String("new")) return;
             const QString today = serverDay();
             ds->FieldByName(QStringLiteral("jqrq")).SetAsString(today);
             ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
             PrivateQuery number;
             number.open(EscDealSql("contact_number"), {{QStringLiteral("rq"), today.left(6)}});
             ds->FieldByName(QStringLiteral("zyh")).SetAsString(number.text(QStringLiteral("zyh")));
-        }
-        if (!ApplyChanges(*ds)) {
-            MessageBox(S("信息保存失败。"), S("提示"), MsgIcon::Information);
-            return;
-        }
-    } catch (const Error&) {
-        MessageBox(S("信息保存失败。"), S("提示"), MsgIcon::Information);
-        return;
-    }
-    MessageBox(S("信息保存成功。"), S("提示"), MsgIcon::Information);
+        },
+        S("信息保存失败。"), S("信息保存成功。"));
+    if (!written) return;
     ReopenQuietly(*ds);
     accept();
 }
@@ -503,20 +510,15 @@ Tescdcf::Tescdcf(QWidget* parent) : DocumentForm(dm->cds_escxx, parent) {
 void Tescdcf::OkClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;
-    try {
-        if (ds->State() == dsBrowse) ds->Edit();
-        ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
-        // Today's server date, whatever was typed.
-        ds->FieldByName(QStringLiteral("dcrq")).SetAsString(serverDay());
-        if (!ApplyChanges(*ds)) {
-            MessageBox(S("该车预定失败。"), S("提示"), MsgIcon::Information);
-            return;
-        }
-    } catch (const Error&) {
-        MessageBox(S("该车预定失败。"), S("提示"), MsgIcon::Information);
-        return;
-    }
-    MessageBox(S("该车预定成功。"), S("提示"), MsgIcon::Information);
+    const bool written = writeRow(
+        *ds,
+        [ds] {
+            ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
+            // Today's server date, whatever was typed.
+            ds->FieldByName(QStringLiteral("dcrq")).SetAsString(serverDay());
+        },
+        S("该车预定失败。"), S("该车预定成功。"));
+    if (!written) return;
     searchListings();
     accept();
 }

@@ -167,3 +167,21 @@ TEST_F(Listings, TheOwnerBecomesANewCarProspectAndAForSaleCarIsDeleted) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from escxx where nbh = '00501'")), 0);
     delete list;
 }
+
+// A car another workstation changed meanwhile is not reserved over that change.
+TEST_F(Listings, AReservationOfACarChangedMeanwhileIsRefused) {
+    listing("00601", "0", "浙A60001");
+    Tescxxf* list = openList();
+    ASSERT_TRUE(dm->cds_escxx->Locate(QStringLiteral("nbh"), QStringLiteral("00601")));
+    exec(QStringLiteral("update escxx set memo = '已被他人修改' where nbh = '00601'"));
+    dialogs().setLenientModals(false);
+    dialogs().expectModal(QStringLiteral("escdcf"), [&](QDialog& d) {
+        dialogs().setLenient(true);
+        static_cast<Tescdcf&>(d).OkClick();
+        EXPECT_TRUE(dialogs().texts().contains(S("该车预定失败。")));
+        d.reject();
+    });
+    list->ReserveAction->run();
+    EXPECT_EQ(text(QStringLiteral("select zt || '|' || memo from escxx where nbh = '00601'")), S("0|已被他人修改"));
+    delete list;
+}
