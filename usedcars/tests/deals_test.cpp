@@ -521,3 +521,34 @@ TEST_F(Deals, PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose) {
 TEST(UsedCarDealStatements, EveryStatementPrepares) {
     ExpectStatementsPrepare(EscDealStatements());
 }
+
+// The photo limits: a JPG up to 51200 bytes and a BMP up to 2048000 bytes are taken, one byte more is
+// refused with its warning; a file of another kind gives an empty picture.
+TEST_F(Deals, PhotoFilesAreTakenUpToTheirLimits) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        qint64 size;
+        const char* warning; // "" taken
+    } cases[] = {
+        {"a.jpg", 51200, ""},
+        {"b.JPG", 51201, "选中的JPG文件大于50K，请处理后再上传。             "},
+        {"c.jpeg", 51201, "选中的JPG文件大于50K，请处理后再上传。             "},
+        {"d.bmp", 2048000, ""},
+        {"e.BMP", 2048001, "选中的BMP文件大于2M，请处理后再上传。             "},
+        {"f.png", 3000000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QLatin1String(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(int(c.size), 'x'));
+        f.close();
+        dialogs().expectOpenFile(path);
+        if (*c.warning) dialogs().expect(S("警告信息"), S(c.warning));
+        const std::optional<QByteArray> chosen = ChooseUsedCarPhoto();
+        EXPECT_EQ(chosen.has_value(), !*c.warning);
+        if (chosen) EXPECT_TRUE(chosen->isEmpty()) << "no picture in the file";
+    }
+}
