@@ -38,6 +38,9 @@ void searchDealList() {
             QMetaObject::invokeMethod(list, "RunSearch");
 }
 
+// Dates are typed with slashes, which are not stored.
+const QString kDateMask = QStringLiteral("!9999/99/99;0;_");
+
 const char* const kDateFields[] = {"scpgrq", "mcpgrq", "gcrq", "jhgcrq", "scrq", "sdrq", "kcrq", "jhscrq"};
 
 } // namespace
@@ -100,11 +103,11 @@ void Tesc_cg_xj_f::buildPages() {
     addField({.field = "ygj", .label = S("原购价")});
     addField({.field = "scj", .label = S("现市场新车价")});
     addField({.field = "dj", .label = S("客户心理价")});
-    addField({.field = "scpgrq", .label = S("首次评估日期")});
-    addField({.field = "mcpgrq", .label = S("末次评估日期")});
-    addField({.field = "jhgcrq", .label = S("计划购车日期")});
-    addField({.field = "jhscrq", .label = S("计划售车日期")});
-    addField({.field = "kcrq", .label = S("入库日期"), .readOnly = true});
+    addField({.field = "scpgrq", .label = S("首次评估日期"), .editMask = kDateMask});
+    addField({.field = "mcpgrq", .label = S("末次评估日期"), .editMask = kDateMask});
+    addField({.field = "jhgcrq", .label = S("计划购车日期"), .editMask = kDateMask});
+    addField({.field = "jhscrq", .label = S("计划售车日期"), .editMask = kDateMask});
+    addField({.field = "kcrq", .label = S("入库日期"), .readOnly = true, .editMask = kDateMask});
     setFieldsPerRow(1);
     addField({.field = "kh_memo", .label = S("客户备注"), .editor = Editor::Memo});
     addField({.field = "memo", .label = S("备注"), .editor = Editor::Memo});
@@ -143,9 +146,9 @@ void Tesc_cg_xj_f::buildPages() {
     addField({.field = "zzs", .label = S("制造商")});
     addField({.field = "ssdq", .label = S("所属地区")});
     addField({.field = "sg", .label = S("事故")});
-    addField({.field = "gcrq", .label = S("购车日期")});
-    addField({.field = "scrq", .label = S("生产日期")});
-    addField({.field = "sdrq", .label = S("首登日期")});
+    addField({.field = "gcrq", .label = S("购车日期"), .editMask = kDateMask});
+    addField({.field = "scrq", .label = S("生产日期"), .editMask = kDateMask});
+    addField({.field = "sdrq", .label = S("首登日期"), .editMask = kDateMask});
     addField({.field = "ylqx", .label = S("交强险期限")});
     addField({.field = "byqx", .label = S("商业险期限")});
     addField({.field = "sfdy", .label = S("是否抵押"), .editor = Editor::Check});

@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include "buildpaths.h"
@@ -551,4 +552,24 @@ TEST_F(Deals, PhotoFilesAreTakenUpToTheirLimits) {
         EXPECT_EQ(chosen.has_value(), !*c.warning);
         if (chosen) EXPECT_TRUE(chosen->isEmpty()) << "no picture in the file";
     }
+}
+
+// The car's dates are typed with slashes and stored without; a picker writes its date while 保存 is
+// enabled.
+TEST_F(Deals, DatesAreTypedWithSlashesAndStoredWithout) {
+    Tesc_cg_f* list = openList();
+    newDeal(list, [&](Tesc_cg_xj_f& editor) {
+        auto* purchase = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("gcrq")));
+        ASSERT_NE(purchase, nullptr);
+        purchase->setFocus();
+        purchase->setCursorPosition(0);
+        QTest::keyClicks(purchase, QStringLiteral("20200315"));
+        EXPECT_EQ(purchase->text(), QStringLiteral("2020/03/15"));
+        QTest::keyClick(purchase, Qt::Key_Tab);
+        EXPECT_EQ(EscText(dm2->cds_esc_jy, "gcrq"), QStringLiteral("20200315"));
+        editor.DatePickers[0]->setDate(QDate(2026, 12, 1)); // 首次评估日期
+        EXPECT_EQ(EscText(dm2->cds_esc_jy, "scpgrq"), QStringLiteral("20261201"));
+        editor.reject();
+    });
+    delete list;
 }
