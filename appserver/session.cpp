@@ -275,7 +275,8 @@ constexpr qsizetype kFirstPartBuffer = 64 << 10;
 // own UTF-8, numbers as they are stored; other cases as the packet reader would read them.
 void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const FieldDef& f,
                UntypedColumn* untyped, DayOffsets& offsets) {
-    const ValueKind k = st.kind(i);
+    QByteArrayView text;
+    const ValueKind k = st.kindAndText(i, &text);
     if (k == ValueKind::Null) return w.null();
     if (untyped) {
         switch (k) {
@@ -287,11 +288,9 @@ void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const 
         case ValueKind::Real:
             untyped->seeReal();
             return w.number(st.realValue(i));
-        case ValueKind::Text: {
-            const QByteArrayView b = st.textBytes(i);
-            untyped->seeText(utf8TextWidth(b));
-            return w.utf8(b);
-        }
+        case ValueKind::Text:
+            untyped->seeText(utf8TextWidth(text));
+            return w.utf8(text);
         case ValueKind::Blob:
             untyped->seeBlob();
             return w.bytes(st.blobValue(i));
@@ -304,7 +303,7 @@ void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const 
     case FieldType::String:
     case FieldType::FixedChar:
     case FieldType::Memo:
-        if (k == ValueKind::Text) return w.utf8(st.textBytes(i));
+        if (k == ValueKind::Text) return w.utf8(text);
         break;
     case FieldType::Integer:
     case FieldType::LargeInt:
@@ -315,7 +314,7 @@ void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const 
         if (k == ValueKind::Real || k == ValueKind::Integer) return w.number(st.realValue(i));
         break;
     case FieldType::DateTime:
-        if (k == ValueKind::Text && writeStoredStamp(w, st.textBytes(i), offsets)) return;
+        if (k == ValueKind::Text && writeStoredStamp(w, text, offsets)) return;
         break;
     default:
         break;

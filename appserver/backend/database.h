@@ -68,6 +68,13 @@ class Statement {
     virtual QString columnOrigin(int i) const = 0;
 
     virtual ValueKind kind(int i) const = 0;
+    // The kind of a value and, for a text, its UTF-8 bytes (valid as textBytes'): one look-up of the
+    // value where the database allows.
+    virtual ValueKind kindAndText(int i, QByteArrayView* text) const {
+        const ValueKind k = kind(i);
+        if (k == ValueKind::Text) *text = textBytes(i);
+        return k;
+    }
     virtual qint64 intValue(int i) const = 0;
     virtual double realValue(int i) const = 0;
     virtual QString textValue(int i) const = 0;

@@ -828,6 +828,10 @@ struct RowChunkDecoder::Impl {
     std::vector<RepeatedValues> repeated;
     // For decodeInto: where each text seen was kept, per column.
     std::vector<RepeatedTexts> texts;
+    // How each column reads: the common encodings of its type are read on the spot, the rest
+    // through readValue (which also refuses what does not fit the field).
+    enum Way : quint8 { General, TextWay, IntWay, RealWay };
+    std::vector<Way> ways;
 };
 
 RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped)
@@ -837,6 +841,15 @@ RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<
     for (int c : untyped)
         if (c >= 0 && c < fields.size()) d->untyped[size_t(c)] = true;
     d->repeated.resize(size_t(fields.size()));
+    d->ways.assign(size_t(fields.size()), Impl::General);
+    for (int c = 0; c < fields.size(); ++c) {
+        if (d->untyped[size_t(c)]) continue;
+        const FieldType t = fields[c].type;
+        d->ways[size_t(c)] = isTextType(t)                                           ? Impl::TextWay
+                             : (t == FieldType::Integer || t == FieldType::LargeInt) ? Impl::IntWay
+                             : (t == FieldType::Float || t == FieldType::Bcd)        ? Impl::RealWay
+                                                                                     : Impl::General;
+    }
 }
 
 RowChunkDecoder::~RowChunkDecoder() = default;
@@ -848,18 +861,8 @@ void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& o
     const int nf = int(d->fields.size());
     if (out.width() != nf) malformed("row chunk");
     if (d->texts.size() != size_t(nf)) d->texts.resize(size_t(nf));
-    // How each column reads: the common encodings of its type go straight into their cells, the
-    // rest through readValue (which also refuses what does not fit the field).
-    enum Way : quint8 { General, TextWay, IntWay, RealWay };
-    std::vector<Way> ways(size_t(nf), General);
-    for (int c = 0; c < nf; ++c) {
-        if (d->untyped[size_t(c)]) continue;
-        const FieldType t = d->fields[c].type;
-        ways[size_t(c)] = isTextType(t)                                           ? TextWay
-                          : (t == FieldType::Integer || t == FieldType::LargeInt) ? IntWay
-                          : (t == FieldType::Float || t == FieldType::Bcd)        ? RealWay
-                                                                                  : General;
-    }
+    using Impl = RowChunkDecoder::Impl;
+    const std::vector<Impl::Way>& ways = d->ways;
     try {
         // Every row takes a byte at least: a count beyond the bytes cannot be true.
         if (count < 0 || quint64(count) > quint64(chunk.size())) throw CborReader::Unhandled();
@@ -871,24 +874,24 @@ void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& o
                 if (r.atEnd()) throw CborReader::Unhandled();
                 const uchar first = *r.pos();
                 const quint8 major = quint8(first >> 5);
-                const Way way = ways[size_t(c)];
+                const Impl::Way way = ways[size_t(c)];
                 if (first == 0xf6 || first == 0xf7) { // null, undefined
                     r.head();
                     RowCells::setNull(row, c);
-                } else if (way == TextWay && major == 3) {
+                } else if (way == Impl::TextWay && major == 3) {
                     const CborReader::Head h = r.head();
                     const QByteArrayView b = r.content(h.arg);
                     // Kept as the UTF-8 it came in (decoded when read: lenient, as decodeText).
                     RowCells::setUtf8(row, c, d->texts[size_t(c)].text(b, out));
-                } else if ((way == IntWay || way == RealWay) && (major == 0 || major == 1)) {
+                } else if ((way == Impl::IntWay || way == Impl::RealWay) && (major == 0 || major == 1)) {
                     const CborReader::Head h = r.head();
                     if (h.arg > quint64(std::numeric_limits<qint64>::max())) throw CborReader::Unhandled();
                     const qint64 n = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
-                    if (way == IntWay)
+                    if (way == Impl::IntWay)
                         RowCells::setInt(row, c, n);
                     else
                         RowCells::setDouble(row, c, double(n));
-                } else if (way == RealWay && first == 0xfb) {
+                } else if (way == Impl::RealWay && first == 0xfb) {
                     const CborReader::Head h = r.head();
                     double v;
                     const quint64 bits = h.arg;
@@ -913,6 +916,8 @@ void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::func
     CborReader r(chunk);
     r.setLenientText(true);
     const int nf = int(d->fields.size());
+    using Impl = RowChunkDecoder::Impl;
+    const std::vector<Impl::Way>& ways = d->ways;
     try {
         // Every row takes a byte at least: a count beyond the bytes cannot be true.
         if (count < 0 || quint64(count) > quint64(chunk.size())) throw CborReader::Unhandled();
@@ -921,9 +926,31 @@ void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::func
             if (rh.major != 4 || rh.arg != quint64(nf)) throw CborReader::Unhandled();
             Row row;
             row.reserve(nf);
-            for (int c = 0; c < nf; ++c)
-                row.push_back(d->untyped[size_t(c)] ? readNatural(r, d->repeated[size_t(c)])
-                                                    : readValue(r, d->fields[c], d->repeated[size_t(c)]));
+            for (int c = 0; c < nf; ++c) {
+                if (r.atEnd()) throw CborReader::Unhandled();
+                const uchar first = *r.pos();
+                const quint8 major = quint8(first >> 5);
+                const Impl::Way way = ways[size_t(c)];
+                if (first == 0xf6 || first == 0xf7) { // null, undefined
+                    r.head();
+                    row.emplace_back();
+                } else if (way == Impl::TextWay && major == 3) {
+                    const CborReader::Head h = r.head();
+                    const QByteArrayView b = r.content(h.arg);
+                    row.push_back(d->repeated[size_t(c)].value(b, [&r, b] { return QVariant(r.decodeText(b)); }));
+                } else if ((way == Impl::IntWay || way == Impl::RealWay) && (major == 0 || major == 1)) {
+                    const CborReader::Head h = r.head();
+                    if (h.arg > quint64(std::numeric_limits<qint64>::max())) throw CborReader::Unhandled();
+                    const qint64 n = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
+                    if (way == Impl::IntWay)
+                        row.emplace_back(n);
+                    else
+                        row.emplace_back(double(n));
+                } else {
+                    row.push_back(d->untyped[size_t(c)] ? readNatural(r, d->repeated[size_t(c)])
+                                                        : readValue(r, d->fields[c], d->repeated[size_t(c)]));
+                }
+            }
             onRow(std::move(row));
         }
         if (!r.atEnd()) throw CborReader::Unhandled();

@@ -267,8 +267,19 @@ class SqliteStatement : public Statement {
         return QString::fromUtf8(sqlite3_column_origin_name(st_, i));
     }
 
-    ValueKind kind(int i) const override {
-        switch (sqlite3_column_type(st_, i)) {
+    ValueKind kindAndText(int i, QByteArrayView* text) const override {
+        sqlite3_value* v = sqlite3_column_value(st_, i);
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_TEXT) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            *text = QByteArrayView(p, sqlite3_value_bytes(v));
+            return ValueKind::Text;
+        }
+        return kindOf(type);
+    }
+    ValueKind kind(int i) const override { return kindOf(sqlite3_column_type(st_, i)); }
+    static ValueKind kindOf(int type) {
+        switch (type) {
         case SQLITE_INTEGER:
             return ValueKind::Integer;
         case SQLITE_FLOAT:
