@@ -254,8 +254,19 @@ std::optional<DataPacket> capitalTiedUp(ProcedureContext& ctx, const QVariantLis
 
 std::optional<DataPacket> planMaintenance(ProcedureContext& ctx, const QVariantList&) {
     Database& db = ctx.db;
-    db.exec(QStringLiteral("delete from kjwh where coalesce(sjwhrq, '') = '' and not exists (select 1 from "
-                           "jxs_clkc c where rtrim(c.dph) = rtrim(kjwh.dph))"));
+    // Plans not carried out whose vehicle is no longer in stock go. Vehicle numbers compare without
+    // their trailing blanks, which no index answers: the stock's numbers are read once, not per plan.
+    db.exec(QStringLiteral("delete from kjwh where coalesce(sjwhrq, '') = '' and (dph is null or rtrim(dph) not "
+                           "in (select rtrim(c.dph) from jxs_clkc c where c.dph is not null))"));
+    // Every stock vehicle received gets a plan of each of its dealer's items that it has none of yet
+    // (of any dealer); what is planned already is read once.
+    QSet<std::pair<QString, QString>> planned;
+    {
+        auto st = db.prepare(
+            QStringLiteral("select rtrim(dph), xmbh from kjwh where dph is not null and xmbh is not null"));
+        while (st->step())
+            planned.insert({st->textValue(0), st->textValue(1)});
+    }
     struct Plan {
         QString jxsh, dph, xmbh, whxm, due;
     };
@@ -263,11 +274,12 @@ std::optional<DataPacket> planMaintenance(ProcedureContext& ctx, const QVariantL
     const QDate today = Clock::now().date();
     auto st = db.prepare(QStringLiteral(
         "select rtrim(c.jxsh), rtrim(c.dph), c.ysrksj, w.xmbh, w.whxm, coalesce(w.jgsj, 0) from jxs_clkc c "
-        "inner join whxm w on rtrim(w.jxsh) = rtrim(c.jxsh) where coalesce(c.ysrksj, '') <> '' and not "
-        "exists "
-        "(select 1 from kjwh k where rtrim(k.dph) = rtrim(c.dph) and k.xmbh = w.xmbh) order by c.dph, "
+        "inner join whxm w on rtrim(w.jxsh) = rtrim(c.jxsh) where coalesce(c.ysrksj, '') <> '' order by c.dph, "
         "w.xmbh"));
     while (st->step()) {
+        if (st->kind(1) != ValueKind::Null && st->kind(3) != ValueKind::Null &&
+            planned.contains({st->textValue(1), st->textValue(3)}))
+            continue;
         const QDate received = dateOf(st->textValue(2));
         QDate due = received.isValid() ? received.addDays(qint64(st->realValue(5))) : today;
         if (due < today) due = today;
@@ -275,11 +287,16 @@ std::optional<DataPacket> planMaintenance(ProcedureContext& ctx, const QVariantL
                       due.toString(QStringLiteral("yyyyMMdd"))};
     }
     st.reset();
-    for (const Plan& pl : plans)
-        db.exec(
-            QStringLiteral("insert into kjwh (jxsh, dph, xmbh, whxm, cs, jhwhrq, sjwhrq) values (?1, ?2, ?3, "
-                           "?4, '1', ?5, '')"),
-            {pl.jxsh, pl.dph, pl.xmbh, pl.whxm, pl.due});
+    auto insert = db.prepare(QStringLiteral(
+        "insert into kjwh (jxsh, dph, xmbh, whxm, cs, jhwhrq, sjwhrq) values (?1, ?2, ?3, ?4, '1', ?5, '')"));
+    for (const Plan& pl : plans) {
+        insert->reset();
+        const QVariant values[] = {pl.jxsh, pl.dph, pl.xmbh, pl.whxm, pl.due};
+        for (int i = 0; i < 5; ++i)
+            insert->bind(i + 1, values[i]);
+        while (insert->step()) {
+        }
+    }
     return std::nullopt;
 }
 

@@ -90,16 +90,17 @@ TEST_P(StockStatistics, MaintenanceIsPlannedOncePerVehicleAndItem) {
         "insert into whxm (jxsh, xmbh, jgsj, whxm) values ('A01', 'M1', 30, '洗车'), ('A01', 'M2', 3, "
         "'充电');"
         "insert into jxs_clkc (dph, jxsh, ysrksj) values ('K1', 'A01', '20240501080000'), ('K2', 'A01', ''),"
-        " ('K4', 'A01', '20240510'), ('K5', 'B02', '20240510');"
+        " ('K4', 'A01', '20240510'), ('K5', 'B02', '20240510'), ('K6 ', 'A01', '20240510');"
         "insert into kjwh (jxsh, dph, xmbh, cs, jhwhrq, sjwhrq) values ('A01', 'K1', 'M1', '1', '20240531', "
         "''),"
-        " ('A01', 'GONE', 'M1', '1', '20240101', ''), ('A01', 'DONE', 'M1', '1', '20240101', '20240102');");
+        " ('A01', 'GONE', 'M1', '1', '20240101', ''), ('A01', 'DONE', 'M1', '1', '20240101', '20240102'),"
+        " ('A01', 'K6', 'M1', '1', '20240520', '');");
     call("exec kjwhgc");
     call("exec kjwhgc");
     EXPECT_EQ(rows("select dph, xmbh, cs, jhwhrq, coalesce(sjwhrq, ''), coalesce(whxm, '') from kjwh "
                    "order by dph, xmbh"),
               U("DONE|M1|1|20240101|20240102|,K1|M1|1|20240531||,K1|M2|1|20240517||充电,"
-                "K4|M1|1|20240609||洗车,K4|M2|1|20240517||充电"));
+                "K4|M1|1|20240609||洗车,K4|M2|1|20240517||充电,K6|M1|1|20240520||,K6|M2|1|20240517||充电"));
 }
 
 TEST_P(StockStatistics, TheMonthlySummaryCountsPerClassModelAndColour) {
