@@ -396,7 +396,7 @@ void DataGrid::rebuildAutoColumns() {
 }
 
 void DataGrid::applyColumnsToHeader() {
-    if (showDeclaredHeaders() || !model_) return;
+    if (deferredWhileHidden() || showDeclaredHeaders() || !model_) return;
     applyingHeader_ = true;
     QHeaderView* h = horizontalHeader();
     const int n = model_->columnCount();
@@ -601,7 +601,26 @@ void DataGrid::updateSortIndicator() {
     h->setSortIndicatorShown(false);
 }
 
+// A grid not shown yet over a closed dataset (a form being built, its dataset's fields declared one
+// by one, each change a reset) lays out its titles once, when it is shown: laying them out costs the
+// measuring of every title.
+bool DataGrid::deferredWhileHidden() {
+    if (isVisible() || (ds_ && ds_->Active())) return false;
+    resetPending_ = true;
+    return true;
+}
+
+void DataGrid::showEvent(QShowEvent* event) {
+    if (resetPending_) {
+        resetPending_ = false;
+        onModelReset();
+    }
+    QTableView::showEvent(event);
+}
+
 void DataGrid::onModelReset() {
+    if (deferredWhileHidden()) return;
+    resetPending_ = false;
     rebuildAutoColumns();
     applyColumnsToHeader();
     updateSortIndicator();

@@ -232,6 +232,7 @@ class DataGrid : public QTableView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -245,6 +246,7 @@ class DataGrid : public QTableView {
     void layoutBars();
     void useGrouping();
     void onModelReset();
+    bool deferredWhileHidden();
     void onSectionClicked(int logical);
     void rebuildAutoColumns();
     void applyColumnsToHeader();
@@ -269,6 +271,7 @@ class DataGrid : public QTableView {
     bool footerVisible_ = false;
     bool syncing_ = false;
     bool applyingHeader_ = false;
+    bool resetPending_ = false; // titles to lay out once the grid is shown (see deferredWhileHidden)
     int scrollHandler_ = 0;
     CellPainter painter_;
     QVector<SummaryItem> footerItems_;
