@@ -69,6 +69,7 @@ Tggcbmlf::Tggcbmlf()
     const ListTabPages tabs = PutTabsOverGrid(this, "PageControl1",
                                               {QStringLiteral("查询结果"), QStringLiteral("按车型"), QStringLiteral("按月份")});
     Pages = tabs.tabs;
+    Pages->setExpanding(false);
     tabs.stack->addWidget(grid());
     grid()->setObjectName(QStringLiteral("DBGrid1"));
     grid()->setColumns({{QStringLiteral("zyh"), QStringLiteral("流水号")},
@@ -84,7 +85,8 @@ Tggcbmlf::Tggcbmlf()
         auto* g = new DataGrid(tabs.stack);
         g->setObjectName(QLatin1String(name));
         g->setDataSet(cds_ggcbtj);
-        g->setColumns({{QStringLiteral("yf"), QString::fromUtf8(caption)}, {QStringLiteral("num"), QStringLiteral("广告成本")}});
+        g->setColumns({GridColumn(QStringLiteral("yf"), QString::fromUtf8(caption), 240),
+                       GridColumn(QStringLiteral("num"), QStringLiteral("广告成本"), 120)});
         tabs.stack->addWidget(g);
         return g;
     };
