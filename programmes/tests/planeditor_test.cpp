@@ -5,6 +5,7 @@
 #include "core/datecheck.h"
 #include "core/pub.h"
 #include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/loopbackftp.h"
 #include "platform/testing/ui/widgetfinders.h"
@@ -213,6 +214,24 @@ TEST_P(PlanEditorsOnBackend, ANewPlanIsNumberedSubmittedAndTheEditorFinishesAsIt
 }
 
 TARVIK_ON_EVERY_BACKEND(PlanEditorsOnBackend);
+
+// Two workstations at once: numbers another workstation drew meanwhile are not handed out again.
+class PlanEditorsOverSocket : public OverSocket<PlanEditors> {};
+
+TEST_F(PlanEditorsOverSocket, NumbersDrawnByAnotherWorkstationAreNotGivenAgain) {
+    PlanListForm* list = openList(PlanKind::Roadshow);
+    inEditor(list, true, [&](PlanEditor& editor) {
+        fill(list);
+        OtherWorkstation other(client().server());
+        EXPECT_EQ(other.run(U("exec sp_getzyh 'jxs_xzcxml', '202612'")), QStringLiteral("1"));
+        EXPECT_EQ(other.run(U("exec sp_getjxszyh 'jxs_xzcxml', '100001', '2612'")), QStringLiteral("1"));
+        dialogs().expectInfo(U("信息保存成功."));
+        editor.SaveAction->trigger();
+    });
+    EXPECT_EQ(plan(PlanKind::Roadshow, "jxszyh", "2026120007"), QStringLiteral("10000EW26120007"));
+    EXPECT_EQ(count(U("select count(*) from jxs_xzcxml where zyh = '2026120006'")), 0);
+    delete list;
+}
 
 TEST_F(PlanEditors, TheSaveRefusesInItsOrderAndKeepsTheInput) {
     struct Case {
