@@ -198,6 +198,26 @@ void PlanEditor::buildHeader(QGridLayout* grid) {
     grid->addLayout(money, row, 0, 1, 4);
 }
 
+// The competitors' promotions of last month: a row per brand (columns pp<n>xh, pp<n>zt, pp<n>nr,
+// pp<n>xlfx) under 车型, 主题, 内容 and the analysis column.
+QWidget* PlanEditor::competitors(const QString& title, const QString& analysis, const QStringList& brands,
+                                 QWidget* parent) {
+    auto* group = new QGroupBox(title, parent);
+    auto* grid = new QGridLayout(group);
+    const QStringList columns{QStringLiteral("车型"), QStringLiteral("主题"), QStringLiteral("内容"), analysis};
+    for (int c = 0; c < columns.size(); ++c)
+        grid->addWidget(new QLabel(columns[c], group), 0, c + 1, Qt::AlignCenter);
+    for (int i = 0; i < brands.size(); ++i) {
+        grid->addWidget(new QLabel(brands[i], group), i + 1, 0);
+        int c = 1;
+        for (const char* part : {"xh", "zt", "nr", "xlfx"}) {
+            const QByteArray field = "pp" + QByteArray::number(i + 1) + part;
+            grid->addWidget(bound(field.constData(), int(Editor::Text), false, group), i + 1, c++);
+        }
+    }
+    return group;
+}
+
 void PlanEditor::buildTabs() {
     switch (family_.kind) {
     case PlanKind::Roadshow:
@@ -296,21 +316,9 @@ void PlanEditor::buildRoadshowTabs() {
     b->addWidget(new QLabel(QStringLiteral("成交数量"), background), 2, 0);
     b->addWidget(new QLabel(QStringLiteral("所占比例(%)"), background), 3, 0);
     a->addWidget(background);
-    auto* rivals = new QGroupBox(QStringLiteral("竞争对手上月促销活动"), analysis);
-    auto* r = new QGridLayout(rivals);
-    const char* columns[] = {"车型", "主题", "内容", "终端销量分析"};
-    const char* brands[] = {"奇瑞", "力帆", "比亚迪", "富康"};
-    for (int c = 0; c < 4; ++c)
-        r->addWidget(new QLabel(QString::fromUtf8(columns[c]), rivals), 0, c + 1, Qt::AlignCenter);
-    for (int i = 0; i < 4; ++i) {
-        r->addWidget(new QLabel(QString::fromUtf8(brands[i]), rivals), i + 1, 0);
-        int c = 1;
-        for (const char* part : {"xh", "zt", "nr", "xlfx"}) {
-            const QByteArray field = "pp" + QByteArray::number(i + 1) + part;
-            r->addWidget(bound(field.constData(), int(Editor::Text), false, rivals), i + 1, c++);
-        }
-    }
-    a->addWidget(rivals);
+    a->addWidget(competitors(QStringLiteral("竞争对手上月促销活动"), QStringLiteral("终端销量分析"),
+                             {QStringLiteral("奇瑞"), QStringLiteral("力帆"), QStringLiteral("比亚迪"), QStringLiteral("富康")},
+                             analysis));
     Tabs->addTab(analysis, QStringLiteral("市场分析"));
 
     auto* content = new QWidget(Tabs);
@@ -361,21 +369,10 @@ void PlanEditor::buildRemoteTabs() {
         b->addWidget(bound(("bxw" + n).constData(), int(Editor::Digits), false, background), 3, i + 2);
     }
     a->addWidget(background);
-    auto* rivals = new QGroupBox(QStringLiteral("竞品上月促销活动"), analysis);
-    auto* r = new QGridLayout(rivals);
-    const char* columns[] = {"车型", "主题", "内容", "效果分析"};
-    const char* brands[] = {"奇瑞", "力帆", "比亚迪", "夏利", "长安铃木"};
-    for (int c = 0; c < 4; ++c)
-        r->addWidget(new QLabel(QString::fromUtf8(columns[c]), rivals), 0, c + 1, Qt::AlignCenter);
-    for (int i = 0; i < 5; ++i) {
-        r->addWidget(new QLabel(QString::fromUtf8(brands[i]), rivals), i + 1, 0);
-        int c = 1;
-        for (const char* part : {"xh", "zt", "nr", "xlfx"}) {
-            const QByteArray field = "pp" + QByteArray::number(i + 1) + part;
-            r->addWidget(bound(field.constData(), int(Editor::Text), false, rivals), i + 1, c++);
-        }
-    }
-    a->addWidget(rivals);
+    a->addWidget(competitors(QStringLiteral("竞品上月促销活动"), QStringLiteral("效果分析"),
+                             {QStringLiteral("奇瑞"), QStringLiteral("力帆"), QStringLiteral("比亚迪"), QStringLiteral("夏利"),
+                              QStringLiteral("长安铃木")},
+                             analysis));
     Tabs->addTab(analysis, QStringLiteral("市场分析"));
 
     // The route and the cost items: a grid with "增加" and "删除" each.

@@ -60,6 +60,7 @@ class PlanEditor : public EntryForm {
     void buildStandardTabs();
     void buildRoadshowTabs();
     void buildRemoteTabs();
+    QWidget* competitors(const QString& title, const QString& analysis, const QStringList& brands, QWidget* parent);
     void buildPicturesAndAttachment(QVBoxLayout* layout);
     QWidget* bound(const char* field, int editor, bool readOnly = false, QWidget* parent = nullptr);
     bool upload(QString* date, QString* time);
