@@ -48,10 +48,10 @@ QVector<GridColumn> DailyControlColumns() {
     return out;
 }
 
-ControlTableForm::ControlTableForm(const ControlTableSpec& spec, ClientDataSet* dataSet) : spec_(spec), ds_(dataSet) {
-    const auto [layout, bar] = MakeStatsFrame(this, spec.formName, spec.caption);
+ControlTableForm::ControlTableForm(const ControlTableSetup& setup, ClientDataSet* dataSet) : setup_(setup), ds_(dataSet) {
+    const auto [layout, bar] = MakeStatsFrame(this, setup.formName, setup.caption);
     search_btn = StatsTool(this, bar, {.caption = S("检索")}, [this] { searchClick(); });
-    if (spec.chartLabel) chart_btn = StatsTool(this, bar, {.caption = S("图表")}, [this] { chartClick(); });
+    if (setup.chartLabel) chart_btn = StatsTool(this, bar, {.caption = S("图表")}, [this] { chartClick(); });
     export_btn = StatsTool(this, bar, {.caption = S("导出")}, [this] { exportClick(); });
     close_btn = StatsTool(this, bar, {.caption = S("关闭")}, [this] { CloseStatsForm(this); });
     auto* row = new QHBoxLayout;
@@ -63,7 +63,7 @@ ControlTableForm::ControlTableForm(const ControlTableSpec& spec, ClientDataSet* 
     row->addWidget(Label_count);
     layout->addLayout(row);
     Grid = new DataGrid(this);
-    Grid->setObjectName(QLatin1String(spec.gridName));
+    Grid->setObjectName(QLatin1String(setup.gridName));
     Grid->setDataSet(dataSet);
     layout->addWidget(Grid, 1);
     connect(Grid, &QAbstractItemView::clicked, this, [this] { cellClicked(); });
@@ -94,7 +94,7 @@ void ControlTableForm::addDailyFooter() {
 void ControlTableForm::firstShown() {
     RunGuarded([this] {
         presetFilters();
-        if (spec_.searchOnShow) searchClick();
+        if (setup_.searchOnShow) searchClick();
     });
 }
 
@@ -110,19 +110,19 @@ void ControlTableForm::searchClick() {
 }
 
 void ControlTableForm::cellClicked() {
-    if (!chart_btn || !spec_.hint) return;
+    if (!chart_btn || !setup_.hint) return;
     const int col = Grid->currentIndex().column();
     if (col < 0 || col >= Grid->columns().size()) return;
-    chart_btn->setToolTip(S(spec_.hint).arg(Grid->captionOf(Grid->columns().at(col))));
+    chart_btn->setToolTip(S(setup_.hint).arg(Grid->captionOf(Grid->columns().at(col))));
 }
 
 void ControlTableForm::chartClick() {
-    if (!spec_.chartLabel || !ds_->Active() || ds_->IsEmpty()) return;
+    if (!setup_.chartLabel || !ds_->Active() || ds_->IsEmpty()) return;
     const int col = Grid->currentIndex().column();
     if (col < 0 || col >= Grid->columns().size()) return;
     const GridColumn& column = Grid->columns().at(col);
-    if (spec_.excluded.contains(column.fieldName)) return;
-    ShowChoiceChart(this, ds_, QLatin1String(spec_.chartLabel), S(spec_.chartTitle), {column.fieldName, Grid->captionOf(column)},
+    if (setup_.excluded.contains(column.fieldName)) return;
+    ShowChoiceChart(this, ds_, QLatin1String(setup_.chartLabel), S(setup_.chartTitle), {column.fieldName, Grid->captionOf(column)},
                     {QStringLiteral("ljdd"), S("累计订单"), false}, {QStringLiteral("drxl"), S("当日销量"), false});
 }
 

@@ -22,7 +22,7 @@ class FormAction;
 class MonthEdit;
 struct GridColumn;
 
-struct ControlTableSpec {
+struct ControlTableSetup {
     const char* formName;
     const char* caption;
     const char* gridName;
@@ -39,7 +39,7 @@ QVector<GridColumn> DailyControlColumns();
 class ControlTableForm : public StatsWorkForm {
     Q_OBJECT
   public:
-    ControlTableForm(const ControlTableSpec& spec, ClientDataSet* dataSet);
+    ControlTableForm(const ControlTableSetup& setup, ClientDataSet* dataSet);
 
     DataGrid* Grid;
     QLabel* Label_count;
@@ -64,7 +64,7 @@ class ControlTableForm : public StatsWorkForm {
 
   private:
     void cellClicked();
-    ControlTableSpec spec_;
+    ControlTableSetup setup_;
     ClientDataSet* ds_;
     QHBoxLayout* filters_;
 };
