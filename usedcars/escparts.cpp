@@ -81,6 +81,11 @@ QStringList EscHeadOfficeList(const char* statement, const Params& params) {
     return firstColumn(q, EscSql(statement), params);
 }
 
+QStringList EscHeadOfficeListOfSql(const QString& sql, const Params& params) {
+    HeadOfficeQuery q;
+    return firstColumn(q, sql, params);
+}
+
 void SetPickList(DBComboBox* box, std::function<QStringList()> items, bool typing, bool readNow) {
     box->setDropDownFill(items);
     box->setListOnly(!typing);

@@ -53,6 +53,9 @@ QStringList EscListOfSql(const QString& sql, const Params& params = {});
 // The same on the head office.
 QStringList EscHeadOfficeList(const char* statement, const Params& params = {});
 
+// The same on the head office for a statement text of the caller's.
+QStringList EscHeadOfficeListOfSql(const QString& sql, const Params& params = {});
+
 // A drop-down read again every time it drops down (blanks skipped by the statement helpers);
 // typing allowed or not; readNow fills it at once, so that the stored value shows among its items.
 void SetPickList(DBComboBox* box, std::function<QStringList()> items, bool typing, bool readNow = true);

@@ -67,11 +67,8 @@ Tesc_xs1_f::Tesc_xs1_f()
     CustomerEdit->setObjectName(QStringLiteral("CustomerEdit"));
     SalespersonEdit = addFilter(S("销售员"), new QLineEdit);
     SalespersonEdit->setObjectName(QStringLiteral("SalespersonEdit"));
-    VinEdit = addFilter(S("底盘号"), new QLineEdit);
+    VinEdit = addFilter(S("底盘号"), UpperCaseEdit(new QLineEdit));
     VinEdit->setObjectName(QStringLiteral("VinEdit"));
-    connect(VinEdit, &QLineEdit::textEdited, VinEdit, [this](const QString& t) {
-        if (t != t.toUpper()) VinEdit->setText(t.toUpper());
-    });
     PlateEdit = addFilter(S("车牌号"), new QLineEdit);
     PlateEdit->setObjectName(QStringLiteral("PlateEdit"));
 

@@ -41,12 +41,6 @@ const QStringList& fixedFields() {
     return f;
 }
 
-void searchSaleList() {
-    if (MainFrame* frame = MainFrame::instance())
-        if (WorkForm* list = frame->FindForm(QLatin1String(kUsedCarSaleList)))
-            QMetaObject::invokeMethod(list, "RunSearch");
-}
-
 } // namespace
 
 Tesc_xs1_xj_f::Tesc_xs1_xj_f(QWidget* parent) : DocumentForm(dm2->cds_esc_jy, parent) {
@@ -174,16 +168,8 @@ void Tesc_xs1_xj_f::buildFields() {
         qobject_cast<QLineEdit*>(control(QLatin1String(f)))->setReadOnly(true);
     control(QStringLiteral("zyh1"))->hide();
     label(QStringLiteral("zyh1"))->hide();
-    for (const char* f : {"kh_sfzh1", "dph", "cm", "cx1", "cx", "ks", "nsys", "cqzl", "fdjlx", "cph", "syxz",
-                          "zzs", "ssdq", "sg"})
-        if (auto* e = qobject_cast<QLineEdit*>(control(QLatin1String(f))))
-            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-                if (t != t.toUpper()) {
-                    const int at = e->cursorPosition();
-                    e->setText(t.toUpper());
-                    e->setCursorPosition(at);
-                }
-            });
+    UpperCaseFields(*this, {"kh_sfzh1", "dph", "cx1", "cx", "ks", "nsys", "cqzl", "fdjlx", "cph", "syxz", "zzs",
+                            "ssdq", "sg"});
 
     take_btn = new FormAction({.caption = S("提取")}, [this] { takeClick(); }, this);
     take_btn->setObjectName(QStringLiteral("take_btn"));
@@ -201,18 +187,10 @@ void Tesc_xs1_xj_f::buildFields() {
     jhscrqPicker = picker("jhscrq");
     sdrqPicker = picker("sdrq");
 
-    // The photo box of the car stays empty; 更多照片 below it.
-    auto* photoRow = new QHBoxLayout;
-    Photo = new QLabel(this);
-    Photo->setObjectName(QStringLiteral("Photo"));
-    Photo->setFrameShape(QFrame::Box);
-    Photo->setFixedSize(160, 120);
-    photoRow->addWidget(Photo);
+    // The photo box of the car stays empty; 更多照片 beside it.
     photos_btn = new FormAction({.caption = S("更多照片")}, [this] { photosClick(); }, this);
     photos_btn->setObjectName(QStringLiteral("photos_btn"));
-    photoRow->addWidget(photos_btn->makeButton(this), 0, Qt::AlignBottom);
-    photoRow->addStretch(1);
-    bodyLayout()->addLayout(photoRow);
+    Photo = AddPhotoBox(*this, QSize(160, 120), {}, {photos_btn});
 
     auto* kind = qobject_cast<DBComboBox*>(control(QStringLiteral("khlx")));
     connect(kind, &DBComboBox::valueChosen, this,
@@ -484,7 +462,7 @@ void Tesc_xs1_xj_f::printClick() {
 }
 
 void Tesc_xs1_xj_f::afterChange() {
-    searchSaleList();
+    SearchOpenList(QLatin1String(kUsedCarSaleList));
 }
 
 } // namespace tarvik

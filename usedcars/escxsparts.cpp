@@ -8,14 +8,26 @@
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/documentform.h"
+#include "platform/ui/formaction.h"
+#include "platform/ui/workforms.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escxssql.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace tarvik {
@@ -74,6 +86,54 @@ void SetDocumentEditable(DocumentForm& form, bool editable, const QColor& colour
     }
 }
 
+QLineEdit* UpperCaseEdit(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+        if (t == t.toUpper()) return;
+        const int at = edit->cursorPosition();
+        edit->setText(t.toUpper());
+        edit->setCursorPosition(at);
+    });
+    return edit;
+}
+
+void UpperCaseFields(DocumentForm& form, const QStringList& fields) {
+    for (const QString& f : fields)
+        if (auto* e = qobject_cast<QLineEdit*>(form.control(f))) UpperCaseEdit(e);
+}
+
+void SetBrandAndSeriesLists(DocumentForm& form) {
+    SetPickList(qobject_cast<DBComboBox*>(form.control(QStringLiteral("cp"))), [] { return EscList("brands"); }, true,
+                false);
+    DocumentForm* f = &form;
+    SetPickList(qobject_cast<DBComboBox*>(form.control(QStringLiteral("cx1"))), [f] {
+        const QString brand = EscText(f->master(), "cp");
+        return brand.isEmpty() ? EscList("all_series") : EscList("brand_series", {{QStringLiteral("pp"), brand}});
+    }, true, false);
+}
+
+QLabel* AddPhotoBox(DocumentForm& form, const QSize& size, const QList<QAction*>& menu,
+                    const QList<FormAction*>& buttons) {
+    auto* row = new QHBoxLayout;
+    auto* photo = new QLabel(&form);
+    photo->setObjectName(QStringLiteral("Photo"));
+    photo->setFrameShape(QFrame::Box);
+    photo->setFixedSize(size);
+    photo->setScaledContents(true);
+    photo->setContextMenuPolicy(Qt::ActionsContextMenu);
+    photo->addActions(menu);
+    row->addWidget(photo);
+    for (FormAction* b : buttons)
+        row->addWidget(b->makeButton(&form), 0, Qt::AlignBottom);
+    row->addStretch(1);
+    form.bodyLayout()->addLayout(row);
+    return photo;
+}
+
+void SearchOpenList(const QString& formName) {
+    if (MainFrame* frame = MainFrame::instance())
+        if (WorkForm* list = frame->FindForm(formName)) QMetaObject::invokeMethod(list, "RunSearch");
+}
+
 QVector<GridColumn> UsedCarDealColumns(const QStringList& fields) {
     static const Captions own = captions(
         {{"zt", "收购状态"},     {"zt1", "销售状态"},   {"cwzt", "财务状态"},   {"zyh", "流水号"},
@@ -83,7 +143,9 @@ QVector<GridColumn> UsedCarDealColumns(const QStringList& fields) {
          {"kh_memo1", "客户备注"}, {"kh_address1", "客户地址"}, {"kh_xb1", "性别"}, {"kh_lxr1", "联系人"},
          {"kh_lxdh1", "联系手机"}, {"kh_dh1", "客户电话"}, {"xjsj1", "建档日期"}, {"xjczy1", "经办人"},
          {"memo1", "备注"},      {"kh_mc", "客户名称"}, {"xjsj", "建单时间"},   {"fy", "费用"},
-         {"rzj", "入账价"},      {"pmj", "拍卖价"}});
+         {"rzj", "入账价"},      {"pmj", "拍卖价"},     {"xjrmc", "建单人"},   {"xsymc", "收购员"},
+         {"memo", "备注"},       {"kh_dh", "客户电话"}, {"kh_xb", "性别"},     {"kh_sfzh", "身份证号"},
+         {"kh_lxr", "联系人"},   {"kh_lxdh", "联系手机"}, {"kh_address", "客户地址"}, {"kh_memo", "客户备注"}});
     return columnsOf(fields, own);
 }
 
@@ -140,19 +202,35 @@ void CopyBuyerProspect(ClientDataSet* deal) {
         EscPut(deal, to, EscText(buyer, from));
 }
 
-QString SaveUsedCarSale(const QString& action, const QString& release) {
-    ClientDataSet* deal = dm2->cds_esc_jy;
-    if (deal->State() != dsBrowse) deal->Post();
-    // A deal read from the server sends what changed; a new one everything it holds.
-    const bool inserted = deal->GetUpdateStatus() == UpdateStatus::usInserted;
+namespace {
+
+// The changed values of the current row of a dataset read from the server (all values of an
+// inserted row), blobs left out.
+QJsonObject changedValues(ClientDataSet& ds) {
+    const bool inserted = ds.GetUpdateStatus() == UpdateStatus::usInserted;
     QJsonObject row;
-    for (int i = 0; i < deal->FieldCount(); ++i) {
-        const Field& f = deal->Fields(i);
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        const Field& f = ds.Fields(i);
         if (f.Kind() != FieldKind::Data || f.DataType() == FieldType::Blob) continue;
         const QVariant v = f.Value();
         if (inserted ? v.isNull() : v == f.OldValue()) continue;
         row.insert(f.FieldName().toLower(), QJsonValue::fromVariant(v));
     }
+    return row;
+}
+
+QString compact(const QJsonObject& doc) {
+    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+QString SaveUsedCarSale(const QString& action, const QString& release) {
+    ClientDataSet* deal = dm2->cds_esc_jy;
+    if (deal->State() != dsBrowse) deal->Post();
+    // A deal read from the server sends what changed; a new one everything it holds.
+    const bool inserted = deal->GetUpdateStatus() == UpdateStatus::usInserted;
+    const QJsonObject row = changedValues(*deal);
     // The sale's state as it was read: a deal sold or moved on meanwhile is refused.
     const QString from = inserted ? QString() : deal->FieldByName(QStringLiteral("zt1")).OldValue().toString().trimmed();
     const QJsonObject doc{{QStringLiteral("jxsh"), EscText(deal, "jxsh")},
@@ -163,9 +241,111 @@ QString SaveUsedCarSale(const QString& action, const QString& release) {
                           {QStringLiteral("release"), release.trimmed()},
                           {QStringLiteral("row"), row}};
     HeadOfficeQuery q;
-    q.open(EscSaleSql("deal_save"),
-           {{QStringLiteral("doc"), QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact))}});
+    q.open(EscSaleSql("deal_save"), {{QStringLiteral("doc"), compact(doc)}});
     return q.text(QStringLiteral("zyh"));
+}
+
+QJsonArray KeyedChanges(ClientDataSet& ds, const QStringList& keyFields) {
+    if (ds.State() != dsBrowse) ds.Post();
+    const DeltaPacket delta = ds.Delta();
+    QJsonArray out;
+    for (const RowChange& change : delta.changes) {
+        QJsonObject key, row;
+        for (int i = 0; i < delta.fields.size(); ++i) {
+            const FieldDef& f = delta.fields[i];
+            const QString name = f.name.toLower();
+            if (change.kind != RowChange::Insert && keyFields.contains(name))
+                key.insert(name, QJsonValue::fromVariant(change.oldValues.value(i)));
+            if (change.kind == RowChange::Delete || f.type == FieldType::Blob) continue;
+            if (i < change.changed.size() && change.changed[i])
+                row.insert(name, QJsonValue::fromVariant(change.newValues.value(i)));
+        }
+        const char* kind = change.kind == RowChange::Insert ? "insert"
+                           : change.kind == RowChange::Delete ? "delete"
+                                                              : "update";
+        out.append(QJsonObject{{QStringLiteral("kind"), QLatin1String(kind)},
+                               {QStringLiteral("key"), key},
+                               {QStringLiteral("row"), row}});
+    }
+    return out;
+}
+
+double SaveUsedCarCosts(ClientDataSet& costs, const QString& jxsh, const QString& dph, const QString& zyh) {
+    const QJsonObject doc{{QStringLiteral("jxsh"), jxsh},
+                          {QStringLiteral("dph"), dph},
+                          {QStringLiteral("zyh"), zyh},
+                          {QStringLiteral("changes"), KeyedChanges(costs, {"jxsh", "dph", "fyxm"})}};
+    HeadOfficeQuery q;
+    q.open(EscSaleSql("costs_save"), {{QStringLiteral("doc"), compact(doc)}});
+    const double fy = q->FieldByName(QStringLiteral("fy")).AsFloat();
+    costs.MergeChangeLog();
+    return fy;
+}
+
+void MoveUsedCarStock(const QString& action) {
+    ClientDataSet* stock = dm2->cds_esc_clkc;
+    if (stock->State() != dsBrowse) stock->Post();
+    QJsonObject doc{{QStringLiteral("jxsh"), EscText(stock, "jxsh")},
+                    {QStringLiteral("dph"), EscText(stock, "dph")},
+                    {QStringLiteral("rksj"), EscText(stock, "rksj")},
+                    {QStringLiteral("action"), action},
+                    {QStringLiteral("row"), changedValues(*stock)}};
+    const Field& pic = stock->FieldByName(QStringLiteral("pic"));
+    if (pic.Value() != pic.OldValue() && !pic.Value().toByteArray().isEmpty())
+        doc.insert(QStringLiteral("pic"), QString::fromLatin1(pic.Value().toByteArray().toBase64()));
+    HeadOfficeQuery q;
+    ExecuteWith(q.ds(), EscSaleSql("stock_in"), {{QStringLiteral("doc"), compact(doc)}});
+    stock->CancelUpdates();
+}
+
+bool UsedCarPhotoOfFile(const QString& file, QByteArray* jpeg, bool limitSize) {
+    const QFileInfo info(file);
+    const QString suffix = info.suffix().toUpper();
+    const bool isJpeg = suffix == QLatin1String("JPG") || suffix == QLatin1String("JPEG");
+    const bool isBitmap = suffix == QLatin1String("BMP");
+    if (limitSize && info.exists()) {
+        if (isJpeg && info.size() > 51200) {
+            MessageBox(S("选中的JPG文件大于50K，请处理后再上传。             "), S("警告信息"), MsgIcon::Warning);
+            return false;
+        }
+        if (isBitmap && info.size() > 2048000) {
+            MessageBox(S("选中的BMP文件大于2M，请处理后再上传。             "), S("警告信息"), MsgIcon::Warning);
+            return false;
+        }
+    }
+    jpeg->clear();
+    if (isJpeg) {
+        QFile in(file);
+        if (in.open(QIODevice::ReadOnly)) *jpeg = in.readAll();
+    } else if (isBitmap) {
+        QImage image;
+        if (image.load(file)) {
+            QBuffer out(jpeg);
+            out.open(QIODevice::WriteOnly);
+            image.save(&out, "JPEG");
+        }
+    }
+    return true;
+}
+
+QString EnterUsedCarStock() {
+    ClientDataSet* deal = dm2->cds_esc_jy;
+    if (deal->State() != dsBrowse) deal->Post();
+    QJsonObject doc{{QStringLiteral("jxsh"), DealerCode.trimmed()},
+                    {QStringLiteral("operator"), OperatorName},
+                    {QStringLiteral("row"), changedValues(*deal)}};
+    const QByteArray pic = deal->FieldByName(QStringLiteral("pic")).Value().toByteArray();
+    if (!pic.isEmpty()) doc.insert(QStringLiteral("pic"), QString::fromLatin1(pic.toBase64()));
+    HeadOfficeQuery q;
+    q.open(EscSaleSql("direct_entry"), {{QStringLiteral("doc"), compact(doc)}});
+    return q.text(QStringLiteral("zyh"));
+}
+
+bool IsStockInDay(const QString& rksj) {
+    const QString day = rksj.trimmed().left(8);
+    for (QChar c : day)
+        if (!c.isDigit()) return false;
+    return day.size() == 8 && QDate::fromString(day, QStringLiteral("yyyyMMdd")).isValid();
 }
 
 bool ChangeUsedCarSale(const char* statement, Params params) {

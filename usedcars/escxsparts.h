@@ -13,11 +13,17 @@
 #include <QStringList>
 
 class QColor;
+class QJsonArray;
+class QLabel;
+class QLineEdit;
+class QAction;
+class QSize;
 
 namespace tarvik {
 
 class ClientDataSet;
 class DocumentForm;
+class FormAction;
 
 inline constexpr const char* kUsedCarSaleList = "esc_xs1_f"; // the work form's object name
 inline constexpr const char* kUsedCarSaleEditor = "Tesc_xs1_xj_f";
@@ -30,6 +36,20 @@ inline constexpr const char* kUsedCarPhotos = "Tesc_zp_F";
 // the document's fields takes the state and the colour, except the fields declared read-only and
 // the named ones, which keep what they were built with.
 void SetDocumentEditable(DocumentForm& form, bool editable, const QColor& colour, const QStringList& fixed);
+
+// A line edit that turns typed letters into upper case; answers it.
+QLineEdit* UpperCaseEdit(QLineEdit* edit);
+// The same for the document's text edits of the named fields.
+void UpperCaseFields(DocumentForm& form, const QStringList& fields);
+// The brand drop-down ("cp") and the series drop-down ("cx1", the chosen brand's or every series)
+// of a used-car document, read again at every drop-down.
+void SetBrandAndSeriesLists(DocumentForm& form);
+// The photo box of a used-car document below its fields, with the actions of its context menu and
+// the buttons beside it; answers the box.
+QLabel* AddPhotoBox(DocumentForm& form, const QSize& size, const QList<QAction*>& menu,
+                    const QList<FormAction*>& buttons);
+// Runs 检索 of the work form of that object name when it is open.
+void SearchOpenList(const QString& formName);
 
 // Grid columns of the named fields with the captions the used-car deal and stock forms give them.
 QVector<GridColumn> UsedCarDealColumns(const QStringList& fields);
@@ -54,6 +74,34 @@ void CopyBuyerProspect(ClientDataSet* deal);
 // deal `release` when a change of car moves the sale; what the deal row holds besides what was read
 // goes with it. Answers the deal's number; throws the server's refusal (nothing written).
 QString SaveUsedCarSale(const QString& action, const QString& release);
+
+// The change log of a dataset as the server's keyed changes: per change its kind ("insert",
+// "update", "delete"), its key as read ("key") and the values it writes ("row"; blobs left out).
+QJsonArray KeyedChanges(ClientDataSet& ds, const QStringList& keyFields);
+
+// Saves the cost dataset's changes of the dealer's car and the current deal's cost sum fy in one
+// server transaction; the change log is merged when the server took it. Answers the new fy; throws
+// the server's refusal (nothing written, the change log kept).
+double SaveUsedCarCosts(ClientDataSet& costs, const QString& jxsh, const QString& dph, const QString& zyh);
+
+// Takes the current stock car of dm2->cds_esc_clkc into stock ("in") or revokes that ("out"), with
+// the stock row's own edits, its deal and the vehicle records, in one server transaction; throws
+// the server's refusal.
+void MoveUsedCarStock(const QString& action);
+
+// The photo of a file for a used-car record: a JPEG as it is, a bitmap converted to JPEG, any other
+// type an empty picture; a JPEG over 51200 bytes or a bitmap over 2048000 bytes is refused with its
+// warning (answers false).
+bool UsedCarPhotoOfFile(const QString& file, QByteArray* jpeg, bool limitSize);
+
+// Writes the new deal row of dm2->cds_esc_jy as a car entered straight into stock (sp_esc_zjrk):
+// numbered, confirmed, approved with its stock row, in one server transaction; throws the server's
+// refusal. Answers the deal's number.
+QString EnterUsedCarStock();
+
+// Whether the stock-in time begins with a day as eight digits "yyyymmdd", whatever the workstation's
+// date settings.
+bool IsStockInDay(const QString& rksj);
 
 // A state change of a sale by a named statement conditional on the stored state; answers whether
 // the deal was changed. The statement's :jxsh and :zyh come from the current deal row.

@@ -41,10 +41,38 @@ const StatementSet& EscSaleStatements() {
                                 "coalesce(rtrim(qrr), '') <> '' order by zyh"},
             {"buyers_not_sold", "select * from esc_jxs_gkjd where coalesce(rtrim(qrr), '') <> '' and "
                                 "coalesce(zhjg, '') <> :sold"},
+            // head office: stock, records, costs
+            {"stock_list", "select * from esc_clkc"},
+            {"stock_keys", "select rtrim(jxsh) || '|' || rtrim(dph) from esc_clkc"},
+            {"stock_costs", "select * from esc_fy"},
+            {"stock_in", "exec sp_esc_rk :doc"},
+            {"records", "select * from esc_clmxzk"},
+            {"car_costs", "select * from esc_fy where rtrim(jxsh) = :jxsh and rtrim(dph) = :dph"},
+            {"costs_save", "exec sp_esc_fy_bc :doc"},
+            {"deal_none", "select * from esc_jy where 1=2"},
+            {"vin_not_handed_over", "select zyh from esc_jy where rtrim(dph) = :dph and (zt1 <> '5' or zt1 is null)"},
+            {"vin_in_stock", "select dph from esc_clkc where rtrim(dph) = :dph and zt = '1'"},
+            {"direct_entry", "exec sp_esc_zjrk :doc"},
+            // head office: payments
+            {"payment_lines", "select * from escsfk where rtrim(htbh) = :htbh and rtrim(jxsh) = :jxsh and "
+                              "rtrim(xzbz) = :xzbz order by zyh"},
+            {"payment_save", "exec sp_esc_sfk :doc"},
+            {"payment_delete", "exec sp_esc_sfk_sc :jxsh, :zyh, :htbh, :xzbz"},
+            {"payment_banks", "select distinct yh from escsfk where rtrim(jxsh) = :jxsh order by yh"},
+            {"payment_summaries", "select distinct zy from escsfk where rtrim(jxsh) = :jxsh order by zy"},
+            {"payment_kinds", "select distinct fklb from escsfk where rtrim(jxsh) = :jxsh order by fklb"},
+            {"settle_purchase", "update esc_jy set cwzt = '1' where " TARVIK_DEAL_KEY " and coalesce(rtrim(cwzt), '') = ''"},
+            {"settle_sale", "update esc_jy set cwzt = '4' where " TARVIK_DEAL_KEY
+                            " and coalesce(rtrim(cwzt), '') not in ('4', '5')"},
+            {"invoice_sale", "update esc_jy set cwzt = '5' where " TARVIK_DEAL_KEY
+                             " and coalesce(rtrim(cwzt), '') not in ('1', '5')"},
+            {"reopen_purchase", "update esc_jy set cwzt = '' where " TARVIK_DEAL_KEY " and rtrim(cwzt) = '1'"},
+            {"reopen_sale", "update esc_jy set cwzt = '1' where " TARVIK_DEAL_KEY " and rtrim(cwzt) in ('4', '5')"},
             // main connection
             {"channel_customers", "select mc from b_escqd where jxsh = :jxsh or coalesce(jxsh, '') = ''"},
             {"head_office_approval", "select mc from jxs_cssz where jxsh = :jxsh and rtrim(bh) = 'ESCZBSH'"},
             {"dealer_row", "select * from jxsk where jxsh = :jxsh"},
+            {"cost_items", "select mc from b_escfy where jxsh = :jxsh or coalesce(jxsh, '') = ''"},
         });
     return set;
 }

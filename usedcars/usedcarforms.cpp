@@ -15,7 +15,14 @@
 #include "usedcars/escxx.h"
 #include "usedcars/esczp.h"
 #include "usedcars/escqzkhsg.h"
+#include "usedcars/escclkc.h"
+#include "usedcars/escclkcxj.h"
+#include "usedcars/escclmxzk.h"
 #include "usedcars/escclxs.h"
+#include "usedcars/escclxx.h"
+#include "usedcars/esccw.h"
+#include "usedcars/esccwmx.h"
+#include "usedcars/escfy.h"
 #include "usedcars/escprint.h"
 #include "usedcars/escxs1.h"
 #include "usedcars/escxs1xj.h"
@@ -49,6 +56,14 @@ void RegisterUsedCarForms() {
     forms.add(QStringLiteral("Tjqnrf"), [] { return new Tjqnrf; });
     forms.add(QStringLiteral("Tjqjlf"), [] { return new Tjqjlf; });
     forms.add(QStringLiteral("Tescdcf"), [] { return new Tescdcf; });
+    forms.add(QStringLiteral("Tesc_clkc_f"), [] { return new Tesc_clkc_f; });
+    forms.add(QStringLiteral("TForm_esc_clxx"), [] { return new TForm_esc_clxx; });
+    forms.add(QStringLiteral("Tesc_clmxzk_f"), [] { return new Tesc_clmxzk_f; });
+    forms.add(QStringLiteral("Tqzsgcl_f"), [] { return new Tqzsgcl_f; });
+    forms.add(QStringLiteral("Tesc_fyf"), [] { return new Tesc_fyf; });
+    forms.add(QStringLiteral("Tesc_clkc_xj_f"), [] { return new Tesc_clkc_xj_f; });
+    forms.add(QStringLiteral("Tform_esc_cw"), [] { return new Tform_esc_cw; });
+    forms.add(QStringLiteral("TForm_esc_cwmx"), [] { return new TForm_esc_cwmx; });
 }
 
 } // namespace tarvik

@@ -12,6 +12,21 @@ class ProcedureRegistry;
 //                      columns to write}, in one transaction: the deal must stand where the action
 //                      starts (save: no sale or "1"; confirm: "1"), no other deal's sale may hold the
 //                      car, the released deal (no sale or "1") loses its sale; answers the deal's zyh
+//   sp_esc_rk (doc)     takes a stock car into stock or revokes that: {"jxsh", "dph", "action" ("in"
+//                      or "out"), "rksj" (the stock-in time), "row": the stock row's edits (rksj among them), "pic": a new photo
+//                      (base64)}: the stock state ("0" to "1", or "1"/"2" to "0"), the deal's state
+//                      and stock-in day, and the vehicle records (esc_clmxzk_cr), in one transaction
+//   sp_esc_fy_bc (doc)  saves cost lines of a stock car: {"jxsh", "dph", "zyh" (the current deal),
+//                      "changes": [{"kind", "key", "row"}]}, then the current deal's fy = the sum of its
+//                      lines, in one transaction; answers fy
+//   sp_esc_sfk (doc)    a payment line of a deal's side ("xzbz" "0" purchase, "1" sale) of the caller's
+//                      dealer while the side is open: numbered (ten digits per dealer), written with
+//                      the side's total (yfk or yjk), in one transaction; answers zyh and total
+//   sp_esc_sfk_sc (jxsh, zyh, htbh, xzbz)  deletes a line of an open side and writes the side's total
+//   sp_esc_zjrk (doc)   a car entered straight into stock: {"jxsh", "operator", "row": the deal's car,
+//                      "pic"}: refused while a deal of the VIN is not handed over or the car stands in
+//                      stock; the deal numbered, written confirmed and approved by escqr (its stock
+//                      row in state "0"), in one transaction; answers zyh
 void registerUsedSaleProcedures(ProcedureRegistry& registry);
 
 } // namespace tarvik

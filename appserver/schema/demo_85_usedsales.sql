@@ -10,6 +10,7 @@
 --   2026120908  in stock, no sale, purchase settled (cwzt "1")
 --   2026120910  approved purchase waiting for stock-in (stock state "0")
 --   LSYUC85A5TK000909  in stock without a deal row
+--   LSYUC85A9TK000912  reserved (stock state "2", set outside the system), without a deal row
 
 insert into esc_jy (jxsh, zyh, zyh1, zt, zt1, xs, cwzt, dph, cm, cp, cx, cx1, ks, cllb, cd, ys, bslx, ll, cph,
                     xslc, gcrq, kcrq, bj, pgj, ygj, scj, dj, cjj, fy, sglx, kh_mc, kh_sfzh, kh_lxr, kh_lxdh,
@@ -91,7 +92,10 @@ insert into esc_clkc (jxsh, dph, zt, rksj, dd_zyh, cm, cp, cx, cx1, ks, cllb, cd
                       pgj, ygj, scj, dj, sglx, fdjh, sfdy, fqfk, ifjqx, ifsyx, tcdd, yyt)
 values ('100001', 'LSYUC85A5TK000909', '1', '20261209090000', null, '远澜S5', '长城汽车', '远澜S5 1.5T', '远澜S5',
         '2018款', '小轿车', '国产', '灰色', '手动', '汽油', '浙A·0Q909', 132000, '20180303', 30000, 31000, 105000,
-        125000, 32000, '报废', 'E909909', '0', '0', '0', '0', '在厂', '营运');
+        125000, 32000, '报废', 'E909909', '0', '0', '0', '0', '在厂', '营运'),
+       ('100001', 'LSYUC85A9TK000912', '2', '20261210090000', null, '远澜S7', '长城汽车', '远澜S7 2.0T', '远澜S7',
+        '2021款', '越野车', '国产', '黑色', '自动', '汽油', '浙A·5S912', 56000, '20210606', 95000, 96000, 168000,
+        175000, 98000, '寄售', 'E912912', '0', '0', '1', '1', '在厂', '家庭使用');
 
 insert into esc_clmxzk (jxsh, dph, zt, rksj, sg_zyh, kh_zyh, cm, cp, cx, cx1, ks, cllb, cd, ys, bslx, ll, cph, xslc,
                         gcrq, bj, pgj, ygj, scj, dj, sglx, fdjh, sfdy, fqfk)
@@ -106,3 +110,38 @@ from esc_clkc where jxsh = '100001' and dph = 'LSYUC85A5TK000909';
 
 -- The demo's channel customers of used cars.
 insert into b_escqd (jxsh, dm, mc) values ('100001', '01', '杭州易车二手车行'), ('', '02', '华东二手车交易市场');
+
+-- Cost lines of the stock cars (esc_fy); each deal's fy is the sum of its own lines.
+insert into b_escfy (jxsh, dm, mc) values ('100001', '01', '整备费'), ('100001', '02', '过户费'), ('', '03', '检测费'),
+  ('', '04', '洗车美容');
+insert into esc_fy (jxsh, dph, fyxm, je, rq, czy, memo, zyh, cph, fylb) values
+  ('100001', 'LSYUC85A0TK000901', '整备费', 800, '20261203', '管理员', '更换轮胎', '2026120901', '浙A·3E901', '销售费用 '),
+  ('100001', 'LSYUC85A0TK000901', '过户费', 400, '20261204', '管理员', null, '2026120901', '浙A·3E901', '代缴费'),
+  ('100001', 'LSYUC85A2TK000902', '整备费', 800, '20261204', '管理员', null, '2026120902', '浙A·5F902', '销售费用 '),
+  ('100001', 'LSYUC85A4TK000903', '检测费', 600, '20261205', '管理员', null, '2026120903', '浙A·7G903', '代缴费'),
+  ('100001', 'LSYUC85A8TK000905', '整备费', 1000, '20261202', '管理员', null, '2026120905', '浙A·9K905', '销售费用 '),
+  ('100001', 'LSYUC85A8TK000905', '过户费', 500, '20261203', '管理员', null, '2026120905', '浙A·9K905', '代缴费'),
+  ('100001', 'LSYUC85A1TK000907', '洗车美容', 300, '20261208', '管理员', null, '2026120907', '浙A·6N907', '销售费用 ');
+
+-- Payments of both sides (escsfk, xzbz "0" to the seller, "1" from the buyer) and the deals' totals:
+-- 2026120905 paid and received in full, invoiced; 2026120908 purchase settled; 2026120903 part paid,
+-- a deposit received.
+insert into escsfk (zyh, jxsh, htbh, fksj, fklb, zy, fkfs, yh, je, zcje, skr, fkr, czy, memo, bz, fgsh, xzbz) values
+  ('0000000001', '100001', '2026120905', '20261201150000', '车款', '收购付款', '银行转账', '工商银行', 0, 126000,
+   '林峰', '管理员', '管理员', '', '1', '', '0'),
+  ('0000000002', '100001', '2026120905', '20261205160000', '车款', '销售收款', '刷卡', '建设银行', 139000, 0,
+   '管理员', '郑女士', '管理员', '', '1', '', '1'),
+  ('0000000003', '100001', '2026120908', '20261207160000', '车款', '收购付款', '现金', '', 0, 83000, '韩雪',
+   '管理员', '管理员', '', '1', '', '0'),
+  ('0000000004', '100001', '2026120903', '20261203170000', '定金', '收购付款', '现金', '', 0, 20000, '吴敏',
+   '管理员', '管理员', '余款过户后付清', '1', '', '0'),
+  ('0000000005', '100001', '2026120903', '20261212150000', '定金', '销售收款', '现金', '', 10000, 0, '管理员',
+   '郑女士', '管理员', '', '1', '', '1');
+update esc_jy set yfk = 126000, yjk = 139000 where jxsh = '100001' and zyh = '2026120905';
+update esc_jy set yfk = 83000 where jxsh = '100001' and zyh = '2026120908';
+update esc_jy set yfk = 20000, yjk = 10000 where jxsh = '100001' and zyh = '2026120903';
+
+-- The used-car tree's row of 收购车辆.
+insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
+select 'B0709', '收购车辆', null, '1', 'ESC_QZSGCL', 'B0909'
+where not exists (select 1 from xtgn_jxs where gnpy = 'ESC_QZSGCL');

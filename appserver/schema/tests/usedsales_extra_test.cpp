@@ -93,3 +93,99 @@ TEST_P(UsedSales, AChangeOfCarReleasesTheOldDealOnlyWithTheNewOneSaved) {
 TARVIK_ON_EVERY_BACKEND(UsedSales);
 
 } // namespace
+
+namespace {
+
+class UsedStockProcedures : public ProcedureTest {
+  protected:
+    void SetUp() override {
+        given("insert into esc_jy (jxsh, zyh, zyh1, dph, zt, zt1, cwzt, bj) values"
+              " ('A01', '2024050001', '000000', 'U1', '3', null, null, 1000),"
+              " ('A01', '2024050002', '000000', 'U2', '5', '1', null, 2000);"
+              "insert into esc_clkc (jxsh, dph, zt, rksj, dd_zyh) values ('A01', 'U1', '0', '20240516080000', '2024050001'),"
+              " ('A01', 'U2', '1', '20240510080000', '2024050002');"
+              "insert into esc_fy (jxsh, dph, fyxm, je, zyh) values ('A01', 'U2', 'old', 700, '2023010001'),"
+              " ('A01', 'U2', 'wash', 100, '2024050002');");
+    }
+    QString stock() {
+        return rows("select k.dph || ':' || k.zt || ':' || j.zt || ':' || coalesce(j.kcrq, '') || ':' || (select count(*) "
+                    "from esc_clmxzk m where m.dph = k.dph) from esc_clkc k join esc_jy j on j.zyh = k.dd_zyh order by k.dph");
+    }
+};
+
+TEST_P(UsedStockProcedures, StockInAndItsRevocationMoveTheStockRowTheDealAndTheRecordsTogether) {
+    const struct {
+        const char* doc;
+        const char* refusal; // empty: done
+        const char* after;
+    } cases[] = {
+        {R"({"jxsh":"A01","dph":"U1","action":"in","rksj":"2024-5-16","row":{}})", "入库日期格式错误！",
+         "U1:0:3::0,U2:1:5::0"},
+        {R"({"jxsh":"A01","dph":"U1","action":"in","rksj":"20240516080000","row":{"cm":"X"}})", "",
+         "U1:1:5:20240516:1,U2:1:5::1"},
+        {R"({"jxsh":"A01","dph":"U1","action":"in","rksj":"20240516080000","row":{}})", "该车辆的库存状态已经改变",
+         "U1:1:5:20240516:1,U2:1:5::1"},
+        {R"({"jxsh":"A01","dph":"U1","action":"out","row":{}})", "", "U1:0:3::1,U2:1:5::1"},
+        {R"({"jxsh":"A01","dph":"U9","action":"in","rksj":"20240516","row":{}})", "库存中不存在此车辆！",
+         "U1:0:3::1,U2:1:5::1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.doc);
+        const QByteArray text = QByteArray("exec sp_esc_rk '") + c.doc + "'";
+        EXPECT_TRUE(refusal(text.constData()).contains(U(c.refusal)));
+        EXPECT_EQ(stock(), U(c.after));
+    }
+    EXPECT_EQ(rows("select cm from esc_clkc where dph = 'U1'"), U("X"));
+}
+
+TEST_P(UsedStockProcedures, CostLinesAreWrittenWithTheCurrentDealsSum) {
+    EXPECT_EQ(answer(R"(exec sp_esc_fy_bc '{"jxsh":"A01","dph":"U2","zyh":"2024050002","changes":[
+        {"kind":"insert","row":{"jxsh":"A01","dph":"U2","fyxm":"fee","je":250.5,"zyh":"2024050002"}},
+        {"kind":"update","key":{"jxsh":"A01","dph":"U2","fyxm":"wash"},"row":{"je":150}},
+        {"kind":"update","key":{"jxsh":"A01","dph":"U2","fyxm":"old"},"row":{"memo":"x"}}]}')"),
+              U("fy\n400.5"));
+    // A line changed or deleted meanwhile refuses the whole save.
+    EXPECT_TRUE(refusal(R"(exec sp_esc_fy_bc '{"jxsh":"A01","dph":"U2","zyh":"2024050002","changes":[
+        {"kind":"delete","key":{"jxsh":"A01","dph":"U2","fyxm":"fee"}},
+        {"kind":"delete","key":{"jxsh":"A01","dph":"U2","fyxm":"gone"}}]}')")
+                    .contains(U("记录已被其他用户修改或删除")));
+    EXPECT_EQ(rows("select fyxm from esc_fy order by fyxm"), U("fee,old,wash"));
+    EXPECT_EQ(rows("select fy from esc_jy where zyh = '2024050002'"), U("400.5"));
+}
+
+TEST_P(UsedStockProcedures, PaymentLinesAreNumberedPerDealerAndKeepTheSideTotal) {
+    given("insert into escsfk (zyh, jxsh, htbh, fksj, fklb, skr, xzbz, je, zcje) values"
+          " ('0000000009', 'A01', 'x', '20240101000000', 'k', 's', '0', 0, 0),"
+          " ('0000000042', 'B02', 'y', '20240101000000', 'k', 's', '0', 0, 0);");
+    const char* pay = R"(exec sp_esc_sfk '{"jxsh":"A01","htbh":"2024050001","xzbz":"0","fksj":"20240517093015","fklb":"k","skr":"s","je":0,"zcje":600}')";
+    EXPECT_EQ(answer(pay), U("zyh|total\n0000000010|600"));
+    EXPECT_EQ(answer(R"(exec sp_esc_sfk '{"jxsh":"A01","htbh":"2024050001","xzbz":"0","fksj":"20240517093015","fklb":"k","skr":"s","je":100,"zcje":0}')"),
+              U("zyh|total\n0000000011|500"));
+    call("exec sp_esc_sfk_sc 'A01', '0000000010', '2024050001', '0'");
+    EXPECT_EQ(rows("select yfk from esc_jy where zyh = '2024050001'"), U("-100"));
+    // A settled purchase takes no line and loses none.
+    given("update esc_jy set cwzt = '1' where zyh = '2024050001';");
+    EXPECT_TRUE(refusal(pay).contains(U("该车辆款项已经结账")));
+    EXPECT_TRUE(refusal("exec sp_esc_sfk_sc 'A01', '0000000011', '2024050001', '0'").contains(U("该车辆款项已经结账")));
+    EXPECT_EQ(rows("select count(*) from escsfk where jxsh = 'A01'"), U("2"));
+}
+
+TEST_P(UsedStockProcedures, ADirectEntryIsApprovedWithItsStockRowOrRefusedWhole) {
+    const struct {
+        const char* dph;
+        const char* refusal;
+    } cases[] = {{"U2", "该底盘号对应车辆已在仓库，不能再次购入！"}, {"U7", ""}, {"U7", "不能再次购入"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dph);
+        const QByteArray text = QByteArray(R"(exec sp_esc_zjrk '{"jxsh":"A01","operator":"op","row":{"dph":")") + c.dph +
+                                R"(","kcrq":"20240517","cm":"Y"}}')";
+        EXPECT_TRUE(refusal(text.constData()).contains(U(c.refusal)));
+    }
+    EXPECT_EQ(rows("select j.zyh || ':' || j.zt || ':' || j.qrr || ':' || k.zt || ':' || k.rksj from esc_jy j join esc_clkc k "
+                   "on k.dd_zyh = j.zyh where j.dph = 'U7'"),
+              U("2024050003:3:op:0:20240517"));
+}
+
+TARVIK_ON_EVERY_BACKEND(UsedStockProcedures);
+
+} // namespace

@@ -1,0 +1,424 @@
+// The used-car stock: the stock list's tabs and cost lines, the vehicle form's checks, stock-in and
+// its revocation (one transaction with the deal and the records), the cost form and the deal's cost
+// sum, direct entry, the finance list and the payment form's sign table, states and line numbers.
+#include "buildpaths.h"
+#include "core/datam2.h"
+#include "core/pub.h"
+#include "core/testing/formstest.h"
+#include "core/testing/loggedintransport.h"
+#include "platform/data/clientdataset.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/formaction.h"
+#include "testing/testparams.h"
+#include "usedcars/escclkc.h"
+#include "usedcars/escclkcxj.h"
+#include "usedcars/escclmxzk.h"
+#include "usedcars/escclxx.h"
+#include "usedcars/esccw.h"
+#include "usedcars/esccwmx.h"
+#include "usedcars/escfy.h"
+#include "usedcars/escparts.h"
+#include "usedcars/escxsparts.h"
+#include "usedcars/usedcarforms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+class UsedStock : public FormsTest {
+  protected:
+    void registerForms(FormRegistry& r) override {
+        SetFormRegistry(&r);
+        RegisterUsedCarForms();
+    }
+    template <class F> F* open() {
+        auto* f = new F;
+        f->show();
+        return f;
+    }
+    static QStringList column(ClientDataSet* ds, const char* field) {
+        QStringList out;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            out << ds->FieldByName(QLatin1String(field)).AsString().trimmed();
+        out.sort();
+        return out;
+    }
+    static void standOn(ClientDataSet* ds, const char* field, const QString& value) {
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (ds->FieldByName(QLatin1String(field)).AsString().trimmed() == value) return;
+        ADD_FAILURE() << "no row " << value.toStdString();
+    }
+    static void put(ClientDataSet* ds, const char* field, const QString& value) {
+        if (ds->State() == dsBrowse) ds->Edit();
+        ds->FieldByName(QLatin1String(field)).SetAsString(value);
+    }
+    QString row(const QString& sql) { return text(sql); }
+    // Opens the vehicle form of the stock car from the list and runs the script on it.
+    void openCar(Tesc_clkc_f* list, const char* vin, const std::function<void(TForm_esc_clxx&)>& script) {
+        standOn(dm2->cds_esc_clkc, "dph", QLatin1String(vin));
+        dialogs().expectModal(QStringLiteral("esc_clxx"), [&](QDialog& d) { script(static_cast<TForm_esc_clxx&>(d)); });
+        list->openClick();
+    }
+    static constexpr const char* kNotIn = "LSYUC85A2TK000910";
+    QString stockState() {
+        return row(QStringLiteral("select k.zt || ':' || j.zt || ':' || coalesce(j.kcrq, '') || ':' || (select count(*) "
+                                  "from esc_clmxzk m where m.dph = k.dph) from esc_clkc k join esc_jy j on j.zyh = "
+                                  "k.dd_zyh where k.dph = '%1'")
+                       .arg(QLatin1String(kNotIn)));
+    }
+};
+
+} // namespace
+
+TEST_F(UsedStock, TheStockListFiltersItsTabsAndListsTheCostLinesOfTheCarsFound) {
+    auto* list = open<Tesc_clkc_f>();
+    EXPECT_FALSE(list->UploadAction->isVisible());
+    EXPECT_EQ(list->countLabel()->text(), S("共检索到【 10 】辆车辆信息"));
+    const std::pair<Tesc_clkc_f::Tab, QStringList> tabs[] = {
+        {Tesc_clkc_f::NotIn, {"LSYUC85A2TK000910"}},
+        {Tesc_clkc_f::Reserved, {"LSYUC85A9TK000912"}},
+    };
+    for (const auto& [tab, expected] : tabs) {
+        list->setCurrentTab(tab);
+        EXPECT_EQ(column(dm2->cds_esc_clkc, "dph"), expected) << tab;
+    }
+    list->setCurrentTab(Tesc_clkc_f::InStock);
+    EXPECT_EQ(column(dm2->cds_esc_clkc, "dph").size(), 8);
+    // The seller filter looks at the dealer's deals; the cost tab lists the lines of the cars found.
+    list->SellerEdit->setText(S("陈立"));
+    list->setCurrentTab(Tesc_clkc_f::Costs);
+    EXPECT_EQ(column(list->cds_esc_fy, "fyxm"), (QStringList{S("整备费"), S("过户费")}));
+    EXPECT_EQ(list->countLabel()->text(), S("共检索到【 2 】条记录"));
+    // Without the date range every car of the dealer, whatever its stock-in time.
+    list->SellerEdit->clear();
+    exec(QStringLiteral("update esc_clkc set rksj = '20200101090000' where dph = 'LSYUC85A1TK000907'"));
+    list->setCurrentTab(Tesc_clkc_f::All);
+    list->SearchAction->run();
+    EXPECT_EQ(column(dm2->cds_esc_clkc, "dph").size(), 9);
+    list->DateCheck->setChecked(false);
+    EXPECT_FALSE(list->FromDate->isEnabled());
+    list->SearchAction->run();
+    EXPECT_EQ(column(dm2->cds_esc_clkc, "dph").size(), 10);
+    delete list;
+}
+
+TEST_F(UsedStock, TheVehicleFormOffersStockInByStateAndChecksItsValues) {
+    auto* list = open<Tesc_clkc_f>();
+    openCar(list, "LSYUC85A0TK000901", [&](TForm_esc_clxx& f) {
+        EXPECT_FALSE(f.in_btn->isEnabled());
+        EXPECT_TRUE(f.out_btn->isEnabled());
+        EXPECT_FALSE(f.save_btn->isEnabled());
+        f.editClick();
+        EXPECT_TRUE(f.save_btn->isEnabled());
+        const std::pair<const char*, const char*> checks[] = {{"cm", "车名不能为空！"},
+                                                              {"pl", "排量不能为空！"},
+                                                              {"ys", "车辆颜色不能为空！"}};
+        put(dm2->cds_esc_clkc, "pl", QStringLiteral("1.5T"));
+        for (const auto& [field, message] : checks) {
+            const QString kept = EscText(dm2->cds_esc_clkc, field);
+            put(dm2->cds_esc_clkc, field, QString());
+            dialogs().expectInfo(S(message));
+            f.saveClick();
+            put(dm2->cds_esc_clkc, field, kept.isEmpty() ? QStringLiteral("x") : kept);
+        }
+        dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+        dialogs().expectInfo(S("保存成功！"));
+        f.saveClick();
+    });
+    EXPECT_EQ(row(QStringLiteral("select pl from esc_clkc where dph = 'LSYUC85A0TK000901'")), QStringLiteral("1.5T"));
+    list->SearchAction->run();
+    openCar(list, kNotIn, [&](TForm_esc_clxx& f) {
+        EXPECT_TRUE(f.in_btn->isEnabled());
+        EXPECT_FALSE(f.out_btn->isEnabled());
+        f.reject();
+    });
+    delete list;
+}
+
+TEST_F(UsedStock, StockInTwiceLeavesOneRecordAndABadDateChangesNothing) {
+    auto* list = open<Tesc_clkc_f>();
+    EXPECT_EQ(stockState(), QStringLiteral("0:3::0"));
+    list->DateCheck->setChecked(false);
+    // A stock-in time that is no date.
+    exec(QStringLiteral("update esc_clkc set rksj = '2026-12-1' where dph = '%1'").arg(QLatin1String(kNotIn)));
+    list->SearchAction->run();
+    openCar(list, kNotIn, [&](TForm_esc_clxx& f) {
+        dialogs().expectInfo(S("入库日期格式错误！"));
+        f.stockInClick();
+        f.reject();
+    });
+    EXPECT_EQ(stockState(), QStringLiteral("0:3::0"));
+    exec(QStringLiteral("update esc_clkc set rksj = '20261215150000' where dph = '%1'").arg(QLatin1String(kNotIn)));
+    const struct {
+        bool in;
+        const char* after;
+    } steps[] = {{true, "1:5:20261215:1"}, {false, "0:3::1"}, {true, "1:5:20261215:1"}};
+    for (const auto& s : steps) {
+        list->SearchAction->run();
+        openCar(list, kNotIn, [&](TForm_esc_clxx& f) {
+            dialogs().expectAnswer(S("提示"), s.in ? S("你确定要入库吗？") : S("你确定要撤销入库吗？"), true);
+            dialogs().expectInfo(s.in ? S("入库成功！") : S("撤销入库成功！"));
+            s.in ? f.stockInClick() : f.stockOutClick();
+        });
+        EXPECT_EQ(stockState(), QLatin1String(s.after));
+    }
+    // The record keeps the state of the first stock-in.
+    EXPECT_EQ(row(QStringLiteral("select zt from esc_clmxzk where dph = '%1'").arg(QLatin1String(kNotIn))),
+              QStringLiteral("1"));
+    delete list;
+}
+
+TEST_F(UsedStock, TheCostFormCountsOnlyTheCurrentDealsLinesInItsCostSum) {
+    // A line of an earlier deal of the same car.
+    exec(QStringLiteral("insert into esc_fy (jxsh, dph, fyxm, je, rq, czy, zyh, fylb) values ('100001', "
+                        "'LSYUC85A0TK000901', '%1', 5000, '20251201', '管理员', '2025120001', '代缴费')")
+             .arg(S("旧车检测")));
+    auto* list = open<Tesc_clkc_f>();
+    standOn(dm2->cds_esc_clkc, "dph", QStringLiteral("LSYUC85A0TK000901"));
+    dialogs().expectModal(QStringLiteral("esc_fyf"), [&](QDialog& d) {
+        auto& f = static_cast<Tesc_fyf&>(d);
+        EXPECT_EQ(column(f.Costs, "fyxm"), (QStringList{S("整备费"), S("旧车检测"), S("过户费")}));
+        EXPECT_EQ(EscText(dm2->cds_esc_jy, "cph"), S("浙A·3E901"));
+        f.newClick();
+        EXPECT_TRUE(f.SaveAction->isEnabled());
+        // The checks in their order.
+        const std::pair<const char*, const char*> checks[] = {{"fylb", "费用类别不能为空！"},
+                                                              {"fyxm", "费用名称不能为空！"},
+                                                              {"je", "费用金额不能为空！"},
+                                                              {"rq", "日期不能为空！"}};
+        for (const auto& [field, message] : checks) {
+            dialogs().expect(S("提示"), S(message));
+            f.addClick();
+            put(f.Costs, field, QLatin1String(field) == QLatin1String("fylb") ? S("销售费用 ")
+                                : QLatin1String(field) == QLatin1String("je") ? QStringLiteral("200")
+                                : QLatin1String(field) == QLatin1String("rq") ? QStringLiteral("20261217")
+                                                                               : S("检测费"));
+        }
+        f.addClick();
+        dialogs().expectInfo(S("修改费用成功！"));
+        f.saveClick();
+        EXPECT_EQ(row(QStringLiteral("select fy from esc_jy where zyh = '2026120901'")), QStringLiteral("1400"));
+        // Deleting a line of this deal lowers the sum; the earlier deal's line never counts.
+        standOn(f.Costs, "fyxm", S("过户费"));
+        dialogs().expectAnswer(S("提示"), S("确认要删除该费用吗？"), true);
+        dialogs().expectInfo(S("该费用删除成功。"));
+        f.deleteClick();
+        EXPECT_EQ(row(QStringLiteral("select fy from esc_jy where zyh = '2026120901'")), QStringLiteral("1000"));
+        f.reject();
+    });
+    list->costClick();
+    EXPECT_EQ(row(QStringLiteral("select '[' || fylb || ']' from esc_fy where fyxm = '%1' and dph = 'LSYUC85A0TK000901'").arg(S("检测费"))),
+              S("[销售费用 ]"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from esc_fy where dph = 'LSYUC85A0TK000901'")), 3);
+    delete list;
+}
+
+TEST_F(UsedStock, ADirectEntryIsNumberedApprovedAndWaitsForStockIn) {
+    auto* list = open<Tesc_clkc_f>();
+    const struct {
+        const char* vin;
+        const char* refusal; // nullptr: saved
+    } cases[] = {
+        {"LSYUC85A0TK000901", "该底盘号对应车辆已在仓库，不能再次购入！"}, // a deal not handed over
+        {"LSYUC85A8TK000905", nullptr},                                 // sold and handed over
+    };
+    for (const auto& c : cases) {
+        dialogs().expectModal(QStringLiteral("esc_clkc_xj_f"), [&](QDialog& d) {
+            auto& f = static_cast<Tesc_clkc_xj_f&>(d);
+            EXPECT_EQ(EscText(dm2->cds_esc_jy, "cllb"), S("小轿车"));
+            put(dm2->cds_esc_jy, "dph", QLatin1String(c.vin));
+            dialogs().expectInfo(S("库存日期不能为空！"));
+            f.confirmClick();
+            put(dm2->cds_esc_jy, "kcrq", QStringLiteral("20261216"));
+            if (c.refusal) {
+                dialogs().expectInfo(S(c.refusal));
+                f.confirmClick();
+                dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
+                f.close();
+                return;
+            }
+            dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+            dialogs().expectInfo(S("保存成功！"));
+            f.confirmClick();
+        });
+        list->newClick();
+    }
+    EXPECT_EQ(row(QStringLiteral("select j.zyh || ':' || j.zt || ':' || k.zt || ':' || k.rksj from esc_jy j join "
+                                 "esc_clkc k on k.dd_zyh = j.zyh where j.dph = 'LSYUC85A8TK000905' and j.zt = '3'")),
+              QStringLiteral("2026120911:3:0:20261216"));
+    list->SearchAction->run();
+    list->setCurrentTab(Tesc_clkc_f::NotIn);
+    EXPECT_TRUE(column(dm2->cds_esc_clkc, "dph").contains(QStringLiteral("LSYUC85A8TK000905")));
+    delete list;
+}
+
+TEST(UsedCarPhotos, TheSizeLimitsAcceptTheirExactSizes) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        qint64 size;
+        bool accepted;
+    } cases[] = {{"a.jpg", 51200, true}, {"b.JPEG", 51201, false}, {"c.bmp", 2048000, true}, {"d.bmp", 2048001, false},
+                 {"e.png", 9000000, true}};
+    ScriptedDialogs dialogs;
+    dialogs.setLenient(true);
+    for (const auto& c : cases) {
+        QFile f(dir.filePath(QLatin1String(c.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(c.size, 'x'));
+        f.close();
+        QByteArray jpeg("old");
+        EXPECT_EQ(UsedCarPhotoOfFile(f.fileName(), &jpeg, true), c.accepted) << c.name;
+        if (c.accepted && QLatin1String(c.name).endsWith(QLatin1String(".png"))) EXPECT_TRUE(jpeg.isEmpty());
+    }
+    EXPECT_EQ(dialogs.boxes().size(), 2);
+}
+
+TEST_F(UsedStock, ThePaymentFormRecordsEachSideBySignAndSettlesFromTheStoredState) {
+    auto* list = open<Tform_esc_cw>();
+    list->FromDate->setValue(QStringLiteral("20261201"));
+    list->SearchAction->run();
+    // The sign table: side, amount -> je, zcje, skr, fkr, the side's total.
+    const struct {
+        const char* side;
+        const char* amount;
+        const char* line; // je:zcje:skr:fkr
+        const char* total;
+    } cases[] = {
+        {"SK", "5000", "0.0:5000.0:吴敏:管理员", "25000"},
+        {"SK", "-1000", "1000.0:0.0:管理员:吴敏", "24000"},
+        {"FK", "3000", "3000.0:0.0:管理员:郑女士", "13000"},
+        {"FK", "-500", "0.0:500.0:郑女士:管理员", "12500"},
+    };
+    int number = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.side) + c.amount);
+        const bool purchase = QLatin1String(c.side) == QLatin1String("SK");
+        list->setCurrentTab(purchase ? Tform_esc_cw::Purchase : Tform_esc_cw::Sale);
+        standOn(dm2->cds_esc_jy, "zyh", QStringLiteral("2026120903"));
+        dialogs().expectModal(QStringLiteral("esc_cwmx"), [&](QDialog& d) {
+            auto& f = static_cast<TForm_esc_cwmx&>(d);
+            EXPECT_EQ(f.StateLabel->text(), purchase ? S("待付款") : S("未预收"));
+            f.AmountEdit->setText(QLatin1String(c.amount));
+            f.PayerEdit->clear();
+            if (purchase) f.PayerEdit->setText(OperatorName);
+            if (!purchase) f.ReceiverEdit->setText(OperatorName);
+            f.payClick();
+            f.reject();
+        });
+        list->paymentClick();
+        const QString zyh = QStringLiteral("%1").arg(++number, 10, 10, QLatin1Char('0'));
+        EXPECT_EQ(row(QStringLiteral("select je || ':' || zcje || ':' || skr || ':' || fkr from escsfk where zyh = '%1'")
+                          .arg(zyh)),
+                  S(c.line));
+        EXPECT_EQ(row(QStringLiteral("select %1 from esc_jy where zyh = '2026120903'")
+                          .arg(purchase ? QStringLiteral("yfk") : QStringLiteral("yjk"))),
+                  QLatin1String(c.total));
+    }
+    delete list;
+}
+
+TEST_F(UsedStock, SettlementsInvoicesAndReopeningFollowTheStoredState) {
+    const struct {
+        const char* zyh;
+        const char* side;
+        const char* stored; // cwzt before
+        void (TForm_esc_cwmx::*action)();
+        const char* after;
+        bool refused;
+    } cases[] = {
+        {"2026120903", "SK", "", &TForm_esc_cwmx::settleClick, "1", false},
+        {"2026120903", "FK", "1", &TForm_esc_cwmx::settleClick, "4", false},
+        {"2026120903", "FK", "4", &TForm_esc_cwmx::invoiceClick, "5", false},
+        {"2026120903", "FK", "5", &TForm_esc_cwmx::revokeClick, "1", false},
+        {"2026120903", "SK", "1", &TForm_esc_cwmx::revokeClick, "", false},
+        {"2026120903", "SK", "5", &TForm_esc_cwmx::revokeClick, "5", true}, // the sale is invoiced
+        {"2026120903", "SK", "4", &TForm_esc_cwmx::revokeClick, "4", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.side) + " " + c.stored);
+        exec(QStringLiteral("update esc_jy set cwzt = '%1' where zyh = '%2'")
+                 .arg(QLatin1String(c.stored), QLatin1String(c.zyh)));
+        auto* list = open<Tform_esc_cw>();
+        const bool purchase = QLatin1String(c.side) == QLatin1String("SK");
+        list->setCurrentTab(purchase ? Tform_esc_cw::Purchase : Tform_esc_cw::Sale);
+        standOn(dm2->cds_esc_jy, "zyh", QLatin1String(c.zyh));
+        dialogs().expectModal(QStringLiteral("esc_cwmx"), [&](QDialog& d) {
+            auto& f = static_cast<TForm_esc_cwmx&>(d);
+            dialogs().answer(mbYes);
+            if (c.refused) dialogs().expect(S("提示"), S("销售已结账或已开票，不能撤销收购结账！"));
+            (f.*c.action)();
+        });
+        list->paymentClick();
+        EXPECT_EQ(row(QStringLiteral("select coalesce(cwzt, '') from esc_jy where zyh = '%1'").arg(QLatin1String(c.zyh))),
+                  QLatin1String(c.after));
+        delete list;
+    }
+    // Another dealer's deal is only looked at.
+    exec(QStringLiteral("update esc_jy set jxsh = '100002' where zyh = '2026120908'"));
+    StationKind = QStringLiteral("5");
+    auto* list = open<Tform_esc_cw>();
+    standOn(dm2->cds_esc_jy, "zyh", QStringLiteral("2026120908"));
+    dialogs().expectModal(QStringLiteral("esc_cwmx"), [&](QDialog& d) {
+        auto& f = static_cast<TForm_esc_cwmx&>(d);
+        for (FormAction* a : {f.PayAction, f.SettleAction, f.InvoiceAction, f.RevokeAction, f.DeleteAction})
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        f.reject();
+    });
+    list->paymentClick();
+    StationKind.clear();
+    delete list;
+}
+
+TEST_F(UsedStock, TheRecordListFiltersItsTabsAndTheAcquisitionFormOnlyCloses) {
+    auto* list = open<Tesc_clmxzk_f>();
+    EXPECT_EQ(list->countLabel()->text(), S("共检索到【 9 】辆车辆信息"));
+    list->setCurrentTab(Tesc_clmxzk_f::Sold);
+    EXPECT_EQ(column(dm2->cds_esc_clmxzk, "dph"), QStringList{"LSYUC85A8TK000905"});
+    list->setCurrentTab(Tesc_clmxzk_f::Reserved);
+    EXPECT_TRUE(column(dm2->cds_esc_clmxzk, "dph").isEmpty());
+    delete list;
+    auto* form = open<Tqzsgcl_f>();
+    for (FormAction* a : {form->SearchAction, form->HelpAction, form->NewAction, form->OpenAction, form->DeleteAction})
+        a->run();
+    EXPECT_TRUE(form->isVisible());
+    form->CloseAction->run();
+    EXPECT_FALSE(form->isVisible());
+    delete form;
+}
+
+// Stock-in through the real socket server.
+class UsedStockOverSocket : public OnBackend<OverSocket<UsedStock>> {};
+
+TEST_P(UsedStockOverSocket, AStockInFailingAtItsRecordStepChangesNothing) {
+    if (GetParam() == TestBackend::Postgres) {
+        exec(QStringLiteral("create function refuse_record() returns trigger language plpgsql as $$ begin raise "
+                            "exception 'injected failure'; end $$"));
+        exec(QStringLiteral("create trigger refuse_record before insert on esc_clmxzk for each row execute function "
+                            "refuse_record()"));
+    } else {
+        exec(QStringLiteral("create trigger refuse_record before insert on esc_clmxzk begin select raise(abort, "
+                            "'injected failure'); end"));
+    }
+    auto* list = open<Tesc_clkc_f>();
+    openCar(list, kNotIn, [&](TForm_esc_clxx& f) {
+        dialogs().expectAnswer(S("提示"), S("你确定要入库吗？"), true);
+        dialogs().answer(mbOk);
+        dialogs().expectInfo(S("入库失败！"));
+        f.stockInClick();
+        EXPECT_TRUE(f.isVisible());
+        f.reject();
+    });
+    EXPECT_EQ(stockState(), QStringLiteral("0:3::0"));
+    delete list;
+}
+
+TARVIK_ON_EVERY_BACKEND(UsedStockOverSocket);
