@@ -16,6 +16,11 @@
 #include "reports/jxsxsrw.h"
 #include "reports/xslrtj.h"
 #include "reports/jyyb.h"
+#include "reports/lrhsesc.h"
+#include "reports/lrhsxs.h"
+#include "reports/lrhsxsnr.h"
+#include "reports/mlhsesc.h"
+#include "reports/mlhsescnr.h"
 #include "reports/qzkhtj.h"
 #include "reports/jxsjck.h"
 #include "reports/jxsjcktj.h"
@@ -49,6 +54,12 @@ void RegisterReportForms() {
     forms.add(QStringLiteral("Txslrtj_u"), [] { return new Txslrtj_u; });
     forms.add(QStringLiteral("Txsrgkf"), [] { return new Txsrgkf; });
     forms.add(QStringLiteral("Tjyybf"), [] { return new Tjyybf; });
+    forms.add(QStringLiteral("Txshslrmlf"), [] { return new Txshslrmlf; });
+    forms.add(QStringLiteral("Txshslrnrf"), [] { return new Txshslrnrf; });
+    forms.add(QStringLiteral("Teschslrmlf"), [] { return new Teschslrmlf; });
+    forms.add(QStringLiteral("Teschslrnrf"), [] { return new Teschslrnrf; });
+    forms.add(QStringLiteral("Tescywmlhsf"), [] { return new Tescywmlhsf; });
+    forms.add(QStringLiteral("Tescywmlhsnrf"), [] { return new Tescywmlhsnrf; });
 }
 
 } // namespace tarvik

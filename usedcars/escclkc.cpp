@@ -7,6 +7,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
@@ -19,6 +20,7 @@
 #include "usedcars/escclxx.h"
 #include "usedcars/escfy.h"
 #include "usedcars/escparts.h"
+#include "usedcars/escsc.h"
 #include "usedcars/escxsparts.h"
 #include "usedcars/escxssql.h"
 
@@ -109,6 +111,7 @@ Tesc_clkc_f::Tesc_clkc_f()
                           {QStringLiteral("cph"), S("车牌号")}});
     Pages->addWidget(CostGrid);
     grid()->setColumns(UsedCarStockColumns(stockFields(true)));
+    ShowStockInTimes();
     Pages->setCurrentWidget(grid());
     connect(Tabs, &QTabBar::currentChanged, this, [this] { RunGuarded([this] { tabChanged(); }); });
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
@@ -242,7 +245,13 @@ void Tesc_clkc_f::newClick() {
 }
 
 void Tesc_clkc_f::uploadClick() {
-    ShowFormModal({.className = QStringLiteral("Tesc_sc_f")});
+    try {
+        UploadUsedCarsToHeadOffice(dm->SocketConnection1, dm->zb_sktcnt, DealerCode);
+    } catch (const Error&) {
+        MessageBox(S("本地二手车信息上传失败！"), S("提示"), MsgIcon::Warning);
+        return;
+    }
+    MessageBox(S("已成功将本地二手车信息上传至总部服务器！"), S("提示"), MsgIcon::Information);
 }
 
 void Tesc_clkc_f::exportClick() {

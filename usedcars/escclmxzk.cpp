@@ -74,6 +74,7 @@ Tesc_clmxzk_f::Tesc_clmxzk_f()
         if (c.fieldName == QLatin1String("kh_zyh")) c.caption = S("客户流水号");
     }
     grid()->setColumns(columns);
+    ShowStockInTimes();
     connect(Tabs, &QTabBar::currentChanged, this, [this] { RunGuarded([this] { tabChanged(); }); });
     SearchAction = addAction({.caption = S("检索"),
                               .rightCode = QStringLiteral("B090601"),

@@ -89,6 +89,7 @@ Tesc_clxs_f::Tesc_clxs_f(QWidget* parent) : EntryForm(parent) {
          "ks",   "fdjlx", "ll",   "bslx",   "ys",  "ck",   "qtzz", "gcrq", "xslc", "yyt", "xsz",  "ylqx",
          "byqx", "cjqk", "sfdy",  "fqfk",   "zscs", "bj",  "ygj",  "scj",  "pgj",  "dj",  "tcdd"}));
     layout->addWidget(Grid, 1);
+    ShowStockInTimes();
     connect(Grid, &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
     resize(1000, 560);
 }

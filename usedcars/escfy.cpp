@@ -59,6 +59,7 @@ Tesc_fyf::Tesc_fyf(QWidget* parent, ClientDataSet* costs) : EntryForm(parent), C
     for (const auto& [field, caption] : carFields) {
         QWidget* c = CreateBoundControl(dm2->cds_esc_jy, {.field = QLatin1String(field), .editor = Editor::Text}, CarGroup);
         c->setEnabled(false);
+        if (QLatin1String(field) == QLatin1String("dph")) c->setMinimumWidth(170);
         car->addWidget(new QLabel(S(caption), CarGroup), 0, at * 2, Qt::AlignRight);
         car->addWidget(c, 0, at * 2 + 1);
         ++at;

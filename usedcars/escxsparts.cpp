@@ -1,6 +1,7 @@
 #include "usedcars/escxsparts.h"
 
 #include "core/datam2.h"
+#include "core/statuscodes.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -18,6 +19,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -58,10 +60,18 @@ const Captions& carCaptions() {
     return c;
 }
 
+// VINs, numbers and times are shown whole.
+int widthOf(const QString& field) {
+    if (field == QLatin1String("dph")) return 160;
+    if (field == QLatin1String("rksj") || field.startsWith(QLatin1String("xjsj")) || field.startsWith(QLatin1String("qrsj")))
+        return 140;
+    return 0;
+}
+
 QVector<GridColumn> columnsOf(const QStringList& fields, const Captions& own) {
     QVector<GridColumn> out;
     for (const QString& f : fields)
-        out.append(GridColumn{f, own.value(f, carCaptions().value(f, f))});
+        out.append(GridColumn{f, own.value(f, carCaptions().value(f, f)), widthOf(f)});
     return out;
 }
 
@@ -147,6 +157,14 @@ QVector<GridColumn> UsedCarDealColumns(const QStringList& fields) {
          {"memo", "备注"},       {"kh_dh", "客户电话"}, {"kh_xb", "性别"},     {"kh_sfzh", "身份证号"},
          {"kh_lxr", "联系人"},   {"kh_lxdh", "联系手机"}, {"kh_address", "客户地址"}, {"kh_memo", "客户备注"}});
     return columnsOf(fields, own);
+}
+
+void ShowStockInTimes() {
+    for (ClientDataSet* ds : {dm2->cds_esc_clkc, dm2->cds_esc_clmxzk})
+        AttachCodeDecoder(*ds, QStringLiteral("rksj"), [](const QString& code, const RowReader&) {
+            const QDateTime t = QDateTime::fromString(code.trimmed(), QStringLiteral("yyyyMMddHHmmss"));
+            return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : code;
+        });
 }
 
 QVector<GridColumn> UsedCarStockColumns(const QStringList& fields) {

@@ -54,6 +54,9 @@ void SearchOpenList(const QString& formName);
 // Grid columns of the named fields with the captions the used-car deal and stock forms give them.
 QVector<GridColumn> UsedCarDealColumns(const QStringList& fields);
 QVector<GridColumn> UsedCarStockColumns(const QStringList& fields);
+// The stock-in times ("yyyymmddhhmmss") of the stock and record datasets shown as date and time.
+void ShowStockInTimes();
+
 // The approved buyer prospects' grid (buyer picker, the sale list's 未建档).
 QVector<GridColumn> UsedCarBuyerColumns(bool stateSecond);
 

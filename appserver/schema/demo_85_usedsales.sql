@@ -145,3 +145,31 @@ update esc_jy set yfk = 20000, yjk = 10000 where jxsh = '100001' and zyh = '2026
 insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
 select 'B0709', '收购车辆', null, '1', 'ESC_QZSGCL', 'B0909'
 where not exists (select 1 from xtgn_jxs where gnpy = 'ESC_QZSGCL');
+
+-- A month of profit accounts (November 2026): the new-car account as its record form computes it,
+-- the used-car account as imported.
+insert into xshslr (yf, jxsh, cp, yxsml, cjfjs, sksxf, btml, hsml, dyhsxsml, rl, sc, xc, cwlx, bmdlfy_dyhs, cw,
+                    misry, js, xz, xj, gtfy_xshsbl, gtfy_dyhs, ndz, dz_xshsbl, dz_dyhs, fyhj, xshstjlr, tzz,
+                    tzhxshstjlr)
+values ('202611', '100001', '远澜示范店', 420000, 8000, 3500, 12000, 443500, 443500, 120000, 40000, 6000, 9000, 175000,
+        30000, 8000, 20000, 25000, 67000, 0.6, 40200, 600000, 0.5, 25000, 240200, 203300, 3300, 200000);
+insert into eschslr (yf, jxsh, cp, escywml, mltz, dyhsxsml, rl, sc, xc, bmdlfy_dyhs, cw, misry, js, xz, xj,
+                     gtfy_xshsbl, gtfy_dyhs, ndz, dz_xshsbl, dz_dyhs, fyhj, eschstjlr)
+values ('202611', '100001', '远澜示范店', 56000, -2000, 54000, 15000, 3000, 1200, 19200, 30000, 8000, 20000, 25000,
+        67000, 0.1, 6700, 600000, 0.1, 5000, 30900, 23100);
+
+-- A generated used-car gross-profit month (November 2026), completed by 计算本月毛利 (O = H).
+insert into escywmlhs (jxsh, yf, xmbh, xmmc, dyz, ljz)
+select '100001', '202611', xmbh, xmmc, 0, 0 from escywmlhs_bzk;
+update escywmlhs set dyz = 139000, ljz = 139000 where jxsh = '100001' and yf = '202611' and xmbh = 'B';
+update escywmlhs set dyz = 126000, ljz = 126000 where jxsh = '100001' and yf = '202611' and xmbh = 'C';
+update escywmlhs set dyz = 13000, ljz = 13000 where jxsh = '100001' and yf = '202611' and xmbh = 'A';
+update escywmlhs set dyz = 1000, ljz = 1000 where jxsh = '100001' and yf = '202611' and xmbh = 'E09';
+update escywmlhs set dyz = 500, ljz = 500 where jxsh = '100001' and yf = '202611' and xmbh = 'E01';
+update escywmlhs set dyz = 1500, ljz = 1500 where jxsh = '100001' and yf = '202611' and xmbh = 'E';
+update escywmlhs set dyz = 11500, ljz = 11500 where jxsh = '100001' and yf = '202611' and xmbh = 'F';
+update escywmlhs set dyz = 728, ljz = 728 where jxsh = '100001' and yf = '202611' and xmbh = 'G';
+update escywmlhs set dyz = 10772, ljz = 10772 where jxsh = '100001' and yf = '202611' and xmbh in ('H', 'O');
+
+-- The profit accounts and the used-car gross profit in the finance tree of the demo.
+update xtgn_jxs set sfcd = '1' where gnpy in ('XSLR', 'ESLR', 'ESML');

@@ -4,6 +4,7 @@
 #include "buildpaths.h"
 #include "core/datam2.h"
 #include "core/pub.h"
+#include "core/queries.h"
 #include "core/testing/formstest.h"
 #include "core/testing/loggedintransport.h"
 #include "platform/data/clientdataset.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "testing/testparams.h"
+#include "testing/testserver.h"
+#include "platform/data/errors.h"
 #include "usedcars/escclkc.h"
 #include "usedcars/escclkcxj.h"
 #include "usedcars/escclmxzk.h"
@@ -19,6 +22,7 @@
 #include "usedcars/esccwmx.h"
 #include "usedcars/escfy.h"
 #include "usedcars/escparts.h"
+#include "usedcars/escsc.h"
 #include "usedcars/escxsparts.h"
 #include "usedcars/usedcarforms.h"
 
@@ -422,3 +426,72 @@ TEST_P(UsedStockOverSocket, AStockInFailingAtItsRecordStepChangesNothing) {
 }
 
 TARVIK_ON_EVERY_BACKEND(UsedStockOverSocket);
+
+// The upload copies between two servers: the dealer's own database and the head office.
+class UsedCarUpload : public OnBackend<UsedStock> {};
+
+TEST_P(UsedCarUpload, EachTableIsReplacedByItsKeysInOneHeadOfficeTransaction) {
+    TestServer head(TestData::Demo, GetParam());
+    auto office = head.connectSocket();
+    TestServer::logIn(*office);
+    head.exec(QStringLiteral("delete from esc_jy where jxsh = '100001'"));
+    head.exec(QStringLiteral("update esc_clkc set cm = 'OLD' where jxsh = '100001'"));
+    // Local values the copy must keep: an apostrophe, a photo, an empty text.
+    exec(QStringLiteral("update esc_jy set kh_mc = 'O''Brien', memo = '' where zyh = '2026120901'"));
+    {
+        ClientDataSet* deal = dm2->cds_esc_jy;
+        OpenWith(*deal, QStringLiteral("select * from esc_jy where zyh = '2026120901'"));
+        deal->Edit();
+        deal->FieldByName(QStringLiteral("pic")).SetValue(QByteArray::fromHex("FFD8FF01"));
+        ASSERT_EQ(deal->ApplyUpdates(0), 0);
+    }
+    // A head-office row whose key no longer exists locally stays.
+    head.exec(QStringLiteral("insert into esc_fy (jxsh, dph, fyxm, je, zyh) values ('100001', 'GONE', 'x', 1, 'z')"));
+    UploadUsedCarsToHeadOffice(dm->SocketConnection1, office.get(), DealerCode);
+    const auto headText = [&head](const QString& sql) { return head.scalar(sql).toString(); };
+    EXPECT_EQ(headText(QStringLiteral("select count(*) from esc_jy where jxsh = '100001'")),
+              text(QStringLiteral("select count(*) from esc_jy where jxsh = '100001'")));
+    const QString hex = GetParam() == TestBackend::Postgres ? QStringLiteral("upper(encode(pic, 'hex'))")
+                                                             : QStringLiteral("hex(pic)");
+    EXPECT_EQ(headText(QStringLiteral("select kh_mc || '|' || memo || '|' || %1 from esc_jy where zyh = '2026120901'")
+                           .arg(hex)),
+              QStringLiteral("O'Brien||FFD8FF01"));
+    EXPECT_EQ(headText(QStringLiteral("select count(*) from esc_clkc where cm = 'OLD'")), QStringLiteral("0"));
+    EXPECT_EQ(headText(QStringLiteral("select count(*) from esc_fy where dph = 'GONE'")), QStringLiteral("1"));
+    // Twice gives the same rows.
+    UploadUsedCarsToHeadOffice(dm->SocketConnection1, office.get(), DealerCode);
+    EXPECT_EQ(headText(QStringLiteral("select count(*) from esc_jy where jxsh = '100001'")),
+              text(QStringLiteral("select count(*) from esc_jy where jxsh = '100001'")));
+}
+
+TEST_P(UsedCarUpload, AnUploadFailingAtTheFourthTableKeepsThatTablesHeadOfficeRows) {
+    TestServer head(TestData::Demo, GetParam());
+    auto office = head.connectSocket();
+    TestServer::logIn(*office);
+    exec(QStringLiteral("update esc_jxs_gkjdnr set gjnr = 'NEW' where jxsh = '100001'"));
+    exec(QStringLiteral("update esc_jy set memo = 'NEW' where jxsh = '100001'"));
+    const QString before = head.scalar(QStringLiteral("select count(*) from esc_jxs_gkjdnr where jxsh = '100001' and "
+                                                      "gjnr <> 'NEW'"))
+                               .toString();
+    // The fourth table's inserts fail at the head office.
+    if (GetParam() == TestBackend::Postgres) {
+        head.exec(QStringLiteral("create function refuse_followup() returns trigger language plpgsql as $$ begin raise "
+                                 "exception 'injected failure'; end $$"));
+        head.exec(QStringLiteral("create trigger refuse_followup before insert on esc_jxs_gkjdnr for each row execute "
+                                 "function refuse_followup()"));
+    } else {
+        head.exec(QStringLiteral("create trigger refuse_followup before insert on esc_jxs_gkjdnr begin select "
+                                 "raise(abort, 'injected failure'); end"));
+    }
+    EXPECT_THROW(UploadUsedCarsToHeadOffice(dm->SocketConnection1, office.get(), DealerCode), Error);
+    // The tables before it are copied; its own rows stay as they were.
+    EXPECT_EQ(head.scalar(QStringLiteral("select count(*) from esc_jy where jxsh = '100001' and memo = 'NEW'")).toInt(),
+              count(QStringLiteral("select count(*) from esc_jy where jxsh = '100001'")));
+    EXPECT_EQ(head.scalar(QStringLiteral("select count(*) from esc_jxs_gkjdnr where jxsh = '100001' and gjnr <> "
+                                         "'NEW'"))
+                  .toString(),
+              before);
+    EXPECT_GT(before.toInt(), 0);
+}
+
+TARVIK_ON_EVERY_BACKEND(UsedCarUpload);

@@ -1,0 +1,154 @@
+// The profit accounts: the new-car account's figures and record form, the lists over the dealer's
+// months, and the keyed import with repeated rows in both modes (verdicts read from the marked copy).
+#include "core/datam.h"
+#include "core/pub.h"
+#include "core/testing/formstest.h"
+#include "platform/data/clientdataset.h"
+#include "platform/office/spreadsheet.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/formaction.h"
+#include "platform/win/system.h"
+#include "pricing/tests/importworkbook.h"
+#include "reports/lrhsesc.h"
+#include "reports/lrhsxs.h"
+#include "reports/lrhsxsnr.h"
+#include "reports/reportforms.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+TEST(ProfitFigures, TheNineRulesOfTheNewCarAccount) {
+    const struct {
+        QHash<QString, double> inputs;
+        const char* field;
+        double value;
+    } cases[] = {
+        {{{"ndz", 600}, {"dz_xshsbl", 0.5}}, "dz_dyhs", 25.0},
+        {{{"cw", 100}, {"xz", 50}, {"js", 30}, {"misry", 20}}, "xj", 160.0}, // MIS人员 subtracted
+        {{{"cw", 100}, {"misry", 20}, {"gtfy_xshsbl", 0.3}}, "gtfy_dyhs", 24.0},
+        {{{"yxsml", 1000}, {"cjfjs", 10}, {"sksxf", 5}, {"btml", 85}}, "hsml", 1100.0},
+        {{{"yxsml", 1000}, {"btml", 100}}, "dyhsxsml", 1100.0},
+        {{{"rl", 1}, {"sc", 2}, {"xc", 3}, {"cwlx", 4}}, "bmdlfy_dyhs", 10.0},
+        {{{"rl", 10}, {"cw", 100}, {"gtfy_xshsbl", 0.5}, {"ndz", 1200}, {"dz_xshsbl", 1}}, "fyhj", 160.0},
+        {{{"yxsml", 500}, {"rl", 100}}, "xshstjlr", 400.0},
+        {{{"yxsml", 500}, {"rl", 100}, {"tzz", 50}}, "tzhxshstjlr", 350.0},
+        {{}, "tzhxshstjlr", 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(NewCarProfitFigures(c.inputs).value(QLatin1String(c.field)), c.value) << c.field;
+}
+
+class ProfitAccounts : public FormsTest {
+  protected:
+    void registerForms(FormRegistry& r) override {
+        SetFormRegistry(&r);
+        RegisterReportForms();
+    }
+    static QStringList months(ClientDataSet* ds) {
+        QStringList out;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            out << ds->FieldByName(QStringLiteral("yf")).AsString().trimmed();
+        return out;
+    }
+    // An import sheet of the used-car account: month and the first figure (二手车业务毛利).
+    QString sheet(const QList<QPair<QString, QString>>& rows) {
+        QList<SheetLine> lines;
+        for (const auto& [month, profit] : rows)
+            lines << SheetLine{{0, month}, {1, S("任意")}, {3, profit}};
+        QStringList titles;
+        for (const ProfitColumn& c : UsedCarProfitColumns())
+            titles << S(c.title);
+        const QString path = dir_.filePath(S("二手车核算利润.xlsx"));
+        EXPECT_TRUE(SaveImportWorkbook(path, QStringLiteral("Sheet1"), titles, lines));
+        return path;
+    }
+    QStringList verdicts(const QString& path) {
+        Workbook wb;
+        EXPECT_TRUE(wb.load(path));
+        QStringList out;
+        for (int r = 1; r < wb.sheets[0].rowCount(); ++r)
+            out << wb.sheets[0].text(r, 29);
+        return out;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(ProfitAccounts, ANewRecordIsFiledUnderTheServerMonthWithItsFigures) {
+    auto* list = new Txshslrmlf;
+    list->show();
+    EXPECT_EQ(list->MonthFrom->value(), QStringLiteral("202611"));
+    EXPECT_EQ(list->MonthTo->value(), QStringLiteral("202612"));
+    list->SearchAction->run();
+    EXPECT_EQ(months(list->dataSet()), QStringList{"202611"});
+    // Another dealer's record never reaches the record form.
+    exec(QStringLiteral("insert into xshslr (yf, jxsh, cp, yxsml) values ('202612', '100002', 'x', 1)"));
+    dialogs().expectModal(QStringLiteral("xshslrnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Txshslrnrf&>(d);
+        ClientDataSet* ds = f.master();
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("cp")).AsString(), DealerShortName);
+        const std::pair<const char*, double> inputs[] = {{"yxsml", 1000}, {"ndz", 600}, {"dz_xshsbl", 0.5}};
+        for (const auto& [field, value] : inputs)
+            ds->FieldByName(QLatin1String(field)).SetAsFloat(value);
+        ds->Post();
+        QStringList dealers;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            dealers << ds->FieldByName(QStringLiteral("jxsh")).AsString().trimmed();
+        EXPECT_EQ(dealers, (QStringList{"100001", "100001"})) << "the dealer's record and the new one, no other dealer's";
+        ds->Last();
+        f.previewClick();
+        EXPECT_EQ(f.master()->FieldByName(QStringLiteral("dz_dyhs")).AsFloat(), 25.0);
+        dialogs().expectInfo(S("信息保存成功。"));
+        f.saveClick();
+    });
+    list->newClick();
+    EXPECT_EQ(text(QStringLiteral("select yf || ':' || cast(dz_dyhs as varchar(20)) || ':' || cast(xshstjlr as "
+                                  "varchar(20)) from xshslr where jxsh = '100001' and yf = '202612'")),
+              QStringLiteral("202612:25:975"));
+    delete list;
+}
+
+TEST_F(ProfitAccounts, AnImportMarksRepeatedRowsAndOverwritesOrSkipsStoredMonths) {
+    QStringList opened;
+    SetShellOpener([&](const QUrl& u) {
+        opened << u.toLocalFile();
+        return true;
+    });
+    const QString oldDesk = DesktopDir;
+    DesktopDir = dir_.path() + QLatin1Char('/');
+    const QString path = sheet({{"202611", "5000"}, {"202610", "3000"}, {"202610", "3100"}});
+    const struct {
+        bool overwrite;
+        QStringList verdicts;
+        const char* stored; // 202611's escywml after the import
+    } runs[] = {
+        {true, {S("更新成功"), S("插入成功"), S("该条数据有重复")}, "5000"},
+        {false, {S("系统中已存在,跳过更新"), S("系统中已存在,跳过更新"), S("系统中已存在,跳过更新")}, "5000"},
+    };
+    for (const auto& r : runs) {
+        auto* list = new Teschslrmlf;
+        list->show();
+        (r.overwrite ? list->OverwriteRadio : list->SkipRadio)->setChecked(true);
+        list->importFile(path);
+        EXPECT_EQ(verdicts(list->LastImportResult), r.verdicts);
+        EXPECT_EQ(opened.last(), list->LastImportResult);
+        EXPECT_EQ(text(QStringLiteral("select cast(escywml as integer) from eschslr where jxsh = '100001' and yf = "
+                                      "'202611'")),
+                  QLatin1String(r.stored));
+        delete list;
+    }
+    EXPECT_EQ(text(QStringLiteral("select cast(escywml as integer) || ':' || cp from eschslr where jxsh = '100001' "
+                                  "and yf = '202610'")),
+              QStringLiteral("3000:") + DealerShortName);
+    SetShellOpener(nullptr);
+    DesktopDir = oldDesk;
+}
+
+} // namespace
