@@ -138,7 +138,7 @@ ProfitAccountList::ProfitAccountList(const ProfitAccountSpec& spec, QWidget* par
     MonthFrom->setObjectName(QStringLiteral("MaskEdit1"));
     MonthTo = addFilter(S("至"), new MaskEdit(QStringLiteral("!9999/99;0;_")));
     MonthTo->setObjectName(QStringLiteral("MaskEdit2"));
-    auto* modes = new QWidget;
+    auto* modes = new QWidget(this);
     auto* row = new QHBoxLayout(modes);
     row->setContentsMargins(0, 0, 0, 0);
     OverwriteRadio = new QRadioButton(S("覆盖导入"), modes);
@@ -148,7 +148,10 @@ ProfitAccountList::ProfitAccountList(const ProfitAccountSpec& spec, QWidget* par
     OverwriteRadio->setChecked(true);
     row->addWidget(OverwriteRadio);
     row->addWidget(SkipRadio);
-    addFilter(S("导入模式"), modes);
+    if (spec.withImport)
+        addFilter(S("导入模式"), modes);
+    else
+        modes->hide();
     QVector<GridColumn> columns;
     for (const ProfitColumn& c : *spec.columns)
         columns.append(GridColumn(QLatin1String(c.field), S(c.band) + S(c.label)));
@@ -177,6 +180,8 @@ ProfitAccountList::ProfitAccountList(const ProfitAccountSpec& spec, QWidget* par
     TemplateAction =
         addAction({.caption = S("模板"), .rightCode = QStringLiteral("S011004")}, [this] { templateClick(); });
     TemplateAction->setToolTip(S("导入的EXCEL格式模板"));
+    for (FormAction* a : {ImportAction, ExportAction, TemplateAction})
+        a->setVisible(spec.withImport);
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
 }
 
@@ -209,6 +214,11 @@ void ProfitAccountList::deleteClick() {
     ClientDataSet* ds = dataSet();
     if (!ds->Active() || ds->IsEmpty()) return;
     if (MessageBox(S("确认要删除吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) != mbYes) return;
+    deleteRecord();
+}
+
+void ProfitAccountList::deleteRecord() {
+    ClientDataSet* ds = dataSet();
     try {
         ds->Delete();
         if (ds->ApplyUpdates(0) > 0) {

@@ -38,6 +38,7 @@ struct ProfitAccountSpec {
     const QVector<ProfitColumn>* columns;
     const char* templateName;
     bool withNew; // 新建 shown (the new-car account)
+    bool withImport = true; // 导入模式, 导入, 导出 and 模板
 };
 
 class ProfitAccountList : public ListForm {
@@ -61,6 +62,8 @@ class ProfitAccountList : public ListForm {
     QueryBuilder buildQuery() override;
     virtual void newClick() {}
     virtual void openClick() = 0;
+    // Deletes the current record after the question; default: the row, applied.
+    virtual void deleteRecord();
 
     ProfitAccountSpec spec_;
 };

@@ -21,6 +21,9 @@
 #include "reports/lrhsxsnr.h"
 #include "reports/mlhsesc.h"
 #include "reports/mlhsescnr.h"
+#include "reports/mlhsxs.h"
+#include "reports/mlhsxsnr.h"
+#include "reports/mlhsxsnrnew.h"
 #include "reports/qzkhtj.h"
 #include "reports/jxsjck.h"
 #include "reports/jxsjcktj.h"
@@ -60,6 +63,9 @@ void RegisterReportForms() {
     forms.add(QStringLiteral("Teschslrnrf"), [] { return new Teschslrnrf; });
     forms.add(QStringLiteral("Tescywmlhsf"), [] { return new Tescywmlhsf; });
     forms.add(QStringLiteral("Tescywmlhsnrf"), [] { return new Tescywmlhsnrf; });
+    forms.add(QStringLiteral("Txsywmlhsmlf"), [] { return new Txsywmlhsmlf; });
+    forms.add(QStringLiteral("Txsywmlhsnrf"), [] { return new Txsywmlhsnrf; });
+    forms.add(QStringLiteral("Txsywmlhsnr_newf"), [] { return new Txsywmlhsnr_newf; });
 }
 
 } // namespace tarvik

@@ -66,20 +66,10 @@ Tesc_clkc_f::Tesc_clkc_f()
         dm2->cds_esc_clkc->Close();
         costs->Close();
     });
-    auto* dates = new QWidget;
-    auto* row = new QHBoxLayout(dates);
-    row->setContentsMargins(0, 0, 0, 0);
     DateCheck = new QCheckBox(S("入库日期"));
     DateCheck->setObjectName(QStringLiteral("DateCheck"));
     DateCheck->setChecked(true);
-    FromDate = new DBDateEdit;
-    FromDate->setObjectName(QStringLiteral("FromDate"));
-    ToDate = new DBDateEdit;
-    ToDate->setObjectName(QStringLiteral("ToDate"));
-    row->addWidget(DateCheck);
-    row->addWidget(FromDate);
-    row->addWidget(new QLabel(S("至")));
-    row->addWidget(ToDate);
+    QWidget* dates = UsedCarDateRange(FromDate, ToDate, DateCheck);
     connect(DateCheck, &QCheckBox::toggled, this, [this](bool on) {
         FromDate->setEnabled(on);
         ToDate->setEnabled(on);
@@ -150,12 +140,7 @@ void Tesc_clkc_f::firstShown() {
         // 1. The upload only at its site.
         UploadAction->setVisible(SiteCompanyName == QLatin1String("Varnholt"));
         // 2. - 3.
-        EnsureHeadOfficeLink();
-        QString date, time;
-        GetServerDate(&date, &time);
-        FromDate->setValue(date.left(6) + QStringLiteral("01"));
-        ToDate->setValue(date);
-        SearchAction->run();
+        OpenUsedCarList(FromDate, ToDate, SearchAction);
         SellerEdit->setFocus();
     });
 }

@@ -27,21 +27,6 @@ namespace {
 
 const char* const kRecordTabFilters[] = {"", "zt='1'", "zt='2'", "zt='3'"};
 
-// The "from ... to" pair of a query panel.
-QWidget* dateRange(DBDateEdit*& from, DBDateEdit*& to) {
-    auto* dates = new QWidget;
-    auto* row = new QHBoxLayout(dates);
-    row->setContentsMargins(0, 0, 0, 0);
-    from = new DBDateEdit;
-    from->setObjectName(QStringLiteral("FromDate"));
-    to = new DBDateEdit;
-    to->setObjectName(QStringLiteral("ToDate"));
-    row->addWidget(from);
-    row->addWidget(new QLabel(S("至")));
-    row->addWidget(to);
-    return dates;
-}
-
 } // namespace
 
 Tesc_clmxzk_f::Tesc_clmxzk_f()
@@ -54,7 +39,7 @@ Tesc_clmxzk_f::Tesc_clmxzk_f()
         dm2->cds_esc_clmxzk->SetFiltered(false);
         dm2->cds_esc_clmxzk->Close();
     });
-    addFilter(S("入库日期"), dateRange(FromDate, ToDate));
+    addFilter(S("入库日期"), UsedCarDateRange(FromDate, ToDate));
     CustomerEdit = addFilter(S("客户接待号"), new QLineEdit);
     CustomerEdit->setObjectName(QStringLiteral("CustomerEdit"));
     VinEdit = addFilter(S("底盘号"), new QLineEdit);
@@ -98,12 +83,7 @@ void Tesc_clmxzk_f::setCurrentTab(Tab tab) {
 
 void Tesc_clmxzk_f::firstShown() {
     RunGuarded([this] {
-        EnsureHeadOfficeLink();
-        QString date, time;
-        GetServerDate(&date, &time);
-        FromDate->setValue(date.left(6) + QStringLiteral("01"));
-        ToDate->setValue(date);
-        SearchAction->run();
+        OpenUsedCarList(FromDate, ToDate, SearchAction);
         CustomerEdit->setFocus();
     });
 }
@@ -147,7 +127,7 @@ ClientDataSet* emptyList() {
 Tqzsgcl_f::Tqzsgcl_f()
     : ListForm({.formName = QStringLiteral("qzsgcl_f"), .caption = S("收购车辆"), .dataSet = emptyList()}) {
     DBDateEdit *from = nullptr, *to = nullptr;
-    addFilter(S("接洽日期"), dateRange(from, to));
+    addFilter(S("接洽日期"), UsedCarDateRange(from, to));
     addFilter(S("客户名称"), new QLineEdit)->setObjectName(QStringLiteral("khmc"));
     addFilter(S("电话"), new QLineEdit)->setObjectName(QStringLiteral("dh"));
     SearchAction = addAction({.caption = S("检索")}, [] {});

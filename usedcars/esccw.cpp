@@ -33,17 +33,7 @@ Tform_esc_cw::Tform_esc_cw()
                 .keyFields = QStringLiteral("jxsh;zyh"),
                 .filtersPerRow = 5}) {
     releaseWhenClosed([] { dm2->cds_esc_jy->Close(); });
-    auto* dates = new QWidget;
-    auto* row = new QHBoxLayout(dates);
-    row->setContentsMargins(0, 0, 0, 0);
-    FromDate = new DBDateEdit;
-    FromDate->setObjectName(QStringLiteral("FromDate"));
-    ToDate = new DBDateEdit;
-    ToDate->setObjectName(QStringLiteral("ToDate"));
-    row->addWidget(FromDate);
-    row->addWidget(new QLabel(S("至")));
-    row->addWidget(ToDate);
-    addFilter(S("建档日期"), dates);
+    addFilter(S("建档日期"), UsedCarDateRange(FromDate, ToDate));
     StateBox = addFilter(S("款项状态"), new QComboBox);
     StateBox->setObjectName(QStringLiteral("StateBox"));
     StateBox->addItems({S("全部"), S("收购待付款"), S("收购已结账"), S("销售待付款"), S("销售已结账"), S("销售已开票")});
@@ -119,12 +109,7 @@ void Tform_esc_cw::RunSearch() {
 
 void Tform_esc_cw::firstShown() {
     RunGuarded([this] {
-        EnsureHeadOfficeLink();
-        QString date, time;
-        GetServerDate(&date, &time);
-        FromDate->setValue(date.left(6) + QStringLiteral("01"));
-        ToDate->setValue(date);
-        SearchAction->run();
+        OpenUsedCarList(FromDate, ToDate, SearchAction);
         FileEdit->setFocus();
     });
 }

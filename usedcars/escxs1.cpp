@@ -49,20 +49,9 @@ Tesc_xs1_f::Tesc_xs1_f()
         dm2->cds_esc_jy->SetFiltered(false);
         dm2->cds_esc_jy->Close();
     });
-    auto* dates = new QWidget;
-    auto* row = new QHBoxLayout(dates);
-    row->setContentsMargins(0, 0, 0, 0);
     DateCaption = new QLabel(S("签约日期"));
     DateCaption->setObjectName(QStringLiteral("DateCaption"));
-    FromDate = new DBDateEdit;
-    FromDate->setObjectName(QStringLiteral("FromDate"));
-    ToDate = new DBDateEdit;
-    ToDate->setObjectName(QStringLiteral("ToDate"));
-    row->addWidget(DateCaption);
-    row->addWidget(FromDate);
-    row->addWidget(new QLabel(S("至")));
-    row->addWidget(ToDate);
-    addFilter(QString(), dates);
+    addFilter(QString(), UsedCarDateRange(FromDate, ToDate, DateCaption));
     CustomerEdit = addFilter(S("客户名称"), new QLineEdit);
     CustomerEdit->setObjectName(QStringLiteral("CustomerEdit"));
     SalespersonEdit = addFilter(S("销售员"), new QLineEdit);
@@ -142,12 +131,7 @@ QString Tesc_xs1_f::current(const char* field) const {
 
 void Tesc_xs1_f::firstShown() {
     RunGuarded([this] {
-        EnsureHeadOfficeLink();
-        QString date, time;
-        GetServerDate(&date, &time);
-        FromDate->setValue(date.left(6) + QStringLiteral("01"));
-        ToDate->setValue(date);
-        SearchAction->run();
+        OpenUsedCarList(FromDate, ToDate, SearchAction);
         VinEdit->setFocus();
         HeadOfficeApproval = ReadHeadOfficeApproval(HeadOfficeApproval);
     });

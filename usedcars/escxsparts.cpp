@@ -139,6 +139,30 @@ QLabel* AddPhotoBox(DocumentForm& form, const QSize& size, const QList<QAction*>
     return photo;
 }
 
+QWidget* UsedCarDateRange(DBDateEdit*& from, DBDateEdit*& to, QWidget* lead) {
+    auto* dates = new QWidget;
+    auto* row = new QHBoxLayout(dates);
+    row->setContentsMargins(0, 0, 0, 0);
+    from = new DBDateEdit;
+    from->setObjectName(QStringLiteral("FromDate"));
+    to = new DBDateEdit;
+    to->setObjectName(QStringLiteral("ToDate"));
+    if (lead) row->addWidget(lead);
+    row->addWidget(from);
+    row->addWidget(new QLabel(S("至")));
+    row->addWidget(to);
+    return dates;
+}
+
+void OpenUsedCarList(DBDateEdit* from, DBDateEdit* to, FormAction* search) {
+    EnsureHeadOfficeLink();
+    QString date, time;
+    GetServerDate(&date, &time);
+    from->setValue(date.left(6) + QStringLiteral("01"));
+    to->setValue(date);
+    search->run();
+}
+
 void SearchOpenList(const QString& formName) {
     if (MainFrame* frame = MainFrame::instance())
         if (WorkForm* list = frame->FindForm(formName)) QMetaObject::invokeMethod(list, "RunSearch");

@@ -22,6 +22,7 @@ class QSize;
 namespace tarvik {
 
 class ClientDataSet;
+class DBDateEdit;
 class DocumentForm;
 class FormAction;
 
@@ -48,6 +49,13 @@ void SetBrandAndSeriesLists(DocumentForm& form);
 // the buttons beside it; answers the box.
 QLabel* AddPhotoBox(DocumentForm& form, const QSize& size, const QList<QAction*>& menu,
                     const QList<FormAction*>& buttons);
+// The "from ... 至 to" date boxes of a list's query panel after a leading widget (a caption, a check
+// box; none when null); answers the row.
+QWidget* UsedCarDateRange(DBDateEdit*& from, DBDateEdit*& to, QWidget* lead = nullptr);
+// A list's opening: the head-office link checked, the dates from the first of the server's month to
+// the server's day, the search run.
+void OpenUsedCarList(DBDateEdit* from, DBDateEdit* to, FormAction* search);
+
 // Runs 检索 of the work form of that object name when it is open.
 void SearchOpenList(const QString& formName);
 

@@ -172,4 +172,4 @@ update escywmlhs set dyz = 728, ljz = 728 where jxsh = '100001' and yf = '202611
 update escywmlhs set dyz = 10772, ljz = 10772 where jxsh = '100001' and yf = '202611' and xmbh in ('H', 'O');
 
 -- The profit accounts and the used-car gross profit in the finance tree of the demo.
-update xtgn_jxs set sfcd = '1' where gnpy in ('XSLR', 'ESLR', 'ESML');
+update xtgn_jxs set sfcd = '1' where gnpy in ('XSLR', 'ESLR', 'ESML', 'YWML');

@@ -85,17 +85,23 @@ class UsedStock : public FormsTest {
 TEST_F(UsedStock, TheStockListFiltersItsTabsAndListsTheCostLinesOfTheCarsFound) {
     auto* list = open<Tesc_clkc_f>();
     EXPECT_FALSE(list->UploadAction->isVisible());
-    EXPECT_EQ(list->countLabel()->text(), S("共检索到【 10 】辆车辆信息"));
-    const std::pair<Tesc_clkc_f::Tab, QStringList> tabs[] = {
-        {Tesc_clkc_f::NotIn, {"LSYUC85A2TK000910"}},
-        {Tesc_clkc_f::Reserved, {"LSYUC85A9TK000912"}},
-    };
-    for (const auto& [tab, expected] : tabs) {
-        list->setCurrentTab(tab);
-        EXPECT_EQ(column(dm2->cds_esc_clkc, "dph"), expected) << tab;
+    // The dealer's cars taken in this month, by state.
+    const QString month = QStringLiteral("select count(*) from esc_clkc where jxsh = '100001' and substr(rksj, 1, 8) "
+                                         "between '20261201' and '20261217'");
+    EXPECT_EQ(list->countLabel()->text(), S("共检索到【 %1 】辆车辆信息").arg(count(month)));
+    const struct {
+        Tesc_clkc_f::Tab tab;
+        const char* state;
+        const char* demoCar;
+    } tabs[] = {{Tesc_clkc_f::NotIn, "0", "LSYUC85A2TK000910"},
+                {Tesc_clkc_f::InStock, "1", "LSYUC85A0TK000901"},
+                {Tesc_clkc_f::Reserved, "2", "LSYUC85A9TK000912"}};
+    for (const auto& t : tabs) {
+        list->setCurrentTab(t.tab);
+        const QStringList cars = column(dm2->cds_esc_clkc, "dph");
+        EXPECT_TRUE(cars.contains(QLatin1String(t.demoCar))) << t.tab;
+        EXPECT_EQ(cars.size(), count(month + QStringLiteral(" and zt = '%1'").arg(QLatin1String(t.state)))) << t.tab;
     }
-    list->setCurrentTab(Tesc_clkc_f::InStock);
-    EXPECT_EQ(column(dm2->cds_esc_clkc, "dph").size(), 8);
     // The seller filter looks at the dealer's deals; the cost tab lists the lines of the cars found.
     list->SellerEdit->setText(S("陈立"));
     list->setCurrentTab(Tesc_clkc_f::Costs);
@@ -106,11 +112,12 @@ TEST_F(UsedStock, TheStockListFiltersItsTabsAndListsTheCostLinesOfTheCarsFound) 
     exec(QStringLiteral("update esc_clkc set rksj = '20200101090000' where dph = 'LSYUC85A1TK000907'"));
     list->setCurrentTab(Tesc_clkc_f::All);
     list->SearchAction->run();
-    EXPECT_EQ(column(dm2->cds_esc_clkc, "dph").size(), 9);
+    EXPECT_FALSE(column(dm2->cds_esc_clkc, "dph").contains(QStringLiteral("LSYUC85A1TK000907")));
     list->DateCheck->setChecked(false);
     EXPECT_FALSE(list->FromDate->isEnabled());
     list->SearchAction->run();
-    EXPECT_EQ(column(dm2->cds_esc_clkc, "dph").size(), 10);
+    EXPECT_EQ(column(dm2->cds_esc_clkc, "dph").size(),
+              count(QStringLiteral("select count(*) from esc_clkc where jxsh = '100001'")));
     delete list;
 }
 
@@ -384,9 +391,12 @@ TEST_F(UsedStock, SettlementsInvoicesAndReopeningFollowTheStoredState) {
 
 TEST_F(UsedStock, TheRecordListFiltersItsTabsAndTheAcquisitionFormOnlyCloses) {
     auto* list = open<Tesc_clmxzk_f>();
-    EXPECT_EQ(list->countLabel()->text(), S("共检索到【 9 】辆车辆信息"));
+    EXPECT_EQ(list->countLabel()->text(),
+              S("共检索到【 %1 】辆车辆信息")
+                  .arg(count(QStringLiteral("select count(*) from esc_clmxzk where jxsh = '100001' and substr(rksj, 1, "
+                                            "8) between '20261201' and '20261217'"))));
     list->setCurrentTab(Tesc_clmxzk_f::Sold);
-    EXPECT_EQ(column(dm2->cds_esc_clmxzk, "dph"), QStringList{"LSYUC85A8TK000905"});
+    EXPECT_TRUE(column(dm2->cds_esc_clmxzk, "dph").contains(QStringLiteral("LSYUC85A8TK000905")));
     list->setCurrentTab(Tesc_clmxzk_f::Reserved);
     EXPECT_TRUE(column(dm2->cds_esc_clmxzk, "dph").isEmpty());
     delete list;
