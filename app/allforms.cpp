@@ -7,6 +7,7 @@
 #include "decorations/decorationforms.h"
 #include "devices/deviceforms.h"
 #include "orders/orderforms.h"
+#include "organisation/organisationforms.h"
 #include "insurance/insuranceforms.h"
 #include "pricing/pricingforms.h"
 #include "programmes/programmeforms.h"
@@ -32,6 +33,7 @@ void RegisterAllForms() {
     RegisterUsedCarForms();
     RegisterReportForms();
     RegisterProgrammeForms();
+    RegisterOrganisationForms();
 }
 
 } // namespace tarvik

@@ -323,8 +323,16 @@ void addChildren(QTreeWidgetItem* parent, const QString& table, const QString& p
         children.append(item);
     }
     level.Close();
+    // A key already on the path from the root (a row recorded as the parent of its own ancestor,
+    // or two rows of one name in one chain) is shown but not descended into again.
+    const auto onPath = [](const QTreeWidgetItem* item, const QString& key) {
+        for (const QTreeWidgetItem* up = item; up; up = up->parent())
+            if (up->data(0, Qt::UserRole).toString() == key) return true;
+        return false;
+    };
     for (QTreeWidgetItem* child : children)
-        addChildren(child, table, parentField, keyField, textField, condition, like, params);
+        if (!onPath(parent, child->data(0, Qt::UserRole).toString()))
+            addChildren(child, table, parentField, keyField, textField, condition, like, params);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "appserver/procedures/manufacturer.h"
 #include "appserver/procedures/orderplans.h"
 #include "appserver/procedures/orderfollowups.h"
+#include "appserver/procedures/organisation.h"
 #include "appserver/procedures/monthlytraffic.h"
 #include "appserver/procedures/operatingreport.h"
 #include "appserver/procedures/operators.h"
@@ -87,6 +88,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerManufacturerProcedures(r);
     registerOrderPlanProcedures(r);
     registerOrderFollowUpProcedures(r);
+    registerOrganisationProcedures(r);
     registerProspectProcedures(r);
     registerContractFlowProcedures(r);
     registerMonthlyTrafficProcedures(r);

@@ -8,6 +8,7 @@
 #include "core/mainf.h"
 #include "devices/deviceforms.h"
 #include "orders/orderforms.h"
+#include "organisation/organisationforms.h"
 #include "insurance/insuranceforms.h"
 #include "pricing/pricingforms.h"
 #include "programmes/programmeforms.h"
@@ -48,6 +49,7 @@ const Registration kRegistrations[] = {
     {"usedcars", "RegisterUsedCarForms", RegisterUsedCarForms},
     {"reports", "RegisterReportForms", RegisterReportForms},
     {"programmes", "RegisterProgrammeForms", RegisterProgrammeForms},
+    {"organisation", "RegisterOrganisationForms", RegisterOrganisationForms},
 };
 
 QString sourceFile(const QString& path) {

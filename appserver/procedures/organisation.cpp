@@ -1,0 +1,87 @@
+#include "appserver/procedures/organisation.h"
+
+#include "appserver/backend/database.h"
+#include "appserver/procedures/jsondocument.h"
+#include "appserver/procedures/registry.h"
+#include "platform/data/errors.h"
+
+#include <QJsonObject>
+
+namespace tarvik {
+
+namespace {
+
+// Staff codes of the dealer run from "800001" to "809999".
+constexpr qint64 kFirstStaffCode = 800001;
+constexpr qint64 kLastStaffCode = 809999;
+
+QString firstText(Database& db, const QString& sql, const QVariantList& values) {
+    auto st = db.prepare(sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        st->bind(int(i) + 1, values[i]);
+    return st->step() ? st->textValue(0).trimmed() : QString();
+}
+
+// The next staff code of the dealer: the largest code beginning with "80", plus one; "800001" when
+// there is none or the largest is not a number.
+QString NextStaffCode(Database& db, const QString& dealer) {
+    const QString largest = firstText(
+        db, QStringLiteral("select max(rtrim(zydm)) from zyxx where fwzh = ? and zydm like '80%'"), {dealer});
+    bool number = false;
+    const qint64 value = largest.toLongLong(&number);
+    const qint64 next = number ? value + 1 : kFirstStaffCode;
+    if (next > kLastStaffCode)
+        throw ServerError(QStringLiteral("员工代码已经用到%1，不能再新建员工。").arg(kLastStaffCode));
+    return QString::number(next);
+}
+
+std::optional<DataPacket> saveStaff(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QJsonObject d = parseDocument(procArgText(args, 0), QStringLiteral("员工数据格式错误"));
+    // Column names as the backend spells them (PostgreSQL folds them to lower case).
+    QJsonObject row;
+    const QJsonObject given = d.value(QLatin1String("row")).toObject();
+    for (auto it = given.begin(); it != given.end(); ++it)
+        row.insert(it.key().toLower(), it.value());
+    const bool isNew = d.value(QLatin1String("new")).toBool();
+    row.remove(QStringLiteral("pic"));
+    const QString dealer = ctx.dealer.trimmed().isEmpty() ? row.value(QLatin1String("fwzh")).toString().trimmed()
+                                                          : ctx.dealer.trimmed();
+    if (dealer.isEmpty()) throw ServerError(QStringLiteral("员工的经销商不能为空。"));
+    const QString leaving = row.value(QLatin1String("lzrq")).toString().trimmed();
+    const QString number = row.value(QLatin1String("zygh")).toString().trimmed();
+    QString code = isNew ? QString() : row.value(QLatin1String("zydm")).toString().trimmed();
+    if (!isNew && code.isEmpty()) throw ServerError(QStringLiteral("职员代码不能为空。"));
+    if (!number.isEmpty() &&
+        !firstText(db,
+                   QStringLiteral("select zydm from zyxx where fwzh = ? and rtrim(ZYGH) = ? and rtrim(zydm) <> ?"),
+                   {dealer, number, code})
+             .isEmpty())
+        throw ServerError(QStringLiteral("员工代码%1已经存在，不能重复。").arg(number));
+    if (isNew) code = NextStaffCode(db, dealer);
+    row.insert(QStringLiteral("fwzh"), dealer);
+    row.insert(QStringLiteral("zydm"), code);
+    row.insert(QStringLiteral("zbbz"), QStringLiteral("2"));
+    row.insert(QStringLiteral("zt"), leaving.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
+    const DocumentColumns cols = documentColumns(db, QStringLiteral("zyxx"));
+    if (isNew) {
+        insertDocumentRow(db, QStringLiteral("zyxx"), cols, row);
+    } else {
+        if (!leaving.isEmpty())
+            db.exec(QStringLiteral("update czy_jxs set zt = '0' where jxsh = ? and rtrim(czydm) = ? "
+                                   "and coalesce(zt, '') <> '0'"),
+                    {dealer, code});
+        if (updateDocumentRow(db, QStringLiteral("zyxx"), cols, row, {QStringLiteral("fwzh"), QStringLiteral("zydm")},
+                              QStringLiteral("fwzh = ? and rtrim(zydm) = ?"), {dealer, code}) == 0)
+            throw ServerError(QStringLiteral("找不到职员%1，可能已被删除。").arg(code));
+    }
+    return singleTextRow(QStringLiteral("zydm"), code, 10);
+}
+
+} // namespace
+
+void registerOrganisationProcedures(ProcedureRegistry& registry) {
+    registry.add(QStringLiteral("sp_savezyxx"), saveStaff);
+}
+
+} // namespace tarvik

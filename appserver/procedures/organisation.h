@@ -1,0 +1,17 @@
+#pragma once
+
+namespace tarvik {
+
+class ProcedureRegistry;
+
+// The dealer organisation's saves, each in the caller's write transaction.
+//   sp_savezyxx (doc)   a staff row of the dealer, doc {"new": bool, "row": {column: value}} (the
+//       photo column is not part of it). The calling session's dealer (else the row's fwzh) owns
+//       the row; zbbz is "2" and zt follows the leaving date ("0" with one, else "1"). A staff
+//       number (ZYGH) another staff row of the dealer carries is refused. A new row takes the next
+//       staff code (NextStaffCode); a code past "809999" is refused. A changed row with a leaving
+//       date disables the dealer's operator account whose code is the staff code, in the same
+//       transaction. One row: zydm.
+void registerOrganisationProcedures(ProcedureRegistry& registry);
+
+} // namespace tarvik

@@ -1,0 +1,19 @@
+-- The dealer organisation's demo rows.
+
+-- The salespeople list in the dealer-management tree (function code XSY; the list checks the
+-- operator's right position 4 itself).
+insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
+select 'B1110', '销售员', null, '1', 'XSY', 'B0701'
+where not exists (select 1 from xtgn_jxs where gnpy = 'XSY');
+
+-- Leaders of the demo staff for the reporting tree (员工隶属): the sales manager under the
+-- general manager's seat, the sales staff under her.
+update zyxx set ssld = '李娜' where fwzh = '100001' and zydm in ('800001', '800003', '800004', '800006');
+update zyxx set ssld = '' where fwzh = '100001' and zydm = '800002';
+update zyxx set ssld = '李娜' where fwzh = '100001' and zydm = '800005';
+
+-- Two salary months of a salesperson (薪资).
+insert into zyxzb (jxsh, fgsh, yd, zydm, zymc, jbgz, jj, fl, qt, kk, hj)
+values
+  ('100001', '', '202610', '800001', '张伟', 4000, 2600, 300, 0, 120, 6780),
+  ('100001', '', '202611', '800001', '张伟', 4000, 3100, 300, 200, 120, 7480);

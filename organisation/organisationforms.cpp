@@ -1,0 +1,15 @@
+#include "organisation/organisationforms.h"
+
+#include "core/dispatch.h"
+#include "organisation/fwzxx.h"
+#include "organisation/xsy.h"
+
+namespace tarvik {
+
+void RegisterOrganisationForms() {
+    FormRegistry& forms = Forms();
+    forms.add(QStringLiteral("Txsyf"), [] { return new Txsyf; });
+    forms.add(QStringLiteral("Tfwzxx"), [] { return new Tfwzxx; });
+}
+
+} // namespace tarvik

@@ -1,0 +1,49 @@
+#include "organisation/orgsql.h"
+
+#include "core/queries.h"
+#include "platform/data/clientdataset.h"
+
+namespace tarvik {
+
+const StatementSet& OrganisationStatements() {
+    static const StatementSet set(
+        "organisation",
+        {
+            // salespeople of the dealer; the list's filters match whole values
+            {"xsy_search", "select * from jxs_xsy where jxsh = :jxsh"},
+            {"xsy_none", "select jxsh, xsy, lxdh from jxs_xsy where 1 = 0"},
+            {"xsy_by_name", "select jxsh, xsy, lxdh from jxs_xsy where jxsh = :jxsh and rtrim(xsy) = :xsy"},
+            // the sales staff of the dealer
+            {"staff_search", "select * from zyxx where zbbz = '2' and fwzh = :fwzh"},
+            {"staff_names", "select zymc from zyxx where zbbz = '2' and fwzh = :fwzh"},
+            {"staff_leaders",
+             "select zymc from zyxx where zbbz = '2' and fwzh = :fwzh and coalesce(rtrim(zymc), '') <> '' "
+             "and rtrim(zymc) <> :zymc order by zymc"},
+            {"staff_save", "exec sp_savezyxx :doc"},
+            {"salary_months",
+             "select * from zyxzb where jxsh = :jxsh and coalesce(rtrim(fgsh), '') = :fgsh and rtrim(zymc) = :zymc "
+             "and rtrim(zydm) = :zydm"},
+            // outlets and positions the staff forms offer
+            {"outlet_codes", "select fgsh from jxs_fgs where jxsh = :jxsh"},
+            {"outlet_names", "select fgsjc from jxs_fgs where jxsh = :jxsh or yjjxsh = :jxsh"},
+            {"outlet_by_name",
+             "select fgsh from jxs_fgs where (jxsh = :jxsh or yjjxsh = :jxsh) and rtrim(fgsjc) = :fgsjc"},
+            {"positions", "select zwmc from jxs_zwb order by zwdm"},
+        });
+    return set;
+}
+
+QStringList OrgColumn(const char* statement, const Params& params) {
+    PrivateQuery q;
+    q.open(OrgSql(statement), params);
+    QStringList out;
+    for (q->First(); !q->Eof(); q->Next())
+        out << q->Fields(0).AsString().trimmed();
+    return out;
+}
+
+QString OrgText(const ClientDataSet* ds, const char* field) {
+    return ds->FieldByName(QString::fromUtf8(field)).AsString().trimmed();
+}
+
+} // namespace tarvik

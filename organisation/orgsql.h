@@ -1,0 +1,27 @@
+#pragma once
+
+// The named statements of the dealer organisation's forms (staff, salespeople, outlets) and the
+// small reads their pick lists share.
+
+#include "platform/data/namedstatements.h"
+#include "platform/data/params.h"
+
+#include <QStringList>
+
+namespace tarvik {
+
+class ClientDataSet;
+
+const StatementSet& OrganisationStatements();
+inline QString OrgSql(const char* name) {
+    return OrganisationStatements().text(name);
+}
+
+// The first column of a named statement's rows, trimmed, in the server's order (through a private
+// query, so that no shared dataset moves).
+QStringList OrgColumn(const char* statement, const Params& params);
+
+// The field's text in the current row, trimmed.
+QString OrgText(const ClientDataSet* ds, const char* field);
+
+} // namespace tarvik
