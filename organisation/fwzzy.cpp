@@ -9,6 +9,8 @@
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/pictureslots.h"
+#include "pricing/pzjg.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,13 +34,16 @@ QStringList withBlank(const QStringList& names) {
     return out;
 }
 
-// The staff row as the save procedure takes it (the photo is not part of it).
+// The staff row as the save procedure takes it (the photo as base-64 text).
 QString staffDocument(ClientDataSet* row, bool isNew) {
     QJsonObject values;
     for (int i = 0; i < row->FieldCount(); ++i) {
         const Field& f = row->Fields(i);
-        if (f.FieldName().compare(QLatin1String("pic"), Qt::CaseInsensitive) == 0) continue;
-        values.insert(f.FieldName(), f.IsNull() ? QJsonValue() : QJsonValue::fromVariant(f.Value()));
+        if (f.FieldName().compare(QLatin1String("pic"), Qt::CaseInsensitive) == 0)
+            values.insert(QStringLiteral("pic"), f.IsNull() ? QJsonValue()
+                                                            : QJsonValue(QString::fromLatin1(f.Value().toByteArray().toBase64())));
+        else
+            values.insert(f.FieldName(), f.IsNull() ? QJsonValue() : QJsonValue::fromVariant(f.Value()));
     }
     QJsonObject doc;
     doc.insert(QStringLiteral("new"), isNew);
@@ -129,9 +134,36 @@ Tfwzzy::Tfwzzy(const QString& editMode, QWidget* parent) : DocumentForm(dm->zy_c
     text("memo", "备注");
     addField({.field = QStringLiteral("jl"), .label = QStringLiteral("个人简历"), .editor = Editor::Memo});
 
+    Photo = new PictureSlots({QStringLiteral("pic")}, this);
+    Photo->setTitle(QStringLiteral("照片"));
+    Photo->slotLabel(0)->setToolTip(QStringLiteral("双击选择照片"));
+    Photo->setLimits({.jpegMax = 204800,
+                      .jpegTooLarge = QStringLiteral("选中的JPG文件大于200K，请处理后再上传。             "),
+                      .bitmapMax = 2048000,
+                      .bitmapTooLarge = QStringLiteral("选中的BMP文件大于2M，请处理后再上传。             ")});
+    // A photo is chosen only into an empty slot: to replace one the operator clears it first.
+    Photo->canChoose = [this](int) { return Photo->picture(0).isNull(); };
+    Photo->store = [this](int, const QByteArray& value) {
+        ClientDataSet* staff = master();
+        if (staff->State() == dsBrowse) staff->Edit();
+        staff->FieldByName(QStringLiteral("pic")).SetValue(value);
+        staff->Post();
+    };
+    Photo->view = [](const QImage& picture) {
+        Tviewform* viewer = Tviewform::instance();
+        viewer->showPicture(QPixmap::fromImage(picture));
+        viewer->show();
+    };
+    bodyLayout()->addWidget(Photo);
+    bz_change();
+
     SaveAction = addAction({.caption = QStringLiteral("保存(&S)")}, [this] { Save(); });
     CloseAction = addAction({.caption = QStringLiteral("关闭(&X)")}, [this] { reject(); });
     if (EditMode == QLatin1String("xj")) code->setFocus();
+}
+
+void Tfwzzy::bz_change() {
+    Photo->showPicture(0, master()->FieldByName(QStringLiteral("pic")).Value().toByteArray());
 }
 
 void Tfwzzy::Save() {

@@ -10,6 +10,8 @@
 
 namespace tarvik {
 
+class PictureSlots;
+
 class Tfwzzy : public DocumentForm {
     Q_OBJECT
   public:
@@ -17,8 +19,10 @@ class Tfwzzy : public DocumentForm {
 
     QString EditMode; // "xj" or "xg"
     FormAction *SaveAction, *CloseAction;
+    PictureSlots* Photo;
 
     void Save();
+    void bz_change(); // the photo of the current row into the photo slot
 
     // The ethnic groups of the "民族" box as the box stores them (most with one trailing blank).
     static QStringList EthnicGroups();

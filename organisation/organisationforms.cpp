@@ -1,7 +1,9 @@
 #include "organisation/organisationforms.h"
 
 #include "core/dispatch.h"
+#include "organisation/fgs.h"
 #include "organisation/fwzxx.h"
+#include "organisation/slct.h"
 #include "organisation/xsy.h"
 
 namespace tarvik {
@@ -10,6 +12,8 @@ void RegisterOrganisationForms() {
     FormRegistry& forms = Forms();
     forms.add(QStringLiteral("Txsyf"), [] { return new Txsyf; });
     forms.add(QStringLiteral("Tfwzxx"), [] { return new Tfwzxx; });
+    forms.add(QStringLiteral("Tfgsf"), [] { return new Tfgsf; });
+    forms.add(QStringLiteral("Tslct"), [] { return new Tslct; });
 }
 
 } // namespace tarvik

@@ -20,10 +20,15 @@ const StatementSet& OrganisationStatements() {
              "select zymc from zyxx where zbbz = '2' and fwzh = :fwzh and coalesce(rtrim(zymc), '') <> '' "
              "and rtrim(zymc) <> :zymc order by zymc"},
             {"staff_save", "exec sp_savezyxx :doc"},
+            // the staff selector's active staff, its order and keyword added by the selector
+            {"staff_pick",
+             "select zydm, zymc, xb, csrq, zw, lxdh, whcd, sj, mz, sg, jl from zyxx where zbbz = '2' and fwzh = :fwzh "
+             "and zt = '1'"},
             {"salary_months",
              "select * from zyxzb where jxsh = :jxsh and coalesce(rtrim(fgsh), '') = :fgsh and rtrim(zymc) = :zymc "
              "and rtrim(zydm) = :zydm"},
             // outlets and positions the staff forms offer
+            {"outlet_search", "select * from jxs_fgs where (jxsh = :jxsh or yjjxsh = :jxsh)"},
             {"outlet_codes", "select fgsh from jxs_fgs where jxsh = :jxsh"},
             {"outlet_names", "select fgsjc from jxs_fgs where jxsh = :jxsh or yjjxsh = :jxsh"},
             {"outlet_by_name",

@@ -44,7 +44,8 @@ std::optional<DataPacket> saveStaff(ProcedureContext& ctx, const QVariantList& a
     for (auto it = given.begin(); it != given.end(); ++it)
         row.insert(it.key().toLower(), it.value());
     const bool isNew = d.value(QLatin1String("new")).toBool();
-    row.remove(QStringLiteral("pic"));
+    // The photo arrives as base-64 text; it is written as bytes after the row.
+    const QJsonValue photo = row.take(QStringLiteral("pic"));
     const QString dealer = ctx.dealer.trimmed().isEmpty() ? row.value(QLatin1String("fwzh")).toString().trimmed()
                                                           : ctx.dealer.trimmed();
     if (dealer.isEmpty()) throw ServerError(QStringLiteral("员工的经销商不能为空。"));
@@ -75,6 +76,9 @@ std::optional<DataPacket> saveStaff(ProcedureContext& ctx, const QVariantList& a
                               QStringLiteral("fwzh = ? and rtrim(zydm) = ?"), {dealer, code}) == 0)
             throw ServerError(QStringLiteral("找不到职员%1，可能已被删除。").arg(code));
     }
+    if (!photo.isUndefined())
+        db.exec(QStringLiteral("update zyxx set pic = ? where fwzh = ? and rtrim(zydm) = ?"),
+                {photo.isNull() ? QVariant() : QVariant(QByteArray::fromBase64(photo.toString().toLatin1())), dealer, code});
     return singleTextRow(QStringLiteral("zydm"), code, 10);
 }
 

@@ -6,7 +6,7 @@ class ProcedureRegistry;
 
 // The dealer organisation's saves, each in the caller's write transaction.
 //   sp_savezyxx (doc)   a staff row of the dealer, doc {"new": bool, "row": {column: value}} (the
-//       photo column is not part of it). The calling session's dealer (else the row's fwzh) owns
+//       photo column "pic", when given, as base-64 text). The calling session's dealer (else the row's fwzh) owns
 //       the row; zbbz is "2" and zt follows the leaving date ("0" with one, else "1"). A staff
 //       number (ZYGH) another staff row of the dealer carries is refused. A new row takes the next
 //       staff code (NextStaffCode); a code past "809999" is refused. A changed row with a leaving

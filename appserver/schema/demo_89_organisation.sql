@@ -17,3 +17,7 @@ insert into zyxzb (jxsh, fgsh, yd, zydm, zymc, jbgz, jj, fl, qt, kk, hj)
 values
   ('100001', '', '202610', '800001', '张伟', 4000, 2600, 300, 0, 120, 6780),
   ('100001', '', '202611', '800001', '张伟', 4000, 3100, 300, 200, 120, 7480);
+
+-- The 滨江 outlet waits for the business representative's review: its contact details and photos
+-- may be corrected (编辑, 上传).
+update jxs_fgs set shzt = '1', shjg = null where jxsh = '100001' and fgsh = '10000102';

@@ -10,13 +10,20 @@
 #include "organisation/fwzzy.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
+#include "organisation/slct.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "platform/ui/pictureslots.h"
 #include "testing/testparams.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -256,4 +263,97 @@ TEST_F(Staff, TheListShowsStateAndPhotoAndTheTreeStopsAtANameOnItsPath) {
         ASSERT_EQ(root->childCount(), 2);
     });
     list.TreeAction->run();
+}
+
+// The photo: a JPEG up to 204,800 bytes and a bitmap up to 2,048,000 bytes are taken, one byte more is
+// refused; a photo is chosen only into an empty slot, and the save stores it with the row.
+TEST_F(Staff, ThePhotoIsTakenUpToItsLimitsOnlyIntoAnEmptySlot) {
+    QTemporaryDir dir;
+    const auto file = [&](const char* name, qint64 size, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(&buffer, format);
+        bytes.append(QByteArray(int(size - bytes.size()), '\0')); // filled after the picture's end
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    };
+    const struct {
+        const char* name;
+        qint64 size;
+        const char* format;
+        const char* warning; // "" taken
+    } cases[] = {
+        {"a.JPG", 204801, "JPG", "选中的JPG文件大于200K，请处理后再上传。             "},
+        {"b.bmp", 2048001, "BMP", "选中的BMP文件大于2M，请处理后再上传。             "},
+        {"c.bmp", 2048000, "BMP", ""},
+        {"d.jpg", 204800, "JPG", ""},
+    };
+    Tfwzxx list;
+    ASSERT_TRUE(dm->zy_cds->Locate(QStringLiteral("zydm"), QStringLiteral("800004"), {}));
+    edit(list, list.OpenAction, [&](Tfwzzy& editor) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const bool empty = editor.Photo->picture(0).isNull();
+            dialogs().expectOpenFile(file(c.name, c.size, c.format));
+            if (*c.warning) dialogs().expect(S("警告信息"), S(c.warning));
+            editor.Photo->choose(0);
+            EXPECT_EQ(editor.Photo->picture(0).isNull(), *c.warning && empty);
+            if (!*c.warning) {
+                EXPECT_GT(dm->zy_cds->FieldByName(QStringLiteral("pic")).Value().toByteArray().size(), 100);
+                EXPECT_EQ(dialogs().pending(), 0);
+                if (c.size == 2048000) {
+                    // Not into a slot that holds one: cleared first.
+                    editor.Photo->choose(0);
+                    editor.Photo->clear(0);
+                    EXPECT_EQ(dm->zy_cds->FieldByName(QStringLiteral("pic")).Value().toByteArray(), QByteArray("0xffff"));
+                }
+            }
+        }
+        dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+        editor.SaveAction->run();
+    });
+    EXPECT_GT(client().server().scalar(QStringLiteral("select length(pic) from zyxx where zydm = '800004'")).toInt(), 100);
+}
+
+// The selector: all active staff at first, by code or by name from the start, found in the result, and
+// the rows kept for the next opening.
+TEST_F(Staff, TheSelectorFindsActiveStaffAndKeepsItsRows) {
+    exec(QStringLiteral("update zyxx set zt = '0' where fwzh = '100001' and zydm = '800006'"));
+    dm->zg_cds->Close();
+    dialogs().expectModal(QStringLiteral("slct"), [&](QDialog& d) {
+        auto& s = static_cast<Tslct&>(d);
+        EXPECT_EQ(dm->zg_cds->RecordCount(), 5) << "the one who left is not offered";
+        EXPECT_EQ(s.windowTitle(), S("选择                                  共 5 笔"));
+        EXPECT_EQ(s.height(), 404);
+        QTest::keyClicks(s.KeyEdit, QStringLiteral("80000"));
+        QTest::keyClick(s.KeyEdit, Qt::Key_Return);
+        EXPECT_EQ(dm->zg_cds->RecordCount(), 5);
+        s.KeyEdit->setText(QStringLiteral("800003"));
+        s.KeySearch();
+        EXPECT_EQ(OrgText(dm->zg_cds, "zymc"), S("王芳"));
+        s.NameMode->click();
+        EXPECT_TRUE(s.NameMode->isChecked() && !s.CodeMode->isChecked());
+        s.KeyEdit->clear();
+        s.KeySearch();
+        s.InResult->setChecked(true);
+        s.KeyEdit->setText(S("李"));
+        EXPECT_EQ(OrgText(dm->zg_cds, "zydm"), QStringLiteral("800002"));
+        s.KeyEdit->setText(S("无此人"));
+        EXPECT_EQ(OrgText(dm->zg_cds, "zydm"), QStringLiteral("800002")) << "no match keeps the place";
+        s.accept();
+    });
+    ASSERT_TRUE(PickStaffMember());
+    EXPECT_EQ(OrgText(dm->zg_cds, "zymc"), S("李娜"));
+    exec(QStringLiteral("update zyxx set zt = '1' where fwzh = '100001' and zydm = '800006'"));
+    dialogs().expectModal(QStringLiteral("slct"), [&](QDialog& d) {
+        EXPECT_EQ(dm->zg_cds->RecordCount(), 5) << "the previous rows, not queried again";
+        static_cast<QDialog&>(d).reject();
+    });
+    EXPECT_FALSE(PickStaffMember());
 }

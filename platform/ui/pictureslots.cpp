@@ -60,7 +60,7 @@ void PictureSlots::paint(int slot) {
 }
 
 void PictureSlots::choose(int slot) {
-    if (slot < 0 || slot >= count() || (canChange && !canChange())) return;
+    if (slot < 0 || slot >= count() || (canChange && !canChange()) || (canChoose && !canChoose(slot))) return;
     FileDialogRequest request;
     request.caption = QStringLiteral("选择图片");
     request.filter = QStringLiteral("JPG (*.jpg;*.jpeg)|*.jpg;*.jpeg|BMP (*.bmp)|*.bmp");

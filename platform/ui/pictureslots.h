@@ -45,6 +45,8 @@ class PictureSlots : public QGroupBox {
     // The form's part: may the record change now; store the JPEG bytes (or the cleared marker) into
     // the slot's column; show a picture at full size.
     std::function<bool()> canChange;
+    // Further, may a picture be chosen into the slot now (a form that fills only empty slots).
+    std::function<bool(int slot)> canChoose;
     std::function<void(int slot, const QByteArray& value)> store;
     std::function<void(const QImage& picture)> view;
 

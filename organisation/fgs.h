@@ -1,0 +1,51 @@
+#pragma once
+
+// "销售网点": the outlets of the dealer (jxs_fgs rows whose jxsh or yjjxsh is the dealer) on the
+// shared cds_fgs: withdrawing and re-enabling one, viewing it and correcting its contact details
+// while the manufacturer's review allows it, its photos and a new application.
+
+#include "platform/ui/documentform.h"
+#include "platform/ui/listform.h"
+
+class QLineEdit;
+
+namespace tarvik {
+
+class Tfgsf : public ListForm {
+    Q_OBJECT
+  public:
+    Tfgsf();
+    ~Tfgsf() override;
+
+    QLineEdit *NumberEdit, *ManagerEdit;
+    FormAction *SearchAction, *ApplyAction, *OpenAction, *PhotoAction, *WithdrawAction, *EnableAction, *CloseAction;
+
+    void RunSearch();
+    void OpenOutlet();
+    // 注销 ("0") and 启用 ("1", the VI review emptied).
+    void SetOutletState(bool active);
+
+  protected:
+    QueryBuilder buildQuery() override;
+};
+
+class Tfgsxjf : public DocumentForm {
+    Q_OBJECT
+  public:
+    explicit Tfgsxjf(QWidget* parent = nullptr);
+
+    FormAction *EditAction, *SaveAction, *PhotoAction, *CloseAction;
+
+    // Every box of the editor that the form does not disable: read-only or not, on that background.
+    void enable_pd(bool readOnly, const QColor& colour);
+    void StartEditing();
+    void Save();
+};
+
+// Whether the manufacturer's review lets the dealer correct the current outlet (its review state
+// "1" or its result "2").
+bool OutletMayChange();
+// The photo form of the current outlet (nothing when cds_fgs is closed or empty).
+void OpenOutletPhotos();
+
+} // namespace tarvik
