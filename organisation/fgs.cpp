@@ -93,6 +93,7 @@ Tfgsf::Tfgsf()
     WithdrawAction = addAction({.caption = QStringLiteral("注销")}, [this] { SetOutletState(false); });
     EnableAction = addAction({.caption = QStringLiteral("启用")}, [this] { SetOutletState(true); });
     CloseAction = addCloseAction(QStringLiteral("关闭"));
+    setWindowState(windowState() | Qt::WindowMaximized);
     RunSearch();
 }
 

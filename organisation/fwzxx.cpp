@@ -47,7 +47,7 @@ Tfwzxx::Tfwzxx()
     grid()->setColumns({{"ZYGH", "员工代码"},
                         {"zymc", "职员名称"},
                         {"zw", "职务"},
-                        {"lxdh", "联系电话"},
+                        {"lxdh", "联系电话", 120},
                         {"sj", "手机"},
                         {"xb", "性别"},
                         {"dzrq", "到职日期"},
@@ -104,6 +104,7 @@ Tfwzxx::Tfwzxx()
     HelpAction = addAction({.caption = QStringLiteral("帮助")}, [] {});
     CloseAction = addCloseAction(QStringLiteral("关闭"));
 
+    setWindowState(windowState() | Qt::WindowMaximized);
     if (!BranchCode.trimmed().isEmpty()) {
         BranchBox->setText(BranchCode.trimmed());
         BranchBox->setEnabled(false);

@@ -41,6 +41,7 @@ Txsyf::Txsyf()
     ChangeAction = addAction({.caption = QStringLiteral("修改")}, [this] { ChangeSalesperson(); });
     DeleteAction = addAction({.caption = QStringLiteral("删除")}, [this] { DeleteSalesperson(); });
     CloseAction = addCloseAction(QStringLiteral("退出"));
+    setWindowState(windowState() | Qt::WindowMaximized);
     RunSearch();
 }
 
