@@ -2,6 +2,7 @@
 // disables the operator account in the staff row's transaction (and leaves it enabled when the row
 // is refused), the list's cells, text messages and the reporting tree.
 #include "core/datam.h"
+#include "core/dispatch.h"
 #include "core/pub.h"
 #include "core/testing/formstest.h"
 #include "core/testing/loggedintransport.h"
@@ -356,4 +357,39 @@ TEST_F(Staff, TheSelectorFindsActiveStaffAndKeepsItsRows) {
         static_cast<QDialog&>(d).reject();
     });
     EXPECT_FALSE(PickStaffMember());
+}
+
+// 薪资 shows the current staff member's months; 短信 collects the eleven-digit numbers beginning with
+// "1" of the list and opens the text-message dialog on the current row's number.
+TEST_F(Staff, SalaryMonthsAndTextMessages) {
+    Tfwzxx list;
+    ASSERT_TRUE(dm->zy_cds->Locate(QStringLiteral("zydm"), QStringLiteral("800001"), {}));
+    dialogs().expectModal(QStringLiteral("ygxzqkf"), [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), S("张伟"));
+        EXPECT_EQ(dm->cds_zyxj->RecordCount(), 2);
+        d.reject();
+    });
+    list.SalaryAction->run();
+
+    exec(QStringLiteral("update zyxx set lxdh = '13912345678' where zydm = '800001'; "
+                        "update zyxx set lxdh = '15912345678' where zydm = '800002'; "
+                        "update zyxx set lxdh = '1391234567' where zydm = '800003'"));
+    list.SearchAction->run();
+    ASSERT_TRUE(dm->zy_cds->Locate(QStringLiteral("zydm"), QStringLiteral("800002"), {}));
+    Forms().add(QStringLiteral("Tfdx"), [] {
+        auto* d = new QDialog;
+        d->setObjectName(QStringLiteral("fdx"));
+        return d;
+    });
+    if (dm->cds_phone->Active()) dm->cds_phone->EmptyDataSet();
+    dialogs().expectModal(QStringLiteral("fdx"), [&](QDialog& d) {
+        EXPECT_EQ(d.property("RecipientMobile").toString(), QStringLiteral("15912345678"));
+        d.reject();
+    });
+    list.SmsAction->run();
+    QStringList phones;
+    for (dm->cds_phone->First(); !dm->cds_phone->Eof(); dm->cds_phone->Next())
+        phones << OrgText(dm->cds_phone, "phone");
+    EXPECT_EQ(phones, (QStringList{"13912345678", "15912345678"}));
+    EXPECT_EQ(OrgText(dm->zy_cds, "zydm"), QStringLiteral("800002")) << "back on the current row";
 }
