@@ -148,11 +148,14 @@ PlanListForm::PlanListForm(PlanKind kind)
     }
     connect(Pages, &QTabBar::currentChanged, tabs.stack, &QStackedWidget::setCurrentIndex);
 
-    // The status and the theme take the width of their usual texts.
+    // The status, the theme and the dealer's plan number take the width of their usual texts.
     QVector<GridColumn> columns;
     for (const PlanGridColumn& c : f.columns) {
         const QString field = QLatin1String(c.field);
-        const int width = field == QLatin1String("zt") ? 190 : field == QLatin1String("hdzt") ? 260 : 0;
+        const int width = field == QLatin1String("zt")       ? 190
+                          : field == QLatin1String("hdzt")   ? 260
+                          : field == QLatin1String("jxszyh") ? 150
+                                                             : 0;
         columns.append(GridColumn(field, QString::fromUtf8(c.caption), width));
     }
     grid()->setObjectName(QStringLiteral("DBGrid1"));
