@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "core/sharedroutines.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
@@ -201,6 +202,21 @@ QString DayNumberOfDigitsSql(const QString& v) {
 
 QString MinuteOfDaySql(const QString& c) {
     return QStringLiteral("(cast(substr(%1, 1, 2) as integer) * 60 + cast(substr(%1, 3, 2) as integer))").arg(c);
+}
+
+void SetBandedColumns(DataGrid* grid, const BandedColumns& layout) {
+    QVector<GridColumn> columns;
+    QVector<GridBand> bands;
+    for (const ColumnBand& band : layout) {
+        GridBand b{QString::fromUtf8(band.caption), {}};
+        for (const BandedColumn& c : band.columns) {
+            columns << GridColumn(QString::fromUtf8(c.field), QString::fromUtf8(c.caption));
+            b.fields << QString::fromUtf8(c.field);
+        }
+        bands << b;
+    }
+    grid->setColumns(columns);
+    grid->setBands(bands);
 }
 
 } // namespace tarvik

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QBoxLayout;
 class QVBoxLayout;
@@ -19,6 +20,7 @@ class QWidget;
 namespace tarvik {
 
 class ClientDataSet;
+class DataGrid;
 class DBDateEdit;
 class FormAction;
 struct ActionSpec;
@@ -103,5 +105,18 @@ QString DayNumberSql(const QString& yyyymmdd);
 QString DayNumberOfDigitsSql(const QString& yyyymmdd);
 // SQL text: the minutes of the day of a "hhmm…" text expression.
 QString MinuteOfDaySql(const QString& hhmm);
+
+// A banded grid's layout: each band's caption over its columns (field, caption), in order.
+struct BandedColumn {
+    const char* field;
+    const char* caption;
+};
+struct ColumnBand {
+    const char* caption;
+    std::vector<BandedColumn> columns;
+};
+using BandedColumns = std::vector<ColumnBand>;
+// Sets the grid's columns in band order and the bands above them.
+void SetBandedColumns(DataGrid* grid, const BandedColumns& layout);
 
 } // namespace tarvik

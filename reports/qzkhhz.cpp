@@ -34,10 +34,10 @@ Tqzkhhzf::Tqzkhhzf()
                        dm->cds_pub) {
     DateTimePicker1 = addDate("日期", "DateTimePicker1");
     Edit4 = addText("销售网点", "Edit4");
-    QVector<GridColumn> columns{{"fgsh", S("销售网点")}, {"fgsjc", S("网点简称")}, {"czy", S("销售员")}};
-    for (const auto& w : kCollectionWays)
-        columns << GridColumn(QLatin1String(w[1]), S(w[0]) + S("·当日")) << GridColumn(QLatin1String(w[2]), S(w[0]) + S("·合计"));
-    Grid->setColumns(columns);
+    // The first band: the outlet and the salesperson; then a band per visit way, its day and month.
+    BandedColumns layout{{"", {{"fgsh", "销售网点"}, {"fgsjc", "网点简称"}, {"czy", "销售员"}}}};
+    for (const auto& w : kCollectionWays) layout.push_back({w[0], {{w[1], "当日"}, {w[2], "合计"}}});
+    SetBandedColumns(Grid, layout);
     Grid->setFooterVisible(true);
     for (const auto& w : kCollectionWays)
         for (int i = 1; i <= 2; ++i)

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -269,6 +270,33 @@ TEST_P(FunnelTables, TheCollectionSummaryCountsTheDayAndTheMonthUpToIt) {
     for (const char* f : {"ld", "ldzrs", "wl", "wlzrs", "dd", "dhzrs"})
         v << ds->FieldByName(QLatin1String(f)).AsString();
     EXPECT_EQ(v.join(QLatin1Char(' ')), QStringLiteral("1 2 1 1 0 0"));
+}
+
+// The two control tables show their figures under bands: a caption over each group's columns.
+TEST_P(FunnelTables, ControlTablesGroupTheirColumnsUnderBands) {
+    struct Case {
+        const char* band;
+        QStringList fields;
+    };
+    auto bandsOf = [](DataGrid* grid) {
+        QMap<QString, QStringList> out;
+        for (const GridBand& b : grid->bands()) out.insert(b.caption, b.fields);
+        return out;
+    };
+    auto* collection = open<Tqzkhhzf>();
+    const auto collectionBands = bandsOf(collection->Grid);
+    for (const Case& c : {Case{"", {"fgsh", "fgsjc", "czy"}}, Case{"来店", {"ld", "ldzrs"}}, Case{"老客户介绍", {"lkh", "lkhzrs"}},
+                          Case{"其他", {"qt", "qtzrs"}}})
+        EXPECT_EQ(collectionBands.value(S(c.band)), c.fields) << c.band;
+    EXPECT_EQ(collectionBands.size(), 8);
+    EXPECT_EQ(collection->Grid->captionOf(collection->Grid->columns().at(3)), S("当日"));
+    delete collection;
+    form_ = nullptr;
+    auto* monthly = open<Txsyydjx_f>();
+    QStringList captions;
+    for (const GridBand& b : monthly->Grid->bands()) captions << b.caption;
+    EXPECT_EQ(captions.join(QLatin1Char(',')), S("销售员,销量,保险,装璜,分期付款,上牌服务费,二手车信息,直接差价,总差价"));
+    EXPECT_EQ(bandsOf(monthly->Grid).value(S("二手车信息")), QStringList{QStringLiteral("ztsl")});
 }
 
 TEST_P(FunnelTables, DepositCustomersWithoutAVehicleHaveNoStock) {
