@@ -854,22 +854,24 @@ RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<
 
 RowChunkDecoder::~RowChunkDecoder() = default;
 
-void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& out) {
+// Reads count rows of a chunk cell by cell: the common encodings of a column's type go to the
+// target on the spot, the rest through readValue (which also refuses what does not fit the field).
+// The target takes row(), null(c), text(c, bytes), integer(c, n), real(c, v), value(c, v), rowDone().
+template <class Target>
+void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, Target& target) {
+    using Impl = RowChunkDecoder::Impl;
     const NestingGuard guard;
     CborReader r(chunk);
     r.setLenientText(true);
-    const int nf = int(d->fields.size());
-    if (out.width() != nf) malformed("row chunk");
-    if (d->texts.size() != size_t(nf)) d->texts.resize(size_t(nf));
-    using Impl = RowChunkDecoder::Impl;
-    const std::vector<Impl::Way>& ways = d->ways;
+    const int nf = int(d.fields.size());
+    const std::vector<Impl::Way>& ways = d.ways;
     try {
         // Every row takes a byte at least: a count beyond the bytes cannot be true.
         if (count < 0 || quint64(count) > quint64(chunk.size())) throw CborReader::Unhandled();
         for (qint64 i = 0; i < count; ++i) {
             const CborReader::Head rh = r.head();
             if (rh.major != 4 || rh.arg != quint64(nf)) throw CborReader::Unhandled();
-            const RowCells::RowRef row = out.nextRow();
+            target.row();
             for (int c = 0; c < nf; ++c) {
                 if (r.atEnd()) throw CborReader::Unhandled();
                 const uchar first = *r.pos();
@@ -877,33 +879,30 @@ void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& o
                 const Impl::Way way = ways[size_t(c)];
                 if (first == 0xf6 || first == 0xf7) { // null, undefined
                     r.head();
-                    RowCells::setNull(row, c);
+                    target.null(c);
                 } else if (way == Impl::TextWay && major == 3) {
                     const CborReader::Head h = r.head();
-                    const QByteArrayView b = r.content(h.arg);
-                    // Kept as the UTF-8 it came in (decoded when read: lenient, as decodeText).
-                    RowCells::setUtf8(row, c, d->texts[size_t(c)].text(b, out));
+                    target.text(c, r.content(h.arg), r);
                 } else if ((way == Impl::IntWay || way == Impl::RealWay) && (major == 0 || major == 1)) {
                     const CborReader::Head h = r.head();
                     if (h.arg > quint64(std::numeric_limits<qint64>::max())) throw CborReader::Unhandled();
                     const qint64 n = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
                     if (way == Impl::IntWay)
-                        RowCells::setInt(row, c, n);
+                        target.integer(c, n);
                     else
-                        RowCells::setDouble(row, c, double(n));
+                        target.real(c, double(n));
                 } else if (way == Impl::RealWay && first == 0xfb) {
                     const CborReader::Head h = r.head();
                     double v;
                     const quint64 bits = h.arg;
                     memcpy(&v, &bits, sizeof v);
-                    RowCells::setDouble(row, c, v);
+                    target.real(c, v);
                 } else {
-                    out.set(row, c,
-                            d->untyped[size_t(c)] ? readNatural(r, d->repeated[size_t(c)])
-                                                  : readValue(r, d->fields[c], d->repeated[size_t(c)]));
+                    target.value(c, d.untyped[size_t(c)] ? readNatural(r, d.repeated[size_t(c)])
+                                                         : readValue(r, d.fields[c], d.repeated[size_t(c)]));
                 }
             }
-            out.commitRow();
+            target.rowDone();
         }
         if (!r.atEnd()) throw CborReader::Unhandled();
     } catch (const CborReader::Unhandled&) {
@@ -911,52 +910,46 @@ void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& o
     }
 }
 
-void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::function<void(Row&&)>& onRow) {
-    const NestingGuard guard;
-    CborReader r(chunk);
-    r.setLenientText(true);
+void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& out) {
     const int nf = int(d->fields.size());
-    using Impl = RowChunkDecoder::Impl;
-    const std::vector<Impl::Way>& ways = d->ways;
-    try {
-        // Every row takes a byte at least: a count beyond the bytes cannot be true.
-        if (count < 0 || quint64(count) > quint64(chunk.size())) throw CborReader::Unhandled();
-        for (qint64 i = 0; i < count; ++i) {
-            const CborReader::Head rh = r.head();
-            if (rh.major != 4 || rh.arg != quint64(nf)) throw CborReader::Unhandled();
-            Row row;
-            row.reserve(nf);
-            for (int c = 0; c < nf; ++c) {
-                if (r.atEnd()) throw CborReader::Unhandled();
-                const uchar first = *r.pos();
-                const quint8 major = quint8(first >> 5);
-                const Impl::Way way = ways[size_t(c)];
-                if (first == 0xf6 || first == 0xf7) { // null, undefined
-                    r.head();
-                    row.emplace_back();
-                } else if (way == Impl::TextWay && major == 3) {
-                    const CborReader::Head h = r.head();
-                    const QByteArrayView b = r.content(h.arg);
-                    row.push_back(d->repeated[size_t(c)].value(b, [&r, b] { return QVariant(r.decodeText(b)); }));
-                } else if ((way == Impl::IntWay || way == Impl::RealWay) && (major == 0 || major == 1)) {
-                    const CborReader::Head h = r.head();
-                    if (h.arg > quint64(std::numeric_limits<qint64>::max())) throw CborReader::Unhandled();
-                    const qint64 n = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
-                    if (way == Impl::IntWay)
-                        row.emplace_back(n);
-                    else
-                        row.emplace_back(double(n));
-                } else {
-                    row.push_back(d->untyped[size_t(c)] ? readNatural(r, d->repeated[size_t(c)])
-                                                        : readValue(r, d->fields[c], d->repeated[size_t(c)]));
-                }
-            }
-            onRow(std::move(row));
+    if (out.width() != nf) malformed("row chunk");
+    if (d->texts.size() != size_t(nf)) d->texts.resize(size_t(nf));
+    // Texts kept as the UTF-8 they came in (decoded when read: lenient, as decodeText).
+    struct Cells {
+        Impl& d;
+        RowCells& out;
+        RowCells::RowRef at{};
+        void row() { at = out.nextRow(); }
+        void null(int c) { RowCells::setNull(at, c); }
+        void text(int c, QByteArrayView b, CborReader&) { RowCells::setUtf8(at, c, d.texts[size_t(c)].text(b, out)); }
+        void integer(int c, qint64 n) { RowCells::setInt(at, c, n); }
+        void real(int c, double v) { RowCells::setDouble(at, c, v); }
+        void value(int c, QVariant&& v) { out.set(at, c, v); }
+        void rowDone() { out.commitRow(); }
+    } cells{*d, out};
+    readRowChunk(*d, chunk, count, cells);
+}
+
+void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::function<void(Row&&)>& onRow) {
+    struct Rows {
+        Impl& d;
+        const std::function<void(Row&&)>& onRow;
+        const int width;
+        Row current;
+        void row() {
+            current = Row();
+            current.reserve(width);
         }
-        if (!r.atEnd()) throw CborReader::Unhandled();
-    } catch (const CborReader::Unhandled&) {
-        malformed("row chunk");
-    }
+        void null(int) { current.emplace_back(); }
+        void text(int c, QByteArrayView b, CborReader& r) {
+            current.push_back(d.repeated[size_t(c)].value(b, [&r, b] { return QVariant(r.decodeText(b)); }));
+        }
+        void integer(int, qint64 n) { current.emplace_back(n); }
+        void real(int, double v) { current.emplace_back(v); }
+        void value(int, QVariant&& v) { current.push_back(std::move(v)); }
+        void rowDone() { onRow(std::move(current)); }
+    } rows{*d, onRow, int(d->fields.size()), Row()};
+    readRowChunk(*d, chunk, count, rows);
 }
 
 QString fieldTypeName(FieldType t) {

@@ -100,8 +100,9 @@ class RowChunkDecoder {
     // Rows decoded before a fault stay in out.
     void decodeInto(QByteArrayView chunk, qint64 count, RowCells& out);
 
+    struct Impl; // the columns and what was seen down them; the chunk reader of both ways uses it
+
   private:
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
 
