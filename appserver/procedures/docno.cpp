@@ -133,7 +133,8 @@ std::optional<DataPacket> spGetDdh(ProcedureContext& ctx, const QVariantList& ar
 
 std::optional<DataPacket> spGetZyh(ProcedureContext& ctx, const QVariantList& args) {
     const QString kind = procArgText(args, 0).trimmed();
-    const QString prefix = procArgText(args, 1).trimmed();
+    // The month is a char(6) parameter: a whole date given for it is cut to its month.
+    const QString prefix = procArgText(args, 1).trimmed().left(6);
     const QString dealer = procArgText(args, 2).trimmed();
     const Kind* k = findKind(kZyhKinds, kind);
     if (!k) return singleTextRow(QStringLiteral("zyh"), prefix + QStringLiteral("0001"), 10);

@@ -90,6 +90,8 @@ TEST_P(Procedures, GetZyh) {
         {"dhjl", "202405", "A01", "2024050001"}, // table missing
         {"nosuch", "202405", "A01", "2024050001"},
         {"xsht", "202405", "B02", "2024050043"}, // reserved
+        {"xsht", "20240515", nullptr, "2024050044"}, // a date is cut to its month
+        {"nosuch", "20240515", "A01", "2024050001"},
     };
     auto conn = ts.connect();
     for (const auto& c : cases) {
