@@ -105,7 +105,7 @@ TEST_F(UsedStock, TheStockListFiltersItsTabsAndListsTheCostLinesOfTheCarsFound) 
     // The seller filter looks at the dealer's deals; the cost tab lists the lines of the cars found.
     list->SellerEdit->setText(S("陈立"));
     list->setCurrentTab(Tesc_clkc_f::Costs);
-    EXPECT_EQ(column(list->cds_esc_fy, "fyxm"), (QStringList{S("整备费"), S("过户费")}));
+    EXPECT_EQ(column(list->cds_esc_fy, "fyxm"), (QStringList{S("维修费"), S("过户费用")}));
     EXPECT_EQ(list->countLabel()->text(), S("共检索到【 2 】条记录"));
     // Without the date range every car of the dealer, whatever its stock-in time.
     list->SellerEdit->clear();
@@ -196,7 +196,7 @@ TEST_F(UsedStock, TheCostFormCountsOnlyTheCurrentDealsLinesInItsCostSum) {
     standOn(dm2->cds_esc_clkc, "dph", QStringLiteral("LSYUC85A0TK000901"));
     dialogs().expectModal(QStringLiteral("esc_fyf"), [&](QDialog& d) {
         auto& f = static_cast<Tesc_fyf&>(d);
-        EXPECT_EQ(column(f.Costs, "fyxm"), (QStringList{S("整备费"), S("旧车检测"), S("过户费")}));
+        EXPECT_EQ(column(f.Costs, "fyxm"), (QStringList{S("旧车检测"), S("维修费"), S("过户费用")}));
         EXPECT_EQ(EscText(dm2->cds_esc_jy, "cph"), S("浙A·3E901"));
         f.newClick();
         EXPECT_TRUE(f.SaveAction->isEnabled());
@@ -218,7 +218,7 @@ TEST_F(UsedStock, TheCostFormCountsOnlyTheCurrentDealsLinesInItsCostSum) {
         f.saveClick();
         EXPECT_EQ(row(QStringLiteral("select fy from esc_jy where zyh = '2026120901'")), QStringLiteral("1400"));
         // Deleting a line of this deal lowers the sum; the earlier deal's line never counts.
-        standOn(f.Costs, "fyxm", S("过户费"));
+        standOn(f.Costs, "fyxm", S("过户费用"));
         dialogs().expectAnswer(S("提示"), S("确认要删除该费用吗？"), true);
         dialogs().expectInfo(S("该费用删除成功。"));
         f.deleteClick();
