@@ -138,6 +138,7 @@ void BuildOrderMenu(Tmainf* w, QMenuBar* bar) {
     item("保险代理", named("Tbxdlf", "bxdlf"));
     item("调拨处理", named("Tdbmlf", "dbmlf"));
     item("装潢材料", named("Tzsclf", "zsclf"));
+    item("销售查询", named("Txscxf", "xscxf"));
 }
 
 // Menus whose items open their forms by form name, without a right check and without closing the

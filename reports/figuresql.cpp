@@ -18,6 +18,16 @@ namespace tarvik {
     "+ coalesce(h.hmbt, 0) + coalesce(h.qybt, 0) + coalesce(h.yajin, 0) + coalesce(h.jiuche, 0) + "            \
     "coalesce(h.dksxf, 0) + coalesce(h.qtf, 0)"
 
+// The contracts invoiced in the range, each with the sum of every rebate of its vehicle.
+#define PROFIT_BUSINESS                                                                                        \
+    "from xsht h left join (select jxsh, dph, sum(je) as je from jxsfl group by jxsh, dph) f on f.jxsh = h.jxsh " \
+    "and f.dph = h.dph where h.jxsh = :jxsh and h.kprq between :d1 and :d2"
+// The differences of the contracts by their invoicing day beside the rebates approved, by their day.
+#define PROFIT_FINANCE                                                                                          \
+    "from (select h.kprq as d, coalesce(h.ygck, 0) - coalesce(case when cast(:kind as varchar(10)) = 'cbj' then h.cbj else h.jj end, 0) as c2, 0 as c3 from xsht h "             \
+    "where h.jxsh = :jxsh and h.kprq between :d1 and :d2 union all select flrq, 0, coalesce(je, 0) from jxsfl "  \
+    "where jxsh = :jxsh and zt = '2' and flrq between :d1 and :d2) t"
+
 const StatementSet& FigureStatements() {
     static const StatementSet set(
         "reports",
@@ -56,6 +66,50 @@ const StatementSet& FigureStatements() {
              "sum(case when fkfs = '其他' then je else 0 end) as qtfs, "
              "sum(case when fkfs in ('现金', '刷卡', '银行', '其他') then je else 0 end) as fkhj "
              "from htsk group by jxsh, htbh) s on s.jxsh = h.jxsh and s.htbh = h.htbh where h.jxsh = :jxsh"},
+            // the custom spreadsheet reports: one formula evaluated by the server, the function library
+            {"excel_formula", "exec ExcelInterface :gs"},
+            {"function_library", "select * from b_hs order by id"},
+            // the sales records of a range and their counts by day, month and salesperson
+            {"sales_records", "select * from jxs_xsjl where jxsh = :jxsh and xsrq between :d1 and :d2"},
+            {"sales_by_day",
+             "select substr(xsrq, 1, 4) || '-' || substr(xsrq, 5, 2) || '-' || substr(xsrq, 7, 2) as rq, count(*) as "
+             "rqxss, sum(xsjg) as rqxsjg, sum(qtfy) as rqqtfy from jxs_xsjl where jxsh = :jxsh and xsrq between :d1 "
+             "and :d2 group by 1 order by 1"},
+            {"sales_by_month",
+             "select substr(xsrq, 1, 4) || '-' || substr(xsrq, 5, 2) as yf, count(*) as yfxss, sum(xsjg) as yfxsjg, "
+             "sum(qtfy) as yfqtfy from jxs_xsjl where jxsh = :jxsh and xsrq between :d1 and :d2 group by 1 order by 1"},
+            {"sales_by_salesperson",
+             "select xsy, count(*) as xsyxss, sum(xsjg) as xsyxsjg, sum(qtfy) as xsyqtfy from jxs_xsjl where jxsh = "
+             ":jxsh and xsrq between :d1 and :d2 group by xsy order by xsy"},
+            // the gross profit: the difference of a contract is its invoiced price less the purchase
+            // price, or the cost price when :kind is 'cbj' (a missing one as 0); the business view
+            // adds every rebate of the vehicles sold, the finance view the rebates approved on a day
+            {"profit_business_day",
+             "select substr(h.kprq, 1, 4) || '-' || substr(h.kprq, 5, 2) || '-' || substr(h.kprq, 7, 2) as c1, "
+             "sum(coalesce(h.ygck, 0) - coalesce(case when cast(:kind as varchar(10)) = 'cbj' then h.cbj else h.jj end, 0)) as c2, sum(coalesce(f.je, 0)) as c3, sum(coalesce(h.ygck, 0) - coalesce(case when cast(:kind as varchar(10)) = 'cbj' then h.cbj else h.jj end, 0)) + sum(coalesce(f.je, 0)) as c4 " PROFIT_BUSINESS
+             " group by 1 order by 1"},
+            {"profit_business_month",
+             "select substr(h.kprq, 1, 4) || '-' || substr(h.kprq, 5, 2) as c1, sum(coalesce(h.ygck, 0) - coalesce(case when cast(:kind as varchar(10)) = 'cbj' then h.cbj else h.jj end, 0)) as c2, sum(coalesce(f.je, 0)) "
+             "as c3, sum(coalesce(h.ygck, 0) - coalesce(case when cast(:kind as varchar(10)) = 'cbj' then h.cbj else h.jj end, 0)) + sum(coalesce(f.je, 0)) as c4 " PROFIT_BUSINESS " group by 1 order by 1"},
+            {"profit_finance_day",
+             "select substr(d, 1, 4) || '-' || substr(d, 5, 2) || '-' || substr(d, 7, 2) as c1, sum(c2) as c2, "
+             "sum(c3) as c3, sum(c2) + sum(c3) as c4 " PROFIT_FINANCE " group by 1 order by 1"},
+            {"profit_finance_month",
+             "select substr(d, 1, 4) || '-' || substr(d, 5, 2) as c1, sum(c2) as c2, sum(c3) as c3, sum(c2) + "
+             "sum(c3) as c4 " PROFIT_FINANCE " group by 1 order by 1"},
+            {"profit_finance_total",
+             "select (select coalesce(sum(coalesce(h.ygck, 0) - coalesce(case when cast(:kind as varchar(10)) = 'cbj' then h.cbj else h.jj end, 0)), 0) from xsht h where h.jxsh = :jxsh and h.kprq between :d1 and :d2) "
+             "+ (select coalesce(sum(je), 0) from jxsfl where jxsh = :jxsh and zt = '2' and flrq between :d1 and :d2) "
+             "as ml"},
+            {"profit_business_total",
+             "select (select coalesce(sum(coalesce(h.ygck, 0) - coalesce(case when cast(:kind as varchar(10)) = 'cbj' then h.cbj else h.jj end, 0)), 0) from xsht h where h.jxsh = :jxsh and h.kprq between :d1 and :d2) "
+             "+ (select coalesce(sum(f.je), 0) from jxsfl f where f.jxsh = :jxsh and f.dph in (select h.dph from xsht "
+             "h where h.jxsh = :jxsh and h.kprq between :d1 and :d2)) as ml"},
+            // the plan report: the order plans by configuration, the order day within the range
+            {"plan_report",
+             "select ns, cpms, xh, pzlx, ys, xzj, ABS, sum(coalesce(dhs, 0)) as dhs, sum(coalesce(sls, 0)) as sls, "
+             "sum(coalesce(ghs, 0)) as ghs, sum(coalesce(fhs, 0)) as fhs from view_ddtj_01 where jxsh = :jxsh and "
+             "substr(dhsj, 1, 8) between :d1 and :d2 group by ns, cpms, xh, pzlx, ys, xzj, ABS order by xh, ys, pzlx"},
         });
     return set;
 }

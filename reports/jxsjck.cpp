@@ -34,7 +34,7 @@ namespace {
 
 // Fills a pick list with the values of a statement of the dealer's active price list; the outlet
 // condition of the login follows the statement's own terms.
-void fillFromPrices(DropDownComboBox* box, const char* statement, Params params) {
+void fillFromPriceList(DropDownComboBox* box, const char* statement, Params params) {
     params.append({QStringLiteral("jxsh"), QStringLiteral("%") + DealerCode + QStringLiteral("%")});
     const QString text = box->currentText();
     box->clear();
@@ -78,15 +78,15 @@ Tjxsjckf::Tjxsjckf(QWidget* parent) : WorkForm(parent) {
     label("颜色");
     ys_cmb = combo("ys_cmb");
     cx_cmb->onDropDown = [this] {
-        fillFromPrices(cx_cmb, "price_series", {});
+        fillFromPriceList(cx_cmb, "price_series", {});
         return true;
     };
     xh_cmb->onDropDown = [this] {
-        fillFromPrices(xh_cmb, "price_models", {{QStringLiteral("cx"), cx_cmb->currentText().trimmed()}});
+        fillFromPriceList(xh_cmb, "price_models", {{QStringLiteral("cx"), cx_cmb->currentText().trimmed()}});
         return true;
     };
     ys_cmb->onDropDown = [this] {
-        fillFromPrices(ys_cmb, "price_colours",
+        fillFromPriceList(ys_cmb, "price_colours",
                        {{QStringLiteral("cx"), cx_cmb->currentText().trimmed()},
                         {QStringLiteral("xh"), xh_cmb->currentText().trimmed()}});
         return true;

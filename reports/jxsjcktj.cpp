@@ -15,6 +15,7 @@
 #include "platform/ui/gridexport.h"
 #include "pricing/pricingui.h"
 #include "reports/figuresql.h"
+#include "reports/funnelparts.h"
 #include "reports/stocksalesbooks.h"
 
 #include <QDate>
@@ -27,19 +28,19 @@ namespace tarvik {
 
 namespace {
 
-struct MonthColumn {
+struct MonthReportColumn {
     const char* field;
     const char* caption;
 };
 
 // The bands of the month's grid and their columns, in order.
-struct MonthBand {
+struct MonthReportBand {
     const char* caption;
-    QVector<MonthColumn> columns;
+    QVector<MonthReportColumn> columns;
 };
 
-const QVector<MonthBand>& monthBands() {
-    static const QVector<MonthBand> bands = {
+const QVector<MonthReportBand>& monthReportBands() {
+    static const QVector<MonthReportBand> bands = {
         {"", {{"yd", "月份"}, {"fl", "分类"}, {"cx", "车系"}, {"xh", "型号"}, {"ys", "颜色"}}},
         {"提车",
          {{"byjh", "本月进货"},
@@ -110,9 +111,8 @@ Tjxsjcktjf::Tjxsjcktjf(QWidget* parent) : WorkForm(parent) {
     auto* panel = new QHBoxLayout;
     layout->addLayout(panel);
     panel->addWidget(new QLabel(S("月份"), this));
-    MaskEdit1 = new MaskEdit(QStringLiteral("!9999/99;0; "), this);
+    MaskEdit1 = new MonthEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit1->setMinimumWidth(80);
     panel->addWidget(MaskEdit1);
     auto combo = [this, panel](const char* caption, const char* name) {
         panel->addWidget(new QLabel(S(caption), this));
@@ -158,9 +158,9 @@ Tjxsjcktjf::Tjxsjcktjf(QWidget* parent) : WorkForm(parent) {
     cxGrid1->setDataSet(cds_jxsjxc);
     QVector<GridColumn> columns;
     QVector<GridBand> bands;
-    for (const MonthBand& b : monthBands()) {
+    for (const MonthReportBand& b : monthReportBands()) {
         GridBand band{S(b.caption), {}};
-        for (const MonthColumn& c : b.columns) {
+        for (const MonthReportColumn& c : b.columns) {
             GridColumn column(QLatin1String(c.field), S(c.caption), 90);
             column.alignment = Qt::AlignCenter;
             columns << column;
@@ -178,23 +178,14 @@ Tjxsjcktjf::Tjxsjcktjf(QWidget* parent) : WorkForm(parent) {
 
 void Tjxsjcktjf::firstShown() {
     RunGuarded([this] {
-        MaskEdit1->setValue(ServerToday().toString(QStringLiteral("yyyyMM")));
+        MaskEdit1->setMonth(ServerToday().toString(QStringLiteral("yyyyMM")));
         Label2->clear();
     });
 }
 
 void Tjxsjcktjf::search() {
     QString month;
-    const QString typed = MaskEdit1->value().trimmed();
-    if (!typed.isEmpty()) {
-        const QDate first = QDate::fromString(typed + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-        if (typed.size() != 6 || !first.isValid()) {
-            MessageBox(S("月份信息输入有误，请重新输入！"), S("警告"), MsgIcon::Warning);
-            MaskEdit1->setFocus();
-            return;
-        }
-        month = first.toString(QStringLiteral("yyyyMM"));
-    }
+    if (!ReadMonth(MaskEdit1, &month)) return;
     QueryBuilder q(FigureSql("monthly_stock_sales"), {{QStringLiteral("yd"), month}, {QStringLiteral("jxsh"), DealerCode}});
     q.optional(QStringLiteral("cx = :cx"), QStringLiteral("cx"), ValueOrNull(cx_cmb->currentText()));
     q.optional(QStringLiteral("xh = :xh"), QStringLiteral("xh"), ValueOrNull(xh_cmb->currentText()));

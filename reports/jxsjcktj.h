@@ -15,14 +15,14 @@ class ClientDataSet;
 class DataGrid;
 class DropDownComboBox;
 class FormAction;
-class MaskEdit;
+class MonthEdit;
 
 class Tjxsjcktjf : public WorkForm {
     Q_OBJECT
   public:
     explicit Tjxsjcktjf(QWidget* parent = nullptr);
 
-    MaskEdit* MaskEdit1; // 月份
+    MonthEdit* MaskEdit1; // 月份
     DropDownComboBox *cx_cmb, *xh_cmb;
     QLabel* Label2; // the result count
     ClientDataSet* cds_jxsjxc;

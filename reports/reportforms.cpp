@@ -30,6 +30,11 @@
 #include "reports/ytlbb_u.h"
 #include "reports/cdbb_u.h"
 #include "reports/xsrgk.h"
+#include "reports/reportfun.h"
+#include "reports/zdybb.h"
+#include "reports/xscx.h"
+#include "reports/mltj.h"
+#include "reports/jhbb.h"
 
 namespace tarvik {
 
@@ -66,6 +71,11 @@ void RegisterReportForms() {
     forms.add(QStringLiteral("Txsywmlhsmlf"), [] { return new Txsywmlhsmlf; });
     forms.add(QStringLiteral("Txsywmlhsnrf"), [] { return new Txsywmlhsnrf; });
     forms.add(QStringLiteral("Txsywmlhsnr_newf"), [] { return new Txsywmlhsnr_newf; });
+    forms.add(QStringLiteral("Tzdybbf"), [] { return new Tzdybbf; });
+    forms.add(QStringLiteral("TreportFunf"), [] { return new TreportFunf; });
+    forms.add(QStringLiteral("Txscxf"), [] { return new Txscxf; });
+    forms.add(QStringLiteral("Tmltj_f"), [] { return new Tmltj_f; });
+    forms.add(QStringLiteral("Tjhbbf"), [] { return new Tjhbbf; });
 }
 
 } // namespace tarvik

@@ -13,7 +13,7 @@ namespace {
 
 // A field's value as a cell takes it: its trimmed text, a number when the text is one; nothing for
 // an empty text.
-QVariant cellValue(const QVariant& v) {
+QVariant bookCellValue(const QVariant& v) {
     const QString t = v.toString().trimmed();
     if (t.isEmpty()) return {};
     bool ok = false;
@@ -21,12 +21,12 @@ QVariant cellValue(const QVariant& v) {
     return ok ? QVariant(d) : QVariant(t);
 }
 
-int col(const char* letters) {
+int bookColumn(const char* letters) {
     return ColumnNumber(letters);
 }
 
 // "=" and the cell of the column at each row, joined by "+": "=H45+H79".
-QString sumOfCells(const QString& letters, const QVector<int>& rows) {
+QString blockCellsSum(const QString& letters, const QVector<int>& rows) {
     QStringList terms;
     for (int r : rows)
         terms << letters + QString::number(r);
@@ -34,14 +34,14 @@ QString sumOfCells(const QString& letters, const QVector<int>& rows) {
 }
 
 // Columns from `first` to `last` by letters ("J" to "Z").
-QStringList lettersBetween(const char* first, const char* last) {
+QStringList bookLettersBetween(const char* first, const char* last) {
     QStringList out;
-    for (int c = col(first); c <= col(last); ++c)
+    for (int c = bookColumn(first); c <= bookColumn(last); ++c)
         out << ColumnLetters(c);
     return out;
 }
 
-struct DayRow {
+struct DailyBookRow {
     QString series;
     QString day; // 日期 "yyyymmdd"
     QVector<QVariant> values;
@@ -59,9 +59,9 @@ int WriteDailyStockSalesBook(ClientDataSet& rows, const QString& month, const QS
     const Field* dateField = rows.FindField(S("日期"));
     const Field* seriesField = rows.FindField(S("车系"));
     if (!dateField || !seriesField) return -1;
-    QVector<DayRow> dayRows;
+    QVector<DailyBookRow> dayRows;
     for (int r = 0; r < rows.viewRowCount(); ++r) {
-        DayRow d;
+        DailyBookRow d;
         d.day = rows.valueAt(r, *dateField).toString().trimmed();
         if (!d.day.startsWith(month)) continue;
         d.series = rows.valueAt(r, *seriesField).toString().trimmed();
@@ -69,11 +69,11 @@ int WriteDailyStockSalesBook(ClientDataSet& rows, const QString& month, const QS
             d.values << rows.valueAt(r, rows.Fields(f));
         dayRows << d;
     }
-    std::stable_sort(dayRows.begin(), dayRows.end(), [](const DayRow& a, const DayRow& b) {
+    std::stable_sort(dayRows.begin(), dayRows.end(), [](const DailyBookRow& a, const DailyBookRow& b) {
         return a.series != b.series ? a.series < b.series : a.day < b.day;
     });
     QStringList series;
-    for (const DayRow& d : dayRows)
+    for (const DailyBookRow& d : dayRows)
         if (series.isEmpty() || series.last() != d.series) series << d.series;
     if (series.isEmpty()) return -1;
 
@@ -85,17 +85,17 @@ int WriteDailyStockSalesBook(ClientDataSet& rows, const QString& month, const QS
     }
     say(S("1:[日报]正在初始化模板..."));
     Sheet& day = book.sheets[0];
-    day.setValue(1, col("B"), month);
-    day.setValue(1, col("D"), endDay);
+    day.setValue(1, bookColumn("B"), month);
+    day.setValue(1, bookColumn("D"), endDay);
     const int n = int(series.size());
     const int first = kDailyBlockFirstRow; // 44
-    const CellRange block{first - 1, 0, first + kDailyBlockRows - 2, col("AB")};
+    const CellRange block{first - 1, 0, first + kDailyBlockRows - 2, bookColumn("AB")};
     for (int k = 0; k < n; ++k)
         day.copyRange(block, first - 1 + kDailyBlockRows * k, 0);
 
     // The value of result column p (counting 日期 as 1) of a row.
-    auto resultColumn = [](const DayRow& d, int p) { return p - 1 < d.values.size() ? d.values[p - 1] : QVariant(); };
-    auto field = [&rows](const DayRow& d, const char* name) {
+    auto resultColumn = [](const DailyBookRow& d, int p) { return p - 1 < d.values.size() ? d.values[p - 1] : QVariant(); };
+    auto field = [&rows](const DailyBookRow& d, const char* name) {
         const Field* f = rows.FindField(S(name));
         return f ? d.values.value(f->Index()) : QVariant();
     };
@@ -106,11 +106,11 @@ int WriteDailyStockSalesBook(ClientDataSet& rows, const QString& month, const QS
         bases << b;
         for (int r = 45 + b; r <= 77 + b; ++r)
             day.setValue(r - 1, 0, series[k]);
-        QVector<const DayRow*> own;
-        for (const DayRow& d : dayRows)
+        QVector<const DailyBookRow*> own;
+        for (const DailyBookRow& d : dayRows)
             if (d.series == series[k]) own << &d;
         int number = 0;
-        for (const DayRow* d : own) {
+        for (const DailyBookRow* d : own) {
             ++number;
             say(S("3:[日报]正在生成第 %1/%2 个车型下的第 %3/%4 条记录...")
                     .arg(k + 1)
@@ -121,16 +121,16 @@ int WriteDailyStockSalesBook(ClientDataSet& rows, const QString& month, const QS
             if (dayOfMonth < 1 || dayOfMonth > 31) continue;
             const int r = 45 + b + dayOfMonth;
             const QString row = QString::number(r);
-            auto put = [&](const char* letters, const QVariant& v) { day.setValue(r - 1, col(letters), cellValue(v)); };
+            auto put = [&](const char* letters, const QVariant& v) { day.setValue(r - 1, bookColumn(letters), bookCellValue(v)); };
             put("C", field(*d, "进车量"));
             put("D", field(*d, "不含税进车金额"));
             put("E", field(*d, "销车量"));
             put("F", field(*d, "销车金额"));
-            day.setFormula(r - 1, col("G"), QStringLiteral("=F") + row + QStringLiteral("/1.17/10000"));
+            day.setFormula(r - 1, bookColumn("G"), QStringLiteral("=F") + row + QStringLiteral("/1.17/10000"));
             put("H", field(*d, "库存量"));
             put("I", field(*d, "不含税库存金额"));
             put("J", field(*d, "不含税销售成本"));
-            day.setFormula(r - 1, col("L"),
+            day.setFormula(r - 1, bookColumn("L"),
                            QStringLiteral("=G") + row + QStringLiteral("*10000-J") + row + QStringLiteral("-K") + row);
             put("M", field(*d, "三个月以上库存数量"));
             put("N", field(*d, "三个以上不含税库存金额"));
@@ -139,8 +139,8 @@ int WriteDailyStockSalesBook(ClientDataSet& rows, const QString& month, const QS
             put("P", resultColumn(*d, 22));
             put("Q", resultColumn(*d, 17));
             put("R", resultColumn(*d, 18));
-            const QVariant s = cellValue(resultColumn(*d, 21));
-            day.setValue(r - 1, col("S"), s.isNull() ? QVariant() : QVariant(double(qRound64(s.toDouble()))));
+            const QVariant s = bookCellValue(resultColumn(*d, 21));
+            day.setValue(r - 1, bookColumn("S"), s.isNull() ? QVariant() : QVariant(double(qRound64(s.toDouble()))));
             put("T", resultColumn(*d, 16));
             put("U", resultColumn(*d, 23));
             put("V", resultColumn(*d, 19));
@@ -152,11 +152,11 @@ int WriteDailyStockSalesBook(ClientDataSet& rows, const QString& month, const QS
         const int total = 77 + b;
         QStringList summed = {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
                               QStringLiteral("G")};
-        summed += lettersBetween("J", "Z");
+        summed += bookLettersBetween("J", "Z");
         for (const QString& x : summed)
             day.setFormula(total - 1, ColumnNumber(x),
                            QStringLiteral("=SUM(%1%2:%1%3)").arg(x).arg(46 + b).arg(76 + b));
-        day.formatRange({total - 1, col("H"), total - 1, col("I")}, [](CellFormat& f) { f.background = Qt::black; });
+        day.formatRange({total - 1, bookColumn("H"), total - 1, bookColumn("I")}, [](CellFormat& f) { f.background = Qt::black; });
     }
 
     say(S("4:[日报]开始写入公式..."));
@@ -167,25 +167,25 @@ int WriteDailyStockSalesBook(ClientDataSet& rows, const QString& month, const QS
         return out;
     };
     for (const char* x : {"H", "I", "M", "N"})
-        day.setFormula(10, col(x), sumOfCells(QLatin1String(x), rowsOfBlocks(45)));
+        day.setFormula(10, bookColumn(x), blockCellsSum(QLatin1String(x), rowsOfBlocks(45)));
     QStringList daily = {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
-    daily += lettersBetween("H", "Z");
+    daily += bookLettersBetween("H", "Z");
     for (int d = 1; d <= 31; ++d) {
         const int r = 11 + d;
         const QString row = QString::number(r);
         for (const QString& x : daily)
-            day.setFormula(r - 1, ColumnNumber(x), sumOfCells(x, rowsOfBlocks(45 + d)));
-        day.setFormula(r - 1, col("G"), QStringLiteral("=F") + row + QStringLiteral("/1.17/10000"));
-        day.setFormula(r - 1, col("AA"), QStringLiteral("=(I%1*1.17+Y%1*1.17+Z%1)/10000").arg(r));
+            day.setFormula(r - 1, ColumnNumber(x), blockCellsSum(x, rowsOfBlocks(45 + d)));
+        day.setFormula(r - 1, bookColumn("G"), QStringLiteral("=F") + row + QStringLiteral("/1.17/10000"));
+        day.setFormula(r - 1, bookColumn("AA"), QStringLiteral("=(I%1*1.17+Y%1*1.17+Z%1)/10000").arg(r));
     }
     say(S("5:[车型汇总]正在初始化..."));
-    QStringList monthSums = lettersBetween("C", "G") + lettersBetween("J", "L") + lettersBetween("O", "W");
+    QStringList monthSums = bookLettersBetween("C", "G") + bookLettersBetween("J", "L") + bookLettersBetween("O", "W");
     for (const QString& x : monthSums)
         day.setFormula(42, ColumnNumber(x), QStringLiteral("=SUM(") + x + QStringLiteral("12:") + x + QStringLiteral("42)"));
-    day.setFormula(42, col("AA"), QStringLiteral("=(I43*1.17+Y43*1.17+Z43)/10000"));
+    day.setFormula(42, bookColumn("AA"), QStringLiteral("=(I43*1.17+Y43*1.17+Z43)/10000"));
 
     Sheet& summary = book.sheets[1];
-    summary.setBorders({5, 0, n + 5, col("T")});
+    summary.setBorders({5, 0, n + 5, bookColumn("T")});
     summary.formatRange({5, 0, n + 5, 0}, [](CellFormat& f) {
         f.alignment = (f.alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
     });
@@ -199,25 +199,25 @@ int WriteDailyStockSalesBook(ClientDataSet& rows, const QString& month, const QS
             return a.arg(QLatin1String(source)) + QStringLiteral(",日报!$B:$B,%1)").arg(QLatin1String(dayCell));
         };
         summary.setValue(r - 1, 0, series[i]);
-        summary.setFormula(r - 1, col("B"), onDay("H", "$K$2"));
-        summary.setFormula(r - 1, col("C"), onDay("I", "$K$2"));
-        summary.setFormula(r - 1, col("D"), a.arg(QLatin1String("C")) + window);
-        summary.setFormula(r - 1, col("E"), a.arg(QLatin1String("D")) + window);
-        summary.setFormula(r - 1, col("F"), a.arg(QLatin1String("E")) + window);
-        summary.setFormula(r - 1, col("G"),
+        summary.setFormula(r - 1, bookColumn("B"), onDay("H", "$K$2"));
+        summary.setFormula(r - 1, bookColumn("C"), onDay("I", "$K$2"));
+        summary.setFormula(r - 1, bookColumn("D"), a.arg(QLatin1String("C")) + window);
+        summary.setFormula(r - 1, bookColumn("E"), a.arg(QLatin1String("D")) + window);
+        summary.setFormula(r - 1, bookColumn("F"), a.arg(QLatin1String("E")) + window);
+        summary.setFormula(r - 1, bookColumn("G"),
                            QStringLiteral("=ROUND(") + a.arg(QLatin1String("F")).mid(1) + window + QStringLiteral("/1.17,2)"));
-        summary.setFormula(r - 1, col("H"), onDay("H", "$H$2"));
-        summary.setFormula(r - 1, col("I"), onDay("I", "$H$2"));
-        summary.setFormula(r - 1, col("J"), onDay("M", "$H$2"));
-        summary.setFormula(r - 1, col("K"), onDay("N", "$H$2"));
-        summary.setFormula(r - 1, col("L"), a.arg(QLatin1String("O")) + window);
-        summary.setFormula(r - 1, col("M"), a.arg(QLatin1String("P")) + window + QStringLiteral("/1.17"));
+        summary.setFormula(r - 1, bookColumn("H"), onDay("H", "$H$2"));
+        summary.setFormula(r - 1, bookColumn("I"), onDay("I", "$H$2"));
+        summary.setFormula(r - 1, bookColumn("J"), onDay("M", "$H$2"));
+        summary.setFormula(r - 1, bookColumn("K"), onDay("N", "$H$2"));
+        summary.setFormula(r - 1, bookColumn("L"), a.arg(QLatin1String("O")) + window);
+        summary.setFormula(r - 1, bookColumn("M"), a.arg(QLatin1String("P")) + window + QStringLiteral("/1.17"));
         const char* rest[] = {"Q", "R", "S", "T", "U", "V", "W"};
         for (int j = 0; j < 7; ++j)
-            summary.setFormula(r - 1, col("N") + j, a.arg(QLatin1String(rest[j])) + window);
+            summary.setFormula(r - 1, bookColumn("N") + j, a.arg(QLatin1String(rest[j])) + window);
     }
     summary.setValue(5, 0, S("合计"));
-    for (int c = col("B"); c <= col("T"); ++c)
+    for (int c = bookColumn("B"); c <= bookColumn("T"); ++c)
         summary.setFormula(5, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(ColumnLetters(c)).arg(7).arg(n + 6));
 
     say(S("7:即将完成..."));
@@ -240,9 +240,9 @@ bool WriteMonthlyStockSalesBook(ClientDataSet& rows, const QString& templatePath
     };
     const int current = qMax(0, rows.RecNo() - 1);
     const QString yd = text(current, "yd");
-    sheet.setValue(2, col("B"), text(current, "jxsjc"));
-    sheet.setValue(2, col("M"), yd.left(4) + S("年"));
-    sheet.setValue(2, col("O"), yd.mid(4, 2) + S("月份"));
+    sheet.setValue(2, bookColumn("B"), text(current, "jxsjc"));
+    sheet.setValue(2, bookColumn("M"), yd.left(4) + S("年"));
+    sheet.setValue(2, bookColumn("O"), yd.mid(4, 2) + S("月份"));
 
     // Domestic rows first, each kind in the order the server returned it.
     QVector<int> order;
@@ -265,7 +265,7 @@ bool WriteMonthlyStockSalesBook(ClientDataSet& rows, const QString& templatePath
         }
         const QString n = QString::number(r);
         auto put = [&](const char* letters, const char* name) {
-            sheet.setValue(r - 1, col(letters), cellValue(text(row, name)));
+            sheet.setValue(r - 1, bookColumn(letters), bookCellValue(text(row, name)));
         };
         // The cumulative columns take the year's figures.
         const std::pair<const char*, const char*> cells[] = {
@@ -276,9 +276,9 @@ bool WriteMonthlyStockSalesBook(ClientDataSet& rows, const QString& templatePath
             {"AA", "clyt2"},  {"AB", "clyt3"}, {"AC", "xslx1"}, {"AE", "xslx3"}};
         for (const auto& [letters, name] : cells)
             put(letters, name);
-        sheet.setFormula(r - 1, col("M"), QStringLiteral("=C%1+E%1-I%1").arg(n));
+        sheet.setFormula(r - 1, bookColumn("M"), QStringLiteral("=C%1+E%1-I%1").arg(n));
         for (const char* filled : {"P", "AD", "AF", "AG", "AH", "AI"})
-            sheet.setValue(r - 1, col(filled), S("代填"));
+            sheet.setValue(r - 1, bookColumn(filled), S("代填"));
     }
     return book.save(target, error);
 }

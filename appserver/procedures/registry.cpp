@@ -31,6 +31,7 @@
 #include "appserver/procedures/salescontrol.h"
 #include "appserver/procedures/salesreports.h"
 #include "appserver/procedures/funnelreports.h"
+#include "appserver/procedures/customreports.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockcare.h"
@@ -103,6 +104,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerStockStatisticsProcedures(r);
     registerSalesReportProcedures(r);
     registerFunnelReportProcedures(r);
+    registerCustomReportProcedures(r);
     registerDailyKpiProcedures(r);
     registerStockMoveConfirmProcedures(r);
     registerContractListProcedures(r);

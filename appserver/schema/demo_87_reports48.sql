@@ -1,6 +1,7 @@
 -- Demo installation, part 8d: the sales department's figures of dealer "100001": the monthly
 -- stock-sales summary jxsjxc of November and December 2026 (domestic series and one imported
--- model), which the monthly report lists and prints.
+-- model), which the monthly report lists and prints; the sales records of the sales query; the
+-- plan report's row in the business tree. The sample custom report is resources/excel/自定义报表样例.xls.
 
 insert into jxsjxc (jxsh, yd, xsgsdm, fxc, swdb, jxsjc, fl, cx, xh, ys, byjh, syjh, jhhb, byxs, syxs, xshb, ztcl,
                     kc, kc90, kc90180, kc180, sykc, kchb, qckc, qckcje, bnjh, byjhje, bnjhje, bnxs, byxsje,
@@ -25,3 +26,24 @@ values
   ('100001', '202611', 'X01', '华东大区', '杭州办事处', '远澜示范店', '国产', '远澜E3', 'E3 1.5L 自动精英型',
    '天际蓝', 6, 5, 20, 4, 6, -33.33, 1, 4, 3, 1, 0, 2, 100, 2, 159000, 56, 477000, 4452000, 57, 351600, 5010300,
    318000, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 1, 3, 0, 1, 0, 0);
+
+-- The sales records written at handover, for the sales query: October to December 2026.
+insert into jxs_xsjl (jxsh, xsdh, xsrq, xsjg, qtfy, tcrq, xsy, cx, wlh, dph, xh, ys, czy, zt, yhmc)
+values
+  ('100001', '2610000011', '20261008', 139800, 4200, '20261010', '张伟', '远澜S5', 'YLS5015TAT26HHXWHT',
+   'LYLS5CA26TK000011', 'S5 1.5T 自动豪华型', '珍珠白', '管理员', '1', '陈明'),
+  ('100001', '2610000012', '20261021', 159800, 5600, '20261023', '李娜', '远澜S5', 'YLS5015TAT26QJXGRY',
+   'LYLS5CA26TK000012', 'S5 1.5T 自动旗舰型', '星河灰', '管理员', '1', '周丽'),
+  ('100001', '2611000013', '20261105', 87800, 2100, '20261106', '张伟', '远澜E3', 'YLE3015CVT26JYXBLU',
+   'LYLE3CA26TK000013', 'E3 1.5L 自动精英型', '天际蓝', '管理员', '1', '吴强'),
+  ('100001', '2611000014', '20261118', 139800, 3900, '20261120', '张伟', '远澜S5', 'YLS5015TAT26HHXBLK',
+   'LYLS5CA26TK000014', 'S5 1.5T 自动豪华型', '曜石黑', '管理员', '1', '郑华'),
+  ('100001', '2612000015', '20261203', 159800, 6100, '20261205', '李娜', '远澜S5', 'YLS5015TAT26QJXWHT',
+   'LYLS5CA26TK000015', 'S5 1.5T 自动旗舰型', '珍珠白', '管理员', '1', '王芳'),
+  ('100001', '2612000016', '20261211', 87800, 1800, '20261212', '张伟', '远澜E3', 'YLE3015CVT26JYXBLU',
+   'LYLE3CA26TK000016', 'E3 1.5L 自动精英型', '天际蓝', '管理员', '1', '孙悦');
+
+-- The plan report in the orders group of the business tree.
+insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
+select 'B0920', '计划报表', null, '1', 'JHTJ', 'B0920'
+where not exists (select 1 from xtgn_jxs where gnpy = 'JHTJ');

@@ -11,6 +11,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "reports/figuresql.h"
+#include "reports/funnelparts.h"
 #include "reports/jxsjck.h"
 #include "reports/jxsjcktj.h"
 #include "reports/stocksalesbooks.h"
@@ -315,7 +316,7 @@ TEST_F(MonthlyReport, SearchChecksTheMonthAndNarrowsBySeriesAndModel) {
     addRow("进口", "远澜S5", "S5-1", 100);
     Tjxsjcktjf form;
     form.show();
-    EXPECT_EQ(form.MaskEdit1->value(), S("202612"));
+    EXPECT_EQ(form.MaskEdit1->digits(), S("202612"));
     // The grid's bands over its columns, as the month report shows them.
     QStringList bands;
     for (const GridBand& b : form.cxGrid1->bands())
@@ -333,11 +334,11 @@ TEST_F(MonthlyReport, SearchChecksTheMonthAndNarrowsBySeriesAndModel) {
     form.SpeedButton1->run();
     EXPECT_EQ(form.Label2->text(), S("共检索到<1>条数据"));
     // A month that is no month is refused; an empty one finds nothing.
-    form.MaskEdit1->setValue(S("202613"));
+    form.MaskEdit1->setMonth(S("202613"));
     dialogs().expectWarning(S("月份信息输入有误，请重新输入！"));
     form.SpeedButton1->run();
     EXPECT_EQ(form.Label2->text(), S("共检索到<1>条数据"));
-    form.MaskEdit1->setValue(QString());
+    form.MaskEdit1->clear();
     form.SpeedButton1->run();
     EXPECT_EQ(form.Label2->text(), S("共检索到<0>条数据"));
     // Printing an empty result does nothing.
