@@ -375,4 +375,24 @@ void ShowCountChart(QWidget* parent, ClientDataSet* dataSet, const QString& labe
     ExecModal(chart);
 }
 
+void ShowValuesChart(QWidget* parent, ClientDataSet* dataSet, const QString& labelField, const QString& title,
+                     const ChartValue& count, const ChartValue& amount, const ChartValue& average,
+                     const std::function<void(Tchatf&)>& prepare) {
+    ChartLabelField = labelField;
+    ChartTitle = title;
+    ChartCountField = count.field;
+    ChartAmountField = amount.field;
+    ChartAverageField = average.field;
+    Tchatf chart(parent);
+    chart.setWindowTitle(ChartTitle);
+    chart.SetFootText(ChartTitle);
+    chart.BindDataSet(dataSet);
+    chart.valuePanel->setVisible(true);
+    chart.rb_count->setText(count.caption);
+    chart.rb_amount->setText(amount.caption);
+    chart.rb_average->setText(average.caption);
+    if (prepare) prepare(chart);
+    ExecModal(chart);
+}
+
 } // namespace tarvik

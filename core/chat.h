@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 class QChart;
 class QCheckBox;
@@ -104,5 +105,16 @@ class Tchatf : public QDialog {
 // Shown modally.
 void ShowCountChart(QWidget* parent, ClientDataSet* dataSet, const QString& labelField,
                     const QString& countField, const QString& title, const QString& countCaption);
+
+// The chart of three values of a statistic: the title as caption, foot text and the unit texts, the
+// label field and the three value fields of the open dataset, the value choice shown under their
+// captions; `prepare` may change the dialog before it is shown modally.
+struct ChartValue {
+    QString field;
+    QString caption;
+};
+void ShowValuesChart(QWidget* parent, ClientDataSet* dataSet, const QString& labelField, const QString& title,
+                     const ChartValue& count, const ChartValue& amount, const ChartValue& average,
+                     const std::function<void(Tchatf&)>& prepare = {});
 
 } // namespace tarvik

@@ -6,7 +6,11 @@
 #include "platform/data/clientdataset.h"
 #include "platform/win/system.h"
 
+#include "platform/ui/dbcontrols.h"
+
+#include <QBoxLayout>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 
@@ -149,6 +153,18 @@ QString MaskedDateText(const QString& digits) {
 
 void ShowThroughDateMask(Field* field) {
     if (field) field->SetDisplayDecoder([](const QVariant& v) { return MaskedDateText(v.toString()); });
+}
+
+void AddDateRange(QWidget* owner, QBoxLayout* row, const char* caption, DBDateEdit** from, const char* fromName,
+                  DBDateEdit** to, const char* toName) {
+    row->addWidget(new QLabel(QString::fromUtf8(caption), owner));
+    *from = new DBDateEdit(owner);
+    (*from)->setObjectName(QLatin1String(fromName));
+    row->addWidget(*from);
+    row->addWidget(new QLabel(QString::fromUtf8("至"), owner));
+    *to = new DBDateEdit(owner);
+    (*to)->setObjectName(QLatin1String(toName));
+    row->addWidget(*to);
 }
 
 void TypeInCapitals(QLineEdit* edit) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QBoxLayout;
 class QLineEdit;
 class QObject;
 class QWidget;
@@ -17,6 +18,7 @@ class QWidget;
 namespace tarvik {
 
 class ClientDataSet;
+class DBDateEdit;
 class Field;
 
 const StatementSet& FigureStatements();
@@ -35,6 +37,11 @@ QStringList FigureValues(const QString& sql, const Params& params = {});
 // they are.
 QString MaskedDateText(const QString& digits);
 void ShowThroughDateMask(Field* field);
+
+// The caption, the first day, "至" and the last day added to a row of a panel; the pickers take the
+// names given.
+void AddDateRange(QWidget* owner, QBoxLayout* row, const char* caption, DBDateEdit** from, const char* fromName,
+                  DBDateEdit** to, const char* toName);
 
 // Letters typed into the edit turn to capitals.
 void TypeInCapitals(QLineEdit* edit);

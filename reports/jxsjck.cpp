@@ -91,14 +91,11 @@ Tjxsjckf::Tjxsjckf(QWidget* parent) : WorkForm(parent) {
                         {QStringLiteral("xh"), xh_cmb->currentText().trimmed()}});
         return true;
     };
-    label("日期");
-    DateTimePicker1 = new DBDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    panel->addWidget(DateTimePicker1);
-    label("至");
-    DateTimePicker2 = new DBDateEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    panel->addWidget(DateTimePicker2);
+    panel->addStretch(1);
+    // The range and the grouping on a row of their own: the form fits a narrow main window.
+    panel = new QHBoxLayout;
+    layout->addLayout(panel);
+    AddDateRange(this, panel, "日期", &DateTimePicker1, "DateTimePicker1", &DateTimePicker2, "DateTimePicker2");
     RadioButton1 = new QRadioButton(S("按车系"), this);
     RadioButton2 = new QRadioButton(S("按型号"), this);
     RadioButton3 = new QRadioButton(S("按颜色"), this);

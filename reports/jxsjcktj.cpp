@@ -161,7 +161,12 @@ Tjxsjcktjf::Tjxsjcktjf(QWidget* parent) : WorkForm(parent) {
     for (const MonthReportBand& b : monthReportBands()) {
         GridBand band{S(b.caption), {}};
         for (const MonthReportColumn& c : b.columns) {
-            GridColumn column(QLatin1String(c.field), S(c.caption), 90);
+            // Amounts and the model need room for their captions and values.
+            const QString caption = S(c.caption);
+            const int width = QLatin1String(c.field) == QLatin1String("xh")   ? 170
+                              : caption.contains(S("金额")) || caption.size() > 6 ? 130
+                                                                                  : 80;
+            GridColumn column(QLatin1String(c.field), caption, width);
             column.alignment = Qt::AlignCenter;
             columns << column;
             band.fields << QLatin1String(c.field);

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -56,14 +55,7 @@ Tmltj_f::Tmltj_f(QWidget* parent) : WorkForm(parent) {
 
     auto* panel = new QHBoxLayout;
     layout->addLayout(panel);
-    panel->addWidget(new QLabel(S("统计日期"), this));
-    ksrq = new DBDateEdit(this);
-    ksrq->setObjectName(QStringLiteral("ksrq"));
-    panel->addWidget(ksrq);
-    panel->addWidget(new QLabel(S("至"), this));
-    jsrq = new DBDateEdit(this);
-    jsrq->setObjectName(QStringLiteral("jsrq"));
-    panel->addWidget(jsrq);
+    AddDateRange(this, panel, "统计日期", &ksrq, "ksrq", &jsrq, "jsrq");
     panel->addWidget(new QLabel(S("统计类型"), this));
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
@@ -118,22 +110,13 @@ void Tmltj_f::chart() {
     ClientDataSet* ds = dm->cds_mltj;
     if (!ds->Active() || ds->IsEmpty()) return;
     const ProfitTabInfo& t = kProfitTabs[PageControl1->currentIndex()];
-    ChartLabelField = QStringLiteral("c1");
-    ChartTitle = S(t.title);
-    ChartCountField = QStringLiteral("c2");
-    ChartAmountField = QStringLiteral("c3");
-    ChartAverageField = QStringLiteral("c4");
-    Tchatf chart(this);
-    chart.setWindowTitle(ChartTitle);
-    chart.SetFootText(ChartTitle);
-    chart.BindDataSet(ds);
-    chart.Series[Tchatf::LineSeries].valueSource = QStringLiteral("c3");
-    chart.Series[Tchatf::PieSeries].valueSource = QStringLiteral("c4");
-    chart.valuePanel->setVisible(true);
-    chart.rb_count->setText(S("进销差额"));
-    chart.rb_amount->setText(S("返利"));
-    chart.rb_average->setText(S("合计"));
-    ExecModal(chart);
+    ShowValuesChart(this, ds, QStringLiteral("c1"), S(t.title), {QStringLiteral("c2"), S("进销差额")},
+                    {QStringLiteral("c3"), S("返利")}, {QStringLiteral("c4"), S("合计")}, [](Tchatf& chart) {
+                        // Each kind of chart draws its own value: the bars the difference, the line
+                        // the rebates, the pie the sum.
+                        chart.Series[Tchatf::LineSeries].valueSource = QStringLiteral("c3");
+                        chart.Series[Tchatf::PieSeries].valueSource = QStringLiteral("c4");
+                    });
 }
 
 } // namespace tarvik

@@ -62,14 +62,7 @@ Txscxf::Txscxf(QWidget* parent) : WorkForm(parent) {
     Edit1->setObjectName(QStringLiteral("Edit1"));
     TypeInCapitals(Edit1);
     panel->addWidget(Edit1);
-    label("销售日期");
-    DateTimePicker1 = new DBDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    panel->addWidget(DateTimePicker1);
-    label("至");
-    DateTimePicker2 = new DBDateEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    panel->addWidget(DateTimePicker2);
+    AddDateRange(this, panel, "销售日期", &DateTimePicker1, "DateTimePicker1", &DateTimePicker2, "DateTimePicker2");
     label("二级网点");
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName(QStringLiteral("Edit3"));
@@ -93,11 +86,11 @@ Txscxf::Txscxf(QWidget* parent) : WorkForm(parent) {
                             {"xsy", S("销售员")},
                             {"yhmc", S("客户名称")},
                             {"tcrq", S("提车日期")},
-                            {"xh", S("型号")},
+                            {"xh", S("型号"), 170},
                             {"ys", S("颜色")},
                             {"cx", S("车系")},
-                            {"wlh", S("物料号")},
-                            {"dph", S("底盘号")}});
+                            {"wlh", S("物料号"), 170},
+                            {"dph", S("底盘号"), 160}});
     for (int t = ByDay; t < TabCount; ++t) {
         const SalesCountInfo& c = kSalesCounts[t - ByDay];
         grids[t]->setColumns({{QLatin1String(c.label), S(c.caption)},

@@ -185,23 +185,37 @@ void stock(Database& db, Report& r) {
         }
         return;
     }
+    // The snapshots summed in the database per day, group and state, beside the part that came in
+    // more than 90 days before the day: a receiving day before the day's own limit (its day less 90
+    // days) marks it old.
     QVariantList v;
-    QString sql = QStringLiteral("select rq, jxsh, cx, xh, ys, zt, jj, sl, rkrq from jxs_clkc_day where htzt is not "
-                                 "null and htzt <> '2' and htzt <> '3'");
-    if (r.perDay) {
-        sql += QStringLiteral(" and rq >= ? and rq <= ?");
-        v << r.rq1 << r.rq2;
-    } else {
-        sql += QStringLiteral(" and rq = ?");
-        v << r.rq2;
+    QStringList days;
+    const QDate last = QDate::fromString(r.rq2, QStringLiteral("yyyyMMdd"));
+    QDate day = r.perDay ? QDate::fromString(r.rq1, QStringLiteral("yyyyMMdd")) : last;
+    for (; day.isValid() && last.isValid() && day <= last; day = day.addDays(1)) {
+        days << QStringLiteral("select cast(? as varchar(8)) as d, cast(? as varchar(8)) as t");
+        v << day.toString(QStringLiteral("yyyyMMdd")) << day.addDays(-90).toString(QStringLiteral("yyyyMMdd"));
     }
-    sql += r.filter(v, QStringLiteral("ys"));
+    if (days.isEmpty()) return;
+    // The snapshots are read once, each day looked up in the short list (not the list first).
+    v << (r.perDay ? r.rq1 : r.rq2) << r.rq2;
+    const QString old = QStringLiteral("length(s.rkrq) = 8 and s.rkrq < d.t");
+    QString sql = QStringLiteral("with days (d, t) as (%1) select s.rq, s.jxsh, s.cx, s.xh, s.ys, s.zt, "
+                                 "sum(coalesce(s.sl, 0)), sum(coalesce(s.jj, 0) * coalesce(s.sl, 0)), "
+                                 "sum(case when %2 then coalesce(s.sl, 0) else 0 end), "
+                                 "sum(case when %2 then coalesce(s.jj, 0) * coalesce(s.sl, 0) else 0 end) "
+                                 "from jxs_clkc_day s cross join days d where d.d = s.rq and s.rq between ? and ? "
+                                 "and s.htzt is not null and s.htzt <> '2' and s.htzt <> '3'")
+                      .arg(days.join(QStringLiteral(" union all ")), old);
+    sql += r.filter(v, QStringLiteral("ys"), "s.");
+    sql += QStringLiteral(" group by s.rq, s.jxsh, s.cx, s.xh, s.ys, s.zt");
     for (auto st = run(db, sql, v); st->step();) {
-        const QDate day = QDate::fromString(text(*st, 0), QStringLiteral("yyyyMMdd")),
-                    in = QDate::fromString(text(*st, 8), QStringLiteral("yyyyMMdd"));
-        const qint64 n = st->kind(7) == ValueKind::Null ? 0 : st->intValue(7);
-        addStock(r.rows[r.key(text(*st, 0), text(*st, 1), text(*st, 2), text(*st, 3), text(*st, 4))], text(*st, 5),
-                 n, amount(*st, 6) * n, in.isValid() && day.isValid() && in.daysTo(day) > 90);
+        const QString zt = text(*st, 5);
+        Figures& f = r.rows[r.key(text(*st, 0), text(*st, 1), text(*st, 2), text(*st, 3), text(*st, 4))];
+        addStock(f, zt, st->intValue(6), amount(*st, 7), false);
+        if (zt == QLatin1String("3")) continue;
+        f.oldStock += st->intValue(8);
+        f.oldStockAmount += amount(*st, 9) / kTax;
     }
 }
 

@@ -294,6 +294,31 @@ TEST_P(SalesControl, OperatingReportKeepsTheMonthsRows) {
                 "F|928205|1099145|0,G|0|0|0"));
 }
 
+// A window that ended before today takes its stock from the daily snapshots: per day, vehicles in
+// transit apart, the ones received more than 90 days before the day counted as old, snapshots of a
+// sold vehicle (contract state 2 or 3) or without a contract state left out; over the whole window
+// the last day's snapshot.
+TEST_P(SalesControl, StockFlowFromTheDailySnapshots) {
+    given("insert into jxsk (jxsh, jxsjc) values ('A01', '一店');"
+          "insert into pzjg (wlh, jxsh, cx, xh, ys, zt) values ('W1', 'A01', 'C1', 'X1', '白', '1');"
+          "delete from jxs_clkc_day;"
+          "insert into jxs_clkc_day (dph, jxsh, cx, xh, ys, zt, rq, sl, jj, rkrq, htzt) values"
+          " ('V1', 'A01', 'C1', 'X1', '白', '0', '20240510', 1, 117000, '20240201', '0'),"
+          " ('V1', 'A01', 'C1', 'X1', '白', '0', '20240511', 1, 117000, '20240201', '0'),"
+          " ('V2', 'A01', 'C1', 'X1', '白', '0', '20240510', 1, 58500, '20240210', '0'),"
+          " ('V2', 'A01', 'C1', 'X1', '白', '0', '20240511', 1, 58500, '20240210', '1'),"
+          " ('V3', 'A01', 'C1', 'X1', '白', '3', '20240511', 2, 11700, '', '0'),"
+          " ('V4', 'A01', 'C1', 'X1', '白', '0', '20240511', 1, 1, '20230101', '2'),"
+          " ('V5', 'A01', 'C1', 'X1', '白', '0', '20240511', 1, 1, '20230101', null);");
+    call("exec sp_jxsjxcrb '20240510', '20240511', 'A01', '', '', '', '', 'cx', '1'");
+    EXPECT_EQ(rows("select 日期, 库存量, cast(不含税库存金额 as integer), 三个月以上库存数量, "
+                   "cast(三个以上不含税库存金额 as integer), 在途量, cast(不含税在途金额 as integer) from jxsjxcrb "
+                   "order by 日期"),
+              U("20240510|2|150000|1|100000|0|0,20240511|2|150000|2|150000|2|20000"));
+    call("exec sp_jxsjxcrb '20240510', '20240511', 'A01', '', '', '', '', 'cx', '0'");
+    EXPECT_EQ(rows("select 日期, 库存量, 三个月以上库存数量, 在途量 from jxsjxcrb"), U("|2|2|2"));
+}
+
 TARVIK_ON_EVERY_BACKEND(SalesControl);
 
 } // namespace
