@@ -47,3 +47,13 @@ values
 insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
 select 'B0920', '计划报表', null, '1', 'JHTJ', 'B0920'
 where not exists (select 1 from xtgn_jxs where gnpy = 'JHTJ');
+
+-- The day snapshots of November 2026 (the vehicles in stock now, each day of the month, received on
+-- 1 September), which the daily stock-sales report reads for a range that ended before today.
+with recursive days (n) as (select 1 union all select n + 1 from days where n < 30)
+insert into jxs_clkc_day (jxsh, fgsh, rq, dph, cx, xh, ys, zt, sl, jj, rkrq, ddrq, htzt)
+select c.jxsh, coalesce(c.fgsh, ''), case when d.n < 10 then '2026110' || d.n else '202611' || d.n end, c.dph,
+       coalesce(c.cx, ''), coalesce(c.xh, ''), coalesce(c.ys, ''), coalesce(c.zt, '0'), 1, coalesce(c.jj, 0),
+       '20260901', '', '0'
+from jxs_clkc c cross join days d
+where c.jxsh = '100001';
