@@ -3,6 +3,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/formaction.h"
 #include "reports/funnelparts.h"
 #include "reports/jxsrwwcl.h"
 #include "reports/jxsxsrw.h"
