@@ -85,7 +85,7 @@ TEST_F(SalesQuery, TheListTakesTheVinPartTheCountsDoNot) {
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
-class GrossProfit : public FiguresTest {
+class GrossProfitStatistics : public FiguresTest {
   protected:
     void SetUp() override {
         FiguresTest::SetUp();
@@ -102,7 +102,7 @@ class GrossProfit : public FiguresTest {
     }
 };
 
-TEST_F(GrossProfit, FinanceAndBusinessViewsWithTheirTotals) {
+TEST_F(GrossProfitStatistics, FinanceAndBusinessViewsWithTheirTotals) {
     Tmltj_f form;
     form.show();
     EXPECT_EQ(form.ksrq->value(), S("20261201"));
