@@ -60,7 +60,7 @@ struct Required {
 
 enum class Choices { Cascade, Fixed, QuotaMedia };
 
-struct LineSpec {
+struct LineShape {
     const char* listCaption;
     const char* editorCaption;
     QVector<GridColumn> columns;
@@ -90,9 +90,9 @@ QVector<GridColumn> columnsOf(std::initializer_list<std::pair<const char*, const
     return out;
 }
 
-LineSpec itemSpec(const PlanFamily& f) {
+LineShape itemShape(const PlanFamily& f) {
     const bool terminal = f.kind == PlanKind::Special || f.kind == PlanKind::Opening;
-    LineSpec s{};
+    LineShape s{};
     s.priceColumn = "fy";
     s.deleteQuestion = "确认要删除该项目吗？";
     s.deleteFailed = f.kind == PlanKind::Roadshow ? "该项目删除失败，请重试。" : "该促销项目删除失败，请重试。";
@@ -183,9 +183,9 @@ LineSpec itemSpec(const PlanFamily& f) {
     return s;
 }
 
-LineSpec mediaSpec(const PlanFamily& f) {
+LineShape mediaShape(const PlanFamily& f) {
     const bool terminal = f.kind == PlanKind::Special || f.kind == PlanKind::Opening;
-    LineSpec s{};
+    LineShape s{};
     s.priceColumn = "sj";
     s.deleteQuestion = "确认要删除该投放媒体吗？";
     s.deleteFailed = "该促销投放媒体删除失败，请重试。";
@@ -270,8 +270,8 @@ LineSpec mediaSpec(const PlanFamily& f) {
     return s;
 }
 
-LineSpec specOf(const PlanFamily& f, PlanLines lines) {
-    return lines == PlanLines::Items ? itemSpec(f) : mediaSpec(f);
+LineShape shapeOf(const PlanFamily& f, PlanLines lines) {
+    return lines == PlanLines::Items ? itemShape(f) : mediaShape(f);
 }
 
 QString fieldText(const ClientDataSet* ds, const QString& column) {
@@ -296,10 +296,10 @@ QStringList categories(const char* statement, const Params& params) {
 PlanLineList::PlanLineList(PlanListForm& list, PlanLines lines, bool mayAdd)
     : QDialog(&list), list_(list), family_(list.family()), kind_(lines),
       lines_(lines == PlanLines::Items ? list.itemSet() : list.mediaSet()) {
-    const LineSpec spec = specOf(family_, lines);
+    const LineShape shape = shapeOf(family_, lines);
     const char* form = lines == PlanLines::Items ? family_.itemForm : family_.mediaForm;
     setObjectName(QString::fromLatin1(form).mid(1));
-    setWindowTitle(QString::fromUtf8(spec.listCaption));
+    setWindowTitle(QString::fromUtf8(shape.listCaption));
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
     AddAction = AddToolAction(this, bar, QStringLiteral("增加"), [this] { openLine(true); });
@@ -313,9 +313,9 @@ PlanLineList::PlanLineList(PlanListForm& list, PlanLines lines, bool mayAdd)
     Grid = new DataGrid(this);
     Grid->setObjectName(QStringLiteral("DBGrid1"));
     Grid->setDataSet(lines_);
-    Grid->setColumns(spec.columns);
+    Grid->setColumns(shape.columns);
     layout->addWidget(Grid, 1);
-    if (spec.doubleClickOpens) connect(Grid, &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
+    if (shape.doubleClickOpens) connect(Grid, &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
     // A passed plan's lines are locked.
     passed_ = PlanField(list.planSet(), "shzt") == QLatin1String("1");
     AddAction->setEnabled(mayAdd && !passed_);
@@ -344,8 +344,8 @@ void PlanLineList::openLine(bool isNew) {
 
 void PlanLineList::deleteLine() {
     if (!HasRows(lines_) || passed_) return;
-    const LineSpec spec = specOf(family_, kind_);
-    if (!AskYes(QString::fromUtf8(spec.deleteQuestion))) return;
+    const LineShape shape = shapeOf(family_, kind_);
+    if (!AskYes(QString::fromUtf8(shape.deleteQuestion))) return;
     QString error;
     const QString procedure = kind_ == PlanLines::Items ? QStringLiteral("item_delete") : QStringLiteral("media_delete");
     if (!RunReporting(
@@ -356,17 +356,17 @@ void PlanLineList::deleteLine() {
                 reload();
             },
             error))
-        Say(QString::fromUtf8(spec.deleteFailed));
+        Say(QString::fromUtf8(shape.deleteFailed));
 }
 
 // ---------------------------------------------------------------- the editor
 
 PlanLineEditor::PlanLineEditor(PlanLineList& list, PlanListForm& plans, PlanLines lines)
     : EntryForm(&list), list_(list), plans_(plans), family_(plans.family()), kind_(lines), lines_(list.lineSet()) {
-    const LineSpec spec = specOf(family_, lines);
+    const LineShape shape = shapeOf(family_, lines);
     const char* form = lines == PlanLines::Items ? family_.itemForm : family_.mediaForm;
     setObjectName(QString::fromLatin1(form).mid(1).replace(QLatin1String("xmf"), QLatin1String("xmnrf")).replace(QLatin1String("mtf"), QLatin1String("mtnrf")));
-    setWindowTitle(QString::fromUtf8(spec.editorCaption));
+    setWindowTitle(QString::fromUtf8(shape.editorCaption));
     watchDataSet(lines_);
     setCloseQuestion(QStringLiteral("确认放弃保存吗？"), QStringLiteral("警告信息"), MsgIcon::Warning, false);
     auto* layout = new QVBoxLayout(this);
@@ -378,7 +378,7 @@ PlanLineEditor::PlanLineEditor(PlanLineList& list, PlanListForm& plans, PlanLine
     layout->addLayout(grid);
     int row = -1, column = 0;
     DBComboBox *costType = nullptr, *adType = nullptr, *name = nullptr;
-    for (const LineBox& b : spec.boxes) {
+    for (const LineBox& b : shape.boxes) {
         if (!b.besidePrevious || row < 0) {
             ++row;
             column = 0;
@@ -408,7 +408,7 @@ PlanLineEditor::PlanLineEditor(PlanLineList& list, PlanListForm& plans, PlanLine
         case Box::Discount: {
             auto* d = new DigitEdit(this);
             d->setDataField(lines_, field);
-            d->setExtraChars(b.kind == Box::Discount && spec.discountPoint ? QStringLiteral(".") : QString());
+            d->setExtraChars(b.kind == Box::Discount && shape.discountPoint ? QStringLiteral(".") : QString());
             d->setClipboardKeys(false);
             connect(d, &QLineEdit::editingFinished, this, [this] { computePrice(); });
             control = d;
@@ -434,7 +434,7 @@ PlanLineEditor::PlanLineEditor(PlanLineList& list, PlanListForm& plans, PlanLine
             if (!b.choices.isEmpty()) c->setItems(b.choices);
             if (b.kind == Box::CostType) costType = c;
             if (b.kind == Box::AdType) adType = c;
-            if (b.kind == Box::Name && b.choices.isEmpty() && spec.choices == Choices::Cascade) name = c;
+            if (b.kind == Box::Name && b.choices.isEmpty() && shape.choices == Choices::Cascade) name = c;
             if (b.kind == Box::Name && !b.choices.isEmpty()) name = c;
             control = c;
             break;
@@ -457,7 +457,7 @@ PlanLineEditor::PlanLineEditor(PlanLineList& list, PlanListForm& plans, PlanLine
     }
     // The choice lists.
     const Params dealer{{QStringLiteral("jxsh"), DealerCode}};
-    if (spec.choices == Choices::Cascade) {
+    if (shape.choices == Choices::Cascade) {
         costType->setItems(kCostTypes);
         costType->setDropDownFill([dealer] { return categories("cost_types", dealer); });
         adType->setDropDownFill([this] {
@@ -477,7 +477,7 @@ PlanLineEditor::PlanLineEditor(PlanLineList& list, PlanListForm& plans, PlanLine
     } else {
         costType->setItems(kCostTypes);
         adType->setDropDownFill([] { return categories("all_ad_types", {}); });
-        if (spec.choices == Choices::QuotaMedia) {
+        if (shape.choices == Choices::QuotaMedia) {
             costType->setEnabled(false);
         } else {
             adType->setEnabled(false);
@@ -501,7 +501,7 @@ PlanLineEditor::PlanLineEditor(PlanLineList& list, PlanListForm& plans, PlanLine
 
 bool PlanLineEditor::eventFilter(QObject* watched, QEvent* event) {
     // A click on the price box computes the price.
-    if (event->type() == QEvent::MouseButtonPress && watched == box(specOf(family_, kind_).priceColumn)) computePrice();
+    if (event->type() == QEvent::MouseButtonPress && watched == box(shapeOf(family_, kind_).priceColumn)) computePrice();
     return EntryForm::eventFilter(watched, event);
 }
 
@@ -510,7 +510,7 @@ QWidget* PlanLineEditor::box(const char* column) const {
 }
 
 bool PlanLineEditor::computePrice() {
-    const LineSpec spec = specOf(family_, kind_);
+    const LineShape shape = shapeOf(family_, kind_);
     const auto number = [this](const char* column) {
         const QString t = fieldText(lines_, QLatin1String(column));
         return t.isEmpty() ? 0.0 : t.toDouble();
@@ -522,7 +522,7 @@ bool PlanLineEditor::computePrice() {
         return false;
     }
     if (lines_->State() != dsEdit && lines_->State() != dsInsert) lines_->Edit();
-    lines_->FieldByName(QLatin1String(spec.priceColumn)).SetAsFloat(discount / 100 * price);
+    lines_->FieldByName(QLatin1String(shape.priceColumn)).SetAsFloat(discount / 100 * price);
     return true;
 }
 
@@ -544,14 +544,14 @@ QStringList PlanLineEditor::saveArguments(int lineNumber, bool isNew) const {
 }
 
 bool PlanLineEditor::save() {
-    const LineSpec spec = specOf(family_, kind_);
+    const LineShape shape = shapeOf(family_, kind_);
     if (!lines_->Active()) return false;
     // 1. Required boxes, in the family's order.
-    for (const Required& r : spec.required) {
+    for (const Required& r : shape.required) {
         bool empty = false;
         for (const QString& column : r.columns) {
             if (column == QLatin1String("#price")) {
-                const QString price = fieldText(lines_, QLatin1String(spec.priceColumn));
+                const QString price = fieldText(lines_, QLatin1String(shape.priceColumn));
                 empty = empty || price.isEmpty() || price.toDouble() == 0;
             } else {
                 empty = empty || fieldText(lines_, column).isEmpty();
@@ -563,7 +563,7 @@ bool PlanLineEditor::save() {
         }
     }
     // 2. Two media editors compute the price once more (a discount above 100 is told; the save goes on).
-    if (spec.priceBeforeSave) computePrice();
+    if (shape.priceBeforeSave) computePrice();
     // 3. Post; 4. the line number and the flag (a new line's number is drawn by the procedure).
     lines_->CheckBrowseMode();
     const bool isNew = OpenMode == QLatin1String("new");

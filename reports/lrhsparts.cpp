@@ -125,13 +125,13 @@ ClientDataSet* newAccountDataSet(const char* table) {
 
 } // namespace
 
-ProfitAccountList::ProfitAccountList(const ProfitAccountSpec& spec, QWidget* parent)
-    : ListForm({.formName = QLatin1String(spec.formName),
-                .caption = S(spec.caption),
-                .dataSet = newAccountDataSet(spec.table),
+ProfitAccountList::ProfitAccountList(const ProfitAccountSetup& setup, QWidget* parent)
+    : ListForm({.formName = QLatin1String(setup.formName),
+                .caption = S(setup.caption),
+                .dataSet = newAccountDataSet(setup.table),
                 .keyFields = QStringLiteral("yf;jxsh;cp")},
                parent),
-      spec_(spec) {
+      setup_(setup) {
     ClientDataSet* ds = dataSet();
     ds->setParent(this);
     MonthFrom = addFilter(S("月份"), new MaskEdit(QStringLiteral("!9999/99;0;_")));
@@ -148,12 +148,12 @@ ProfitAccountList::ProfitAccountList(const ProfitAccountSpec& spec, QWidget* par
     OverwriteRadio->setChecked(true);
     row->addWidget(OverwriteRadio);
     row->addWidget(SkipRadio);
-    if (spec.withImport)
+    if (setup.withImport)
         addFilter(S("导入模式"), modes);
     else
         modes->hide();
     QVector<GridColumn> columns;
-    for (const ProfitColumn& c : *spec.columns)
+    for (const ProfitColumn& c : *setup.columns)
         columns.append(GridColumn(QLatin1String(c.field), S(c.band) + S(c.label)));
     grid()->setColumns(columns);
     countText = [](int rows) { return S("共检索到【 %1 】份记录").arg(rows); };
@@ -164,7 +164,7 @@ ProfitAccountList::ProfitAccountList(const ProfitAccountSpec& spec, QWidget* par
                              [this] { search(); });
     CloseAction = addCloseAction(S("关闭"));
     NewAction = addAction({.caption = S("新建"), .rightCode = QStringLiteral("S011003")}, [this] { newClick(); });
-    NewAction->setVisible(spec.withNew);
+    NewAction->setVisible(setup.withNew);
     OpenAction = addAction({.caption = S("打开"), .rightCode = QStringLiteral("S011001")}, [this] { openClick(); });
     DeleteAction =
         addAction({.caption = S("删除"), .rightCode = QStringLiteral("S011004")}, [this] { deleteClick(); });
@@ -181,7 +181,7 @@ ProfitAccountList::ProfitAccountList(const ProfitAccountSpec& spec, QWidget* par
         addAction({.caption = S("模板"), .rightCode = QStringLiteral("S011004")}, [this] { templateClick(); });
     TemplateAction->setToolTip(S("导入的EXCEL格式模板"));
     for (FormAction* a : {ImportAction, ExportAction, TemplateAction})
-        a->setVisible(spec.withImport);
+        a->setVisible(setup.withImport);
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
 }
 
@@ -200,7 +200,7 @@ void ProfitAccountList::RunSearch() {
 }
 
 QueryBuilder ProfitAccountList::buildQuery() {
-    QueryBuilder q(QStringLiteral("select * from ") + QLatin1String(spec_.table));
+    QueryBuilder q(QStringLiteral("select * from ") + QLatin1String(setup_.table));
     const QString from = MonthFrom->value().trimmed(), to = MonthTo->value().trimmed();
     // An empty start reads "up to" the end; an empty end "from" the start.
     if (from.isEmpty() || !to.isEmpty()) q.where(QStringLiteral("yf <= :yf_to"), {{QStringLiteral("yf_to"), to}});
@@ -237,15 +237,15 @@ void ProfitAccountList::deleteRecord() {
 
 void ProfitAccountList::templateClick() {
     QStringList titles;
-    for (const ProfitColumn& c : *spec_.columns)
+    for (const ProfitColumn& c : *setup_.columns)
         titles << S(c.title);
-    WriteImportTemplate(DesktopDir, S(spec_.templateName), QStringLiteral("Sheet1"), titles);
+    WriteImportTemplate(DesktopDir, S(setup_.templateName), QStringLiteral("Sheet1"), titles);
 }
 
 void ProfitAccountList::importFile(const QString& path) {
     KeyedImportLayout layout;
-    layout.table = QLatin1String(spec_.table);
-    for (const ProfitColumn& c : *spec_.columns) {
+    layout.table = QLatin1String(setup_.table);
+    for (const ProfitColumn& c : *setup_.columns) {
         const QString f = QLatin1String(c.field);
         const bool text = f == QLatin1String("yf") || f == QLatin1String("jxsh") || f == QLatin1String("cp");
         layout.columns.append({c.field, text ? ImportCellKind::Text : ImportCellKind::Number});

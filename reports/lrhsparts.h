@@ -31,7 +31,7 @@ const QVector<ProfitColumn>& UsedCarProfitColumns();
 void AddProfitFields(DocumentForm& form, const QVector<ProfitColumn>& columns,
                      const std::function<bool(const QString& field)>& readOnly);
 
-struct ProfitAccountSpec {
+struct ProfitAccountSetup {
     const char* formName;
     const char* caption;
     const char* table;
@@ -57,7 +57,7 @@ class ProfitAccountList : public ListForm {
     void importFile(const QString& path);
 
   protected:
-    ProfitAccountList(const ProfitAccountSpec& spec, QWidget* parent = nullptr);
+    ProfitAccountList(const ProfitAccountSetup& setup, QWidget* parent = nullptr);
     void firstShown() override;
     QueryBuilder buildQuery() override;
     virtual void newClick() {}
@@ -65,7 +65,7 @@ class ProfitAccountList : public ListForm {
     // Deletes the current record after the question; default: the row, applied.
     virtual void deleteRecord();
 
-    ProfitAccountSpec spec_;
+    ProfitAccountSetup setup_;
 };
 
 } // namespace tarvik
