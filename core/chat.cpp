@@ -388,9 +388,11 @@ void ShowValuesChart(QWidget* parent, ClientDataSet* dataSet, const QString& lab
     chart.SetFootText(ChartTitle);
     chart.BindDataSet(dataSet);
     chart.valuePanel->setVisible(true);
-    chart.rb_count->setText(count.caption);
-    chart.rb_amount->setText(amount.caption);
-    chart.rb_average->setText(average.caption);
+    // A value without a caption keeps the button's own text.
+    const QPair<QRadioButton*, const ChartValue*> values[] = {
+        {chart.rb_count, &count}, {chart.rb_amount, &amount}, {chart.rb_average, &average}};
+    for (const auto& [button, value] : values)
+        if (!value->caption.isEmpty()) button->setText(value->caption);
     if (prepare) prepare(chart);
     ExecModal(chart);
 }

@@ -153,29 +153,18 @@ FormAction* StatsTool(QWidget* owner, QToolBar* bar, const ActionSpec& action, s
 void ShowChoiceChart(QWidget* parent, ClientDataSet* dataSet, const QString& labelField, const QString& title,
                      const ChartChoice& count, const ChartChoice& amount, const ChartChoice& average,
                      const QString& barField) {
-    ChartLabelField = labelField;
-    ChartTitle = title;
-    ChartCountField = count.field;
-    ChartAmountField = amount.field;
-    ChartAverageField = average.field;
     // The legend names a value by its choice's caption.
     for (const ChartChoice* c : {&count, &amount, &average})
         if (!c->field.isEmpty() && !c->caption.isEmpty())
             if (Field* f = dataSet->FindField(c->field)) f->SetDisplayLabel(c->caption);
-    Tchatf chart(parent);
-    chart.resize(900, 560);
-    chart.setWindowTitle(ChartTitle);
-    chart.SetFootText(ChartTitle);
-    chart.BindDataSet(dataSet);
-    if (!barField.isEmpty()) chart.Series[Tchatf::BarSeries].valueSource = barField;
-    chart.valuePanel->setVisible(true);
-    const QPair<QRadioButton*, const ChartChoice*> choices[] = {
-        {chart.rb_count, &count}, {chart.rb_amount, &amount}, {chart.rb_average, &average}};
-    for (const auto& [button, choice] : choices) {
-        if (!choice->caption.isEmpty()) button->setText(choice->caption);
-        button->setVisible(!choice->field.isEmpty() && choice->shown);
-    }
-    ExecModal(chart);
+    auto value = [](const ChartChoice& c) { return ChartValue{c.field, c.caption}; };
+    ShowValuesChart(parent, dataSet, labelField, title, value(count), value(amount), value(average), [&](Tchatf& chart) {
+        chart.resize(900, 560);
+        if (!barField.isEmpty()) chart.Series[Tchatf::BarSeries].valueSource = barField;
+        const QPair<QRadioButton*, const ChartChoice*> choices[] = {
+            {chart.rb_count, &count}, {chart.rb_amount, &amount}, {chart.rb_average, &average}};
+        for (const auto& [button, choice] : choices) button->setVisible(!choice->field.isEmpty() && choice->shown);
+    });
 }
 
 void ShowTwoDecimals(ClientDataSet* dataSet, std::initializer_list<const char*> fields) {
