@@ -103,9 +103,12 @@ TEST_F(UsedCars, TheBuyerListOpensOnThisMonthsOpenProspects) {
 
 TEST_F(UsedCars, TheFollowUpCycleFindsProspectsNeverFollowedUp) {
     Tesc_qzkh_f* list = openBuyers();
-    // Received at least three days before the workstation's day, never followed up.
+    // Received at least three days before the workstation's day, never followed up; the other
+    // prospect never followed up was received today, so the cycle does not reach it yet.
     exec(QStringLiteral("update esc_jxs_gkjd set jqrq = '%1' where zyh = 'G261200002'")
              .arg(QDate::currentDate().addDays(-3).toString(QStringLiteral("yyyyMMdd"))));
+    exec(QStringLiteral("update esc_jxs_gkjd set jqrq = '%1' where zyh = 'G261200003'")
+             .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
     list->setDates(QStringLiteral("20200101"), QStringLiteral("20991231"));
     list->CycleEdit->setText(QStringLiteral("3"));
     list->SearchAction->run();
