@@ -5,6 +5,7 @@
 #include "organisation/fwzxx.h"
 #include "organisation/slct.h"
 #include "organisation/xsy.h"
+#include "organisation/zjjhbj.h"
 
 namespace tarvik {
 
@@ -14,6 +15,7 @@ void RegisterOrganisationForms() {
     forms.add(QStringLiteral("Tfwzxx"), [] { return new Tfwzxx; });
     forms.add(QStringLiteral("Tfgsf"), [] { return new Tfgsf; });
     forms.add(QStringLiteral("Tslct"), [] { return new Tslct; });
+    forms.add(QStringLiteral("Tzjjhbjf"), [] { return new Tzjjhbjf; });
 }
 
 } // namespace tarvik

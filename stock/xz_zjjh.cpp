@@ -101,7 +101,7 @@ void Txz_zjjhf::search() {
     QueryBuilder q(ReceivingSql("zjjh_plans"), {{QStringLiteral("jxsh"), DealerCode}});
     q.dateRange(QStringLiteral("substr(rq, 1, 8)"), ksrq->value(), jsrq->value())
         .optional(QStringLiteral("yf = :yf"), QStringLiteral("yf"), ValueOrNull(month))
-        .optional(QStringLiteral("cx like :cx"), QStringLiteral("cx"), Contains(cx_edit->text()));
+        .optional(QStringLiteral("instr(cx, :cx) > 0"), QStringLiteral("cx"), ValueOrNull(cx_edit->text()));
     try {
         OpenWith(*dm->cds_zjjh, q.sql(), q.params());
     } catch (...) {

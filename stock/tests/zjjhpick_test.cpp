@@ -54,6 +54,7 @@ TEST_F(FundPlanPicker, SearchesTheDealersPlansOfTheRangeMonthAndSeries) {
         {"20261101", "", "", {"20261105", "20261203", "20261210"}, ""},
         {"20261101", "202611", "", {"20261105"}, ""},
         {"20261101", "", "E3", {"20261210"}, ""},
+        {"20261101", "", "S_", {}, "您选择的范围内没有数据记录。"}, // the series text is taken literally
         {"20261101", "202610", "", {}, "您选择的范围内没有数据记录。"},
     };
     for (const Case& c : cases) {

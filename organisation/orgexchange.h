@@ -1,0 +1,37 @@
+#pragma once
+
+// What the manufacturer exchange forms share: a tool bar at the top of a dialog, a box's "left"
+// hook, the boxes made writable or read-only on their colours, and the field texts of a row.
+
+#include "platform/ui/formaction.h"
+
+#include <QString>
+#include <functional>
+
+class QToolBar;
+class QWidget;
+
+namespace tarvik {
+
+class ClientDataSet;
+
+// A tool bar placed above everything else of the dialog's layout.
+QToolBar* DialogToolBar(QWidget* form);
+// An action of the form, a button of the bar, in the order added.
+FormAction* AddBarAction(QWidget* owner, QToolBar* bar, const ActionSpec& decl, std::function<void()> body);
+
+// Runs `left` every time the box loses the focus.
+void WhenLeft(QWidget* box, std::function<void()> left);
+
+// A box that takes typing (on the window colour) or shows its value only (on the scroll-bar grey).
+void SetBoxWritable(QWidget* box, bool writable);
+
+// The field's trimmed text in the current row ("" when the set is closed or has no such field).
+QString RowText(const ClientDataSet* ds, const char* field);
+// Writes a field of the current row, putting the row in edit mode first when it browses.
+void PutText(ClientDataSet* ds, const char* field, const QString& value);
+
+// Posts a pending edit of the set.
+void PostPending(ClientDataSet* ds);
+
+} // namespace tarvik
