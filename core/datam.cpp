@@ -159,7 +159,7 @@ Tdm::Tdm(const QStringList& arguments, ConnectionFactory factory, QObject* paren
             {SimpleObjectBroker1, {SocketConnection1, main_sktcnt}, StartMode, AutoLoginCarrier, IdHTTP1}))
         startupAborted_ = true;
     ProgramVersion = QStringLiteral("1.14.0810.01");
-    DatabaseVersion = QStringLiteral("1.14.0809.01");
+    DatabaseVersion = QStringLiteral("1.14.0810.01");
 }
 
 Tdm::~Tdm() {

@@ -21,7 +21,7 @@ create table jxs_cxjh (
 
 create table jxs_encxml (
     zyh varchar(10) not null,
-    jxszyh varchar(20),
+    jxszyh varchar(12),
     jxsh varchar(10),
     jxsjc varchar(16),
     xsgsdm varchar(10),
@@ -255,7 +255,7 @@ create table jxs_encxxmnr (
 
 create table jxs_ewcxml (
     zyh varchar(10) not null,
-    jxszyh varchar(20),
+    jxszyh varchar(12),
     jxsh varchar(10),
     jxsjc varchar(16),
     xsgsdm varchar(10),
@@ -486,17 +486,12 @@ create table jxs_ewcxxmnr (
     bscxj float,
     dqxj float,
     hxfy float,
-    bm varchar(20),
-    yslb varchar(20),
-    jkrq char(8),
-    jkr varchar(20),
-    gysmc varchar(50),
     primary key (zyh, bh)
 );
 
 create table jxs_kycxml (
     zyh varchar(10) not null,
-    jxszyh varchar(20),
+    jxszyh varchar(12),
     jxsh varchar(10),
     jxsjc varchar(16),
     xsgsdm varchar(10),
@@ -699,7 +694,7 @@ create table jxs_kycxxmnr (
 
 create table jxs_xzcxml (
     zyh varchar(10) not null,
-    jxszyh varchar(20),
+    jxszyh varchar(12),
     jxsh varchar(10),
     jxsjc varchar(16),
     xsgsdm varchar(10),
@@ -971,7 +966,7 @@ create table jxs_xzcxxmnr (
 
 create table jxs_yccxml (
     zyh varchar(10) not null,
-    jxszyh varchar(20),
+    jxszyh varchar(12),
     jxsh varchar(10),
     jxsjc varchar(16),
     xsgsdm varchar(10),
@@ -1228,7 +1223,7 @@ create table jxs_yccxxmnr (
 
 create table jxs_zxcxml (
     zyh varchar(10) not null,
-    jxszyh varchar(20),
+    jxszyh varchar(12),
     jxsh varchar(10),
     jxsjc varchar(16),
     xsgsdm varchar(10),

@@ -1,14 +1,26 @@
-// Steps after 1.12.0731.01. Until they are written one by one, the base scripts hold what they
-// create, and the last step (1.14.0809.01, steps_1_14c.cpp) carries the rest of the current schema as
-// one layer: the final forms of objects that earlier steps create in a first form. Writing a later
-// step moves its part out of the base scripts and out of this layer.
-#include "appserver/schema/schemaops.h"
+// Steps after 1.14.0809.01, the last step of the client's first full list.
+#include "appserver/schema/stepdata.h"
 
 namespace tarvik::schema {
 
-// Every step of the client's list now has its own entry; nothing follows the last one.
+using namespace pieces;
+
+namespace {
+
+// The dealer's own plan number (dealer code, family letters, month and a four-digit sequence) no
+// longer fits in twelve characters.
+Step widerDealerPlanNumbers() {
+    QVector<Op> widths;
+    for (const char* table :
+         {"jxs_encxml", "jxs_ewcxml", "jxs_kycxml", "jxs_xzcxml", "jxs_yccxml", "jxs_zxcxml"})
+        widths << alterColumn(table, col("jxszyh", "varchar(20)"));
+    return batchStep("1.14.0810.01", {plain(widths)});
+}
+
+} // namespace
+
 QVector<Step> laterSteps() {
-    return {};
+    return {widerDealerPlanNumbers()};
 }
 
 } // namespace tarvik::schema

@@ -1,0 +1,72 @@
+// The steps after the first full list: a database installed at 1.14.0809.01, with plans and items
+// in it, is brought to the current form (wider dealer plan numbers) and keeps its rows; the promotion
+// items' department, budget class, payment and supplier columns are there from the earlier step.
+#include "schemaupgrade/tests/upgradetesting.h"
+#include "schemaupgrade/updb.h"
+
+#include "appserver/schema/schemaops.h"
+#include "appserver/schemainstaller.h"
+#include "platform/text/utf8.h"
+#include "testing/testparams.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+using tarvik::S;
+
+class LaterSteps : public ::testing::TestWithParam<TestBackend> {
+  protected:
+    QString declType(const char* table, const char* column) {
+        for (const ColumnInfo& c : ts.db().columns(QString::fromLatin1(table)))
+            if (c.name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                return c.declType.toLower()
+                    .replace(QLatin1String("character varying"), QLatin1String("varchar"))
+                    .replace(QLatin1String("character"), QLatin1String("char"));
+        return QString();
+    }
+
+    TestServer ts{GetParam()};
+};
+
+TEST_P(LaterSteps, DealerPlanNumbersWidenAndTheRowsStay) {
+    SchemaInstaller::installBase(ts.db(), QStringLiteral("1.14.0809.01"));
+    const char* headers[] = {"jxs_encxml", "jxs_ewcxml", "jxs_kycxml",
+                             "jxs_xzcxml", "jxs_yccxml", "jxs_zxcxml"};
+    for (const char* t : headers)
+        EXPECT_EQ(declType(t, "jxszyh"), "varchar(12)") << t;
+    ts.exec(
+        S("insert into jxs_ewcxml (zyh, jxszyh, jxsh, hjfy) values ('EW01', '10000EW2612', '100001', 800);"
+          "insert into jxs_ewcxxmnr (zyh, bh, xmmc, klj, zk, fy) values ('EW01', 1, '车展', 1000, 80, 800);"
+          "insert into jxs_zxcxml (zyh, jxszyh, jxsh) values ('ZX01', '10000ZX2612', '100001');"));
+
+    ASSERT_TRUE(UpgradeAsLogin(ts, QStringLiteral("1.14.0809.01")));
+    EXPECT_EQ(ts.scalar("select mc from cssz where bh = 'DB'").toString(), schema::kCurrentVersion);
+    for (const char* t : headers)
+        EXPECT_EQ(declType(t, "jxszyh"), "varchar(20)") << t;
+    const struct {
+        const char* column;
+        const char* type;
+    } added[] = {{"bm", "varchar(20)"},
+                 {"yslb", "varchar(20)"},
+                 {"jkrq", "char(8)"},
+                 {"jkr", "varchar(20)"},
+                 {"gysmc", "varchar(50)"}};
+    for (const auto& c : added)
+        EXPECT_EQ(declType("jxs_ewcxxmnr", c.column), c.type) << c.column;
+    // The rows stay, and the numbers the dealer's plans now draw fit.
+    EXPECT_EQ(ts.scalar("select jxszyh from jxs_ewcxml where zyh = 'EW01'").toString(), "10000EW2612");
+    EXPECT_EQ(ts.scalar("select fy from jxs_ewcxxmnr where zyh = 'EW01' and bh = 1").toDouble(), 800.0);
+    ts.exec(S("update jxs_zxcxml set jxszyh = '10000ZX26120001' where zyh = 'ZX01';"
+              "update jxs_ewcxxmnr set bm = '市场部', yslb = '区域', jkrq = '20261218', jkr = '张伟', "
+              "gysmc = '远澜广告' where zyh = 'EW01'"));
+    EXPECT_EQ(ts.scalar("select jxszyh from jxs_zxcxml where zyh = 'ZX01'").toString(), "10000ZX26120001");
+    EXPECT_EQ(ts.scalar("select gysmc from jxs_ewcxxmnr where zyh = 'EW01'").toString(), S("远澜广告"));
+    EXPECT_TRUE(schema::catalogue(ts.db()) == InstalledCatalogue(GetParam()));
+}
+
+TARVIK_ON_EVERY_BACKEND(LaterSteps);
+
+} // namespace
