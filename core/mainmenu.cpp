@@ -142,7 +142,8 @@ void BuildOrderMenu(Tmainf* w, QMenuBar* bar) {
 }
 
 // Menus whose items open their forms by form name, without a right check and without closing the
-// other work forms ("订单管理" and "BBS论坛" stand in "订货处理" and on the bar).
+// other work forms ("订单管理" and "BBS论坛" stand in "订货处理" and on the bar; "网络运营评估" of
+// "信息管理" is the only way to the operation evaluations, which have no function code).
 void BuildNetworkMenus(Tmainf* w, QMenuBar* bar) {
     struct Item {
         const char* caption;
@@ -200,6 +201,13 @@ void BuildNetworkMenus(Tmainf* w, QMenuBar* bar) {
           {"培训通知", "Tpxywgl", "pxywgl"},
           {"文件下载", "Twjxzgl", "wjxzgl"},
           {"项目管理", "Txmgl", "xmgl"}});
+    menu("信息管理", "N_xxgl",
+         {{"竞争品牌分析", "Tjzppjcf", "jzppjcf"},
+          {"违规举报报告", "Twgjbbgf", "wgjbbgf"},
+          {"随车资料补办", "Tsczlbbf", "sczlbbf"},
+          {"试乘试驾车申请", "Tscsjmlf", "scsjmlf"},
+          {"网络运营评估", "Tlckhgl", "lckhgl"}});
+    menu("财务处理", "N_cwcl", {{"财务打款", "Tcwdkf", "cwdkf"}});
 }
 
 void Tmainf::buildTimers() {

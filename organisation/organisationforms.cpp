@@ -3,8 +3,12 @@
 #include "core/dispatch.h"
 #include "organisation/fgs.h"
 #include "organisation/fwzxx.h"
+#include "organisation/jzppjc.h"
+#include "organisation/sczlbb.h"
 #include "organisation/slct.h"
+#include "organisation/wgjbbg.h"
 #include "organisation/xsy.h"
+#include "organisation/zdscxxfk.h"
 #include "organisation/zjjhbj.h"
 
 namespace tarvik {
@@ -16,6 +20,10 @@ void RegisterOrganisationForms() {
     forms.add(QStringLiteral("Tfgsf"), [] { return new Tfgsf; });
     forms.add(QStringLiteral("Tslct"), [] { return new Tslct; });
     forms.add(QStringLiteral("Tzjjhbjf"), [] { return new Tzjjhbjf; });
+    forms.add(QStringLiteral("Tjzppjcf"), [] { return new Tjzppjcf; });
+    forms.add(QStringLiteral("Twgjbbgf"), [] { return new Twgjbbgf; });
+    forms.add(QStringLiteral("Tsczlbbf"), [] { return new Tsczlbbf; });
+    forms.add(QStringLiteral("Tzdscxxfk_f"), [] { return new Tzdscxxfk_f; });
 }
 
 } // namespace tarvik

@@ -43,7 +43,7 @@ class MainMenu : public MainWindowFixture {
 // The seven commands, then the menus of the bar with their items in order.
 TEST_F(MainMenu, SevenCommandsInTheirOrderThenTheMenus) {
     Tmainf& w = shown();
-    const QStringList menus = {"订货处理", "市场推广", "网点管理", "通知培训"};
+    const QStringList menus = {"订货处理", "市场推广", "网点管理", "通知培训", "信息管理", "财务处理"};
     QStringList captions;
     QMap<QString, QStringList> items;
     for (QAction* a : w.menuBar()->actions()) {
@@ -66,6 +66,9 @@ TEST_F(MainMenu, SevenCommandsInTheirOrderThenTheMenus) {
                                               "市场分析报告", "员工"}));
     EXPECT_EQ(items["通知培训"],
               QStringList({"通知公告", "函件信息", "培训申请", "培训通知", "文件下载", "项目管理"}));
+    EXPECT_EQ(items["信息管理"], QStringList({"竞争品牌分析", "违规举报报告", "随车资料补办",
+                                              "试乘试驾车申请", "网络运营评估"}));
+    EXPECT_EQ(items["财务处理"], QStringList({"财务打款"}));
 }
 
 TEST_F(MainMenu, UpdateQuestionOfTheMenu) {

@@ -219,6 +219,13 @@ void LoopbackFtpServer::session(QTcpSocket& s) {
                 reply("213 " + QByteArray::number(size));
             else
                 reply("550 no such file");
+        } else if (verb == "DELE") {
+            const QByteArray name = folder + arg;
+            std::unique_lock<std::mutex> lock(m_);
+            const bool known = files_.remove(name) > 0;
+            if (known) log_ << QStringLiteral("删除 %1").arg(QString::fromLocal8Bit(name));
+            lock.unlock();
+            reply(known ? "250 deleted" : "550 no such file");
         } else if (verb == "RETR") {
             const QByteArray name = folder + arg;
             std::unique_lock<std::mutex> lock(m_);

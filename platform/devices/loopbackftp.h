@@ -4,8 +4,8 @@
 // tests and demonstrations. It runs on a thread of its own with blocking sockets (the FTP client of
 // the forms blocks its caller), serves one session after another until it is destroyed, speaks
 // passive (PASV, EPSV) and active mode (PORT, EPRT), stores uploads (STOR replaces, APPE appends)
-// and serves its files (SIZE, RETR), and keeps what happened: the commands, each upload with its mode,
-// remote name and whether it replaced a file, and the failures it was told to make.
+// serves its files (SIZE, RETR), deletes them (DELE), and keeps what happened: the commands, each upload with
+// its mode, remote name and whether it replaced a file, and the failures it was told to make.
 
 #include <QByteArray>
 #include <QHash>

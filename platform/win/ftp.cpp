@@ -199,6 +199,34 @@ bool FtpStoreFile(const FtpAccount& account, const QString& localFile, const QSt
     return fail(connectStage ? FtpFailure::Connect : FtpFailure::Transfer, t->reason);
 }
 
+bool FtpDeleteFile(const FtpAccount& account, const QString& remotePath, int timeoutMs, QString* error) {
+    QString remote = remotePath;
+    while (remote.startsWith(QLatin1Char('/')))
+        remote.remove(0, 1);
+    if (remote.isEmpty()) {
+        if (error) *error = QStringLiteral("no remote file");
+        return false;
+    }
+    // The login folder is the URL; the file goes to DELE with its folders, as GBK bytes.
+    auto t = prepareTransfer(account, QStringLiteral("."), timeoutMs, error);
+    if (!t) return false;
+    t->target.chop(1);
+    CURL* c = t->curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, t->target.constData());
+    const QByteArray command = "*DELE " + GbkBytes(remote); // "*": a file already gone is no failure
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> quote(
+        curl_slist_append(nullptr, command.constData()), &curl_slist_free_all);
+    curl_easy_setopt(c, CURLOPT_QUOTE, quote.get());
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &discard);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
+    if (t->run() != CURLE_OK) {
+        if (error) *error = t->reason;
+        return false;
+    }
+    return true;
+}
+
 QString FileExtensionOf(const QString& path) {
     const QString p = path.trimmed();
     const qsizetype dot = p.lastIndexOf(QLatin1Char('.'));

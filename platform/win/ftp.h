@@ -43,6 +43,11 @@ enum class FtpFailure { None, Connect, Transfer };
 bool FtpStoreFile(const FtpAccount& account, const QString& localFile, const QString& remotePath, FtpMode mode,
                   int timeoutMs, FtpFailure* failure = nullptr, QString* error = nullptr);
 
+// Removes remotePath from the server (DELE); a file that is not there counts as removed. False with a
+// reason (never the password) when the server cannot be reached, logged in to, or refuses.
+bool FtpDeleteFile(const FtpAccount& account, const QString& remotePath, int timeoutMs,
+                   QString* error = nullptr);
+
 // The extension of a path from its last "." to the end, the dot included; empty without a "." (the
 // path trimmed first).
 QString FileExtensionOf(const QString& path);

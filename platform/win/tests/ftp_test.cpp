@@ -178,3 +178,20 @@ TEST(Ftp, AnAttachmentsStoredNameEndsWithTheExtensionOfItsLastDot) {
             << c.path;
     }
 }
+
+TEST(Ftp, DeletesAStoredFileAndCountsAMissingOneAsGone) {
+    LoopbackFtpServer server("pw", {{"fj/WGJB20261217100000.doc", "report"}, {"fj/keep.doc", "other"}});
+    const FtpAccount account{QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("dealer"),
+                             QStringLiteral("pw")};
+    QString error;
+    ASSERT_TRUE(FtpDeleteFile(account, QStringLiteral("fj/WGJB20261217100000.doc"), 5000, &error))
+        << error.toStdString();
+    EXPECT_TRUE(FtpDeleteFile(account, QStringLiteral("fj/WGJB20261217100000.doc"), 5000, &error))
+        << "already gone";
+    EXPECT_FALSE(server.files().contains("fj/WGJB20261217100000.doc"));
+    EXPECT_TRUE(server.files().contains("fj/keep.doc"));
+    EXPECT_FALSE(FtpDeleteFile({account.host, account.port, account.user, QStringLiteral("wrong")},
+                               QStringLiteral("fj/keep.doc"), 5000, &error));
+    EXPECT_FALSE(error.contains(QStringLiteral("wrong")));
+    EXPECT_TRUE(server.files().contains("fj/keep.doc"));
+}

@@ -1,0 +1,154 @@
+#include "organisation/jzppjc.h"
+
+#include "core/datam2.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "organisation/orgreports.h"
+#include "organisation/orgsql.h"
+#include "organisation/reportsql.h"
+#include "platform/data/clientdataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
+#include "pricing/pricingui.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolBar>
+
+namespace tarvik {
+
+Tjzppjcf::Tjzppjcf()
+    : ListForm({.formName = QStringLiteral("jzppjcf"),
+                .caption = QStringLiteral("竞争品牌监测周报"),
+                .dataSet = dm2->cds_jzppjc,
+                .keyFields = QStringLiteral("zyh"),
+                .filtersPerRow = 3}) {
+    FromMonth = addFilter(QStringLiteral("监测月份"), NewMonthEdit("yf1_edit"));
+    ToMonth = addFilter(QStringLiteral("至"), NewMonthEdit("yf2_edit"));
+    auto* week = new QWidget;
+    auto* line = new QHBoxLayout(week);
+    line->setContentsMargins(0, 0, 0, 0);
+    WeekBox = new QComboBox(week);
+    WeekBox->setObjectName(QStringLiteral("zs_box"));
+    WeekBox->addItems({QStringLiteral("所有"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                       QStringLiteral("4")});
+    line->addWidget(WeekBox);
+    line->addWidget(new QLabel(QStringLiteral("周"), week));
+    addFilter(QStringLiteral("第"), week);
+
+    SearchAction = addAction({.caption = QStringLiteral("检索"), .rightCode = QStringLiteral("B060201")},
+                             [this] { search(); });
+    CloseAction = addCloseAction(QStringLiteral("关闭"));
+    NewAction = addAction({.caption = QStringLiteral("新建"), .rightCode = QStringLiteral("B060202")},
+                          [this] { NewReport(); });
+    OpenAction = addAction({.caption = QStringLiteral("打开"), .rightCode = QStringLiteral("B060203")},
+                           [this] { OpenReport(); });
+    DeleteAction = addAction({.caption = QStringLiteral("删除"), .rightCode = QStringLiteral("B060204")},
+                             [this] { DeleteReport(); });
+
+    grid()->setColumns({{"zyh", "流水号"},
+                        {"yf", "监测月份"},
+                        {"czymc", "分析专员"},
+                        {"rq", "填表日期"},
+                        {"zs", "第几周"},
+                        {"jcpp", "监测品牌"},
+                        {"xh", "车型"},
+                        {"hdsj", "活动时间"},
+                        {"hdlx", "活动类型"}});
+    grid()->setFocus();
+}
+
+QueryBuilder Tjzppjcf::buildQuery() {
+    QueryBuilder q(ReportSql("jzppjc_search"), {{QStringLiteral("jxsh"), DealerCode}});
+    q.optional(QStringLiteral("yf >= :yf1"), QStringLiteral("yf1"), ValueOrNull(MonthText(FromMonth)));
+    q.optional(QStringLiteral("yf <= :yf2"), QStringLiteral("yf2"), ValueOrNull(MonthText(ToMonth)));
+    if (WeekBox->currentText() != QStringLiteral("所有"))
+        q.where(QStringLiteral("zs = :zs"), {{QStringLiteral("zs"), WeekBox->currentText()}});
+    return q;
+}
+
+void Tjzppjcf::NewReport() {
+    ClientDataSet* ds = dataSet();
+    OpenEmptyIfClosed(ds, "jzppjc_empty");
+    ds->Append();
+    ds->FieldByName(QStringLiteral("yf")).SetAsString(ServerDateCompact.left(6));
+    ds->FieldByName(QStringLiteral("rq")).SetAsString(ServerDateCompact);
+    ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
+    ds->FieldByName(QStringLiteral("jxsjc")).SetAsString(DealerShortName);
+    ds->FieldByName(QStringLiteral("czymc")).SetAsString(OperatorName);
+    Tjzppjcnrf editor(this);
+    editor.OpenMode = QStringLiteral("new");
+    ExecModal(editor);
+}
+
+void Tjzppjcf::OpenReport() {
+    ClientDataSet* ds = dataSet();
+    if (!HasRows(ds)) return;
+    ds->Edit();
+    Tjzppjcnrf editor(this);
+    editor.OpenMode = QStringLiteral("edit");
+    ExecModal(editor);
+}
+
+void Tjzppjcf::DeleteReport() {
+    ClientDataSet* ds = dataSet();
+    if (!HasRows(ds)) return;
+    DeleteCurrentReport(ds, QStringLiteral("确认要删除这份监测周报吗？"),
+                        QStringLiteral("该份监测周报删除失败，请重试。"),
+                        QStringLiteral("该份监测周报删除成功。"), "jzppjc_empty");
+}
+
+Tjzppjcnrf::Tjzppjcnrf(QWidget* parent) : DocumentForm(dm2->cds_jzppjc, parent) {
+    setObjectName(QStringLiteral("jzppjcnrf"));
+    setWindowTitle(QStringLiteral("竞争品牌监测周报"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    QToolBar* bar = EditorToolBar(this);
+    CloseAction = AddToolAction(this, bar, QStringLiteral("关闭"), [this] { reject(); });
+    SaveAction = AddToolAction(this, bar, QStringLiteral("保存"), [this] { Save(); });
+    addField({.field = QStringLiteral("rq"),
+              .label = QStringLiteral("填表日期"),
+              .readOnly = true,
+              .editMask = QStringLiteral("9999/99/99;0; ")});
+    addField({.field = QStringLiteral("czymc"), .label = QStringLiteral("分析专员"), .readOnly = true});
+    addField({.field = QStringLiteral("zs"),
+              .label = QStringLiteral("第几周"),
+              .codes = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}});
+    addField({.field = QStringLiteral("jcpp"), .label = QStringLiteral("监测品牌")});
+    addField({.field = QStringLiteral("hdlx"),
+              .label = QStringLiteral("活动类型"),
+              .codes = {QStringLiteral("新品上市"), QStringLiteral("降价促销"), QStringLiteral("推广活动")}});
+    addField({.field = QStringLiteral("hdsj"), .label = QStringLiteral("活动时间")});
+    addField({.field = QStringLiteral("xh"), .label = QStringLiteral("车型")});
+    addField({.field = QStringLiteral("hdms"), .label = QStringLiteral("简述"), .editor = Editor::Memo});
+}
+
+void Tjzppjcnrf::Save() {
+    ClientDataSet* ds = master();
+    const struct {
+        const char* field;
+        const char* message;
+    } checks[] = {
+        {"zs", "请选择第几周．"}, {"jcpp", "监测品牌不能为空．"}, {"hdlx", "请选择竞争品牌的活动类型．"}};
+    for (const auto& c : checks)
+        if (OrgText(ds, c.field).isEmpty()) {
+            Say(QString::fromUtf8(c.message));
+            if (QWidget* w = control(QString::fromUtf8(c.field))) w->setFocus();
+            return;
+        }
+    if (OpenMode == QLatin1String("new")) {
+        const QString number = DrawWorkNumber(QStringLiteral("jzppjc"), ServerDateCompact);
+        if (ds->State() == dsBrowse) ds->Edit();
+        ds->FieldByName(QStringLiteral("zyh")).SetAsString(number);
+    }
+    if (!ApplyChanges(*ds)) {
+        Say(QStringLiteral("信息保存失败，请重试。"));
+        return;
+    }
+    Say(QStringLiteral("信息保存成功。"));
+    RefreshReportList(ds, "jzppjc_empty");
+    accept();
+}
+
+} // namespace tarvik

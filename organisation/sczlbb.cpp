@@ -1,0 +1,190 @@
+#include "organisation/sczlbb.h"
+
+#include "core/datam2.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "core/sharedroutines.h"
+#include "organisation/orgsql.h"
+#include "platform/data/clientdataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
+#include "pricing/pricingui.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolBar>
+
+namespace tarvik {
+
+namespace {
+
+constexpr const char* kReissueEmpty = "sczlbb_empty";
+
+} // namespace
+
+Tsczlbbf::Tsczlbbf()
+    : DatedReportList({.formName = QStringLiteral("sczlbbf"),
+                       .caption = QStringLiteral("随车资料补办报告"),
+                       .dataSet = dm2->cds_sczlbb,
+                       .keyFields = QStringLiteral("zyh")},
+                      QStringLiteral("申请起止日期"), "sczlbb_search") {
+    SearchAction = addAction({.caption = QStringLiteral("检索"), .rightCode = QStringLiteral("B060501")},
+                             [this] { search(); });
+    CloseAction = addCloseAction(QStringLiteral("关闭"));
+    NewAction = addAction({.caption = QStringLiteral("新建"), .rightCode = QStringLiteral("B060502")},
+                          [this] { NewReport(); });
+    OpenAction = addAction({.caption = QStringLiteral("打开"), .rightCode = QStringLiteral("B060503")},
+                           [this] { OpenReport(); });
+    DeleteAction = addAction({.caption = QStringLiteral("删除"), .rightCode = QStringLiteral("B060504")},
+                             [this] { DeleteReport(); });
+    // What the export writes is not settled: it checks its right and goes no further.
+    ExportAction =
+        addAction({.caption = QStringLiteral("导出"), .rightCode = QStringLiteral("B060505")}, [] {});
+    grid()->setColumns({{"zyh", "流水号"},
+                        {"zt", "状态"},
+                        {"rq", "申请日期"},
+                        {"czymc", "申请人"},
+                        {"bbnr", "补办内容"},
+                        {"dph", "底盘号"},
+                        {"url", "附件"},
+                        {"clr", "处理人"},
+                        {"clrq", "处理日期"},
+                        {"bbje", "补办金额"},
+                        {"cljg", "处理结果"},
+                        {"ysr", "验收人"},
+                        {"ysrq", "验收日期"}});
+    grid()->setTitleSort(false);
+    connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
+}
+
+void Tsczlbbf::NewReport() {
+    ClientDataSet* ds = dataSet();
+    OpenEmptyIfClosed(ds, kReissueEmpty);
+    ds->Append();
+    ds->FieldByName(QStringLiteral("rq")).SetAsString(ServerDateCompact);
+    ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
+    ds->FieldByName(QStringLiteral("jxsjc")).SetAsString(DealerShortName);
+    ds->FieldByName(QStringLiteral("czymc")).SetAsString(OperatorName);
+    Tsczlbbnrf editor(this);
+    editor.OpenMode = QStringLiteral("new");
+    ExecModal(editor);
+}
+
+void Tsczlbbf::OpenReport() {
+    ClientDataSet* ds = dataSet();
+    if (!HasRows(ds)) return;
+    ds->Edit();
+    Tsczlbbnrf editor(this);
+    editor.OpenMode = QStringLiteral("edit");
+    const QString status = OrgText(ds, "zt");
+    if (status > QLatin1String("1")) editor.SaveAction->setEnabled(false);
+    if (status == QLatin1String("2")) editor.AcceptAction->setEnabled(true);
+    ExecModal(editor);
+}
+
+void Tsczlbbf::DeleteReport() {
+    ClientDataSet* ds = dataSet();
+    if (!HasRows(ds)) return;
+    if (OrgText(ds, "zt") > QLatin1String("1")) {
+        Say(QStringLiteral("改申请报告已经受理不能删除。"));
+        return;
+    }
+    DeleteCurrentReport(ds, QStringLiteral("确认要删除该补办报告吗？"),
+                        QStringLiteral("该份补办报告删除失败，请重试。"),
+                        QStringLiteral("该份补办报告删除成功。"), kReissueEmpty);
+}
+
+Tsczlbbnrf::Tsczlbbnrf(QWidget* parent) : DocumentForm(dm2->cds_sczlbb, parent) {
+    setObjectName(QStringLiteral("sczlbbnrf"));
+    setWindowTitle(QStringLiteral("随车资料补办"));
+    QToolBar* bar = EditorToolBar(this);
+    CloseAction = AddToolAction(this, bar, QStringLiteral("关闭"), [this] { reject(); });
+    SaveAction = AddToolAction(this, bar, QStringLiteral("保存"), [this] { Save(); });
+    AcceptAction = AddToolAction(this, bar, QStringLiteral("验收"), [this] { Accept(); });
+    AcceptAction->setEnabled(false);
+    setFieldsPerRow(2);
+    addField({.field = QStringLiteral("zyh"), .label = QStringLiteral("流水号"), .readOnly = true});
+    addField({.field = QStringLiteral("czymc"), .label = QStringLiteral("申请人"), .readOnly = true});
+    addField({.field = QStringLiteral("rq"), .label = QStringLiteral("申请日期"), .readOnly = true});
+    StatusEdit = new QLineEdit(this);
+    StatusEdit->setObjectName(QStringLiteral("zt_edit"));
+    StatusEdit->setReadOnly(true);
+    StatusEdit->setText(master()->FieldByName(QStringLiteral("zt")).DisplayText());
+    addDisplay(QStringLiteral("状态"), StatusEdit);
+    auto* what = static_cast<QComboBox*>(
+        addField({.field = QStringLiteral("bbnr"),
+                  .label = QStringLiteral("补办内容"),
+                  .codes = {QStringLiteral("合格证"), QStringLiteral("说明书"), QStringLiteral("随车工具"),
+                            QStringLiteral("保养手册"), QStringLiteral("更改参数")}}));
+    // Other documents may be typed in.
+    if (auto* combo = qobject_cast<DBComboBox*>(what)) combo->setListOnly(false);
+    what->setEditable(true);
+    addField({.field = QStringLiteral("dph"), .label = QStringLiteral("底盘号")});
+    QWidget* reason = addField(
+        {.field = QStringLiteral("bbyy"), .label = QStringLiteral("补办原因"), .editor = Editor::Memo});
+    connect(what, QOverload<int>::of(&QComboBox::activated), reason, [reason] { reason->setFocus(); });
+    addField({.field = QStringLiteral("fdjh"), .label = QStringLiteral("发动机号")});
+    for (const char* upper : {"dph", "fdjh"})
+        if (auto* edit = qobject_cast<QLineEdit*>(control(QString::fromLatin1(upper)))) UpperCaseInput(edit);
+    addField({.field = QStringLiteral("tgzl"), .label = QStringLiteral("提供资料"), .editor = Editor::Memo});
+    addField({.field = QStringLiteral("clr"), .label = QStringLiteral("处理人"), .readOnly = true});
+    addField({.field = QStringLiteral("clrq"), .label = QStringLiteral("处理日期"), .readOnly = true});
+    QWidget* result =
+        addField({.field = QStringLiteral("cljg"), .label = QStringLiteral("处理结果"), .readOnly = true});
+    result->setToolTip(QStringLiteral("1表示通过,0表示不通过"));
+    addField({.field = QStringLiteral("ysr"), .label = QStringLiteral("验收人"), .readOnly = true});
+    addField({.field = QStringLiteral("ysrq"), .label = QStringLiteral("验收日期"), .readOnly = true});
+    Attachment = new ReportAttachment(this, QStringLiteral("SCZL"),
+                                      QStringLiteral("附件上传失败，请检查网络是否正常！"));
+}
+
+void Tsczlbbnrf::Save() {
+    ClientDataSet* ds = master();
+    const struct {
+        const char *field, *message;
+    } checks[] = {
+        {"bbnr", "补办内容不能为空。"}, {"bbyy", "补办原因不能为空。"}, {"dph", "底盘号不能为空。"}};
+    for (const auto& c : checks)
+        if (OrgText(ds, c.field).isEmpty()) {
+            Say(QString::fromUtf8(c.message));
+            if (QWidget* w = control(QString::fromLatin1(c.field))) w->setFocus();
+            return;
+        }
+    QString date, time;
+    GetServerDate(&date, &time);
+    if (!Attachment->upload(ds, date + time)) return;
+    if (OpenMode == QLatin1String("new")) {
+        const QString number = DrawWorkNumber(QStringLiteral("sczlbbbg"), ServerDateCompact);
+        if (ds->State() == dsBrowse) ds->Edit();
+        ds->FieldByName(QStringLiteral("zyh")).SetAsString(number);
+        ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
+    }
+    if (!ApplyChanges(*ds)) {
+        Attachment->withdraw(ds);
+        Say(QStringLiteral("信息保存失败，请重试。"));
+        return;
+    }
+    Attachment->keep();
+    Say(QStringLiteral("信息保存成功。"));
+    RefreshReportList(ds, kReissueEmpty);
+    accept();
+}
+
+void Tsczlbbnrf::Accept() {
+    if (!AskYes(QStringLiteral("确认要对该补办资料进行验收吗？"))) return;
+    ClientDataSet* ds = master();
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("3"));
+    ds->FieldByName(QStringLiteral("ysr")).SetAsString(OperatorName);
+    ds->FieldByName(QStringLiteral("ysrq")).SetAsString(ServerDateCompact);
+    if (!ApplyChanges(*ds)) {
+        Say(QStringLiteral("补办资料验收失败，请重试。"));
+        return;
+    }
+    Say(QStringLiteral("补办资料验收成功。"));
+    RefreshReportList(ds, kReissueEmpty);
+    accept();
+}
+
+} // namespace tarvik

@@ -1,0 +1,39 @@
+#pragma once
+
+// "随车资料补办报告": the dealer's requests to reissue a vehicle's documents (sczlbbbg on the shared
+// cds_sczlbb), processed by the manufacturer and then accepted by the dealer; the editor of one
+// request with its attachment.
+
+#include "organisation/orgreports.h"
+#include "platform/ui/documentform.h"
+
+class QLineEdit;
+
+namespace tarvik {
+
+class Tsczlbbf : public DatedReportList {
+    Q_OBJECT
+  public:
+    Tsczlbbf();
+
+    FormAction *SearchAction, *CloseAction, *NewAction, *OpenAction, *DeleteAction, *ExportAction;
+
+    void NewReport();
+    void OpenReport();
+    void DeleteReport();
+};
+
+class Tsczlbbnrf : public DocumentForm {
+    Q_OBJECT
+  public:
+    explicit Tsczlbbnrf(QWidget* parent = nullptr);
+
+    FormAction *CloseAction, *SaveAction, *AcceptAction;
+    QLineEdit* StatusEdit;
+    ReportAttachment* Attachment;
+
+    void Save();
+    void Accept();
+};
+
+} // namespace tarvik
