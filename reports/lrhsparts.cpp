@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QRadioButton>
 
 namespace tarvik {
@@ -152,10 +153,19 @@ ProfitAccountList::ProfitAccountList(const ProfitAccountSetup& setup, QWidget* p
         addFilter(S("导入模式"), modes);
     else
         modes->hide();
+    // Each title whole in its column; the groups' names in a band row above their columns.
     QVector<GridColumn> columns;
-    for (const ProfitColumn& c : *setup.columns)
-        columns.append(GridColumn(QLatin1String(c.field), S(c.band) + S(c.label)));
+    QVector<GridBand> bands;
+    const QFontMetrics metrics = grid()->horizontalHeader()->fontMetrics();
+    for (const ProfitColumn& c : *setup.columns) {
+        const QString label = S(c.label);
+        columns.append(GridColumn(QLatin1String(c.field), label, std::max(80, metrics.horizontalAdvance(label) + 24)));
+        if (*c.band == '\0') continue;
+        if (bands.isEmpty() || bands.last().caption != S(c.band)) bands.append({S(c.band), {}});
+        bands.last().fields << QLatin1String(c.field);
+    }
     grid()->setColumns(columns);
+    grid()->setBands(bands);
     countText = [](int rows) { return S("共检索到【 %1 】份记录").arg(rows); };
 
     SearchAction = addAction({.caption = S("检索"),

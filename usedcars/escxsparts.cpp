@@ -186,8 +186,11 @@ QVector<GridColumn> UsedCarDealColumns(const QStringList& fields) {
 void ShowStockInTimes() {
     for (ClientDataSet* ds : {dm2->cds_esc_clkc, dm2->cds_esc_clmxzk})
         AttachCodeDecoder(*ds, QStringLiteral("rksj"), [](const QString& code, const RowReader&) {
+            // A car entered straight into stock has its stock-in day only.
             const QDateTime t = QDateTime::fromString(code.trimmed(), QStringLiteral("yyyyMMddHHmmss"));
-            return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : code;
+            if (t.isValid()) return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDate day = QDate::fromString(code.trimmed(), QStringLiteral("yyyyMMdd"));
+            return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : code;
         });
 }
 

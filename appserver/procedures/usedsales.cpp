@@ -9,6 +9,7 @@
 #include "platform/data/errors.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -318,6 +319,103 @@ std::optional<DataPacket> enterStockCar(ProcedureContext& ctx, const QVariantLis
     return singleTextRow(QStringLiteral("zyh"), zyh, 10);
 }
 
+// The tables a dealer uploads to the head office, with the columns besides jxsh that find a row.
+const QHash<QString, QStringList>& uploadKeys() {
+    static const QHash<QString, QStringList> keys{
+        {QStringLiteral("esc_jy"), {QStringLiteral("zyh"), QStringLiteral("dph")}},
+        {QStringLiteral("esc_jxs_gkjd"), {QStringLiteral("zyh"), QStringLiteral("lxdh")}},
+        {QStringLiteral("esc_jxs_gkjd_sg"), {QStringLiteral("zyh"), QStringLiteral("lxdh")}},
+        {QStringLiteral("esc_jxs_gkjdnr"), {QStringLiteral("zyh"), QStringLiteral("ss"), QStringLiteral("bh")}},
+        {QStringLiteral("esc_fy"), {QStringLiteral("zyh"), QStringLiteral("dph"), QStringLiteral("fyxm")}},
+        {QStringLiteral("esc_clkc"), {QStringLiteral("dd_zyh"), QStringLiteral("dph")}},
+        {QStringLiteral("esc_clmxzk"), {QStringLiteral("sg_zyh"), QStringLiteral("dph")}}};
+    return keys;
+}
+
+// A value of an uploaded row as its column takes it: a photo comes as {"base64": ...}.
+QVariant uploadedValue(const QString& table, const QString& column, int width, const QJsonValue& v) {
+    if (v.isObject()) return QByteArray::fromBase64(v.toObject().value(QLatin1String("base64")).toString().toLatin1());
+    return documentValue(table, column, width, v);
+}
+
+// A key value as the rows are compared: the text, trimmed; a whole number without a fraction.
+QString uploadedKey(const QJsonValue& v) {
+    if (v.isNull() || v.isUndefined()) return QString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d);
+    }
+    return v.toString().trimmed();
+}
+
+// A dealer's rows of one upload table replace the head office's rows of the same keys, in one
+// transaction: {"jxsh", "table", "columns": [...], "rows": [[...], ...]}. Rows of the head office
+// whose keys the upload does not carry stay. Answers the rows written.
+std::optional<DataPacket> uploadUsedCarTable(ProcedureContext& ctx, const QVariantList& args) {
+    Database& db = ctx.db;
+    const QJsonObject d = parseDocument(procArgText(args, 0), QStringLiteral("二手车上传数据格式错误"));
+    const QString jxsh = jsonText(d, "jxsh"), table = jsonText(d, "table").toLower();
+    if (jxsh.isEmpty()) throw ServerError(QStringLiteral("二手车上传数据格式错误"));
+    if (!ctx.dealer.isEmpty() && ctx.dealer.trimmed() != jxsh)
+        throw ServerError(QStringLiteral("只能上传本经销商的二手车数据。"));
+    const auto keys = uploadKeys().constFind(table);
+    if (keys == uploadKeys().constEnd()) throw ServerError(QStringLiteral("不能上传表 %1。").arg(table));
+    const DocumentColumns cols = documentColumns(db, table);
+    QStringList names, marks;
+    QVector<int> widths;
+    int dealerAt = -1;
+    QVector<int> keyAt(keys->size(), -1);
+    const QJsonArray columns = d.value(QLatin1String("columns")).toArray();
+    for (const QJsonValue& c : columns) {
+        const QString name = c.toString().toLower();
+        const auto col = cols.byName.constFind(name);
+        if (col == cols.byName.constEnd()) throw ServerError(QStringLiteral("总部表 %1 没有字段 %2。").arg(table, name));
+        if (name == QLatin1String("jxsh")) dealerAt = int(names.size());
+        const qsizetype k = keys->indexOf(name);
+        if (k >= 0) keyAt[k] = int(names.size());
+        names << col->first;
+        widths << col->second;
+        marks << QStringLiteral("?%1").arg(names.size());
+    }
+    if (dealerAt < 0 || keyAt.contains(-1)) throw ServerError(QStringLiteral("二手车上传数据格式错误"));
+    const QJsonArray rows = d.value(QLatin1String("rows")).toArray();
+    // The old rows by their keys, many rows per statement (each statement reads the table once).
+    QStringList keyTerms;
+    for (const QString& k : *keys)
+        keyTerms << QStringLiteral("rtrim(coalesce(cast(%1 as varchar(100)), ''))").arg(db.quoteIdentifier(k));
+    const QString remove = QStringLiteral("delete from %1 where rtrim(jxsh) = ?1 and (%2) in (values ")
+                               .arg(db.quoteIdentifier(table), keyTerms.join(QLatin1Char(',')));
+    constexpr int kRowsPerDelete = 200;
+    for (qsizetype from = 0; from < rows.size(); from += kRowsPerDelete) {
+        QVariantList values{jxsh};
+        QStringList tuples;
+        for (qsizetype r = from; r < std::min(rows.size(), from + kRowsPerDelete); ++r) {
+            const QJsonArray row = rows[r].toArray();
+            if (row.size() != names.size()) throw ServerError(QStringLiteral("二手车上传数据格式错误"));
+            if (uploadedKey(row[dealerAt]) != jxsh) throw ServerError(QStringLiteral("只能上传本经销商的二手车数据。"));
+            QStringList marksOfRow;
+            for (int k : keyAt) {
+                values << uploadedKey(row[k]);
+                marksOfRow << QStringLiteral("?%1").arg(values.size());
+            }
+            tuples << QLatin1Char('(') + marksOfRow.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        db.exec(remove + tuples.join(QLatin1Char(',')) + QLatin1Char(')'), values);
+    }
+    auto insert = db.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                                 .arg(db.quoteIdentifier(table), names.join(QLatin1Char(',')),
+                                      marks.join(QLatin1Char(','))));
+    for (const QJsonValue& r : rows) {
+        const QJsonArray row = r.toArray();
+        insert->reset();
+        for (qsizetype i = 0; i < names.size(); ++i)
+            insert->bind(int(i) + 1, uploadedValue(table, columns[i].toString(), widths[i], row[i]));
+        while (insert->step()) {
+        }
+    }
+    return singleTextRow(QStringLiteral("rows"), QString::number(rows.size()), 10);
+}
+
 } // namespace
 
 void registerUsedSaleProcedures(ProcedureRegistry& registry) {
@@ -327,6 +425,7 @@ void registerUsedSaleProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sp_esc_sfk"), savePaymentLine);
     registry.add(QStringLiteral("sp_esc_sfk_sc"), deletePaymentLine);
     registry.add(QStringLiteral("sp_esc_zjrk"), enterStockCar);
+    registry.add(QStringLiteral("sp_esc_sc"), uploadUsedCarTable);
 }
 
 } // namespace tarvik

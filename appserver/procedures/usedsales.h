@@ -27,6 +27,12 @@ class ProcedureRegistry;
 //                      "pic"}: refused while a deal of the VIN is not handed over or the car stands in
 //                      stock; the deal numbered, written confirmed and approved by escqr (its stock
 //                      row in state "0"), in one transaction; answers zyh
+//   sp_esc_sc (doc)     a dealer's rows of one of the seven upload tables (esc_jy, esc_jxs_gkjd,
+//                      esc_jxs_gkjd_sg, esc_jxs_gkjdnr, esc_fy, esc_clkc, esc_clmxzk): {"jxsh" (the
+//                      caller's dealer when logged in), "table", "columns", "rows" (arrays in the
+//                      columns' order; a photo as {"base64"})}: the head office's rows of the dealer
+//                      with the same trimmed keys deleted, the rows inserted, in one transaction;
+//                      answers the rows written
 void registerUsedSaleProcedures(ProcedureRegistry& registry);
 
 } // namespace tarvik

@@ -7,6 +7,7 @@
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
 #include "pricing/tests/importworkbook.h"
@@ -15,6 +16,7 @@
 #include "reports/lrhsxsnr.h"
 #include "reports/reportforms.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -113,6 +115,30 @@ TEST_F(ProfitAccounts, ANewRecordIsFiledUnderTheServerMonthWithItsFigures) {
                                   "varchar(20)) from xshslr where jxsh = '100001' and yf = '202612'")),
               QStringLiteral("202612:25:975"));
     delete list;
+}
+
+TEST_F(ProfitAccounts, TheListsShowEachTitleWholeUnderItsGroup) {
+    std::unique_ptr<ProfitAccountList> lists[] = {std::make_unique<Txshslrmlf>(), std::make_unique<Teschslrmlf>()};
+    const QVector<ProfitColumn>* columns[] = {&NewCarProfitColumns(), &UsedCarProfitColumns()};
+    for (int l = 0; l < 2; ++l) {
+        ProfitAccountList& list = *lists[l];
+        list.show();
+        DataGrid* grid = list.grid();
+        const QFontMetrics metrics = grid->horizontalHeader()->fontMetrics();
+        QStringList banded;
+        for (const GridBand& b : grid->bands())
+            for (const QString& f : b.fields)
+                banded << b.caption + f;
+        QStringList expected;
+        for (int i = 0; i < columns[l]->size(); ++i) {
+            const ProfitColumn& c = (*columns[l])[i];
+            const QString title = grid->model()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_EQ(title, S(c.label)) << c.field;
+            EXPECT_GT(grid->horizontalHeader()->sectionSize(i), metrics.horizontalAdvance(title)) << c.field;
+            if (*c.band) expected << S(c.band) + QLatin1String(c.field);
+        }
+        EXPECT_EQ(banded, expected);
+    }
 }
 
 TEST_F(ProfitAccounts, AnImportMarksRepeatedRowsAndOverwritesOrSkipsStoredMonths) {

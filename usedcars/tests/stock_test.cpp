@@ -5,6 +5,7 @@
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/sharedroutines.h"
 #include "core/testing/formstest.h"
 #include "core/testing/loggedintransport.h"
 #include "platform/data/clientdataset.h"
@@ -268,6 +269,14 @@ TEST_F(UsedStock, ADirectEntryIsNumberedApprovedAndWaitsForStockIn) {
     list->SearchAction->run();
     list->setCurrentTab(Tesc_clkc_f::NotIn);
     EXPECT_TRUE(column(dm2->cds_esc_clkc, "dph").contains(QStringLiteral("LSYUC85A8TK000905")));
+    // Its stock-in day reads as a day beside the stock-in times of the others.
+    ClientDataSet* stock = dm2->cds_esc_clkc;
+    const auto shown = [stock](const char* vin) {
+        standOn(stock, "dph", QLatin1String(vin));
+        return stock->displayTextAt(stock->viewRowOfCursor(), stock->FieldByName(QStringLiteral("rksj")));
+    };
+    EXPECT_EQ(shown("LSYUC85A8TK000905"), QStringLiteral("2026-12-16"));
+    EXPECT_EQ(shown(kNotIn), QStringLiteral("2026-12-15 15:00:00"));
     delete list;
 }
 
@@ -502,6 +511,57 @@ TEST_P(UsedCarUpload, AnUploadFailingAtTheFourthTableKeepsThatTablesHeadOfficeRo
                   .toString(),
               before);
     EXPECT_GT(before.toInt(), 0);
+}
+
+TEST_P(UsedCarUpload, ADealerOfTenThousandDealsUploadsThemInOneRequestPerTable) {
+    TestServer head(TestData::Demo, GetParam());
+    auto office = head.connectSocket();
+    TestServer::logIn(*office);
+    // More deals than a request could carry as one statement per row; the head office holds the
+    // dealer's earlier upload of half of them.
+    const QString deals = QStringLiteral(
+        "insert into esc_jy (jxsh, zyh, zyh1, zt, dph, kh_mc, memo) select '100001', 'U' || "
+        "substr(cast(100000000 + i as varchar(20)), 2, 9), '000000', '3', 'LUPLOAD' || cast(100000000 + i as "
+        "varchar(20)), 'O''Neil', '' from (with recursive n(i) as (select 1 union all select i + 1 from n where i "
+        "< %1) select i from n) g");
+    exec(deals.arg(10000));
+    head.exec(deals.arg(5000));
+    head.exec(QStringLiteral("update esc_jy set memo = 'OLD' where zyh like 'U%'"));
+    UploadTableToHeadOffice(dm->SocketConnection1, office.get(), QStringLiteral("esc_jy"), DealerCode);
+    EXPECT_EQ(head.scalar(QStringLiteral("select count(*) from esc_jy where zyh like 'U%' and kh_mc = 'O''Neil' and "
+                                         "memo = ''"))
+                  .toInt(),
+              10000);
+    EXPECT_EQ(head.scalar(QStringLiteral("select count(*) from esc_jy where memo = 'OLD'")).toInt(), 0);
+}
+
+TEST_P(UsedCarUpload, TheHeadOfficeTakesOnlyTheUploadTablesOfTheCallersDealer) {
+    TestServer head(TestData::Demo, GetParam());
+    auto office = head.connectSocket();
+    TestServer::logIn(*office);
+    const QString before = head.scalar(QStringLiteral("select count(*) from esc_jy")).toString();
+    const auto upload = [&](const QString& jxsh, const QString& table, const QString& rowDealer) {
+        const QString doc = QStringLiteral("{\"jxsh\": \"%1\", \"table\": \"%2\", \"columns\": [\"jxsh\", \"zyh\", "
+                                           "\"dph\", \"zyh1\"], \"rows\": [[\"%3\", \"X1\", \"LX1\", \"000000\"]]}")
+                                .arg(jxsh, table, rowDealer);
+        return RunServerSql(office.get(), QStringLiteral("exec sp_esc_sc :doc"), {{QStringLiteral("doc"), doc}});
+    };
+    const struct {
+        const char* jxsh;
+        const char* table;
+        const char* rowDealer;
+        const char* answer;
+    } cases[] = {
+        {"100002", "esc_jy", "100002", "只能上传本经销商的二手车数据。"},
+        {"100001", "esc_jy", "100002", "只能上传本经销商的二手车数据。"},
+        {"100001", "czyk", "100001", "不能上传表 czyk。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(upload(QLatin1String(c.jxsh), QLatin1String(c.table), QLatin1String(c.rowDealer)),
+                  S(c.answer))
+            << c.jxsh << " " << c.table;
+    EXPECT_EQ(head.scalar(QStringLiteral("select count(*) from esc_jy")).toString(), before);
+    EXPECT_EQ(upload(QStringLiteral("100001"), QStringLiteral("esc_jy"), QStringLiteral("100001")), QStringLiteral("1"));
 }
 
 TARVIK_ON_EVERY_BACKEND(UsedCarUpload);
