@@ -4,6 +4,7 @@
 #include "contracts/contractforms.h"
 #include "core/adminforms.h"
 #include "core/mainf.h"
+#include "dealerlink/dealerlinkforms.h"
 #include "decorations/decorationforms.h"
 #include "devices/deviceforms.h"
 #include "orders/orderforms.h"
@@ -34,6 +35,7 @@ void RegisterAllForms() {
     RegisterReportForms();
     RegisterProgrammeForms();
     RegisterOrganisationForms();
+    RegisterDealerLinkForms();
 }
 
 } // namespace tarvik

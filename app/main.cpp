@@ -16,6 +16,7 @@
 #include "platform/devices/simulatorwindow.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/web/webpage.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
 #include "schemaupgrade/updb.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     // Dates, numbers and the calendar speak Chinese whatever the machine's locale is; every widget
     // created from here on takes it.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    PrepareWebPages();
     Application app(argc, argv); // errors escaping an event handler end in the application-wide rule
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     hidePasswordArgument(argc, argv);

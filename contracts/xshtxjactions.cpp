@@ -94,11 +94,6 @@ void hideColumnCaptioned(QWidget* form, const QString& caption) {
     }
 }
 
-ClientDataSet* linkWorkDataSet() {
-    MainWindowBase* main = MainWindowBase::current();
-    return main ? main->findChild<ClientDataSet*>(QStringLiteral("copy_cds")) : nullptr;
-}
-
 bool isHttps(const QString& url) {
     return url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) && url.size() > 8;
 }
@@ -388,7 +383,7 @@ void Txshtxjf::btn_uploadClick() {
     ClientDataSet* c = master();
     btn_upload->setEnabled(false);
     try {
-        if (!link->CopyToOtherSystem(DealerBrand, S("销售合同"), *c, this, linkWorkDataSet()))
+        if (!link->CopyToOtherSystem(DealerBrand, S("销售合同"), *c, this, LinkWorkDataSet()))
             ShowInfo(S("复制失败！"));
     } catch (const Error&) {
         ShowInfo(S("复制失败！请先从菜单【销售网站】登录主机厂系统"));
@@ -440,7 +435,7 @@ void Txshtxjf::btn_uploadClick() {
 void Txshtxjf::Button4Click() {
     OtherDealerSystemLink* link = DealerSystemLink();
     if (!link) return tell(QString::fromUtf8(kNotProvided));
-    link->CopyFromOtherSystem(DealerBrand, S("保险费用"), *master(), this, linkWorkDataSet());
+    link->CopyFromOtherSystem(DealerBrand, S("保险费用"), *master(), this, LinkWorkDataSet());
 }
 
 } // namespace tarvik

@@ -1,5 +1,8 @@
 #include "core/dealerlink.h"
 
+#include "core/mainwindow.h"
+#include "platform/data/clientdataset.h"
+
 namespace tarvik {
 
 namespace {
@@ -8,6 +11,11 @@ OtherDealerSystemLink* registeredLink = nullptr;
 
 OtherDealerSystemLink* DealerSystemLink() {
     return registeredLink;
+}
+
+ClientDataSet* LinkWorkDataSet() {
+    MainWindowBase* main = MainWindowBase::current();
+    return main ? main->findChild<ClientDataSet*>(QStringLiteral("copy_cds")) : nullptr;
 }
 
 void SetDealerSystemLink(OtherDealerSystemLink* link) {

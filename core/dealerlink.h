@@ -35,6 +35,8 @@ class OtherDealerSystemLink {
 
 // The registered link, null when none.
 OtherDealerSystemLink* DealerSystemLink();
+// The main window's work dataset of the link ("copy_cds"); null without a main window.
+ClientDataSet* LinkWorkDataSet();
 // Registers the link (not owned; nullptr unregisters it).
 void SetDealerSystemLink(OtherDealerSystemLink* link);
 

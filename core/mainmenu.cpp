@@ -314,6 +314,14 @@ void Tmainf::nXSWZClick() {
     if (address.isEmpty()) return;
     // The browser form belongs to the link with other dealer systems; it receives the address.
     if (WorkForm* open = FindForm(QStringLiteral("webbrowserform_f"))) return showForm(open);
+    // The link's browser is a window of its own: an open one is only shown again, on its page.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("webbrowserform_f")) {
+            top->show();
+            top->raise();
+            top->activateWindow();
+            return;
+        }
     QWidget* made = Forms().create(QStringLiteral("TWebBrowserForm_f"));
     if (!made) {
         ShellOpen(address);

@@ -1,6 +1,7 @@
 #include "prospects/gkjdxj.h"
 
 #include "core/datam.h"
+#include "core/dealerlink.h"
 #include "core/dispatch.h"
 #include "core/formparts.h"
 #include "core/pub.h"
@@ -1120,13 +1121,28 @@ void Tgkjdxjf::fy_btnClick() {
         ShowInfo(S("无法播放录音！"));
 }
 
+// 复制 and 提取: the prospect into the maker's system and back; the button rests while the copy
+// runs, and the copy's own messages are all the operator hears of it.
+void Tgkjdxjf::copyWithOtherSystem(FormAction* button, bool toOther) {
+    OtherDealerSystemLink* link = DealerSystemLink();
+    if (!link) return ShowInfo(QString::fromUtf8(kNotProvided));
+    struct Rest {
+        FormAction* b;
+        ~Rest() { b->setEnabled(true); }
+    } rest{button};
+    button->setEnabled(false);
+    if (toOther)
+        link->CopyToOtherSystem(DealerBrand, S("潜在客户"), *dm->cds_gkjdxj, this, LinkWorkDataSet());
+    else
+        link->CopyFromOtherSystem(DealerBrand, S("潜在客户"), *dm->cds_gkjdxj, this, LinkWorkDataSet());
+}
+
 void Tgkjdxjf::fz_btnClick() {
-    // The link with the makers' dealer systems is a later subsystem.
-    ShowInfo(QString::fromUtf8(kNotProvided));
+    copyWithOtherSystem(fz_btn, true);
 }
 
 void Tgkjdxjf::tq_btnClick() {
-    ShowInfo(QString::fromUtf8(kNotProvided));
+    copyWithOtherSystem(tq_btn, false);
 }
 
 void Tgkjdxjf::q_btnClick() {

@@ -69,6 +69,7 @@ class Tgkjdxjf : public DocumentForm {
     void fy_btnClick();
     void fz_btnClick();
     void tq_btnClick();
+    void copyWithOtherSystem(FormAction* button, bool toOther);
     void q_btnClick();
     void btx_btnClick();
     void xcgjrq_btnClick();

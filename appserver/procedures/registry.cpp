@@ -18,6 +18,7 @@
 #include "appserver/procedures/orderplans.h"
 #include "appserver/procedures/orderfollowups.h"
 #include "appserver/procedures/organisation.h"
+#include "appserver/procedures/dealerlink.h"
 #include "appserver/procedures/monthlytraffic.h"
 #include "appserver/procedures/operatingreport.h"
 #include "appserver/procedures/operators.h"
@@ -90,6 +91,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerOrderPlanProcedures(r);
     registerOrderFollowUpProcedures(r);
     registerOrganisationProcedures(r);
+    registerDealerLinkProcedures(r);
     registerProspectProcedures(r);
     registerContractFlowProcedures(r);
     registerMonthlyTrafficProcedures(r);
