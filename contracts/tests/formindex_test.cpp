@@ -6,6 +6,7 @@
 #include "core/adminforms.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
+#include "dealerlink/dealerlinkforms.h"
 #include "devices/deviceforms.h"
 #include "orders/orderforms.h"
 #include "organisation/organisationforms.h"
@@ -50,6 +51,7 @@ const Registration kRegistrations[] = {
     {"reports", "RegisterReportForms", RegisterReportForms},
     {"programmes", "RegisterProgrammeForms", RegisterProgrammeForms},
     {"organisation", "RegisterOrganisationForms", RegisterOrganisationForms},
+    {"dealerlink", "RegisterDealerLinkForms", RegisterDealerLinkForms},
 };
 
 QString sourceFile(const QString& path) {

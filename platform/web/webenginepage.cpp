@@ -126,6 +126,8 @@ class WebEnginePage : public WebPage {
 } // namespace
 
 WebPage* CreateWebEnginePage(QWidget* parent) {
+    // The first page starts the engine: a program that did not prepare for it still runs.
+    PrepareWebPages();
     return new WebEnginePage(parent);
 }
 
