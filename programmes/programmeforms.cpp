@@ -5,6 +5,7 @@
 #include "programmes/ggys.h"
 #include "programmes/ggzlpg.h"
 #include "programmes/planlist.h"
+#include "programmes/schdml.h"
 
 namespace tarvik {
 
@@ -19,6 +20,7 @@ void RegisterProgrammeForms() {
     forms.add(QStringLiteral("Tggysf"), [] { return new Tggysf; });
     forms.add(QStringLiteral("Tggcbmlf"), [] { return new Tggcbmlf; });
     forms.add(QStringLiteral("Tggzlpgf"), [] { return new Tggzlpgf; });
+    forms.add(QStringLiteral("Tschdmlf"), [] { return new Tschdmlf; });
 }
 
 } // namespace tarvik
