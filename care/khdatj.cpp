@@ -32,23 +32,6 @@ namespace tarvik {
 
 namespace {
 
-// Equal neighbouring cells of the columns merge into one, their text centred.
-void mergeEqualNeighbours(DataGrid* grid, const QVector<int>& columns) {
-    grid->clearSpans();
-    const QAbstractItemModel* model = grid->model();
-    if (!model) return;
-    for (int c : columns) {
-        int start = 0;
-        for (int r = 1; r <= model->rowCount(); ++r) {
-            const bool same = r < model->rowCount() &&
-                              model->index(r, c).data().toString() == model->index(start, c).data().toString();
-            if (same) continue;
-            if (r - start > 1) grid->setSpan(start, c, r - start, 1);
-            start = r;
-        }
-    }
-}
-
 int statSum(ClientDataSet* ds) {
     int sum = 0;
     const Field& f = ds->FieldByName(QStringLiteral("xscs"));
@@ -246,11 +229,7 @@ void Tkhdatjf::runCross(Tab tab) {
               {QStringLiteral("fgsh"), fgsh_edit->text().trimmed()}});
     DataGrid* grid = Grids[tab];
     BuildGridColumns(ds, grid, tab == ByOutlet ? 100 : 120);
-    const int n = ds->FieldCount();
-    QVector<int> merged;
-    for (int c = 0; c < n; ++c)
-        if (c < 3 || c >= n - 3) merged << c;
-    mergeEqualNeighbours(grid, merged);
+    MergeEdgeColumns(grid, 3);
 }
 
 void Tkhdatjf::runCounts(Tab tab) {

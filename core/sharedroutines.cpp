@@ -290,6 +290,28 @@ void BuildGridColumns(ClientDataSet* dataSet, DataGrid* grid, int width) {
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 }
 
+void MergeEdgeColumns(DataGrid* grid, int edge) {
+    grid->clearSpans();
+    QVector<GridColumn> columns = grid->columns();
+    const int n = int(columns.size());
+    for (int c = 0; c < n; ++c)
+        if (c < edge || c >= n - edge) columns[c].alignment = Qt::AlignCenter;
+    grid->setColumns(columns);
+    const QAbstractItemModel* model = grid->model();
+    if (!model) return;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (c >= edge && c < model->columnCount() - edge) continue;
+        int start = 0;
+        for (int r = 1; r <= model->rowCount(); ++r) {
+            const bool same = r < model->rowCount() && model->index(r, c).data().toString() ==
+                                                           model->index(start, c).data().toString();
+            if (same) continue;
+            if (r - start > 1) grid->setSpan(start, c, r - start, 1);
+            start = r;
+        }
+    }
+}
+
 void SortDataSetByColumn(ClientDataSet* dataSet, const QString& indexName, const QString& fieldName) {
     Q_UNUSED(indexName);
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return;

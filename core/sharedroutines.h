@@ -83,6 +83,9 @@ void SortDataSetByColumn(ClientDataSet* dataSet, const QString& indexName, const
 // Every field of the dataset as a grid column of the given width, captioned (and labelled) with the
 // field name, headers centred; the grid's earlier columns go.
 void BuildGridColumns(ClientDataSet* dataSet, DataGrid* grid, int width);
+// The first and the last `edge` columns of a cross table: equal neighbouring cells of each merge into
+// one, their text centred both ways (after every open: the merges follow the rows shown).
+void MergeEdgeColumns(DataGrid* grid, int edge);
 
 // Fills a tree from a self-referencing table: roots are the rows without a parent, children the
 // rows whose parent field holds the node's key (the key field, else the text). `condition` is

@@ -33,6 +33,7 @@
 #include "reports/reportfun.h"
 #include "reports/zdybb.h"
 #include "reports/xscx.h"
+#include "reports/xsddtj.h"
 #include "reports/mltj.h"
 #include "reports/jhbb.h"
 
@@ -74,6 +75,7 @@ void RegisterReportForms() {
     forms.add(QStringLiteral("Tzdybbf"), [] { return new Tzdybbf; });
     forms.add(QStringLiteral("TreportFunf"), [] { return new TreportFunf; });
     forms.add(QStringLiteral("Txscxf"), [] { return new Txscxf; });
+    forms.add(QStringLiteral("Txsddtj_u"), [] { return new Txsddtj_u; });
     forms.add(QStringLiteral("Tmltj_f"), [] { return new Tmltj_f; });
     forms.add(QStringLiteral("Tjhbbf"), [] { return new Tjhbbf; });
 }

@@ -7,6 +7,7 @@
 #include "buildpaths.h"
 #include "core/pub.h"
 #include "core/testing/formstest.h"
+#include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/win/system.h"
@@ -18,6 +19,18 @@
 #include <QUrl>
 
 namespace tarvik::testing {
+
+// "a/b/c" per row of the dataset, over the fields given.
+inline QStringList RowsOf(ClientDataSet* ds, const QStringList& fields) {
+    QStringList out;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        QStringList v;
+        for (const QString& f : fields)
+            v << ds->FieldByName(f).AsString();
+        out << v.join(u'/');
+    }
+    return out;
+}
 
 class FiguresTest : public FormsTest {
   protected:

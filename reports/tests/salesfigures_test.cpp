@@ -24,18 +24,6 @@ using namespace tarvik::testing;
 
 namespace {
 
-// "a/b/c" per row of the dataset, over the fields given.
-QStringList rowsOf(ClientDataSet* ds, const QStringList& fields) {
-    QStringList out;
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        QStringList v;
-        for (const QString& f : fields)
-            v << ds->FieldByName(f).AsString();
-        out << v.join(u'/');
-    }
-    return out;
-}
-
 class SalesQuery : public FiguresTest {
   protected:
     void SetUp() override {
@@ -58,20 +46,20 @@ TEST_F(SalesQuery, TheListTakesTheVinPartTheCountsDoNot) {
     form.DateTimePicker2->setValue(S("20251231"));
     form.Edit1->setText(S("VINA"));
     form.SpeedButton1->run();
-    EXPECT_EQ(rowsOf(dm->cds_xscx, {"xsdh"}), (QStringList{S("S1"), S("S3")}));
+    EXPECT_EQ(RowsOf(dm->cds_xscx, {"xsdh"}), (QStringList{S("S1"), S("S3")}));
     EXPECT_EQ(dm->cds_xscx->FieldByName(QStringLiteral("xsrq")).DisplayText(), S("2025/12/05"));
 
     form.SpeedButton2->run();
     EXPECT_EQ(form.PageControl1->currentIndex(), int(Txscxf::ByDay));
-    EXPECT_EQ(rowsOf(dm->cds_xscxtj, {"rq", "rqxss", "rqxsjg", "rqqtfy"}),
+    EXPECT_EQ(RowsOf(dm->cds_xscxtj, {"rq", "rqxss", "rqxsjg", "rqqtfy"}),
               (QStringList{S("2025-11-03/2/250000/3000"), S("2025-12-05/1/120000/0")}));
     form.PageControl1->setCurrentIndex(Txscxf::ByMonth);
     EXPECT_FALSE(dm->cds_xscxtj->Active());
     form.SpeedButton2->run();
-    EXPECT_EQ(rowsOf(dm->cds_xscxtj, {"yf", "yfxss"}), (QStringList{S("2025-11/2"), S("2025-12/1")}));
+    EXPECT_EQ(RowsOf(dm->cds_xscxtj, {"yf", "yfxss"}), (QStringList{S("2025-11/2"), S("2025-12/1")}));
     form.PageControl1->setCurrentIndex(Txscxf::BySalesperson);
     form.SpeedButton2->run();
-    EXPECT_EQ(rowsOf(dm->cds_xscxtj, {"xsy", "xsyxss", "xsyxsjg"}),
+    EXPECT_EQ(RowsOf(dm->cds_xscxtj, {"xsy", "xsyxss", "xsyxsjg"}),
               (QStringList{S("张伟/2/220000"), S("李娜/1/150000")}));
 
     dialogs().expectModal([](QDialog& d) {
@@ -110,21 +98,21 @@ TEST_F(GrossProfitStatistics, FinanceAndBusinessViewsWithTheirTotals) {
     form.jsrq->setValue(S("20251130"));
     form.bsSkinSpeedButton1->run();
     // Finance by day: the sales' differences and the rebates approved on their own day.
-    EXPECT_EQ(rowsOf(dm->cds_mltj, {"c1", "c2", "c3", "c4"}),
-              (QStringList{S("2025-11-03/15000/0/15000"), S("2025-11-04/0/300/300"), S("2025-11-05/0/1000/1000"),
-                           S("2025-11-10/10000/0/10000")}));
+    EXPECT_EQ(RowsOf(dm->cds_mltj, {"c1", "c2", "c3", "c4"}),
+              (QStringList{S("2025-11-03/15000/0/15000"), S("2025-11-04/0/300/300"),
+                           S("2025-11-05/0/1000/1000"), S("2025-11-10/10000/0/10000")}));
     EXPECT_EQ(form.Label7->text(), S("26300.00 元"));
     form.PageControl1->setCurrentIndex(Tmltj_f::FinanceMonth);
-    EXPECT_EQ(rowsOf(dm->cds_mltj, {"c1", "c2", "c3", "c4"}), QStringList{S("2025-11/25000/1300/26300")});
+    EXPECT_EQ(RowsOf(dm->cds_mltj, {"c1", "c2", "c3", "c4"}), QStringList{S("2025-11/25000/1300/26300")});
     // Business by day: every rebate of the vehicles sold, approved or not, whenever.
     form.PageControl1->setCurrentIndex(Tmltj_f::BusinessDay);
-    EXPECT_EQ(rowsOf(dm->cds_mltj, {"c1", "c2", "c3", "c4"}),
+    EXPECT_EQ(RowsOf(dm->cds_mltj, {"c1", "c2", "c3", "c4"}),
               (QStringList{S("2025-11-03/15000/1099/16099"), S("2025-11-10/10000/500/10500")}));
     EXPECT_EQ(form.Label7->text(), S("26599.00 元"));
     // By cost price: a contract without one counts its whole price.
     form.ComboBox2->setCurrentIndex(1);
     form.PageControl1->setCurrentIndex(Tmltj_f::BusinessMonth);
-    EXPECT_EQ(rowsOf(dm->cds_mltj, {"c1", "c2", "c3", "c4"}), QStringList{S("2025-11/63000/1599/64599")});
+    EXPECT_EQ(RowsOf(dm->cds_mltj, {"c1", "c2", "c3", "c4"}), QStringList{S("2025-11/63000/1599/64599")});
 
     // An empty range: nothing, and 0.00 元.
     form.ksrq->setValue(S("20200101"));
@@ -157,19 +145,19 @@ TEST_F(PlanReport, TodayTheMonthTheYearAndARange) {
     const QStringList fields = {"xh", "dhs", "sls", "ghs", "fhs"};
     // This month from its first day on, also after today; an empty order time never counts.
     form.sum_spbtn->run();
-    EXPECT_EQ(rowsOf(dm2->cds_ddtj, fields), (QStringList{S("E3/1/0/0/0"), S("S5/5/4/3/1")}));
+    EXPECT_EQ(RowsOf(dm2->cds_ddtj, fields), (QStringList{S("E3/1/0/0/0"), S("S5/5/4/3/1")}));
     EXPECT_EQ(form.cxGrid1->footerText(QStringLiteral("dhs")), S("6"));
     form.today_rb->setChecked(true);
     form.sum_spbtn->run();
-    EXPECT_EQ(rowsOf(dm2->cds_ddtj, fields), QStringList{S("S5/2/1/1/0")});
+    EXPECT_EQ(RowsOf(dm2->cds_ddtj, fields), QStringList{S("S5/2/1/1/0")});
     form.year_rb->setChecked(true);
     form.sum_spbtn->run();
-    EXPECT_EQ(rowsOf(dm2->cds_ddtj, fields), (QStringList{S("E3/5/4/4/4"), S("S5/5/4/3/1")}));
+    EXPECT_EQ(RowsOf(dm2->cds_ddtj, fields), (QStringList{S("E3/5/4/4/4"), S("S5/5/4/3/1")}));
     form.custom_rb->setChecked(true);
     form.start_dtp->setValue(S("20260101"));
     form.end_dtp->setValue(S("20261210"));
     form.sum_spbtn->run();
-    EXPECT_EQ(rowsOf(dm2->cds_ddtj, fields), (QStringList{S("E3/4/4/4/4"), S("S5/3/3/2/1")}));
+    EXPECT_EQ(RowsOf(dm2->cds_ddtj, fields), (QStringList{S("E3/4/4/4/4"), S("S5/3/3/2/1")}));
 
     const QString file = desktopFile("计划.xls");
     dialogs().expectSaveFile(file);

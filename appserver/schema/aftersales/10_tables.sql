@@ -318,10 +318,17 @@ create table t_pj_kc (
     dw varchar(10)
 );
 
+-- Materials issued against an order: station, branch, order number, material, quantity, unit cost,
+-- issue day and brand.
 create table t_wts_cl (
+    fwzh varchar(10),
+    fc varchar(10),
     wtsh varchar(20),
     clh varchar(20),
-    sl numeric(18,2)
+    sl numeric(18,2),
+    dj numeric(18,2),
+    llrq char(8),
+    cldl varchar(40)
 );
 
 create table T_WWZ_SCSJ (
@@ -333,6 +340,43 @@ create table T_WWZ_SCSJ (
     sjrq char(8),
     sjcx varchar(100),
     memo varchar(500)
+);
+
+-- The insurance the after-sales insurance desk took out: policy holder and insured, policies and their
+-- amounts, commissions and invoices, the station's short name (sxfwz) and who entered it.
+create table t_bxxx (
+    id integer primary key autoincrement,
+    tbr varchar(40),
+    sbr varchar(40),
+    bxgs varchar(50),
+    tbrq char(8),
+    jbrq char(8),
+    lxr varchar(20),
+    lxdh varchar(40),
+    dz varchar(100),
+    xb varchar(4),
+    sfzh varchar(20),
+    jbr varchar(20),
+    dph varchar(20),
+    cph varchar(20),
+    xh varchar(100),
+    fdjh varchar(30),
+    ys varchar(40),
+    JQXBDH varchar(40),
+    JQXBDJE numeric(18,2),
+    JQXSXFS numeric(18,2),
+    JQXSXF numeric(18,2),
+    SYBXDH varchar(40),
+    SYXBDJE numeric(18,2),
+    SYXSXFS numeric(18,2),
+    SYXSXF numeric(18,2),
+    JQXFPE numeric(18,2),
+    SYXFPE numeric(18,2),
+    TBXS varchar(20),
+    SXFWZ varchar(50),
+    czy varchar(20),
+    czsj char(14),
+    memo varchar(200)
 );
 
 create table t_xs (

@@ -26,6 +26,7 @@ create table V_ProductKit_TryStation (
 );
 
 create table V_BoutiqueSales (
+    "ID" integer primary key autoincrement,
     "销售类型" varchar(20),
     "销售类别" varchar(20),
     "销售单号" varchar(40),
