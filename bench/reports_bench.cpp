@@ -1,7 +1,8 @@
 // The daily stock-sales report over a large dealer: 100k new-car contracts invoiced over two years,
 // 20k stock vehicles with their daily snapshots of November 2026, 20k stock-in lines, a price list of
 // 10 series. The report for November by day and series through the socket server (sp_jxsjxcrb), and
-// the daily report's workbook of that month for the 10 series filled from its template.
+// the daily report's workbook of that month for the 10 series filled from its template; the sales order
+// statistics' summary tabs over a year of invoicing days and the first detail list (a month and a year).
 #include "appserver/appserver.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "bench/loopbackserver.h"
@@ -9,6 +10,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/remote/socketconnection.h"
 #include "reports/stocksalesbooks.h"
+#include "reports/xsddtjsql.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -154,6 +156,68 @@ void BM_DailyWorkbookTenSeries(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DailyWorkbookTenSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The order statistics' filter with every box empty, over the invoicing days of a range.
+Params orderFilter(const QString& from, const QString& to) {
+    Params p;
+    for (const char* name :
+         {"zt", "yhmc", "lxrdh", "cx", "ywlx", "xsy", "xslx", "xstj", "fgsh", "cwzt", "dph"})
+        p.append({QLatin1String(name), QString()});
+    p.append({QStringLiteral("jxsh"), QStringLiteral("100001")});
+    p.append({QStringLiteral("d1"), from});
+    p.append({QStringLiteral("d2"), to});
+    p.append({QStringLiteral("q1"), from});
+    p.append({QStringLiteral("q2"), to});
+    p.append({QStringLiteral("m1"), from.left(6)});
+    p.append({QStringLiteral("m2"), to.left(6)});
+    return p;
+}
+
+int openOrders(SocketConnection* conn, const QString& sql, const Params& all) {
+    ClientDataSet cds;
+    cds.SetRemoteServer(conn);
+    cds.SetProviderName(QStringLiteral("dsp_httj"));
+    cds.SetCommandText(sql);
+    for (const Param& p : UsedParams(sql, all))
+        cds.ParamByName(p.name).value = p.value;
+    cds.Open();
+    return cds.RecordCount();
+}
+
+const char* const kOrderSummaries[] = {
+    "by_day",    "by_month",          "by_salesperson", "by_source",    "by_status", "by_payment",
+    "by_series", "by_model",          "by_ordering",    "by_insurance", "by_plates", "by_decoration",
+    "by_loan",   "stock_sales_month", "by_insurer",     "by_guarantor", "by_bank",   "by_supplier"};
+
+void BM_Socket_OrderSummaryTabYear(benchmark::State& state) {
+    auto conn = fixture().socket();
+    conn->open();
+    const QString tab = QLatin1String(kOrderSummaries[state.range(0)]);
+    state.SetLabel(tab.toStdString());
+    Params all = orderFilter(QStringLiteral("20250101"), QStringLiteral("20251231"));
+    QString sql;
+    if (tab == QLatin1String("by_day") || tab == QLatin1String("by_month"))
+        sql = OrderCountsByTypeSql(tab == QLatin1String("by_month"), OrderDate::Invoicing,
+                                   {QString::fromUtf8("展厅")}, &all);
+    else
+        sql = OrderSql(tab.toLatin1().constData(), OrderDate::Invoicing);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(openOrders(conn.get(), sql, all));
+}
+BENCHMARK(BM_Socket_OrderSummaryTabYear)->DenseRange(0, 17)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 销售明细1 of a month (about 4k contracts) and of a year (50k).
+void BM_Socket_OrderSalesList(benchmark::State& state) {
+    auto conn = fixture().socket();
+    conn->open();
+    const bool year = state.range(0) == 1;
+    const Params all = orderFilter(QStringLiteral("20250101"),
+                                   year ? QStringLiteral("20251231") : QStringLiteral("20250131"));
+    const QString sql = OrderSql("sales1", OrderDate::Invoicing);
+    for (auto _ : state)
+        if (openOrders(conn.get(), sql, all) == 0) state.SkipWithError("no rows");
+}
+BENCHMARK(BM_Socket_OrderSalesList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -589,19 +589,21 @@ Txsddtj_u::Txsddtj_u() {
     FillOnDropDown(
         ComboBox2,
         [] {
-            return ValueList(OrderStatements().text("series"), {{QStringLiteral("jxsh"), DealerCode}});
+            return ValueList(OrderStatisticsStatements().text("series"),
+                             {{QStringLiteral("jxsh"), DealerCode}});
         },
         false);
     FillOnDropDown(
         ComboBox4,
         [] {
-            return ValueList(OrderStatements().text("salespeople"), {{QStringLiteral("jxsh"), DealerCode}});
+            return ValueList(OrderStatisticsStatements().text("salespeople"),
+                             {{QStringLiteral("jxsh"), DealerCode}});
         },
         false);
     FillOnDropDown(
-        ComboBox5, [] { return ValueList(OrderStatements().text("sales_type_names")); }, false);
+        ComboBox5, [] { return ValueList(OrderStatisticsStatements().text("sales_type_names")); }, false);
     FillOnDropDown(
-        xstj_cmb, [] { return ValueList(OrderStatements().text("channel_names")); }, false);
+        xstj_cmb, [] { return ValueList(OrderStatisticsStatements().text("channel_names")); }, false);
 
     // The four date boxes exclude each other; a box's pickers work while it is checked.
     const QPair<QCheckBox*, QPair<DBDateEdit*, DBDateEdit*>> boxes[] = {
@@ -885,7 +887,7 @@ void Txsddtj_u::sum_spbtnClick() {
             {QStringLiteral("cwzt"), QLatin1String(kPaymentCodes[qBound(0, ComboBox6->currentIndex(), 3)])},
             {QStringLiteral("ywlx"), ComboBox3->currentText().trimmed()},
             {QStringLiteral("xslx"), ComboBox5->text().trimmed()}};
-        OpenWith(*ds, OrderStatements().text("matrix"), fixed);
+        OpenWith(*ds, OrderStatisticsStatements().text("matrix"), fixed);
         BuildGridColumns(ds, Grids[tab], 120);
         MergeEdgeColumns(Grids[tab], 3);
         return;
@@ -927,7 +929,7 @@ void Txsddtj_u::ys_btnClick() {
     const QString htbh = rows->FieldByName(QStringLiteral("htbh")).AsString().trimmed();
     ClientDataSet* contract = dm->cds_xsht;
     contract->SetFiltered(false);
-    OpenWith(*contract, OrderStatements().text("contract"),
+    OpenWith(*contract, OrderStatisticsStatements().text("contract"),
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), htbh}});
     if (contract->IsEmpty()) return;
     Txskpf receipts(this);

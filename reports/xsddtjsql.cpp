@@ -383,7 +383,7 @@ QString OrderDateColumn(OrderDate date) {
     return QStringLiteral("jssj");
 }
 
-const StatementSet& OrderStatements() {
+const StatementSet& OrderStatisticsStatements() {
     static const std::vector<std::pair<QByteArray, QByteArray>> all = [] {
         std::vector<std::pair<QByteArray, QByteArray>> v;
         for (const auto& [name, text] : texts()) {
@@ -404,7 +404,7 @@ const StatementSet& OrderStatements() {
 
 QString OrderSql(const char* tab, OrderDate date) {
     const QByteArray name = QByteArray(tab) + ':' + OrderDateColumn(date).toLatin1();
-    return OrderStatements().text(name.constData());
+    return OrderStatisticsStatements().text(name.constData());
 }
 
 Params UsedParams(const QString& sql, const Params& all) {

@@ -22,7 +22,7 @@ enum class OrderDate { Signing, Invoicing, Delivery, Closing };
 // The column's name ("qyrq", "kprq", "jcrq", "jssj").
 QString OrderDateColumn(OrderDate date);
 
-const StatementSet& OrderStatements();
+const StatementSet& OrderStatisticsStatements();
 // The statement of a tab (its key, "by_salesperson" ...) on the date column.
 QString OrderSql(const char* tab, OrderDate date);
 

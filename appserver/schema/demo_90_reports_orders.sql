@@ -1,25 +1,25 @@
--- Demo installation, part 9: thirteen months of sales contracts of dealer "100001" (December 2025 to
--- December 2026) for the sales order statistics: twelve contracts a month (six in December), most
--- invoiced and delivered, one deferred invoice now and then, one returned contract a month; each with
--- insurance, plates, decoration, loans and forecast rebates as its number gives, its receipt, its
--- receiving line, its decoration lines with the after-sales material issues, its strategy line and
--- rebate; the month-end stock copies of the months before; two rows of the after-sales insurance desk.
--- The rows are generated, so that the first creation of the demo database stays quick.
+-- Demo installation, part 9: thirteen months of sales contracts of dealer "100001" (October 2025 to
+-- October 2026) for the sales order statistics: twelve contracts a month, most invoiced and delivered,
+-- a deferred invoice now and then, one returned contract a month; each with insurance, plates,
+-- decoration, loans and forecast rebates as its number gives (no receipts: paid and owed stay 0), its
+-- decoration lines and the after-sales system's material issues; the month-end stock copies of those months; two rows of the
+-- after-sales insurance desk. The rows are generated, so that the first creation of the demo database
+-- stays quick; they stay clear of the demo's current months, which the other forms show.
 
 insert into xsht (jxsh, fgsh, fgsjc, htbh, zt, cwzt, fph, qyrq, kprq, jcrq, jssj, yhmc, lxr, lxrdh, xsy, cx, xh, clys,
                   dph, bsxh, ghdw, ywlx, xslx, xstj, xxly, fkfs, gclx, ck, yhje, ygck, jj, cbj, xsjlj, wddbj, dj, yfk,
                   qkje, cbgs, bxf, ylf, ccs, qtx, csryzrx, ybsr, bxfhj, bxyhje, bxcb, bxlr, sjsyx, sjjqx, sjbxf, pzf,
                   spfwf, spsxf, pzfcb, splr, zszsf, zsfhj, zsfhjcb, gss, sjzsf, zhlr, ajdw, bank, dkje, dksxf, dygzf,
                   dydbf, ajlr, ckf, qtf, qtfcb, qtfhj, jbflje1, xsflje1, xq, memo)
-with recursive n(i) as (select 1 union all select i + 1 from n where i < 150),
+with recursive n(i) as (select 1 union all select i + 1 from n where i < 156),
 a as (select i, (i - 1) / 12 as m, (i - 1) % 12 + 1 as s from n),
 b as (select i, m, s,
-             case when m = 0 then '202512' else '2026' || substr('010203040506070809101112', 2 * m - 1, 2) end as ym,
+             case when m < 3 then substr('202510202511202512', 6 * m + 1, 6)
+                  else '2026' || substr('01020304050607080910', 2 * m - 5, 2) end as ym,
              substr('020406081012141618202224', 2 * s - 1, 2) as qd,
              substr('050709111315171921232527', 2 * s - 1, 2) as kd,
              substr('060810121416182022242628', 2 * s - 1, 2) as jd,
-             case when m = 12 then (case when s <= 3 then '4' when s <= 5 then '2' else '1' end)
-                  when s = 11 then '5' when s = 12 then '3' when s = 10 then '2' else '4' end as zt,
+             case when s = 11 then '5' when s = 12 then '3' when s = 10 then '2' else '4' end as zt,
              case i % 3 when 0 then 139800 when 1 then 87800 else 368000 end as ck,
              case when i % 7 = 0 then '' when i % 2 = 0 then '远澜示范财产保险' else '东岳示范保险' end as cbgs,
              case when i % 3 = 0 then '按揭' else '现款' end as fkfs,
@@ -48,7 +48,7 @@ select '100001',
        ck, case i % 4 when 0 then 3000 when 1 then 2000 else 1000 end,
        ck - case i % 4 when 0 then 3000 when 1 then 2000 else 1000 end, ck - 12000,
        case when i % 5 = 0 then ck - 11000 else 0 end, ck - 4000, ck - 5000, 5000,
-       case when zt in ('4', '5') then ck else 5000 end, case when zt in ('4', '5') then 0 else ck - 5000 end,
+       0, 0,
        cbgs, case when cbgs = '' then 0 else 3200 end, case when cbgs = '' then 0 else 950 end,
        case when cbgs = '' then 0 else 420 end, 0, case when cbgs = '' then 0 else 100 end,
        case when cbgs <> '' and i % 4 = 1 then 800 else 0 end,
@@ -68,38 +68,13 @@ select '100001',
        case when i % 2 = 0 then 800 else 0 end, '杭州', '订单统计演示'
 from b;
 
--- A receipt for every contract, its receiving line (the manufacturer's order a month before signing) and
--- its rebate.
-insert into htsk (zyh, jxsh, htbh, pzh, fksj, fklb, zy, fkfs, je, zcje, skr, czy, memo, bz, fgsh, fkr, zt, jzr, jzsj, yh,
-                  dph)
-select 'H' || substr(htbh, 2, 9), jxsh, htbh, '', qyrq || '150000', '预收', '合同预收款', '刷卡', yfk, 0, xsy, xsy, '', '1',
-       fgsh, yhmc, '2', xsy, qyrq || '160000', '', dph
-from xsht where jxsh = '100001' and memo = '订单统计演示';
-
-insert into jxsrknr (jxsh, dph, zyh, cx, xh, clys, jj, ns, pzlx, ddrq, zt, bsxh)
-select jxsh, dph, 'R' || substr(htbh, 2, 9), cx, xh, clys, jj, '黑色', '标准型',
-       case when substr(qyrq, 5, 2) = '01' then cast(cast(substr(qyrq, 1, 4) as integer) - 1 as varchar(4)) || '1205'
-            else substr(qyrq, 1, 4) || substr('120102030405060708091011', 2 * cast(substr(qyrq, 5, 2) as integer) - 1, 2) ||
-                 '05' end,
-       '2', bsxh
-from xsht where jxsh = '100001' and memo = '订单统计演示';
-
-insert into jxsfl (jxsh, dph, fllx, zt, tcbz, je, flrq, czy, rq, memo, shr, shsj)
-select jxsh, dph, '厂家政策返利', '2', '0', 1500, kprq, '管理员', kprq, '订单统计演示', '管理员', kprq || '100000'
-from xsht where jxsh = '100001' and memo = '订单统计演示' and kprq is not null;
-
-insert into htxscl (htbh, jxsh, zcbh, clmc, dph, cllb, lb, rqlx, xsj, jj, zc1, zcje1, zc2, zcje2)
-select htbh, jxsh, 'ZC' || substr(qyrq, 1, 6), '月度销量政策', dph, '厂家', '返利',
-       case when cast(substr(htbh, 8, 3) as integer) % 2 = 0 then 'STD' else 'AAK' end, ygck, jj, 1, 1200, 0.5, 300
-from xsht where jxsh = '100001' and memo = '订单统计演示';
-
 -- Decoration lines: film and mats for every contract that sold decoration, a gift of the accessory
 -- supplier for every other.
 insert into xszs (jxsh, fgsh, htbh, lb, mc, dph, zsdm, dj, sl, zkj, xsj, memo, gss, zslb, gg, gysmc, zdxsj, clss)
 select jxsh, fgsh, htbh, '购买', '隔热膜', dph, 'ZH-FILM-01', 700, 1, 1500, 1800, '', 100, '贴膜', '全车', '远澜精品供应', 1200, '本店'
 from xsht where jxsh = '100001' and memo = '订单统计演示' and zsfhj > 0;
 insert into xszs (jxsh, fgsh, htbh, lb, mc, dph, zsdm, dj, sl, zkj, xsj, memo, gss, zslb, gg, gysmc, zdxsj, clss)
-select jxsh, fgsh, htbh, '购买', '脚垫', dph, 'TY-MAT-01', 200, 2, 250, 300, '', 25, '内饰', '全包围', '华东汽配', 220, '本店'
+select jxsh, fgsh, htbh, '购买', '原厂脚垫', dph, 'TY-MAT-01', 200, 2, 250, 300, '', 25, '内饰', '全包围', '华东汽配', 220, '本店'
 from xsht where jxsh = '100001' and memo = '订单统计演示' and zsfhj > 0;
 insert into xszs (jxsh, fgsh, htbh, lb, mc, dph, zsdm, dj, sl, zkj, xsj, memo, gss, zslb, gg, gysmc, zdxsj, clss)
 select jxsh, fgsh, htbh, '赠送', '车载香氛', dph, 'JP-G001', 45, 1, 0, 100, '', 0, '精品', '标准', '远澜精品供应', 0, '本店'
@@ -115,9 +90,10 @@ from t_xs s inner join xsht h on h.jxsh = s.fwzh and h.htbh = s.xshtbh where h.m
 
 -- Month-end stock copies: the cars left at each month's end, by series.
 insert into jxs_clkc_jc (jxsh, fgsh, yd, dph, cx, ys, xh)
-with recursive n(i) as (select 1 union all select i + 1 from n where i < 108),
+with recursive n(i) as (select 1 union all select i + 1 from n where i < 117),
 a as (select i, (i - 1) / 9 as m, (i - 1) % 9 as k from n)
-select '100001', '', case when m = 0 then '202512' else '2026' || substr('0102030405060708091011', 2 * m - 1, 2) end,
+select '100001', '', case when m < 3 then substr('202510202511202512', 6 * m + 1, 6)
+                          else '2026' || substr('01020304050607080910', 2 * m - 5, 2) end,
        'LYLJ' || cast(1000 + i as varchar(4)),
        case when k < 4 then '远澜S5' when k < 7 then '远澜E3' else '远澜X9' end,
        case when k < 4 then '珍珠白' when k < 7 then '天际蓝' else '曜石黑' end,
@@ -128,9 +104,9 @@ from a where k < 6 + m % 4;
 insert into t_bxxx (tbr, sbr, bxgs, tbrq, jbrq, lxr, lxdh, dz, xb, sfzh, jbr, dph, cph, xh, fdjh, ys, JQXBDH, JQXBDJE,
                     JQXSXFS, JQXSXF, SYBXDH, SYXBDJE, SYXSXFS, SYXSXF, JQXFPE, SYXFPE, TBXS, SXFWZ, czy, czsj)
 values
-  ('陈明', '陈明', '远澜示范财产保险', '20261205', '20271204', '陈明', '13800100001', '杭州市西湖区', '男',
-   '330106199001010011', '张伟', 'LYLD202612101', '浙A·D1001', 'S5 1.5T 自动豪华型', 'E26120101', '珍珠白', 'JQ2612001',
-   950, 4, 38, 'SY2612001', 3200, 15, 480, 950, 3200, '新保', '远澜示范', '管理员', '20261205103000'),
-  ('周丽', '周丽', '东岳示范保险', '20261206', '20271205', '周丽', '13800100002', '杭州市滨江区', '女',
-   '330108199203030022', '李娜', 'LYLD202612102', '浙A·D1002', 'E3 1.5L 自动精英型', 'E26120102', '天际蓝', 'JQ2612002',
-   950, 4, 38, 'SY2612002', 2600, 12, 312, 950, 2600, '新保', '远澜示范', '管理员', '20261206103000');
+  ('陈明', '陈明', '远澜示范财产保险', '20261005', '20271004', '陈明', '13800100001', '杭州市西湖区', '男',
+   '330106199001010011', '张伟', 'LYLD202610101', '浙A·D1001', 'S5 1.5T 自动豪华型', 'E26120101', '珍珠白', 'JQ2610001',
+   950, 4, 38, 'SY2610001', 3200, 15, 480, 950, 3200, '新保', '远澜示范', '管理员', '20261005103000'),
+  ('周丽', '周丽', '东岳示范保险', '20261006', '20271005', '周丽', '13800100002', '杭州市滨江区', '女',
+   '330108199203030022', '李娜', 'LYLD202610102', '浙A·D1002', 'E3 1.5L 自动精英型', 'E26120102', '天际蓝', 'JQ2610002',
+   950, 4, 38, 'SY2610002', 2600, 12, 312, 950, 2600, '新保', '远澜示范', '管理员', '20261006103000');

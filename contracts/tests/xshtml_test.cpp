@@ -47,6 +47,16 @@ void addContract(const QString& htbh, const QString& zt, const QString& xsy, con
                  {QStringLiteral("dph"), dph}});
 }
 
+// The contracts of the demo's thirteen earlier months (the order statistics' rows), by number.
+QStringList demoOrderMonths() {
+    QStringList out;
+    PrivateQuery q;
+    q.open(QStringLiteral("select htbh from xsht where jxsh = '100001' and htbh like 'D%' order by htbh"));
+    for (q->First(); !q->Eof(); q->Next())
+        out << q->FieldByName(QStringLiteral("htbh")).AsString().trimmed();
+    return out;
+}
+
 QStringList searchOn(Txshtf& form, Txshtf::Tab tab = Txshtf::All) {
     form.setCurrentTab(tab);
     form.SearchAction->run();
@@ -142,9 +152,11 @@ TEST_F(ContractList, EachFilterNarrowsTheRowsAndTypedTextStaysAValue) {
         {"payment state", [&] { form.ComboBox3->setText(S("已预收")); }, {kConfirmed}},
         {"contract number", [&] { form.Edit4->setText(S(kUnconfirmed)); }, {kUnconfirmed}},
         {"salesperson", [&] { form.ComboBox4->setText(S("王芳")); }, {kDelivered}},
-        {"signing dates off",
+        {"signing dates off: the demo's earlier months too",
          [&] { form.SignDates.enabled->setChecked(false); },
-         {"2611000001", "2611000002", kDelivered, kConfirmed, kUnconfirmed, "2612000008", "2612000009"}},
+         QStringList{"2611000001", "2611000002", kDelivered, kConfirmed, kUnconfirmed, "2612000008",
+                     "2612000009"} +
+             demoOrderMonths()},
         {"delivery dates",
          [&] {
              form.DeliveryDates.enabled->setChecked(true);

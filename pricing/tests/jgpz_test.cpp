@@ -256,7 +256,8 @@ TEST_F(RebateMarking, TickedContractsTakeTheCostsOfTheirConfigurationOnly) {
     EXPECT_EQ(dm->cds_xsht->RecordCount(), 0);
     form.kprq_chk->setChecked(false); // both ranges off: every date
     form.SearchAction->run();
-    EXPECT_EQ(form.count_label->text(), S("共检索到【 5 】条纪录."));
+    // The demo's five current contracts and the 156 of its thirteen earlier months.
+    EXPECT_EQ(form.count_label->text(), S("共检索到【 161 】条纪录."));
 
     expectBox("提示", "没有选中的信息。");
     form.AdjustAction->run();

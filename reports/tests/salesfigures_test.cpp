@@ -77,6 +77,8 @@ class GrossProfitStatistics : public FiguresTest {
   protected:
     void SetUp() override {
         FiguresTest::SetUp();
+        // The demo's contracts of those months leave them to these rows.
+        exec(S("delete from xsht where jxsh = '100001' and kprq like '2025%'"));
         exec(S("insert into xsht (jxsh, htbh, dph, kprq, ygck, jj, cbj, zt) values "
                "('100001', 'G1', 'VG1', '20251103', 100000, 90000, 95000, '4'),"
                "('100001', 'G2', 'VG2', '20251103', 50000, 45000, null, '4'),"

@@ -115,7 +115,7 @@ class OrderStatisticsBase : public FiguresTest {
 using OrderStatistics = OrderStatisticsBase;
 
 TEST_F(OrderStatistics, StatementsPrepare) {
-    ExpectStatementsPrepare(OrderStatements());
+    ExpectStatementsPrepare(OrderStatisticsStatements());
 }
 
 TEST_F(OrderStatistics, OpensOnTheMonthWithTheFirstListAndExclusiveDateBoxes) {
@@ -361,6 +361,53 @@ TEST_F(OrderStatistics, ChartsOfTheCountAndRateTabs) {
     run(form, Txsddtj_u::Margins, {"htbh"});
     form.map_spbtn->run();
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+TEST_F(OrderStatistics, OneSiteSeesTheAccessoryCentreAndTheInsuranceDesk) {
+    const QString site = SiteCompanyName;
+    SiteCompanyName = S("Pellaton一分公司");
+    exec(S("update jxsk set jxsjc = '远澜示范店' where jxsh = '100001'"));
+    DealerShortName = S("远澜示范店");
+    Txsddtj_u form;
+    form.show();
+    EXPECT_TRUE(form.PageControl1->isTabVisible(Txsddtj_u::Boutique));
+    EXPECT_TRUE(form.jsrq_cb->isChecked());
+    // The centre's sales whose customer source occurs in the dealer's name, settled in the range.
+    form.jsrq1->setValue(S("20261201"));
+    form.jsrq2->setValue(S("20261214"));
+    EXPECT_EQ(run(form, Txsddtj_u::Boutique, {"销售单号", "商品编号"}),
+              (QStringList{S("XS2612001/JP-C001"), S("XS2612001/JP-G001"), S("XS2612002/JP-C002")}));
+    form.dzdh_edt->setText(S("-02"));
+    EXPECT_EQ(run(form, Txsddtj_u::Boutique, {"销售单号"}), QStringList{S("XS2612002")});
+    form.jsrq_cb->setChecked(false);
+    form.dzdh_edt->clear();
+    EXPECT_EQ(run(form, Txsddtj_u::Boutique, {"销售单号"}).size(), 4);
+    EXPECT_EQ(run(form, Txsddtj_u::InsuranceCentre, {"tbr", "JQXBDH"}),
+              (QStringList{S("陈明/JQ2610001"), S("周丽/JQ2610002")}));
+    EXPECT_FALSE(
+        form.Grids[Txsddtj_u::InsuranceCentre]->visibleFieldNames().contains(QStringLiteral("memo")));
+    SiteCompanyName = site;
+}
+
+// The demo database: thirteen months of contracts and the month-end stock before this month.
+class OrderDemo : public FiguresTest {};
+
+TEST_F(OrderDemo, ThirteenMonthsWithStockAndMaterialIssues) {
+    Txsddtj_u form;
+    form.show();
+    EXPECT_FALSE(dm->cds_pub->IsEmpty()); // this month's contracts
+    form.DateTimePicker1->setValue(S("20251001"));
+    form.DateTimePicker2->setValue(S("20261031"));
+    form.PageControl1->setCurrentIndex(Txsddtj_u::ByMonth);
+    EXPECT_EQ(form.cds_httjyf->RecordCount(), 13);
+    form.PageControl1->setCurrentIndex(Txsddtj_u::StockSales);
+    ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("cx"), S("远澜X9")));
+    EXPECT_GT(dm->cds_pub->FieldByName(QStringLiteral("kcs")).AsInteger(), 0);
+    form.ckrq1->setValue(S("20261001"));
+    form.ckrq2->setValue(S("20261031"));
+    form.PageControl1->setCurrentIndex(Txsddtj_u::DecorationDetail);
+    ASSERT_FALSE(dm->cds_pub->IsEmpty());
+    EXPECT_EQ(dm->cds_pub->FieldByName(QStringLiteral("CLDL")).AsString(), S("远澜原厂"));
 }
 
 // The matrix runs the server's procedure: on SQLite and, when TARVIK_TEST_PG names a server, on PostgreSQL.

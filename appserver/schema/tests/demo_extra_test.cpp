@@ -217,10 +217,20 @@ TEST_P(DemoInstallation, StockFollowsReceivingContractsAndArchive) {
 }
 
 TEST_P(DemoInstallation, ContractsAgreeWithProspectsAndReceipts) {
-    EXPECT_EQ(
-        rows("select htbh, zt, cwzt, gclx, coalesce(dph, '') from xsht where jxsh = '100001' order by htbh"),
-        S("2611000001|2|2|现车|LYLS5CA26TK000105,2611000002|3|2|现车|LYLE3CA26TK000205,"
-          "2612000001|4|3|现车|LYLS5CA26TK000101,2612000002|1|2|现车|LYLS5CA26TK000102,2612000003|0|1|订车|"));
+    EXPECT_EQ(rows("select htbh, zt, cwzt, gclx, coalesce(dph, '') from xsht where jxsh = '100001' and "
+                   "htbh not like 'D%' order by htbh"),
+              S("2611000001|2|2|现车|LYLS5CA26TK000105,2611000002|3|2|现车|LYLE3CA26TK000205,"
+                "2612000001|4|3|现车|LYLS5CA26TK000101,2612000002|1|2|现车|LYLS5CA26TK000102,"
+                "2612000003|0|1|订车|"));
+    // The order statistics' thirteen months before the current ones: twelve contracts a month, one of
+    // them returned, none of them in November or December 2026.
+    EXPECT_EQ(rows("select substr(qyrq, 1, 6), count(*) from xsht where jxsh = '100001' and htbh like 'D%' "
+                   "group by substr(qyrq, 1, 6) having count(*) <> 12 or "
+                   "sum(case when zt = '5' then 1 else 0 end) <> 1"),
+              QString());
+    EXPECT_EQ(rows("select min(qyrq), max(coalesce(jcrq, kprq, qyrq)), count(*) from xsht where "
+                   "jxsh = '100001' and htbh like 'D%'"),
+              S("20251002|20261027|156"));
     // A confirmed contract is written back into its prospect; an unconfirmed one is not yet.
     EXPECT_EQ(rows("select rtrim(x.htbh), g.zhjg, rtrim(coalesce(g.htbh, '')) from xsht x "
                    "inner join jxs_gkjd g on g.jxsh = x.jxsh and rtrim(g.zyh) = rtrim(x.gkjdh) "
