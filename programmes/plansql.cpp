@@ -17,8 +17,7 @@ const NamedStatement kFamilyTemplates[] = {
     {"empty", "select m.* from {H} m left join {H} p on p.zyh = m.zyh and 1 = 0 where 1 = 0"},
     {"search", "select m.* from {H} m left join {H} p on p.zyh = m.zyh and 1 = 0 "
                "where m.tjrq >= :d1 and m.tjrq <= :d2 and m.jxsh = :jxsh"},
-    {"one", "select m.* from {H} m left join {H} p on p.zyh = m.zyh and 1 = 0 where m.zyh = :zyh and m.jxsh "
-            "= :jxsh"},
+    {"one", "select m.* from {H} m left join {H} p on p.zyh = m.zyh and 1 = 0 where m.zyh = :zyh and m.jxsh = :jxsh"},
     {"amounts", "select xmfy, mtfy, hjfy from {H} where zyh = :zyh"},
     {"pictures", "select pic, pic1, pic2, pic3, pic4, pic5, pic6, pic7 from {H} where zyh = :zyh"},
     {"delete", "exec wx_{P}ml_del :zyh"},
@@ -33,14 +32,11 @@ const NamedStatement kShared[] = {
     {"sales_company", "select * from view_xsgs where jxsh = :jxsh and xsgsdm = :xsgsdm"},
     {"plan_prospects", "select zyh, khdw, lxdh, khlb, jqrq, czy, zhjg from jxs_gkjd where jxsh = :jxsh and "
                        "schdzyh = :zyh"},
-    {"cost_types",
-     "select distinct fylx from b_gglb where coalesce(jxsh, '') = '' or jxsh = :jxsh order by fylx"},
-    {"ad_types",
-     "select distinct ms from b_gglb where (coalesce(jxsh, '') = '' or jxsh = :jxsh) and fylx = :fylx "
-     "order by ms"},
-    {"ad_names",
-     "select distinct ggmc from b_gglb where (coalesce(jxsh, '') = '' or jxsh = :jxsh) and fylx = :fylx "
-     "and ms = :ms order by ggmc"},
+    {"cost_types", "select distinct fylx from b_gglb where coalesce(jxsh, '') = '' or jxsh = :jxsh order by fylx"},
+    {"ad_types", "select distinct ms from b_gglb where (coalesce(jxsh, '') = '' or jxsh = :jxsh) and fylx = :fylx "
+                 "order by ms"},
+    {"ad_names", "select distinct ggmc from b_gglb where (coalesce(jxsh, '') = '' or jxsh = :jxsh) and fylx = :fylx "
+                 "and ms = :ms order by ggmc"},
     {"all_ad_types", "select ms from b_gglb"},
     // Advertising budgets, costs and quality.
     {"budgets", "select * from ggys where jxsh = :jxsh"},
@@ -48,17 +44,15 @@ const NamedStatement kShared[] = {
     {"costs_empty", "select * from ggcb where 1 = 0"},
     {"cost_number", "exec sp_getzyh 'ggcb', :yyyymm"},
     {"sold_cars", "select count(*) as n from xsht where zt = '4' and jxsh = :jxsh"},
-    {"cost_per_car_by_model", "select xh as yf, round(cast(sum(ggfy) / :cars as numeric), 2) as num from "
-                              "ggcb where jxsh = :jxsh and rq >= :d1 and "
-                              "rq <= :d2 group by xh order by xh"},
+    {"cost_per_car_by_model",
+     "select xh as yf, round(cast(sum(ggfy) / :cars as numeric), 2) as num from ggcb where jxsh = :jxsh and rq >= :d1 and "
+     "rq <= :d2 group by xh order by xh"},
     {"cost_per_car_by_month",
-     "select substr(rq, 1, 4) || '-' || substr(rq, 5, 2) as yf, round(cast(sum(ggfy) / :cars as numeric), 2) "
-     "as num from ggcb "
+     "select substr(rq, 1, 4) || '-' || substr(rq, 5, 2) as yf, round(cast(sum(ggfy) / :cars as numeric), 2) as num from ggcb "
      "where jxsh = :jxsh and rq >= :d1 and rq <= :d2 group by substr(rq, 1, 4) || '-' || substr(rq, 5, 2) "
      "order by 1"},
     // The login's outlet condition follows these two.
-    {"series",
-     "select distinct cx from pzjg where zt = '1' and cx is not null and jxsh like :jxsh escape '\\'"},
+    {"series", "select distinct cx from pzjg where zt = '1' and cx is not null and jxsh like :jxsh escape '\\'"},
     {"models", "select distinct xh from pzjg where zt = '1' and cx = :cx and jxsh like :jxsh escape '\\'"},
     {"ad_kinds", "select distinct rtrim(gglx) as gglx from b_gglx order by 1"},
     {"authorisation", "select xsgsdm, fxc, swdb from jxssqk where jxsh = :jxsh"},
@@ -71,12 +65,10 @@ const NamedStatement kShared[] = {
     {"activities_empty", "select * from schdml where 1 = 0"},
     {"activity_items", "select * from schdnr where jxsh = :jxsh and zyh = :zyh order by bh"},
     {"activity_items_empty", "select * from schdnr where 1 = 0"},
-    {"activity_suppliers",
-     "select distinct gys from b_gggys where (jxsh = :jxsh or coalesce(jxsh, '') = '') and "
-     "xmfl = :xmfl"},
-    {"activity_types",
-     "select distinct rtrim(gglx) as gglx from b_ggfl where (jxsh = :jxsh or coalesce(jxsh, '') = '') "
-     "and ggfl = :ggfl"},
+    {"activity_suppliers", "select distinct gys from b_gggys where (jxsh = :jxsh or coalesce(jxsh, '') = '') and "
+                           "xmfl = :xmfl"},
+    {"activity_types", "select distinct rtrim(gglx) as gglx from b_ggfl where (jxsh = :jxsh or coalesce(jxsh, '') = '') "
+                       "and ggfl = :ggfl"},
 };
 
 struct Built {
@@ -99,8 +91,7 @@ Built& built() {
                 QByteArray text(t.text);
                 text.replace("{H}", f.headerTable).replace("{I}", f.itemTable).replace("{M}", f.mediaTable);
                 text.replace("{P}", f.prefix);
-                out.statements.append(
-                    NamedStatement{out.keep(QByteArray(f.prefix) + '.' + t.name), out.keep(text)});
+                out.statements.append(NamedStatement{out.keep(QByteArray(f.prefix) + '.' + t.name), out.keep(text)});
             }
             // The item and media procedures of the five families that have them.
             if (kind == PlanKind::Remote) continue;

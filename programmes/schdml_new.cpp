@@ -121,6 +121,53 @@ QString freeName(const QString& stem, const QString& extension, QSet<QString>& t
     return name;
 }
 
+void say(const QString& text) {
+    MessageBox(text, QStringLiteral("提示"), MsgIcon::Information);
+}
+
+using Required = std::pair<const char*, const char*>; // field, label
+
+// The first listed control that shows nothing is told ("项目名称不能为空") and focused.
+bool not_black(QWidget* form, std::initializer_list<Required> fields) {
+    for (const auto& [field, label] : fields) {
+        QWidget* w = form->findChild<QWidget*>(QLatin1String(field));
+        if (shown(w).isEmpty()) {
+            say(QString::fromUtf8(label) + QStringLiteral("不能为空"));
+            if (w) w->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Applies the application's pending change; a refusal is told with the server's text, then `failed`.
+bool appliedOrTold(ClientDataSet* ds, const QString& failed) {
+    QString error;
+    bool applied = false;
+    if (!RunReporting([&] { applied = ApplyChanges(*ds); }, error) || !applied) {
+        if (!error.isEmpty()) ShowWarning(error);
+        say(failed);
+        return false;
+    }
+    return true;
+}
+
+// The buttons of a dialog at the bottom right, in order.
+QVector<FormAction*>
+bottomButtons(QDialog* dialog, QVBoxLayout* layout,
+              std::initializer_list<std::pair<const char*, std::function<void()>>> buttons) {
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    row->addStretch();
+    QVector<FormAction*> out;
+    for (const auto& [caption, body] : buttons) {
+        auto* a = new FormAction({.caption = QString::fromUtf8(caption)}, body, dialog);
+        row->addWidget(a->makeButton(dialog));
+        out << a;
+    }
+    return out;
+}
+
 } // namespace
 
 Tschdml_newf::Tschdml_newf(Tschdmlf& list, const QString& editMode)
@@ -477,7 +524,7 @@ bool Tschdml_newf::checkPrice() {
     const double listPrice = listText.isEmpty() ? 0 : listText.toDouble();
     const double discount = discountText.isEmpty() ? 0 : discountText.toDouble();
     if (discount > 100) {
-        MessageBox(QStringLiteral("折扣不能大于100%。"), QStringLiteral("提示"), MsgIcon::Information);
+        say(QStringLiteral("折扣不能大于100%。"));
         if (QWidget* w = findChild<QWidget*>(QStringLiteral("ggzk"))) w->setFocus();
         return false;
     }
@@ -587,23 +634,18 @@ bool Tschdml_newf::uploadAttachments() {
 
 bool Tschdml_newf::save() {
     // 1. Required fields.
-    const std::pair<const char*, const char*> required[] = {{"hdzt", "项目名称"}, {"ksrq", "开始日期"},
-                                                            {"jsrq", "结束日期"}, {"zjcch", "主机厂角色"},
-                                                            {"xmfl", "项目分类"}, {"xmlx", "项目类型"}};
-    for (const auto& [field, label] : required) {
-        QWidget* w = findChild<QWidget*>(QLatin1String(field));
-        if (shown(w).isEmpty()) {
-            MessageBox(QString::fromUtf8(label) + QStringLiteral("不能为空"), QStringLiteral("提示"),
-                       MsgIcon::Information);
-            if (w) w->setFocus();
-            return false;
-        }
-    }
+    if (!not_black(this, {{"hdzt", "项目名称"},
+                          {"ksrq", "开始日期"},
+                          {"jsrq", "结束日期"},
+                          {"zjcch", "主机厂角色"},
+                          {"xmfl", "项目分类"},
+                          {"xmlx", "项目类型"}}))
+        return false;
     // 2. The shares.
     if (!ActivitySharesMakeAHundred(shown(findChild<QWidget*>(QStringLiteral("jezb1"))),
                                     shown(findChild<QWidget*>(QStringLiteral("jezb2"))),
                                     shown(findChild<QWidget*>(QStringLiteral("jezb3"))))) {
-        MessageBox(QStringLiteral("三个比率加起来不等于100%"), QStringLiteral("提示"), MsgIcon::Information);
+        say(QStringLiteral("三个比率加起来不等于100%"));
         return false;
     }
     // 3. The totals.
@@ -636,11 +678,11 @@ bool Tschdml_newf::save() {
     QString error;
     if (!RunReporting([&] { rejected = ApplyUpdatesTogether({ml_, nr_}, 0); }, error) || rejected > 0) {
         if (!error.isEmpty()) ShowWarning(error);
-        MessageBox(QStringLiteral("信息保存失败"), QStringLiteral("提示"), MsgIcon::Information);
+        say(QStringLiteral("信息保存失败"));
         return false;
     }
     // 8.
-    MessageBox(QStringLiteral("信息保存成功。"), QStringLiteral("提示"), MsgIcon::Information);
+    say(QStringLiteral("信息保存成功。"));
     const QString zyh = fieldText("zyh");
     list_.refreshApplications();
     ml_->Locate(QStringLiteral("zyh"), zyh);
@@ -668,14 +710,8 @@ void Tschdml_newf::signOff(const char* nameField, const char* timeField) {
     put(ml_, timeField, date + time);
     put(ml_, nameField, OperatorName);
     ml_->Post();
-    QString error;
-    bool applied = false;
-    if (!RunReporting([&] { applied = ApplyChanges(*ml_); }, error) || !applied) {
-        if (!error.isEmpty()) ShowWarning(error);
-        MessageBox(QStringLiteral("信息保存失败"), QStringLiteral("提示"), MsgIcon::Information);
-        return;
-    }
-    MessageBox(QStringLiteral("信息保存成功。"), QStringLiteral("提示"), MsgIcon::Information);
+    if (!appliedOrTold(ml_, QStringLiteral("信息保存失败"))) return;
+    say(QStringLiteral("信息保存成功。"));
     const QString zyh = fieldText("zyh");
     list_.refreshApplications();
     ml_->Locate(QStringLiteral("zyh"), zyh);
@@ -692,14 +728,8 @@ void Tschdml_newf::UndoReviewStep() {
         put(ml_, "zt", before);
         if (zt == QLatin1String("2")) put(ml_, "shjg", QString());
     }
-    QString error;
-    bool applied = false;
-    if (!RunReporting([&] { applied = ApplyChanges(*ml_); }, error) || !applied) {
-        if (!error.isEmpty()) ShowWarning(error);
-        MessageBox(QStringLiteral("撤销失败，请重试．"), QStringLiteral("提示"), MsgIcon::Information);
-        return;
-    }
-    MessageBox(QStringLiteral("撤销成功．"), QStringLiteral("提示"), MsgIcon::Information);
+    if (!appliedOrTold(ml_, QStringLiteral("撤销失败，请重试．"))) return;
+    say(QStringLiteral("撤销成功．"));
     ShowReviewState();
 }
 
@@ -743,32 +773,19 @@ Tschdnrf::Tschdnrf(Tschdmlf& list, QWidget* parent) : EntryForm(parent), list_(l
                pickList(nr, "sffwf", {QStringLiteral("是"), QStringLiteral("否")}, this)},
               {caption(QStringLiteral("备注"), false, this), field("memo")}},
              2);
-    auto* buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    buttons->addStretch();
-    SaveAction = new FormAction(
-        {.caption = QStringLiteral("保存")}, [this] { save(); }, this);
-    CloseAction = new FormAction(
-        {.caption = QStringLiteral("关闭")}, [this] { reject(); }, this);
-    buttons->addWidget(SaveAction->makeButton(this));
-    buttons->addWidget(CloseAction->makeButton(this));
+    const QVector<FormAction*> buttons =
+        bottomButtons(this, outer, {{"保存", [this] { save(); }}, {"关闭", [this] { reject(); }}});
+    SaveAction = buttons[0];
+    CloseAction = buttons[1];
 }
 
 bool Tschdnrf::save() {
     ClientDataSet* nr = list_.cds_schdnr;
-    const std::pair<const char*, const char*> required[] = {
-        {"lb", "类别"}, {"mc", "项目名称"}, {"dj", "单价"}, {"sl", "数量"}, {"cs", "天/次"}};
-    for (const auto& [field, label] : required) {
-        QWidget* w = findChild<QWidget*>(QLatin1String(field));
-        if (shown(w).isEmpty()) {
-            MessageBox(QString::fromUtf8(label) + QStringLiteral("不能为空"), QStringLiteral("提示"),
-                       MsgIcon::Information);
-            if (w) w->setFocus();
-            return false;
-        }
-    }
+    if (!not_black(this,
+                   {{"lb", "类别"}, {"mc", "项目名称"}, {"dj", "单价"}, {"sl", "数量"}, {"cs", "天/次"}}))
+        return false;
     if (shown(findChild<QWidget*>(QStringLiteral("sffwf"))).isEmpty()) {
-        MessageBox(QStringLiteral("请选择是否有服务费"), QStringLiteral("提示"), MsgIcon::Information);
+        say(QStringLiteral("请选择是否有服务费"));
         return false;
     }
     const double budget = ActivityItemBudget(shown(findChild<QWidget*>(QStringLiteral("dj"))),
@@ -807,13 +824,14 @@ Tschdshf::Tschdshf(Tschdmlf& list, int level, QWidget* parent)
         if (i == level) opinion->setStyleSheet(QStringLiteral("background-color: palette(base)"));
         grid->addWidget(opinion, 0, 1, 1, 3);
         grid->addWidget(new QLabel(QStringLiteral("审核日期"), page), 1, 0);
-        grid->addWidget(CreateBoundControl(ml,
-                                           {.field = QLatin1String("shsj" + n),
-                                            .editor = Editor::Text,
-                                            .readOnly = true,
-                                            .editMask = QStringLiteral("!9999/99/99 99:99:99;0;_")},
-                                           page),
-                        1, 1);
+        QWidget* stamp = CreateBoundControl(ml,
+                                            {.field = QLatin1String("shsj" + n),
+                                             .editor = Editor::Text,
+                                             .readOnly = true,
+                                             .editMask = QStringLiteral("!9999/99/99 99:99:99;0;_")},
+                                            page);
+        stamp->setMinimumWidth(150);
+        grid->addWidget(stamp, 1, 1);
         grid->addWidget(new QLabel(QStringLiteral("审核人"), page), 1, 2);
         grid->addWidget(CreateBoundControl(ml, {.field = QLatin1String("shr" + n), .readOnly = true}, page),
                         1, 3);
@@ -823,15 +841,10 @@ Tschdshf::Tschdshf(Tschdmlf& list, int level, QWidget* parent)
     }
     Pages->setCurrentIndex(level - 1);
     outer->addWidget(Pages, 1);
-    auto* buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    buttons->addStretch();
-    ReviewAction = new FormAction(
-        {.caption = QStringLiteral("审核")}, [this] { reviewIt(); }, this);
-    ExitAction = new FormAction(
-        {.caption = QStringLiteral("退出")}, [this] { reject(); }, this);
-    buttons->addWidget(ReviewAction->makeButton(this));
-    buttons->addWidget(ExitAction->makeButton(this));
+    const QVector<FormAction*> buttons =
+        bottomButtons(this, outer, {{"审核", [this] { reviewIt(); }}, {"退出", [this] { reject(); }}});
+    ReviewAction = buttons[0];
+    ExitAction = buttons[1];
 }
 
 void Tschdshf::reviewIt() {
@@ -843,15 +856,8 @@ void Tschdshf::reviewIt() {
         put(ml, "zt", QStringLiteral("1"));
     }
     ml->Post();
-    QString error;
-    bool applied = false;
-    if (!RunReporting([&] { applied = ApplyChanges(*ml); }, error) || !applied) {
-        if (!error.isEmpty()) ShowWarning(error);
-        MessageBox(QStringLiteral("审核失败，请检查网络后重试．"), QStringLiteral("提示"),
-                   MsgIcon::Information);
-        return;
-    }
-    MessageBox(QStringLiteral("审核成功．"), QStringLiteral("提示"), MsgIcon::Information);
+    if (!appliedOrTold(ml, QStringLiteral("审核失败，请检查网络后重试．"))) return;
+    say(QStringLiteral("审核成功．"));
     reviewed_ = true;
     accept();
 }

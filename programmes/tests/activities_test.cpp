@@ -109,13 +109,7 @@ class Activities : public PlanForms {
         return text(QStringLiteral("select %1 from schdml where zyh = '%2'")
                         .arg(QLatin1String(column), QLatin1String(zyh)));
     }
-    void useFtp(LoopbackFtpServer& server) {
-        dm->ServerAddress = QStringLiteral("127.0.0.1");
-        dm->FtpPort = server.port();
-        dm->FtpUser = QStringLiteral("dealer");
-        dm->FtpPassword = QStringLiteral("pw");
-        dm->FtpBaseFolder = QStringLiteral("fj/");
-    }
+    void useFtp(LoopbackFtpServer& server) { UseAttachmentServer(server.port()); }
     void TearDown() override {
         if (dm) dm->FtpPort = 21;
         SiteCompanyName.clear();
@@ -489,6 +483,30 @@ TEST_F(Activities, ReviewsMoveTheStatusAndUndoStepsBack) {
     delete list;
 }
 
+// 退出 leaves the review's time, reviewer and status pending in the editor; the close question drops
+// them. An empty attachment is told on 下载附件.
+TEST_F(Activities, AReviewLeftWithExitIsDroppedByTheCloseQuestion) {
+    Tschdmlf* list = searched();
+    standOn(list, "0261200001");
+    inEditor(list, false, [&](Tschdml_newf& e) {
+        dialogs().expect(U("警告"), U("    附件为空！    "));
+        e.downloadAttachment(0);
+        dialogs().expectModal(QStringLiteral("tarvik::Tschdshf"),
+                              [&](QDialog& d) { static_cast<Tschdshf&>(d).ExitAction->trigger(); });
+        e.DepartmentAction->trigger();
+        EXPECT_EQ(list->cds_schdml->FieldByName(QStringLiteral("zt")).AsString(), QStringLiteral("2"));
+        EXPECT_EQ(e.StatusText->text(), U("部门经理未审核"));
+        dialogs().expect(U("警告信息"), U("确实要放弃修改吗？"), mbNo);
+        e.reject();
+        EXPECT_TRUE(e.isVisible());
+        dialogs().expect(U("警告信息"), U("确实要放弃修改吗？"), mbYes);
+        e.reject();
+    });
+    EXPECT_EQ(row("zt", "0261200001") + row("shr1", "0261200001"), QStringLiteral("1"));
+    EXPECT_EQ(list->cds_schdml->FieldByName(QStringLiteral("zt")).AsString(), QStringLiteral("1"));
+    delete list;
+}
+
 TEST_F(Activities, ABusinessManagerSignsOffAndTheEditorCloses) {
     Tschdmlf* list = searched();
     standOn(list, "0261200002");
@@ -561,6 +579,21 @@ TEST_F(Activities, OnlyOneSitePrintsTheApplicationsWithTheirBudgetTax) {
         EXPECT_TRUE(printed.contains(U(shown))) << shown << " in " << printed.toStdString();
     EXPECT_FALSE(printed.contains(U("结算税额")));
     QApplication::processEvents();
+    delete list;
+}
+
+class ActivitiesAsSalesperson : public AsSalesperson<Activities> {};
+
+// The salesperson holds none of the applications' rights: each guarded action of the list is refused
+// with the right check's message and does nothing.
+TEST_F(ActivitiesAsSalesperson, EachGuardedActionChecksItsRight) {
+    Tschdmlf* list = openList();
+    for (FormAction* action : {list->SearchAction, list->NewAction, list->DeleteAction, list->ExportAction}) {
+        SCOPED_TRACE(action->text().toStdString());
+        dialogs().expect(U("错误"), U("对不起，您没有该功能的操作权限。   "));
+        action->run();
+        EXPECT_FALSE(list->cds_schdml->Active());
+    }
     delete list;
 }
 

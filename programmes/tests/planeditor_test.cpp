@@ -95,13 +95,7 @@ class PlanEditors : public PlanForms {
         routes->Post();
     }
     // The attachment server of the test, as the login's settings name it.
-    void useFtp(LoopbackFtpServer& server) {
-        dm->ServerAddress = QStringLiteral("127.0.0.1");
-        dm->FtpPort = server.port();
-        dm->FtpUser = QStringLiteral("dealer");
-        dm->FtpPassword = QStringLiteral("pw");
-        dm->FtpBaseFolder = QStringLiteral("fj/");
-    }
+    void useFtp(LoopbackFtpServer& server) { UseAttachmentServer(server.port()); }
     void TearDown() override {
         if (dm) dm->FtpPort = 21;
         PlanForms::TearDown();

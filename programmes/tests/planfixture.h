@@ -2,6 +2,7 @@
 
 // The plan forms on the demo database: a list of a family opened (and searched), its rows, a plan's
 // stored columns.
+#include "core/datam.h"
 #include "core/testing/formstest.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/formaction.h"
@@ -16,6 +17,16 @@ namespace tarvik::testing {
 
 inline QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
+}
+
+// The attachment server of a test (a loopback FTP server on `port`, password "pw", base folder "fj/"),
+// as the login's settings would name it.
+inline void UseAttachmentServer(quint16 port) {
+    dm->ServerAddress = QStringLiteral("127.0.0.1");
+    dm->FtpPort = port;
+    dm->FtpUser = QStringLiteral("dealer");
+    dm->FtpPassword = QStringLiteral("pw");
+    dm->FtpBaseFolder = QStringLiteral("fj/");
 }
 
 class PlanForms : public FormsTest {
