@@ -270,21 +270,43 @@ std::optional<DataPacket> planMaintenance(ProcedureContext& ctx, const QVariantL
     struct Plan {
         QString jxsh, dph, xmbh, whxm, due;
     };
+    // The items of each dealer in number order, read once: the stock rows are not joined with them
+    // in SQL, so that each stock row's values are read once, not once per item.
+    struct Item {
+        QString xmbh, whxm;
+        double interval;
+        bool numbered;
+    };
+    QHash<QString, QVector<Item>> items;
+    {
+        auto st = db.prepare(QStringLiteral(
+            "select rtrim(jxsh), xmbh, whxm, coalesce(jgsj, 0) from whxm where jxsh is not null order by xmbh"));
+        while (st->step())
+            items[st->textValue(0)] << Item{st->textValue(1), st->textValue(2), st->realValue(3),
+                                           st->kind(1) != ValueKind::Null};
+    }
     QVector<Plan> plans;
     const QDate today = Clock::now().date();
-    auto st = db.prepare(QStringLiteral(
-        "select rtrim(c.jxsh), rtrim(c.dph), c.ysrksj, w.xmbh, w.whxm, coalesce(w.jgsj, 0) from jxs_clkc c "
-        "inner join whxm w on rtrim(w.jxsh) = rtrim(c.jxsh) where coalesce(c.ysrksj, '') <> '' order by c.dph, "
-        "w.xmbh"));
+    // Stock is received on few days and the items have few intervals: each due day is worked out once.
+    QHash<std::pair<QString, double>, QString> dueDays;
+    auto st = db.prepare(QStringLiteral("select rtrim(jxsh), rtrim(dph), ysrksj from jxs_clkc where jxsh is not "
+                                        "null and coalesce(ysrksj, '') <> '' order by dph"));
     while (st->step()) {
-        if (st->kind(1) != ValueKind::Null && st->kind(3) != ValueKind::Null &&
-            planned.contains({st->textValue(1), st->textValue(3)}))
-            continue;
-        const QDate received = dateOf(st->textValue(2));
-        QDate due = received.isValid() ? received.addDays(qint64(st->realValue(5))) : today;
-        if (due < today) due = today;
-        plans << Plan{st->textValue(0), st->textValue(1), st->textValue(3), st->textValue(4),
-                      due.toString(QStringLiteral("yyyyMMdd"))};
+        const auto dealerItems = items.constFind(st->textValue(0));
+        if (dealerItems == items.constEnd()) continue;
+        const bool numbered = st->kind(1) != ValueKind::Null;
+        const QString jxsh = st->textValue(0), dph = st->textValue(1), received = st->textValue(2);
+        for (const Item& item : *dealerItems) {
+            if (numbered && item.numbered && planned.contains({dph, item.xmbh})) continue;
+            auto due = dueDays.constFind({received, item.interval});
+            if (due == dueDays.constEnd()) {
+                const QDate day = dateOf(received);
+                QDate plan = day.isValid() ? day.addDays(qint64(item.interval)) : today;
+                if (plan < today) plan = today;
+                due = dueDays.insert({received, item.interval}, plan.toString(QStringLiteral("yyyyMMdd")));
+            }
+            plans << Plan{jxsh, dph, item.xmbh, item.whxm, *due};
+        }
     }
     st.reset();
     auto insert = db.prepare(QStringLiteral(

@@ -88,9 +88,10 @@ TEST_P(StockStatistics, CapitalTiedUpGoesToTheDaysColumns) {
 TEST_P(StockStatistics, MaintenanceIsPlannedOncePerVehicleAndItem) {
     given(
         "insert into whxm (jxsh, xmbh, jgsj, whxm) values ('A01', 'M1', 30, '洗车'), ('A01', 'M2', 3, "
-        "'充电');"
+        "'充电'), ('C03 ', 'M3', 20, '检查');"
         "insert into jxs_clkc (dph, jxsh, ysrksj) values ('K1', 'A01', '20240501080000'), ('K2', 'A01', ''),"
-        " ('K4', 'A01', '20240510'), ('K5', 'B02', '20240510'), ('K6 ', 'A01', '20240510');"
+        " ('K4', 'A01', '20240510'), ('K5', 'B02', '20240510'), ('K6 ', 'A01', '20240510'),"
+        " ('K7', 'C03', '20240601');"
         "insert into kjwh (jxsh, dph, xmbh, cs, jhwhrq, sjwhrq) values ('A01', 'K1', 'M1', '1', '20240531', "
         "''),"
         " ('A01', 'GONE', 'M1', '1', '20240101', ''), ('A01', 'DONE', 'M1', '1', '20240101', '20240102'),"
@@ -100,7 +101,8 @@ TEST_P(StockStatistics, MaintenanceIsPlannedOncePerVehicleAndItem) {
     EXPECT_EQ(rows("select dph, xmbh, cs, jhwhrq, coalesce(sjwhrq, ''), coalesce(whxm, '') from kjwh "
                    "order by dph, xmbh"),
               U("DONE|M1|1|20240101|20240102|,K1|M1|1|20240531||,K1|M2|1|20240517||充电,"
-                "K4|M1|1|20240609||洗车,K4|M2|1|20240517||充电,K6|M1|1|20240520||,K6|M2|1|20240517||充电"));
+                "K4|M1|1|20240609||洗车,K4|M2|1|20240517||充电,K6|M1|1|20240520||,K6|M2|1|20240517||充电,"
+                "K7|M3|1|20240621||检查"));
 }
 
 TEST_P(StockStatistics, TheMonthlySummaryCountsPerClassModelAndColour) {
