@@ -7,6 +7,7 @@ namespace tarvik {
 
 namespace {
 OtherDealerSystemLink* registeredLink = nullptr;
+OutsideSystemFetch* registeredFetch = nullptr;
 } // namespace
 
 OtherDealerSystemLink* DealerSystemLink() {
@@ -16,6 +17,14 @@ OtherDealerSystemLink* DealerSystemLink() {
 ClientDataSet* LinkWorkDataSet() {
     MainWindowBase* main = MainWindowBase::current();
     return main ? main->findChild<ClientDataSet*>(QStringLiteral("copy_cds")) : nullptr;
+}
+
+OutsideSystemFetch* OutsideFetch() {
+    return registeredFetch;
+}
+
+void SetOutsideFetch(OutsideSystemFetch* fetch) {
+    registeredFetch = fetch;
 }
 
 void SetDealerSystemLink(OtherDealerSystemLink* link) {

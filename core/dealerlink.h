@@ -33,6 +33,17 @@ class OtherDealerSystemLink {
     virtual void SetPageField(const QString& id, const QString& value) = 0;
 };
 
+// The "取" of the prospect editor and of the showroom traffic editor: the outside system of the
+// brands 上海大众 and 斯柯达, registered by the link's subsystem.
+class OutsideSystemFetch {
+  public:
+    virtual ~OutsideSystemFetch() = default;
+    virtual void FetchProspect(QWidget* prospectEditor) = 0;
+    virtual void FetchReception(QWidget* trafficEditor) = 0;
+};
+OutsideSystemFetch* OutsideFetch(); // null when none is registered
+void SetOutsideFetch(OutsideSystemFetch* fetch);
+
 // The registered link, null when none.
 OtherDealerSystemLink* DealerSystemLink();
 // The main window's work dataset of the link ("copy_cds"); null without a main window.

@@ -22,6 +22,17 @@ const StatementSet& DealerLinkStatements() {
             // the maker's item code and service type of a labour item
             {"labour_code",
              "select ZBM, CJZL from dm_wxgsbzk where fwzh = :fwzh and gsbz = :gsbz and gwbh = :gwbh"},
+            // the outside system's imports: the prospect number, the pending prospect of a phone and day,
+            // the dealer's district, a brand's colour, and the showroom visits of a phone
+            {"prospect_number", "exec sp_getddh :kind, :rq, :jxsh"},
+            {"pending_prospect", "select zyh from jxs_gkjd where jxsh = :jxsh and lxdh = :lxdh and jqrq = "
+                                 ":jqrq and zhjg = '待定'"},
+            {"dealer_district", "select szqx from jxsk where jxsh = :jxsh"},
+            {"colour", "select ys from b_ys where memo = :memo and dm = :dm"},
+            {"traffic_empty", "select * from klb where 1 = 0"},
+            {"traffic_duplicate",
+             "select zyh from klb where jxsh = :jxsh and dh = :dh and rq = :rq and sj = :sj"},
+            {"traffic_by_phone", "select zyh from klb where jxsh = :jxsh and dh = :dh"},
             // the start page of the sales web site of a brand
             {"start_page", "select mb_threadName from t_copy where cp = :cp"},
         });

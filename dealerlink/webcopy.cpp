@@ -95,6 +95,30 @@ template <class Body> bool guarded(const QString& message, Body body) {
     }
 }
 
+// A fill routine on the work frame: the sales web site window comes forward after it; false (after
+// the message, when there is one) at its first error.
+template <class Body> bool fillPage(WebBrowserForm& browser, const QString& message, Body body) {
+    Frame f(browser);
+    if (!guarded(message, [&] { body(f); })) return false;
+    finish(browser);
+    return true;
+}
+
+// A work order's contact group, then its service fields (the result box named as the page names it).
+void fillOrderContact(Frame& f, const ClientDataSet& s) {
+    f.set(QStringLiteral("twcUser"), field(s, "SXR"));
+    f.set(QStringLiteral("twcTel1"), field(s, "SXR_DWDH"));
+    f.set(QStringLiteral("twcTel2"), field(s, "SXR_SJH"));
+    f.set(QStringLiteral("deliveryHopeDate"), deliveryHope(s));
+}
+void fillOrderService(Frame& f, const ClientDataSet& s, const char* resultElement) {
+    f.set(QStringLiteral("mileAge"), field(s, "JCLC"));
+    f.set(QString::fromLatin1(resultElement), serviceText(s, "CBZD"));
+    f.set(QStringLiteral("srvMemo"), serviceText(s, "GZMS"));
+    f.set(QStringLiteral("nextSrvMileAge"), field(s, "XCBYLC"));
+    f.set(QStringLiteral("nextSrvDate"), slashDateOrAsIs(field(s, "XCBYRQ")));
+}
+
 // The labour items of a reception page, rows 0 to 7; a ninth item leaves the source on the eighth.
 // The maker's own item code and service type come from the labour table when it has them.
 void fillItems(ClientDataSet& s, Frame& f, bool typeBeforeName) {
@@ -268,35 +292,18 @@ bool FillGqftVehiclePage(ClientDataSet& s, WebBrowserForm& browser, QWidget* cal
 }
 
 bool FillGqftWorkOrder(ClientDataSet& s, WebBrowserForm& browser, QWidget*) {
-    Frame f(browser);
-    if (!guarded(kGqftReceptionMessage, [&] {
-            f.set(QStringLiteral("twcUser"), field(s, "SXR"));
-            f.set(QStringLiteral("twcTel1"), field(s, "SXR_DWDH"));
-            f.set(QStringLiteral("twcTel2"), field(s, "SXR_SJH"));
-            f.set(QStringLiteral("deliveryHopeDate"), deliveryHope(s));
-            f.set(QStringLiteral("mileAge"), field(s, "JCLC"));
-            f.set(QStringLiteral("twcResult"), serviceText(s, "CBZD"));
-            f.set(QStringLiteral("srvMemo"), serviceText(s, "GZMS"));
-            f.set(QStringLiteral("nextSrvMileAge"), field(s, "XCBYLC"));
-            f.set(QStringLiteral("nextSrvDate"), slashDateOrAsIs(field(s, "XCBYRQ")));
-        }))
-        return false;
-    finish(browser);
-    return true;
+    return fillPage(browser, kGqftReceptionMessage, [&](Frame& f) {
+        fillOrderContact(f, s);
+        fillOrderService(f, s, "twcResult");
+    });
 }
 
 bool FillGqftRepairItems(ClientDataSet& s, WebBrowserForm& browser, QWidget*) {
-    Frame f(browser);
-    if (!guarded(kGqftReceptionMessage, [&] { fillItems(s, f, false); })) return false;
-    finish(browser);
-    return true;
+    return fillPage(browser, kGqftReceptionMessage, [&](Frame& f) { fillItems(s, f, false); });
 }
 
 bool FillGqftRepairParts(ClientDataSet& s, WebBrowserForm& browser, QWidget*) {
-    Frame f(browser);
-    if (!guarded(kGqftReceptionMessage, [&] { fillParts(s, f); })) return false;
-    finish(browser);
-    return true;
+    return fillPage(browser, kGqftReceptionMessage, [&](Frame& f) { fillParts(s, f); });
 }
 
 bool ReadGqftPage(const QString& kind, ClientDataSet& target, WebBrowserForm& browser, QWidget*) {
@@ -369,39 +376,21 @@ bool FillYqftVehiclePage(ClientDataSet& s, WebBrowserForm& browser, QWidget* cal
 }
 
 bool FillYqftWorkOrder(ClientDataSet& s, WebBrowserForm& browser, QWidget*) {
-    Frame f(browser);
     // The contact group is passed over when the page lacks it.
     try {
-        f.set(QStringLiteral("twcUser"), field(s, "SXR"));
-        f.set(QStringLiteral("twcTel1"), field(s, "SXR_DWDH"));
-        f.set(QStringLiteral("twcTel2"), field(s, "SXR_SJH"));
-        f.set(QStringLiteral("deliveryHopeDate"), deliveryHope(s));
+        Frame f(browser);
+        fillOrderContact(f, s);
     } catch (const std::exception&) {
     }
-    if (!guarded(QString(), [&] {
-            f.set(QStringLiteral("mileAge"), field(s, "JCLC"));
-            f.set(QStringLiteral("advice"), serviceText(s, "CBZD"));
-            f.set(QStringLiteral("srvMemo"), serviceText(s, "GZMS"));
-            f.set(QStringLiteral("nextSrvMileAge"), field(s, "XCBYLC"));
-            f.set(QStringLiteral("nextSrvDate"), slashDateOrAsIs(field(s, "XCBYRQ")));
-        }))
-        return false;
-    finish(browser);
-    return true;
+    return fillPage(browser, QString(), [&](Frame& f) { fillOrderService(f, s, "advice"); });
 }
 
 bool FillYqftRepairItems(ClientDataSet& s, WebBrowserForm& browser, QWidget*) {
-    Frame f(browser);
-    if (!guarded(QString(), [&] { fillItems(s, f, true); })) return false;
-    finish(browser);
-    return true;
+    return fillPage(browser, QString(), [&](Frame& f) { fillItems(s, f, true); });
 }
 
 bool FillYqftRepairParts(ClientDataSet& s, WebBrowserForm& browser, QWidget*) {
-    Frame f(browser);
-    if (!guarded(QString(), [&] { fillParts(s, f); })) return false;
-    finish(browser);
-    return true;
+    return fillPage(browser, QString(), [&](Frame& f) { fillParts(s, f); });
 }
 
 bool ReadYqftPage(const QString& kind, ClientDataSet& target, WebBrowserForm& browser, QWidget*) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,15 @@ QFont songFont() {
 
 QString systemIni() {
     return QDir(GetExeDir()).filePath(QStringLiteral("System.ini"));
+}
+
+// An address as typed or stored: a page shipped beside the client may be named by its path there.
+QUrl pageAddress(const QString& address) {
+    const QString beside = QDir(GetExeDir()).filePath(address.trimmed());
+    if (!address.trimmed().isEmpty() && QFileInfo(address.trimmed()).isRelative() &&
+        QFileInfo::exists(beside))
+        return QUrl::fromLocalFile(beside);
+    return QUrl::fromUserInput(address);
 }
 
 } // namespace
@@ -78,11 +88,11 @@ WebBrowserForm::~WebBrowserForm() = default;
 
 void WebBrowserForm::Button1Click() {
     IniFile(systemIni()).WriteString(QStringLiteral("default"), QStringLiteral("url"), Edit1->text());
-    WebBrowser1->Navigate(QUrl::fromUserInput(Edit1->text()));
+    WebBrowser1->Navigate(pageAddress(Edit1->text()));
 }
 
 void WebBrowserForm::OpenAt(const QString& address) {
-    WebBrowser1->Navigate(QUrl::fromUserInput(address));
+    WebBrowser1->Navigate(pageAddress(address));
     Edit1->setText(address);
 }
 

@@ -1146,6 +1146,7 @@ void Tgkjdxjf::tq_btnClick() {
 }
 
 void Tgkjdxjf::q_btnClick() {
+    if (OutsideSystemFetch* fetch = OutsideFetch()) return fetch->FetchProspect(this);
     ShowInfo(QString::fromUtf8(kNotProvided));
 }
 

@@ -1,5 +1,6 @@
 #include "prospects/klnr.h"
 
+#include "core/dealerlink.h"
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -196,12 +197,9 @@ Tklnrf::Tklnrf(ClientDataSet* visits, QWidget* parent) : DocumentForm(visits, pa
     kinds->addStretch(1);
     bodyLayout()->addLayout(kinds);
 
-    fetchAction = addAction({.caption = QStringLiteral("取")}, [] {
-        try {
-            throw DataSetError(QString::fromUtf8(kNotProvided));
-        } catch (const Error& e) {
-            ShowError(QStringLiteral("失败，原因：") + e.message());
-        }
+    fetchAction = addAction({.caption = QStringLiteral("取")}, [this] {
+        if (OutsideSystemFetch* fetch = OutsideFetch()) return fetch->FetchReception(this);
+        ShowError(QStringLiteral("失败，原因：") + QString::fromUtf8(kNotProvided));
     });
     fetchAction->setToolTip(QStringLiteral(
         "在联系手机这里填入iCrEAM上客户手机号，\r\n点击此按钮，会从iCrEAM系统拷贝客户信息到Vornel系统。"));

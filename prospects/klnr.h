@@ -19,6 +19,7 @@ class Tklnrf : public DocumentForm {
     explicit Tklnrf(ClientDataSet* visits, QWidget* parent = nullptr);
 
     QString CurrentBatchNo;
+    ClientDataSet* visits() const { return ds_; } // the traffic list's rows
     // Filled by the outside system's query form for "取".
     QString OtherReceptionTime, OtherLeaveTime, OtherSeries, OtherConsultant, OtherCustomerName;
 
