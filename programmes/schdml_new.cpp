@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,8 +98,22 @@ void layPairs(QGridLayout* grid, const QVector<std::pair<QWidget*, QWidget*>>& p
     }
 }
 
+// A pick list takes a choice from its list only: typed characters do not search it.
+class DropTypedKeys : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const QString typed = static_cast<QKeyEvent*>(event)->text();
+            if (!typed.isEmpty() && typed.at(0).isPrint()) return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 DBComboBox* pickList(ClientDataSet* ds, const char* field, const QStringList& items, QWidget* parent) {
     auto* box = new DBComboBox(parent);
+    box->installEventFilter(new DropTypedKeys(box));
     box->setObjectName(QLatin1String(field));
     box->setListOnly(true);
     box->setItems(items);

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -231,6 +232,10 @@ TEST_F(Activities, SuppliersAndTypesFollowTheClassAndPricesTheDiscount) {
         types.sort();
         EXPECT_EQ(types, (QStringList{U("宣传单页"), U("礼品")}));
         e.TypeBox->hidePopup();
+        // Typed characters choose nothing.
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, U("活"));
+        QApplication::sendEvent(e.ClassBox, &typed);
+        EXPECT_EQ(e.ClassBox->currentText(), U("物料"));
         // Another class clears the type and the suppliers.
         type(e, "xmlx", "礼品");
         type(e, "xmfl", "广告");
