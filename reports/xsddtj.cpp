@@ -749,9 +749,11 @@ void Txsddtj_u::firstShown() {
             ComboBox5->setItems({S("展厅"), S("非定点二级网店"), S("大客"), S("电话营销"), S("内部介绍")});
             ComboBox5->setText(QString());
         }
-        const bool outside = SiteCompanyName == S("Pellaton一分公司");
-        PageControl1->setTabVisible(Boutique, outside);
-        PageControl1->setTabVisible(InsuranceCentre, outside);
+        // The two outside lists are the last tabs: taking them away leaves the others where they are.
+        if (SiteCompanyName != S("Pellaton一分公司")) {
+            PageControl1->removeTab(InsuranceCentre);
+            PageControl1->removeTab(Boutique);
+        }
         PageControl1->setCurrentIndex(Sales1);
         sum_spbtnClick();
     });

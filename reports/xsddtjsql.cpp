@@ -1,5 +1,6 @@
 #include "reports/xsddtjsql.h"
 
+#include "reports/figuresql.h"
 #include "reports/funnelparts.h"
 
 #include <QByteArray>
@@ -384,20 +385,14 @@ QString OrderDateColumn(OrderDate date) {
 }
 
 const StatementSet& OrderStatisticsStatements() {
-    static const std::vector<std::pair<QByteArray, QByteArray>> all = [] {
-        std::vector<std::pair<QByteArray, QByteArray>> v;
+    static const StatementSet& set = KeptStatementSet("reports", [] {
+        StatementTexts v;
         for (const auto& [name, text] : texts()) {
             // The sets prepared by the tests hold the per-type counts without types.
             QString s = text;
             v.emplace_back(name, s.replace(QLatin1String("@types"), QString()).toUtf8());
         }
         return v;
-    }();
-    static const StatementSet set("reports", [] {
-        QVector<NamedStatement> list;
-        for (const auto& [name, text] : all)
-            list.append(NamedStatement{name.constData(), text.constData()});
-        return list;
     }());
     return set;
 }

@@ -1,5 +1,7 @@
 #include "reports/xslrtjsql.h"
 
+#include "reports/figuresql.h"
+
 #include <QStringList>
 #include <vector>
 
@@ -129,13 +131,7 @@ std::vector<std::pair<QByteArray, QByteArray>> texts() {
 } // namespace
 
 const StatementSet& AchievementStatements() {
-    static const std::vector<std::pair<QByteArray, QByteArray>> all = texts();
-    static const StatementSet set("reports", [] {
-        QVector<NamedStatement> list;
-        for (const auto& [name, text] : all)
-            list.append(NamedStatement{name.constData(), text.constData()});
-        return list;
-    }());
+    static const StatementSet& set = KeptStatementSet("reports", texts());
     return set;
 }
 

@@ -122,10 +122,10 @@ TEST_F(OrderStatistics, OpensOnTheMonthWithTheFirstListAndExclusiveDateBoxes) {
     Txsddtj_u form;
     form.show();
     EXPECT_EQ(form.windowTitle(), S("销售订单统计"));
-    EXPECT_EQ(form.PageControl1->count(), int(Txsddtj_u::TabCount));
+    // Without the one site's two outside lists.
+    EXPECT_EQ(form.PageControl1->count(), int(Txsddtj_u::Boutique));
     EXPECT_EQ(form.PageControl1->tabText(0), S("销售明细1"));
-    EXPECT_FALSE(form.PageControl1->isTabVisible(Txsddtj_u::Boutique));
-    EXPECT_FALSE(form.PageControl1->isTabVisible(Txsddtj_u::InsuranceCentre));
+    EXPECT_EQ(form.PageControl1->tabText(form.PageControl1->count() - 1), S("按销售员车型"));
     EXPECT_EQ(form.DateTimePicker1->value(), S("20240401"));
     EXPECT_EQ(form.DateTimePicker8->value(), S("20240415"));
     EXPECT_TRUE(form.CheckBox1->isChecked());
@@ -370,7 +370,8 @@ TEST_F(OrderStatistics, OneSiteSeesTheAccessoryCentreAndTheInsuranceDesk) {
     DealerShortName = S("远澜示范店");
     Txsddtj_u form;
     form.show();
-    EXPECT_TRUE(form.PageControl1->isTabVisible(Txsddtj_u::Boutique));
+    EXPECT_EQ(form.PageControl1->tabText(Txsddtj_u::Boutique), S("精品中心"));
+    EXPECT_EQ(form.PageControl1->tabText(Txsddtj_u::InsuranceCentre), S("保险中心"));
     EXPECT_TRUE(form.jsrq_cb->isChecked());
     // The centre's sales whose customer source occurs in the dealer's name, settled in the range.
     form.jsrq1->setValue(S("20261201"));
