@@ -39,17 +39,7 @@ class ContractMoney : public FiguresTest {
                "('100001', 'T250301', '银行', 119000, '李娜'), ('100002', 'T250301', '现金', 777, '王强')"));
     }
     // Values of the fields per row of cds_pub, "a/b/c", the rows in the order shown.
-    static QStringList rows(const QStringList& fields) {
-        QStringList out;
-        ClientDataSet* ds = dm->cds_pub;
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            QStringList v;
-            for (const QString& f : fields)
-                v << ds->FieldByName(f).AsString();
-            out << v.join(u'/');
-        }
-        return out;
-    }
+    static QStringList rows(const QStringList& fields) { return RowsOf(dm->cds_pub, fields); }
     template <class Form> void marchToApril(Form& form) {
         form.show();
         EXPECT_EQ(form.from_edt->value(), S("202612"));
