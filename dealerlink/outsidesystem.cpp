@@ -106,6 +106,16 @@ Tcopy_iCrEAM_f::~Tcopy_iCrEAM_f() = default;
 void Tcopy_iCrEAM_f::LoadResponseXml(const QString& answer) {
     // The answer is read as the UTF-8 it arrives in; its declaration does not matter here.
     QXmlStreamReader reader(answer);
+    // Element and attribute names repeat on every row: each is made once and shared.
+    QHash<QStringView, QString> names;
+    const auto name = [&names](QStringView n) {
+        auto it = names.constFind(n);
+        if (it == names.cend()) {
+            const QString made = n.toString();
+            it = names.insert(QStringView(made), made);
+        }
+        return *it;
+    };
     XmlNode root;
     QVector<XmlNode*> open;
     bool haveRoot = false;
@@ -113,15 +123,17 @@ void Tcopy_iCrEAM_f::LoadResponseXml(const QString& answer) {
         reader.readNext();
         if (reader.isStartElement()) {
             XmlNode n;
-            n.name = reader.name().toString();
-            for (const QXmlStreamAttribute& a : reader.attributes())
-                n.attributes.append({a.name().toString(), a.value().toString()});
+            n.name = name(reader.name());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            n.attributes.reserve(attributes.size());
+            for (const QXmlStreamAttribute& a : attributes)
+                n.attributes.append({name(a.name()), a.value().toString()});
             if (open.isEmpty()) {
-                root = n;
+                root = std::move(n);
                 haveRoot = true;
                 open << &root;
             } else {
-                open.last()->children.append(n);
+                open.last()->children.append(std::move(n));
                 open << &open.last()->children.last();
             }
         } else if (reader.isEndElement() && !open.isEmpty()) {
@@ -148,16 +160,23 @@ void Tcopy_iCrEAM_f::XmlDatasetToClientDataSet(const QString& datasetName, Clien
     for (const auto& a : columns.attributes)
         target.AddFieldDef(a.first, FieldType::String, kAnswerFieldSize);
     target.CreateDataSet();
+    QVector<Field*> byPosition;
     QHash<QString, Field*> fields;
-    for (const auto& a : columns.attributes)
-        fields.insert(a.first, &target.FieldByName(a.first));
+    for (const auto& a : columns.attributes) {
+        byPosition << &target.FieldByName(a.first);
+        fields.insert(a.first, byPosition.last());
+    }
     for (qsizetype r = 1; r < set->children.size(); ++r) {
         target.Append();
-        for (const auto& [name, value] : set->children[r].attributes) {
+        const auto& attributes = set->children[r].attributes;
+        for (qsizetype i = 0; i < attributes.size(); ++i) {
+            const auto& [name, value] = attributes[i];
             if (value.isEmpty()) continue;
-            Field* f = fields.value(name);
+            // Rows mostly list the columns in the first row's order.
+            Field* f = i < byPosition.size() && columns.attributes[i].first == name ? byPosition[i]
+                                                                                    : fields.value(name);
             if (!f) f = &target.FieldByName(name); // raises the field-not-found error
-            f->SetAsString(value.left(kAnswerFieldSize));
+            f->SetAsString(value.size() > kAnswerFieldSize ? value.left(kAnswerFieldSize) : value);
         }
         target.Post();
     }

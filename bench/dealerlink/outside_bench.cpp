@@ -39,6 +39,26 @@ void BM_AnswerIntoDataset(benchmark::State& state) {
 }
 BENCHMARK(BM_AnswerIntoDataset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The two halves: reading the answer, and the dataset from the read answer.
+void BM_AnswerRead(benchmark::State& state) {
+    const QString text = answer(2000, 60);
+    Tcopy_iCrEAM_f engine;
+    for (auto _ : state)
+        engine.LoadResponseXml(text);
+}
+BENCHMARK(BM_AnswerRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_DatasetFromAnswer(benchmark::State& state) {
+    Tcopy_iCrEAM_f engine;
+    engine.LoadResponseXml(answer(2000, 60));
+    ClientDataSet target;
+    for (auto _ : state) {
+        engine.XmlDatasetToClientDataSet(QStringLiteral("TT_POTENTIAL_CUSTOMER"), target);
+        benchmark::DoNotOptimize(target.RecordCount());
+    }
+}
+BENCHMARK(BM_DatasetFromAnswer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 } // namespace
 
 int main(int argc, char** argv) {

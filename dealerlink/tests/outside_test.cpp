@@ -395,3 +395,29 @@ TEST_F(OutsideLink, TheProspectSearchesSendTheirFieldsInOrder) {
         "VISIT.VIST_TIME_BEGIN&"));
     EXPECT_TRUE(plain.endsWith("TT_CUSTOMER_INTENT.INTENT_MODEL&FETCH_FIRST2000"));
 }
+
+TEST_F(OutsideImport, TheShanghaiImportTakesIntentsFirstAndTheFirstReasonForTheClass) {
+    DealerBrand = S("上海大众");
+    // The intent gives both an A and a B reason: the class is A.
+    for (auto& row : standIn.datasets["TT_CUSTOMER_INTENT"])
+        for (auto& [name, value] : row)
+            if (name == QLatin1String("A_REASON") && row.first().second == QLatin1String("C1001"))
+                value = S("一周内");
+    ASSERT_TRUE(engine.ImportProspectVw(QString(), QStringLiteral("13900001111"), editor.get()));
+    EXPECT_EQ(standIn.requests[standIn.requests.size() - 2].fields.value("action"),
+              QStringLiteral("QUERY_SHOWROOM_RECEPTION_VW"))
+        << "the customer found through the reception of the phone";
+    EXPECT_EQ(prospect("KHLB || '|' || xxly || '|' || CX || '|' || XH || '|' || PJYQ || '|' || sj || '|' || "
+                       "gcyt || '|' || coalesce(FQFK, '-')"),
+              S("A|朋友推荐|明锐|明锐 1.4T|关注油耗|否|个人|-"))
+        << "a pay-way code of the other brand's table leaves the column alone";
+    const QString number = prospect("zyh");
+    EXPECT_EQ(text(S("select gjnr || '|' || coalesce(fs, '-') || '|' || bh from jxs_gkjdnr where zyh = '%1' "
+                     "and bh = 1")
+                       .arg(number)),
+              S("关注油耗|-|1"))
+        << "the intent's row comes first";
+    EXPECT_EQ(text(S("select gjnr || '|' || fs || '|' || memo from jxs_gkjdnr where zyh = '%1' and bh = 2")
+                       .arg(number)),
+              S("到店看车|拜访|有意向"));
+}
