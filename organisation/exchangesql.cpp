@@ -6,6 +6,18 @@ const StatementSet& ExchangeStatements() {
     static const StatementSet set(
         "organisation exchange",
         {
+            // notices addressed to the dealer (a receipt row of the dealer) and not withdrawn
+            {"notices", "select * from tzggml where bh in (select bh from tzggnr where fwzh = :jxsh) and "
+                        "coalesce(zt, '') <> '0'"},
+            {"notice_categories", "select ms from b_tzlb"},
+            {"notice_receipt", "update tzggnr set hzsj = :hzsj, ckrdm = :ckrdm, ckrmc = :ckrmc, hzzt = '1' "
+                               "where bh = :bh and fwzh = :fwzh"},
+            {"position_code", "select zwdm from jxs_zwb where rtrim(zwmc) = :zwmc"},
+            // letters and parcels
+            {"letters", "select * from hjxx where fwzh = :fwzh"},
+            {"letter_none", "select * from hjxx where 1=2 "},
+            {"letter_number", "exec sp_getzyh 'hjxx', :yyyymm"},
+            {"departments", "select distinct bmmc from bm"},
             // fund plans and the vehicles of the price list they name
             {"fund_plans", "select * from zjjh where jxsh = :jxsh"},
             {"fund_series", "select distinct cx from pzjg where zt = '1' and instr(jxsh, :jxsh) > 0"},

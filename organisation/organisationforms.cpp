@@ -3,9 +3,11 @@
 #include "core/dispatch.h"
 #include "organisation/fgs.h"
 #include "organisation/fwzxx.h"
+#include "organisation/hjxx.h"
 #include "organisation/jzppjc.h"
 #include "organisation/sczlbb.h"
 #include "organisation/slct.h"
+#include "organisation/tzgg.h"
 #include "organisation/wgjbbg.h"
 #include "organisation/xsy.h"
 #include "organisation/zdscxxfk.h"
@@ -24,6 +26,8 @@ void RegisterOrganisationForms() {
     forms.add(QStringLiteral("Twgjbbgf"), [] { return new Twgjbbgf; });
     forms.add(QStringLiteral("Tsczlbbf"), [] { return new Tsczlbbf; });
     forms.add(QStringLiteral("Tzdscxxfk_f"), [] { return new Tzdscxxfk_f; });
+    forms.add(QStringLiteral("Ttzgggl"), [] { return new Ttzgggl; });
+    forms.add(QStringLiteral("Thjxxgl"), [] { return new Thjxxgl; });
 }
 
 } // namespace tarvik

@@ -1,6 +1,10 @@
 #include "organisation/orgexchange.h"
 
 #include "platform/data/clientdataset.h"
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -27,6 +31,25 @@ class BoxLeaveWatcher : public QObject {
 
   private:
     std::function<void()> left_;
+};
+
+// Enter anywhere in the form's boxes moves the focus on, as Tab does.
+class EnterWatcher : public QObject {
+  public:
+    explicit EnterWatcher(QWidget* form) : QObject(form), form_(form) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* box = qobject_cast<QWidget*>(watched);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !box || box == form_ ||
+            !form_->isAncestorOf(box) || qobject_cast<QPlainTextEdit*>(box))
+            return false;
+        QApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        return true;
+    }
+
+  private:
+    QWidget* form_;
 };
 
 } // namespace
@@ -74,8 +97,26 @@ void PutText(ClientDataSet* ds, const char* field, const QString& value) {
     ds->FieldByName(QString::fromUtf8(field)).SetAsString(value);
 }
 
+bool OnRow(const ClientDataSet* ds) {
+    return ds && ds->Active() && (ds->State() == dsInsert || !ds->IsEmpty());
+}
+
 void PostPending(ClientDataSet* ds) {
     if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Post();
+}
+
+bool MayDiscardChanges(ClientDataSet* ds, const QString& question) {
+    if (!ds || !ds->Active()) return true;
+    PostPending(ds);
+    if (ds->ChangeCount() == 0) return true;
+    if (MessageBox(question, QStringLiteral("警告信息"), MsgIcon::Warning, {mbYes, mbNo}, mbNo) != mbYes)
+        return false;
+    ds->CancelUpdates();
+    return true;
+}
+
+void EnterMovesToNextBox(QWidget* form) {
+    new EnterWatcher(form);
 }
 
 } // namespace tarvik

@@ -31,7 +31,14 @@ QString RowText(const ClientDataSet* ds, const char* field);
 // Writes a field of the current row, putting the row in edit mode first when it browses.
 void PutText(ClientDataSet* ds, const char* field, const QString& value);
 
+// The set is open on a row (one being appended counts).
+bool OnRow(const ClientDataSet* ds);
 // Posts a pending edit of the set.
 void PostPending(ClientDataSet* ds);
+// Posts a pending edit; when the set holds unapplied changes asks `question` (caption "警告信息",
+// Yes and No, No preselected): Yes cancels them. Answers whether to go on.
+bool MayDiscardChanges(ClientDataSet* ds, const QString& question);
+// Enter in any box of the form moves to the next box.
+void EnterMovesToNextBox(QWidget* form);
 
 } // namespace tarvik

@@ -39,8 +39,12 @@ const StatementSet& OrganisationStatements() {
 }
 
 QStringList OrgColumn(const char* statement, const Params& params) {
+    return ColumnOf(OrgSql(statement), params);
+}
+
+QStringList ColumnOf(const QString& sql, const Params& params) {
     PrivateQuery q;
-    q.open(OrgSql(statement), params);
+    q.open(sql, params);
     QStringList out;
     for (q->First(); !q->Eof(); q->Next())
         out << q->Fields(0).AsString().trimmed();

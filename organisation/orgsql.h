@@ -20,6 +20,8 @@ inline QString OrgSql(const char* name) {
 // The first column of a named statement's rows, trimmed, in the server's order (through a private
 // query, so that no shared dataset moves).
 QStringList OrgColumn(const char* statement, const Params& params);
+// The same for a statement's text.
+QStringList ColumnOf(const QString& sql, const Params& params = {});
 
 // The field's text in the current row, trimmed.
 QString OrgText(const ClientDataSet* ds, const char* field);

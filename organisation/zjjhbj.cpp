@@ -36,12 +36,7 @@ Params fundPlanParams(std::initializer_list<std::pair<const char*, QString>> mor
 }
 
 QStringList fundPlanVehicles(const char* statement, const QString& order, const Params& params) {
-    PrivateQuery q;
-    q.open(ExchangeSql(statement) + BranchFilterSql + order, params);
-    QStringList out;
-    for (q->First(); !q->Eof(); q->Next())
-        out << q->Fields(0).AsString().trimmed();
-    return out;
+    return ColumnOf(ExchangeSql(statement) + BranchFilterSql + order, params);
 }
 
 } // namespace

@@ -186,7 +186,7 @@ void NestDetails(ClientDataSet* master, const QString& table, const QString& mas
     for (const NestedDetail& d : details) {
         PrivateQuery q;
         q.open(QStringLiteral("select * from %1 where %2 in (select %2 from (%3) m)%4")
-                   .arg(d.table, keys.first(), masterSql, d.order),
+                   .arg(d.table, keys.first(), masterSql, d.filter + d.order),
                params);
         const DataPacket rows = q->Data();
         const QVector<int> detailKeys = columnsOf(rows.fields);

@@ -76,7 +76,8 @@ bool DeleteCurrentRow(ClientDataSet* ds, const DeleteTexts& texts);
 // several fields, separated by ";" ("dph;hflx").
 struct NestedDetail {
     QString table; // the detail table, also the nested field's name
-    QString order; // " order by bh" (code)
+    QString order;  // " order by bh" (code)
+    QString filter; // " and fwzh = :jxsh" (code, with the master statement's values): only these rows
 };
 void NestDetails(ClientDataSet* master, const QString& table, const QString& masterSql, const Params& params,
                  const QString& key, const QVector<NestedDetail>& details);

@@ -19,6 +19,7 @@
 #include "appserver/procedures/orderfollowups.h"
 #include "appserver/procedures/organisation.h"
 #include "appserver/procedures/dealerlink.h"
+#include "appserver/procedures/orgexchange.h"
 #include "appserver/procedures/monthlytraffic.h"
 #include "appserver/procedures/operatingreport.h"
 #include "appserver/procedures/operators.h"
@@ -92,6 +93,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerOrderFollowUpProcedures(r);
     registerOrganisationProcedures(r);
     registerDealerLinkProcedures(r);
+    registerOrganisationExchangeProcedures(r);
     registerProspectProcedures(r);
     registerContractFlowProcedures(r);
     registerMonthlyTrafficProcedures(r);
