@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvik {
@@ -108,7 +109,13 @@ bool ExchangeList::RunSearch() {
         return false;
     }
     QApplication::restoreOverrideCursor();
-    wait_pbx->setText(ds->IsEmpty() ? QStringLiteral("您选择的范围内没有数据记录。") : QString());
+    if (!ds->IsEmpty())
+        wait_pbx->clear();
+    else if (spec_.emptyDelayMs <= 0)
+        wait_pbx->setText(spec_.emptyText);
+    else
+        QTimer::singleShot(spec_.emptyDelayMs, wait_pbx,
+                           [box = wait_pbx, text = spec_.emptyText] { box->setText(text); });
     return opened;
 }
 

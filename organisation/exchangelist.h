@@ -25,6 +25,9 @@ struct ExchangeListSpec {
     QString countCaption = QStringLiteral("共计纪录数：");
     bool monthSoFar = true; // the range opens on the month so far, else on today alone
     QString searchRight;    // checked with CheckCzyQx before every search
+    QString emptyText =
+        QStringLiteral("您选择的范围内没有数据记录。"); // in the wait box when nothing was found
+    int emptyDelayMs = 0; // the wait text stays this long before the empty text replaces it
 };
 
 struct StatusTab {

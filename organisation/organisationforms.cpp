@@ -5,10 +5,13 @@
 #include "organisation/fwzxx.h"
 #include "organisation/hjxx.h"
 #include "organisation/jzppjc.h"
+#include "organisation/pxsqd.h"
+#include "organisation/pxyw.h"
 #include "organisation/sczlbb.h"
 #include "organisation/slct.h"
 #include "organisation/tzgg.h"
 #include "organisation/wgjbbg.h"
+#include "organisation/wjxz.h"
 #include "organisation/xsy.h"
 #include "organisation/zdscxxfk.h"
 #include "organisation/zjjhbj.h"
@@ -28,6 +31,10 @@ void RegisterOrganisationForms() {
     forms.add(QStringLiteral("Tzdscxxfk_f"), [] { return new Tzdscxxfk_f; });
     forms.add(QStringLiteral("Ttzgggl"), [] { return new Ttzgggl; });
     forms.add(QStringLiteral("Thjxxgl"), [] { return new Thjxxgl; });
+    forms.add(QStringLiteral("Tpxsqdgl"), [] { return new Tpxsqdgl; });
+    forms.add(QStringLiteral("Tpxywgl"), [] { return new Tpxywgl; });
+    forms.add(QStringLiteral("Twjxzgl"), [] { return new Twjxzgl; });
+    forms.add(QStringLiteral("Txmgl"), [] { return new Txmgl; });
 }
 
 } // namespace tarvik
