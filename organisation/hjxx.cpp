@@ -159,34 +159,19 @@ void Thjxxgl::ConfirmReceipt() {
 
 // ---------------------------------------------------------------- the editor
 
-Thjxx::Thjxx(QWidget* parent) : DocumentForm(dm->hjxxtmp_cds, parent) {
-    setObjectName(QStringLiteral("hjxx"));
-    setWindowTitle(QStringLiteral("函件信息"));
+Thjxx::Thjxx(QWidget* parent) : ExchangeEditor(dm->hjxxtmp_cds, "hjxx", "函件信息", parent) {
     setCloseQuestion(QStringLiteral("确实要放弃修改吗？ "));
-    QToolBar* bar = DialogToolBar(this);
-    NewAction = AddBarAction(this, bar, {.caption = QStringLiteral("新单")}, [this] { NewLetter(); });
-    UploadAction = AddBarAction(this, bar, {.caption = QStringLiteral("上传")}, [this] { Upload(); });
-    PriorAction = AddBarAction(this, bar, {.caption = QStringLiteral("上张")}, [this] { Move(false); });
-    NextAction = AddBarAction(this, bar, {.caption = QStringLiteral("下张")}, [this] { Move(true); });
-    CloseAction = AddBarAction(this, bar, {.caption = QStringLiteral("关闭")}, [this] { reject(); });
+    NewAction = addTool("新单", [this] { NewLetter(); });
+    UploadAction = addTool("上传", [this] { Upload(); });
+    addMoveTools(kLetterQuestion, kLetterQuestion);
+    addCloseTool();
 
     sqdh_lbl = new QLabel(this);
     sqdh_lbl->setObjectName(QStringLiteral("sqdh_lbl"));
     addDisplay(QStringLiteral("函件编号"), sqdh_lbl);
-    fyrq_dtp = new DBDateEdit(this);
-    fyrq_dtp->setObjectName(QStringLiteral("fyrq_dtp"));
-    addDisplay(QStringLiteral("发运日期"), fyrq_dtp);
-    connect(fyrq_dtp, &QDateEdit::dateChanged, this, [this] {
-        if (editable_ && OnRow(master())) PutText(master(), "fyrq", fyrq_dtp->value());
-    });
+    fyrq_dtp = addDatePicker("发运日期", "fyrq_dtp", "fyrq");
 
-    auto group = [this](const char* caption) {
-        auto* box = new QGroupBox(QString::fromUtf8(caption), this);
-        auto* grid = new QGridLayout(box);
-        bodyLayout()->addWidget(box);
-        setFieldGrid(grid);
-    };
-    group("函件信息");
+    startGroup("函件信息");
     auto* lb = addField({.field = QStringLiteral("lb"),
                          .label = QStringLiteral("类别"),
                          .editor = Editor::Combo,
@@ -200,13 +185,7 @@ Thjxx::Thjxx(QWidget* parent) : DocumentForm(dm->hjxxtmp_cds, parent) {
     fyfs->setObjectName(QStringLiteral("fyfs_cmb"));
     addField({.field = QStringLiteral("ydh"), .label = QStringLiteral("运单号"), .editor = Editor::Text});
     addField({.field = QStringLiteral("js"), .label = QStringLiteral("件数")});
-    ddrq_edt = new QLineEdit(this);
-    ddrq_edt->setObjectName(QStringLiteral("ddrq_edt"));
-    ddrq_edt->setMaxLength(8);
-    addDisplay(QStringLiteral("预计到达日期"), ddrq_edt);
-    CheckDateWhenLeft(ddrq_edt, [this](const QString& date) {
-        if (editable_ && OnRow(master())) PutText(master(), "yjddrq", date);
-    });
+    ddrq_edt = addDateBox("预计到达日期", "ddrq_edt", "yjddrq");
     auto* jsbm = static_cast<DBComboBox*>(addField(
         {.field = QStringLiteral("jsbm"), .label = QStringLiteral("接收部门"), .editor = Editor::Combo}));
     jsbm->setDropDownFill([] { return ColumnOf(ExchangeSql("departments")); });
@@ -224,7 +203,7 @@ Thjxx::Thjxx(QWidget* parent) : DocumentForm(dm->hjxxtmp_cds, parent) {
     row->addWidget(url_edt, 1);
     row->addWidget(choose);
     addDisplay(QStringLiteral("附件"), attachment);
-    group("验收信息");
+    startGroup("验收信息");
     for (const auto& [f, c] : {std::pair{"sjr", "收件人"}, {"sdrq", "收到日期"}, {"yssm", "验收说明"}})
         addField({.field = QString::fromUtf8(f),
                   .label = QString::fromUtf8(c),
@@ -236,7 +215,6 @@ Thjxx::Thjxx(QWidget* parent) : DocumentForm(dm->hjxxtmp_cds, parent) {
     connect(static_cast<DBComboBox*>(fyfs), &DBComboBox::valueChosen, this,
             [this] { control(QStringLiteral("ydh"))->setFocus(); });
     connect(jsbm, &DBComboBox::valueChosen, this, [this] { control(QStringLiteral("fysm"))->setFocus(); });
-    EnterMovesToNextBox(this);
 }
 
 void Thjxx::firstShown() {
@@ -244,21 +222,17 @@ void Thjxx::firstShown() {
         NewAction->run();
         return;
     }
-    ShowLetter();
+    ShowRow();
     if (!RowText(master(), "sqdh").isEmpty()) control(QStringLiteral("memo"))->setFocus();
 }
 
-void Thjxx::ShowLetter() {
+void Thjxx::ShowRow() {
     ClientDataSet* ds = master();
-    const QString zt = RowText(ds, "zt");
-    editable_ = OnRow(ds) && (zt.isEmpty() || zt == QLatin1String("1") || zt == QLatin1String("0"));
-    {
-        const bool was = editable_;
-        editable_ = false; // showing the letter writes nothing
+    setEditableFor({QString(), QStringLiteral("1"), QStringLiteral("0")});
+    showOnly([&] {
         fyrq_dtp->setValue(RowText(ds, "fyrq"));
         ddrq_edt->setText(RowText(ds, "yjddrq"));
-        editable_ = was;
-    }
+    });
     sqdh_lbl->setText(RowText(ds, "sqdh"));
     for (const char* f : {"lb", "fyfs", "ydh", "js", "jsbm", "jbr", "fysm", "memo"})
         SetBoxWritable(control(QString::fromUtf8(f)), editable_);
@@ -281,7 +255,7 @@ void Thjxx::NewLetter() {
     PutText(ds, "czydm", OperatorCode);
     PutText(ds, "czymc", OperatorName);
     url_edt->clear();
-    ShowLetter();
+    ShowRow();
     fyrq_dtp->setValue(ServerDateCompact);
     PutText(ds, "fyrq", ServerDateCompact);
     if (isVisible()) control(QStringLiteral("lb"))->setFocus();
@@ -310,7 +284,7 @@ void Thjxx::Upload() {
     ClientDataSet* ds = master();
     if (!editable_ || !OnRow(ds)) return;
     const QString path = url_edt->text().trimmed();
-    if (QWidget* box = focusWidget()) box->clearFocus(); // the box being edited is left, and checked
+    leaveBox();
     if (ds->State() == dsBrowse) ds->Edit();
     QString number;
     QueryString(ExchangeSql("letter_number"), QStringLiteral("zyh"), number,
@@ -347,31 +321,14 @@ void Thjxx::Upload() {
         if (!sendAttachment(path, date + time)) return;
         ds->Post();
     }
-    bool saved = false;
-    try {
-        saved = ApplyChanges(*ds);
-    } catch (const Error&) {
-        saved = false;
-    }
-    if (!saved) {
+    if (!SaveSucceeds([&] { return ApplyChanges(*ds); })) {
         MessageBox(QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
                    MsgIcon::Error);
         return;
     }
     MessageBox(QStringLiteral("数据保存成功。           "), QStringLiteral("提示信息"), MsgIcon::Information);
     ds->Close();
-    ShowLetter();
-}
-
-void Thjxx::Move(bool forward) {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    if (!MayDiscardChanges(ds, kLetterQuestion)) return;
-    if (forward)
-        ds->Next();
-    else
-        ds->Prior();
-    ShowLetter();
+    ShowRow();
 }
 
 // ---------------------------------------------------------------- the receipt confirmation
@@ -389,15 +346,11 @@ Thjsdqrf::Thjsdqrf(QWidget* parent) : DocumentForm(dm->hjxxtmp_cds, parent) {
 
 void Thjsdqrf::Confirm() {
     ClientDataSet* ds = master();
-    bool saved = false;
-    try {
-        PutText(ds, "zt", QStringLiteral("2"));
-        ds->Post();
-        saved = ApplyChanges(*ds);
-    } catch (const Error&) {
-        saved = false;
-    }
-    if (!saved) {
+    if (!SaveSucceeds([&] {
+            PutText(ds, "zt", QStringLiteral("2"));
+            ds->Post();
+            return ApplyChanges(*ds);
+        })) {
         MessageBox(QStringLiteral("函件信息确认失败,请重试."), QStringLiteral("提示"), MsgIcon::Information);
         if (ds->State() == dsBrowse) ds->Edit();
         return;

@@ -5,8 +5,8 @@
 // deleting, the attachment in the browser and the receipt confirmation; the editor that numbers
 // every upload anew from the server and sends the attachment to the attachment server first.
 
+#include "organisation/exchangeeditor.h"
 #include "organisation/exchangelist.h"
-#include "platform/ui/documentform.h"
 
 class QLabel;
 class QLineEdit;
@@ -36,7 +36,7 @@ class Thjxxgl : public ExchangeList {
     void tabShown(int index) override;
 };
 
-class Thjxx : public DocumentForm {
+class Thjxx : public ExchangeEditor {
     Q_OBJECT
   public:
     explicit Thjxx(QWidget* parent = nullptr);
@@ -44,13 +44,12 @@ class Thjxx : public DocumentForm {
     QLabel* sqdh_lbl;
     DBDateEdit* fyrq_dtp;
     QLineEdit *ddrq_edt, *url_edt;
-    FormAction *NewAction, *UploadAction, *PriorAction, *NextAction, *CloseAction;
+    FormAction* NewAction;
 
     // The letter's boxes and buttons as its status allows.
-    void ShowLetter();
+    void ShowRow() override;
     void NewLetter();
     void Upload();
-    void Move(bool forward);
     void ChooseAttachment();
 
   protected:
@@ -58,7 +57,6 @@ class Thjxx : public DocumentForm {
 
   private:
     bool sendAttachment(const QString& path, const QString& stamp);
-    bool editable_ = false;
 };
 
 class Thjsdqrf : public DocumentForm {

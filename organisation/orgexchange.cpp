@@ -1,6 +1,7 @@
 #include "organisation/orgexchange.h"
 
 #include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
@@ -113,6 +114,14 @@ bool MayDiscardChanges(ClientDataSet* ds, const QString& question) {
         return false;
     ds->CancelUpdates();
     return true;
+}
+
+bool SaveSucceeds(const std::function<bool()>& save) {
+    try {
+        return save();
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 void EnterMovesToNextBox(QWidget* form) {

@@ -38,6 +38,9 @@ void PostPending(ClientDataSet* ds);
 // Posts a pending edit; when the set holds unapplied changes asks `question` (caption "警告信息",
 // Yes and No, No preselected): Yes cancels them. Answers whether to go on.
 bool MayDiscardChanges(ClientDataSet* ds, const QString& question);
+// Runs a save that applies changes; false when the server refused them or an error was raised on
+// the way (what the form tells the operator then is its own).
+bool SaveSucceeds(const std::function<bool()>& save);
 // Enter in any box of the form moves to the next box.
 void EnterMovesToNextBox(QWidget* form);
 

@@ -146,31 +146,16 @@ void Tpxsqdgl::DeleteApplication() {
 
 // ---------------------------------------------------------------- the editor
 
-Tpxsqd::Tpxsqd(QWidget* parent) : DocumentForm(dm->pxsqdtmp_cds, parent) {
-    setObjectName(QStringLiteral("pxsqd"));
-    setWindowTitle(QStringLiteral("培训申请报告"));
+Tpxsqd::Tpxsqd(QWidget* parent) : ExchangeEditor(dm->pxsqdtmp_cds, "pxsqd", "培训申请报告", parent) {
     setCloseQuestion(kApplicationQuestion);
-    QToolBar* bar = DialogToolBar(this);
-    NewAction = AddBarAction(this, bar, {.caption = QStringLiteral("新单")}, [this] { NewApplication(); });
-    UploadAction = AddBarAction(this, bar, {.caption = QStringLiteral("上传")}, [this] { Upload(); });
-    PriorAction = AddBarAction(this, bar, {.caption = QStringLiteral("上张")}, [this] { Move(false); });
-    NextAction = AddBarAction(this, bar, {.caption = QStringLiteral("下张")}, [this] { Move(true); });
-    CloseAction = AddBarAction(this, bar, {.caption = QStringLiteral("关闭")}, [this] { reject(); });
+    NewAction = addTool("新单", [this] { NewApplication(); });
+    UploadAction = addTool("上传", [this] { Upload(); });
+    addMoveTools(kApplicationQuestion, kApplicationQuestion);
+    addCloseTool();
 
-    rq_dtp = new DBDateEdit(this);
-    rq_dtp->setObjectName(QStringLiteral("rq_dtp"));
-    addDisplay(QStringLiteral("报告日期"), rq_dtp);
-    connect(rq_dtp, &QDateEdit::dateChanged, this, [this] {
-        if (editable_ && OnRow(master())) PutText(master(), "rq", rq_dtp->value());
-    });
+    rq_dtp = addDatePicker("报告日期", "rq_dtp", "rq");
 
-    auto group = [this](const char* caption) {
-        auto* box = new QGroupBox(QString::fromUtf8(caption), this);
-        auto* grid = new QGridLayout(box);
-        bodyLayout()->addWidget(box);
-        setFieldGrid(grid);
-    };
-    group("申请内容");
+    startGroup("申请内容");
     yf_cmb = static_cast<DBComboBox*>(addField(
         {.field = QStringLiteral("yf"), .label = QStringLiteral("申请培训月份"), .editor = Editor::Combo}));
     auto* name = new QWidget(this);
@@ -197,13 +182,7 @@ Tpxsqd::Tpxsqd(QWidget* parent) : DocumentForm(dm->pxsqdtmp_cds, parent) {
               .label = QStringLiteral("性别"),
               .editor = Editor::Combo,
               .codes = texts({"男", "女"})});
-    csrq_edt = new QLineEdit(this);
-    csrq_edt->setObjectName(QStringLiteral("csrq_edt"));
-    csrq_edt->setMaxLength(8);
-    addDisplay(QStringLiteral("出生日期"), csrq_edt);
-    CheckDateWhenLeft(csrq_edt, [this](const QString& date) {
-        if (editable_ && OnRow(master())) PutText(master(), "csrq", date);
-    });
+    csrq_edt = addDateBox("出生日期", "csrq_edt", "csrq");
     auto* whcd = static_cast<DBComboBox*>(
         addField({.field = QStringLiteral("whcd"),
                   .label = QStringLiteral("学历"),
@@ -225,7 +204,7 @@ Tpxsqd::Tpxsqd(QWidget* parent) : DocumentForm(dm->pxsqdtmp_cds, parent) {
     addField({.field = QStringLiteral("memo"), .label = QStringLiteral("备注"), .editor = Editor::Text});
     for (DBComboBox* box : {yf_cmb, whcd, zw, pxxm})
         box->setListOnly(false);
-    group("审批意见");
+    startGroup("审批意见");
     for (const auto& [f, c] : {std::pair{"shr", "审批"}, {"shrq", "审批日期"}, {"shyj", "审批意见"}})
         addField({.field = QString::fromUtf8(f),
                   .label = QString::fromUtf8(c),
@@ -234,7 +213,6 @@ Tpxsqd::Tpxsqd(QWidget* parent) : DocumentForm(dm->pxsqdtmp_cds, parent) {
     setFieldGrid(nullptr);
     for (DBComboBox* box : {yf_cmb, whcd, zw, pxxm, static_cast<DBComboBox*>(control(QStringLiteral("xb")))})
         connect(box, &DBComboBox::valueChosen, this, [this] { focusNextChild(); });
-    EnterMovesToNextBox(this);
 }
 
 void Tpxsqd::firstShown() {
@@ -242,20 +220,16 @@ void Tpxsqd::firstShown() {
         NewAction->run();
         return;
     }
-    ShowApplication();
+    ShowRow();
 }
 
-void Tpxsqd::ShowApplication() {
+void Tpxsqd::ShowRow() {
     ClientDataSet* ds = master();
-    const QString zt = RowText(ds, "zt");
-    editable_ = OnRow(ds) && (zt.isEmpty() || zt == QLatin1String("1") || zt == QLatin1String("0"));
-    {
-        const bool was = editable_;
-        editable_ = false; // showing the application writes nothing
+    setEditableFor({QString(), QStringLiteral("1"), QStringLiteral("0")});
+    showOnly([&] {
         rq_dtp->setValue(RowText(ds, "rq"));
         csrq_edt->setText(RowText(ds, "csrq"));
-        editable_ = was;
-    }
+    });
     for (const char* f : {"yf", "xb", "whcd", "zw", "pxxm", "memo"})
         SetBoxWritable(control(QString::fromUtf8(f)), editable_);
     SetBoxWritable(xm_edt, editable_);
@@ -275,7 +249,7 @@ void Tpxsqd::NewApplication() {
     PutText(ds, "zt", QStringLiteral("1"));
     PutText(ds, "czydm", OperatorCode);
     PutText(ds, "czymc", OperatorName);
-    ShowApplication();
+    ShowRow();
     rq_dtp->setValue(ServerDateCompact);
     PutText(ds, "rq", ServerDateCompact);
     if (isVisible()) yf_cmb->setFocus();
@@ -324,7 +298,7 @@ void Tpxsqd::PickStaff() {
 
 void Tpxsqd::Upload() {
     ClientDataSet* ds = master();
-    if (QWidget* box = focusWidget()) box->clearFocus(); // the box being edited is left, and checked
+    leaveBox();
     if (!editable_ || !OnRow(ds)) return;
     PostPending(ds);
     if (ds->ChangeCount() == 0) {
@@ -338,37 +312,22 @@ void Tpxsqd::Upload() {
                        MsgIcon::Error);
             return;
         }
-    bool saved = false;
-    try {
-        // The dealer's next number, reserved on the server for this application.
-        QString number;
-        QueryString(ExchangeSql("application_number"), QStringLiteral("bh"), number,
-                    {{QStringLiteral("fwzh"), DealerCode}});
-        ds->Edit();
-        ds->FieldByName(QStringLiteral("bh")).SetAsInteger(number.toInt());
-        ds->Post();
-        saved = ApplyChanges(*ds);
-    } catch (const Error&) {
-        saved = false;
-    }
-    if (!saved) {
+    if (!SaveSucceeds([&] {
+            // The dealer's next number, reserved on the server for this application.
+            QString number;
+            QueryString(ExchangeSql("application_number"), QStringLiteral("bh"), number,
+                        {{QStringLiteral("fwzh"), DealerCode}});
+            ds->Edit();
+            ds->FieldByName(QStringLiteral("bh")).SetAsInteger(number.toInt());
+            ds->Post();
+            return ApplyChanges(*ds);
+        })) {
         MessageBox(QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
                    MsgIcon::Error);
         return;
     }
     MessageBox(QStringLiteral("数据保存成功。           "), QStringLiteral("提示信息"), MsgIcon::Information);
-    ShowApplication();
-}
-
-void Tpxsqd::Move(bool forward) {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    if (!MayDiscardChanges(ds, kApplicationQuestion)) return;
-    if (forward)
-        ds->Next();
-    else
-        ds->Prior();
-    ShowApplication();
+    ShowRow();
 }
 
 } // namespace tarvik

@@ -6,8 +6,8 @@
 // and gives every upload the dealer's next number, reserved on the server. Only the creator voids,
 // restores or deletes an application.
 
+#include "organisation/exchangeeditor.h"
 #include "organisation/exchangelist.h"
-#include "platform/ui/documentform.h"
 
 class QLineEdit;
 
@@ -38,7 +38,7 @@ class Tpxsqdgl : public ExchangeList {
     bool byCreator();
 };
 
-class Tpxsqd : public DocumentForm {
+class Tpxsqd : public ExchangeEditor {
     Q_OBJECT
   public:
     explicit Tpxsqd(QWidget* parent = nullptr);
@@ -46,12 +46,11 @@ class Tpxsqd : public DocumentForm {
     DBDateEdit* rq_dtp;
     DBComboBox* yf_cmb;
     QLineEdit *xm_edt, *csrq_edt;
-    FormAction *NewAction, *UploadAction, *PriorAction, *NextAction, *CloseAction, *PickAction;
+    FormAction *NewAction, *PickAction;
 
-    void ShowApplication();
+    void ShowRow() override;
     void NewApplication();
     void Upload();
-    void Move(bool forward);
     // The staff member whose code or name was typed into 姓名 (all five boxes emptied when none).
     void FindStaffMember();
     void PickStaff();
@@ -62,7 +61,6 @@ class Tpxsqd : public DocumentForm {
   private:
     void takeStaff(const QString& name, const QString& sex, const QString& birth, const QString& education,
                    const QString& position);
-    bool editable_ = false;
     bool nameTyped_ = false; // 姓名 changed since it was entered
 };
 

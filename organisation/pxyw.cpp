@@ -118,7 +118,7 @@ void Tpxywgl::OpenNotice() {
         form = new Tpxyw(this);
         form->setAttribute(Qt::WA_DeleteOnClose);
     }
-    form->ShowNotice();
+    form->ShowRow();
     form->show();
     form->raise();
 }
@@ -129,19 +129,14 @@ Tpxyw* Tpxyw::Instance() {
     return g_noticeForm.data();
 }
 
-Tpxyw::Tpxyw(QWidget* parent) : DocumentForm(dm->pxmltmp_cds, parent) {
+Tpxyw::Tpxyw(QWidget* parent) : ExchangeEditor(dm->pxmltmp_cds, "pxyw", "培训业务通知单", parent) {
     g_noticeForm = this;
-    setObjectName(QStringLiteral("pxyw"));
-    setWindowTitle(QStringLiteral("培训业务通知单"));
     setModal(false);
     setCloseQuestion(QStringLiteral("确实要放弃修改吗？"));
-    QToolBar* bar = DialogToolBar(this);
-    DownloadAction =
-        AddBarAction(this, bar, {.caption = QStringLiteral("下载")}, [] { DownloadTrainingNotice(); });
-    UploadAction = AddBarAction(this, bar, {.caption = QStringLiteral("上传")}, [this] { Upload(); });
-    PriorAction = AddBarAction(this, bar, {.caption = QStringLiteral("上张")}, [this] { Move(false); });
-    NextAction = AddBarAction(this, bar, {.caption = QStringLiteral("下张")}, [this] { Move(true); });
-    CloseAction = AddBarAction(this, bar, {.caption = QStringLiteral("关闭")}, [this] { reject(); });
+    DownloadAction = addTool("下载", [] { DownloadTrainingNotice(); });
+    UploadAction = addTool("上传", [this] { Upload(); });
+    addMoveTools(QStringLiteral("确实要放弃修改吗？？             "), QStringLiteral("确实要放弃修改吗？"));
+    addCloseTool();
 
     auto* title = new QLabel(QStringLiteral("培训业务通知单"), this);
     QFont big = title->font();
@@ -233,7 +228,6 @@ Tpxyw::Tpxyw(QWidget* parent) : DocumentForm(dm->pxmltmp_cds, parent) {
     pxnr_dbg->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pxnr_dbg, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pxnr_ppm->exec(pxnr_dbg->viewport()->mapToGlobal(at)); });
-    EnterMovesToNextBox(this);
 }
 
 ClientDataSet* Tpxyw::Receipts() const {
@@ -242,10 +236,10 @@ ClientDataSet* Tpxyw::Receipts() const {
     return ds->NestedDataSet(QStringLiteral("pxywnr"));
 }
 
-void Tpxyw::ShowNotice() {
+void Tpxyw::ShowRow() {
     ClientDataSet* ds = master();
     const QString zt = RowText(ds, "zt");
-    editable_ = OnRow(ds) && (zt.isEmpty() || zt == QLatin1String("1"));
+    setEditableFor({QString(), QStringLiteral("1")});
     rq_dtp->setValue(RowText(ds, "rq"));
     badge_lbl->setText(zt == QLatin1String("2") ? QStringLiteral("已培训") : QString());
     badge_lbl->setVisible(zt == QLatin1String("2"));
@@ -306,7 +300,7 @@ void Tpxyw::Remove() {
 }
 
 void Tpxyw::Upload() {
-    if (QWidget* box = focusWidget()) box->clearFocus(); // the box being edited is left
+    leaveBox();
     ClientDataSet* ds = master();
     ClientDataSet* receipts = Receipts();
     if (!editable_ || !receipts) return;
@@ -327,50 +321,33 @@ void Tpxyw::Upload() {
                    MsgIcon::Error);
         return;
     }
-    bool saved = false;
-    try {
-        // The notice counts the dealer's people once: by what the receipt holds beyond what the
-        // server holds of it already.
-        int people = 0, onLeave = 0;
-        for (receipts->First(); !receipts->Eof(); receipts->Next()) {
-            ++people;
-            if (!RowText(receipts, "qjyy").isEmpty()) ++onLeave;
-        }
-        PrivateQuery held;
-        held.open(ExchangeSql("receipt_counted"),
-                  {{QStringLiteral("bh"), RowText(ds, "bh")}, {QStringLiteral("fwzh"), DealerCode}});
-        const int heldPeople = held.text(QStringLiteral("people")).toInt();
-        const int heldLeave = held.text(QStringLiteral("onleave")).toInt();
-        ds->Edit();
-        ds->FieldByName(QStringLiteral("sdrs"))
-            .SetAsInteger(ds->FieldByName(QStringLiteral("sdrs")).AsInteger() + people - heldPeople);
-        ds->FieldByName(QStringLiteral("qjrs"))
-            .SetAsInteger(ds->FieldByName(QStringLiteral("qjrs")).AsInteger() + onLeave - heldLeave);
-        ds->Post();
-        saved = ApplyChanges(*ds);
-    } catch (const Error&) {
-        saved = false;
-    }
-    if (!saved) {
+    if (!SaveSucceeds([&] {
+            // The notice counts the dealer's people once: by what the receipt holds beyond what the
+            // server holds of it already.
+            int people = 0, onLeave = 0;
+            for (receipts->First(); !receipts->Eof(); receipts->Next()) {
+                ++people;
+                if (!RowText(receipts, "qjyy").isEmpty()) ++onLeave;
+            }
+            PrivateQuery held;
+            held.open(ExchangeSql("receipt_counted"),
+                      {{QStringLiteral("bh"), RowText(ds, "bh")}, {QStringLiteral("fwzh"), DealerCode}});
+            const int heldPeople = held.text(QStringLiteral("people")).toInt();
+            const int heldLeave = held.text(QStringLiteral("onleave")).toInt();
+            ds->Edit();
+            ds->FieldByName(QStringLiteral("sdrs"))
+                .SetAsInteger(ds->FieldByName(QStringLiteral("sdrs")).AsInteger() + people - heldPeople);
+            ds->FieldByName(QStringLiteral("qjrs"))
+                .SetAsInteger(ds->FieldByName(QStringLiteral("qjrs")).AsInteger() + onLeave - heldLeave);
+            ds->Post();
+            return ApplyChanges(*ds);
+        })) {
         MessageBox(QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
                    MsgIcon::Error);
         return;
     }
     MessageBox(QStringLiteral("回执信息已成功上传。           "), QStringLiteral("提示信息"),
                MsgIcon::Information);
-}
-
-void Tpxyw::Move(bool forward) {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    if (!MayDiscardChanges(ds, forward ? QStringLiteral("确实要放弃修改吗？")
-                                       : QStringLiteral("确实要放弃修改吗？？             ")))
-        return;
-    if (forward)
-        ds->Next();
-    else
-        ds->Prior();
-    ShowNotice();
 }
 
 } // namespace tarvik

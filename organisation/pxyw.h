@@ -5,8 +5,8 @@
 // notice form where the dealer names the staff it sends (回执函) and uploads the receipt. The
 // attendance the upload adds to the notice counts only the people not counted before.
 
+#include "organisation/exchangeeditor.h"
 #include "organisation/exchangelist.h"
-#include "platform/ui/documentform.h"
 
 class QAction;
 class QLabel;
@@ -32,7 +32,7 @@ class Tpxywgl : public ExchangeList {
     QueryBuilder lastQuery_{QString()};
 };
 
-class Tpxyw : public DocumentForm {
+class Tpxyw : public ExchangeEditor {
     Q_OBJECT
   public:
     explicit Tpxyw(QWidget* parent = nullptr);
@@ -44,19 +44,17 @@ class Tpxyw : public DocumentForm {
     DataGrid* pxnr_dbg;
     QMenu* pxnr_ppm;
     QAction *AddPerson, *ChangePerson, *RemovePerson;
-    FormAction *DownloadAction, *UploadAction, *PriorAction, *NextAction, *CloseAction;
+    FormAction* DownloadAction;
 
     ClientDataSet* Receipts() const;
-    void ShowNotice();
+    void ShowRow() override;
     void Add();
     void Change();
     void Remove();
     void Upload();
-    void Move(bool forward);
 
   private:
     void takeStaff(ClientDataSet* receipts);
-    bool editable_ = false;
 };
 
 // The document of the current notice to the HTTP download program ("没有通知文件。" without one).

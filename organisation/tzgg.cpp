@@ -68,6 +68,7 @@ Ttzgggl::Ttzgggl()
     split->addWidget(fl_trv);
     split->addWidget(grid());
     split->setStretchFactor(1, 1);
+    split->setSizes({160, 1000});
     lay->insertWidget(at, split, 1);
 
     grid()->setObjectName(QStringLiteral("all_dbg"));

@@ -181,14 +181,10 @@ void Txmgl::OpenTask() {
 
 // ---------------------------------------------------------------- the task form
 
-Txmglbj::Txmglbj(QWidget* parent) : DocumentForm(dm->cds_xmgl, parent) {
-    setObjectName(QStringLiteral("xmglbj"));
-    setWindowTitle(QStringLiteral("项目管理"));
-    QToolBar* bar = DialogToolBar(this);
-    CloseAction = AddBarAction(this, bar, {.caption = QStringLiteral("关闭")}, [this] { reject(); });
-    UploadAction = AddBarAction(this, bar, {.caption = QStringLiteral("上传")}, [this] { Upload(); });
-    PriorAction = AddBarAction(this, bar, {.caption = QStringLiteral("上张")}, [this] { Move(false); });
-    NextAction = AddBarAction(this, bar, {.caption = QStringLiteral("下张")}, [this] { Move(true); });
+Txmglbj::Txmglbj(QWidget* parent) : ExchangeEditor(dm->cds_xmgl, "xmglbj", "项目管理", parent) {
+    addCloseTool();
+    UploadAction = addTool("上传", [this] { Upload(); });
+    addMoveTools(QStringLiteral("确实要放弃修改吗？"), QStringLiteral("确实要放弃修改吗？"));
     badge_lbl = new QLabel(this);
     badge_lbl->setObjectName(QStringLiteral("badge_lbl"));
     badge_lbl->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -211,10 +207,7 @@ Txmglbj::Txmglbj(QWidget* parent) : DocumentForm(dm->cds_xmgl, parent) {
               .label = QStringLiteral("处理日期"),
               .editor = Editor::Text,
               .readOnly = true});
-    auto* audit = new QGroupBox(QStringLiteral("审核"), this);
-    auto* auditGrid = new QGridLayout(audit);
-    bodyLayout()->addWidget(audit);
-    setFieldGrid(auditGrid);
+    startGroup("审核");
     for (const auto& [f, c] : {std::pair{"shrq", "审核日期"}, {"shrmc", "审核人"}, {"shsm", "审核说明"}})
         addField({.field = QString::fromUtf8(f),
                   .label = QString::fromUtf8(c),
@@ -222,7 +215,6 @@ Txmglbj::Txmglbj(QWidget* parent) : DocumentForm(dm->cds_xmgl, parent) {
                   .readOnly = true});
     setFieldGrid(nullptr);
     control(QStringLiteral("clrmc"))->installEventFilter(this);
-    EnterMovesToNextBox(this);
 }
 
 bool Txmglbj::eventFilter(QObject* watched, QEvent* event) {
@@ -234,12 +226,12 @@ bool Txmglbj::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Txmglbj::firstShown() {
-    ShowTask();
+    ShowRow();
 }
 
-void Txmglbj::ShowTask() {
+void Txmglbj::ShowRow() {
     const QString zt = RowText(master(), "zt");
-    editable_ = OnRow(master()) && (zt.isEmpty() || zt == QLatin1String("1"));
+    setEditableFor({QString(), QStringLiteral("1")});
     for (const char* f : {"cljg", "clrmc", "memo"})
         SetBoxWritable(control(QString::fromUtf8(f)), editable_);
     UploadAction->setEnabled(editable_);
@@ -252,7 +244,7 @@ void Txmglbj::ShowTask() {
 void Txmglbj::Upload() {
     ClientDataSet* ds = master();
     if (!editable_ || !OnRow(ds)) return;
-    if (QWidget* box = focusWidget()) box->clearFocus();
+    leaveBox();
     PostPending(ds);
     PutText(ds, "clrq", ServerDateCompact);
     PutText(ds, "zt", QStringLiteral("2"));
@@ -262,29 +254,12 @@ void Txmglbj::Upload() {
                    MsgIcon::Error);
         return;
     }
-    bool saved = false;
-    try {
-        saved = ApplyChanges(*ds);
-    } catch (const Error&) {
-        saved = false;
-    }
-    if (!saved) {
+    if (!SaveSucceeds([&] { return ApplyChanges(*ds); })) {
         MessageBox(QStringLiteral("数据上传出错，请修改。            "), QStringLiteral("出错信息"),
                    MsgIcon::Error);
         return;
     }
     MessageBox(QStringLiteral("数据上传成功。           "), QStringLiteral("提示信息"), MsgIcon::Information);
-}
-
-void Txmglbj::Move(bool forward) {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    if (!MayDiscardChanges(ds, QStringLiteral("确实要放弃修改吗？"))) return;
-    if (forward)
-        ds->Next();
-    else
-        ds->Prior();
-    ShowTask();
 }
 
 } // namespace tarvik

@@ -4,8 +4,8 @@
 // category, fetched by the HTTP download program) and the tasks it gives the dealer (xmgl on the
 // data module's cds_xmgl), with the task form where the dealer reports how it handled an open task.
 
+#include "organisation/exchangeeditor.h"
 #include "organisation/exchangelist.h"
-#include "platform/ui/documentform.h"
 
 class QLabel;
 
@@ -41,24 +41,19 @@ class Txmgl : public ExchangeList {
     QueryBuilder buildQuery() override;
 };
 
-class Txmglbj : public DocumentForm {
+class Txmglbj : public ExchangeEditor {
     Q_OBJECT
   public:
     explicit Txmglbj(QWidget* parent = nullptr);
 
     QLabel* badge_lbl;
-    FormAction *CloseAction, *UploadAction, *PriorAction, *NextAction;
 
-    void ShowTask();
+    void ShowRow() override;
     void Upload();
-    void Move(bool forward);
 
   protected:
     void firstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    bool editable_ = false;
 };
 
 } // namespace tarvik

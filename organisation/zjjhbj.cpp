@@ -229,14 +229,10 @@ void Tzjjhbjf::SavePlan() {
             MessageBox(QString::fromUtf8(message), kFundPlanCaption, MsgIcon::Information);
             return;
         }
-    bool saved = false;
-    try {
-        PostPending(plans);
-        saved = ApplyChanges(*plans);
-    } catch (const Error&) {
-        saved = false;
-    }
-    if (!saved) {
+    if (!SaveSucceeds([&] {
+            PostPending(plans);
+            return ApplyChanges(*plans);
+        })) {
         MessageBox(QStringLiteral("信息保存失败，请重新保存。"), kFundPlanCaption, MsgIcon::Information);
         return;
     }

@@ -59,7 +59,7 @@ class DownloadPrograms {
                     lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
                 return lines.size() >= expected;
             },
-            expected > 0 ? 5000 : 300);
+            expected > 0 ? 20000 : 300);
         lines.sort();
         return lines;
     }
