@@ -26,9 +26,9 @@ QString firstOfMonth(const QString& yyyymmdd) {
 
 } // namespace
 
-ExchangeList::ExchangeList(const ExchangeListSpec& spec, QWidget* parent)
-    : ListForm(spec.list, parent), spec_(spec) {
-    rq1_dtp = addFilter(spec.fromLabel, new DBDateEdit);
+ExchangeList::ExchangeList(const ExchangeListSetup& setup, QWidget* parent)
+    : ListForm(setup.list, parent), setup_(setup) {
+    rq1_dtp = addFilter(setup.fromLabel, new DBDateEdit);
     rq1_dtp->setObjectName(QStringLiteral("rq1_dtp"));
     rq2_dtp = addFilter(QStringLiteral("至"), new DBDateEdit);
     rq2_dtp->setObjectName(QStringLiteral("rq2_dtp"));
@@ -40,10 +40,10 @@ ExchangeList::ExchangeList(const ExchangeListSpec& spec, QWidget* parent)
         QString time;
         GetServerDate(&today, &time, true);
     }
-    rq1_dtp->setValue(spec.monthSoFar ? firstOfMonth(today) : today);
+    rq1_dtp->setValue(setup.monthSoFar ? firstOfMonth(today) : today);
     rq2_dtp->setValue(today);
     grid()->setEditable(false);
-    countText = [this](int) { return spec_.countCaption + QString::number(dataSet()->RecordCount()); };
+    countText = [this](int) { return setup_.countCaption + QString::number(dataSet()->RecordCount()); };
 }
 
 void ExchangeList::setStatusTabs(const QVector<StatusTab>& tabs, const QVector<GridColumn>& first,
@@ -82,7 +82,7 @@ void ExchangeList::ApplyTab() {
 }
 
 bool ExchangeList::RunSearch() {
-    if (!spec_.searchRight.isEmpty() && !CheckCzyQx(spec_.searchRight)) return false;
+    if (!setup_.searchRight.isEmpty() && !CheckCzyQx(setup_.searchRight)) return false;
     ClientDataSet* ds = dataSet();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     wait_pbx->setText(QStringLiteral("正在检索数据，请稍候…… "));
@@ -111,11 +111,11 @@ bool ExchangeList::RunSearch() {
     QApplication::restoreOverrideCursor();
     if (!ds->IsEmpty())
         wait_pbx->clear();
-    else if (spec_.emptyDelayMs <= 0)
-        wait_pbx->setText(spec_.emptyText);
+    else if (setup_.emptyDelayMs <= 0)
+        wait_pbx->setText(setup_.emptyText);
     else
-        QTimer::singleShot(spec_.emptyDelayMs, wait_pbx,
-                           [box = wait_pbx, text = spec_.emptyText] { box->setText(text); });
+        QTimer::singleShot(setup_.emptyDelayMs, wait_pbx,
+                           [box = wait_pbx, text = setup_.emptyText] { box->setText(text); });
     return opened;
 }
 

@@ -19,7 +19,7 @@ namespace tarvik {
 
 class DBDateEdit;
 
-struct ExchangeListSpec {
+struct ExchangeListSetup {
     ListFormSpec list;
     QString fromLabel = QStringLiteral("起始日期");
     QString countCaption = QStringLiteral("共计纪录数：");
@@ -38,7 +38,7 @@ struct StatusTab {
 class ExchangeList : public ListForm {
     Q_OBJECT
   public:
-    explicit ExchangeList(const ExchangeListSpec& spec, QWidget* parent = nullptr);
+    explicit ExchangeList(const ExchangeListSetup& setup, QWidget* parent = nullptr);
 
     DBDateEdit *rq1_dtp, *rq2_dtp;
     QLabel* wait_pbx;
@@ -66,7 +66,7 @@ class ExchangeList : public ListForm {
     void showCount();
 
   private:
-    ExchangeListSpec spec_;
+    ExchangeListSetup setup_;
     QVector<StatusTab> tabs_;
     QVector<GridColumn> first_, others_;
 };

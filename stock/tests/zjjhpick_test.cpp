@@ -23,7 +23,9 @@ class FundPlanPicker : public ReceivingTest {
   protected:
     void SetUp() override {
         ReceivingTest::SetUp();
-        // Plans of the dealer filled in this month and last month, and one of another dealer.
+        // Plans of the dealer filled in this month and last month, and one of another dealer (the
+        // demo's own plans set aside).
+        exec(S("delete from zjjh"));
         const char* plans[][5] = {{"202612", "100001", "远澜S5", "20261203", "1"},
                                   {"202612", "100001", "远澜E3", "20261210", "2"},
                                   {"202611", "100001", "远澜S5", "20261105", "1"},
