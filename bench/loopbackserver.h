@@ -6,6 +6,8 @@
 #include "appserver/appserver.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/netserver.h"
+#include "platform/data/clientdataset.h"
+#include "platform/data/querybuilder.h"
 #include "platform/remote/socketconnection.h"
 
 #include <QTemporaryDir>
@@ -63,5 +65,15 @@ struct FilledServer {
 
     std::unique_ptr<SocketConnection> socket() const { return net->connect(); }
 };
+
+// A list opened into a dataset over the connection, as a form's search opens it; answers its rows.
+inline int OpenListOver(AppServerConnection* conn, const QueryBuilder& q) {
+    ClientDataSet cds;
+    cds.SetRemoteServer(conn);
+    cds.SetProviderName(QStringLiteral("dsp_tmp"));
+    q.applyTo(cds);
+    cds.Open();
+    return cds.RecordCount();
+}
 
 } // namespace tarvik

@@ -78,15 +78,6 @@ UsedCarServer& usedCarServer() {
     return f;
 }
 
-int openList(AppServerConnection* conn, const QueryBuilder& q) {
-    ClientDataSet cds;
-    cds.SetRemoteServer(conn);
-    cds.SetProviderName(QStringLiteral("dsp_tmp"));
-    q.applyTo(cds);
-    cds.Open();
-    return cds.RecordCount();
-}
-
 void BM_Socket_AcquisitionList(benchmark::State& state) {
     auto conn = usedCarServer().net->connect();
     conn->open();
@@ -96,7 +87,7 @@ void BM_Socket_AcquisitionList(benchmark::State& state) {
     const QueryBuilder q = panel.dealQuery();
     int rows = 0;
     for (auto _ : state)
-        rows = openList(conn.get(), q);
+        rows = OpenListOver(conn.get(), q);
     if (rows != kRows) state.SkipWithError("wrong row count");
     state.counters["rows"] = rows;
 }
@@ -112,7 +103,7 @@ void BM_Socket_BuyerList(benchmark::State& state) {
     q.orderBy(QStringLiteral("zyh"));
     int rows = 0;
     for (auto _ : state)
-        rows = openList(conn.get(), q);
+        rows = OpenListOver(conn.get(), q);
     if (rows != kRows) state.SkipWithError("wrong row count");
     state.counters["rows"] = rows;
 }

@@ -85,15 +85,6 @@ FilledServer& salesServer() {
     return f;
 }
 
-int openList(AppServerConnection* conn, const QueryBuilder& q) {
-    ClientDataSet cds;
-    cds.SetRemoteServer(conn);
-    cds.SetProviderName(QStringLiteral("dsp_tmp"));
-    q.applyTo(cds);
-    cds.Open();
-    return cds.RecordCount();
-}
-
 const Params kDealerParam{{QStringLiteral("jxsh"), QLatin1String(kDealer)}};
 
 void timeList(benchmark::State& state, const QueryBuilder& q) {
@@ -101,7 +92,7 @@ void timeList(benchmark::State& state, const QueryBuilder& q) {
     conn->open();
     int rows = 0;
     for (auto _ : state)
-        rows = openList(conn.get(), q);
+        rows = OpenListOver(conn.get(), q);
     if (rows != kDeals) state.SkipWithError("wrong row count");
     state.counters["rows"] = rows;
 }
