@@ -156,6 +156,43 @@ TEST_F(OrderStatistics, OpensOnTheMonthWithTheFirstListAndExclusiveDateBoxes) {
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
+TEST_F(OrderStatistics, SiteSwitchesAndTheOutletOperator) {
+    const QString site = SiteCompanyName, branch = BranchCode;
+    struct Case {
+        const char* site;
+        const char* branch;
+        const char* typeLabel;
+        QStringList businessTypes;
+        QStringList margins; // 按毛利's contracts, without the purchase price for an outlet
+    };
+    const Case cases[] = {
+        {"", "", "销售类型", {"", "新车销售", "装潢", "保险", "虚拟"}, {"T1", "T2", "T3", "T5"}},
+        {"Orlesk", "", "销售类型", {"", "新车销售", "装潢"}, {"T1", "T2", "T3", "T5"}},
+        {"Varnholt", "F01", "客户类型", {"", "新车销售", "装潢", "保险", "虚拟"}, {"T3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.site);
+        SiteCompanyName = S(c.site);
+        BranchCode = S(c.branch);
+        Txsddtj_u form;
+        open(form);
+        EXPECT_EQ(form.Edit3->text(), S(c.branch));
+        EXPECT_EQ(form.Edit3->isReadOnly(), *c.branch != 0);
+        EXPECT_EQ(form.Label5->text(), S(c.typeLabel));
+        QStringList types;
+        for (int i = 0; i < form.ComboBox3->count(); ++i)
+            types << form.ComboBox3->itemText(i);
+        EXPECT_EQ(types, c.businessTypes);
+        EXPECT_EQ(run(form, Txsddtj_u::Margins, {"htbh"}), c.margins);
+        EXPECT_EQ(form.Grids[Txsddtj_u::Margins]->visibleFieldNames().contains(QStringLiteral("jj")),
+                  *c.branch == 0);
+        if (QLatin1String(c.site) == QLatin1String("Varnholt"))
+            EXPECT_EQ(form.ComboBox5->itemText(0), S("展厅"));
+    }
+    SiteCompanyName = site;
+    BranchCode = branch;
+}
+
 TEST_F(OrderStatistics, StatusConditionAndClosingRange) {
     Txsddtj_u form;
     open(form);
