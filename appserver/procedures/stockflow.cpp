@@ -187,26 +187,27 @@ void stock(Database& db, Report& r) {
     }
     // The snapshots summed in the database per day, group and state, beside the part that came in
     // more than 90 days before the day: a receiving day before the day's own limit (its day less 90
-    // days) marks it old.
+    // days) marks it old. The limit of a row's day comes from a short case list, read once per row
+    // (a join with a list of days costs more than the sums).
     QVariantList v;
-    QStringList days;
+    QString limits;
     const QDate last = QDate::fromString(r.rq2, QStringLiteral("yyyyMMdd"));
     QDate day = r.perDay ? QDate::fromString(r.rq1, QStringLiteral("yyyyMMdd")) : last;
     for (; day.isValid() && last.isValid() && day <= last; day = day.addDays(1)) {
-        days << QStringLiteral("select cast(? as varchar(8)) as d, cast(? as varchar(8)) as t");
+        limits += QStringLiteral(" when cast(? as varchar(8)) then cast(? as varchar(8))");
         v << day.toString(QStringLiteral("yyyyMMdd")) << day.addDays(-90).toString(QStringLiteral("yyyyMMdd"));
     }
-    if (days.isEmpty()) return;
-    // The snapshots are read once, each day looked up in the short list (not the list first).
+    if (limits.isEmpty()) return;
+    v += QVariantList(v); // the list stands in both old sums
     v << (r.perDay ? r.rq1 : r.rq2) << r.rq2;
-    const QString old = QStringLiteral("length(s.rkrq) = 8 and s.rkrq < d.t");
-    QString sql = QStringLiteral("with days (d, t) as (%1) select s.rq, s.jxsh, s.cx, s.xh, s.ys, s.zt, "
+    const QString old = QStringLiteral("length(s.rkrq) = 8 and s.rkrq < (case s.rq%1 end)").arg(limits);
+    QString sql = QStringLiteral("select s.rq, s.jxsh, s.cx, s.xh, s.ys, s.zt, "
                                  "sum(coalesce(s.sl, 0)), sum(coalesce(s.jj, 0) * coalesce(s.sl, 0)), "
-                                 "sum(case when %2 then coalesce(s.sl, 0) else 0 end), "
-                                 "sum(case when %2 then coalesce(s.jj, 0) * coalesce(s.sl, 0) else 0 end) "
-                                 "from jxs_clkc_day s cross join days d where d.d = s.rq and s.rq between ? and ? "
+                                 "sum(case when %1 then coalesce(s.sl, 0) else 0 end), "
+                                 "sum(case when %1 then coalesce(s.jj, 0) * coalesce(s.sl, 0) else 0 end) "
+                                 "from jxs_clkc_day s where s.rq between ? and ? "
                                  "and s.htzt is not null and s.htzt <> '2' and s.htzt <> '3'")
-                      .arg(days.join(QStringLiteral(" union all ")), old);
+                      .arg(old);
     sql += r.filter(v, QStringLiteral("ys"), "s.");
     sql += QStringLiteral(" group by s.rq, s.jxsh, s.cx, s.xh, s.ys, s.zt");
     for (auto st = run(db, sql, v); st->step();) {
