@@ -104,6 +104,16 @@ template <class Body> bool fillPage(WebBrowserForm& browser, const QString& mess
     return true;
 }
 
+// The vehicle's own elements of a vehicle page, from the VIN to the mileage.
+void fillVehicle(Frame& f, const ClientDataSet& s) {
+    f.set(QStringLiteral("newVinNo"), field(s, "dph"));
+    f.set(QStringLiteral("vehicleModel"), field(s, "xh"));
+    f.set(QStringLiteral("vehicleMission"), field(s, "bsxh"));
+    f.set(QStringLiteral("vehicleEngine"), field(s, "fdjh"));
+    f.set(QStringLiteral("vehicleColor"), field(s, "CLYS"));
+    f.set(QStringLiteral("mileAge"), field(s, "XSLC"));
+}
+
 // A work order's contact group, then its service fields (the result box named as the page names it).
 void fillOrderContact(Frame& f, const ClientDataSet& s) {
     f.set(QStringLiteral("twcUser"), field(s, "SXR"));
@@ -272,12 +282,7 @@ bool FillGqftVehiclePage(ClientDataSet& s, WebBrowserForm& browser, QWidget* cal
             setThree(f, "Tel1", field(s, "SJ_BGDH"));
             setThree(f, "Tel2", field(s, "SJ_JTDH"));
             f.set(QStringLiteral("newRegisterNo"), field(s, "CPH"));
-            f.set(QStringLiteral("newVinNo"), field(s, "dph"));
-            f.set(QStringLiteral("vehicleModel"), field(s, "xh"));
-            f.set(QStringLiteral("vehicleMission"), field(s, "bsxh"));
-            f.set(QStringLiteral("vehicleEngine"), field(s, "fdjh"));
-            f.set(QStringLiteral("vehicleColor"), field(s, "CLYS"));
-            f.set(QStringLiteral("mileAge"), field(s, "XSLC"));
+            fillVehicle(f, s);
             f.set(QStringLiteral("insureNo"), field(s, "BDH"));
             f.set(QStringLiteral("branchinsure"), field(s, "BXGS"));
             setDate(f, "vhcSalesDate", field(s, "GCRQ"));
@@ -352,12 +357,7 @@ bool FillYqftVehiclePage(ClientDataSet& s, WebBrowserForm& browser, QWidget* cal
                     f.set(w + QStringLiteral("Date"), birth.mid(6, 2));
                 }
             f.set(QStringLiteral("newRegisterNo"), PlateWithDash(field(s, "CPH").trimmed()));
-            f.set(QStringLiteral("newVinNo"), field(s, "dph"));
-            f.set(QStringLiteral("vehicleModel"), field(s, "xh"));
-            f.set(QStringLiteral("vehicleMission"), field(s, "bsxh"));
-            f.set(QStringLiteral("vehicleEngine"), field(s, "fdjh"));
-            f.set(QStringLiteral("vehicleColor"), field(s, "CLYS"));
-            f.set(QStringLiteral("mileAge"), field(s, "XSLC"));
+            fillVehicle(f, s);
             f.set(QStringLiteral("vhcerZipCode"), field(s, "YB"));
             f.set(QStringLiteral("srverZipCode"), field(s, "YB"));
             f.set(QStringLiteral("interestText"), field(s, "KHAH"));

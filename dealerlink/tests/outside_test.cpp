@@ -6,6 +6,7 @@
 #include "core/queries.h"
 #include "core/testing/formstest.h"
 #include "core/testing/injectfailure.h"
+#include "core/testing/loggedintransport.h"
 #include "dealerlink/outsideforms.h"
 #include "dealerlink/outsidestandin.h"
 #include "dealerlink/outsidesystem.h"
@@ -17,6 +18,7 @@
 #include "platform/win/system.h"
 #include "prospects/gkjdxj.h"
 #include "prospects/klnr.h"
+#include "testing/testparams.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -420,4 +422,25 @@ TEST_F(OutsideImport, TheShanghaiImportTakesIntentsFirstAndTheFirstReasonForTheC
     EXPECT_EQ(text(S("select gjnr || '|' || fs || '|' || memo from jxs_gkjdnr where zyh = '%1' and bh = 2")
                        .arg(number)),
               S("到店看车|拜访|有意向"));
+}
+
+namespace {
+
+// The import's save through the real socket server, on every backend.
+class OutsideImportOnServer : public OverSocket<OnBackend<OutsideImport>> {};
+TARVIK_ON_EVERY_BACKEND(OutsideImportOnServer);
+
+} // namespace
+
+TEST_P(OutsideImportOnServer, AFailingFollowUpInsertLeavesTheProspectAndItsFollowUps) {
+    ASSERT_TRUE(engine.ImportProspect(QString(), QStringLiteral("13900001111"), editor.get()));
+    const QString number = prospect("zyh");
+    exec(S("update jxs_gkjd set khdw = '原来' where zyh = '%1'; update jxs_gkjdnr set gjnr = '旧的' where "
+           "zyh = '%1'")
+             .arg(number));
+    InjectFailure(client().server(), GetParam(), "insert", "jxs_gkjdnr");
+    EXPECT_FALSE(engine.ImportProspect(QStringLiteral("C1001"), QStringLiteral("13900001111"), editor.get()));
+    EXPECT_EQ(prospect("khdw"), S("原来"));
+    EXPECT_EQ(text(S("select gjnr from jxs_gkjdnr where zyh = '%1'").arg(number)), S("旧的"));
+    EXPECT_EQ(count(S("select count(*) from jxs_gkjdnr where zyh = '%1'").arg(number)), 1);
 }
