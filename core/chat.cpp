@@ -233,7 +233,10 @@ void Tchatf::ThreeDClick() {
 
 void Tchatf::Refresh() {
     chart->removeAllSeries();
+    // The chart frees an axis' drawing only later, from the event loop; hidden now, the old labels
+    // cannot show through the new ones (a modal dialog's loop may never get to free them).
     for (QAbstractAxis* axis : chart->axes()) {
+        axis->hide();
         chart->removeAxis(axis);
         delete axis;
     }

@@ -1,4 +1,5 @@
 #include "core/chat.h"
+#include "core/testing/charttexts.h"
 #include "coretestfixture.h"
 
 #include <QBarSet>
@@ -180,4 +181,39 @@ TEST_F(ChartDialogTest, RepairTitlesShowTheValuePanelAndMissingFieldsDrawNothing
     open(chart);
     ExecModal(chart);
     EXPECT_TRUE(dialogs_.boxes().isEmpty());
+}
+
+// Every change of the value or the kind draws one set of axes: the labels of the axes before it are
+// gone at once, not only once the event loop frees their drawing.
+TEST_F(ChartDialogTest, ChangingTheValueLeavesOnlyTheNewAxisLabels) {
+    const QStringList models{"帕萨特", "朗逸", "甲壳虫", "途观"};
+    const struct {
+        const char* what;
+        QRadioButton* Tchatf::*button;
+        QStringList values; // the value axis' labels
+    } steps[] = {
+        {"amount", &Tchatf::rb_amount, {"0.0", "2475.0", "4950.0", "7425.0", "9900.0"}},
+        {"line", &Tchatf::rb_line, {"0.0", "2475.0", "4950.0", "7425.0", "9900.0"}},
+        {"average", &Tchatf::rb_average, {"0.0", "165.0", "247.5", "330.0", "82.5"}},
+        {"bars", &Tchatf::rb_bar, {"0.0", "165.0", "247.5", "330.0", "82.5"}},
+        {"count", &Tchatf::rb_count, {"0.0", "11.0", "22.0", "33.0", "44.0"}},
+    };
+    dialogs_.expectModal(QStringLiteral("Tchatf"), [&](QDialog& d) {
+        auto& c = static_cast<Tchatf&>(d);
+        c.valuePanel->show();
+        for (const auto& step : steps) {
+            (c.*step.button)->click();
+            QStringList shown = ShownChartTexts(c.chart);
+            for (const QString& model : models)
+                EXPECT_EQ(shown.removeAll(model), 1) << step.what << " " << model.toStdString();
+            QStringList numbers;
+            for (const QString& t : shown)
+                if (t.front().isDigit()) numbers << t;
+            EXPECT_EQ(numbers, step.values) << step.what;
+        }
+        c.reject();
+    });
+    Tchatf chart;
+    open(chart);
+    ExecModal(chart);
 }

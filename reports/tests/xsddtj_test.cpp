@@ -5,6 +5,7 @@
 #include "contracts/xskp.h"
 #include "core/chat.h"
 #include "core/datam.h"
+#include "core/testing/charttexts.h"
 #include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
@@ -381,6 +382,13 @@ TEST_F(OrderStatistics, ChartsOfTheCountAndRateTabs) {
         EXPECT_EQ(chart.rb_amount->text(), S("订车数"));
         EXPECT_EQ(chart.rb_average->text(), S("订车周期(天)"));
         EXPECT_TRUE(chart.rb_average->isVisibleTo(&chart));
+        // Each value choice draws its own axes only: no label of the axes before stays under them.
+        for (QRadioButton* value : {chart.rb_amount, chart.rb_average, chart.rb_count}) {
+            value->click();
+            QStringList shown = ShownChartTexts(chart.chart);
+            EXPECT_TRUE(shown.contains(value->text())) << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(shown.removeDuplicates(), 0) << value->text().toStdString();
+        }
         d.reject();
     });
     form.map_spbtn->run();
