@@ -162,6 +162,8 @@ Tschdmlf::Tschdmlf()
     addFilter(QStringLiteral("申请日期"), dates.row);
     NameBox = addFilter(QStringLiteral("项目名称"), new QLineEdit);
     NameBox->setObjectName(QStringLiteral("hdzt_edt"));
+    // A filter box as wide as the date boxes; the result and wait texts take the rest of the row.
+    NameBox->setFixedWidth(DateFrom->sizeHint().width());
     ResultLabel = addFilter(QString(), new QLabel);
     ResultLabel->setObjectName(QStringLiteral("result_lbl"));
     WaitLabel = addFilter(QString(), new QLabel);

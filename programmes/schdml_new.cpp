@@ -437,6 +437,7 @@ QWidget* Tschdml_newf::dateBox(const char* field) {
     auto* pick = new QToolButton(w);
     pick->setObjectName(QLatin1String(field) + QStringLiteral("_btn"));
     pick->setText(QStringLiteral("..."));
+    writingButtons_ << pick;
     connect(pick, &QToolButton::clicked, this, [this, edit, f = QString::fromLatin1(field)] {
         if (!ml_->Active()) return;
         if (PickDateInto(*ml_, f, this)) edit->setFocus();
@@ -456,6 +457,7 @@ QWidget* Tschdml_newf::attachmentRow(int index) {
     auto* choose = new QToolButton(w);
     choose->setObjectName(QStringLiteral("choose%1_btn").arg(index));
     choose->setText(QStringLiteral("选择附件"));
+    writingButtons_ << choose;
     connect(choose, &QToolButton::clicked, this, [this, index] { chooseAttachment(index); });
     row->addWidget(choose);
     auto* download = new QToolButton(w);
@@ -594,6 +596,8 @@ void Tschdml_newf::LockEditors() {
     }
     for (QListWidget* l : {EventSuppliers, MaterialSuppliers})
         l->setEnabled(false);
+    for (QToolButton* b : writingButtons_)
+        b->setEnabled(false);
     ItemGrid->setEditable(false);
 }
 

@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QRadioButton;
 class QTabWidget;
+class QToolButton;
 
 namespace tarvik {
 
@@ -76,7 +77,8 @@ class Tschdml_newf : public EntryForm {
     Tschdmlf& list_;
     ClientDataSet* ml_;
     ClientDataSet* nr_;
-    QStringList chosen_; // the local files chosen in this editor, uploaded at the save
+    QStringList chosen_;                   // the local files chosen in this editor, uploaded at the save
+    QVector<QToolButton*> writingButtons_; // the date pickers and 选择附件: they write into the record
 };
 
 // "市场活动申请项目明细": one budget item of the editor's application.

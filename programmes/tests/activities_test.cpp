@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -422,6 +423,10 @@ TEST_F(Activities, TheReviewStateTable) {
             EXPECT_EQ(e.UsedCarAction->isEnabled(), bool(c.enabled & Used));
             EXPECT_EQ(e.SaveAction->isEnabled(), !c.locked);
             EXPECT_EQ(box(e, "hdzt")->isReadOnly(), c.locked);
+            // The date pickers and 选择附件 write into the record as the boxes do; 下载附件 only reads.
+            for (const char* button : {"ksrq_btn", "jsrq_btn", "choose0_btn", "choose1_btn", "choose2_btn"})
+                EXPECT_EQ(e.findChild<QToolButton*>(QLatin1String(button))->isEnabled(), !c.locked) << button;
+            EXPECT_TRUE(e.findChild<QToolButton*>(QStringLiteral("download0_btn"))->isEnabled());
             EXPECT_EQ(e.Pages->isTabVisible(4), c.costs);
             EXPECT_TRUE(e.Pages->isTabVisible(1)); // 广告
         });
@@ -630,3 +635,14 @@ TEST_P(ActivityFault, ARefusedItemLeavesNothingOfTheApplication) {
 TARVIK_ON_EVERY_BACKEND(ActivityFault);
 
 } // namespace
+// The name filter is a box as wide as the date boxes beside it, on a narrow window and a wide one.
+TEST_F(Activities, TheNameFilterIsAsWideAsTheDateBoxes) {
+    Tschdmlf* list = openList();
+    for (const int width : {800, 1366, 1920}) {
+        list->resize(width, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(list->NameBox->width(), list->DateFrom->width()) << width;
+        EXPECT_EQ(list->DateTo->width(), list->DateFrom->width()) << width;
+    }
+    delete list;
+}
