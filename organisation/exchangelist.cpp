@@ -43,7 +43,9 @@ ExchangeList::ExchangeList(const ExchangeListSetup& setup, QWidget* parent)
     rq1_dtp->setValue(setup.monthSoFar ? firstOfMonth(today) : today);
     rq2_dtp->setValue(today);
     grid()->setEditable(false);
-    countText = [this](int) { return setup_.countCaption + QString::number(dataSet()->RecordCount()); };
+    countText = [this](int) {
+        return setup_.countCaption + QString::number(dataSet()->Active() ? dataSet()->RecordCount() : 0);
+    };
 }
 
 void ExchangeList::setStatusTabs(const QVector<StatusTab>& tabs, const QVector<GridColumn>& first,

@@ -119,12 +119,14 @@ void Thjxxgl::NewLetter() {
     Thjxx editor(this);
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
+    showCount(); // an upload leaves the list empty until the next search
 }
 
 void Thjxxgl::OpenLetter() {
     if (!lettersShown(dataSet())) return;
     Thjxx editor(this);
     ExecModal(editor);
+    showCount(); // an upload leaves the list empty until the next search
 }
 
 void Thjxxgl::SetLetterState(bool restore) {

@@ -224,6 +224,7 @@ TEST_F(Letters, ANewLetterIsCheckedInOrderAndItsAttachmentGoesToTheServerFirst) 
     EXPECT_EQ(ftp.uploads().first().mode, S("active"));
     EXPECT_EQ(ftp.uploads().first().bytes, QByteArray("letter"));
     EXPECT_EQ(list.dataSet()->Active(), false);
+    EXPECT_EQ(list.countLabel()->text(), S("共计纪录数：0"));
 
     // A file without an extension keeps the fourteen digits at the end of its name.
     list.SearchAction->run();

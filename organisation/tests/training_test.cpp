@@ -6,6 +6,7 @@
 // the receipt is uploaded.
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/injectfailure.h"
 #include "core/testing/loggedintransport.h"
 #include "core/testing/otherworkstation.h"
 #include "organisation/orgexchange.h"
@@ -90,6 +91,8 @@ class TrainingNotices : public ExchangeTest {
         return text(S("select %1 from pxywml where bh = '%2'").arg(QLatin1String(column), QLatin1String(bh)));
     }
 };
+
+using TrainingNoticesOnEveryBackend = OnBackend<OverSocket<TrainingNotices>>;
 
 } // namespace
 
@@ -278,3 +281,30 @@ TEST_F(TrainingNotices, ATrainedNoticeRefusesEveryChange) {
     EXPECT_EQ(dialogs().modals().size(), 0) << "no selector";
     form->close();
 }
+
+// The notice's attendance and the receipt rows are written together: a receipt row the server
+// refuses half-way leaves the notice's counts and its rows as they were.
+TEST_P(TrainingNoticesOnEveryBackend, ARefusedReceiptRowLeavesTheNoticeAsItWas) {
+    Tpxywgl list;
+    ASSERT_TRUE(moveTo(dm->pxmltmp_cds, "bh", S("P1")));
+    list.OpenAction->run();
+    Tpxyw* form = Tpxyw::Instance();
+    ASSERT_NE(form, nullptr);
+    pick("800001");
+    form->AddPerson->trigger();
+    pick("800002");
+    form->AddPerson->trigger();
+    InjectFailure(client().server(), GetParam(), "insert", "pxywnr");
+    dialogs().setLenient(true); // the server's own refusal is shown first
+    form->UploadAction->run();
+    EXPECT_TRUE(dialogs().texts().contains(S("数据保存出错，请修改。            ")));
+    EXPECT_EQ(notice("sdrs", "P1"), S("10"));
+    EXPECT_EQ(notice("qjrs", "P1"), S("1"));
+    EXPECT_EQ(count(S("select count(*) from pxywnr where bh = 'P1' and fwzh = '100001'")), 1)
+        << "the placeholder stays";
+    EXPECT_EQ(count(S("select count(*) from pxywnr where bh = 'P1' and xm = '张伟'")), 0);
+    form->discardEdits();
+    form->close();
+}
+
+TARVIK_ON_EVERY_BACKEND(TrainingNoticesOnEveryBackend);
