@@ -1,12 +1,15 @@
 #include "organisation/organisationforms.h"
 
 #include "core/dispatch.h"
+#include "organisation/cwdk.h"
 #include "organisation/fgs.h"
 #include "organisation/fwzxx.h"
 #include "organisation/hjxx.h"
 #include "organisation/jzppjc.h"
 #include "organisation/pxsqd.h"
 #include "organisation/pxyw.h"
+#include "organisation/lckhgl.h"
+#include "organisation/scsjml.h"
 #include "organisation/sczlbb.h"
 #include "organisation/slct.h"
 #include "organisation/tzgg.h"
@@ -15,6 +18,7 @@
 #include "organisation/xsy.h"
 #include "organisation/zdscxxfk.h"
 #include "organisation/zjjhbj.h"
+#include "organisation/zyxj.h"
 
 namespace tarvik {
 
@@ -35,6 +39,10 @@ void RegisterOrganisationForms() {
     forms.add(QStringLiteral("Tpxywgl"), [] { return new Tpxywgl; });
     forms.add(QStringLiteral("Twjxzgl"), [] { return new Twjxzgl; });
     forms.add(QStringLiteral("Txmgl"), [] { return new Txmgl; });
+    forms.add(QStringLiteral("Tlckhgl"), [] { return new Tlckhgl; });
+    forms.add(QStringLiteral("Tcwdkf"), [] { return new Tcwdkf; });
+    forms.add(QStringLiteral("Tscsjmlf"), [] { return new Tscsjmlf; });
+    forms.add(QStringLiteral("Tzyxjf"), [] { return new Tzyxjf; });
 }
 
 } // namespace tarvik

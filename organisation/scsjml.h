@@ -1,0 +1,77 @@
+#pragma once
+
+// "试乘试驾车申请": the dealer's applications for test-drive, courtesy and service cars (scsjml),
+// each with the vehicles already in such use this year (scsjnrlc) and the vehicles asked for
+// (scsjnrxc) nested in it and saved with it in one transaction; the editor of one application.
+
+#include "organisation/orgreports.h"
+#include "platform/ui/documentform.h"
+
+#include <QStyledItemDelegate>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace tarvik {
+
+class DataGrid;
+
+// A grid column filled from a drop-down list only (typed keys are not taken); the list is asked for
+// when the column is first edited and kept.
+class ChoiceOnlyDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    ChoiceOnlyDelegate(std::function<QStringList()> items, QObject* parent);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    QStringList items() const;
+
+  private:
+    std::function<QStringList()> source_;
+    mutable QStringList items_;
+    mutable bool filled_ = false;
+};
+
+class Tscsjmlf : public DatedReportList {
+    Q_OBJECT
+  public:
+    Tscsjmlf();
+
+    QComboBox* StatusBox;
+    FormAction *SearchAction, *CloseAction, *NewAction, *OpenAction, *DeleteAction;
+
+    void NewApplication();
+    void OpenApplication();
+    void DeleteApplication();
+    // The label of a review stage ("" for other codes).
+    static QString StageLabel(const QString& code);
+
+  protected:
+    QueryBuilder buildQuery() override;
+    void afterSearch() override;
+};
+
+class Tscsjnrf : public DocumentForm {
+    Q_OBJECT
+  public:
+    explicit Tscsjnrf(QWidget* parent = nullptr);
+    ~Tscsjnrf() override;
+
+    QLineEdit* VinEdit;
+    DataGrid *InUseGrid, *RequestedGrid;
+    ChoiceOnlyDelegate *ModelChoice, *ColourChoice;
+    FormAction *CloseAction, *SaveAction, *AddInUseAction, *DeleteInUseAction, *AddRequestedAction,
+        *DeleteRequestedAction;
+    QString AuthorisedSeries;
+
+    ClientDataSet* inUse() const;
+    ClientDataSet* requested() const;
+    void AddInUse();
+    void AddRequested();
+    void Save();
+};
+
+} // namespace tarvik
