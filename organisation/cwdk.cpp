@@ -104,11 +104,7 @@ void Tcwdkf::RunSearch() {
 }
 
 void Tcwdkf::NewRemittance() {
-    ClientDataSet* ds = dataSet();
-    OpenEmptyIfClosed(ds, kRemittanceEmpty);
-    ds->Append();
-    ds->FieldByName(QStringLiteral("dkr")).SetAsString(OperatorName);
-    ds->FieldByName(QStringLiteral("xsgsdm")).SetAsString(QStringLiteral("X01"));
+    AppendReport(dataSet(), kRemittanceEmpty, {{"dkr", OperatorName}, {"xsgsdm", QStringLiteral("X01")}});
     Tcwdknrf editor(this);
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
@@ -165,16 +161,7 @@ Tcwdknrf::Tcwdknrf(QWidget* parent) : DocumentForm(dm2->cds_cwdk, parent) {
 
 void Tcwdknrf::Save() {
     ClientDataSet* ds = master();
-    if (OrgText(ds, "dkfs").isEmpty()) {
-        Say(QStringLiteral("请选择打款方式。"));
-        if (QWidget* w = control(QStringLiteral("dkfs"))) w->setFocus();
-        return;
-    }
-    if (OrgText(ds, "je").isEmpty()) {
-        Say(QStringLiteral("金额不能为空，请重输。"));
-        if (QWidget* w = control(QStringLiteral("je"))) w->setFocus();
-        return;
-    }
+    if (RefuseFirstEmpty(this, {{"dkfs", "请选择打款方式。"}, {"je", "金额不能为空，请重输。"}})) return;
     QString date, time;
     GetServerDate(&date, &time);
     if (OpenMode == QLatin1String("new") && OrgText(ds, "zyh").isEmpty()) {

@@ -38,15 +38,14 @@ Tjzppjcf::Tjzppjcf()
     line->addWidget(new QLabel(QStringLiteral("周"), week));
     addFilter(QStringLiteral("第"), week);
 
-    SearchAction = addAction({.caption = QStringLiteral("检索"), .rightCode = QStringLiteral("B060201")},
-                             [this] { search(); });
-    CloseAction = addCloseAction(QStringLiteral("关闭"));
-    NewAction = addAction({.caption = QStringLiteral("新建"), .rightCode = QStringLiteral("B060202")},
-                          [this] { NewReport(); });
-    OpenAction = addAction({.caption = QStringLiteral("打开"), .rightCode = QStringLiteral("B060203")},
-                           [this] { OpenReport(); });
-    DeleteAction = addAction({.caption = QStringLiteral("删除"), .rightCode = QStringLiteral("B060204")},
-                             [this] { DeleteReport(); });
+    const ReportListActions actions = AddReportListActions(
+        this, QStringLiteral("B0602"), [this] { NewReport(); }, [this] { OpenReport(); },
+        [this] { DeleteReport(); });
+    SearchAction = actions.search;
+    CloseAction = actions.close;
+    NewAction = actions.create;
+    OpenAction = actions.open;
+    DeleteAction = actions.remove;
 
     grid()->setColumns({{"zyh", "流水号"},
                         {"yf", "监测月份"},
@@ -70,14 +69,12 @@ QueryBuilder Tjzppjcf::buildQuery() {
 }
 
 void Tjzppjcf::NewReport() {
-    ClientDataSet* ds = dataSet();
-    OpenEmptyIfClosed(ds, "jzppjc_empty");
-    ds->Append();
-    ds->FieldByName(QStringLiteral("yf")).SetAsString(ServerDateCompact.left(6));
-    ds->FieldByName(QStringLiteral("rq")).SetAsString(ServerDateCompact);
-    ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
-    ds->FieldByName(QStringLiteral("jxsjc")).SetAsString(DealerShortName);
-    ds->FieldByName(QStringLiteral("czymc")).SetAsString(OperatorName);
+    AppendReport(dataSet(), "jzppjc_empty",
+                 {{"yf", ServerDateCompact.left(6)},
+                  {"rq", ServerDateCompact},
+                  {"jxsh", DealerCode},
+                  {"jxsjc", DealerShortName},
+                  {"czymc", OperatorName}});
     Tjzppjcnrf editor(this);
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
@@ -126,17 +123,10 @@ Tjzppjcnrf::Tjzppjcnrf(QWidget* parent) : DocumentForm(dm2->cds_jzppjc, parent) 
 
 void Tjzppjcnrf::Save() {
     ClientDataSet* ds = master();
-    const struct {
-        const char* field;
-        const char* message;
-    } checks[] = {
-        {"zs", "请选择第几周．"}, {"jcpp", "监测品牌不能为空．"}, {"hdlx", "请选择竞争品牌的活动类型．"}};
-    for (const auto& c : checks)
-        if (OrgText(ds, c.field).isEmpty()) {
-            Say(QString::fromUtf8(c.message));
-            if (QWidget* w = control(QString::fromUtf8(c.field))) w->setFocus();
-            return;
-        }
+    if (RefuseFirstEmpty(this, {{"zs", "请选择第几周．"},
+                                {"jcpp", "监测品牌不能为空．"},
+                                {"hdlx", "请选择竞争品牌的活动类型．"}}))
+        return;
     if (OpenMode == QLatin1String("new")) {
         const QString number = DrawWorkNumber(QStringLiteral("jzppjc"), ServerDateCompact);
         if (ds->State() == dsBrowse) ds->Edit();

@@ -41,6 +41,19 @@ constexpr Statistic kStatistics[] = {
     {Tlckhgl::ByProvince, "lckh_by_province"}, {Tlckhgl::ByCity, "lckh_by_city"},
 };
 
+// The columns of an evaluation's scored items.
+QVector<GridColumn> evaluationItemColumns() {
+    return {{"xmbh", "编号"},
+            {"xmmc", "项目"},
+            {"pjbz", "评价标准"},
+            {"pfbz", "标准分"},
+            {"df", "评分"},
+            {"gsyq", "改善要求"},
+            {"zrrmc", "责任人"},
+            {"yqwcrq", "要求完成时间"},
+            {"wcqkfh", "完成情况复核"}};
+}
+
 QString twoDecimals(double v) {
     return QString::asprintf("%.2f", v);
 }
@@ -76,14 +89,7 @@ Tlckhgl::Tlckhgl()
     FromDate = addFilter(QStringLiteral("上报日期"), NewDatePicker("rq1_edit"));
     ToDate = addFilter(QStringLiteral("至"), NewDatePicker("rq2_edit"));
     auto refilled = [](const char* name, const char* statement) {
-        auto* box = new RefilledComboBox([statement] {
-            PrivateQuery q;
-            q.open(ReportSql(statement));
-            QStringList values;
-            for (q->First(); !q->Eof(); q->Next())
-                values << q->Fields(0).AsString().trimmed();
-            return values;
-        });
+        auto* box = new RefilledComboBox([statement] { return ReportColumn(statement); });
         box->setObjectName(QString::fromLatin1(name));
         return box;
     };
@@ -173,6 +179,19 @@ void Tlckhgl::firstShown() {
     }
 }
 
+bool Tlckhgl::openOrTell(ClientDataSet* ds, const QueryBuilder& q, const QString& failed) {
+    BusyScope busy(stack_, WaitLabel->text());
+    try {
+        q.applyTo(*ds);
+        ds->Open();
+        return true;
+    } catch (const std::exception&) {
+        WaitLabel->clear();
+        errorBox(failed);
+        return false;
+    }
+}
+
 Tlckhgl::Page Tlckhgl::page() const {
     return Page(Tabs->currentIndex());
 }
@@ -217,26 +236,10 @@ QueryBuilder Tlckhgl::buildQuery() {
 }
 
 void Tlckhgl::RunSearch() {
-    changingPage_ = true;
     showPage(Query);
-    changingPage_ = false;
     WaitLabel->setText(QStringLiteral("正在检索数据，请稍候…… "));
     ClientDataSet* ds = dataSet();
-    bool ok = false;
-    {
-        BusyScope busy(stack_, WaitLabel->text());
-        try {
-            buildQuery().applyTo(*ds);
-            ds->Open();
-            ok = true;
-        } catch (const std::exception&) {
-        }
-    }
-    if (!ok) {
-        WaitLabel->clear();
-        errorBox(QStringLiteral("检索数据出错，请重试。"));
-        return;
-    }
+    if (!openOrTell(ds, buildQuery(), QStringLiteral("检索数据出错，请重试。"))) return;
     const int rows = ds->RecordCount();
     double sum = 0;
     for (ds->First(); !ds->Eof(); ds->Next())
@@ -275,21 +278,7 @@ void Tlckhgl::RunStatistics() {
     const QueryBuilder q(ReportSql(statistic->statement),
                          statisticsParams(s.from, s.to, s.company, s.representative, s.province, s.city));
     ClientDataSet* ds = dm2->lckhtj_cds;
-    bool ok = false;
-    {
-        BusyScope busy(stack_, WaitLabel->text());
-        try {
-            q.applyTo(*ds);
-            ds->Open();
-            ok = true;
-        } catch (const std::exception&) {
-        }
-    }
-    if (!ok) {
-        WaitLabel->clear();
-        errorBox(QStringLiteral("统计数据出错，请重试。"));
-        return;
-    }
+    if (!openOrTell(ds, q, QStringLiteral("统计数据出错，请重试。"))) return;
     // The total is the sum of the groups' counts, the average over all their scores.
     double count = 0, sum = 0;
     for (ds->First(); !ds->Eof(); ds->Next()) {
@@ -303,9 +292,7 @@ void Tlckhgl::RunStatistics() {
 }
 
 void Tlckhgl::ListNotEvaluated() {
-    changingPage_ = true;
     showPage(NotEvaluated);
-    changingPage_ = false;
     WaitLabel->setText(QStringLiteral("正在检索数据，请稍候…… "));
     const Scope s = panelScope();
     QueryBuilder q(ReportSql("lckh_not_evaluated"), {{QStringLiteral("from"), s.from},
@@ -319,18 +306,7 @@ void Tlckhgl::ListNotEvaluated() {
                QStringLiteral("szcs"), ValueOrNull(s.city));
     q.orderBy(QStringLiteral("q.xsgsdm, q.swdb, k.jxsh"));
     ClientDataSet* ds = dm2->cds_vkp;
-    bool ok = false;
-    try {
-        q.applyTo(*ds);
-        ds->Open();
-        ok = true;
-    } catch (const std::exception&) {
-    }
-    if (!ok) {
-        WaitLabel->clear();
-        errorBox(QStringLiteral("检索数据出错，请重试。"));
-        return;
-    }
+    if (!openOrTell(ds, q, QStringLiteral("检索数据出错，请重试。"))) return;
     CountLabel->setText(QString::number(ds->RecordCount()));
     WaitLabel->setText(ds->IsEmpty() ? kNoRows : QString());
 }
@@ -371,15 +347,7 @@ Tlckh::Tlckh(QWidget* parent) : DocumentForm(dm2->lckhml_cds, parent) {
     ItemsGrid = new DataGrid(assessment);
     ItemsGrid->setObjectName(QStringLiteral("itemsGrid"));
     ItemsGrid->setDataSet(dm2->lckhnr_cds);
-    ItemsGrid->setColumns({{"xmbh", "编号"},
-                           {"xmmc", "项目"},
-                           {"pjbz", "评价标准"},
-                           {"pfbz", "标准分"},
-                           {"df", "评分"},
-                           {"gsyq", "改善要求"},
-                           {"zrrmc", "责任人"},
-                           {"yqwcrq", "要求完成时间"},
-                           {"wcqkfh", "完成情况复核"}});
+    ItemsGrid->setColumns(evaluationItemColumns());
     assessmentLayout->addWidget(ItemsGrid, 1);
     auto* header = new QGridLayout;
     assessmentLayout->addLayout(header);
@@ -463,16 +431,7 @@ Tlckhmx::Tlckhmx(QWidget* parent) : QDialog(parent) {
     Grid->setObjectName(QStringLiteral("mxGrid"));
     Grid->setToolTip(QStringLiteral("右击导出数据"));
     Grid->setDataSet(dm2->lckhmx_cds);
-    Grid->setColumns({{"bh", "流水号"},
-                      {"xmbh", "编号"},
-                      {"xmmc", "项目"},
-                      {"pjbz", "评价标准"},
-                      {"pfbz", "标准分"},
-                      {"df", "评分"},
-                      {"gsyq", "改善要求"},
-                      {"zrrmc", "责任人"},
-                      {"yqwcrq", "要求完成时间"},
-                      {"wcqkfh", "完成情况复核"}});
+    Grid->setColumns(QVector<GridColumn>{{"bh", QStringLiteral("流水号")}} + evaluationItemColumns());
     // What the export writes is not settled: the item is offered and does nothing yet.
     auto* exportItem = new QAction(QStringLiteral("导出数据……"), Grid);
     exportItem->setObjectName(QStringLiteral("dcsj"));

@@ -66,10 +66,12 @@ class Tlckhgl : public ListForm {
         QString from, to, company, representative, province, city;
     };
     Scope panelScope() const;
+    // Opens the dataset with the statement under the wait text; an error empties the wait area and
+    // shows `failed` (caption "出错信息"). Answers whether it opened.
+    bool openOrTell(ClientDataSet* ds, const QueryBuilder& q, const QString& failed);
     void pageChanged(int index);
     QStackedWidget* stack_ = nullptr;
     Scope statisticsScope_;
-    bool changingPage_ = false;
 };
 
 class Tlckh : public DocumentForm {

@@ -11,6 +11,7 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/win/ftp.h"
 #include "pricing/pricingui.h"
+#include "prospects/visitforms.h"
 
 #include <QDateEdit>
 #include <QFileInfo>
@@ -36,8 +37,29 @@ FtpAccount attachmentServer() {
 
 } // namespace
 
-void OpenEmptyIfClosed(ClientDataSet* ds, const char* emptyStatement) {
-    if (!ds->Active()) OpenWith(*ds, emptyText(emptyStatement));
+void AppendReport(ClientDataSet* ds, const char* emptyStatement,
+                  const QVector<QPair<const char*, QString>>& values) {
+    AppendWithValues(ds, emptyText(emptyStatement), values);
+}
+
+QStringList ReportColumn(const char* statement, const Params& params) {
+    PrivateQuery q;
+    q.open(ReportSql(statement), params);
+    QStringList values;
+    for (q->First(); !q->Eof(); q->Next())
+        values << q->Fields(0).AsString().trimmed();
+    return values;
+}
+
+bool RefuseFirstEmpty(DocumentForm* form, std::initializer_list<RequiredField> fields) {
+    for (const RequiredField& f : fields) {
+        const QString name = QString::fromLatin1(f.field);
+        if (!form->master()->FieldByName(name).AsString().trimmed().isEmpty()) continue;
+        Say(QString::fromUtf8(f.message));
+        if (QWidget* box = form->control(name)) box->setFocus();
+        return true;
+    }
+    return false;
 }
 
 void RefreshReportList(ClientDataSet* ds, const char* emptyStatement) {
@@ -109,6 +131,24 @@ bool DeleteCurrentReport(ClientDataSet* ds, const QString& question, const QStri
     Say(done);
     RefreshReportList(ds, emptyStatement);
     return true;
+}
+
+ReportListActions AddReportListActions(ListForm* list, const QString& rightPrefix,
+                                       std::function<void()> create, std::function<void()> open,
+                                       std::function<void()> remove) {
+    const auto right = [&rightPrefix](const char* action) {
+        return rightPrefix.isEmpty() ? QString() : rightPrefix + QLatin1String(action);
+    };
+    ReportListActions a;
+    a.search = list->addAction({.caption = QStringLiteral("检索"), .rightCode = right("01")},
+                               [list] { list->search(); });
+    a.close = list->addCloseAction(QStringLiteral("关闭"));
+    a.create =
+        list->addAction({.caption = QStringLiteral("新建"), .rightCode = right("02")}, std::move(create));
+    a.open = list->addAction({.caption = QStringLiteral("打开"), .rightCode = right("03")}, std::move(open));
+    a.remove =
+        list->addAction({.caption = QStringLiteral("删除"), .rightCode = right("04")}, std::move(remove));
+    return a;
 }
 
 DatedReportList::DatedReportList(const ListFormSpec& spec, const QString& rangeCaption,

@@ -5,10 +5,14 @@
 // tool bar, the delete with its question and messages, and the attachment of a report, uploaded by
 // FTP under a name no other upload took and removed again when the report is not saved after all.
 
+#include "platform/data/params.h"
 #include "platform/ui/listform.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
 
 class QDateEdit;
 class QLineEdit;
@@ -21,9 +25,10 @@ class ClientDataSet;
 class DocumentForm;
 class MaskEdit;
 
-// Opens the dataset empty with the named statement when it is closed (a new report is then appended
-// to nothing); an open list keeps its rows.
-void OpenEmptyIfClosed(ClientDataSet* ds, const char* emptyStatement);
+// A new report at the end of the list: the dataset opened empty with the named statement when it is
+// closed (the report is then appended to nothing; an open list keeps its rows), the values set.
+void AppendReport(ClientDataSet* ds, const char* emptyStatement,
+                  const QVector<QPair<const char*, QString>>& values);
 // Reads the list again with its statement, unless it was opened empty: then the rows entered since
 // stay as they were saved.
 void RefreshReportList(ClientDataSet* ds, const char* emptyStatement);
@@ -32,6 +37,18 @@ void RefreshReportList(ClientDataSet* ds, const char* emptyStatement);
 QString DrawWorkNumber(const QString& kind, const QString& prefix);
 // "exec sp_getddh": "yymm" and five digits of the dealer, reserved on the server.
 QString DrawOrderNumber(const QString& kind, const QString& yymm);
+
+// The first statement column of a named report statement, trimmed, in the server's order (through a
+// private query, so that no shared dataset moves).
+QStringList ReportColumn(const char* statement, const Params& params = {});
+
+// An editor's required fields in their order: the first one empty after trimming shows its message
+// (caption "提示") and takes the focus. Answers whether one refused.
+struct RequiredField {
+    const char* field;
+    const char* message;
+};
+bool RefuseFirstEmpty(DocumentForm* form, std::initializer_list<RequiredField> fields);
 
 // A date picker of a query panel ("yyyy-MM-dd" shown), its value as "yyyymmdd".
 QDateEdit* NewDatePicker(const char* name);
@@ -50,6 +67,15 @@ QToolBar* EditorToolBar(DocumentForm* form);
 // row went.
 bool DeleteCurrentReport(ClientDataSet* ds, const QString& question, const QString& failed,
                          const QString& done, const char* emptyStatement);
+
+// The tool bar of a report list in its order: "检索", "关闭", "新建", "打开", "删除", each but
+// "关闭" checking the right rightPrefix + "01" … "04" (none when the prefix is empty).
+struct ReportListActions {
+    FormAction *search, *close, *create, *open, *remove;
+};
+ReportListActions AddReportListActions(ListForm* list, const QString& rightPrefix,
+                                       std::function<void()> create, std::function<void()> open,
+                                       std::function<void()> remove);
 
 // A list of the dealer's reports over a date range of two pickers (captioned rangeCaption and "至",
 // set on showing to the month so far): the named statement takes :jxsh, :from and :to.

@@ -45,15 +45,6 @@ class ShownOnlyDelegate : public QStyledItemDelegate {
     }
 };
 
-QStringList firstColumn(const char* statement, const Params& params) {
-    PrivateQuery q;
-    q.open(ReportSql(statement), params);
-    QStringList values;
-    for (q->First(); !q->Eof(); q->Next())
-        values << q->Fields(0).AsString().trimmed();
-    return values;
-}
-
 } // namespace
 
 ChoiceOnlyDelegate::ChoiceOnlyDelegate(std::function<QStringList()> items, QObject* parent)
@@ -107,15 +98,14 @@ Tscsjmlf::Tscsjmlf()
     StatusBox->addItem(QStringLiteral("所有"));
     for (int i = 0; i < 8; ++i)
         StatusBox->addItem(QString::fromUtf8(kStages[i]), QString::number(i + 1));
-    SearchAction = addAction({.caption = QStringLiteral("检索"), .rightCode = QStringLiteral("B060601")},
-                             [this] { search(); });
-    CloseAction = addCloseAction(QStringLiteral("关闭"));
-    NewAction = addAction({.caption = QStringLiteral("新建"), .rightCode = QStringLiteral("B060602")},
-                          [this] { NewApplication(); });
-    OpenAction = addAction({.caption = QStringLiteral("打开"), .rightCode = QStringLiteral("B060603")},
-                           [this] { OpenApplication(); });
-    DeleteAction = addAction({.caption = QStringLiteral("删除"), .rightCode = QStringLiteral("B060604")},
-                             [this] { DeleteApplication(); });
+    const ReportListActions actions = AddReportListActions(
+        this, QStringLiteral("B0606"), [this] { NewApplication(); }, [this] { OpenApplication(); },
+        [this] { DeleteApplication(); });
+    SearchAction = actions.search;
+    CloseAction = actions.close;
+    NewAction = actions.create;
+    OpenAction = actions.open;
+    DeleteAction = actions.remove;
     grid()->setColumns({{"zyh", "流水号"},
                         {"zt", "状态"},
                         {"shzt", "审核状态"},
@@ -278,13 +268,13 @@ Tscsjnrf::Tscsjnrf(QWidget* parent) : DocumentForm(dm2->cds_scsjml, parent) {
     RequestedGrid->setTitleSort(false);
     ModelChoice = new ChoiceOnlyDelegate(
         [this] {
-            return firstColumn("scsj_models", {{QStringLiteral("sqcx"), AuthorisedSeries}});
+            return ReportColumn("scsj_models", {{QStringLiteral("sqcx"), AuthorisedSeries}});
         },
         RequestedGrid);
     // The colours are those of the model of the row first chosen for, kept for the editor.
     ColourChoice = new ChoiceOnlyDelegate(
         [this] {
-            return firstColumn("scsj_colours", {{QStringLiteral("xh"), OrgText(requested(), "xh")}});
+            return ReportColumn("scsj_colours", {{QStringLiteral("xh"), OrgText(requested(), "xh")}});
         },
         RequestedGrid);
     RequestedGrid->setItemDelegateForColumn(0, ModelChoice);
@@ -345,16 +335,7 @@ void Tscsjnrf::AddRequested() {
 
 void Tscsjnrf::Save() {
     ClientDataSet* ds = master();
-    if (OrgText(ds, "lxr").isEmpty()) {
-        Say(QStringLiteral("请输入联系人。"));
-        if (QWidget* w = control(QStringLiteral("lxr"))) w->setFocus();
-        return;
-    }
-    if (OrgText(ds, "lxdh").isEmpty()) {
-        Say(QStringLiteral("请输入联系电话。"));
-        if (QWidget* w = control(QStringLiteral("lxdh"))) w->setFocus();
-        return;
-    }
+    if (RefuseFirstEmpty(this, {{"lxr", "请输入联系人。"}, {"lxdh", "请输入联系电话。"}})) return;
     if (OpenMode == QLatin1String("new") && OrgText(ds, "zyh").isEmpty()) {
         const QString number = DrawWorkNumber(QStringLiteral("scsjml"), ServerDateCompact.left(6));
         if (ds->State() == dsBrowse) ds->Edit();

@@ -29,15 +29,14 @@ Tsczlbbf::Tsczlbbf()
                        .dataSet = dm2->cds_sczlbb,
                        .keyFields = QStringLiteral("zyh")},
                       QStringLiteral("申请起止日期"), "sczlbb_search") {
-    SearchAction = addAction({.caption = QStringLiteral("检索"), .rightCode = QStringLiteral("B060501")},
-                             [this] { search(); });
-    CloseAction = addCloseAction(QStringLiteral("关闭"));
-    NewAction = addAction({.caption = QStringLiteral("新建"), .rightCode = QStringLiteral("B060502")},
-                          [this] { NewReport(); });
-    OpenAction = addAction({.caption = QStringLiteral("打开"), .rightCode = QStringLiteral("B060503")},
-                           [this] { OpenReport(); });
-    DeleteAction = addAction({.caption = QStringLiteral("删除"), .rightCode = QStringLiteral("B060504")},
-                             [this] { DeleteReport(); });
+    const ReportListActions actions = AddReportListActions(
+        this, QStringLiteral("B0605"), [this] { NewReport(); }, [this] { OpenReport(); },
+        [this] { DeleteReport(); });
+    SearchAction = actions.search;
+    CloseAction = actions.close;
+    NewAction = actions.create;
+    OpenAction = actions.open;
+    DeleteAction = actions.remove;
     // What the export writes is not settled: it checks its right and goes no further.
     ExportAction =
         addAction({.caption = QStringLiteral("导出"), .rightCode = QStringLiteral("B060505")}, [] {});
@@ -59,13 +58,11 @@ Tsczlbbf::Tsczlbbf()
 }
 
 void Tsczlbbf::NewReport() {
-    ClientDataSet* ds = dataSet();
-    OpenEmptyIfClosed(ds, kReissueEmpty);
-    ds->Append();
-    ds->FieldByName(QStringLiteral("rq")).SetAsString(ServerDateCompact);
-    ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
-    ds->FieldByName(QStringLiteral("jxsjc")).SetAsString(DealerShortName);
-    ds->FieldByName(QStringLiteral("czymc")).SetAsString(OperatorName);
+    AppendReport(dataSet(), kReissueEmpty,
+                 {{"rq", ServerDateCompact},
+                  {"jxsh", DealerCode},
+                  {"jxsjc", DealerShortName},
+                  {"czymc", OperatorName}});
     Tsczlbbnrf editor(this);
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
@@ -141,16 +138,10 @@ Tsczlbbnrf::Tsczlbbnrf(QWidget* parent) : DocumentForm(dm2->cds_sczlbb, parent) 
 
 void Tsczlbbnrf::Save() {
     ClientDataSet* ds = master();
-    const struct {
-        const char *field, *message;
-    } checks[] = {
-        {"bbnr", "补办内容不能为空。"}, {"bbyy", "补办原因不能为空。"}, {"dph", "底盘号不能为空。"}};
-    for (const auto& c : checks)
-        if (OrgText(ds, c.field).isEmpty()) {
-            Say(QString::fromUtf8(c.message));
-            if (QWidget* w = control(QString::fromLatin1(c.field))) w->setFocus();
-            return;
-        }
+    if (RefuseFirstEmpty(
+            this,
+            {{"bbnr", "补办内容不能为空。"}, {"bbyy", "补办原因不能为空。"}, {"dph", "底盘号不能为空。"}}))
+        return;
     QString date, time;
     GetServerDate(&date, &time);
     if (!Attachment->upload(ds, date + time)) return;

@@ -30,15 +30,14 @@ Twgjbbgf::Twgjbbgf()
                        .dataSet = dm2->cds_wgjbbg,
                        .keyFields = QStringLiteral("zyh")},
                       QStringLiteral("举报起止日期"), "wgjbbg_search") {
-    SearchAction = addAction({.caption = QStringLiteral("检索"), .rightCode = QStringLiteral("B060401")},
-                             [this] { search(); });
-    CloseAction = addCloseAction(QStringLiteral("关闭"));
-    NewAction = addAction({.caption = QStringLiteral("新建"), .rightCode = QStringLiteral("B060402")},
-                          [this] { NewReport(); });
-    OpenAction = addAction({.caption = QStringLiteral("打开"), .rightCode = QStringLiteral("B060403")},
-                           [this] { OpenReport(); });
-    DeleteAction = addAction({.caption = QStringLiteral("删除"), .rightCode = QStringLiteral("B060404")},
-                             [this] { DeleteReport(); });
+    const ReportListActions actions = AddReportListActions(
+        this, QStringLiteral("B0604"), [this] { NewReport(); }, [this] { OpenReport(); },
+        [this] { DeleteReport(); });
+    SearchAction = actions.search;
+    CloseAction = actions.close;
+    NewAction = actions.create;
+    OpenAction = actions.open;
+    DeleteAction = actions.remove;
     grid()->setColumns({{"zyh", "流水号"},
                         {"zt", "状态"},
                         {"jbr", "举报人"},
@@ -50,13 +49,11 @@ Twgjbbgf::Twgjbbgf()
 }
 
 void Twgjbbgf::NewReport() {
-    ClientDataSet* ds = dataSet();
-    OpenEmptyIfClosed(ds, kViolationEmpty);
-    ds->Append();
-    ds->FieldByName(QStringLiteral("jbrq")).SetAsString(ServerDateCompact);
-    ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
-    ds->FieldByName(QStringLiteral("jxsjc")).SetAsString(DealerShortName);
-    ds->FieldByName(QStringLiteral("jbr")).SetAsString(OperatorName);
+    AppendReport(dataSet(), kViolationEmpty,
+                 {{"jbrq", ServerDateCompact},
+                  {"jxsh", DealerCode},
+                  {"jxsjc", DealerShortName},
+                  {"jbr", OperatorName}});
     Twgjbbgnrf editor(this);
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
@@ -138,16 +135,8 @@ Twgjbbgnrf::Twgjbbgnrf(QWidget* parent) : DocumentForm(dm2->cds_wgjbbg, parent) 
 
 void Twgjbbgnrf::Save() {
     ClientDataSet* ds = master();
-    if (OrgText(ds, "bjhjxsjc").isEmpty()) {
-        Say(QStringLiteral("被举报方名称不能为空。"));
-        if (QWidget* w = control(QStringLiteral("bjhjxsjc"))) w->setFocus();
+    if (RefuseFirstEmpty(this, {{"bjhjxsjc", "被举报方名称不能为空。"}, {"ms", "事件描述不能为空。"}}))
         return;
-    }
-    if (OrgText(ds, "ms").isEmpty()) {
-        Say(QStringLiteral("事件描述不能为空。"));
-        if (QWidget* w = control(QStringLiteral("ms"))) w->setFocus();
-        return;
-    }
     QString date, time;
     GetServerDate(&date, &time);
     if (!Attachment->upload(ds, date + time)) return;

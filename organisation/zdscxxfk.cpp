@@ -51,11 +51,13 @@ Tzdscxxfk_f::Tzdscxxfk_f()
                 .keyFields = QStringLiteral("bgh")}) {
     FromMonth = addFilter(QStringLiteral("报告月份"), NewMonthEdit("yf1_edit"));
     ToMonth = addFilter(QStringLiteral("至"), NewMonthEdit("yf2_edit"));
-    SearchAction = addAction({.caption = QStringLiteral("检索")}, [this] { search(); });
-    CloseAction = addCloseAction(QStringLiteral("关闭"));
-    NewAction = addAction({.caption = QStringLiteral("新建")}, [this] { NewReport(); });
-    OpenAction = addAction({.caption = QStringLiteral("打开")}, [this] { OpenReport(); });
-    DeleteAction = addAction({.caption = QStringLiteral("删除")}, [this] { DeleteReport(); });
+    const ReportListActions actions = AddReportListActions(
+        this, QString(), [this] { NewReport(); }, [this] { OpenReport(); }, [this] { DeleteReport(); });
+    SearchAction = actions.search;
+    CloseAction = actions.close;
+    NewAction = actions.create;
+    OpenAction = actions.open;
+    DeleteAction = actions.remove;
     grid()->setColumns({{"bgh", "报告号"},       {"jxsmc", "经销商简称"}, {"xxztc", "信息主题词"},
                         {"xxlb", "信息类别"},    {"xxly", "信息来源"},    {"xxzy", "信息摘要"},
                         {"tbrq", "填报日期"},    {"tbr", "填报人"},       {"tbrdh", "填报人电话"},
@@ -77,13 +79,11 @@ QueryBuilder Tzdscxxfk_f::buildQuery() {
 }
 
 void Tzdscxxfk_f::NewReport() {
-    ClientDataSet* ds = dataSet();
-    OpenEmptyIfClosed(ds, kMarketEmpty);
-    ds->Append();
-    ds->FieldByName(QStringLiteral("tbrq")).SetAsString(ServerDateCompact);
-    ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
-    ds->FieldByName(QStringLiteral("jxsmc")).SetAsString(DealerShortName);
-    ds->FieldByName(QStringLiteral("tbr")).SetAsString(OperatorName);
+    AppendReport(dataSet(), kMarketEmpty,
+                 {{"tbrq", ServerDateCompact},
+                  {"jxsh", DealerCode},
+                  {"jxsmc", DealerShortName},
+                  {"tbr", OperatorName}});
     Tzdscbg_f editor(this);
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
@@ -188,16 +188,10 @@ void Tzdscbg_f::firstShown() {
 
 void Tzdscbg_f::Save() {
     ClientDataSet* ds = master();
-    const struct {
-        const char *field, *message;
-    } checks[] = {
-        {"xxztc", "提报主题不能为空。"}, {"xxlb", "信息类别不能为空。"}, {"xxly", "信息来源不能为空。"}};
-    for (const auto& c : checks)
-        if (OrgText(ds, c.field).isEmpty()) {
-            Say(QString::fromUtf8(c.message));
-            if (QWidget* w = control(QString::fromLatin1(c.field))) w->setFocus();
-            return;
-        }
+    if (RefuseFirstEmpty(this, {{"xxztc", "提报主题不能为空。"},
+                                {"xxlb", "信息类别不能为空。"},
+                                {"xxly", "信息来源不能为空。"}}))
+        return;
     QString date, time;
     GetServerDate(&date, &time);
     // The stored attachment, shown unchanged, stays as it is.
