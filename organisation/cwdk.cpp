@@ -186,7 +186,7 @@ void Tcwdknrf::Save() {
         return;
     }
     Say(QStringLiteral("打款信息保存成功。"));
-    RefreshReportList(ds, kRemittanceEmpty);
+    RefreshReportList(ds, kRemittanceEmpty, parentWidget());
     accept();
 }
 

@@ -94,7 +94,7 @@ void Tjzppjcf::DeleteReport() {
     if (!HasRows(ds)) return;
     DeleteCurrentReport(ds, QStringLiteral("确认要删除这份监测周报吗？"),
                         QStringLiteral("该份监测周报删除失败，请重试。"),
-                        QStringLiteral("该份监测周报删除成功。"), "jzppjc_empty");
+                        QStringLiteral("该份监测周报删除成功。"), "jzppjc_empty", this);
 }
 
 Tjzppjcnrf::Tjzppjcnrf(QWidget* parent) : DocumentForm(dm2->cds_jzppjc, parent) {
@@ -118,6 +118,7 @@ Tjzppjcnrf::Tjzppjcnrf(QWidget* parent) : DocumentForm(dm2->cds_jzppjc, parent) 
               .codes = {QStringLiteral("新品上市"), QStringLiteral("降价促销"), QStringLiteral("推广活动")}});
     addField({.field = QStringLiteral("hdsj"), .label = QStringLiteral("活动时间")});
     addField({.field = QStringLiteral("xh"), .label = QStringLiteral("车型")});
+    FieldSection(this, 1);
     addField({.field = QStringLiteral("hdms"), .label = QStringLiteral("简述"), .editor = Editor::Memo});
 }
 
@@ -137,7 +138,7 @@ void Tjzppjcnrf::Save() {
         return;
     }
     Say(QStringLiteral("信息保存成功。"));
-    RefreshReportList(ds, "jzppjc_empty");
+    RefreshReportList(ds, "jzppjc_empty", parentWidget());
     accept();
 }
 

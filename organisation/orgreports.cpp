@@ -15,6 +15,7 @@
 
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolBar>
@@ -62,9 +63,12 @@ bool RefuseFirstEmpty(DocumentForm* form, std::initializer_list<RequiredField> f
     return false;
 }
 
-void RefreshReportList(ClientDataSet* ds, const char* emptyStatement) {
+void RefreshReportList(ClientDataSet* ds, const char* emptyStatement, QWidget* list) {
     if (ds->CommandText() == emptyText(emptyStatement)) return;
-    ReopenQuietly(*ds);
+    if (auto* form = qobject_cast<ListForm*>(list))
+        form->refresh();
+    else
+        ReopenQuietly(*ds);
 }
 
 QString DrawWorkNumber(const QString& kind, const QString& prefix) {
@@ -104,11 +108,19 @@ void SetMonthSoFar(QDateEdit* from, QDateEdit* to) {
 MaskEdit* NewMonthEdit(const char* name) {
     auto* edit = new MaskEdit(QStringLiteral("9999/99;0; "));
     edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")));
     return edit;
 }
 
 QString MonthText(const MaskEdit* edit) {
     return edit->value().remove(QLatin1Char('/')).trimmed();
+}
+
+void FieldSection(DocumentForm* form, int perRow) {
+    auto* grid = new QGridLayout;
+    form->bodyLayout()->addLayout(grid);
+    form->setFieldGrid(grid);
+    form->setFieldsPerRow(perRow);
 }
 
 QToolBar* EditorToolBar(DocumentForm* form) {
@@ -119,7 +131,7 @@ QToolBar* EditorToolBar(DocumentForm* form) {
 }
 
 bool DeleteCurrentReport(ClientDataSet* ds, const QString& question, const QString& failed,
-                         const QString& done, const char* emptyStatement) {
+                         const QString& done, const char* emptyStatement, ListForm* list) {
     if (!AskYes(question)) return false;
     ds->Delete();
     if (!ApplyChanges(*ds)) {
@@ -129,7 +141,7 @@ bool DeleteCurrentReport(ClientDataSet* ds, const QString& question, const QStri
         return false;
     }
     Say(done);
-    RefreshReportList(ds, emptyStatement);
+    RefreshReportList(ds, emptyStatement, list);
     return true;
 }
 

@@ -29,9 +29,10 @@ class MaskEdit;
 // closed (the report is then appended to nothing; an open list keeps its rows), the values set.
 void AppendReport(ClientDataSet* ds, const char* emptyStatement,
                   const QVector<QPair<const char*, QString>>& values);
-// Reads the list again with its statement, unless it was opened empty: then the rows entered since
-// stay as they were saved.
-void RefreshReportList(ClientDataSet* ds, const char* emptyStatement);
+// Searches the list form again (list: the form or one of its editors' parent; else the dataset is read
+// again with its statement), unless the list was opened empty: then the rows entered since stay as they
+// were saved.
+void RefreshReportList(ClientDataSet* ds, const char* emptyStatement, QWidget* list);
 
 // "exec sp_getzyh": the prefix (cut to "yyyymm" by the server) and four digits, reserved on the server.
 QString DrawWorkNumber(const QString& kind, const QString& prefix);
@@ -59,6 +60,9 @@ void SetMonthSoFar(QDateEdit* from, QDateEdit* to);
 MaskEdit* NewMonthEdit(const char* name);
 QString MonthText(const MaskEdit* edit);
 
+// Later fields of an editor go into a grid of their own below the others, perRow to a row.
+void FieldSection(DocumentForm* form, int perRow);
+
 // A tool bar above an editor's fields.
 QToolBar* EditorToolBar(DocumentForm* form);
 
@@ -66,7 +70,7 @@ QToolBar* EditorToolBar(DocumentForm* form);
 // failure or the success message, and after a success the list is read again. Answers whether the
 // row went.
 bool DeleteCurrentReport(ClientDataSet* ds, const QString& question, const QString& failed,
-                         const QString& done, const char* emptyStatement);
+                         const QString& done, const char* emptyStatement, ListForm* list);
 
 // The tool bar of a report list in its order: "检索", "关闭", "新建", "打开", "删除", each but
 // "关闭" checking the right rightPrefix + "01" … "04" (none when the prefix is empty).

@@ -190,8 +190,7 @@ void Tscsjmlf::DeleteApplication() {
         return;
     }
     Say(QStringLiteral(" 该申请报告删除成功。 "));
-    RefreshReportList(ds, kApplicationEmpty);
-    if (ds->CommandText() != ReportSql(kApplicationEmpty)) afterSearch();
+    RefreshReportList(ds, kApplicationEmpty, this);
 }
 
 Tscsjnrf::Tscsjnrf(QWidget* parent) : DocumentForm(dm2->cds_scsjml, parent) {
@@ -244,8 +243,10 @@ Tscsjnrf::Tscsjnrf(QWidget* parent) : DocumentForm(dm2->cds_scsjml, parent) {
         {{"dph", "车架号"}, {"xh", "车型"}, {"clys", "颜色"}, {"sprq", "上牌日期"}, {"ckms", "车况描述"}});
     InUseGrid->setEditable(true);
     InUseGrid->setTitleSort(false);
-    for (int c = 0; c < 3; ++c)
-        InUseGrid->setItemDelegateForColumn(c, new ShownOnlyDelegate(InUseGrid));
+    // The archive's values are shown, not typed.
+    for (const char* field : {"dph", "xh", "clys"})
+        InUseGrid->setItemDelegateForColumn(InUseGrid->modelColumnOf(QString::fromLatin1(field)),
+                                            new ShownOnlyDelegate(InUseGrid));
     InUseGrid->setCellPainter([](const CellContext& c, CellStyle& s) {
         const QString name = c.field.FieldName().toLower();
         if (name == QLatin1String("dph") || name == QLatin1String("xh") || name == QLatin1String("clys"))
@@ -277,15 +278,16 @@ Tscsjnrf::Tscsjnrf(QWidget* parent) : DocumentForm(dm2->cds_scsjml, parent) {
             return ReportColumn("scsj_colours", {{QStringLiteral("xh"), OrgText(requested(), "xh")}});
         },
         RequestedGrid);
-    RequestedGrid->setItemDelegateForColumn(0, ModelChoice);
-    RequestedGrid->setItemDelegateForColumn(1, ColourChoice);
-    RequestedGrid->setItemDelegateForColumn(4, new ChoiceOnlyDelegate(
-                                                   [] {
-                                                       return QStringList{QStringLiteral("试驾车"),
-                                                                          QStringLiteral("代步车"),
-                                                                          QStringLiteral("服务车")};
-                                                   },
-                                                   RequestedGrid));
+    auto* uses = new ChoiceOnlyDelegate(
+        [] {
+            return QStringList{QStringLiteral("试驾车"), QStringLiteral("代步车"), QStringLiteral("服务车")};
+        },
+        RequestedGrid);
+    for (const auto& [field, delegate] : {std::pair<const char*, ChoiceOnlyDelegate*>{"xh", ModelChoice},
+                                          {"clys", ColourChoice},
+                                          {"clyt", uses}})
+        RequestedGrid->setItemDelegateForColumn(RequestedGrid->modelColumnOf(QString::fromLatin1(field)),
+                                                delegate);
     bodyLayout()->addWidget(RequestedGrid, 1);
     resize(900, 640);
 
@@ -362,9 +364,7 @@ void Tscsjnrf::Save() {
         return;
     }
     Say(QStringLiteral("信息保存成功。"));
-    RefreshReportList(ds, kApplicationEmpty);
-    if (ds->CommandText() != ReportSql(kApplicationEmpty))
-        if (auto* list = qobject_cast<Tscsjmlf*>(parentWidget())) list->refresh();
+    RefreshReportList(ds, kApplicationEmpty, parentWidget());
     accept();
 }
 

@@ -54,6 +54,11 @@ Tsczlbbf::Tsczlbbf()
                         {"ysr", "验收人"},
                         {"ysrq", "验收日期"}});
     grid()->setTitleSort(false);
+    // The fee with two decimals.
+    grid()->setCellPainter([](const CellContext& c, CellStyle& style) {
+        if (c.field.FieldName().compare(QLatin1String("bbje"), Qt::CaseInsensitive) == 0 && !c.value.isNull())
+            style.text = QString::number(c.value.toDouble(), 'f', 2);
+    });
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { OpenAction->run(); });
 }
 
@@ -89,7 +94,7 @@ void Tsczlbbf::DeleteReport() {
     }
     DeleteCurrentReport(ds, QStringLiteral("确认要删除该补办报告吗？"),
                         QStringLiteral("该份补办报告删除失败，请重试。"),
-                        QStringLiteral("该份补办报告删除成功。"), kReissueEmpty);
+                        QStringLiteral("该份补办报告删除成功。"), kReissueEmpty, this);
 }
 
 Tsczlbbnrf::Tsczlbbnrf(QWidget* parent) : DocumentForm(dm2->cds_sczlbb, parent) {
@@ -109,6 +114,9 @@ Tsczlbbnrf::Tsczlbbnrf(QWidget* parent) : DocumentForm(dm2->cds_sczlbb, parent) 
     StatusEdit->setReadOnly(true);
     StatusEdit->setText(master()->FieldByName(QStringLiteral("zt")).DisplayText());
     addDisplay(QStringLiteral("状态"), StatusEdit);
+    // The body in its order: what and why, the vehicle, the documents supplied, the manufacturer's
+    // processing and the acceptance.
+    FieldSection(this, 1);
     auto* what = static_cast<QComboBox*>(
         addField({.field = QStringLiteral("bbnr"),
                   .label = QStringLiteral("补办内容"),
@@ -117,14 +125,17 @@ Tsczlbbnrf::Tsczlbbnrf(QWidget* parent) : DocumentForm(dm2->cds_sczlbb, parent) 
     // Other documents may be typed in.
     if (auto* combo = qobject_cast<DBComboBox*>(what)) combo->setListOnly(false);
     what->setEditable(true);
-    addField({.field = QStringLiteral("dph"), .label = QStringLiteral("底盘号")});
     QWidget* reason = addField(
         {.field = QStringLiteral("bbyy"), .label = QStringLiteral("补办原因"), .editor = Editor::Memo});
     connect(what, QOverload<int>::of(&QComboBox::activated), reason, [reason] { reason->setFocus(); });
+    FieldSection(this, 2);
+    addField({.field = QStringLiteral("dph"), .label = QStringLiteral("底盘号")});
     addField({.field = QStringLiteral("fdjh"), .label = QStringLiteral("发动机号")});
     for (const char* upper : {"dph", "fdjh"})
         if (auto* edit = qobject_cast<QLineEdit*>(control(QString::fromLatin1(upper)))) UpperCaseInput(edit);
+    FieldSection(this, 1);
     addField({.field = QStringLiteral("tgzl"), .label = QStringLiteral("提供资料"), .editor = Editor::Memo});
+    FieldSection(this, 3);
     addField({.field = QStringLiteral("clr"), .label = QStringLiteral("处理人"), .readOnly = true});
     addField({.field = QStringLiteral("clrq"), .label = QStringLiteral("处理日期"), .readOnly = true});
     QWidget* result =
@@ -132,6 +143,7 @@ Tsczlbbnrf::Tsczlbbnrf(QWidget* parent) : DocumentForm(dm2->cds_sczlbb, parent) 
     result->setToolTip(QStringLiteral("1表示通过,0表示不通过"));
     addField({.field = QStringLiteral("ysr"), .label = QStringLiteral("验收人"), .readOnly = true});
     addField({.field = QStringLiteral("ysrq"), .label = QStringLiteral("验收日期"), .readOnly = true});
+    FieldSection(this, 1);
     Attachment = new ReportAttachment(this, QStringLiteral("SCZL"),
                                       QStringLiteral("附件上传失败，请检查网络是否正常！"));
 }
@@ -158,7 +170,7 @@ void Tsczlbbnrf::Save() {
     }
     Attachment->keep();
     Say(QStringLiteral("信息保存成功。"));
-    RefreshReportList(ds, kReissueEmpty);
+    RefreshReportList(ds, kReissueEmpty, parentWidget());
     accept();
 }
 
@@ -174,7 +186,7 @@ void Tsczlbbnrf::Accept() {
         return;
     }
     Say(QStringLiteral("补办资料验收成功。"));
-    RefreshReportList(ds, kReissueEmpty);
+    RefreshReportList(ds, kReissueEmpty, parentWidget());
     accept();
 }
 

@@ -75,7 +75,7 @@ void Twgjbbgf::DeleteReport() {
     if (!HasRows(ds)) return;
     DeleteCurrentReport(ds, QStringLiteral("确认要删除这份举报报告吗？"),
                         QStringLiteral("该份举报报告删除失败，请重试。"),
-                        QStringLiteral("该份举报报告删除成功。"), kViolationEmpty);
+                        QStringLiteral("该份举报报告删除成功。"), kViolationEmpty, this);
 }
 
 Twgjbbgnrf::Twgjbbgnrf(QWidget* parent) : DocumentForm(dm2->cds_wgjbbg, parent) {
@@ -124,9 +124,7 @@ Twgjbbgnrf::Twgjbbgnrf(QWidget* parent) : DocumentForm(dm2->cds_wgjbbg, parent) 
         ++n;
     }
     bodyLayout()->addLayout(blocks);
-    auto* attachmentGrid = new QGridLayout;
-    bodyLayout()->addLayout(attachmentGrid);
-    setFieldGrid(attachmentGrid);
+    FieldSection(this, 1);
     Attachment = new ReportAttachment(this, QStringLiteral("WGJB"),
                                       QStringLiteral("附件上传失败，请检查网络是否畅通！"));
     setFieldGrid(nullptr);
@@ -173,7 +171,7 @@ void Twgjbbgnrf::Confirm() {
         return;
     }
     Say(QStringLiteral("信息确认成功。"));
-    RefreshReportList(ds, kViolationEmpty);
+    RefreshReportList(ds, kViolationEmpty, parentWidget());
     accept();
 }
 

@@ -117,7 +117,7 @@ void Tzdscxxfk_f::DeleteReport() {
         return;
     }
     Say(QStringLiteral("删除成功。"));
-    RefreshReportList(ds, kMarketEmpty);
+    RefreshReportList(ds, kMarketEmpty, this);
 }
 
 Tzdscbg_f::Tzdscbg_f(QWidget* parent) : DocumentForm(dm->cds_zdscxxfk, parent) {
@@ -136,11 +136,13 @@ Tzdscbg_f::Tzdscbg_f(QWidget* parent) : DocumentForm(dm->cds_zdscxxfk, parent) {
     addField({.field = QStringLiteral("tbrdh"), .label = QStringLiteral("提报人电话")});
     addField({.field = QStringLiteral("tbrsj"), .label = QStringLiteral("提报人手机")});
     addField({.field = QStringLiteral("tbryx"), .label = QStringLiteral("提报人邮箱")});
+    FieldSection(this, 1);
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("zt_label"));
     StatusLabel->setStyleSheet(QStringLiteral("color: red"));
     addDisplay(QStringLiteral("状态"), StatusLabel);
     // The subjects that name product lines, makers and brands belong to a deployment: typed here.
+    FieldSection(this, 3);
     const QStringList subjects{QStringLiteral("宏观政策"), QStringLiteral("地方政策"),
                                QStringLiteral("微轿行业总体"), QStringLiteral("乘用车行业总体"),
                                QStringLiteral("汽车行业总体")};
@@ -165,7 +167,7 @@ Tzdscbg_f::Tzdscbg_f(QWidget* parent) : DocumentForm(dm->cds_zdscxxfk, parent) {
         box->setListOnly(false);
         box->setEditable(true);
     }
-    setFieldsPerRow(1);
+    FieldSection(this, 1);
     for (const auto& [field, label] : {std::pair{"xxzy", "信息摘要"}, std::pair{"zw", "正文"}})
         if (auto* memo = qobject_cast<QPlainTextEdit*>(addField({.field = QString::fromLatin1(field),
                                                                  .label = QString::fromUtf8(label),
@@ -227,7 +229,7 @@ void Tzdscbg_f::Confirm() {
         return;
     }
     Say(QStringLiteral("信息确认成功。"));
-    RefreshReportList(ds, kMarketEmpty);
+    RefreshReportList(ds, kMarketEmpty, parentWidget());
     StatusLabel->setText(marketStatusWord(QStringLiteral("2")));
     accept();
 }

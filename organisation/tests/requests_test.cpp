@@ -16,6 +16,7 @@
 #include "organisation/zyxj.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "testing/testparams.h"
@@ -286,6 +287,17 @@ TEST_F(Requests, TheRemittanceSearchTakesTheVoucherAsAPrefixAndAReceivedOneIsNot
         });
         list.OpenAction->run();
     }
+    // A new remittance saved from the searched list is counted with it.
+    dialogs().expectModal(QStringLiteral("cwdknrf"), [&](QDialog& d) {
+        auto& editor = static_cast<Tcwdknrf&>(d);
+        put(editor.master(), "dkfs", S("现金"));
+        put(editor.master(), "je", 100);
+        dialogs().expectInfo(S("打款信息保存成功。"));
+        editor.SaveAction->run();
+    });
+    list.NewAction->run();
+    EXPECT_EQ(dm2->cds_cwdk->RecordCount(), 5);
+    EXPECT_EQ(list.countLabel()->text(), S("共检索到【 5 】份纪录。"));
 }
 
 TEST_F(Requests, TheRemittanceSaveChecksInOrderAndItsDatesWhenLeft) {
@@ -404,7 +416,26 @@ TEST_F(Requests, AnApplicationNeedsTheDealersAuthorisationAndTakesArchivedCarsAn
     dialogs().expectModal(QStringLiteral("scsjnrf"), [&](QDialog& d) {
         auto& editor = static_cast<Tscsjnrf&>(d);
         EXPECT_EQ(editor.AuthorisedSeries, QStringLiteral("S5,E3"));
-        EXPECT_EQ(editor.ModelChoice->items(), QStringList{model}) << "only the series of the authorisation";
+        editor.AddRequestedAction->run();
+        // The model column edits with the drop-down list of the authorised models.
+        editor.RequestedGrid->setFocus();
+        const QModelIndex cell = editor.RequestedGrid->model()->index(
+            editor.requested()->RecNo() - 1, editor.RequestedGrid->modelColumnOf(QStringLiteral("xh")));
+        editor.RequestedGrid->setCurrentIndex(cell);
+        editor.RequestedGrid->edit(cell);
+        auto* box = editor.RequestedGrid->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->count(), 1);
+        EXPECT_EQ(box->itemText(0), model) << "only the series of the authorisation";
+        EXPECT_FALSE(box->isEditable()) << "typed keys are not taken";
+        const QModelIndex use = editor.RequestedGrid->model()->index(
+            editor.requested()->RecNo() - 1, editor.RequestedGrid->modelColumnOf(QStringLiteral("clyt")));
+        editor.RequestedGrid->setCurrentIndex(use);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        editor.RequestedGrid->edit(use);
+        const QList<QComboBox*> boxes = editor.RequestedGrid->findChildren<QComboBox*>();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first()->itemText(2), S("服务车"));
         editor.VinEdit->setText(QStringLiteral("NOSUCHVIN"));
         dialogs().expectInfo(S("客户档案找不到该车信息，请核对。"));
         editor.AddInUseAction->run();
