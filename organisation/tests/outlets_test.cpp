@@ -11,6 +11,8 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QTest>
 
@@ -145,6 +147,35 @@ TEST_F(Outlets, TheSaveChecksTheNamesAndLeavesTheBoxesReadOnly) {
     });
     list.OpenAction->run();
     EXPECT_EQ(outlet("fgsdh", "F3"), QStringLiteral("0571-1234"));
+}
+
+// A long address shows whole: its box takes the row, the boxes around it keep their order.
+TEST_F(Outlets, TheAddressBoxTakesTheWholeRow) {
+    const QString address = S("江苏省苏州市工业园区星湖街328号创意产业园二期B栋1201室");
+    exec(QStringLiteral("update jxs_fgs set fgsdz = '%1' where fgsh = 'F3'").arg(address));
+    Tfgsf list;
+    ASSERT_TRUE(dm->cds_fgs->Locate(QStringLiteral("fgsh"), QStringLiteral("F3"), {}));
+    dialogs().expectModal(QStringLiteral("fgsxjf"), [&](QDialog& d) {
+        auto& editor = static_cast<Tfgsxjf&>(d);
+        QApplication::processEvents();
+        auto* box = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("fgsdz")));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), address);
+        EXPECT_GE(box->width(), 2 * editor.control(QStringLiteral("yb"))->width());
+        EXPECT_LT(box->fontMetrics().horizontalAdvance(address), box->contentsRect().width());
+        const auto rowOf = [&](const char* field) {
+            QWidget* c = editor.control(QLatin1String(field));
+            return editor.fieldsLayout()->indexOf(c) < 0 ? -1 : c->geometry().top();
+        };
+        // 邮编 ends the row above; 所在省份 and 负责人 open the row below, 负责人手机 follows them.
+        EXPECT_LT(rowOf("yb"), rowOf("fgsdz"));
+        EXPECT_LT(rowOf("fgsdz"), rowOf("szsf"));
+        EXPECT_EQ(rowOf("szsf"), rowOf("fzr"));
+        EXPECT_EQ(rowOf("fzr"), rowOf("fzrsj"));
+        EXPECT_LT(editor.control(QStringLiteral("szsf"))->x(), editor.control(QStringLiteral("fzr"))->x());
+        editor.reject();
+    });
+    list.OpenAction->run();
 }
 
 TEST_F(Outlets, TypingARemarkBeforeEditingIsOfferedToTheCloseCheck) {

@@ -82,6 +82,22 @@ QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     return control;
 }
 
+QWidget* DocumentForm::addWideField(const FieldSpec& decl, int places, ClientDataSet* ds) {
+    QGridLayout* grid = target_ ? target_ : fieldsLayout_;
+    const int n = placed_.value(grid);
+    places = qBound(1, places, perRow_ - n % perRow_); // never past the row's end
+    QWidget* control = addField(decl, ds);
+    if (places == 1) return control;
+    const int row = n / perRow_, column = (n % perRow_) * 3;
+    QLabel* mark = entries_.last().mark;
+    grid->removeWidget(control);
+    grid->removeWidget(mark);
+    grid->addWidget(control, row, column + 1, 1, places * 3 - 2);
+    grid->addWidget(mark, row, column + places * 3 - 1);
+    placed_[grid] += places - 1;
+    return control;
+}
+
 QGridLayout* DocumentForm::nextPlace(int* row, int* column) {
     QGridLayout* grid = target_ ? target_ : fieldsLayout_;
     const int n = placed_[grid]++;

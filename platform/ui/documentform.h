@@ -46,6 +46,9 @@ class DocumentForm : public EntryForm {
     // A field of the master (or of another dataset of the document): its label, its control from
     // the control factory, the "*" mark when required. Answers the control.
     QWidget* addField(const FieldSpec& decl, ClientDataSet* ds = nullptr);
+    // A field whose control reaches over the next places of its row as well, `places` in all (a
+    // long text such as an address); the fields after it follow those places. Answers the control.
+    QWidget* addWideField(const FieldSpec& decl, int places, ClientDataSet* ds = nullptr);
     // A captioned control that shows something other than a field of the document (a value read
     // elsewhere), in the next place of the fields, as a field would stand there.
     void addDisplay(const QString& caption, QWidget* control);
@@ -107,7 +110,7 @@ class DocumentForm : public EntryForm {
     QHBoxLayout* buttons_;
     int perRow_ = 2;
     QGridLayout* target_ = nullptr;
-    QHash<QGridLayout*, int> placed_; // fields placed per grid
+    QHash<QGridLayout*, int> placed_;              // fields placed per grid
     QGridLayout* nextPlace(int* row, int* column); // the grid, row and label column of the next field
 };
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace tarvik;
 
@@ -201,4 +203,39 @@ TEST(WindowRules, AShownValueBetweenFieldsTakesAFieldsPlace) {
     EXPECT_EQ(std::pair(row, column), std::pair(0, 4));
     grid->getItemPosition(grid->indexOf(state), &row, &column, &rows, &columns);
     EXPECT_EQ(std::pair(row, column), std::pair(1, 1));
+}
+
+// A wide field reaches over the places asked for, never past its row's end; the next field
+// follows the places it took.
+TEST(WindowRules, AWideFieldTakesItsPlacesUpToTheRowsEnd) {
+    const struct {
+        int before, places;
+        int column, span, nextRow, nextColumn;
+    } cases[] = {
+        {0, 3, 1, 7, 1, 1}, {0, 2, 1, 4, 0, 7}, {1, 3, 4, 4, 1, 1}, // two places left in the row
+        {2, 2, 7, 1, 1, 1},                                         // the last place: its own only
+        {0, 1, 1, 1, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " before, " + std::to_string(c.places) + " places");
+        auto ds = uitest::makePeople();
+        DocumentForm form(ds.get());
+        form.setFieldsPerRow(3);
+        for (int i = 0; i < c.before; ++i)
+            form.addField({.field = "xm", .label = QStringLiteral("姓名%1").arg(i)});
+        QWidget* wide = form.addWideField({.field = "xm", .label = QStringLiteral("地址")}, c.places);
+        QWidget* next =
+            form.addField({.field = "zt", .label = QStringLiteral("状态"), .editor = Editor::Text});
+        QGridLayout* grid = form.fieldsLayout();
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(wide), &row, &column, &rows, &columns);
+        EXPECT_EQ(std::tuple(row, column, columns), std::tuple(0, c.column, c.span));
+        grid->getItemPosition(grid->indexOf(next), &row, &column, &rows, &columns);
+        EXPECT_EQ(std::pair(row, column), std::pair(c.nextRow, c.nextColumn));
+        // The required mark stands right of the wide box.
+        const QList<QLabel*> marks = form.findChildren<QLabel*>(QStringLiteral("xm_btxbz"));
+        ASSERT_FALSE(marks.isEmpty());
+        grid->getItemPosition(grid->indexOf(marks.last()), &row, &column, &rows, &columns);
+        EXPECT_EQ(std::pair(row, column), std::pair(0, c.column + c.span));
+    }
 }
