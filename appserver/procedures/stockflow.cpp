@@ -7,6 +7,7 @@
 #include "platform/text/utf8.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMap>
 #include <cmath>
 
@@ -185,38 +186,54 @@ void stock(Database& db, Report& r) {
         }
         return;
     }
-    // The snapshots summed in the database per day, group and state, beside the part that came in
-    // more than 90 days before the day: a receiving day before the day's own limit (its day less 90
-    // days) marks it old. The limit of a row's day comes from a short case list, read once per row
-    // (a join with a list of days costs more than the sums).
-    QVariantList v;
-    QString limits;
+    // The snapshots summed per day, group and state in one pass over the window's rows (a GROUP BY
+    // sorts every snapshot row of the window first), beside the part that came in more than 90 days
+    // before the day: a receiving day of eight characters before the day's own limit (its day less 90
+    // days) marks it old.
+    QHash<QByteArray, QByteArray> limits;
     const QDate last = QDate::fromString(r.rq2, QStringLiteral("yyyyMMdd"));
     QDate day = r.perDay ? QDate::fromString(r.rq1, QStringLiteral("yyyyMMdd")) : last;
-    for (; day.isValid() && last.isValid() && day <= last; day = day.addDays(1)) {
-        limits += QStringLiteral(" when cast(? as varchar(8)) then cast(? as varchar(8))");
-        v << day.toString(QStringLiteral("yyyyMMdd")) << day.addDays(-90).toString(QStringLiteral("yyyyMMdd"));
-    }
+    for (; day.isValid() && last.isValid() && day <= last; day = day.addDays(1))
+        limits.insert(day.toString(QStringLiteral("yyyyMMdd")).toLatin1(),
+                      day.addDays(-90).toString(QStringLiteral("yyyyMMdd")).toLatin1());
     if (limits.isEmpty()) return;
-    v += QVariantList(v); // the list stands in both old sums
-    v << (r.perDay ? r.rq1 : r.rq2) << r.rq2;
-    const QString old = QStringLiteral("length(s.rkrq) = 8 and s.rkrq < (case s.rq%1 end)").arg(limits);
-    QString sql = QStringLiteral("select s.rq, s.jxsh, s.cx, s.xh, s.ys, s.zt, "
-                                 "sum(coalesce(s.sl, 0)), sum(coalesce(s.jj, 0) * coalesce(s.sl, 0)), "
-                                 "sum(case when %1 then coalesce(s.sl, 0) else 0 end), "
-                                 "sum(case when %1 then coalesce(s.jj, 0) * coalesce(s.sl, 0) else 0 end) "
-                                 "from jxs_clkc_day s where s.rq between ? and ? "
-                                 "and s.htzt is not null and s.htzt <> '2' and s.htzt <> '3'")
-                      .arg(old);
+    QVariantList v{r.perDay ? r.rq1 : r.rq2, r.rq2};
+    QString sql = QStringLiteral("select s.rq, s.jxsh, s.cx, s.xh, s.ys, s.zt, s.sl, s.jj, s.rkrq from jxs_clkc_day s "
+                                 "where s.rq between ? and ? and s.htzt is not null and s.htzt <> '2' "
+                                 "and s.htzt <> '3'");
     sql += r.filter(v, QStringLiteral("ys"), "s.");
-    sql += QStringLiteral(" group by s.rq, s.jxsh, s.cx, s.xh, s.ys, s.zt");
+    struct Sums {
+        QString rq, jxsh, cx, xh, ys, zt;
+        qint64 count = 0, oldCount = 0;
+        double amount = 0, oldAmount = 0;
+    };
+    QHash<QByteArray, Sums> groups;
+    QByteArray key;
     for (auto st = run(db, sql, v); st->step();) {
-        const QString zt = text(*st, 5);
-        Figures& f = r.rows[r.key(text(*st, 0), text(*st, 1), text(*st, 2), text(*st, 3), text(*st, 4))];
-        addStock(f, zt, st->intValue(6), amount(*st, 7), false);
-        if (zt == QLatin1String("3")) continue;
-        f.oldStock += st->intValue(8);
-        f.oldStockAmount += amount(*st, 9) / kTax;
+        key.clear();
+        for (int i = 0; i < 6; ++i)
+            key.append(st->textBytes(i)).append('\x1f');
+        auto it = groups.find(key);
+        if (it == groups.end())
+            it = groups.insert(key, Sums{text(*st, 0), text(*st, 1), text(*st, 2), text(*st, 3), text(*st, 4),
+                                         text(*st, 5)});
+        const qint64 count = st->kind(6) == ValueKind::Null ? 0 : st->intValue(6);
+        const double value = amount(*st, 7) * double(count);
+        it->count += count;
+        it->amount += value;
+        const QByteArray in = st->textBytes(8).trimmed().toByteArray();
+        const auto limit = limits.constFind(st->textBytes(0).trimmed().toByteArray());
+        if (in.size() == 8 && limit != limits.constEnd() && in < *limit) {
+            it->oldCount += count;
+            it->oldAmount += value;
+        }
+    }
+    for (const Sums& g : std::as_const(groups)) {
+        Figures& f = r.rows[r.key(g.rq, g.jxsh, g.cx, g.xh, g.ys)];
+        addStock(f, g.zt, g.count, g.amount, false);
+        if (g.zt == QLatin1String("3")) continue;
+        f.oldStock += g.oldCount;
+        f.oldStockAmount += g.oldAmount / kTax;
     }
 }
 

@@ -319,6 +319,42 @@ TEST_P(SalesControl, StockFlowFromTheDailySnapshots) {
     EXPECT_EQ(rows("select 日期, 库存量, 三个月以上库存数量, 在途量 from jxsjxcrb"), U("|2|2|2"));
 }
 
+// The snapshot sums per group and day: a count left empty counts as 0, a receiving day that
+// is not a whole day never marks a car old, the groups of the series and of the model keep their own
+// rows, and a dealer or colour given leaves the other snapshots out.
+TEST_P(SalesControl, StockFlowSnapshotSumsPerGroup) {
+    given("insert into jxsk (jxsh, jxsjc) values ('A01', '一店'), ('B02', '二店');"
+          "insert into pzjg (wlh, jxsh, cx, xh, ys, zt) values ('W1', 'A01', 'C1', 'X1', '白', '1');"
+          "delete from jxs_clkc_day;"
+          "insert into jxs_clkc_day (dph, jxsh, cx, xh, ys, zt, rq, sl, jj, rkrq, htzt) values"
+          " ('V1', 'A01', 'C1', 'X1', '白', '0', '20240510', 1, 117000, '20240101', '0'),"
+          " ('V2', 'A01', 'C1', 'X2', '黑', '0', '20240510', 1, 0, '20240101', '0'),"
+          " ('V3', 'A01', 'C1', 'X2', '白', '0', '20240510', 1, 117000, '2024010', '1'),"
+          " ('V4', 'A01', 'C1', 'X1', '白', '3', '20240510', 1, 11700, '20240101', '0'),"
+          " ('V6', 'A01', 'C1', 'X2', '白', '0', '20240510', null, 117000, '20240101', '0'),"
+          " ('V5', 'B02', 'C1', 'X1', '白', '0', '20240510', 1, 117000, '20240101', '0');");
+    const struct {
+        const char* call;
+        const char* model; // the model column, or none when grouped by series
+        const char* expected; // dealer, model, stock, its amount, old, their amount, in transit
+    } cases[] = {
+        {"exec sp_jxsjxcrb '20240510', '20240510', '', '', '', '', '', 'cx', '1'", "''",
+         "A01||3|200000|2|100000|1,B02||1|100000|1|100000|0"},
+        {"exec sp_jxsjxcrb '20240510', '20240510', 'A01', '', '', '', '', 'xh', '1'", "型号",
+         "A01|X1|1|100000|1|100000|1,A01|X2|2|100000|1|0|0"},
+        {"exec sp_jxsjxcrb '20240510', '20240510', 'A01', '', '', '', '黑', 'xh', '0'", "型号", "A01|X2|1|0|1|0|0"},
+    };
+    for (const auto& c : cases) {
+        call(c.call);
+        EXPECT_EQ(queryRows(ts, U("select 经销商号, %1, 库存量, cast(不含税库存金额 as integer), 三个月以上库存数量, "
+                         "cast(三个以上不含税库存金额 as integer), 在途量 from jxsjxcrb where 库存量 <> 0 or "
+                         "不含税库存金额 <> 0 or 在途量 <> 0 order by 1, 2")
+                           .arg(U(c.model))),
+                  U(c.expected))
+            << c.call;
+    }
+}
+
 TARVIK_ON_EVERY_BACKEND(SalesControl);
 
 } // namespace
