@@ -26,18 +26,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace tarvik {
@@ -368,13 +363,7 @@ void Tkhdaf::importClick() {
     if (path.isEmpty()) return;
     const QString today = listToday();
     // The operator's workbook stays as it was: the verdicts go into a copy, which is shown.
-    const QFileInfo source(path);
-    // A name of its own: two imports of one workbook keep their results apart.
-    LastImportResult = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                           .filePath(source.completeBaseName() + S("_导入结果_") +
-                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
-                                     QLatin1Char('_') + QString::number(QCoreApplication::applicationPid()) +
-                                     QLatin1Char('.') + source.suffix());
+    LastImportResult = ImportResultPath(path);
     {
         BusyScope busy(grid());
         ImportKeyedRows(ArchiveImportLayout(today),

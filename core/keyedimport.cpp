@@ -7,8 +7,13 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 
 namespace tarvik {
 
@@ -63,9 +68,11 @@ QSet<QString> storedKeys(const KeyedImportLayout& layout, const QString& dealer,
                          bool others = false) {
     QSet<QString> keys;
     scratch.Close();
-    scratch.SetCommandText(QString::fromLatin1(others ? "select %1 from %2 where coalesce(%3, '') <> :dealer"
-                                                 : "select %1 from %2 where %3 = :dealer")
-                               .arg(layout.keyFields.join(QStringLiteral(", ")), layout.table, layout.dealerField));
+    scratch.SetCommandText(
+        QString::fromLatin1(others ? "select %1 from %2 where coalesce(%3, '') <> :dealer"
+                                   : "select %1 from %2 where %3 = :dealer")
+            .arg(layout.keyFields.join(QStringLiteral(", ")), layout.table, layout.dealerField) +
+        (layout.scope.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(layout.scope)));
     scratch.ParamByName(QStringLiteral("dealer")).value = dealer;
     scratch.Open();
     for (scratch.First(); !scratch.Eof(); scratch.Next()) {
@@ -82,6 +89,7 @@ QSet<QString> storedKeys(const KeyedImportLayout& layout, const QString& dealer,
 QPair<QString, Params> overwriteStatement(const KeyedImportLayout& layout, const QString& dealer,
                                           const ImportLine& line) {
     QStringList sets, where{QStringLiteral("%1 = :k_dealer").arg(layout.dealerField)};
+    if (!layout.scope.isEmpty()) where << QStringLiteral("(%1)").arg(layout.scope);
     Params params;
     for (const QString& f : layout.overwritten) {
         sets << QStringLiteral("%1 = :%1").arg(f);
@@ -151,6 +159,15 @@ void appendNew(const KeyedImportLayout& layout, ClientDataSet& list, const QStri
 
 } // namespace
 
+QString ImportResultPath(const QString& workbook) {
+    const QFileInfo source(workbook);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+        .filePath(source.completeBaseName() + S("_导入结果_") +
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
+                  QLatin1Char('_') + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
+                  source.suffix());
+}
+
 bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run, ClientDataSet& list,
                      ClientDataSet& scratch) {
     Workbook wb;
@@ -204,23 +221,29 @@ bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run,
         sheet.setValue(row, layout.verdictColumn, verdict);
     }
     writeOverwrites(overwrites, scratch, sheet, layout.verdictColumn);
-    // The new rows the server refuses are told by the list's own handler, and their lines say so.
-    const auto handler = list.OnReconcileError;
+    // The new rows the server refuses are told by the list's own handler (or by the form's sender),
+    // and their lines say so.
     QSet<QString> refused;
-    list.OnReconcileError = [&](ClientDataSet& ds, const QString& message, RowChange::Kind kind) {
-        QStringList parts;
-        for (const QString& f : layout.keyFields)
-            parts << ds.FieldByName(f).AsString().trimmed();
-        refused.insert(keyText(parts));
-        return handler ? handler(ds, message, kind) : ReconcileAction::Skip;
-    };
-    try {
-        list.ApplyUpdates(-1);
-    } catch (...) {
+    if (layout.sendNew) {
+        for (const QStringList& key : layout.sendNew(list))
+            refused.insert(keyText(key));
+    } else {
+        const auto handler = list.OnReconcileError;
+        list.OnReconcileError = [&](ClientDataSet& ds, const QString& message, RowChange::Kind kind) {
+            QStringList parts;
+            for (const QString& f : layout.keyFields)
+                parts << ds.FieldByName(f).AsString().trimmed();
+            refused.insert(keyText(parts));
+            return handler ? handler(ds, message, kind) : ReconcileAction::Skip;
+        };
+        try {
+            list.ApplyUpdates(-1);
+        } catch (...) {
+            list.OnReconcileError = handler;
+            throw;
+        }
         list.OnReconcileError = handler;
-        throw;
     }
-    list.OnReconcileError = handler;
     for (const QString& key : refused)
         if (addedRows.contains(key)) sheet.setValue(addedRows.value(key), layout.verdictColumn, S("导入失败！"));
     const QString result = run.resultPath.isEmpty() ? run.path : run.resultPath;

@@ -11,6 +11,7 @@
 // as a copy.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -57,6 +58,13 @@ struct KeyedImportLayout {
     QStringList skippedWhenEmpty;
     // A key another dealer has stored is skipped ("系统中已存在,跳过更新") in either mode.
     bool othersKeysSkipped = false;
+    // A further condition on the stored rows the import looks up and overwrites (their kind), SQL
+    // text without values; empty: none.
+    QString scope;
+    // Sends the new rows of `list` instead of applying it (a server procedure that numbers them);
+    // answers the keys (as the key fields' trimmed texts, in layout order) the server refused. It
+    // leaves `list` without pending changes.
+    std::function<QSet<QStringList>(ClientDataSet& list)> sendNew;
 };
 
 struct KeyedImportRun {
@@ -65,6 +73,11 @@ struct KeyedImportRun {
     QString dealerCode;
     QString resultPath; // where the workbook with its verdicts is saved; empty: in place
 };
+
+// Where the verdicts of an import of the workbook go when the operator's own file is to stay as it
+// was: a copy in the temporary folder with a name of its own, so that two imports of one workbook
+// keep their results apart.
+QString ImportResultPath(const QString& workbook);
 
 // Imports the first sheet of the workbook; `list` is reopened empty on the table and receives the
 // new rows, `scratch` runs the look-up and the overwrites. False when `refusal` stopped it (the

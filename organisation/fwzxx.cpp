@@ -6,14 +6,18 @@
 #include "core/sharedroutines.h"
 #include "organisation/fwzzy.h"
 #include "organisation/orgsql.h"
+#include "organisation/staffimport.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gridexport.h"
+#include "platform/win/system.h"
 #include "prospects/prospectlinks.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,9 +99,8 @@ Tfwzxx::Tfwzxx()
         Tzylsf tree(this);
         ExecModal(tree);
     });
-    // The staff import and its template are not built yet.
-    TemplateAction = addAction({.caption = QStringLiteral("模板")}, [] { ShowPlainMessage(QStringLiteral("该功能尚未提供。")); });
-    ImportAction = addAction({.caption = QStringLiteral("导入")}, [] { ShowPlainMessage(QStringLiteral("该功能尚未提供。")); });
+    TemplateAction = addAction({.caption = QStringLiteral("模板")}, [] { WriteStaffImportTemplate(); });
+    ImportAction = addAction({.caption = QStringLiteral("导入")}, [this] { ImportStaff(); });
     ExportAction = addAction({.caption = QStringLiteral("导出")}, [this] {
         if (HasRows()) ExportGridToFile(dataSet(), grid());
     });
@@ -195,6 +198,20 @@ Tzylsf::Tzylsf(QWidget* parent) : QDialog(parent) {
 void Tzylsf::ExpandTree() {
     for (int i = 0; i < Tree->topLevelItemCount(); ++i)
         Tree->topLevelItem(i)->setExpanded(true);
+}
+
+} // namespace tarvik
+
+namespace tarvik {
+
+void Tfwzxx::ImportStaff() {
+    const QString path = OpenFileDialog(QStringLiteral("Excel文档（*.xls;*.xlsx）|*.xls;*.xlsx"));
+    if (path.trimmed().isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    LastImportResult = ImportStaffWorkbook(path, ImportMode->currentText() == QStringLiteral("覆盖导入"), *dataSet(),
+                                           *dm->cds_tmp);
+    ShellOpen(LastImportResult);
 }
 
 } // namespace tarvik

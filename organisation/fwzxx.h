@@ -32,6 +32,9 @@ class Tfwzxx : public ListForm {
     void RunSearch();
     void OpenEditor(const QString& mode); // "xj" or "xg"
     void DeleteStaff();
+    // 导入: the chosen workbook into the staff, its copy with the outcomes shown.
+    void ImportStaff();
+    QString LastImportResult;
 
   protected:
     QueryBuilder buildQuery() override;

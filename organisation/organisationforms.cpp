@@ -3,12 +3,17 @@
 #include "core/dispatch.h"
 #include "organisation/cwdk.h"
 #include "organisation/fgs.h"
+#include "organisation/fgssq.h"
+#include "organisation/fgszp.h"
 #include "organisation/fwzxx.h"
+#include "organisation/fwzzb.h"
+#include "organisation/fwzzp.h"
 #include "organisation/hjxx.h"
 #include "organisation/jzppjc.h"
+#include "organisation/lckhgl.h"
 #include "organisation/pxsqd.h"
 #include "organisation/pxyw.h"
-#include "organisation/lckhgl.h"
+#include "organisation/scfx.h"
 #include "organisation/scsjml.h"
 #include "organisation/sczlbb.h"
 #include "organisation/slct.h"
@@ -43,6 +48,11 @@ void RegisterOrganisationForms() {
     forms.add(QStringLiteral("Tcwdkf"), [] { return new Tcwdkf; });
     forms.add(QStringLiteral("Tscsjmlf"), [] { return new Tscsjmlf; });
     forms.add(QStringLiteral("Tzyxjf"), [] { return new Tzyxjf; });
+    forms.add(QStringLiteral("Tfgszpf"), [] { return new Tfgszpf; });
+    forms.add(QStringLiteral("Tfwzzp"), [] { return new Tfwzzp; });
+    forms.add(QStringLiteral("Tfgssqf"), [] { return new Tfgssqf; });
+    forms.add(QStringLiteral("Tfwzzb"), [] { return new Tfwzzb; });
+    forms.add(QStringLiteral("Tscfxf"), [] { return new Tscfxf; });
 }
 
 } // namespace tarvik

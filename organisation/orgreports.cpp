@@ -232,17 +232,9 @@ bool ReportAttachment::upload(ClientDataSet* ds, const QString& stamp14, const Q
     const FtpAccount server = attachmentServer();
     const QString extension = FileExtensionOf(local);
     const QString stem = AttachmentRemoteName(dm->FtpBaseFolder, tag_, stamp14, QString());
-    const int width = ds->FieldByName(QStringLiteral("url")).Size();
-    QString remote = stem + extension;
-    for (int n = 1;; ++n) {
-        if (width > 0 && remote.size() > width) return failed();
-        qint64 size = -1;
-        QString error;
-        if (!FtpFileSize(server, remote, &size, &error, kFtpTimeoutMs)) return failed();
-        if (size < 0) break;
-        if (n > 99) return failed();
-        remote = stem + QStringLiteral("_%1").arg(n) + extension;
-    }
+    const QString remote = FreeAttachmentName(server, stem, extension,
+                                              ds->FieldByName(QStringLiteral("url")).Size(), kFtpTimeoutMs);
+    if (remote.isEmpty()) return failed();
     // A connection that never came up, like a failed transfer, leaves the report without the file.
     if (!FtpStoreFile(server, local, remote, FtpMode::Active, kFtpTimeoutMs)) return failed();
     uploaded_ = remote;

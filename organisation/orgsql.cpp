@@ -1,5 +1,6 @@
 #include "organisation/orgsql.h"
 
+#include "core/datam.h"
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 
@@ -20,6 +21,7 @@ const StatementSet& OrganisationStatements() {
              "select zymc from zyxx where zbbz = '2' and fwzh = :fwzh and coalesce(rtrim(zymc), '') <> '' "
              "and rtrim(zymc) <> :zymc order by zymc"},
             {"staff_save", "exec sp_savezyxx :doc"},
+            {"staff_import", "exec sp_importzyxx :doc"},
             // the staff selector's active staff, its order and keyword added by the selector
             {"staff_pick",
              "select zydm, zymc, xb, csrq, zw, lxdh, whcd, sj, mz, sg, jl from zyxx where zbbz = '2' and fwzh = :fwzh "
@@ -34,6 +36,18 @@ const StatementSet& OrganisationStatements() {
             {"outlet_by_name",
              "select fgsh from jxs_fgs where (jxsh = :jxsh or yjjxsh = :jxsh) and rtrim(fgsjc) = :fgsjc"},
             {"positions", "select zwmc from jxs_zwb order by zwdm"},
+            // outlet equipment against the standard library; a dealer's rows are seeded once, on the
+            // server, with the largest outlet size's count
+            {"equipment_search", "select * from fwzzb where fwzh = :fwzh order by bh"},
+            {"equipment_seed",
+             "insert into fwzzb (fwzh, xh, bh, xm, bzs) select cast(:fwzh as varchar(10)), cast(xh as varchar(50)), "
+             "bh, xm, bz1 from zbbzk where not exists (select 1 from fwzzb where fwzh = :fwzh)"},
+            {"equipment_library", "select * from zbbzk"},
+            // secondary-outlet applications, the dealer's sales companies and the series they authorise
+            {"application_search", "select * from fgssqml where jxsh = :jxsh"},
+            {"sales_companies", "select xsgsdm, fxc, swdb from view_xsgs where jxsh = :jxsh"},
+            {"authorised_series", "select sqcx from view_xsgs where jxsh = :jxsh and xsgsdm = 'X01'"},
+            {"price_series", "select cxms, fl, sqcx from pzjg where zt = '1' order by cxms, fl"},
         });
     return set;
 }
@@ -49,6 +63,14 @@ QStringList ColumnOf(const QString& sql, const Params& params) {
     for (q->First(); !q->Eof(); q->Next())
         out << q->Fields(0).AsString().trimmed();
     return out;
+}
+
+ClientDataSet* OrgDataSet(const QString& name, const QString& provider, QObject* owner) {
+    auto* ds = new ClientDataSet(name, owner);
+    ds->SetRemoteServer(dm->SocketConnection1);
+    ds->SetProviderName(provider);
+    ds->OnReconcileError = dm->cds_fgs->OnReconcileError;
+    return ds;
 }
 
 QString OrgText(const ClientDataSet* ds, const char* field) {

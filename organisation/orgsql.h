@@ -23,6 +23,9 @@ QStringList OrgColumn(const char* statement, const Params& params);
 // The same for a statement's text.
 QStringList ColumnOf(const QString& sql, const Params& params = {});
 
+// A record set of a form on the main connection (the outlets' reconcile handler tells a refusal).
+ClientDataSet* OrgDataSet(const QString& name, const QString& provider, QObject* owner);
+
 // The field's text in the current row, trimmed.
 QString OrgText(const ClientDataSet* ds, const char* field);
 

@@ -26,6 +26,10 @@ const StatementSet& ReportStatements() {
             {"wgjbbg_empty", "select * from wgjbbg where 1 = 0"},
             {"sczlbb_search", "select * from sczlbbbg where jxsh = :jxsh and rq >= :from and rq <= :to"},
             {"sczlbb_empty", "select * from sczlbbbg where 1 = 0"},
+            // secondary-outlet applications and market analysis reports
+            {"fgssq_empty", "select * from fgssqml where 1 = 0"},
+            {"scfx_search", "select * from jxs_scfxbg where jxsh = :jxsh"},
+            {"scfx_empty", "select * from jxs_scfxbg where 1 = 0"},
             // market reports
             {"zdscxxfk_search", "select * from zdscxxfk where jxsh = :jxsh"},
             {"zdscxxfk_empty", "select * from zdscxxfk where 1 = 0"},

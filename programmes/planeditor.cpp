@@ -591,23 +591,14 @@ bool PlanEditor::upload(QString* date, QString* time) {
     const QString extension = FileExtensionOf(local);
     const QString stem = AttachmentRemoteName(dm->FtpBaseFolder, QString::fromUtf8(f.attachmentTag),
                                               stampDate + stampTime, QString());
-    QString remote = stem + extension;
-    if (remote.size() > kUrlWidth) {
-        MessageBox(QStringLiteral("附件的存放名称“%1”超过%2个字符，请缩短附件的扩展名后再上传！").arg(remote).arg(kUrlWidth),
+    FreeNameFailure nameFailure = FreeNameFailure::None;
+    QString tried;
+    const QString remote = FreeAttachmentName(account, stem, extension, kUrlWidth, 5000, &nameFailure, &tried);
+    if (nameFailure == FreeNameFailure::Unreachable) return connectFailed();
+    if (remote.isEmpty()) {
+        MessageBox(QStringLiteral("附件的存放名称“%1”超过%2个字符，请缩短附件的扩展名后再上传！").arg(tried).arg(kUrlWidth),
                    QStringLiteral("警告"), MsgIcon::Warning);
         return false;
-    }
-    for (int n = 1;; ++n) {
-        qint64 size = -1;
-        QString error;
-        if (!FtpFileSize(account, remote, &size, &error, 5000)) return connectFailed();
-        if (size < 0) break;
-        remote = stem + QStringLiteral("_%1").arg(n) + extension;
-        if (remote.size() > kUrlWidth || n > 99) {
-            MessageBox(QStringLiteral("附件的存放名称“%1”超过%2个字符，请缩短附件的扩展名后再上传！").arg(remote).arg(kUrlWidth),
-                       QStringLiteral("警告"), MsgIcon::Warning);
-            return false;
-        }
     }
     FtpFailure failure = FtpFailure::None;
     QString error;

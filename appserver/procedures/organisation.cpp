@@ -22,18 +22,32 @@ QString firstText(Database& db, const QString& sql, const QVariantList& values) 
     return st->step() ? st->textValue(0).trimmed() : QString();
 }
 
-// The next staff code of the dealer: the largest code beginning with "80", plus one; "800001" when
-// there is none or the largest is not a number.
+} // namespace
+
+QString StaffCodeRefusal(const QString& code) {
+    bool number = false;
+    const qint64 value = code.toLongLong(&number);
+    if (number && value <= kLastStaffCode) return QString();
+    return QStringLiteral("员工代码已经用到%1，不能再新建员工。").arg(kLastStaffCode);
+}
+
 QString NextStaffCode(Database& db, const QString& dealer) {
     const QString largest = firstText(
         db, QStringLiteral("select max(rtrim(zydm)) from zyxx where fwzh = ? and zydm like '80%'"), {dealer});
     bool number = false;
     const qint64 value = largest.toLongLong(&number);
-    const qint64 next = number ? value + 1 : kFirstStaffCode;
-    if (next > kLastStaffCode)
-        throw ServerError(QStringLiteral("员工代码已经用到%1，不能再新建员工。").arg(kLastStaffCode));
-    return QString::number(next);
+    const QString next = QString::number(number ? value + 1 : kFirstStaffCode);
+    const QString refusal = StaffCodeRefusal(next);
+    if (!refusal.isEmpty()) throw ServerError(refusal);
+    return next;
 }
+
+QString IncrementStaffCode(const QString& code) {
+    const int sum = code.mid(2, 4).toInt() + 1;
+    return code.left(2) + QStringLiteral("%1").arg(sum, 4, 10, QLatin1Char('0'));
+}
+
+namespace {
 
 std::optional<DataPacket> saveStaff(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;

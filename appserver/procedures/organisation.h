@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QString>
+
 namespace tarvik {
 
+class Database;
 class ProcedureRegistry;
+
+// The next staff code of the dealer: the largest code beginning with "80", plus one; "800001" when
+// there is none or the largest is not a number. A code past "809999" is refused (ServerError).
+QString NextStaffCode(Database& db, const QString& dealer);
+// The staff code after this one: characters 1–2 kept, 3–6 as a number plus one in four digits (a sum
+// of five digits written in full).
+QString IncrementStaffCode(const QString& code);
+// A code the dealer's staff may take (up to "809999"); the refusal otherwise.
+QString StaffCodeRefusal(const QString& code);
 
 // The dealer organisation's saves, each in the caller's write transaction.
 //   sp_savezyxx (doc)   a staff row of the dealer, doc {"new": bool, "row": {column: value}} (the

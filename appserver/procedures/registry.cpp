@@ -20,6 +20,7 @@
 #include "appserver/procedures/organisation.h"
 #include "appserver/procedures/dealerlink.h"
 #include "appserver/procedures/orgexchange.h"
+#include "appserver/procedures/org_staffimport.h"
 #include "appserver/procedures/monthlytraffic.h"
 #include "appserver/procedures/operatingreport.h"
 #include "appserver/procedures/operators.h"
@@ -94,6 +95,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerOrganisationProcedures(r);
     registerDealerLinkProcedures(r);
     registerOrganisationExchangeProcedures(r);
+    registerStaffImportProcedures(r);
     registerProspectProcedures(r);
     registerContractFlowProcedures(r);
     registerMonthlyTrafficProcedures(r);

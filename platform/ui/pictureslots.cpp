@@ -3,8 +3,8 @@
 #include "platform/ui/dialogs.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -14,28 +14,38 @@
 
 namespace tarvik {
 
-namespace {
-
-constexpr int kFrameWidth = 209;
-constexpr int kFrameHeight = 145;
-
-} // namespace
-
-PictureSlots::PictureSlots(const QStringList& columns, QWidget* parent) : QGroupBox(QStringLiteral("图片"), parent) {
+PictureSlots::PictureSlots(const QStringList& columns, QWidget* parent, QSize frameSize)
+    : QGroupBox(QStringLiteral("图片"), parent), columns_(columns) {
     setObjectName(QStringLiteral("pic_grb"));
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < columns.size(); ++i) {
         auto* frame = new QLabel(this);
         frame->setObjectName(columns[i] + QStringLiteral("_img"));
-        frame->setFixedSize(kFrameWidth, kFrameHeight);
+        frame->setFixedSize(frameSize);
         frame->setFrameShape(QFrame::Box);
         frame->setAlignment(Qt::AlignCenter);
         frame->setToolTip(QStringLiteral("双击选择图片"));
         frame->setCursor(Qt::PointingHandCursor);
         frame->installEventFilter(this);
-        grid->addWidget(frame, i / 3, i % 3);
+        // Frames on the even grid rows, their captions on the odd ones below them.
+        grid->addWidget(frame, (i / 3) * 2, i % 3);
         labels_.append(frame);
         pictures_.append(QImage());
+    }
+}
+
+void PictureSlots::setCaptions(const QStringList& captions) {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    for (int i = 0; i < count(); ++i) {
+        if (i >= captions_.size()) {
+            auto* caption = new QLabel(this);
+            caption->setObjectName(columns_[i] + QStringLiteral("_cap"));
+            caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            grid->addWidget(caption, (i / 3) * 2 + 1, i % 3);
+            captions_.append(caption);
+        }
+        captions_[i]->setText(captions.value(i));
+        captions_[i]->setVisible(!captions.value(i).isEmpty());
     }
 }
 
@@ -69,10 +79,10 @@ void PictureSlots::choose(int slot) {
     if (path.isEmpty()) return;
     switch (CheckPictureFileSize(path, limits_.jpegMax, limits_.bitmapMax)) {
     case PictureFileSize::JpegTooLarge:
-        MessageBox(limits_.jpegTooLarge, limits_.caption, MsgIcon::Information);
+        MessageBox(limits_.jpegTooLarge, limits_.caption, limits_.icon);
         return;
     case PictureFileSize::BitmapTooLarge:
-        MessageBox(limits_.bitmapTooLarge, limits_.caption, MsgIcon::Information);
+        MessageBox(limits_.bitmapTooLarge, limits_.caption, limits_.icon);
         return;
     case PictureFileSize::Fits:
         break;
@@ -115,7 +125,7 @@ bool PictureSlots::eventFilter(QObject* watched, QEvent* event) {
     const int slot = int(labels_.indexOf(static_cast<QLabel*>(watched)));
     if (slot < 0) return QGroupBox::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonDblClick) {
-        choose(slot);
+        if (doubleClickChooses_) choose(slot);
         return true;
     }
     if (event->type() == QEvent::ContextMenu) {

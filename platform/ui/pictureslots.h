@@ -1,16 +1,19 @@
 #pragma once
 
-// The picture slots of an editor: a group of frames of 209 × 145 pixels, three to a row, each showing
-// the picture of one binary column (stored pictures, storedpicture.h) stretched to its frame (hint
-// "双击选择图片", a hand cursor), with a pop-up menu "选择图片", "图片另存为 … ", "清除图片" and "实际大小";
-// a double-click chooses. The limits of the chosen files and their messages are the form's. The form
+// The picture slots of an editor: a group of frames (209 × 145 pixels unless the form says), three to
+// a row, each showing the picture of one binary column (stored pictures, storedpicture.h) stretched to
+// its frame (hint "双击选择图片", a hand cursor), a caption below it where the form gives one, with a
+// pop-up menu "选择图片", "图片另存为 … ", "清除图片" and "实际大小"; a double-click chooses unless the
+// form turns that off. The limits of the chosen files, their messages and icon are the form's. The form
 // keeps the columns: the slots tell it what to store (JPEG bytes, or the cleared mark).
 
+#include "platform/ui/dialogs.h"
 #include "platform/ui/storedpicture.h"
 
 #include <QByteArray>
 #include <QGroupBox>
 #include <QImage>
+#include <QSize>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -25,15 +28,23 @@ struct PictureLimits {
     qint64 bitmapMax = 2048000;
     QString bitmapTooLarge;
     QString caption = QStringLiteral("警告信息");
+    MsgIcon icon = MsgIcon::Information;
 };
 
 class PictureSlots : public QGroupBox {
     Q_OBJECT
   public:
     // One slot per column, named after it ("pic" -> "pic_img").
-    PictureSlots(const QStringList& columns, QWidget* parent = nullptr);
+    PictureSlots(const QStringList& columns, QWidget* parent = nullptr, QSize frame = QSize(209, 145));
 
     void setLimits(const PictureLimits& limits) { limits_ = limits; }
+    // A caption below each frame, in slot order (an empty text: none for that slot).
+    void setCaptions(const QStringList& captions);
+    QLabel* captionLabel(int slot) const { return captions_.value(slot); }
+    // Whether a double-click on a frame chooses a picture (default: yes).
+    void setDoubleClickChooses(bool on) { doubleClickChooses_ = on; }
+    int slotOf(const QString& column) const { return int(columns_.indexOf(column)); }
+    QString column(int slot) const { return columns_.value(slot); }
     int count() const { return int(labels_.size()); }
     QLabel* slotLabel(int slot) const { return labels_.value(slot); }
     QImage picture(int slot) const { return pictures_.value(slot); }
@@ -61,9 +72,12 @@ class PictureSlots : public QGroupBox {
 
   private:
     void paint(int slot);
+    QStringList columns_;
     QVector<QLabel*> labels_;
+    QVector<QLabel*> captions_;
     QVector<QImage> pictures_;
     PictureLimits limits_;
+    bool doubleClickChooses_ = true;
 };
 
 } // namespace tarvik

@@ -233,6 +233,28 @@ QString FileExtensionOf(const QString& path) {
     return dot < 0 ? QString() : p.mid(dot);
 }
 
+QString FreeAttachmentName(const FtpAccount& account, const QString& stem, const QString& extension, int maxWidth,
+                           int timeoutMs, FreeNameFailure* failure, QString* tried) {
+    const auto fail = [&](FreeNameFailure why, const QString& name) {
+        if (failure) *failure = why;
+        if (tried) *tried = name;
+        return QString();
+    };
+    QString remote = stem + extension;
+    for (int n = 1;; ++n) {
+        if (maxWidth > 0 && remote.size() > maxWidth) return fail(FreeNameFailure::TooLong, remote);
+        qint64 size = -1;
+        QString error;
+        if (!FtpFileSize(account, remote, &size, &error, timeoutMs)) return fail(FreeNameFailure::Unreachable, remote);
+        if (size < 0) break;
+        if (n > 99) return fail(FreeNameFailure::NoneFree, remote);
+        remote = stem + QStringLiteral("_%1").arg(n) + extension;
+    }
+    if (failure) *failure = FreeNameFailure::None;
+    if (tried) *tried = remote;
+    return remote;
+}
+
 QString AttachmentRemoteName(const QString& baseFolder, const QString& tag, const QString& stamp14,
                              const QString& localPath) {
     return baseFolder + tag + stamp14 + FileExtensionOf(localPath);

@@ -51,6 +51,15 @@ bool FtpDeleteFile(const FtpAccount& account, const QString& remotePath, int tim
 // The extension of a path from its last "." to the end, the dot included; empty without a "." (the
 // path trimmed first).
 QString FileExtensionOf(const QString& path);
+// A name for a new attachment that no file on the server has yet, so that two saves in the same
+// second (here or at another workstation) do not replace each other's file: stem + extension, else
+// stem + "_1" … "_99" + extension. Empty on failure, with the stage in *failure and the name last
+// tried in *tried: the server could not be asked, or the name would be longer than maxWidth (0: no
+// limit), or every number is taken.
+enum class FreeNameFailure { None, Unreachable, TooLong, NoneFree };
+QString FreeAttachmentName(const FtpAccount& account, const QString& stem, const QString& extension, int maxWidth,
+                           int timeoutMs, FreeNameFailure* failure = nullptr, QString* tried = nullptr);
+
 // The stored name of an attachment: the base folder, the form's tag, the server's date and time as
 // fourteen digits and the local file's extension.
 QString AttachmentRemoteName(const QString& baseFolder, const QString& tag, const QString& stamp14,

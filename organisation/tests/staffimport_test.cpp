@@ -1,0 +1,188 @@
+// The staff import and its template: the five outcomes in column 20 written once each write is done,
+// new staff numbered on the server in row order (and refused past "809999"), 覆盖导入 keeping the
+// ethnic group, state, code and photo, 跳过导入 leaving the row, and a refused send storing nothing.
+#include "core/datam.h"
+#include "core/pub.h"
+#include "core/testing/formstest.h"
+#include "core/testing/injectfailure.h"
+#include "core/testing/loggedintransport.h"
+#include "organisation/fwzxx.h"
+#include "organisation/organisationforms.h"
+#include "organisation/staffimport.h"
+#include "platform/data/clientdataset.h"
+#include "platform/office/spreadsheet.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/formaction.h"
+#include "testing/testparams.h"
+
+#include <QComboBox>
+#include <QTemporaryDir>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+// A staff line of the workbook: number, name, salary (the other columns filled alike).
+struct Line {
+    const char* number;
+    const char* name;
+    QVariant pay = 3000.0;
+};
+
+class StaffImport : public FormsTest {
+  protected:
+    void registerForms(FormRegistry& r) override {
+        SetFormRegistry(&r);
+        RegisterOrganisationForms();
+    }
+    QString workbook(const QVector<Line>& lines) {
+        Workbook book;
+        Sheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
+        const QStringList titles = StaffImportTitles();
+        for (int c = 0; c < titles.size(); ++c)
+            sheet.setValue(0, c, titles[c]);
+        int row = 1;
+        for (const Line& l : lines) {
+            const QVariant cells[] = {
+                S(l.number), S(l.name),     S("销售顾问"), S("0571-1"), S("13900000000"),
+                S("女"),     S("19900101"), S("回族"),     S("本科"),   S("330101199001010000"),
+                S("销售部"), S("20261201"), QVariant(),    S("李娜"),   l.pay,
+                S(""),       S("")};
+            for (int c = 0; c < 17; ++c)
+                if (cells[c].isValid()) sheet.setValue(row, c, cells[c]);
+            ++row;
+        }
+        const QString path = dir.filePath(QStringLiteral("staff%1.xlsx").arg(++books));
+        EXPECT_TRUE(book.save(path));
+        return path;
+    }
+    // Runs 导入 of the staff list on the workbook in the mode; answers column 20 of its result copy.
+    QStringList import(const QString& path, const char* mode, const char* error = nullptr) {
+        Tfwzxx list;
+        list.ImportMode->setCurrentText(S(mode));
+        EXPECT_EQ(list.ImportMode->currentText(), S(mode));
+        dialogs().expectOpenFile(path);
+        if (error) dialogs().expect(S("错误"), S(error));
+        list.ImportAction->run();
+        // The list holds the new staff as stored: with their codes and, without a leaving date, in office.
+        ClientDataSet* shown = dm->zy_cds;
+        for (shown->First(); !shown->Eof(); shown->Next()) {
+            EXPECT_EQ(OrgText(shown, "zydm").size(), 6) << OrgText(shown, "ZYGH").toStdString();
+            EXPECT_EQ(OrgText(shown, "zt"), QStringLiteral("1"));
+        }
+        EXPECT_EQ(shown->ChangeCount(), 0);
+        Workbook result;
+        EXPECT_TRUE(result.load(list.LastImportResult));
+        QStringList outcomes;
+        const Sheet& sheet = result.sheets[0];
+        for (int row = 1; row < sheet.rowCount(); ++row)
+            outcomes << sheet.text(row, 19);
+        Workbook original;
+        EXPECT_TRUE(original.load(path));
+        EXPECT_TRUE(original.sheets[0].text(1, 19).isEmpty()) << "the operator's workbook stays as it was";
+        return outcomes;
+    }
+    QString staff(const char* column, const char* zygh) {
+        return text(QStringLiteral("select %1 from zyxx where fwzh = '100001' and ZYGH = '%2'")
+                        .arg(QLatin1String(column), QLatin1String(zygh)));
+    }
+    QTemporaryDir dir;
+    int books = 0;
+};
+
+using StaffImportOnEveryBackend = OnBackend<OverSocket<StaffImport>>;
+
+} // namespace
+
+TEST_F(StaffImport, EveryLineGetsOneOfTheFiveOutcomes) {
+    exec(QStringLiteral("update zyxx set mz = '汉族', pic = 'JPEGBYTES' where ZYGH = 'YL004'"));
+    const QString path = workbook({{"N01", "新一"},
+                                   {"N01", "新一again"},
+                                   {"YL004", " 刘洋改 "},
+                                   {"N02", "新二", S("三千")},
+                                   {"N03", "新三"},
+                                   {" N04 ", "新四"}});
+    const struct {
+        const char* mode;
+        QStringList outcomes;
+    } cases[] = {
+        {"覆盖导入",
+         {S("插入成功"), S("该条数据有重复"), S("更新成功"), S("导入失败！"), S("插入成功"), S("插入成功")}},
+        {"跳过导入",
+         {S("系统中已存在,跳过更新"), S("系统中已存在,跳过更新"), S("系统中已存在,跳过更新"), S("导入失败！"),
+          S("系统中已存在,跳过更新"), S("系统中已存在,跳过更新")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(import(path, c.mode), c.outcomes);
+    }
+    // New staff take the codes after the dealer's largest, in row order; the name keeps its blanks.
+    EXPECT_EQ(staff("zydm", "N01"), QStringLiteral("800007"));
+    EXPECT_EQ(staff("zymc", "N01"), S("新一"));
+    EXPECT_EQ(staff("zydm", "N03"), QStringLiteral("800008"));
+    EXPECT_EQ(staff("zydm", "N04"), QStringLiteral("800009")) << "the number is trimmed";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx where ZYGH = 'N02'")), 0);
+    EXPECT_EQ(staff("zbbz", "N03"), QStringLiteral("2"));
+    EXPECT_EQ(staff("zt", "N03"), QStringLiteral("1"));
+    EXPECT_EQ(staff("mz", "N03"), S("回族"));
+    // The overwrite: the listed columns, not the ethnic group, state, code or photo.
+    EXPECT_EQ(
+        client().server().scalar(QStringLiteral("select zymc from zyxx where ZYGH = 'YL004'")).toString(),
+        S(" 刘洋改 "));
+    EXPECT_EQ(staff("sfzh", "YL004"), QStringLiteral("330101199001010000"));
+    EXPECT_EQ(staff("ssld", "YL004"), S("李娜"));
+    EXPECT_EQ(staff("mz", "YL004"), S("汉族"));
+    EXPECT_EQ(staff("zt", "YL004"), QStringLiteral("1"));
+    EXPECT_EQ(staff("zydm", "YL004"), QStringLiteral("800004"));
+    EXPECT_EQ(staff("pic", "YL004"), QStringLiteral("JPEGBYTES"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx where fwzh = '100001'")), 9);
+}
+
+TEST_F(StaffImport, AnEmptyFirstLineImportsNothingAndStillShowsTheWorkbook) {
+    const QString path = workbook({{"", "无号"}, {"N09", "后面"}});
+    EXPECT_EQ(import(path, "覆盖导入"), (QStringList{QString(), QString()}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx where fwzh = '100001'")), 6);
+}
+
+TEST_F(StaffImport, TheTemplateHoldsTheSeventeenTitles) {
+    DesktopDir = dir.path();
+    Tfwzxx list;
+    dialogs().expectInfo(S("员工导入模板已经保存到您的桌面上！ "));
+    list.TemplateAction->run();
+    Workbook book;
+    ASSERT_TRUE(book.load(dir.filePath(S("员工导入模板.xls"))));
+    QStringList titles;
+    for (int c = 0; c < 17; ++c)
+        titles << book.sheets[0].text(0, c);
+    EXPECT_EQ(titles, StaffImportTitles());
+    EXPECT_EQ(titles.value(16), S("网点简称"));
+    EXPECT_TRUE(book.sheets[0].text(0, 17).isEmpty());
+}
+
+// The server numbers the new staff: the codes run to "809999" and a line past it is refused with the
+// server's message, its outcome written after the send.
+TEST_P(StaffImportOnEveryBackend, CodesPast809999AreRefusedByTheServer) {
+    exec(QStringLiteral("update zyxx set zydm = '809997' where fwzh = '100001' and zydm = '800006'"));
+    const QString path = workbook({{"M1", "甲"}, {"M2", "乙"}, {"M3", "丙"}});
+    EXPECT_EQ(import(path, "覆盖导入", "员工代码已经用到809999，不能再新建员工。"),
+              (QStringList{S("插入成功"), S("插入成功"), S("导入失败！")}));
+    EXPECT_EQ(staff("zydm", "M1"), QStringLiteral("809998"));
+    EXPECT_EQ(staff("zydm", "M2"), QStringLiteral("809999"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx where ZYGH = 'M3'")), 0);
+}
+
+// A send the database refuses half-way stores none of the new staff; every new line says so.
+TEST_P(StaffImportOnEveryBackend, ARefusedSendStoresNoneOfTheNewStaff) {
+    InjectFailure(client().server(), backend(), "insert", "zyxx");
+    const QString path = workbook({{"K1", "甲"}, {"YL001", "张伟"}, {"K2", "乙"}});
+    dialogs().setLenient(true);
+    EXPECT_EQ(import(path, "覆盖导入"), (QStringList{S("导入失败！"), S("更新成功"), S("导入失败！")}));
+    dialogs().setLenient(false);
+    ASSERT_FALSE(dialogs().boxes().isEmpty());
+    EXPECT_EQ(dialogs().boxes().back().caption, S("错误"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx where ZYGH in ('K1', 'K2')")), 0);
+    EXPECT_EQ(dm->zy_cds->ChangeCount(), 0);
+}
+
+TARVIK_ON_EVERY_BACKEND(StaffImportOnEveryBackend);
