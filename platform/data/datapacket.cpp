@@ -111,7 +111,8 @@ void writeFields(CborWriter& w, const QVector<FieldDef>& fields) {
     for (const FieldDef& f : fields) {
         const bool label = !f.displayLabel.isEmpty();
         w.head(5, 2 + quint64(f.size != 0) + quint64(f.scale != 0) + quint64(label) + quint64(f.required) +
-                      quint64(!f.visible) + quint64(f.readOnly) + quint64(f.inKey) + quint64(bool(f.nestedFields)));
+                      quint64(!f.visible) + quint64(f.readOnly) + quint64(f.inKey) +
+                      quint64(bool(f.nestedFields)));
         w.text(u"n");
         w.text(f.name);
         w.text(u"t");
@@ -459,7 +460,8 @@ QVector<FieldDef> readFields(CborReader& r) {
             } else if ((key == "s" || key == "d") && (major == 0 || major == 1)) {
                 const CborReader::Head h = r.head();
                 const qint64 v = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
-                if (h.arg <= quint64(std::numeric_limits<int>::max())) (key == "s" ? f.size : f.scale) = int(v);
+                if (h.arg <= quint64(std::numeric_limits<int>::max()))
+                    (key == "s" ? f.size : f.scale) = int(v);
             } else if (key == "l" && major == 3) {
                 f.displayLabel = readText(r);
             } else if (boolean && (key == "r" || key == "v" || key == "ro" || key == "k")) {
@@ -826,6 +828,9 @@ struct RowChunkDecoder::Impl {
     QVector<FieldDef> fields;
     std::vector<bool> untyped;
     std::vector<RepeatedValues> repeated;
+    // For decode: the texts read on the spot, per column, kept as strings so that a row's cell is
+    // made from the shared string straight away.
+    std::vector<RepeatedOf<QString>> strings;
     // For decodeInto: where each text seen was kept, per column.
     std::vector<RepeatedTexts> texts;
     // How each column reads: the common encodings of its type are read on the spot, the rest
@@ -841,6 +846,7 @@ RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<
     for (int c : untyped)
         if (c >= 0 && c < fields.size()) d->untyped[size_t(c)] = true;
     d->repeated.resize(size_t(fields.size()));
+    d->strings.resize(size_t(fields.size()));
     d->ways.assign(size_t(fields.size()), Impl::General);
     for (int c = 0; c < fields.size(); ++c) {
         if (d->untyped[size_t(c)]) continue;
@@ -921,7 +927,9 @@ void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& o
         RowCells::RowRef at{};
         void row() { at = out.nextRow(); }
         void null(int c) { RowCells::setNull(at, c); }
-        void text(int c, QByteArrayView b, CborReader&) { RowCells::setUtf8(at, c, d.texts[size_t(c)].text(b, out)); }
+        void text(int c, QByteArrayView b, CborReader&) {
+            RowCells::setUtf8(at, c, d.texts[size_t(c)].text(b, out));
+        }
         void integer(int c, qint64 n) { RowCells::setInt(at, c, n); }
         void real(int c, double v) { RowCells::setDouble(at, c, v); }
         void value(int c, QVariant&& v) { out.set(at, c, v); }
@@ -942,7 +950,7 @@ void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::func
         }
         void null(int) { current.emplace_back(); }
         void text(int c, QByteArrayView b, CborReader& r) {
-            current.push_back(d.repeated[size_t(c)].value(b, [&r, b] { return QVariant(r.decodeText(b)); }));
+            current.emplace_back(d.strings[size_t(c)].value(b, [&r, b] { return r.decodeText(b); }));
         }
         void integer(int, qint64 n) { current.emplace_back(n); }
         void real(int, double v) { current.emplace_back(v); }

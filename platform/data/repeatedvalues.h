@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QString>
 #include <QVariant>
 #include <cstring>
 #include <string>
@@ -47,16 +48,18 @@ template <typename Key, typename V> class SeenTable {
     int hits_ = 0;
 };
 
-class RepeatedValues {
+// V is the decoded value: a QVariant in general; a QString where the reader makes the cell itself,
+// so that a shared text goes into its cell without a copy through the variant's type interface.
+template <typename V> class RepeatedOf {
   public:
     // The value for bytes: make() decodes them when they were not seen (it may throw).
-    template <typename Make> const QVariant& value(QByteArrayView bytes, Make make) {
+    template <typename Make> const V& value(QByteArrayView bytes, Make make) {
         if (haveLast_ && size_t(bytes.size()) == last_.size() &&
             std::memcmp(bytes.data(), last_.data(), last_.size()) == 0)
             return lastValue_;
         const bool warm = cold_ == 0;
         if (!warm) --cold_;
-        if (const QVariant* seen =
+        if (const V* seen =
                 warm ? shared_.find(QByteArray::fromRawData(bytes.data(), bytes.size())) : nullptr) {
             lastValue_ = *seen;
         } else {
@@ -73,8 +76,10 @@ class RepeatedValues {
     int cold_ = kColdValues;
     bool haveLast_ = false;
     std::string last_;
-    QVariant lastValue_;
-    SeenTable<QByteArray, QVariant> shared_;
+    V lastValue_;
+    SeenTable<QByteArray, V> shared_;
 };
+
+using RepeatedValues = RepeatedOf<QVariant>;
 
 } // namespace tarvik

@@ -13,9 +13,11 @@ constexpr int kSliceMs = 100;
 ReadStatus FramedSocket::readExact(char* dst, qint64 n, QDeadlineTimer deadline) {
     qint64 got = 0;
     while (got < n) {
-        if (socket_.bytesAvailable() > 0) {
-            const qint64 r = socket_.read(dst + got, n - got);
-            if (r < 0) return ReadStatus::Closed;
+        // Read first: an unbuffered socket reads from the connection here, and learns here that the
+        // peer has closed it (a buffered one hands out what it holds).
+        const qint64 r = socket_.read(dst + got, n - got);
+        if (r < 0) return ReadStatus::Closed;
+        if (r > 0) {
             got += r;
             continue;
         }

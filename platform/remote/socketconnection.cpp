@@ -43,7 +43,9 @@ bool SocketConnection::tryConnect(const QString& address, int port) {
     std::unique_ptr<QTcpSocket> socket;
     if (local) {
         socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(host, quint16(port));
+        // Unbuffered: a frame is read from the socket straight into its body, without a read buffer
+        // of the socket's own that is filled, copied out and given back for every answer.
+        socket->connectToHost(host, quint16(port), QIODevice::ReadWrite | QIODevice::Unbuffered);
         if (!socket->waitForConnected(connectTimeoutMs_)) return false;
     } else {
         // Another host: encrypted, and only with the server whose certificate is configured.
@@ -209,7 +211,12 @@ template <class Decode> auto SocketConnection::send(Request& request, Decode dec
     // The server closes sessions that stay idle for long: notice it before sending, so that the
     // call goes over a new connection instead of failing.
     if (ready_ && socket_ && socket_->bytesAvailable() == 0) {
-        socket_->waitForReadyRead(0);
+        // Readable with nothing to read is the end of the connection; an unbuffered socket learns it
+        // only by reading.
+        if (socket_->waitForReadyRead(0) && socket_->bytesAvailable() == 0) {
+            char none;
+            socket_->read(&none, 1);
+        }
         if (socket_->state() != QAbstractSocket::ConnectedState) {
             dropConnection();
             emit connectedChanged(false);

@@ -3,8 +3,8 @@
 #include "platform/data/errors.h"
 #include "platform/data/rowcells.h"
 #include "platform/data/rowstream.h"
-#include "testutil.h"
 #include "platform/text/utf8.h"
+#include "testutil.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -28,11 +28,16 @@ DataPacket everyTypePacket(int rows) {
     nf.nestedFields = std::make_shared<QVector<FieldDef>>(nestedPacket().fields);
     DataPacket p;
     p.tableName = S("t");
-    p.fields = {test::fd("s", FieldType::String, 10), test::fd("c", FieldType::FixedChar, 1),
-                test::fd("m", FieldType::Memo),       test::fd("i", FieldType::Integer),
-                test::fd("l", FieldType::LargeInt),   test::fd("f", FieldType::Float),
-                test::fd("b", FieldType::Bcd, 18),    test::fd("o", FieldType::Boolean),
-                test::fd("d", FieldType::DateTime),   test::fd("x", FieldType::Blob),
+    p.fields = {test::fd("s", FieldType::String, 10),
+                test::fd("c", FieldType::FixedChar, 1),
+                test::fd("m", FieldType::Memo),
+                test::fd("i", FieldType::Integer),
+                test::fd("l", FieldType::LargeInt),
+                test::fd("f", FieldType::Float),
+                test::fd("b", FieldType::Bcd, 18),
+                test::fd("o", FieldType::Boolean),
+                test::fd("d", FieldType::DateTime),
+                test::fd("x", FieldType::Blob),
                 nf};
     const QDateTime when(QDate(2024, 2, 29), QTime(13, 5, 7, 250));
     for (int k = 0; k < rows; ++k) {
@@ -146,6 +151,29 @@ TEST(RowCells, ChunksDecodeIntoCellsAsIntoRows) {
     expectSameRows(decodeCells(memo, notUtf8, 2), decodeRows(memo, notUtf8, 2));
     EXPECT_EQ(decodeCells(memo, notUtf8, 2)[0][0].toString().size(), 3);
 
+    // Texts that repeat from far back, in many chunks read by one decoder: past the first values, the
+    // table of texts seen, and its emptying when full; a text column also read the general way.
+    {
+        const QVector<FieldDef> tf = {test::fd("s", FieldType::String, 20),
+                                      test::fd("c", FieldType::FixedChar, 4)};
+        QVector<Row> texts;
+        for (int k = 0; k < 3000; ++k)
+            texts.append(Row{k % 5 == 4 ? QVariant() : QVariant(S("客户%1").arg((k * 7919) % 700)),
+                             QVariant(k % 3 ? S("甲") : QString(""))});
+        RowChunkDecoder rowsWay(tf), cellsWay(tf);
+        QVector<Row> byRows;
+        RowCells cells(int(tf.size()));
+        for (int from = 0; from < texts.size(); from += 250) {
+            const QByteArray part = encodeRowChunk(texts, from, 250, tf);
+            rowsWay.decode(part, 250, [&byRows](Row&& r) { byRows.append(std::move(r)); });
+            cellsWay.decodeInto(part, 250, cells);
+        }
+        expectSameRows(byRows, texts);
+        ASSERT_EQ(cells.size(), quint32(texts.size()));
+        for (int k = 0; k < texts.size(); k += 13)
+            EXPECT_EQ(cells.row(quint32(k)), texts[k]) << k;
+    }
+
     // Untyped columns keep each value in its own kind.
     QVector<FieldDef> fields = {test::fd("a", FieldType::String), test::fd("b", FieldType::String)};
     QVector<Row> rows = {Row{qint64(5), S("x")}, Row{2.5, S("y")}, Row{S("文本"), QVariant()},
@@ -189,8 +217,8 @@ TEST(RowCells, AFaultyChunkIsRefusedAndKeepsOnlyWholeRows) {
         {"fewer rows than said", p.fields, chunk, 7, 6},
         {"more rows than said", p.fields, chunk, 5, 5},
         {"rows of another width", QVector<FieldDef>(p.fields.mid(1)), chunk, 6, 0},
-        {"text in an integer column", ints, encodeRowChunk({Row{S("x")}}, 0, 1, {test::fd("s", FieldType::String)}), 1,
-         0},
+        {"text in an integer column", ints,
+         encodeRowChunk({Row{S("x")}}, 0, 1, {test::fd("s", FieldType::String)}), 1, 0},
         {"a count beyond the bytes", ints, QByteArray("\x81\x01", 2), 1000, 0},
         {"a negative count", ints, QByteArray("\x81\x01", 2), -1, 0},
     };
@@ -235,7 +263,8 @@ QStringList shown(ClientDataSet& ds) {
             QStringList olds;
             for (int i = 0; i < ds.FieldCount(); ++i)
                 olds << ds.Fields(i).OldValue().toString();
-            out << QString::number(int(ds.GetUpdateStatus())) + QLatin1Char(':') + olds.join(QLatin1Char('|'));
+            out << QString::number(int(ds.GetUpdateStatus())) + QLatin1Char(':') +
+                       olds.join(QLatin1Char('|'));
             ds.Next();
         } while (!ds.Eof());
     }
