@@ -152,8 +152,8 @@ Tscfxnrf::Tscfxnrf(QWidget* parent) : EntryForm(parent) {
     ConfirmAction->setEnabled(false);
     auto* head = new QGridLayout;
     outer->addLayout(head);
-    const auto bound = [&](const char* field, const FieldSpec& spec) {
-        QWidget* c = CreateBoundControl(ds, spec, this);
+    const auto bound = [&](const char* field, const FieldSpec& decl) {
+        QWidget* c = CreateBoundControl(ds, decl, this);
         controls_.insert(QString::fromUtf8(field), c);
         return c;
     };
