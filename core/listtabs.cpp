@@ -9,7 +9,7 @@
 
 namespace tarvik {
 
-ListTabPages PutTabsOverGrid(ListForm* form, const char* objectName, const QStringList& captions) {
+ListTabPages PutTabsOverGrid(ListForm* form, const char* objectName, const QStringList& captions, TabPlace place) {
     ListTabPages pages;
     pages.tabs = new QTabBar(form);
     pages.tabs->setObjectName(QString::fromLatin1(objectName));
@@ -19,8 +19,14 @@ ListTabPages PutTabsOverGrid(ListForm* form, const char* objectName, const QStri
     auto* lay = static_cast<QVBoxLayout*>(form->layout());
     const int at = lay->indexOf(form->grid());
     lay->removeWidget(form->grid());
-    lay->insertWidget(at, pages.tabs);
-    lay->insertWidget(at + 1, pages.stack, 1);
+    if (place == TabPlace::Below) {
+        pages.tabs->setShape(QTabBar::RoundedSouth);
+        lay->insertWidget(at, pages.stack, 1);
+        lay->insertWidget(at + 1, pages.tabs);
+    } else {
+        lay->insertWidget(at, pages.tabs);
+        lay->insertWidget(at + 1, pages.stack, 1);
+    }
     return pages;
 }
 

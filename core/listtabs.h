@@ -17,7 +17,10 @@ struct ListTabPages {
     QStackedWidget* stack = nullptr; // the pages; the list's grid is not among them until the form adds it
 };
 
+enum class TabPlace { Above, Below }; // Below: the tabs at the foot of the pages, drawn upside down
+
 // The tab bar named `objectName` with the captions, in their order.
-ListTabPages PutTabsOverGrid(ListForm* form, const char* objectName, const QStringList& captions);
+ListTabPages PutTabsOverGrid(ListForm* form, const char* objectName, const QStringList& captions,
+                             TabPlace place = TabPlace::Above);
 
 } // namespace tarvik

@@ -48,9 +48,52 @@ bool OutletMayChange() {
 }
 
 void OpenOutletPhotos() {
+    if (!hasRows(dm->cds_fgs)) return;
+    OpenOutletPhotos(OutletMayChange(), true);
+}
+
+void OpenOutletPhotos(bool uploadAllowed, bool showStored) {
     ClientDataSet* fgs = dm->cds_fgs;
     if (!hasRows(fgs)) return;
-    ShowFormModal({.className = QStringLiteral("Tfgszpf"), .properties = {{QStringLiteral("UploadAllowed"), OutletMayChange()}}});
+    if (fgs->State() == dsBrowse) fgs->Edit();
+    ShowFormModal({.className = QStringLiteral("Tfgszpf"),
+                   .properties = {{QStringLiteral("UploadAllowed"), uploadAllowed},
+                                  {QStringLiteral("ShowStoredPhotos"), showStored}}});
+}
+
+void SetFieldsReadOnly(DocumentForm& form, bool readOnly, const QColor& colour, const QStringList& fixed) {
+    const QString sheet = QStringLiteral("background-color: %1;").arg(colour.name());
+    for (const FieldSpec& f : form.fields()) {
+        QWidget* c = form.control(f.field);
+        if (!c || fixed.contains(f.field, Qt::CaseInsensitive)) continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(c))
+            edit->setReadOnly(readOnly);
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(c))
+            memo->setReadOnly(readOnly);
+        else
+            c->setEnabled(!readOnly);
+        c->setStyleSheet(sheet);
+    }
+}
+
+void ChangeOutletState(bool active) {
+    ClientDataSet* fgs = dm->cds_fgs;
+    if (!hasRows(fgs)) return;
+    const QString verb = active ? QStringLiteral("启用") : QStringLiteral("注销");
+    if (MessageBox(QStringLiteral("您确定要%1该二级网点吗？").arg(verb), QStringLiteral("提示！"), MsgIcon::Question,
+                   {mbYes, mbNo}) != mbYes)
+        return;
+    if (fgs->State() == dsBrowse) fgs->Edit();
+    fgs->FieldByName(QStringLiteral("zt")).SetAsString(active ? QStringLiteral("1") : QStringLiteral("0"));
+    if (active)
+        for (const char* field : {"VIshzt", "VIshsj", "VIshr"})
+            fgs->FieldByName(QString::fromUtf8(field)).SetAsString(QString());
+    fgs->Post();
+    if (!ApplyChanges(*fgs)) {
+        MessageBox(QStringLiteral("    二级网点%1失败，请重试！    ").arg(verb), kInfo, MsgIcon::Warning);
+        return;
+    }
+    MessageBox(QStringLiteral("     二级网点%1成功！       ").arg(verb), kInfo, MsgIcon::Information);
 }
 
 Tfgsf::Tfgsf()
@@ -119,23 +162,7 @@ void Tfgsf::OpenOutlet() {
 }
 
 void Tfgsf::SetOutletState(bool active) {
-    ClientDataSet* fgs = dataSet();
-    if (!hasRows(fgs)) return;
-    const QString verb = active ? QStringLiteral("启用") : QStringLiteral("注销");
-    if (MessageBox(QStringLiteral("您确定要%1该二级网点吗？").arg(verb), QStringLiteral("提示！"), MsgIcon::Question,
-                   {mbYes, mbNo}) != mbYes)
-        return;
-    if (fgs->State() == dsBrowse) fgs->Edit();
-    fgs->FieldByName(QStringLiteral("zt")).SetAsString(active ? QStringLiteral("1") : QStringLiteral("0"));
-    if (active)
-        for (const char* field : {"VIshzt", "VIshsj", "VIshr"})
-            fgs->FieldByName(QString::fromUtf8(field)).SetAsString(QString());
-    fgs->Post();
-    if (!ApplyChanges(*fgs)) {
-        MessageBox(QStringLiteral("    二级网点%1失败，请重试！    ").arg(verb), kInfo, MsgIcon::Warning);
-        return;
-    }
-    MessageBox(QStringLiteral("     二级网点%1成功！       ").arg(verb), kInfo, MsgIcon::Information);
+    ChangeOutletState(active);
 }
 
 Tfgsxjf::Tfgsxjf(QWidget* parent) : DocumentForm(dm->cds_fgs, parent) {
@@ -185,14 +212,7 @@ Tfgsxjf::Tfgsxjf(QWidget* parent) : DocumentForm(dm->cds_fgs, parent) {
 }
 
 void Tfgsxjf::enable_pd(bool readOnly, const QColor& colour) {
-    const QString sheet = QStringLiteral("background-color: %1;").arg(colour.name());
-    for (const FieldSpec& f : fields()) {
-        QWidget* c = control(f.field);
-        if (!c) continue;
-        if (auto* edit = qobject_cast<QLineEdit*>(c)) edit->setReadOnly(readOnly);
-        else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) memo->setReadOnly(readOnly);
-        c->setStyleSheet(sheet);
-    }
+    SetFieldsReadOnly(*this, readOnly, colour);
 }
 
 void Tfgsxjf::StartEditing() {

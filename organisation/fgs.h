@@ -42,10 +42,18 @@ class Tfgsxjf : public DocumentForm {
     void Save();
 };
 
+// Every box of an editor (but the fixed ones) read-only or not, on that background; drop-downs and
+// date boxes are switched off instead.
+void SetFieldsReadOnly(DocumentForm& form, bool readOnly, const QColor& colour, const QStringList& fixed = {});
+// 注销 ("0") and 启用 ("1", the VI review emptied) of the current outlet of cds_fgs, asked first.
+void ChangeOutletState(bool active);
+
 // Whether the manufacturer's review lets the dealer correct the current outlet (its review state
 // "1" or its result "2").
 bool OutletMayChange();
-// The photo form of the current outlet (nothing when cds_fgs is closed or empty).
+// The photo form of the current outlet (nothing when cds_fgs is closed or empty), the row in edit
+// state; by default its upload follows the review and the stored photos are shown.
 void OpenOutletPhotos();
+void OpenOutletPhotos(bool uploadAllowed, bool showStored);
 
 } // namespace tarvik

@@ -12,8 +12,6 @@
 #include "platform/ui/pictureslots.h"
 #include "pricing/pzjg.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 
 namespace tarvik {
@@ -35,21 +33,6 @@ QStringList withBlank(const QStringList& names) {
 }
 
 // The staff row as the save procedure takes it (the photo as base-64 text).
-QString staffDocument(ClientDataSet* row, bool isNew) {
-    QJsonObject values;
-    for (int i = 0; i < row->FieldCount(); ++i) {
-        const Field& f = row->Fields(i);
-        if (f.FieldName().compare(QLatin1String("pic"), Qt::CaseInsensitive) == 0)
-            values.insert(QStringLiteral("pic"), f.IsNull() ? QJsonValue()
-                                                            : QJsonValue(QString::fromLatin1(f.Value().toByteArray().toBase64())));
-        else
-            values.insert(f.FieldName(), f.IsNull() ? QJsonValue() : QJsonValue::fromVariant(f.Value()));
-    }
-    QJsonObject doc;
-    doc.insert(QStringLiteral("new"), isNew);
-    doc.insert(QStringLiteral("row"), values);
-    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
-}
 
 } // namespace
 
@@ -191,7 +174,7 @@ void Tfwzzy::Save() {
     QString code;
     try {
         PrivateQuery saved;
-        saved.open(OrgSql("staff_save"), {{QStringLiteral("doc"), staffDocument(row, isNew)}});
+        saved.open(OrgSql("staff_save"), {{QStringLiteral("doc"), RowDocument(row, isNew, {QStringLiteral("pic")})}});
         code = saved.text(QStringLiteral("zydm"));
     } catch (const Error& e) {
         ShowError(e.message());

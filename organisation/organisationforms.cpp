@@ -2,9 +2,11 @@
 
 #include "core/dispatch.h"
 #include "organisation/cwdk.h"
+#include "organisation/cqjl.h"
 #include "organisation/fgs.h"
 #include "organisation/fgssq.h"
 #include "organisation/fgszp.h"
+#include "organisation/fgs_d.h"
 #include "organisation/fwzxx.h"
 #include "organisation/fwzzb.h"
 #include "organisation/fwzzp.h"
@@ -24,6 +26,8 @@
 #include "organisation/zdscxxfk.h"
 #include "organisation/zjjhbj.h"
 #include "organisation/zyxj.h"
+#include "organisation/zjjh.h"
+#include "organisation/zxdy.h"
 
 namespace tarvik {
 
@@ -53,6 +57,13 @@ void RegisterOrganisationForms() {
     forms.add(QStringLiteral("Tfgssqf"), [] { return new Tfgssqf; });
     forms.add(QStringLiteral("Tfwzzb"), [] { return new Tfwzzb; });
     forms.add(QStringLiteral("Tscfxf"), [] { return new Tscfxf; });
+    forms.add(QStringLiteral("Tzxdy_u"), [] { return new Tzxdy_u; });
+    forms.add(QStringLiteral("Txtgj_u"), [] { return new Txtgj_u; });
+    forms.add(QStringLiteral("Tsjsm_u"), [] { return new Tsjsm_u; });
+    forms.add(QStringLiteral("Tcqjlf"), [] { return new Tcqjlf; });
+    forms.add(QStringLiteral("Tzjjhf"), [] { return new Tzjjhf; });
+    forms.add(QStringLiteral("Tdwgkf_d"), [] { return new Tdwgkf_d; });
+    forms.add(QStringLiteral("Tfgs_d_f"), [] { return new Tfgs_d_f; });
 }
 
 } // namespace tarvik

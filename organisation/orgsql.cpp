@@ -4,6 +4,9 @@
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace tarvik {
 
 const StatementSet& OrganisationStatements() {
@@ -75,6 +78,22 @@ ClientDataSet* OrgDataSet(const QString& name, const QString& provider, QObject*
 
 QString OrgText(const ClientDataSet* ds, const char* field) {
     return ds->FieldByName(QString::fromUtf8(field)).AsString().trimmed();
+}
+
+QString RowDocument(const ClientDataSet* row, bool isNew, const QStringList& binaryFields) {
+    QJsonObject values;
+    for (int i = 0; i < row->FieldCount(); ++i) {
+        const Field& f = row->Fields(i);
+        if (binaryFields.contains(f.FieldName(), Qt::CaseInsensitive))
+            values.insert(f.FieldName(),
+                          f.IsNull() ? QJsonValue() : QJsonValue(QString::fromLatin1(f.Value().toByteArray().toBase64())));
+        else
+            values.insert(f.FieldName(), f.IsNull() ? QJsonValue() : QJsonValue::fromVariant(f.Value()));
+    }
+    QJsonObject doc;
+    doc.insert(QStringLiteral("new"), isNew);
+    doc.insert(QStringLiteral("row"), values);
+    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
 }
 
 } // namespace tarvik

@@ -29,4 +29,8 @@ ClientDataSet* OrgDataSet(const QString& name, const QString& provider, QObject*
 // The field's text in the current row, trimmed.
 QString OrgText(const ClientDataSet* ds, const char* field);
 
+// The current row as the save procedures take it: {"new": isNew, "row": {field: value}}, the
+// binary fields named as base-64 text.
+QString RowDocument(const ClientDataSet* row, bool isNew, const QStringList& binaryFields = {});
+
 } // namespace tarvik

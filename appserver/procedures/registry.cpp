@@ -21,6 +21,7 @@
 #include "appserver/procedures/dealerlink.h"
 #include "appserver/procedures/orgexchange.h"
 #include "appserver/procedures/org_staffimport.h"
+#include "appserver/procedures/org_outlets.h"
 #include "appserver/procedures/monthlytraffic.h"
 #include "appserver/procedures/operatingreport.h"
 #include "appserver/procedures/operators.h"
@@ -96,6 +97,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerDealerLinkProcedures(r);
     registerOrganisationExchangeProcedures(r);
     registerStaffImportProcedures(r);
+    registerOutletProcedures(r);
     registerProspectProcedures(r);
     registerContractFlowProcedures(r);
     registerMonthlyTrafficProcedures(r);

@@ -4,5 +4,5 @@ file(GLOB TARVIK_ORGANISATION_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIS
 if(TARVIK_ORGANISATION_TEST_SOURCES)
   tarvik_add_test(organisation_tests
     SOURCES ${TARVIK_ORGANISATION_TEST_SOURCES}
-    LIBS tarvik_organisation tarvik_devicesimulator tarvik_coretesting tarvik_testing tarvik_uitesting Qt6::Test)
+    LIBS tarvik_organisation tarvik_devicesimulator tarvik_devicesforms tarvik_coretesting tarvik_testing tarvik_uitesting Qt6::Test)
 endif()
