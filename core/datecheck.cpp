@@ -23,6 +23,13 @@ class DateBoxWatcher : public QObject {
         connect(box, &QLineEdit::textEdited, this, [this] { changed_ = true; });
     }
 
+    // The check as leaving the box runs it; false when the date was refused.
+    bool checkNow() {
+        if (!changed_ || checking_) return true;
+        check();
+        return !changed_;
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == box_ && event->type() == QEvent::FocusOut && changed_ && !checking_) check();
         return false;
@@ -75,6 +82,12 @@ QString DateTextRefusal(const QString& text, QString* corrected) {
 
 void CheckDateWhenLeft(QLineEdit* box, std::function<void(const QString& corrected)> store) {
     new DateBoxWatcher(box, std::move(store));
+}
+
+bool CheckDateNow(QLineEdit* box) {
+    for (QObject* child : box->children())
+        if (auto* watcher = dynamic_cast<DateBoxWatcher*>(child)) return watcher->checkNow();
+    return true;
 }
 
 } // namespace tarvik

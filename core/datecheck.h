@@ -19,5 +19,8 @@ QString DateTextRefusal(const QString& text, QString* corrected = nullptr);
 
 // Installs the check on the box.
 void CheckDateWhenLeft(QLineEdit* box, std::function<void(const QString& corrected)> store);
+// Runs the box's check now, as leaving it would (a box changed since it was entered); false when it
+// refused the date. A box without the check passes.
+bool CheckDateNow(QLineEdit* box);
 
 } // namespace tarvik

@@ -3,6 +3,7 @@
 #include "core/dispatch.h"
 #include "organisation/cwdk.h"
 #include "organisation/cqjl.h"
+#include "organisation/fed.h"
 #include "organisation/fgs.h"
 #include "organisation/fgssq.h"
 #include "organisation/fgszp.h"
@@ -27,7 +28,9 @@
 #include "organisation/zjjhbj.h"
 #include "organisation/zyxj.h"
 #include "organisation/zjjh.h"
+#include "organisation/xckh.h"
 #include "organisation/zxdy.h"
+#include "organisation/zysqd.h"
 
 namespace tarvik {
 
@@ -64,6 +67,9 @@ void RegisterOrganisationForms() {
     forms.add(QStringLiteral("Tzjjhf"), [] { return new Tzjjhf; });
     forms.add(QStringLiteral("Tdwgkf_d"), [] { return new Tdwgkf_d; });
     forms.add(QStringLiteral("Tfgs_d_f"), [] { return new Tfgs_d_f; });
+    forms.add(QStringLiteral("Tjxszgml_f"), [] { return new Tjxszgml_f; });
+    forms.add(QStringLiteral("Tzysqdgl"), [] { return new Tzysqdgl; });
+    forms.add(QStringLiteral("Txckhgl"), [] { return new Txckhgl; });
 }
 
 } // namespace tarvik

@@ -10,6 +10,15 @@ const StatementSet& SiteStatements() {
             {"questions", "select * from zxjd_jxs where twsj >= :ksrq and twsj <= :jsrq"},
             {"suggestions", "select * from xtgj_jxs where tjsj >= :ksrq and tjsj <= :jsrq"},
             {"upgrade_notes", "select * from sjsm_jxs where sj >= :ksrq and sj <= :jsrq"},
+            // the dealer's staff change applications
+            {"staff_changes", "select * from zysqd where fwzh = :fwzh"},
+            {"staff_change_none", "select * from zysqd where 1 = 0"},
+            // the dealer's on-site evaluations (hidden ones too) and the items of one
+            {"site_evaluations", "select * from xcglkhml where zt >= '0' and fwzh = :fwzh"},
+            {"site_evaluation_items", "select * from xcglkhnr where rtrim(fwzh) = :fwzh and bh = :bh"},
+            // the dealer's released rectification notices; the areas of the regions
+            {"rectification_notices", "select * from jxszgml where jxsh = :jxsh and zt <> '0'"},
+            {"rectification_areas", "select distinct fxc from jxssqk order by fxc"},
             // the dealer's own master row; a new outlet with its parameters (written by the server)
             {"dealer_profile", "select * from jxsk where jxsh = :jxsh"},
             {"outlet_none", "select * from jxs_fgs where fgsh = ''"},

@@ -26,13 +26,6 @@ namespace {
 
 const QString kPlanWarn = QStringLiteral("警告信息");
 
-QVector<GridColumn> planColumns(std::initializer_list<std::pair<const char*, const char*>> list) {
-    QVector<GridColumn> out;
-    for (const auto& [field, caption] : list)
-        out << GridColumn(QString::fromUtf8(field), QString::fromUtf8(caption));
-    return out;
-}
-
 } // namespace
 
 Tzjjhf::Tzjjhf()
@@ -53,30 +46,30 @@ Tzjjhf::Tzjjhf()
     ToEdit = addFilter(QStringLiteral("至"), new DBDateEdit);
     ToEdit->setObjectName(QStringLiteral("jsrq"));
 
-    grid()->setColumns(planColumns({{"lsh", "流水号"},
-                                    {"yf", "年月"},
-                                    {"bh", "计划类别"},
-                                    {"cx", "车系"},
-                                    {"xh", "型号"},
-                                    {"ys", "颜色"},
-                                    {"qckccb", "期初库存成本"},
-                                    {"qcrq", "初期日期"},
-                                    {"cgcb", "采购成本"},
-                                    {"cgsl", "采购数量"},
-                                    {"cgje", "预计采购金额"},
-                                    {"cgrq", "采购日期"},
-                                    {"xscb", "销售成本"},
-                                    {"xssl", "销售数量"},
-                                    {"xsje", "销售金额"},
-                                    {"xsrq", "销售日期"},
-                                    {"qmkccb", "期末库存成本"},
-                                    {"czy", "填表人"},
-                                    {"rq", "填表日期"},
-                                    {"zt", "状态"},
-                                    {"memo", "备注"},
-                                    {"shr", "审核人"},
-                                    {"shsj", "审核时间"},
-                                    {"shyj", "审核意见"}}));
+    grid()->setColumns(QVector<GridColumn>({{"lsh", "流水号"},
+                                            {"yf", "年月"},
+                                            {"bh", "计划类别"},
+                                            {"cx", "车系"},
+                                            {"xh", "型号"},
+                                            {"ys", "颜色"},
+                                            {"qckccb", "期初库存成本"},
+                                            {"qcrq", "初期日期"},
+                                            {"cgcb", "采购成本"},
+                                            {"cgsl", "采购数量"},
+                                            {"cgje", "预计采购金额"},
+                                            {"cgrq", "采购日期"},
+                                            {"xscb", "销售成本"},
+                                            {"xssl", "销售数量"},
+                                            {"xsje", "销售金额"},
+                                            {"xsrq", "销售日期"},
+                                            {"qmkccb", "期末库存成本"},
+                                            {"czy", "填表人"},
+                                            {"rq", "填表日期"},
+                                            {"zt", "状态"},
+                                            {"memo", "备注"},
+                                            {"shr", "审核人"},
+                                            {"shsj", "审核时间"},
+                                            {"shyj", "审核意见"}}));
     grid()->setFooterVisible(true);
     grid()->addFooterSummary(
         SummaryItem(QStringLiteral("lsh"), SummaryKind::Count, QStringLiteral("共%1条")));
@@ -86,7 +79,7 @@ Tzjjhf::Tzjjhf()
     ReceiptGrid = new DataGrid;
     ReceiptGrid->setObjectName(QStringLiteral("rk_grid"));
     ReceiptGrid->setDataSet(cds_rkcltj);
-    ReceiptGrid->setColumns(planColumns({
+    ReceiptGrid->setColumns(QVector<GridColumn>({
         {"lsh", "流水号"},
         {"yf", "年月"},
         {"bh", "计划类别"},

@@ -29,13 +29,6 @@ const QString kBoardTip = QStringLiteral("提示");
 // The pages' row filters: everything but the withdrawn "-1", the open ones, the settled ones.
 const char* const kPageFilters[] = {"zt<>'-1'", "zt='0'", "zt='1'"};
 
-QVector<GridColumn> boardColumns(std::initializer_list<std::pair<const char*, const char*>> list) {
-    QVector<GridColumn> out;
-    for (const auto& [field, caption] : list)
-        out << GridColumn(QString::fromUtf8(field), QString::fromUtf8(caption));
-    return out;
-}
-
 void showBoardCount(QLabel* label, const QString& text) {
     label->setText(text);
     label->setVisible(!text.isEmpty());
@@ -176,29 +169,29 @@ Tzxdy_u::Tzxdy_u()
                  .textCaption = "问题",
                  .indexName = "cds_zxdyIndex1",
                  .pages = {QStringLiteral("全部"), QStringLiteral("未解答"), QStringLiteral("已解答")},
-                 .firstColumns = boardColumns({{"jxsh", "经销商号"},
-                                               {"jxsmc", "经销商名称"},
-                                               {"czymc", "提问人"},
-                                               {"wt", "问题"},
-                                               {"twsj", "提问时间"},
-                                               {"zt", "状态"},
-                                               {"jd", "解答"},
-                                               {"jdr", "解答人"},
-                                               {"jdsj", "解答时间"},
-                                               {"memo", "备注"},
-                                               {"bh", "bh"}}),
-                 .otherColumns = boardColumns({{"jxsh", "经销商号"},
-                                               {"jxsmc", "经销商名称"},
-                                               {"fgsh", "分管商号"},
-                                               {"czymc", "操作员名称"},
-                                               {"wt", "问题"},
-                                               {"twsj", "提问时间"},
-                                               {"zt", "状态"},
-                                               {"jd", "解答"},
-                                               {"jdr", "解答人"},
-                                               {"jdsj", "解答时间"},
-                                               {"memo", "备注"},
-                                               {"bh", "bh"}})}) {}
+                 .firstColumns = QVector<GridColumn>({{"jxsh", "经销商号"},
+                                                      {"jxsmc", "经销商名称"},
+                                                      {"czymc", "提问人"},
+                                                      {"wt", "问题"},
+                                                      {"twsj", "提问时间"},
+                                                      {"zt", "状态"},
+                                                      {"jd", "解答"},
+                                                      {"jdr", "解答人"},
+                                                      {"jdsj", "解答时间"},
+                                                      {"memo", "备注"},
+                                                      {"bh", "编号"}}),
+                 .otherColumns = QVector<GridColumn>({{"jxsh", "经销商号"},
+                                                      {"jxsmc", "经销商名称"},
+                                                      {"fgsh", "分管商号"},
+                                                      {"czymc", "操作员名称"},
+                                                      {"wt", "问题"},
+                                                      {"twsj", "提问时间"},
+                                                      {"zt", "状态"},
+                                                      {"jd", "解答"},
+                                                      {"jdr", "解答人"},
+                                                      {"jdsj", "解答时间"},
+                                                      {"memo", "备注"},
+                                                      {"bh", "编号"}})}) {}
 
 EntryForm* Tzxdy_u::makeEditor() {
     return new Tzxdy_newf(this);
@@ -215,27 +208,27 @@ Txtgj_u::Txtgj_u()
                  .textCaption = "改进内容",
                  .indexName = "cds_xtgjIndex1",
                  .pages = {QStringLiteral("全部"), QStringLiteral("未解决"), QStringLiteral("已解决")},
-                 .firstColumns = boardColumns({{"jxsh", "经销商号"},
-                                               {"jxsmc", "经销商名称"},
-                                               {"czy", "提交人"},
-                                               {"tjsj", "提交时间"},
-                                               {"xqlx", "需求类型"},
-                                               {"gnmk", "功能模块"},
-                                               {"gjnr", "改进内容"},
-                                               {"zt", "状态"},
-                                               {"wcsj", "完成时间"},
-                                               {"xgsm", "改进说明"}}),
-                 .otherColumns = boardColumns({{"jxsh", "经销商号"},
-                                               {"jxsmc", "经销商名称"},
-                                               {"czy", "提交人"},
-                                               {"tjsj", "提交时间"},
-                                               {"zt", "状态"},
-                                               {"xqlx", "需求类型"},
-                                               {"gnmk", "功能模块"},
-                                               {"gjnr", "改进内容"},
-                                               {"fzr", "负责人"},
-                                               {"wcsj", "完成时间"},
-                                               {"xgsm", "改进说明"}})}) {}
+                 .firstColumns = QVector<GridColumn>({{"jxsh", "经销商号"},
+                                                      {"jxsmc", "经销商名称"},
+                                                      {"czy", "提交人"},
+                                                      {"tjsj", "提交时间"},
+                                                      {"xqlx", "需求类型"},
+                                                      {"gnmk", "功能模块"},
+                                                      {"gjnr", "改进内容"},
+                                                      {"zt", "状态"},
+                                                      {"wcsj", "完成时间"},
+                                                      {"xgsm", "改进说明"}}),
+                 .otherColumns = QVector<GridColumn>({{"jxsh", "经销商号"},
+                                                      {"jxsmc", "经销商名称"},
+                                                      {"czy", "提交人"},
+                                                      {"tjsj", "提交时间"},
+                                                      {"zt", "状态"},
+                                                      {"xqlx", "需求类型"},
+                                                      {"gnmk", "功能模块"},
+                                                      {"gjnr", "改进内容"},
+                                                      {"fzr", "负责人"},
+                                                      {"wcsj", "完成时间"},
+                                                      {"xgsm", "改进说明"}})}) {}
 
 EntryForm* Txtgj_u::makeEditor() {
     return new Txtgj_newf(this);
@@ -252,7 +245,7 @@ Tsjsm_u::Tsjsm_u()
                  .textCaption = "内容",
                  .indexName = "CDS_sjsmIndex1",
                  .pages = {},
-                 .firstColumns = boardColumns({{"sj", "日期"}, {"nr", "内容"}, {"memo", "备注"}}),
+                 .firstColumns = QVector<GridColumn>({{"sj", "日期"}, {"nr", "内容"}, {"memo", "备注"}}),
                  .otherColumns = {}}) {}
 
 BoardEditor::BoardEditor(ClientDataSet* ds, const char* textField, const char* operatorField,

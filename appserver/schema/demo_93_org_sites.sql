@@ -23,15 +23,13 @@ insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
 select 'B1133', '现场管理考评', null, '1', 'JXSJDKP', 'B1133'
 where not exists (select 1 from xtgn_jxs where gnpy = 'JXSJDKP');
 
--- The question and suggestion boards show every dealer's rows; a withdrawn question ("-1") is never
--- listed.
+-- The question and suggestion boards show every dealer's rows.
 insert into zxjd_jxs (jxsh, jxsmc, fgsh, czymc, wt, twsj, zt, jd, jdr, jdsj, memo)
 values
   ('100001', '远澜汽车', '', '管理员', '合同打印时怎样去掉空白页？', '20261202', '1',
    '在打印中心选择“紧凑”版式即可。', '技术支持', '20261203', null),
   ('100001', '远澜汽车', '', '管理员', '库存车辆能否按库位导出？', '20261209', '0', null, null, null, null),
-  ('100002', '东岳汽车', '', '王五', '来店客流的统计口径是什么？', '20261211', '0', null, null, null, null),
-  ('100001', '远澜汽车', '', '管理员', '（已撤回）', '20261212', '-1', null, null, null, null);
+  ('100002', '东岳汽车', '', '王五', '来店客流的统计口径是什么？', '20261211', '0', null, null, null, null);
 
 insert into xtgj_jxs (jxsh, jxsmc, fgsh, czy, xqlx, gnmk, gjnr, tjsj, zt, fzr, wcsj, xgsm)
 values
@@ -84,11 +82,11 @@ values
 insert into zjjh (yf, jxsh, bh, cx, xh, ys, qckccb, qcrq, cgcb, cgsl, cgje, cgrq, xscb, xssl, xsje, xsrq, qmkccb,
                   czy, rq, memo, zt)
 values
-  ('202612', '100001', 1, '远澜S5', '', '', 1200000, '20261201', 98000, 4, 392000, '20261205', 96000, 5, 510000,
+  ('202612', '100001', 1, '远澜S5', '标准版', '', 1200000, '20261201', 98000, 4, 392000, '20261205', 96000, 5, 510000,
    '20261231', 1100000, '管理员', '20261201', '年底备货', '1'),
-  ('202612', '100001', 2, '远澜S7', '', '', 800000, '20261201', 156000, 2, 312000, '20261214', 150000, 2, 330000,
+  ('202612', '100001', 2, '远澜S7', '旗舰版', '', 800000, '20261201', 156000, 2, 312000, '20261214', 150000, 2, 330000,
    '20261231', 780000, '管理员', '20261202', null, '2');
-update jxsrkml set zjjhlsh = (select lsh from zjjh where jxsh = '100001' and yf = '202612' and bh = 1)
+update jxsrkml set zjjhlsh = (select lsh from zjjh where jxsh = '100001' and yf = '202612' and bh = 1 and xh = '标准版')
 where jxsh = '100001' and zyh = '2026120001';
 
 -- The attendance sheet and shift schedule of December.

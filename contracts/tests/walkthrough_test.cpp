@@ -695,14 +695,23 @@ TEST_F(DemoWalkThrough, CompanyProfileAndSystemSettingsOpenFromTheSystemTree) {
         frame->xt_tv->setCurrentItem(found.first());
         frame->TreeClick(frame->xt_tv);
     };
-    for (const char* kind : {"1", "2", "3"}) {
+    // Deployment types 1 and 2 keep their own profile: the editable window; type 3 the read-only one.
+    for (const char* kind : {"1", "2"}) {
         SCOPED_TRACE(kind);
         DeployKind = QString::fromLatin1(kind);
         clickSystem("单位概况");
         EXPECT_EQ(dialogs().pending(), 0);
-        ASSERT_NE(frame->activeForm(), nullptr);
-        EXPECT_EQ(FormClassName(frame->activeForm()), QStringLiteral("Tdwgkf"));
+        QWidget* profile = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (FormClassName(w) == QLatin1String("Tdwgkf_d") && w->isVisible()) profile = w;
+        ASSERT_NE(profile, nullptr);
+        profile->close();
     }
+    DeployKind = QStringLiteral("3");
+    clickSystem("单位概况");
+    EXPECT_EQ(dialogs().pending(), 0);
+    ASSERT_NE(frame->activeForm(), nullptr);
+    EXPECT_EQ(FormClassName(frame->activeForm()), QStringLiteral("Tdwgkf"));
     clickSystem("系统设置");
     QWidget* settings = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -31,6 +31,7 @@ PictureSlots::PictureSlots(const QStringList& columns, QWidget* parent, QSize fr
         grid->addWidget(frame, (i / 3) * 2, i % 3);
         labels_.append(frame);
         pictures_.append(QImage());
+        menus_.append(QStringList());
     }
 }
 
@@ -47,6 +48,10 @@ void PictureSlots::setCaptions(const QStringList& captions) {
         captions_[i]->setText(captions.value(i));
         captions_[i]->setVisible(!captions.value(i).isEmpty());
     }
+}
+
+void PictureSlots::setSlotMenu(int slot, const QStringList& items) {
+    if (slot >= 0 && slot < count()) menus_[slot] = items;
 }
 
 void PictureSlots::showPictures(const QVector<QByteArray>& values) {
@@ -124,17 +129,21 @@ void PictureSlots::actualSize(int slot) {
 bool PictureSlots::eventFilter(QObject* watched, QEvent* event) {
     const int slot = int(labels_.indexOf(static_cast<QLabel*>(watched)));
     if (slot < 0) return QGroupBox::eventFilter(watched, event);
+    const QString chooseItem = QStringLiteral("选择图片"), saveItem = QStringLiteral("图片另存为 … "),
+                  clearItem = QStringLiteral("清除图片"), sizeItem = QStringLiteral("实际大小");
+    const QStringList& offered = menus_[slot];
+    const auto offers = [&offered](const QString& item) { return offered.isEmpty() || offered.contains(item); };
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (doubleClickChooses_) choose(slot);
+        if (doubleClickChooses_ && offers(chooseItem)) choose(slot);
         return true;
     }
     if (event->type() == QEvent::ContextMenu) {
         QMenu menu(labels_[slot]);
-        menu.addAction(QStringLiteral("选择图片"), this, [this, slot] { choose(slot); });
-        menu.addAction(QStringLiteral("图片另存为 … "), this, [this, slot] { saveAs(slot); });
+        if (offers(chooseItem)) menu.addAction(chooseItem, this, [this, slot] { choose(slot); });
+        if (offers(saveItem)) menu.addAction(saveItem, this, [this, slot] { saveAs(slot); });
         menu.addSeparator();
-        menu.addAction(QStringLiteral("清除图片"), this, [this, slot] { clear(slot); });
-        menu.addAction(QStringLiteral("实际大小"), this, [this, slot] { actualSize(slot); });
+        if (offers(clearItem)) menu.addAction(clearItem, this, [this, slot] { clear(slot); });
+        if (offers(sizeItem)) menu.addAction(sizeItem, this, [this, slot] { actualSize(slot); });
         menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }

@@ -45,6 +45,9 @@ class PictureSlots : public QGroupBox {
     void setDoubleClickChooses(bool on) { doubleClickChooses_ = on; }
     int slotOf(const QString& column) const { return int(columns_.indexOf(column)); }
     QString column(int slot) const { return columns_.value(slot); }
+    // The commands a slot's menu offers, of "选择图片", "图片另存为 … ", "清除图片" and "实际大小"
+    // (all four unless set); a slot without "选择图片" is not chosen by a double-click either.
+    void setSlotMenu(int slot, const QStringList& items);
     int count() const { return int(labels_.size()); }
     QLabel* slotLabel(int slot) const { return labels_.value(slot); }
     QImage picture(int slot) const { return pictures_.value(slot); }
@@ -76,6 +79,7 @@ class PictureSlots : public QGroupBox {
     QVector<QLabel*> labels_;
     QVector<QLabel*> captions_;
     QVector<QImage> pictures_;
+    QVector<QStringList> menus_; // per slot; empty: every command
     PictureLimits limits_;
     bool doubleClickChooses_ = true;
 };
