@@ -28,6 +28,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace tarvik {
 
@@ -355,15 +356,20 @@ Tjxszgzp_f::Tjxszgzp_f(Tfed_f* notice) : DocumentForm(notice->Items, notice), no
     bodyLayout()->addWidget(Photos);
 
     auto* verdict = new QGroupBox(QStringLiteral("是否合格"));
-    auto* v = new QGridLayout(verdict);
+    auto* v = new QVBoxLayout(verdict);
+    auto* radios = new QHBoxLayout;
     YesRadio = new QRadioButton(QStringLiteral("是"));
     NoRadio = new QRadioButton(QStringLiteral("否"));
-    YesRadio->setEnabled(false);
-    NoRadio->setEnabled(false);
-    v->addWidget(YesRadio, 0, 0);
-    v->addWidget(NoRadio, 0, 1);
+    for (QRadioButton* r : {YesRadio, NoRadio}) {
+        r->setEnabled(false);
+        radios->addWidget(r);
+    }
+    radios->addStretch(1);
+    v->addLayout(radios);
+    auto* remark = new QGridLayout;
+    v->addLayout(remark);
     bodyLayout()->addWidget(verdict);
-    setFieldGrid(v);
+    setFieldGrid(remark);
     addField({.field = QStringLiteral("memo2"), .label = QStringLiteral("备注"), .editor = Editor::Memo});
     setFieldGrid(nullptr);
 }
