@@ -467,7 +467,8 @@ TEST_P(HostilePeer, AStatementStopsAtTheServersTimeLimit) {
 }
 
 TEST(HostilePeerProcess, APasswordInTheDatabaseUrlIsTheOneUsed) {
-    if (std::find(testBackends().begin(), testBackends().end(), TestBackend::Postgres) == testBackends().end())
+    const std::vector<TestBackend> backends = testBackends();
+    if (std::find(backends.begin(), backends.end(), TestBackend::Postgres) == backends.end())
         GTEST_SKIP() << "no PostgreSQL";
     TestServer ts(TestBackend::Postgres);
     // A role that has to give its password over TCP (the test instance trusts everyone else).
