@@ -1,9 +1,10 @@
 -- Demo installation, part 9: thirteen months of sales contracts of dealer "100001" (October 2025 to
 -- October 2026) for the sales order statistics: twelve contracts a month, most invoiced and delivered,
 -- a deferred invoice now and then, one returned contract a month; each with insurance, plates,
--- decoration, loans and forecast rebates as its number gives (no receipts: paid and owed stay 0), its
--- decoration lines and the after-sales system's material issues; the month-end stock copies of those months; two rows of the
--- after-sales insurance desk. The rows are generated, so that the first creation of the demo database
+-- decoration, loans and forecast rebates as its number gives, its decoration lines and the after-sales
+-- system's material issues; the receipts of the contracts that stand invoiced (paid in full) and the
+-- manufacturer's rebates of some of their vehicles; the month-end stock copies of those months; two
+-- rows of the after-sales insurance desk. The rows are generated, so that the first creation of the demo database
 -- stays quick; they stay clear of the demo's current months, which the other forms show.
 
 insert into xsht (jxsh, fgsh, fgsjc, htbh, zt, cwzt, fph, qyrq, kprq, jcrq, jssj, yhmc, lxr, lxrdh, xsy, cx, xh, clys,
@@ -87,6 +88,45 @@ from xsht where jxsh = '100001' and memo = '订单统计演示' and zsfhj > 0 an
 insert into t_wts_cl (fwzh, fc, wtsh, clh, sl, dj, llrq, cldl)
 select s.fwzh, s.fc, s.xsdh, 'ZH-FILM-01', 1, 680, h.jcrq, '远澜原厂'
 from t_xs s inner join xsht h on h.jxsh = s.fwzh and h.htbh = s.xshtbh where h.memo = '订单统计演示';
+
+-- Receipts of the contracts that stand invoiced (a returned contract has none): the deposit in cash
+-- on the signing day, then on the invoicing day the rest of the total, a mortgage's down payment by
+-- card and its loan from the bank. The total is the price agreed with insurance, decoration, plates,
+-- loan and other fees; paid is the receipts, owed what is left (nothing).
+insert into htsk (zyh, jxsh, htbh, pzh, fksj, fklb, zy, fkfs, je, zcje, skr, czy, memo, bz, fgsh, fkr, zt, jzr,
+                  jzsj, yh, dph)
+with t as (select jxsh, fgsh, htbh, dph, qyrq, kprq, xsy, yhmc, fkfs, bank, dj, coalesce(dkje, 0) as dkje,
+                  coalesce(ygck, 0) + coalesce(bxfhj, 0) + coalesce(zsfhj, 0) + coalesce(spfwf, 0) +
+                  coalesce(spsxf, 0) + coalesce(dksxf, 0) + coalesce(qtfhj, 0) as ze,
+                  'S' || substr(htbh, 4, 4) || '0' || substr(htbh, 8, 3) as stem
+           from xsht where jxsh = '100001' and memo = '订单统计演示' and zt in ('2', '3', '4')),
+r as (select stem || '1' as zyh, t.*, qyrq || '103000' as fksj, '定金' as fklb, '合同定金' as zy, '现金' as way,
+             dj as je, yhmc as payer from t
+      union all
+      select stem || '2', t.*, kprq || '150000', '车款',
+             case when fkfs = '按揭' then '首付款' else '合同车款' end,
+             case when cast(substr(htbh, 8, 3) as integer) % 2 = 0 then '银行' else '刷卡' end,
+             ze - dj - dkje, yhmc from t
+      union all
+      select stem || '3', t.*, kprq || '160000', '车款', '银行按揭贷款', '银行', dkje, bank from t where dkje > 0)
+select zyh, jxsh, htbh, '', fksj, fklb, zy, way, je, 0, xsy, xsy, '', '1', fgsh, payer, '1', '', '', '', dph
+from r;
+update xsht set ygzje = coalesce(ygck, 0) + coalesce(bxfhj, 0) + coalesce(zsfhj, 0) + coalesce(spfwf, 0) +
+                        coalesce(spsxf, 0) + coalesce(dksxf, 0) + coalesce(qtfhj, 0),
+                yfk = (select sum(h.je - coalesce(h.zcje, 0)) from htsk h where h.jxsh = xsht.jxsh and h.htbh = xsht.htbh)
+where jxsh = '100001' and memo = '订单统计演示' and zt in ('2', '3', '4');
+update xsht set qkje = ygzje - yfk where jxsh = '100001' and memo = '订单统计演示' and zt in ('2', '3', '4');
+
+-- Rebates of those vehicles: the manufacturer's policy rebate of every other contract, approved on the
+-- invoicing day, and a quarterly volume rebate of every fourth, waiting for approval.
+insert into jxsfl (jxsh, dph, fllx, zt, tcbz, je, flrq, czy, rq, memo, shr, shsj)
+select jxsh, dph, '厂家政策返利', '2', '0', jbflje1, kprq, '管理员', kprq, '订单统计演示', '管理员', kprq || '101500'
+from xsht where jxsh = '100001' and memo = '订单统计演示' and zt in ('2', '3', '4')
+            and cast(substr(htbh, 8, 3) as integer) % 2 = 1;
+insert into jxsfl (jxsh, dph, fllx, zt, tcbz, je, flrq, czy, rq, memo, shr, shsj)
+select jxsh, dph, '季度销量返利', '1', '0', 800, kprq, '管理员', kprq, '订单统计演示', null, null
+from xsht where jxsh = '100001' and memo = '订单统计演示' and zt in ('2', '3', '4')
+            and cast(substr(htbh, 8, 3) as integer) % 4 = 0;
 
 -- Month-end stock copies: the cars left at each month's end, by series.
 insert into jxs_clkc_jc (jxsh, fgsh, yd, dph, cx, ys, xh)

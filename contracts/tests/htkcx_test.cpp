@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QToolBar>
+#include <algorithm>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -139,8 +140,14 @@ TEST_F(PaymentsList, OpensFromTheTreeWithItsToolBarTabsAndTodaysDates) {
 }
 
 TEST_F(PaymentsList, FiltersNarrowTheRowsButTheBalanceCoversEveryReceiptOfTheDealer) {
-    // 141950 + 30000 + 200 + 1500 + 9000 + 50 - 300 - 800: voided and hidden rows count too.
-    const QString balance = S(" 当前余额【419700】元。");
+    // 141950 + 30000 + 200 + 1500 + 9000 + 50 - 300 - 800 and November's 62750 + 80000 + 95350:
+    // voided and hidden rows count too, and so do the receipts of the generated contracts ("D…") of
+    // the months before.
+    const qint64 generated = text(S("select cast(coalesce(sum(je - coalesce(zcje, 0)), 0) as integer) from htsk "
+                                    "where jxsh = '100001' and htbh like 'D%'"))
+                                 .toLongLong();
+    EXPECT_GT(generated, 0);
+    const QString balance = S(" 当前余额【%1】元。").arg(419700 + generated);
     struct Case {
         const char* name;
         std::function<void(Thtkcxf&)> set;
@@ -346,7 +353,19 @@ TEST_F(PaymentsList, PayerFundAndDailyReportsOnTheSmallFixture) {
     form->Edit4->clear();
     form->setCurrentTab(Thtkcxf::FundDistribution);
     form->sum_spbtn->run();
-    EXPECT_EQ(rowsOf(dm->cds_zjfb, {"fbq", "zj"}), QStringList({"刷卡|206200", "现金|124500", "转账|80000"}));
+    // The demo's and these receipts by way, with those of the generated contracts ("D…") added, the
+    // largest sum first.
+    QList<std::pair<QString, qint64>> ways{{S("刷卡"), 206200}, {S("现金"), 124500}, {S("转账"), 80000}, {S("银行"), 0}};
+    for (auto& [way, sum] : ways)
+        sum += text(S("select cast(coalesce(sum(je - coalesce(zcje, 0)), 0) as integer) from htsk where jxsh = "
+                      "'100001' and htbh like 'D%' and fkfs = '%1'")
+                        .arg(way))
+                   .toLongLong();
+    std::sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    QStringList expected;
+    for (const auto& [way, sum] : ways)
+        if (sum != 0) expected << way + S("|") + QString::number(sum);
+    EXPECT_EQ(rowsOf(dm->cds_zjfb, {"fbq", "zj"}), expected);
 }
 
 TEST_F(PaymentsList, TheSalesDailyReportBuildsItsColumnsAndLeavesReturnedContractsOut) {

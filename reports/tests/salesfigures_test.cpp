@@ -77,7 +77,9 @@ class GrossProfitStatistics : public FiguresTest {
   protected:
     void SetUp() override {
         FiguresTest::SetUp();
-        // The demo's contracts of those months leave them to these rows.
+        // The demo's contracts of those months and their vehicles' rebates leave them to these rows.
+        exec(S("delete from jxsfl where jxsh = '100001' and dph in (select dph from xsht where jxsh = '100001' "
+               "and kprq like '2025%')"));
         exec(S("delete from xsht where jxsh = '100001' and kprq like '2025%'"));
         exec(S("insert into xsht (jxsh, htbh, dph, kprq, ygck, jj, cbj, zt) values "
                "('100001', 'G1', 'VG1', '20251103', 100000, 90000, 95000, '4'),"
