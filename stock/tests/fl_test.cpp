@@ -40,6 +40,9 @@ class Rebates : public StockFormTest {
         RegisterStockForms();
         ServerDate = QStringLiteral("2026-12-17");
         ServerDateCompact = QStringLiteral("20261217");
+        // These cases are about the demo's own rebates: those of the order statistics' generated
+        // contracts (their vehicles "LYLD…", October 2025 to October 2026) stay out.
+        exec("delete from jxsfl where jxsh = '100001' and dph like 'LYLD%'");
     }
     QStringList rebateRows(const char* where = "1 = 1") {
         return value(S("select group_concat(dph || '|' || fllx || '|' || zt || '|' || cast(je as integer), ',') "
