@@ -31,8 +31,10 @@ class DownloadPrograms {
         for (const char* name : {kHttpDownloadProgram, kFtpDownloadProgram}) {
             QFile f(dir_.filePath(QLatin1String(name)));
             f.open(QIODevice::WriteOnly);
-            f.write("#!/bin/sh\nout=\"$0.log\"\nfor a in \"$@\"; do printf '<%s>' \"$a\" >> \"$out\"; "
-                    "done\necho >> \"$out\"\n");
+            // One write per start: two starts of one program run at once, and pieces written apart
+            // would interleave their lines.
+            f.write("#!/bin/sh\nline=\nfor a in \"$@\"; do line=\"$line<$a>\"; done\n"
+                    "printf '%s\\n' \"$line\" >> \"$0.log\"\n");
             f.close();
             f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         }
