@@ -191,10 +191,10 @@ Tfgsxjf::Tfgsxjf(QWidget* parent) : DocumentForm(dm->cds_fgs, parent) {
         {"VI审核人", "VIshr", true},          {"VI审核时间", "VIshsj", true},
     };
     for (const Box& b : boxes) {
-        const FieldSpec spec{
+        const FieldSpec decl{
             .field = QString::fromUtf8(b.field), .label = QString::fromUtf8(b.label), .editor = Editor::Text};
         // The address is a long text: its box takes the whole row.
-        QWidget* c = spec.field == QLatin1String("fgsdz") ? addWideField(spec, 3) : addField(spec);
+        QWidget* c = decl.field == QLatin1String("fgsdz") ? addWideField(decl, 3) : addField(decl);
         if (!b.changeable) c->setEnabled(false);
     }
     EditAction = addAction({.caption = QStringLiteral("编辑")}, [this] { StartEditing(); });

@@ -163,9 +163,9 @@ ReportListActions AddReportListActions(ListForm* list, const QString& rightPrefi
     return a;
 }
 
-DatedReportList::DatedReportList(const ListFormSpec& spec, const QString& rangeCaption,
+DatedReportList::DatedReportList(const ListFormSpec& setup, const QString& rangeCaption,
                                  const char* searchStatement)
-    : ListForm(spec), search_(searchStatement) {
+    : ListForm(setup), search_(searchStatement) {
     FromDate = addFilter(rangeCaption, NewDatePicker("rq1_edit"));
     ToDate = addFilter(QStringLiteral("至"), NewDatePicker("rq2_edit"));
     SetMonthSoFar(FromDate, ToDate);

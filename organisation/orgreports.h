@@ -86,7 +86,7 @@ ReportListActions AddReportListActions(ListForm* list, const QString& rightPrefi
 class DatedReportList : public ListForm {
     Q_OBJECT
   public:
-    DatedReportList(const ListFormSpec& spec, const QString& rangeCaption, const char* searchStatement);
+    DatedReportList(const ListFormSpec& setup, const QString& rangeCaption, const char* searchStatement);
 
     QDateEdit *FromDate, *ToDate;
 
