@@ -4,6 +4,7 @@
 // wall milliseconds per iteration by name, and the processor time of the whole process.
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -16,6 +17,44 @@ inline double processCpuSeconds() {
     getrusage(RUSAGE_SELF, &u);
     const auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return secs(u.ru_utime) + secs(u.ru_stime);
+}
+
+// The machine's processor time from /proc/stat (Linux), in clock ticks: what its processors spent
+// running anything, idle, and what the host of a virtual machine gave to others while this one
+// wanted to run ("steal"); and how many processors it has.
+struct MachineTicks {
+    unsigned long long busy = 0, idle = 0, stolen = 0;
+    int processors = 0;
+    static MachineTicks now() {
+        MachineTicks t;
+        std::FILE* f = std::fopen("/proc/stat", "r");
+        if (!f) return t;
+        char line[512];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned long long v[8] = {};
+            if (std::strncmp(line, "cpu ", 4) == 0 &&
+                std::sscanf(line + 4, "%llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3], &v[4],
+                            &v[5], &v[6], &v[7]) == 8) {
+                t.busy = v[0] + v[1] + v[2] + v[5] + v[6];
+                t.idle = v[3] + v[4];
+                t.stolen = v[7];
+            } else if (std::strncmp(line, "cpu", 3) == 0 && line[3] >= '0' && line[3] <= '9') {
+                ++t.processors;
+            }
+        }
+        std::fclose(f);
+        return t;
+    }
+};
+
+// "the host took 18% of the processors' time; 3.2 of 15 processors were busy" between two readings,
+// so that a figure measured while the host starved this machine can be told from one of this code.
+inline void printMachineShare(const MachineTicks& before, const MachineTicks& after) {
+    const double busy = double(after.busy - before.busy), idle = double(after.idle - before.idle),
+                 stolen = double(after.stolen - before.stolen), all = busy + idle + stolen;
+    if (all <= 0 || after.processors <= 0) return;
+    std::printf("  the host took %.0f%% of the processors' time; %.1f of %d processors were busy\n",
+                100.0 * stolen / all, after.processors * busy / all, after.processors);
 }
 
 // Milliseconds per iteration of each named run.

@@ -173,6 +173,7 @@ void BM_Socket_50Clients_100Rows(benchmark::State& state) {
     Fixture& f = fixture();
     std::vector<double> latencies;
     double seconds = 0, cpuSeconds = 0;
+    const bench::MachineTicks machineBefore = bench::MachineTicks::now();
     for (auto _ : state) {
         const double cpuBefore = processCpuSeconds();
         std::vector<std::vector<double>> perClient(kClients);
@@ -224,6 +225,7 @@ void BM_Socket_50Clients_100Rows(benchmark::State& state) {
     state.counters["cpu_ms_per_open"] = latencies.empty() ? 0 : cpuSeconds * 1e3 / double(latencies.size());
     std::printf("50 clients opening 100-row lists: %.0f opens/s, p99 %.1f ms\n",
                 double(latencies.size()) / seconds, pct(0.99));
+    bench::printMachineShare(machineBefore, bench::MachineTicks::now());
 }
 
 // A client in a process of its own opens the list into a dataset through the socket, so that its

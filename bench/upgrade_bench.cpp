@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 using namespace tarvik;
 
@@ -33,16 +34,17 @@ double peakMiB() {
     return 0;
 }
 
-// A database at kFrom: the base with the steps written up to there, and the rows.
-std::unique_ptr<Database> filledDatabase(const QString& path) {
+// A database at version `at` (kFrom unless given): the base with the steps written up to there, and
+// the rows.
+std::unique_ptr<Database> filledDatabase(const QString& path, const QString& at = QString::fromLatin1(kFrom)) {
     AppServer::initDatabase(path, false);
     auto db = AppServer::connectDatabase(path);
     QString through;
     for (const schema::Step& s : schema::steps())
-        if (s.version <= QLatin1String(kFrom)) through = s.version;
+        if (s.version <= at) through = s.version;
     SchemaInstaller::installBase(*db, through);
     Transaction txn(*db, true);
-    db->exec(QStringLiteral("update cssz set mc = ? where bh = 'DB'"), {QString::fromLatin1(kFrom)});
+    db->exec(QStringLiteral("update cssz set mc = ? where bh = 'DB'"), {at});
     db->exec(QStringLiteral("insert into jxsk (jxsh, jxsjc) values ('A01', 'bench')"));
     db->exec(QStringLiteral(
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
@@ -97,6 +99,56 @@ void BM_UpgradeFilledSqlite(benchmark::State& state) {
     bench::figures()["upgrade"] = double(ns) / 1e6 / double(state.iterations());
 }
 
+// The upgrade's two statements that rewrite rows by the hundred thousand (every contract with a
+// plate fee gets the way that fee is paid; every stock row its invoice from the archive), taken from
+// their steps and run alone, straight on SQLite in one transaction, on the same rows at the version
+// before the first of them: the least the upgrade can take on this database, whatever the rest costs.
+void BM_RowRewritesFilledSqlite(benchmark::State& state) {
+    QVector<schema::Op> statements;
+    for (const char* version : {"1.14.0710.02", "1.14.0726.01"}) {
+        const schema::Step* step = schema::findStep(QString::fromLatin1(version));
+        // The step's first data statement (0726.01 adds a dealer parameter after it).
+        const auto first = [&]() -> const schema::Op* {
+            for (const schema::Piece& piece : step ? step->pieces : QVector<schema::Piece>())
+                for (const schema::Op& op : piece.ops)
+                    if (op.kind == schema::OpKind::Data) return &op;
+            return nullptr;
+        }();
+        if (first) statements << *first;
+    }
+    if (statements.size() != 2) return state.SkipWithError("the steps' row statements were not found");
+    qint64 ns = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dealer.db"));
+        filledDatabase(path, QStringLiteral("1.14.0710.01")).reset();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (const schema::Op& op : statements) {
+            sqlite3_stmt* st = nullptr;
+            ok = ok && sqlite3_prepare_v2(db, op.sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+            for (int i = 0; ok && i < op.values.size(); ++i) {
+                const QByteArray text = op.values[i].toString().toUtf8();
+                ok = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+            }
+            ok = ok && sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_finalize(st);
+        }
+        ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+        ns += clock.nsecsElapsed();
+        state.PauseTiming();
+        if (!ok) state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    bench::figures()["row rewrites"] = double(ns) / 1e6 / double(state.iterations());
+}
+
 // The filled database's file copied, as a backup before the upgrade would.
 void BM_CopyFilledSqlite(benchmark::State& state) {
     QTemporaryDir dir;
@@ -120,6 +172,7 @@ void BM_CopyFilledSqlite(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_UpgradeFilledSqlite)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RowRewritesFilledSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CopyFilledSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
@@ -127,6 +180,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     bench::printRatio("upgrade against a copy of the database", "upgrade", "copy");
+    bench::printRatio("its two row-rewriting statements alone, straight on SQLite, against the copy", "row rewrites",
+                      "copy");
+    bench::printRatio("upgrade against those two statements alone", "upgrade", "row rewrites");
     benchmark::Shutdown();
     return 0;
 }
