@@ -3,11 +3,14 @@
 // What a benchmark program keeps of its runs to print their ratios against a reference at the end:
 // wall milliseconds per iteration by name, and the processor time of the whole process.
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tarvik::bench {
 
@@ -55,6 +58,39 @@ inline void printMachineShare(const MachineTicks& before, const MachineTicks& af
     if (all <= 0 || after.processors <= 0) return;
     std::printf("  the host took %.0f%% of the processors' time; %.1f of %d processors were busy\n",
                 100.0 * stolen / all, after.processors * busy / all, after.processors);
+}
+
+// Microseconds for one thread to wake another and be woken back, through a pair of pipes, the two
+// threads left to run where the system puts them: a few microseconds on a machine of its own; a
+// virtual machine whose host is slow to give an idle processor back takes far longer, and every
+// request between client, server and database threads pays it.
+inline double wakeRoundTripMicros(int rounds = 20000) {
+    int there[2], back[2];
+    if (pipe(there) != 0) return 0;
+    if (pipe(back) != 0) {
+        close(there[0]);
+        close(there[1]);
+        return 0;
+    }
+    std::thread echo([&] {
+        char c;
+        for (int i = 0; i < rounds; ++i)
+            if (read(there[0], &c, 1) != 1 || write(back[1], &c, 1) != 1) break;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    char c = 'x';
+    for (int i = 0; i < rounds; ++i)
+        if (write(there[1], &c, 1) != 1 || read(back[0], &c, 1) != 1) break;
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    echo.join();
+    for (int fd : {there[0], there[1], back[0], back[1]})
+        close(fd);
+    return us / rounds;
+}
+
+// The figures of many round trips (many clients, a database built statement by statement) depend on it.
+inline void printWakeRoundTrip() {
+    std::printf("  a wake-up round trip between two threads: %.1f us\n", wakeRoundTripMicros());
 }
 
 // Milliseconds per iteration of each named run.

@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
         bench::printRatio(("save " + rows + " rows through the socket against psql").c_str(),
                           "socket postgres " + rows, "psql " + rows);
     }
+    bench::printWakeRoundTrip();
     benchmark::Shutdown();
     pgTarget.reset();
     pgScratch.reset();

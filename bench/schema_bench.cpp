@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     bench::printRatio("init against dump restore, SQLite", "init sqlite", "dump restore sqlite");
     bench::printRatio("init against dump restore, PostgreSQL", "init postgres", "dump restore postgres");
+    bench::printWakeRoundTrip();
     benchmark::Shutdown();
     return 0;
 }

@@ -226,6 +226,7 @@ void BM_Socket_50Clients_100Rows(benchmark::State& state) {
     std::printf("50 clients opening 100-row lists: %.0f opens/s, p99 %.1f ms\n",
                 double(latencies.size()) / seconds, pct(0.99));
     bench::printMachineShare(machineBefore, bench::MachineTicks::now());
+    bench::printWakeRoundTrip();
 }
 
 // A client in a process of its own opens the list into a dataset through the socket, so that its
