@@ -66,6 +66,20 @@ struct FilledServer {
     std::unique_ptr<SocketConnection> socket() const { return net->connect(); }
 };
 
+// A select opened into a dataset of the provider over the connection, with those of the values that
+// its text names; answers its rows.
+inline int OpenListOver(AppServerConnection* conn, const QString& provider, const QString& sql,
+                        const Params& params) {
+    ClientDataSet cds;
+    cds.SetRemoteServer(conn);
+    cds.SetProviderName(provider);
+    cds.SetCommandText(sql);
+    for (const Param& p : params)
+        if (cds.FindParam(p.name)) cds.ParamByName(p.name).value = p.value;
+    cds.Open();
+    return cds.RecordCount();
+}
+
 // A list opened into a dataset over the connection, as a form's search opens it; answers its rows.
 inline int OpenListOver(AppServerConnection* conn, const QueryBuilder& q) {
     ClientDataSet cds;

@@ -173,17 +173,6 @@ Params orderFilter(const QString& from, const QString& to) {
     return p;
 }
 
-int openOrders(SocketConnection* conn, const QString& sql, const Params& all) {
-    ClientDataSet cds;
-    cds.SetRemoteServer(conn);
-    cds.SetProviderName(QStringLiteral("dsp_httj"));
-    cds.SetCommandText(sql);
-    for (const Param& p : UsedParams(sql, all))
-        cds.ParamByName(p.name).value = p.value;
-    cds.Open();
-    return cds.RecordCount();
-}
-
 const char* const kOrderSummaries[] = {
     "by_day",    "by_month",          "by_salesperson", "by_source",    "by_status", "by_payment",
     "by_series", "by_model",          "by_ordering",    "by_insurance", "by_plates", "by_decoration",
@@ -202,7 +191,7 @@ void BM_Socket_OrderSummaryTabYear(benchmark::State& state) {
     else
         sql = OrderSql(tab.toLatin1().constData(), OrderDate::Invoicing);
     for (auto _ : state)
-        benchmark::DoNotOptimize(openOrders(conn.get(), sql, all));
+        benchmark::DoNotOptimize(OpenListOver(conn.get(), QStringLiteral("dsp_httj"), sql, all));
 }
 BENCHMARK(BM_Socket_OrderSummaryTabYear)->DenseRange(0, 17)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -215,7 +204,8 @@ void BM_Socket_OrderSalesList(benchmark::State& state) {
                                    year ? QStringLiteral("20251231") : QStringLiteral("20250131"));
     const QString sql = OrderSql("sales1", OrderDate::Invoicing);
     for (auto _ : state)
-        if (openOrders(conn.get(), sql, all) == 0) state.SkipWithError("no rows");
+        if (OpenListOver(conn.get(), QStringLiteral("dsp_httj"), sql, all) == 0)
+            state.SkipWithError("no rows");
 }
 BENCHMARK(BM_Socket_OrderSalesList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

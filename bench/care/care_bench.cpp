@@ -78,17 +78,6 @@ ArchiveServer& archiveServer() {
     return f;
 }
 
-int openList(AppServerConnection* conn, const QString& sql, const Params& params) {
-    ClientDataSet cds;
-    cds.SetRemoteServer(conn);
-    cds.SetProviderName(QStringLiteral("dsp_khda"));
-    cds.SetCommandText(sql);
-    for (const Param& p : params)
-        cds.ParamByName(p.name).value = p.value;
-    cds.Open();
-    return cds.RecordCount();
-}
-
 void BM_Socket_ArchiveList(benchmark::State& state) {
     auto conn = archiveServer().net->connect();
     conn->open();
@@ -96,9 +85,10 @@ void BM_Socket_ArchiveList(benchmark::State& state) {
     const QString sql = CareSql("archives") + QStringLiteral(" and xsrq between :gc1 and :gc2");
     int rows = 0;
     for (auto _ : state)
-        rows = openList(conn.get(), sql, {{QStringLiteral("jxsh"), QStringLiteral("100001")},
-                                          {QStringLiteral("gc1"), QStringLiteral("20261201")},
-                                          {QStringLiteral("gc2"), QStringLiteral("20261231")}});
+        rows = OpenListOver(conn.get(), QStringLiteral("dsp_khda"), sql,
+                            {{QStringLiteral("jxsh"), QStringLiteral("100001")},
+                             {QStringLiteral("gc1"), QStringLiteral("20261201")},
+                             {QStringLiteral("gc2"), QStringLiteral("20261231")}});
     if (rows != kArchives) state.SkipWithError("wrong row count");
     state.counters["rows"] = rows;
 }
@@ -111,9 +101,10 @@ void BM_Socket_DueVisits(benchmark::State& state) {
     const QString sql = CareSql("due_visits") + QStringLiteral(" order by tcrq desc");
     int rows = 0;
     for (auto _ : state)
-        rows = openList(conn.get(), sql, {{QStringLiteral("jxsh"), QStringLiteral("100001")},
-                                          {QStringLiteral("due"), DueDeliveryDay(QStringLiteral("20261217"), 3)},
-                                          {QStringLiteral("hflx"), VisitKind(QStringLiteral("3"))}});
+        rows = OpenListOver(conn.get(), QStringLiteral("dsp_khda"), sql,
+                            {{QStringLiteral("jxsh"), QStringLiteral("100001")},
+                             {QStringLiteral("due"), DueDeliveryDay(QStringLiteral("20261217"), 3)},
+                             {QStringLiteral("hflx"), VisitKind(QStringLiteral("3"))}});
     if (rows != kArchives - kArchives / 4) state.SkipWithError("wrong row count");
     state.counters["rows"] = rows;
 }

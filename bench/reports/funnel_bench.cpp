@@ -91,17 +91,6 @@ FilledServer& server() {
     return s;
 }
 
-int open(AppServerConnection* conn, const QString& sql, const Params& params) {
-    ClientDataSet cds;
-    cds.SetRemoteServer(conn);
-    cds.SetProviderName(QStringLiteral("dsp_pub"));
-    cds.SetCommandText(sql);
-    for (const Param& p : params)
-        if (cds.FindParam(p.name)) cds.ParamByName(p.name).value = p.value;
-    cds.Open();
-    return cds.RecordCount();
-}
-
 const Params kYear{{QStringLiteral("jxsh"), QStringLiteral("100001")}, {QStringLiteral("d1"), QStringLiteral("20260101")},
                    {QStringLiteral("d2"), QStringLiteral("20261231")}, {QStringLiteral("cx"), QString()},
                    {QStringLiteral("czy"), QString()},                 {QStringLiteral("fgsh"), QString()},
@@ -121,7 +110,7 @@ void BM_ProspectStatisticsTab(benchmark::State& state) {
     state.SetLabel(tab);
     int rows = 0;
     for (auto _ : state)
-        rows = open(conn.get(), FunnelSql(tab), kYear);
+        rows = OpenListOver(conn.get(), QStringLiteral("dsp_pub"), FunnelSql(tab), kYear);
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_ProspectStatisticsTab)->DenseRange(0, 16)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -132,7 +121,7 @@ void BM_DailyControlRebuild(benchmark::State& state) {
     const Params month{{QStringLiteral("jxsh"), QStringLiteral("100001")}, {QStringLiteral("yf"), QStringLiteral("202606")},
                        {QStringLiteral("p"), QStringLiteral("202605")}};
     for (auto _ : state) {
-        open(conn.get(), FunnelSql("control_rebuild"), month);
+        OpenListOver(conn.get(), QStringLiteral("dsp_pub"), FunnelSql("control_rebuild"), month);
         ClientDataSet sheet;
         sheet.SetRemoteServer(conn.get());
         sheet.SetProviderName(QStringLiteral("dsp_pub"));
@@ -166,8 +155,9 @@ void BM_MonthlyBusinessReport(benchmark::State& state) {
     conn->open();
     int rows = 0;
     for (auto _ : state)
-        rows = open(conn.get(), FunnelSql("jyyb_generate"),
-                    {{QStringLiteral("jxsh"), QStringLiteral("100001")}, {QStringLiteral("yf"), QStringLiteral("202606")}});
+        rows = OpenListOver(conn.get(), QStringLiteral("dsp_pub"), FunnelSql("jyyb_generate"),
+                            {{QStringLiteral("jxsh"), QStringLiteral("100001")},
+                             {QStringLiteral("yf"), QStringLiteral("202606")}});
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_MonthlyBusinessReport)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -182,7 +172,7 @@ void BM_TargetAchievementTab(benchmark::State& state) {
     state.SetLabel(tab);
     int rows = 0;
     for (auto _ : state)
-        rows = open(conn.get(), AchievementSql(tab, false), kYear);
+        rows = OpenListOver(conn.get(), QStringLiteral("dsp_pub"), AchievementSql(tab, false), kYear);
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_TargetAchievementTab)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->UseRealTime();
