@@ -80,27 +80,20 @@ QString number(double v) {
     return QString::number(v, 'g', 15);
 }
 
-void finish(WebBrowserForm& browser) {
-    Windows().BringForward(&browser);
-}
-
-// Runs a fill routine: false (after the message, when there is one) at the first error.
-template <class Body> bool guarded(const QString& message, Body body) {
+// A fill routine on the work frame: false (after the message, when there is one) at its first
+// error; else the calling form closes, when one is given, and the sales web site window comes
+// forward.
+template <class Body>
+bool fillPage(WebBrowserForm& browser, const QString& message, Body body, QWidget* closing = nullptr) {
+    Frame f(browser);
     try {
-        body();
-        return true;
+        body(f);
     } catch (const std::exception&) {
         if (!message.isEmpty()) ShowInfo(message);
         return false;
     }
-}
-
-// A fill routine on the work frame: the sales web site window comes forward after it; false (after
-// the message, when there is one) at its first error.
-template <class Body> bool fillPage(WebBrowserForm& browser, const QString& message, Body body) {
-    Frame f(browser);
-    if (!guarded(message, [&] { body(f); })) return false;
-    finish(browser);
+    if (closing) closing->close();
+    Windows().BringForward(&browser);
     return true;
 }
 
@@ -132,11 +125,6 @@ void fillOrderService(Frame& f, const ClientDataSet& s, const char* resultElemen
 // The labour items of a reception page, rows 0 to 7; a ninth item leaves the source on the eighth.
 // The maker's own item code and service type come from the labour table when it has them.
 void fillItems(ClientDataSet& s, Frame& f, bool typeBeforeName) {
-    // No labour rate is kept for the maker's pages: it counts as 1 and the rate box stays empty.
-    const QString rateText;
-    bool ok = false;
-    double rate = rateText.toDouble(&ok);
-    if (!ok || rate == 0) rate = 1;
     if (s.RecordCount() == 1) s.First();
     for (int i = 0; !s.Eof(); ++i) {
         if (i > 7) {
@@ -171,10 +159,10 @@ void fillItems(ClientDataSet& s, Frame& f, bool typeBeforeName) {
         if (!typeBeforeName) setType();
         const double fee = s.FieldByName(QStringLiteral("SSGF")).AsFloat();
         const bool priced = s.FieldByName(QStringLiteral("YKJBZ")).AsBoolean();
-        f.set(QStringLiteral("workHoursText") + n,
-              priced ? QString::number(fee / rate, 'f', 2) : field(s, "SSGF"));
-        f.set(QStringLiteral("hour") + n, rateText);
-        f.set(QStringLiteral("sellPriceText") + n, number(priced ? fee : fee * rate));
+        // No labour rate is kept for the maker's pages: it counts as 1 and the rate box stays empty.
+        f.set(QStringLiteral("workHoursText") + n, priced ? QString::number(fee, 'f', 2) : field(s, "SSGF"));
+        f.set(QStringLiteral("hour") + n, QString());
+        f.set(QStringLiteral("sellPriceText") + n, number(fee));
         s.Next();
     }
 }
@@ -261,6 +249,38 @@ void setThree(Frame& f, const char* stem, const QString& value) {
         f.set(QString::fromLatin1(who) + QString::fromLatin1(stem), value);
 }
 
+// Reads a work-order page of either maker back: kind "1" into the customer's fields, "2" into the
+// vehicle's. The page of 广汽丰田 (insurancePage) shows the insurance and the next service's year
+// and month only; the page of 一汽丰田 shows the buyer's birth date.
+bool readOrderPage(const QString& kind, ClientDataSet& target, WebBrowserForm& browser, bool insurancePage) {
+    Frame f(browser);
+    QMap<QString, QString> page;
+    if (!readAll(f, readOrder(!insurancePage, insurancePage), page)) return false;
+    const auto at = [&](const char* element) { return page.value(QString::fromLatin1(element)); };
+    const auto put = [&](const char* name, const QString& value) {
+        target.FieldByName(QString::fromLatin1(name)).SetAsString(value);
+    };
+    if (kind == QLatin1String("1")) {
+        write(target, page, kCustomerFields, int(std::size(kCustomerFields)));
+        if (!insurancePage) put("CSRQ", at("buyerYear") + at("buyerMonth") + at("buyerDate"));
+        put("YB", at("buyerZipCode"));
+    } else if (kind == QLatin1String("2")) {
+        write(target, page, kVehicleFields, int(std::size(kVehicleFields)));
+        put("GCRQ", noSlashes(at("vhcSalesDate")));
+        put("XCBYLC", at("nextSrvMileAge"));
+        const QString next = at("nextSrvDate");
+        if (!insurancePage) {
+            put("XCBYRQ", noSlashes(next));
+        } else {
+            put("XCBYRQ", next.isEmpty() ? QString() : noSlashes(next) + QStringLiteral("01"));
+            put("BDH", at("insureNo"));
+            put("TBRQ", noSlashes(at("usefulStartDate")));
+            put("BXDQ", noSlashes(at("usefulEndDate")));
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString PlateWithDash(const QString& plate) {
@@ -274,8 +294,9 @@ QString PlateWithDash(const QString& plate) {
 // ---------------------------------------------------------------- 广汽丰田
 
 bool FillGqftVehiclePage(ClientDataSet& s, WebBrowserForm& browser, QWidget* callerForm) {
-    Frame f(browser);
-    if (!guarded(kGqftVehicleMessage, [&] {
+    return fillPage(
+        browser, kGqftVehicleMessage,
+        [&](Frame& f) {
             setThree(f, "Id", field(s, "SJ_SFZH"));
             setThree(f, "Name", field(s, "CZMC"));
             setThree(f, "Addr", field(s, "SJ_DZ"));
@@ -289,11 +310,8 @@ bool FillGqftVehiclePage(ClientDataSet& s, WebBrowserForm& browser, QWidget* cal
             setDate(f, "usefulStartDate", field(s, "TBRQ"));
             setDate(f, "usefulEndDate", field(s, "BXDQ"));
             f.set(QStringLiteral("modelYear"), thisMonth());
-        }))
-        return false;
-    if (callerForm) callerForm->close();
-    finish(browser);
-    return true;
+        },
+        callerForm);
 }
 
 bool FillGqftWorkOrder(ClientDataSet& s, WebBrowserForm& browser, QWidget*) {
@@ -312,36 +330,15 @@ bool FillGqftRepairParts(ClientDataSet& s, WebBrowserForm& browser, QWidget*) {
 }
 
 bool ReadGqftPage(const QString& kind, ClientDataSet& target, WebBrowserForm& browser, QWidget*) {
-    Frame f(browser);
-    QMap<QString, QString> page;
-    if (!readAll(f, readOrder(false, true), page)) return false;
-    if (kind == QLatin1String("1")) {
-        write(target, page, kCustomerFields, int(std::size(kCustomerFields)));
-        target.FieldByName(QStringLiteral("YB")).SetAsString(page.value(QStringLiteral("buyerZipCode")));
-    } else if (kind == QLatin1String("2")) {
-        write(target, page, kVehicleFields, int(std::size(kVehicleFields)));
-        target.FieldByName(QStringLiteral("GCRQ"))
-            .SetAsString(noSlashes(page.value(QStringLiteral("vhcSalesDate"))));
-        target.FieldByName(QStringLiteral("XCBYLC"))
-            .SetAsString(page.value(QStringLiteral("nextSrvMileAge")));
-        // The page holds the next service's year and month only.
-        const QString next = page.value(QStringLiteral("nextSrvDate"));
-        target.FieldByName(QStringLiteral("XCBYRQ"))
-            .SetAsString(next.isEmpty() ? QString() : noSlashes(next) + QStringLiteral("01"));
-        target.FieldByName(QStringLiteral("BDH")).SetAsString(page.value(QStringLiteral("insureNo")));
-        target.FieldByName(QStringLiteral("TBRQ"))
-            .SetAsString(noSlashes(page.value(QStringLiteral("usefulStartDate"))));
-        target.FieldByName(QStringLiteral("BXDQ"))
-            .SetAsString(noSlashes(page.value(QStringLiteral("usefulEndDate"))));
-    }
-    return true;
+    return readOrderPage(kind, target, browser, true);
 }
 
 // ---------------------------------------------------------------- 一汽丰田
 
 bool FillYqftVehiclePage(ClientDataSet& s, WebBrowserForm& browser, QWidget* callerForm) {
-    Frame f(browser);
-    if (!guarded(QString(), [&] {
+    return fillPage(
+        browser, QString(),
+        [&](Frame& f) {
             setThree(f, "Id", field(s, "SJ_SFZH"));
             setThree(f, "Name", field(s, "CZMC"));
             f.set(QStringLiteral("buyerZipCode"), field(s, "YB"));
@@ -368,11 +365,8 @@ bool FillYqftVehiclePage(ClientDataSet& s, WebBrowserForm& browser, QWidget* cal
             f.set(QStringLiteral("nextSrvMileAge"), field(s, "XCBYLC"));
             const QString next = field(s, "XCBYRQ");
             if (next.size() == 8) f.set(QStringLiteral("nextSrvDate"), next.left(4) + u'/' + next.mid(4, 2));
-        }))
-        return false;
-    if (callerForm) callerForm->close();
-    finish(browser);
-    return true;
+        },
+        callerForm);
 }
 
 bool FillYqftWorkOrder(ClientDataSet& s, WebBrowserForm& browser, QWidget*) {
@@ -394,31 +388,12 @@ bool FillYqftRepairParts(ClientDataSet& s, WebBrowserForm& browser, QWidget*) {
 }
 
 bool ReadYqftPage(const QString& kind, ClientDataSet& target, WebBrowserForm& browser, QWidget*) {
-    Frame f(browser);
-    QMap<QString, QString> page;
-    if (!readAll(f, readOrder(true, false), page)) return false;
-    if (kind == QLatin1String("1")) {
-        write(target, page, kCustomerFields, int(std::size(kCustomerFields)));
-        target.FieldByName(QStringLiteral("CSRQ"))
-            .SetAsString(page.value(QStringLiteral("buyerYear")) + page.value(QStringLiteral("buyerMonth")) +
-                         page.value(QStringLiteral("buyerDate")));
-        target.FieldByName(QStringLiteral("YB")).SetAsString(page.value(QStringLiteral("buyerZipCode")));
-    } else if (kind == QLatin1String("2")) {
-        write(target, page, kVehicleFields, int(std::size(kVehicleFields)));
-        target.FieldByName(QStringLiteral("GCRQ"))
-            .SetAsString(noSlashes(page.value(QStringLiteral("vhcSalesDate"))));
-        target.FieldByName(QStringLiteral("XCBYLC"))
-            .SetAsString(page.value(QStringLiteral("nextSrvMileAge")));
-        target.FieldByName(QStringLiteral("XCBYRQ"))
-            .SetAsString(noSlashes(page.value(QStringLiteral("nextSrvDate"))));
-    }
-    return true;
+    return readOrderPage(kind, target, browser, false);
 }
 
 // ---------------------------------------------------------------- contracts
 
 bool FillYqftContractPage(ClientDataSet& c, WebBrowserForm& browser, QWidget*) {
-    Frame f(browser);
     static const char* const elements[][2] = {
         {"_fp_3", "yhmc"},        {"_fp_5", "sfzh"},        {"txtBuyerPrio", "sf"}, {"txtBuyerCity", "cs"},
         {"_fp_6", "yb"},          {"_fp_7", "dz"},          {"_fp_8", "dh"},        {"_fp_9", "lxrdh"},
@@ -427,28 +402,23 @@ bool FillYqftContractPage(ClientDataSet& c, WebBrowserForm& browser, QWidget*) {
         {"_fp_17", "dh"},         {"_fp_18", "lxrdh"},      {"_fp_19", "cz"},       {"_fp_20", "email"},
         {"_fp_26", "ck"},
     };
-    if (!guarded(QStringLiteral("请启动”一汽丰田销售支援系统“，并切换到“协议书登录”界面"), [&] {
-            for (const auto& e : elements)
-                f.set(QString::fromLatin1(e[0]), field(c, e[1]));
-            setDate(f, "_fp_32", field(c, "yjjcrq"));
-        }))
-        return false;
-    finish(browser);
-    return true;
+    return fillPage(browser, QStringLiteral("请启动”一汽丰田销售支援系统“，并切换到“协议书登录”界面"),
+                    [&](Frame& f) {
+                        for (const auto& e : elements)
+                            f.set(QString::fromLatin1(e[0]), field(c, e[1]));
+                        setDate(f, "_fp_32", field(c, "yjjcrq"));
+                    });
 }
 
 bool FillVolvoContractPage(ClientDataSet& c, WebBrowserForm& browser, QWidget*) {
-    Frame f(browser);
     static const char* const elements[][2] = {
         {"firstname", "yhmc"}, {"town", "cs"}, {"postcodeprefix", "yb"}, {"address1", "dz"}, {"mobtel", "dh"},
     };
-    if (!guarded(QStringLiteral("请启动”Volvo Cars Access Manager“，并切换到“合同维护”界面"), [&] {
-            for (const auto& e : elements)
-                f.set(QString::fromLatin1(e[0]), field(c, e[1]));
-        }))
-        return false;
-    finish(browser);
-    return true;
+    return fillPage(browser, QStringLiteral("请启动”Volvo Cars Access Manager“，并切换到“合同维护”界面"),
+                    [&](Frame& f) {
+                        for (const auto& e : elements)
+                            f.set(QString::fromLatin1(e[0]), field(c, e[1]));
+                    });
 }
 
 } // namespace tarvik
