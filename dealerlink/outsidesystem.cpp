@@ -420,24 +420,22 @@ QStringList customerLines(const QString& from, const QString& to, const QString&
 } // namespace
 
 QString Tcopy_iCrEAM_f::FindReceptionByPhone(const QString& phone) {
-    post({QStringLiteral("action=QUERY_SHOWROOM_RECEPTION_VW"), QStringLiteral("SR_TELEPHONE=") + phone});
-    if (!answered(QString::fromUtf8(kFetchAgain))) return QString();
-    XmlDatasetToClientDataSet(QStringLiteral("TT_SHOWROOM_RECEPTION"), ResultSet);
-    if (!ResultSet.Active() || ResultSet.IsEmpty()) {
-        ShowInfo(QStringLiteral("没有找到此联系手机的客户！"));
-        return QString();
-    }
-    ResultSet.Last();
-    return cell(ResultSet, "CTM_ID");
+    return lastCustomerId(
+        {QStringLiteral("action=QUERY_SHOWROOM_RECEPTION_VW"), QStringLiteral("SR_TELEPHONE=") + phone},
+        "TT_SHOWROOM_RECEPTION");
 }
 
 QString Tcopy_iCrEAM_f::FindProspectByPhone(const QString& phone) {
     QStringList lines{QStringLiteral("action=QUERY_PCUSTOMER_INFO"),
                       QStringLiteral("TT_POTENTIAL_CUSTOMER.MOBILE_TEL=") + phone, QStringLiteral("FLAG=1")};
     lines << bareNames() << QStringLiteral("FETCH_FIRST2000");
-    post(lines);
-    if (!answered(QString::fromUtf8(kFetchAgain))) return QString();
-    XmlDatasetToClientDataSet(QStringLiteral("TT_POTENTIAL_CUSTOMER"), ResultSet);
+    return lastCustomerId(lines, "TT_POTENTIAL_CUSTOMER");
+}
+
+// The customer of the last row of the search's answer; empty (after the warning, or after
+// "没有找到此联系手机的客户！" for an answer without rows) when there is none.
+QString Tcopy_iCrEAM_f::lastCustomerId(const QStringList& lines, const char* dataset) {
+    if (!search(lines, dataset, ResultSet)) return QString();
     if (!ResultSet.Active() || ResultSet.IsEmpty()) {
         ShowInfo(QStringLiteral("没有找到此联系手机的客户！"));
         return QString();

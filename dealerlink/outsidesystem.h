@@ -82,6 +82,7 @@ class Tcopy_iCrEAM_f {
     void translate(ClientDataSet& target, const char* column, ClientDataSet& table, const char* key,
                    const char* value, const char* from, int prefix);
     bool search(const QStringList& lines, const char* dataset, ClientDataSet& target);
+    QString lastCustomerId(const QStringList& lines, const char* dataset);
     bool tablesLoaded_ = false;
     bool queryWarnings_ = false;
 };
