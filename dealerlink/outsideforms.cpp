@@ -340,12 +340,13 @@ void TiCrEAM_gkjdf::piLiang_sbtClick() {
         OpenWith(*visits_, LinkSql("traffic_empty"));
         QString number;
         NewDocumentNo(DealerCode, QStringLiteral("klb"), number);
-        QSet<QString> listed; // the receptions this batch adds: a reception listed twice is stored once
+        // The receptions this batch adds, and their phones: a reception listed twice is stored once.
+        QSet<QString> listed, listedPhones;
         for (; !khxx_cds.Eof(); khxx_cds.Next()) {
             const QString phone = rowText(khxx_cds, "SR_TELEPHONE");
             const QString arrival = compactTime(khxx_cds, "SR_IN_DATE");
             const QString leaving = compactTime(khxx_cds, "SR_OUT_DATE");
-            const QString key = phone + u'|' + (arrival.isEmpty() ? QString() : arrival.left(14));
+            const QString key = phone + u'|' + arrival;
             const bool stored =
                 arrival.isEmpty()
                     ? QueryHasRows(LinkSql("traffic_by_phone"),
@@ -354,13 +355,10 @@ void TiCrEAM_gkjdf::piLiang_sbtClick() {
                                                                   {QStringLiteral("dh"), phone},
                                                                   {QStringLiteral("rq"), arrival.left(8)},
                                                                   {QStringLiteral("sj"), arrival.mid(8, 6)}});
-            const bool batched = listed.contains(key) || (arrival.isEmpty() && [&] {
-                                     for (const QString& k : listed)
-                                         if (k.section(u'|', 0, 0) == phone) return true;
-                                     return false;
-                                 }());
+            const bool batched = listed.contains(key) || (arrival.isEmpty() && listedPhones.contains(phone));
             if (!stored && !batched) {
                 listed.insert(key);
+                listedPhones.insert(phone);
                 ClientDataSet& v = *visits_;
                 v.Append();
                 const auto put = [&v](const char* f, const QString& value) {
