@@ -43,15 +43,13 @@ WindowId resolvePath(WindowSystem& windows, WindowId top, const ClientDataSet& r
     return at;
 }
 
-struct TargetWindow {
-    WindowId window = 0;
-};
-
-TargetWindow findTarget(const QString& brand, const QString& category, ClientDataSet& work) {
+// The mapping rows of the brand and category into work, and the window they address (0 after the
+// message when it is not there).
+WindowId findTarget(const QString& brand, const QString& category, ClientDataSet& work) {
     OpenWith(work, LinkSql("mapping"), {{QStringLiteral("cp"), brand}, {QStringLiteral("lb"), category}});
-    return {FindOtherSystemWindow(text(work, "mb_xtmc").trimmed(), text(work, "mb_threadName").trimmed(),
-                                  text(work, "mb_className").trimmed(), text(work, "mb_titleName").trimmed(),
-                                  text(work, "mb_titleOtherName").trimmed())};
+    return FindOtherSystemWindow(text(work, "mb_xtmc").trimmed(), text(work, "mb_threadName").trimmed(),
+                                 text(work, "mb_className").trimmed(), text(work, "mb_titleName").trimmed(),
+                                 text(work, "mb_titleOtherName").trimmed());
 }
 
 } // namespace
@@ -77,10 +75,10 @@ WindowCopyVariant WindowVariant(const char* brand) {
 
 void FillWindowByMapping(const WindowCopyVariant& variant, const QString& brand, const QString& category,
                          ClientDataSet& source, ClientDataSet& work, QWidget* callerForm) {
-    const TargetWindow target = findTarget(brand, category, work);
-    if (!target.window) return;
+    const WindowId target = findTarget(brand, category, work);
+    if (!target) return;
     WindowSystem& windows = Windows();
-    windows.SetForeground(target.window);
+    windows.SetForeground(target);
     windows.Wait(1000);
     // Every value passes through the clipboard; the operator's own text comes back afterwards,
     // also when a row fails.
@@ -95,7 +93,7 @@ void FillWindowByMapping(const WindowCopyVariant& variant, const QString& brand,
         const int kind = int(work.FieldByName(QStringLiteral("zdlb")).AsInteger());
         QString value = isConstant(field) ? text(work, "y_zdmc") : source.FieldByName(field).AsString();
         if (variant.plateAndInsurance && field == QLatin1String("CLH")) value.remove(u'-');
-        const WindowId control = resolvePath(windows, target.window, work, variant.fillSteps);
+        const WindowId control = resolvePath(windows, target, work, variant.fillSteps);
         value = value.trimmed();
         if (kind == kDate && value.size() == 8)
             value = value.left(4) + u'-' + value.mid(4, 2) + u'-' + value.mid(6, 2);
@@ -143,15 +141,15 @@ void FillWindowByMapping(const WindowCopyVariant& variant, const QString& brand,
 void ReadWindowByMapping(const WindowCopyVariant& variant, const QString& brand, const QString& category,
                          ClientDataSet& target, ClientDataSet& work, QWidget* callerForm) {
     (void)callerForm;
-    const TargetWindow window = findTarget(brand, category, work);
-    if (!window.window) return;
+    const WindowId window = findTarget(brand, category, work);
+    if (!window) return;
     WindowSystem& windows = Windows();
     for (work.First(); !work.Eof(); work.Next()) {
         const QString field = text(work, "y_zd").trimmed();
         if (field.isEmpty() || isConstant(field)) continue;
         const int kind = int(work.FieldByName(QStringLiteral("zdlb")).AsInteger());
         if (variant.readSkipsActions && kind == kAction) continue;
-        const WindowId control = resolvePath(windows, window.window, work, variant.readSteps);
+        const WindowId control = resolvePath(windows, window, work, variant.readSteps);
         if (!control) continue; // no control, nothing read: the field keeps its value
         // A window-text request of 33 characters with its terminator brings at most 32.
         QString value = windows.WindowText(control, 32).trimmed();
