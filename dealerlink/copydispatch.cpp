@@ -19,13 +19,19 @@ ClientDataSet& workSet(ClientDataSet* work) {
     return *work;
 }
 
-// The sales web site window, brought to the screen; an error when the menu has not opened it yet.
-WebBrowserForm& shownBrowser() {
+// The sales web site window; an error when the menu has not opened it yet.
+WebBrowserForm& openBrowser() {
     WebBrowserForm* browser = SalesWebSite();
     if (!browser) throw Error(QStringLiteral("销售网站窗口还没有打开。"));
-    browser->show();
-    browser->raise();
     return *browser;
+}
+
+// The same, brought to the screen.
+WebBrowserForm& shownBrowser() {
+    WebBrowserForm& browser = openBrowser();
+    browser.show();
+    browser.raise();
+    return browser;
 }
 
 bool is(const QString& brand, const char* literal) {
@@ -98,9 +104,7 @@ bool DealerSystemCopy::CopyFromOtherSystem(const QString& brand, const QString& 
     };
     for (const auto& p : pages) {
         if (!is(brand, p.brand) || category != QString::fromUtf8(p.category)) continue;
-        WebBrowserForm* browser = SalesWebSite();
-        if (!browser) throw Error(QStringLiteral("销售网站窗口还没有打开。"));
-        return p.routine(QString::fromLatin1(p.kind), target, *browser, form);
+        return p.routine(QString::fromLatin1(p.kind), target, openBrowser(), form);
     }
     if (is(brand, "东风雪铁龙") || is(brand, "DS")) return mapped(brand.toUtf8());
     if (is(brand, "奥迪") || is(brand, "一汽大众")) return mapped("奥迪");
