@@ -10,6 +10,7 @@
 #include "platform/ui/datanavigator.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "pricing/pricingui.h"
 #include "prospects/prospectlinks.h"
 
 #include <QApplication>
@@ -22,10 +23,6 @@ namespace tarvik {
 namespace {
 
 const QString kInfo = QStringLiteral("信息");
-
-bool hasRows(const ClientDataSet* ds) {
-    return ds->Active() && !ds->IsEmpty();
-}
 
 // The vocabularies of the list's code columns; a code outside them shows as an empty cell.
 QString codeText(const QString& field, const QString& code) {
@@ -48,13 +45,13 @@ bool OutletMayChange() {
 }
 
 void OpenOutletPhotos() {
-    if (!hasRows(dm->cds_fgs)) return;
+    if (!HasRows(dm->cds_fgs)) return;
     OpenOutletPhotos(OutletMayChange(), true);
 }
 
 void OpenOutletPhotos(bool uploadAllowed, bool showStored) {
     ClientDataSet* fgs = dm->cds_fgs;
-    if (!hasRows(fgs)) return;
+    if (!HasRows(fgs)) return;
     if (fgs->State() == dsBrowse) fgs->Edit();
     ShowFormModal({.className = QStringLiteral("Tfgszpf"),
                    .properties = {{QStringLiteral("UploadAllowed"), uploadAllowed},
@@ -78,7 +75,7 @@ void SetFieldsReadOnly(DocumentForm& form, bool readOnly, const QColor& colour, 
 
 void ChangeOutletState(bool active) {
     ClientDataSet* fgs = dm->cds_fgs;
-    if (!hasRows(fgs)) return;
+    if (!HasRows(fgs)) return;
     const QString verb = active ? QStringLiteral("启用") : QStringLiteral("注销");
     if (MessageBox(QStringLiteral("您确定要%1该二级网点吗？").arg(verb), QStringLiteral("提示！"), MsgIcon::Question,
                    {mbYes, mbNo}) != mbYes)
@@ -155,7 +152,7 @@ void Tfgsf::RunSearch() {
 }
 
 void Tfgsf::OpenOutlet() {
-    if (!hasRows(dataSet())) return;
+    if (!HasRows(dataSet())) return;
     Tfgsxjf editor(this);
     editor.EditAction->setEnabled(OutletMayChange());
     ExecModal(editor);

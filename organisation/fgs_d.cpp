@@ -256,9 +256,7 @@ Tfgsxj_d_f::Tfgsxj_d_f(QWidget* parent) : DocumentForm(dm->cds_fgs, parent) {
     setFieldsPerRow(3);
     setCloseQuestion(QStringLiteral("确认放弃保存当前信息吗？             "));
     EditAction = addAction({.caption = QStringLiteral("编辑")}, [this] { StartEditing(); });
-    PhotoAction = addAction({.caption = QStringLiteral("照片")}, [] {
-        if (dm->cds_fgs->Active() && !dm->cds_fgs->IsEmpty()) OpenOutletPhotos(OutletMayChange(), true);
-    });
+    PhotoAction = addAction({.caption = QStringLiteral("照片")}, [] { OpenOutletPhotos(); });
     CloseAction = addAction({.caption = QStringLiteral("关闭")}, [this] { reject(); });
     SaveAction = addAction({.caption = QStringLiteral("保存")}, [this] { Save(); });
     const OutletBox boxes[] = {

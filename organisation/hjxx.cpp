@@ -15,6 +15,7 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/win/ftp.h"
 #include "platform/win/system.h"
+#include "pricing/pricingui.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -47,10 +48,6 @@ QVector<GridColumn> letterColumns(bool first) {
     for (const auto& [f, c] : rest)
         out << GridColumn(QString::fromUtf8(f), QString::fromUtf8(c));
     return out;
-}
-
-bool lettersShown(const ClientDataSet* ds) {
-    return ds->Active() && !ds->IsEmpty();
 }
 
 } // namespace
@@ -123,7 +120,7 @@ void Thjxxgl::NewLetter() {
 }
 
 void Thjxxgl::OpenLetter() {
-    if (!lettersShown(dataSet())) return;
+    if (!HasRows(dataSet())) return;
     Thjxx editor(this);
     ExecModal(editor);
     showCount(); // an upload leaves the list empty until the next search
