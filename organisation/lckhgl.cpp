@@ -250,21 +250,15 @@ void Tlckhgl::RunSearch() {
     WaitLabel->setText(rows ? QString() : kNoRows);
 }
 
-namespace {
-
-// The values of the statistics' condition.
-Params statisticsParams(const QString& from, const QString& to, const QString& company,
-                        const QString& representative, const QString& province, const QString& city) {
-    return {{QStringLiteral("from"), from},
-            {QStringLiteral("to"), to},
+Params Tlckhgl::statisticsParams(const Scope& s) {
+    return {{QStringLiteral("from"), s.from},
+            {QStringLiteral("to"), s.to},
             {QStringLiteral("jxsh"), DealerCode},
-            {QStringLiteral("xsgsdm"), company},
-            {QStringLiteral("swdb"), representative},
-            {QStringLiteral("szsf"), province},
-            {QStringLiteral("szcs"), city}};
+            {QStringLiteral("xsgsdm"), s.company},
+            {QStringLiteral("swdb"), s.representative},
+            {QStringLiteral("szsf"), s.province},
+            {QStringLiteral("szcs"), s.city}};
 }
-
-} // namespace
 
 void Tlckhgl::RunStatistics() {
     const Page p = page();
@@ -274,9 +268,7 @@ void Tlckhgl::RunStatistics() {
     if (!statistic) return;
     WaitLabel->setText(QStringLiteral("正在统计数据，请稍候…… "));
     statisticsScope_ = panelScope();
-    const Scope& s = statisticsScope_;
-    const QueryBuilder q(ReportSql(statistic->statement),
-                         statisticsParams(s.from, s.to, s.company, s.representative, s.province, s.city));
+    const QueryBuilder q(ReportSql(statistic->statement), statisticsParams(statisticsScope_));
     ClientDataSet* ds = dm2->lckhtj_cds;
     if (!openOrTell(ds, q, QStringLiteral("统计数据出错，请重试。"))) return;
     // The total is the sum of the groups' counts, the average over all their scores.
@@ -321,8 +313,7 @@ void Tlckhgl::OpenItemDetail() {
     ClientDataSet* stats = dm2->lckhtj_cds;
     if (page() != ByItem || !HasRows(stats)) return;
     // The condition of the last 统计, whatever the panel holds now.
-    const Scope& s = statisticsScope_;
-    Params params = statisticsParams(s.from, s.to, s.company, s.representative, s.province, s.city);
+    Params params = statisticsParams(statisticsScope_);
     params.append({QStringLiteral("xmbh"), OrgText(stats, "xmbh")});
     ClientDataSet* detail = dm2->lckhmx_cds;
     OpenWith(*detail, ReportSql("lckh_item_detail"), params);

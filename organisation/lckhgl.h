@@ -66,6 +66,8 @@ class Tlckhgl : public ListForm {
         QString from, to, company, representative, province, city;
     };
     Scope panelScope() const;
+    // The values of the statistics' condition (and of the item detail that follows one).
+    static Params statisticsParams(const Scope& s);
     // Opens the dataset with the statement under the wait text; an error empties the wait area and
     // shows `failed` (caption "出错信息"). Answers whether it opened.
     bool openOrTell(ClientDataSet* ds, const QueryBuilder& q, const QString& failed);
