@@ -17,10 +17,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -158,6 +158,16 @@ void Tfwzxx::DeleteStaff() {
     MessageBox(QStringLiteral("删除职员成功。           "), QStringLiteral("提示信息"), MsgIcon::Information);
 }
 
+void Tfwzxx::ImportStaff() {
+    const QString path = OpenFileDialog(QStringLiteral("Excel文档（*.xls;*.xlsx）|*.xls;*.xlsx"));
+    if (path.trimmed().isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    LastImportResult = ImportStaffWorkbook(path, ImportMode->currentText() == QStringLiteral("覆盖导入"),
+                                           *dataSet(), *dm->cds_tmp);
+    ShellOpen(LastImportResult);
+}
+
 Tygxzqkf::Tygxzqkf(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ygxzqkf"));
     ClientDataSet* staff = dm->zy_cds;
@@ -198,20 +208,6 @@ Tzylsf::Tzylsf(QWidget* parent) : QDialog(parent) {
 void Tzylsf::ExpandTree() {
     for (int i = 0; i < Tree->topLevelItemCount(); ++i)
         Tree->topLevelItem(i)->setExpanded(true);
-}
-
-} // namespace tarvik
-
-namespace tarvik {
-
-void Tfwzxx::ImportStaff() {
-    const QString path = OpenFileDialog(QStringLiteral("Excel文档（*.xls;*.xlsx）|*.xls;*.xlsx"));
-    if (path.trimmed().isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    LastImportResult = ImportStaffWorkbook(path, ImportMode->currentText() == QStringLiteral("覆盖导入"), *dataSet(),
-                                           *dm->cds_tmp);
-    ShellOpen(LastImportResult);
 }
 
 } // namespace tarvik

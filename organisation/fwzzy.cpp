@@ -32,8 +32,6 @@ QStringList withBlank(const QStringList& names) {
     return out;
 }
 
-// The staff row as the save procedure takes it (the photo as base-64 text).
-
 } // namespace
 
 QStringList Tfwzzy::EthnicGroups() {
