@@ -73,6 +73,17 @@ void SetFieldsReadOnly(DocumentForm& form, bool readOnly, const QColor& colour, 
     }
 }
 
+bool RefuseIncompleteOutlet(const ClientDataSet* fgs) {
+    const std::pair<const char*, const char*> required[] = {
+        {"fgsh", "网点编号不能为空。"}, {"fgsjc", "网点简称不能为空。"}, {"fgsmc", "网点名称不能为空。"}};
+    for (const auto& [field, message] : required)
+        if (OrgText(fgs, field).isEmpty()) {
+            MessageBox(QString::fromUtf8(message), QStringLiteral("提示"), MsgIcon::Information);
+            return true;
+        }
+    return false;
+}
+
 void ChangeOutletState(bool active) {
     ClientDataSet* fgs = dm->cds_fgs;
     if (!HasRows(fgs)) return;
@@ -222,13 +233,7 @@ void Tfgsxjf::StartEditing() {
 
 void Tfgsxjf::Save() {
     ClientDataSet* fgs = master();
-    const std::pair<const char*, const char*> required[] = {
-        {"fgsh", "网点编号不能为空。"}, {"fgsjc", "网点简称不能为空。"}, {"fgsmc", "网点名称不能为空。"}};
-    for (const auto& [field, message] : required)
-        if (OrgText(fgs, field).isEmpty()) {
-            MessageBox(QString::fromUtf8(message), QStringLiteral("提示"), MsgIcon::Information);
-            return;
-        }
+    if (RefuseIncompleteOutlet(fgs)) return;
     try {
         if (fgs->State() == dsEdit || fgs->State() == dsInsert) fgs->Post();
         if (!ApplyChanges(*fgs)) {

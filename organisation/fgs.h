@@ -45,6 +45,9 @@ class Tfgsxjf : public DocumentForm {
 // Every box of an editor (but the fixed ones) read-only or not, on that background; drop-downs and
 // date boxes are switched off instead.
 void SetFieldsReadOnly(DocumentForm& form, bool readOnly, const QColor& colour, const QStringList& fixed = {});
+// The outlet's number, short name and name are required: the first one empty is told (caption
+// "提示"). Answers whether one was.
+bool RefuseIncompleteOutlet(const ClientDataSet* fgs);
 // 注销 ("0") and 启用 ("1", the VI review emptied) of the current outlet of cds_fgs, asked first.
 void ChangeOutletState(bool active);
 

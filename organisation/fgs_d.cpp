@@ -319,13 +319,7 @@ void Tfgsxj_d_f::StartEditing() {
 
 void Tfgsxj_d_f::Save() {
     ClientDataSet* fgs = master();
-    const std::pair<const char*, const char*> required[] = {
-        {"fgsh", "网点编号不能为空。"}, {"fgsjc", "网点简称不能为空。"}, {"fgsmc", "网点名称不能为空。"}};
-    for (const auto& [field, message] : required)
-        if (OrgText(fgs, field).isEmpty()) {
-            MessageBox(QString::fromUtf8(message), kProfileTip, MsgIcon::Information);
-            return;
-        }
+    if (RefuseIncompleteOutlet(fgs)) return;
     try {
         if (fgs->State() == dsBrowse) fgs->Edit();
         fgs->FieldByName(QStringLiteral("sqzt")).SetAsString(QStringLiteral("1"));
