@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/sharedroutines.h"
 #include "organisation/reportsql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dbcontrols.h"
@@ -85,6 +86,13 @@ QString DrawOrderNumber(const QString& kind, const QString& yymm) {
               {QStringLiteral("yymm"), yymm},
               {QStringLiteral("jxsh"), DealerCode}});
     return dm->cds_tmp->FieldByName(QStringLiteral("ddh")).AsString().trimmed();
+}
+
+void NumberNewReport(ClientDataSet* ds, const char* numberField, const QString& kind) {
+    const QString number = DrawWorkNumber(kind, ServerDateCompact);
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName(QString::fromLatin1(numberField)).SetAsString(number);
+    ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
 }
 
 QDateEdit* NewDatePicker(const char* name) {
@@ -213,7 +221,7 @@ void ReportAttachment::choose() {
     if (!path.isEmpty()) box_->setText(path);
 }
 
-bool ReportAttachment::upload(ClientDataSet* ds, const QString& stamp14, const QString& stored) {
+bool ReportAttachment::upload(ClientDataSet* ds, const QString& stored) {
     uploaded_.clear();
     const QString local = box_->text().trimmed();
     if (local.isEmpty() || (!stored.isEmpty() && local == stored)) return true;
@@ -229,9 +237,11 @@ bool ReportAttachment::upload(ClientDataSet* ds, const QString& stamp14, const Q
     };
     // Two saves in the same second (here or at another workstation) must not replace each other's
     // file: a name the server holds already gets a number before its extension.
+    QString date, time;
+    GetServerDate(&date, &time);
     const FtpAccount server = attachmentServer();
     const QString extension = FileExtensionOf(local);
-    const QString stem = AttachmentRemoteName(dm->FtpBaseFolder, tag_, stamp14, QString());
+    const QString stem = AttachmentRemoteName(dm->FtpBaseFolder, tag_, date + time, QString());
     const QString remote = FreeAttachmentName(server, stem, extension,
                                               ds->FieldByName(QStringLiteral("url")).Size(), kFtpTimeoutMs);
     if (remote.isEmpty()) return failed();
@@ -241,6 +251,16 @@ bool ReportAttachment::upload(ClientDataSet* ds, const QString& stamp14, const Q
     previousUrl_ = ds->FieldByName(QStringLiteral("url")).AsString();
     if (ds->State() == dsBrowse) ds->Edit();
     ds->FieldByName(QStringLiteral("url")).SetAsString(remote);
+    return true;
+}
+
+bool ReportAttachment::apply(ClientDataSet* ds) {
+    if (!ApplyChanges(*ds)) {
+        withdraw(ds);
+        Say(QStringLiteral("信息保存失败，请重试。"));
+        return false;
+    }
+    uploaded_.clear();
     return true;
 }
 

@@ -38,6 +38,9 @@ void RefreshReportList(ClientDataSet* ds, const char* emptyStatement, QWidget* l
 QString DrawWorkNumber(const QString& kind, const QString& prefix);
 // "exec sp_getddh": "yymm" and five digits of the dealer, reserved on the server.
 QString DrawOrderNumber(const QString& kind, const QString& yymm);
+// A new report's work number (DrawWorkNumber of kind for the server date) into numberField, and
+// the status "1".
+void NumberNewReport(ClientDataSet* ds, const char* numberField, const QString& kind);
 
 // The first statement column of a named report statement, trimmed, in the server's order (through a
 // private query, so that no shared dataset moves).
@@ -111,18 +114,19 @@ class ReportAttachment : public QObject {
     // The open dialog; an edited report that has an attachment asks "要重新上传附件吗？" first.
     void choose();
     // When the box names a file (and not the stored attachment `stored`): the file must exist, then
-    // it is stored by FTP (active mode, 5 s) under the base folder, the tag, the stamp and its
-    // extension, a name no file has yet, and the name goes into the row's `url`. Answers false after
-    // telling the operator (nothing uploaded, the row unchanged).
-    bool upload(ClientDataSet* ds, const QString& stamp14, const QString& stored = QString());
-    // A report that was not saved after all: the file uploaded by the last upload() is removed
-    // from the server and the row's url set back.
-    void withdraw(ClientDataSet* ds);
-    // The save went through: the uploaded file belongs to the report now.
-    void keep() { uploaded_.clear(); }
+    // it is stored by FTP (active mode, 5 s) under the base folder, the tag, the server's date and
+    // time and its extension, a name no file has yet, and the name goes into the row's `url`.
+    // Answers false after telling the operator (nothing uploaded, the row unchanged).
+    bool upload(ClientDataSet* ds, const QString& stored = QString());
+    // Applies the report after upload(). Refused, the file uploaded for it is removed from the
+    // server again, the row's url set back and "信息保存失败，请重试。" told; saved, the file
+    // belongs to the report. Answers whether the report was saved.
+    bool apply(ClientDataSet* ds);
     QString uploaded() const { return uploaded_; }
 
   private:
+    void withdraw(ClientDataSet* ds);
+
     DocumentForm* form_;
     QWidget* row_;
     QLineEdit* box_;

@@ -3,7 +3,6 @@
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/sharedroutines.h"
 #include "organisation/orgsql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
@@ -154,21 +153,9 @@ void Tsczlbbnrf::Save() {
             this,
             {{"bbnr", "补办内容不能为空。"}, {"bbyy", "补办原因不能为空。"}, {"dph", "底盘号不能为空。"}}))
         return;
-    QString date, time;
-    GetServerDate(&date, &time);
-    if (!Attachment->upload(ds, date + time)) return;
-    if (OpenMode == QLatin1String("new")) {
-        const QString number = DrawWorkNumber(QStringLiteral("sczlbbbg"), ServerDateCompact);
-        if (ds->State() == dsBrowse) ds->Edit();
-        ds->FieldByName(QStringLiteral("zyh")).SetAsString(number);
-        ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
-    }
-    if (!ApplyChanges(*ds)) {
-        Attachment->withdraw(ds);
-        Say(QStringLiteral("信息保存失败，请重试。"));
-        return;
-    }
-    Attachment->keep();
+    if (!Attachment->upload(ds)) return;
+    if (OpenMode == QLatin1String("new")) NumberNewReport(ds, "zyh", QStringLiteral("sczlbbbg"));
+    if (!Attachment->apply(ds)) return;
     Say(QStringLiteral("信息保存成功。"));
     RefreshReportList(ds, kReissueEmpty, parentWidget());
     accept();

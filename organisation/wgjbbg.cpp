@@ -3,7 +3,6 @@
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/sharedroutines.h"
 #include "organisation/orgsql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
@@ -135,21 +134,10 @@ void Twgjbbgnrf::Save() {
     ClientDataSet* ds = master();
     if (RefuseFirstEmpty(this, {{"bjhjxsjc", "被举报方名称不能为空。"}, {"ms", "事件描述不能为空。"}}))
         return;
-    QString date, time;
-    GetServerDate(&date, &time);
-    if (!Attachment->upload(ds, date + time)) return;
-    if (OpenMode == QLatin1String("new") && OrgText(ds, "zyh").isEmpty()) {
-        const QString number = DrawWorkNumber(QStringLiteral("wgjbbg"), ServerDateCompact);
-        if (ds->State() == dsBrowse) ds->Edit();
-        ds->FieldByName(QStringLiteral("zyh")).SetAsString(number);
-        ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
-    }
-    if (!ApplyChanges(*ds)) {
-        Attachment->withdraw(ds);
-        Say(QStringLiteral("信息保存失败，请重试。"));
-        return;
-    }
-    Attachment->keep();
+    if (!Attachment->upload(ds)) return;
+    if (OpenMode == QLatin1String("new") && OrgText(ds, "zyh").isEmpty())
+        NumberNewReport(ds, "zyh", QStringLiteral("wgjbbg"));
+    if (!Attachment->apply(ds)) return;
     Say(QStringLiteral("信息保存成功。"));
     StatusEdit->setText(ds->FieldByName(QStringLiteral("zt")).DisplayText());
     SaveAction->setEnabled(false);

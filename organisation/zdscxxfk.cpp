@@ -3,7 +3,6 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/sharedroutines.h"
 #include "organisation/orgreports.h"
 #include "organisation/orgsql.h"
 #include "organisation/reportsql.h"
@@ -194,22 +193,11 @@ void Tzdscbg_f::Save() {
                                 {"xxlb", "信息类别不能为空。"},
                                 {"xxly", "信息来源不能为空。"}}))
         return;
-    QString date, time;
-    GetServerDate(&date, &time);
     // The stored attachment, shown unchanged, stays as it is.
-    if (!Attachment->upload(ds, date + time, OrgText(ds, "url"))) return;
-    if (OpenMode == QLatin1String("new") && OrgText(ds, "bgh").isEmpty()) {
-        const QString number = DrawWorkNumber(QStringLiteral("zdscxxfk"), ServerDateCompact);
-        if (ds->State() == dsBrowse) ds->Edit();
-        ds->FieldByName(QStringLiteral("bgh")).SetAsString(number);
-        ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
-    }
-    if (!ApplyChanges(*ds)) {
-        Attachment->withdraw(ds);
-        Say(QStringLiteral("信息保存失败，请重试。"));
-        return;
-    }
-    Attachment->keep();
+    if (!Attachment->upload(ds, OrgText(ds, "url"))) return;
+    if (OpenMode == QLatin1String("new") && OrgText(ds, "bgh").isEmpty())
+        NumberNewReport(ds, "bgh", QStringLiteral("zdscxxfk"));
+    if (!Attachment->apply(ds)) return;
     Attachment->box()->setText(OrgText(ds, "url"));
     Say(QStringLiteral("信息保存成功。"));
     SaveAction->setEnabled(false);
