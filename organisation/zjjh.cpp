@@ -220,7 +220,7 @@ void Tzjjhf::DeletePlan() {
                    {mbYes, mbNo}, mbNo) != mbYes)
         return;
     ds->Delete();
-    if (ds->ApplyUpdates(0) > 0) {
+    if (!ApplyChanges(*ds)) {
         ds->CancelUpdates();
         MessageBox(QStringLiteral("单据删除出错，请重试。            "), QStringLiteral("出错信息"),
                    MsgIcon::Error);

@@ -243,7 +243,7 @@ void Tzysqdgl::DeleteApplication() {
                    MsgIcon::Question, {mbYes, mbNo}, mbNo) != mbYes)
         return;
     ds->Delete();
-    if (ds->ApplyUpdates(0) > 0) {
+    if (!ApplyChanges(*ds)) {
         ds->CancelUpdates();
         MessageBox(QStringLiteral("报告单作废出错，请重试。            "), kStaffError, MsgIcon::Error);
         return;
@@ -416,17 +416,8 @@ void Tzysqd::SetState() {
     PostBox->setListOnly(true);
 }
 
-bool Tzysqd::keepOrDiscard() {
-    ClientDataSet* ds = master();
-    if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
-    if (ds->ChangeCount() == 0) return true;
-    if (MessageBox(kStaffQuestion, kStaffWarn, MsgIcon::Warning, {mbYes, mbNo}, mbNo) != mbYes) return false;
-    ds->CancelUpdates();
-    return true;
-}
-
 void Tzysqd::NewDocument() {
-    if (!keepOrDiscard()) return;
+    if (!MayDiscardChanges(master(), kStaffQuestion)) return;
     ClientDataSet* ds = master();
     if (!ds->Active()) OpenWith(*ds, SiteSql("staff_change_none"));
     QString date, time;
@@ -456,7 +447,7 @@ void Tzysqd::Upload() {
     if (!Writable) return;
     ClientDataSet* ds = master();
     if (OrgText(ds, "zt") != QLatin1String("1")) PutText(ds, "zt", QStringLiteral("1"));
-    if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
+    PostPending(ds);
     if (ds->ChangeCount() == 0) {
         MessageBox(QStringLiteral("没有数据需要保存。                    "), kStaffWarn, MsgIcon::Warning);
         return;
@@ -480,13 +471,7 @@ void Tzysqd::Upload() {
             MessageBox(QStringLiteral("单据信息不完整，请修改。       "), kStaffError, MsgIcon::Error);
             return;
         }
-    bool saved = false;
-    try {
-        saved = ApplyChanges(*ds);
-    } catch (const Error&) {
-        saved = false;
-    }
-    if (!saved) {
+    if (!ApplyChanges(*ds)) {
         MessageBox(QStringLiteral("数据保存出错，请修改。            "), kStaffError, MsgIcon::Error);
         return;
     }
@@ -494,7 +479,7 @@ void Tzysqd::Upload() {
 }
 
 void Tzysqd::Move(bool forward) {
-    if (!keepOrDiscard()) return;
+    if (!MayDiscardChanges(master(), kStaffQuestion)) return;
     ClientDataSet* ds = master();
     if (forward)
         ds->Next();
@@ -504,7 +489,7 @@ void Tzysqd::Move(bool forward) {
 }
 
 bool Tzysqd::closeQuery() {
-    return keepOrDiscard();
+    return MayDiscardChanges(master(), kStaffQuestion);
 }
 
 } // namespace tarvik

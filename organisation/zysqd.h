@@ -68,7 +68,6 @@ class Tzysqd : public DocumentForm {
     void firstShown() override;
 
   private:
-    bool keepOrDiscard(); // false when the operator keeps unapplied changes
     void showKindGroup();
     QString kind() const;
 };
