@@ -2,10 +2,12 @@
 
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/querybuilder.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -122,6 +124,24 @@ bool SaveSucceeds(const std::function<bool()>& save) {
     } catch (const Error&) {
         return false;
     }
+}
+
+bool ReadRowsOrTell(ClientDataSet* ds, const QueryBuilder& q, QLabel* wait) {
+    wait->setText(QStringLiteral("正在检索数据，请稍候…… "));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (ds->Active()) ds->EmptyDataSet();
+        q.applyTo(*ds);
+        ds->Open();
+    } catch (const Error&) {
+        QApplication::restoreOverrideCursor();
+        wait->clear();
+        MessageBox(QStringLiteral("检索数据出错，请重试。            "), QStringLiteral("出错信息"),
+                   MsgIcon::Error);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
 }
 
 void EnterMovesToNextBox(QWidget* form) {

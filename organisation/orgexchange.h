@@ -8,12 +8,14 @@
 #include <QString>
 #include <functional>
 
+class QLabel;
 class QToolBar;
 class QWidget;
 
 namespace tarvik {
 
 class ClientDataSet;
+class QueryBuilder;
 
 // A tool bar placed above everything else of the dialog's layout.
 QToolBar* DialogToolBar(QWidget* form);
@@ -41,6 +43,10 @@ bool MayDiscardChanges(ClientDataSet* ds, const QString& question);
 // Runs a save that applies changes; false when the server refused them or an error was raised on
 // the way (what the form tells the operator then is its own).
 bool SaveSucceeds(const std::function<bool()>& save);
+// Reads the rows of q into the set (emptied first when open) under the wait cursor, with
+// "正在检索数据，请稍候…… " in `wait`; an error clears it and tells "检索数据出错，请重试。            "
+// (caption "出错信息"). Answers whether the rows came.
+bool ReadRowsOrTell(ClientDataSet* ds, const QueryBuilder& q, QLabel* wait);
 // Enter in any box of the form moves to the next box.
 void EnterMovesToNextBox(QWidget* form);
 

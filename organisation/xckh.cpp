@@ -8,7 +8,6 @@
 #include "organisation/orgsql.h"
 #include "organisation/sitesql.h"
 #include "platform/data/clientdataset.h"
-#include "platform/data/errors.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -205,20 +204,7 @@ QueryBuilder Txckhgl::buildQuery() {
 
 void Txckhgl::RunSearch() {
     ClientDataSet* ds = dataSet();
-    WaitLabel->setText(QStringLiteral("正在检索数据，请稍候…… "));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        if (ds->Active()) ds->EmptyDataSet();
-        buildQuery().applyTo(*ds);
-        ds->Open();
-    } catch (const Error&) {
-        QApplication::restoreOverrideCursor();
-        WaitLabel->clear();
-        MessageBox(QStringLiteral("检索数据出错，请重试。            "), QStringLiteral("出错信息"),
-                   MsgIcon::Error);
-        return;
-    }
-    QApplication::restoreOverrideCursor();
+    if (!ReadRowsOrTell(ds, buildQuery(), WaitLabel)) return;
     const int rows = ds->RecordCount();
     double total = 0;
     for (ds->First(); !ds->Eof(); ds->Next())

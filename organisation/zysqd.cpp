@@ -12,7 +12,6 @@
 #include "organisation/orgsql.h"
 #include "organisation/sitesql.h"
 #include "platform/data/clientdataset.h"
-#include "platform/data/errors.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -182,25 +181,12 @@ QueryBuilder Tzysqdgl::buildQuery() {
 
 void Tzysqdgl::RunSearch() {
     ClientDataSet* ds = dataSet();
-    WaitLabel->setText(QStringLiteral("正在检索数据，请稍候…… "));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     {
         const QSignalBlocker block(Pages);
         Pages->setCurrentIndex(0);
         static_cast<QStackedWidget*>(grid()->parentWidget())->setCurrentIndex(0);
     }
-    try {
-        if (ds->Active()) ds->EmptyDataSet();
-        const QueryBuilder q = buildQuery();
-        q.applyTo(*ds);
-        ds->Open();
-    } catch (const Error&) {
-        QApplication::restoreOverrideCursor();
-        WaitLabel->clear();
-        MessageBox(QStringLiteral("检索数据出错，请重试。            "), kStaffError, MsgIcon::Error);
-        return;
-    }
-    QApplication::restoreOverrideCursor();
+    if (!ReadRowsOrTell(ds, buildQuery(), WaitLabel)) return;
     pageChanged();
     WaitLabel->setText(ds->IsEmpty() ? QStringLiteral("您选择的范围内没有数据记录。") : QString());
 }

@@ -91,6 +91,15 @@ TEST_F(OnSite, TheDealersEvaluationsByReportAndReviewDateWithTheirAverage) {
     EXPECT_EQ(SiteEvaluationStatus(QStringLiteral("9")), S("未知"));
 }
 
+TEST_F(OnSite, AFailedSearchIsToldAndClearsTheWaitText) {
+    Txckhgl list;
+    exec(QStringLiteral("pragma legacy_alter_table = on; alter table xcglkhml rename to xcglkhml_away"));
+    dialogs().expect(S("出错信息"), S("检索数据出错，请重试。            "));
+    list.SearchAction->run();
+    EXPECT_TRUE(list.WaitLabel->text().isEmpty());
+    exec(QStringLiteral("alter table xcglkhml_away rename to xcglkhml"));
+}
+
 TEST_F(OnSite, TheViewerStampsTheEvaluationAndItsItemsFollowTheMoves) {
     Txckhgl list;
     dialogs().expectModal(QStringLiteral("xckh"), [&](QDialog& d) {
