@@ -465,7 +465,7 @@ const char* const kStatusCodes[] = {"", "1", "2", "3", "4"};
 const char* const kPaymentCodes[] = {"", "1", "2", "3"};
 
 void openOn(ClientDataSet& ds, const QString& sql, const Params& params) {
-    OpenWith(ds, sql, UsedParams(sql, params));
+    OpenWith(ds, sql, ParamsUsedBy(sql, params));
 }
 
 QString dashed(const QString& yyyymmdd) {
@@ -824,7 +824,7 @@ void Txsddtj_u::sum_spbtnClick() {
     case ByDay:
     case ByMonth: {
         const QString typesSql = OrderSql("sales_types", kind);
-        const QStringList types = FigureValues(typesSql, UsedParams(typesSql, params));
+        const QStringList types = FigureValues(typesSql, ParamsUsedBy(typesSql, params));
         {
             const QString sql = OrderCountsByTypeSql(tab == ByMonth, kind, types, &params);
             openOn(*ds, sql, params);
@@ -838,7 +838,7 @@ void Txsddtj_u::sum_spbtnClick() {
         // Without matching contracts the grid keeps what it showed.
         PrivateQuery total;
         const QString count = OrderSql("count", kind);
-        total.open(count, UsedParams(count, params));
+        total.open(count, ParamsUsedBy(count, params));
         if (total->FieldByName(QStringLiteral("n")).AsInteger() == 0) return;
         openOn(*ds, OrderSql(pages()[tab].statement, kind), params);
         break;

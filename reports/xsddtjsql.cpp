@@ -1,11 +1,10 @@
 #include "reports/xsddtjsql.h"
 
+#include "core/sharedroutines.h"
 #include "reports/figuresql.h"
 #include "reports/funnelparts.h"
 
 #include <QByteArray>
-#include <QRegularExpression>
-#include <QSet>
 #include <vector>
 
 namespace tarvik {
@@ -403,14 +402,7 @@ QString OrderSql(const char* tab, OrderDate date) {
 }
 
 Params UsedParams(const QString& sql, const Params& all) {
-    static const QRegularExpression name(QStringLiteral(":(\\w+)"));
-    QSet<QString> used;
-    for (const QRegularExpressionMatch& m : name.globalMatch(sql))
-        used.insert(m.captured(1).toLower());
-    Params out;
-    for (const Param& p : all)
-        if (used.contains(p.name.toLower())) out.append(p);
-    return out;
+    return ParamsUsedBy(sql, all);
 }
 
 QString OrderCountsByTypeSql(bool byMonth, OrderDate date, const QStringList& types, Params* params) {
