@@ -1,5 +1,6 @@
 #include "reports/funnelsql.h"
 
+#include "reports/figuresql.h"
 #include "reports/funnelparts.h"
 
 #include <QRegularExpression>
@@ -309,17 +310,11 @@ QString expand(QString text) {
 } // namespace
 
 const StatementSet& FunnelStatements() {
-    static const std::vector<std::pair<QByteArray, QByteArray>> texts = [] {
-        auto raw = statementTexts();
-        for (auto& [name, text] : raw)
+    static const StatementSet& set = KeptStatementSet("reports", [] {
+        StatementTexts texts = statementTexts();
+        for (auto& [name, text] : texts)
             text = expand(QString::fromUtf8(text)).toUtf8();
-        return raw;
-    }();
-    static const StatementSet set("reports", [] {
-        QVector<NamedStatement> list;
-        for (const auto& [name, text] : texts)
-            list.append(NamedStatement{name.constData(), text.constData()});
-        return list;
+        return texts;
     }());
     return set;
 }
