@@ -34,13 +34,15 @@ ActivityReviewState ActivityReviewStateOf(const ActivityReviewInput& in) {
     const bool passed = in.shjg.trimmed() == QLatin1String("1");
     // Codes compare as text: a status above "1" whose last review passed is locked.
     s.locked = !(zt <= QLatin1String("1") || !passed);
-    const QString result = passed ? QStringLiteral("(已通过)") : QStringLiteral("(未通过)");
-    s.known = true;
+    const QString label = MarketActivityStatusLabel(zt);
+    s.known = !label.isEmpty();
+    if (!s.known) return s;
+    // A status past the first tells how its last review ended.
+    s.text = label;
+    if (zt != QLatin1String("1")) s.text += passed ? QStringLiteral("(已通过)") : QStringLiteral("(未通过)");
     if (zt == QLatin1String("1")) {
-        s.text = QStringLiteral("部门经理未审核");
         s.departmentManager = true;
     } else if (zt == QLatin1String("2")) {
-        s.text = QStringLiteral("部门经理已审核") + result;
         if (passed) {
             s.generalManager = true;
             s.salesManager = in.salesShare > 0 && in.salesSigner.trimmed().isEmpty();
@@ -50,17 +52,9 @@ ActivityReviewState ActivityReviewStateOf(const ActivityReviewInput& in) {
             s.departmentManager = true;
         }
     } else if (zt == QLatin1String("3")) {
-        s.text = QStringLiteral("总经理已审核") + result;
         s.generalManager = !passed;
     } else if (zt == QLatin1String("4")) {
-        s.text = QStringLiteral("市场部已审核") + result;
         s.showCosts = true;
-    } else if (zt == QLatin1String("5")) {
-        s.text = QStringLiteral("已完成") + result;
-    } else if (zt == QLatin1String("6")) {
-        s.text = QStringLiteral("已结算") + result;
-    } else {
-        s.known = false;
     }
     return s;
 }
