@@ -20,6 +20,7 @@
 #include "platform/win/ftp.h"
 #include "pricing/pricingui.h"
 #include "pricing/pzjg.h"
+#include "programmes/editorparts.h"
 #include "programmes/planlines.h"
 #include "programmes/planlist.h"
 #include "programmes/plansql.h"
@@ -46,29 +47,6 @@ const QStringList kPictureColumns{QStringLiteral("pic"),  QStringLiteral("pic1")
 
 // The width a remote attachment name may take: the plan's url column.
 constexpr int kUrlWidth = 50;
-
-void put(ClientDataSet* ds, const char* field, const QVariant& value) {
-    if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
-    ds->FieldByName(QLatin1String(field)).SetValue(value);
-}
-
-// A caption, a red "*" before it where the family marks the box.
-QWidget* caption(const QString& text, bool marked, QWidget* parent) {
-    auto* w = new QWidget(parent);
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addStretch();
-    if (marked) {
-        auto* star = new QLabel(QStringLiteral("*"), w);
-        star->setStyleSheet(QStringLiteral("color: red"));
-        row->addWidget(star);
-    }
-    auto* l = new QLabel(text, w);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(l);
-    return w;
-}
 
 bool isKind(const PlanFamily& f, std::initializer_list<PlanKind> kinds) {
     for (PlanKind k : kinds)
@@ -138,24 +116,25 @@ void PlanEditor::buildHeader(QGridLayout* grid) {
         CompanyBox = new QLineEdit(this);
         CompanyBox->setObjectName(QStringLiteral("xsgs_edt"));
         CompanyBox->setEnabled(false);
-        grid->addWidget(caption(QStringLiteral("销售公司"), false, this), row, 0);
+        grid->addWidget(MarkedCaption(QStringLiteral("销售公司"), false, this), row, 0);
         grid->addWidget(CompanyBox, row, 1, 1, 3);
         ++row;
     }
-    grid->addWidget(caption(QString::fromUtf8(f.plannerCaption), true, this), row, 0);
+    grid->addWidget(MarkedCaption(QString::fromUtf8(f.plannerCaption), true, this), row, 0);
     grid->addWidget(bound("qhfzr", int(Editor::Text)), row, 1);
     if (f.kind == PlanKind::Remote) {
-        grid->addWidget(caption(QStringLiteral("服务站名称"), true, this), row, 2);
+        grid->addWidget(MarkedCaption(QStringLiteral("服务站名称"), true, this), row, 2);
         grid->addWidget(bound("fwzjc", int(Editor::Text)), row, 3);
     }
     ++row;
-    grid->addWidget(caption(QStringLiteral("活动开始日期"), true, this), row, 0);
+    grid->addWidget(MarkedCaption(QStringLiteral("活动开始日期"), true, this), row, 0);
     auto* dates = new QHBoxLayout;
     for (const char* field : {"hdksrq", "hdjsrq"}) {
         auto* box = qobject_cast<QLineEdit*>(bound(field, int(Editor::Text)));
         const QString name = QLatin1String(field);
         CheckDateWhenLeft(box, [this, name](const QString& corrected) {
-            if (plans_->Active() && plans_->FindField(name)) put(plans_, name.toLatin1().constData(), corrected);
+            if (plans_->Active() && plans_->FindField(name))
+                PutField(plans_, name.toLatin1().constData(), corrected);
         });
         dates->addWidget(box);
         if (f.kind == PlanKind::Promotion) {
@@ -247,7 +226,7 @@ void PlanEditor::buildStandardTabs() {
         auto* grid = new QGridLayout(w);
         int row = 0;
         for (const Box& b : boxes) {
-            grid->addWidget(caption(QString::fromUtf8(b.caption), b.marked, w), row, 0, Qt::AlignTop);
+            grid->addWidget(MarkedCaption(QString::fromUtf8(b.caption), b.marked, w), row, 0, Qt::AlignTop);
             grid->addWidget(bound(b.field, int(b.editor), false, w), row, 1);
             ++row;
         }
@@ -295,7 +274,7 @@ void PlanEditor::buildRoadshowTabs() {
     auto* analysis = new QWidget(Tabs);
     auto* a = new QVBoxLayout(analysis);
     auto* sales = new QHBoxLayout;
-    sales->addWidget(caption(QStringLiteral("销售现状"), true, analysis));
+    sales->addWidget(MarkedCaption(QStringLiteral("销售现状"), true, analysis));
     sales->addWidget(bound("xsxz", int(Editor::Text), false, analysis), 1);
     a->addLayout(sales);
     auto* background = new QGroupBox(QStringLiteral("活动背景"), analysis);
@@ -327,7 +306,7 @@ void PlanEditor::buildRoadshowTabs() {
     for (const auto& [text, field, readOnly] :
          {std::tuple{"活动主题", "hdzt", true}, std::tuple{"活动时间", "hdss", false}, std::tuple{"活动地点", "hddd", false},
           std::tuple{"活动内容", "hdxs", false}}) {
-        c->addWidget(caption(QString::fromUtf8(text), true, content), row, 0);
+        c->addWidget(MarkedCaption(QString::fromUtf8(text), true, content), row, 0);
         c->addWidget(bound(field, int(Editor::Text), readOnly, content), row++, 1);
     }
     auto* note = new QLabel(QStringLiteral("注意：把没有的活动内容删除即可。"), content);
@@ -341,7 +320,7 @@ void PlanEditor::buildRoadshowTabs() {
     row = 0;
     for (const auto& [text, field] :
          {std::pair{"预计\n人流量", "llyg"}, std::pair{"预计\n目标客户量", "xsyg"}, std::pair{"销售预计", "ppjsxgyg"}}) {
-        e->addWidget(caption(QString::fromUtf8(text), true, effect), row, 0, Qt::AlignTop);
+        e->addWidget(MarkedCaption(QString::fromUtf8(text), true, effect), row, 0, Qt::AlignTop);
         e->addWidget(bound(field, int(Editor::Memo), false, effect), row++, 1);
     }
     Tabs->addTab(effect, QStringLiteral("效果预估"));
@@ -351,7 +330,7 @@ void PlanEditor::buildRemoteTabs() {
     auto* analysis = new QWidget(Tabs);
     auto* a = new QVBoxLayout(analysis);
     auto* sales = new QHBoxLayout;
-    sales->addWidget(caption(QStringLiteral("销售现状"), false, analysis));
+    sales->addWidget(MarkedCaption(QStringLiteral("销售现状"), false, analysis));
     sales->addWidget(bound("xsxz", int(Editor::Text), false, analysis), 1);
     a->addLayout(sales);
     auto* background = new QGroupBox(QStringLiteral("活动背景"), analysis);
@@ -456,7 +435,7 @@ void PlanEditor::buildPicturesAndAttachment(QVBoxLayout* layout) {
         if (!plans_->Active()) return;
         Field* field = plans_->FindField(kPictureColumns[slot]);
         if (!field) return;
-        if (plans_->State() != dsEdit && plans_->State() != dsInsert) plans_->Edit();
+        StartEditing(plans_);
         field->SetReadOnly(false);
         field->SetValue(value);
     };
@@ -604,7 +583,7 @@ bool PlanEditor::upload(QString* date, QString* time) {
     QString error;
     if (!FtpStoreFile(account, local, remote, mode, 5000, &failure, &error))
         return failure == FtpFailure::Connect ? connectFailed() : uploadFailed();
-    put(plans_, "url", remote);
+    PutField(plans_, "url", remote);
     return true;
 }
 
@@ -690,14 +669,14 @@ bool PlanEditor::save() {
                          {QStringLiteral("yymm"), date.mid(2, 4)}});
             dealerNumber = DealerPlanNumber(f, DealerCode, date.mid(2, 4), running);
         }
-        put(plans_, "jxsh", DealerCode);
-        put(plans_, "jxsjc", DealerShortName);
-        put(plans_, "zyh", zyh.trimmed());
-        put(plans_, "jxszyh", dealerNumber);
-        put(plans_, "tjrq", date);
-        put(plans_, "zt", QStringLiteral("1"));
-        if (f.writesReviewResult) put(plans_, "shzt", QString());
-        if (!f.submitterEverySave) put(plans_, "tjr", OperatorName);
+        PutField(plans_, "jxsh", DealerCode);
+        PutField(plans_, "jxsjc", DealerShortName);
+        PutField(plans_, "zyh", zyh.trimmed());
+        PutField(plans_, "jxszyh", dealerNumber);
+        PutField(plans_, "tjrq", date);
+        PutField(plans_, "zt", QStringLiteral("1"));
+        if (f.writesReviewResult) PutField(plans_, "shzt", QString());
+        if (!f.submitterEverySave) PutField(plans_, "tjr", OperatorName);
         if (f.kind == PlanKind::Remote)
             for (ClientDataSet* rows : {list_.itemSet(), list_.mediaSet()})
                 for (rows->First(); !rows->Eof(); rows->Next()) {
@@ -707,9 +686,9 @@ bool PlanEditor::save() {
                 }
     }
     // 7. The stamp of the save, the submitter, the remote total.
-    put(plans_, "jxszhxgsj", date + time);
-    if (f.submitterEverySave) put(plans_, "tjr", OperatorName);
-    if (f.kind == PlanKind::Remote) put(plans_, "hjfy", total);
+    PutField(plans_, "jxszhxgsj", date + time);
+    if (f.submitterEverySave) PutField(plans_, "tjr", OperatorName);
+    if (f.kind == PlanKind::Remote) PutField(plans_, "hjfy", total);
     // 8. Post and apply, the remote plan with its rows in one server transaction.
     QVector<ClientDataSet*> document{plans_};
     if (f.kind == PlanKind::Remote) document << list_.itemSet() << list_.mediaSet();
@@ -772,7 +751,7 @@ void PlanEditor::refreshAmounts() {
     if (!q.open(PlanSql(family_, "amounts"), {{QStringLiteral("zyh"), zyh}})) return;
     for (const char* column : {"xmfy", "mtfy", "hjfy"})
         if (q->FindField(QLatin1String(column)) && plans_->FindField(QLatin1String(column)))
-            put(plans_, column, q->FieldByName(QLatin1String(column)).Value());
+            PutField(plans_, column, q->FieldByName(QLatin1String(column)).Value());
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/ui/gridexport.h"
 #include "platform/win/ftp.h"
 #include "pricing/pricingui.h"
+#include "programmes/editorparts.h"
 #include "programmes/marketactivity.h"
 #include "programmes/plansql.h"
 #include "programmes/schdml.h"
@@ -46,35 +47,9 @@ const char* const kAttachmentLabels[] = {"附件", "附件1", "附件2"};
 // What marks a read-only field once the application is locked.
 const char* const kLockedStyle = "background-color: #c8c8c8";
 
-void put(ClientDataSet* ds, const char* field, const QString& value) {
-    if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
-    ds->FieldByName(QLatin1String(field)).SetAsString(value);
-}
-
-void putNumber(ClientDataSet* ds, const char* field, double value) {
-    if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
-    ds->FieldByName(QLatin1String(field)).SetAsFloat(value);
-}
-
 QString text(const ClientDataSet* ds, const char* field) {
     const Field* f = ds->FindField(QLatin1String(field));
     return f ? f->AsString().trimmed() : QString();
-}
-
-// A caption with a red "*" before it when the field is required.
-QWidget* caption(const QString& label, bool required, QWidget* parent) {
-    auto* w = new QWidget(parent);
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addStretch();
-    if (required) {
-        auto* star = new QLabel(QStringLiteral("*"), w);
-        star->setStyleSheet(QStringLiteral("color: red"));
-        row->addWidget(star);
-    }
-    row->addWidget(new QLabel(label, w));
-    return w;
 }
 
 // A control followed by "%".
@@ -250,22 +225,22 @@ Tschdml_newf::Tschdml_newf(Tschdmlf& list, const QString& editMode)
     });
     const auto sharesRow = [&](const char* field) { return percent(bound(field), basic); };
     layPairs(basicGrid,
-             {{caption(QStringLiteral("项目名称"), true, basic), bound("hdzt")},
-              {caption(QStringLiteral("开始日期"), true, basic), dateBox("ksrq")},
-              {caption(QStringLiteral("结束日期"), true, basic), dateBox("jsrq")},
-              {caption(QStringLiteral("主机厂角色"), true, basic), RoleBox},
-              {caption(QStringLiteral("主机厂支持"), false, basic), SupportBox},
-              {caption(QStringLiteral("项目分类"), true, basic), ClassBox},
-              {caption(QStringLiteral("项目类型"), true, basic), TypeBox},
-              {caption(QStringLiteral("目的"), false, basic), bound("xmmd")},
-              {caption(QStringLiteral("范围"), false, basic), bound("xmfw")},
-              {caption(QStringLiteral("内容简介"), false, basic), bound("xmnr")},
-              {caption(QStringLiteral("销售占比"), false, basic), sharesRow("jezb1")},
-              {caption(QStringLiteral("售后占比"), false, basic), sharesRow("jezb2")},
-              {caption(QStringLiteral("二手车占比"), false, basic), sharesRow("jezb3")},
-              {caption(QStringLiteral("预算金额合计"), false, basic), bound("ysjehj", true)},
-              {caption(QStringLiteral("申请日期"), false, basic), bound("sqrq", true)},
-              {caption(QStringLiteral("操作员"), false, basic), bound("czymc", true)}},
+             {{MarkedCaption(QStringLiteral("项目名称"), true, basic), bound("hdzt")},
+              {MarkedCaption(QStringLiteral("开始日期"), true, basic), dateBox("ksrq")},
+              {MarkedCaption(QStringLiteral("结束日期"), true, basic), dateBox("jsrq")},
+              {MarkedCaption(QStringLiteral("主机厂角色"), true, basic), RoleBox},
+              {MarkedCaption(QStringLiteral("主机厂支持"), false, basic), SupportBox},
+              {MarkedCaption(QStringLiteral("项目分类"), true, basic), ClassBox},
+              {MarkedCaption(QStringLiteral("项目类型"), true, basic), TypeBox},
+              {MarkedCaption(QStringLiteral("目的"), false, basic), bound("xmmd")},
+              {MarkedCaption(QStringLiteral("范围"), false, basic), bound("xmfw")},
+              {MarkedCaption(QStringLiteral("内容简介"), false, basic), bound("xmnr")},
+              {MarkedCaption(QStringLiteral("销售占比"), false, basic), sharesRow("jezb1")},
+              {MarkedCaption(QStringLiteral("售后占比"), false, basic), sharesRow("jezb2")},
+              {MarkedCaption(QStringLiteral("二手车占比"), false, basic), sharesRow("jezb3")},
+              {MarkedCaption(QStringLiteral("预算金额合计"), false, basic), bound("ysjehj", true)},
+              {MarkedCaption(QStringLiteral("申请日期"), false, basic), bound("sqrq", true)},
+              {MarkedCaption(QStringLiteral("操作员"), false, basic), bound("czymc", true)}},
              3);
     int row = basicGrid->rowCount();
     for (int i = 0; i < 3; ++i)
@@ -450,7 +425,7 @@ QWidget* Tschdml_newf::attachmentRow(int index) {
     auto* w = new QWidget(this);
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(caption(QString::fromUtf8(kAttachmentLabels[index]), false, w));
+    row->addWidget(MarkedCaption(QString::fromUtf8(kAttachmentLabels[index]), false, w));
     auto* edit = qobject_cast<QLineEdit*>(bound(kAttachmentFields[index]));
     AttachmentBoxes[index] = edit;
     row->addWidget(edit, 1);
@@ -482,10 +457,6 @@ void Tschdml_newf::firstShown() {
 
 QString Tschdml_newf::fieldText(const char* field) const {
     return text(ml_, field);
-}
-
-void Tschdml_newf::edit() {
-    if (ml_->State() != dsEdit && ml_->State() != dsInsert) ml_->Edit();
 }
 
 void Tschdml_newf::ShowTypeTabs() {
@@ -525,14 +496,14 @@ void Tschdml_newf::writeSuppliers(QListWidget* list) {
     QStringList names;
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->checkState() == Qt::Checked) names << list->item(i)->text();
-    put(ml_, "gysxz", names.join(QLatin1Char(',')));
+    PutField(ml_, "gysxz", names.join(QLatin1Char(',')));
 }
 
 void Tschdml_newf::classChanged() {
     ShowTypeTabs();
     LoadSupplierLists();
-    put(ml_, "xmlx", QString());
-    put(ml_, "gysxz", QString());
+    PutField(ml_, "xmlx", QString());
+    PutField(ml_, "gysxz", QString());
 }
 
 bool Tschdml_newf::checkPrice() {
@@ -545,7 +516,7 @@ bool Tschdml_newf::checkPrice() {
         if (QWidget* w = findChild<QWidget*>(QStringLiteral("ggzk"))) w->setFocus();
         return false;
     }
-    putNumber(ml_, "ggsj", discount / 100 * listPrice);
+    PutField(ml_, "ggsj", discount / 100 * listPrice);
     return true;
 }
 
@@ -609,16 +580,16 @@ void Tschdml_newf::yszje_editExit() {
         items << ActivityItemAmount{nr_->FieldByName(QStringLiteral("ysje")).AsFloat(),
                                     text(nr_, "sffwf") == QStringLiteral("是")};
     const ActivityTotals t = ActivityTotalsOf(items, fieldText("fwfl"), fieldText("yssl"));
-    putNumber(ml_, "ysjehj", t.itemsBudget);
-    putNumber(ml_, "fwf", t.serviceFee);
-    putNumber(ml_, "ysse", t.budgetTax);
-    putNumber(ml_, "yszje", t.total);
+    PutField(ml_, "ysjehj", t.itemsBudget);
+    PutField(ml_, "fwf", t.serviceFee);
+    PutField(ml_, "ysse", t.budgetTax);
+    PutField(ml_, "yszje", t.total);
 }
 
 void Tschdml_newf::chooseAttachment(int index) {
     const QString path = OpenFileDialog(FileDialogRequest{.caption = QStringLiteral("选择附件存放位置")});
     if (path.isEmpty()) return;
-    put(ml_, kAttachmentFields[index], path);
+    PutField(ml_, kAttachmentFields[index], path);
     ml_->Post();
     chosen_ << path;
 }
@@ -646,7 +617,7 @@ bool Tschdml_newf::uploadAttachments() {
         const QString remote = freeName(stem, FileExtensionOf(value), taken);
         if (!FtpUpload(dm->ServerAddress, dm->FtpPort, dm->FtpUser, dm->FtpPassword, value, remote))
             return false;
-        put(ml_, field, remote);
+        PutField(ml_, field, remote);
     }
     return true;
 }
@@ -668,7 +639,7 @@ bool Tschdml_newf::save() {
         return false;
     }
     // 3. The totals.
-    edit();
+    StartEditing(ml_);
     yszje_editExit();
     // 4. Attachments.
     if (!uploadAttachments()) return false;
@@ -676,8 +647,8 @@ bool Tschdml_newf::save() {
     if (EditMode == QLatin1String("new")) {
         QString zyh;
         NewDocumentNo(DealerCode, QStringLiteral("schdml"), zyh);
-        put(ml_, "zyh", zyh.trimmed());
-        put(ml_, "jxsh", DealerCode);
+        PutField(ml_, "zyh", zyh.trimmed());
+        PutField(ml_, "jxsh", DealerCode);
     }
     // 6. The items, numbered in their order.
     if (nr_->Active()) {
@@ -714,9 +685,9 @@ void Tschdml_newf::review(int level) {
     QString date, time;
     GetServerDate(&date, &time);
     const QByteArray n = QByteArray::number(level);
-    put(ml_, ("shsj" + n).constData(), date + time);
-    put(ml_, ("shr" + n).constData(), OperatorName);
-    put(ml_, "zt", level == 1 ? QStringLiteral("2") : QStringLiteral("3"));
+    PutField(ml_, ("shsj" + n).constData(), date + time);
+    PutField(ml_, ("shr" + n).constData(), OperatorName);
+    PutField(ml_, "zt", level == 1 ? QStringLiteral("2") : QStringLiteral("3"));
     Tschdshf dialog(list_, level, this);
     ExecModal(dialog);
     if (dialog.reviewed()) ShowReviewState();
@@ -726,8 +697,8 @@ void Tschdml_newf::signOff(const char* nameField, const char* timeField) {
     if (!HasRows(ml_)) return;
     QString date, time;
     GetServerDate(&date, &time);
-    put(ml_, timeField, date + time);
-    put(ml_, nameField, OperatorName);
+    PutField(ml_, timeField, date + time);
+    PutField(ml_, nameField, OperatorName);
     ml_->Post();
     if (!appliedOrTold(ml_, QStringLiteral("信息保存失败"))) return;
     say(QStringLiteral("信息保存成功。"));
@@ -744,8 +715,8 @@ void Tschdml_newf::UndoReviewStep() {
         if (MessageBox(QStringLiteral("确认要撤销吗？"), QStringLiteral("提示"), MsgIcon::Question,
                        {mbYes, mbNo}) != mbYes)
             return;
-        put(ml_, "zt", before);
-        if (zt == QLatin1String("2")) put(ml_, "shjg", QString());
+        PutField(ml_, "zt", before);
+        if (zt == QLatin1String("2")) PutField(ml_, "shjg", QString());
     }
     if (!appliedOrTold(ml_, QStringLiteral("撤销失败，请重试．"))) return;
     say(QStringLiteral("撤销成功．"));
@@ -779,18 +750,18 @@ Tschdnrf::Tschdnrf(Tschdmlf& list, QWidget* parent) : EntryForm(parent), list_(l
         return CreateBoundControl(nr, {.field = QLatin1String(name), .readOnly = readOnly}, this);
     };
     layPairs(grid,
-             {{caption(QStringLiteral("类别"), true, this), field("lb")},
-              {caption(QStringLiteral("项目名称"), true, this), field("mc")},
-              {caption(QStringLiteral("项目描述"), false, this), field("ms")},
-              {caption(QStringLiteral("规格"), false, this), field("gg")},
-              {caption(QStringLiteral("天/次"), true, this), field("cs")},
-              {caption(QStringLiteral("单价"), true, this), field("dj")},
-              {caption(QStringLiteral("数量"), true, this), field("sl")},
-              {caption(QStringLiteral("预算金额"), false, this), field("ysje", true)},
-              {caption(QStringLiteral("实际金额"), false, this), field("sjje", true)},
-              {caption(QStringLiteral("是否有服务费"), true, this),
+             {{MarkedCaption(QStringLiteral("类别"), true, this), field("lb")},
+              {MarkedCaption(QStringLiteral("项目名称"), true, this), field("mc")},
+              {MarkedCaption(QStringLiteral("项目描述"), false, this), field("ms")},
+              {MarkedCaption(QStringLiteral("规格"), false, this), field("gg")},
+              {MarkedCaption(QStringLiteral("天/次"), true, this), field("cs")},
+              {MarkedCaption(QStringLiteral("单价"), true, this), field("dj")},
+              {MarkedCaption(QStringLiteral("数量"), true, this), field("sl")},
+              {MarkedCaption(QStringLiteral("预算金额"), false, this), field("ysje", true)},
+              {MarkedCaption(QStringLiteral("实际金额"), false, this), field("sjje", true)},
+              {MarkedCaption(QStringLiteral("是否有服务费"), true, this),
                pickList(nr, "sffwf", {QStringLiteral("是"), QStringLiteral("否")}, this)},
-              {caption(QStringLiteral("备注"), false, this), field("memo")}},
+              {MarkedCaption(QStringLiteral("备注"), false, this), field("memo")}},
              2);
     const QVector<FormAction*> buttons =
         bottomButtons(this, outer, {{"保存", [this] { save(); }}, {"关闭", [this] { reject(); }}});
@@ -810,7 +781,7 @@ bool Tschdnrf::save() {
     const double budget = ActivityItemBudget(shown(findChild<QWidget*>(QStringLiteral("dj"))),
                                              shown(findChild<QWidget*>(QStringLiteral("sl"))),
                                              shown(findChild<QWidget*>(QStringLiteral("cs"))));
-    putNumber(nr, "ysje", budget);
+    PutField(nr, "ysje", budget);
     nr->Post();
     accept();
     return true;
@@ -869,10 +840,10 @@ Tschdshf::Tschdshf(Tschdmlf& list, int level, QWidget* parent)
 void Tschdshf::reviewIt() {
     ClientDataSet* ml = list_.cds_schdml;
     if (Passed->isChecked()) {
-        put(ml, "shjg", QStringLiteral("1"));
+        PutField(ml, "shjg", QStringLiteral("1"));
     } else {
-        put(ml, "shjg", QStringLiteral("0"));
-        put(ml, "zt", QStringLiteral("1"));
+        PutField(ml, "shjg", QStringLiteral("0"));
+        PutField(ml, "zt", QStringLiteral("1"));
     }
     ml->Post();
     if (!appliedOrTold(ml, QStringLiteral("审核失败，请检查网络后重试．"))) return;

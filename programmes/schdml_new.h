@@ -71,7 +71,6 @@ class Tschdml_newf : public EntryForm {
     void classChanged();
     void writeSuppliers(QListWidget* list);
     QString fieldText(const char* field) const;
-    void edit();
     bool uploadAttachments();
 
     Tschdmlf& list_;
