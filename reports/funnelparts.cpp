@@ -2,8 +2,9 @@
 
 #include "core/chat.h"
 #include "core/pub.h"
-#include "platform/data/clientdataset.h"
 #include "core/sharedroutines.h"
+#include "platform/data/clientdataset.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -11,11 +12,12 @@
 #include "platform/ui/workforms.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDate>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace tarvik {
@@ -95,6 +97,13 @@ void PresetMonth(MonthEdit* month) {
 void PresetBranch(QLineEdit* branch) {
     branch->setText(BranchCode);
     branch->setReadOnly(!BranchCode.isEmpty());
+}
+
+void AddBusinessTypes(QComboBox* box) {
+    box->addItem(QString());
+    box->addItems(SiteCompanyName == QLatin1String("Orlesk")
+                      ? QStringList{S("新车销售"), S("装潢")}
+                      : QStringList{S("新车销售"), S("装潢"), S("保险"), S("虚拟")});
 }
 
 StatsFrame MakeStatsFrame(QWidget* form, const char* name, const char* caption) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QComboBox;
 class QVBoxLayout;
 class QToolBar;
 class QWidget;
@@ -56,6 +57,9 @@ void PresetYesterday(DBDateEdit* from, DBDateEdit* to = nullptr);
 void PresetMonth(MonthEdit* month);
 // The branch field shows BranchCode read-only when the operator belongs to a branch.
 void PresetBranch(QLineEdit* branch);
+// The business types of a sales statistics' 业务类型 box: an empty choice, 新车销售 and 装潢, and
+// besides at Orlesk 保险 and 虚拟.
+void AddBusinessTypes(QComboBox* box);
 
 // A statistics work form: opened in a work area that leaves it its own size, it shows its grids whole.
 class StatsWorkForm : public WorkForm {

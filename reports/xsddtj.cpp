@@ -740,10 +740,7 @@ void Txsddtj_u::firstShown() {
         ckrq_cb->setChecked(true);
         jsrq_cb->setChecked(true);
         PresetBranch(Edit3);
-        ComboBox3->addItem(QString());
-        ComboBox3->addItems(SiteCompanyName == QLatin1String("Orlesk")
-                                ? QStringList{S("新车销售"), S("装潢")}
-                                : QStringList{S("新车销售"), S("装潢"), S("保险"), S("虚拟")});
+        AddBusinessTypes(ComboBox3);
         if (SiteCompanyName == QLatin1String("Varnholt")) {
             Label5->setText(S("客户类型"));
             ComboBox5->setItems({S("展厅"), S("非定点二级网店"), S("大客"), S("电话营销"), S("内部介绍")});

@@ -170,10 +170,7 @@ void Txslrtj_u::firstShown() {
         qyrq2->setEnabled(false);
         cb_kprq->setChecked(true);
         PresetBranch(Edit3);
-        cb_ywlx->addItem(QString());
-        cb_ywlx->addItems(SiteCompanyName == QLatin1String("Orlesk")
-                              ? QStringList{S("新车销售"), S("装潢")}
-                              : QStringList{S("新车销售"), S("装潢"), S("保险"), S("虚拟")});
+        AddBusinessTypes(cb_ywlx);
         sum_spbtnClick();
     });
 }
