@@ -3,6 +3,7 @@
 #include "appserver/backend/database.h"
 #include "appserver/procedures/jsondocument.h"
 #include "appserver/procedures/organisation.h"
+#include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
 
@@ -17,13 +18,8 @@ namespace {
 DataPacket outcomePacket() {
     DataPacket p;
     for (const auto& [name, size] :
-         {std::pair{"zygh", 50}, std::pair{"zydm", 10}, std::pair{"zt", 1}, std::pair{"message", 200}}) {
-        FieldDef f;
-        f.name = QString::fromLatin1(name);
-        f.type = FieldType::String;
-        f.size = size;
-        p.fields.push_back(f);
-    }
+         {std::pair{"zygh", 50}, std::pair{"zydm", 10}, std::pair{"zt", 1}, std::pair{"message", 200}})
+        p.fields.push_back(resultField(QString::fromLatin1(name), FieldType::String, size));
     return p;
 }
 
