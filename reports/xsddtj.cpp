@@ -873,20 +873,10 @@ void Txsddtj_u::sum_spbtnClick() {
         openOn(*ds, OrderSql("insurance_centre", kind), params);
         break;
     case Matrix: {
-        // Only these inputs apply to the matrix.
+        // The matrix's procedure takes the date kind and only some of the filter's inputs.
         static const char* const kDateKinds[] = {"qyrq", "kprq", "jcrq", "jzrq"};
-        const Params fixed = {
-            {QStringLiteral("rqbz"), QLatin1String(kDateKinds[int(kind)])},
-            {QStringLiteral("d1"), rangeStart()->value()},
-            {QStringLiteral("d2"), rangeEnd()->value()},
-            {QStringLiteral("jxsh"), DealerCode},
-            {QStringLiteral("fgsh"), Edit3->text().trimmed()},
-            {QStringLiteral("cx"), ComboBox2->text().trimmed()},
-            {QStringLiteral("zt"), QLatin1String(kStatusCodes[qBound(0, ComboBox1->currentIndex(), 4)])},
-            {QStringLiteral("cwzt"), QLatin1String(kPaymentCodes[qBound(0, ComboBox6->currentIndex(), 3)])},
-            {QStringLiteral("ywlx"), ComboBox3->currentText().trimmed()},
-            {QStringLiteral("xslx"), ComboBox5->text().trimmed()}};
-        OpenWith(*ds, OrderStatisticsStatements().text("matrix"), fixed);
+        bind("rqbz", QLatin1String(kDateKinds[int(kind)]));
+        openOn(*ds, OrderStatisticsStatements().text("matrix"), params);
         BuildGridColumns(ds, Grids[tab], 120);
         MergeEdgeColumns(Grids[tab], 3);
         return;
