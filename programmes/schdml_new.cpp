@@ -672,12 +672,16 @@ bool Tschdml_newf::save() {
         return false;
     }
     // 8.
+    savedBackToList();
+    return true;
+}
+
+void Tschdml_newf::savedBackToList() {
     say(QStringLiteral("信息保存成功。"));
     const QString zyh = fieldText("zyh");
     list_.refreshApplications();
     ml_->Locate(QStringLiteral("zyh"), zyh);
     accept();
-    return true;
 }
 
 void Tschdml_newf::review(int level) {
@@ -701,11 +705,7 @@ void Tschdml_newf::signOff(const char* nameField, const char* timeField) {
     PutField(ml_, nameField, OperatorName);
     ml_->Post();
     if (!appliedOrTold(ml_, QStringLiteral("信息保存失败"))) return;
-    say(QStringLiteral("信息保存成功。"));
-    const QString zyh = fieldText("zyh");
-    list_.refreshApplications();
-    ml_->Locate(QStringLiteral("zyh"), zyh);
-    accept();
+    savedBackToList();
 }
 
 void Tschdml_newf::UndoReviewStep() {

@@ -72,6 +72,8 @@ class Tschdml_newf : public EntryForm {
     void writeSuppliers(QListWidget* list);
     QString fieldText(const char* field) const;
     bool uploadAttachments();
+    // Told saved; the list searched again and on this application; the editor closed.
+    void savedBackToList();
 
     Tschdmlf& list_;
     ClientDataSet* ml_;
