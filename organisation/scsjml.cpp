@@ -156,7 +156,7 @@ void Tscsjmlf::NewApplication() {
     for (const char* field : {"xsgsdm", "fxc", "swdb"})
         ds->FieldByName(QString::fromLatin1(field)).SetAsString(company.text(QString::fromLatin1(field)));
     ds->FieldByName(QStringLiteral("sqrq")).SetAsString(ServerDateCompact);
-    Tscsjnrf editor(this);
+    Tscsjnrf editor(this, company.text(QStringLiteral("sqcx")));
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
 }
@@ -193,7 +193,7 @@ void Tscsjmlf::DeleteApplication() {
     RefreshReportList(ds, kApplicationEmpty, this);
 }
 
-Tscsjnrf::Tscsjnrf(QWidget* parent) : DocumentForm(dm2->cds_scsjml, parent) {
+Tscsjnrf::Tscsjnrf(QWidget* parent, std::optional<QString> series) : DocumentForm(dm2->cds_scsjml, parent) {
     setObjectName(QStringLiteral("scsjnrf"));
     setWindowTitle(QStringLiteral("试乘试驾车申请"));
     setCloseQuestion(QStringLiteral("确认放弃保存吗？"));
@@ -291,6 +291,10 @@ Tscsjnrf::Tscsjnrf(QWidget* parent) : DocumentForm(dm2->cds_scsjml, parent) {
     bodyLayout()->addWidget(RequestedGrid, 1);
     resize(900, 640);
 
+    if (series) {
+        AuthorisedSeries = *series;
+        return;
+    }
     PrivateQuery company;
     if (company.open(ReportSql("scsj_company"), {{QStringLiteral("jxsh"), DealerCode}}))
         AuthorisedSeries = company.text(QStringLiteral("sqcx"));

@@ -9,6 +9,7 @@
 
 #include <QStyledItemDelegate>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -57,7 +58,9 @@ class Tscsjmlf : public DatedReportList {
 class Tscsjnrf : public DocumentForm {
     Q_OBJECT
   public:
-    explicit Tscsjnrf(QWidget* parent = nullptr);
+    // series: the dealer's authorised series when the opener read them already; else they are read
+    // here.
+    explicit Tscsjnrf(QWidget* parent = nullptr, std::optional<QString> series = std::nullopt);
     ~Tscsjnrf() override;
 
     QLineEdit* VinEdit;
