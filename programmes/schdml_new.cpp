@@ -111,10 +111,6 @@ QString freeName(const QString& stem, const QString& extension, QSet<QString>& t
     return name;
 }
 
-void say(const QString& text) {
-    MessageBox(text, QStringLiteral("提示"), MsgIcon::Information);
-}
-
 using Required = std::pair<const char*, const char*>; // field, label
 
 // The first listed control that shows nothing is told ("项目名称不能为空") and focused.
@@ -122,7 +118,7 @@ bool not_black(QWidget* form, std::initializer_list<Required> fields) {
     for (const auto& [field, label] : fields) {
         QWidget* w = form->findChild<QWidget*>(QLatin1String(field));
         if (shown(w).isEmpty()) {
-            say(QString::fromUtf8(label) + QStringLiteral("不能为空"));
+            Say(QString::fromUtf8(label) + QStringLiteral("不能为空"));
             if (w) w->setFocus();
             return false;
         }
@@ -136,7 +132,7 @@ bool appliedOrTold(ClientDataSet* ds, const QString& failed) {
     bool applied = false;
     if (!RunReporting([&] { applied = ApplyChanges(*ds); }, error) || !applied) {
         if (!error.isEmpty()) ShowWarning(error);
-        say(failed);
+        Say(failed);
         return false;
     }
     return true;
@@ -512,7 +508,7 @@ bool Tschdml_newf::checkPrice() {
     const double listPrice = listText.isEmpty() ? 0 : listText.toDouble();
     const double discount = discountText.isEmpty() ? 0 : discountText.toDouble();
     if (discount > 100) {
-        say(QStringLiteral("折扣不能大于100%。"));
+        Say(QStringLiteral("折扣不能大于100%。"));
         if (QWidget* w = findChild<QWidget*>(QStringLiteral("ggzk"))) w->setFocus();
         return false;
     }
@@ -635,7 +631,7 @@ bool Tschdml_newf::save() {
     if (!ActivitySharesMakeAHundred(shown(findChild<QWidget*>(QStringLiteral("jezb1"))),
                                     shown(findChild<QWidget*>(QStringLiteral("jezb2"))),
                                     shown(findChild<QWidget*>(QStringLiteral("jezb3"))))) {
-        say(QStringLiteral("三个比率加起来不等于100%"));
+        Say(QStringLiteral("三个比率加起来不等于100%"));
         return false;
     }
     // 3. The totals.
@@ -668,7 +664,7 @@ bool Tschdml_newf::save() {
     QString error;
     if (!RunReporting([&] { rejected = ApplyUpdatesTogether({ml_, nr_}, 0); }, error) || rejected > 0) {
         if (!error.isEmpty()) ShowWarning(error);
-        say(QStringLiteral("信息保存失败"));
+        Say(QStringLiteral("信息保存失败"));
         return false;
     }
     // 8.
@@ -677,7 +673,7 @@ bool Tschdml_newf::save() {
 }
 
 void Tschdml_newf::savedBackToList() {
-    say(QStringLiteral("信息保存成功。"));
+    Say(QStringLiteral("信息保存成功。"));
     const QString zyh = fieldText("zyh");
     list_.refreshApplications();
     ml_->Locate(QStringLiteral("zyh"), zyh);
@@ -719,7 +715,7 @@ void Tschdml_newf::UndoReviewStep() {
         if (zt == QLatin1String("2")) PutField(ml_, "shjg", QString());
     }
     if (!appliedOrTold(ml_, QStringLiteral("撤销失败，请重试．"))) return;
-    say(QStringLiteral("撤销成功．"));
+    Say(QStringLiteral("撤销成功．"));
     ShowReviewState();
 }
 
@@ -775,7 +771,7 @@ bool Tschdnrf::save() {
                    {{"lb", "类别"}, {"mc", "项目名称"}, {"dj", "单价"}, {"sl", "数量"}, {"cs", "天/次"}}))
         return false;
     if (shown(findChild<QWidget*>(QStringLiteral("sffwf"))).isEmpty()) {
-        say(QStringLiteral("请选择是否有服务费"));
+        Say(QStringLiteral("请选择是否有服务费"));
         return false;
     }
     const double budget = ActivityItemBudget(shown(findChild<QWidget*>(QStringLiteral("dj"))),
@@ -847,7 +843,7 @@ void Tschdshf::reviewIt() {
     }
     ml->Post();
     if (!appliedOrTold(ml, QStringLiteral("审核失败，请检查网络后重试．"))) return;
-    say(QStringLiteral("审核成功．"));
+    Say(QStringLiteral("审核成功．"));
     reviewed_ = true;
     accept();
 }
