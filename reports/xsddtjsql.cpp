@@ -1,6 +1,5 @@
 #include "reports/xsddtjsql.h"
 
-#include "core/sharedroutines.h"
 #include "reports/figuresql.h"
 #include "reports/funnelparts.h"
 
@@ -399,10 +398,6 @@ const StatementSet& OrderStatisticsStatements() {
 QString OrderSql(const char* tab, OrderDate date) {
     const QByteArray name = QByteArray(tab) + ':' + OrderDateColumn(date).toLatin1();
     return OrderStatisticsStatements().text(name.constData());
-}
-
-Params UsedParams(const QString& sql, const Params& all) {
-    return ParamsUsedBy(sql, all);
 }
 
 QString OrderCountsByTypeSql(bool byMonth, OrderDate date, const QStringList& types, Params* params) {

@@ -26,10 +26,6 @@ const StatementSet& OrderStatisticsStatements();
 // The statement of a tab (its key, "by_salesperson" ...) on the date column.
 QString OrderSql(const char* tab, OrderDate date);
 
-// The parameters of `all` that the statement names (the tabs share one set of values): the shared
-// routines' ParamsUsedBy.
-Params UsedParams(const QString& sql, const Params& all);
-
 // The counts by day (or month) with one count column per sales type, each named by its type as a
 // quoted identifier; the types' values join the parameters as :t1, :t2 …
 QString OrderCountsByTypeSql(bool byMonth, OrderDate date, const QStringList& types, Params* params);
