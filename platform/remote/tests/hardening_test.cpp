@@ -568,3 +568,42 @@ TEST(Hardening, RunHandsTheClientArgumentsOverWithoutShowingThem) {
     EXPECT_FALSE(out[0].contains(S("Pw-Auto"))) << out[0].toStdString();
     EXPECT_EQ(out[1], S("[100001][kvqt9999][管理员][Pw-Auto 4411][][CLJS]"));
 }
+
+TEST(RunScript, BuildsWithTheJobsItIsGivenLikeTheTestCommand) {
+    // ./run's build step, with a cmake that only tells how it was called: TARVIK_JOBS caps the
+    // parallel jobs as it does for ./test (a 2-core machine would otherwise be asked for nproc).
+    QFile run(QStringLiteral(TARVIK_SOURCE_DIR "/run"));
+    ASSERT_TRUE(run.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(run.readAll());
+    const qsizetype from = text.indexOf(S("BUILD_DIR="));
+    const qsizetype build = text.indexOf(S("cmake --build"), from);
+    ASSERT_TRUE(from >= 0 && build > from);
+    const qsizetype to = text.indexOf(QLatin1Char('\n'), build);
+    QTemporaryDir dir;
+    QFile stub(dir.filePath(S("cmake")));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write("#!/bin/sh\necho \"cmake $*\"\n");
+    stub.close();
+    stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+    QFile script(dir.filePath(S("buildstep")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/usr/bin/env bash\nset -euo pipefail\n" + text.mid(from, to - from) + "\n").toUtf8());
+    script.close();
+    const auto buildLine = [&](const QString& jobs) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(S("PATH"), dir.path() + S(":") + env.value(S("PATH")));
+        if (jobs.isEmpty()) env.remove(S("TARVIK_JOBS"));
+        else env.insert(S("TARVIK_JOBS"), jobs);
+        p.setProcessEnvironment(env);
+        p.start(S("bash"), {script.fileName()});
+        p.waitForFinished(20000);
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            if (line.startsWith(S("cmake --build"))) return line;
+        return QString();
+    };
+    EXPECT_TRUE(buildLine(S("2")).contains(S(" -j 2 "))) << buildLine(S("2")).toStdString();
+    const QString unset = buildLine(QString());
+    EXPECT_TRUE(QRegularExpression(S(" -j [1-9][0-9]* ")).match(unset).hasMatch()) << unset.toStdString();
+}
