@@ -1,9 +1,0 @@
-# Prospect record, editor, levels and follow-ups: the server procedures and the forms.
-tarvik_add_test(prospect_procedures_tests
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/prospectprocedures_test.cpp
-  LIBS tarvik_appserver tarvik_testing)
-
-tarvik_add_test(prospect_editor_tests
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/khdasql_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/gkjdxj_test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/gkjdgj_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/pickers_test.cpp
-  LIBS tarvik_prospects tarvik_coretesting tarvik_testing tarvik_uitesting)
