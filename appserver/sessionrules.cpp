@@ -38,6 +38,11 @@ bool readBeforeLogin(const QString& table) {
     return tables.contains(table);
 }
 
+// SQLite's tables and the server's own (sys_): written by the server only.
+bool isCatalogue(const QString& table) {
+    return table.startsWith(QLatin1String("sqlite_")) || table.startsWith(QLatin1String("sys_"));
+}
+
 // Columns of the login tables that wait for the login.
 bool hiddenBeforeLogin(const QString& table, const QString& column) {
     return table == QLatin1String("jxsk") &&
@@ -183,8 +188,11 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
     case GuardQuestion::Insert:
     case GuardQuestion::Update:
     case GuardQuestion::Delete: {
-        // SQLite's own catalogue is written only by DDL, which is refused on its own.
-        if (q.table.startsWith(QLatin1String("sqlite_"))) return GuardVerdict::Allow;
+        // The catalogues (SQLite's own, the autoincrement counters among them, and the server's
+        // sys_ tables) are the server's alone: a client that wrote them could stop every insert or
+        // change what the schema upgrade finds.
+        if (isCatalogue(q.table))
+            return refuse(QStringLiteral("不允许修改系统表 %1").arg(q.table.left(64)));
         if (!loggedIn_) return refuse(QStringLiteral("请先登录"));
         const QString right = protectedTableRight(q.table);
         if (!right.isEmpty() && !op_.holds(right))
@@ -315,6 +323,8 @@ void SessionRules::checkProcedure(const QString& name) const {
 }
 
 void SessionRules::checkWrite(const QString& table) const {
+    if (isCatalogue(table.toLower()))
+        throw ServerError(QStringLiteral("不允许修改系统表 %1").arg(table.toLower().left(64)));
     if (!loggedIn_) throw ServerError(QStringLiteral("请先登录"));
     const QString right = protectedTableRight(table);
     if (!right.isEmpty() && !op_.holds(right))

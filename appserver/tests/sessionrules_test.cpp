@@ -6,7 +6,10 @@
 #include "platform/text/passwordcipher.h"
 #include "testing/testparams.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -238,6 +241,76 @@ TEST_P(SessionRulesTest, NoStatementChangesTheSchemaOrTheConnection) {
     }
     EXPECT_EQ(tableCount(), tables);
     EXPECT_TRUE(ts.scalar(S("select 1 from sysobjects where lower(name) = 'jxs_gkjd'")).isValid());
+}
+
+// SQLite's counters of the autoincrement keys among them: one set to its highest value would make
+// every later insert into those tables fail as if the disk were full.
+TEST_P(SessionRulesTest, NoSessionWritesACatalogue) {
+    const QString catalogue = S("select count(*) from sys_objects");
+    const int objects = ts.scalar(catalogue).toInt();
+    const char* statements[] = {
+        "update sqlite_sequence set seq = 9223372036854775807",
+        "insert into sqlite_sequence (name, seq) values ('shjlb', 9223372036854775807)",
+        "delete from sqlite_sequence",
+        "update sys_objects set name = 'x'",
+        "delete from sys_objects",
+        "insert into sys_connection_objects (name, type, tbl, sql, seq) values ('x', 'view', 'x', "
+        "'create view x as select 1', 1)",
+        "delete from sys_applied",
+    };
+    for (const char* op : {static_cast<const char*>(nullptr), "管理员"}) {
+        auto c = op ? connect(op, "admin") : connect();
+        for (const char* sql : statements) {
+            EXPECT_FALSE(refusal([&] { c->execute(S("dsp_tmp"), S(sql), {}); }).isEmpty()) << sql;
+            QVariantList args{S(sql), QVariant(), QVariant()};
+            if (op) EXPECT_NE(c->call(S("ExcSql"), args).toString(), S("1")) << sql;
+        }
+    }
+    auto admin = connect("管理员", "admin");
+    // A change log to a catalogue is refused like a statement.
+    if (GetParam() == TestBackend::Sqlite) {
+        ts.exec(S("insert into shjlb (lb) values ('probe')"));
+        const DataPacket seq = admin->getRecords(S("dsp_tmp"), S("select * from sqlite_sequence"), {});
+        ASSERT_FALSE(seq.rows.isEmpty());
+        DeltaPacket d;
+        d.fields = seq.fields;
+        RowChange ch;
+        ch.kind = RowChange::Modify;
+        ch.oldValues = seq.rows.first();
+        ch.newValues = seq.rows.first();
+        ch.newValues[seq.fieldIndex(S("seq"))] = QVariant(std::numeric_limits<qint64>::max());
+        d.changes << ch;
+        EXPECT_FALSE(refusal([&] {
+                         admin->applyUpdates(S("dsp_tmp"), S("select * from sqlite_sequence"), d, 0);
+                     }).isEmpty());
+    }
+    EXPECT_EQ(ts.scalar(catalogue).toInt(), objects);
+    // The counters still count: inserts into an autoincrement table go on.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(admin->execute(S("dsp_tmp"), S("insert into shjlb (lb, bh) values ('probe', 'x')"), {}), 1);
+}
+
+// A VACUUM asks SQLite's authorizer nothing; it rewrites the database, or writes a copy of it (the
+// stored passwords with it) wherever it is told.
+TEST_P(SessionRulesTest, NoSessionVacuumsTheDatabase) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(S("copy.db"));
+    const QString statements[] = {S("vacuum"), S("VACUUM main"), S("/* x */ -- y\n vacuum"),
+                                  S("vacuum into '%1'").arg(copy), S("vacuum main into '%1'").arg(copy)};
+    for (const char* op : {static_cast<const char*>(nullptr), "管理员"}) {
+        auto c = op ? connect(op, "admin") : connect();
+        for (const QString& sql : statements) {
+            // Refused by the rules, not by the transaction it happens to be run in.
+            const QString judged = S("不允许执行该语句（vacuum）");
+            EXPECT_EQ(refusal([&] { c->execute(S("dsp_tmp"), sql, {}); }), judged) << sql.toStdString();
+            EXPECT_EQ(refusal([&] { c->getRecords(S("dsp_tmp"), sql, {}); }), judged) << sql.toStdString();
+            if (op) {
+                QVariantList args{QVariantList{QVariantList{sql}}};
+                EXPECT_EQ(c->call(S("ExcSqlBatch"), args).toString(), judged) << sql.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 TEST_P(SessionRulesTest, ASettingChangedOnAPooledConnectionIsGoneForTheNextSession) {

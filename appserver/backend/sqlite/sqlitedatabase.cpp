@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cctype>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace tarvik {
@@ -37,6 +38,32 @@ bool describingPragma(const char* name) {
 
 QString lowerText(const char* s) {
     return s ? QString::fromUtf8(s).toLower() : QString();
+}
+
+// Whether the statement at the start of sql is a VACUUM (comments before it skipped).
+bool isVacuum(const char* sql) {
+    const char* p = sql;
+    for (;;) {
+        while (*p && (std::isspace(static_cast<unsigned char>(*p)) || *p == ';'))
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char* end = std::strstr(p + 2, "*/");
+            p = end ? end + 2 : p + std::strlen(p);
+        } else {
+            break;
+        }
+    }
+    const auto word = [&](const char* w) {
+        const size_t n = std::strlen(w);
+        if (qstrnicmp(p, w, n) != 0 || std::isalnum(static_cast<unsigned char>(p[n])) || p[n] == '_')
+            return false;
+        p += n;
+        return true;
+    };
+    return word("vacuum");
 }
 
 // Hands SQLite's questions to the connection's active guard.
@@ -603,6 +630,14 @@ std::unique_ptr<Statement> SqliteDatabase::prepareChecked(const QString& sql, QS
             const ActiveGuard active(activeGuard, guard);
             rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &e.st,
                                     &tail);
+        }
+        // SQLite asks nothing about a VACUUM, which rewrites the whole file (or writes a copy of it
+        // wherever it is told): the guard is asked as for any other statement that is no query.
+        if (rc == SQLITE_OK && guard && e.st && isVacuum(utf8.constData())) {
+            GuardQuestion q;
+            q.kind = GuardQuestion::Schema;
+            q.detail = QStringLiteral("vacuum");
+            if (guard->judge(q) != GuardVerdict::Allow) rc = SQLITE_AUTH;
         }
         if (rc == SQLITE_AUTH && guard) {
             sqlite3_finalize(e.st);
