@@ -33,6 +33,13 @@ qint64 highestDealSerial(Database& db, const QString& month, const QString& deal
     return highest;
 }
 
+QString vinOfDeal(Database& db, const QString& jxsh, const QString& zyh) {
+    auto st = db.prepare(QStringLiteral("select rtrim(dph) from esc_jy where rtrim(jxsh) = ?1 and rtrim(zyh) = ?2"));
+    st->bind(1, jxsh);
+    st->bind(2, zyh);
+    return st->step() ? st->textValue(0).trimmed() : QString();
+}
+
 bool allowedStep(const QString& from, const QString& to) {
     static const char* const steps[][2] = {{"1", "2"}, {"2", "4"}, {"2", "1"}, {"1", "0"}, {"3", "2"},
                                            {"4", "2"}, {"6", "2"}, {"5", "6"}};
@@ -54,15 +61,12 @@ std::optional<DataPacket> dealStep(ProcedureContext& ctx, const QVariantList& ar
                     extra,
                 deal + QVariantList{to, from});
     if (changed != 1) throw ServerError(S("该收购单的状态已经改变，请重新检索！"));
-    if (to == QLatin1String("2") && from != QLatin1String("1")) {
-        // The approval's stock row of this deal, while the car waits for stock-in.
-        db.exec(QStringLiteral("delete from esc_clkc where rtrim(jxsh) = ?1 and rtrim(dd_zyh) = ?2 and zt = '0'"),
-                deal);
-    } else if (to == QLatin1String("6")) {
-        db.exec(QStringLiteral("delete from esc_clkc where rtrim(jxsh) = ?1 and rtrim(dd_zyh) = ?2 and zt = '1'"),
-                deal);
-        db.exec(QStringLiteral("delete from esc_clmxzk where rtrim(jxsh) = ?1 and rtrim(sg_zyh) = ?2 and zt = '1'"),
-                deal);
+    if ((to == QLatin1String("2") && from != QLatin1String("1")) || to == QLatin1String("6")) {
+        // The car's stock row and vehicle records of the deal's dealer that stand in stock. A stock
+        // row the approval left waiting for stock-in (state "0") stays, and a later approval finds it.
+        const QVariantList car{jxsh, vinOfDeal(db, jxsh, zyh)};
+        db.exec(QStringLiteral("delete from esc_clkc where rtrim(jxsh) = ?1 and rtrim(dph) = ?2 and zt = '1'"), car);
+        db.exec(QStringLiteral("delete from esc_clmxzk where rtrim(jxsh) = ?1 and rtrim(dph) = ?2 and zt = '1'"), car);
     }
     return std::nullopt;
 }

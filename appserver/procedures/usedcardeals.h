@@ -10,10 +10,10 @@ class ProcedureRegistry;
 //       moves the deal from the state `from` to `to`, the state being a condition of the update, so
 //       that a deal another workstation moved meanwhile stays and the call is refused ("该收购单的
 //       状态已经改变，请重新检索！"). Allowed: 1 → 2 (confirm), 2 → 4 (approval refused), 2 → 1
-//       (confirmation revoked), 1 → 0 (void), 3, 4 or 6 → 2 (approval revoked: the deal's own stock
-//       row still waiting for stock-in, state "0", is deleted), 5 → 6 for a consignment (the deal's
-//       own stock row and vehicle record in stock, state "1", are deleted); 5 → 2 is refused with
-//       "车辆已入库，请先撤销入库！". One transaction.
+//       (confirmation revoked), 1 → 0 (void), 3, 4 or 6 → 2 (approval revoked) and 5 → 6 for a
+//       consignment; these two delete the stock row and the vehicle records of the deal's VIN in
+//       stock (state "1") under the deal's dealer, while a stock row still waiting for stock-in
+//       (state "0") stays; 5 → 2 is refused with "车辆已入库，请先撤销入库！". One transaction.
 //   sp_escxx_nbh ()
 //       the next listing number of escxx: the highest number of digits only over every dealer plus
 //       one, at least five digits ("00001" first), reserved, so that two callers never get the same.

@@ -201,13 +201,16 @@ TEST_F(Deals, EachStateOffersItsOwnStepsAndTheStepsMoveTheDeal) {
     EXPECT_EQ(text(QStringLiteral("select zt || '|' || qrr from esc_jy where zyh = '2612000082'")), S("3|管理员"));
     EXPECT_EQ(text(QStringLiteral("select dd_zyh || '|' || zt from esc_clkc where dph = 'LSTEP000000000002'")),
               QStringLiteral("2612000082|0"));
-    // Revoke 3 → 2 takes back the waiting stock row.
+    // Revoke 3 → 2 keeps the stock row waiting for stock-in and takes back the vehicle record in stock.
+    exec(QStringLiteral("insert into esc_clmxzk (jxsh, dph, zt) values ('100001', 'LSTEP000000000002', '1')"));
     openDeal(list, "2612000082", [&](Tesc_cg_xj_f& e) {
         dialogs().expect(S("提示"), S("您确定要撤销此二手车收购审核信息吗？"), mbYes);
         e.cx_btnClick();
     });
     EXPECT_EQ(state("2612000082"), QStringLiteral("2"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from esc_clkc where dph = 'LSTEP000000000002'")), 0);
+    EXPECT_EQ(text(QStringLiteral("select dd_zyh || '|' || zt from esc_clkc where dph = 'LSTEP000000000002'")),
+              QStringLiteral("2612000082|0"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from esc_clmxzk where dph = 'LSTEP000000000002'")), 0);
     // A consignment in stock: 撤销 refused, 撤销寄售 5 → 6.
     exec(QStringLiteral("insert into esc_clkc (jxsh, dph, dd_zyh, zt) values ('100001', 'LSTEP000000000003', '2612000083', '1')"));
     openDeal(list, "2612000083", [&](Tesc_cg_xj_f& e) {
@@ -376,8 +379,9 @@ using DealsOverSocket = OverSocket<Deals>;
 
 TEST_F(DealsOverSocket, ARevokeWhoseStockDeleteFailsLeavesDealAndStock) {
     deal("2612000041", "3", "LFAULT00000000001");
-    exec(QStringLiteral("insert into esc_clkc (jxsh, dph, dd_zyh, zt) values ('100001', 'LFAULT00000000001', '2612000041', '0')"));
-    exec(QStringLiteral("create trigger keep_stock before delete on esc_clkc begin select raise(abort, 'injected failure'); end"));
+    exec(QStringLiteral("insert into esc_clkc (jxsh, dph, dd_zyh, zt) values ('100001', 'LFAULT00000000001', 'OLD', '1')"));
+    exec(QStringLiteral("insert into esc_clmxzk (jxsh, dph, zt) values ('100001', 'LFAULT00000000001', '1')"));
+    exec(QStringLiteral("create trigger keep_stock before delete on esc_clmxzk begin select raise(abort, 'injected failure'); end"));
     Tesc_cg_f* list = openList();
     list->Search->setDates(QStringLiteral("20261201"), QStringLiteral("20261231"));
     dialogs().setLenient(true);
@@ -389,6 +393,7 @@ TEST_F(DealsOverSocket, ARevokeWhoseStockDeleteFailsLeavesDealAndStock) {
     });
     EXPECT_EQ(state("2612000041"), QStringLiteral("3"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from esc_clkc where dph = 'LFAULT00000000001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from esc_clmxzk where dph = 'LFAULT00000000001'")), 1);
     delete list;
 }
 

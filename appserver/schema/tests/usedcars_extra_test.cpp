@@ -80,10 +80,11 @@ class UsedCarDeals : public ProcedureTest {
         given("insert into esc_jy (jxsh, zyh, zyh1, dph, zt, sglx) values"
               " ('A01', 'D1', '000000', 'V1', '1', '置换-新车'), ('A01', 'D2', '000000', 'V2', '2', '寄售'),"
               " ('A01', 'D3', '000000', 'V3', '3', '寄售'), ('A01', 'D5', '000000', 'V5', '5', '寄售'),"
-              " ('A01', 'D6', '000000', 'V6', '5', '置换-新车');"
+              " ('A01', 'D6', '000000', 'V6', '5', '置换-新车'), ('A01', 'D4', '000000', 'V4', '4', '置换-新车');"
               "insert into esc_clkc (jxsh, dph, dd_zyh, zt) values ('A01', 'V3', 'D3', '0'), ('B02', 'V3', 'OLD', '1'),"
-              " ('A01', 'V5', 'D5', '1'), ('B02', 'V5', 'D5', '1');"
-              "insert into esc_clmxzk (jxsh, dph, sg_zyh, zt) values ('A01', 'V5', 'D5', '1'), ('A01', 'V5', 'OLD', '3');");
+              " ('A01', 'V5', 'D5', '1'), ('B02', 'V5', 'D5', '1'), ('A01', 'V4', 'OLD', '1');"
+              "insert into esc_clmxzk (jxsh, dph, sg_zyh, zt) values ('A01', 'V5', 'D5', '1'), ('A01', 'V5', 'OLD', '3'),"
+              " ('A01', 'V3', 'OLD', '1'), ('A01', 'V3', 'OLD', '3'), ('B02', 'V3', 'OLD', '1');");
     }
     QString state(const char* zyh) {
         return rows(QStringLiteral("select zt from esc_jy where zyh = '%1'").arg(QLatin1String(zyh)).toUtf8().constData());
@@ -119,14 +120,20 @@ TEST_P(UsedCarDeals, EachStepMovesOnlyFromItsOwnState) {
     }
 }
 
-TEST_P(UsedCarDeals, RevokingAnApprovalTakesBackOnlyTheDealsWaitingStockRow) {
+TEST_P(UsedCarDeals, RevokingAnApprovalKeepsTheWaitingStockRowAndTakesBackTheCarInStock) {
     call("exec wx_esc_cg_zt 'A01', 'D3', '3', '2'");
     EXPECT_EQ(state("D3"), U("2"));
-    EXPECT_EQ(rows("select dd_zyh, zt from esc_clkc where dph = 'V3'"), U("OLD|1"));
-    // Approved again, the car already stands in another dealer's stock: no row is added.
+    // The approval's row waits for stock-in and stays; the dealer's vehicle record in stock goes;
+    // another dealer's stock of the same VIN is not the deal's.
+    EXPECT_EQ(rows("select jxsh, dd_zyh, zt from esc_clkc where dph = 'V3' order by jxsh"), U("A01|D3|0,B02|OLD|1"));
+    EXPECT_EQ(rows("select jxsh, zt from esc_clmxzk where dph = 'V3' order by jxsh, zt"), U("A01|3,B02|1"));
+    // Approved again, the waiting row is found: no second row is added.
     call("exec escqr 'A01', 'D3', '李娜'");
     EXPECT_EQ(rows("select zt, qrr from esc_jy where zyh = 'D3'"), U("3|李娜"));
-    EXPECT_EQ(rows("select count(*) from esc_clkc where dph = 'V3'"), U("1"));
+    EXPECT_EQ(rows("select count(*) from esc_clkc where dph = 'V3'"), U("2"));
+    // A refused approval revoked: the dealer's stock row of the VIN in stock goes.
+    call("exec wx_esc_cg_zt 'A01', 'D4', '4', '2'");
+    EXPECT_EQ(rows("select count(*) from esc_clkc where dph = 'V4'"), U("0"));
 }
 
 TEST_P(UsedCarDeals, CancellingAConsignmentTakesBackOnlyItsOwnStockRowAndRecord) {
@@ -139,12 +146,13 @@ TEST_P(UsedCarDeals, CancellingAConsignmentTakesBackOnlyItsOwnStockRowAndRecord)
 TEST_P(UsedCarDeals, ARevokeWhoseStockDeleteFailsChangesNothing) {
     if (GetParam() == TestBackend::Postgres)
         given("create function t_fail() returns trigger language plpgsql as $$ begin perform 1 / 0; return null; "
-              "end $$; create trigger t_fail before delete on esc_clkc for each row execute function t_fail();");
+              "end $$; create trigger t_fail before delete on esc_clmxzk for each row execute function t_fail();");
     else
-        given("create trigger t_fail before delete on esc_clkc begin select raise(abort, 'injected failure'); end;");
+        given("create trigger t_fail before delete on esc_clmxzk begin select raise(abort, 'injected failure'); end;");
     EXPECT_FALSE(refusal("exec wx_esc_cg_zt 'A01', 'D3', '3', '2'").isEmpty());
     EXPECT_EQ(state("D3"), U("3"));
     EXPECT_EQ(rows("select count(*) from esc_clkc where dph = 'V3'"), U("2"));
+    EXPECT_EQ(rows("select count(*) from esc_clmxzk where dph = 'V3'"), U("3"));
 }
 
 TEST_P(UsedCarDeals, OnlyAConfirmedDealIsApprovedSoTheSecondApprovalIsRefused) {
