@@ -319,10 +319,9 @@ void TForm_esc_cwmx::invoiceClick() {
 
 void TForm_esc_cwmx::revokeClick() {
     if (MessageBox(S("是否确认撤销结账？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) != mbYes) return;
-    // The purchase side stays settled once the sale is settled or invoiced.
+    // The purchase side reopens from any settled state, the sale's settlement and invoice included.
     if (!ChangeUsedCarSale(purchase() ? "reopen_purchase" : "reopen_sale"))
-        MessageBox(purchase() ? S("销售已结账或已开票，不能撤销收购结账！") : S("该车辆款项状态已经改变，请重新检索。"),
-                   S("提示"), MsgIcon::Warning);
+        MessageBox(S("该车辆款项状态已经改变，请重新检索。"), S("提示"), MsgIcon::Warning);
     afterStateChange();
 }
 

@@ -66,7 +66,7 @@ const StatementSet& EscSaleStatements() {
                             " and coalesce(rtrim(cwzt), '') not in ('4', '5')"},
             {"invoice_sale", "update esc_jy set cwzt = '5' where " TARVIK_DEAL_KEY
                              " and coalesce(rtrim(cwzt), '') not in ('1', '5')"},
-            {"reopen_purchase", "update esc_jy set cwzt = '' where " TARVIK_DEAL_KEY " and rtrim(cwzt) = '1'"},
+            {"reopen_purchase", "update esc_jy set cwzt = '' where " TARVIK_DEAL_KEY " and rtrim(cwzt) in ('1', '4', '5')"},
             {"reopen_sale", "update esc_jy set cwzt = '1' where " TARVIK_DEAL_KEY " and rtrim(cwzt) in ('4', '5')"},
             // main connection
             {"channel_customers", "select mc from b_escqd where jxsh = :jxsh or coalesce(jxsh, '') = ''"},

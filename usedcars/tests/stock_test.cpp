@@ -346,7 +346,10 @@ TEST_F(UsedStock, ThePaymentFormRecordsEachSideBySignAndSettlesFromTheStoredStat
     delete list;
 }
 
-TEST_F(UsedStock, SettlementsInvoicesAndReopeningFollowTheStoredState) {
+// The finance states written on the backend of the parameter.
+class UsedStockOnBackend : public OnBackend<UsedStock> {};
+
+TEST_P(UsedStockOnBackend, SettlementsInvoicesAndReopeningFollowTheStoredState) {
     const struct {
         const char* zyh;
         const char* side;
@@ -360,8 +363,10 @@ TEST_F(UsedStock, SettlementsInvoicesAndReopeningFollowTheStoredState) {
         {"2026120903", "FK", "4", &TForm_esc_cwmx::invoiceClick, "5", false},
         {"2026120903", "FK", "5", &TForm_esc_cwmx::revokeClick, "1", false},
         {"2026120903", "SK", "1", &TForm_esc_cwmx::revokeClick, "", false},
-        {"2026120903", "SK", "5", &TForm_esc_cwmx::revokeClick, "5", true}, // the sale is invoiced
-        {"2026120903", "SK", "4", &TForm_esc_cwmx::revokeClick, "4", true},
+        {"2026120903", "SK", "5", &TForm_esc_cwmx::revokeClick, "", false}, // the sale is invoiced
+        {"2026120903", "SK", "4", &TForm_esc_cwmx::revokeClick, "", false}, // the sale is settled
+        {"2026120903", "SK", "", &TForm_esc_cwmx::revokeClick, "", true},   // reopened meanwhile
+        {"2026120903", "FK", "1", &TForm_esc_cwmx::revokeClick, "1", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.side) + " " + c.stored);
@@ -374,7 +379,7 @@ TEST_F(UsedStock, SettlementsInvoicesAndReopeningFollowTheStoredState) {
         dialogs().expectModal(QStringLiteral("esc_cwmx"), [&](QDialog& d) {
             auto& f = static_cast<TForm_esc_cwmx&>(d);
             dialogs().answer(mbYes);
-            if (c.refused) dialogs().expect(S("提示"), S("销售已结账或已开票，不能撤销收购结账！"));
+            if (c.refused) dialogs().expect(S("提示"), S("该车辆款项状态已经改变，请重新检索。"));
             (f.*c.action)();
         });
         list->paymentClick();
@@ -397,6 +402,8 @@ TEST_F(UsedStock, SettlementsInvoicesAndReopeningFollowTheStoredState) {
     StationKind.clear();
     delete list;
 }
+
+TARVIK_ON_EVERY_BACKEND(UsedStockOnBackend);
 
 TEST_F(UsedStock, TheRecordListFiltersItsTabsAndTheAcquisitionFormOnlyCloses) {
     auto* list = open<Tesc_clmxzk_f>();
