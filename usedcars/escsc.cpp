@@ -26,13 +26,11 @@ bool isText(FieldType t) {
     return t == FieldType::String || t == FieldType::FixedChar || t == FieldType::Memo;
 }
 
-// A value as the upload carries it: texts trimmed (an empty one stays an empty text), photos as
-// base64, numbers and the rest as read.
+// A value as the upload carries it: texts trimmed (an empty one stays an empty text), numbers and
+// the rest as read.
 QJsonValue uploadValue(const Field& f) {
     if (f.IsNull()) return QJsonValue(QJsonValue::Null);
     if (isText(f.DataType())) return f.AsString().trimmed();
-    if (f.DataType() == FieldType::Blob)
-        return QJsonObject{{QStringLiteral("base64"), QString::fromLatin1(f.Value().toByteArray().toBase64())}};
     return QJsonValue::fromVariant(f.Value());
 }
 
@@ -41,12 +39,15 @@ QJsonValue uploadValue(const Field& f) {
 void UploadTableToHeadOffice(AppServerConnection* local, AppServerConnection* headOffice, const QString& table,
                              const QString& dealer) {
     const QString provider = DefaultProviderName(QStringLiteral("cds_tmp"));
-    // The columns: the field definitions of a select of no rows on the local database.
+    // The columns: the field definitions of a select of no rows on the local database, without the
+    // photos, which stay with the dealer.
     PrivateQuery definitions(local, provider);
     definitions.open(QStringLiteral("select * from %1 where 1 = 0").arg(table));
     QStringList names;
-    for (int i = 0; i < definitions->FieldCount(); ++i)
-        if (definitions->Fields(i).Kind() == FieldKind::Data) names << definitions->Fields(i).FieldName();
+    for (int i = 0; i < definitions->FieldCount(); ++i) {
+        const Field& f = definitions->Fields(i);
+        if (f.Kind() == FieldKind::Data && f.DataType() != FieldType::Blob) names << f.FieldName();
+    }
     PrivateQuery rows(local, provider);
     rows.open(QStringLiteral("select * from %1 where rtrim(jxsh) = :jxsh").arg(table), {{QStringLiteral("jxsh"), dealer}});
     if (rows->IsEmpty()) return;

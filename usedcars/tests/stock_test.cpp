@@ -462,7 +462,7 @@ TEST_P(UsedCarUpload, EachTableIsReplacedByItsKeysInOneHeadOfficeTransaction) {
     TestServer::logIn(*office);
     head.exec(QStringLiteral("delete from esc_jy where jxsh = '100001'"));
     head.exec(QStringLiteral("update esc_clkc set cm = 'OLD' where jxsh = '100001'"));
-    // Local values the copy must keep: an apostrophe, a photo, an empty text.
+    // Local values the copy must keep: an apostrophe, an empty text; the photo stays local.
     exec(QStringLiteral("update esc_jy set kh_mc = 'O''Brien', memo = '' where zyh = '2026120901'"));
     {
         ClientDataSet* deal = dm2->cds_esc_jy;
@@ -477,11 +477,11 @@ TEST_P(UsedCarUpload, EachTableIsReplacedByItsKeysInOneHeadOfficeTransaction) {
     const auto headText = [&head](const QString& sql) { return head.scalar(sql).toString(); };
     EXPECT_EQ(headText(QStringLiteral("select count(*) from esc_jy where jxsh = '100001'")),
               text(QStringLiteral("select count(*) from esc_jy where jxsh = '100001'")));
-    const QString hex = GetParam() == TestBackend::Postgres ? QStringLiteral("upper(encode(pic, 'hex'))")
-                                                             : QStringLiteral("hex(pic)");
-    EXPECT_EQ(headText(QStringLiteral("select kh_mc || '|' || memo || '|' || %1 from esc_jy where zyh = '2026120901'")
-                           .arg(hex)),
-              QStringLiteral("O'Brien||FFD8FF01"));
+    EXPECT_EQ(headText(QStringLiteral("select kh_mc || '|' || memo || '|' || coalesce(length(pic), 0) from esc_jy "
+                                      "where zyh = '2026120901'")),
+              QStringLiteral("O'Brien||0"));
+    EXPECT_EQ(headText(QStringLiteral("select count(*) from esc_clkc where jxsh = '100001' and pic is not null")),
+              QStringLiteral("0"));
     EXPECT_EQ(headText(QStringLiteral("select count(*) from esc_clkc where cm = 'OLD'")), QStringLiteral("0"));
     EXPECT_EQ(headText(QStringLiteral("select count(*) from esc_fy where dph = 'GONE'")), QStringLiteral("1"));
     // Twice gives the same rows.
