@@ -77,8 +77,11 @@ void ApplyRegistry::prune() {
     }
 }
 
-void ApplyRegistry::ensureTable(Database& db) {
-    if (tableReady_) return;
+void ApplyRegistry::ensureTable(Database& db, const void* store) {
+    {
+        std::lock_guard lock(mutex_);
+        if (tablesReady_.contains(store)) return;
+    }
     Transaction txn(db, true);
     db.exec(QStringLiteral("create table if not exists sys_applied (applyid varchar(64) primary key, "
                            "digest varchar(64) not null, results text not null, saved varchar(19) not null)"));
@@ -86,7 +89,8 @@ void ApplyRegistry::ensureTable(Database& db) {
     db.exec(QStringLiteral("delete from sys_applied where saved < ?1"),
             {QDateTime::currentDateTimeUtc().addDays(-kRecordDays).toString(QLatin1String(kDateTimeFormat))});
     txn.commit();
-    tableReady_ = true;
+    std::lock_guard lock(mutex_);
+    tablesReady_.insert(store);
 }
 
 std::optional<QVector<ApplyResult>> ApplyRegistry::recorded(Database& db, const QString& id,

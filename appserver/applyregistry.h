@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -29,8 +30,9 @@ class ApplyRegistry {
     QVector<ApplyResult> once(const QString& id, const QByteArray& digest, const std::atomic<bool>& cancel,
                               const std::function<QVector<ApplyResult>()>& apply);
 
-    // The database's record, created when missing (once per registry).
-    void ensureTable(Database& db);
+    // The record of the database db belongs to, created when missing: once per store of the server
+    // (null: the dealer database), whichever store's save comes first.
+    void ensureTable(Database& db, const void* store);
     // The results recorded for id; none when it is not recorded. Throws ServerError when it is
     // recorded with another digest.
     static std::optional<QVector<ApplyResult>> recorded(Database& db, const QString& id, const QByteArray& digest);
@@ -56,7 +58,7 @@ class ApplyRegistry {
     QHash<QString, Entry> entries_;
     QElapsedTimer clock_;
     qint64 pruned_ = 0;
-    std::atomic<bool> tableReady_{false};
+    QSet<const void*> tablesReady_; // under mutex_
 };
 
 } // namespace tarvik

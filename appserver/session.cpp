@@ -898,7 +898,7 @@ QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& ite
     ApplyRegistry& applies = server_.applies();
     return audited(applies.once(applyId, digest, cancelled_, [&] {
         return run([&](Database& db) {
-            applies.ensureTable(db);
+            applies.ensureTable(db, object_.store.get());
             if (std::optional<QVector<ApplyResult>> prior = ApplyRegistry::recorded(db, applyId, digest))
                 return *prior;
             return applyDeltas(db, targets, [&](const QVector<ApplyResult>& results) {

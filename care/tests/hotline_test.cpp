@@ -348,6 +348,45 @@ TEST_P(HotlineOnEveryBackend, AReplyAndItsTakingBackReachTheStore) {
 
 TARVIK_ON_EVERY_BACKEND(HotlineOnEveryBackend);
 
+// A day's work on one running server, over the socket as workstations reach it: a dealer record is
+// saved, then a reply to a ticket, then a dealer record again; each save finds what it needs in its
+// own store, whichever came first since the server started.
+using HotlineAfterDealerSaves = OnBackend<OverSocket<Hotline>>;
+
+TEST_P(HotlineAfterDealerSaves, AReplyIsSavedAfterADealerRecordOnTheSameServer) {
+    const auto saveDealerRecord = [&](const char* phone) {
+        ClientDataSet archive(QStringLiteral("archive"));
+        archive.SetRemoteServer(client().dm().SocketConnection1);
+        archive.SetProviderName(QStringLiteral("dsp_tmp"));
+        archive.SetCommandText(QStringLiteral("select * from khda where dph = 'LYLS5CA26TK000101'"));
+        archive.Open();
+        ASSERT_EQ(archive.RecordCount(), 1);
+        archive.Edit();
+        archive.FieldByName(QStringLiteral("lxdh")).SetAsString(QLatin1String(phone));
+        archive.Post();
+        ASSERT_EQ(archive.ApplyUpdates(0), 0);
+    };
+    saveDealerRecord("057188000001");
+    Tgdgl_f* list = openList();
+    withTicket(list, "RX2612000003", [&](Tgdxx_f& form) {
+        form.stepClick();
+        put(form, "hhnr", "已回电客户");
+        dialogs().expectInfo(S("热线单保存成功！！！"));
+        EXPECT_TRUE(form.saveClick());
+        form.accept();
+    });
+    EXPECT_EQ(stored("zt", "RX2612000003") + stored("hhrmc", "RX2612000003"), S("3管理员"));
+    saveDealerRecord("057188000002");
+    EXPECT_EQ(client().server().scalar(QStringLiteral("select lxdh from khda where dph = 'LYLS5CA26TK000101'"))
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("057188000002"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+TARVIK_ON_EVERY_BACKEND(HotlineAfterDealerSaves);
+
 TEST(HotlineRoutines, StatusWordsAndTheComboFromAQuery) {
     const char* words[] = {"", "已接单", "已派单", "已回复", "已回访", "已闭环"};
     for (int i = 1; i <= 5; ++i)
