@@ -54,6 +54,14 @@ class ObjectStore {
     virtual std::unique_ptr<StatementGuard> guardFor(const SessionRules& session) const = 0;
     // Throws ServerError for a change log the session may not write to table.
     virtual void checkWrite(const SessionRules& session, const QString& table, const DeltaPacket& delta) const = 0;
+    // The text a session's statement runs as on db, with the values it binds put before params (a
+    // store that shows a session only its dealer's rows wraps it). Throws ServerError for a text it
+    // cannot run so. Default: as sent.
+    virtual QString scopedStatement(const SessionRules& session, const Database& db, const QString& sql,
+                                    Params& params) const {
+        (void)session, (void)db, (void)params;
+        return sql;
+    }
 };
 
 // One server object: its providers bound to a fixed table (any provider name accepts command text;

@@ -22,6 +22,117 @@ bool storeTable(const QString& table) {
     return tables.contains(table);
 }
 
+// Every statement of a logged-in session reads the tickets of its own dealer only, and the call
+// records of those tickets: its text runs behind common table expressions of those names that
+// stand for the stored tables (reached by their schema's name), so an unqualified name reads the
+// dealer's part. A text that names a stored table through its schema, or holds more than one
+// statement, is refused.
+const QString kDealerValue = QStringLiteral("hotline_dealer");
+
+QString dealerScope(const QString& schema) {
+    return QStringLiteral("gd as (select * from %1.gd where rtrim(jxsh) = :%2), "
+                          "dhjl as (select * from %1.dhjl where gdh in (select gdh from %1.gd where rtrim(jxsh) = :%2))")
+        .arg(schema, kDealerValue);
+}
+
+// The schema the stored tables are reached by on a connection of the store.
+QString schemaOf(const Database& db) {
+    return db.dialect() == QLatin1String("postgres") ? storeName() : QStringLiteral("main");
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// Reads past blanks and comments from i.
+int skipBlanks(const QString& sql, int i) {
+    const int n = int(sql.size());
+    for (;;) {
+        while (i < n && sql[i].isSpace()) ++i;
+        if (i + 1 < n && sql[i] == u'-' && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n') ++i;
+        } else if (i + 1 < n && sql[i] == u'/' && sql[i + 1] == u'*') {
+            const int end = int(sql.indexOf(QStringLiteral("*/"), i + 2));
+            i = end < 0 ? n : end + 2;
+        } else {
+            return i;
+        }
+    }
+}
+
+// The identifier at i (bare, or quoted with "", `` or []), in lower case; end receives where it ends.
+QString identifierAt(const QString& sql, int i, int* end) {
+    const int n = int(sql.size());
+    if (i >= n) {
+        *end = i;
+        return QString();
+    }
+    const QChar open = sql[i];
+    if (open == u'"' || open == u'`' || open == u'[') {
+        const QChar close = open == u'[' ? QChar(u']') : open;
+        const int stop = int(sql.indexOf(close, i + 1));
+        *end = stop < 0 ? n : stop + 1;
+        return sql.mid(i + 1, (stop < 0 ? n : stop) - i - 1).toLower();
+    }
+    int j = i;
+    while (j < n && isWordChar(sql[j])) ++j;
+    *end = j;
+    return sql.mid(i, j - i).toLower();
+}
+
+// Throws ServerError for a text that names a stored ticket table through a schema or holds more
+// than one statement.
+void refuseUnscopedText(const QString& sql) {
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'') {
+            for (++i; i < n; ++i)
+                if (sql[i] == u'\'') {
+                    if (i + 1 < n && sql[i + 1] == u'\'') {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            ++i;
+        } else if (c == u'-' || c == u'/') {
+            const int next = skipBlanks(sql, i);
+            i = next == i ? i + 1 : next;
+        } else if (c == u'"' || c == u'`' || c == u'[') {
+            identifierAt(sql, i, &i);
+        } else if (c == u'.') {
+            int end = 0;
+            const QString name = identifierAt(sql, skipBlanks(sql, i + 1), &end);
+            if (name == QLatin1String("gd") || name == QLatin1String("dhjl"))
+                throw ServerError(QStringLiteral("热线服务器上的表只能按名称读取"));
+            i = std::max(i + 1, end);
+        } else if (c == u';') {
+            if (skipBlanks(sql, i + 1) < n)
+                throw ServerError(QStringLiteral("热线服务器上每次只能执行一条语句"));
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// sql behind the dealer's scope, reaching the stored tables through schema.
+QString scopedText(const QString& sql, const QString& schema) {
+    int at = skipBlanks(sql, 0), end = 0;
+    if (identifierAt(sql, at, &end) != QLatin1String("with"))
+        return QStringLiteral("with ") + dealerScope(schema) + QLatin1Char(' ') + sql;
+    // The text's own expressions follow the scope's.
+    QString head = sql.left(end) + QLatin1Char(' ');
+    at = skipBlanks(sql, end);
+    if (identifierAt(sql, at, &end) == QLatin1String("recursive")) {
+        head += sql.mid(at, end - at) + QLatin1Char(' ');
+        at = end;
+    }
+    return head + dealerScope(schema) + QStringLiteral(", ") + sql.mid(at);
+}
+
 // The store's tables made on a connection of their own in memory, in which statements for a
 // PostgreSQL store are prepared (never run) so that the same rules judge them as on SQLite.
 class StoreCopy {
@@ -70,9 +181,15 @@ class Rules : public StatementGuard {
     QString tag() const override { return session_.loggedIn() ? QStringLiteral("hotline1") : QStringLiteral("hotline0"); }
     QString refusal() const override { return refusal_; }
     QVector<int> judgeText(const QString& sql) override {
+        // The dealer's scope reaches the stored tables through the PostgreSQL schema, the copy's
+        // through its main schema.
+        QString text = sql;
+        const QString scope = dealerScope(storeName());
+        const int at = int(text.indexOf(scope));
+        if (at >= 0 && at < 20) text.replace(at, scope.size(), dealerScope(QStringLiteral("main")));
         StoreCopy& copy = StoreCopy::instance();
         std::lock_guard lock(copy.mutex);
-        copy.db().prepareChecked(sql, nullptr, this);
+        copy.db().prepareChecked(text, nullptr, this);
         return {};
     }
 
@@ -156,6 +273,13 @@ class HotlineStore : public ObjectStore {
     using ObjectStore::ObjectStore;
     std::unique_ptr<StatementGuard> guardFor(const SessionRules& session) const override {
         return std::make_unique<Rules>(session);
+    }
+    QString scopedStatement(const SessionRules& session, const Database& db, const QString& sql,
+                            Params& params) const override {
+        if (!session.loggedIn()) return sql; // refused as it is read
+        refuseUnscopedText(sql);
+        params.prepend(Param{kDealerValue, session.op().dealer.trimmed()});
+        return scopedText(sql, schemaOf(db));
     }
     void checkWrite(const SessionRules& session, const QString& table, const DeltaPacket& delta) const override {
         if (!session.loggedIn()) throw ServerError(QStringLiteral("请先登录"));

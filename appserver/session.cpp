@@ -703,6 +703,10 @@ template <class F> auto AppSession::run(F f, bool onDealerDatabase) {
     return result;
 }
 
+QString AppSession::scopedFor(const Database& db, const QString& sql, Params& params) const {
+    return object_.store ? object_.store->scopedStatement(rules_, db, sql, params) : sql;
+}
+
 QString AppSession::commandFor(Database& db, const QString& provider, const QString& commandText) const {
     if (!commandText.trimmed().isEmpty()) return commandText;
     const QString table = object_.providerTables.value(provider.toLower());
@@ -737,7 +741,8 @@ DataPacket AppSession::getRecords(const QString& provider, const QString& comman
         if (runProcedureCall(server_, db, object_.name, sql, params, &packet, guard() ? &rules_ : nullptr,
                              loggedInDealer(), &rules_))
             return packet;
-        runStatements(db, sql, params, true, &packet, guard());
+        Params values = params;
+        runStatements(db, scopedFor(db, sql, values), values, true, &packet, guard());
         return packet;
     });
     auditWrite(commandText);
@@ -765,11 +770,13 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
         if (runProcedureCall(server_, db, object_.name, sql, params, &whole, guard() ? &rules_ : nullptr,
                              loggedInDealer(), &rules_))
             return whole;
-        if (std::unique_ptr<Statement> st = singleSelect(db, sql, params, guard())) {
+        Params values = params;
+        const QString scoped = scopedFor(db, sql, values);
+        if (std::unique_ptr<Statement> st = singleSelect(db, scoped, values, guard())) {
             steps(db, *st, firstTableOf(sql));
             return std::nullopt;
         }
-        runStatements(db, sql, params, true, &whole, guard());
+        runStatements(db, scoped, values, true, &whole, guard());
         auditWrite(sql);
         return whole;
     });
@@ -798,7 +805,8 @@ qint64 AppSession::execute(const QString& provider, const QString& commandText, 
         if (runProcedureCall(server_, db, object_.name, sql, params, &unused, guard() ? &rules_ : nullptr,
                              loggedInDealer(), &rules_))
             return -1;
-        return runStatements(db, sql, params, false, nullptr, guard());
+        Params values = params;
+        return runStatements(db, scopedFor(db, sql, values), values, false, nullptr, guard());
     });
     auditWrite(commandText);
     return n;

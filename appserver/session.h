@@ -34,6 +34,8 @@ class AppSession : public ServerSession {
     // Runs one call on a borrowed connection: of the object's store, or of the dealer database.
     template <class F> auto run(F f, bool onDealerDatabase = false);
     QString commandFor(Database& db, const QString& provider, const QString& commandText) const;
+    // The statement text as the object's store runs it, with the values it adds to params.
+    QString scopedFor(const Database& db, const QString& sql, Params& params) const;
     // A list: a procedure's rows or those of several statements come whole; one plain select is
     // handed to steps(db, statement, table) to be read as it is stepped, and answers nothing.
     template <class Steps>

@@ -149,6 +149,53 @@ TEST_P(HotlineStore, SessionsReadOnlyTheStoresThreeTables) {
     EXPECT_FALSE(refusal([&] { dealer->getRecords(hl("dsp_tmp"), hl("select * from gd"), {}); }).isEmpty());
 }
 
+// The server shows a session the tickets of its own dealer and their call records only, whatever
+// the statement asks for; a statement that names the stored tables through their schema, or holds a
+// second statement, is refused.
+TEST_P(HotlineStore, ReadsShowOnlyTheSessionsDealersTickets) {
+    hotline::connect(ts.databasePath())
+        ->exec(hl("insert into dhjl (dhlsh, gdh, dhnr) values ('261217000009', 'RX2612000008', '另一经销商的来电')"));
+    auto c = hotlineAs("管理员", "admin");
+    const auto rows = [&](const char* sql) { return c->getRecords(kTickets, hl(sql), {}).rows.size(); };
+    const struct {
+        const char* sql;
+        qsizetype rows;
+    } reads[] = {
+        {"select gdh from gd", 7},
+        {"select gdh from gd where gdh = 'RX2612000008'", 0},
+        {"select gdh from gd where jxsh = '100002'", 0},
+        {"select dhlsh from dhjl", 4},
+        {"select dhlsh from dhjl where gdh = 'RX2612000008'", 0},
+        {"select g.gdh from gd g join dhjl d on d.gdh = g.gdh", 4},
+        {"with mine as (select gdh from gd) select gdh from mine", 7},
+        {"WITH mine AS (select gdh from gd where zt = '2') select gdh from mine", 3},
+        {"select gdh from (select * from gd) x", 7},
+        {"select lbmc from gdlbk", 5},
+        {"select gdh from gd;  ", 7},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(rows(r.sql), r.rows) << r.sql;
+    EXPECT_EQ(c->getRecords(kTickets, hl("select count(*) as n from gd"), {}).rows.at(0).at(0).toInt(), 7);
+    // A dealer value the statement brings along under the server's name is not the one bound.
+    EXPECT_EQ(c->getRecords(kTickets, hl("select gdh from gd where rtrim(jxsh) = :hotline_dealer"),
+                            {Param{hl("hotline_dealer"), hl("100002")}})
+                  .rows.size(),
+              7);
+    const char* refused[] = {
+        "select gdh from main.gd",
+        "select gdh from main . \"gd\"",
+        "select gdh from hotline.gd",
+        "select dhlsh from hotline.dhjl",
+        "select gdh from gd; select gdh from main.gd",
+        "select 1; select gdh from gd",
+    };
+    for (const char* sql : refused)
+        EXPECT_FALSE(refusal([&] { c->getRecords(kTickets, hl(sql), {}); }).isEmpty()) << sql;
+    // A ticket of the dealer is written as before.
+    EXPECT_EQ(save(*c, "RX2612000003", replyBy("管理员")), QString());
+    EXPECT_EQ(stored("RX2612000003", "zt"), hl("3"));
+}
+
 // Who may reply and take back, on which ticket, writing what.
 TEST_P(HotlineStore, TheServerTakesOnlyTheRepliesAndTakeBacksItsRulesAllow) {
     using Values = std::vector<std::pair<const char*, const char*>>;
@@ -198,7 +245,14 @@ TEST_P(HotlineStore, TheServerTakesOnlyTheRepliesAndTakeBacksItsRulesAllow) {
         fresh.server().setLoginRequired(true);
         auto conn = fresh.connect(QString::fromLatin1(kHotlineServerObject));
         ASSERT_EQ(TestServer::logIn(*conn, hl(c.op), hl(std::string(c.op) == "管理员" ? "admin" : "123456")), hl("0"));
-        EXPECT_EQ(save(*conn, c.gdh, c.values), hl(c.refusal));
+        DataPacket read = ticket(*conn, c.gdh);
+        if (read.rows.empty()) {
+            // Another dealer's ticket is not read by the session: its change log is made elsewhere.
+            fresh.server().setLoginRequired(false);
+            read = ticket(*fresh.connect(QString::fromLatin1(kHotlineServerObject)), c.gdh);
+            fresh.server().setLoginRequired(true);
+        }
+        EXPECT_EQ(save(*conn, read, c.values), hl(c.refusal));
         auto store = hotline::connect(fresh.databasePath());
         EXPECT_EQ(store->scalar(hl("select zt || '|' || coalesce(hhrmc, '') || '|' || coalesce(hhnr, '') from gd "
                                   "where gdh = ?1"),
