@@ -40,6 +40,11 @@ QString complaintText(const ClientDataSet* ds, const char* field) {
 
 } // namespace
 
+QString VehicleUseLabel(const QString& clyt) {
+    const QString code = clyt.trimmed();
+    return code == QLatin1String("1") ? S("出租") : code == QLatin1String("2") ? S("个人") : S("公务");
+}
+
 QString NextComplaintState(const QString& state, bool hasResult) {
     if (state == QLatin1String("1")) return QStringLiteral("2");
     if (state == QLatin1String("2")) return hasResult ? QStringLiteral("3") : QStringLiteral("2");
@@ -64,7 +69,8 @@ Ttsxxglf::Ttsxxglf()
     tsnr_edit->setObjectName(QStringLiteral("tsnr_edit"));
     const ListTabPages pages = PutTabsOverGrid(this, "bsSkinPageControl1",
                                                {S(kComplaintTabs[0]), S(kComplaintTabs[1]), S(kComplaintTabs[2]),
-                                                S(kComplaintTabs[3])});
+                                                S(kComplaintTabs[3])},
+                                               TabPlace::Below);
     Tabs = pages.tabs;
     pages.stack->addWidget(grid());
     grid()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
@@ -196,6 +202,10 @@ Ttsxxf::Ttsxxf(ClientDataSet* complaints, QWidget* parent) : DocumentForm(compla
     fields({{"khmc", "客户姓名"}, {"lxr", "联系人"}, {"lxdh", "电话"}, {"lxrsj", "手机"}, {"dz", "地址"}, {"xh", "型号"}}, true);
     fields({{"dph", "底盘号"}}, false);
     fields({{"cph", "车牌号"}, {"lzrq", "领证日期"}, {"xslc", "行驶里程"}}, true);
+    clyt_edt = new QLineEdit(this);
+    clyt_edt->setObjectName(QStringLiteral("clyt_edt"));
+    clyt_edt->setReadOnly(true);
+    addDisplay(S("车辆用途"), clyt_edt);
     acceptor_label = new QLabel(this);
     acceptor_label->setObjectName(QStringLiteral("acceptor_label"));
     acceptor_label->setVisible(false);
@@ -227,6 +237,7 @@ void Ttsxxf::refresh() {
     ClientDataSet* ds = master();
     const QString acceptor = complaintText(ds, "clczrmc");
     acceptor_label->setText(acceptor.isEmpty() ? OperatorName : acceptor);
+    clyt_edt->setText(VehicleUseLabel(complaintText(ds, "clyt")));
     const QString zt = complaintText(ds, "zt");
     editable_ = zt == QLatin1String("1") || zt == QLatin1String("2");
     for (const char* f : {"dph", "clrmc", "cldh", "clqk", "cljg"})

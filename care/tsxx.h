@@ -44,6 +44,7 @@ class Ttsxxf : public DocumentForm {
     explicit Ttsxxf(ClientDataSet* complaints, QWidget* parent = nullptr);
 
     QLabel *status_label, *acceptor_label;
+    QLineEdit* clyt_edt; // 车辆用途 in words
     FormAction *close_btn, *save_btn, *prior_btn, *next_btn;
 
     bool saveClick();
@@ -57,6 +58,9 @@ class Ttsxxf : public DocumentForm {
   private:
     bool editable_ = false;
 };
+
+// 车辆用途 in words: "1" 出租, "2" 个人, anything else 公务.
+QString VehicleUseLabel(const QString& clyt);
 
 // The state after a save of a complaint in `state` ("1", "2") with or without a result: one step at most.
 QString NextComplaintState(const QString& state, bool hasResult);

@@ -55,6 +55,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -1271,6 +1273,42 @@ TEST_F(Complaints, EachSaveMovesOneStepAndATreatedOneIsOnlyRead) {
     EXPECT_EQ(complaint("zt", "TS26120002"), QStringLiteral("2"));
     EXPECT_EQ(complaint("dph", "TS26120002"), kOpen);
     EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+// The tabs stand below the grid; the complaint shows its vehicle's use in words, row by row.
+TEST_F(Complaints, TheTabsStandBelowTheGridAndTheFormShowsTheVehicleUse) {
+    exec(QStringLiteral("update tsxx set clyt = '1' where bh = 'TS26120002'; "
+                        "update tsxx set clyt = '3' where bh = 'TS26120003'"));
+    Ttsxxglf* list = openComplaints();
+    auto* pages = list->findChild<QStackedWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(list->Tabs->shape(), QTabBar::RoundedSouth);
+    EXPECT_GE(list->Tabs->mapTo(list, QPoint(0, 0)).y(), pages->mapTo(list, QPoint(0, pages->height())).y());
+    ASSERT_TRUE(list->cds_tsxx->Locate(QStringLiteral("bh"), QStringLiteral("TS26120001")));
+    dialogs().expectModal(QStringLiteral("tsxxf"), [&](QDialog& d) {
+        auto& form = static_cast<Ttsxxf&>(d);
+        ClientDataSet* ds = list->cds_tsxx;
+        ds->CancelUpdates(); // the handler filled in on opening
+        for (int i = 0; i < 3; ++i) {
+            const QString bh = ds->FieldByName(QStringLiteral("bh")).AsString().trimmed();
+            const char* expected = bh == QLatin1String("TS26120002")   ? "出租"
+                                   : bh == QLatin1String("TS26120003") ? "公务"
+                                                                       : "个人";
+            EXPECT_EQ(form.clyt_edt->text(), S(expected)) << bh.toStdString();
+            EXPECT_TRUE(form.clyt_edt->isReadOnly());
+            if (ds->ChangeCount() > 0) ds->CancelUpdates();
+            form.move(ds->RecNo() < ds->RecordCount());
+        }
+        d.accept();
+    });
+    list->openClick();
+    const struct {
+        const char* code;
+        const char* shown;
+    } uses[] = {{"1", "出租"}, {"2", "个人"}, {"3", "公务"}, {"", "公务"}, {" 1", "出租"}};
+    for (const auto& u : uses)
+        EXPECT_EQ(VehicleUseLabel(QLatin1String(u.code)), S(u.shown)) << u.code;
     delete list;
 }
 
