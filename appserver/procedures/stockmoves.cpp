@@ -53,12 +53,13 @@ std::optional<DataPacket> monthEndSnapshot(ProcedureContext& ctx, const QVariant
 }
 
 // A sent text message recorded: account, operator, mobile, text, receiver and, when the caller gives
-// them, the dealer and outlet that sent it (so that the dealer's record list shows it).
+// them, the dealer and outlet that sent it (so that the dealer's record list shows it). Its record
+// number follows the highest one, drawn inside the call's write transaction.
 std::optional<DataPacket> queueMessage(ProcedureContext& ctx, const QVariantList& args) {
     const QVariant dealer = args.size() > 5 ? QVariant(procArgText(args, 5)) : QVariant();
     const QVariant branch = args.size() > 6 ? QVariant(procArgText(args, 6)) : QVariant();
-    ctx.db.exec(QStringLiteral("insert into dxjl (zh, czy, lxdh, fsxx, yhmc, fssj, jxsh, fgsh) values (?, ?, ?, ?, ?, "
-                               "?, ?, ?)"),
+    ctx.db.exec(QStringLiteral("insert into dxjl (bh, zh, czy, lxdh, fsxx, yhmc, fssj, jxsh, fgsh) "
+                               "select coalesce(max(bh), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ? from dxjl"),
                 {procArgText(args, 0), procArgText(args, 1), procArgText(args, 2), procArgText(args, 3),
                  procArgText(args, 4), Clock::stamp(), dealer, branch});
     return std::nullopt;

@@ -161,6 +161,11 @@ TEST_P(StepObjects, TextMessagesAreQueuedWithTheServerTime) {
                    {S("jxsh"), S("A01")},
                    {S("fgsh"), S("F1")}});
     EXPECT_EQ(rows("select czy, fsxx, jxsh, fgsh from dxjl where lxdh = '13900000000'"), S("0002|it's 10%|A01|F1"));
+    // Each record is numbered after the highest one.
+    EXPECT_EQ(rows("select bh, lxdh from dxjl order by bh"), S("1|13800000000,2|13900000000"));
+    ts.exec(S("insert into dxjl (bh, lxdh) values (41, '13700000000')"));
+    conn->execute(S("dsp_tmp"), S("exec wx_fdx 'ZH1', '0001', '13600000000', '您好', '王先生'"), {});
+    EXPECT_EQ(rows("select bh from dxjl where lxdh = '13600000000'"), S("42"));
 }
 
 TEST_P(StepObjects, StockSnapshotOnceOnTheLastDayOfAMonth) {
