@@ -40,9 +40,10 @@ struct RefundCategory {
 };
 const QVector<RefundCategory>& RefundCategories();
 // The printed rows of the refund or top-up notice (kind and signed amount) and its total: with
-// receipts per category (ReceiptMode "1") one row per category whose actual and pre-collected
-// amounts differ, the total their sum; otherwise one row for the difference of the totals. No row
-// when nothing differs.
+// receipts per category (ReceiptMode "1") the categories write one row in turn, so it holds the
+// last category whose actual and pre-collected amounts differ, and the total is the sum of every
+// category's difference; otherwise one row for the difference of the totals. No row when nothing
+// differs.
 double RefundRows(QVector<std::pair<QString, double>>* rows);
 
 // xshtdyfee.cpp: the money side of the contract.

@@ -204,10 +204,14 @@ double RefundRows(QVector<std::pair<QString, double>>* rows) {
         add(d < 0 ? S("退款") : S("补款"), d);
         return d;
     }
+    // Every category writes the notice's one row: it ends with the last category that differs,
+    // while the total sums them all.
     double total = 0;
+    const int first = rows->size();
     for (const RefundCategory& c : RefundCategories()) {
         const double d = ContractAmount(c.actual) - ContractAmount(c.advance);
         add(S(d < 0 ? c.refund : c.topUp), d);
+        if (rows->size() > first + 1) rows->remove(first);
         total += d;
     }
     return total;

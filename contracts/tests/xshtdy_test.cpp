@@ -587,7 +587,8 @@ TEST_F(PrintCentre, RefundRowsPerMode) {
         const char* total;
     };
     const Case cases[] = {
-        {"1", {S("车款-补款 300"), S("保险费-退款 -200")}, "100"},
+        // Each category overwrites the one row: the insurance refund after the car top-up.
+        {"1", {S("保险费-退款 -200")}, "100"},
         {"0", {S("补款 100")}, "100"},
     };
     for (const Case& c : cases) {
@@ -616,10 +617,10 @@ TEST_F(PrintCentre, RefundNoticeLeavesItsRowsUnsaved) {
     centre->SpeedButton11->click();
     const QStringList texts = previewTexts();
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].contains(S("车款-补款 300"))) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(S("车款-补款"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(S("保险费-退款 -200")));
     EXPECT_TRUE(texts[0].contains(S("合计退补款：100")));
-    EXPECT_EQ(dm->cds_htsk->RecordCount(), 2);
+    EXPECT_EQ(dm->cds_htsk->RecordCount(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from htsk")).toInt(), before);
 }
 
