@@ -127,17 +127,28 @@ void Tckclf::confirmAll() {
     ClientDataSet* ds = dataSet();
     if (!ds->Active() || ds->IsEmpty()) return;
     if (!ask(S("以下车辆确实通过PDI检查了吗？"))) return;
+    // The batch passes no approval a single confirmation would need: a contract whose approval is
+    // not done stays as it is, and the run's last message names it with its pending step.
+    QStringList held;
+    auto heldNote = [&held] {
+        return held.isEmpty() ? QString()
+                              : S("\n以下合同还未完成审核流程，未做确认：\n") + held.join(QLatin1Char('\n'));
+    };
     for (ds->First(); !ds->Eof(); ds->Next()) {
         if (text("zt") != QLatin1String("2")) continue;
-        // A contract whose approval is not done stays as it is.
-        if (!CheckQX(QStringLiteral("xsht"), QStringLiteral("dsr"), text("htbh"), false)) continue;
+        if (!CheckQX(QStringLiteral("xsht"), QStringLiteral("dsr"), text("htbh"), false)) {
+            held << S("合同:") + text("htbh") + S("（'") +
+                        dm->cds_pub->FieldByName(QStringLiteral("dshj")).AsString().trimmed() + S("'环节）");
+            continue;
+        }
         try {
             confirmOnServer(text("htbh"));
         } catch (const Error& e) {
-            return tell(S("合同:") + text("htbh") + S(" PDI检查通过信息确认失败，错误原因：") + e.message());
+            return tell(S("合同:") + text("htbh") + S(" PDI检查通过信息确认失败，错误原因：") + e.message() +
+                        heldNote());
         }
     }
-    tell(S("PDI检查通过信息已成功写入销售订单。"));
+    tell(S("PDI检查通过信息已成功写入销售订单。") + heldNote());
     ReopenQuietly(*ds);
 }
 

@@ -15,7 +15,7 @@ insert into jxs_cssz (jxsh, fgsh, bh, mc, memo)
 values ('100001', '', 'ZHCL', '1', '装潢材料从售后配件库存出库(1:是0:否)');
 
 -- The two vehicles stand in the dealer's stock from the system the dealer used before (no receiving
--- note or vehicle record of this system), each reserved by its contract.
+-- note of this system), each reserved by its contract.
 insert into jxs_clkc (jxsh, fgsh, ysrksj, scrq, jj, zt, cx, ys, kw, ysr, dph, wlh, xh, fdjh, bsxh, hgzh, bz, pzlx,
                       ns, yjxsh, ghdw, fklx, zdxsj, xsjlj, wddbj, ck, ysfs, xsj, xsy, yhmc, qyrq, sfxyc, pp)
 values
@@ -27,6 +27,17 @@ values
    'YLE3015LAT26JYXWHT', 'E3 1.5L 自动精英型', 'E15L26000205', 'N2600205', 'WCA26K000205', '演示数据', '精英型',
    '黑色', '买断', '远澜汽车销售有限公司', '现款车', 88800, 89800, 87800, '总库', '公路', 92800, '王芳', '褚女士',
    '20261120', '否', '远澜');
+
+-- Their vehicle records, in stock ("7") until the handover marks them sold.
+insert into clmxzk (jxsh, dph, zt, jxsysrq, jxsjc, wlh, cx, xh, ys, pzlx, ns, scrq, fdjh, bsxh, hgzh, kw, xsj, jj,
+                    pp, fgsh, sfxyc, yjxsh, memo)
+values
+  ('100001', 'LYLS5CA26TK000105', '7', '20261029', '远澜示范店', 'YLS5015TAT26HHXWHT', '远澜S5', 'S5 1.5T 自动豪华型',
+   '珍珠白', '豪华型', '黑色', '20261010', 'E15T26000105', 'N2600105', 'WCA26K000105', 'A-06', 139800, 125000, '远澜',
+   '', '否', '买断', '演示数据'),
+  ('100001', 'LYLE3CA26TK000205', '7', '20261029', '远澜示范店', 'YLE3015LAT26JYXWHT', '远澜E3', 'E3 1.5L 自动精英型',
+   '珍珠白', '精英型', '黑色', '20261011', 'E15L26000205', 'N2600205', 'WCA26K000205', 'C-02', 92800, 82500, '远澜',
+   '', '否', '买断', '演示数据');
 
 insert into xsht (htbh, jxsh, fgsh, fgsjc, zt, cwzt, ywlx, gclx, xslx, xstj, rq, qyrq, qydz, qrr, qrsj, czy,
                   UpdateRQ, yhmc, dz, yb, dh, lxr, lxrdh, sfzh, gcyt, sf, cs, xq, szqy, xxly, clsyd, memo, xsy,

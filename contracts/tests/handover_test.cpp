@@ -91,12 +91,13 @@ TEST_F(Handover, ThePdiIsConfirmedOnceFromInvoicedAndTheBatchTakesOnlyInvoicedRo
     list->confirmPdi();
     EXPECT_EQ(zt("H1"), "3");
 
-    // A contract whose approval waits is left out of the batch.
+    // A contract whose approval waits is left out of the batch, and the run's message says so.
     exec(S("update xsht set dshj = '开票处理', dszt = '1', dsr = '李娜' where htbh = 'H4'"));
     exec(S("update xsht set zt = '2' where htbh = 'H1'"));
     list->search();
     expectAsk("以下车辆确实通过PDI检查了吗？");
-    dialogs().expectInfo(S("PDI检查通过信息已成功写入销售订单。"));
+    dialogs().expectInfo(S("PDI检查通过信息已成功写入销售订单。\n以下合同还未完成审核流程，未做确认：\n"
+                           "合同:H4（'开票处理'环节）"));
     list->confirmAll();
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(zt("H1") + zt("H2") + zt("H3") + zt("H4"), "3342");
@@ -346,6 +347,9 @@ TEST_F(Handover, TheDemoContractIsHandedOverIntoTheStationOfTheLogin) {
     AfterSalesSync = syncBefore;
     list->close();
     EXPECT_EQ(zt("2611000002"), "4");
+    // Its vehicle record is marked sold with the contract's invoice.
+    EXPECT_EQ(text(S("select zt || '|' || zzxsrq || '|' || fph from clmxzk where dph = 'LYLE3CA26TK000205'")),
+              S("8|20261127|26112701"));
     EXPECT_EQ(text(S("select count(*) from khda where dph = 'LYLE3CA26TK000205'")), "1");
     EXPECT_EQ(text(S("select coalesce(fwzh, '') || '|' || clzt || '|' || jxsh from t_clxx where dph = 'LYLE3CA26TK000205'")),
               ServiceStationNo + S("|在用|100001"));

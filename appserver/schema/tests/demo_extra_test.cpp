@@ -196,11 +196,11 @@ TEST_P(DemoInstallation, StockFollowsReceivingContractsAndArchive) {
              "from jxsrknr) order by dph"),
         S("LYLE3CA26TK000201|7|,LYLE3CA26TK000202|7|,LYLE3CA26TK000203|7|,LYLE3CA26TK000204|6|,"
           "LYLS5CA26TK000101|8|20261210,LYLS5CA26TK000102|7|,LYLS5CA26TK000103|7|,LYLS5CA26TK000104|6|"));
-    // Records of earlier vehicles stand beside them in the states they ended in, and the three
-    // vehicles of the waybill on its way in transit ("3").
+    // Records of earlier vehicles stand beside them in the states they ended in, the three vehicles
+    // of the waybill on its way in transit ("3"), and the November contracts' two in stock ("7").
     EXPECT_EQ(rows("select zt from clmxzk where jxsh = '100001' and dph not in (select dph from jxsrknr) "
                    "order by zt"),
-              S("2,3,3,3,3,5,8,9"));
+              S("2,3,3,3,3,5,7,7,8,9"));
     // The earlier sale is known to the after-sales system with its customer.
     EXPECT_EQ(
         rows("select v.khh, c.cz from t_clxx v inner join t_khxx c on c.fwzh = v.fwzh and c.fc = v.fc and "
