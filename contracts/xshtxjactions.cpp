@@ -198,16 +198,13 @@ void Txshtxjf::yh_btnClick() {
     c->FieldByName(QStringLiteral("yhqr")).SetAsString(QStringLiteral("1"));
     c->FieldByName(QStringLiteral("yhqrsj")).SetAsString(date + time);
     c->FieldByName(QStringLiteral("yhqrr")).SetAsString(OperatorName);
-    const int result =
-        ShowFormModal({.className = QStringLiteral("Thtyhf"),
+    // Closed without 确认, the marks and the fees typed so far stay in the unsaved row.
+    if (ShowFormModal({.className = QStringLiteral("Thtyhf"),
                        .properties = {{QStringLiteral("ActualLoanFees"), c->FieldByName(QStringLiteral("sjdkf")).AsFloat()},
                                       {QStringLiteral("ActualTotal"), c->FieldByName(QStringLiteral("sjzje")).AsFloat()},
-                                      {QStringLiteral("SettledAmount"), c->FieldByName(QStringLiteral("tkje")).AsFloat()}}});
-    // Only the confirmation stores the marks: closed without it, the contract is as it was.
-    if (result != QDialog::Accepted && c->Active()) {
+                                      {QStringLiteral("SettledAmount"), c->FieldByName(QStringLiteral("tkje")).AsFloat()}}}) ==
+        kNotRegistered)
         cancelRow(c);
-        if (c->GetUpdateStatus() != UpdateStatus::usUnmodified) c->RevertRecord();
-    }
 }
 
 void Txshtxjf::sp_btnClick() {

@@ -103,13 +103,17 @@ TEST_F(FollowUps, EachActionRefusesWithItsTextBeforeItsForm) {
 TEST_F(FollowUps, TheLoanConfirmationStoresTheMarksAndTheActualFeesOnlyWithConfirm) {
     exec(S("update xsht set sjck = 137800, sjbxf = 4950, sjzsf = 0, sjspf = 0, sjqtf = 0, yszje = 30000, "
            "fkfs = '银行按揭' where htbh = '2612000002'"));
-    // 关闭 leaves the contract as it was.
+    // 关闭 stores nothing: the marks stay in the unsaved row.
     openStored(QString::fromLatin1(kConfirmed));
     expectAsk("要对该客户的贷款进行确认吗？");
     dialogs().expectModal(QStringLiteral("htyhf"), [](QDialog& d) { d.reject(); });
     form->yh_btnClick();
-    EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("yhqr")).AsString().trimmed(), QString());
-    EXPECT_EQ(dm->cds_xsht->ChangeCount(), 0);
+    EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("yhqr")).AsString().trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("yhqrr")).AsString().trimmed(), S("管理员"));
+    EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("yhqrsj")).AsString().trimmed().size(), 14);
+    EXPECT_EQ(contract("yhqr"), QString());
+    // Closing the editor asks before the unsaved marks are dropped.
+    dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
     form->close();
     EXPECT_EQ(contract("yhqr"), QString());
 
