@@ -418,14 +418,6 @@ const Column kStrategyColumns[] = {
     {"dph", "底盘号", false},
 };
 
-// Amounts show with two decimals; an empty amount shows empty.
-QString twoDecimals(const QVariant& v) {
-    if (v.isNull() || v.toString().trimmed().isEmpty()) return QString();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? QString::number(d, 'f', 2) : v.toString();
-}
-
 template <size_t N> void declare(ClientDataSet* ds, const Column (&columns)[N]) {
     for (const Column& c : columns) {
         Field& f = ds->DeclareField(QString::fromLatin1(c.name));
@@ -433,7 +425,7 @@ template <size_t N> void declare(ClientDataSet* ds, const Column (&columns)[N]) 
             f.SetDisplayLabel(QString::fromUtf8(c.label));
         else
             f.SetVisible(false);
-        if (c.amount) f.SetDisplayDecoder(twoDecimals);
+        if (c.amount) f.SetDisplayDecoder(TwoDecimalAmount);
     }
 }
 
@@ -453,6 +445,13 @@ Params contractKey(const QString& htbh) {
 }
 
 } // namespace
+
+QString TwoDecimalAmount(const QVariant& v) {
+    if (v.isNull() || v.toString().trimmed().isEmpty()) return QString();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(d, 'f', 2) : v.toString();
+}
 
 void SetUpContractRecord() {
     ClientDataSet* xsht = dm->cds_xsht;

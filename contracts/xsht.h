@@ -10,6 +10,7 @@
 // and the stock rows in one server call and one server transaction (see htsave.h).
 
 #include <QString>
+#include <QVariant>
 
 namespace tarvik {
 
@@ -37,6 +38,9 @@ QString DrawContractNumber();
 
 // Today's server date "yyyymmdd" (ServerDateCompact, read from the server when nothing has set it yet).
 QString ContractToday();
+
+// An amount as the contract lists show it: two decimals ("0.00"); an empty amount shows empty.
+QString TwoDecimalAmount(const QVariant& v);
 
 // The text of a contract column of the current row, trimmed ("" when the column is missing).
 QString ContractText(const char* field);

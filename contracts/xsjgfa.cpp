@@ -48,6 +48,8 @@ ClientDataSet* newSchemeDataSet() {
     ds->OnReconcileError = [](ClientDataSet& d, const QString& message, RowChange::Kind kind) {
         return ReportRejectedRow(RejectReport::ShowMessage, d, message, kind);
     };
+    for (const char* amount : {"jj", "zdj", "scj", "xsj", "zsbxf", "zszhf", "zsqtf", "dczscb", "dcfl", "dcml"})
+        ds->DeclareField(QString::fromLatin1(amount)).SetDisplayDecoder(TwoDecimalAmount);
     // The scheme's review state as words; other codes show blank.
     AttachCodeDecoder(*ds, QStringLiteral("zt"), [](const QString& code, const RowReader&) {
         const QString c = code.trimmed();
@@ -126,7 +128,7 @@ Txsjgfa_f::Txsjgfa_f()
     }
     columns += {{"shr", S("审核人")}, {"shsj", S("审核时间")}, {"shyj", S("审核意见")}};
     grid()->setColumns(columns);
-    searchAction = addSearchAction(S("检索"));
+    searchAction = addAction({.caption = S("检索"), .shortcut = QStringLiteral("F5")}, [this] { find(); });
     closeAction = addAction({.caption = S("关闭")}, [this] { close(); });
     openAction = addAction({.caption = S("打开"), .needsRow = dataSet()}, [this] { openScheme(); });
     exportAction = addExportAction(S("导出"));
@@ -145,8 +147,13 @@ Txsjgfa_f::~Txsjgfa_f() {
 
 void Txsjgfa_f::firstShown() {
     ListForm::firstShown();
-    search();
+    find();
     Edit1->setFocus();
+}
+
+void Txsjgfa_f::find() {
+    BusyScope busy(grid(), S("正在检索数据，请稍候…… "));
+    search();
 }
 
 QueryBuilder Txsjgfa_f::buildQuery() {
@@ -163,7 +170,7 @@ QueryBuilder Txsjgfa_f::buildQuery() {
 
 void Txsjgfa_f::newScheme() {
     ClientDataSet* ds = dataSet();
-    if (!ds->Active()) search();
+    if (!ds->Active()) find();
     Txsjgfa_xj_f form(ds, this);
     ds->Append();
     const QString today = ContractToday();
@@ -173,7 +180,7 @@ void Txsjgfa_f::newScheme() {
     ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
     ds->FieldByName(QStringLiteral("yf")).SetAsString(today.left(6));
     ExecModal(form);
-    search();
+    find();
 }
 
 void Txsjgfa_f::openScheme() {
@@ -183,7 +190,7 @@ void Txsjgfa_f::openScheme() {
     ds->Edit();
     form.save_btn->setEnabled(ds->FieldByName(QStringLiteral("zt")).AsString().trimmed() != QLatin1String("1"));
     ExecModal(form);
-    search();
+    find();
 }
 
 void Txsjgfa_f::deleteScheme() {
@@ -210,7 +217,7 @@ void Txsjgfa_f::importSchemes() {
     const QString path = OpenFileDialog(FileDialogRequest{});
     if (path.trimmed().isEmpty()) return;
     const bool done = ImportPriceSchemes(path, RadioButton1->isChecked(), *dataSet(), *dm->cds_tmp);
-    search();
+    find();
     if (done) ShellOpen(path); // the workbook with its verdicts
 }
 

@@ -34,6 +34,8 @@ class Txsjgfa_f : public ListForm {
     FormAction *searchAction, *closeAction, *openAction, *exportAction, *newAction, *deleteAction, *importAction,
         *templateAction;
 
+    // The search with the wait text over the grid while it runs.
+    void find();
     void newScheme();
     void openScheme();
     void deleteScheme();

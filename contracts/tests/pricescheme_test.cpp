@@ -8,6 +8,7 @@
 #include "pricing/tests/importworkbook.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/workforms.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -186,3 +187,31 @@ TEST_F(PriceSchemes, TheListShowsTheReviewStateInWords) {
 }
 
 } // namespace
+
+// Amounts show with two decimals, and the wait text covers the grid while the list searches.
+TEST_F(PriceSchemes, TheListShowsAmountsWithTwoDecimalsAndTheWaitTextWhileItSearches) {
+    exec(QStringLiteral("insert into xsjgfa (yf, jxsh, lb, cx, xh, rq, czy, zt, jj, xsj, dcml, kcl) values "
+                        "('202612', '100001', '上半月计划', 'S5', 'A', '20261201', '张伟', '0', 90000, 120000.5, 30000.5, 3)"));
+    Txsjgfa_f* list = openList();
+    // The wait text is painted by a cover over the whole grid while the statement runs.
+    const QList<QWidget*> before = list->grid()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    int covers = -1;
+    list->dataSet()->BeforeOpen.connect([&](ClientDataSet&) {
+        covers = 0;
+        for (QWidget* w : list->grid()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!before.contains(w) && w->isVisible() && w->geometry() == list->grid()->rect() &&
+                BusyScope::depth() > 0)
+                ++covers;
+    });
+    list->searchAction->run();
+    EXPECT_GE(covers, 1);
+    DataGrid* grid = list->grid();
+    auto cell = [&](const char* field) {
+        return grid->model()->index(0, grid->modelColumnOf(QString::fromLatin1(field))).data().toString();
+    };
+    EXPECT_EQ(cell("jj"), QStringLiteral("90000.00"));
+    EXPECT_EQ(cell("xsj"), QStringLiteral("120000.50"));
+    EXPECT_EQ(cell("dcml"), QStringLiteral("30000.50"));
+    EXPECT_EQ(cell("kcl"), QStringLiteral("3")) << "a count is no amount";
+    list->close();
+}
