@@ -25,7 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -36,9 +36,28 @@ using prompts::tell;
 
 namespace {
 
-// Only digits are typed into these boxes.
+// Only the digits and Enter are typed into these boxes: any other character, Backspace too, beeps
+// and is dropped. Keys that type nothing (arrows, Delete) keep their effect.
+class DigitKeysOnly : public QObject {
+  public:
+    explicit DigitKeysOnly(QLineEdit* box) : QObject(box) { box->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Delete) return false;
+        const QString typed = key->text();
+        if (typed.isEmpty()) return false;
+        for (const QChar c : typed)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                Beep();
+                return true;
+            }
+        return false;
+    }
+};
+
 void digitsOnly(QLineEdit* e) {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    new DigitKeysOnly(e);
 }
 
 } // namespace
@@ -93,8 +112,8 @@ Tdkhsqnrf::Tdkhsqnrf(QWidget* parent) : DocumentForm(dm2->cds_dkhsq, parent) {
     const int at = applyGrid->rowCount();
     applyGrid->addWidget(attachmentEdit, at, 1);
     applyGrid->addWidget(chooseAttachment, at, 2);
-    auto* notes = new QTabWidget(apply);
-    notes->setObjectName(QStringLiteral("notes"));
+    auto* notes = Notes = new QTabWidget(apply);
+    notes->setObjectName(QStringLiteral("Notes"));
     applyGrid->addWidget(notes, at + 1, 0, 1, 6);
     const auto notePage = [this, notes](const char* caption) {
         auto* page = new QWidget;
@@ -228,6 +247,9 @@ void Tdkhsqnrf::reviewClick() {
     ds->FieldByName(QStringLiteral("swdbclrq")).SetAsString(date);
     if (auto* opinion = qobject_cast<QLineEdit*>(control(QStringLiteral("swdbyj")))) opinion->setReadOnly(false);
     save_btn->setEnabled(true);
+    Pages->setCurrentIndex(0);
+    Notes->setCurrentIndex(1); // 审核
+    if (QWidget* opinion = control(QStringLiteral("swdbyj"))) opinion->setFocus();
 }
 
 void Tdkhsqnrf::save_btnClick() {

@@ -24,6 +24,7 @@ class Tdkhsqnrf : public DocumentForm {
     QString EditMode; // "new" for a new application
     ClientDataSet* lines;
     QTabWidget* Pages;
+    QTabWidget* Notes; // 申报简述, 审核, 审批
     DBComboBox *carBox, *modelBox, *colourBox; // 车系, 型号, 颜色
     QLineEdit *numEdit, *priceEdit, *supplyEdit, *memoEdit, *attachmentEdit;
     QPushButton *addLine, *deleteLine, *chooseAttachment;

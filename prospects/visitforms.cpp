@@ -344,11 +344,16 @@ QWidget* AddFieldButton(DocumentForm* form, const QString& field, const QString&
     button->setText(caption);
     button->setObjectName(field + QStringLiteral("_button"));
     QObject::connect(button, &QToolButton::clicked, form, [fn = std::move(fn)] { RunGuarded(fn); });
+    // Beside the control in the grid that holds it: the form's own or a tab page's.
+    QGridLayout* grid = form->fieldsLayout();
+    if (control && control->parentWidget())
+        if (auto* own = qobject_cast<QGridLayout*>(control->parentWidget()->layout()); own && own->indexOf(control) >= 0)
+            grid = own;
     int row = 0, column = 0, rs = 0, cs = 0;
-    const int index = form->fieldsLayout()->indexOf(control);
+    const int index = grid->indexOf(control);
     if (index >= 0) {
-        form->fieldsLayout()->getItemPosition(index, &row, &column, &rs, &cs);
-        form->fieldsLayout()->addWidget(button, row, column + 1);
+        grid->getItemPosition(index, &row, &column, &rs, &cs);
+        grid->addWidget(button, row, column + 1);
     }
     return button;
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QTemporaryDir>
 
 using namespace tarvik;
@@ -107,6 +108,56 @@ TEST_F(Fleet, AnApplicationIsCheckedNumberedAndStoredWithItsLinesOrNotAtAll) {
     list->searchShownTab();
     EXPECT_EQ(dm->cds_tmp->RecordCount(), 2);
     list->Tabs->setCurrentIndex(0);
+    list->close();
+}
+
+// 审核 shows its tab with the opinion to type; the date button stands beside its date on the page;
+// the digit boxes take digits only, Backspace beeps and keeps the text.
+TEST_F(Fleet, TheReviewShowsItsTabTheDateButtonStandsBesideItsBoxAndDigitBoxesTakeDigitsOnly) {
+    exec(S("insert into dkhsqbg (zyh, jxsh, zt, rq, gmdwmc) values ('R1', '100001', '1', '20261201', 'A')"));
+    Tdkhsqf* list = openList();
+    int beeps = 0;
+    SetBeeper([&beeps] { ++beeps; });
+    dialogs().expectModal(QStringLiteral("dkhsqnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Tdkhsqnrf&>(d);
+        QApplication::processEvents();
+        QWidget* date = f.control(QStringLiteral("rq"));
+        auto* button = f.findChild<QWidget*>(QStringLiteral("rq_button"));
+        ASSERT_TRUE(date && button);
+        EXPECT_EQ(button->parentWidget(), date->parentWidget()) << "on the page of its date";
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_GE(button->mapTo(&f, QPoint(0, 0)).x(), date->mapTo(&f, QPoint(date->width(), 0)).x());
+        const QRect firstTab = f.Pages->tabBar()->tabRect(0).translated(f.Pages->tabBar()->mapTo(&f, QPoint(0, 0)));
+        EXPECT_FALSE(QRect(button->mapTo(&f, QPoint(0, 0)), button->size()).intersects(firstTab));
+
+        for (QLineEdit* box : {f.numEdit, f.priceEdit, qobject_cast<QLineEdit*>(f.control(QStringLiteral("postcode")))}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            box->setFocus();
+            box->clear();
+            QTest::keyClicks(box, QStringLiteral("12a3"));
+            EXPECT_EQ(box->text(), QStringLiteral("123"));
+            beeps = 0;
+            QTest::keyClick(box, Qt::Key_Backspace);
+            EXPECT_EQ(box->text(), QStringLiteral("123"));
+            EXPECT_EQ(beeps, 1);
+        }
+
+        ASSERT_TRUE(f.review_btn->isVisible());
+        f.Pages->setCurrentIndex(1);
+        f.Notes->setCurrentIndex(0);
+        f.review_btn->run();
+        EXPECT_EQ(f.Pages->currentIndex(), 0);
+        EXPECT_EQ(f.Notes->tabText(f.Notes->currentIndex()), S("审核"));
+        auto* opinion = qobject_cast<QLineEdit*>(f.control(QStringLiteral("swdbyj")));
+        ASSERT_TRUE(opinion);
+        EXPECT_FALSE(opinion->isReadOnly());
+        EXPECT_TRUE(f.save_btn->isEnabled());
+        d.reject();
+    });
+    dialogs().setLenient(true);
+    list->openApplication();
+    dialogs().setLenient(false);
+    SetBeeper({});
     list->close();
 }
 
