@@ -137,6 +137,7 @@ void BuildOrderMenu(Tmainf* w, QMenuBar* bar) {
     item("商家退车", named("Tjxstcclmlf", "jxstcclmlf"));
     item("保险代理", named("Tbxdlf", "bxdlf"));
     item("调拨处理", named("Tdbmlf", "dbmlf"));
+    item("质损处理", named("Txxclf", "xxclf"));
     item("装潢材料", named("Tzsclf", "zsclf"));
     item("销售查询", named("Txscxf", "xscxf"));
 }

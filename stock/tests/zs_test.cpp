@@ -1,5 +1,6 @@
 // Quality damage: the check-type table, the entry with its lookups, numbering and refusals, every
 // transition of the handling, and sending a vehicle to repair.
+#include "core/mainf.h"
 #include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/testing/ui/widgetfinders.h"
@@ -16,6 +17,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -288,6 +291,31 @@ TEST_F(Damage, AVehicleIsSentToRepairOnce) {
     list.zrdw_cmb->setCurrentText(S("仓库"));
     list.search_btnClick();
     EXPECT_EQ(column(dm->cds_zsxx, "bh"), QStringList{"2"});
+}
+
+} // namespace
+
+namespace {
+
+// The main menu's 质损处理 opens the damage list without a right check; an open list is shown again.
+TEST_F(Damage, TheMainMenuItemOpensTheListAndShowsAnOpenOneAgain) {
+    auto* frame = new Tmainf;
+    QAction* item = nullptr;
+    for (QMenu* menu : frame->menuBar()->findChildren<QMenu*>())
+        for (QAction* a : menu->actions())
+            if (a->text() == S("质损处理")) item = a;
+    ASSERT_TRUE(item);
+    dialogs().setLenient(true);
+    item->trigger();
+    WorkForm* list = frame->FindForm(QStringLiteral("xxclf"));
+    ASSERT_TRUE(list);
+    EXPECT_NE(dynamic_cast<Txxclf*>(list), nullptr);
+    item->trigger();
+    EXPECT_EQ(frame->FindForm(QStringLiteral("xxclf")), list);
+    EXPECT_EQ(frame->workForms().size(), 1);
+    dialogs().setLenient(false);
+    frame->UpgradeStarted = QStringLiteral("1");
+    delete frame;
 }
 
 } // namespace
