@@ -295,6 +295,8 @@ void Tdhjhf::newPlan(bool special) {
     editor->AllowedSeries = q.text(QStringLiteral("sqcx"));
     editor->Prepare(special ? QStringLiteral("新建特殊月确认计划") : QStringLiteral("新建预测计划"),
                     special ? PlanStage::Confirmation : PlanStage::Forecast, true);
+    // A new special plan may also be stored by the forecast save.
+    if (special) editor->SaveAction->setEnabled(true);
     ExecModal(*editor);
 }
 

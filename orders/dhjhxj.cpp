@@ -375,6 +375,14 @@ void Tdhjhxjf::ForecastSave() {
         header->Edit();
         SetPlanValue(header, "jhsj", date + time);
         SetPlanValue(header, "zt", QStringLiteral("1"));
+        // A new plan stores its lines' forecast quantities (an empty one as 0) and no confirmed
+        // ones: a new special plan saved here is a forecast plan.
+        for (lines_->First(); !lines_->Eof(); lines_->Next()) {
+            EditRow(lines_);
+            SetPlanValue(lines_, "jhs", qint64(std::llround(PlanNumber(lines_, "jhs"))));
+            SetPlanValue(lines_, "qrs", QVariant());
+            lines_->Post();
+        }
     } else if (!unchanged()) {
         ShowInfo(QStringLiteral("该预测计划已经被修改,请重新打开."));
         refreshList();

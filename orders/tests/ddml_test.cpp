@@ -196,7 +196,7 @@ TEST_F(VehicleOrders, TheOrderMenuOpensFormsByNameWithoutRights) {
     EXPECT_EQ(captions, (QStringList{S("运单处理"), S("折扣申请"), S("网络运营费"), S("客户支持费"), S("预测计划"),
                                      S("预测修改计划"), S("月确认计划"), S("订单管理"), S("往来帐查询"), S("精品订货"),
                                      S("养护品订货"), S("精品库存查询"), S("商家退车"), S("保险代理"), S("调拨处理"),
-                                     S("装潢材料"), S("销售查询")}));
+                                     S("质损处理"), S("装潢材料"), S("销售查询")}));
     menuItem("月确认计划")->trigger();
     auto* plans = dynamic_cast<Tdhjhf*>(mainf->FindForm(S("dhjhf")));
     ASSERT_TRUE(plans);

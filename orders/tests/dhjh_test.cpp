@@ -295,7 +295,7 @@ TEST_F(OrderPlans, SpecialPlansAreConfirmedAtMostTwicePerMonth) {
         dialogs().expectModal(S("dhjhxjtsf"), [i, this](QDialog& d) {
             auto& editor = static_cast<Tdhjhxjf&>(d);
             EXPECT_EQ(editor.windowTitle(), S("新建特殊月确认计划"));
-            EXPECT_FALSE(editor.SaveAction->isEnabled()) << "a forecast save would drop the confirmed quantities";
+            EXPECT_TRUE(editor.SaveAction->isEnabled());
             EXPECT_TRUE(editor.ConfirmAction->isEnabled());
             showCars(editor);
             addCar(editor, "YLE3015LAT26JYXWHT");
@@ -310,6 +310,29 @@ TEST_F(OrderPlans, SpecialPlansAreConfirmedAtMostTwicePerMonth) {
     EXPECT_EQ(text(S("select zt || '|' || qrs || '|' || qrje from dhjhml where jhlx = '特殊订货' and zyh = "
                      "'2026120003'")),
               S("7|8|660000"));
+}
+
+// 保存 on a new special plan runs the forecast save: the plan is stored in state "1" with its lines'
+// forecast quantities, empty ones as 0, and without their confirmed quantities.
+TEST_F(OrderPlans, ANewSpecialPlanSavedByTheForecastSaveIsAForecastPlan) {
+    dialogs().expectModal(S("dhjhxjtsf"), [this](QDialog& d) {
+        auto& editor = static_cast<Tdhjhxjf&>(d);
+        ASSERT_TRUE(editor.SaveAction->isEnabled());
+        showCars(editor);
+        addCar(editor, "YLE3015LAT26JYXWHT");
+        setLine(editor, "YLE3015LAT26JYXWHT", "qrs", 8);
+        setMonth("202705");
+        dialogs().expectInfo(S("订货预测计划保存成功。 "));
+        editor.SaveAction->run();
+    });
+    list->SpecialAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(S("select jhlx || '|' || zt || '|' || jhs || '|' || coalesce(cast(qrs as varchar(10)), '') from "
+                     "dhjhml where jhyd = '202705'")),
+              S("特殊订货|1|0|"));
+    EXPECT_EQ(text(S("select n.jhs || '|' || coalesce(cast(n.qrs as varchar(10)), '') from dhjhnr n inner join dhjhml m "
+                     "on m.zyh = n.zyh where m.jhyd = '202705'")),
+              S("0|"));
 }
 
 } // namespace
