@@ -132,7 +132,7 @@ void OrderEditor::Save(bool confirm) {
             SetPlanValue(lines_, "yjjlf", AwardAmount);
             lines_->Post();
         }
-        const QString refusal = lineRefusal();
+        const QString refusal = lineRefusal(confirm);
         if (!refusal.isEmpty()) {
             ShowInfo(refusal);
             return;
@@ -267,11 +267,6 @@ void Tddxjf::beforeSave() {
     }
 }
 
-QString Tddxjf::lineRefusal() const {
-    // An exhausted quota leaves a line below 0, which no order can carry.
-    return PlanNumber(lines_, "dhs") < 0 ? QStringLiteral("订货数不正确，请重输。") : QString();
-}
-
 bool Tddxjf::checkOrder(int quantity) {
     if (!HasRows(lines_)) {
         ShowInfo(QStringLiteral("周发车计划内容不能为空。"));
@@ -375,9 +370,12 @@ void Tddxjtsf::ClearOptions() {
     ClearLineOptions(lines_);
 }
 
-QString Tddxjtsf::lineRefusal() const {
+QString Tddxjtsf::lineRefusal(bool confirm) const {
+    // The lines of a new order are checked as 保存 copies them; an upload and an order already
+    // stored go on to the totals' checks.
+    if (!IsNew() || confirm) return QString();
     if (rowText(lines_, "wlh").isEmpty()) return QStringLiteral("物料号为空不能保存。");
-    return PlanNumber(lines_, "dhs") <= 0 ? QStringLiteral("订货数不正确，请重输。") : QString();
+    return PlanNumber(lines_, "dhs") == 0 ? QStringLiteral("订货数不正确，请重输。") : QString();
 }
 
 bool Tddxjtsf::checkOrder(int quantity) {

@@ -52,8 +52,9 @@ class OrderEditor : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The line grid's columns; the editable ones are dhs, xsbz, ns, yjjlf and flf.
     void setLineColumns(const QVector<GridColumn>& columns);
-    // The refusal of the current line when the order is saved; empty when it may go.
-    virtual QString lineRefusal() const = 0;
+    // The refusal of the current line when the order is saved (confirm: confirmed or uploaded);
+    // empty when it may go. None by default: the lines' quantities are the dealer's to choose.
+    virtual QString lineRefusal(bool confirm) const { (void)confirm; return QString(); }
     // The refusal of the order's lines and totals before saving; empty when it may be saved.
     virtual bool checkOrder(int quantity) = 0;
     // The option surcharge of a line beyond the catalogue options it names.
@@ -79,7 +80,6 @@ class Tddxjf : public OrderEditor {
     void AddLines(); // 增加
 
   protected:
-    QString lineRefusal() const override;
     bool checkOrder(int quantity) override;
     QString numberLetter() const override { return QStringLiteral("M"); }
     const char* message(bool confirm, bool saved) const override;
@@ -101,7 +101,7 @@ class Tddxjtsf : public OrderEditor {
   protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
-    QString lineRefusal() const override;
+    QString lineRefusal(bool confirm) const override;
     bool checkOrder(int quantity) override;
     double extraSurcharge(double quantity) override;
     QString numberLetter() const override { return QStringLiteral("T"); }

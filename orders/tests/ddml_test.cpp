@@ -137,8 +137,9 @@ TEST_F(VehicleOrders, AWeeklyOrderFromTheQuotaAndASpecialOrderShareTheSerial) {
         setLine(editor, "YLS5015TAT26HHXWHT", 6);
         dialogs().expectAnswer(S("提示"), S("一板车的运载数为6或者8辆,要继续保存信息吗？"), false);
         editor.SaveAction->run();
-        setLine(editor, "YLS5015TAT26HHXWHT", -1);
-        dialogs().expectInfo(S("订货数不正确，请重输。"));
+        // A line below 0 (an exhausted quota) is no refusal: the total counts it, 4 - 2.
+        setLine(editor, "YLS5015TAT26HHXWHT", -2);
+        dialogs().expectAnswer(S("提示"), S("一板车的运载数为6或者8辆,要继续保存信息吗？"), false);
         editor.SaveAction->run();
         setLine(editor, "YLS5015TAT26HHXWHT", 2);
         dialogs().expectAnswer(S("提示"), S("确认后将无法修改周发车计划，真的要确认吗？"), true);
@@ -160,6 +161,10 @@ TEST_F(VehicleOrders, AWeeklyOrderFromTheQuotaAndASpecialOrderShareTheSerial) {
         editor.AddAction->run();
         dialogs().expectInfo(S("订货数不正确，请重输。"));
         editor.SaveAction->run();
+        // The upload of a new order checks no line, only the totals.
+        dialogs().expectAnswer(S("提示"), S("上传后总部将对该订单进行受理，真的要上传吗？"), true);
+        dialogs().expectInfo(S("一个订单的订货数不能为 0."));
+        editor.ConfirmAction->run();
         setLine(editor, "YLS5015TAT26QJXGRY", 9);
         dialogs().expectInfo(S("一个订单的订货数不能超过8个."));
         editor.SaveAction->run();
