@@ -6,6 +6,7 @@
 #include "platform/data/rowcells.h"
 #include "platform/data/untypedcolumn.h"
 
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
@@ -235,7 +236,10 @@ ColumnPlan describeColumns(Database& db, Statement& st, const QString& tableName
     QSet<QString> names;
     for (int i = 0; i < n; ++i) {
         FieldDef f;
-        QString name = st.columnName(i).toLower();
+        // Names of ASCII letters read in lower case, as PostgreSQL folds them unquoted; a name of
+        // other characters is a quoted one ("站别ID") and keeps its spelling on both backends.
+        QString name = st.columnName(i);
+        if (!std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() > 0x7f; })) name = name.toLower();
         if (names.contains(name)) {
             int k = 1;
             while (names.contains(name + QLatin1Char('_') + QString::number(k)))

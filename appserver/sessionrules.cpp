@@ -130,6 +130,18 @@ const QHash<QString, QString>& protectedTables() {
     return tables;
 }
 
+// Tables that stand in for another system's views (the accessory centre's products, kits and
+// sales): that system writes them, every client session only reads them.
+bool readOnlyForClients(const QString& table) {
+    static const QSet<QString> tables{QStringLiteral("v_productdocument_trystation"),
+                                      QStringLiteral("v_productkit_trystation"), QStringLiteral("v_boutiquesales")};
+    return tables.contains(table.toLower());
+}
+
+QString readOnlyRefusal(const QString& table) {
+    return QStringLiteral("%1 只能读取，不能修改").arg(table);
+}
+
 } // namespace
 
 QString protectedTableRight(const QString& table) {
@@ -194,6 +206,7 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
         if (isCatalogue(q.table))
             return refuse(QStringLiteral("不允许修改系统表 %1").arg(q.table.left(64)));
         if (!loggedIn_) return refuse(QStringLiteral("请先登录"));
+        if (readOnlyForClients(q.table)) return refuse(readOnlyRefusal(q.table));
         const QString right = protectedTableRight(q.table);
         if (!right.isEmpty() && !op_.holds(right))
             return refuse(QStringLiteral("没有修改 %1 的权限").arg(q.table));
@@ -326,6 +339,7 @@ void SessionRules::checkWrite(const QString& table) const {
     if (isCatalogue(table.toLower()))
         throw ServerError(QStringLiteral("不允许修改系统表 %1").arg(table.toLower().left(64)));
     if (!loggedIn_) throw ServerError(QStringLiteral("请先登录"));
+    if (readOnlyForClients(table)) throw ServerError(readOnlyRefusal(table));
     const QString right = protectedTableRight(table);
     if (!right.isEmpty() && !op_.holds(right))
         throw ServerError(QStringLiteral("没有修改 %1 的权限").arg(table.toLower()));

@@ -495,3 +495,54 @@ TEST(SessionRuleJudgements, TheSameTextIsJudgedByTheRulesItComesUnder) {
         EXPECT_EQ(outcome(passwords), S("hidden:0"));
     }
 }
+
+namespace {
+
+// The accessory centre's products, kits and sales are written by the centre alone: every client
+// session reads them, with their column names as the centre spells them, and writes none of them.
+TEST_P(SessionRulesTest, TheAccessoryCentreViewsAreReadOnlyForEverySession) {
+    auto c = connect("管理员", "admin");
+    const int sales = ts.scalar(S("select count(*) from V_BoutiqueSales")).toInt();
+    ASSERT_GT(sales, 0);
+    const char* writes[] = {
+        "insert into V_BoutiqueSales (\"销售单号\", \"商品编号\") values ('XS9', 'P9')",
+        "delete from V_BoutiqueSales",
+        "update V_BoutiqueSales set \"对账单号\" = 'x'",
+        "insert into V_ProductKit_TryStation (\"站别ID\", \"套件名称\") values ('100001', 'x')",
+        "delete from V_ProductKit_TryStation",
+        "update V_ProductDocument_TryStation set \"销售价\" = 1",
+        "delete from v_productdocument_trystation",
+    };
+    for (const char* sql : writes) {
+        EXPECT_FALSE(refusal([&] { c->execute(S("dsp_tmp"), S(sql), {}); }).isEmpty()) << sql;
+        QVariantList args{S(sql)};
+        EXPECT_NE(c->call(S("ExcSql"), args).toString(), S("1")) << sql;
+    }
+    // A change log of the sales list is refused too.
+    const QString select = S("select * from V_BoutiqueSales");
+    const DataPacket p = c->getRecords(S("dsp_tmp"), select, {});
+    ASSERT_FALSE(p.rows.isEmpty());
+    DeltaPacket d;
+    d.fields = p.fields;
+    d.tableName = S("V_BoutiqueSales");
+    RowChange del;
+    del.kind = RowChange::Delete;
+    del.oldValues = p.rows.first();
+    d.changes << del;
+    EXPECT_FALSE(refusal([&] { c->applyUpdates(S("dsp_tmp"), select, d, 0); }).isEmpty());
+    EXPECT_EQ(ts.scalar(S("select count(*) from V_BoutiqueSales")).toInt(), sales);
+    EXPECT_EQ(ts.scalar(S("select count(*) from V_BoutiqueSales where \"对账单号\" = 'x'")).toInt(), 0);
+    // The station column reads under its own name.
+    const DataPacket kits = c->getRecords(S("dsp_tmp"), S("select * from V_ProductKit_TryStation"), {});
+    QStringList names;
+    for (const FieldDef& f : kits.fields)
+        names << f.name;
+    EXPECT_TRUE(names.contains(S("站别ID"))) << names.join(u',').toStdString();
+    const DataPacket products = c->getRecords(S("dsp_tmp"), S("select * from V_ProductDocument_TryStation"), {});
+    names.clear();
+    for (const FieldDef& f : products.fields)
+        names << f.name;
+    EXPECT_TRUE(names.contains(S("站别ID"))) << names.join(u',').toStdString();
+}
+
+} // namespace
