@@ -383,6 +383,8 @@ QString Tklnrf::getzyh() {
 void Tklnrf::phoneLookup() {
     if (!ds_->Active() || ds_->IsEmpty()) return;
     const QString phone = ds_->FieldByName(QStringLiteral("dh")).AsString().trimmed();
+    // An empty telephone is no telephone: it would find every visitor registered without one.
+    if (phone.isEmpty()) return;
     PrivateQuery q;
     if (!q.open(TrafficSql("klb_by_phone"),
                 {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("dh"), phone}}))

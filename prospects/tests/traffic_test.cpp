@@ -349,3 +349,33 @@ TEST_F(TrafficTest, ThePictureUnderTheMouseLightsUpAndRestsWhenTheMouseLeaves) {
     hover(entry.picFirst, QEvent::Enter);
     EXPECT_EQ(entry.picFirst->styleSheet(), normal);
 }
+
+TEST_F(TrafficTest, LeavingAnEmptyTelephoneLooksNobodyUp) {
+    // Visitors registered without a telephone must not be offered as the new visitor's earlier visit.
+    visit(QStringLiteral("F1"), today(), QStringLiteral("090000"), QStringLiteral("首次到店"), QStringLiteral("F1"));
+    exec(QStringLiteral("update klb set dh = '', khdw = '赵先生' where zyh = 'F1'"));
+    visit(QStringLiteral("F2"), today(), QStringLiteral("100000"), QStringLiteral("首次到店"), QStringLiteral("F2"));
+    exec(QStringLiteral("update klb set dh = '13577770123', khdw = '钱女士' where zyh = 'F2'"));
+    Tklmlf list;
+    list.searchAction->run();
+    dialogs().expectModal(QStringLiteral("klnrf"), [&](QDialog& d) {
+        auto& entry = static_cast<Tklnrf&>(d);
+        for (const char* blank : {"", "   "}) {
+            list.cds_klml->FieldByName("dh").SetAsString(QString::fromLatin1(blank));
+            entry.phoneLookup();
+            EXPECT_EQ(dialogs().pending(), 0);
+            EXPECT_TRUE(dialogs().texts().isEmpty()) << dialogs().texts().join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_NE(list.cds_klml->FieldByName("khdw").AsString(), QStringLiteral("赵先生"));
+        // A telephone that was registered is still offered.
+        list.cds_klml->FieldByName("dh").SetAsString(QStringLiteral("13577770123"));
+        dialogs().expect(QStringLiteral("提示！"), QStringLiteral("发现该电话已经做过登记，是否调出相应信息？"), mbYes);
+        entry.phoneLookup();
+        EXPECT_EQ(list.cds_klml->FieldByName("khdw").AsString().trimmed(), QStringLiteral("钱女士"));
+        EXPECT_TRUE(entry.rbReturn->isChecked());
+        dialogs().expect(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存当前信息吗？             "), mbYes);
+        d.reject();
+    });
+    list.newAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+}
