@@ -17,10 +17,12 @@ insert into t_js (JXSH, MC, MEMO) values ('100001', '销售经理', '演示角�
 
 -- Rights of the role 销售顾问: in this small dealership the sales consultant works the whole sale
 -- chain, so the role holds every entry and action of the customer, sales, finance and stock groups of
--- the business tree (deleting and the final audit of the accounts excepted, and the discount
--- approval, contract decoration and warranty entries, whose right codes also open the manufacturer
--- orders), the sales analysis reports and the password change, with the groups themselves so that
--- the trees nest as the administrator's; and the rights of the forms that these reach.
+-- the business tree (deleting and the final audit of the accounts excepted; the approvals, the
+-- prospect audit, the discount approval, the gross profit and the profit accounts are the
+-- manager's; the contract decoration and warranty entries are left out as their right codes also
+-- open the manufacturer orders), the sales analysis reports and the password change, with the
+-- groups themselves so that the trees nest as the administrator's; and the rights of the forms
+-- that these reach.
 insert into t_jsqx (jxsh, jsbh, qxdm)
 select '100001', j.BH, r.qxdm
 from t_js j
@@ -29,6 +31,8 @@ cross join (select qxdm from xtgn_jxs
                    or gndm like 'R01%' or gndm in ('S02', 'S0202'))
               and gndm not like 'B0204%' and gndm not like 'B0205%' and gndm not like 'B0206%'
               and gndm <> 'B030109'
+              and gndm not like 'B0103%'
+              and gndm not in ('B0307', 'B0311', 'B0312', 'B0313', 'B0314')
               and coalesce(gnmc, '') <> '删除' and coalesce(qxdm, '') <> ''
             union select 'B0101'
             union select 'B010101' union select 'B010102' union select 'B010103'
@@ -46,9 +50,9 @@ cross join (select qxdm from xtgn_jxs
             union select 'B0503' union select 'B050301') r
 where j.JXSH = '100001' and j.MC = '销售顾问';
 
--- The role 销售经理: everything of 销售顾问, plus deleting and statistics, prospect audit, contract
--- confirmation and approval, pre-receipts and payments, receiving, return visits and reports (each
--- right once).
+-- The role 销售经理: everything of 销售顾问, plus deleting and statistics, the prospect audit, the
+-- discount approval, contract confirmation and approval, pre-receipts and payments, receiving,
+-- return visits, the gross profit and profit accounts and reports (each right once).
 insert into t_jsqx (jxsh, jsbh, qxdm)
 select '100001', m.BH, q.qxdm
 from t_jsqx q
@@ -62,7 +66,10 @@ from t_js j
 cross join (select 'B010104' as qxdm
             union all select 'B010105' union all select 'B010106' union all select 'B010107'
             union all select 'B010204' union all select 'B010206' union all select 'B010212'
-            union all select 'B0103'
+            union all select 'B0103' union all select 'B010301' union all select 'B010302'
+            union all select 'B010303' union all select 'B0204'
+            union all select 'B0307' union all select 'B0311' union all select 'B0312'
+            union all select 'B0313' union all select 'B0314'
             union all select 'B010704' union all select 'B010705' union all select 'B010706'
             union all select 'B010707'
             union all select 'B010609' union all select 'B010611'

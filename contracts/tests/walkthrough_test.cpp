@@ -541,7 +541,13 @@ class SaleChain : public DemoWalkThrough, public ::testing::WithParamInterface<c
 TEST_P(SaleChain, FromANewProspectToTheInvoiceAndAVehicleReceivedAndMoved) {
     ChainRecord r;
     ASSERT_NO_FATAL_FAILURE(newProspect(r));
-    ASSERT_NO_FATAL_FAILURE(auditProspect(r.zyh));
+    if (operatorName() == S("张伟")) {
+        // The consultant sells; the audit of his prospect is the manager's, from her workstation.
+        EXPECT_TRUE(frame->yw_tv->findItems(S("潜在客户审核"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+        client().server().exec(S("update jxs_gkjd set qrr = '李娜', qrsj = '20261217100000' where zyh = '%1'").arg(r.zyh));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(auditProspect(r.zyh));
+    }
     ASSERT_NO_FATAL_FAILURE(contract(r));
     ASSERT_NO_FATAL_FAILURE(confirm(r));
     ASSERT_NO_FATAL_FAILURE(collectSettleInvoice(r));
@@ -550,7 +556,7 @@ TEST_P(SaleChain, FromANewProspectToTheInvoiceAndAVehicleReceivedAndMoved) {
     ASSERT_NO_FATAL_FAILURE(move(QStringLiteral("LYLS5CA26TK000901")));
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoLogins, SaleChain, ::testing::Values("管理员", "张伟"));
+INSTANTIATE_TEST_SUITE_P(DemoLogins, SaleChain, ::testing::Values("管理员", "李娜", "张伟"));
 
 // ---------------------------------------------------------------- every function of the trees
 

@@ -82,8 +82,12 @@ TEST_P(DemoInstallation, OperatorsHoldTheirRolesRights) {
         {"800001", "B0503", true},    // stock
         {"800001", "B010204", false}, // deleting prospects is the manager's
         {"800001", "B01", true},      // the groups, so that his trees nest
-        {"800001", "B010303", true},  // the whole sale chain: prospect audit,
-        {"800001", "B010611", true},  // contract confirmation,
+        {"800001", "B0103", false},   // the prospect audit,
+        {"800001", "B010303", false}, // its audit button,
+        {"800001", "B0204", false},   // the discount approval and
+        {"800001", "B0311", false},   // the profit accounts are the manager's;
+        {"800001", "B0307", false},   // so is the gross profit;
+        {"800001", "B010611", true},  // the rest of the sale chain is his: contract confirmation,
         {"800001", "B0401", true},    // pre-receipts,
         {"800001", "B040106", true},  // 收清 and
         {"800001", "B040107", true},  // 结帐,
@@ -94,6 +98,9 @@ TEST_P(DemoInstallation, OperatorsHoldTheirRolesRights) {
         {"800001", "S0201", false},   // operators are the administrator's
         {"800002", "B0102", true},    {"800002", "B010204", true},
         {"800002", "B010611", true}, // contract confirmation
+        {"800002", "B0103", true},   {"800002", "B010303", true}, // the prospect audit
+        {"800002", "B0204", true},                                // the discount approval
+        {"800002", "B0307", true},   {"800002", "B0311", true},   // gross profit, profit accounts
         {"800002", "B0501", true},   // receiving
         {"000001", "B0102", false},  // the administrator needs no rows
     };
