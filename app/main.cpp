@@ -17,8 +17,6 @@
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/web/webpage.h"
-#include "platform/win/inifile.h"
-#include "platform/win/system.h"
 #include "schemaupgrade/updb.h"
 
 #include <QApplication>
@@ -49,16 +47,14 @@ int main(int argc, char** argv) {
     SetSchemaUpgradeRoutine([] { UpgradeDatabase(); });
 
     // Demonstrations: the simulated devices stand in for the workstation's counter and telephone
-    // box, which are switched on for the run.
+    // box, which are switched on for the run (the main window reads the request; configure.ini
+    // stays as it is).
     std::unique_ptr<DeviceSimulatorWindow> simulator;
 #ifdef TARVIK_PCSC_READER
     PcscCardReader cardReader; // the service cards' reader of this workstation, when one is attached
     SetCardReader(&cardReader);
 #endif
     if (SimulatedDevicesRequested()) {
-        IniFile ini(GetExeDir() + QStringLiteral("/configure.ini"));
-        ini.WriteString(QStringLiteral("login"), QStringLiteral("kltcq"), QStringLiteral("1"));
-        ini.WriteString(QStringLiteral("login"), QStringLiteral("dhbtcq"), QStringLiteral("1"));
         simulator = std::make_unique<DeviceSimulatorWindow>();
         simulator->show();
     }

@@ -405,6 +405,8 @@ void Tmainf::readDeviceSettings() {
         wholeNumber(ini.ReadString(section, QStringLiteral("ywxtz"), QString::number(NoticePollMs)), 600000);
     ShowCalendar =
         ini.ReadString(section, QStringLiteral("xsl"), flag(ShowCalendar)).trimmed() == QLatin1String("1");
+    // A run with simulated devices has them on for that run only.
+    if (SimulatedDevicesRequested()) CounterEnabled = PhoneBoxEnabled = true;
     if (CounterPollMs <= 0) CounterPollMs = 5000;
     if (NoticePollMs <= 0) NoticePollMs = 600000;
     MinRecordLength = MinRecordSeconds;

@@ -4,6 +4,7 @@
 #include "core/lxwm.h"
 #include "core/mainf.h"
 #include "core/pub.h"
+#include "core/serverlists.h"
 #include "loginfixture.h"
 
 #include <QDir>
@@ -56,6 +57,36 @@ TEST_F(MainfTest, CaptionAndStatusTextsAfterLogin) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(w.StatusPanels[i]->width(), widths[i]);
     EXPECT_EQ(w.StartFunction, "");
+}
+
+// A run with simulated devices has the counter and the telephone boxes on (no box answers here, so
+// the telephone box says so) and leaves configure.ini as it was: a later run without them starts
+// with the devices off.
+TEST_F(MainfTest, SimulatedDevicesAreOnForTheirRunOnly) {
+    login("D001", "", "管理员", kPassword);
+    ASSERT_TRUE(form_->LoggedIn);
+    IniFile ini(ConfigFilePath());
+    ini.WriteString(QStringLiteral("login"), QStringLiteral("kltcq"), QStringLiteral("0"));
+    ini.WriteString(QStringLiteral("login"), QStringLiteral("dhbtcq"), QStringLiteral("0"));
+    qputenv("TARVIK_SIMULATED_DEVICES", "1");
+    dialogs_.expect("温馨提示", "找不到Vornel电话宝，请检查连接是否正常。");
+    {
+        Tmainf& w = frame();
+        w.show();
+        EXPECT_TRUE(CounterEnabled);
+        EXPECT_TRUE(PhoneBoxEnabled);
+        w.UpgradeStarted = "1";
+        delete frame_;
+        frame_ = nullptr;
+    }
+    qunsetenv("TARVIK_SIMULATED_DEVICES");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("login"), QStringLiteral("kltcq")), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("login"), QStringLiteral("dhbtcq")), QStringLiteral("0"));
+    Tmainf& w = frame();
+    w.show();
+    EXPECT_FALSE(CounterEnabled);
+    EXPECT_FALSE(PhoneBoxEnabled);
+    EXPECT_EQ(dialogs_.pending(), 0);
 }
 
 TEST_F(MainfTest, OutletPanelAndStartTip) {

@@ -170,6 +170,10 @@ void SetSimulatedWebGateway(const QString& host) {
     simulatedWebGateway() = host;
 }
 
+bool SimulatedDevicesRequested() {
+    return qEnvironmentVariable("TARVIK_SIMULATED_DEVICES") == QLatin1String("1");
+}
+
 CardReaderLibrary& CardReader() {
     static NoCardReader none;
     return g_cardReader ? *g_cardReader : none;

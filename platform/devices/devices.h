@@ -124,6 +124,10 @@ void SetCardReader(CardReaderLibrary* library);
 QString SimulatedWebGateway();
 void SetSimulatedWebGateway(const QString& host);
 
+// Whether the environment asks for simulated devices (TARVIK_SIMULATED_DEVICES "1"): the run that
+// asks has its counter and telephone boxes on, whatever configure.ini says, and writes nothing there.
+bool SimulatedDevicesRequested();
+
 // The key the first box's library expects at BeginCard.
 inline constexpr int kPhoneBoxKey = 20070101;
 
