@@ -8,6 +8,7 @@
 #include "platform/data/errors.h"
 #include "platform/devices/devices.h"
 #include "platform/devices/phonepoller.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
@@ -186,7 +187,10 @@ void ShowroomDevices::callerIdRead(const QString& text) {
     // A number that comes while no incoming record is open has no row to go to.
     ClientDataSet* ds = currentCalls();
     if (main_.CallKind != 1 || !entry_ || !ds) return;
+    // Marked shown before the box, so that a number the box delivers while it is open is not
+    // shown again.
     main_.CallerIdShown = true;
+    ShowPlainMessage(QStringLiteral("laidian"));
     SplitCallerNumber(main_.CallerIdText, &main_.CallerAreaCode, &main_.CallerNumber);
     SetFieldText(ds, QStringLiteral("dhqh"), main_.CallerAreaCode);
     SetFieldText(ds, QStringLiteral("dh"), main_.CallerNumber);

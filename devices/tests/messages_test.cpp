@@ -18,6 +18,8 @@
 #include "platform/win/inifile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -337,4 +339,27 @@ TEST(BulkAnswers, ResultCodes) {
         EXPECT_EQ(code, c.code);
         if (code <= 0) EXPECT_EQ(Tdxqf_f::ResultText(code), QString::fromUtf8(c.text));
     }
+}
+
+// The simulated first telephone box of a demonstration records into the file it is given, so that a
+// recorded call's record names a file that 放音 plays, and writes its wave copy; a folder that does not
+// exist fails the recording.
+TEST(SimulatedPhoneBox, RecordsIntoTheGivenFileAndWritesItsWaveCopy) {
+    QTemporaryDir dir;
+    DeviceSimulatorWindow simulator;
+    const QString recording = dir.filePath(QStringLiteral("20261218100000000.msg"));
+    const QString wave = dir.filePath(QStringLiteral("20261218100000000.wav"));
+    ASSERT_TRUE(PhoneBox().StartRecordFile(0, recording));
+    EXPECT_TRUE(QFile::exists(recording));
+    PhoneBox().StopRecordFile(0);
+    PhoneBox().RecordFileToWaveFile(recording, wave);
+    QFile recorded(recording), copy(wave);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray bytes = recorded.readAll();
+    EXPECT_TRUE(bytes.startsWith("RIFF"));
+    EXPECT_EQ(bytes.mid(8, 4), QByteArrayLiteral("WAVE"));
+    EXPECT_GE(bytes.size(), 44 + 4000) << "half a second at least";
+    EXPECT_EQ(copy.readAll(), bytes);
+    EXPECT_FALSE(PhoneBox().StartRecordFile(0, dir.filePath(QStringLiteral("missing/1.msg"))));
 }

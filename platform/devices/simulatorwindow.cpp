@@ -4,6 +4,10 @@
 #include "platform/devices/loopbackgateway.h"
 
 #include <QApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,6 +18,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 
 namespace tarvik {
 
@@ -27,16 +33,64 @@ QPushButton* button(QWidget* parent, QLayout* layout, const QString& text, const
     return b;
 }
 
-} // namespace
-
-bool SimulatedDevicesRequested() {
-    return qEnvironmentVariable("TARVIK_SIMULATED_DEVICES") == QLatin1String("1");
+// A wave file of a quiet tone as long as the call was recorded (at most a minute): 8 kHz, 8 bits, mono.
+bool writeToneWave(const QString& path, qint64 ms) {
+    const int rate = 8000;
+    const qint64 samples = rate * std::clamp<qint64>(ms, 500, 60000) / 1000;
+    QByteArray data(samples, '\x80');
+    for (qint64 i = 0; i < samples; ++i)
+        data[i] = char(128 + int(24 * std::sin(2 * M_PI * 440 * double(i) / rate)));
+    QByteArray wave;
+    QDataStream out(&wave, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + data.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate) << quint16(1) << quint16(8);
+    out.writeRawData("data", 4);
+    out << quint32(data.size());
+    out.writeRawData(data.constData(), int(data.size()));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(wave) == wave.size();
 }
+
+// The first telephone box of a demonstration records into the file it is given, as the box does: the
+// file is made when the recording starts (a folder that does not exist fails it), holds the call
+// when it stops, and its wave copy is written beside it.
+class RecordingPhoneBox : public FakePhoneBox {
+  public:
+    bool StartRecordFile(int line, const QString& file) override {
+        if (!FakePhoneBox::StartRecordFile(line, file)) return false;
+        QFile made(file);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        recording_ = file;
+        clock_.start();
+        return true;
+    }
+    void StopRecordFile(int line) override {
+        FakePhoneBox::StopRecordFile(line);
+        if (recording_.isEmpty()) return;
+        writeToneWave(recording_, clock_.elapsed());
+        recording_.clear();
+    }
+    void RecordFileToWaveFile(const QString& recording, const QString& wave) override {
+        FakePhoneBox::RecordFileToWaveFile(recording, wave);
+        if (!QFileInfo::exists(recording)) return;
+        QFile::remove(wave);
+        QFile::copy(recording, wave);
+    }
+
+  private:
+    QString recording_;
+    QElapsedTimer clock_;
+};
+
+} // namespace
 
 DeviceSimulatorWindow::DeviceSimulatorWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
       counter_(std::make_unique<FakeTrafficCounter>()),
-      phoneBox_(std::make_unique<FakePhoneBox>()),
+      phoneBox_(std::make_unique<RecordingPhoneBox>()),
       secondBox_(std::make_unique<FakeSecondPhoneBox>()),
       sms_(std::make_unique<FakeSmsGateway>()),
       cards_(std::make_unique<FakeCardReader>()),

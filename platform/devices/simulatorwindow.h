@@ -3,9 +3,11 @@
 // A window that stands in for the devices of a workstation: while it lives the simulated counter,
 // telephone boxes and text-message gateway (which accepts every message) are the libraries in
 // force (the bulk sender's web gateway too), and its buttons drive them: ring, deliver a caller number, lift the handset, dial, hang
-// up, count visitors, lay a service card of its wallet on the reader (a new blank one when asked) or
+// up (the first box records the call into the file it is given, with its wave copy), count visitors, lay a service card of its wallet on the reader (a new blank one when asked) or
 // take it away. It stays usable while a modal form is open. The client shows it when the environment
 // variable TARVIK_SIMULATED_DEVICES is "1".
+
+#include "platform/devices/devices.h" // SimulatedDevicesRequested
 
 #include <QBasicTimer>
 #include <QMap>
@@ -63,8 +65,5 @@ class DeviceSimulatorWindow : public QWidget {
     void followModalWindow();
 
 };
-
-// Whether the environment asks for simulated devices.
-bool SimulatedDevicesRequested();
 
 } // namespace tarvik

@@ -180,7 +180,8 @@ class FirstBoxTest : public DevicesTest {
     }
     // Steps of a call, one word each: "RING" / "LIFT" open the record form (the rest of the
     // script runs while it is open), "ring", "lift", "hang", "poll" (a pass of the polling thread),
-    // "cid:N" (the box delivers a caller number, then a pass), "dial:D" (a digit, then a pass),
+    // "cid:N" (the box delivers a caller number, then a pass), "CID:N" (the same, the number shown in
+    // the box "laidian"), "dial:D" (a digit, then a pass),
     // "wait:S" (seconds go by).
     void play(const QStringList& steps, int from = 0) {
         for (int i = from; i < steps.size(); ++i) {
@@ -198,7 +199,8 @@ class FirstBoxTest : public DevicesTest {
             if (step == QLatin1String("lift")) emit box_.events.offHook();
             if (step == QLatin1String("hang")) emit box_.events.onHook();
             if (step == QLatin1String("poll")) pass();
-            if (step.startsWith(QLatin1String("cid:"))) {
+            if (step.startsWith(QLatin1String("cid:")) || step.startsWith(QLatin1String("CID:"))) {
+                if (step.startsWith(QLatin1String("CID:"))) dialogs().expect(ApplicationTitle(), QStringLiteral("laidian"));
                 box_.callerIds << arg;
                 pass();
             }
@@ -249,15 +251,15 @@ TEST_F(FirstBoxTest, CallScripts) {
                                     "HookControl(0,0)"};
     const Case cases[] = {
         {"answered: the length counts from the first ring, 61 s are 2 minutes",
-         {"RING", "cid:02187654321", "wait:2", "ring", "wait:1", "lift", "wait:58", "hang"},
+         {"RING", "CID:02187654321", "wait:2", "ring", "wait:1", "lift", "wait:58", "hang"},
          {"呼入|已接|021|87654321|2|20261218100003000.msg|自动"},
          {"StopPlayFile(0)", "StartRecordFile(0," + rec1003 + ".msg)", "ResetCallerIDBuffer(0)", "StopRecordFile(0)",
           "RecordFileToWaveFile(" + rec1003 + ".msg," + rec1003 + ".wav)", "HookControl(0,0)"}},
         {"missed 6 s after the last ring, a second number ignored",
-         {"RING", "cid:05711234567", "cid:01012345678", "wait:4", "ring", "wait:5", "poll", "wait:1", "poll"},
+         {"RING", "CID:05711234567", "cid:01012345678", "wait:4", "ring", "wait:5", "poll", "wait:1", "poll"},
          {"呼入|未接|0571|1234567|||自动"},
          {"HookControl(0,0)"}},
-        {"a mobile caller", {"RING", "cid:13912345678", "wait:6", "poll"}, {"呼入|未接||13912345678|||自动"},
+        {"a mobile caller", {"RING", "CID:13912345678", "wait:6", "poll"}, {"呼入|未接||13912345678|||自动"},
          {"HookControl(0,0)"}},
         {"outgoing: digits make the number, a caller number is ignored",
          {"LIFT", "dial:8", "cid:02187654321", "dial:9", "wait:60", "hang"},
@@ -303,7 +305,7 @@ TEST_F(FirstBoxTest, RingsAreIgnoredUnlessTheBoxIsReadyAndIdle) {
 TEST_F(FirstBoxTest, AnAnsweredCallCannotBeSavedBeforeItEnds) {
     dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
         auto& entry = static_cast<Tdhjlnrf&>(d);
-        play({"cid:02187654321", "lift"});
+        play({"CID:02187654321", "lift"});
         EXPECT_TRUE(main_->RecordingCall);
         dialogs().expectInfo(QStringLiteral("电话正在通话中，请通话结束后保存。"));
         entry.saveAction->run();
@@ -318,8 +320,9 @@ TEST_F(FirstBoxTest, AnAnsweredCallCannotBeSavedBeforeItEnds) {
 TEST_F(FirstBoxTest, ACallGoesOnWhenTheRecordingCannotStart) {
     box_.recordingStarts = false;
     dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog&) {
+        play({"CID:02187654321"});
         dialogs().expect(QStringLiteral("提示"), QStringLiteral("无法录音，请检查设备是否正常！"));
-        play({"cid:02187654321", "lift", "wait:10", "hang"});
+        play({"lift", "wait:10", "hang"});
     });
     emit box_.events.ringing();
     EXPECT_EQ(rows(), QStringList({"呼入|已接|021|87654321|1||自动"}));
@@ -329,6 +332,7 @@ TEST_F(FirstBoxTest, ThePollingThreadReportsInOrder) {
     // The thread itself: a caller number delivered by the box reaches the call on the GUI thread.
     dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
         QSignalSpy read(main_->GetInNum, &PhoneBoxPoller::callerIdRead);
+        dialogs().expect(ApplicationTitle(), QStringLiteral("laidian"));
         box_.callerIds << QStringLiteral("02187654321");
         main_->GetInNum->start();
         EXPECT_TRUE(read.wait(5000));
