@@ -122,10 +122,13 @@ Tfdx::Tfdx(QWidget* parent) : QDialog(parent) {
     Button3->setEnabled(false);
     Button1->setEnabled(false);
 
-    // The mobile takes digits only; the receiver's name takes any text.
+    // The mobile and the receiver take digits only from the keyboard (callers put the receiver's
+    // name in themselves); Enter in either moves to the text.
     AcceptDigitsOnly(Edit1);
+    AcceptDigitsOnly(Edit2);
     AcceptDigitsOnly(Edit3, true);
     EnterMovesTo(Edit1, Memo1);
+    EnterMovesTo(Edit2, Memo1);
     EnterMovesTo(Edit3, Edit4);
     EnterMovesTo(Edit4, Edit5);
     EnterMovesTo(Edit5, Button2);

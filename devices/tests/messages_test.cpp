@@ -156,8 +156,11 @@ TEST_F(MessagesTest, OneMessageIsSentAndRecordedWithTheDealer) {
         QTest::keyClicks(d.Edit1, QStringLiteral("139abc0000-0001"));
         EXPECT_EQ(d.Edit1->text(), QStringLiteral("13900000001")) << "the mobile takes digits only";
         d.Edit2->clear();
-        QTest::keyClicks(d.Edit2, QStringLiteral("Mr Zhao"));
-        EXPECT_EQ(d.Edit2->text(), QStringLiteral("Mr Zhao")) << "the receiver takes any text";
+        QTest::keyClicks(d.Edit2, QStringLiteral("Mr Zhao 1"));
+        EXPECT_EQ(d.Edit2->text(), QStringLiteral("1")) << "the receiver takes digits only from the keyboard";
+        QTest::keyClick(d.Edit2, Qt::Key_Return);
+        EXPECT_EQ(d.focusWidget(), d.Memo1) << "Enter moves to the text";
+        d.Edit2->setText(QStringLiteral("Mr Zhao")); // as the callers fill it
         dialogs().expect(QStringLiteral("提示"), QStringLiteral("请输入发送内容。"));
         d.Button3->click();
         d.Memo1->setPlainText(QStringLiteral("  It's Tuesday.  "));
