@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +78,23 @@ QString CardCategoryText(const QString& code) {
     return i >= 1 && i <= 3 ? words[i - 1] : code;
 }
 
+namespace {
+
+// A check box and the two dates of a range in one row of their own.
+QWidget* dateRangeRow(QCheckBox* check, QDateEdit* from, QDateEdit* to) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(check);
+    line->addWidget(from);
+    line->addWidget(new QLabel(QStringLiteral("～"), row));
+    line->addWidget(to);
+    line->addStretch();
+    return row;
+}
+
+} // namespace
+
 QString CardStateText(const QString& code) {
     static const QStringList words{QStringLiteral("正常"), QStringLiteral("注销"), QStringLiteral("报废")};
     const int i = code.toInt();
@@ -106,14 +124,17 @@ TIcgl_f::TIcgl_f(QWidget* parent)
     Icklb_cmb = addFilter(QStringLiteral("卡类别"), new QComboBox);
     Icklb_cmb->setObjectName(QStringLiteral("Icklb_cmb"));
     Icklb_cmb->addItems({QStringLiteral("全部"), QStringLiteral("个人卡"), QStringLiteral("单位卡"), QStringLiteral("打折卡")});
-    fkrq_chk = addFilter(QStringLiteral("发卡日期"), new QCheckBox);
+    // Each date filter stands on one line: its check box, the first date, "～", the second date.
+    fkrq_chk = new QCheckBox;
     fkrq_chk->setObjectName(QStringLiteral("fkrq_chk"));
-    fkrq1 = addFilter(QString(), NewMessageDateEdit());
-    fkrq2 = addFilter(QStringLiteral("～"), NewMessageDateEdit());
-    czrq_chk = addFilter(QStringLiteral("充值日期"), new QCheckBox);
+    fkrq1 = NewMessageDateEdit();
+    fkrq2 = NewMessageDateEdit();
+    addFilter(QStringLiteral("发卡日期"), dateRangeRow(fkrq_chk, fkrq1, fkrq2));
+    czrq_chk = new QCheckBox;
     czrq_chk->setObjectName(QStringLiteral("czrq_chk"));
-    czrq1 = addFilter(QString(), NewMessageDateEdit());
-    czrq2 = addFilter(QStringLiteral("～"), NewMessageDateEdit());
+    czrq1 = NewMessageDateEdit();
+    czrq2 = NewMessageDateEdit();
+    addFilter(QStringLiteral("充值日期"), dateRangeRow(czrq_chk, czrq1, czrq2));
     Ickzt_cmb = addFilter(QStringLiteral("状态"), new QComboBox);
     Ickzt_cmb->setObjectName(QStringLiteral("Ickzt_cmb"));
     Ickzt_cmb->addItems({QStringLiteral("全部"), QStringLiteral("正常"), QStringLiteral("注销"), QStringLiteral("报废")});

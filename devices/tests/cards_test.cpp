@@ -19,6 +19,7 @@
 #include "testing/testparams.h"
 
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -79,6 +80,29 @@ TEST_F(CardsTest, TheListNumbersItsRowsAndPaintsTheCurrentRowSkyBlue) {
         EXPECT_EQ(style.foreground, QColor(Qt::darkGreen));
     }
     EXPECT_NE(number, -1);
+}
+
+// Each date filter stands on one line: its check box, the first date, "～" and the second date, in
+// that order, each range on a line of its own in the query panel.
+TEST_F(CardsTest, EachDateFilterStandsOnOneLine) {
+    TIcgl_f form;
+    form.resize(1200, 700);
+    form.show();
+    QApplication::processEvents();
+    const auto centre = [&](QWidget* w) { return w->mapTo(&form, w->rect().center()); };
+    for (auto [check, from, to] : {std::tuple<QWidget*, QWidget*, QWidget*>{form.fkrq_chk, form.fkrq1, form.fkrq2},
+                                   std::tuple<QWidget*, QWidget*, QWidget*>{form.czrq_chk, form.czrq1, form.czrq2}}) {
+        SCOPED_TRACE(check->objectName().toStdString());
+        EXPECT_EQ(centre(from).y(), centre(check).y());
+        EXPECT_EQ(centre(to).y(), centre(check).y());
+        EXPECT_LT(centre(check).x(), centre(from).x());
+        EXPECT_LT(centre(from).x(), centre(to).x());
+        auto* tilde = from->parentWidget()->findChild<QLabel*>();
+        ASSERT_NE(tilde, nullptr);
+        EXPECT_EQ(tilde->text(), QStringLiteral("～"));
+        EXPECT_LT(centre(from).x(), centre(tilde).x());
+        EXPECT_LT(centre(tilde).x(), centre(to).x());
+    }
 }
 
 TEST_F(CardsTest, TheFiltersFindTheDealersCards) {
