@@ -11,9 +11,11 @@ namespace tarvik {
 
 namespace {
 
-// Staff codes of the dealer run from "800001" to "809999".
+// Staff codes of the dealer run from "800001" to "809999" and on from "810000", as far as the six
+// characters of zydm reach.
 constexpr qint64 kFirstStaffCode = 800001;
-constexpr qint64 kLastStaffCode = 809999;
+constexpr qint64 kLastOfTheSeries = 809999;
+constexpr qint64 kLastStaffCode = 999999;
 
 QString firstText(Database& db, const QString& sql, const QVariantList& values) {
     auto st = db.prepare(sql);
@@ -27,15 +29,27 @@ QString firstText(Database& db, const QString& sql, const QVariantList& values) 
 QString StaffCodeRefusal(const QString& code) {
     bool number = false;
     const qint64 value = code.toLongLong(&number);
-    if (number && value <= kLastStaffCode) return QString();
-    return QStringLiteral("员工代码已经用到%1，不能再新建员工。").arg(kLastStaffCode);
+    if (number && value <= kLastStaffCode && code.size() <= 6) return QString();
+    return QStringLiteral("员工代码%1超过六位，不能再新建员工。").arg(code);
 }
 
 QString NextStaffCode(Database& db, const QString& dealer) {
     const QString largest = firstText(
         db, QStringLiteral("select max(rtrim(zydm)) from zyxx where fwzh = ? and zydm like '80%'"), {dealer});
     bool number = false;
-    const qint64 value = largest.toLongLong(&number);
+    qint64 value = largest.toLongLong(&number);
+    if (number && value >= kLastOfTheSeries) {
+        // Past "809999" the codes go on from "810000"; those given out since then count as well, so
+        // that none is given twice.
+        auto st = db.prepare(QStringLiteral("select rtrim(zydm) from zyxx where fwzh = ? and zydm not like '80%'"));
+        st->bind(1, dealer);
+        while (st->step()) {
+            const QString code = st->textValue(0).trimmed();
+            bool digits = false;
+            const qint64 n = code.toLongLong(&digits);
+            if (digits && code.size() == 6 && n > value) value = n;
+        }
+    }
     const QString next = QString::number(number ? value + 1 : kFirstStaffCode);
     const QString refusal = StaffCodeRefusal(next);
     if (!refusal.isEmpty()) throw ServerError(refusal);

@@ -77,7 +77,7 @@ TEST(OrganisationStatements, EveryStatementPreparesOnEveryBackend) {
     ExpectStatementsPrepare(OrganisationStatements());
 }
 
-TEST_P(StaffOnEveryBackend, NewStaffTakeTheNextCodeAndTheCodesEndAt809999) {
+TEST_P(StaffOnEveryBackend, NewStaffTakeTheNextCodeAndGoOnFrom810000) {
     struct Case {
         const char* existing; // codes of the dealer before the save ("" none)
         const char* expected; // the new code, or "" when refused
@@ -87,7 +87,11 @@ TEST_P(StaffOnEveryBackend, NewStaffTakeTheNextCodeAndTheCodesEndAt809999) {
         {"800001 800007", "800008"},
         {"800001 700050 900001", "800002"},
         {"809998", "809999"},
-        {"809999", ""},
+        {"809999", "810000"},
+        // Codes given out past "809999" are counted, so none is given twice.
+        {"809999 810000", "810001"},
+        {"800003 809999 810004 700001", "810005"},
+        {"809999 999999", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.existing);
@@ -104,7 +108,7 @@ TEST_P(StaffOnEveryBackend, NewStaffTakeTheNextCodeAndTheCodesEndAt809999) {
             if (*c.expected) {
                 dialogs().expect(S("提示信息"), S("数据保存成功。           "));
             } else {
-                dialogs().expect(S("错误"), S("员工代码已经用到809999，不能再新建员工。"));
+                dialogs().expect(S("错误"), S("员工代码1000000超过六位，不能再新建员工。"));
                 dialogs().expect(S("出错信息"), S("数据保存出错，请检查员工号是否重复。            "));
             }
             editor.SaveAction->run();

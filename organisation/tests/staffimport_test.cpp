@@ -1,5 +1,5 @@
 // The staff import and its template: the five outcomes in column 20 written once each write is done,
-// new staff numbered on the server in row order (and refused past "809999"), 覆盖导入 keeping the
+// new staff numbered on the server in row order (a code wider than six digits refused), 覆盖导入 keeping the
 // ethnic group, state, code and photo, 跳过导入 leaving the row, and a refused send storing nothing.
 #include "core/datam.h"
 #include "core/pub.h"
@@ -160,16 +160,19 @@ TEST_F(StaffImport, TheTemplateHoldsTheSeventeenTitles) {
     EXPECT_TRUE(book.sheets[0].text(0, 17).isEmpty());
 }
 
-// The server numbers the new staff: the codes run to "809999" and a line past it is refused with the
-// server's message, its outcome written after the send.
-TEST_P(StaffImportOnEveryBackend, CodesPast809999AreRefusedByTheServer) {
+// The server numbers the new staff: counted on line by line from "809998", the line after "809999"
+// would take "8010000", wider than the code holds, and is refused with the server's message, its
+// outcome written after the send; the next import starts again from "810000".
+TEST_P(StaffImportOnEveryBackend, ACodeWiderThanSixDigitsIsRefusedByTheServer) {
     exec(QStringLiteral("update zyxx set zydm = '809997' where fwzh = '100001' and zydm = '800006'"));
     const QString path = workbook({{"M1", "甲"}, {"M2", "乙"}, {"M3", "丙"}});
-    EXPECT_EQ(import(path, "覆盖导入", "员工代码已经用到809999，不能再新建员工。"),
+    EXPECT_EQ(import(path, "覆盖导入", "员工代码8010000超过六位，不能再新建员工。"),
               (QStringList{S("插入成功"), S("插入成功"), S("导入失败！")}));
     EXPECT_EQ(staff("zydm", "M1"), QStringLiteral("809998"));
     EXPECT_EQ(staff("zydm", "M2"), QStringLiteral("809999"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx where ZYGH = 'M3'")), 0);
+    EXPECT_EQ(import(workbook({{"M4", "丁"}}), "覆盖导入"), QStringList{S("插入成功")});
+    EXPECT_EQ(staff("zydm", "M4"), QStringLiteral("810000"));
 }
 
 // A send the database refuses half-way stores none of the new staff; every new line says so.
