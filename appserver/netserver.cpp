@@ -1,5 +1,7 @@
 #include "appserver/netserver.h"
 
+#include "appserver/session.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
@@ -515,7 +517,9 @@ class NetServer::Hub : public QObject {
                     version = c->version, level = c->level, backlog = c->backlog, address = c->address,
                     peer = c->peer, charged, large = c->large]() mutable {
             const Caller caller{id, version, level, slot, backlog};
+            setCurrentWorkerLender(&lender_);
             Outcome out = handle(caller, std::move(body), greeted, address, peer);
+            setCurrentWorkerLender(nullptr);
             QMetaObject::invokeMethod(
                 this,
                 [this, id, charged, large, out = std::move(out)]() mutable {
@@ -617,6 +621,30 @@ class NetServer::Hub : public QObject {
         pool_.reserveThread();
         --parked_;
     }
+
+    // Requests that wait for another session (an upgrade under way) let their threads go, up to a
+    // number of them; more do not wait.
+    class Lender : public WorkerLender {
+      public:
+        explicit Lender(QThreadPool& pool) : pool_(pool) {}
+        bool lend() override {
+            if (away_.fetch_add(1) >= kMaxAway) {
+                --away_;
+                return false;
+            }
+            pool_.releaseThread();
+            return true;
+        }
+        void reclaim() override {
+            pool_.reserveThread();
+            --away_;
+        }
+
+      private:
+        static constexpr int kMaxAway = 64;
+        QThreadPool& pool_;
+        std::atomic<int> away_{0};
+    };
 
     // From any thread: a frame for a connection, written after what was handed before it.
     void post(quint64 conn, QByteArray frame) {
@@ -889,6 +917,7 @@ class NetServer::Hub : public QObject {
     std::atomic<int> active_{0};
     std::atomic<int> running_{0};
     std::atomic<int> parked_{0};
+    Lender lender_{pool_};
 };
 
 NetServer::NetServer(AppServer& server, NetServerOptions options)

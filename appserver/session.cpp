@@ -1,5 +1,6 @@
 #include "appserver/session.h"
 
+#include "appserver/procedures/schemaupgrade.h"
 #include "appserver/sqltext.h"
 #include "platform/data/cborwriter.h"
 #include "platform/data/repeatedvalues.h"
@@ -637,6 +638,8 @@ AppSession::AppSession(AppServer& server, const ServerObjectDef& object)
     : server_(server), object_(object), storeGuard_(object.store ? object.store->guardFor(rules_) : nullptr) {}
 
 AppSession::~AppSession() {
+    // An upgrade the session began is over when it goes (its client was killed or cut off).
+    releaseUpgradeGates(&rules_);
     if (rules_.loggedIn()) auditLine(server_, rules_, peer_, QStringLiteral("退出"));
 }
 
@@ -670,7 +673,40 @@ void AppSession::interrupt() {
     if (db_) db_->interrupt();
 }
 
+namespace {
+thread_local WorkerLender* t_lender = nullptr;
+} // namespace
+
+void setCurrentWorkerLender(WorkerLender* lender) {
+    t_lender = lender;
+}
+
+WorkerAway::WorkerAway() : lender_(t_lender) {
+    if (lender_) allowed_ = lender_->lend();
+}
+
+WorkerAway::~WorkerAway() {
+    if (lender_ && allowed_) lender_->reclaim();
+}
+
 template <class F> auto AppSession::run(F f, bool onDealerDatabase) {
+    std::optional<QDeadlineTimer> deadline;
+    for (;;) {
+        try {
+            return runOnce(f, onDealerDatabase);
+        } catch (const WaitAndRetry& w) {
+            if (!deadline) deadline.emplace(w.limitMs());
+            const WorkerAway away;
+            if (!away.allowed() || deadline->hasExpired()) throw ServerError(w.message());
+            if (!w.wait(cancelled_, *deadline)) {
+                if (cancelled_) throw ServerError(QStringLiteral("操作已取消"));
+                throw ServerError(w.message());
+            }
+        }
+    }
+}
+
+template <class F> auto AppSession::runOnce(F& f, bool onDealerDatabase) {
     ObjectStore* store = onDealerDatabase ? nullptr : object_.store.get();
     std::unique_ptr<Database> db = server_.acquireDatabase(cancelled_, store);
     {
@@ -727,6 +763,7 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     if (const ServerObjectDef* def = server.object(serverObject); def && def->store)
         throw ServerError(QStringLiteral("服务器对象 %1 没有存储过程").arg(def->name));
     if (rules) rules->checkProcedure(name);
+    if (rules && !rules->loggedIn()) checkUpgradeBeforeLogin(name, args);
     const Procedure* proc = server.procedures().find(name);
     if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));
     std::optional<Transaction> txn;

@@ -2,10 +2,59 @@
 
 #include "appserver/appserver.h"
 
+#include <QDeadlineTimer>
+#include <atomic>
 #include <functional>
 #include <optional>
 
 namespace tarvik {
+
+// Thrown by a call that has to wait for another session (the upgrade gate): the call gives its
+// database connection back and waits, letting its worker thread go meanwhile, then runs again;
+// after limitMs of waiting in all it fails with the message.
+class WaitAndRetry : public ServerError {
+  public:
+    // wait(cancel, deadline): true once the call may run again; false when cancel was set or the
+    // deadline passed first.
+    using Wait = std::function<bool(const std::atomic<bool>& cancel, const QDeadlineTimer& deadline)>;
+    WaitAndRetry(const QString& message, int limitMs, Wait wait)
+        : ServerError(message), limitMs_(limitMs), wait_(std::move(wait)) {}
+    int limitMs() const { return limitMs_; }
+    bool wait(const std::atomic<bool>& cancel, const QDeadlineTimer& deadline) const {
+        return wait_(cancel, deadline);
+    }
+
+  private:
+    int limitMs_;
+    Wait wait_;
+};
+
+// The pool of threads that runs a server's requests, for a request that waits for another
+// session instead of working: lend() lets the pool run another request in the thread's place
+// (false when too many wait already: the request must not wait), reclaim() takes the place back.
+class WorkerLender {
+  public:
+    virtual ~WorkerLender() = default;
+    virtual bool lend() = 0;
+    virtual void reclaim() = 0;
+};
+// The lender of the calling thread's pool (null: the thread belongs to none), set by the pool's
+// worker while it runs a request.
+void setCurrentWorkerLender(WorkerLender* lender);
+// Lends the calling thread's place in its pool while it lives.
+class WorkerAway {
+  public:
+    WorkerAway();
+    ~WorkerAway();
+    // False when the pool had no room for one more waiting request.
+    bool allowed() const { return allowed_; }
+    WorkerAway(const WorkerAway&) = delete;
+    WorkerAway& operator=(const WorkerAway&) = delete;
+
+  private:
+    WorkerLender* lender_;
+    bool allowed_ = true;
+};
 
 // One client's session of a server object. Each call borrows a database connection from the
 // server's pool and gives it back at its end; a transaction never outlives the call that began it
@@ -31,8 +80,10 @@ class AppSession : public ServerSession {
     void setPeer(const QString& peer) override { peer_ = peer; }
 
   private:
-    // Runs one call on a borrowed connection: of the object's store, or of the dealer database.
+    // Runs one call on a borrowed connection: of the object's store, or of the dealer database. A
+    // call that must wait for another session (WaitAndRetry) waits holding no connection.
     template <class F> auto run(F f, bool onDealerDatabase = false);
+    template <class F> auto runOnce(F& f, bool onDealerDatabase);
     QString commandFor(Database& db, const QString& provider, const QString& commandText) const;
     // The statement text as the object's store runs it, with the values it adds to params.
     QString scopedFor(const Database& db, const QString& sql, Params& params) const;

@@ -3,13 +3,17 @@
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
 #include "appserver/schema/schemaops.h"
+#include "appserver/session.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace tarvik {
@@ -46,13 +50,26 @@ std::shared_ptr<Gate> gateFor(Database& db) {
     return g;
 }
 
-// Waits while another session holds the gate (a session that holds it already goes on).
-void acquire(Gate& g, const void* me) {
+std::atomic<int> g_waitLimitMs{60 * 1000};
+constexpr int kWaitSliceMs = 100;
+
+// Takes the gate unless another session holds it (a session that holds it already goes on).
+bool tryAcquire(Gate& g, const void* me) {
     QMutexLocker lock(&g.mutex);
-    while (g.owner && g.owner != me && !g.lease.hasExpired())
-        g.released.wait(&g.mutex, g.lease);
+    if (g.owner && g.owner != me && !g.lease.hasExpired()) return false;
     g.owner = me;
     g.lease.setRemainingTime(kLeaseMs);
+    return true;
+}
+
+// Waits until nobody holds the gate; false when cancel was set or the deadline passed first.
+bool waitFree(Gate& g, const std::atomic<bool>& cancel, const QDeadlineTimer& deadline) {
+    QMutexLocker lock(&g.mutex);
+    while (g.owner && !g.lease.hasExpired()) {
+        if (cancel || deadline.hasExpired()) return false;
+        g.released.wait(&g.mutex, QDeadlineTimer(std::min<qint64>(kWaitSliceMs, deadline.remainingTime())));
+    }
+    return true;
 }
 
 bool owns(Gate& g, const void* me) {
@@ -141,12 +158,38 @@ const void* holder(ProcedureContext& ctx) {
 
 } // namespace
 
+void checkUpgradeBeforeLogin(const QString& procedure, const QVariantList& args) {
+    if (procedure.compare(QLatin1String("sys_upgrade_step"), Qt::CaseInsensitive) != 0) return;
+    const QString version = procArgText(args, 0).trimmed();
+    if (!schema::findStep(version))
+        throw ServerError(QStringLiteral("登录前只能运行本服务器已知的升级步骤（%1）").arg(version.left(20)));
+}
+
+void releaseUpgradeGates(const void* session) {
+    std::vector<std::shared_ptr<Gate>> gates;
+    {
+        QMutexLocker lock(&g_gatesMutex);
+        for (const auto& [key, gate] : g_gates)
+            gates.push_back(gate);
+    }
+    for (const std::shared_ptr<Gate>& g : gates)
+        release(*g, session);
+}
+
+void setUpgradeWaitLimit(int ms) {
+    g_waitLimitMs = ms;
+}
+
 void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sys_upgrade_begin"), [](ProcedureContext& ctx, const QVariantList&) {
         std::shared_ptr<Gate> gate = gateFor(ctx.db);
-        // The wait happens outside any transaction, so that the session it waits for can write.
         ctx.db.rollback();
-        acquire(*gate, holder(ctx));
+        // The wait happens outside the call, so that it holds neither a connection nor a worker.
+        if (!tryAcquire(*gate, holder(ctx)))
+            throw WaitAndRetry(QStringLiteral("另一工作站正在升级数据库，请稍后再试"), g_waitLimitMs,
+                               [gate](const std::atomic<bool>& cancel, const QDeadlineTimer& deadline) {
+                                   return waitFree(*gate, cancel, deadline);
+                               });
         try {
             ctx.db.begin(true);
         } catch (...) {

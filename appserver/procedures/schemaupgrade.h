@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QVariantList>
+
 namespace tarvik {
 
 class ProcedureRegistry;
@@ -14,6 +17,16 @@ class ProcedureRegistry;
 //                                      nothing when the stored version has reached it meanwhile (another
 //                                      server process on the same database ran it)
 //   exec sys_upgrade_end               lets the next session upgrade
+// A session that waits for another's upgrade waits without a database connection or a worker
+// thread (see WaitAndRetry), and gives up after a while; an upgrade ends when its session does.
 void registerSchemaUpgradeProcedures(ProcedureRegistry& registry);
+
+// Before its login a session runs only the steps of this server's own list (so never records a
+// later version than the server's own): throws ServerError for any other sys_upgrade_step.
+void checkUpgradeBeforeLogin(const QString& procedure, const QVariantList& args);
+// Lets go of the upgrade a session began (the session ends).
+void releaseUpgradeGates(const void* session);
+// How long a session waits for another's upgrade before it gives up (tests shorten it).
+void setUpgradeWaitLimit(int ms);
 
 } // namespace tarvik

@@ -1,6 +1,7 @@
 // What a client may do through the socket server, before and after its operator logs in, on the
 // demo installation: the login path only before, no stored password ever, protected tables only for
 // the administration rights, no statement that changes the schema or a connection's settings.
+#include "appserver/schema/schemaops.h"
 #include "appserver/sessionrules.h"
 #include "platform/data/errors.h"
 #include "platform/text/passwordcipher.h"
@@ -105,6 +106,28 @@ TEST_P(SessionRulesTest, BeforeTheLoginOnlyTheLoginPathRuns) {
         QVariantList args{S("select 1"), QVariant(), QVariant()};
         EXPECT_EQ(refusal([&] { c->call(S(m.name), args); }).isEmpty(), m.runs) << m.name;
     }
+}
+
+// A later version stored before the login would stop every upgrade the server's own steps make.
+TEST_P(SessionRulesTest, BeforeTheLoginTheUpgradeRunsOnlyTheServersOwnSteps) {
+    const QString version = S("select mc from cssz where bh = 'DB'");
+    const QString stored = ts.scalar(version).toString();
+    auto c = connect();
+    c->getRecords(S("dsp_tmp"), S("exec sys_upgrade_begin"), {});
+    for (const char* later : {"1.99.9999.99", "1.14.0810.02", "1.08.1225.00"})
+        EXPECT_FALSE(refusal([&] {
+                         c->execute(S("dsp_tmp"), S("exec sys_upgrade_step '%1', '*'").arg(S(later)), {});
+                     }).isEmpty())
+            << later;
+    EXPECT_EQ(ts.scalar(version).toString(), stored);
+    // The server's own steps run as the login's upgrade asks (done already here).
+    EXPECT_EQ(refusal([&] {
+                  c->execute(S("dsp_tmp"),
+                             S("exec sys_upgrade_step '%1', '*'").arg(schema::steps().last().version), {});
+              }),
+              QString());
+    c->execute(S("dsp_tmp"), S("exec sys_upgrade_end"), {});
+    EXPECT_EQ(ts.scalar(version).toString(), stored);
 }
 
 TEST_P(SessionRulesTest, TheLoginAnswersInTheOrderOfTheLoginForm) {

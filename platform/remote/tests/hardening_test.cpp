@@ -405,6 +405,32 @@ TEST(Hardening, TerminationStopsARunningStatementPromptly) {
     EXPECT_EQ(after.openDatabase()->scalar(S("select count(*) from t")).toInt(), 0);
 }
 
+TEST(Hardening, TerminationStopsTheServerWhileSessionsWaitForAnUpgrade) {
+    ServerProcess sp;
+    ASSERT_TRUE(sp.start());
+    QProcess& server = sp.process;
+    auto holder = sp.client();
+    holder->execute(S("dsp_tmp"), S("create table cssz (bh varchar(10), mc varchar(40))"), {});
+    holder->getRecords(S("dsp_tmp"), S("exec sys_upgrade_begin"), {});
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 24; ++i) {
+        waiting.push_back(std::make_unique<RawClient>(sp.port));
+        waiting.back()->sendMessage(hello());
+        ASSERT_EQ(waiting.back()->answer().error, wire::ErrorKind::None);
+        wire::Request r;
+        r.id = 2;
+        r.op = wire::Op::GetRecords;
+        r.provider = S("dsp_tmp");
+        r.commandText = S("exec sys_upgrade_begin");
+        waiting.back()->sendMessage(wire::encodeRequest(r));
+    }
+    QThread::msleep(300);
+    ::kill(pid_t(server.processId()), SIGTERM);
+    // Well within the grace period a service manager gives it, however long they would wait.
+    EXPECT_TRUE(server.waitForFinished(15000));
+    EXPECT_EQ(server.exitCode(), 0);
+}
+
 TEST(Hardening, AnInterruptedInitLeavesNothingInTheWay) {
     QTemporaryDir dir;
     const QString db = dir.filePath(S("new.db"));

@@ -3,6 +3,7 @@
 // under a reused id, lists whose readers stall, silent connections, frames of many tiny values, and
 // a server short of descriptors.
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/procedures/schemaupgrade.h"
 #include "platform/data/errors.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/tests/rawclient.h"
@@ -278,6 +279,51 @@ TEST_P(HostilePeer, ListsWhoseReadersStallHoldNoWorker) {
     EXPECT_GE(s.net->activeConnections(), 4);
     // Then they are dropped, and their statements end.
     EXPECT_TRUE(eventually([&] { return s.net->activeConnections() == 0 && s.net->runningRequests() == 0; }));
+    EXPECT_TRUE(s.servesAnother());
+}
+
+// Sessions that wait for another's upgrade wait holding no worker and no database connection; they
+// go on as soon as the holder's session ends, and give up after a while when it does not.
+TEST_P(HostilePeer, SessionsWaitingForAnUpgradeHoldNoWorkerAndNeverWaitLong) {
+    setUpgradeWaitLimit(3000);
+    struct Restore {
+        ~Restore() { setUpgradeWaitLimit(60 * 1000); }
+    } restore;
+    Listening s(GetParam(), [](NetServerOptions& o) { o.workers = 2; });
+    s.ts.server().setMaxDatabaseConnections(4);
+    s.ts.exec(S("create table cssz (bh varchar(10), mc varchar(40))"));
+    auto holder = s.client();
+    holder->getRecords(S("dsp_tmp"), S("exec sys_upgrade_begin"), {});
+    const auto begin = [&](RawClient& c) {
+        c.sendMessage(hello());
+        ASSERT_EQ(c.answer().error, wire::ErrorKind::None);
+        wire::Request r;
+        r.id = 2;
+        r.op = wire::Op::GetRecords;
+        r.provider = S("dsp_tmp");
+        r.commandText = S("exec sys_upgrade_begin");
+        c.sendMessage(wire::encodeRequest(r));
+    };
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 8; ++i) {
+        waiting.push_back(std::make_unique<RawClient>(s.net->port()));
+        begin(*waiting.back());
+    }
+    ASSERT_TRUE(eventually([&] { return s.net->runningRequests() == 8; }));
+    // Served while more sessions wait than there are workers and database connections.
+    auto fresh = s.client();
+    fresh->setCallTimeout(10000);
+    EXPECT_EQ(fresh->getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size(), 1);
+    // The holder goes: one of them takes the upgrade at once, the others give up after the limit.
+    holder.reset();
+    int began = 0, refused = 0;
+    for (auto& c : waiting) {
+        const wire::Response r = c->answer();
+        if (r.error == wire::ErrorKind::None) ++began;
+        else if (r.message == S("另一工作站正在升级数据库，请稍后再试")) ++refused;
+    }
+    EXPECT_EQ(began, 1);
+    EXPECT_EQ(refused, 7);
     EXPECT_TRUE(s.servesAnother());
 }
 
