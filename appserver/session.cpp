@@ -755,7 +755,7 @@ QString AppSession::commandFor(Database& db, const QString& provider, const QStr
 }
 
 bool runProcedureCall(AppServer& server, Database& db, const QString& serverObject, const QString& sql,
-                      const Params& params, DataPacket* out, const SessionRules* rules, const QString& dealer,
+                      const Params& params, DataPacket* out, SessionRules* rules, const QString& dealer,
                       const void* session) {
     QString name;
     QVariantList args;
@@ -768,7 +768,7 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));
     std::optional<Transaction> txn;
     if (!db.inTransaction()) txn.emplace(db, !server.procedures().readsOnly(name));
-    ProcedureContext ctx{db, serverObject, dealer, session};
+    ProcedureContext ctx{db, serverObject, dealer, session, rules};
     std::optional<DataPacket> result = (*proc)(ctx, args);
     if (txn) txn->commit();
     *out = result ? std::move(*result) : DataPacket();

@@ -122,11 +122,12 @@ qint64 runStatements(Database& db, const QString& sql, const Params& params, boo
 
 // When sql is a procedure call ("exec name ..."), runs the procedure in a write transaction (a read
 // one for a procedure that only reads) and answers true with its rows in *out. Throws ServerError
-// for an unknown procedure, and for one that rules (when given) do not let the session run.
+// for an unknown procedure, and for one that rules (when given) do not let the session run; the
+// procedure applies those rules where it reads what the caller names or writes a protected table.
 // Inside a transaction already open (a batch's) the procedure runs in it.
 // dealer is the logged-in operator's dealer; session identifies the calling session across its calls.
 bool runProcedureCall(AppServer& server, Database& db, const QString& serverObject, const QString& sql,
-                      const Params& params, DataPacket* out, const SessionRules* rules = nullptr,
+                      const Params& params, DataPacket* out, SessionRules* rules = nullptr,
                       const QString& dealer = QString(), const void* session = nullptr);
 
 // A line in the server's log: who (the session's operator), from where, what.

@@ -69,28 +69,116 @@ class SchemaCopy {
                 txn.commit();
             }
             SchemaInstaller::installSchema(*db);
+            hiddenViewColumns_ = findHiddenViewColumns(*db);
             db_ = std::move(db);
         }
         return *db_;
     }
+    // "view.column" (lower case) of the views' columns that read a hidden column.
+    const QSet<QString>& hiddenViewColumns() const { return hiddenViewColumns_; }
 
   private:
+    static QSet<QString> findHiddenViewColumns(SqliteDatabase& db) {
+        QStringList views;
+        {
+            std::unique_ptr<Statement> st =
+                db.prepare(QStringLiteral("select name from sqlite_master where type = 'view'"));
+            while (st->step())
+                views << st->textValue(0);
+        }
+        QSet<QString> out;
+        for (const QString& view : views) {
+            try {
+                std::unique_ptr<Statement> st = db.prepare(QStringLiteral("select * from ") + db.quoteIdentifier(view));
+                for (int i = 0; st && i < st->columnCount(); ++i)
+                    if (isHiddenColumn(st->columnTable(i), st->columnOrigin(i)))
+                        out.insert(view.toLower() + QLatin1Char('.') + st->columnName(i).toLower());
+            } catch (const Error&) {
+                // A view that does not prepare reads nothing here, nor for a statement judged here.
+            }
+        }
+        return out;
+    }
     std::unique_ptr<SqliteDatabase> db_;
+    QSet<QString> hiddenViewColumns_;
 };
+
+// How often a statement names a hidden column (by the name the tables give it) outside texts and
+// comments, apart from the names it gives its result columns ("as czymm").
+int hiddenColumnMentions(const QString& sql) {
+    int n = 0;
+    bool afterAs = false;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c == u'\'') {
+            for (++i; i < sql.size(); ++i) {
+                if (sql[i] != u'\'') continue;
+                if (i + 1 < sql.size() && sql[i + 1] == u'\'') {
+                    ++i; // a quote written twice
+                    continue;
+                }
+                break;
+            }
+            ++i;
+            afterAs = false;
+            continue;
+        }
+        if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            while (i < sql.size() && sql[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 2;
+            continue;
+        }
+        QString word;
+        if (c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            word = sql.mid(i + 1, (end < 0 ? sql.size() : end) - i - 1);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (c.isLetter() || c == u'_') {
+            const qsizetype from = i;
+            while (i < sql.size() && (sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'$'))
+                ++i;
+            word = sql.mid(from, i - from);
+        } else {
+            if (!c.isSpace()) afterAs = false;
+            ++i;
+            continue;
+        }
+        if (word.compare(QLatin1String("as"), Qt::CaseInsensitive) == 0) {
+            afterAs = true;
+            continue;
+        }
+        if (!afterAs && isHiddenColumn(QStringLiteral("czy_jxs"), word)) ++n;
+        afterAs = false;
+    }
+    return n;
+}
 
 // The rules of a session, asked under a tag of their own so that every statement is prepared
 // afresh (a statement kept prepared would not be asked again).
 class FreshJudge : public StatementGuard {
   public:
-    explicit FreshJudge(StatementGuard& rules) : rules_(rules) {}
+    FreshJudge(StatementGuard& rules, const QSet<QString>& hiddenViewColumns)
+        : rules_(rules), hiddenViewColumns_(hiddenViewColumns) {}
     // A hidden column is read as it is here, so that the result columns keep their origin; the
-    // columns hidden and how often they are read are noted.
+    // columns hidden and how often the statement reads them are noted. A view (or a common table
+    // expression) reads every column of its own, whatever the statement takes of it: its read
+    // counts where the statement reads the view's column made of a hidden one.
     GuardVerdict judge(const GuardQuestion& q) override {
         const GuardVerdict v = rules_.judge(q);
         if (v == GuardVerdict::Deny) refused = rules_.refusal();
+        const QString column = q.table + QLatin1Char('.') + q.column;
+        if (v == GuardVerdict::Allow && q.kind == GuardQuestion::Read && !q.inTrigger &&
+            hiddenViewColumns_.contains(column))
+            ++hiddenReads;
         if (v != GuardVerdict::Hide) return v;
-        hidden.insert(q.table + QLatin1Char('.') + q.column);
-        ++hiddenReads;
+        hidden.insert(column);
+        if (!q.inTrigger) ++hiddenReads;
         return GuardVerdict::Allow;
     }
     QSet<QString> hidden;
@@ -103,6 +191,7 @@ class FreshJudge : public StatementGuard {
 
   private:
     StatementGuard& rules_;
+    const QSet<QString>& hiddenViewColumns_;
 };
 
 } // namespace
@@ -278,19 +367,23 @@ Judgement judgeOnCopy(StatementGuard& rules, const QString& sql) {
     SchemaCopy& copy = SchemaCopy::instance();
     std::lock_guard lock(copy.mutex);
     static quint64 serial = 0;
-    FreshJudge judge(rules);
-    judge.serial_ = ++serial;
     SqliteDatabase& db = copy.db(); // a copy that cannot be made is no judgement to keep
+    FreshJudge judge(rules, copy.hiddenViewColumns());
+    judge.serial_ = ++serial;
     Judgement out;
     try {
-        std::unique_ptr<Statement> st = db.prepareChecked(sql, nullptr, &judge);
+        QString rest;
+        std::unique_ptr<Statement> st = db.prepareChecked(sql, &rest, &judge);
         if (!st) return out;
+        const QString statement = sql.left(sql.size() - rest.size());
         for (int i = 0; i < st->columnCount(); ++i)
             if (judge.hidden.contains(st->columnTable(i).toLower() + QLatin1Char('.') +
                                       st->columnOrigin(i).toLower()))
                 out.hidden << i;
-        // A hidden column used anywhere but as a plain result column cannot be read as null here.
-        if (judge.hiddenReads > out.hidden.size())
+        // A hidden column used anywhere but as a plain result column cannot be read as null here:
+        // not in a condition, an order or an expression, nor through a subquery's column.
+        if (judge.hiddenReads > out.hidden.size() ||
+            (!judge.hidden.isEmpty() && hiddenColumnMentions(statement) > out.hidden.size()))
             throw ServerError(QStringLiteral("语句不能使用操作员密码"));
     } catch (const DatabaseError& e) {
         out = Judgement{Judgement::RefusedByDatabase, {}, e.message(), judge.refused};

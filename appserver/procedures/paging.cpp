@@ -3,6 +3,7 @@
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
 #include "appserver/session.h"
+#include "appserver/sessionrules.h"
 #include "appserver/sqltext.h"
 #include "platform/data/errors.h"
 
@@ -64,6 +65,17 @@ QString orderList(Database& db, const ObjectColumns& cols, const QString& text) 
     return out.join(QStringLiteral(", "));
 }
 
+// The object, its columns and the condition are the caller's: each statement is prepared under the
+// caller's rules as its own statement would be, and judged in the strict form on every backend (a
+// stored password reads as null and no condition, order or key uses it).
+std::unique_ptr<Statement> prepareAsCaller(ProcedureContext& ctx, const QString& sql, const QVariantList& values) {
+    if (ctx.rules) ctx.rules->judgeText(sql);
+    std::unique_ptr<Statement> st = ctx.db.prepareChecked(sql, nullptr, ctx.rules);
+    for (int i = 0; i < values.size(); ++i)
+        st->bind(i + 1, values[i]);
+    return st;
+}
+
 int intArg(const QVariantList& args, int i, int fallback) {
     bool ok = false;
     const int v = procArgText(args, i).trimmed().toInt(&ok);
@@ -83,9 +95,12 @@ std::optional<DataPacket> getRecordByPage(ProcedureContext& ctx, const QVariantL
     const int page = intArg(args, 2, 1), size = intArg(args, 3, 10);
     const QString showText = procArgText(args, 4).trimmed(), orderText = procArgText(args, 5).trimmed(),
                   whereText = procArgText(args, 6).trimmed();
-    const QString show = showText.isEmpty() || showText == QLatin1String("*")
-                             ? QStringLiteral("*")
-                             : columnList(db, cols, showText, "FieldShow").join(QStringLiteral(", "));
+    // Each column named as it is called: one read as null keeps its name.
+    QStringList shown;
+    if (!showText.isEmpty() && showText != QLatin1String("*"))
+        for (const QString& c : columnList(db, cols, showText, "FieldShow"))
+            shown << c + QStringLiteral(" as ") + c;
+    const QString show = shown.isEmpty() ? QStringLiteral("*") : shown.join(QStringLiteral(", "));
     // The key ends every order, so that pages never share or skip a row.
     QString order = orderText.isEmpty() ? key.join(QStringLiteral(", ")) : orderList(db, cols, orderText);
     if (!orderText.isEmpty()) order += QStringLiteral(", ") + key.join(QStringLiteral(", "));
@@ -98,14 +113,15 @@ std::optional<DataPacket> getRecordByPage(ProcedureContext& ctx, const QVariantL
                                         values) +
                                     u')';
     const QString from = QStringLiteral(" from ") + db.quoteIdentifier(object) + where;
-    const QVariant count = db.scalar(QStringLiteral("select count(*)") + from, values);
+    std::unique_ptr<Statement> counting = prepareAsCaller(ctx, QStringLiteral("select count(*)") + from, values);
+    const QVariant count = counting->step() ? counting->value(0) : QVariant(0);
+    counting.reset();
     // Values in the order of their marks: the count in the column list, the condition's, the page.
     QVariantList pageValues{count};
     pageValues << values << size << qint64(page - 1) * size;
-    auto st = db.prepare(
-        QStringLiteral("select %1, ? as RecordCount%2 order by %3 limit ? offset ?").arg(show, from, order));
-    for (int i = 0; i < pageValues.size(); ++i)
-        st->bind(i + 1, pageValues[i]);
+    std::unique_ptr<Statement> st = prepareAsCaller(
+        ctx, QStringLiteral("select %1, ? as RecordCount%2 order by %3 limit ? offset ?").arg(show, from, order),
+        pageValues);
     return readPacket(db, *st, QString());
 }
 

@@ -12,6 +12,7 @@
 namespace tarvik {
 
 class Database;
+class SessionRules;
 struct SqlFunction;
 
 // What a native procedure sees of the session that calls it. The procedure runs inside a write
@@ -26,6 +27,10 @@ struct ProcedureContext {
     // The calling session (stable across its calls, whichever pooled connection serves them); null
     // when the procedure is run outside a client session.
     const void* session = nullptr;
+    // The rules of the calling session; null when the server asks for no login (or outside a client
+    // session). A procedure that reads what its caller names, or writes a protected table, applies
+    // them as they would apply to the caller's own statement.
+    SessionRules* rules = nullptr;
 };
 
 // A native stored procedure: positional arguments in, rows (or nothing) out. Throws ServerError

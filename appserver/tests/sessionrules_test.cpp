@@ -1,6 +1,7 @@
 // What a client may do through the socket server, before and after its operator logs in, on the
 // demo installation: the login path only before, no stored password ever, protected tables only for
 // the administration rights, no statement that changes the schema or a connection's settings.
+#include "appserver/appserver.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/sessionrules.h"
 #include "platform/data/errors.h"
@@ -9,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <gtest/gtest.h>
@@ -476,6 +478,97 @@ TEST_P(SessionRulesTest, TheOwnPasswordIsChangedOnTheServer) {
     EXPECT_EQ(ts.scalar(S("select mmxgrq from czy_jxs where czymc = '张伟'")).toString(), S("20240517"));
     auto again = connect();
     EXPECT_EQ(login(*again, "张伟", "abc"), S("0"));
+}
+
+TEST_P(SessionRulesTest, NoConditionReadsAStoredPasswordThroughASubqueryOrAView) {
+    auto sales = connect("张伟", "123456");
+    // Every stored password matches '%': a statement that runs finds none.
+    const char* oracles[] = {
+        "select x.czydm, x.czymm from (select czydm, czymm from czy_jxs) x where x.czymm like '%'",
+        "with x as (select czydm, czymm from czy_jxs) select czydm, czymm from x where czymm like '%'",
+        "select czydm, czymm from V_Getfgsjc where czymm like '%'",
+        "select * from V_Getfgsjc where czymm like '%'",
+        "select czydm from V_Getfgsjc where czymm like '%'",
+        "select czydm, czymm from czy_jxs order by czymm",
+    };
+    for (const char* sql : oracles) {
+        DataPacket p;
+        const QString why = refusal([&] { p = sales->getRecords(S("dsp_tmp"), S(sql), {}); });
+        if (GetParam() != TestBackend::Sqlite) {
+            EXPECT_EQ(why, S("语句不能使用操作员密码")) << sql;
+        } else if (std::strstr(sql, "order by") == nullptr) {
+            EXPECT_EQ(p.rows.size(), 0) << sql;
+        }
+        EXPECT_FALSE(showsAPassword(p)) << sql;
+    }
+    // A view's other columns read as a table's do, whatever the view holds besides.
+    const char* reads[] = {
+        "select czydm, czymc from V_Getfgsjc where jxsh = '100001' and czymc = '张伟'",
+        "select count(*) as n from V_Getfgsjc where jxsh = '100001' and czymc = '张伟'",
+        "select v.czymc, 'czymm' as label from V_Getfgsjc v where v.jxsh = '100001' and v.czymc = '张伟'",
+    };
+    for (const char* sql : reads) {
+        DataPacket p;
+        EXPECT_EQ(refusal([&] { p = sales->getRecords(S("dsp_tmp"), S(sql), {}); }), QString()) << sql;
+        ASSERT_EQ(p.rows.size(), 1) << sql;
+        EXPECT_NE(p.rows[0][0].toString(), S("0")) << sql;
+    }
+}
+
+TEST_P(SessionRulesTest, NoServerCodeOfAnyServerObjectReadsAStoredPassword) {
+    ASSERT_FALSE(storedPasswords().isEmpty());
+    const char* objects[] = {kMainServerObject, kAfterSalesServerObject, kAccessoryServerObject,
+                             kVersionServerObject};
+    // The paging procedures name the object, its columns and the condition: they read as the
+    // caller's own statement would.
+    const char* pages[] = {
+        "exec UP_GetRecordByPage 'czy_jxs', 'czydm', 1, 10, '*', '', ''",
+        "exec UP_GetRecordByPage 'czy_jxs', 'czydm', 1, 10, 'czydm, czymm', '', ''",
+        "exec UP_GetRecordByPage 'V_Getfgsjc', 'czydm', 1, 10, '*', '', ''",
+        "exec SP_GetRecordByPage 'czy_jxs', 'czydm', '', 1, 10, '*', ''",
+        "exec SP_GetRecordByPage 'V_Getfgsjc', 'czydm', '', 1, 10, 'czydm, czymm', ''",
+    };
+    const char* oracles[] = {
+        "exec UP_GetRecordByPage 'czy_jxs', 'czydm', 1, 10, '*', '', 'czymm like ''E%'''",
+        "exec UP_GetRecordByPage 'czy_jxs', 'czydm', 1, 10, 'czydm', '', 'czymm = ''E16655EC649730A3'''",
+        "exec UP_GetRecordByPage 'V_Getfgsjc', 'czydm', 1, 10, 'czydm', '', 'czymm like ''C%'''",
+        "exec UP_GetRecordByPage 'czy_jxs', 'czydm', 1, 10, 'czydm', 'czymm', ''",
+        "exec UP_GetRecordByPage 'czy_jxs', 'czymm', 1, 10, 'czydm', '', ''",
+        "exec SP_GetRecordByPage 'czy_jxs', 'czydm', 'czymm desc', 1, 10, 'czydm', ''",
+        "exec SP_GetRecordByPage 'V_Getfgsjc', 'czydm', '', 1, 10, 'czydm', 'czymm like ''E%'''",
+    };
+    for (const char* object : objects) {
+        SCOPED_TRACE(object);
+        for (const char* who : {"张伟", "管理员"}) {
+            SCOPED_TRACE(who);
+            auto c = ts.connectSocket(S(object));
+            ASSERT_EQ(login(*c, who, std::strcmp(who, "张伟") == 0 ? "123456" : "admin"), S("0"));
+            for (const char* sql : pages) {
+                DataPacket p;
+                EXPECT_EQ(refusal([&] { p = c->getRecords(S("dsp_tmp"), S(sql), {}); }), QString()) << sql;
+                EXPECT_GE(p.rows.size(), 3) << sql;
+                EXPECT_FALSE(showsAPassword(p)) << sql;
+                const int czymm = p.fieldIndex(S("czymm"));
+                EXPECT_GE(czymm, 0) << sql;
+                for (const Row& r : p.rows)
+                    EXPECT_TRUE(r.value(czymm).isNull()) << sql;
+            }
+            for (const char* sql : oracles)
+                EXPECT_EQ(refusal([&] { c->getRecords(S("dsp_tmp"), S(sql), {}); }), S("语句不能使用操作员密码"))
+                    << sql;
+            // Paging over other tables and the operators' other columns still works.
+            const DataPacket named = c->getRecords(
+                S("dsp_tmp"), S("exec UP_GetRecordByPage 'czy_jxs', 'czydm', 1, 10, 'czydm, czymc', '', "
+                                "'czymc like ''张%'''"),
+                {});
+            ASSERT_EQ(named.rows.size(), 1);
+            EXPECT_EQ(named.rows[0][1].toString().trimmed(), S("张伟"));
+        }
+    }
+    // The hotline object runs no procedures at all.
+    auto hotline = ts.connectSocket(S(kHotlineServerObject));
+    ASSERT_EQ(login(*hotline, "张伟", "123456"), S("0"));
+    EXPECT_FALSE(refusal([&] { hotline->getRecords(S("dsp_tmp"), S(pages[0]), {}); }).isEmpty());
 }
 
 } // namespace
