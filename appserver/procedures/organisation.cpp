@@ -2,6 +2,7 @@
 
 #include "appserver/backend/database.h"
 #include "appserver/procedures/jsondocument.h"
+#include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
 #include "platform/data/errors.h"
 
@@ -93,6 +94,10 @@ std::optional<DataPacket> saveStaff(ProcedureContext& ctx, const QVariantList& a
     row.insert(QStringLiteral("zbbz"), QStringLiteral("2"));
     row.insert(QStringLiteral("zt"), leaving.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
     const DocumentColumns cols = documentColumns(db, QStringLiteral("zyxx"));
+    // The dealer's operators follow their staff rows (the leaving date below, and the staff table's
+    // triggers for state, name, position and outlet): only a session that may keep operators
+    // changes them this way.
+    const ProtectedRowsWatch operators(ctx, QStringLiteral("czy_jxs"), QStringLiteral("jxsh = ?"), {dealer});
     if (isNew) {
         insertDocumentRow(db, QStringLiteral("zyxx"), cols, row);
     } else {
@@ -107,6 +112,9 @@ std::optional<DataPacket> saveStaff(ProcedureContext& ctx, const QVariantList& a
     if (!photo.isUndefined())
         db.exec(QStringLiteral("update zyxx set pic = ? where fwzh = ? and rtrim(zydm) = ?"),
                 {photo.isNull() ? QVariant() : QVariant(QByteArray::fromBase64(photo.toString().toLatin1())), dealer, code});
+    operators.check(QStringLiteral("保存职员%1会改变其操作员账号（状态、姓名、职务或网点），这需要操作员管理的权限。"
+                                   "职员信息没有保存。")
+                        .arg(code));
     return singleTextRow(QStringLiteral("zydm"), code, 10);
 }
 

@@ -24,7 +24,9 @@ QString StaffCodeRefusal(const QString& code);
 //       number (ZYGH) another staff row of the dealer carries is refused. A new row takes the next
 //       staff code (NextStaffCode); a code past "999999" is refused. A changed row with a leaving
 //       date disables the dealer's operator account whose code is the staff code, in the same
-//       transaction. One row: zydm.
+//       transaction. A save that changes any operator account of the dealer (that one, or one the
+//       staff table's triggers keep in step) is refused as a whole unless the session may keep
+//       operators (ProtectedRowsWatch). One row: zydm.
 void registerOrganisationProcedures(ProcedureRegistry& registry);
 
 } // namespace tarvik

@@ -4,6 +4,7 @@
 #include "appserver/clock.h"
 #include "appserver/procedures/registry.h"
 #include "appserver/session.h"
+#include "appserver/sessionrules.h"
 
 namespace tarvik {
 
@@ -38,6 +39,37 @@ DataPacket selectPacket(Database& db, const QString& sql, const QVariantList& va
     for (qsizetype i = 0; i < values.size(); ++i)
         st->bind(int(i) + 1, values[i]);
     return readPacket(db, *st, QString());
+}
+
+ProtectedRowsWatch::ProtectedRowsWatch(ProcedureContext& ctx, const QString& table, const QString& condition,
+                                       const QVariantList& values)
+    : db_(ctx.db), values_(values) {
+    const QString right = protectedTableRight(table);
+    if (!ctx.rules || right.isEmpty() || ctx.rules->op().holds(right)) return;
+    sql_ = QStringLiteral("select * from %1 where %2").arg(ctx.db.quoteIdentifier(table), condition);
+    watching_ = true;
+    before_ = rows();
+}
+
+QByteArray ProtectedRowsWatch::rows() const {
+    // Every value with its kind, in an order that does not depend on the plan.
+    QStringList out;
+    std::unique_ptr<Statement> st = db_.query(sql_, values_);
+    while (st && st->step()) {
+        QString row;
+        for (int i = 0; i < st->columnCount(); ++i) {
+            const QVariant v = st->value(i);
+            row += v.isNull() ? QStringLiteral("\\N") : QString::number(v.typeId()) + u':' + v.toString();
+            row += QChar(0x1f);
+        }
+        out << row;
+    }
+    out.sort();
+    return out.join(QChar(0x1e)).toUtf8();
+}
+
+void ProtectedRowsWatch::check(const QString& refusal) const {
+    if (watching_ && rows() != before_) throw ServerError(refusal);
 }
 
 Procedure functionAsProcedure(const QString& name, int arguments, const FieldDef& column) {

@@ -571,6 +571,83 @@ TEST_P(SessionRulesTest, NoServerCodeOfAnyServerObjectReadsAStoredPassword) {
     EXPECT_FALSE(refusal([&] { hotline->getRecords(S("dsp_tmp"), S(pages[0]), {}); }).isEmpty());
 }
 
+namespace {
+
+// A staff save as the staff editor sends it: the row's columns and, with leaving, a leaving date.
+Params staffSave(const char* code, const char* number, const char* leaving, const char* mobile = nullptr) {
+    QString row = QStringLiteral(R"({"zydm": "%1", "zygh": "%2", "lzrq": "%3")")
+                      .arg(QString::fromUtf8(code), QString::fromUtf8(number), QString::fromUtf8(leaving));
+    if (mobile) row += QStringLiteral(R"(, "sj": "%1")").arg(QString::fromUtf8(mobile));
+    return Params{{QStringLiteral("doc"), QStringLiteral(R"({"new": false, "row": %1}})").arg(row)}};
+}
+
+} // namespace
+
+TEST_P(SessionRulesTest, AStaffSaveChangesAnOperatorOnlyForThoseWhoMayKeepOperators) {
+    const QString save = S("exec sp_savezyxx :doc");
+    const auto state = [this](const char* code) {
+        return ts.scalar(S("select zt from czy_jxs where jxsh = '100001' and czydm = '%1'").arg(S(code)))
+            .toString()
+            .trimmed();
+    };
+    const auto leaving = [this](const char* code) {
+        return ts.scalar(S("select coalesce(lzrq, '') from zyxx where fwzh = '100001' and zydm = '%1'")
+                             .arg(S(code)))
+            .toString()
+            .trimmed();
+    };
+    auto sales = connect("张伟", "123456");
+    // A salesperson disables no operator through the staff save: not another one, and not the
+    // administrator through a staff row of the administrator's code.
+    sales->execute(S("dsp_tmp"),
+                   S("insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc, zt) values ('100001', '000001', '2', "
+                     "'YL000', '管理员', '1')"),
+                   {});
+    for (const char* code : {"800002", "000001"}) {
+        SCOPED_TRACE(code);
+        const QString why = refusal([&] { sales->execute(S("dsp_tmp"), save, staffSave(code, "", "20240517")); });
+        EXPECT_FALSE(why.isEmpty());
+        if (std::strcmp(code, "800002") == 0) {
+            EXPECT_TRUE(why.contains(S("需要操作员管理的权限"))) << why.toStdString();
+        }
+        EXPECT_EQ(state(code), S("1"));
+        EXPECT_EQ(leaving(code), QString()); // the whole save changed nothing
+    }
+    // Nor enables one the administrator disabled, by saving the staff row without a leaving date.
+    ts.exec(S("update czy_jxs set zt = '0' where jxsh = '100001' and czydm = '800002'"));
+    EXPECT_FALSE(refusal([&] {
+                     sales->execute(S("dsp_tmp"), save, staffSave("800002", "YL002", "", "13900000002"));
+                 }).isEmpty());
+    EXPECT_EQ(state("800002"), S("0"));
+    ts.exec(S("update czy_jxs set zt = '1' where jxsh = '100001' and czydm = '800002'"));
+    // A save that leaves the operator as it is, and one of staff without an account, go through.
+    EXPECT_EQ(refusal([&] {
+                  sales->execute(S("dsp_tmp"), save, staffSave("800002", "YL002", "", "13900000002"));
+              }),
+              QString());
+    EXPECT_EQ(refusal([&] { sales->execute(S("dsp_tmp"), save, staffSave("800003", "YL003", "20240517")); }),
+              QString());
+    EXPECT_EQ(leaving("800003"), S("20240517"));
+    EXPECT_EQ(ts.scalar(S("select sj from zyxx where fwzh = '100001' and zydm = '800002'")).toString().trimmed(),
+              S("13900000002"));
+    EXPECT_EQ(state("800002"), S("1"));
+    // The administrator's staff editor disables a leaving operator, as does a holder of the operator
+    // list's right.
+    auto admin = connect("管理员", "admin");
+    EXPECT_EQ(refusal([&] { admin->execute(S("dsp_tmp"), save, staffSave("800002", "YL002", "20240517")); }),
+              QString());
+    EXPECT_EQ(state("800002"), S("0"));
+    EXPECT_EQ(leaving("800002"), S("20240517"));
+    ts.exec(S("insert into czygn_jxs (bmdm, czydm, gndm) values ('100001', '800001', 'S0201')"));
+    auto keeper = connect("张伟", "123456");
+    ts.exec(S("update zyxx set lzrq = '', zt = '1' where fwzh = '100001' and zydm = '800003'"));
+    ts.exec(S("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, czyzw, zt) values ('800003', '100001', "
+              "'', '王芳', '', '销售顾问', '1')"));
+    EXPECT_EQ(refusal([&] { keeper->execute(S("dsp_tmp"), save, staffSave("800003", "YL003", "20240517")); }),
+              QString());
+    EXPECT_EQ(state("800003"), S("0"));
+}
+
 } // namespace
 
 // Statements for PostgreSQL are judged on a schema copy once per text and rules; the same text is

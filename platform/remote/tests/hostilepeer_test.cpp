@@ -558,3 +558,64 @@ end $$)sql"));
     server.terminate();
     EXPECT_TRUE(server.waitForFinished(20000));
 }
+
+// A client of the attacker's own, speaking the frames: logged in as a salesperson it reads no stored
+// password through the paging procedure, finds none with its condition, and disables no operator
+// through the staff save.
+TEST_P(HostilePeer, ASalespersonsOwnClientReadsNoPasswordAndDisablesNoOperator) {
+    TestServer ts(TestData::Demo, GetParam());
+    ts.server().setLoginRequired(true);
+    RawClient raw(ts.net().port());
+    wire::Request greeting = wire::decodeRequest(hello());
+    greeting.version = wire::kMinProtocolVersion; // lists come whole
+    raw.sendMessage(wire::encodeRequest(greeting));
+    ASSERT_EQ(raw.answer().error, wire::ErrorKind::None);
+    qint64 id = 1;
+    const auto ask = [&](wire::Request r) {
+        r.id = ++id;
+        raw.sendMessage(wire::encodeRequest(r));
+        return raw.answer();
+    };
+    wire::Request login;
+    login.op = wire::Op::Call;
+    login.method = S("Login");
+    login.args = {S("100001"), QString(), S("张伟"), S("123456"), QVariant(), QVariant(), QVariant()};
+    ASSERT_EQ(ask(login).result.toString(), S("0"));
+    const auto list = [&](const char* sql) {
+        wire::Request r;
+        r.op = wire::Op::GetRecords;
+        r.provider = S("dsp_tmp");
+        r.commandText = S(sql);
+        return ask(r);
+    };
+
+    const wire::Response all = list("exec UP_GetRecordByPage 'czy_jxs', 'czydm', 1, 10, '*', '', ''");
+    ASSERT_EQ(all.error, wire::ErrorKind::None) << all.message.toStdString();
+    const DataPacket operators = wire::packetOf(all);
+    const int czymm = operators.fieldIndex(S("czymm"));
+    ASSERT_GE(czymm, 0);
+    ASSERT_GE(operators.rows.size(), 3);
+    for (const Row& r : operators.rows)
+        EXPECT_TRUE(r.value(czymm).isNull());
+    for (const char* oracle : {"exec UP_GetRecordByPage 'czy_jxs', 'czydm', 1, 10, '*', '', 'czymm like ''E%'''",
+                               "exec UP_GetRecordByPage 'czy_jxs', 'czydm', 1, 10, 'czydm', 'czymm', ''"}) {
+        const wire::Response r = list(oracle);
+        EXPECT_EQ(r.error, wire::ErrorKind::Server) << oracle;
+        EXPECT_EQ(r.message, S("语句不能使用操作员密码")) << oracle;
+    }
+
+    wire::Request save;
+    save.op = wire::Op::Execute;
+    save.provider = S("dsp_tmp");
+    save.commandText = S("exec sp_savezyxx :doc");
+    save.params = Params{{S("doc"), S(R"({"new": false, "row": {"zydm": "800002", "zygh": "YL002", "lzrq": "20240517"}})")}};
+    const wire::Response refused = ask(save);
+    EXPECT_EQ(refused.error, wire::ErrorKind::Server);
+    EXPECT_TRUE(refused.message.contains(S("需要操作员管理的权限"))) << refused.message.toStdString();
+    EXPECT_EQ(ts.scalar(S("select zt from czy_jxs where jxsh = '100001' and czydm = '800002'")).toString().trimmed(),
+              S("1"));
+    EXPECT_EQ(ts.scalar(S("select coalesce(lzrq, '') from zyxx where fwzh = '100001' and zydm = '800002'"))
+                  .toString()
+                  .trimmed(),
+              QString());
+}
