@@ -648,6 +648,73 @@ TEST_P(SessionRulesTest, AStaffSaveChangesAnOperatorOnlyForThoseWhoMayKeepOperat
     EXPECT_EQ(state("800003"), S("0"));
 }
 
+TEST_P(SessionRulesTest, TheLastEnabledAdministratorOfADealerIsNeverDisabled) {
+    auto admin = connect("管理员", "admin");
+    const auto enabledAdministrators = [this] {
+        return ts
+            .scalar(S("select count(*) from czy_jxs where jxsh = '100001' and zt = '1' and (czymc = '管理员' or "
+                      "czyzw = '管理员')"))
+            .toInt();
+    };
+    const auto enabled = [this] {
+        return ts.scalar(S("select count(*) from czy_jxs where jxsh = '100001' and zt = '1'")).toInt();
+    };
+    const int before = enabled();
+    for (const char* sql : {"update czy_jxs set zt = '0'", "update czy_jxs set zt = '0' where jxsh = '100001' and czymc = '管理员'",
+                            "update czy_jxs set zt = '2' where jxsh = '100001' and czydm = '000001'"}) {
+        EXPECT_FALSE(refusal([&] { admin->execute(S("dsp_tmp"), S(sql), {}); }).isEmpty()) << sql;
+        EXPECT_EQ(enabled(), before) << sql; // the statement as a whole changed nothing
+    }
+    // The operator list's save of the state is refused the same way.
+    const QString list = S("select * from czy_jxs where jxsh = '100001' and czydm = '000001'");
+    const DataPacket rows = admin->getRecords(S("dsp_czygl"), list, {});
+    ASSERT_EQ(rows.rows.size(), 1);
+    DeltaPacket d;
+    d.fields = rows.fields;
+    RowChange ch;
+    ch.kind = RowChange::Modify;
+    ch.oldValues = rows.rows[0];
+    ch.newValues = rows.rows[0];
+    ch.changed.fill(false, rows.fields.size());
+    const int zt = rows.fieldIndex(S("zt"));
+    ch.newValues[zt] = S("0");
+    ch.changed[zt] = true;
+    d.changes << ch;
+    ApplyResult r;
+    const QString why = refusal([&] { r = admin->applyUpdates(S("dsp_czygl"), list, d, 0); });
+    EXPECT_TRUE(!why.isEmpty() || !r.committed || r.errorCount > 0);
+    EXPECT_EQ(enabledAdministrators(), 1);
+    // So is the staff save of a staff row of the administrator's code.
+    ts.exec(S("insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc, zt) values ('100001', '000001', '2', 'YL000', "
+              "'管理员', '1')"));
+    EXPECT_FALSE(refusal([&] {
+                     admin->execute(S("dsp_tmp"), S("exec sp_savezyxx :doc"), staffSave("000001", "YL000", "20240517"));
+                 }).isEmpty());
+    EXPECT_EQ(enabledAdministrators(), 1);
+    EXPECT_EQ(ts.scalar(S("select coalesce(lzrq, '') from zyxx where zydm = '000001'")).toString().trimmed(), QString());
+    // With a second administrator either may go, but not the last one enabled: not disabled, not
+    // deleted while a disabled one is left, not made a salesperson.
+    ts.exec(S("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, czyzw, zt) values ('000002', '100001', '', "
+              "'店长', '', '管理员', '1')"));
+    EXPECT_EQ(refusal([&] {
+                  admin->execute(S("dsp_tmp"), S("update czy_jxs set zt = '0' where jxsh = '100001' and czydm = '000001'"), {});
+              }),
+              QString());
+    for (const char* sql : {"update czy_jxs set zt = '0' where jxsh = '100001' and czydm = '000002'",
+                            "delete from czy_jxs where jxsh = '100001' and czydm = '000002'",
+                            "update czy_jxs set czyzw = '销售顾问' where jxsh = '100001' and czydm = '000002'",
+                            "update czy_jxs set jxsh = '999999' where jxsh = '100001' and czydm = '000002'"}) {
+        EXPECT_FALSE(refusal([&] { admin->execute(S("dsp_tmp"), S(sql), {}); }).isEmpty()) << sql;
+        EXPECT_EQ(enabledAdministrators(), 1) << sql;
+    }
+    // Enabling again, and changes that keep an enabled administrator, stay open.
+    for (const char* sql : {"update czy_jxs set zt = '1' where jxsh = '100001' and czydm = '000001'",
+                            "update czy_jxs set zt = '0' where jxsh = '100001' and czydm = '000002'",
+                            "update czy_jxs set yhje = 1 where jxsh = '100001' and czydm = '000001'"})
+        EXPECT_EQ(refusal([&] { admin->execute(S("dsp_tmp"), S(sql), {}); }), QString()) << sql;
+    EXPECT_EQ(enabledAdministrators(), 1);
+}
+
 } // namespace
 
 // Statements for PostgreSQL are judged on a schema copy once per text and rules; the same text is
