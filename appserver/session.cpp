@@ -870,26 +870,52 @@ QString AppSession::tableFor(const QString& provider, const QString& commandText
     return table;
 }
 
-void AppSession::checkDelta(const QString& table, const DeltaPacket& delta) const {
+void AppSession::checkDelta(const QString& table, const DeltaPacket& delta, QVector<ChangeLogShape>* shapes) const {
     // What a store of its own takes is judged whether or not the server asks for logins.
     if (object_.store) object_.store->checkWrite(rules_, table, delta);
     if (!server_.loginRequired()) return;
     rules_.checkWrite(table);
+    // The dealer database's triggers write other tables (the staff table's keep the operators in
+    // step): the statements its rows come to are judged as the session's own would be.
+    if (!object_.store) {
+        QVector<bool> written(delta.fields.size(), false);
+        ChangeLogShape shape{table, {}, false, false};
+        for (const RowChange& ch : delta.changes) {
+            shape.inserts = shape.inserts || ch.kind == RowChange::Insert;
+            shape.deletes = shape.deletes || ch.kind == RowChange::Delete;
+            if (ch.kind != RowChange::Modify) continue;
+            // A field the change does not mark counts as written.
+            for (int f = 0; f < written.size(); ++f)
+                written[f] = written[f] || f >= ch.changed.size() || ch.changed[f];
+        }
+        for (int f = 0; f < written.size(); ++f)
+            if (written[f]) shape.updated << delta.fields[f].name;
+        shapes->push_back(std::move(shape));
+    }
     for (const RowChange& ch : delta.changes)
         for (const NestedDelta& nd : ch.details) {
             if (!nd.delta || nd.delta->changes.isEmpty()) continue;
             QString detail = nd.delta->tableName;
             if (detail.isEmpty() && nd.fieldIndex >= 0 && nd.fieldIndex < delta.fields.size())
                 detail = delta.fields[nd.fieldIndex].name;
-            checkDelta(detail, *nd.delta);
+            checkDelta(detail, *nd.delta, shapes);
         }
+}
+
+void AppSession::judgeChangeLogs(Database& db, const QVector<ChangeLogShape>& shapes) {
+    for (const ChangeLogShape& s : shapes)
+        rules_.checkChangeLogStatements(db, s.table, s.updated, s.inserts, s.deletes);
 }
 
 ApplyResult AppSession::applyUpdates(const QString& provider, const QString& commandText,
                                      const DeltaPacket& delta, int maxErrors) {
     const QString table = tableFor(provider, commandText, delta);
-    checkDelta(table, delta);
-    ApplyResult result = run([&](Database& db) { return applyDelta(db, table, delta, maxErrors); });
+    QVector<ChangeLogShape> shapes;
+    checkDelta(table, delta, &shapes);
+    ApplyResult result = run([&](Database& db) {
+        judgeChangeLogs(db, shapes);
+        return applyDelta(db, table, delta, maxErrors);
+    });
     if (result.committed && !protectedTableRight(table).isEmpty())
         auditLine(server_, rules_, peer_,
                   QStringLiteral("修改 %1：%2 行").arg(table).arg(delta.changes.size()));
@@ -926,10 +952,11 @@ QByteArray saveDigest(const QVector<ApplyItem>& items) {
 
 QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& items, const QString& applyId) {
     QVector<DeltaTarget> targets;
+    QVector<ChangeLogShape> shapes;
     for (const ApplyItem& item : items) {
         targets << DeltaTarget{tableFor(item.provider, item.commandText, item.delta), &item.delta,
                                item.maxErrors};
-        checkDelta(targets.last().table, item.delta);
+        checkDelta(targets.last().table, item.delta, &shapes);
     }
     // Committed changes of protected tables are lines of the server's log.
     const auto audited = [&](QVector<ApplyResult> results) {
@@ -941,12 +968,17 @@ QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& ite
                               .arg(targets[i].delta->changes.size()));
         return results;
     };
-    if (applyId.isEmpty()) return audited(run([&](Database& db) { return applyDeltas(db, targets); }));
+    if (applyId.isEmpty())
+        return audited(run([&](Database& db) {
+            judgeChangeLogs(db, shapes);
+            return applyDeltas(db, targets);
+        }));
     // The id is recorded in the save's own transaction: a repeat finds it even after a restart.
     const QByteArray digest = saveDigest(items);
     ApplyRegistry& applies = server_.applies();
     return audited(applies.once(applyId, digest, cancelled_, [&] {
         return run([&](Database& db) {
+            judgeChangeLogs(db, shapes);
             applies.ensureTable(db, object_.store.get());
             if (std::optional<QVector<ApplyResult>> prior = ApplyRegistry::recorded(db, applyId, digest))
                 return *prior;

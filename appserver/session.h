@@ -96,8 +96,18 @@ class AppSession : public ServerSession {
     QString tableFor(const QString& provider, const QString& commandText, const DeltaPacket& delta) const;
     // The rules a client's statements are prepared under; null when the server asks for none.
     StatementGuard* guard();
-    // Refuses a change log this session may not write (its table and its details' tables).
-    void checkDelta(const QString& table, const DeltaPacket& delta) const;
+    // What a change log writes of a table of the dealer database, for judging its statements.
+    struct ChangeLogShape {
+        QString table;
+        QStringList updated; // the columns its updated rows write
+        bool inserts, deletes;
+    };
+    // Refuses a change log this session may not write (its table and its details' tables); adds the
+    // shapes of those on the dealer database to shapes.
+    void checkDelta(const QString& table, const DeltaPacket& delta, QVector<ChangeLogShape>* shapes) const;
+    // Refuses the shapes' statements as the session's own statements would be (the tables'
+    // triggers write others), on the connection the change logs are then written on.
+    void judgeChangeLogs(Database& db, const QVector<ChangeLogShape>& shapes);
     // A line in the server's log for a statement that wrote protected data.
     void auditWrite(const QString& what) const;
     // The dealer of the session's login; empty before it.

@@ -438,4 +438,29 @@ void SessionRules::checkWrite(const QString& table) const {
         throw ServerError(QStringLiteral("没有修改 %1 的权限").arg(table.toLower()));
 }
 
+void SessionRules::checkChangeLogStatements(Database& db, const QString& table, const QStringList& updatedColumns,
+                                            bool inserts, bool deletes) {
+    if (!isPlainIdentifier(table)) return;
+    const QString quoted = QLatin1Char('"') + table + QLatin1Char('"');
+    QStringList statements;
+    if (inserts) statements << QStringLiteral("insert into %1 default values").arg(quoted);
+    if (deletes) statements << QStringLiteral("delete from %1 where 0 = 1").arg(quoted);
+    for (const QString& column : updatedColumns)
+        if (isPlainIdentifier(column))
+            statements << QStringLiteral("update %1 set \"%2\" = null where 0 = 1").arg(quoted, column);
+    for (const QString& sql : statements) {
+        refusal_.clear();
+        try {
+            // SQLite judges on the connection itself; a PostgreSQL statement is judged on the copy
+            // alone (the server need not prepare it as well).
+            if (db.dialect() == QLatin1String("sqlite"))
+                db.prepareChecked(sql, nullptr, this);
+            else
+                judgeText(sql);
+        } catch (const DatabaseError&) {
+            if (!refusal_.isEmpty()) throw ServerError(refusal_);
+        }
+    }
+}
+
 } // namespace tarvik

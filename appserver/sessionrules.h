@@ -51,6 +51,12 @@ class SessionRules : public StatementGuard {
     void checkProcedure(const QString& name) const;
     // A dataset's change log written to table.
     void checkWrite(const QString& table) const;
+    // The statements a change log of table comes to (rows inserted, deleted, and updated in the
+    // columns given), judged as a client's statements are: the table's triggers may write others
+    // (the staff table keeps the operators in step), prepared on db as a client's statement.
+    // Throws ServerError with the rules' refusal; a column the table lacks is the apply's to refuse.
+    void checkChangeLogStatements(Database& db, const QString& table, const QStringList& updatedColumns,
+                                  bool inserts, bool deletes);
 
   private:
     GuardVerdict refuse(const QString& why);

@@ -648,6 +648,43 @@ TEST_P(SessionRulesTest, AStaffSaveChangesAnOperatorOnlyForThoseWhoMayKeepOperat
     EXPECT_EQ(state("800003"), S("0"));
 }
 
+TEST_P(SessionRulesTest, AStaffChangeLogChangesNoOperatorWithoutTheRight) {
+    auto sales = connect("张伟", "123456");
+    const QString sql = S("select * from zyxx where fwzh = '100001' and zydm = '800002'");
+    const DataPacket rows = sales->getRecords(S("dsp_tmp"), sql, {});
+    ASSERT_EQ(rows.rows.size(), 1);
+    const auto change = [&](const char* field, const QVariant& value) {
+        DeltaPacket d;
+        d.fields = rows.fields;
+        RowChange ch;
+        ch.kind = RowChange::Modify;
+        ch.oldValues = rows.rows[0];
+        ch.newValues = rows.rows[0];
+        ch.changed.fill(false, rows.fields.size());
+        const int f = rows.fieldIndex(S(field));
+        ch.newValues[f] = value;
+        ch.changed[f] = true;
+        d.changes << ch;
+        return d;
+    };
+    // The staff table's triggers would disable, rename or move the operator of the same code.
+    for (const char* field : {"zt", "zymc", "zw", "fgsh"}) {
+        ApplyResult r;
+        const QString why = refusal([&] { r = sales->applyUpdates(S("dsp_tmp"), sql, change(field, S("0")), 0); });
+        EXPECT_EQ(why, S("没有修改 czy_jxs 的权限")) << field;
+        EXPECT_FALSE(r.committed) << field;
+    }
+    EXPECT_EQ(ts.scalar(S("select zt || czymc || czyzw from czy_jxs where jxsh = '100001' and czydm = '800002'"))
+                  .toString(),
+              S("1李娜销售经理"));
+    // A staff column no operator follows is the salesperson's to change; the administrator changes all.
+    EXPECT_TRUE(sales->applyUpdates(S("dsp_tmp"), sql, change("sj", S("13900000002")), 0).committed);
+    auto admin = connect("管理员", "admin");
+    EXPECT_TRUE(admin->applyUpdates(S("dsp_tmp"), sql, change("zt", S("0")), 0).committed);
+    EXPECT_EQ(ts.scalar(S("select zt from czy_jxs where jxsh = '100001' and czydm = '800002'")).toString().trimmed(),
+              S("0"));
+}
+
 TEST_P(SessionRulesTest, TheLastEnabledAdministratorOfADealerIsNeverDisabled) {
     auto admin = connect("管理员", "admin");
     const auto enabledAdministrators = [this] {
