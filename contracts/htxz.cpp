@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "platform/data/querybuilder.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
@@ -148,6 +149,7 @@ void Txshtxzf::search_spbtnClick() {
             ds->Open();
         }
         Label6->setText(QStringLiteral("共计[ %1 ]份订单").arg(ds->RecordCount()));
+        CountLine::follow(Label6, ds);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "core/statuscodes.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -250,6 +251,7 @@ QueryBuilder Tschdmlf::buildQuery() {
 
 void Tschdmlf::afterSearch() {
     ResultLabel->setText(QStringLiteral("共检索到【 %1 】份纪录").arg(cds_schdml->RecordCount()));
+    CountLine::follow(ResultLabel, cds_schdml);
 }
 
 void Tschdmlf::refreshApplications() {

@@ -8,6 +8,7 @@
 #include "core/sharedroutines.h"
 #include "core/shuchu.h"
 #include "platform/data/errors.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
 #include "platform/win/system.h"
@@ -275,6 +276,7 @@ void Tgkjdf::afterSearch() {
     ds->SetFiltered(true);
     countLabel()->setText(QStringLiteral("共计[ %1 ]份记录").arg(ds->RecordCount()));
     countLabel()->show();
+    CountLine::follow(countLabel(), ds);
     LoadGridLayout(QStringLiteral("gkjd"), grid());
 }
 
@@ -298,6 +300,7 @@ void Tgkjdf::searchVisits(Tab tab) {
     countLabel()->setText(QStringLiteral("共检索到【 %1").arg(ds->RecordCount()) +
                           QString::fromUtf8(counts[tab]));
     countLabel()->show();
+    CountLine::follow(countLabel(), ds);
 }
 
 void Tgkjdf::RefreshDataSets() {

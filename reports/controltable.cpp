@@ -3,6 +3,7 @@
 #include "core/chat.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
@@ -107,6 +108,7 @@ void ControlTableForm::searchClick() {
     }
     Label_count->setText(found ? S("共检索到【 ") + QString::number(ds_->RecordCount()) + S(" 】条纪录")
                                : S(" 检索不到相关信息！ "));
+    if (ds_) CountLine::follow(Label_count, ds_);
 }
 
 void ControlTableForm::cellClicked() {

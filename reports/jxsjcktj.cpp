@@ -7,6 +7,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -200,6 +201,7 @@ void Tjxsjcktjf::search() {
     if (Field* f = cds_jxsjxc->FindField(QStringLiteral("xstjje1")))
         f->SetDisplayDecoder([](const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2); });
     Label2->setText(S("共检索到<") + QString::number(cds_jxsjxc->RecordCount()) + S(">条数据"));
+    CountLine::follow(Label2, cds_jxsjxc);
 }
 
 void Tjxsjcktjf::exportGrid() {

@@ -7,6 +7,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -89,6 +90,7 @@ void Tjxsrwwclf::SpeedButton1Click() {
     Label_result->setText(cds_jxsrwwclfxc->IsEmpty()
                               ? S("检索不到相关数据！")
                               : S("共检索到<") + QString::number(cds_jxsrwwclfxc->RecordCount()) + S(">条数据"));
+    CountLine::follow(Label_result, cds_jxsrwwclfxc);
 }
 
 void Tjxsrwwclf::SpeedButton5Click() {

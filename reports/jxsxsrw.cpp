@@ -6,6 +6,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -138,6 +139,7 @@ void Tjxsxsrwf::jsClick() {
     ClientDataSet* ds = DataSets[tab];
     OpenWith(*ds, FunnelSql(kTargetStatements[tab]), params);
     Label_result->setText(ds->IsEmpty() ? S("找不到相关记录") : S("共检索到【") + QString::number(ds->RecordCount()) + S("】条记录"));
+    CountLine::follow(Label_result, ds);
 }
 
 void Tjxsxsrwf::setEditing(bool on) {

@@ -10,6 +10,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
@@ -269,6 +270,7 @@ void Tclcxf::search_spbClick() {
     for (int i = 0; i < ds.FieldCount(); ++i) ds.Fields(i).SetReadOnly(true);
     for (const char* f : kEditableColumns)
         if (Field* field = ds.FindField(QLatin1String(f))) field->SetReadOnly(false);
+    CountLine::follow(jg_label, &ds);
     if (!ds.IsEmpty())
         jg_label->setText(S("共检索到<") + QString::number(count) + S(">条记录。"));
     else
@@ -297,6 +299,7 @@ void Tclcxf::tj_spdClick() {
             key->SetDisplayDecoder(nullptr);
     }
     grids[tab]->setDataSet(&ds);
+    CountLine::follow(jg_label, &ds);
     const QVariant sum = ds.Aggregate(AggregateKind::Sum, QStringLiteral("num"));
     const QString groups = QString::number(ds.RecordCount());
     if (sum.isNull())

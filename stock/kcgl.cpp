@@ -9,6 +9,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/querybuilder.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
@@ -349,8 +350,12 @@ void Tkcglf::fillTree() {
     FillStockTree(TreeView1, q, CarTreeMode == QLatin1String("1"));
 }
 
-void Tkcglf::setCount(const QString& text) {
+void Tkcglf::setCount(const QString& text, ClientDataSet* rows) {
     Label6->setText(text);
+    if (rows)
+        CountLine::follow(Label6, rows);
+    else
+        delete CountLine::of(Label6);
 }
 
 void Tkcglf::search_btnClick() {
@@ -360,7 +365,8 @@ void Tkcglf::search_btnClick() {
         ClientDataSet& acx = *cds_kctjacx();
         const int total = int(acx.Aggregate(AggregateKind::Sum, QStringLiteral("cxkcs")).toDouble());
         setCount(S("共检索到【 ") + QString::number(acx.RecordCount()) + S(" 】条记录,【") +
-                 QString::number(total) + S("】辆库存车"));
+                     QString::number(total) + S("】辆库存车"),
+                 &acx);
         return;
     }
     if (tab == Detail || (tab == Funds && CheckCzyQx(QStringLiteral("B050311")))) searchDetail();
@@ -382,7 +388,7 @@ void Tkcglf::searchDetail() {
     AddHiddenVehicleRule(q);
     q.applyTo(*dm->cds_kcgl);
     dm->cds_kcgl->Open();
-    setCount(S("共检索到【 ") + QString::number(dm->cds_kcgl->RecordCount()) + S(" 】辆库存车"));
+    setCount(S("共检索到【 ") + QString::number(dm->cds_kcgl->RecordCount()) + S(" 】辆库存车"), dm->cds_kcgl);
 }
 
 void Tkcglf::QuickChassisSearch() {
@@ -390,7 +396,7 @@ void Tkcglf::QuickChassisSearch() {
     q.optional(QStringLiteral("dph like :q_dph"), QStringLiteral("q_dph"), Contains(Edit4->text().trimmed()));
     q.applyTo(*dm->cds_kcgl);
     dm->cds_kcgl->Open();
-    setCount(S("共检索到【 ") + QString::number(dm->cds_kcgl->RecordCount()) + S(" 】辆库存车"));
+    setCount(S("共检索到【 ") + QString::number(dm->cds_kcgl->RecordCount()) + S(" 】辆库存车"), dm->cds_kcgl);
 }
 
 void Tkcglf::TabChange(int index) {
@@ -518,7 +524,7 @@ void Tkcglf::GridDblClick(int tab) {
                    : tab == Age        ? StockDrill::Age
                                        : StockDrill::AgeAlert,
                    cx, ys, age, *dm->cds_kcgl);
-    setCount(S("共检索到【 ") + QString::number(dm->cds_kcgl->RecordCount()) + S(" 】辆库存车"));
+    setCount(S("共检索到【 ") + QString::number(dm->cds_kcgl->RecordCount()) + S(" 】辆库存车"), dm->cds_kcgl);
 }
 
 void Tkcglf::delete_btnClick() {

@@ -92,7 +92,8 @@ class Tkcglf : public WorkForm {
     StockFilter filter() const;
     void addOutletAndHidden(QueryBuilder& q) const;
     void searchDetail();
-    void setCount(const QString& text);
+    // The count line; rows: the dataset whose rows it tells, and follows.
+    void setCount(const QString& text, ClientDataSet* rows = nullptr);
     DataGrid* makeGrid(Tab tab, const char* caption, ClientDataSet* ds, const QVector<GridColumn>& columns);
     std::unique_ptr<PrivateQuery> acx_, pjkl_;
     bool switching_ = false;

@@ -7,6 +7,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
@@ -116,6 +117,7 @@ void Tesc_clxs_f::searchClick() {
     q.applyTo(*stock);
     stock->Open();
     CountLabel->setText(S("共检索到【 %1 】辆车辆信息").arg(stock->RecordCount()));
+    CountLine::follow(CountLabel, stock);
 }
 
 void Tesc_clxs_f::chooseCar() {

@@ -4,6 +4,7 @@
 #include "core/datam2.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/errorboundary.h"
 #include "usedcars/escdeal.h"
 #include "usedcars/escdeallist.h"
@@ -97,6 +98,7 @@ void Tesc_xzf::SearchClick() {
     ds->SetFiltered(false);
     ds->Open();
     CountLabel->setText(S("共检索到【 %1 】份收购信息").arg(ds->RecordCount()));
+    CountLine::follow(CountLabel, ds);
     const QString filter = DealTabFilter(Tabs->tabText(Tabs->currentIndex()));
     ds->SetFilter(filter);
     ds->SetFiltered(!filter.isEmpty());

@@ -6,7 +6,8 @@
 //   a field presses none;
 // - every text edit bound to a text column takes no more than the column's width;
 // - the form fits: its minimum size fits the screen (a work form: the main window's work area) and
-//   it opens inside it.
+//   it opens inside it;
+// - a count line that tells a grid's rows follows them: the rows gone, it says so.
 // TARVIK_SCREENSHOTS names a folder that receives a picture of every form.
 #include "app/allforms.h"
 #include "core/datam.h"
@@ -29,6 +30,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QPushButton>
@@ -229,6 +231,54 @@ void checkEnterInFields(QWidget* form) {
     EXPECT_EQ(pressed, 0) << "Enter pressed " << which.join(QLatin1Char(',')).toStdString();
 }
 
+QList<int> numbersIn(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    QList<int> found;
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        found << it.next().captured().toInt();
+    return found;
+}
+
+// Every visible label that tells the rows of a shown grid ("共检索到【 12 】份记录") tells them again
+// when they change: each grid's rows are dropped (as a search that finds nothing leaves them), and
+// the label must now say 0.
+void checkCountLines(QWidget* form) {
+    static const QRegularExpression countWords(QStringLiteral("共|记录|纪录|条|份|笔|辆"));
+    QList<ClientDataSet*> shown;
+    for (DataGrid* grid : form->findChildren<DataGrid*>()) {
+        ClientDataSet* ds = grid->dataSet();
+        // Lists read from the server (statistics built in memory change only by their search).
+        if (grid->isVisible() && ds && ds->Active() && ds->RemoteServer() && ds->RecordCount() > 1 &&
+            ds->State() == dsBrowse && !shown.contains(ds))
+            shown << ds;
+    }
+    struct Line {
+        QLabel* label;
+        QString before;
+    };
+    QList<Line> lines;
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        if (!label->isVisible() || !text.contains(countWords)) continue;
+        const QList<int> numbers = numbersIn(text);
+        for (ClientDataSet* ds : shown)
+            if (numbers.contains(ds->RecordCount())) {
+                lines << Line{label, text};
+                break;
+            }
+    }
+    if (lines.isEmpty()) return;
+    for (ClientDataSet* ds : shown)
+        ds->EmptyDataSet();
+    QApplication::processEvents();
+    for (const Line& line : lines) {
+        if (!line.label) continue;
+        EXPECT_TRUE(numbersIn(line.label->text()).contains(0))
+            << describe(line.label).toStdString() << " still says \"" << line.label->text().toStdString()
+            << "\" (was \"" << line.before.toStdString() << "\")";
+    }
+}
+
 void checkSize(QWidget* form, Tmainf* frame) {
     if (auto* work = qobject_cast<WorkForm*>(form)) {
         const QRect area = frame->mdiArea()->viewport()->rect();
@@ -288,6 +338,9 @@ TEST_F(EveryForm, OpensOnASmallScreenShowsCaptionsAndValuesAndLeavesEnterToTheFi
             QDir().mkpath(shots);
             form->window()->grab().save(shots + QLatin1Char('/') + cls + QStringLiteral(".png"));
         }
+        checkCountLines(form);
+        QApplication::processEvents();
+        if (!alive) continue;
         close(form);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/listform.h"
 
 #include "platform/data/clientdataset.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -55,6 +56,10 @@ ListForm::ListForm(const ListFormSpec& decl, QWidget* parent) : WorkForm(parent)
     count_->setObjectName(QStringLiteral("count_label"));
     count_->hide();
     layout->addWidget(count_);
+    // The count line follows the rows: a row added, removed or filtered away, or a search that finds
+    // nothing, shows at once.
+    if (decl.dataSet)
+        CountLine::follow(count_, decl.dataSet, [this](int rows) { return countText ? countText(rows) : QString(); });
 }
 
 ListForm::~ListForm() = default;
@@ -121,6 +126,7 @@ bool ListForm::search() {
         const QString text = countText ? countText(ds->RecordCount()) : QString();
         count_->setText(text);
         count_->setVisible(!text.isEmpty());
+        if (CountLine* line = CountLine::of(count_)) line->setHiddenWhenEmpty(bool(countText));
         afterSearch();
     });
 }

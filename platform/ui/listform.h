@@ -76,7 +76,9 @@ class ListForm : public WorkForm {
     FormAction* addPrintAction(const QString& caption = QStringLiteral("打印"));
     FormAction* addCloseAction(const QString& caption = QStringLiteral("退出"));
 
-    // The count line after a search: "" hides it. Default: none.
+    // The count line, written after every search and whenever the rows change: "" hides it.
+    // Default: none (a form that writes countLabel() itself keeps its wording, and the count in it
+    // follows the rows; see CountLine).
     std::function<QString(int rows)> countText;
 
     // Runs the search (inside the error boundary): the statement from buildQuery, the dataset

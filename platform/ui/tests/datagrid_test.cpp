@@ -1,4 +1,5 @@
 #include "platform/testing/ui/scripteddialogs.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/tests/uitestutil.h"
 #include "platform/win/inifile.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -332,4 +334,39 @@ TEST_F(GridTest, BandsStandAboveTheTitlesOfTheirColumns) {
     grid.setBands({});
     QApplication::processEvents();
     EXPECT_EQ(grid.horizontalHeader()->geometry().top(), plainTop);
+}
+
+// The count line under a list follows its rows: a row added and saved, one deleted, a filter, a
+// search that finds nothing. With a text of its own it writes that; without one it keeps the form's
+// wording and puts the current count where the form's text showed the count.
+TEST_F(GridTest, CountLineFollowsTheRowsAfterEveryChange) {
+    QLabel own, formWorded;
+    CountLine::follow(&own, ds.get(), [](int rows) { return QStringLiteral("共计[ %1 ]份订单").arg(rows); });
+    CountLine::follow(&formWorded, ds.get());
+    EXPECT_EQ(own.text(), QStringLiteral("共计[ 5 ]份订单"));
+    formWorded.setText(QStringLiteral("第 1 页，共检索到【 5 】份客户接待纪录"));
+
+    ds->Append();
+    ds->FieldByName(QStringLiteral("id")).SetAsInteger(6);
+    ds->Post();
+    EXPECT_EQ(own.text(), QStringLiteral("共计[ 6 ]份订单"));
+    EXPECT_EQ(formWorded.text(), QStringLiteral("第 1 页，共检索到【 6 】份客户接待纪录"));
+
+    ds->Delete();
+    ds->Delete();
+    EXPECT_EQ(formWorded.text(), QStringLiteral("第 1 页，共检索到【 4 】份客户接待纪录"));
+
+    ds->SetFilter(QStringLiteral("zt='1'"));
+    ds->SetFiltered(true);
+    EXPECT_EQ(own.text(), QStringLiteral("共计[ %1 ]份订单").arg(ds->RecordCount()));
+    EXPECT_EQ(formWorded.text(), QStringLiteral("第 1 页，共检索到【 %1 】份客户接待纪录").arg(ds->RecordCount()));
+
+    // The form words its line anew after a search; the count in it keeps following.
+    ds->SetFiltered(false);
+    formWorded.setText(QStringLiteral("共检索到【 %1 】份潜在客户纪录").arg(ds->RecordCount()));
+    ds->EmptyDataSet();
+    EXPECT_EQ(own.text(), QStringLiteral("共计[ 0 ]份订单"));
+    EXPECT_EQ(formWorded.text(), QStringLiteral("共检索到【 0 】份潜在客户纪录"));
+    ds->Close();
+    EXPECT_EQ(own.text(), QStringLiteral("共计[ 0 ]份订单"));
 }
