@@ -6,10 +6,12 @@
 // others go on. A text longer
 // than its varchar(n) / char(n) column is refused on every backend, as PostgreSQL refuses it
 // (SQLite would store it): blanks beyond the width are cut, anything else rejects the row.
+#include "appserver/backend/refusals.h"
 #include "appserver/session.h"
 #include "appserver/sessionrules.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <map>
 
@@ -24,12 +26,22 @@ struct TableInfo {
     QString table;                // quoted
     QHash<QString, QString> cols; // lower-case name -> quoted column
     QHash<QString, int> widths;   // lower-case name -> characters a text column holds
+    QSet<QString> numeric;        // lower-case names of the columns that hold numbers
     QStringList key;              // lower-case primary key columns
 };
 
-// The value as the column takes it; throws when it is longer than the column.
-QVariant withinWidth(const QString& table, const QString& column, int width, const QVariant& value) {
-    if (width <= 0 || value.typeId() != QMetaType::QString) return value;
+// The value as the column takes it; throws when it is longer than the column, or a text that is
+// no number meant for a column of numbers (PostgreSQL refuses it; SQLite would store it).
+QVariant withinWidth(const QString& table, const QString& column, int width, bool numeric, const QVariant& value) {
+    if (value.typeId() != QMetaType::QString) return value;
+    if (numeric) {
+        const QString text = value.toString().trimmed();
+        bool ok = text.isEmpty();
+        if (!ok) text.toDouble(&ok);
+        if (!ok) throw ServerError(NotANumberRefusal(table, column, value.toString()));
+        return value;
+    }
+    if (width <= 0) return value;
     const QString text = value.toString();
     if (text.size() <= width) return value;
     const QList<uint> chars = text.toUcs4(); // the database counts characters, not UTF-16 units
@@ -38,10 +50,7 @@ QVariant withinWidth(const QString& table, const QString& column, int width, con
     for (qsizetype i = width; i < chars.size() && blanks; ++i)
         blanks = chars[i] == ' ';
     if (blanks) return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), width);
-    throw ServerError(QStringLiteral("字段 %1.%2 的值有 %3 个字符，超过了该列的宽度 %4，未写入。")
-                          .arg(table, column)
-                          .arg(chars.size())
-                          .arg(width));
+    throw ServerError(WidthRefusal(table, column, chars.size(), width));
 }
 
 // The statements of one apply, prepared once per table, kind of change and set of columns, and
@@ -167,9 +176,10 @@ class Applier {
             info.cols.insert(c.name.toLower(), db_.quoteIdentifier(c.name));
             FieldType type = FieldType::String;
             int size = 0, scale = 0;
-            if (fieldTypeFromDeclared(c.declType, &type, &size, &scale) && size > 0 &&
-                (type == FieldType::String || type == FieldType::FixedChar))
+            if (!fieldTypeFromDeclared(c.declType, &type, &size, &scale)) continue;
+            if (size > 0 && (type == FieldType::String || type == FieldType::FixedChar))
                 info.widths.insert(c.name.toLower(), size);
+            if (isNumericType(type)) info.numeric.insert(c.name.toLower());
         }
         std::sort(key.begin(), key.end(), [](auto* a, auto* b) { return a->keyOrder < b->keyOrder; });
         for (const ColumnInfo* k : key)
@@ -274,7 +284,7 @@ class Applier {
         for (int f : p->newFields) {
             const QVariant v = bindable(f < ch.newValues.size() ? ch.newValues[f] : QVariant());
             const QString name = t.delta.fields[f].name.toLower();
-            st.bind(++n, withinWidth(t.info.name, name, t.info.widths.value(name), v));
+            st.bind(++n, withinWidth(t.info.name, name, t.info.widths.value(name), t.info.numeric.contains(name), v));
         }
         for (int f : p->oldFields)
             st.bind(++n, bindable(oldValue(ch, f)));

@@ -120,7 +120,7 @@ TEST_P(ApplyTest, TableWithoutKeyUsesAllOriginalValues) {
     EXPECT_EQ(ts.scalar(S("select c from nokey")).toInt(), 10);
 }
 
-TEST_P(ApplyTest, RejectedRowCarriesDatabaseTextAndOthersAreKept) {
+TEST_P(ApplyTest, RejectedRowCarriesTheSameTextOnEveryBackendAndOthersAreKept) {
     klb.changes = {
         insertRow({S("2405000001"), S("A01"), S("重复"), 1}), // duplicate key
         insertRow({S("2405000009"), S("A01"), S("新"), 1}),
@@ -130,13 +130,9 @@ TEST_P(ApplyTest, RejectedRowCarriesDatabaseTextAndOthersAreKept) {
     EXPECT_TRUE(r.committed);
     ASSERT_EQ(r.errorCount, 2);
     EXPECT_EQ(r.errors[0].path, QVector<int>{0});
-    EXPECT_EQ(r.errors[0].message, byBackend(GetParam(), "UNIQUE constraint failed: klb.zyh, klb.jxsh",
-                                             "duplicate key value violates unique constraint \"klb_pkey\""));
+    EXPECT_EQ(r.errors[0].message, S("字段 klb.zyh, klb.jxsh 的值与已有的记录重复，未写入。"));
     EXPECT_EQ(r.errors[1].path, QVector<int>{2});
-    EXPECT_EQ(r.errors[1].message,
-              byBackend(GetParam(), "NOT NULL constraint failed: klb.jxsh",
-                        "null value in column \"jxsh\" of relation \"klb\" violates not-null "
-                        "constraint"));
+    EXPECT_EQ(r.errors[1].message, S("字段 klb.jxsh 不能为空，未写入。"));
     EXPECT_EQ(khdw("2405000009", "A01"), S("新"));
     EXPECT_EQ(khdw("2405000001", "A01"), S("张三"));
 }
@@ -197,6 +193,19 @@ TEST_P(ApplyTest, ARefusedRowLateInASaveLeavesEveryOtherRowWrittenOnce) {
 // A text longer than its column is refused on every backend with the same message, its row
 // written nowhere; blanks beyond the width are cut, as PostgreSQL cuts them; the width counts
 // characters, not bytes.
+// A text where the column holds numbers: PostgreSQL refuses it and SQLite would store it; both refuse.
+TEST_P(ApplyTest, TextThatIsNoNumberIsRefusedOnEveryBackend) {
+    klb.changes = {insertRow({S("2405000009"), S("A01"), S("甲"), S("三辆")}),
+                   insertRow({S("2405000010"), S("A01"), S("乙"), S("12")})};
+    ApplyResult r = conn->applyUpdates(S("dsp_klb"), QString(), klb, -1);
+    EXPECT_TRUE(r.committed);
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_EQ(r.errors[0].path, QVector<int>{0});
+    EXPECT_EQ(r.errors[0].message, S("字段 klb.sl 的值“三辆”不是数值，未写入。"));
+    EXPECT_EQ(ts.scalar(S("select sl from klb where zyh = '2405000010'")).toInt(), 12);
+    EXPECT_EQ(count("klb"), 3);
+}
+
 TEST_P(ApplyTest, TextLongerThanItsColumnIsRefused) {
     const QString name41 = QString(41, QChar(0x5F20)); // 41 Chinese characters into varchar(40)
     const QString name40 = QString(40, QChar(0x674E));

@@ -45,8 +45,7 @@ TEST_P(Methods, ExcSqlAnswersOneOrTheErrorText) {
     auto conn = ts.connect();
     QVariantList args{S("insert into t values ('qirn_server.rdm')")};
     EXPECT_EQ(conn->call(S("ExcSql"), args).toString(),
-              byBackend(GetParam(), "UNIQUE constraint failed: t.a",
-                        "duplicate key value violates unique constraint \"t_pkey\""));
+              S("字段 t.a 的值与已有的记录重复，未写入。"));
     args = {S("update nosuch set a = 1")};
     EXPECT_EQ(conn->call(S("excsql"), args).toString(),
               byBackend(GetParam(), "no such table: nosuch", "relation \"nosuch\" does not exist"));

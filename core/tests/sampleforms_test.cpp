@@ -5,6 +5,8 @@
 #include "core/listscope.h"
 #include "core/pub.h"
 #include "core/testing/loggedinclient.h"
+#include "core/testing/loggedintransport.h"
+#include "testing/testparams.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/documentform.h"
@@ -346,3 +348,69 @@ TEST_F(SampleFormsTest, TheInstalledHooksExportTheGridAndPreviewItAsAReport) {
     for (QWidget* w : previews)
         if (w->isVisible() && w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
 }
+
+namespace {
+
+// The prospect's entry with its number on the form and a note the form lets run long: what the
+// server refuses reaches the form.
+class SampleProspectWithNumber : public DocumentForm {
+  public:
+    SampleProspectWithNumber() : DocumentForm(dm->cds_gkjd) {
+        addField({.field = QStringLiteral("zyh"), .label = QStringLiteral("客户编号：")});
+        addField({.field = QStringLiteral("khdw"), .label = QStringLiteral("客户名称"), .required = true});
+        addField({.field = QStringLiteral("bz"), .label = QStringLiteral("备注"), .editor = Editor::Memo,
+                  .gbkWidth = 100000});
+        addSaveAction();
+    }
+};
+
+using SampleFormsOnEveryBackend = OnBackend<SampleFormsTest>;
+
+QString ErrorMessageShownLast(const ScriptedDialogs& dialogs) {
+    return dialogs.boxes().isEmpty() ? QString() : dialogs.boxes().last().text;
+}
+
+} // namespace
+
+// A taken number and a note longer than its column: each refusal names the field as the form
+// captions it and says what to do, on every backend, never in the database's own words.
+TEST_P(SampleFormsOnEveryBackend, RefusedSavesNameTheFormsFieldsAndWhatToDo) {
+    ClientDataSet* ds = dm->cds_gkjd;
+    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
+    ds->Open();
+    ds->Append();
+    ds->FieldByName("jxsh").SetAsString(DealerCode);
+    ds->FieldByName("zyh").SetAsString(QStringLiteral("G261200001")); // taken
+    // What the dataset's reconcile shows the operator (its dialog, here recorded).
+    QStringList refusals;
+    const auto reconcile = ds->OnReconcileError;
+    ds->OnReconcileError = [&refusals](ClientDataSet&, const QString& message, RowChange::Kind) {
+        refusals << message;
+        return ReconcileAction::Skip;
+    };
+    SampleProspectWithNumber form;
+    form.show();
+    type(form.control("khdw"), QStringLiteral("重复"));
+    dialogs().setLenient(true);
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(refusals.value(0), QStringLiteral("已有“客户编号”相同的记录，不能重复保存，请修改“客户编号”后再保存。"));
+
+    const int width = ds->FieldByName("bz").Size();
+    ASSERT_GT(width, 0);
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName("zyh").SetAsString(QStringLiteral("G261200077"));
+    ds->FieldByName("bz").SetAsString(QString(width + 5, QLatin1Char('x')));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(refusals.value(1), QStringLiteral("“备注”最多能填写 %1 个字符，现在有 %2 个，请删减后再保存。")
+                                     .arg(width)
+                                     .arg(width + 5));
+    ds->OnReconcileError = reconcile;
+
+    for (const QString& text : refusals + QStringList{ErrorMessageShownLast(dialogs())}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("constraint"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("jxs_gkjd."))) << text.toStdString();
+    }
+    form.discardEdits();
+}
+
+TARVIK_ON_EVERY_BACKEND(SampleFormsOnEveryBackend);

@@ -1,5 +1,6 @@
 // Editing, the change log and its delta, applying it to the server.
 
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset_impl.h"
 
 namespace tarvik {
@@ -321,7 +322,7 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
             Row extra;
             bool calcValid = false;
             Impl::OverrideGuard g(owner->d.get(), {&values, &extra, &calcValid}, owner->d->state);
-            action = handler(*owner, res.errors[i].message, ref->kind);
+            action = handler(*owner, RefusalInUserWords(res.errors[i].message, owner), ref->kind);
         }
         switch (action) {
         case ReconcileAction::Abort:

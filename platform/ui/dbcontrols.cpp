@@ -1,5 +1,7 @@
 #include "platform/ui/dbcontrols.h"
 
+#include "platform/data/applyerrors.h"
+
 #include "platform/text/gbk.h"
 #include "platform/ui/dialogs.h"
 
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QValidator>
 
 namespace tarvik {
@@ -93,18 +96,35 @@ bool FieldLink::canWrite() const {
     return f && !f->ReadOnly();
 }
 
+void NameFieldsByTheirLabels(QWidget* form) {
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        QWidget* buddy = label->buddy();
+        if (!buddy || label->text().trimmed().isEmpty()) continue;
+        FieldLink* link = buddy->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!link || !link->isBound()) continue;
+        SetFieldCaption(*link->dataSet(), link->fieldName(), label->text().remove(QLatin1Char('&')));
+    }
+}
+
 bool FieldLink::write(const std::function<void(Field&)>& assign, bool report) {
     Field* f = field();
     if (!f) return false;
     writing_ = true;
     try {
-        if (f->ReadOnly()) throw DataSetError(QStringLiteral("字段“%1”不能修改").arg(f->DisplayLabel()));
+        if (f->ReadOnly()) {
+            const QString caption = FieldCaption(*ds_, fieldName_);
+            throw DataSetError(QStringLiteral("字段“%1”不能修改").arg(caption.isEmpty() ? f->DisplayLabel() : caption));
+        }
         if (!isEditing(*ds_)) ds_->Edit();
         assign(*f);
     } catch (const Error& e) {
         writing_ = false;
         if (report) {
-            ShowError(e.message());
+            // The field the operator typed into, by the caption the form shows it under.
+            const QString caption = FieldCaption(*ds_, fieldName_);
+            ShowError(caption.isEmpty() || e.message().contains(caption)
+                          ? e.message()
+                          : QStringLiteral("“%1”：%2，请改正。").arg(caption, e.message()));
             refreshNow();
         }
         return false;

@@ -16,6 +16,10 @@ namespace tarvik {
 void SetBeeper(std::function<void()> beeper);
 void Beep();
 
+// Every label of the form with a bound control as its buddy gives that control's field its caption
+// (SetFieldCaption), so that a refused save names the field as the operator sees it.
+void NameFieldsByTheirLabels(QWidget* form);
+
 // Binds a control to one field of a dataset: calls refresh whenever the value it shows may have
 // changed (cursor moved, dataset opened, closed or reset, the current row changed) and writes the
 // control's value into the field, putting the dataset into Edit first. Writes that the dataset

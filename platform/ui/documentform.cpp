@@ -1,5 +1,7 @@
 #include "platform/ui/documentform.h"
 
+#include "platform/data/applyerrors.h"
+
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -69,6 +71,7 @@ QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     mark->setStyleSheet(QStringLiteral("color: red"));
     mark->setVisible(decl.required);
     QWidget* control = CreateBoundControl(ds, decl, this);
+    if (ds) SetFieldCaption(*ds, decl.field, decl.label);
     if (auto* edit = qobject_cast<DBEdit*>(control);
         edit && decl.gbkWidth > 0 && !qobject_cast<MaskEdit*>(edit))
         edit->setGbkLimit(decl.gbkWidth);

@@ -1,5 +1,6 @@
 #include "platform/ui/errorboundary.h"
 
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windowrules.h"
@@ -30,6 +31,8 @@ ErrorHandler SetErrorHandler(ErrorHandler h) {
 QString ErrorMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
+    } catch (const ServerError& e) {
+        return RefusalInUserWords(e.message()); // a refused row in the operator's words
     } catch (const Error& e) {
         return e.message();
     } catch (const std::exception& e) {

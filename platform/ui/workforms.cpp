@@ -1,5 +1,7 @@
 #include "platform/ui/workforms.h"
 
+#include "platform/ui/dbcontrols.h"
+
 #include "platform/data/clientdataset.h"
 
 #include <QApplication>
@@ -95,6 +97,7 @@ void WorkForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(shownOnce_, true)) return;
     firstShown();
+    NameFieldsByTheirLabels(this);
 }
 
 // --- MainFrame
@@ -271,6 +274,7 @@ void EntryForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (std::exchange(shownOnce_, true)) return;
     firstShown();
+    NameFieldsByTheirLabels(this);
 }
 
 void EntryForm::closeEvent(QCloseEvent* event) {

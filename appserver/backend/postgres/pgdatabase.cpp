@@ -1,4 +1,5 @@
 #include "appserver/backend/postgres/pgdatabase.h"
+#include "appserver/backend/refusals.h"
 
 #include "appserver/backend/aftersalesstore.h"
 #include "appserver/clock.h"
@@ -7,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -35,9 +37,28 @@ enum : Oid {
 
 constexpr qint64 kWriterLock = 0x7461727669; // one lock for every write transaction of a database
 
+// A refused row in the words of every backend (backend/refusals.h): a duplicate key names its
+// columns from the detail "Key (a, b)=(…) already exists.", a missing value its table and column.
+QString refusalOf(const PGresult* res) {
+    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    if (!state) return QString();
+    const QString table = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_TABLE_NAME));
+    if (qstrcmp(state, "23505") == 0) {
+        static const QRegularExpression key(QStringLiteral("^Key \\(([^()]+)\\)="));
+        const QRegularExpressionMatch m = key.match(QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL)));
+        if (m.hasMatch()) return DuplicateRefusal(table, m.captured(1).split(QLatin1Char(',')));
+    }
+    if (qstrcmp(state, "23502") == 0) {
+        const char* column = PQresultErrorField(res, PG_DIAG_COLUMN_NAME);
+        if (column && *column) return MissingValueRefusal(table, QString::fromUtf8(column));
+    }
+    return QString();
+}
+
 // The result's own message, without the "ERROR:" prefix and the position details.
 QString resultError(const PGresult* res, pg_conn* conn) {
     if (res) {
+        if (const QString refusal = refusalOf(res); !refusal.isEmpty()) return refusal;
         const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
         if (primary && *primary) return QString::fromUtf8(primary);
     }

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include "appserver/backend/refusals.h"
+
 #include <QRegularExpression>
 #include <cctype>
 #include <cstring>
@@ -16,9 +18,10 @@ namespace tarvik {
 
 namespace {
 
+// The database's text; a refused row in the words of every backend (backend/refusals.h).
 QString errorText(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
+    return SqliteRefusal(QString::fromUtf8(msg ? msg : sqlite3_errstr(rc)));
 }
 
 void clockFunction(sqlite3_context* ctx, int, sqlite3_value**) {

@@ -99,8 +99,7 @@ TEST_P(DataSetE2E, ReconcileGetsTheServersMessage) {
     EXPECT_EQ(cds.ApplyUpdates(-1), 2);
     EXPECT_EQ(reconcileMessages,
               (QStringList{S("记录已被其他用户修改或删除"),
-                           byBackend(GetParam().backend, "UNIQUE constraint failed: klb.zyh, klb.jxsh",
-                                     "duplicate key value violates unique constraint \"klb_pkey\"")}));
+                           S("已有相同的记录，不能重复保存，请修改后再保存。")}));
     EXPECT_EQ(db("select count(*) from klb where zyh = '2405000009'").toInt(), 1);
 }
 

@@ -1,0 +1,88 @@
+#include "platform/data/applyerrors.h"
+
+#include "platform/data/clientdataset.h"
+
+#include <QRegularExpression>
+#include <QVariantMap>
+
+namespace tarvik {
+
+namespace {
+
+const char* const kCaptions = "tarvik_field_captions";
+
+QString quoted(const QString& caption) {
+    return QStringLiteral("“%1”").arg(caption);
+}
+
+// "t.c" or "c" -> the caption of c in the dataset, "" when it has none.
+QString captionOf(const ClientDataSet* ds, const QString& qualified) {
+    if (!ds) return QString();
+    return FieldCaption(*ds, qualified.section(QLatin1Char('.'), -1).trimmed());
+}
+
+// The operator's words for a refusal found in text (its place in *at); "" when text holds none.
+QString refusalWords(const QString& text, const ClientDataSet* ds, QRegularExpressionMatch* at) {
+    static const QRegularExpression duplicate(QStringLiteral("字段 ([\\w$.]+(?:, [\\w$.]+)*) 的值与已有的记录重复，未写入。"));
+    static const QRegularExpression missing(QStringLiteral("字段 ([\\w$.]+) 不能为空，未写入。"));
+    static const QRegularExpression width(
+        QStringLiteral("字段 ([\\w$.]+) 的值有 (\\d+) 个字符，超过了该列的宽度 (\\d+)，未写入。"));
+    static const QRegularExpression number(QStringLiteral("字段 ([\\w$.]+) 的值“(.*)”不是数值，未写入。"));
+    if (const auto m = duplicate.match(text); (*at = m).hasMatch()) {
+        QStringList names;
+        for (const QString& column : m.captured(1).split(QStringLiteral(", ")))
+            if (const QString c = captionOf(ds, column); !c.isEmpty() && !names.contains(quoted(c)))
+                names << quoted(c);
+        if (names.isEmpty()) return QStringLiteral("已有相同的记录，不能重复保存，请修改后再保存。");
+        return QStringLiteral("已有%1相同的记录，不能重复保存，请修改%1后再保存。").arg(names.join(QChar(u'、')));
+    }
+    if (const auto m = missing.match(text); (*at = m).hasMatch()) {
+        const QString c = captionOf(ds, m.captured(1));
+        if (c.isEmpty()) return QStringLiteral("有必须填写的内容没有填写，请填写完整后再保存。");
+        return QStringLiteral("%1不能为空，请填写后再保存。").arg(quoted(c));
+    }
+    if (const auto m = width.match(text); (*at = m).hasMatch()) {
+        const QString c = captionOf(ds, m.captured(1));
+        if (c.isEmpty())
+            return QStringLiteral("填写的内容有 %1 个字符，超过了最多能保存的 %2 个字符，请删减后再保存。")
+                .arg(m.captured(2), m.captured(3));
+        return QStringLiteral("%1最多能填写 %2 个字符，现在有 %3 个，请删减后再保存。")
+            .arg(quoted(c), m.captured(3), m.captured(2));
+    }
+    if (const auto m = number.match(text); (*at = m).hasMatch()) {
+        const QString c = captionOf(ds, m.captured(1));
+        if (c.isEmpty()) return QStringLiteral("“%1”不是数字，该处应填写数字，请改正后再保存。").arg(m.captured(2));
+        return QStringLiteral("%1应填写数字，“%2”不是数字，请改正后再保存。").arg(quoted(c), m.captured(2));
+    }
+    return QString();
+}
+
+} // namespace
+
+void SetFieldCaption(ClientDataSet& dataSet, const QString& field, const QString& caption) {
+    QVariantMap captions = dataSet.property(kCaptions).toMap();
+    QString text = caption.trimmed();
+    while (text.endsWith(QChar(u'：')) || text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char('*')))
+        text.chop(1);
+    captions.insert(field.toLower(), text.trimmed());
+    dataSet.setProperty(kCaptions, captions);
+}
+
+QString FieldCaption(const ClientDataSet& dataSet, const QString& field) {
+    const QString set = dataSet.property(kCaptions).toMap().value(field.toLower()).toString();
+    if (!set.isEmpty()) return set;
+    if (const Field* f = dataSet.FindField(field)) {
+        const QString label = f->DisplayLabel().trimmed();
+        if (!label.isEmpty() && label.compare(f->FieldName(), Qt::CaseInsensitive) != 0) return label;
+    }
+    return QString();
+}
+
+QString RefusalInUserWords(const QString& serverText, const ClientDataSet* ds) {
+    QRegularExpressionMatch at;
+    const QString words = refusalWords(serverText, ds, &at);
+    if (words.isEmpty()) return serverText;
+    return serverText.left(at.capturedStart()) + words + serverText.mid(at.capturedEnd());
+}
+
+} // namespace tarvik
