@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/listscope.h"
+#include "platform/ui/countline.h"
 #include "core/listtabs.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -179,6 +180,9 @@ void UsedCarProspectList::afterSearch() {
 }
 
 void UsedCarProspectList::showCount(const QString& text) {
+    // The line tells every row the search found, not the rows the tab's filter leaves: it is
+    // written by the search and the tab, not kept in step with the shown rows.
+    delete CountLine::of(countLabel());
     countLabel()->setText(text);
     countLabel()->setVisible(!text.isEmpty());
 }

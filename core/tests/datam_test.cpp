@@ -175,13 +175,13 @@ TEST_F(DatamTest, RejectedUpdatesPerDataset) {
         ds->Post();
         return ds->ApplyUpdates(0);
     };
-    // Listed: the server's own text in a plain box.
+    // Listed: the server's refusal, in the operator's words, in a plain box.
     dialogs_.answer(mbOk);
     EXPECT_EQ(duplicate(module_->cds_czygl), 1);
     ASSERT_EQ(dialogs_.boxes().size(), 1);
     EXPECT_EQ(dialogs_.boxes()[0].caption, "测试标题");
     EXPECT_EQ(dialogs_.boxes()[0].icon, MsgIcon::None);
-    EXPECT_TRUE(dialogs_.boxes()[0].text.contains("UNIQUE")) << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("已有相同的记录，不能重复保存，请修改后再保存。"));
     // Not listed: the data module reports nothing.
     EXPECT_EQ(duplicate(module_->cds_gkjd), 1);
     EXPECT_EQ(dialogs_.boxes().size(), 1);

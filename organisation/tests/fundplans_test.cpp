@@ -122,7 +122,7 @@ TEST_F(FundPlanEditor, AmountsFollowCostAndQuantityAsTheBoxesAreLeft) {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.box) + "=" + c.text);
-            if (std::string(c.text) == "1.2.3") dialogs().expect(S("错误"), S("“1.2.3”不是有效的数值"));
+            if (std::string(c.text) == "1.2.3") dialogs().expect(S("错误"), S("“采购成本”：“1.2.3”不是有效的数值，请改正。"));
             type(box(e, c.box), S(c.text));
             EXPECT_DOUBLE_EQ(plans->FieldByName(S("cgje")).AsFloat(), c.purchase);
         }
