@@ -47,6 +47,15 @@ void SetFunctionOpener(FunctionOpener o) {
     opener() = std::move(o);
 }
 
+bool formsOnPostgres() {
+    static const bool on = qEnvironmentVariable("TARVIK_FORM_BACKEND") == QLatin1String("PostgreSQL");
+    return on;
+}
+
+TestBackend defaultFormBackend() {
+    return formsOnPostgres() ? TestBackend::Postgres : TestBackend::Sqlite;
+}
+
 LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server_(TestData::Demo, backend) {
     ResetPubState();
     ForgetSessionLogin();
@@ -121,6 +130,10 @@ QWidget* LoggedInClient::openFunction(const QString& functionCode) {
 }
 
 void LoggedInTest::SetUp() {
+    if (formsOnPostgres()) {
+        if (backend() != TestBackend::Postgres) GTEST_SKIP() << "this test runs on SQLite only";
+        if (testBackends().size() < 2) GTEST_SKIP() << "TARVIK_TEST_PG is not set";
+    }
     client_ = std::make_unique<LoggedInClient>(loginAs(), backend());
     ASSERT_TRUE(client_->loggedIn());
 }

@@ -37,10 +37,19 @@ struct LoginAs {
 using FunctionOpener = std::function<QWidget*(const QString& functionCode)>;
 void SetFunctionOpener(FunctionOpener opener);
 
+// The backend that logged-in clients run on unless a test says otherwise. Every form test program is
+// run twice by CTest: as it stands (SQLite), and a second time with TARVIK_FORM_BACKEND=PostgreSQL
+// (tests named "...@PostgreSQL"), whose clients run on the PostgreSQL that TARVIK_TEST_PG names and
+// whose tests skip when it names none. A test that must stay on SQLite derives from OnSqlite
+// (loggedintransport.h); the tests of both backends in one run (OnBackend) run in the first only.
+TestBackend defaultFormBackend();
+// True in the second run of a form test program.
+bool formsOnPostgres();
+
 class LoggedInClient {
   public:
     // Logs in; a refused login fails the running test (see loggedIn()).
-    explicit LoggedInClient(const LoginAs& who = LoginAs(), TestBackend backend = TestBackend::Sqlite);
+    explicit LoggedInClient(const LoginAs& who = LoginAs(), TestBackend backend = defaultFormBackend());
     ~LoggedInClient();
     LoggedInClient(const LoggedInClient&) = delete;
     LoggedInClient& operator=(const LoggedInClient&) = delete;
@@ -69,8 +78,9 @@ class LoggedInTest : public ::testing::Test {
   protected:
     // Who logs in; override for another operator.
     virtual LoginAs loginAs() const { return LoginAs(); }
-    // The server's backend; override for PostgreSQL (see OnPostgres in loggedintransport.h).
-    virtual TestBackend backend() const { return TestBackend::Sqlite; }
+    // The server's backend: that of the program's run (defaultFormBackend); see OnBackend and OnSqlite
+    // in loggedintransport.h for tests that choose their own.
+    virtual TestBackend backend() const { return defaultFormBackend(); }
     void SetUp() override;
     void TearDown() override;
 

@@ -7,6 +7,7 @@
 //       void SetUp() override { SetLoggedInTransport(Transport::Socket); Packages::SetUp(); }
 //       void TearDown() override { Packages::TearDown(); SetLoggedInTransport(Transport::InProcess); }
 //   };
+#include "core/testing/loggedinclient.h"
 #include "testing/testserver.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,16 @@ template <class Base> class OnBackend : public Base, public ::testing::WithParam
     void SetUp() override {
         if (this->GetParam() == TestBackend::Postgres && testBackends().size() < 2)
             GTEST_SKIP() << "TARVIK_TEST_PG is not set";
+        if (formsOnPostgres()) GTEST_SKIP() << "runs on both backends in the program's first run";
         Base::SetUp();
     }
+};
+
+// A form fixture that stays on SQLite in both runs of its program (skipped in the PostgreSQL run):
+// for tests of what only SQLite shows, or that only read the demo on screen.
+template <class Base> class OnSqlite : public Base {
+  protected:
+    TestBackend backend() const override { return TestBackend::Sqlite; }
 };
 
 } // namespace tarvik::testing
