@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <cmath>
 
 namespace tarvik {
 
@@ -14,9 +15,22 @@ DocumentColumns documentColumns(Database& db, const QString& table) {
         if (!isPlainIdentifier(col.name)) continue;
         FieldType type = FieldType::String;
         int size = 0, scale = 0;
-        const bool text = fieldTypeFromDeclared(col.declType, &type, &size, &scale) &&
-                          (type == FieldType::String || type == FieldType::FixedChar);
-        c.byName.insert(col.name.toLower(), {db.quoteIdentifier(col.name), text ? size : 0});
+        int width = 0;
+        if (fieldTypeFromDeclared(col.declType, &type, &size, &scale)) {
+            const QString decl = col.declType.trimmed().toLower();
+            if (type == FieldType::String || type == FieldType::FixedChar)
+                width = size;
+            else if ((type == FieldType::Integer || type == FieldType::LargeInt) && decl.contains(QLatin1String("int")))
+                width = kWholeNumberColumn;
+            else if (type == FieldType::Float)
+                width = kNumberColumn;
+            else if (type == FieldType::Bcd && (decl.startsWith(QLatin1String("numeric")) ||
+                                                decl.startsWith(QLatin1String("decimal")) ||
+                                                decl.contains(QLatin1String("money"))))
+                // numeric(p) and numeric(p, 0) hold whole numbers (PostgreSQL rounds a fraction).
+                width = scale == 0 && decl.contains(QLatin1Char('(')) ? kWholeNumberColumn : kNumberColumn;
+        }
+        c.byName.insert(col.name.toLower(), {db.quoteIdentifier(col.name), width});
     }
     return c;
 }
@@ -28,9 +42,36 @@ QJsonObject parseDocument(const QString& text, const QString& refusal) {
     return doc.object();
 }
 
+namespace {
+
+// A value for a column of numbers, or ServerError naming the column.
+QVariant documentNumber(const QString& table, const QString& column, bool whole, const QJsonValue& v) {
+    double d = 0;
+    if (v.isDouble()) {
+        d = v.toDouble();
+    } else {
+        const QString text = v.toString().trimmed();
+        if (text.isEmpty()) return QVariant();
+        bool ok = false;
+        d = text.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            throw ServerError(QStringLiteral("字段 %1.%2 的值“%3”不是数字，未写入。").arg(table, column, text));
+    }
+    const bool integral = d == std::trunc(d) && std::fabs(d) < 9.0e15;
+    if (integral) return qint64(d);
+    if (whole)
+        throw ServerError(QStringLiteral("字段 %1.%2 的值“%3”不是整数，未写入。")
+                              .arg(table, column, v.isDouble() ? QString::number(d) : v.toString().trimmed()));
+    return d;
+}
+
+} // namespace
+
 QVariant documentValue(const QString& table, const QString& column, int width, const QJsonValue& v) {
     if (v.isNull() || v.isUndefined()) return QVariant();
     if (v.isBool()) return v.toBool() ? 1 : 0;
+    if (width == kWholeNumberColumn || width == kNumberColumn)
+        return documentNumber(table, column, width == kWholeNumberColumn, v);
     if (v.isDouble()) {
         const double d = v.toDouble();
         if (d == double(qint64(d))) return qint64(d);

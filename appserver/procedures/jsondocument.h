@@ -15,7 +15,10 @@ namespace tarvik {
 
 class Database;
 
-// The columns of a table a document may write: lower-case name -> (quoted column, text width).
+// The columns of a table a document may write: lower-case name -> (quoted column, text width, or
+// one of the kinds of number column below).
+constexpr int kWholeNumberColumn = -1; // integer, bigint, smallint
+constexpr int kNumberColumn = -2;      // numeric, real, double precision
 struct DocumentColumns {
     QHash<QString, QPair<QString, int>> byName;
 };
@@ -25,7 +28,9 @@ DocumentColumns documentColumns(Database& db, const QString& table);
 QJsonObject parseDocument(const QString& text, const QString& refusal);
 
 // A JSON value as the column takes it: whole numbers as integers, texts cut to the column's width
-// when only blanks go; a longer text is refused.
+// when only blanks go; a longer text is refused. A column of numbers takes a blank text (an empty
+// cell of a sheet) as no value and a text of a number as that number; another text, or a fraction
+// for a column of whole numbers, is refused, so that both backends store the same or nothing.
 QVariant documentValue(const QString& table, const QString& column, int width, const QJsonValue& v);
 
 // Inserts the row's values of the table's columns (other keys are left out).

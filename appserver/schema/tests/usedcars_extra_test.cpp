@@ -183,6 +183,37 @@ TEST_P(UsedCarDeals, AnImportIsNumberedPerRowOrRefusedWholeNamingItsRow) {
               U("A01|1|张三|000000|0|100,A01|1|张三|000000|0|0"));
 }
 
+// A sheet's empty cells in columns of numbers are no value on both backends; a cell that is no number
+// refuses the sheet with the row and the column named, before either database sees it.
+TEST_P(UsedCarDeals, AnImportTakesEmptyNumberCellsAsNoValueAndRefusesOtherTexts) {
+    EXPECT_EQ(answer("exec sp_esc_cg_import '{\"jxsh\": \"A01\", \"czy\": \"张三\", \"rows\": ["
+                     "{\"dph\": \"E1\", \"bj\": \"\", \"xslc\": \" \", \"pgj\": \"85000\", \"dj\": \"2000.0\"}, "
+                     "{\"dph\": \"E2\", \"bj\": \"\", \"xslc\": 12000, \"pgj\": \"\", \"dj\": \"\"}]}'")
+                  .count(QLatin1Char('\n')),
+              2);
+    EXPECT_EQ(rows("select dph, coalesce(bj, -1), coalesce(xslc, -1), coalesce(pgj, -1), coalesce(dj, -1) from esc_jy"
+                   " where dph in ('E1', 'E2') order by dph"),
+              U("E1|-1|-1|85000|2000,E2|-1|12000|-1|-1"));
+    const struct {
+        const char* cell;
+        const char* refusal;
+    } cases[] = {
+        {"\"bj\": \"十万\"", "第2行：字段 esc_jy.bj 的值“十万”不是数字，未写入。"},
+        {"\"bj\": \"1,000\"", "第2行：字段 esc_jy.bj 的值“1,000”不是数字，未写入。"},
+        {"\"bj\": \"100.5\"", "第2行：字段 esc_jy.bj 的值“100.5”不是整数，未写入。"},
+        {"\"bj\": 100.5", "第2行：字段 esc_jy.bj 的值“100.5”不是整数，未写入。"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusal(QStringLiteral("exec sp_esc_cg_import '{\"jxsh\": \"A01\", \"rows\": [{\"dph\": \"E3\", %1}]}'")
+                              .arg(QString::fromUtf8(c.cell))
+                              .toUtf8()
+                              .constData()),
+                  U(c.refusal))
+            << c.cell;
+    }
+    EXPECT_EQ(rows("select count(*) from esc_jy where dph = 'E3'"), U("0"));
+}
+
 TARVIK_ON_EVERY_BACKEND(UsedCarDeals);
 
 } // namespace
