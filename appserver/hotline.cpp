@@ -343,6 +343,9 @@ void install(Database& store, bool withDemo) {
     Transaction txn(store, true);
     if (!store.tableExists(kTickets))
         SchemaInstaller::runFiles(store, SchemaInstaller::folderScripts(kFolder, store.dialect(), false));
+    else // a store of an earlier release
+        SchemaInstaller::forwardStore(store, kFolder,
+                                      store.dialect() == QLatin1String("postgres") ? storeName() : QStringLiteral("main"));
     // A set of scripts without the store's (a test's own) makes no tables.
     if (withDemo && store.tableExists(kTickets) && store.scalar(QStringLiteral("select count(*) from gd")).toInt() == 0)
         SchemaInstaller::runFiles(store, SchemaInstaller::folderScripts(kFolder, store.dialect(), true));

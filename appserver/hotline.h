@@ -38,7 +38,8 @@ std::unique_ptr<Database> connectPostgres(const QString& url, const QString& pas
 // The store of a dealer database (file path or URL).
 std::unique_ptr<Database> connect(const QString& dealerDatabase, const QString& password = QString());
 
-// Makes the store's tables on a connection to it, unless it has them already; with withDemo adds
+// Makes the store's tables on a connection to it; a store that has them already (an earlier
+// release's) takes the tables and columns it lacks (SchemaInstaller::forwardStore). With withDemo adds
 // the demo tickets to a store without tickets. One transaction.
 void install(Database& store, bool withDemo);
 // Adds the demo tickets to the store of a dealer database that has none.

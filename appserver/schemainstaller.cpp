@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace tarvik {
 
@@ -50,15 +51,18 @@ QString readText(const QString& path) {
 }
 
 // The tables of the after-sales store (folder "aftersales"), made in the store unless it has tables
-// already (an installation whose after-sales system is running keeps its store).
+// already (an installation whose after-sales system is running keeps its store); a store made by an
+// earlier release is brought forward.
 void installStore(Database& db) {
     const QStringList files = scripts(db.dialect(), false, QStringLiteral("aftersales"));
     if (files.isEmpty()) return;
     if (auto* lite = dynamic_cast<SqliteDatabase*>(&db)) {
         const QString store = db.quoteIdentifier(lite->storeName());
         if (db.scalar(QStringLiteral("select count(*) from %1.sqlite_master where type = 'table'").arg(store))
-                .toInt() > 0)
+                .toInt() > 0) {
+            SchemaInstaller::forwardStore(db, QStringLiteral("aftersales"), lite->storeName());
             return;
+        }
         // SQLite makes an unqualified table in the dealer database.
         static const QRegularExpression create(QStringLiteral(R"(\bcreate\s+(table|index)\s+)"),
                                                QRegularExpression::CaseInsensitiveOption);
@@ -79,8 +83,10 @@ void installStore(Database& db) {
     db.exec(QStringLiteral("create schema if not exists ") + store);
     if (db.scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema = ?1"),
                   {pg->storeName()})
-            .toInt() > 0)
+            .toInt() > 0) {
+        SchemaInstaller::forwardStore(db, QStringLiteral("aftersales"), pg->storeName());
         return;
+    }
     // The scripts make their tables in the first schema of the path, for the rest of the transaction.
     const QString path = db.scalar(QStringLiteral("select current_setting('search_path')")).toString();
     db.scalar(QStringLiteral("select set_config('search_path', ?1, true)"), {store});
@@ -94,7 +100,92 @@ void installStore(Database& db) {
     db.scalar(QStringLiteral("select set_config('search_path', ?1, true)"), {path});
 }
 
+// The tables a store's scripts make: each table's name and its statement, with the names and
+// definitions of its columns in order.
+struct ScriptTable {
+    QString name;
+    QString statement;
+    QVector<QPair<QString, QString>> columns;
+};
+
+QVector<ScriptTable> scriptTables(const QString& sql) {
+    static const QRegularExpression head(QStringLiteral(R"(\bcreate\s+table\s+("?)(\w+)\1\s*\()"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression constraint(QStringLiteral(R"(^(primary|constraint|unique|foreign|check)\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QVector<ScriptTable> out;
+    for (auto it = head.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ScriptTable t;
+        t.name = m.captured(2);
+        // The column list up to the parenthesis that closes it, split at its own commas.
+        int depth = 1;
+        qsizetype i = m.capturedEnd(), from = i;
+        QStringList items;
+        for (; i < sql.size() && depth > 0; ++i) {
+            const QChar c = sql[i];
+            if (c == u'(') ++depth;
+            if (c == u')') --depth;
+            if ((c == u',' && depth == 1) || depth == 0) {
+                items << sql.mid(from, i - from);
+                from = i + 1;
+            }
+        }
+        t.statement = sql.mid(m.capturedStart(), i - m.capturedStart());
+        static const QRegularExpression comments(QStringLiteral("--[^\n]*"));
+        for (QString item : items) {
+            item = item.remove(comments).simplified();
+            if (item.isEmpty() || constraint.match(item).hasMatch()) continue;
+            const qsizetype space = item.indexOf(u' ');
+            QString name = space < 0 ? item : item.left(space);
+            name.remove(u'"');
+            t.columns << qMakePair(name, item);
+        }
+        out << t;
+    }
+    return out;
+}
+
 } // namespace
+
+void SchemaInstaller::forwardStore(Database& db, const QString& folder, const QString& storeName) {
+    const QString store = db.quoteIdentifier(storeName);
+    static const QRegularExpression head(QStringLiteral(R"(^create\s+table\s+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString& f : scripts(db.dialect(), false, folder)) {
+        const QString sql = readText(f);
+        for (const ScriptTable& t : scriptTables(sql)) {
+            try {
+                // The columns the store's table has (none: the store lacks it).
+                QSet<QString> names;
+                {
+                    auto st = db.prepare(
+                        db.dialect() == QLatin1String("postgres")
+                            ? QStringLiteral("select column_name::text from information_schema.columns where "
+                                             "table_schema = ?1 and table_name = lower(?2)")
+                            : QStringLiteral("select name from pragma_table_info(?2, ?1)"));
+                    st->bind(1, storeName);
+                    st->bind(2, t.name);
+                    while (st->step())
+                        names.insert(st->textValue(0).toLower());
+                }
+                if (names.isEmpty()) {
+                    QString create = t.statement;
+                    create.replace(head, QStringLiteral("create table %1.").arg(store));
+                    db.execScript(translate(create, db.dialect()));
+                    continue;
+                }
+                for (const auto& [name, definition] : t.columns)
+                    if (!names.contains(name.toLower()))
+                        db.exec(translate(QStringLiteral("alter table %1.%2 add column %3")
+                                              .arg(store, db.quoteIdentifier(t.name), definition),
+                                          db.dialect()));
+            } catch (const DatabaseError& e) {
+                throw DatabaseError(QStringLiteral("%1：%2").arg(QFileInfo(f).fileName(), e.message()));
+            }
+        }
+    }
+}
 
 // One object a file.
 void SchemaInstaller::installConnectionObjects(Database& db) {

@@ -39,6 +39,11 @@ class SchemaInstaller {
     // The base's views and triggers that reach the after-sales store (folder "connection"): on SQLite
     // made on every connection, on PostgreSQL run as they are. Part of installBase.
     static void installConnectionObjects(Database& db);
+    // Brings a store that an earlier release made (an after-sales or hotline store; its tables reached
+    // as `storeName`.table) to the form of its folder's scripts: the tables it lacks are made, the
+    // columns its tables lack are added. What the store holds besides stays, for the systems that
+    // share it. Inside the caller's transaction.
+    static void forwardStore(Database& db, const QString& folder, const QString& storeName);
     // Runs the demo scripts in one transaction; 0 when there are none.
     static int installDemo(Database& db);
 

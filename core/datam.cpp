@@ -158,8 +158,8 @@ Tdm::Tdm(const QStringList& arguments, ConnectionFactory factory, QObject* paren
     if (!LoadStartupConfiguration(
             {SimpleObjectBroker1, {SocketConnection1, main_sktcnt}, StartMode, AutoLoginCarrier, IdHTTP1}))
         startupAborted_ = true;
-    ProgramVersion = QStringLiteral("1.14.0810.01");
-    DatabaseVersion = QStringLiteral("1.14.0810.01");
+    ProgramVersion = QStringLiteral("1.14.0811.01");
+    DatabaseVersion = QStringLiteral("1.14.0811.01");
 }
 
 Tdm::~Tdm() {

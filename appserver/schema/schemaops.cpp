@@ -512,6 +512,12 @@ Op script(const char* path) {
     return op;
 }
 
+Op forwardAfterSalesStore() {
+    Op op;
+    op.kind = OpKind::ForwardStore;
+    return op;
+}
+
 Op reachingStore(Op op) {
     op.reachesStore = true;
     return op;
@@ -920,6 +926,12 @@ void apply(Database& db, const Op& op) {
         if (!text.trimmed().isEmpty()) db.execScript(text);
         return;
     }
+    case OpKind::ForwardStore:
+        if (SqliteDatabase* store = asSqlite(db))
+            SchemaInstaller::forwardStore(db, QStringLiteral("aftersales"), store->storeName());
+        else if (auto* pg = dynamic_cast<PgDatabase*>(&db))
+            SchemaInstaller::forwardStore(db, QStringLiteral("aftersales"), pg->storeName());
+        return;
     }
 }
 
@@ -1164,11 +1176,17 @@ QStringList catalogue(Database& db) {
         while (st->step())
             tables << st->textValue(0);
     }
-    // Each table with its columns (the store's without their defaults).
+    // Each table with its columns (the store's without their defaults, by name: an installed store
+    // takes the columns of a later release after its own).
     const auto listTables = [&](const QString& label, const QStringList& names, bool defaults) {
         for (const QString& t : names) {
             out << label + t.toLower();
-            for (const TableColumn& c : tableColumns(db, t))
+            QVector<TableColumn> cols = tableColumns(db, t);
+            if (!defaults)
+                std::sort(cols.begin(), cols.end(), [](const TableColumn& a, const TableColumn& b) {
+                    return a.name.toLower() < b.name.toLower();
+                });
+            for (const TableColumn& c : cols)
                 out << QStringLiteral("  %1 %2%3%4%5")
                            .arg(c.name.toLower(), c.type.toLower(),
                                 c.notNull ? QStringLiteral(" not null") : QString(),
@@ -1221,6 +1239,16 @@ QStringList catalogue(Database& db) {
         out << QStringLiteral("trigger %1 on %2: %3")
                    .arg(st->textValue(0), st->textValue(1),
                         st->textValue(2).replace(space, QStringLiteral(" ")));
+    // PostgreSQL's SQL functions (SQLite's are the server's own, registered on every connection).
+    if (!lite)
+        for (auto st = db.prepare(QStringLiteral(
+                 "select lower(p.proname::text) || '(' || pg_get_function_identity_arguments(p.oid) || ') ' || "
+                 "pg_get_function_result(p.oid), p.prosrc from pg_proc p join pg_namespace n on n.oid = "
+                 "p.pronamespace where n.nspname = current_schema() and p.prokind = 'f' and p.prorettype <> "
+                 "'trigger'::regtype order by 1"));
+             st->step();)
+            out << QStringLiteral("function %1: %2")
+                       .arg(st->textValue(0), st->textValue(1).replace(space, QStringLiteral(" ")));
     for (auto st =
              db.prepare(QStringLiteral("select lower(name), xtype, lower(parent), lower(col), form from "
                                        "sys_objects order by 1, 2"));

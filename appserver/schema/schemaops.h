@@ -45,6 +45,7 @@ enum class OpKind {
     Sql,                 // sqlite / postgres: dialect text run as a script (empty: nothing on that dialect)
     Script, // name: a script of this folder ("steps/x" runs steps/x.sql or steps/x.<dialect>.sql),
             // or every script of a subfolder ("layer/") in name order
+    ForwardStore, // the after-sales store brought to the form of aftersales/ (SchemaInstaller::forwardStore)
 };
 
 struct Op {
@@ -118,6 +119,8 @@ Op dialectSql(const QString& sqlite, const QString& postgres);
 // replaces with createTrigger's name and table and an empty text: use triggerScript.
 Op script(const char* path);
 Op triggerScript(const char* name, const char* table, const char* path);
+// The after-sales store's tables and columns that its scripts have and an installed store lacks.
+Op forwardAfterSalesStore();
 // The view or trigger op, marked as reaching the after-sales store.
 Op reachingStore(Op op);
 // The data op, marked as independent of its table's key (see Op::independentOfKeys).
@@ -147,7 +150,7 @@ class ScopedSteps {
 };
 
 // The version a complete schema records.
-inline constexpr const char* kCurrentVersion = "1.14.0810.01";
+inline constexpr const char* kCurrentVersion = "1.14.0811.01";
 
 // Runs one operation on the database, inside the caller's transaction.
 void apply(Database& db, const Op& op);

@@ -17,10 +17,22 @@ Step widerDealerPlanNumbers() {
     return batchStep("1.14.0810.01", {plain(widths)});
 }
 
+// The question and suggestion boards' status holds "-1" (an entry withdrawn) besides "0" and "1".
+// PostgreSQL databases whose steps of the closing-rate and split functions ran before those steps made
+// them as SQL functions get them now (the scripts replace what is there). An after-sales store made by
+// an earlier release takes the tables and columns of the reports (materials issued, insurance taken).
+Step boardStatusFunctionsAndStore() {
+    return batchStep("1.14.0811.01",
+                     {plain({alterColumn("zxjd_jxs", col("zt", "varchar(2)")),
+                             alterColumn("xtgj_jxs", col("zt", "varchar(2)")), script("steps/f_klhz"),
+                             script("steps/getsplitofindex"), script("steps/getsplitlength"),
+                             forwardAfterSalesStore()})});
+}
+
 } // namespace
 
 QVector<Step> laterSteps() {
-    return {widerDealerPlanNumbers()};
+    return {widerDealerPlanNumbers(), boardStatusFunctionsAndStore()};
 }
 
 } // namespace tarvik::schema

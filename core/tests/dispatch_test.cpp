@@ -139,7 +139,7 @@ TEST_F(Dispatch, EveryRowForTheAdministrator) {
             break;
         case DispatchSpecial::Upgrade:
             dialogs_.expectAnswer(
-                "警告", "您当前使用的版本为<1.14.0810.01>，已经是最新版本，需要重新升级吗？", false);
+                "警告", "您当前使用的版本为<1.14.0811.01>，已经是最新版本，需要重新升级吗？", false);
             break;
         case DispatchSpecial::SendSms:
             dialogs_.expectModal("fdx", [](QDialog& d) {

@@ -74,7 +74,7 @@ TEST_F(MainMenu, SevenCommandsInTheirOrderThenTheMenus) {
 TEST_F(MainMenu, UpdateQuestionOfTheMenu) {
     Tmainf& w = shown();
     dm->LatestVersion = dm->ProgramVersion;
-    dialogs_.expectAnswer("警告", "您当前使用的版本为<1.14.0810.01>，已经是最新版本，需要重新升级吗？",
+    dialogs_.expectAnswer("警告", "您当前使用的版本为<1.14.0811.01>，已经是最新版本，需要重新升级吗？",
                           false);
     w.N96Click();
     EXPECT_TRUE(started.isEmpty());

@@ -129,7 +129,7 @@ TEST_F(UpdateTest, TypeOneDecisions) {
 }
 
 TEST_F(UpdateTest, TypeThreeWithTheCurrentVersionOffersNothing) {
-    setParameter("03", "1.14.0810.01");
+    setParameter("03", "1.14.0811.01");
     installProgram("getpack");
     login("D001", "", "管理员", kPassword);
     EXPECT_TRUE(form_->LoggedIn);
@@ -191,7 +191,7 @@ TEST_F(UpdateTest, TypeTwoWithoutSharedPackageDownloadsInTheBackground) {
     ASSERT_TRUE(pkg.open(QIODevice::WriteOnly));
     pkg.write("package");
     pkg.close();
-    ts_.exec("update cssz set mc = '1.14.0810.01' where bh = '03'");
+    ts_.exec("update cssz set mc = '1.14.0811.01' where bh = '03'");
     form_->xtsj_timTimer();
     EXPECT_FALSE(form_->xtsj_tim->isActive());
     EXPECT_TRUE(QFile::exists(shared + "/tarvik.rar"));
@@ -205,11 +205,11 @@ TEST_F(UpdateTest, ForcedUpgradeWhenCurrentStillAsks) {
     setParameter("LX", "1");
     Tloginf& f = form();
     // Type 1 asks the version server; it knows the program's own version.
-    ts_.exec("insert into T_BBH (cp, xt, bbh) values ('单机版', 'xs', '1.14.0810.01')");
-    dialogs_.expectAnswer("警告", "您当前使用的版本为<1.14.0810.01>，已经是最新版本，需要重新升级吗？", true);
+    ts_.exec("insert into T_BBH (cp, xt, bbh) values ('单机版', 'xs', '1.14.0811.01')");
+    dialogs_.expectAnswer("警告", "您当前使用的版本为<1.14.0811.01>，已经是最新版本，需要重新升级吗？", true);
     f.Image7Click();
     ASSERT_EQ(started, QStringList{exePath("getpack")});
-    EXPECT_EQ(startArgs[0][5], "1.14.0810.01");
+    EXPECT_EQ(startArgs[0][5], "1.14.0811.01");
     EXPECT_TRUE(f.UpgradeStarted.isEmpty());
 
     ts_.exec("update T_BBH set bbh = '1.14.0901.01'");

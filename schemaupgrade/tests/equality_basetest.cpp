@@ -4,12 +4,14 @@
 #include "schemaupgrade/updb.h"
 #include "schemaupgrade/tests/upgradetesting.h"
 
+#include "appserver/hotline.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
 #include "platform/data/clientdataset.h"
 #include "testing/testparams.h"
 
 #include <QMap>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -35,15 +37,19 @@ class SchemaEqualityTest : public ::testing::TestWithParam<TestBackend> {
 
     // The login's upgrade on a connection of its own.
     static bool upgrade(TestServer& ts, const QString& from) { return UpgradeAsLogin(ts, from); }
+
+    std::vector<std::unique_ptr<TestServer>> servers_;
 };
 
 TEST_P(SchemaEqualityTest, AnUpgradedDatabaseEqualsANewOne) {
     const QStringList want = installed();
     ASSERT_GT(want.size(), 6000);
-    // The base; the out-of-order pair; versions inside the ranges of steps written so far.
+    // The base; the out-of-order pair; versions inside the ranges of steps written so far; each
+    // release of the steps after the first full list.
     for (const char* from : {"", "1.10.0820.01", "1.11.0106.01", "1.11.0214.01", "1.11.0823.01",
                              "1.12.0410.01", "1.12.0917.01", "1.13.0108.01", "1.13.0316.01", "1.13.0411.01",
-                             "1.13.0620.01", "1.13.0904.01", "1.13.1120.01", "1.13.1223.01"}) {
+                             "1.13.0620.01", "1.13.0904.01", "1.13.1120.01", "1.13.1223.01", "1.14.0809.01",
+                             "1.14.0810.01"}) {
         SCOPED_TRACE(from);
         TestServer ts(GetParam());
         SchemaInstaller::installBase(ts.db(), QString::fromLatin1(from));
@@ -69,6 +75,64 @@ TEST_P(SchemaEqualityTest, TwoClientsAtOnceUpgradeOnce) {
     EXPECT_TRUE(ok[1]);
     EXPECT_EQ(ts.scalar("select mc from cssz where bh = 'DB'").toString(), schema::kCurrentVersion);
     EXPECT_TRUE(schema::catalogue(ts.db()) == installed());
+}
+
+// A database as an earlier release installed it: its after-sales store without the tables and columns
+// the reports added since (its rows kept), and on PostgreSQL without the SQL functions of the
+// closing-rate and split steps it had recorded. The upgrade makes it equal to a new one.
+TEST_P(SchemaEqualityTest, AnEarlierInstallationWithItsStoreEqualsANewOne) {
+    TestServer ts(GetParam());
+    SchemaInstaller::installBase(ts.db(), QStringLiteral("1.14.0810.01"));
+    ts.exec(QStringLiteral("drop table t_bxxx; drop table t_wts_cl;"));
+    ts.exec(QStringLiteral("create table aftersales.t_wts_cl (wtsh varchar(20), clh varchar(20), sl numeric(18,2));"
+                           "insert into t_wts_cl (wtsh, clh, sl) values ('W1', 'C1', 2)"));
+    if (GetParam() == TestBackend::Postgres)
+        ts.exec(QStringLiteral(
+            "do $$ declare f record; begin for f in select p.oid::regprocedure as sig from pg_proc p join "
+            "pg_namespace n on n.oid = p.pronamespace where n.nspname = current_schema() and (p.proname like "
+            "'%klhz%' or lower(p.proname) like 'getsplit%') loop execute 'drop function ' || f.sig; end loop; "
+            "end $$"));
+    EXPECT_FALSE(schema::catalogue(ts.db()) == installed());
+    EXPECT_TRUE(upgrade(ts, QStringLiteral("1.14.0810.01")));
+    const QStringList got = schema::catalogue(ts.db());
+    EXPECT_TRUE(got == installed()) << diff(installed(), got).toStdString();
+    EXPECT_EQ(ts.scalar("select count(*) from t_wts_cl where wtsh = 'W1' and clh = 'C1' and sl = 2 and fwzh is null")
+                  .toInt(),
+              1);
+    EXPECT_EQ(ts.scalar("select count(*) from t_bxxx").toInt(), 0);
+}
+
+// The hotline store as an earlier release made it, without a table and a column of the current
+// scripts, takes them when it is installed again, and ends as a new store (its rows kept).
+TEST_P(SchemaEqualityTest, AnEarlierHotlineStoreEqualsANewOne) {
+    QTemporaryDir dir;
+    const auto open = [&](const QString& name) {
+        if (GetParam() == TestBackend::Sqlite) return hotline::connectSqlite(dir.filePath(name), true);
+        TestServer* ts = new TestServer(GetParam());
+        servers_.emplace_back(ts);
+        return hotline::connectPostgres(ts->databasePath(), QString(), true);
+    };
+    const auto tables = [](Database& db) {
+        QStringList out;
+        for (const char* t : {"dhjl", "gd", "gdlbk"}) {
+            QStringList cols;
+            for (const ColumnInfo& c : db.columns(QString::fromLatin1(t)))
+                cols << c.name.toLower() + QLatin1Char(' ') + c.declType.toLower();
+            cols.sort();
+            out << QString::fromLatin1(t) + QStringLiteral(": ") + cols.join(QStringLiteral(", "));
+        }
+        return out;
+    };
+    auto fresh = open(QStringLiteral("fresh.hotline"));
+    hotline::install(*fresh, false);
+    auto earlier = open(QStringLiteral("earlier.hotline"));
+    hotline::install(*earlier, false);
+    earlier->execScript(QStringLiteral("drop table gdlbk; alter table dhjl drop column khmc;"
+                                       "insert into dhjl (dhlsh, dhnr) values ('D1', '来电')"));
+    EXPECT_NE(tables(*earlier), tables(*fresh));
+    hotline::install(*earlier, false);
+    EXPECT_EQ(tables(*earlier), tables(*fresh));
+    EXPECT_EQ(earlier->scalar(QStringLiteral("select dhnr from dhjl where dhlsh = 'D1'")).toString(), QString::fromUtf8("来电"));
 }
 
 // A step that fails half-way leaves nothing of itself: the prospect classes it deletes and inserts

@@ -67,6 +67,23 @@ TEST_P(LaterSteps, DealerPlanNumbersWidenAndTheRowsStay) {
     EXPECT_TRUE(schema::catalogue(ts.db()) == InstalledCatalogue(GetParam()));
 }
 
+// The boards' status takes "-1", a withdrawn question or suggestion, on both backends; the rows stay.
+TEST_P(LaterSteps, BoardStatusTakesAWithdrawnEntryAndTheRowsStay) {
+    SchemaInstaller::installBase(ts.db(), QStringLiteral("1.14.0810.01"));
+    ts.exec(S("insert into zxjd_jxs (jxsh, wt, twsj, zt) values ('100001', '怎么打印', '20261203', '1');"
+              "insert into xtgj_jxs (jxsh, gjnr, tjsj, zt) values ('100001', '加导出', '20261205', '0');"));
+    ASSERT_TRUE(UpgradeAsLogin(ts, QStringLiteral("1.14.0810.01")));
+    EXPECT_EQ(ts.scalar("select mc from cssz where bh = 'DB'").toString(), schema::kCurrentVersion);
+    for (const char* table : {"zxjd_jxs", "xtgj_jxs"})
+        EXPECT_EQ(declType(table, "zt"), "varchar(2)") << table;
+    ts.exec(S("insert into zxjd_jxs (jxsh, wt, twsj, zt) values ('100001', '撤回的问题', '20261211', '-1');"
+              "update xtgj_jxs set zt = '-1' where gjnr = '加导出'"));
+    EXPECT_EQ(ts.scalar("select zt from zxjd_jxs where twsj = '20261203'").toString(), "1");
+    EXPECT_EQ(ts.scalar("select zt from zxjd_jxs where twsj = '20261211'").toString(), "-1");
+    EXPECT_EQ(ts.scalar("select zt from xtgj_jxs").toString(), "-1");
+    EXPECT_TRUE(schema::catalogue(ts.db()) == InstalledCatalogue(GetParam()));
+}
+
 TARVIK_ON_EVERY_BACKEND(LaterSteps);
 
 } // namespace
