@@ -72,11 +72,18 @@ Tzyxjf::Tzyxjf()
     // A double click opens the row without the right check of 打开.
     connect(grid(), &DataGrid::rowDoubleClicked, this, [this] { RunGuarded([this] { OpenSalary(); }); });
     setWindowState(windowState() | Qt::WindowMaximized);
-    MonthEdit->setValue(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    RunGuarded([this] { showServerMonth(); });
 }
 
 void Tzyxjf::firstShown() {
-    MonthEdit->setValue(QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    RunGuarded([this] { showServerMonth(); });
+}
+
+void Tzyxjf::showServerMonth() {
+    // The month of the server's day: a workstation whose clock is off would show another month.
+    QString date, time;
+    GetServerDate(&date, &time);
+    MonthEdit->setValue(date.left(6));
 }
 
 QueryBuilder Tzyxjf::buildQuery() {

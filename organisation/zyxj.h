@@ -26,6 +26,9 @@ class Tzyxjf : public ListForm {
   protected:
     QueryBuilder buildQuery() override;
     void firstShown() override;
+
+  private:
+    void showServerMonth();
 };
 
 // The month of a new salary sheet: "确定" (also Enter in the box) creates the rows of the month.

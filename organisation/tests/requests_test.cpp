@@ -471,6 +471,15 @@ TEST_F(Requests, AnApplicationNeedsTheDealersAuthorisationAndTakesArchivedCarsAn
 
 // ---------------------------------------------------------------- salaries
 
+// The list opens on the month of the server's day, whatever the workstation's clock says.
+TEST_F(Requests, TheSalaryListOpensOnTheServersMonth) {
+    setToday(QStringLiteral("20250315"));
+    Tzyxjf list;
+    list.show();
+    QApplication::processEvents();
+    EXPECT_EQ(list.MonthEdit->value(), QStringLiteral("202503"));
+}
+
 TEST_F(Requests, AMonthsSalaryRowsAreKeyedByStaffCodeAndTheMonthMustExist) {
     exec(QStringLiteral("delete from zyxx where fwzh = '100001'"));
     exec(QStringLiteral(
