@@ -566,6 +566,9 @@ void Tschdml_newf::LockEditors() {
     for (QToolButton* b : writingButtons_)
         b->setEnabled(false);
     ItemGrid->setEditable(false);
+    // Nor does the item dialog open on a locked application.
+    locked_ = true;
+    ItemAddAction->setEnabled(false);
 }
 
 void Tschdml_newf::yszje_editExit() {
@@ -611,11 +614,23 @@ bool Tschdml_newf::uploadAttachments() {
         GetServerDate(&date, &time);
         const QString stem = dm->FtpBaseFolder + QStringLiteral("SCHD/SCHD") + date + time;
         const QString remote = freeName(stem, FileExtensionOf(value), taken);
-        if (!FtpUpload(dm->ServerAddress, dm->FtpPort, dm->FtpUser, dm->FtpPassword, value, remote))
+        if (!FtpUpload(dm->ServerAddress, dm->FtpPort, dm->FtpUser, dm->FtpPassword, value, remote)) {
+            withdrawAttachments();
             return false;
+        }
+        sent_ << SentAttachment{field, value, remote};
         PutField(ml_, field, remote);
     }
     return true;
+}
+
+void Tschdml_newf::withdrawAttachments() {
+    const FtpAccount server{dm->ServerAddress, dm->FtpPort, dm->FtpUser, dm->FtpPassword};
+    for (const SentAttachment& a : std::as_const(sent_)) {
+        FtpDeleteFile(server, a.remote, 5000);
+        PutField(ml_, a.field, a.local);
+    }
+    sent_.clear();
 }
 
 bool Tschdml_newf::save() {
@@ -637,8 +652,21 @@ bool Tschdml_newf::save() {
     // 3. The totals.
     StartEditing(ml_);
     yszje_editExit();
-    // 4. Attachments.
+    // 4. Attachments: the files sent are taken back off the server unless the save goes through.
+    sent_.clear();
     if (!uploadAttachments()) return false;
+    struct Withdraw {
+        Tschdml_newf& form;
+        bool saved = false;
+        ~Withdraw() {
+            if (saved) return;
+            try {
+                form.withdrawAttachments();
+            } catch (...) {
+                // Leaving on an error already: the row keeps the stored names.
+            }
+        }
+    } withdraw{*this};
     // 5. A new application's number.
     if (EditMode == QLatin1String("new")) {
         QString zyh;
@@ -667,6 +695,8 @@ bool Tschdml_newf::save() {
         Say(QStringLiteral("信息保存失败"));
         return false;
     }
+    withdraw.saved = true;
+    sent_.clear();
     // 8.
     savedBackToList();
     return true;
@@ -720,7 +750,7 @@ void Tschdml_newf::UndoReviewStep() {
 }
 
 void Tschdml_newf::openItem(bool add) {
-    if (!nr_->Active()) return;
+    if (!nr_->Active() || locked_) return;
     Tschdnrf dialog(list_, this);
     if (add || nr_->IsEmpty()) {
         nr_->CheckBrowseMode();

@@ -71,7 +71,12 @@ class Tschdml_newf : public EntryForm {
     void classChanged();
     void writeSuppliers(QListWidget* list);
     QString fieldText(const char* field) const;
+    // Sends the local files among the attachments and puts their stored names into the row; the
+    // files sent are remembered until the save ends.
     bool uploadAttachments();
+    // A save that did not go through: the files sent for it are removed from the server again and
+    // the row names the local files as before.
+    void withdrawAttachments();
     // Told saved; the list searched again and on this application; the editor closed.
     void savedBackToList();
 
@@ -79,6 +84,12 @@ class Tschdml_newf : public EntryForm {
     ClientDataSet* ml_;
     ClientDataSet* nr_;
     QStringList chosen_;                   // the local files chosen in this editor, uploaded at the save
+    struct SentAttachment {
+        const char* field;
+        QString local, remote;
+    };
+    QVector<SentAttachment> sent_; // the files this save sent, until it ends
+    bool locked_ = false;          // LockEditors ran: the items are only read
     QVector<QToolButton*> writingButtons_; // the date pickers and 选择附件: they write into the record
 };
 

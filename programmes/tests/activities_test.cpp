@@ -423,6 +423,14 @@ TEST_F(Activities, TheReviewStateTable) {
             EXPECT_EQ(e.UsedCarAction->isEnabled(), bool(c.enabled & Used));
             EXPECT_EQ(e.SaveAction->isEnabled(), !c.locked);
             EXPECT_EQ(box(e, "hdzt")->isReadOnly(), c.locked);
+            // A locked application's items are only read: no item dialog opens on them.
+            EXPECT_EQ(e.ItemAddAction->isEnabled(), !c.locked);
+            if (c.locked) {
+                const qsizetype shown = dialogs().modals().size();
+                emit e.ItemGrid->rowDoubleClicked(0);
+                e.openItem(true);
+                EXPECT_EQ(dialogs().modals().size(), shown);
+            }
             // The date pickers and 选择附件 write into the record as the boxes do; 下载附件 only reads.
             for (const char* button : {"ksrq_btn", "jsrq_btn", "choose0_btn", "choose1_btn", "choose2_btn"})
                 EXPECT_EQ(e.findChild<QToolButton*>(QLatin1String(button))->isEnabled(), !c.locked) << button;
@@ -629,6 +637,37 @@ TEST_P(ActivityFault, ARefusedItemLeavesNothingOfTheApplication) {
     });
     EXPECT_EQ(count(U("select count(*) from schdml where hdzt = '元旦试驾会'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from schdnr where zyh not like '02612000%'")), 0);
+    delete list;
+}
+
+// A refused save takes the attachments it sent back off the server, and the application names the
+// chosen files again, so that the next save sends them anew.
+TEST_P(ActivityFault, ARefusedSaveTakesItsAttachmentsBackOffTheServer) {
+    LoopbackFtpServer server("pw");
+    useFtp(server);
+    QFile local(dir_.filePath(U("方案.doc")));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write("plan");
+    local.close();
+    InjectFailure(client().server(), backend(), "insert", "schdnr");
+    Tschdmlf* list = searched();
+    inEditor(list, true, [&](Tschdml_newf& e) {
+        fill(e);
+        addItem(e, "100", "1", "1", "否");
+        dialogs().expectOpenFile(local.fileName());
+        e.chooseAttachment(0);
+        dialogs().setLenient(true);
+        e.SaveAction->trigger();
+        EXPECT_TRUE(dialogs().texts().contains(U("信息保存失败")));
+        dialogs().setLenient(false);
+        server.wait();
+        EXPECT_EQ(server.uploads().size(), 1) << "the file was sent for the save";
+        EXPECT_TRUE(server.files().isEmpty()) << "and taken back when the save was refused";
+        EXPECT_EQ(list->cds_schdml->FieldByName(QStringLiteral("url")).AsString(), local.fileName());
+        dialogs().expect(U("警告信息"), U("确实要放弃修改吗？"), mbYes);
+        e.reject();
+    });
+    EXPECT_EQ(count(U("select count(*) from schdml where hdzt = '元旦试驾会'")), 0);
     delete list;
 }
 
