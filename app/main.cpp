@@ -9,6 +9,7 @@
 #include "core/mainf.h"
 #include "core/startup.h"
 #include "core/update.h"
+#include "platform/devices/devices.h"
 #include "platform/devices/ratingdevice.h"
 #ifdef TARVIK_PCSC_READER
 #include "platform/devices/pcscreader.h"
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
         simulator = std::make_unique<DeviceSimulatorWindow>();
         simulator->show();
     }
+    // A demonstration's text messages go to the provider's stand-in on this computer when the
+    // installation's gateway setting names it (the demo configuration does).
+    LoopbackSmsGateway loopbackSms;
+    if (!simulator && IsLoopbackGatewayHost(IniFile(GetExeDir() + QStringLiteral("/configure.ini"))
+                                                .ReadString(QStringLiteral("sms"), QStringLiteral("gateway"))))
+        SetSmsGateway(&loopbackSms);
     // The simulated rating device at the counter rates as TARVIK_SIMULATED_RATING says (1 when unset).
     SimulatedRatingDevice ratingDevice(qEnvironmentVariableIntValue("TARVIK_SIMULATED_RATING") > 0
                                            ? qEnvironmentVariableIntValue("TARVIK_SIMULATED_RATING")

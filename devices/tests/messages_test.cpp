@@ -16,6 +16,7 @@
 #include "platform/devices/simulatorwindow.h"
 #include "platform/text/gbk.h"
 #include "platform/win/inifile.h"
+#include "buildpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -365,4 +366,60 @@ TEST(SimulatedPhoneBox, RecordsIntoTheGivenFileAndWritesItsWaveCopy) {
     EXPECT_GE(bytes.size(), 44 + 4000) << "half a second at least";
     EXPECT_EQ(copy.readAll(), bytes);
     EXPECT_FALSE(PhoneBox().StartRecordFile(0, dir.filePath(QStringLiteral("missing/1.msg"))));
+}
+
+namespace {
+
+// The message dialog of a demonstration: the installation's gateway setting names this computer,
+// and the provider's stand-in there takes the stored account and the messages.
+class DemoMessagesTest : public LoggedInTest {
+  protected:
+    void SetUp() override {
+        LoggedInTest::SetUp();
+        IniFile(QDir(client().programDir()).filePath(QStringLiteral("configure.ini")))
+            .WriteString(QStringLiteral("sms"), QStringLiteral("gateway"), QStringLiteral("127.0.0.1"));
+        SetSmsGateway(&standIn);
+    }
+    void TearDown() override {
+        SetSmsGateway(nullptr);
+        LoggedInTest::TearDown();
+    }
+    LoopbackSmsGateway standIn;
+};
+
+} // namespace
+
+TEST(LoopbackSmsGateway, TakesOnlyAGatewaySettingThatNamesThisComputer) {
+    for (const char* host : {"127.0.0.1", " localhost ", "LOCALHOST", "127.0.0.1:9000", "::1", "[::1]:9000"})
+        EXPECT_TRUE(IsLoopbackGatewayHost(QString::fromLatin1(host))) << host;
+    for (const char* host : {"", "sms.gateway.test", "10.1.2.3", "127.0.0.2", "localhost.example"})
+        EXPECT_FALSE(IsLoopbackGatewayHost(QString::fromLatin1(host))) << host;
+    // The demo configuration that ./run writes names the stand-in.
+    const IniFile demo(QStringLiteral(TARVIK_SOURCE_DIR "/tools/demo-configure.ini"));
+    EXPECT_TRUE(IsLoopbackGatewayHost(demo.ReadString(QStringLiteral("sms"), QStringLiteral("gateway"))));
+    LoopbackSmsGateway gateway;
+    int id = 0;
+    EXPECT_EQ(gateway.Sms_Send(QStringLiteral("13900000001"), QStringLiteral("x"), id), -1) << "not connected";
+    EXPECT_EQ(gateway.Sms_Connect(QStringLiteral("sms.gateway.test"), 1, QStringLiteral("a"), QString(), 100, 0), -1);
+    EXPECT_EQ(gateway.Sms_Connect(QStringLiteral("127.0.0.1"), 1, QStringLiteral("a"), QString(), 100, 0), 0);
+}
+
+TEST_F(DemoMessagesTest, ANewUserSendsAMessageOnTheDemo) {
+    const int before = client().server().scalar(QStringLiteral("select count(*) from dxjl")).toInt();
+    Tfdx dialog;
+    dialog.SmsAccountKey = DealerCode;
+    dialog.SmsSenderCode = OperatorCode;
+    dialog.setProperty("RecipientMobile", QStringLiteral("13900000001"));
+    dialog.setProperty("RecipientName", QStringLiteral("赵先生"));
+    dialogs().expectModal(QStringLiteral("fdx"), [&](QDialog& d) {
+        auto& f = static_cast<Tfdx&>(d);
+        EXPECT_TRUE(f.connectedToGateway()) << "the demo's stored account connects to the stand-in";
+        f.Memo1->setPlainText(QStringLiteral("您好，您预订的车辆已到店。"));
+        dialogs().expect(QStringLiteral("提示"), QStringLiteral("信息已成功发送，帐户剩余短信量为【999】条。"));
+        f.Button3->click();
+        d.reject();
+    });
+    ExecModal(dialog);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(client().server().scalar(QStringLiteral("select count(*) from dxjl")).toInt(), before + 1);
 }

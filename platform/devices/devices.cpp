@@ -155,6 +155,26 @@ void SetSmsGateway(SmsGatewayLibrary* library) {
     g_smsGateway = library;
 }
 
+bool IsLoopbackGatewayHost(const QString& host) {
+    QString name = host.trimmed().toLower();
+    if (name.startsWith(QLatin1Char('['))) name = name.mid(1, name.indexOf(QLatin1Char(']')) - 1);
+    else if (name.count(QLatin1Char(':')) == 1) name = name.left(name.indexOf(QLatin1Char(':')));
+    return name == QLatin1String("127.0.0.1") || name == QLatin1String("localhost") || name == QLatin1String("::1");
+}
+
+int LoopbackSmsGateway::Sms_Connect(const QString& host, qint64, const QString&, const QString&, int, int) {
+    connected_ = IsLoopbackGatewayHost(host);
+    return connected_ ? 0 : -1;
+}
+
+int LoopbackSmsGateway::Sms_Send(const QString& mobile, const QString& text, int& messageId) {
+    if (!connected_) return -1;
+    if (mobile.trimmed().isEmpty() || text.isEmpty() || left_ <= 0) return -5;
+    --left_;
+    messageId = ++sent_;
+    return messageId;
+}
+
 namespace {
 QString& simulatedWebGateway() {
     static QString host;

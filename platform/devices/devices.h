@@ -90,6 +90,26 @@ class SmsGatewayLibrary {
     virtual void Sms_DisConnect() = 0;
 };
 
+// The provider's stand-in on this computer, for demonstrations: configure.ini [sms] gateway naming
+// this computer (127.0.0.1, localhost, ::1) makes the message dialog connect to it. It takes every
+// login and every message and sends nothing out of this computer.
+class LoopbackSmsGateway : public SmsGatewayLibrary {
+  public:
+    void Sms_Proxy(int, const QString&, int, int, int) override {}
+    int Sms_Connect(const QString& host, qint64, const QString&, const QString&, int, int) override;
+    int Sms_Send(const QString& mobile, const QString& text, int& messageId) override;
+    int Sms_KYSms() override { return left_; }
+    void Sms_DisConnect() override { connected_ = false; }
+
+  private:
+    bool connected_ = false;
+    int left_ = 1000;
+    int sent_ = 0;
+};
+
+// Whether a gateway setting names this computer.
+bool IsLoopbackGatewayHost(const QString& host);
+
 // The contactless card reader of the service cards (MIFARE Classic 1K cards: sectors of four
 // 16-byte blocks, block number = sector x 4 + block). Every call answers 0 on success unless said.
 class CardReaderLibrary {
