@@ -18,6 +18,8 @@
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/web/webpage.h"
+#include "platform/win/inifile.h"
+#include "platform/win/system.h"
 #include "schemaupgrade/updb.h"
 
 #include <QApplication>
