@@ -118,19 +118,6 @@ const StatementSet& FigureStatements() {
     return set;
 }
 
-const StatementSet& KeptStatementSet(const char* subsystem, StatementTexts texts) {
-    struct Kept {
-        StatementTexts texts;
-        StatementSet set;
-    };
-    QVector<NamedStatement> list;
-    for (const auto& [name, text] : texts)
-        list.append(NamedStatement{name.constData(), text.constData()});
-    // The byte arrays' data stay where they are when the vector moves into the holder.
-    auto* kept = new Kept{std::move(texts), StatementSet(subsystem, std::move(list))};
-    return kept->set;
-}
-
 ClientDataSet* FigureDataSet(QObject* owner, const char* name, const char* provider) {
     auto* ds = new ClientDataSet(QLatin1String(name), owner);
     ds->SetRemoteServer(dm->SocketConnection1);

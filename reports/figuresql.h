@@ -28,10 +28,6 @@ inline QString FigureSql(const char* name) {
     return FigureStatements().text(name);
 }
 
-// A statement set of texts made at start (name and UTF-8 text), which it keeps for the program's life.
-using StatementTexts = std::vector<std::pair<QByteArray, QByteArray>>;
-const StatementSet& KeptStatementSet(const char* subsystem, StatementTexts texts);
-
 // A dataset a form holds itself, on the main connection under the provider's name.
 ClientDataSet* FigureDataSet(QObject* owner, const char* name, const char* provider);
 

@@ -18,4 +18,17 @@ QString StatementSet::text(const char* name) const {
     throw DataSetError(QStringLiteral("%1 没有语句 %2").arg(QLatin1String(subsystem_), QLatin1String(name)));
 }
 
+const StatementSet& KeptStatementSet(const char* subsystem, StatementTexts texts) {
+    struct Kept {
+        StatementTexts texts;
+        StatementSet set;
+    };
+    QVector<NamedStatement> list;
+    for (const auto& [name, text] : texts)
+        list.append(NamedStatement{name.constData(), text.constData()});
+    // The byte arrays' data stay where they are when the vector moves into the holder.
+    auto* kept = new Kept{std::move(texts), StatementSet(subsystem, std::move(list))};
+    return kept->set;
+}
+
 } // namespace tarvik

@@ -4,8 +4,11 @@
 // texts with :name parameters, and calls them by name. One test prepares every statement of every
 // set on each backend, so that a typo in a form's SQL fails the build's tests, not the operator.
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <utility>
+#include <vector>
 
 namespace tarvik {
 
@@ -28,5 +31,9 @@ class StatementSet {
     const char* subsystem_;
     QVector<NamedStatement> statements_;
 };
+
+// A statement set of texts made at start (name and UTF-8 text), which it keeps for the program's life.
+using StatementTexts = std::vector<std::pair<QByteArray, QByteArray>>;
+const StatementSet& KeptStatementSet(const char* subsystem, StatementTexts texts);
 
 } // namespace tarvik
