@@ -1,5 +1,6 @@
 #include "core/keyedimport.h"
 
+#include "core/importchecks.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -120,7 +121,8 @@ struct PendingOverwrite {
     int row;
     QPair<QString, Params> statement;
 };
-void writeOverwrites(const QVector<PendingOverwrite>& pending, ClientDataSet& scratch, Sheet& sheet, int verdictColumn) {
+void writeOverwrites(const QVector<PendingOverwrite>& pending, ClientDataSet& scratch, Sheet& sheet, int verdictColumn,
+                     QStringList& reasons) {
     for (int start = 0; start < pending.size(); start += kOverwriteBlock) {
         const int end = qMin<int>(start + kOverwriteBlock, pending.size());
         SqlBatch block;
@@ -137,12 +139,27 @@ void writeOverwrites(const QVector<PendingOverwrite>& pending, ClientDataSet& sc
                 try {
                     runOne(scratch, pending[i].statement);
                     written = true;
-                } catch (const Error&) {
+                } catch (const Error& e) {
+                    reasons << ImportLinePrefix(pending[i].row) + S("更新失败：") + e.message();
                 }
             }
             sheet.setValue(pending[i].row, verdictColumn, written ? S("更新成功") : S("导入失败！"));
         }
     }
+}
+
+// The first cell of the line that does not fit its column, as its reason; empty when all fit.
+QString firstTooLong(const KeyedImportLayout& layout, const ImportColumnWidths& widths, const ImportLine& line,
+                     int row) {
+    for (int c = 0; c < layout.columns.size(); ++c) {
+        const char* field = layout.columns[c].field;
+        if (!field) continue;
+        const QVariant v = line.value(QLatin1String(field));
+        if (v.typeId() != QMetaType::QString) continue;
+        const QString refused = widths.refusal(QLatin1String(field), layout.titles.value(c), v.toString());
+        if (!refused.isEmpty()) return ImportLinePrefix(row) + refused;
+    }
+    return {};
 }
 
 void appendNew(const KeyedImportLayout& layout, ClientDataSet& list, const QString& dealer, const ImportLine& line) {
@@ -174,9 +191,20 @@ bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run,
     QString error;
     if (!wb.load(run.path, &error) || wb.sheets.isEmpty()) throw ServerError(error);
     Sheet& sheet = wb.sheets[0];
+    const bool checked = !layout.titles.isEmpty();
+    if (checked) {
+        const QString refused = TemplateTitlesRefusal(sheet, layout.titles);
+        if (!refused.isEmpty()) {
+            MessageBox(refused, S("提示"), MsgIcon::Warning);
+            return false;
+        }
+        if (sheet.text(1, 0).trimmed().isEmpty()) MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
+    }
     list.Close();
     list.SetCommandText(QStringLiteral("select * from %1 where 1 = 0").arg(layout.table));
     list.Open();
+    const ImportColumnWidths widths(list);
+    QStringList reasons; // of the lines that failed, told at the end
     const QSet<QString> stored = storedKeys(layout, run.dealerCode, scratch);
     const QSet<QString> othersStored =
         layout.othersKeysSkipped ? storedKeys(layout, run.dealerCode, scratch, true) : QSet<QString>();
@@ -188,14 +216,21 @@ bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run,
         if (layout.refusal)
             if (const char* message = layout.refusal(line)) {
                 // The overwrites of the lines before stay written, as if each had gone at once.
-                writeOverwrites(overwrites, scratch, sheet, layout.verdictColumn);
+                writeOverwrites(overwrites, scratch, sheet, layout.verdictColumn, reasons);
                 list.CancelUpdates();
                 MessageBox(S(message), S("提示"), MsgIcon::Warning);
                 return false;
             }
         QString verdict;
         try {
-            if (layout.prepare && !layout.prepare(line).isEmpty()) throw DataSetError(QString());
+            if (checked) {
+                const QString tooLong = firstTooLong(layout, widths, line, row);
+                if (!tooLong.isEmpty()) throw DataSetError(tooLong);
+            }
+            if (layout.prepare) {
+                const QString failed = layout.prepare(line);
+                if (!failed.isEmpty()) throw DataSetError(ImportLinePrefix(row) + failed);
+            }
             const QString key = lineKey(layout, line);
             if (othersStored.contains(key)) {
                 verdict = S("系统中已存在,跳过更新");
@@ -214,13 +249,14 @@ bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run,
             } else {
                 verdict = S("系统中已存在,跳过更新");
             }
-        } catch (const Error&) {
+        } catch (const Error& e) {
             if (list.State() == dsInsert) list.Cancel();
             verdict = S("导入失败！");
+            reasons << (e.message().isEmpty() ? ImportLinePrefix(row) + verdict : e.message());
         }
         sheet.setValue(row, layout.verdictColumn, verdict);
     }
-    writeOverwrites(overwrites, scratch, sheet, layout.verdictColumn);
+    writeOverwrites(overwrites, scratch, sheet, layout.verdictColumn, reasons);
     // The new rows the server refuses are told by the list's own handler (or by the form's sender),
     // and their lines say so.
     QSet<QString> refused;
@@ -248,6 +284,7 @@ bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run,
         if (addedRows.contains(key)) sheet.setValue(addedRows.value(key), layout.verdictColumn, S("导入失败！"));
     const QString result = run.resultPath.isEmpty() ? run.path : run.resultPath;
     if (!wb.save(result, &error)) throw ServerError(error);
+    if (checked) TellRefusedLines(reasons);
     return true;
 }
 

@@ -42,12 +42,17 @@ using ImportLine = QHash<QString, QVariant>;
 struct KeyedImportLayout {
     QString table;
     QVector<ImportColumn> columns; // sheet columns 1, 2, ... in order
+    // The template's titles of the first row, column by column. Given, a workbook without them is
+    // refused before any line is read (the operator told why, nothing written, the workbook not
+    // saved), one without lines is told so, a line whose cell does not fit its column fails, and the
+    // lines that failed are told with their reasons (core/importchecks).
+    QStringList titles;
     QString dealerField = QStringLiteral("jxsh");
     QStringList keyFields;   // with the dealer, what identifies a stored row
     QStringList overwritten; // the fields an overwrite sets
     int verdictColumn = 0;   // 0-based sheet column of the verdicts
     // Completes or checks a line before it is judged (defaults of empty cells). An empty answer
-    // lets it go on; a text fails the line with "导入失败！".
+    // lets it go on; a text fails the line with "导入失败！" and is its reason.
     std::function<QString(ImportLine&)> prepare;
     // Before anything is sent: a message that stops the whole import (a required cell missing);
     // null lets the line go on.
@@ -80,9 +85,9 @@ struct KeyedImportRun {
 QString ImportResultPath(const QString& workbook);
 
 // Imports the first sheet of the workbook; `list` is reopened empty on the table and receives the
-// new rows, `scratch` runs the look-up and the overwrites. False when `refusal` stopped it (the
-// operator was told; nothing new was sent, the overwrites of the lines before were written and the
-// workbook was left as it was). Throws when the workbook cannot be read or saved.
+// new rows, `scratch` runs the look-up and the overwrites. False when its titles or `refusal` stopped
+// it (the operator was told; nothing new was sent, the overwrites of the lines before were written
+// and the workbook was left as it was). Throws when the workbook cannot be read or saved.
 bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run, ClientDataSet& list,
                      ClientDataSet& scratch);
 

@@ -165,7 +165,7 @@ void Tfwzxx::ImportStaff() {
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     LastImportResult = ImportStaffWorkbook(path, ImportMode->currentText() == QStringLiteral("覆盖导入"),
                                            *dataSet(), *dm->cds_tmp);
-    ShellOpen(LastImportResult);
+    if (!LastImportResult.isEmpty()) ShellOpen(LastImportResult);
 }
 
 Tygxzqkf::Tygxzqkf(QWidget* parent) : QDialog(parent) {

@@ -91,6 +91,7 @@ QStringList StaffImportTitles() {
 KeyedImportLayout StaffImportLayout() {
     KeyedImportLayout layout;
     layout.table = QStringLiteral("zyxx");
+    layout.titles = StaffImportTitles();
     layout.dealerField = QStringLiteral("fwzh");
     layout.keyFields = {QStringLiteral("ZYGH")};
     layout.scope = QStringLiteral("zbbz = '2'");
@@ -122,7 +123,9 @@ KeyedImportLayout StaffImportLayout() {
     // A salary that is no number fails its line.
     layout.prepare = [](ImportLine& line) {
         const QVariant pay = line.value(QStringLiteral("jbgz"));
-        return pay.isValid() && pay.typeId() != QMetaType::Double ? QStringLiteral("jbgz") : QString();
+        return pay.isValid() && pay.typeId() != QMetaType::Double
+                   ? QStringLiteral("“基本工资”不是数字：%1").arg(pay.toString())
+                   : QString();
     };
     layout.sendNew = sendNewStaff;
     return layout;
@@ -136,9 +139,10 @@ QString WriteStaffImportTemplate() {
 QString ImportStaffWorkbook(const QString& path, bool overwrite, ClientDataSet& staff,
                             ClientDataSet& scratch) {
     const QString result = ImportResultPath(path);
-    ImportKeyedRows(StaffImportLayout(),
-                    {.path = path, .overwrite = overwrite, .dealerCode = DealerCode, .resultPath = result},
-                    staff, scratch);
+    if (!ImportKeyedRows(StaffImportLayout(),
+                         {.path = path, .overwrite = overwrite, .dealerCode = DealerCode, .resultPath = result},
+                         staff, scratch))
+        return {};
     return result;
 }
 

@@ -19,7 +19,8 @@ KeyedImportLayout StaffImportLayout();
 // "员工导入模板.xls" on the desktop; answers its path (empty when it could not be written).
 QString WriteStaffImportTemplate();
 // Imports the workbook into the staff (the new rows collected in `staff`, the look-ups and overwrites
-// run on `scratch`); answers the path of the copy with the outcomes.
+// run on `scratch`); answers the path of the copy with the outcomes, empty when the workbook does not
+// carry the template's titles (the operator was told, nothing written).
 QString ImportStaffWorkbook(const QString& path, bool overwrite, ClientDataSet& staff, ClientDataSet& scratch);
 
 } // namespace tarvik

@@ -1,5 +1,6 @@
 #include "pricing/pricelistimport.h"
 
+#include "core/importchecks.h"
 #include "core/importtemplate.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
@@ -31,16 +32,25 @@ const PriceImportColumn kPriceImportColumns[28] = {
 namespace {
 
 
-// A file that cannot be read as intended: the whole import stops and nothing new is sent.
-struct FormatError {};
+// A file that cannot be read as intended: the whole import stops and nothing new is sent; the
+// reason names what stopped it.
+struct FormatError {
+    QString reason;
+};
 
-// The value of one cell for its column: trimmed text, or a number (an empty cell is 0).
-QVariant cellValue(const SheetRecords& rows, int r, const PriceImportColumn& c) {
+// The value of one cell for its column: trimmed text that fits the column, or a number (an empty
+// cell is 0); else the reason, without its line.
+QVariant cellValue(const SheetRecords& rows, int r, const PriceImportColumn& c, const ImportColumnWidths& widths) {
     const QString title = S(c.title);
-    if (!c.number) return rows.text(r, title);
+    if (!c.number) {
+        const QString text = rows.text(r, title);
+        const QString tooLong = widths.refusal(QLatin1String(c.column), title, text);
+        if (!tooLong.isEmpty()) throw FormatError{tooLong};
+        return text;
+    }
     bool ok = false;
     const double n = rows.number(r, title, &ok);
-    if (!ok) throw FormatError{};
+    if (!ok) throw FormatError{S("%1不是数字：%2").arg(title, rows.text(r, title))};
     return n;
 }
 
@@ -58,18 +68,19 @@ QString updateStatement() {
 // again row by row, so that every other row is still updated and each refused one gets its message.
 class RowUpdates {
   public:
-    RowUpdates(ClientDataSet& scratch, QString dealerCode)
-        : scratch_(scratch), dealerCode_(std::move(dealerCode)), sql_(updateStatement()) {}
+    RowUpdates(ClientDataSet& scratch, QString dealerCode, const ImportColumnWidths& widths)
+        : scratch_(scratch), dealerCode_(std::move(dealerCode)), sql_(updateStatement()), widths_(widths) {}
 
-    // Adds the row's update; a cell that is not a number refuses this row alone, with its message.
+    // Adds the row's update; a cell that is not a number or does not fit its column refuses this
+    // row alone, with its message.
     void add(const SheetRecords& rows, int r, const QString& wlh) {
         Params params{{QStringLiteral("jxsh"), dealerCode_}, {QStringLiteral("key"), wlh}};
         for (const PriceImportColumn& c : kPriceImportColumns) {
             if (QLatin1String(c.column) == QLatin1String("wlh")) continue;
             try {
-                params.append(Param{QLatin1String(c.column), cellValue(rows, r, c)});
-            } catch (const FormatError&) {
-                refused(wlh, S("%1不是数字：%2").arg(S(c.title), rows.text(r, S(c.title))));
+                params.append(Param{QLatin1String(c.column), cellValue(rows, r, c, widths_)});
+            } catch (const FormatError& e) {
+                refused(wlh, e.reason);
                 return;
             }
         }
@@ -103,6 +114,7 @@ class RowUpdates {
     ClientDataSet& scratch_;
     const QString dealerCode_;
     const QString sql_;
+    const ImportColumnWidths& widths_;
     QList<Pending> pending_;
 };
 
@@ -119,20 +131,30 @@ QSet<QString> existingMaterialNumbers(ClientDataSet& scratch) {
     return numbers;
 }
 
-void appendNew(ClientDataSet& list, const SheetRecords& rows, int r, const QString& dealerCode) {
+void appendNew(ClientDataSet& list, const SheetRecords& rows, int r, const QString& dealerCode,
+               const ImportColumnWidths& widths) {
+    QVector<QVariant> values;
+    try {
+        for (const PriceImportColumn& c : kPriceImportColumns)
+            values << cellValue(rows, r, c, widths);
+    } catch (const FormatError& e) {
+        throw FormatError{ImportLinePrefix(r + 1) + e.reason}; // records count under the titles
+    }
     list.Append();
     list.FieldByName(QStringLiteral("jxsh")).SetValue(dealerCode);
     list.FieldByName(QStringLiteral("zt")).SetValue(QStringLiteral("1"));
-    for (const PriceImportColumn& c : kPriceImportColumns)
-        list.FieldByName(QLatin1String(c.column)).SetValue(cellValue(rows, r, c));
+    for (int i = 0; i < values.size(); ++i)
+        list.FieldByName(QLatin1String(kPriceImportColumns[i].column)).SetValue(values[i]);
     list.Post();
 }
 
-// A file that could not be read through: the rows to be added are dropped, those updated stay.
-void discardNewRows(ClientDataSet& list) {
+// A file that could not be read through: the rows to be added are dropped, those updated stay; the
+// operator is told why, when it is known.
+void discardNewRows(ClientDataSet& list, const QString& reason = {}) {
     if (list.State() == dsInsert || list.State() == dsEdit) list.Cancel();
     list.CancelUpdates();
-    MessageBox(S("数据上传失败，请检查格式是否正确！"), S("提示"), MsgIcon::Information);
+    MessageBox(S("数据上传失败，请检查格式是否正确！") + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason),
+               S("提示"), MsgIcon::Information);
 }
 
 // Pointer and progress text for the length of the import.
@@ -180,10 +202,19 @@ void ImportPriceList(const QString& path, const QString& dealerCode, ClientDataS
     QStringList titles;
     for (const PriceImportColumn& c : kPriceImportColumns)
         titles << S(c.title);
+    const ImportColumnWidths widths(list);
     try {
-        if (!rows.missingTitles(titles).isEmpty()) throw FormatError{};
+        const QStringList missing = rows.missingTitles(titles);
+        if (!missing.isEmpty()) throw FormatError{MissingTitlesRefusal(missing)};
+        bool any = false;
+        for (int r = 0; r < rows.recordCount() && !any; ++r)
+            any = !rows.text(r, S("物料号")).isEmpty();
+        if (!any) {
+            MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
+            return;
+        }
         const QSet<QString> existing = existingMaterialNumbers(scratch);
-        RowUpdates updates(scratch, dealerCode);
+        RowUpdates updates(scratch, dealerCode, widths);
         try {
             for (int r = 0; r < rows.recordCount(); ++r) {
                 const QString wlh = rows.text(r, S("物料号"));
@@ -191,7 +222,7 @@ void ImportPriceList(const QString& path, const QString& dealerCode, ClientDataS
                 if (existing.contains(wlh))
                     updates.add(rows, r, wlh);
                 else
-                    appendNew(list, rows, r, dealerCode);
+                    appendNew(list, rows, r, dealerCode, widths);
             }
         } catch (...) {
             // The rows read before the fault keep their updates, as when each went out at once.
@@ -199,8 +230,8 @@ void ImportPriceList(const QString& path, const QString& dealerCode, ClientDataS
             throw;
         }
         updates.flush();
-    } catch (const FormatError&) {
-        discardNewRows(list);
+    } catch (const FormatError& e) {
+        discardNewRows(list, e.reason);
         return;
     } catch (const Error&) {
         discardNewRows(list);
@@ -208,7 +239,8 @@ void ImportPriceList(const QString& path, const QString& dealerCode, ClientDataS
     }
     busy.show(S("正在上传数据，请稍候…… "));
     if (list.State() == dsInsert || list.State() == dsEdit) list.Post();
-    if (list.ApplyUpdates(0) > 0)
+    // Saved only when the server took every new row.
+    if (list.ApplyUpdates(0) > 0 || list.ChangeCount() > 0)
         MessageBox(S("    价格配置信息保存失败！    "), S("信息"), MsgIcon::Information);
     else
         MessageBox(S("   价格配置信息保存成功！    "), S("信息"), MsgIcon::Information);

@@ -1,6 +1,7 @@
 #include "stock/rkimport.h"
 
 #include "core/datam.h"
+#include "core/importchecks.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace tarvik {
 
@@ -54,6 +57,37 @@ const char* const kReceivingTitles[23] = {"经销商号",
                                  "三方协议车(是,否)",
                                  "产品描述",
                                  "订单日期(STD)"};
+
+// The operator's name of a receiving-line or price-list column in the reasons of refused rows: the
+// generic layout's title.
+QString columnCaption(const QString& field) {
+    static const QHash<QString, int> titleOf{
+        {QStringLiteral("jxsh"), 0},  {QStringLiteral("cx"), 1},    {QStringLiteral("xh"), 2},
+        {QStringLiteral("pzlx"), 3},  {QStringLiteral("clys"), 4},  {QStringLiteral("ys"), 4},
+        {QStringLiteral("ns"), 5},    {QStringLiteral("wlh"), 6},   {QStringLiteral("dph"), 7},
+        {QStringLiteral("xzj"), 8},   {QStringLiteral("bsxh"), 8},  {QStringLiteral("fdjh"), 9},
+        {QStringLiteral("hgzh"), 10}, {QStringLiteral("scrq"), 11}, {QStringLiteral("ydh"), 12},
+        {QStringLiteral("kdrq"), 13}, {QStringLiteral("kw"), 14},   {QStringLiteral("xsj"), 15},
+        {QStringLiteral("jj"), 16},   {QStringLiteral("dj"), 16},   {QStringLiteral("memo"), 17},
+        {QStringLiteral("yjxsh"), 18}, {QStringLiteral("fgsh"), 19}, {QStringLiteral("sfxyc"), 20},
+        {QStringLiteral("cpms"), 21}, {QStringLiteral("ddrq"), 22}};
+    const auto it = titleOf.constFind(field);
+    return it == titleOf.constEnd() ? field : S(kReceivingTitles[it.value()]);
+}
+
+// A row the import refuses before sending it, with the reason.
+struct RowRefused {
+    QString reason;
+};
+
+// The first of the values that does not fit its column, as the reason of the row's refusal.
+void refuseTooLong(const ImportColumnWidths& widths, const Params& values) {
+    for (const Param& p : values) {
+        if (p.value.typeId() != QMetaType::QString) continue;
+        const QString refused = widths.refusal(p.name, columnCaption(p.name), p.value.toString());
+        if (!refused.isEmpty()) throw RowRefused{refused};
+    }
+}
 
 // One vehicle of the file, in receiving-line columns.
 struct Vehicle {
@@ -117,6 +151,12 @@ class Importer {
         if (newPrices_)
             for (newPrices_->First(); !newPrices_->Eof(); newPrices_->Next())
                 collected_.insert(newPrices_->FieldByName(QStringLiteral("wlh")).AsString().trimmed());
+        PrivateQuery lines;
+        lines.open(QStringLiteral("select * from jxsrknr where 1 = 0"));
+        lineWidths_ = std::make_unique<ImportColumnWidths>(lines.ds());
+        PrivateQuery priceList;
+        priceList.open(QStringLiteral("select * from pzjg where 1 = 0"));
+        priceWidths_ = std::make_unique<ImportColumnWidths>(priceList.ds());
     }
 
     ReceivingImportOutcome run() {
@@ -299,6 +339,10 @@ class Importer {
         for (Pending& p : chunk) {
             try {
                 decide(p);
+            } catch (const RowRefused& refused) {
+                p.status = S("导入失败！");
+                p.statements.clear();
+                out.refusals << ImportLinePrefix(p.row) + refused.reason;
             } catch (const std::exception&) {
                 p.status = S("导入失败！");
                 p.statements.clear();
@@ -321,6 +365,7 @@ class Importer {
             } else {
                 if (p->inserts) imported_.remove(p->vehicle.dph);
                 sheet_.setValue(p->row, statusColumn() - 1, p->failure + answer);
+                out.refusals << ImportLinePrefix(p->row) + p->failure;
             }
         }
     }
@@ -349,6 +394,11 @@ class Importer {
         Vehicle& v = p.vehicle;
         const PriceRow* price = priceOf(v.wlh, v.jxsh);
         if (!price) {
+            const NewPrice& np = p.price;
+            refuseTooLong(*priceWidths_, {{QStringLiteral("wlh"), np.wlh}, {QStringLiteral("cx"), np.cx},
+                                          {QStringLiteral("xh"), np.xh}, {QStringLiteral("cpms"), np.cpms},
+                                          {QStringLiteral("ys"), np.ys}, {QStringLiteral("pzlx"), np.pzlx},
+                                          {QStringLiteral("ns"), np.ns}});
             collect(p.price);
             p.status = S("物料号(VSN)不匹配");
             return;
@@ -362,6 +412,7 @@ class Importer {
         v.xsj = price->xsj;
         v.jj = price->dj;
 
+        refuseTooLong(*lineWidths_, lineValues(v, QString()));
         QStringList owners = known_.value(v.dph);
         if (imported_.contains(v.dph)) owners << imported_.value(v.dph);
         if (!owners.isEmpty()) {
@@ -482,9 +533,17 @@ class Importer {
     QHash<QString, QStringList> known_; // VIN -> dealers of its lines, for the chunk
     QHash<QString, QString> imported_;  // VIN -> dealer, lines this import added
     QSet<QString> collected_;
+    std::unique_ptr<ImportColumnWidths> lineWidths_, priceWidths_;
 };
 
 } // namespace
+
+QStringList ReceivingImportTitles() {
+    QStringList titles;
+    for (const char* t : kReceivingTitles)
+        titles << S(t);
+    return titles;
+}
 
 ReceivingLayout ReceivingLayoutOfBrand(const QString& brand) {
     const QString b = brand.trimmed();
@@ -506,11 +565,20 @@ bool ImportReceivingFile(const QString& path, bool overwrite) {
         ShowError(error.isEmpty() ? path : error);
         return false;
     }
+    const ReceivingLayout layout = ReceivingLayoutOfBrand(DealerBrand);
+    // The generic layout is the template's; the manufacturers' own layouts have none of ours.
+    if (layout == ReceivingLayout::Generic) {
+        const QString refused = TemplateTitlesRefusal(wb.sheets[0], ReceivingImportTitles());
+        if (!refused.isEmpty()) {
+            MessageBox(refused, S("提示"), MsgIcon::Warning);
+            return true;
+        }
+    }
     ClientDataSet& newPrices = *dm->cds_pzjg;
     OpenWith(newPrices, ReceivingSql("rkimp_new_prices"));
-    const ReceivingLayout layout = ReceivingLayoutOfBrand(DealerBrand);
     const ReceivingImportOutcome outcome = ImportReceivingSheet(wb.sheets[0], layout, overwrite, &newPrices);
     if (outcome.stopped) return true;
+    if (outcome.rows == 0) MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
     // The operator reads each row's outcome in the workbook.
     if (layout == ReceivingLayout::Generic || layout == ReceivingLayout::Bm) {
         if (wb.save(path, &error))
@@ -518,6 +586,7 @@ bool ImportReceivingFile(const QString& path, bool overwrite) {
         else
             ShowError(error);
     }
+    TellRefusedLines(outcome.refusals);
     if (!newPrices.IsEmpty()) {
         Tdrxxf form;
         ExecModal(form);

@@ -10,6 +10,7 @@
 #include "platform/ui/workforms.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvik {
 
@@ -19,6 +20,8 @@ class FormAction;
 class Sheet;
 
 enum class ReceivingLayout { Generic, Hzdz, Skd, Bm };
+// The generic layout's titles, columns 1 to 23, as its template writes them.
+QStringList ReceivingImportTitles();
 // "上海大众" Hzdz, "斯柯达" Skd, "宝马" Bm, any other brand Generic.
 ReceivingLayout ReceivingLayoutOfBrand(const QString& brand);
 
@@ -26,6 +29,9 @@ struct ReceivingImportOutcome {
     int rows = 0;         // rows walked
     int lines = 0;        // receiving lines stored
     bool stopped = false; // a row stopped the whole import (its message was shown)
+    // The rows refused before or by the server, each "第n行：" and why (a cell longer than its
+    // column, a failed statement), for the operator.
+    QStringList refusals;
 };
 
 // Walks the sheet from its second row to the first row without a VIN for the logged-in dealer.
@@ -33,9 +39,10 @@ struct ReceivingImportOutcome {
 ReceivingImportOutcome ImportReceivingSheet(Sheet& sheet, ReceivingLayout layout, bool overwrite,
                                             ClientDataSet* newPrices);
 
-// The whole import of a file: read it, walk it with the dealer's layout, show the workbook with
-// its status column (generic and 宝马 layouts) and, when material numbers were missing, open
-// "配置价格". False when the file could not be read.
+// The whole import of a file: read it (a generic file without the template's titles is refused and
+// nothing read), walk it with the dealer's layout, show the workbook with its status column (generic
+// and 宝马 layouts), tell the refused rows and, when material numbers were missing, open "配置价格".
+// False when the file could not be read.
 bool ImportReceivingFile(const QString& path, bool overwrite);
 
 // Writes "车辆入库导入模板.xls" (the generic layout's titles) into desktopDir and tells the operator;

@@ -1,8 +1,10 @@
 // The staff import and its template: the five outcomes in column 20 written once each write is done,
 // new staff numbered on the server in row order (a code wider than six digits refused), 覆盖导入 keeping the
-// ethnic group, state, code and photo, 跳过导入 leaving the row, and a refused send storing nothing.
+// ethnic group, state, code and photo, 跳过导入 leaving the row, a refused send storing nothing, and
+// broken workbooks refused or their lines failed with the reasons told.
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/brokenworkbooks.h"
 #include "core/testing/formstest.h"
 #include "core/testing/injectfailure.h"
 #include "core/testing/loggedintransport.h"
@@ -13,10 +15,12 @@
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
+#include "platform/win/system.h"
 #include "testing/testparams.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -57,14 +61,17 @@ class StaffImport : public FormsTest {
         EXPECT_TRUE(book.save(path));
         return path;
     }
-    // Runs 导入 of the staff list on the workbook in the mode; answers column 20 of its result copy.
-    QStringList import(const QString& path, const char* mode, const char* error = nullptr) {
+    // Runs 导入 of the staff list on the workbook in the mode, the boxes (caption, text) shown in
+    // order; answers column 20 of its result copy.
+    QStringList import(const QString& path, const char* mode, const QList<std::pair<QString, QString>>& boxes = {}) {
         Tfwzxx list;
         list.ImportMode->setCurrentText(S(mode));
         EXPECT_EQ(list.ImportMode->currentText(), S(mode));
         dialogs().expectOpenFile(path);
-        if (error) dialogs().expect(S("错误"), S(error));
+        for (const auto& [caption, text] : boxes)
+            dialogs().expect(caption, text);
         list.ImportAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
         // The list holds the new staff as stored: with their codes and, without a leaving date, in office.
         ClientDataSet* shown = dm->zy_cds;
         for (shown->First(); !shown->Eof(); shown->Next()) {
@@ -115,7 +122,7 @@ TEST_F(StaffImport, EveryLineGetsOneOfTheFiveOutcomes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        EXPECT_EQ(import(path, c.mode), c.outcomes);
+        EXPECT_EQ(import(path, c.mode, {{S("提示"), S("以下1行未导入：\n第5行：“基本工资”不是数字：三千")}}), c.outcomes);
     }
     // New staff take the codes after the dealer's largest, in row order; the name keeps its blanks.
     EXPECT_EQ(staff("zydm", "N01"), QStringLiteral("800007"));
@@ -141,7 +148,8 @@ TEST_F(StaffImport, EveryLineGetsOneOfTheFiveOutcomes) {
 
 TEST_F(StaffImport, AnEmptyFirstLineImportsNothingAndStillShowsTheWorkbook) {
     const QString path = workbook({{"", "无号"}, {"N09", "后面"}});
-    EXPECT_EQ(import(path, "覆盖导入"), (QStringList{QString(), QString()}));
+    EXPECT_EQ(import(path, "覆盖导入", {{S("提示"), S("导入文件的标题下没有数据，未导入任何数据。")}}),
+              (QStringList{QString(), QString()}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx where fwzh = '100001'")), 6);
 }
 
@@ -166,7 +174,7 @@ TEST_F(StaffImport, TheTemplateHoldsTheSeventeenTitles) {
 TEST_P(StaffImportOnEveryBackend, ACodeWiderThanSixDigitsIsRefusedByTheServer) {
     exec(QStringLiteral("update zyxx set zydm = '809997' where fwzh = '100001' and zydm = '800006'"));
     const QString path = workbook({{"M1", "甲"}, {"M2", "乙"}, {"M3", "丙"}});
-    EXPECT_EQ(import(path, "覆盖导入", "员工代码8010000超过六位，不能再新建员工。"),
+    EXPECT_EQ(import(path, "覆盖导入", {{S("错误"), S("员工代码8010000超过六位，不能再新建员工。")}}),
               (QStringList{S("插入成功"), S("插入成功"), S("导入失败！")}));
     EXPECT_EQ(staff("zydm", "M1"), QStringLiteral("809998"));
     EXPECT_EQ(staff("zydm", "M2"), QStringLiteral("809999"));
@@ -186,6 +194,45 @@ TEST_P(StaffImportOnEveryBackend, ARefusedSendStoresNoneOfTheNewStaff) {
     EXPECT_EQ(dialogs().boxes().back().caption, S("错误"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx where ZYGH in ('K1', 'K2')")), 0);
     EXPECT_EQ(dm->zy_cds->ChangeCount(), 0);
+}
+
+// Files that are no staff workbook: refused before any line is read, with the reason; a line whose
+// cells do not fit their columns fails alone and is told, never stored cut or counted a success.
+TEST_P(StaffImportOnEveryBackend, BrokenWorkbooksAreRefusedWithTheirReasons) {
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles,
+         S("导入文件的标题与模板不符：第1列应为“职员工号”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::ReversedTitles,
+         S("导入文件的标题与模板不符：第1列应为“职员工号”，文件中为“网点简称”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, S("以下1行未导入：\n第2行：“职员工号”有100000个字符，最多20个。")},
+    };
+    const int before = count(QStringLiteral("select count(*) from zyxx"));
+    const auto broken = WriteBrokenWorkbooks(dir.path(), QStringLiteral("Sheet1"), StaffImportTitles());
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        QString opened;
+        SetShellOpener([&opened](const QUrl& url) {
+            opened = url.toLocalFile();
+            return true;
+        });
+        Tfwzxx list;
+        dialogs().expectOpenFile(b.path);
+        dialogs().expect(S("提示"), messages.value(b.kind));
+        list.ImportAction->run();
+        SetShellOpener(nullptr);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx")), before);
+        if (b.kind == BrokenKind::TitlesOnly || b.kind == BrokenKind::HugeCells) {
+            // The workbook with its outcomes is shown.
+            Workbook result;
+            ASSERT_TRUE(result.load(opened));
+            EXPECT_EQ(result.sheets[0].text(1, 19), b.kind == BrokenKind::HugeCells ? S("导入失败！") : QString());
+        } else {
+            EXPECT_TRUE(opened.isEmpty()) << "a refused file shows no outcomes";
+        }
+    }
 }
 
 TARVIK_ON_EVERY_BACKEND(StaffImportOnEveryBackend);

@@ -1,4 +1,5 @@
-// The price list template and import.
+// The price list template and import, and the broken files it refuses with their reasons.
+#include "core/testing/brokenworkbooks.h"
 #include "pricing/pricelistimport.h"
 #include "pricing/tests/importfixture.h"
 #include "platform/text/utf8.h"
@@ -78,15 +79,51 @@ TEST_F(PriceImport, RefusedFiles) {
     import(workbook({{ { S("物料号"), S("W3") } }}, "价格"));
     dialogs_.expect(S("提示"), S("工作表的名称必须是<sheet1>！"));
     import(dir_.path() + S("/nosuch.xls"));
-    dialogs_.expect(S("提示"), S("数据上传失败，请检查格式是否正确！"));
+    dialogs_.expect(S("提示"), S("数据上传失败，请检查格式是否正确！\n导入文件缺少模板的列：品牌。请按模板填写后再导入，未导入任何数据。"));
     import(workbook({{ { S("物料号"), S("W3") } }}, "sheet1", "品牌"));
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(dialogs_.pending(), 0) << dialogs_.texts().join(S("\n")).toStdString();
 }
 
+// Files that are no price list: refused with the reason, nothing stored and no success told.
+TEST_F(PriceImport, BrokenFilesAreRefusedWithTheirReasons) {
+    QStringList titles;
+    for (const PriceImportColumn& c : kPriceImportColumns)
+        titles << S(c.title);
+    const QString stop = S("数据上传失败，请检查格式是否正确！\n");
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles, stop + S("导入文件缺少模板的列：") + titles.join(S("、")) +
+                                      S("。请按模板填写后再导入，未导入任何数据。")},
+        // Found by their titles, the columns are read; the first number column holds text.
+        {BrokenKind::ReversedTitles, stop + S("第2行：销售价不是数字：R17")},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, stop + S("第2行：“车系”有100000个字符，最多100个。")},
+    };
+    const QString before = rows();
+    const auto broken = WriteBrokenWorkbooks(dir_.path(), QStringLiteral("sheet1"), titles);
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        dialogs_.expect(S("提示"), messages.value(b.kind));
+        import(b.path);
+        EXPECT_EQ(dialogs_.pending(), 0) << dialogs_.texts().join(S("\n")).toStdString();
+        EXPECT_EQ(rows(), before);
+    }
+    // Only the text cells too long: no row is stored, so none is told saved.
+    QStringList huge;
+    for (const PriceImportColumn& c : kPriceImportColumns)
+        huge << (c.number ? QString() : QString(100000, QLatin1Char('x')));
+    const QString path = dir_.path() + S("/长文本.xlsx");
+    ASSERT_TRUE(SaveTestWorkbook(path, QStringLiteral("sheet1"), titles, {huge}));
+    dialogs_.expect(S("提示"), messages.value(BrokenKind::HugeCells));
+    import(path);
+    EXPECT_EQ(dialogs_.pending(), 0) << dialogs_.texts().join(S("\n")).toStdString();
+    EXPECT_EQ(rows(), before);
+}
+
 TEST_F(PriceImport, TextInANumberCell) {
     // In a new row it stops the import: updates made so far stay, no new row is sent.
-    dialogs_.expect(S("提示"), S("数据上传失败，请检查格式是否正确！"));
+    dialogs_.expect(S("提示"), S("数据上传失败，请检查格式是否正确！\n第4行：销售价不是数字：面议"));
     import(workbook({
         {{S("物料号"), S("W3")},
          {S("车系"), S("轿车")},

@@ -2,6 +2,7 @@
 // collected once, known vehicles skipped or overwritten (the dealer's own lines only), an accepted
 // note sent back to checking, the file's outcome column and the new price rows saved.
 #include "core/datam.h"
+#include "core/testing/brokenworkbooks.h"
 #include "core/queries.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/win/system.h"
@@ -55,7 +56,9 @@ class ReceivingImport : public ReceivingTest {
     }
     static Sheet sheetOf(const QVector<QStringList>& rows) {
         Sheet sheet;
-        sheet.setValue(0, 0, S("经销商号"));
+        const QStringList titles = ReceivingImportTitles();
+        for (int c = 0; c < titles.size(); ++c)
+            sheet.setValue(0, c, titles[c]);
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 if (!rows[r][c].isEmpty()) sheet.setValue(r + 1, c, rows[r][c]);
@@ -180,6 +183,39 @@ TEST_F(ReceivingImport, TheBrandLayoutsBuildTheirMaterialNumbersWaybillsAndColou
     EXPECT_EQ(value(S("select m.ydh from jxsrknr n join jxsrkml m on m.zyh = n.zyh where n.dph = "
                       "'LSVW0000000000001'")),
               S("SVW-1"));
+}
+
+// Files that are no delivery file of the template: refused with the reason before any row is read;
+// a row whose cells do not fit their columns is refused and told, and offers no new material.
+TEST_F(ReceivingImport, BrokenFilesAreRefusedWithTheirReasons) {
+    QTemporaryDir dir;
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles,
+         S("导入文件的标题与模板不符：第1列应为“经销商号”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::ReversedTitles,
+         S("导入文件的标题与模板不符：第1列应为“经销商号”，文件中为“订单日期(STD)”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, S("以下1行未导入：\n第2行：“物料号”有100000个字符，最多50个。")},
+    };
+    const int lines = count(S("select count(*) from jxsrknr"));
+    const int notes = count(S("select count(*) from jxsrkml"));
+    const int prices = count(S("select count(*) from pzjg"));
+    const auto broken = WriteBrokenWorkbooks(dir.path(), QStringLiteral("sheet1"), ReceivingImportTitles());
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        opened_.clear();
+        Tclrkf form;
+        dialogs().expectOpenFile(b.path);
+        dialogs().expect(S("提示"), messages.value(b.kind));
+        form.ImportAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(opened_.isEmpty(), b.kind == BrokenKind::OtherTitles || b.kind == BrokenKind::ReversedTitles)
+            << "a refused file shows no outcomes";
+        EXPECT_EQ(count(S("select count(*) from jxsrknr")), lines);
+        EXPECT_EQ(count(S("select count(*) from jxsrkml")), notes);
+        EXPECT_EQ(count(S("select count(*) from pzjg")), prices);
+    }
 }
 
 TEST_F(ReceivingImport, TheListImportsAFileShowsItAndSavesTheNewMaterials) {

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the spreadsheet imports check of a workbook before and while they read it, and how they tell
+// the operator what they refused and why. An import whose file does not carry its template's titles
+// reads no line of it; a line whose cell does not fit its column is refused, not cut; the reasons of
+// the refused lines are told together once the import is done.
+//
+//   const QString refused = TemplateTitlesRefusal(sheet, StaffImportTitles());
+//   if (!refused.isEmpty()) { MessageBox(refused, ...); return; }
+//   const ImportColumnWidths widths(list);   // list opened on the table, no rows
+//   reasons << ImportLinePrefix(row) + widths.refusal("zymc", "职员名称", value);
+//   TellRefusedLines(reasons);
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace tarvik {
+
+class ClientDataSet;
+class Sheet;
+
+// The template's titles in row `titleRow`, column by column from the first (compared trimmed); the
+// reason naming the first column that differs, or empty.
+QString TemplateTitlesRefusal(const Sheet& sheet, const QStringList& titles, int titleRow = 0);
+// The reason for a sheet that lacks titles its import finds columns by; empty when none is missing.
+QString MissingTitlesRefusal(const QStringList& missing);
+// The reason for a sheet with no line under its titles.
+QString NoImportLinesText();
+// "第n行：" of the sheet row (0-based) in the operator's counting.
+QString ImportLinePrefix(int sheetRow);
+
+// The widths of a table's text columns, as a dataset opened on the table gives them.
+class ImportColumnWidths {
+  public:
+    explicit ImportColumnWidths(const ClientDataSet& table);
+    // Why the value does not fit the field's column, naming the sheet's title; empty when it fits
+    // (blanks past the width are cut, as the server cuts them).
+    QString refusal(const QString& field, const QString& title, const QString& value) const;
+    int width(const QString& field) const;
+
+  private:
+    QHash<QString, int> widths_; // lower-case field -> characters
+};
+
+// Tells the reasons of the refused lines in one message (the first twenty, the rest counted); nothing
+// when there are none.
+void TellRefusedLines(const QStringList& reasons);
+
+} // namespace tarvik
