@@ -63,7 +63,7 @@ void WriteForecastWorkbook(QWidget* parent) {
         const int row = n + 2; // sheet row n + 3
         if (n > 1) sheet.insertRows(row, 1);
         const CellRange cells{row, 0, row, 25};
-        sheet.setBorders(cells);
+        sheet.setBorders(cells, CellFormat::HairLine);
         sheet.formatRange(cells, [](CellFormat& f) { f.alignment = Qt::AlignCenter; });
         sheet.rowHeights[row] = 16;
         sheet.setValue(row, 0, ds->FieldByName(QStringLiteral("czy")).AsString().trimmed());

@@ -231,8 +231,11 @@ void Sheet::formatRange(const CellRange& range, const std::function<void(CellFor
         }
 }
 
-void Sheet::setBorders(const CellRange& range) {
-    formatRange(range, [](CellFormat& f) { f.borders = CellFormat::AllBorders; });
+void Sheet::setBorders(const CellRange& range, quint8 line) {
+    formatRange(range, [line](CellFormat& f) {
+        f.borders = CellFormat::AllBorders;
+        f.borderLine = line;
+    });
 }
 
 void Sheet::clearRow(int row) {
@@ -392,7 +395,7 @@ XlsxStyles readStyles(const QByteArray& data) {
     XlsxStyles st;
     QHash<int, QString> custom;
     QVector<CellFormat> fonts, fills;
-    QVector<quint8> borders;
+    QVector<quint8> borders, borderLines;
     QXmlStreamReader xml(data);
     enum { None, Fonts, Fills, Borders, CellXfs } section = None;
     while (!xml.atEnd()) {
@@ -440,11 +443,15 @@ XlsxStyles readStyles(const QByteArray& data) {
                                                           {QStringLiteral("end"), CellFormat::BorderRight},
                                                           {QStringLiteral("top"), CellFormat::BorderTop},
                                                           {QStringLiteral("bottom"), CellFormat::BorderBottom}};
-                if (n == QLatin1String("border"))
+                if (n == QLatin1String("border")) {
                     borders.append(0);
-                else if (!borders.isEmpty() && a.hasAttribute(QLatin1String("style")) &&
-                         a.value(QLatin1String("style")) != QLatin1String("none"))
+                    borderLines.append(CellFormat::ThinLine);
+                } else if (!borders.isEmpty() && a.hasAttribute(QLatin1String("style")) &&
+                           a.value(QLatin1String("style")) != QLatin1String("none")) {
                     borders.last() |= sides.value(n.toString());
+                    if (a.value(QLatin1String("style")) == QLatin1String("hair"))
+                        borderLines.last() = CellFormat::HairLine;
+                }
             } else if (section == CellXfs && n == QLatin1String("xf")) {
                 const int id = a.value(QLatin1String("numFmtId")).toInt();
                 const QString code = custom.value(id);
@@ -464,7 +471,10 @@ XlsxStyles readStyles(const QByteArray& data) {
                 // The workbook's default font is left to the writer's default.
                 if (font == 0) f = CellFormat();
                 if (fill >= 0 && fill < fills.size()) f.background = fills[fill].background;
-                if (border >= 0 && border < borders.size()) f.borders = borders[border];
+                if (border >= 0 && border < borders.size()) {
+                    f.borders = borders[border];
+                    f.borderLine = borderLines[border];
+                }
                 static const QHash<int, QString> builtin{
                     {1, QStringLiteral("0")},         {2, QStringLiteral("0.00")},
                     {3, QStringLiteral("#,##0")},     {4, QStringLiteral("#,##0.00")},

@@ -62,8 +62,9 @@ class Sheet {
     void copyRange(const CellRange& from, int toRow, int toCol);
     // Changes the format of every cell of a range (values and formulas stay).
     void formatRange(const CellRange& range, const std::function<void(CellFormat&)>& change);
-    // Thin lines round every cell of the range, the look of a range's continuous borders.
-    void setBorders(const CellRange& range);
+    // Lines round every cell of the range, the look of a range's continuous borders: thin, or
+    // hairlines (CellFormat::HairLine).
+    void setBorders(const CellRange& range, quint8 line = CellFormat::ThinLine);
 
     QVector<CellRange> merges;
     QMap<int, double> columnWidths;

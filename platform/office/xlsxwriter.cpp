@@ -34,14 +34,16 @@ QString CellFormat::key() const {
                        QString::number(int(bold)),
                        QString::number(int(underline)),
                        QString::number(int(borders)),
-                       QString::number(int(alignment))}
+                       QString::number(int(alignment)),
+                       QString::number(int(borderLine))}
         .join(QChar(0x1F));
 }
 
 bool CellFormat::operator==(const CellFormat& o) const {
     return numberFormat == o.numberFormat && fontName == o.fontName && fontSize == o.fontSize &&
            fontColor == o.fontColor && background == o.background && bold == o.bold &&
-           underline == o.underline && borders == o.borders && alignment == o.alignment;
+           underline == o.underline && borders == o.borders && alignment == o.alignment &&
+           borderLine == o.borderLine;
 }
 
 double DateToSerial(const QDate& date) {
@@ -151,13 +153,14 @@ lxw_format* XlsxWriter::makeFormat(const CellFormat& f, const char* defaultNumbe
     }
     if (want.bold) format_set_bold(fmt);
     if (want.underline) format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
+    const uint8_t line = want.borderLine == CellFormat::HairLine ? LXW_BORDER_HAIR : LXW_BORDER_THIN;
     if (want.borders == CellFormat::AllBorders) {
-        format_set_border(fmt, LXW_BORDER_THIN);
+        format_set_border(fmt, line);
     } else {
-        if (want.borders & CellFormat::BorderLeft) format_set_left(fmt, LXW_BORDER_THIN);
-        if (want.borders & CellFormat::BorderRight) format_set_right(fmt, LXW_BORDER_THIN);
-        if (want.borders & CellFormat::BorderTop) format_set_top(fmt, LXW_BORDER_THIN);
-        if (want.borders & CellFormat::BorderBottom) format_set_bottom(fmt, LXW_BORDER_THIN);
+        if (want.borders & CellFormat::BorderLeft) format_set_left(fmt, line);
+        if (want.borders & CellFormat::BorderRight) format_set_right(fmt, line);
+        if (want.borders & CellFormat::BorderTop) format_set_top(fmt, line);
+        if (want.borders & CellFormat::BorderBottom) format_set_bottom(fmt, line);
     }
     if (want.alignment & Qt::AlignHCenter)
         format_set_align(fmt, LXW_ALIGN_CENTER);

@@ -20,9 +20,12 @@ struct CellFormat {
     QColor background;
     bool bold = false;
     bool underline = false;
-    // The sides with a thin continuous line (BorderLeft | BorderRight ...; AllBorders for a box).
+    // The sides with a continuous line (BorderLeft | BorderRight ...; AllBorders for a box), drawn
+    // thin or as a hairline.
     enum BorderSide : quint8 { BorderLeft = 1, BorderRight = 2, BorderTop = 4, BorderBottom = 8, AllBorders = 15 };
+    enum BorderLine : quint8 { ThinLine, HairLine };
     quint8 borders = 0;
+    quint8 borderLine = ThinLine;
     Qt::Alignment alignment = {};
     bool isDefault() const;
     QString key() const;

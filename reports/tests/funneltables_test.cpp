@@ -346,6 +346,13 @@ TEST_P(FunnelTables, TheForecastWorkbookHoldsEverySalesperson) {
     const int people = count(QStringLiteral("select count(distinct czy) from jxs_gkjd where jxsh = '100001'"));
     EXPECT_EQ(s.text(3 + people + 1, 0), S("合计"));
     EXPECT_EQ(s.rowHeights.value(4), 16);
+    // the salespeople's cells, A to Z, in hairline boxes
+    for (int col : {0, 13, 25}) {
+        const SheetCell* cell = s.cell(4, col);
+        ASSERT_NE(cell, nullptr) << col;
+        EXPECT_EQ(cell->format.borders, CellFormat::AllBorders) << col;
+        EXPECT_EQ(cell->format.borderLine, CellFormat::HairLine) << col;
+    }
     // a name that ends in .xlsx keeps it
     dialogs().expectSaveFile(dir.filePath(QStringLiteral("again.xlsx")));
     WriteForecastWorkbook(nullptr);
