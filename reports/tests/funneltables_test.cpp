@@ -97,7 +97,9 @@ class FunnelTables : public FunnelOnBackend {
     QWidget* form_ = nullptr;
 };
 
-TEST_P(FunnelTables, TrafficMonthsAreComparedEachOnItsOwn) {
+// Each month is counted on its own: a month without rows of its own still shows the month before as
+// it stood (上月), where reading the month before off the chosen month's row would show a false 0.
+TEST_P(FunnelTables, TrafficMonthsAreComparedEachOnItsOwnSoAnEmptyMonthShowsNoFalseZeroForTheMonthBefore) {
     // March 2025: 5 visits, 2 prospects (one H级), one order; February: no visits, 4 prospects, no order.
     exec(QStringLiteral("insert into jxslltj (jxsh, yd, xsgsdm, fxc, swdb, lb, zx, rq01, rq02, hj) values "
                         "('100001', '202503', '', '', '', '总体', '来访客户批次合计', 3, 0, 5)"));
