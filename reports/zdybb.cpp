@@ -62,23 +62,6 @@ TemplateMark ReadTemplateRange(const QString& a1, TemplateRange* range) {
     return TemplateMark::Range;
 }
 
-QString FormulaWithCellTexts(const Sheet& sheet, const QString& formula) {
-    const int open = formula.indexOf(QLatin1Char('('));
-    const int close = formula.lastIndexOf(QLatin1Char(')'));
-    if (open < 0 || close < open) return formula;
-    QStringList args = formula.mid(open + 1, close - open - 1).split(QLatin1Char(','));
-    for (QString& a : args) {
-        const QString ref = a.trimmed();
-        int row = 0, col = 0;
-        // Only plain letters and digits name a cell ("A4"); numbers and texts stay.
-        bool plain = !ref.isEmpty() && ref.front().isLetter();
-        for (const QChar ch : ref)
-            plain = plain && ch.unicode() < 128 && ch.isLetterOrNumber();
-        if (plain && ParseCellReference(ref, &row, &col)) a = sheet.text(row, col).trimmed();
-    }
-    return formula.left(open + 1) + args.join(QLatin1Char(',')) + formula.mid(close);
-}
-
 Tzdybbf::Tzdybbf(QWidget* parent) : WorkForm(parent) {
     setObjectName(QStringLiteral("zdybbf"));
     setWindowTitle(S("自定义报表操作"));
@@ -142,8 +125,8 @@ void Tzdybbf::run() {
         for (int c = range.firstCol; c <= range.lastCol; ++c) {
             const QString text = sheet.text(r - 1, c - 1).trimmed();
             if (!text.startsWith(QLatin1String("QIRN"), Qt::CaseInsensitive)) continue;
-            OpenWith(*dm2->cds_excel, FigureSql("excel_formula"),
-                     {{QStringLiteral("gs"), FormulaWithCellTexts(sheet, text)}});
+            // The formula as the cell holds it; the server reads its arguments.
+            OpenWith(*dm2->cds_excel, FigureSql("excel_formula"), {{QStringLiteral("gs"), text}});
             sheet.setValue(r - 1, c - 1, formulaResultValue(dm2->cds_excel->FieldByName(QStringLiteral("s")).AsString()));
             showSheet();
         }

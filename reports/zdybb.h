@@ -25,9 +25,6 @@ enum class TemplateMark { NoTemplate, Incomplete, Range };
 // NoTemplate: no marker at the end, or fewer than two references; Incomplete: a reference without
 // its row or its column letters (nothing is evaluated).
 TemplateMark ReadTemplateRange(const QString& a1, TemplateRange* range);
-// The formula with each argument that names a cell of the sheet replaced by that cell's text:
-// "QIRN_SX_RK(A4,20130901,20120930)" with A4 holding "远澜S5" reads "QIRN_SX_RK(远澜S5,20130901,20120930)".
-QString FormulaWithCellTexts(const Sheet& sheet, const QString& formula);
 
 class Tzdybbf : public WorkForm {
     Q_OBJECT

@@ -51,16 +51,6 @@ TEST(TemplateRanges, TheMarkerAtTheEndAndTwoReferences) {
     }
 }
 
-TEST(TemplateRanges, ReferencesInAFormulaTakeTheirCellsText) {
-    Sheet s;
-    s.setValue(3, 0, S(" 远澜S5 "));
-    s.setValue(0, 1, 20261201.0);
-    EXPECT_EQ(FormulaWithCellTexts(s, S("QIRN_SX_RK(A4,20130901,20120930)")), S("QIRN_SX_RK(远澜S5,20130901,20120930)"));
-    EXPECT_EQ(FormulaWithCellTexts(s, S("qirn_sx_kc(a4, B1, 20261231)")), S("qirn_sx_kc(远澜S5,20261201, 20261231)"));
-    // Texts and empty cells: "远澜" is no cell, C9 is empty.
-    EXPECT_EQ(FormulaWithCellTexts(s, S("QIRN_SX_SX(远澜,C9,X)")), S("QIRN_SX_SX(远澜,,X)"));
-}
-
 class CustomReport : public FiguresTest {
   protected:
     void SetUp() override {
@@ -71,17 +61,19 @@ class CustomReport : public FiguresTest {
         exec(S("insert into xsht (jxsh, htbh, dph, cx, ywlx, zt, kprq) values ('100001', 'T48A', 'W1', '测试系', "
                "'新车销售', '4', '20261210'), ('100001', 'T48B', 'W2', '测试系', '新车销售', '5', '20261211')"));
     }
-    // A template on the desktop: A1 names the range, A4 the series.
+    // A template on the desktop: A1 names the range, the formulas their series; A4 holds the
+    // series too, which a formula naming the cell does not read (the server gets the text).
     QString makeTemplate(const QString& a1) {
         Workbook book;
         Sheet& s = book.addSheet(S("报表"));
         s.setValue(0, 0, a1);
         s.setValue(3, 0, S("测试系"));
-        s.setValue(3, 1, S("QIRN_SX_RK(A4,20261231,20261201)"));
-        s.setValue(3, 2, S("qirn_sx_sx(a4,20261201,20261231)"));
+        s.setValue(3, 1, S("QIRN_SX_RK(测试系,20261231,20261201)"));
+        s.setValue(3, 2, S("qirn_sx_sx(测试系,20261201,20261231)"));
         s.setValue(3, 3, S("入库数"));
-        s.setValue(4, 1, S("QIRN_SX_KC(A4,20261201,20261218)"));
-        s.setValue(6, 1, S("QIRN_SX_RK(A4,20261201,20261231)")); // outside the range
+        s.setValue(4, 1, S("QIRN_SX_KC(测试系,20261201,20261218)"));
+        s.setValue(4, 2, S("QIRN_SX_RK(A4,20261231,20261201)"));
+        s.setValue(6, 1, S("QIRN_SX_RK(测试系,20261201,20261231)")); // outside the range
         const QString path = desktopFile("template.xls");
         EXPECT_TRUE(book.save(path));
         return path;
@@ -99,13 +91,14 @@ TEST_F(CustomReport, RunWritesTheServersResultsIntoTheFormulaCellsOfTheRange) {
     form.run_btn->run();
     dialogs().expectOpenFile(makeTemplate(S("b3,d5@")));
     form.open_btn->run();
-    EXPECT_EQ(shown(form, 3, 1), S("QIRN_SX_RK(A4,20261231,20261201)"));
+    EXPECT_EQ(shown(form, 3, 1), S("QIRN_SX_RK(测试系,20261231,20261201)"));
     form.run_btn->run();
     EXPECT_EQ(shown(form, 3, 1), S("2"));
     EXPECT_EQ(shown(form, 3, 2), S("1")); // lower case; the returned contract does not count
     EXPECT_EQ(shown(form, 3, 3), S("入库数"));
     EXPECT_EQ(shown(form, 4, 1), S("0")); // the live stock holds none of the series
-    EXPECT_EQ(shown(form, 6, 1), S("QIRN_SX_RK(A4,20261201,20261231)"));
+    EXPECT_EQ(shown(form, 4, 2), S("0")); // handed over as written: no series is named "A4"
+    EXPECT_EQ(shown(form, 6, 1), S("QIRN_SX_RK(测试系,20261201,20261231)"));
 
     // Saved under the chosen name, ".xls" added only when missing; the view closes.
     const QString target = desktopFile("filled.xls");
@@ -133,14 +126,14 @@ TEST_F(CustomReport, AWorkbookWithoutTheMarkedRangeIsNoTemplate) {
         form.open_btn->run();
         dialogs().expect(S("提示"), S("该Excel不是模版!"));
         form.run_btn->run();
-        EXPECT_EQ(shown(form, 3, 1), S("QIRN_SX_RK(A4,20261231,20261201)")) << a1;
+        EXPECT_EQ(shown(form, 3, 1), S("QIRN_SX_RK(测试系,20261231,20261201)")) << a1;
     }
     // A reference without its row: nothing happens.
     dialogs().expectOpenFile(makeTemplate(S("B,D5@")));
     form.open_btn->run();
     form.run_btn->run();
     EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(shown(form, 3, 1), S("QIRN_SX_RK(A4,20261231,20261201)"));
+    EXPECT_EQ(shown(form, 3, 1), S("QIRN_SX_RK(测试系,20261231,20261201)"));
 }
 
 TEST_F(CustomReport, TheFunctionLibraryListsTheServersFunctions) {
