@@ -126,9 +126,9 @@ std::optional<DataPacket> contractsBySalesperson(ProcedureContext& ctx, const QV
     for (qint64 n : all.counts)
         total << n;
     total << all.total << all.total << all.total << all.total;
-    out.insert({QStringLiteral("总计"), QString(), QString(), QString()}, total);
     for (const Row& r : out)
         p.rows << r;
+    p.rows << total; // below every supplier, whatever its name
     return p;
 }
 

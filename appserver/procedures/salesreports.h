@@ -8,7 +8,7 @@ class ProcedureRegistry;
 //   sp_xsht_fgs_xsy (rqbz, qyrq1, qyrq2, jxsh, fgs, cx, xh, zt, cwzt, ywlx, xslx)
 //        the dealer's open contracts by supplier, model line, model and colour, one count column per
 //        outlet and salesperson ("简称|销售员"), "小计" and the model, model line and supplier totals,
-//        with a "总计" row; rqbz picks the date the window applies to
+//        with a "总计" row last; rqbz picks the date the window applies to
 //   sp_khhf_xsy (jxsh, hfrq1, hfrq2)
 //        return-visit scores per salesperson and question with the weights, total and average rows
 //   sp_xsrb (rq1, rq2, fkr, jxsh, fgsh, htbh, dph)

@@ -8,6 +8,7 @@ namespace {
 
 class SalesReports : public ProcedureTest {};
 
+// The total row stands last, also below a supplier whose name sorts after "总计".
 TEST_P(SalesReports, ContractsPerOutletAndSalesperson) {
     given("insert into xsht (htbh, jxsh, zt, qyrq, kprq, fph, ghdw, cx, xh, clys, fgsh, fgsjc, xsy) values"
           " ('H1', 'A01', '1', '20240501', '20240510', 'F1', '一汽', '轿车', 'X1', '红', '', null, '张'),"
@@ -16,12 +17,14 @@ TEST_P(SalesReports, ContractsPerOutletAndSalesperson) {
           " ('H3', 'A01', '4', '20240503', '20240512', 'F3', '一汽', '轿车', 'X2', '白', 'F1', '东店', null),"
           " ('H4', 'A01', '1', '20240420', '', '', null, 'SUV', 'S1', '黑', '', '', '张'),"
           " ('H5', 'A01', '5', '20240504', '', '', '一汽', '轿车', 'X1', '红', '', '', '王'),"
-          " ('H6', 'B02', '1', '20240505', '', '', '一汽', '轿车', 'X1', '红', '', '', '赵');");
+          " ('H6', 'B02', '1', '20240505', '', '', '一汽', '轿车', 'X1', '红', '', '', '赵'),"
+          " ('H7', 'A01', '1', '20240506', '', '', '郑州', '轿车', 'X3', '蓝', '', '', '张');");
     const char* head =
         "供货单位|车系|型号|颜色|总店|张|东店|李|东店|空|小计|型号合计|车系合计|供货单位合计\n";
     EXPECT_EQ(
         answer("exec sp_xsht_fgs_xsy 'qyrq', '20240501', '20240531', 'A01', '', '', '', '', '', '', ''"),
-        U(head) + U("一汽|轿车|X1|红|1|1|0|2|2|3|3\n一汽|轿车|X2|白|0|0|1|1|1|3|3\n总计||||1|1|1|3|3|3|3"));
+        U(head) + U("一汽|轿车|X1|红|1|1|0|2|2|3|3\n一汽|轿车|X2|白|0|0|1|1|1|3|3\n郑州|轿车|X3|蓝|1|0|0|1|1|1|1\n"
+                    "总计||||2|1|1|4|4|4|4"));
     // The invoice date leaves out contracts invoiced later ("延迟开票").
     EXPECT_EQ(
         answer("exec sp_xsht_fgs_xsy 'kprq', '20240501', '20240531', 'A01', '', '', '', '', '', '', ''"),
