@@ -357,10 +357,9 @@ void PlanListForm::showLines(bool items) {
     OpenWith(*lines, PlanSql(family_, items ? "items" : "media"), {{QStringLiteral("zyh"), zyh}});
     PlanLineList list(*this, items ? PlanLines::Items : PlanLines::Media);
     ExecModal(list);
-    // The plan's amounts followed its lines on the server: the list reads its plans again and keeps
-    // its rows (an editor's unsaved changes are not in the way here).
-    refreshPlans();
-    plans->Locate(QStringLiteral("zyh"), zyh);
+    // The plan's amounts followed its lines on the server: the list holds that plan alone, as the
+    // server has it now, until the next 检索.
+    reloadOnePlan(zyh);
 }
 
 void PlanListForm::settle() {

@@ -21,14 +21,17 @@ namespace {
 class PlanLineForms : public PlanForms {
   protected:
     // "项目" or "媒体" of the list on the plan, and the script inside the line list.
+    // Once the line list closes, the plan list holds that plan alone.
     void inLines(PlanListForm* list, PlanLines lines, const std::function<void(PlanLineList&)>& script) {
         bool ran = false;
+        const QString zyh = PlanField(list->planSet(), "zyh");
         dialogs().expectModal([&](QDialog& d) {
             ran = true;
             script(static_cast<PlanLineList&>(d));
         });
         (lines == PlanLines::Items ? list->ItemsAction : list->MediaAction)->run();
         EXPECT_TRUE(ran);
+        EXPECT_EQ(column(list->planSet(), "zyh"), QStringList{zyh});
     }
     // "增加" or "打开" of the line list, and the script inside the line editor.
     void inEditor(PlanLineList& lines, bool isNew, const std::function<void(PlanLineEditor&)>& script) {
@@ -273,6 +276,8 @@ TEST_F(PlanLineForms, APassedPlansLinesAreLockedAndDeletingAsksFirst) {
         });
         lines.reject();
     });
+    // The list holds the passed plan alone until it searches again.
+    list->SearchAction->run();
     standOn(list, "2026120001");
     inLines(list, PlanLines::Items, [&](PlanLineList& lines) {
         EXPECT_TRUE(lines.AddAction->isEnabled());
