@@ -59,6 +59,8 @@ KeyedImportLayout strategySpec(const StrategyImportRun& run) {
     KeyedImportLayout layout;
     layout.table = QStringLiteral("xscl");
     for (const StrategyImportColumn& c : kStrategyImportColumns)
+        layout.titles << S(c.title);
+    for (const StrategyImportColumn& c : kStrategyImportColumns)
         layout.columns.append({c.field, c.kind == StrategyImportKind::Date     ? ImportCellKind::Date
                                       : c.kind == StrategyImportKind::Number ? ImportCellKind::Number
                                                                              : ImportCellKind::Text});

@@ -255,6 +255,8 @@ void ProfitAccountList::templateClick() {
 void ProfitAccountList::importFile(const QString& path) {
     KeyedImportLayout layout;
     layout.table = QLatin1String(setup_.table);
+    for (const ProfitColumn& c : *setup_.columns)
+        layout.titles << S(c.title);
     for (const ProfitColumn& c : *setup_.columns) {
         const QString f = QLatin1String(c.field);
         const bool text = f == QLatin1String("yf") || f == QLatin1String("jxsh") || f == QLatin1String("cp");
@@ -271,12 +273,15 @@ void ProfitAccountList::importFile(const QString& path) {
     };
     const QFileInfo source(path);
     LastImportResult = QDir(DesktopDir).filePath(source.completeBaseName() + S("_导入结果.") + source.suffix());
-    ImportKeyedRows(layout,
-                    {.path = path,
-                     .overwrite = OverwriteRadio->isChecked(),
-                     .dealerCode = dealer,
-                     .resultPath = LastImportResult},
-                    *dataSet(), *dm->cds_tmp);
+    if (!ImportKeyedRows(layout,
+                         {.path = path,
+                          .overwrite = OverwriteRadio->isChecked(),
+                          .dealerCode = dealer,
+                          .resultPath = LastImportResult},
+                         *dataSet(), *dm->cds_tmp)) {
+        LastImportResult.clear(); // refused: the operator was told why, no outcomes to show
+        return;
+    }
     ShellOpen(LastImportResult);
 }
 

@@ -1,4 +1,5 @@
 // The sales strategy template and import with its verdict per line.
+#include "core/testing/brokenworkbooks.h"
 #include "pricing/strategyimport.h"
 #include "pricing/tests/importfixture.h"
 #include "platform/text/utf8.h"
@@ -106,6 +107,33 @@ TEST_F(StrategyImport, EveryLineGetsItsVerdict) {
     EXPECT_EQ(column(28), QStringList{S("系统中已存在,跳过更新")});
     EXPECT_TRUE(rows().contains(S("新类")));
     EXPECT_EQ(dialogs_.pending(), 0);
+}
+
+// Files that are no strategy list of the template: refused with the reason, nothing stored.
+TEST_F(StrategyImport, BrokenFilesAreRefusedWithTheirReasons) {
+    QStringList titles;
+    for (const StrategyImportColumn& c : kStrategyImportColumns)
+        titles << S(c.title);
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles,
+         S("导入文件的标题与模板不符：第1列应为“政策编号(必填)”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::ReversedTitles,
+         S("导入文件的标题与模板不符：第1列应为“政策编号(必填)”，文件中为“%1”。请按模板填写后再导入，未导入任何数据。")
+             .arg(titles.last())},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, S("以下1行未导入：\n第2行：“政策编号(必填)”有100000个字符，最多40个。")},
+    };
+    const QString before = rows();
+    const auto broken = WriteBrokenWorkbooks(dir_.path(), QStringLiteral("sheet1"), titles);
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        path_ = b.path;
+        dialogs_.expect(S("提示"), messages.value(b.kind));
+        EXPECT_EQ(import(), b.kind != BrokenKind::OtherTitles && b.kind != BrokenKind::ReversedTitles);
+        EXPECT_EQ(dialogs_.pending(), 0) << dialogs_.texts().join(S("\n")).toStdString();
+        EXPECT_EQ(rows(), before);
+    }
 }
 
 TEST_F(StrategyImport, MissingRequiredCellStopsTheImport) {

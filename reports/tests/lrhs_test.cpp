@@ -2,6 +2,7 @@
 // months, and the keyed import with repeated rows in both modes (verdicts read from the marked copy).
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/brokenworkbooks.h"
 #include "core/testing/formstest.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
@@ -139,6 +140,46 @@ TEST_F(ProfitAccounts, TheListsShowEachTitleWholeUnderItsGroup) {
         }
         EXPECT_EQ(banded, expected);
     }
+}
+
+// Files that are no profit account of the template: refused with the reason, nothing stored.
+TEST_F(ProfitAccounts, BrokenFilesAreRefusedWithTheirReasons) {
+    QStringList opened;
+    SetShellOpener([&](const QUrl& u) {
+        opened << u.toLocalFile();
+        return true;
+    });
+    const QString oldDesk = DesktopDir;
+    DesktopDir = dir_.path() + QLatin1Char('/');
+    QStringList titles;
+    for (const ProfitColumn& c : UsedCarProfitColumns())
+        titles << S(c.title);
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles,
+         S("导入文件的标题与模板不符：第1列应为“%1”，文件中为“a”。请按模板填写后再导入，未导入任何数据。").arg(titles[0])},
+        {BrokenKind::ReversedTitles,
+         S("导入文件的标题与模板不符：第1列应为“%1”，文件中为“%2”。请按模板填写后再导入，未导入任何数据。")
+             .arg(titles[0], titles.last())},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, S("以下1行未导入：\n第2行：“%1”有100000个字符，最多6个。").arg(titles[0])},
+    };
+    const int before = count(QStringLiteral("select count(*) from eschslr"));
+    const auto broken = WriteBrokenWorkbooks(dir_.path(), QStringLiteral("Sheet1"), titles);
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        opened.clear();
+        auto* list = new Teschslrmlf;
+        list->show();
+        dialogs().expect(S("提示"), messages.value(b.kind));
+        list->importFile(b.path);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(opened.isEmpty(), b.kind == BrokenKind::OtherTitles || b.kind == BrokenKind::ReversedTitles);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from eschslr")), before);
+        delete list;
+    }
+    DesktopDir = oldDesk;
+    SetShellOpener(nullptr);
 }
 
 TEST_F(ProfitAccounts, AnImportMarksRepeatedRowsAndOverwritesOrSkipsStoredMonths) {
