@@ -53,7 +53,7 @@ QVector<GridColumn> membershipColumns() {
         {"yftje", "月分摊金额"}, {"ftqsyf", "分摊起始月"}, {"zkrq", "转款日期"},     {"qyys", "会员权益月数"},
         {"qsyje", "起始月金额"}, {"xsy", "销售员"},        {"cjspdqrq", "厂家索赔到期日期"}, {"jsr", "介绍人"},
         {"czy", "操作员"},       {"czrq", "操作时间"},     {"Bz3", "备注"}};
-    QVector<GridColumn> c;
+    QVector<GridColumn> c{GridColumn(QStringLiteral("XH"), S("序号"))};
     for (const auto& [f, label] : columns)
         c.append(GridColumn(QString::fromLatin1(f), S(label)));
     return c;
@@ -125,7 +125,10 @@ Tkhxx_ycwy_f::Tkhxx_ycwy_f()
     range("结束日期", "jsrq", jsrq_chk, jsrq1, jsrq2);
     range("付款日期", "jfrq", jfrq_chk, jfrq1, jfrq2);
 
+    // The list numbers its rows in 序号 and paints the current row.
+    khxx_cds->AddCalcField(QStringLiteral("XH"), FieldType::Integer, 0, S("序号"));
     grid()->setColumns(membershipColumns());
+    grid()->setCellPainter(NumberedRowsPainter(QStringLiteral("XH")));
 
     bsSkinSpeedButton1 = addAction({.caption = S("检索")}, [this] { search(); });
     new_btn = addAction({.caption = S("新建"), .rightCode = QStringLiteral("B020601")}, [this] { newClick(); });

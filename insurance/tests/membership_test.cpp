@@ -8,12 +8,14 @@
 #include "insurance/insuranceforms.h"
 #include "core/testing/injectfailure.h"
 #include "insurance/ycwy.h"
+#include "platform/ui/datagrid.h"
 #include "insurance/ycwyrules.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
 #include "testing/testparams.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 using namespace tarvik;
@@ -61,6 +63,40 @@ class Memberships : public FormsTest {
     }
     static void put(ClientDataSet* ds, const char* f, const QString& v) { SetPolicyText(ds, f, v); }
 };
+
+// The list's first column numbers the rows, centred, red on the focused cell and green elsewhere;
+// the current row is painted sky blue.
+TEST_F(Memberships, TheListNumbersItsRowsAndPaintsTheCurrentRowSkyBlue) {
+    Tkhxx_ycwy_f* list = openList();
+    DataGrid* grid = list->grid();
+    ASSERT_EQ(list->khxx_cds->RecordCount(), 2);
+    ASSERT_EQ(grid->visibleCaptions().value(0), S("序号"));
+    const int number = grid->modelColumnOf(QStringLiteral("XH"));
+    const int name = grid->modelColumnOf(QStringLiteral("czmc"));
+    const int chassis = grid->modelColumnOf(QStringLiteral("dph"));
+    grid->resize(900, 300);
+    grid->setCurrentIndex(grid->model()->index(1, name));
+    grid->setFocus();
+    QApplication::processEvents();
+    auto colourAt = [grid](int row, int column) {
+        const QRect r = grid->visualRect(grid->model()->index(row, column));
+        return grid->viewport()->grab().toImage().pixelColor(r.left() + 2, r.top() + 2);
+    };
+    const QColor sky(0xa6, 0xca, 0xf0);
+    EXPECT_EQ(colourAt(1, chassis), sky);
+    EXPECT_NE(colourAt(0, chassis), sky);
+    const Field& xh = *list->khxx_cds->FindField(QStringLiteral("XH"));
+    for (bool focused : {false, true}) {
+        CellStyle style;
+        CellContext c{*list->khxx_cds, 1, xh, QVariant(), focused, true, focused};
+        grid->cellPainter()(c, style);
+        EXPECT_EQ(style.text, QStringLiteral("2"));
+        EXPECT_EQ(style.alignment, Qt::AlignCenter);
+        EXPECT_EQ(style.foreground, focused ? QColor(Qt::red) : QColor(Qt::darkGreen));
+    }
+    EXPECT_NE(number, -1);
+    delete list;
+}
 
 // The saves, numbers and ledger batches on SQLite and, when TARVIK_TEST_PG names a server, on PostgreSQL.
 using MembershipsOnEveryBackend = OnBackend<Memberships>;
