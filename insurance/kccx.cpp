@@ -16,6 +16,8 @@
 #include "platform/ui/errorboundary.h"
 #include "pricing/pricingui.h"
 
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -211,6 +213,16 @@ Twdkc_f::Twdkc_f(const QString& category, const QString& partNumber, QWidget* pa
     layout->addLayout(buttons);
     OpenWith(*wdkc_cds, BxSql("stock_per_branch"),
              {{QStringLiteral("fwzh"), DealerCode}, {QStringLiteral("cldl"), category}, {QStringLiteral("clh"), partNumber}});
+}
+
+void Twdkc_f::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (widened_) return;
+    widened_ = true;
+    const QMargins m = layout()->contentsMargins();
+    const int columns = grid->horizontalHeader()->length() + grid->verticalHeader()->width() + 2 * grid->frameWidth() +
+                        grid->verticalScrollBar()->sizeHint().width() + m.left() + m.right();
+    resize(qMax(width(), columns), qMax(height(), 320));
 }
 
 } // namespace tarvik

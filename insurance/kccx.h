@@ -68,6 +68,13 @@ class Twdkc_f : public QDialog {
     Twdkc_f(const QString& category, const QString& partNumber, QWidget* parent = nullptr);
     ClientDataSet* wdkc_cds;
     DataGrid* grid;
+
+  protected:
+    // Opens wide enough for every column of the grid.
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    bool widened_ = false;
 };
 
 } // namespace tarvik

@@ -10,6 +10,9 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -60,6 +63,11 @@ TEST_F(AccessoryStock, AnExactPartNumberBeforeAContainingOne) {
     ASSERT_EQ(branches.wdkc_cds->RecordCount(), 1);
     EXPECT_EQ(branches.grid->visibleCaptions().value(0), S("序号"));
     EXPECT_EQ(PolicyText(branches.wdkc_cds, "dwmc"), S("远澜示范店"));
+    // The dialog opens wide enough for all its columns.
+    branches.show();
+    QApplication::processEvents();
+    EXPECT_LE(branches.grid->horizontalHeader()->length(), branches.grid->viewport()->width());
+    EXPECT_FALSE(branches.grid->horizontalScrollBar()->isVisible());
     delete form;
 }
 
