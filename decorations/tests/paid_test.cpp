@@ -196,6 +196,32 @@ TEST_F(PaidContractOverSocket, TheLaterOfTwoSettlementsOfOneLineMovesNoAmount) {
     EXPECT_DOUBLE_EQ(stored("zsfhj", "2612000001"), total);
 }
 
+// Two workstations add different new items to one paid contract at once: the other one saves first
+// (its line and the contract's new amounts); the operator's save finds the contract changed since
+// it was read, says so and writes nothing.
+TEST_F(PaidContractOverSocket, TheLaterOfTwoSavesAddingNewItemsIsRefusedWhole) {
+    loadContract("2612000002");
+    OtherWorkstation other(client().server());
+    ASSERT_EQ(other.run(S("insert into xszs (jxsh, htbh, zsdm, mc, sl, zkj, xsj, lb, clss) values "
+                          "('100001', '2612000002', 'B1', 'B1', 1, 200, 200, '购买', '本店')")),
+              QStringLiteral("1"));
+    ASSERT_EQ(other.run(S("update xsht set zsfhj = 200, sjzsf = 200, sjzje = 200, tkje = 200 "
+                          "where htbh = '2612000002' and jxsh = '100001'")),
+              QStringLiteral("1"));
+    addLine("A1", 1, 100, "购买");
+    dialogs().setLenient(true);
+    Txszsf form;
+    form.SettleMode = QStringLiteral("js");
+    form.show();
+    form.SaveClick();
+    dialogs().setLenient(false);
+    EXPECT_TRUE(dialogs().texts().contains(S("记录已被其他用户修改或删除"))) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs().texts().contains(S("装饰项目保存失败，请重试。")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000002'")), 1);
+    EXPECT_DOUBLE_EQ(stored("zsfhj", "2612000002"), 200);
+    EXPECT_DOUBLE_EQ(stored("tkje", "2612000002"), 200);
+}
+
 TEST_F(PaidContract, AddTakesItemsFromTheDealersCatalogue) {
     // A dealer that sells decoration from its catalogue, not from the parts stock (the demo does).
     exec(S("update jxs_cssz set mc = '0' where jxsh = '100001' and bh = 'ZHCL'"));
