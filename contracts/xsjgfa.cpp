@@ -18,6 +18,8 @@
 #include "platform/win/system.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +129,10 @@ Txsjgfa_f::Txsjgfa_f()
         columns.append(GridColumn(f, S(title)));
     }
     columns += {{"shr", S("审核人")}, {"shsj", S("审核时间")}, {"shyj", S("审核意见")}};
+    // A column is at least as wide as its title ("上个月以上库存车辆").
+    const QFontMetrics titles(grid()->horizontalHeader()->font());
+    for (GridColumn& c : columns)
+        c.width = qMax(100, titles.horizontalAdvance(c.caption) + 16);
     grid()->setColumns(columns);
     searchAction = addAction({.caption = S("检索"), .shortcut = QStringLiteral("F5")}, [this] { find(); });
     closeAction = addAction({.caption = S("关闭")}, [this] { close(); });

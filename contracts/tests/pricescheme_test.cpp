@@ -10,6 +10,8 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/workforms.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -188,6 +190,8 @@ TEST_F(PriceSchemes, TheListShowsTheReviewStateInWords) {
 
 } // namespace
 
+namespace {
+
 // Amounts show with two decimals, and the wait text covers the grid while the list searches.
 TEST_F(PriceSchemes, TheListShowsAmountsWithTwoDecimalsAndTheWaitTextWhileItSearches) {
     exec(QStringLiteral("insert into xsjgfa (yf, jxsh, lb, cx, xh, rq, czy, zt, jj, xsj, dcml, kcl) values "
@@ -215,3 +219,34 @@ TEST_F(PriceSchemes, TheListShowsAmountsWithTwoDecimalsAndTheWaitTextWhileItSear
     EXPECT_EQ(cell("kcl"), QStringLiteral("3")) << "a count is no amount";
     list->close();
 }
+
+// Every caption of the edit form shows whole, the longest ones too ("三个月以上库存车").
+TEST_F(PriceSchemes, TheEditFormShowsEveryCaptionWhole) {
+    Txsjgfa_f* list = openList();
+    dialogs().expectModal(QStringLiteral("xsjgfa_xj_f"), [this](QDialog& d) {
+        auto& f = static_cast<Txsjgfa_xj_f&>(d);
+        QApplication::processEvents();
+        QLabel* stock = f.label(QStringLiteral("kcl3"));
+        ASSERT_TRUE(stock);
+        EXPECT_EQ(stock->text(), S("三个月以上库存车"));
+        for (const auto& spec : f.fields()) {
+            QLabel* l = f.label(spec.field);
+            if (!l || !l->isVisible()) continue;
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+        }
+        dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
+        d.reject();
+    });
+    list->newScheme();
+    // So does every title of the list.
+    DataGrid* grid = list->grid();
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c)) continue;
+        const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+    }
+    list->close();
+}
+
+} // namespace
