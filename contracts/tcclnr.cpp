@@ -64,10 +64,13 @@ Ttcclnrf::Ttcclnrf(QWidget* parent) : DocumentForm(dm->cds_tccl, parent) {
               .codes = {S("客户档案"), S("库存")}});
     control(QStringLiteral("tclx"))->setEnabled(false);
     control(QStringLiteral("tcly"))->setEnabled(false);
-    const auto chooser = [this](QLineEdit*& box, QPushButton*& button, const char* boxName, const char* buttonName,
-                                const QString& filter) {
+    const auto chooser = [this](const char* caption, QLineEdit*& box, QPushButton*& button, const char* boxName,
+                                const char* buttonName, const QString& filter) {
         auto* row = new QHBoxLayout;
+        auto* label = new QLabel(S(caption), this);
         box = new QLineEdit(this);
+        label->setBuddy(box);
+        row->addWidget(label);
         box->setObjectName(QString::fromLatin1(boxName));
         box->setReadOnly(true);
         button = new QPushButton(S("选择附件"), this);
@@ -81,8 +84,8 @@ Ttcclnrf::Ttcclnrf(QWidget* parent) : DocumentForm(dm->cds_tccl, parent) {
         row->addWidget(button);
         bodyLayout()->addLayout(row);
     };
-    chooser(Edit2, SpeedButton4, "Edit2", "SpeedButton4", S("压缩文件 (*.rar)"));
-    chooser(url_edt, url_spt, "url_edt", "url_spt", S("图片 (*.jpg *.jpeg *.bmp)"));
+    chooser("申请报告", Edit2, SpeedButton4, "Edit2", "SpeedButton4", S("压缩文件 (*.rar)"));
+    chooser("附件", url_edt, url_spt, "url_edt", "url_spt", S("图片 (*.jpg *.jpeg *.bmp)"));
     auto* row = new QHBoxLayout;
     cxButton1 = new QPushButton(S("选择"), this);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));

@@ -12,6 +12,8 @@
 #include "core/testing/otherworkstation.h"
 #include "platform/ui/dbcontrols.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -130,6 +132,22 @@ TEST_F(Returns, AttachmentsAreCheckedByNameSizeAndContentAndEverySaveDrawsANumbe
     });
     list->openReturn();
     EXPECT_NE(text(S("select zyh from jxs_tccl")), first);
+    // The two attachment rows stand under their captions, left of their boxes.
+    dialogs().expectModal(QStringLiteral("tcclnrf"), [](QDialog& d) {
+        auto& f = static_cast<Ttcclnrf&>(d);
+        QApplication::processEvents();
+        for (const auto& [box, caption] : {std::pair<QLineEdit*, const char*>{f.Edit2, "申请报告"}, {f.url_edt, "附件"}}) {
+            QLabel* label = nullptr;
+            for (QLabel* l : f.findChildren<QLabel*>())
+                if (l->buddy() == box) label = l;
+            ASSERT_TRUE(label) << caption;
+            EXPECT_EQ(label->text(), S(caption));
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_LT(label->mapTo(&f, QPoint(0, 0)).x(), box->mapTo(&f, QPoint(0, 0)).x());
+        }
+        d.reject();
+    });
+    list->openReturn();
     Tkhclf chooser;
     chooser.ChooserCaller = QStringLiteral("tcclnrf");
     chooser.Edit4->setText(QString::fromLatin1(kDelivered));
