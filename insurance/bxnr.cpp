@@ -215,6 +215,16 @@ Tbxnrf::Tbxnrf(QWidget* parent) : EntryForm(parent) {
     controls_.value(QStringLiteral("hj"))->installEventFilter(this);
     controls_.value(QStringLiteral("ss"))->installEventFilter(this);
     controls_.value(QStringLiteral("bxyhje"))->installEventFilter(this);
+    // Leaving a premium sums the total again.
+    for (const char* premium : {"jqx", "ccs", "bxf", "qtx"})
+        controls_.value(QLatin1String(premium))->installEventFilter(this);
+    // What the operator changes in a policy still in "0" may be saved again.
+    for (QWidget* w : std::as_const(controls_)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            connect(edit, &QLineEdit::textEdited, this, [this] { offerSaveAgain(); });
+        else if (auto* box = qobject_cast<DBComboBox*>(w))
+            connect(box, &DBComboBox::valueChosen, this, [this] { offerSaveAgain(); });
+    }
 
     // the claims page
     auto* claimsPage = new QWidget;
@@ -241,8 +251,8 @@ Tbxnrf::Tbxnrf(QWidget* parent) : EntryForm(parent) {
         if (i == 1) RunGuarded([this] { showClaims(); });
     });
 
+    // Closing with changes not saved asks before they are dropped.
     watchDataSet(ds);
-    setCloseQuestionEnabled(false);
 }
 
 Tbxnrf::~Tbxnrf() = default;
@@ -292,7 +302,16 @@ bool Tbxnrf::eventFilter(QObject* watched, QEvent* event) {
         RunGuarded([this] { chooseContract(); });
     if (w && event->type() == QEvent::FocusOut && w == controls_.value(QStringLiteral("bxyhje")))
         RunGuarded([this] { receivedClick(); });
+    if (w && event->type() == QEvent::FocusOut) {
+        for (const char* premium : {"jqx", "ccs", "bxf", "qtx"})
+            if (w == controls_.value(QLatin1String(premium))) RunGuarded([this] { totalClick(); });
+    }
     return EntryForm::eventFilter(watched, event);
+}
+
+void Tbxnrf::offerSaveAgain() {
+    const QString zt = field("zt");
+    if (savedHere_ && (zt.isEmpty() || zt == QLatin1String("0"))) save_btn->setEnabled(true);
 }
 
 void Tbxnrf::totalClick() {
@@ -388,6 +407,7 @@ void Tbxnrf::saveClick() {
     Say(S("投保信息保存成功。"));
     reloadPolicy(field("bdhm"));
     OpenMode = QStringLiteral("edit");
+    savedHere_ = true;
     save_btn->setEnabled(false);
     sure_spbtn->setEnabled(true);
 }

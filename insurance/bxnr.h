@@ -79,6 +79,9 @@ class Tbxnrf : public EntryForm {
     // Applies a status change of the policy alone: the message, a refresh and closing, or the
     // failure with the change dropped.
     void applyStatus(const char* done, const char* failed);
+    // 保存 enabled again by an edit after this form saved the policy, while it is in "0".
+    void offerSaveAgain();
+    bool savedHere_ = false;
     QHash<QString, QWidget*> controls_;
     std::unique_ptr<PrivateQuery> own_; // the contract when the list opened the policy
 };

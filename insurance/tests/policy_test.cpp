@@ -23,6 +23,7 @@
 #include "platform/ui/formaction.h"
 #include "testing/testparams.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -115,6 +116,45 @@ TEST_P(InsuranceOnEveryBackend, TheSaveRefusesEmptyFieldsInOrder) {
     EXPECT_EQ(policy("jxsh", "BDNEW0001"), QStringLiteral("100001"));
     EXPECT_EQ(policy("shr", "BDNEW0001"), S("管理员"));
     EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+// After the first save the fields stay editable: a change enables 保存 again, leaving a premium sums
+// the total, and closing with the change unsaved asks first.
+TEST_P(InsuranceOnEveryBackend, AChangeAfterTheSaveMayBeSavedAgainAndIsNotDroppedWithoutAsking) {
+    Tbxdlf* list = openList();
+    dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
+        auto& form = static_cast<Tbxnrf&>(d);
+        for (const auto& [f, v] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"tbr", "赵先生"}, {"cbgs", "东岳示范保险"}, {"jbrq", "20271217"}, {"dph", "LVIN0000000000001"},
+                 {"fdjh", "E0001"}, {"bdhm", "BDNEW0002"}, {"xsy", "张伟"}, {"hj", "1000"}, {"jbr", "李娜"}})
+            put(f, S(v));
+        dialogs().expectInfo(S("投保信息保存成功。"));
+        form.saveClick();
+        ASSERT_FALSE(form.save_btn->isEnabled());
+        // A premium typed after the save: 保存 comes back and the total follows the premiums.
+        auto* premium = qobject_cast<QLineEdit*>(form.control(QStringLiteral("bxf")));
+        ASSERT_TRUE(premium);
+        premium->setFocus();
+        premium->setText(QStringLiteral("800"));
+        emit premium->textEdited(premium->text());
+        EXPECT_TRUE(form.save_btn->isEnabled());
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(premium, &out);
+        EXPECT_DOUBLE_EQ(PolicyText(dm->cds_bxdl, "hj").toDouble(),
+                         PolicyText(dm->cds_bxdl, "jqx").toDouble() + PolicyText(dm->cds_bxdl, "ccs").toDouble() +
+                             800 + PolicyText(dm->cds_bxdl, "qtx").toDouble());
+        // Closing asks; No keeps the form and its change.
+        dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbNo);
+        d.reject();
+        EXPECT_TRUE(d.isVisible());
+        dialogs().expectInfo(S("投保信息保存成功。"));
+        form.saveClick();
+        d.reject(); // nothing left to drop: no question
+    });
+    list->newClick();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(policy("bxf", "BDNEW0002").toDouble(), 800.0);
     delete list;
 }
 
