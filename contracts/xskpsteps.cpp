@@ -276,8 +276,10 @@ void Txskpf::markAdvance() {
     c->FieldByName(QStringLiteral("UpdateRQ")).SetAsString(GetServerTimeText());
     c->Post();
     if (!storeStep({c, dm->cds_htsk})) return ShowInfo(S("该车标记为\"已预收\"时出现故障。"));
-    refreshAfterStore();
+    // Told before the refresh: a list of contracts not yet pre-received no longer holds this one,
+    // and the form would show another contract under this number while the message is up.
     ShowInfo(S("该车已标记为\"已预收\"。"));
+    refreshAfterStore();
     closeAfterStep();
 }
 
@@ -321,11 +323,13 @@ void Txskpf::settle() {
         receipts->CancelUpdates();
         return ShowInfo(S("该车标记为\"已结帐\"时出现故障。"));
     }
-    refreshAfterStore();
+    // The message and the delivery read this contract before the refresh, which may leave it out
+    // of the list (see markAdvance).
     ShowInfo(S("该车已标记为\"已结帐\"。"));
     if (ContractText("zt") != QLatin1String("4") && ContractText("ywlx") != S("新车销售") &&
         AskYesNo(S("是否要对该客户进行交货处理？")))
         deliver();
+    refreshAfterStore();
     if (!closing_) closeAfterStep();
 }
 
@@ -338,8 +342,8 @@ void Txskpf::audit() {
     c->FieldByName(QStringLiteral("UpdateRQ")).SetAsString(GetServerTimeText());
     c->Post();
     if (!storeStep({c, dm->cds_htsk})) return ShowInfo(S("该车标记为\"已结审\"时出现故障。"));
-    reopenContract();
     ShowInfo(S("该车已标记为\"已结审\"。"));
+    reopenContract();
     closeAfterStep();
 }
 

@@ -186,6 +186,31 @@ TEST_F(Payment, MarkingTheAdvanceOpensTheApprovalAgainAfterARefusal) {
     EXPECT_EQ(contractText("dsjb"), "1");
 }
 
+// Opened from the list of contracts not yet pre-received, the form shows its own contract while it
+// tells that it marked it: the list that no longer holds the contract is read again only after.
+TEST_F(Payment, MarkingTheAdvanceTellsItBeforeTheListLeavesTheContractOut) {
+    insertContract({{"yfk", "10000"}, {"qkje", "0"}, {"yszje", "10000"}});
+    insertContract({{"yhmc", "另一位客户"}, {"dph", "LTEST0000000000002"}}, QStringLiteral("T2"));
+    openPayment();
+    OpenWith(*dm->cds_xsht,
+             QStringLiteral("select * from xsht where jxsh = '100001' and cwzt = '1' and htbh in (:a, :b) order by htbh desc"),
+             {{QStringLiteral("a"), QString::fromLatin1(kContract)}, {QStringLiteral("b"), QStringLiteral("T2")}});
+    ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), QString::fromLatin1(kContract)));
+    const QString told = S("该车已标记为\"已预收\"。");
+    QStringList readBeforeTold;
+    dm->cds_xsht->AfterOpen.connect([&](ClientDataSet&) {
+        if (!dialogs().texts().contains(told) &&
+            dialogs().texts().contains(S("您确实要将此车标记为款项\"已预收\"吗？")))
+            readBeforeTold << dm->cds_xsht->FieldByName(QStringLiteral("yhmc")).AsString().trimmed();
+    });
+    dialogs().expectQuestion(S("您确实要将此车标记为款项\"已预收\"吗？"), true);
+    dialogs().expectInfo(told);
+    form->ys_btn->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(contractText("cwzt"), "2");
+    EXPECT_TRUE(readBeforeTold.isEmpty()) << readBeforeTold.join(u',').toStdString();
+}
+
 TEST_F(Payment, TheDepositIsOfferedAndRefusedOnceItIsPaid) {
     insertContract();
     openPayment();
