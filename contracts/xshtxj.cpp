@@ -919,6 +919,11 @@ void Txshtxjf::ApplyContractState() {
                 break;
             }
     };
+    // A contract that sells a vehicle refuses to save without the customer's address, identity
+    // number and information source: they are marked as required.
+    const bool sellsVehicle = ywlx != S("装潢") && ywlx != S("保险") && ywlx != S("贷款") && ywlx != S("上牌");
+    for (const char* f : {"dz", "sfzh", "xxly"})
+        setRequiredMark(QString::fromLatin1(f), sellsVehicle);
     if (ywlx == S("装潢") || ywlx == S("保险") || ywlx == S("上牌")) {
         cxButton1->setEnabled(false);
         cxButton2->setEnabled(false);

@@ -1096,7 +1096,8 @@ void Tgkjdxjf::dd_btnClick() {
     set("gkjdh", from("zyh"));
     set("yhmc", from("khdw"));
     set("xsy", from("czy"));
-    for (const char* f : {"dz", "dh", "lxr", "sfzh", "cz", "yb", "gcyt"})
+    // 信息来源 too: the contract refuses to save without it, and the prospect knows it.
+    for (const char* f : {"dz", "dh", "lxr", "sfzh", "cz", "yb", "gcyt", "xxly"})
         set(f, from(f));
     set("lxrdh", from("lxdh"));
     set("spfkfs", PlateFeePayMode);

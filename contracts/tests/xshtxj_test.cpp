@@ -343,6 +343,17 @@ TEST_F(ContractEditor, DemoWalkThroughFromAProspectToARevokedContract) {
         auto& editor = static_cast<Txshtxjf&>(d);
         EXPECT_EQ(editor.EditorMode, QStringLiteral("new"));
         EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("yhmc")).AsString().trimmed(), S("周先生"));
+        // The prospect's information source comes along; what the save needs is marked.
+        EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("xxly")).AsString().trimmed(),
+                  text(S("select xxly from jxs_gkjd where zyh = 'G261200001'")));
+        EXPECT_FALSE(dm->cds_xsht->FieldByName(QStringLiteral("xxly")).AsString().trimmed().isEmpty());
+        for (const char* f : {"yhmc", "dz", "sfzh", "xxly"}) {
+            const FieldSpec* spec = nullptr;
+            for (const FieldSpec& s : editor.fields())
+                if (s.field == QLatin1String(f)) spec = &s;
+            ASSERT_TRUE(spec) << f;
+            EXPECT_TRUE(spec->required) << f;
+        }
         // A stock vehicle from the picker, with its price; then the missing customer details.
         EXPECT_EQ(editor.VehicleSource(), S("现车"));
         dialogs().expectModal([&](QDialog& picker) {
@@ -354,7 +365,7 @@ TEST_F(ContractEditor, DemoWalkThroughFromAProspectToARevokedContract) {
         EXPECT_DOUBLE_EQ(dm->cds_xsht->FieldByName(QStringLiteral("ck")).AsFloat(), 159800);
         EXPECT_DOUBLE_EQ(dm->cds_xsht->FieldByName(QStringLiteral("ygck")).AsFloat(), 159800);
         const std::pair<const char*, const char*> values[] = {
-            {"sfzh", "330102199001011234"}, {"xxly", "朋友介绍"}, {"cbgs", "远澜示范财产保险"}};
+            {"sfzh", "330102199001011234"}, {"cbgs", "远澜示范财产保险"}};
         for (const auto& v : values)
             set(v.first, S(v.second));
         dialogs().expectInfo(S("订单信息保存成功。"));
