@@ -559,7 +559,7 @@ void Txshtzhxgf::done(int result) {
 
 void Txshtzhxgf::AddClick() {
     if (DecorationFromStock()) {
-        // The stock picker takes nothing in this mode.
+        // The stock picker adds its picks to this form's decoration lines.
         if (std::unique_ptr<QWidget> picker{Forms().create(QStringLiteral("Tzhclkcglf"))}) {
             picker->setParent(this, picker->windowFlags() | Qt::Window);
             picker->setProperty("CallerForm", QStringLiteral("xshtzhxgf"));

@@ -320,7 +320,7 @@ QString Tzhclkcglf::SearchStatement(Params& params) const {
 
 void Tzhclkcglf::PickClick() {
     ClientDataSet* stock = stockRows();
-    if (!HasLines(stock) || CallerForm.isEmpty() || CallerForm == QLatin1String("xshtzhxgf")) return;
+    if (!HasLines(stock) || CallerForm.isEmpty()) return;
     auto text = [stock](const char* f) { return stock->FieldByName(QLatin1String(f)).AsString().trimmed(); };
     auto amount = [stock](const char* f) { return Amount(*stock, f); };
     const QString part = text("clh");
@@ -341,7 +341,10 @@ void Tzhclkcglf::PickClick() {
         lines->Post();
         return;
     }
-    if (CallerForm != QLatin1String("xszsf")) return;
+    // The decoration change form takes the line into its stored contract, as the contract's own
+    // decoration lines do: a picker that is offered picks.
+    const bool change = CallerForm == QLatin1String("xshtzhxgf");
+    if (CallerForm != QLatin1String("xszsf") && !change) return;
     if (!AllowZeroStockDecoration && amount("sl") == 0) {
         MessageBox(S("该装饰材料库存数位零,不能新建.    "), S("提示"), MsgIcon::Information);
         return;
@@ -368,12 +371,13 @@ void Tzhclkcglf::PickClick() {
     set("zkj", price);
     set("dj", garrowby ? amount("zjycgrj") : amount("grpjj") * 1.17);
     set("dph", CurrentContractText("dph"));
-    if (EditorEditsStoredContract()) set("htbh", CurrentContractText("htbh"));
+    if (change || EditorEditsStoredContract()) set("htbh", CurrentContractText("htbh"));
     set("jxsh", DealerCode);
     set("sl", 1);
     set("fgsh", BranchCode);
     lines->Post();
     Txszsbjf editor(this);
+    if (change) editor.CallerForm = QStringLiteral("xshtzhxgf");
     ExecModal(editor);
 }
 

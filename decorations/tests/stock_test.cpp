@@ -111,7 +111,7 @@ TEST_F(PartsStock, APickBecomesAContractLineAtTheAveragePriceWithTax) {
     EXPECT_EQ(dm->cds_xszs->RecordCount(), 2);
 }
 
-TEST_F(PartsStock, TheQuotePickTakesTheOutgoingPriceAndTheChangeFormsPickNothing) {
+TEST_F(PartsStock, TheQuotePickTakesTheOutgoingPriceAndTheChangeFormsPickBecomesAStoredContractsLine) {
     ClientDataSet quote(QStringLiteral("quote"));
     quote.SetRemoteServer(dm->cds_pub->RemoteServer());
     quote.SetProviderName(QStringLiteral("dsp_pub"));
@@ -132,8 +132,19 @@ TEST_F(PartsStock, TheQuotePickTakesTheOutgoingPriceAndTheChangeFormsPickNothing
 
     loadContract("2612000002");
     form.PreparePicker(QStringLiteral("xshtzhxgf"));
+    dialogs().expectModal([](QDialog& d) {
+        auto* editor = qobject_cast<Txszsbjf*>(&d);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->CallerForm, QStringLiteral("xshtzhxgf"));
+        editor->okClick();
+    });
     form.PickClick();
-    EXPECT_TRUE(dm->cds_xszs->IsEmpty());
+    ASSERT_EQ(dm->cds_xszs->RecordCount(), 1);
+    EXPECT_EQ(dm->cds_xszs->FieldByName(QStringLiteral("zsdm")).AsString().trimmed(), QStringLiteral("ZP-1001-A"));
+    EXPECT_EQ(dm->cds_xszs->FieldByName(QStringLiteral("htbh")).AsString().trimmed(), QStringLiteral("2612000002"));
+    dialogs().expectInfo(S(kDecorationExists));
+    form.PickClick();
+    EXPECT_EQ(dm->cds_xszs->RecordCount(), 1);
 }
 
 } // namespace
