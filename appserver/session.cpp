@@ -909,17 +909,7 @@ void AppSession::judgeChangeLogs(Database& db, const QVector<ChangeLogShape>& sh
 
 ApplyResult AppSession::applyUpdates(const QString& provider, const QString& commandText,
                                      const DeltaPacket& delta, int maxErrors) {
-    const QString table = tableFor(provider, commandText, delta);
-    QVector<ChangeLogShape> shapes;
-    checkDelta(table, delta, &shapes);
-    ApplyResult result = run([&](Database& db) {
-        judgeChangeLogs(db, shapes);
-        return applyDelta(db, table, delta, maxErrors);
-    });
-    if (result.committed && !protectedTableRight(table).isEmpty())
-        auditLine(server_, rules_, peer_,
-                  QStringLiteral("修改 %1：%2 行").arg(table).arg(delta.changes.size()));
-    return result;
+    return applyUpdatesBatch({ApplyItem{provider, commandText, delta, maxErrors}}, QString()).first();
 }
 
 ApplyResult AppSession::applyUpdatesOnce(const QString& applyId, const QString& provider,
@@ -968,10 +958,29 @@ QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& ite
                               .arg(targets[i].delta->changes.size()));
         return results;
     };
+    // The save rules of the tables written run in the save's transaction (a store of its own has none).
+    const auto applySaveRules = [&](Database& db, const QVector<ApplyResult>& results) {
+        if (object_.store) return;
+        const QString dealer = loggedInDealer();
+        std::function<void(const QString&, const DeltaPacket&)> visit = [&](const QString& table,
+                                                                           const DeltaPacket& delta) {
+            if (const SaveRule* rule = server_.procedures().saveRule(table)) (*rule)(db, dealer, delta);
+            for (const RowChange& ch : delta.changes)
+                for (const NestedDelta& nd : ch.details) {
+                    if (!nd.delta || nd.delta->changes.isEmpty()) continue;
+                    QString detail = nd.delta->tableName;
+                    if (detail.isEmpty() && nd.fieldIndex >= 0 && nd.fieldIndex < delta.fields.size())
+                        detail = delta.fields[nd.fieldIndex].name;
+                    visit(detail, *nd.delta);
+                }
+        };
+        for (int i = 0; i < targets.size() && i < results.size(); ++i)
+            if (results[i].errors.isEmpty()) visit(targets[i].table, *targets[i].delta);
+    };
     if (applyId.isEmpty())
         return audited(run([&](Database& db) {
             judgeChangeLogs(db, shapes);
-            return applyDeltas(db, targets);
+            return applyDeltas(db, targets, [&](const QVector<ApplyResult>& results) { applySaveRules(db, results); });
         }));
     // The id is recorded in the save's own transaction: a repeat finds it even after a restart.
     const QByteArray digest = saveDigest(items);
@@ -983,6 +992,7 @@ QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& ite
             if (std::optional<QVector<ApplyResult>> prior = ApplyRegistry::recorded(db, applyId, digest))
                 return *prior;
             return applyDeltas(db, targets, [&](const QVector<ApplyResult>& results) {
+                applySaveRules(db, results);
                 ApplyRegistry::record(db, applyId, digest, results);
             });
         });

@@ -28,9 +28,6 @@ const StatementSet& ExchangeStatements() {
             // training notices addressed to the dealer, and what the server holds of its receipt
             {"training_notices", "select * from pxywml where bh in (select bh from pxywnr where fwzh = "
                                  ":jxsh) and coalesce(zt, '') <> '0'"},
-            {"receipt_counted", "select count(*) as people, coalesce(sum(case when coalesce(rtrim(qjyy), '') "
-                                "<> '' then 1 else 0 end), 0) "
-                                "as onleave from pxywnr where bh = :bh and fwzh = :fwzh"},
             // published files and the dealer's tasks
             {"files", "select * from wjxz"},
             {"file_categories",

@@ -321,25 +321,9 @@ void Tpxyw::Upload() {
                    MsgIcon::Error);
         return;
     }
+    // The notice's 实到人数 and 请假人数 grow on the server by the people this save adds (see the
+    // save rule of pxywnr), so that receipts of two dealers uploaded at once both count.
     if (!SaveSucceeds([&] {
-            // The notice counts the dealer's people once: by what the receipt holds beyond what the
-            // server holds of it already.
-            int people = 0, onLeave = 0;
-            for (receipts->First(); !receipts->Eof(); receipts->Next()) {
-                ++people;
-                if (!RowText(receipts, "qjyy").isEmpty()) ++onLeave;
-            }
-            PrivateQuery held;
-            held.open(ExchangeSql("receipt_counted"),
-                      {{QStringLiteral("bh"), RowText(ds, "bh")}, {QStringLiteral("fwzh"), DealerCode}});
-            const int heldPeople = held.text(QStringLiteral("people")).toInt();
-            const int heldLeave = held.text(QStringLiteral("onleave")).toInt();
-            ds->Edit();
-            ds->FieldByName(QStringLiteral("sdrs"))
-                .SetAsInteger(ds->FieldByName(QStringLiteral("sdrs")).AsInteger() + people - heldPeople);
-            ds->FieldByName(QStringLiteral("qjrs"))
-                .SetAsInteger(ds->FieldByName(QStringLiteral("qjrs")).AsInteger() + onLeave - heldLeave);
-            ds->Post();
             return ApplyChanges(*ds);
         })) {
         MessageBox(QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),

@@ -74,6 +74,15 @@ const Procedure* ProcedureRegistry::find(const QString& name) const {
     return it == procs_.constEnd() ? nullptr : &it.value();
 }
 
+void ProcedureRegistry::addSaveRule(const QString& table, SaveRule rule) {
+    saveRules_.insert(table.toLower(), std::move(rule));
+}
+
+const SaveRule* ProcedureRegistry::saveRule(const QString& table) const {
+    auto it = saveRules_.constFind(table.toLower());
+    return it == saveRules_.constEnd() ? nullptr : &it.value();
+}
+
 QStringList ProcedureRegistry::names() const {
     return procs_.keys();
 }

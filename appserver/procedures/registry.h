@@ -37,9 +37,19 @@ struct ProcedureContext {
 // (or DatabaseError) to fail the call.
 using Procedure = std::function<std::optional<DataPacket>(ProcedureContext&, const QVariantList& args)>;
 
+struct DeltaPacket;
+
+// What the server does inside a save's transaction once the rows of a change log of its table are
+// written (every row of it: a save with rejected rows of that log does not run it): figures that
+// other rows keep of these, added on the server so that two saves at once both count.
+using SaveRule = std::function<void(Database& db, const QString& dealer, const DeltaPacket& delta)>;
+
 // Procedures by name (case-insensitive), called as command text "exec name :p1, 'text', 3".
 class ProcedureRegistry {
   public:
+    // The rule of a table's saves (lower-case table name); null when it has none.
+    void addSaveRule(const QString& table, SaveRule rule);
+    const SaveRule* saveRule(const QString& table) const;
     void add(const QString& name, Procedure fn);
     // A procedure that only reads: it runs in a read transaction, outside the write gate, so that
     // saves do not wait behind it nor it behind them.
@@ -55,6 +65,7 @@ class ProcedureRegistry {
   private:
     QHash<QString, Procedure> procs_;
     QSet<QString> readers_;
+    QHash<QString, SaveRule> saveRules_;
 };
 
 // The scalar functions any SQL text may call, registered on every SQLite connection of the server

@@ -307,4 +307,29 @@ TEST_P(TrainingNoticesOnEveryBackend, ARefusedReceiptRowLeavesTheNoticeAsItWas) 
     form->close();
 }
 
+// Two dealers upload their receipts to one notice at once: the other dealer's people are counted
+// on the server between this one's read and its upload, and both counts stay.
+TEST_P(TrainingNoticesOnEveryBackend, ReceiptsOfTwoDealersUploadedAtOnceBothCount) {
+    Tpxywgl list;
+    ASSERT_TRUE(moveTo(dm->pxmltmp_cds, "bh", S("P1")));
+    list.OpenAction->run();
+    Tpxyw* form = Tpxyw::Instance();
+    ASSERT_NE(form, nullptr);
+    ClientDataSet* receipts = form->Receipts();
+    pick("800001");
+    form->AddPerson->trigger();
+    pick("800002");
+    form->AddPerson->trigger();
+    ASSERT_TRUE(moveTo(receipts, "xm", S("李娜")));
+    PutText(receipts, "qjyy", S("出差"));
+    receipts->Post();
+    // The other dealer's upload: three more attending, one of them on leave.
+    exec(S("update pxywml set sdrs = sdrs + 3, qjrs = qjrs + 1 where bh = 'P1'"));
+    dialogs().expect(S("提示信息"), S("回执信息已成功上传。           "));
+    form->UploadAction->run();
+    EXPECT_EQ(notice("sdrs", "P1"), S("14")) << "10, the other dealer's 3, this one's 2 where the placeholder was";
+    EXPECT_EQ(notice("qjrs", "P1"), S("3"));
+    form->close();
+}
+
 TARVIK_ON_EVERY_BACKEND(TrainingNoticesOnEveryBackend);
