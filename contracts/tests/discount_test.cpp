@@ -7,6 +7,7 @@
 #include "contracts/yhshnr.h"
 #include "core/datam2.h"
 #include "core/pub.h"
+#include "core/sharedroutines.h"
 #include "platform/ui/dbcontrols.h"
 
 #include <QCheckBox>
@@ -170,6 +171,65 @@ TEST_F(Discounts, TheListFiltersByStateDateAndNumberAndDeletesAPendingRequest) {
     list->deleteRequest();
     EXPECT_EQ(text(S("select count(*) from yhsh where htbh = '2612000003'")), "0");
     list->close();
+}
+
+// The demo's consultant asks, its manager decides: 张伟's request from his contract reaches 李娜, who
+// logs in on the same server after him and approves it.
+class DiscountWalk : public Discounts {
+  protected:
+    LoginAs loginAs() const override {
+        LoginAs who;
+        who.op = S("张伟");
+        who.password = QStringLiteral("123456");
+        return who;
+    }
+};
+
+TEST_F(DiscountWalk, TheConsultantsRequestReachesTheManagerWhoApprovesIt) {
+    openStored(QStringLiteral("2612000003"));
+    dialogs().expectModal(QStringLiteral("htyhsqf"), [&](QDialog& d) {
+        auto& f = static_cast<Thtyhsqf&>(d);
+        ClientDataSet* r = dm2->cds_yhsh;
+        EXPECT_EQ(r->FieldByName(QStringLiteral("sqr")).AsString(), S("张伟"));
+        r->FieldByName(QStringLiteral("je")).SetAsString(QStringLiteral("2600"));
+        r->FieldByName(QStringLiteral("shzw")).SetAsString(S("销售经理"));
+        f.positionChosen();
+        dialogs().expectInfo(S("该客户申请优惠成功。"));
+        f.save_btn->run();
+    });
+    form->cxButton6Click();
+    EXPECT_EQ(dialogs().pending(), 0);
+    form->close();
+    form = nullptr;
+    EXPECT_EQ(text(S("select sqr || ':' || zt from yhsh where htbh = '2612000003' and bh = 2")), S("张伟:0"));
+    EXPECT_FALSE(CheckCzyQx(QStringLiteral("B0204"), false)) << "the approval is not the consultant's";
+
+    LoginAs manager;
+    manager.op = S("李娜");
+    manager.password = QStringLiteral("123456");
+    client().logInAgainAs(manager);
+    ASSERT_TRUE(client().loggedIn());
+    EXPECT_EQ(OperatorName, S("李娜"));
+    EXPECT_TRUE(CheckCzyQx(QStringLiteral("B0204"), false));
+    Tyhshf* list = openList();
+    list->ComboBox1->setText(S("未审批"));
+    list->search();
+    ASSERT_TRUE(dm2->cds_yhsh->Locate(QStringLiteral("htbh;bh"), QVariantList{QStringLiteral("2612000003"), 2}));
+    dialogs().expectModal(QStringLiteral("yhshnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Tyhshnrf&>(d);
+        f.passRadio->setChecked(true);
+        qobject_cast<QLineEdit*>(f.control(QStringLiteral("spje")))->setText(QStringLiteral("2600"));
+        dm2->cds_yhsh->FieldByName(QStringLiteral("spje")).SetAsString(QStringLiteral("2600"));
+        dialogs().expect(S("确认"), S("确认审核通过吗？"), mbYes);
+        dialogs().expectInfo(S("优惠申请信息审核成功."));
+        f.shClick();
+    });
+    list->openRequest();
+    EXPECT_EQ(dialogs().pending(), 0);
+    list->close();
+    EXPECT_EQ(text(S("select zt || shjg || shr from yhsh where htbh = '2612000003' and bh = 2")), S("11李娜"));
+    EXPECT_EQ(text(S("select yhr from xsht where htbh = '2612000003'")), S("李娜"));
+    EXPECT_DOUBLE_EQ(scalar(S("select yhje from xsht where htbh = '2612000003'")).toDouble(), 2600);
 }
 
 } // namespace

@@ -79,7 +79,10 @@ LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server
     SetProgramStarter([](const QString&, const QStringList&) { return false; });
     SetProgramEnder([] { ADD_FAILURE() << "the login ended the program"; });
     SetSchemaUpgradeRoutine(nullptr);
+    logIn(who);
+}
 
+void LoggedInClient::logIn(const LoginAs& who) {
     dm_ = std::make_unique<Tdm>(QStringList{}, [this, transport = loggedInTransport()](const QString&,
                                                                                        const QString& object) {
         return server_.connectOver(transport, object);
@@ -103,13 +106,25 @@ LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server
     dialogs_.setLenient(false);
 }
 
-LoggedInClient::~LoggedInClient() {
+void LoggedInClient::logOff() {
     TipThread::WaitForAll();
     QCoreApplication::processEvents();
     delete loginf;
     CloseSplash();
     dm2_.reset();
     dm_.reset();
+}
+
+void LoggedInClient::logInAgainAs(const LoginAs& who) {
+    // As 注销 does: the client program ends and a new one logs in to the same server.
+    logOff();
+    ResetPubState();
+    ForgetSessionLogin();
+    logIn(who);
+}
+
+LoggedInClient::~LoggedInClient() {
+    logOff();
     SetProgramStarter(nullptr);
     SetProgramEnder(nullptr);
     SetExeDir(QString());

@@ -64,7 +64,13 @@ class LoggedInClient {
     // Opens a function through the installed dispatcher; fails the test when none is installed.
     QWidget* openFunction(const QString& functionCode);
 
+    // Logs off and logs in again as another operator on the same server, as 注销 does (the data
+    // modules are made anew; forms of the earlier login must be closed first).
+    void logInAgainAs(const LoginAs& who);
+
   private:
+    void logIn(const LoginAs& who);
+    void logOff();
     QTemporaryDir dir_;
     TestServer server_;
     ScriptedDialogs dialogs_;
