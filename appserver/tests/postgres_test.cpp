@@ -28,8 +28,8 @@ TEST(PgStatementText, ParametersBecomeNumbered) {
         const char* rest;
     } cases[] = {
         {"select * from t where a = :a and b = :B and c = :a",
-         "select * from t where a = $1 and b = $2 and c = $1",
-         {S("a"), S("B")},
+         "select * from t where a = $1 and b = $2 and c = $3",
+         {S("a"), S("B"), S("a")},
          ""},
         {"update t set a = ?2 where b = ?1", "update t set a = $2 where b = $1", {S(""), S("")}, ""},
         {"insert into t values (?, ?, :x)", "insert into t values ($1, $2, $3)", {S(""), S(""), S("x")}, ""},
@@ -120,6 +120,20 @@ TEST(Postgres, PacketsMatchSqliteForTheSameRows) {
             }
         EXPECT_EQ(y, x);
     }
+}
+
+// A name used in an insert's select list and in its condition takes a text there and a varchar here:
+// the statement runs (a card reissued copies its old row so) and both uses get the value.
+TEST(Postgres, ANameUsedWhereTwoTypesAreExpectedBindsBoth) {
+    if (!havePostgres()) GTEST_SKIP() << "TARVIK_TEST_PG is not set";
+    TestServer ts(TestBackend::Postgres);
+    ts.exec(S("create table t (a varchar(10), b integer, c varchar(10))"));
+    ts.exec(S("insert into t values ('x', 1, 'old')"));
+    auto conn = ts.connect();
+    EXPECT_EQ(conn->execute(S("dsp_tmp"), S("insert into t (a, b, c) select :a, b + 1, :c from t where a = :a and c <> :c"),
+                            {{S("a"), S("x")}, {S("c"), S("new")}}),
+              1);
+    EXPECT_EQ(ts.scalar(S("select a || b || c from t where b = 2")).toString(), S("x2new"));
 }
 
 TEST(Postgres, ClockFollowsTheFixedServerClockAndTransactionsRollBack) {

@@ -378,7 +378,6 @@ PgStatementText translateStatement(const QString& sql) {
     PgStatementText out;
     QString text;
     text.reserve(sql.size());
-    QHash<QString, int> byName;
     int highest = 0;
     bool meaningful = false;
     const qsizetype n = sql.size();
@@ -442,16 +441,14 @@ PgStatementText translateStatement(const QString& sql) {
             qsizetype j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
                 ++j;
+            // Each use of a name is a parameter of its own, bound to the same value: PostgreSQL deduces
+            // a type per parameter, and one name used where a text and where a varchar is expected
+            // (an insert's select list and its condition) would give it two.
             const QString name = sql.mid(i + 1, j - i - 1);
-            const QString key = name.toLower();
-            int index = byName.value(key, 0);
-            if (!index) {
-                index = ++highest;
-                byName.insert(key, index);
-                while (out.names.size() < index)
-                    out.names << QString();
-                out.names[index - 1] = name;
-            }
+            const int index = ++highest;
+            while (out.names.size() < index)
+                out.names << QString();
+            out.names[index - 1] = name;
             text += QLatin1Char('$') + QString::number(index);
             meaningful = true;
             i = j;
