@@ -287,7 +287,8 @@ void Tclcxf::tj_spdClick() {
     if (!AddVehicleRecordFilter(q, filter(), false)) return;
     ClientDataSet& ds = tab == ByStatus ? *cds_clcxtjazt() : *dm->cds_clcxtj;
     OpenOver(ds,
-             QStringLiteral("select %1 as tjfs, count(*) as num from (%2) v group by %1 order by %1")
+             // The vehicles without a value count first on both backends (PostgreSQL sorts nulls last).
+             QStringLiteral("select %1 as tjfs, count(*) as num from (%2) v group by %1 order by %1 nulls first")
                  .arg(QLatin1String(g.key), QStringLiteral("%1")),
              q);
     if (Field* key = ds.FindField(QStringLiteral("tjfs"))) {
