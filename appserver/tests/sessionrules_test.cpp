@@ -349,7 +349,8 @@ TEST_P(SessionRulesTest, ASettingChangedOnAPooledConnectionIsGoneForTheNextSessi
     }
     std::unique_ptr<Database> db = ts.server().acquireDatabase(cancel);
     EXPECT_EQ(db->scalar(S("select current_setting('datestyle')")).toString(), S("ISO, YMD"));
-    EXPECT_EQ(db->scalar(S("select current_setting('statement_timeout')")).toString(), S("0"));
+    // The server's own limit again, not the one the session set.
+    EXPECT_EQ(db->scalar(S("select current_setting('statement_timeout')")).toString(), S("10min"));
     EXPECT_TRUE(db->scalar(S("select to_regclass('leftover')")).isNull());
     ts.server().releaseDatabase(std::move(db));
     // The connection still finds the store's tables and the clock.

@@ -342,6 +342,7 @@ class PgStatement : public Statement {
         const char* status = PQcmdStatus(result_.res);
         if (qstrncmp(status, "ROLLBACK", 8) == 0) db_.clockMayHaveReverted();
         if (!result_.ok()) {
+            db_.noteFailure(result_.res);
             const QString msg = resultError(result_.res, db_.handle());
             result_ = Result();
             rows_ = 0;
@@ -518,6 +519,8 @@ void PgDatabase::setUpSession() {
                           1, nullptr, storeValue, nullptr, nullptr, 0));
     if (!r.ok()) throw DatabaseError(resultError(r.res, conn_));
     clockSent_ = false;
+    // A reset forgets the limit along with every other setting.
+    if (timeLimitMs_ > 0) applyStatementTimeLimit(timeLimitMs_);
 }
 
 void PgDatabase::relaxCommitSync() {
@@ -540,6 +543,12 @@ bool PgDatabase::hasStore() {
 PgDatabase::~PgDatabase() {
     if (cancel_) PQfreeCancel(cancel_);
     if (conn_) PQfinish(conn_);
+}
+
+void PgDatabase::noteFailure(const pg_result* res) {
+    // 57014: cancelled, by a cancel request or by the statement timeout.
+    if (timeLimitMs_ > 0 && !interrupted() && qstrcmp(PQresultErrorField(res, PG_DIAG_SQLSTATE), "57014") == 0)
+        timeLimitReached_ = true;
 }
 
 void PgDatabase::applyStatementTimeLimit(int ms) {

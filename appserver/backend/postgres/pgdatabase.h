@@ -6,6 +6,7 @@
 
 struct pg_conn;
 struct pg_cancel;
+struct pg_result;
 
 namespace tarvik {
 
@@ -57,6 +58,8 @@ class PgDatabase : public Database {
     // sets the connection up again as a new one.
     void resetSession() override;
     void relaxCommitSync() override;
+    // A statement failed: notes whether the statement time limit stopped it (not a cancel).
+    void noteFailure(const pg_result* res);
 
     // Creates the clock functions sys_date(), sys_time(), sys_stamp() and the after-sales store's schema
     // (when the database is set up).

@@ -508,8 +508,56 @@ TEST_P(HostilePeer, AStatementStopsAtTheServersTimeLimit) {
                 "select count(*) as n from c")
             : S("select count(*) as n from generate_series(1, 2000000000)");
     const QString message = serverError([&] { c->getRecords(S("dsp_tmp"), slow, {}); });
-    EXPECT_TRUE(message.contains(byBackend(GetParam(), "时间限制", "statement timeout"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(S("时间限制"))) << message.toStdString();
     EXPECT_EQ(c->getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.size(), 1);
+}
+
+// The limit holds for every session a pooled connection serves, for lists read whole (protocol 1)
+// and in parts, for counts and for writes.
+TEST_P(HostilePeer, EveryStatementOfEverySessionStopsAtTheTimeLimit) {
+    Listening s(GetParam());
+    s.ts.server().setStatementTimeLimit(500);
+    s.ts.server().setMaxDatabaseConnections(2);
+    s.ts.exec(S("create table t (a integer)"));
+    s.ts.exec(S("insert into t values (1)"));
+    s.ts.exec(S("create table n (x integer)"));
+    s.ts.exec(GetParam() == TestBackend::Sqlite
+                  ? S("insert into n with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000) "
+                      "select x from c")
+                  : S("insert into n select x from generate_series(1, 3000) as x"));
+    const bool lite = GetParam() == TestBackend::Sqlite;
+    const QString numbers = lite ? S("with recursive c(x) as (select 1 union all select x + 1 from c where x < "
+                                     "3000) select x from c")
+                                 : S("select x from generate_series(1, 3000) as x");
+    const QString cross = S("select a.x as a, b.x as b, c.x as c from (%1) a, (%1) b, (%1) c").arg(numbers);
+    const QString count = S("select count(*) as n from (%1) a, (%1) b, (%1) c").arg(numbers);
+    const QString update =
+        S("update t set a = (select count(*) from (%1) a, (%1) b, (%1) c where a.x + b.x > c.x)").arg(numbers);
+    for (int session = 0; session < 4; ++session) {
+        SCOPED_TRACE(session);
+        auto c = s.client();
+        c->setCallTimeout(60000);
+        for (const QString& sql : {count, cross}) {
+            const QString message = serverError([&] { c->getRecords(S("dsp_tmp"), sql, {}); });
+            EXPECT_TRUE(message.contains(S("时间限制"))) << message.toStdString();
+        }
+        EXPECT_TRUE(serverError([&] { c->execute(S("dsp_tmp"), update, {}); }).contains(S("时间限制")));
+        // A list answered whole.
+        RawClient old(s.net->port());
+        wire::Request h = wire::decodeRequest(hello());
+        h.version = 1;
+        old.sendMessage(wire::encodeRequest(h));
+        ASSERT_EQ(old.answer().error, wire::ErrorKind::None);
+        wire::Request r;
+        r.id = 2;
+        r.op = wire::Op::GetRecords;
+        r.provider = S("dsp_tmp");
+        r.commandText = S("select * from n a, n b, n c");
+        old.sendMessage(wire::encodeRequest(r));
+        const wire::Response whole = old.answer();
+        EXPECT_TRUE(whole.message.contains(S("时间限制"))) << whole.message.toStdString();
+    }
+    EXPECT_EQ(s.ts.scalar(S("select a from t")).toInt(), 1);
 }
 
 TEST(HostilePeerProcess, APasswordInTheDatabaseUrlIsTheOneUsed) {
