@@ -159,6 +159,8 @@ struct Outcome {
     QByteArray frame;
     bool close = false;
     bool greeted = false;
+    bool loggedIn = false; // the session's state after the request
+    qint64 id = 0;         // the request's
     int version = 0; // the protocol version a handshake settled
 };
 
@@ -214,6 +216,7 @@ class NetServer::Hub : public QObject {
         std::shared_ptr<SessionSlot> slot = std::make_shared<SessionSlot>();
         bool greeted = false, busy = false, closing = false, waitingBudget = false, large = false;
         bool handshaking = true; // counted among its address's unfinished handshakes
+        enum Counted { None, WaitingLogin, LoggedIn } counted = None; // among its address's sessions
         int version = kMinProtocolVersion;
         int level = 1;      // zlib level of its answers, or kStored
         bool local = false; // reached on this host
@@ -473,6 +476,7 @@ class NetServer::Hub : public QObject {
         received_ -= c->charged;
         releaseReadChunk(c);
         handshakeEnded(c);
+        count(c, Conn::None);
         conns_.remove(c->id);
         active_ = int(conns_.size());
         c->socket->disconnect(this);
@@ -486,6 +490,22 @@ class NetServer::Hub : public QObject {
         received_ -= c->reserved;
         c->reserved = 0;
         c->socket->setReadBufferSize(kIdleRead);
+    }
+
+    // Moves a connection to another count of its address's sessions; false when that count is full
+    // (the connection stays where it was).
+    bool count(Conn* c, Conn::Counted to) {
+        if (c->counted == to) return true;
+        QHash<QString, int>* const maps[] = {nullptr, &waitingLogin_, &loggedIn_};
+        const int limits[] = {0, options_.maxLoginWaitsPerAddress, options_.maxSessionsPerAddress};
+        if (QHash<QString, int>* m = maps[to]; m && m->value(c->address) >= limits[to]) return false;
+        if (QHash<QString, int>* from = maps[c->counted]) {
+            auto it = from->find(c->address);
+            if (it != from->end() && --*it <= 0) from->erase(it);
+        }
+        if (QHash<QString, int>* m = maps[to]) ++(*m)[c->address];
+        c->counted = to;
+        return true;
     }
 
     void handshakeEnded(Conn* c) {
@@ -520,6 +540,10 @@ class NetServer::Hub : public QObject {
             setCurrentWorkerLender(&lender_);
             Outcome out = handle(caller, std::move(body), greeted, address, peer);
             setCurrentWorkerLender(nullptr);
+            {
+                std::lock_guard lock(slot->mutex);
+                out.loggedIn = slot->session && slot->session->loggedIn();
+            }
             QMetaObject::invokeMethod(
                 this,
                 [this, id, charged, large, out = std::move(out)]() mutable {
@@ -546,6 +570,16 @@ class NetServer::Hub : public QObject {
         if (!c || c->closing) return;
         c->busy = false;
         if (out.greeted) handshakeEnded(c);
+        if ((out.greeted || c->greeted) && !count(c, out.loggedIn ? Conn::LoggedIn : Conn::WaitingLogin)) {
+            log(QStringLiteral("%1：来自本地址的会话过多，连接已关闭").arg(c->peer));
+            Response r;
+            r.id = out.id;
+            r.error = ErrorKind::Refused;
+            r.message = out.loggedIn ? QStringLiteral("来自本地址的会话过多，请稍后再试")
+                                     : QStringLiteral("来自本地址的未登录会话过多，请稍后再试");
+            out.frame = encodeFrame(encodeResponse(r), c->level);
+            out.close = true;
+        }
         c->greeted = c->greeted || out.greeted;
         if (out.version) c->version = out.version;
         if (c->local && options_.loopbackLevel == kStored && c->version >= kStoredFramesProtocolVersion)
@@ -787,6 +821,7 @@ class NetServer::Hub : public QObject {
             limits.maxDepth = greeted ? kRequestMaxDepth : 2;
             limits.helloOnly = !greeted;
             req = decodeRequest(message, limits);
+            out.id = req.id;
         } catch (const ProtocolError& e) {
             log(QStringLiteral("%1：%2，连接已关闭").arg(peer, e.message()));
             reply(0, ErrorKind::Protocol, e.message(), true);
@@ -905,6 +940,7 @@ class NetServer::Hub : public QObject {
     int largeRunning_ = 0;
     std::deque<quint64> largeWaiting_;
     QHash<QString, int> handshaking_; // unfinished handshakes by peer address
+    QHash<QString, int> waitingLogin_, loggedIn_; // sessions by peer address, without and with a login
     KeyThrottle throttle_;
     std::mutex logMutex_;
     QHash<quint64, Conn*> conns_;

@@ -40,6 +40,10 @@ struct NetServerOptions {
     int largeRequests = 2;
     // Connections from one address that have not finished their handshake; more are closed at once.
     int maxHandshakesPerAddress = 128;
+    // Sessions of one address: those still without a login, and those logged in, each counted apart.
+    // A handshake or a login beyond them is refused and its connection closed.
+    int maxLoginWaitsPerAddress = 128;
+    int maxSessionsPerAddress = 500;
     // A connection whose peer takes nothing of its answers for this long is closed (a list waits
     // for its reader meanwhile without holding a worker).
     int writeStallMs = 60000;

@@ -782,8 +782,10 @@ DataPacket AppSession::getRecords(const QString& provider, const QString& comman
         if (runProcedureCall(server_, db, object_.name, sql, params, &packet, guard() ? &rules_ : nullptr,
                              loggedInDealer(), &rules_))
             return packet;
+        limitBeforeLogin(db);
         Params values = params;
         runStatements(db, scopedFor(db, sql, values), values, true, &packet, guard());
+        checkRowsBeforeLogin(packet.rows.size());
         return packet;
     });
     auditWrite(commandText);
@@ -811,6 +813,7 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
         if (runProcedureCall(server_, db, object_.name, sql, params, &whole, guard() ? &rules_ : nullptr,
                              loggedInDealer(), &rules_))
             return whole;
+        limitBeforeLogin(db);
         Params values = params;
         const QString scoped = scopedFor(db, sql, values);
         if (std::unique_ptr<Statement> st = singleSelect(db, scoped, values, guard())) {
@@ -823,20 +826,75 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
     });
 }
 
+namespace {
+
+// The parts of a list, refused once they hold more than a number of rows.
+class CappedStream : public RecordStream {
+  public:
+    CappedStream(RecordStream& out, const std::function<void(qint64)>& check) : out_(out), check_(check) {}
+    void part(RecordPart&& p) override {
+        rows_ += p.count;
+        check_(rows_);
+        out_.part(std::move(p));
+    }
+
+  private:
+    RecordStream& out_;
+    const std::function<void(qint64)>& check_;
+    qint64 rows_ = 0;
+};
+
+// The same for a sink (which is then handed rows one at a time).
+class CappedSink : public RowSink {
+  public:
+    CappedSink(RowSink& sink, const std::function<void(qint64)>& check) : sink_(sink), check_(check) {}
+    void begin(const QVector<FieldDef>& fields, const QString& tableName) override { sink_.begin(fields, tableName); }
+    void append(Row&& row) override {
+        check_(++rows_);
+        sink_.append(std::move(row));
+    }
+    void settle(int column, const FieldDef& def) override { sink_.settle(column, def); }
+    void end() override { sink_.end(); }
+
+  private:
+    RowSink& sink_;
+    const std::function<void(qint64)>& check_;
+    qint64 rows_ = 0;
+};
+
+} // namespace
+
+void AppSession::limitBeforeLogin(Database& db) const {
+    if (!beforeLogin()) return;
+    const int limit = server_.statementTimeLimit();
+    db.setStatementTimeLimit(limit > 0 ? std::min(limit, kTimeBeforeLoginMs) : kTimeBeforeLoginMs);
+}
+
+void AppSession::checkRowsBeforeLogin(qint64 rows) const {
+    if (beforeLogin() && rows > kRowsBeforeLogin)
+        throw ServerError(QStringLiteral("登录前的列表不能超过 %1 行").arg(kRowsBeforeLogin));
+}
+
 void AppSession::streamRecords(const QString& provider, const QString& commandText, const Params& params,
                                RecordStream& out) {
+    const std::function<void(qint64)> check = [this](qint64 rows) { checkRowsBeforeLogin(rows); };
+    CappedStream capped(out, check);
+    RecordStream& to = beforeLogin() ? static_cast<RecordStream&>(capped) : out;
     std::optional<DataPacket> whole = listOrSteps(
         provider, commandText, params,
-        [&](Database& db, Statement& st, const QString& table) { streamRows(db, st, table, out); });
-    if (whole) streamPacket(*whole, out);
+        [&](Database& db, Statement& st, const QString& table) { streamRows(db, st, table, to); });
+    if (whole) streamPacket(*whole, to);
 }
 
 void AppSession::getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
                                 RowSink& sink) {
+    const std::function<void(qint64)> check = [this](qint64 rows) { checkRowsBeforeLogin(rows); };
+    CappedSink capped(sink, check);
+    RowSink& to = beforeLogin() ? static_cast<RowSink&>(capped) : sink;
     std::optional<DataPacket> whole = listOrSteps(
         provider, commandText, params,
-        [&](Database& db, Statement& st, const QString& table) { fillRows(db, st, table, sink); });
-    if (whole) feedPacket(std::move(*whole), sink);
+        [&](Database& db, Statement& st, const QString& table) { fillRows(db, st, table, to); });
+    if (whole) feedPacket(std::move(*whole), to);
 }
 
 qint64 AppSession::execute(const QString& provider, const QString& commandText, const Params& params) {
@@ -846,6 +904,7 @@ qint64 AppSession::execute(const QString& provider, const QString& commandText, 
         if (runProcedureCall(server_, db, object_.name, sql, params, &unused, guard() ? &rules_ : nullptr,
                              loggedInDealer(), &rules_))
             return -1;
+        limitBeforeLogin(db);
         Params values = params;
         return runStatements(db, scopedFor(db, sql, values), values, false, nullptr, guard());
     });

@@ -78,6 +78,7 @@ class AppSession : public ServerSession {
     QVariant call(const QString& method, QVariantList& args) override;
     void interrupt() override;
     void setPeer(const QString& peer) override { peer_ = peer; }
+    bool loggedIn() const override { return !server_.loginRequired() || rules_.loggedIn(); }
 
   private:
     // Runs one call on a borrowed connection: of the object's store, or of the dealer database. A
@@ -110,6 +111,15 @@ class AppSession : public ServerSession {
     void judgeChangeLogs(Database& db, const QVector<ChangeLogShape>& shapes);
     // A line in the server's log for a statement that wrote protected data.
     void auditWrite(const QString& what) const;
+    // Before the login (on a server that asks for one) a client's statements run for at most
+    // kTimeBeforeLoginMs and its lists hold at most kRowsBeforeLogin rows: the login form reads a few
+    // small tables, and a list of rows of its own making (a cross join) would tie the server up.
+    static constexpr int kTimeBeforeLoginMs = 3000;
+    static constexpr qint64 kRowsBeforeLogin = 5000;
+    bool beforeLogin() const { return server_.loginRequired() && !rules_.loggedIn(); }
+    void limitBeforeLogin(Database& db) const;
+    // Throws ServerError when a list of the session before its login holds more rows than that.
+    void checkRowsBeforeLogin(qint64 rows) const;
     // The dealer of the session's login; empty before it.
     QString loggedInDealer() const { return rules_.loggedIn() ? rules_.op().dealer : QString(); }
 

@@ -302,6 +302,8 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
         return GuardVerdict::Allow;
     }
     case GuardQuestion::Other:
+        // Rows of its own making: the login form reads only what the tables hold.
+        if (!loggedIn_ && q.detail == QLatin1String("recursive")) return refuse(QStringLiteral("请先登录"));
         break;
     }
     return GuardVerdict::Allow;

@@ -92,7 +92,8 @@ struct GuardQuestion {
     Kind kind = Other;
     QString table;  // the table read or written (lower case)
     QString column; // the column read or updated (lower case), empty for others
-    QString detail; // for Schema: what it does ("pragma foreign_keys", "create table", ...)
+    QString detail; // for Schema: what it does ("pragma foreign_keys", "create table", ...); for
+                    // Other: "recursive" for a recursive common table expression
     bool inTrigger = false;
 };
 enum class GuardVerdict { Allow, Deny, Hide }; // Hide: the column reads as null

@@ -55,6 +55,9 @@ class ServerSession {
     virtual void interrupt() {}
     // Where the client connects from (the server's log names it).
     virtual void setPeer(const QString& peer) { (void)peer; }
+    // Whether the session is past its login: an operator logged in, or the server asks for none (the
+    // socket server counts the sessions of an address with and without a login apart).
+    virtual bool loggedIn() const { return false; }
 };
 
 // Hands out sessions of its server objects by name ("qirn_server.rdm", ...).

@@ -94,9 +94,12 @@ int authorize(void* self, int action, const char* a, const char* b, const char* 
         q.kind = GuardQuestion::Delete;
         q.table = lowerText(a);
         break;
+    case SQLITE_RECURSIVE:
+        q.kind = GuardQuestion::Other;
+        q.detail = QStringLiteral("recursive");
+        break;
     case SQLITE_SELECT:
     case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
         q.kind = GuardQuestion::Other;

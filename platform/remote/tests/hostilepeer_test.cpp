@@ -8,6 +8,7 @@
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/tests/rawclient.h"
 #include "platform/remote/wire.h"
+#include "platform/text/passwordcipher.h"
 #include "testing/testparams.h"
 
 #include <QFile>
@@ -282,6 +283,55 @@ TEST_P(HostilePeer, ListsWhoseReadersStallHoldNoWorker) {
     EXPECT_TRUE(s.servesAnother());
 }
 
+// Before its login a session reads the login form's few rows: a list of rows of its own making (a
+// cross join, a recursive expression) ends early, so that its reader stalling holds no worker.
+TEST_P(HostilePeer, ListsBeforeTheLoginStallNothing) {
+    Listening s(GetParam(), [](NetServerOptions& o) { o.workers = 2; });
+    s.ts.exec(S("create table jxsk (jxsh varchar(10), jxsjc varchar(40))"));
+    s.ts.exec(GetParam() == TestBackend::Sqlite
+                  ? S("insert into jxsk with recursive c(x) as (select 1 union all select x + 1 from c where x < "
+                      "400) select 100000 + x, 'dealer' from c")
+                  : S("insert into jxsk select 100000 + x, 'dealer' from generate_series(1, 400) as x"));
+    s.ts.server().setLoginRequired(true);
+    const QString cross = S("select a.jxsh, b.jxsh as b, c.jxsh as c from jxsk a, jxsk b, jxsk c");
+    std::vector<std::unique_ptr<RawClient>> stalled;
+    for (int i = 0; i < 8; ++i) {
+        stalled.push_back(std::make_unique<RawClient>(s.net->port()));
+        stalled.back()->socket.setReadBufferSize(4096);
+        stalled.back()->socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8192);
+        stalled.back()->sendMessage(hello());
+        ASSERT_EQ(stalled.back()->answer().error, wire::ErrorKind::None);
+        wire::Request r;
+        r.id = 2;
+        r.op = wire::Op::GetRecords;
+        r.provider = S("dsp_tmp");
+        r.commandText = cross;
+        stalled.back()->sendMessage(wire::encodeRequest(r));
+    }
+    auto fresh = s.client();
+    fresh->setCallTimeout(10000);
+    EXPECT_EQ(fresh->getRecords(S("dsp_tmp"), S("select count(*) as n from jxsk"), {}).rows.value(0).value(0).toInt(),
+              400);
+    EXPECT_TRUE(eventually([&] { return s.net->runningRequests() == 0; }));
+    // PostgreSQL hands over no row before its result is complete: there the time limit ends it.
+    const QString ended = serverError([&] { fresh->getRecords(S("dsp_tmp"), cross, {}); });
+    EXPECT_TRUE(ended == S("登录前的列表不能超过 5000 行") ||
+                (GetParam() == TestBackend::Postgres && ended.contains(S("时间限制"))))
+        << ended.toStdString();
+    EXPECT_EQ(serverError([&] {
+                  fresh->getRecords(S("dsp_tmp"),
+                                    S("with recursive c(x) as (select 1 union all select x + 1 from c) "
+                                      "select x from c"),
+                                    {});
+              }),
+              S("请先登录"));
+    // A count of such rows stops at a short limit.
+    EXPECT_TRUE(serverError([&] {
+                    fresh->getRecords(S("dsp_tmp"),
+                                      S("select count(*) as n from jxsk a, jxsk b, jxsk c, jxsk d"), {});
+                }).contains(S("时间限制")));
+}
+
 // Sessions that wait for another's upgrade wait holding no worker and no database connection; they
 // go on as soon as the holder's session ends, and give up after a while when it does not.
 TEST_P(HostilePeer, SessionsWaitingForAnUpgradeHoldNoWorkerAndNeverWaitLong) {
@@ -325,6 +375,56 @@ TEST_P(HostilePeer, SessionsWaitingForAnUpgradeHoldNoWorkerAndNeverWaitLong) {
     EXPECT_EQ(began, 1);
     EXPECT_EQ(refused, 7);
     EXPECT_TRUE(s.servesAnother());
+}
+
+// Sessions that completed their handshake and say nothing more fill only their address's share;
+// those that logged in are counted apart, with a share of their own.
+TEST(HostilePeerConnections, SessionsOfOneAddressAreLimitedWithAndWithoutALogin) {
+    Listening s(TestBackend::Sqlite, [](NetServerOptions& o) {
+        o.maxConnections = 64;
+        o.maxLoginWaitsPerAddress = 6;
+        o.maxSessionsPerAddress = 2;
+    });
+    s.ts.exec(S("create table jxsk (jxsh varchar(10), jxsjc varchar(40), zt char(1)); "
+                "create table czygn_jxs (bmdm varchar(10), czydm varchar(10), gndm varchar(10)); "
+                "create table czy_jxs (jxsh varchar(10), fgsh varchar(10), czydm varchar(10), czymc varchar(20), "
+                "czyzw varchar(20), czymm varchar(64), mmxgrq varchar(8), zt char(1)); "
+                "insert into jxsk values ('100001', 'dealer', '1')"));
+    s.ts.exec(S("insert into czy_jxs values ('100001', '', '0001', 'seller', '', '%1', '', '1')")
+                  .arg(EncryptToHex(S("123456"))));
+    s.ts.server().setLoginRequired(true);
+    const QHostAddress other(S("127.0.0.2"));
+    const auto greet = [&](RawClient& c) {
+        c.sendMessage(hello());
+        return c.answer();
+    };
+    const auto login = [&](RawClient& c) {
+        wire::Request r;
+        r.id = 3;
+        r.op = wire::Op::Call;
+        r.method = S("Login");
+        r.args = QVariantList{S("100001"), S(""), S("seller"), S("123456"), S(""), S(""), S("")};
+        c.sendMessage(wire::encodeRequest(r));
+        return c.answer();
+    };
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 6; ++i) {
+        silent.push_back(std::make_unique<RawClient>(s.net->port(), other));
+        ASSERT_EQ(greet(*silent.back()).error, wire::ErrorKind::None) << i;
+    }
+    RawClient refused(s.net->port(), other);
+    EXPECT_EQ(greet(refused).message, S("来自本地址的未登录会话过多，请稍后再试"));
+    EXPECT_TRUE(refused.closedByServer());
+    // Another address is served meanwhile.
+    EXPECT_TRUE(s.servesAnother());
+    // A session that logs in leaves the share of those without a login, up to the logged-in share.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(login(*silent[size_t(i)]).result.toString(), S("0")) << i;
+        RawClient next(s.net->port(), other);
+        EXPECT_EQ(greet(next).error, wire::ErrorKind::None) << i;
+    }
+    EXPECT_EQ(login(*silent[2]).message, S("来自本地址的会话过多，请稍后再试"));
+    EXPECT_TRUE(silent[2]->closedByServer());
 }
 
 TEST(HostilePeerConnections, SilentConnectionsOfOneAddressLeaveRoomForOthers) {
