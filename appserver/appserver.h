@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appserver/applyregistry.h"
+#include "appserver/loginthrottle.h"
 #include "appserver/backend/database.h"
 #include "appserver/databasepool.h"
 #include "appserver/procedures/registry.h"
@@ -137,6 +138,8 @@ class AppServer : public ServerHost {
 
     // Committed applies by their client's id (see ServerSession::applyUpdatesOnce).
     ApplyRegistry& applies() { return applies_; }
+    // Wrong passwords of the method Login, by operator and by address.
+    LoginThrottle& loginThrottle() { return loginThrottle_; }
 
     // Configuration: call before sessions are opened.
     ProcedureRegistry& procedures() { return procedures_; }
@@ -177,6 +180,7 @@ class AppServer : public ServerHost {
     std::atomic<int> statementTimeLimitMs_{kDefaultStatementTimeLimitMs};
     ProcedureRegistry procedures_;
     ApplyRegistry applies_;
+    LoginThrottle loginThrottle_;
     std::map<QString, std::unique_ptr<ServerObjectDef>> objects_; // lower-case name; stable addresses
 };
 

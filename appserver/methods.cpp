@@ -268,9 +268,20 @@ QVariant login(MethodContext& ctx, QVariantList& args) {
         db.scalar(QStringLiteral("select jxsjc from jxsk where jxsh = ?1 and zt <> '0'"), {dealer});
     if (dealerName.toString().trimmed().isEmpty())
         return answer("1", QStringLiteral("登录失败：经销商不存在或未启用"));
+    // Guessing passwords: after a few wrong ones the operator, and the address, wait before the next.
+    LoginThrottle& throttle = ctx.server.loginThrottle();
+    const QString who = (dealer + QLatin1Char('/') + branch + QLatin1Char('/') + name).toLower();
+    const QString from = ctx.peer.isEmpty() ? QString() : ctx.peer.section(QLatin1Char(':'), 0, -2);
+    if (const qint64 wait = throttle.waitFor(who, from); wait > 0) {
+        answer("2", QStringLiteral("登录被推迟：密码错误次数过多"));
+        throw ServerError(QStringLiteral("密码错误次数过多，请 %1 秒后再试").arg((wait + 999) / 1000));
+    }
     const OperatorRow row = operatorRow(db, dealer, branch, code);
-    if (!row.found || !samePassword(password, row.stored))
+    if (!row.found || !samePassword(password, row.stored)) {
+        throttle.failed(who, from);
         return answer("2", QStringLiteral("登录失败：密码不正确"));
+    }
+    throttle.succeeded(who);
     args[6] = row.name;
     if (row.state != QLatin1String("1")) return answer("3", QStringLiteral("登录失败：操作员已被禁用"));
 

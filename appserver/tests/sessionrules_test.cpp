@@ -8,7 +8,9 @@
 #include "platform/text/passwordcipher.h"
 #include "testing/testparams.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
@@ -22,6 +24,17 @@ namespace {
 
 QString S(const char* s) {
     return QString::fromUtf8(s);
+}
+
+// Waits (without timing assertions) until cond holds or a generous limit passes.
+bool eventually(const std::function<bool()>& cond) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > 20000) return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 class SessionRulesTest : public ::testing::TestWithParam<TestBackend> {
@@ -159,6 +172,37 @@ TEST_P(SessionRulesTest, TheLoginAnswersInTheOrderOfTheLoginForm) {
     auto d = connect("张伟", "123456");
     EXPECT_EQ(login(*d, "张伟", "654321"), S("2"));
     EXPECT_EQ(refusal([&] { d->getRecords(S("dsp_tmp"), S("select * from jxs_gkjd"), {}); }), S("请先登录"));
+}
+
+// Guessing a password: a few wrong ones, then each next attempt of that operator (or from that
+// address) waits, the right one included, for a short while only; the right password then clears
+// the operator's count.
+TEST_P(SessionRulesTest, WrongPasswordsSlowTheNextAttempts) {
+    const auto attempt = [&](const char* op, const char* password) {
+        auto c = connect();
+        try {
+            return login(*c, op, password);
+        } catch (const ServerError& e) {
+            return e.message();
+        }
+    };
+    const auto deferred = [](const QString& answer) { return answer.startsWith(S("密码错误次数过多")); };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(attempt("张伟", "000000"), S("2")) << i;
+    EXPECT_TRUE(deferred(attempt("张伟", "123456")));
+    EXPECT_TRUE(deferred(attempt("张伟", "000001")));
+    // Another operator of the same address goes on.
+    EXPECT_EQ(attempt("李娜", "123456"), S("0"));
+    ASSERT_TRUE(eventually([&] { return !deferred(attempt("张伟", "123456")); }));
+    EXPECT_EQ(attempt("张伟", "000000"), S("2"));
+    EXPECT_EQ(attempt("张伟", "123456"), S("0"));
+    // Many operators' wrong passwords from one address slow that address.
+    bool slowed = false;
+    for (int i = 0; i < 12 && !slowed; ++i)
+        slowed = deferred(attempt(QStringLiteral("无此人%1").arg(i).toUtf8().constData(), "wrong"));
+    EXPECT_TRUE(slowed);
+    EXPECT_TRUE(deferred(attempt("张伟", "123456")));
+    EXPECT_TRUE(eventually([&] { return attempt("张伟", "123456") == S("0"); }));
 }
 
 TEST_P(SessionRulesTest, NoSessionReadsAStoredPassword) {

@@ -159,6 +159,7 @@ TEST_F(LoginTest, UpgradeRunsWhenTheDatabaseIsOlder) {
         ts_.exec(QString::fromUtf8(c.sql));
         ts_.exec("delete from czrz");
         upgrades = 0;
+        ts_.server().loginThrottle().clear(); // each case is a first wrong password, not a guess
         // A wrong password: the upgrade has run (or not) before the password is looked at.
         dialogs_.expectWarning("您输入的密码不正确，请重新输入！");
         login("D001", "", "管理员", "wrong");
