@@ -641,6 +641,41 @@ class NetServer::Hub : public QObject {
         std::shared_ptr<Backlog> backlog;
     };
 
+    // The share of the decoding budget a request holds from its decoding to its answer.
+    class DecodeShare {
+      public:
+        explicit DecodeShare(Hub& hub) : hub_(hub) {}
+        ~DecodeShare() {
+            if (!held_) return;
+            {
+                std::lock_guard lock(hub_.decodeMutex_);
+                hub_.decoding_ -= held_;
+            }
+            hub_.decodeFreed_.notify_all();
+        }
+        // Waits for n values' room; false when the connection closed meanwhile.
+        bool take(qint64 n, SessionSlot& slot) {
+            n = std::min(n, hub_.decodeBudget_);
+            std::unique_lock lock(hub_.decodeMutex_);
+            if (hub_.decoding_ + n > hub_.decodeBudget_) {
+                lock.unlock();
+                const WorkerAway away;
+                lock.lock();
+                while (hub_.decoding_ + n > hub_.decodeBudget_) {
+                    if (slot.isClosed()) return false;
+                    hub_.decodeFreed_.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
+                }
+            }
+            hub_.decoding_ += n;
+            held_ = n;
+            return true;
+        }
+
+      private:
+        Hub& hub_;
+        qint64 held_ = 0;
+    };
+
     // A worker that waits for a slow reader of a list lets another thread take its place in the
     // pool, up to as many waiting as there are workers; false when that many wait already.
     bool park() {
@@ -812,6 +847,7 @@ class NetServer::Hub : public QObject {
             out.close = close;
         };
         Request req;
+        DecodeShare share(*this); // held until the request is answered
         try {
             const QByteArray message =
                 decodeFrameBody(std::move(body), greeted ? options_.maxMessage : kHelloMaxMessage);
@@ -820,6 +856,12 @@ class NetServer::Hub : public QObject {
             limits.maxItems = greeted ? options_.maxItems : kHelloMaxItems;
             limits.maxDepth = greeted ? kRequestMaxDepth : 2;
             limits.helloOnly = !greeted;
+            // The message's values are counted before it is decoded; what it cannot hold is refused
+            // by the decoder.
+            qint64 left = limits.maxItems;
+            if (checkCborItem(message, limits.maxDepth, &left, kContainerItems) == CborCheck::Ok &&
+                !share.take(limits.maxItems - left, slot))
+                return out;
             req = decodeRequest(message, limits);
             out.id = req.id;
         } catch (const ProtocolError& e) {
@@ -954,6 +996,10 @@ class NetServer::Hub : public QObject {
     std::atomic<int> running_{0};
     std::atomic<int> parked_{0};
     Lender lender_{pool_};
+    std::mutex decodeMutex_;
+    std::condition_variable decodeFreed_;
+    qint64 decoding_ = 0;
+    const qint64 decodeBudget_ = std::max<qint64>(options_.decodeItems, 1);
 };
 
 NetServer::NetServer(AppServer& server, NetServerOptions options)

@@ -21,6 +21,9 @@ struct NetServerOptions {
     qint64 maxMessage = wire::kDefaultServerMaxMessage;
     // Values one request may hold (see wire::DecodeLimits).
     qint64 maxItems = wire::kDefaultServerMaxItems;
+    // Values of the requests decoded and not yet answered, over all connections: a request waits for
+    // its share (without holding a worker) while others hold the rest.
+    qint64 decodeItems = 2 * wire::kDefaultServerMaxItems;
     // Time the rest of a message may take once its first byte has arrived.
     int frameTimeoutMs = 30000;
     // Time from connecting to an accepted handshake.

@@ -1021,7 +1021,7 @@ DataPacket DataPacket::fromCbor(const QByteArray& bytes) {
     return decodePacketGeneral(bytes);
 }
 
-CborCheck checkCborItem(QByteArrayView bytes, int maxDepth, qint64* itemBudget) {
+CborCheck checkCborItem(QByteArrayView bytes, int maxDepth, qint64* itemBudget, int containerCost) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const uchar* const end = p + bytes.size();
     // Items still to read in each open container, innermost last.
@@ -1061,6 +1061,7 @@ CborCheck checkCborItem(QByteArrayView bytes, int maxDepth, qint64* itemBudget) 
         case 5:
             // Every item takes a byte at least: a longer claim cannot be true.
             if (arg > quint64(end - p) / (major == 5 ? 2 : 1)) return CborCheck::Malformed;
+            if ((*itemBudget -= containerCost - 1) < 0) return CborCheck::TooManyItems;
             inner = major == 5 ? 2 * arg : arg;
             break;
         case 6:

@@ -267,7 +267,7 @@ namespace {
 // Checks a document (the message, or one carried in it as a byte string) before it is decoded.
 void checkDocument(QByteArrayView bytes, int maxDepth, qint64* itemBudget) {
     if (!itemBudget) return;
-    switch (checkCborItem(bytes, maxDepth, itemBudget)) {
+    switch (checkCborItem(bytes, maxDepth, itemBudget, kContainerItems)) {
     case CborCheck::Ok:
         return;
     case CborCheck::Malformed:

@@ -124,8 +124,10 @@ struct DecodeLimits {
 inline constexpr qint64 kHelloMaxMessage = 4096;
 inline constexpr qint64 kHelloMaxItems = 64;
 inline constexpr int kRequestMaxDepth = 32;
-// Values one request may hold after the handshake (a save of tens of thousands of rows fits).
+// Values one request may hold after the handshake (a save of tens of thousands of rows fits); an
+// array or a map counts as kContainerItems of them.
 inline constexpr qint64 kDefaultServerMaxItems = 2LL * 1024 * 1024;
+inline constexpr int kContainerItems = 8;
 
 QByteArray encodeRequest(const Request& r);
 // Throws ProtocolError for anything but a well-formed request within the limits.

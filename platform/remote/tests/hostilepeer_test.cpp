@@ -452,13 +452,13 @@ TEST(HostilePeerConnections, SilentConnectionsOfOneAddressLeaveRoomForOthers) {
 }
 
 TEST(HostilePeerConnections, FramesOfManyTinyValuesWaitTheirTurn) {
-    // Small frames, each a call with half a million empty arrays: decoded, each takes tens of
-    // megabytes. One at a time is decoded here; the others wait without holding a worker.
+    // Small frames, each a call with 200,000 empty arrays: decoded, each takes tens of megabytes.
+    // One at a time is decoded here; the others wait without holding a worker.
     Listening s(TestBackend::Sqlite, [](NetServerOptions& o) {
         o.workers = 4;
         o.largeRequests = 1;
     });
-    constexpr qint64 kValues = 500000;
+    constexpr qint64 kValues = 200000;
     const QByteArray message = cborHead(5, 4) + cborText("id") + cborHead(0, 2) + cborText("op") +
                                cborText("call") + cborText("method") + cborText("nosuchmethod") +
                                cborText("args") + cborHead(4, kValues) + QByteArray(kValues, '\x80');
@@ -485,6 +485,60 @@ TEST(HostilePeerConnections, FramesOfManyTinyValuesWaitTheirTurn) {
     EXPECT_EQ(most, 1);
     for (auto& c : senders)
         EXPECT_EQ(c->answer().error, wire::ErrorKind::Server);
+}
+
+// Decoded, an empty array takes far more than its byte: a request holds at most a budget of values
+// that counts each array as several, and the requests decoded at once over all connections share
+// another, whatever their bytes.
+TEST(HostilePeerConnections, FramesOfManyEmptyArraysAreCountedByTheirValues) {
+    Listening s(TestBackend::Sqlite, [](NetServerOptions& o) {
+        o.workers = 8;
+        o.largeRequests = 64;
+        o.decodeItems = wire::kDefaultServerMaxItems;
+    });
+    const auto arrays = [](qint64 n) {
+        const QByteArray message = cborHead(5, 4) + cborText("id") + cborHead(0, 2) + cborText("op") +
+                                   cborText("call") + cborText("method") + cborText("getdate") +
+                                   cborText("args") + cborHead(4, n) + QByteArray(n, '\x80');
+        return wire::encodeFrame(message, 9);
+    };
+    const QByteArray million = arrays(1000000);
+    ASSERT_LT(million.size(), 2048);
+    std::vector<std::unique_ptr<RawClient>> senders;
+    for (int i = 0; i < 8; ++i) {
+        senders.push_back(std::make_unique<RawClient>(s.net->port()));
+        senders.back()->sendMessage(hello());
+        ASSERT_EQ(senders.back()->answer().error, wire::ErrorKind::None);
+        senders.back()->send(million);
+    }
+    for (auto& c : senders)
+        EXPECT_EQ(c->answer().message, S("消息过于复杂"));
+    // Each within its own budget, but one at a time within that of all connections: while a
+    // request of nearly a budget's values waits (for an upgrade under way), another waits undecoded,
+    // and small ones go on.
+    senders.clear();
+    s.ts.exec(S("create table cssz (bh varchar(10), mc varchar(40))"));
+    auto holder = s.client();
+    holder->getRecords(S("dsp_tmp"), S("exec sys_upgrade_begin"), {});
+    const qint64 n = wire::kDefaultServerMaxItems / wire::kContainerItems - 64;
+    const QByteArray waiting = wire::encodeFrame(
+        cborHead(5, 5) + cborText("id") + cborHead(0, 2) + cborText("op") + cborText("getRecords") +
+            cborText("provider") + cborText("dsp_tmp") + cborText("sql") + cborText("exec sys_upgrade_begin") +
+            cborText("params") + cborHead(4, 1) + cborHead(4, 2) + cborText("p") + cborHead(4, n) +
+            QByteArray(n, '\x80'),
+        9);
+    for (const QByteArray& frame : {waiting, arrays(n)}) {
+        senders.push_back(std::make_unique<RawClient>(s.net->port()));
+        senders.back()->sendMessage(hello());
+        ASSERT_EQ(senders.back()->answer().error, wire::ErrorKind::None);
+        senders.back()->send(frame);
+    }
+    ASSERT_TRUE(eventually([&] { return s.net->runningRequests() == 2; }));
+    EXPECT_TRUE(s.servesAnother());
+    EXPECT_FALSE(senders[1]->socket.waitForReadyRead(1000));
+    holder.reset();
+    for (auto& c : senders)
+        EXPECT_EQ(c->answer().error, wire::ErrorKind::None);
 }
 
 TEST(HostilePeerConnections, UnfinishedFramesKeepTheirReadBuffersInTheBudget) {
