@@ -429,6 +429,29 @@ TEST_F(ProspectEditor, AuditSavesOnlyTheAudit) {
         S("管理员|20240517093015|信息齐全"));
 }
 
+// The audit list presses 审核 for the operator: the audit is filled in but not saved yet, so a second
+// press finds it filled and 订单 still reads the unaudited row of the list; an empty mobile asks
+// nothing when leaving the field.
+TEST_F(ProspectEditor, AnUnsavedAuditIsFilledForTheOperatorButTheListedProspectStaysUnaudited) {
+    client().server().exec(S("insert into jxs_gkjd (jxsh, zyh, czy, zhjg, khdw) values "
+                             "('100001', 'G240400001', '张伟', '待定', '王先生')"));
+    OpenWith(*dm->cds_gkjd, S("select * from jxs_gkjd where jxsh = '100001' and zyh = 'G240400001'"));
+    ASSERT_TRUE(Tgkjdxjf::LoadProspect(S("G240400001")));
+    form = new Tgkjdxjf;
+    form->show();
+    form->sh_btn->setEnabled(true);
+    form->sh_btn->trigger();
+    EXPECT_EQ(dm->cds_gkjdxj->FieldByName(QStringLiteral("qrr")).AsString().trimmed(), S("管理员"));
+    dialogs().expectInfo(S("该潜在客户信息已经审核."));
+    form->sh_btn->trigger();
+    dialogs().expectInfo(S("该潜在客户信息还未审核。"));
+    form->dd_btn->trigger();
+    EXPECT_EQ(dialogs().pending(), 0);
+    qobject_cast<QLineEdit*>(form->control(QStringLiteral("lxdh")))->setText(QString());
+    form->lxdhExit(); // an unexpected box fails the test
+    EXPECT_EQ(value(S("select coalesce(qrr, '') from jxs_gkjd where zyh = 'G240400001'")), QString());
+}
+
 TEST_F(ProspectEditor, OtherFormsOpenItByClassNameAndSetItsFieldsAsProperties) {
     RegisterProspectForms();
     Tgkjdxjf::PrepareNewProspect(QStringLiteral("wd"));
