@@ -1,7 +1,8 @@
 // Saving forms the way the demo's operators do, through the socket server as `./run` does: a new
 // showroom prospect in the prospect editor opened over the prospect list (潜在客户管理), as the
 // administrator and as the salesperson 张伟, timed from the press of "保存" until the editor closed
-// (the list and its visit tabs read again by then). The aim is 300 ms on the demo.
+// (the list and its visit tabs read again by then); the reception keeps the editor's default test-drive
+// answer "是", so its test-drive record is written too. The aim is 300 ms on the demo.
 #include "app/allforms.h"
 #include "core/datam.h"
 #include "core/mainf.h"
@@ -103,7 +104,7 @@ std::unique_ptr<Tgkjdxjf> filledEditor(Session& s) {
         {"xh", S("S5 1.5T")},      {"pjyq", S(kNotes20)},     {"xslx", S("零售")},  {"zy", S("IT")},
         {"ytjz", S("稳重")},       {"lffs", S("来店")},       {"gcyt", S("家用")},  {"nld", S("30-40")},
         {"xxly", S("网络媒体")},   {"dz", S("杭州西湖区")},   {"dzcx", S("大众")},  {"clspd", S("杭州")},
-        {"sj", S("否")},           {"gzd", S("油耗")},        {"ys", S("白")},      {"stry", S("朋友")},
+        {"sj", S("是")},           {"gzd", S("油耗")},        {"ys", S("白")},      {"stry", S("朋友")},
         {"jtfs", S("自驾")},       {"sxrs", QStringLiteral("1")},
     };
     for (const auto& [field, value] : values)
