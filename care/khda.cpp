@@ -364,12 +364,17 @@ void Tkhdaf::importClick() {
     const QString today = listToday();
     // The operator's workbook stays as it was: the verdicts go into a copy, which is shown.
     LastImportResult = ImportResultPath(path);
+    bool done = false;
     {
         BusyScope busy(grid());
-        ImportKeyedRows(ArchiveImportLayout(today),
-                        {.path = path, .overwrite = overwrite_radio->isChecked(), .dealerCode = DealerCode,
-                         .resultPath = LastImportResult},
-                        *dataSet(), *dm->cds_tmp);
+        done = ImportKeyedRows(ArchiveImportLayout(today),
+                               {.path = path, .overwrite = overwrite_radio->isChecked(), .dealerCode = DealerCode,
+                                .resultPath = LastImportResult},
+                               *dataSet(), *dm->cds_tmp);
+    }
+    if (!done) {
+        LastImportResult.clear(); // refused: the operator was told why, no outcomes to show
+        return;
     }
     marks_->clear();
     countLabel()->setText(S("共检索到【 ") + QString::number(dataSet()->RecordCount()) + S(" 】条纪录."));

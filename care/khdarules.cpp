@@ -145,6 +145,7 @@ KeyedImportLayout ArchiveImportLayout(const QString& today) {
     using K = ImportCellKind;
     KeyedImportLayout layout;
     layout.table = QStringLiteral("khda");
+    layout.titles = ArchiveImportTitles();
     layout.columns = {{"dph", K::Text},       {"fgsh", K::Untrimmed}, {"yhmc", K::Text},     {"dz", K::Text},
                       {"szqy", K::Text},      {"dhqh", K::Text},      {"dwdh", K::Text},     {"czdh", K::Text},
                       {"lxr", K::Text},       {"lxdh", K::Untrimmed}, {"yb", K::Untrimmed},  {"jsy", K::Untrimmed},
@@ -163,7 +164,10 @@ KeyedImportLayout ArchiveImportLayout(const QString& today) {
     // The sale price must be a number; every line, new or overwriting, is an archive not yet audited
     // of today.
     layout.prepare = [today](ImportLine& line) -> QString {
-        if (line.value(QStringLiteral("xsjg")).typeId() != QMetaType::Double) return S("导入失败！");
+        const QVariant price = line.value(QStringLiteral("xsjg"));
+        if (price.typeId() != QMetaType::Double)
+            return price.toString().isEmpty() ? S("“销售价格(不能空)”为空。")
+                                              : S("“销售价格(不能空)”不是数字：%1").arg(price.toString());
         line.insert(QStringLiteral("zt"), QStringLiteral("0"));
         line.insert(QStringLiteral("jdrq"), today);
         return {};

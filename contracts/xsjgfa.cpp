@@ -72,6 +72,7 @@ QStringList PriceSchemeImportTitles() {
 bool ImportPriceSchemes(const QString& path, bool overwrite, ClientDataSet& list, ClientDataSet& scratch) {
     KeyedImportLayout layout;
     layout.table = QStringLiteral("xsjgfa");
+    layout.titles = PriceSchemeImportTitles();
     for (const auto& [field, title] : kImportColumns) {
         layout.columns.append({field, isAmount(field)                     ? ImportCellKind::Number
                                     : QLatin1String(field) == "rq" ? ImportCellKind::Date
@@ -85,7 +86,7 @@ bool ImportPriceSchemes(const QString& path, bool overwrite, ClientDataSet& list
     layout.prepare = [today, dealer](ImportLine& line) {
         // The dealer column may be empty; a scheme of another dealer is not this dealer's to import.
         const QString jxsh = line.value(QStringLiteral("jxsh")).toString();
-        if (!jxsh.isEmpty() && jxsh != dealer) return QStringLiteral("dealer");
+        if (!jxsh.isEmpty() && jxsh != dealer) return S("“经销商号(不必填)”%1不是本店的经销商号。").arg(jxsh);
         line.insert(QStringLiteral("jxsh"), dealer);
         if (line.value(QStringLiteral("rq")).toString().isEmpty()) line.insert(QStringLiteral("rq"), today);
         return QString();

@@ -139,8 +139,9 @@ void writeOverwrites(const QVector<PendingOverwrite>& pending, ClientDataSet& sc
                 try {
                     runOne(scratch, pending[i].statement);
                     written = true;
-                } catch (const Error& e) {
-                    reasons << ImportLinePrefix(pending[i].row) + S("更新失败：") + e.message();
+                } catch (const Error&) {
+                    // The database's own words are no reason for the operator.
+                    reasons << ImportLinePrefix(pending[i].row) + S("更新失败，数据库未接受这一行。");
                 }
             }
             sheet.setValue(pending[i].row, verdictColumn, written ? S("更新成功") : S("导入失败！"));

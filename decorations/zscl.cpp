@@ -51,16 +51,21 @@ constexpr int kVerdictColumn = 14; // column 15 of the sheet
 
 } // namespace
 
-QString WriteCatalogueTemplate(const QString& folder) {
+QStringList CatalogueImportTitles() {
     QStringList titles;
     for (const CatalogueColumn& c : kImportColumns)
         titles << S(c.title);
-    return WriteImportTemplate(folder, S("装饰材料导入模板"), QStringLiteral("sheet1"), titles);
+    return titles;
+}
+
+QString WriteCatalogueTemplate(const QString& folder) {
+    return WriteImportTemplate(folder, S("装饰材料导入模板"), QStringLiteral("sheet1"), CatalogueImportTitles());
 }
 
 bool ImportCatalogue(const CatalogueImportRun& run, ClientDataSet& catalogue, ClientDataSet& scratch) {
     KeyedImportLayout layout;
     layout.table = QStringLiteral("b_zscl");
+    layout.titles = CatalogueImportTitles();
     for (const CatalogueColumn& c : kImportColumns) {
         layout.columns.append({c.field, c.kind});
         layout.overwritten << QLatin1String(c.field);
@@ -69,8 +74,11 @@ bool ImportCatalogue(const CatalogueImportRun& run, ClientDataSet& catalogue, Cl
     layout.verdictColumn = kVerdictColumn;
     // A price or labour-hour cell that is no number fails its line.
     layout.prepare = [](ImportLine& line) {
-        for (const char* f : {"dj", "xsj", "gss"})
-            if (line.value(QLatin1String(f)).typeId() == QMetaType::QString) return QStringLiteral("not a number");
+        for (const CatalogueColumn& c : kImportColumns) {
+            if (c.kind != ImportCellKind::Amount) continue;
+            const QVariant v = line.value(QLatin1String(c.field));
+            if (v.typeId() == QMetaType::QString) return S("“%1”不是数字：%2").arg(S(c.title), v.toString());
+        }
         return QString();
     };
     return ImportKeyedRows(layout, {run.path, run.overwrite, run.dealerCode}, catalogue, scratch);

@@ -61,8 +61,10 @@ struct CatalogueImportRun {
 };
 // The rows are appended to `catalogue` (reopened empty, applied at the end); `scratch` reads the
 // dealer's codes and runs the overwrites. Answers false (after the message) when the workbook cannot
-// be read.
+// be read or does not carry the template's titles (nothing is read of it then).
 bool ImportCatalogue(const CatalogueImportRun& run, ClientDataSet& catalogue, ClientDataSet& scratch);
+// The titles of the template's twelve columns.
+QStringList CatalogueImportTitles();
 // The catalogue's import template "装饰材料导入模板.xls" in the folder; answers its path.
 QString WriteCatalogueTemplate(const QString& folder);
 

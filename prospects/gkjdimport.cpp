@@ -2,6 +2,7 @@
 
 #include "core/configure.h"
 #include "core/datam.h"
+#include "core/importchecks.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -199,7 +200,12 @@ int runImport(Workbook& wb, const QString& path, QWidget* busyArea, int statusCo
     int failedLine = -1;
     try {
         rows = readRows(wb.sheets.first());
-        if (!rows.isEmpty()) failedLine = writeRows(rows, updates);
+        if (rows.isEmpty()) {
+            MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
+            finishWorkbook(wb, path, rows, statusColumn, -1);
+            return 0;
+        }
+        failedLine = writeRows(rows, updates);
         if (failedLine >= 0)
             MessageBox(S("第%1行数据保存失败，全部数据都没有导入。").arg(failedLine + 1), S("提示"),
                        MsgIcon::Warning);
@@ -417,6 +423,12 @@ int ImportProspectWorkbook(const QString& path, QWidget* busyArea) {
     if (DealerBrand == S("一汽奔腾")) return runImport(wb, path, busyArea, 30, true, bentengRows);
     if (DealerBrand == S("通用别克")) return runImport(wb, path, busyArea, 30, true, buickRows);
     if (DealerBrand == S("比亚迪")) return runImport(wb, path, busyArea, 91, true, bydRows);
+    // The generic layout is the template's; the brands' own systems write their own titles.
+    const QString notTemplate = TemplateTitlesRefusal(wb.sheets.first(), ProspectTemplateTitles());
+    if (!notTemplate.isEmpty()) {
+        MessageBox(notTemplate, S("提示"), MsgIcon::Warning);
+        return 0;
+    }
     return runImport(wb, path, busyArea, ColumnNumber("S"), false, genericRows);
 }
 

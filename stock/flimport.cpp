@@ -1,6 +1,7 @@
 #include "stock/flimport.h"
 
 #include "core/datam.h"
+#include "core/importchecks.h"
 #include "core/importtemplate.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -60,6 +61,15 @@ bool ImportRebates(const QString& path) {
         return false;
     }
     const Sheet& sheet = book.sheets[0];
+    const QString notTemplate = TemplateTitlesRefusal(sheet, RebateImportHeadings());
+    if (!notTemplate.isEmpty()) {
+        MessageBox(notTemplate, S("警告"), MsgIcon::Warning);
+        return false;
+    }
+    if (sheet.text(1, 0).trimmed().isEmpty() || sheet.text(1, 1).trimmed().isEmpty()) {
+        MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
+        return false;
+    }
     ClientDataSet& ds = *dm->cds_jxsfl;
     ds.SetFiltered(false);
     OpenWith(ds, RebateSql("fl_list"), {{QStringLiteral("jxsh"), DealerCode}});
@@ -68,6 +78,7 @@ bool ImportRebates(const QString& path) {
     for (ds.First(); !ds.Eof(); ds.Next())
         booked.insert(rebateKey(ds.FieldByName(QStringLiteral("dph")).AsString(),
                                 ds.FieldByName(QStringLiteral("fllx")).AsString()));
+    const ImportColumnWidths widths(ds);
     Field& dph = ds.FieldByName(QStringLiteral("dph"));
     Field& fllx = ds.FieldByName(QStringLiteral("fllx"));
     Field& jxsh = ds.FieldByName(QStringLiteral("jxsh"));
@@ -82,7 +93,16 @@ bool ImportRebates(const QString& path) {
         if (chassis.isEmpty() || type.isEmpty()) break;
         QString date = sheet.text(r, 2).trimmed();
         const QString amount = sheet.text(r, 3).trimmed();
-        const QString refusal = rebateRowRefusal(r + 1, amount, date);
+        const QString remark = sheet.text(r, 4).trimmed();
+        QString refusal = rebateRowRefusal(r + 1, amount, date);
+        const QString fields[] = {QStringLiteral("dph"), QStringLiteral("fllx"), QStringLiteral("flrq"),
+                                  QString(), QStringLiteral("memo")};
+        const QString values[] = {chassis, type, date, amount, remark};
+        for (int c = 0; c < 5 && refusal.isEmpty(); ++c)
+            if (!fields[c].isEmpty()) {
+                const QString tooLong = widths.refusal(fields[c], RebateImportHeadings()[c], values[c]);
+                if (!tooLong.isEmpty()) refusal = ImportLinePrefix(r) + tooLong + S("未导入任何数据。");
+            }
         if (!refusal.isEmpty()) {
             // Nothing of the file is written.
             ds.CancelUpdates();
@@ -98,7 +118,7 @@ bool ImportRebates(const QString& path) {
         jxsh.SetAsString(DealerCode);
         flrq.SetAsString(date);
         je.SetAsFloat(amount.toDouble());
-        memo.SetAsString(sheet.text(r, 4).trimmed());
+        memo.SetAsString(remark);
         czy.SetAsString(OperatorName);
         rq.SetAsString(today);
         zt.SetAsString(QStringLiteral("1"));

@@ -1,6 +1,7 @@
 #include "stock/kcimport.h"
 
 #include "core/datam.h"
+#include "core/importchecks.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -87,13 +88,37 @@ bool runTogether(const QStringList& names, const Params& row) {
     return RunInOneTransaction(statements);
 }
 
+// The first of the row's values that does not fit its column in the vehicle records or the stock,
+// as the row's reason; empty when all fit.
+QString tooLongRefusal(const ImportColumnWidths& records, const ImportColumnWidths& stock, const Params& row) {
+    for (int c = 0; c < 29; ++c) {
+        const QVariant& v = row[c].value;
+        if (v.typeId() != QMetaType::QString) continue;
+        const QString field = QLatin1String(kColumns[c]);
+        const ImportColumnWidths& narrower =
+            records.width(field) > 0 && (stock.width(field) <= 0 || records.width(field) < stock.width(field)) ? records
+                                                                                                             : stock;
+        const QString refused = narrower.refusal(field, S(kTitles[c]), v.toString());
+        if (!refused.isEmpty()) return refused;
+    }
+    return {};
+}
+
 } // namespace
+
+QStringList StockImportTitles() {
+    QStringList titles;
+    for (const char* t : kTitles)
+        titles << S(t);
+    return titles;
+}
 
 QString WriteStockImportTemplate(const QString& desktopDir) {
     Workbook wb;
     Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
-    for (int i = 0; i < 29; ++i)
-        sheet.setValue(0, i, S(kTitles[i]));
+    const QStringList titles = StockImportTitles();
+    for (int i = 0; i < titles.size(); ++i)
+        sheet.setValue(0, i, titles[i]);
     const QString path = QDir(desktopDir).filePath(S("库存车辆导入模板.xls"));
     if (!wb.save(path)) {
         ShowInfo(S("创建 Excel 对象出错，请检查你的系统是否安装了 Microsoft Excel 2000以上版本！"));
@@ -111,6 +136,20 @@ bool ImportStockVehicles(const QString& path) {
         return false;
     }
     Sheet& sheet = wb.sheets[0];
+    const QString notTemplate = TemplateTitlesRefusal(sheet, StockImportTitles());
+    if (!notTemplate.isEmpty()) {
+        MessageBox(notTemplate, S("提示"), MsgIcon::Warning);
+        return false;
+    }
+    if (sheet.text(1, 0).trimmed().isEmpty()) {
+        MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
+        return false;
+    }
+    PrivateQuery recordTable, stockTable;
+    recordTable.open(QStringLiteral("select * from clmxzk where 1 = 0"));
+    stockTable.open(QStringLiteral("select * from jxs_clkc where 1 = 0"));
+    const ImportColumnWidths recordWidths(recordTable.ds()), stockWidths(stockTable.ds());
+    QStringList refusals; // of the rows not imported, told at the end
     bool complete = true;
     for (int r = 1; !sheet.text(r, 0).trimmed().isEmpty(); ++r) {
         Params row;
@@ -136,6 +175,11 @@ bool ImportStockVehicles(const QString& path) {
             complete = false;
             break;
         }
+        if (const QString tooLong = tooLongRefusal(recordWidths, stockWidths, row); !tooLong.isEmpty()) {
+            sheet.setValue(r, 30, S("导入失败！"));
+            refusals << ImportLinePrefix(r) + tooLong;
+            continue;
+        }
         at("xsj") = amount(at("xsj").toString());
         at("jj") = amount(at("jj").toString());
         at("jxsh") = DealerCode;
@@ -156,10 +200,12 @@ bool ImportStockVehicles(const QString& path) {
         } catch (const std::exception&) {
             result = S("导入失败！");
         }
+        if (result != S("插入成功") && result != S("更新成功")) refusals << ImportLinePrefix(r) + result;
         sheet.setValue(r, 30, result);
     }
     // The outcome of each row shows in the workbook.
     if (wb.save(path, &error)) ShellOpen(path);
+    TellRefusedLines(refusals);
     return complete;
 }
 

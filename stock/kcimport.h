@@ -6,15 +6,21 @@
 // And its empty template with the titles.
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvik {
+
+// The titles of the template's 29 columns.
+QStringList StockImportTitles();
 
 // Writes "库存车辆导入模板.xls" into desktopDir and tells the operator; answers the path (empty when it
 // could not be written).
 QString WriteStockImportTemplate(const QString& desktopDir);
 
-// Imports the workbook at path for the logged-in dealer; false when the file could not be read or a
-// row without selling or purchase price ended the import (rows done before stay).
+// Imports the workbook at path for the logged-in dealer; false when the file could not be read, does
+// not carry the template's titles (nothing read of it), holds no row, or a row without selling or
+// purchase price ended the import (rows done before stay). A row whose cell is wider than its column
+// is refused; the refused rows are told with their reasons.
 bool ImportStockVehicles(const QString& path);
 
 } // namespace tarvik

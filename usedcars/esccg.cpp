@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/datam2.h"
+#include "core/importchecks.h"
 #include "core/listscope.h"
 #include "core/listtabs.h"
 #include "core/pub.h"
@@ -94,6 +95,16 @@ QString DealSheetDocument(const Sheet& sheet, const QString& dealer, const QStri
     if (rows) *rows = int(lines.size());
     const QJsonObject doc{{QStringLiteral("jxsh"), dealer}, {QStringLiteral("czy"), operatorName}, {QStringLiteral("rows"), lines}};
     return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+}
+
+QString DealSheetRefusal(const Sheet& sheet, const ImportColumnWidths& widths) {
+    for (int r = 1; r < sheet.rowCount() && !sheet.text(r, 0).trimmed().isEmpty(); ++r)
+        for (int c = 0; c < int(std::size(kImportColumns)); ++c) {
+            const QString refused =
+                widths.refusal(QLatin1String(kImportColumns[c]), S("第%1列").arg(c + 1), cellText(sheet, r, c));
+            if (!refused.isEmpty()) return ImportLinePrefix(r) + refused;
+        }
+    return {};
 }
 
 Tesc_cg_f::Tesc_cg_f()
@@ -315,19 +326,30 @@ void Tesc_cg_f::ImportClick() {
     request.filter = S("Excel文档（*.xls）|*.xls");
     const QString path = OpenFileDialog(request);
     if (path.isEmpty()) return;
+    qsizetype stored = 0;
     try {
         Workbook book;
         QString error;
         if (!book.load(path, &error) || book.sheets.isEmpty()) throw DataSetError(error);
         ClientDataSet* ds = dataSet();
         OpenWith(*ds, EscDealSql("deals_empty"));
-        const QString doc = DealSheetDocument(book.sheets.first(), DealerCode.trimmed(), OperatorName.trimmed());
+        int rows = 0;
+        const QString doc =
+            DealSheetDocument(book.sheets.first(), DealerCode.trimmed(), OperatorName.trimmed(), &rows);
+        if (rows == 0) {
+            MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
+            return;
+        }
+        // The file goes in whole or not at all: a cell wider than its column refuses it.
+        const QString tooLong = DealSheetRefusal(book.sheets.first(), ImportColumnWidths(*ds));
+        if (!tooLong.isEmpty()) throw DataSetError(tooLong);
         HeadOfficeQuery q;
         q.open(EscDealSql("deal_import"),
                {{QStringLiteral("doc"), doc}});
         QStringList numbers;
         for (q->First(); !q->Eof(); q->Next())
             numbers << q->Fields(0).AsString().trimmed();
+        stored = numbers.size();
         // The list shows the rows just imported.
         if (!numbers.isEmpty())
             OpenWith(*ds,
@@ -340,7 +362,8 @@ void Tesc_cg_f::ImportClick() {
                    S("提示"), MsgIcon::Information);
         return;
     }
-    MessageBox(S("收购信息导入完毕！"), S("提示"), MsgIcon::Information);
+    MessageBox(S("收购信息导入完毕！") + QLatin1Char('\n') + S("共导入%1行。").arg(stored), S("提示"),
+               MsgIcon::Information);
 }
 
 } // namespace tarvik

@@ -13,12 +13,16 @@ class QStackedWidget;
 namespace tarvik {
 
 class DealSearchPanel;
+class ImportColumnWidths;
 class Sheet;
 
 // The acquisition sheet as the import procedure takes it (sp_esc_cg_import): the rows from row 2
 // until the first whose first cell is empty, columns 1 to 55 by their deal columns (dates as
 // "yyyymmdd", other cells their trimmed text), with the dealer and the operator. *rows: the rows read.
 QString DealSheetDocument(const Sheet& sheet, const QString& dealer, const QString& operatorName, int* rows = nullptr);
+// The first cell of the sheet's rows wider than its column of the deals (`widths` of esc_jy), as the
+// reason naming its row and column; empty when all fit.
+QString DealSheetRefusal(const Sheet& sheet, const ImportColumnWidths& widths);
 
 class Tesc_cg_f : public ListForm {
     Q_OBJECT

@@ -27,6 +27,7 @@
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/testing/brokenworkbooks.h"
 #include "core/testing/formstest.h"
 #include "core/testing/injectfailure.h"
 #include "core/testing/loggedintransport.h"
@@ -485,9 +486,12 @@ TEST_F(Archive, TheImportInsertsOverwritesAndSkipsWithItsVerdicts) {
             out << result.sheets[0].text(row, 35);
         return out;
     };
+    const QString refused = S("以下1行未导入：\n第6行：“销售价格(不能空)”不是数字：九万");
     // skipping: the stored archive stays
     dialogs().expectOpenFile(path);
+    dialogs().expect(S("提示"), refused);
     list->importClick();
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(opened, list->LastImportResult);
     EXPECT_EQ(verdicts(), (QStringList{S("插入成功"), S("该条数据有重复"), S("系统中已存在,跳过更新"),
                                        S("系统中已存在,跳过更新"), S("导入失败！"), S("插入成功")}));
@@ -503,7 +507,9 @@ TEST_F(Archive, TheImportInsertsOverwritesAndSkipsWithItsVerdicts) {
     list->overwrite_radio->setChecked(true);
     exec(QStringLiteral("delete from khda where dph like 'NEWVIN%'"));
     dialogs().expectOpenFile(path);
+    dialogs().expect(S("提示"), refused);
     list->importClick();
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(verdicts(), (QStringList{S("插入成功"), S("该条数据有重复"), S("更新成功"),
                                        S("系统中已存在,跳过更新"), S("导入失败！"), S("插入成功")}));
     EXPECT_EQ(archive("yhmc", kAudited), S("何先生改"));
@@ -528,6 +534,9 @@ TEST_F(Archive, ANewRowTheServerRefusesIsNoSuccess) {
     const QString path = dir.filePath(QStringLiteral("archives.xls"));
     Workbook book;
     Sheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    const QStringList titles = ArchiveImportTitles();
+    for (int c = 0; c < titles.size(); ++c)
+        sheet.setValue(0, c, titles[c]);
     for (int row : {1, 2}) {
         sheet.setValue(row, 0, row == 1 ? QStringLiteral("NEWVIN00000000008") : QStringLiteral("NEWVIN00000000009"));
         sheet.setValue(row, 18, 1000.0);
@@ -544,6 +553,46 @@ TEST_F(Archive, ANewRowTheServerRefusesIsNoSuccess) {
     EXPECT_EQ(result.sheets[0].text(2, 35), S("导入失败！"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from khda where dph like 'NEWVIN%'")), 1);
     SetShellOpener(nullptr);
+    delete list;
+}
+
+// Files that are no archive list of the template: refused with the reason before any line is read and
+// no outcomes shown; a line whose cells do not fit their columns fails and is told; nothing is stored.
+TEST_F(Archive, BrokenFilesAreRefusedWithTheirReasons) {
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles,
+         S("导入文件的标题与模板不符：第1列应为“底盘号”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::ReversedTitles,
+         S("导入文件的标题与模板不符：第1列应为“底盘号”，文件中为“车系”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, S("以下1行未导入：\n第2行：“底盘号”有100000个字符，最多20个。")},
+    };
+    QTemporaryDir dir;
+    const int before = count(QStringLiteral("select count(*) from khda"));
+    const auto broken = WriteBrokenWorkbooks(dir.path(), QStringLiteral("Sheet1"), ArchiveImportTitles());
+    ASSERT_EQ(broken.size(), 4);
+    Tkhdaf* list = openList();
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        QString opened;
+        SetShellOpener([&opened](const QUrl& url) {
+            opened = url.toLocalFile();
+            return true;
+        });
+        dialogs().expectOpenFile(b.path);
+        dialogs().expect(S("提示"), messages.value(b.kind));
+        list->importClick();
+        SetShellOpener(nullptr);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from khda")), before);
+        if (b.kind == BrokenKind::OtherTitles || b.kind == BrokenKind::ReversedTitles) {
+            EXPECT_TRUE(opened.isEmpty()) << "a refused file shows no outcomes";
+        } else {
+            Workbook result;
+            ASSERT_TRUE(result.load(opened));
+            EXPECT_EQ(result.sheets[0].text(1, 35), b.kind == BrokenKind::HugeCells ? S("导入失败！") : QString());
+        }
+    }
     delete list;
 }
 

@@ -5,6 +5,7 @@
 #include "contracts/xsjgfaxj.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/brokenworkbooks.h"
 #include "pricing/tests/importworkbook.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -154,7 +155,9 @@ TEST_F(PriceSchemes, TheImportInsertsOverwritesOrSkipsAndMarksEveryLine) {
               line("100001", "上半月计划", "已有", "160000"),
               line("200002", "上半月计划", "他家", "1")});
     auto* list = openList();
+    dialogs().expect(S("提示"), S("以下1行未导入：\n第6行：“经销商号(不必填)”200002不是本店的经销商号。"));
     EXPECT_TRUE(ImportPriceSchemes(path_, false, *list->dataSet(), *dm->cds_tmp));
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(verdicts(), (QStringList{S("插入成功"), S("该条数据有重复"), S("插入成功"), S("系统中已存在,跳过更新"),
                                        S("导入失败！")}));
     EXPECT_EQ(schemes(), S("202612|100001|上半月计划|已有|100|20261201|1,"
@@ -168,6 +171,32 @@ TEST_F(PriceSchemes, TheImportInsertsOverwritesOrSkipsAndMarksEveryLine) {
     EXPECT_EQ(verdicts(), QStringList{S("更新成功")});
     EXPECT_EQ(text(S("select cast(xsj as integer) || '|' || rq || '|' || zt || '|' || shr from xsjgfa where xh = '已有'")),
               S("160000|20261205|1|李娜"));
+    list->close();
+}
+
+// Files that are no scheme list of the template: refused with the reason before any line is read; a
+// line whose cells do not fit their columns fails and is told; nothing is stored.
+TEST_F(PriceSchemes, BrokenFilesAreRefusedWithTheirReasons) {
+    const QStringList titles = PriceSchemeImportTitles();
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles,
+         S("导入文件的标题与模板不符：第1列应为“月份”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::ReversedTitles,
+         S("导入文件的标题与模板不符：第1列应为“月份”，文件中为“备注”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, S("以下1行未导入：\n第2行：“月份”有100000个字符，最多6个。")},
+    };
+    auto* list = openList();
+    const auto broken = WriteBrokenWorkbooks(dir_.path(), QStringLiteral("sheet1"), titles);
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        dialogs().expect(S("提示"), messages.value(b.kind));
+        EXPECT_EQ(ImportPriceSchemes(b.path, true, *list->dataSet(), *dm->cds_tmp),
+                  b.kind != BrokenKind::OtherTitles && b.kind != BrokenKind::ReversedTitles);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S("select count(*) from xsjgfa")), "0");
+    }
     list->close();
 }
 

@@ -1,5 +1,6 @@
 // The decoration catalogue: its search, the branch operator's outlet, the entry form's refusal, a
 // delete, and the import's verdicts in column 15 of the workbook.
+#include "core/testing/brokenworkbooks.h"
 #include "decorations/tests/decorationfixture.h"
 #include "decorations/zscl.h"
 #include "platform/office/spreadsheet.h"
@@ -21,7 +22,9 @@ class Catalogue : public DecorationTest {
     QString workbook(const QVector<QStringList>& rows) {
         Workbook wb;
         Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
-        sheet.setValue(0, 0, S("编号"));
+        const QStringList titles = CatalogueImportTitles();
+        for (int c = 0; c < titles.size(); ++c)
+            sheet.setValue(0, c, titles[c]);
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 if (!rows[r][c].isEmpty()) sheet.setValue(r + 1, c, rows[r][c]);
@@ -55,7 +58,9 @@ TEST_F(Catalogue, TheImportWritesAVerdictForEveryRow) {
         row("TY-MAT-01", "通用件成为自有", "320"), // a common code becomes the dealer's own row
         row("BAD-01", "价格错误", "abc"),
     });
+    dialogs().expect(S("提示"), S("以下1行未导入：\n第6行：“销售价”不是数字：abc"));
     ASSERT_TRUE(import({path, QStringLiteral("100001"), true}));
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(verdicts(path, 5), (QStringList{S("插入成功"), S("该条数据有重复"), S("更新成功"), S("插入成功"),
                                               S("导入失败！")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from b_zscl where zsdm = 'NEW-01'")), 1);
@@ -78,7 +83,9 @@ TEST_F(Catalogue, AnOverwriteTheDatabaseRefusesFailsOnlyItsOwnRow) {
            "begin select raise(abort, 'injected failure'); end"));
     const QString path = workbook({row("ZH-FILM-01", "太阳膜", "1700"), row("ZH-ALRM-01", "报警器", "700"),
                                    row("ZH-DVR-01", "记录仪", "990")});
+    dialogs().expect(S("提示"), S("以下1行未导入：\n第3行：更新失败，数据库未接受这一行。"));
     ASSERT_TRUE(import({path, QStringLiteral("100001"), true}));
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(verdicts(path, 3), (QStringList{S("更新成功"), S("导入失败！"), S("更新成功")}));
     EXPECT_EQ(number(QStringLiteral("select xsj from b_zscl where zsdm = 'ZH-FILM-01'")), 1700);
     EXPECT_EQ(number(QStringLiteral("select xsj from b_zscl where zsdm = 'ZH-ALRM-01'")), 680);
@@ -94,10 +101,45 @@ TEST_F(Catalogue, AFileWhoseSecondRowHasNoCodeImportsNothingAndIsStillOpened) {
         return true;
     });
     dialogs().expectOpenFile(path);
+    dialogs().expect(S("提示"), S("导入文件的标题下没有数据，未导入任何数据。"));
     list.ImportClick();
     SetShellOpener(nullptr);
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(opened, QStringList{path});
     EXPECT_EQ(count(QStringLiteral("select count(*) from b_zscl")), 8);
+}
+
+// Files that are no catalogue of the template: refused with the reason before any row is read and
+// not opened; a row whose cells do not fit their columns fails and is told; nothing is stored.
+TEST_F(Catalogue, BrokenFilesAreRefusedWithTheirReasons) {
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles,
+         S("导入文件的标题与模板不符：第1列应为“编号”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::ReversedTitles,
+         S("导入文件的标题与模板不符：第1列应为“编号”，文件中为“所属(本店,中心)”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, S("以下1行未导入：\n第2行：“编号”有100000个字符，最多20个。")},
+    };
+    const int before = count(QStringLiteral("select count(*) from b_zscl"));
+    const auto broken = WriteBrokenWorkbooks(desktop_.path(), QStringLiteral("sheet1"), CatalogueImportTitles());
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        Tzsclf list;
+        QStringList opened;
+        SetShellOpener([&](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+        dialogs().expectOpenFile(b.path);
+        dialogs().expect(S("提示"), messages.value(b.kind));
+        list.ImportClick();
+        SetShellOpener(nullptr);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(opened.isEmpty(), b.kind == BrokenKind::OtherTitles || b.kind == BrokenKind::ReversedTitles)
+            << "a refused file shows no outcomes";
+        EXPECT_EQ(count(QStringLiteral("select count(*) from b_zscl")), before);
+    }
 }
 
 TEST_F(Catalogue, SearchesByUsageAndSavesOnlyWithAnOwner) {

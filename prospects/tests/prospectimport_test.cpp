@@ -3,6 +3,7 @@
 
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/brokenworkbooks.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/win/system.h"
 #include "prospects/gkjdimport.h"
@@ -126,9 +127,45 @@ TEST_F(ProspectImport, ARowFailingAtThreeOfFiveWritesNothing) {
 
 TEST_F(ProspectImport, AnEmptyFirstRowWritesNothingAndShowsTheWorkbook) {
     const QString file = genericWorkbook([](Sheet& s) { s.setValue(1, 1, QVariant()); });
+    dialogs().expect(QStringLiteral("提示"), QStringLiteral("导入文件的标题下没有数据，未导入任何数据。"));
     EXPECT_EQ(ImportProspectWorkbook(file), 0);
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(imported(), 0);
     EXPECT_EQ(shown, QStringList({file}));
+}
+
+// Files that are no prospect list of the template: refused with the reason before any row is read and
+// not shown; a row whose cells do not fit their columns refuses the file with its reason.
+TEST_F(ProspectImport, BrokenFilesAreRefusedWithTheirReasons) {
+    const QHash<BrokenKind, QStringList> messages{
+        {BrokenKind::OtherTitles,
+         {QStringLiteral("导入文件的标题与模板不符：第1列应为“%1”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")
+              .arg(ProspectTemplateTitles().first())}},
+        {BrokenKind::ReversedTitles,
+         {QStringLiteral("导入文件的标题与模板不符：第1列应为“%1”，文件中为“%2”。请按模板填写后再导入，未导入任何数据。")
+              .arg(ProspectTemplateTitles().first(), ProspectTemplateTitles().last())}},
+        {BrokenKind::TitlesOnly, {QStringLiteral("导入文件的标题下没有数据，未导入任何数据。")}},
+        {BrokenKind::HugeCells, {QStringLiteral("请输入数值！！"), QStringLiteral("第2行的人数不是整数，全部数据都没有导入。")}},
+    };
+    const auto broken = WriteBrokenWorkbooks(client().programDir(), QStringLiteral("Sheet1"), ProspectTemplateTitles());
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        shown.clear();
+        dialogs().setLenient(true);
+        dialogs().clear();
+        EXPECT_EQ(ImportProspectWorkbook(b.path), 0);
+        EXPECT_EQ(dialogs().texts(), messages.value(b.kind));
+        EXPECT_EQ(shown.isEmpty(), b.kind == BrokenKind::OtherTitles || b.kind == BrokenKind::ReversedTitles)
+            << "a refused file shows no outcomes";
+        EXPECT_EQ(count(QStringLiteral("select count(*) from jxs_gkjd where khdw like 'x%' or khdw = '1'")), 0);
+    }
+    // Cells too wide with a count that is a number.
+    const QString file = genericWorkbook([](Sheet& s) { s.setValue(2, 4, QString(1000, QLatin1Char('x'))); });
+    dialogs().clear();
+    EXPECT_EQ(ImportProspectWorkbook(file), 0);
+    EXPECT_EQ(dialogs().texts(), QStringList{QStringLiteral("第3行的“客户名称”超过40个字符。全部数据都没有导入。")});
+    EXPECT_EQ(imported(), 0);
 }
 
 TEST_F(ProspectImport, ABrandWorkbookUpdatesTheProspectsItKnowsAndAddsTheOthers) {

@@ -2,6 +2,7 @@
 // deletion, the workbook import with its refusals and its failure half-way, the batch entry, and
 // the vehicle query's rebate record and customer information.
 #include "core/sharedroutines.h"
+#include "core/testing/brokenworkbooks.h"
 #include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/testing/ui/widgetfinders.h"
@@ -223,10 +224,41 @@ TEST_F(Rebates, TheImportStopsAtTheFirstBadRowWritingNothing) {
     EXPECT_EQ(value("select flrq || '|' || cast(je * 10 as integer) from jxsfl where dph = 'V2'"), S("20261206|-505"));
     EXPECT_EQ(value("select cast(je as integer) from jxsfl where dph = 'LYLS5CA26TK000101'"), S("1200"));
 
-    // An empty chassis number in row 2 ends the file at once.
-    expectBox("返利信息导入完毕！");
-    EXPECT_TRUE(ImportRebates(workbook({{{1, S("库存补贴")}, {3, 1}}, {{0, "V3"}, {1, S("库存补贴")}, {3, 1}}})));
+    // An empty chassis number in row 2 ends the file at once: nothing is imported, and it is not told
+    // imported.
+    dialogs().expect(S("提示"), S("导入文件的标题下没有数据，未导入任何数据。"));
+    EXPECT_FALSE(ImportRebates(workbook({{{1, S("库存补贴")}, {3, 1}}, {{0, "V3"}, {1, S("库存补贴")}, {3, 1}}})));
     EXPECT_EQ(count("select count(*) from jxsfl where dph = 'V3'"), 0);
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// Files that are no rebate list of the template: refused with the reason before any row is read,
+// nothing written.
+TEST_F(Rebates, BrokenFilesAreRefusedWithTheirReasons) {
+    const QHash<BrokenKind, std::pair<const char*, QString>> messages{
+        {BrokenKind::OtherTitles,
+         {"警告", S("导入文件的标题与模板不符：第1列应为“底盘号”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")}},
+        {BrokenKind::ReversedTitles,
+         {"警告", S("导入文件的标题与模板不符：第1列应为“底盘号”，文件中为“备注”。请按模板填写后再导入，未导入任何数据。")}},
+        {BrokenKind::TitlesOnly, {"提示", S("导入文件的标题下没有数据，未导入任何数据。")}},
+        {BrokenKind::HugeCells, {"警告", S("第2行返利金额格式有误，请核查！")}},
+    };
+    const int before = count("select count(*) from jxsfl");
+    const auto broken = WriteBrokenWorkbooks(dir_.path(), QStringLiteral("Sheet1"), RebateImportHeadings());
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        dialogs().expect(S(messages.value(b.kind).first), messages.value(b.kind).second);
+        EXPECT_FALSE(ImportRebates(b.path));
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count("select count(*) from jxsfl"), before);
+        EXPECT_EQ(dm->cds_jxsfl->ChangeCount(), 0);
+    }
+    // A good amount beside a chassis number wider than its column.
+    dialogs().expect(S("警告"), S("第2行：“底盘号”有1000个字符，最多20个。未导入任何数据。"));
+    EXPECT_FALSE(ImportRebates(workbook({{{0, QString(1000, u'V')}, {1, S("库存补贴")}, {3, 1}}})));
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count("select count(*) from jxsfl"), before);
 }
 
 TEST_F(Rebates, AnImportRefusedByTheServerAtRowThreeWritesNothing) {

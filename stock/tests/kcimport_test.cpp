@@ -1,6 +1,7 @@
 // The stock import and its template: new vehicles into the records and the stock, known ones
 // overwriting the dealer's own stock row, the result column, the stop at the first empty row and at a
-// missing price.
+// missing price, and broken files refused or their rows refused with the reasons told.
+#include "core/testing/brokenworkbooks.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/win/system.h"
 #include "stock/kcimport.h"
@@ -31,7 +32,9 @@ class StockImport : public StockFormTest {
     QString workbook(const QVector<QStringList>& rows) {
         Workbook wb;
         Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
-        sheet.setValue(0, 0, S("底盘号(必填)"));
+        const QStringList titles = StockImportTitles();
+        for (int c = 0; c < titles.size(); ++c)
+            sheet.setValue(0, c, titles[c]);
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 sheet.setValue(r + 1, c, rows[r][c]);
@@ -92,6 +95,35 @@ TEST_F(StockImport, AMissingPriceEndsTheImportAndTheTemplateHasItsTitles) {
     ASSERT_TRUE(wb.load(tpl));
     EXPECT_EQ(wb.sheets[0].text(0, 0), S("底盘号(必填)"));
     EXPECT_EQ(wb.sheets[0].text(0, 28), S("品牌"));
+}
+
+// Files that are no stock list of the template: refused with the reason before any row is read and
+// not shown; a row whose cells do not fit their columns is refused and told; nothing is stored.
+TEST_F(StockImport, BrokenFilesAreRefusedWithTheirReasons) {
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles,
+         S("导入文件的标题与模板不符：第1列应为“底盘号(必填)”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::ReversedTitles,
+         S("导入文件的标题与模板不符：第1列应为“底盘号(必填)”，文件中为“品牌”。请按模板填写后再导入，未导入任何数据。")},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, S("以下1行未导入：\n第2行：“底盘号(必填)”有100000个字符，最多20个。")},
+    };
+    const int records = count(S("select count(*) from clmxzk")), stock = count(S("select count(*) from jxs_clkc"));
+    const auto broken = WriteBrokenWorkbooks(dir_.path(), QStringLiteral("sheet1"), StockImportTitles());
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        opened_.clear();
+        dialogs().expect(S("提示"), messages.value(b.kind));
+        EXPECT_EQ(ImportStockVehicles(b.path), b.kind == BrokenKind::HugeCells);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(opened_.isEmpty(), b.kind != BrokenKind::HugeCells) << "only read rows have outcomes to show";
+        EXPECT_EQ(count(S("select count(*) from clmxzk")), records);
+        EXPECT_EQ(count(S("select count(*) from jxs_clkc")), stock);
+    }
+    Workbook wb;
+    ASSERT_TRUE(wb.load(broken.last().path));
+    EXPECT_EQ(wb.sheets[0].text(1, 30), S("导入失败！"));
 }
 
 } // namespace

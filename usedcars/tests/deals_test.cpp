@@ -5,6 +5,7 @@
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/testing/brokenworkbooks.h"
 #include "core/testing/formstest.h"
 #include "core/testing/loggedintransport.h"
 #include "core/testing/otherworkstation.h"
@@ -365,13 +366,42 @@ TEST_F(Deals, AnImportNumbersEveryRowOrWritesNothingNamingTheFailingRow) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from esc_jy")), before);
     const QString first = nextNumber(1), second = nextNumber(2);
     dialogs().expectOpenFile(importSheet(QDir(dir.path()), {"LIMP0000000000001", "LIMP0000000000002"}));
-    dialogs().expectInfo(S("收购信息导入完毕！"));
+    dialogs().expectInfo(S("收购信息导入完毕！\n共导入2行。"));
     list->ImportClick();
     EXPECT_EQ(text(QStringLiteral("select group_concat(zyh || ':' || zt || ':' || bj, ',') from esc_jy where dph like "
                                   "'LIMP%' order by zyh")),
               first + QStringLiteral(":1:30000,") + second + QStringLiteral(":1:30001"));
     EXPECT_EQ(dm2->cds_esc_jy->RecordCount(), 2);
     EXPECT_EQ(text(QStringLiteral("select gcrq from esc_jy where dph = 'LIMP0000000000002'")), QStringLiteral("20200602"));
+    delete list;
+}
+
+// Files that are no acquisition sheet: a sheet without lines is told so and never told imported; a
+// line whose cells do not fit their columns refuses the file with its reason. The sheet has no
+// template, so titles in another order are read as they stand (and refused for their cells).
+TEST_F(Deals, BrokenFilesAreRefusedWithTheirReasons) {
+    QTemporaryDir dir;
+    QStringList titles;
+    for (int c = 0; c < 55; ++c)
+        titles << QStringLiteral("c%1").arg(c + 1);
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles, S("收购信息导入失败！\n第2行：底盘号不能为空！")},
+        {BrokenKind::ReversedTitles, S("收购信息导入失败！\n第2行：字段 esc_jy.bj 的值“R12”不是数字，未写入。")},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, S("收购信息导入失败！\n第2行：“第1列”有100000个字符，最多20个。")},
+    };
+    Tesc_cg_f* list = openList();
+    const int before = count(QStringLiteral("select count(*) from esc_jy"));
+    const auto broken = WriteBrokenWorkbooks(dir.path(), QStringLiteral("Sheet1"), titles);
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        dialogs().expectOpenFile(b.path);
+        dialogs().expectInfo(messages.value(b.kind));
+        list->ImportClick();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from esc_jy")), before);
+    }
     delete list;
 }
 
