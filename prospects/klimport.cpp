@@ -1,5 +1,6 @@
 #include "prospects/klimport.h"
 
+#include "core/importchecks.h"
 #include "core/importtemplate.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
+#include <tuple>
 
 namespace tarvik {
 
@@ -37,10 +39,15 @@ const char* const kCallHeaders[] = {
 const QString kInserted = QStringLiteral("插入成功");
 const QString kFailed = QStringLiteral("导入失败！");
 
-template <size_t N> void writeTemplate(const char* const (&headers)[N], const QString& name) {
+template <size_t N> QStringList titlesOf(const char* const (&headers)[N]) {
     QStringList titles;
     for (const char* h : headers)
         titles << QString::fromUtf8(h);
+    return titles;
+}
+
+template <size_t N> void writeTemplate(const char* const (&headers)[N], const QString& name) {
+    const QStringList titles = titlesOf(headers);
     WriteImportTemplate(DesktopDir.isEmpty() ? GetDesktopDir() : DesktopDir, name, QStringLiteral("Sheet1"),
                         titles);
 }
@@ -74,6 +81,25 @@ void endWithWarning(const QString& text) {
     MessageBox(text, QStringLiteral("提示"), MsgIcon::Warning);
 }
 
+// A file of a general layout without its template's titles, or without lines: the operator is told
+// why and nothing of it is read.
+template <size_t N> bool refusedFile(const Sheet& sheet, const char* const (&headers)[N]) {
+    QString refused = TemplateTitlesRefusal(sheet, titlesOf(headers));
+    if (refused.isEmpty() && klCellText(sheet, 1, 1).isEmpty()) refused = NoImportLinesText();
+    if (refused.isEmpty()) return false;
+    endWithWarning(refused);
+    return true;
+}
+
+// The first of the row's values (field, the template's title, value) wider than its column.
+QString tooLongRefusal(const ImportColumnWidths& widths, const QVector<std::tuple<QString, QString, QString>>& cells) {
+    for (const auto& [field, title, value] : cells) {
+        const QString refused = widths.refusal(field, title, value);
+        if (!refused.isEmpty()) return refused;
+    }
+    return {};
+}
+
 // --- the general showroom layout
 
 void importShowroomGeneral(Tklmlf& list) {
@@ -82,8 +108,11 @@ void importShowroomGeneral(Tklmlf& list) {
     if (!openWorkbook(&book, &path, QString())) return;
     const ServerClock now = TakeServerClock();
     Sheet& sheet = book.sheets.first();
+    if (refusedFile(sheet, kShowroomHeaders)) return;
     ClientDataSet* ds = list.cds_klml;
     OpenWith(*ds, TrafficSql("klb_empty"));
+    const ImportColumnWidths widths(*ds);
+    QStringList refusals; // of the rows not stored, told at the end
     QString number;
     NewDocumentNo(DealerCode, QStringLiteral("klb"), number);
     static const char* const fields[] = {"rq",   "jdr",      "sj",   "jdsj", "ldsj", "cx",   "sflxx",
@@ -109,6 +138,14 @@ void importShowroomGeneral(Tklmlf& list) {
             ds->CancelUpdates(); // nothing of the file is stored
             return;
         }
+        QVector<std::tuple<QString, QString, QString>> cells;
+        for (int i = 0; i < 20; ++i)
+            cells.append({QString::fromLatin1(fields[i]), QString::fromUtf8(kShowroomHeaders[i]), values[i]});
+        if (const QString tooLong = tooLongRefusal(widths, cells); !tooLong.isEmpty()) {
+            sheet.setValue(row, 24, kFailed);
+            refusals << ImportLinePrefix(row) + tooLong;
+            continue;
+        }
         try {
             ds->Append();
             ds->FieldByName(QStringLiteral("zyh")).SetAsString(number);
@@ -122,11 +159,13 @@ void importShowroomGeneral(Tklmlf& list) {
         } catch (const Error&) {
             if (ds->State() != dsBrowse) ds->Cancel();
             sheet.setValue(row, 24, kFailed);
+            refusals << ImportLinePrefix(row) + kFailed;
         }
         NextSerialNo(number, number);
     }
     ApplyOrTell(ds, QStringLiteral("信息保存失败。"));
     showResults(book, path);
+    TellRefusedLines(refusals);
 }
 
 // --- the general call layout
@@ -137,8 +176,11 @@ void importCallsGeneral(Tdhjlmlf& list) {
     if (!openWorkbook(&book, &path, QString())) return;
     const ServerClock now = TakeServerClock();
     Sheet& sheet = book.sheets.first();
+    if (refusedFile(sheet, kCallHeaders)) return;
     ClientDataSet* ds = list.cds_dhjlml;
     OpenWith(*ds, TrafficSql("dhjl_empty"));
+    const ImportColumnWidths widths(*ds);
+    QStringList refusals; // of the rows not stored, told at the end
     QString number;
     NewDocumentNo(DealerCode, QStringLiteral("dhjl"), number);
     static const QVector<QPair<int, const char*>> columns{
@@ -149,6 +191,17 @@ void importCallsGeneral(Tdhjlmlf& list) {
         const QString sj = ImportTime(sheet.value(row, 1), klCellText(sheet, row, 2));
         if (rq.isEmpty()) return endWithWarning(QStringLiteral("日期不能为空！"));
         if (klCellText(sheet, row, 16).isEmpty()) return endWithWarning(QStringLiteral("类别不能为空！"));
+        QVector<std::tuple<QString, QString, QString>> cells{
+            {QStringLiteral("rq"), QString::fromUtf8(kCallHeaders[0]), rq},
+            {QStringLiteral("sj"), QString::fromUtf8(kCallHeaders[1]), sj}};
+        for (const auto& c : columns)
+            cells.append({QString::fromLatin1(c.second), QString::fromUtf8(kCallHeaders[c.first - 1]).trimmed(),
+                          klCellText(sheet, row, c.first)});
+        if (const QString tooLong = tooLongRefusal(widths, cells); !tooLong.isEmpty()) {
+            sheet.setValue(row, 24, kFailed);
+            refusals << ImportLinePrefix(row) + tooLong;
+            continue;
+        }
         try {
             ds->Append();
             ds->FieldByName(QStringLiteral("zyh")).SetAsString(number);
@@ -163,11 +216,13 @@ void importCallsGeneral(Tdhjlmlf& list) {
         } catch (const Error&) {
             if (ds->State() != dsBrowse) ds->Cancel();
             sheet.setValue(row, 24, kFailed);
+            refusals << ImportLinePrefix(row) + kFailed;
         }
         NextSerialNo(number, number);
     }
     ApplyOrTell(ds, QStringLiteral("信息保存失败。"));
     showResults(book, path);
+    TellRefusedLines(refusals);
 }
 
 // --- the makers' exports: visits and calls in one sheet, stored row by row
@@ -365,6 +420,14 @@ void ImportCalls(Tdhjlmlf& list) {
         return;
     }
     importCallsGeneral(list);
+}
+
+QStringList ShowroomImportTitles() {
+    return titlesOf(kShowroomHeaders);
+}
+
+QStringList CallImportTitles() {
+    return titlesOf(kCallHeaders);
 }
 
 } // namespace tarvik

@@ -6,6 +6,7 @@
 // results is then shown to the operator.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace tarvik {
@@ -14,6 +15,9 @@ class Sheet;
 class Tdhjlmlf;
 class Tklmlf;
 
+// The titles of the general layouts' templates; a file of a general layout without them is refused.
+QStringList ShowroomImportTitles();
+QStringList CallImportTitles();
 // "模板": the empty workbook with the headers of the general layout, saved on the desktop.
 void WriteShowroomTemplate();
 void WriteCallTemplate();

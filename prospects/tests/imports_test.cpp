@@ -1,10 +1,12 @@
 // The spreadsheet templates and imports of the showroom traffic and call lists: the general
 // layouts stored all or nothing, the first maker's export updating the rows a second import
-// matches, the second maker's times as fractions of a day, and the cell conversions.
+// matches, the second maker's times as fractions of a day, the cell conversions, and broken files of
+// the general layouts refused with their reasons.
 
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
+#include "core/testing/brokenworkbooks.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/win/system.h"
@@ -130,7 +132,7 @@ TEST_F(ImportsTest, TheTemplatesCarryTheHeadersOfTheGeneralLayouts) {
 TEST_F(ImportsTest, TheGeneralShowroomLayoutStoresAllRowsOrNone) {
     DealerBrand = QStringLiteral("上海大众");
     Tklmlf list;
-    const QStringList headers(20, QStringLiteral("h"));
+    const QStringList headers = ShowroomImportTitles();
     const QString good = workbook(QStringLiteral("good.xlsx"),
                                   {headers, generalRow("2026-12-05", "9:05:30", "首次到店", "甲"),
                                    generalRow("2026-12-05", "9:10:00", "再次到店", "乙"), QStringList(20)});
@@ -233,7 +235,7 @@ TEST_F(ImportsTest, TheSecondMakersExportReadsTimesAsFractionsOfADayAndAddsAgain
 TEST_F(ImportsTest, TheGeneralCallLayout) {
     DealerBrand = QStringLiteral("上海大众");
     Tdhjlmlf list;
-    const QStringList headers(18, QStringLiteral("h"));
+    const QStringList headers = CallImportTitles();
     QStringList row(18);
     row[0] = QStringLiteral("2026-12-07");
     row[1] = QStringLiteral("14:20:00");
@@ -258,4 +260,58 @@ TEST_F(ImportsTest, TheGeneralCallLayout) {
     dialogs().expect(QStringLiteral("提示"), QStringLiteral("类别不能为空！"));
     list.importAction->run();
     EXPECT_EQ(count(QStringLiteral("dhjl"), QStringLiteral("khmc = '冯先生'")), 2);
+}
+
+// Files that are no list of a general layout's template: refused with the reason before any row is
+// read and not shown; a row whose cells do not fit their columns is refused and told; nothing stored.
+TEST_F(ImportsTest, BrokenFilesOfTheGeneralLayoutsAreRefusedWithTheirReasons) {
+    DealerBrand = QStringLiteral("上海大众");
+    const struct {
+        const char* what;
+        QStringList titles;
+        const char* table;
+    } layouts[] = {
+        {"showroom", ShowroomImportTitles(), "klb"},
+        {"calls", CallImportTitles(), "dhjl"},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        QTemporaryDir folder;
+        const QHash<BrokenKind, QString> messages{
+            {BrokenKind::OtherTitles,
+             QStringLiteral("导入文件的标题与模板不符：第1列应为“日期”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")},
+            {BrokenKind::ReversedTitles,
+             QStringLiteral("导入文件的标题与模板不符：第1列应为“日期”，文件中为“%1”。请按模板填写后再导入，未导入任何数据。")
+                 .arg(layout.titles.last())},
+            {BrokenKind::TitlesOnly, QStringLiteral("导入文件的标题下没有数据，未导入任何数据。")},
+        };
+        const int before = scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(layout.table))).toInt();
+        const auto broken = WriteBrokenWorkbooks(folder.path(), QStringLiteral("Sheet1"), layout.titles);
+        ASSERT_EQ(broken.size(), 4);
+        for (const BrokenWorkbook& b : broken) {
+            if (b.kind == BrokenKind::HugeCells) continue; // below, with a row that passes the required cells
+            SCOPED_TRACE(b.what);
+            shown_.clear();
+            Tklmlf showroom;
+            Tdhjlmlf calls;
+            dialogs().expectOpenFile(b.path);
+            dialogs().expect(QStringLiteral("提示"), messages.value(b.kind));
+            if (QLatin1String(layout.table) == QLatin1String("klb"))
+                showroom.importAction->run();
+            else
+                calls.importAction->run();
+            EXPECT_EQ(dialogs().pending(), 0);
+            EXPECT_TRUE(shown_.isEmpty()) << "a refused file shows no outcomes";
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(layout.table))).toInt(), before);
+        }
+    }
+    // A name of 1,000 characters in an otherwise good row.
+    Tklmlf showroom;
+    QStringList row = generalRow("2026-12-08", "9:05:30", "首次到店", QString(1000, QLatin1Char('x')));
+    dialogs().expectOpenFile(workbook(QStringLiteral("wide.xlsx"), {ShowroomImportTitles(), row}));
+    dialogs().expect(QStringLiteral("提示"), QStringLiteral("以下1行未导入：\n第2行：“客户姓名”有1000个字符，最多40个。"));
+    showroom.importAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(results(24), QStringList{QStringLiteral("导入失败！")});
+    EXPECT_EQ(count(QStringLiteral("klb"), QStringLiteral("rq = '20261208'")), 0);
 }
