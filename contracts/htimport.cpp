@@ -2,6 +2,7 @@
 
 #include "contracts/htlistsql.h"
 #include "core/datam.h"
+#include "core/importchecks.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -32,7 +33,8 @@ QString dateOf(const Sheet& sheet, int row, int column) {
         const QDateTime d = QDateTime::fromString(t, QLatin1String(format));
         if (d.isValid()) return d.toString(QStringLiteral("yyyyMMdd"));
     }
-    throw DataSetError(S("'%1' is not a valid date").arg(t));
+    throw DataSetError(ImportLinePrefix(row) + S("%1列“%2”不是日期，导入停止。")
+                                                .arg(ColumnLetters(column), t.size() > 20 ? t.left(20) + S("…") : t));
 }
 
 // What a column of a row becomes: a contract field from a cell.
@@ -131,6 +133,17 @@ QVariant valueOf(const Sheet& sheet, int row, const Column& c) {
     return sheet.text(row, column).trimmed();
 }
 
+// The first text cell of the row wider than its contract column, as the row's reason; empty when all fit.
+QString tooLongRefusal(const Layout& layout, const ImportColumnWidths& widths, const Sheet& sheet, int row) {
+    for (const Column& c : layout.columns) {
+        if (c.kind != Column::Text && c.kind != Column::RawText) continue;
+        const QString refused = widths.refusal(QString::fromLatin1(c.field), S("%1列").arg(QLatin1String(c.cell)),
+                                               sheet.text(row, ColumnNumber(c.cell)));
+        if (!refused.isEmpty()) return ImportLinePrefix(row) + refused;
+    }
+    return {};
+}
+
 // Inserts or updates one row's contract; answers the outcome text.
 QString importRow(ContractImportKind kind, const Layout& layout, const Sheet& sheet, int row) {
     const QString htbh = contractNumber(kind, sheet, row);
@@ -198,6 +211,11 @@ int ImportContractWorkbook(ContractImportKind kind, const QString& path, QWidget
     const Layout& layout = layoutOf(kind);
     Sheet& sheet = wb.sheets.first();
     int handled = 0;
+    PrivateQuery contracts;
+    contracts.open(QStringLiteral("select * from xsht where 1 = 0"));
+    const ImportColumnWidths widths(contracts.ds());
+    QStringList refusals; // of the rows not written, told at the end
+    const bool noLines = sheet.text(layout.firstRow, ColumnNumber(layout.endColumn)).trimmed().isEmpty();
     {
         BusyScope busy(busyArea ? busyArea : QApplication::activeWindow(), QString());
         for (int row = layout.firstRow; !sheet.text(row, ColumnNumber(layout.endColumn)).trimmed().isEmpty();
@@ -206,12 +224,20 @@ int ImportContractWorkbook(ContractImportKind kind, const QString& path, QWidget
                 ShowPlainMessage(S("订单号不能为空"));
                 break;
             }
-            sheet.setValue(row, layout.resultColumn, importRow(kind, layout, sheet, row));
+            const QString tooLong = tooLongRefusal(layout, widths, sheet, row);
+            const QString result = tooLong.isEmpty() ? importRow(kind, layout, sheet, row) : S("导入失败！");
+            if (!tooLong.isEmpty())
+                refusals << tooLong;
+            else if (result != S("插入成功") && result != S("更新成功"))
+                refusals << ImportLinePrefix(row) + result;
+            sheet.setValue(row, layout.resultColumn, result);
             ++handled;
             busy.setText(S("正在导入第%1条数据,请耐心等待").arg(row + 1 - layout.progressOffset));
         }
     }
+    if (noLines) MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
     if (wb.save(path)) ShellOpen(path);
+    TellRefusedLines(refusals);
     return handled;
 }
 

@@ -1,9 +1,11 @@
 // The two dealers' contract imports: new and known contract numbers, the outcome of each row in the
-// sheet, the number cut of the brand layout, an empty number and a cell that is no date.
+// sheet, the number cut of the brand layout, an empty number, a cell that is no date, and broken
+// files told with their reasons.
 
 #include "contracts/htimport.h"
 #include "contracts/tests/htlistfixture.h"
 #include "core/pub.h"
+#include "core/testing/brokenworkbooks.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/win/system.h"
 #include "platform/text/utf8.h"
@@ -117,4 +119,41 @@ TEST_F(ContractImport, TheDealerListStopsAtAnEmptyNumberAndABadDateStopsTheImpor
     EXPECT_EQ(
         ImportContractWorkbook(ContractImportKind::Dealer, dir.filePath(QStringLiteral("none.xls")), nullptr),
         0);
+}
+
+// Files that are no delivery list: one without lines is told so; a row whose cells do not fit their
+// columns is refused and told, never cut; a cell that is no date stops the import naming its row and
+// column in the operator's words. Nothing of them is written.
+TEST_F(ContractImport, BrokenFilesOfTheBrandListAreRefusedWithTheirReasons) {
+    QStringList titles;
+    for (int c = 0; c < 60; ++c)
+        titles << QStringLiteral("t%1").arg(c + 1);
+    const int before = count(QStringLiteral("select count(*) from xsht"));
+    const auto broken = WriteBrokenWorkbooks(dir.path(), QStringLiteral("Sheet1"), titles);
+    ASSERT_EQ(broken.size(), 4);
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        switch (b.kind) {
+        case BrokenKind::OtherTitles:
+        case BrokenKind::TitlesOnly:
+            dialogs().expect(S("提示"), S("导入文件的标题下没有数据，未导入任何数据。"));
+            EXPECT_EQ(ImportContractWorkbook(ContractImportKind::Brand, b.path, nullptr), 0);
+            break;
+        case BrokenKind::ReversedTitles:
+            try {
+                ImportContractWorkbook(ContractImportKind::Brand, b.path, nullptr);
+                ADD_FAILURE() << "a cell that is no date stops the import";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.message(), S("第2行：H列“R8”不是日期，导入停止。"));
+            }
+            break;
+        case BrokenKind::HugeCells:
+            dialogs().expect(S("提示"), S("以下1行未导入：\n第2行：“C列”有100000个字符，最多20个。"));
+            EXPECT_EQ(ImportContractWorkbook(ContractImportKind::Brand, b.path, nullptr), 1);
+            EXPECT_EQ(outcome(b.path, 1, "BH"), S("导入失败！"));
+            break;
+        }
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from xsht")), before);
+    }
 }
