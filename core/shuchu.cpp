@@ -316,10 +316,11 @@ void Tshuchu_f::ExportToAccess(DataGrid*, const QString&) {
 
 void Tshuchu_f::ExportToAllStg(QTableWidget* grid, const QString&) {
     if (!grid) return;
-    const QString file = SaveFileDialog(ExportGridFilter(GridKind::TableView));
+    const QString file = SaveFileDialog(ExportGridFilter(GridKind::TableView), QString(), QStringLiteral("xlsx"));
     if (file.isEmpty()) return;
     const QString ext = file.mid(file.lastIndexOf(QLatin1Char('.')));
-    const QHash<QString, ExportFormat> formats{{QStringLiteral(".xls"), ExportFormat::Xlsx},
+    const QHash<QString, ExportFormat> formats{{QStringLiteral(".xlsx"), ExportFormat::Xlsx},
+                                               {QStringLiteral(".xls"), ExportFormat::Xlsx},
                                                {QStringLiteral(".xml"), ExportFormat::Xml},
                                                {QStringLiteral(".txt"), ExportFormat::Csv},
                                                {QStringLiteral(".html"), ExportFormat::Html}};

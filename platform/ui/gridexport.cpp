@@ -173,9 +173,9 @@ ExportStatus ExportWithProgress(const TableSource& table, ExportFormat format, c
 QString ExportGridFilter(GridKind kind) {
     if (kind == GridKind::TableView)
         return QStringLiteral(
-            "Excel文件 (*.xls)|*.xls|XML文件 (*.xml)|*.xml|文本文件 (*.txt)|*.txt|网页文件 (*.html)|*.html");
+            "Excel文件 (*.xlsx)|*.xlsx|XML文件 (*.xml)|*.xml|文本文件 (*.txt)|*.txt|网页文件 (*.html)|*.html");
     return QStringLiteral(
-        "Excel文档（*.xls）|*.xls|文本文档（*.txt）|*.txt|网页格式（*.html）|*.html|Xml格式（*.xml）|*.xml|"
+        "Excel文档（*.xlsx）|*.xlsx|文本文档（*.txt）|*.txt|网页格式（*.html）|*.html|Xml格式（*.xml）|*.xml|"
         "PDF文档格式（*.PDF）|*.PDF|DBF文档格式（*.DBF）|*.DBF|Word文档格式（*.doc）|*.doc|"
         "Access格式（*.mdb）|*.mdb|更多自定义格式（*.*）|*.*");
 }
@@ -184,7 +184,9 @@ void ExportGridToFile(ClientDataSet* dataSet, DataGrid* grid, GridKind kind) {
     if (!grid) return;
     if (!dataSet) dataSet = grid->dataSet();
     if (!dataSet || !dataSet->Active()) return;
-    const QString file = SaveFileDialog(ExportGridFilter(kind));
+    // The workbook written is an xlsx one: offered under its own extension, which strict readers
+    // insist on (a name typed with ".xls" is still written as before).
+    const QString file = SaveFileDialog(ExportGridFilter(kind), QString(), QStringLiteral("xlsx"));
     if (file.isEmpty()) return;
     const int dot = file.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot < 0 ? QString() : file.mid(dot);
@@ -193,11 +195,13 @@ void ExportGridToFile(ClientDataSet* dataSet, DataGrid* grid, GridKind kind) {
         const char* ext;
         Writer writer;
     };
-    static const Entry dataGrid[] = {{".xls", ExportDBGridToXls},    {".txt", ExportDBGridToText},
+    static const Entry dataGrid[] = {{".xlsx", ExportDBGridToXls},   {".xls", ExportDBGridToXls},
+                                     {".txt", ExportDBGridToText},
                                      {".xml", ExportDBGridToXml},    {".html", ExportDBGridToHtml},
                                      {".mdb", ExportDBGridToAccess}, {".DBF", ExportDBGridToDbf},
                                      {".PDF", ExportDBGridToPdf},    {".doc", ExportDBGridToRtf}};
-    static const Entry tableView[] = {{".xls", ExportDBGridToXls},
+    static const Entry tableView[] = {{".xlsx", ExportDBGridToXls},
+                                      {".xls", ExportDBGridToXls},
                                       {".xml", ExportDBGridToXml},
                                       {".txt", ExportDBGridToText},
                                       {".html", ExportDBGridToHtml}};

@@ -70,6 +70,7 @@ TEST_F(GridExportTest, ExtensionChoosesTheWriterExactly) {
         bool written;
         const char* magic; // start of the file
     } cases[] = {
+        {GridKind::DataGrid, "a.xlsx", true, "PK"},
         {GridKind::DataGrid, "a.xls", true, "PK"},
         {GridKind::DataGrid, "a.txt", true, "\xEF\xBB\xBF"},
         {GridKind::DataGrid, "a.html", true, "<!DOCTYPE"},
@@ -81,6 +82,7 @@ TEST_F(GridExportTest, ExtensionChoosesTheWriterExactly) {
         {GridKind::DataGrid, "a.XLS", false, nullptr},
         {GridKind::DataGrid, "a.csv", false, nullptr},
         {GridKind::DataGrid, "noextension", false, nullptr},
+        {GridKind::TableView, "b.xlsx", true, "PK"},
         {GridKind::TableView, "b.xls", true, "PK"},
         {GridKind::TableView, "b.txt", true, "\xEF\xBB\xBF"},
         {GridKind::TableView, "b.doc", false, nullptr},
@@ -100,10 +102,12 @@ TEST_F(GridExportTest, ExtensionChoosesTheWriterExactly) {
         }
         EXPECT_EQ(dialogs_.pending(), 0) << c.name;
     }
+    // The workbook is offered first, under the extension of what it holds.
     EXPECT_TRUE(dialogs_.fileDialogs().first().request.filter.startsWith(
-        QStringLiteral("Excel文档（*.xls）|*.xls|")));
+        QStringLiteral("Excel文档（*.xlsx）|*.xlsx|")));
     EXPECT_TRUE(dialogs_.fileDialogs().last().request.filter.startsWith(
-        QStringLiteral("Excel文件 (*.xls)|*.xls|XML")));
+        QStringLiteral("Excel文件 (*.xlsx)|*.xlsx|XML")));
+    EXPECT_EQ(dialogs_.fileDialogs().first().request.defaultExt, QStringLiteral("xlsx"));
     // Cancelling the save dialog ends the export.
     dialogs_.expectSaveFile(QString());
     ExportGridToFile(&grid_);
