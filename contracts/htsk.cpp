@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "platform/text/stamps.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -39,10 +40,7 @@ QString moneyText(const QVariant& v) {
 
 // "!9999/99/99 99:99:99": the fourteen digits with their separators.
 QString stampText(const QVariant& v) {
-    const QString t = v.toString().trimmed();
-    if (t.size() != 14) return t;
-    return t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2) + u' ' + t.mid(8, 2) + u':' + t.mid(10, 2) +
-           u':' + t.mid(12, 2);
+    return StampText(v.toString().trimmed());
 }
 
 QString statusText(const QVariant& v) {

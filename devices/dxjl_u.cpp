@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "devices/devicesql.h"
+#include "platform/text/stamps.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
 
@@ -90,10 +91,7 @@ void Tdxjl_f::afterSearch() {
     // "20261201093000" shows as "2026/12/01 09:30:00".
     if (Field* f = dataSet()->FindField(QStringLiteral("fssj")))
         f->SetDisplayDecoder([](const QVariant& v) {
-            const QString s = v.toString().trimmed();
-            if (s.size() != 14) return s;
-            return s.left(4) + QLatin1Char('/') + s.mid(4, 2) + QLatin1Char('/') + s.mid(6, 2) + QLatin1Char(' ') +
-                   s.mid(8, 2) + QLatin1Char(':') + s.mid(10, 2) + QLatin1Char(':') + s.mid(12, 2);
+            return StampText(v.toString().trimmed());
         });
 }
 

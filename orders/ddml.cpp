@@ -10,6 +10,7 @@
 #include "orders/ddrules.h"
 #include "orders/ddxj.h"
 #include "orders/dhjhrules.h"
+#include "platform/text/stamps.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -119,8 +120,7 @@ Tddmlf::Tddmlf()
         const QString name = c.field.FieldName().toLower();
         const QString v = c.value.toString().trimmed();
         if (stamps.contains(name) && v.size() == 14) {
-            s.text = v.left(4) + u'/' + v.mid(4, 2) + u'/' + v.mid(6, 2) + u' ' + v.mid(8, 2) + u':' + v.mid(10, 2) +
-                     u':' + v.mid(12, 2);
+            s.text = StampText(v);
             return;
         }
         if (name == QLatin1String("zt")) s.text = OrderStatusLabel(v);

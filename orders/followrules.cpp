@@ -2,6 +2,7 @@
 
 #include "core/formparts.h"
 #include "orders/dhjhrules.h"
+#include "platform/text/stamps.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/listform.h"
 #include "prospects/prospectcolumns.h"
@@ -232,13 +233,6 @@ bool isStampColumn(const QString& name) {
 }
 
 } // namespace
-
-QString StampText(const QString& value) {
-    const QString v = value.trimmed();
-    if (v.size() != 14) return value;
-    return v.left(4) + u'/' + v.mid(4, 2) + u'/' + v.mid(6, 2) + u' ' + v.mid(8, 2) + u':' + v.mid(10, 2) + u':' +
-           v.mid(12, 2);
-}
 
 bool PaintStamp(const CellContext& cell, CellStyle& style) {
     if (!isStampColumn(cell.field.FieldName())) return false;

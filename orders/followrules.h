@@ -6,6 +6,7 @@
 // account text of the settlement statement; the status labels of transfers and returns.
 
 #include "platform/data/namedstatements.h"
+#include "platform/text/stamps.h"
 
 #include <QList>
 #include <QPair>
@@ -73,9 +74,7 @@ void MarkUnacceptedRows(ClientDataSet* ds, const QString& value);
 // the status cells are painted in red with their texts.
 void MakeMarkColumn(DataGrid* grid, const QString& field);
 
-// Fourteen digits of date and time shown as "yyyy/mm/dd hh:nn:ss" (other texts unchanged); a cell of
-// such a column painted so (answers whether the cell was one).
-QString StampText(const QString& value);
+// A cell of a stamp column painted through StampText (answers whether the cell was one).
 bool PaintStamp(const CellContext& cell, CellStyle& style);
 // The columns with widths that show vehicle numbers, material numbers, models and time stamps whole.
 QVector<GridColumn> WideColumns(QVector<GridColumn> columns);

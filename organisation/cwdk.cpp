@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "organisation/orgsql.h"
 #include "organisation/reportsql.h"
+#include "platform/text/stamps.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -26,10 +27,7 @@ constexpr const char* kRemittanceEmpty = "cwdk_empty";
 
 // Fourteen digits shown as "yyyy/mm/dd hh:nn:ss".
 QString remittanceStamp(const QString& v) {
-    const QString t = v.trimmed();
-    if (t.size() != 14) return t;
-    return t.left(4) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.mid(6, 2) + QLatin1Char(' ') +
-           t.mid(8, 2) + QLatin1Char(':') + t.mid(10, 2) + QLatin1Char(':') + t.mid(12, 2);
+    return StampText(v.trimmed());
 }
 
 } // namespace

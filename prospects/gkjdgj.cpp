@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/text/stamps.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
@@ -22,10 +23,7 @@ namespace {
 
 // "20240517093015" as "2024-05-17 09:30:15".
 QString stampText(const QString& stamp) {
-    if (stamp.size() < 14) return stamp;
-    return stamp.left(4) + QLatin1Char('-') + stamp.mid(4, 2) + QLatin1Char('-') + stamp.mid(6, 2) +
-           QLatin1Char(' ') + stamp.mid(8, 2) + QLatin1Char(':') + stamp.mid(10, 2) + QLatin1Char(':') +
-           stamp.mid(12, 2);
+    return StampText(stamp.left(14), QLatin1Char('-'));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "platform/text/stamps.h"
 #include "platform/data/clientdataset.h"
 #include "platform/win/system.h"
 
@@ -145,9 +146,7 @@ QString MaskedDateText(const QString& digits) {
         if (!ch.isDigit()) return digits;
     if (t.size() == 8) return t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2);
     if (t.size() == 6) return t.left(4) + u'/' + t.mid(4, 2);
-    if (t.size() == 14)
-        return t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2) + u' ' + t.mid(8, 2) + u':' + t.mid(10, 2) + u':' +
-               t.mid(12, 2);
+    if (t.size() == 14) return StampText(t);
     return digits;
 }
 

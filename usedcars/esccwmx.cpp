@@ -6,6 +6,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/text/stamps.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controlfactory.h"
 #include "platform/ui/datagrid.h"
@@ -79,6 +80,11 @@ TForm_esc_cwmx::TForm_esc_cwmx(QWidget* parent) : EntryForm(parent) {
         dealFields(w, g, fields);
         Pages->addTab(w, S(caption));
     };
+    // The stamps of the deal's records shown with their separators.
+    for (const char* stamp : {"xjsj", "xjsj1"})
+        dm2->cds_esc_jy->DeclareField(QLatin1String(stamp)).SetDisplayDecoder([](const QVariant& v) {
+            return StampText(v.toString());
+        });
     page("收购信息", {{"zyh", "编号"}, {"xjsj", "建档日期"}, {"sglx", "收购类型"}, {"xsymc", "收购员"},
                       {"kh_mc", "客户名称"}, {"kh_dh", "客户电话"}, {"kh_sfzh", "身份证号"}, {"memo", "备注"},
                       {"bj", "收购价"}, {"yfk", "已付款"}});

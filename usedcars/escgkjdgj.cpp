@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/text/stamps.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
@@ -101,11 +102,7 @@ void Tesc_gkjdgj_f::firstShown() {
             MobileEdit->setText(q.text(QStringLiteral("lxdh")));
         }
         const QString t = text("gjsj");
-        TimeEdit->setText(t.size() == 14
-                              ? t.left(4) + QLatin1Char('-') + t.mid(4, 2) + QLatin1Char('-') + t.mid(6, 2) +
-                                    QLatin1Char(' ') + t.mid(8, 2) + QLatin1Char(':') + t.mid(10, 2) +
-                                    QLatin1Char(':') + t.mid(12, 2)
-                              : t);
+        TimeEdit->setText(StampText(t, QLatin1Char('-')));
         const bool approved = !text("qrr").isEmpty();
         save_btn->setEnabled(!approved);
         sh_btn->setEnabled(!approved);
