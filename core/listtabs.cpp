@@ -13,6 +13,7 @@ ListTabPages PutTabsOverGrid(ListForm* form, const char* objectName, const QStri
     ListTabPages pages;
     pages.tabs = new QTabBar(form);
     pages.tabs->setObjectName(QString::fromLatin1(objectName));
+    pages.tabs->setExpanding(false); // tabs as wide as their captions, not stretched over the list
     for (const QString& caption : captions)
         pages.tabs->addTab(caption);
     pages.stack = new QStackedWidget(form);

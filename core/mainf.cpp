@@ -21,6 +21,7 @@
 #include "platform/win/system.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
@@ -354,6 +355,13 @@ void Tmainf::FormShow() {
     if (countNotices() != 0) StartTrayBlinking();
 
     drtj();
+    // The day counters count again whenever the operator comes back to the main window: a form
+    // opened, closed or switched to, or a dialog closed over it (a visitor registered, a contract
+    // signed), not only at the next login.
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this] { drtj(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+        if (w && w == windowHandle()) drtj();
+    });
     remindOldPassword();
 
     // The command line's start code "CLJS" opens the pre-receipts; other codes open nothing.

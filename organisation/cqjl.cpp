@@ -73,6 +73,7 @@ Tcqjlf::Tcqjlf()
 
     Pages = new QTabBar(this);
     Pages->setObjectName(QStringLiteral("PageControl1"));
+    Pages->setExpanding(false);
     Pages->addTab(QStringLiteral("考勤"));
     Pages->addTab(QStringLiteral("排班"));
     auto* stack = new QStackedWidget(this);

@@ -55,6 +55,7 @@ void ExchangeList::setStatusTabs(const QVector<StatusTab>& tabs, const QVector<G
     others_ = others.isEmpty() ? first : others;
     Tabs = new QTabBar(this);
     Tabs->setObjectName(QStringLiteral("sb_pgc"));
+    Tabs->setExpanding(false);
     for (const StatusTab& t : tabs)
         Tabs->addTab(QString::fromUtf8(t.caption));
     auto* lay = static_cast<QVBoxLayout*>(layout());

@@ -77,7 +77,7 @@ Tfwzzy::Tfwzzy(const QString& editMode, QWidget* parent) : DocumentForm(dm->zy_c
         return box;
     };
     QWidget* code = text("ZYGH", "※员工代码（不能重复）");
-    text("zymc", "※职员姓名");
+    addField({.field = QStringLiteral("zymc"), .label = QStringLiteral("※职员姓名"), .editor = Editor::Text, .gbkWidth = 10});
     auto* outlet = combo("fgsjc", "销售网点", {});
     outlet->setListOnly(true);
     outlet->setDropDownFill([] {

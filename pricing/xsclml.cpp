@@ -35,6 +35,14 @@ namespace {
 
 
 // The list's own dataset on the main connection; rejected rows show the server's message.
+// A strategy's state "1" / "0" as 有效 / 失效; another value as it stands.
+QString strategyStateText(const QString& code) {
+    const QString c = code.trimmed();
+    if (c == QLatin1String("1")) return S("有效");
+    if (c == QLatin1String("0")) return S("失效");
+    return code;
+}
+
 ClientDataSet* newStrategyDataSet() {
     auto* ds = new ClientDataSet(QStringLiteral("cds_xscl"));
     ds->SetRemoteServer(dm->cds_pub->RemoteServer());
@@ -42,6 +50,8 @@ ClientDataSet* newStrategyDataSet() {
     ds->OnReconcileError = [](ClientDataSet& d, const QString& message, RowChange::Kind kind) {
         return ReportRejectedRow(RejectReport::ShowMessage, d, message, kind);
     };
+    // The state by its label, as the editor offers it.
+    ds->DeclareField(QStringLiteral("zt")).SetDisplayDecoder([](const QVariant& v) { return strategyStateText(v.toString()); });
     return ds;
 }
 
@@ -554,7 +564,7 @@ Txsclnrf::Txsclnrf(ClientDataSet* list, QWidget* parent) : EntryForm(parent), ds
 }
 
 void Txsclnrf::FormShow() {
-    zt_cmb->setEditText(ds_->FieldByName(QStringLiteral("zt")).AsString());
+    zt_cmb->setEditText(strategyStateText(ds_->FieldByName(QStringLiteral("zt")).AsString()));
     if (EntryMode == QLatin1String("new")) {
         cx_list = checkList(PriceValues({.column = QStringLiteral("cx")}));
         xh_list = checkList(visibleCombinations(QStringLiteral("rtrim(cx) || '-' || coalesce(xh, '')")));

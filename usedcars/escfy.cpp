@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sjxz.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -184,7 +185,8 @@ bool Tesc_fyf::writeCosts() {
     try {
         SaveUsedCarCosts(*Costs, EscText(stock, "jxsh"), EscText(stock, "dph"), EscText(stock, "dd_zyh"));
     } catch (const Error& e) {
-        MessageBox(e.message(), S("提示"), MsgIcon::Warning);
+        // A refused line (a second line of one fee for the car) in the form's words.
+        MessageBox(RefusalInUserWords(e.message(), Costs), S("提示"), MsgIcon::Warning);
         return false;
     }
     return true;

@@ -7,7 +7,10 @@
 // - every text edit bound to a text column takes no more than the column's width;
 // - the form fits: its minimum size fits the screen (a work form: the main window's work area) and
 //   it opens inside it;
-// - a count line that tells a grid's rows follows them: the rows gone, it says so.
+// - a count line that tells a grid's rows follows them: the rows gone, it says so;
+// - every bound text edit of an entry form, given more than its width, keeps to its width and
+//   says why it stopped taking characters;
+// - no read-only edit is drawn on the white of an edit the operator can type into.
 // TARVIK_SCREENSHOTS names a folder that receives a picture of every form.
 #include "app/allforms.h"
 #include "core/datam.h"
@@ -17,9 +20,11 @@
 #include "core/sharedroutines.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/ui/datagrid.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/listform.h"
+#include "platform/ui/readonlylook.h"
 #include "platform/ui/workforms.h"
 #include "prospects/htgk.h"
 #include "stock/kcgl.h"
@@ -30,12 +35,14 @@
 #include <QChartView>
 #include <QDir>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -279,6 +286,45 @@ void checkCountLines(QWidget* form) {
     }
 }
 
+void checkEditsKeepToTheirWidth(QWidget* form) {
+    if (!qobject_cast<EntryForm*>(form)) return;
+    for (DBEdit* edit : form->findChildren<DBEdit*>()) {
+        Field* f = edit->link().field();
+        if (!f || f->Size() <= 0 || !edit->inputMask().isEmpty() || qobject_cast<DigitEdit*>(edit)) continue;
+        if (f->DataType() != FieldType::String && f->DataType() != FieldType::FixedChar) continue;
+        if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() || f->ReadOnly()) continue;
+        const QString before = edit->text();
+        edit->setFocus();
+        edit->selectAll();
+        QInputMethodEvent typed;
+        typed.setCommitString(QString(f->Size() + 3, QLatin1Char('7')));
+        QCoreApplication::sendEvent(edit, &typed);
+        EXPECT_LE(edit->text().size(), f->Size()) << describe(edit).toStdString() << " of width " << f->Size();
+        if (edit->gbkLimit() > 0) EXPECT_LE(GbkLength(edit->text()), edit->gbkLimit()) << describe(edit).toStdString();
+        EXPECT_FALSE(edit->property("tarvik_refusal").toString().isEmpty())
+            << describe(edit).toStdString() << " stopped taking characters without saying why";
+        edit->selectAll();
+        QInputMethodEvent back;
+        back.setCommitString(before);
+        QCoreApplication::sendEvent(edit, &back);
+    }
+}
+
+// A bar of tabs over a list keeps its tabs as wide as their captions.
+void checkTabBars(QWidget* form) {
+    for (QTabBar* bar : form->findChildren<QTabBar*>())
+        if (bar->isVisible() && !qobject_cast<QTabWidget*>(bar->parentWidget()))
+            EXPECT_FALSE(bar->expanding()) << describe(bar).toStdString() << " stretches its tabs";
+}
+
+void checkReadOnlyLook(QWidget* form) {
+    const QColor white = QApplication::palette().color(QPalette::Base);
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !IsReadOnlyEdit(w) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+        EXPECT_NE(w->palette().color(QPalette::Base), white) << describe(w).toStdString() << " is read-only";
+    }
+}
+
 void checkSize(QWidget* form, Tmainf* frame) {
     if (auto* work = qobject_cast<WorkForm*>(form)) {
         const QRect area = frame->mdiArea()->viewport()->rect();
@@ -330,6 +376,8 @@ TEST_F(EveryForm, OpensOnASmallScreenShowsCaptionsAndValuesAndLeavesEnterToTheFi
         if (!alive) continue;
         checkBoundControls(form);
         checkButtons(form);
+        checkReadOnlyLook(form);
+        checkTabBars(form);
         checkSize(form, frame);
         checkEnterInFields(form);
         QApplication::processEvents();
@@ -339,6 +387,9 @@ TEST_F(EveryForm, OpensOnASmallScreenShowsCaptionsAndValuesAndLeavesEnterToTheFi
             form->window()->grab().save(shots + QLatin1Char('/') + cls + QStringLiteral(".png"));
         }
         checkCountLines(form);
+        QApplication::processEvents();
+        if (!alive) continue;
+        checkEditsKeepToTheirWidth(form);
         QApplication::processEvents();
         if (!alive) continue;
         close(form);
@@ -374,4 +425,18 @@ TEST_F(EveryForm, FormsOpenedFromTheListsShowCaptions) {
     ASSERT_GT(dm->cds_gkjd->RecordCount(), 0);
     checkCaptions(&chooser);
     checkSize(&chooser, frame);
+}
+
+// 本日集客数 counts again when the operator comes back to the main window from a form, not only at
+// the next login.
+TEST_F(EveryForm, TheDayCountersCountAgainWhenTheOperatorComesBack) {
+    const int before = frame->DayProspectsValue->text().toInt();
+    client().server().exec(
+        S("insert into jxs_gkjd (jxsh, fgsh, zyh, czy, zhjg, khlb, khdw, lxdh, jqrq) values "
+          "('100001', '', 'G261217901', '张伟', '待定', 'B级', '今天来的', '17700000019', '") +
+        ServerDateCompact + S("')"));
+    QWidget* form = open(QStringLiteral("Tkcglf"));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(frame->DayProspectsValue->text().toInt(), before + 1);
+    close(form);
 }

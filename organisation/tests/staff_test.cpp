@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QLabel>
@@ -396,4 +397,34 @@ TEST_F(Staff, SalaryMonthsAndTextMessages) {
         phones << OrgText(dm->cds_phone, "phone");
     EXPECT_EQ(phones, (QStringList{"13912345678", "15912345678"}));
     EXPECT_EQ(OrgText(dm->zy_cds, "zydm"), QStringLiteral("800002")) << "back on the current row";
+}
+
+// The staff name takes ten bytes, as the editor's field has always held, whatever the column
+// holds; typing on beyond them tells the operator why nothing more goes in.
+TEST_F(Staff, TheNameKeepsToItsTenBytesAndSaysWhy) {
+    Tfwzxx list;
+    edit(list, list.NewAction, [&](Tfwzzy& editor) {
+        auto* name = qobject_cast<DBEdit*>(editor.control(QStringLiteral("zymc")));
+        ASSERT_TRUE(name);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("abcdefghijklmnopq")); // 17 characters
+        EXPECT_EQ(name->text(), QStringLiteral("abcdefghij"));
+        EXPECT_EQ(name->property("tarvik_refusal").toString(),
+                  S("“职员姓名”最多能填写 10 个字节（一个汉字占两个字节），超出的内容没有填入。"));
+        // From the input method: six characters are twelve bytes, refused, and said so.
+        name->clear();
+        name->setProperty("tarvik_refusal", QVariant());
+        QInputMethodEvent six;
+        six.setCommitString(S("张三李四王五"));
+        QCoreApplication::sendEvent(name, &six);
+        EXPECT_EQ(name->text(), QString());
+        EXPECT_FALSE(name->property("tarvik_refusal").toString().isEmpty());
+        QInputMethodEvent five;
+        five.setCommitString(S("张三李四王"));
+        QCoreApplication::sendEvent(name, &five);
+        EXPECT_EQ(name->text(), S("张三李四王")) << "five Chinese characters fill the ten bytes";
+        EXPECT_TRUE(name->property("tarvik_refusal").isNull()) << "taken whole, nothing to say";
+        editor.discardEdits();
+        editor.reject();
+    });
 }

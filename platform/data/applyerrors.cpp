@@ -62,8 +62,11 @@ QString refusalWords(const QString& text, const ClientDataSet* ds, QRegularExpre
 void SetFieldCaption(ClientDataSet& dataSet, const QString& field, const QString& caption) {
     QVariantMap captions = dataSet.property(kCaptions).toMap();
     QString text = caption.trimmed();
+    // Without the marks of a required field and the colon after it ("※职员姓名：" -> "职员姓名").
     while (text.endsWith(QChar(u'：')) || text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char('*')))
         text.chop(1);
+    while (text.startsWith(QChar(u'※')) || text.startsWith(QLatin1Char('*')))
+        text.remove(0, 1);
     captions.insert(field.toLower(), text.trimmed());
     dataSet.setProperty(kCaptions, captions);
 }

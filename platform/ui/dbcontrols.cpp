@@ -7,9 +7,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QValidator>
 
 namespace tarvik {
@@ -35,6 +38,79 @@ class GbkLimitValidator : public QValidator {
 
   private:
     int bytes_;
+};
+
+// Tells why a bound edit stopped taking characters: a key or a text from the input method that
+// its width cut short beeps and shows the field's limit beside the edit (kept in the property
+// "tarvik_refusal" until the next text that is taken whole).
+class WidthRefusalTeller : public QObject {
+  public:
+    explicit WidthRefusalTeller(DBEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != edit_ || edit_->isReadOnly() || !edit_->inputMask().isEmpty()) return false;
+        QString typed;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+            typed = key->text();
+            if (typed.isEmpty() || !typed.at(0).isPrint()) return false;
+        } else if (event->type() == QEvent::InputMethod) {
+            typed = static_cast<QInputMethodEvent*>(event)->commitString();
+            if (typed.isEmpty()) return false;
+        } else {
+            return false;
+        }
+        const qsizetype chars = edit_->text().size() - edit_->selectedText().size() + typed.size();
+        const int bytes = GbkLength(edit_->text()) - GbkLength(edit_->selectedText()) + GbkLength(typed);
+        edit_->event(event); // the edit takes what it takes
+        if (edit_->text().size() >= chars) {
+            edit_->setProperty("tarvik_refusal", QVariant());
+        } else if (edit_->gbkLimit() > 0 && bytes > edit_->gbkLimit()) {
+            tell(true);
+        } else if (chars > edit_->maxLength()) {
+            tell(false);
+        }
+        return true;
+    }
+
+  private:
+    void tell(bool bytes) {
+        const FieldLink& link = edit_->link();
+        const QString caption = link.dataSet() ? FieldCaption(*link.dataSet(), link.fieldName()) : QString();
+        const QString what = caption.isEmpty() ? QStringLiteral("这一项") : QStringLiteral("“%1”").arg(caption);
+        const QString why =
+            bytes ? QStringLiteral("%1最多能填写 %2 个字节（一个汉字占两个字节），超出的内容没有填入。")
+                        .arg(what)
+                        .arg(edit_->gbkLimit())
+                  : QStringLiteral("%1最多能填写 %2 个字符，超出的内容没有填入。").arg(what).arg(edit_->maxLength());
+        edit_->setProperty("tarvik_refusal", why);
+        Beep();
+        QToolTip::showText(edit_->mapToGlobal(QPoint(0, edit_->height())), why, edit_);
+    }
+
+    DBEdit* edit_;
+};
+
+// An empty date's calendar opens at today's month, not at the 1900 that stands for "no date".
+class CalendarAtTodayWhenEmpty : public QObject {
+  public:
+    explicit CalendarAtTodayWhenEmpty(DBDateEdit* edit) : QObject(edit), edit_(edit) {
+        edit->calendarWidget()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && !edit_->hasDate()) {
+            const QDate today = QDate::currentDate();
+            edit_->calendarWidget()->setCurrentPage(today.year(), today.month());
+        }
+        return false;
+    }
+
+  private:
+    DBDateEdit* edit_;
 };
 
 } // namespace
@@ -150,6 +226,7 @@ void FieldLink::dataSetDestroyed() {
 // --- DBEdit
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), link_(this, [this] { refreshFromField(); }) {
+    new WidthRefusalTeller(this);
     connect(this, &QLineEdit::textEdited, this, [this] { writeField(false); });
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (pending_) writeField(true);
@@ -176,7 +253,8 @@ void DBEdit::refreshFromField() {
     if (f && inputMask().isEmpty() && f->Size() > 0 &&
         (f->DataType() == FieldType::String || f->DataType() == FieldType::FixedChar))
         setMaxLength(f->Size());
-    QString v = f ? f->AsString() : QString();
+    // A read-only edit shows the field as the grids do (a stamp with its separators, a code by its label).
+    QString v = !f ? QString() : isReadOnly() && f->HasDisplayDecoder() ? f->DisplayText() : f->AsString();
     pending_ = false;
     if (fieldText() != v) setFieldText(v);
 }
@@ -589,6 +667,7 @@ DBDateEdit::DBDateEdit(QWidget* parent)
     setMinimumDate(QDate(1900, 1, 1)); // stands for "no date"
     setSpecialValueText(QStringLiteral(" "));
     setDate(minimumDate());
+    new CalendarAtTodayWhenEmpty(this);
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (loading_ || !link_.isBound()) return;
         Field* f = link_.field();

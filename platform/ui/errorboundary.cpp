@@ -3,6 +3,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/readonlylook.h"
 #include "platform/ui/windowrules.h"
 
 #include <QDebug>
@@ -74,6 +75,7 @@ bool RunGuarded(const std::function<void()>& action) {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     InstallWindowRules(*this); // default buttons, Enter and window placement: the same in every form
+    InstallReadOnlyLook(*this); // read-only edits drawn as such
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

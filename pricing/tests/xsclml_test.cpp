@@ -77,6 +77,17 @@ TEST_F(Strategies, NewEntryMakesOneRowPerTickedStrategyAndColour) {
                       "and czymc = '管理员' and rq = '20240517'")),
               6);
     EXPECT_EQ(count(S("select count(*) from xscl")), 6);
+    // The list and the editor show the state by its label, not its code.
+    list.search();
+    ASSERT_FALSE(ds->IsEmpty());
+    const int zt = list.grid()->modelColumnOf(S("zt"));
+    ASSERT_GE(zt, 0);
+    EXPECT_EQ(list.grid()->model()->index(0, zt).data().toString(), S("有效"));
+    dialogs().expectModal(S("xsclnrf"), [&](QDialog& d) {
+        EXPECT_EQ(static_cast<Txsclnrf&>(d).zt_cmb->currentText(), S("有效"));
+        static_cast<Txsclnrf&>(d).reject();
+    });
+    list.OpenAction->run();
 }
 
 TEST_F(Strategies, ModelsWithoutColoursGiveOneRowPerModel) {

@@ -2,6 +2,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/tests/uitestutil.h"
 
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -230,6 +231,27 @@ TEST(DBDateEdit, RoundTripsYyyymmddText) {
     ds->Post();
     EXPECT_FALSE(d.hasDate()); // not a date: shown blank
     EXPECT_EQ(d.text().trimmed(), QString());
+}
+
+// An empty date opens its calendar at today's month; a date at its own.
+TEST(DBDateEdit, TheCalendarOfAnEmptyDateOpensAtToday) {
+    auto ds = makePeople();
+    DBDateEdit d;
+    d.setDataField(ds.get(), "rq");
+    d.resize(160, 24);
+    d.show();
+    QCalendarWidget* calendar = d.calendarWidget();
+    const auto dropDown = [&d] { QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(d.width() - 6, d.height() / 2)); };
+    dropDown();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->yearShown(), 2024);
+    EXPECT_EQ(calendar->monthShown(), 1);
+    calendar->window()->hide();
+    d.clearDate();
+    dropDown();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->yearShown(), QDate::currentDate().year());
+    EXPECT_EQ(calendar->monthShown(), QDate::currentDate().month());
 }
 
 TEST(MaskEdit, MasksAndValuesWithoutLiterals) {
