@@ -30,9 +30,10 @@ void queueTextMessage(Database& db, const TextMessage& m) {
             .toString();
     const QString text = QStringLiteral("尊敬的") + m.customer + QStringLiteral("：") + greeting + m.tail;
     const QVariant account = db.scalar(QStringLiteral("select zh from dxk where fwzh = ?1"), {m.dealer});
+    // Numbered like every recorded message: the number after the highest, in the caller's transaction.
     db.exec(
-        QStringLiteral("insert into dxjl (jxsh, fgsh, zh, yhmc, lxdh, fsxx, czy, yjfssj, lx) values (?1, ?2, "
-                       "?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
+        QStringLiteral("insert into dxjl (bh, jxsh, fgsh, zh, yhmc, lxdh, fsxx, czy, yjfssj, lx) select "
+                       "coalesce(max(bh), 0) + 1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9 from dxjl"),
         {m.dealer, m.branch, account, m.customer, m.mobile, text, QStringLiteral("后台服务器"),
          at.toString(QStringLiteral("yyyyMMddHHmm")), m.kind});
 }

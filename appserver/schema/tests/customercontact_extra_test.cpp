@@ -36,6 +36,15 @@ TEST_P(CustomerContact, TheHandoverMessageIsQueuedForAMobileOnly) {
         refusal("exec sp_jcdx 'A01', '', '王', '13800000000', 'gestern', 0").contains(U("交车时间无效")));
 }
 
+TEST_P(CustomerContact, AQueuedMessageIsNumberedAfterTheHighestRecord) {
+    // The message records are told apart by their number, however the message came to be recorded.
+    given("delete from dxjl; insert into dxjl (bh, lxdh) values (41, '13700000000')");
+    call("exec sp_jcdx 'A01', '', '王先生', '13800000000', '2024-05-17 10:00', 0");
+    call("exec sp_jcdx 'A01', '', '李女士', '13900000000', '2024-05-17 10:00', 0");
+    EXPECT_EQ(rows("select bh, rtrim(lxdh) from dxjl order by bh"),
+              U("41|13700000000,42|13800000000,43|13900000000"));
+}
+
 TEST_P(CustomerContact, AQuickVisitIsNumberedAndReceivedByTheStaffMember) {
     given("insert into zyxx (fwzh, zydm, fgsh, zygh, zymc) values ('A01', 'Z1', '', '007', '周七');"
           "insert into klb (zyh, jxsh) values ('2024050003', 'A01');");
