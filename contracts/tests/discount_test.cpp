@@ -5,6 +5,7 @@
 #include "contracts/tests/contractfixture.h"
 #include "contracts/yhsh.h"
 #include "contracts/yhshnr.h"
+#include "core/testing/formstest.h"
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
@@ -175,15 +176,7 @@ TEST_F(Discounts, TheListFiltersByStateDateAndNumberAndDeletesAPendingRequest) {
 
 // The demo's consultant asks, its manager decides: 张伟's request from his contract reaches 李娜, who
 // logs in on the same server after him and approves it.
-class DiscountWalk : public Discounts {
-  protected:
-    LoginAs loginAs() const override {
-        LoginAs who;
-        who.op = S("张伟");
-        who.password = QStringLiteral("123456");
-        return who;
-    }
-};
+class DiscountWalk : public AsSalesperson<Discounts> {};
 
 TEST_F(DiscountWalk, TheConsultantsRequestReachesTheManagerWhoApprovesIt) {
     openStored(QStringLiteral("2612000003"));
