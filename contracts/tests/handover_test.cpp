@@ -78,6 +78,7 @@ TEST_F(Handover, ThePdiIsConfirmedOnceFromInvoicedAndTheBatchTakesOnlyInvoicedRo
     QStringList shown;
     for (list->dataSet()->First(); !list->dataSet()->Eof(); list->dataSet()->Next())
         shown << list->dataSet()->FieldByName(QStringLiteral("htbh")).AsString().trimmed();
+    shown.sort(); // the list gives no order of its own: PostgreSQL may return the rows in any order
     EXPECT_EQ(shown, (QStringList{"2611000001", "H1", "H4"})); // the demo's invoiced contract too
     list->ComboBox1->setText(S("所有"));
     list->search();
