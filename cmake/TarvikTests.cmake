@@ -7,60 +7,38 @@ include(GoogleTest)
 set(TARVIK_FORMS_ON_SQLITE_ONLY)
 
 # Form tests (GoogleTest names or patterns) left out of the PostgreSQL run until they are mended.
-# Most are written for SQLite alone: a fault of their own as an SQLite trigger ("raise(abort, ...)",
-# "drop trigger x" without its table; a test of both backends injects it through
-# core/testing/injectfailure.h), group_concat or a subquery without an alias in their checks,
+# Most are written for SQLite alone (a refusing trigger in SQLite's form runs on PostgreSQL too, see
+# TestServer::exec): group_concat or a subquery without an alias in their checks, a trigger of
+# another body or a drop of one the test server did not make,
 # numbers compared as SQLite writes them in text ("31500.0" where PostgreSQL writes "31500"), rows
-# read without an order (SQLite's insertion order), a blob literal; a few show faults of the forms.
+# read without an order (SQLite's insertion order), a blob literal.
 set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
   AccessoryStock.AnImportFailingAtItsThirdRowKeepsTheOldStock
   AccessoryStock.TheImportReplacesTheBranchesItNames
   Activities.ASecondSaveRenumbersTheItemsKeepsItsNumberAndUploadsOnlyChosenFiles
   Activities.ItemsAreCheckedTotalledAndSavedWithTheNewApplication
-  Applications.RetriesUploadOnlyWhatWasNotSent
-  ApprovalTest.AStepTheDatabaseRefusesIsReported
-  Archive.AFailingAfterSalesCopyKeepsTheAuditAndWarns
-  Archive.AFailingSaveWritesNeitherTheArchiveNorItsFamily
-  Archive.ANewRowTheServerRefusesIsNoSuccess
-  CardsTest.AFailingMoneyRecordLeavesNoRowNoLedgerAndTheCardAsBefore
   CardsTest.AFailingRechargeRecordLeavesTheRowAndTheCardAsBefore
   CardsTest.AReissuedCardCarriesTheOldBalanceAndTheOldRowIsCancelled
   CardsTest.AnIssuedCardHoldsWhatItsRowAndLedgerHold
   CardsTest.EachRechargeCheckRefusesInOrder
-  CardsTest.EachReissueCheckRefusesAndAFailureKeepsAllAsItWas
   CardsTest.RechargesAndReversalsMoveCardRowAndLedgerAlike
-  Catalogue.AnOverwriteTheDatabaseRefusesFailsOnlyItsOwnRow
-  ContractSave.AFailingStockUpdateLeavesContractLinesAndStockUnchanged
   ContractSave.RefusedConfirmationAndRevocationTellTheirFailure
   Damage.ARefusedHandlingSaveTellsTheServersWordsAndKeepsTheRecord
   Damage.HandlingApprovalRejectionAndUndo
   Damage.TheEntryNumbersEachVehiclesRecordsAndRefusesWhatIsIncomplete
   Deals.AnImportNumbersEveryRowOrWritesNothingNamingTheFailingRow
   Deals.PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose
-  DealsOverSocket.ARevokeWhoseStockDeleteFailsLeavesDealAndStock
-  DealsOverSocket.AnImportFailingAtItsThirdRowOfFiveWritesNothing
-  DecorationChangeOverSocket.ASaveFailingAtTheCentreLinesWritesNothing
   DeliveryVisits.AnotherVisitFromTheSecondOfThreeTakesTheFourthNumber
   DeliveryVisits.VisitsAreNumberedPerDealerAndVehicleWhereTheyAreWritten
-  DevicesTest.AFailedVisitInsertKeepsTheStoredTotal
   Discounts.ARequestIsCheckedAndNumberedWithinItsContract
-  Discounts.AnApprovalFailingAtTheContractWritesNothingAndTwoApproversDecideOnce
-  DrivesQuotesTest.AQuoteWhoseFourthLineTableIsRefusedSavesNothing
-  Fleet.AnApplicationIsCheckedNumberedAndStoredWithItsLinesOrNotAtAll
   Fleet.OnlyTheDealersUnreviewedApplicationsAreDeleted
-  FollowUps.TheFinanceCorrectionStoresArchiveAndReceiptsWithTheContractOrNothing
-  Handover.ThePdiIsConfirmedOnceFromInvoicedAndTheBatchTakesOnlyInvoicedRows
   HandoverOverSocket.OfTwoWorkstationsHandingOneVehicleOverOnlyTheFirstSucceeds
-  InvoiceChanges.OpensOnThisMonthFiltersByStateAndDeletesOnlyUnapprovedRequests
   Invoicing.AChangeRequestNeedsItsFieldsAndIsNumberedPerContract
   Invoicing.AFailedInvoicingIsReportedAndStillClosesWithTheListRefreshed
   Listings.ContactsAreNumberedPerMonthAndListedPerCar
-  Maintenance.AConfirmationFailingHalfWayWritesNothing
   Maintenance.TheImportPlansKnownItemsOnlyAndWholly
   Maintenance.TheOpenRowsAreConfirmedWithTheirNextCycleAndUndone
-  MessagesTest.AFailedRecordIsToldAndTheRunGoesOn
   NewCarGrossProfitRecords.ARecordIsSavedAndDeletedWithItsLines
-  NewCarGrossProfitRecords.ASaveFailingAtItsLinesWritesNoHeader
   OnSite.AFailedSearchIsToldAndClearsTheWaitText
   OnSite.TheDealersEvaluationsByReportAndReviewDateWithTheirAverage
   OnSite.TheExportWritesTheGridToAWorkbookOnOneLinePerRow
@@ -68,13 +46,6 @@ set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
   OrderPlans.AConfirmationRefusedWhileTheOfficeMovedThePlanThenSaved
   OrderPlans.ANewPlanWithOptionsAndAnAddressIsSavedAfterTheRefusalsInOrder
   OrderPlans.SpecialPlansAreConfirmedAtMostTwicePerMonth
-  OutsideImport.AFailingFollowUpLeavesTheProspectAndItsOldFollowUps
-  PackagesOverSocket.ASaveFailingAtItsLinesWritesNeitherHeaderNorLines
-  PaidContractOverSocket.ASaveFailingAtTheLinesWritesNeitherLinesNorAmounts
-  Payment.ASettlementFailingAtItsLastReceiptStoresNothing
-  Payment.AnAdvanceFailingAtItsLastReceiptStoresNothing
-  PaymentUndo.ASettlementUndoThatFailsDeletesNothing
-  Photos.ARefusedUploadKeepsTheFormOpenForAnotherTry
   Pickers.RequiredFieldSettingsReplaceTheSetOfTheOutlet
   PlanEditors.PicturesAreLimitedStoredAsJpegAndClearedWithTheMarker
   PlanEditors.TheRemotePlanNumbersItsRowsAndSavesTheirTotalWithIt
@@ -83,26 +54,15 @@ set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
   PrintCentre.SalesContractReportVariants
   ProfileTest.ThePasswordChangesOnlyWithTheRightOldPasswordAndTwoEqualNewOnes
   ProfitAccounts.ANewRecordIsFiledUnderTheServerMonthWithItsFigures
-  ProspectAudit.AssignmentWritesAllMarkedProspectsOrNone
   Rebates.AnImportRefusedByTheServerAtRowThreeWritesNothing
   Rebates.TheBatchBooksAPercentageOfTheGuidePriceOrTheLinesPolicyAmount
   Rebates.TheBatchOnPolicyLinesBooksEachLinesAmount
   Rebates.TheImportStopsAtTheFirstBadRowWritingNothing
-  ReceivingNote.AFailedSaveLeavesEveryTableAsItWas
-  ReceivingNote.ASaveFailingAtItsLastLineStoresNothing
-  Reminders.AFailingConfirmationLeavesTheReminderAndTheArchive
   Reminders.ExtractingAgainReplacesTheDaysRemindersOrKeepsThem
   Requests.AMonthsSalaryRowsAreKeyedByStaffCodeAndTheMonthMustExist
-  RightsTest.ACopyReplacesTheRightsInOneTransaction
-  SettingsTest.ASaveThatFailsHalfWayLeavesTheOldParametersWhole
-  StockAccessories.ARefusedDeleteKeepsTheAccessoryInTheList
-  UsedCars.AFailedSaveQueuesNoWelcomeMessage
   UsedStock.ThePaymentFormRecordsEachSideBySignAndSettlesFromTheStoredState
-  VehicleChoiceTest.ExchangeWhoseStockUpdateFailsLeavesContractAndStockUnchanged
-  Visits.ADeletedVisitTakesItsAnswersAlongOrNothingGoes
   Visits.AScoredVisitWeighsItsScoresAndRefusesOnesAboveTheStandard
   Visits.AVisitIsRecordedWithItsAnswers
-  Waybills.AcceptanceStopsAtAFailingVehicleAndTakesTheRestLater
 )
 
 # tarvik_add_test(NAME SOURCES ... LIBS ...): one GoogleTest program, each test run by CTest.

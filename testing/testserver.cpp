@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QUrl>
 #include <atomic>
 #include <cerrno>
@@ -406,8 +408,62 @@ Database& TestServer::db() {
     return *db_;
 }
 
+namespace {
+
+// The tables of the refusing triggers that tests made on PostgreSQL, for dropping them by name alone.
+QHash<QString, QString>& refusingTriggerTables() {
+    static QHash<QString, QString> tables;
+    return tables;
+}
+
+// A test's fault written as an SQLite trigger that refuses a write ("create trigger t before insert
+// on x [when cond] begin select raise(abort, 'why'); end", and "drop trigger t"), in PostgreSQL's form:
+// a trigger function raising the same words when the condition holds.
+QString refusingTriggersForPostgres(QString sql) {
+    static const QRegularExpression create(
+        QStringLiteral(R"(create\s+trigger\s+(?:\w+\.)?(\w+)\s+(before|after)\s+(insert|update|delete)\s+on\s+)"
+                       R"((?:(\w+)\.)?(\w+)(?:\s+for\s+each\s+row)?(?:\s+when\s+(.+?))?\s+begin\s+select\s+raise\s*\()"
+                       R"(\s*(?:abort|fail|rollback)\s*,\s*('(?:[^']|'')*')\s*\)\s*;\s*end\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch m = create.match(sql, from);
+        if (!m.hasMatch()) break;
+        const QString name = m.captured(1).toLower(), table = m.captured(5);
+        const QString condition = m.captured(6).trimmed().isEmpty() ? QStringLiteral("true") : m.captured(6);
+        refusingTriggerTables().insert(name, table);
+        const QString pg =
+            QStringLiteral("create or replace function %1_refuses() returns trigger language plpgsql as $refuse$ "
+                           "begin if %2 then raise exception '%', %3; end if; if tg_op = 'DELETE' then return "
+                           "old; end if; return new; end $refuse$; create trigger %1 %4 %5 on %6 for each row "
+                           "execute function %1_refuses()")
+                .arg(name, condition, m.captured(7), m.captured(2), m.captured(3), table);
+        sql.replace(m.capturedStart(), m.capturedLength(), pg);
+        from = m.capturedStart() + pg.size();
+    }
+    static const QRegularExpression drop(QStringLiteral(R"(drop\s+trigger\s+(if\s+exists\s+)?(?:\w+\.)?(\w+)\s*(?=;|$))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch m = drop.match(sql, from);
+        if (!m.hasMatch()) break;
+        const auto table = refusingTriggerTables().constFind(m.captured(2).toLower());
+        if (table == refusingTriggerTables().constEnd()) {
+            from = m.capturedEnd();
+            continue;
+        }
+        const QString pg = QStringLiteral("drop trigger if exists %1 on %2; drop function if exists %1_refuses()")
+                               .arg(m.captured(2).toLower(), *table);
+        sql.replace(m.capturedStart(), m.capturedLength(), pg);
+        from = m.capturedStart() + pg.size();
+    }
+    return sql;
+}
+
+} // namespace
+
 void TestServer::exec(const QString& sqlScript) {
-    db().execScript(SchemaInstaller::translate(sqlScript, db().dialect()));
+    QString sql = SchemaInstaller::translate(sqlScript, db().dialect());
+    if (backend_ == TestBackend::Postgres) sql = refusingTriggersForPostgres(sql);
+    db().execScript(sql);
 }
 
 QVariant TestServer::scalar(const QString& sql, const QVariantList& positional) {

@@ -79,7 +79,9 @@ class TestServer {
     NetServer& net();
 
     // A connection of the test's own for setting up rows and checking results. Scripts are written
-    // as for SQLite and translated for the backend (see SchemaInstaller::translate).
+    // as for SQLite and translated for the backend (see SchemaInstaller::translate); on PostgreSQL a
+    // trigger that refuses a write ("... begin select raise(abort, 'why'); end") becomes a trigger
+    // function raising the same words, which "drop trigger name" drops again.
     Database& db();
     void exec(const QString& sqlScript);
     QVariant scalar(const QString& sql, const QVariantList& positional = {});
