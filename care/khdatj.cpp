@@ -43,6 +43,7 @@ int statSum(ClientDataSet* ds) {
 } // namespace
 
 Tkhdatjf::Tkhdatjf() {
+    setOpensMaximised(true);
     setObjectName(QStringLiteral("khdatjf"));
     setWindowTitle(S("客户档案统计"));
     auto* layout = new QVBoxLayout(this);

@@ -89,6 +89,7 @@ bool isListTab(Tkhhf_f::Tab tab) {
 } // namespace
 
 Tkhhf_f::Tkhhf_f() {
+    setOpensMaximised(true);
     setObjectName(QStringLiteral("khhf_f"));
     setWindowTitle(S("客户回访"));
     scores_cds = NewCareDataSet(QStringLiteral("khhf_xsy_cds"), QStringLiteral("dsp_pub"), this);

@@ -59,6 +59,7 @@ Ttsxxglf::Ttsxxglf()
                 .dataSet = NewCareDataSet(QStringLiteral("cds_tsxx"), QStringLiteral("dsp_pub"), nullptr),
                 .layoutKey = QString(),
                 .keyFields = QStringLiteral("bh")}) {
+    setOpensMaximised(true);
     cds_tsxx = dataSet();
     cds_tsxx->setParent(this);
     rq1 = addFilter(S("起止投诉日期"), new DBDateEdit);

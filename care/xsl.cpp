@@ -124,6 +124,7 @@ double rate(double part, double whole) {
 } // namespace
 
 Txslf::Txslf() {
+    setOpensMaximised(true);
     setObjectName(QStringLiteral("xslf"));
     setWindowTitle(S("行事历"));
     cds_xsl = NewCareDataSet(QStringLiteral("cds_xsl"), QStringLiteral("dsp_pub"), this);

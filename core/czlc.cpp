@@ -119,6 +119,7 @@ Tczlcf::Tczlcf(QWidget* parent) : WorkForm(parent) {
     setObjectName(QStringLiteral("czlcf"));
     setWindowTitle(QStringLiteral("系统导航"));
     setKeepOpen(true);
+    setOpensMaximised(true);
     setMinimumSize(kWidth, kHeight);
     resize(kWidth, kHeight);
     Picture = DrawSalesProcessPicture();

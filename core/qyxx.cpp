@@ -14,6 +14,7 @@
 namespace tarvik {
 
 Tqyxxf::Tqyxxf() {
+    setOpensMaximised(true);
     releaseWhenClosed([] {
         if (dm) dm->cds_pub->Close();
     });

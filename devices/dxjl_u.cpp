@@ -35,6 +35,7 @@ Tdxjl_f::Tdxjl_f(QWidget* parent)
                 .layoutKey = QStringLiteral("dxjl"),
                 .keyFields = QStringLiteral("bh;fssj;lxdh")},
                parent) {
+    setOpensMaximised(true);
     dataSet()->setParent(this);
     dataSet()->SetRemoteServer(dm->cds_tmp->RemoteServer());
     dataSet()->SetProviderName(dm->cds_tmp->ProviderName());

@@ -38,6 +38,7 @@ Tdxtx_f::Tdxtx_f(QWidget* parent)
                parent),
       cds_dxtx(dm->cds_dxtx),
       cds_dxtx2(dm->cds_dxtx2) {
+    setOpensMaximised(true);
     Receiver = addFilter(QStringLiteral("接收人"), new QLineEdit);
     Receiver->setObjectName(QStringLiteral("jsr"));
     CloseAction = addCloseAction(QStringLiteral("关闭"));

@@ -56,6 +56,7 @@ Tjpdd_f::Tjpdd_f()
                 .dataSet = new ClientDataSet(QStringLiteral("dd_cds")),
                 .keyFields = QStringLiteral("DDH")}),
       Kind(AccessoryOrderKind == QLatin1String("3") ? QStringLiteral("3") : QStringLiteral("2")) {
+    setOpensMaximised(true);
     dd_cds = dataSet();
     dd_cds->setParent(this);
     dd_cds->SetProviderName(QStringLiteral("dd_dsp"));

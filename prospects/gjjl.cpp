@@ -32,6 +32,7 @@ Tgjjl_f::Tgjjl_f(QWidget* parent)
                 .layoutKey = QStringLiteral("gjjl"),
                 .keyFields = QStringLiteral("zyh;bh")},
                parent) {
+    setOpensMaximised(true);
     dataSet()->setParent(this);
     dataSet()->SetRemoteServer(dm->cds_tmp->RemoteServer());
     dataSet()->SetProviderName(QStringLiteral("dsp_httj"));

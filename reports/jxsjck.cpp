@@ -45,6 +45,7 @@ void fillFromPriceList(DropDownComboBox* box, const char* statement, Params para
 } // namespace
 
 Tjxsjckf::Tjxsjckf(QWidget* parent) : WorkForm(parent) {
+    setOpensMaximised(true);
     setObjectName(QStringLiteral("jxsjckf"));
     setWindowTitle(S("进销存日报"));
     cds_jxsjck = FigureDataSet(this, "cds_jxsjck", "dsp_pub");

@@ -92,6 +92,7 @@ const QVector<MonthReportBand>& monthReportBands() {
 } // namespace
 
 Tjxsjcktjf::Tjxsjcktjf(QWidget* parent) : WorkForm(parent) {
+    setOpensMaximised(true);
     setObjectName(QStringLiteral("jxsjcktjf"));
     setWindowTitle(S("进销存月报"));
     cds_jxsjxc = FigureDataSet(this, "cds_jxsjxc", "dsp_pub");

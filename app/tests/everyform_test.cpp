@@ -11,13 +11,18 @@
 // - every bound text edit of an entry form, given more than its width, keeps to its width and
 //   says why it stopped taking characters;
 // - no read-only edit is drawn on the white of an edit the operator can type into.
+// Every registered form also opens where its place is, by every way it is opened (function code,
+// menu, class name): maximised where it opens maximised, otherwise at its own size centred on its
+// owner and inside the work area or screen, and always the active window in front.
 // TARVIK_SCREENSHOTS names a folder that receives a picture of every form.
 #include "app/allforms.h"
+#include "core/czlc.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
+#include "platform/data/errors.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/ui/datagrid.h"
 #include "platform/text/gbk.h"
@@ -33,12 +38,14 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QChartView>
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -47,6 +54,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -439,4 +447,238 @@ TEST_F(EveryForm, TheDayCountersCountAgainWhenTheOperatorComesBack) {
     ASSERT_TRUE(form);
     EXPECT_EQ(frame->DayProspectsValue->text().toInt(), before + 1);
     close(form);
+}
+
+namespace {
+
+// The work forms that open maximised in the work area; every other one opens at its own size.
+const QSet<QString> kMaximisedWorkForms = {
+    "Tczlcf",   "Tqyxxf",    "Tgjjl_f",  "Tclcxf",     "Tjplbf",  "Txshtzhf", "Tdhbgf",      "Tjpdd_f",
+    "Tkhdatjf", "Tkhhf_f",   "Ttsxxglf", "Txslf",      "Tjxsjckf", "Tjxsjcktjf", "Tdxjl_f",   "Tdxtx_f",
+    "Tggzlpgf", "Tfgsf",     "Txsyf",    "Tfwzxx",     "Twjxzgl", "Tfwzzp",   "Tzdscxxfk_f", "Tlckhgl",
+    "Tzyxjf",   "Txckhgl",   "Tzjjhf",
+};
+// The forms of a window of their own that open maximised.
+const QSet<QString> kMaximisedWindows = {"Tdhjhxjf", "Tddxjf", "Tddxjtsf", "Tsapf", "Txz_zjjhf", "Tchatf", "Trkdxjf", "Tdztcf"};
+
+bool nearly(int a, int b) {
+    return std::abs(a - b) <= 2;
+}
+
+class FormPlacement : public EveryForm {
+  protected:
+    void SetUp() override {
+        EveryForm::SetUp();
+        OpenNavigationPicture(*frame);
+        QApplication::processEvents();
+    }
+
+    QList<QWidget*> windows() const {
+        QList<QWidget*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != frame && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                out << w;
+        return out;
+    }
+
+    // Back to the start: the navigation picture alone, no window of its own open.
+    void reset() {
+        frame->CloseOtherForms(nullptr);
+        for (QWidget* w : windows()) {
+            if (auto* entry = qobject_cast<EntryForm*>(w)) entry->discardEdits();
+            w->hide();
+            w->deleteLater();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    // Runs an opening and checks the place of what it opened; answers the class it opened.
+    QString openAndCheck(const QString& path, const std::function<void()>& opening) {
+        SCOPED_TRACE(path.toStdString());
+        const QList<QWidget*> before = windows();
+        try {
+            opening();
+        } catch (const Error& e) {
+            ADD_FAILURE() << "the opening failed: " << e.message().toStdString();
+            return QString();
+        }
+        QApplication::processEvents();
+        QApplication::processEvents();
+        for (QWidget* w : windows())
+            if (!before.contains(w)) {
+                checkWindow(w);
+                return FormClassName(w);
+            }
+        QMdiSubWindow* sub = frame->mdiArea()->activeSubWindow();
+        auto* work = sub ? qobject_cast<WorkForm*>(sub->widget()) : nullptr;
+        if (!work) return QString();
+        const QString cls = FormClassName(work);
+        SCOPED_TRACE(cls.toStdString());
+        EXPECT_TRUE(sub->isVisible());
+        EXPECT_EQ(sub->isMaximized(), kMaximisedWorkForms.contains(cls))
+            << (sub->isMaximized() ? "opens maximised" : "opens at its own size");
+        if (!sub->isMaximized()) {
+            const QRect area = frame->mdiArea()->viewport()->rect();
+            const QRect at = sub->geometry();
+            EXPECT_TRUE(area.contains(at)) << "opens at " << at.x() << "," << at.y() << " " << sizeText(at.size()).toStdString();
+            if (at.width() < area.width()) EXPECT_TRUE(nearly(at.center().x(), area.center().x())) << "left " << at.x();
+            if (at.height() < area.height()) EXPECT_TRUE(nearly(at.center().y(), area.center().y())) << "top " << at.y();
+            // Not the few pixels a sub-window gets before its form has laid itself out.
+            EXPECT_TRUE(fitsIn(work->minimumSizeHint(), work->size())) << sizeText(work->size()).toStdString();
+        }
+        return cls;
+    }
+
+    void checkWindow(QWidget* w) {
+        const QString cls = FormClassName(w);
+        SCOPED_TRACE(cls.toStdString());
+        EXPECT_TRUE(w->isActiveWindow()) << "not the active window";
+        EXPECT_TRUE(w->parentWidget() || (w->windowHandle() && w->windowHandle()->transientParent()))
+            << "owned by no window: it may open behind the main window";
+        EXPECT_EQ(bool(w->windowState() & Qt::WindowMaximized), kMaximisedWindows.contains(cls));
+        if (w->windowState() & Qt::WindowMaximized) return;
+        const QRect screen = w->screen()->availableGeometry();
+        const QRect at = w->frameGeometry();
+        EXPECT_TRUE(screen.contains(at)) << "opens at " << at.x() << "," << at.y() << " " << sizeText(at.size()).toStdString();
+    }
+
+    // A top-level form opened by its class name (shown without waiting, as its openers do): centred
+    // on its owner unless it places itself.
+    void checkCentredByClassName(const QString& cls) {
+        SCOPED_TRACE(cls.toStdString());
+        QWidget* made = nullptr;
+        try {
+            made = Forms().create(cls);
+        } catch (const Error&) {
+            return;
+        }
+        if (!made) return;
+        const bool placesItself = made->testAttribute(Qt::WA_Moved);
+        made->show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        checkWindow(made);
+        if (!placesItself && !(made->windowState() & Qt::WindowMaximized)) {
+            const QRect at = made->frameGeometry();
+            const QRect over = frame->frameGeometry();
+            const QRect screen = made->screen()->availableGeometry();
+            if (at.width() < screen.width()) EXPECT_TRUE(nearly(at.center().x(), over.center().x())) << "left " << at.x();
+            if (at.height() < screen.height()) EXPECT_TRUE(nearly(at.center().y(), over.center().y())) << "top " << at.y();
+        }
+        if (auto* entry = qobject_cast<EntryForm*>(made)) entry->discardEdits();
+        made->hide();
+        delete made;
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(FormPlacement, EveryFormOpensInItsPlaceWhicheverWayItIsOpened) {
+    QStringList classes = Forms().classNames();
+    classes.sort();
+    // By its function codes, from the trees: the navigation picture is the active form before.
+    QSet<QString> opened;
+    for (const FunctionCodeRow& row : FunctionCodeTable()) {
+        if (!row.formClass) continue;
+        switch (row.special) {
+        case DispatchSpecial::AfterSales:
+        case DispatchSpecial::Upgrade:
+        case DispatchSpecial::CloseMain:
+        case DispatchSpecial::SendSms:
+        case DispatchSpecial::OrderEntry:
+        case DispatchSpecial::Forum:
+        case DispatchSpecial::Nothing:
+            continue;
+        default:
+            break;
+        }
+        const QString code = QString::fromLatin1(row.code);
+        reset();
+        const QString cls = openAndCheck(QStringLiteral("function code ") + code,
+                                         [&] { frame->dispatcher().PerformWithoutRight(code); });
+        if (!cls.isEmpty()) opened << cls;
+    }
+    // By the main menu, while a form at its own size is the active one.
+    const QStringList menus = {"N_dhcl", "N_sctg", "N_wdgl", "N_tzpx", "N_xxgl", "N_cwcl"};
+    for (const QString& name : menus) {
+        auto* menu = frame->menuBar()->findChild<QMenu*>(name);
+        ASSERT_TRUE(menu) << name.toStdString();
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator() || item->text() == S("发送短信") || item->text() == S("订单管理")) continue;
+            reset();
+            frame->dispatcher().PerformWithoutRight(QStringLiteral("CDSB")); // 场地设备, at its own size
+            QApplication::processEvents();
+            const QString cls = openAndCheck(QStringLiteral("menu item ") + item->text(), [&] { item->trigger(); });
+            if (!cls.isEmpty()) opened << cls;
+        }
+    }
+    // By class name, as other forms open them.
+    for (const QString& cls : classes) {
+        reset();
+        QWidget* made = nullptr;
+        try {
+            made = Forms().create(cls);
+        } catch (const Error&) {
+            continue; // a form that needs what its caller reads first
+        }
+        if (!made) continue;
+        if (auto* work = qobject_cast<WorkForm*>(made)) {
+            openAndCheck(QStringLiteral("class name ") + cls, [&] {
+                frame->addForm(work);
+                frame->showForm(work);
+            });
+            continue;
+        }
+        delete made;
+        checkCentredByClassName(cls);
+    }
+    EXPECT_GT(opened.size(), 100);
+}
+
+// Every form of a window of its own, opened without waiting from a modal form (the contract
+// editor's decoration stock picker, say): modal over that form, in front of it and active; a form
+// the modal one blocked would open behind it and could not be used. Once it is closed the modal
+// form takes the input again.
+TEST_F(FormPlacement, AFormOpenedFromAModalFormIsModalOverIt) {
+    QStringList classes = Forms().classNames();
+    classes.sort();
+    int checked = 0;
+    for (const QString& cls : classes) {
+        SCOPED_TRACE(cls.toStdString());
+        reset();
+        QDialog opener(frame);
+        opener.setWindowTitle(QStringLiteral("modal opener"));
+        opener.setWindowModality(Qt::ApplicationModal);
+        opener.show();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeModalWidget(), &opener);
+        QWidget* made = nullptr;
+        try {
+            made = Forms().create(cls);
+        } catch (const Error&) {
+            continue; // a form that needs what its caller reads first
+        }
+        if (!made || qobject_cast<WorkForm*>(made)) {
+            delete made;
+            continue;
+        }
+        QPointer<QWidget> form(made);
+        form->show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        if (!form || !form->isVisible()) continue; // it closed itself
+        ++checked;
+        EXPECT_EQ(QApplication::activeModalWidget(), form.data()) << "not modal over the modal form";
+        EXPECT_TRUE(form->windowHandle() && form->windowHandle()->transientParent() == opener.windowHandle())
+            << "not in front of the modal form";
+        EXPECT_TRUE(form->isActiveWindow()) << "not the active window";
+        if (auto* entry = qobject_cast<EntryForm*>(form.data())) entry->discardEdits();
+        form->hide();
+        delete form.data();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), &opener);
+    }
+    EXPECT_GT(checked, 100);
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/windowrules.h"
 
+#include "platform/ui/workforms.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -7,12 +9,14 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -79,6 +83,79 @@ bool isFittedWindow(const QWidget* w) {
     }
 }
 
+// A form's own window: a window or dialog (no menu, tool tip, splash or tool window), not a main window.
+bool isFormWindow(const QWidget* w) {
+    if (!w->isWindow() || qobject_cast<const QMainWindow*>(w)) return false;
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet;
+}
+
+const char* const kMadeModal = "tarvikModalOverOpener";
+const char* const kCentredAt = "tarvikCentredAt"; // where the window rules centred a window as it opened
+
+bool isAncestorOf(const QWidget* ancestor, const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p == ancestor) return true;
+    return false;
+}
+
+// The window a form opens over and stays in front of: the window that stood in front when it
+// opened (the modal form that opened it, or else the active window), or else the main window.
+QWidget* ownerFor(QWidget* window) {
+    if (QWidget* parent = window->parentWidget()) return parent->window();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active != window && active->isVisible())
+        return active;
+    if (MainFrame* main = MainFrame::instance(); main && main != window && main->isVisible()) return main;
+    return nullptr;
+}
+
+// Before a form's window appears: it is owned by the window it opens over (which keeps it in front
+// of that window), and a form opened while a modal form is open is modal over that form: a window
+// the modal form blocked would open behind it and could not be used.
+void takeOwner(QWidget* window) {
+    if (!isFormWindow(window) || !window->windowHandle()) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != window && !window->isModal() && !isAncestorOf(window, modal)) {
+        window->windowHandle()->setTransientParent(modal->windowHandle());
+        window->setWindowModality(Qt::ApplicationModal);
+        window->setProperty(kMadeModal, true);
+        return;
+    }
+    if (window->windowHandle()->transientParent()) return;
+    if (QWidget* owner = ownerFor(window); owner && owner->windowHandle())
+        window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+// A form made modal over its opener is a plain window again once it is hidden: shown later without
+// a modal form open, it blocks nothing.
+void releaseOwner(QWidget* window) {
+    if (!window->property(kMadeModal).toBool()) return;
+    window->setProperty(kMadeModal, QVariant());
+    window->setWindowModality(Qt::NonModal);
+    if (window->windowHandle()) window->windowHandle()->setTransientParent(nullptr);
+}
+
+// In front and active once it is on screen.
+void bringToFront(QWidget* window) {
+    if (!isFormWindow(window) || window->testAttribute(Qt::WA_ShowWithoutActivating) ||
+        (window->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+        return;
+    QTimer::singleShot(0, window, [window] {
+        if (!window->isVisible()) return;
+        // A form that took another size in its own show handler is centred again at that size.
+        const QVariant centred = window->property(kCentredAt);
+        window->setProperty(kCentredAt, QVariant());
+        if (centred.isValid() && centred.toRect().size() != window->size() &&
+            centred.toRect().topLeft() == window->pos()) {
+            window->setAttribute(Qt::WA_Moved, false);
+            FitWindowOnScreen(window);
+        }
+        window->raise();
+        window->activateWindow();
+    });
+}
+
 class WindowRules : public QObject {
   public:
     using QObject::QObject;
@@ -88,8 +165,16 @@ class WindowRules : public QObject {
             if (auto* button = qobject_cast<QPushButton*>(watched)) button->setAutoDefault(false);
             break;
         case QEvent::Show:
-            if (watched->isWidgetType() && isFittedWindow(static_cast<QWidget*>(watched)))
-                FitWindowOnScreen(static_cast<QWidget*>(watched));
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+                auto* window = static_cast<QWidget*>(watched);
+                takeOwner(window);
+                if (isFittedWindow(window)) FitWindowOnScreen(window);
+                bringToFront(window);
+            }
+            break;
+        case QEvent::Hide:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                releaseOwner(static_cast<QWidget*>(watched));
             break;
         case QEvent::KeyPress:
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
@@ -129,16 +214,19 @@ void FitWindowOnScreen(QWidget* window) {
     // A window nobody sized gets what its content asks for (not just two thirds of the screen).
     const QSize wanted = window->testAttribute(Qt::WA_Resized) ? size : window->sizeHint().expandedTo(size);
     const QSize fitted = wanted.boundedTo(room).expandedTo(window->minimumSize());
+    if (fitted != size) window->resize(fitted);
+    // Centred over the window it opens over (or the screen), unless somebody placed it.
     QPoint at = window->pos();
-    if (fitted != size) {
-        window->resize(fitted);
-        // Placed anew over what it was centred on, unless somebody placed it.
-        if (!window->testAttribute(Qt::WA_Moved)) {
-            const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-            const QPoint centre = over && over->isVisible() ? over->frameGeometry().center() : area.center();
-            at = centre - QPoint((fitted.width() + frame.left() + frame.right()) / 2,
-                                 (fitted.height() + frame.top() + frame.bottom()) / 2);
-        }
+    const bool centred = !window->testAttribute(Qt::WA_Moved);
+    if (centred) {
+        const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (!over && window->windowHandle())
+            if (QWindow* owner = window->windowHandle()->transientParent())
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->windowHandle() == owner) over = w;
+        const QPoint centre = over && over->isVisible() ? over->frameGeometry().center() : area.center();
+        at = centre - QPoint((fitted.width() + frame.left() + frame.right()) / 2,
+                             (fitted.height() + frame.top() + frame.bottom()) / 2);
     }
     // The frame's top-left corner inside the area, as far as the window fits.
     const int right = area.right() + 1 - frame.left() - frame.right() - fitted.width();
@@ -146,6 +234,7 @@ void FitWindowOnScreen(QWidget* window) {
     at.setX(qMax(area.left(), qMin(at.x(), right)));
     at.setY(qMax(area.top(), qMin(at.y(), bottom)));
     if (at != window->pos()) window->move(at);
+    if (centred) window->setProperty(kCentredAt, QRect(at, fitted));
 }
 
 FittingScrollArea::FittingScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent) {

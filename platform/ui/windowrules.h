@@ -5,7 +5,10 @@
 //   never become default on their own (auto-default) or because they stand first in a dialog;
 // - Enter that nothing in the window took (a field whose form gives Enter no meaning) moves on to
 //   the next control; on a focused button it presses that button;
-// - a window opens inside the available area of its screen, no larger than that area.
+// - a window opens inside the available area of its screen, no larger than that area, centred on
+//   the window it opens over unless it places itself, and owned by that window, so that it opens in
+//   front of it; a window opened while a modal form is open is modal over that form (which would
+//   otherwise block it: it would open behind the form and could not be used).
 // Forms taller than a small screen put their fields into a FittingScrollArea.
 
 #include <QScrollArea>

@@ -21,6 +21,7 @@ class WorkFormWindow : public QMdiSubWindow {
   public:
     using QMdiSubWindow::QMdiSubWindow;
     bool closing = false;
+    QSize ownSize; // the size the form gave itself before it came here, empty when none
 
   protected:
     void closeEvent(QCloseEvent* event) override {
@@ -105,6 +106,8 @@ void WorkForm::showEvent(QShowEvent* event) {
 MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Each form opens as it is placed (showForm), not maximised because the form before it was.
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdi_);
     g_mainFrame = this;
 }
@@ -132,6 +135,9 @@ WorkForm* MainFrame::FindForm(const QString& formName) const {
 
 void MainFrame::addForm(WorkForm* form) {
     auto* w = new WorkFormWindow;
+    if (form->testAttribute(Qt::WA_Resized)) w->ownSize = form->size();
+    // A form that set its own window state to maximised (which its sub-window does not keep).
+    if (form->windowState() & Qt::WindowMaximized) form->setOpensMaximised(true);
     w->setWidget(form);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowTitle(form->windowTitle());
@@ -148,28 +154,35 @@ void MainFrame::showForm(WorkForm* form) {
     }
     const bool again = w->isVisible() || !w->isHidden();
     form->show();
-    if (w->isMinimized())
+    if (!again)
+        placeInArea(w, form);
+    else if (w->isMinimized())
         w->showNormal();
     else
         w->show();
-    if (!again) fitIntoArea(w);
     mdi_->setActiveSubWindow(w);
     w->raise();
     form->setFocus();
     if (again) emit form->shownAgain();
 }
 
-void MainFrame::fitIntoArea(QMdiSubWindow* w) {
-    // A new form opens inside the visible area, no larger than it (down to its minimum size).
-    if (w->isMaximized()) return;
+void MainFrame::placeInArea(QMdiSubWindow* w, WorkForm* form) {
+    if (form->opensMaximised()) {
+        w->showMaximized();
+        return;
+    }
+    // Shown first (its layout and first setting-up run), then sized and centred.
+    w->showNormal();
+    if (w->isMaximized()) return; // its first setting-up maximised it
     const QSize room = mdi_->viewport()->size();
-    const QSize fitted =
-        w->size().boundedTo(room).expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
+    const QSize frame = w->size() - form->size();
+    // The size the form gave itself, or else the size its content asks for.
+    auto* fw = dynamic_cast<WorkFormWindow*>(w);
+    const QSize own = fw && fw->ownSize.isValid() ? fw->ownSize
+                                                  : form->sizeHint().expandedTo(form->minimumSizeHint());
+    const QSize fitted = (own + frame).boundedTo(room).expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
     if (fitted != w->size()) w->resize(fitted);
-    QPoint at = w->pos();
-    at.setX(qMax(0, qMin(at.x(), room.width() - fitted.width())));
-    at.setY(qMax(0, qMin(at.y(), room.height() - fitted.height())));
-    if (at != w->pos()) w->move(at);
+    w->move(qMax(0, (room.width() - fitted.width()) / 2), qMax(0, (room.height() - fitted.height()) / 2));
 }
 
 void MainFrame::CloseOtherForms(WorkForm* keep) {

@@ -27,6 +27,11 @@ class WorkForm : public QWidget {
     // Stays open when another work form is opened with "close the others" (the navigation picture).
     void setKeepOpen(bool on) { keepOpen_ = on; }
     bool keepOpen() const { return keepOpen_; }
+    // Opens maximised in the work area, whichever way it is opened (also declared by setting the
+    // form's own window state to maximised); otherwise it opens at its own size, centred in the work
+    // area and inside it.
+    void setOpensMaximised(bool on) { opensMaximised_ = on; }
+    bool opensMaximised() const { return opensMaximised_ || (windowState() & Qt::WindowMaximized); }
     QMdiSubWindow* subWindow() const;
 
     // Runs what the form gives back when it closes (see releaseWhenClosed), once; its window calls
@@ -49,6 +54,7 @@ class WorkForm : public QWidget {
 
   private:
     bool keepOpen_ = false;
+    bool opensMaximised_ = false;
     bool shownOnce_ = false;
     std::function<void()> release_;
 };
@@ -87,7 +93,10 @@ class MainFrame : public QMainWindow {
 
     WorkForm* FindForm(const QString& formName) const; // by objectName, case-insensitive
     QList<WorkForm*> workForms() const;                // live ones, in creation order
-    // Adds a form created elsewhere (not shown yet) / shows and activates a form.
+    // Adds a form created elsewhere (not shown yet) / shows and activates a form. A form shown the
+    // first time is placed by one rule, whoever opens it: maximised when it opens maximised, else at
+    // its own size (no larger than the work area), centred in the work area; an open form keeps its
+    // place. Either way it becomes the active form, in front.
     void addForm(WorkForm* form);
     void showForm(WorkForm* form);
     // Closes every work form but keep (and those that keep themselves open).
@@ -95,7 +104,7 @@ class MainFrame : public QMainWindow {
     WorkForm* activeForm() const;
 
   private:
-    void fitIntoArea(QMdiSubWindow* window);
+    void placeInArea(QMdiSubWindow* window, WorkForm* form);
     QMdiArea* mdi_;
 };
 

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -135,6 +136,48 @@ TEST(WindowRules, WindowsOpenInsideTheScreen) {
             << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
             << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
     }
+}
+
+// A window opened without waiting: centred on the window it opens over and in front of it; opened
+// from a modal form, modal over that form (a window the modal form blocks could not be used), and a
+// plain window again once it is closed.
+TEST(WindowRules, AWindowOpensCentredInFrontOfItsOwnerAndModalOverAModalOne) {
+    QWidget main;
+    main.setGeometry(100, 100, 800, 500);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QApplication::processEvents();
+    QWidget plain; // no parent: it would open wherever the window manager puts it
+    plain.resize(300, 200);
+    plain.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(plain.windowHandle());
+    EXPECT_EQ(plain.windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_LE(std::abs(plain.frameGeometry().center().x() - main.frameGeometry().center().x()), 2);
+    EXPECT_LE(std::abs(plain.frameGeometry().center().y() - main.frameGeometry().center().y()), 2);
+    plain.hide();
+
+    QDialog modal(&main);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    QWidget picker;
+    auto* layout = new QVBoxLayout(&picker);
+    auto* pick = new QPushButton(QStringLiteral("选择"), &picker);
+    layout->addWidget(pick);
+    int picked = 0;
+    QObject::connect(pick, &QPushButton::clicked, [&] { ++picked; });
+    picker.show();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), &picker);
+    EXPECT_EQ(picker.windowHandle()->transientParent(), modal.windowHandle());
+    QTest::mouseClick(pick, Qt::LeftButton);
+    EXPECT_EQ(picked, 1) << "the picker takes the mouse";
+    picker.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), &modal);
+    EXPECT_FALSE(picker.isModal());
 }
 
 TEST(WindowRules, ADocumentTallerThanTheScreenScrolls) {

@@ -108,6 +108,49 @@ TEST(WorkForms, OneLiveInstancePerClass) {
     EXPECT_EQ(a->subWindow()->windowTitle(), QStringLiteral("来店客户"));
 }
 
+// Small forms: one of its own size, one that sets its own window state to maximised.
+class SizedForm : public WorkForm {
+  public:
+    SizedForm() { resize(300, 200); }
+};
+class MaximisedForm : public WorkForm {
+  public:
+    MaximisedForm() { setWindowState(windowState() | Qt::WindowMaximized); }
+};
+
+TEST(WorkForms, AFormOpensInItsOwnPlaceWhicheverFormWasActiveBefore) {
+    MainFrame frame;
+    frame.resize(1000, 700);
+    frame.show();
+    settle();
+    auto* picture = new PictureForm;
+    picture->setOpensMaximised(true);
+    frame.addForm(picture);
+    frame.showForm(picture);
+    EXPECT_TRUE(picture->subWindow()->isMaximized());
+    const QRect area = frame.mdiArea()->viewport()->rect();
+    // After a maximised form: at its own size, centred, in front.
+    SizedForm* sized = frame.OpenChildForm<SizedForm>(false);
+    QMdiSubWindow* w = sized->subWindow();
+    EXPECT_FALSE(w->isMaximized());
+    EXPECT_EQ(sized->size(), QSize(300, 200));
+    EXPECT_LE(std::abs(w->geometry().center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(w->geometry().center().y() - area.center().y()), 1);
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), w);
+    // After a form at its own size: maximised.
+    MaximisedForm* maximised = frame.OpenChildForm<MaximisedForm>(false);
+    EXPECT_TRUE(maximised->subWindow()->isMaximized());
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), maximised->subWindow());
+    // A form larger than the work area opens no larger than it.
+    frame.CloseOtherForms(picture);
+    settle();
+    auto* large = new SizedForm;
+    large->resize(3000, 2000);
+    frame.addForm(large);
+    frame.showForm(large);
+    EXPECT_TRUE(area.contains(large->subWindow()->geometry()));
+}
+
 TEST(WorkForms, OpeningFromTheTreesClosesTheOthersMenusDoNot) {
     MainFrame frame;
     PictureForm* picture = frame.OpenChildForm<PictureForm>(false);
