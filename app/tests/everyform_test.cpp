@@ -38,10 +38,13 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineEdit>
@@ -333,6 +336,68 @@ void checkReadOnlyLook(QWidget* form) {
     }
 }
 
+// A field the operator can type into or choose in, which Enter walks through.
+bool isEnterField(QWidget* w) {
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return !edit->isReadOnly() && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+               !qobject_cast<QAbstractSpinBox*>(w->parentWidget());
+    return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QCheckBox*>(w);
+}
+
+// What happens while one key is handled: "F" for each move of the focus, "T" for each Tab sent.
+class KeyTrail : public QObject {
+  public:
+    KeyTrail() {
+        qApp->installEventFilter(this);
+        moved_ = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
+            if (now) trail += QLatin1Char('F');
+        });
+    }
+    ~KeyTrail() override { QObject::disconnect(moved_); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
+            watched == QApplication::focusWidget())
+            trail += QLatin1Char('T');
+        return false;
+    }
+    QString trail;
+
+  private:
+    QMetaObject::Connection moved_;
+};
+
+// One Enter in a field moves the focus one field on: where the form's own Enter handler puts it,
+// or else on to the next control; never a further step after a handler has moved it.
+void checkEnterMovesOnce(QWidget* form) {
+    QPointer<QWidget> alive(form);
+    QApplication::setActiveWindow(form->window());
+    QList<QPointer<QWidget>> fields;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (isEnterField(w)) fields << w;
+    KeyTrail keys;
+    int tried = 0;
+    for (const QPointer<QWidget>& field : fields) {
+        if (!alive || tried == 30) break;
+        if (!field || !isEnterField(field) || field->window() != form->window()) continue;
+        field->setFocus();
+        QApplication::processEvents();
+        if (QApplication::focusWidget() != field) continue;
+        ++tried;
+        const QString name = describe(field);
+        keys.trail.clear();
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+        // A Tab after the focus had moved, or more than one Tab, is a second step.
+        const bool twice = keys.trail.count(QLatin1Char('T')) > 1 ||
+                           (keys.trail.contains(QLatin1Char('T')) && !keys.trail.startsWith(QLatin1Char('T')));
+        EXPECT_FALSE(twice) << "Enter in " << name.toStdString() << " moved on twice (" << keys.trail.toStdString()
+                            << "), to "
+                            << (QApplication::focusWidget() ? describe(QApplication::focusWidget()).toStdString()
+                                                            : "nothing");
+    }
+}
+
 void checkSize(QWidget* form, Tmainf* frame) {
     if (auto* work = qobject_cast<WorkForm*>(form)) {
         const QRect area = frame->mdiArea()->viewport()->rect();
@@ -388,6 +453,9 @@ TEST_F(EveryForm, OpensOnASmallScreenShowsCaptionsAndValuesAndLeavesEnterToTheFi
         checkTabBars(form);
         checkSize(form, frame);
         checkEnterInFields(form);
+        QApplication::processEvents();
+        if (!alive) continue;
+        checkEnterMovesOnce(form);
         QApplication::processEvents();
         if (!alive) continue;
         if (!shots.isEmpty()) {
@@ -681,4 +749,39 @@ TEST_F(FormPlacement, AFormOpenedFromAModalFormIsModalOverIt) {
         EXPECT_EQ(QApplication::activeModalWidget(), &opener);
     }
     EXPECT_GT(checked, 100);
+}
+
+// Where a form gives Enter a path of its own through its fields, Enter follows it one field at a
+// time: the batch rebate's amount goes on to its note, the rebate entry walks type, amount and
+// chassis number.
+TEST_F(EveryForm, EnterFollowsTheFieldOrderOfTheFormsThatGiveOne) {
+    const struct {
+        const char* form;
+        const char* from;
+        const char* to;
+    } paths[] = {
+        {"Tclflcx_f", "je_edt", "memo_edt"},
+        {"Tflxx_f", "fllx", "je"},
+        {"Tflxx_f", "je", "dph"},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(std::string(p.form) + " " + p.from);
+        QWidget* form = open(QLatin1String(p.form));
+        ASSERT_TRUE(form);
+        QApplication::setActiveWindow(form->window());
+        auto* from = form->findChild<QWidget*>(QLatin1String(p.from));
+        auto* to = form->findChild<QWidget*>(QLatin1String(p.to));
+        ASSERT_TRUE(from && to);
+        QWidget* typed = qobject_cast<QComboBox*>(from) && static_cast<QComboBox*>(from)->lineEdit()
+                             ? static_cast<QComboBox*>(from)->lineEdit()
+                             : from;
+        from->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(typed, Qt::Key_Return);
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == to || (focus && focus->parentWidget() == to))
+            << "lands on " << (focus ? describe(focus).toStdString() : "nothing");
+        close(form);
+    }
 }

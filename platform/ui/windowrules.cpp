@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -55,10 +56,13 @@ bool hasDefaultButton(QWidget* window) {
     return false;
 }
 
-// The Enter key as it reaches the window: every widget below has let it pass.
-bool enterReachedWindow(QWidget* window) {
+// The Enter key as it reaches the window: every widget below has let it pass. pressedIn is the
+// control that had the focus when the key was pressed: a form's own Enter handler that moved the
+// focus on has done what Enter does, and the key moves no further.
+bool enterReachedWindow(QWidget* window, QWidget* pressedIn) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || focus == window || focus->window() != window) return false;
+    if (pressedIn && focus != pressedIn) return true;
     if (hasDefaultButton(window)) return false; // the form's own default button takes it
     if (qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)) {
         auto* button = static_cast<QAbstractButton*>(focus);
@@ -177,15 +181,31 @@ class WindowRules : public QObject {
                 releaseOwner(static_cast<QWidget*>(watched));
             break;
         case QEvent::KeyPress:
-            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
-                isEnter(static_cast<QKeyEvent*>(event)))
-                return enterReachedWindow(static_cast<QWidget*>(watched));
+            if (watched->isWidgetType() && isEnter(static_cast<QKeyEvent*>(event))) {
+                auto* widget = static_cast<QWidget*>(watched);
+                if (!widget->isWindow()) {
+                    // The first receiver, the focused control: where the key was pressed, before
+                    // any handler ran.
+                    if (widget == QApplication::focusWidget()) {
+                        pressEvent_ = event;
+                        pressedIn_ = widget;
+                    }
+                    break;
+                }
+                QWidget* pressedIn = event == pressEvent_ ? pressedIn_.data() : nullptr;
+                pressEvent_ = nullptr;
+                return enterReachedWindow(widget, pressedIn);
+            }
             break;
         default:
             break;
         }
         return false;
     }
+
+  private:
+    const QEvent* pressEvent_ = nullptr; // the Enter key on its way up to its window
+    QPointer<QWidget> pressedIn_;
 };
 
 } // namespace

@@ -4,7 +4,8 @@
 // - no push button is pressed by Enter unless a form makes it the default button itself: buttons
 //   never become default on their own (auto-default) or because they stand first in a dialog;
 // - Enter that nothing in the window took (a field whose form gives Enter no meaning) moves on to
-//   the next control; on a focused button it presses that button;
+//   the next control; on a focused button it presses that button; where a form's own Enter handler
+//   has moved the focus, the key moves no further (one Enter, one field on);
 // - a window opens inside the available area of its screen, no larger than that area, centred on
 //   the window it opens over unless it places itself, and owned by that window, so that it opens in
 //   front of it; a window opened while a modal form is open is modal over that form (which would

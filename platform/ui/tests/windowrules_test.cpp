@@ -114,6 +114,25 @@ TEST(WindowRules, EnterKeepsTheMeaningAFormGivesIt) {
     EXPECT_TRUE(next->hasFocus());
 }
 
+// A form's own Enter handler that moved the focus has done what Enter does: the key goes no
+// further (a second step would land past the field the form chose, and what the operator types next
+// would go into the wrong field).
+TEST(WindowRules, EnterMovesNoFurtherWhereTheFormsHandlerMovedTheFocus) {
+    FieldsDialog d;
+    QObject::connect(d.first, &QLineEdit::returnPressed, [&] { d.last->setFocus(); });
+    d.enterIn(d.first);
+    EXPECT_TRUE(d.last->hasFocus());
+    // The line edit of an editable list whose Enter the form sends on.
+    d.list->setEditable(true);
+    QObject::connect(d.list->lineEdit(), &QLineEdit::returnPressed, [&] { d.first->setFocus(); });
+    d.list->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(d.list->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.first->hasFocus());
+    EXPECT_EQ(d.picked + d.closed, 0);
+}
+
 TEST(WindowRules, WindowsOpenInsideTheScreen) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
