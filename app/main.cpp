@@ -16,6 +16,7 @@
 #endif
 #include "platform/devices/simulatorwindow.h"
 #include "platform/remote/socketconnection.h"
+#include "platform/text/qttranslations.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/web/webpage.h"
 #include "platform/win/inifile.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     PrepareWebPages();
     Application app(argc, argv); // errors escaping an event handler end in the application-wide rule
+    LoadQtTranslations(app);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     hidePasswordArgument(argc, argv);
 

@@ -1,5 +1,6 @@
 // wavechoice: sets the user's preferred playback and recording devices, shows nothing, exits 0.
 
+#include "platform/text/qttranslations.h"
 #include "wavechoice/soundmapper.h"
 
 #include <QAudioDevice>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     // Nothing is shown nor logged, not even the sound system's own complaints.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QCoreApplication app(argc, argv);
+    tarvik::LoadQtTranslations(app);
     MachineSoundDevices devices;
     return tarvik::wavechoice::ChooseSoundDevices(devices, tarvik::wavechoice::SoundMapperFile());
 }

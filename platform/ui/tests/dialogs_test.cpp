@@ -1,13 +1,20 @@
 #include "platform/testing/ui/scripteddialogs.h"
 #include "platform/testing/ui/widgetfinders.h"
+#include "platform/text/qttranslations.h"
 #include "platform/ui/dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tarvik;
 using tarvik::testing::ScriptedDialogs;
@@ -218,4 +225,40 @@ TEST(Dialogs, ModalFormsRunTheirScript) {
     auto failures = failuresOf([&] { result = ExecModal(other); });
     EXPECT_EQ(failures.size(), 1u);
     EXPECT_EQ(result, QDialog::Rejected);
+}
+
+// Qt's own texts in a Chinese program: the file dialog and the edit menu of a text field speak
+// Chinese once Qt's translations are loaded at start, as the programs do.
+TEST(QtTexts, FileDialogsAndEditMenusSpeakChinese) {
+    const QList<QTranslator*> translators = LoadQtTranslations(*QCoreApplication::instance());
+    ASSERT_FALSE(translators.isEmpty()) << "Qt's Chinese translations (qt6-translations-l10n) are missing";
+    {
+        QLineEdit edit;
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) texts << a->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
+        ASSERT_FALSE(texts.isEmpty());
+        for (const char* english : {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"})
+            EXPECT_FALSE(texts.contains(QLatin1String(english))) << english << " in " << texts.join(',').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("粘贴(&P)"))) << texts.join(',').toStdString();
+
+        QFileDialog dialog(nullptr, QStringLiteral("另存为"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.show(); // its controls are made as it is first shown
+        auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        ASSERT_TRUE(lookIn);
+        EXPECT_NE(lookIn->text(), QStringLiteral("Look in:"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(buttons);
+        for (QAbstractButton* b : buttons->buttons())
+            EXPECT_TRUE(b->text() != QLatin1String("Cancel") && b->text() != QLatin1String("&Save"))
+                << b->text().toStdString();
+        dialog.hide();
+    }
+    for (QTranslator* t : translators) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
 }
