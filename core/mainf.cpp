@@ -27,8 +27,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -76,13 +79,41 @@ QLabel* counterLabel(QWidget* parent, const QString& name, const QString& text, 
     return label;
 }
 
+// A function tree whose one column is as wide as its longest caption and at least as wide as the
+// tree, so that a selected node is marked across the whole tree.
+class FunctionTreeView : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTreeWidget::resizeEvent(event);
+        header()->setMinimumSectionSize(viewport()->width());
+    }
+};
+
 QTreeWidget* functionTree(QWidget* parent, const QString& name) {
-    auto* tree = new QTreeWidget(parent);
+    auto* tree = new FunctionTreeView(parent);
     tree->setObjectName(name);
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
     tree->setIndentation(16);
+    // Captions are never cut: the column is as wide as its longest entry, and the tree scrolls
+    // sideways when the panel is narrower.
+    tree->setTextElideMode(Qt::ElideNone);
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     return tree;
+}
+
+// The tree panel's width at start: the designed one, or the wider one the operator dragged it to
+// (kept in "configure.ini").
+constexpr int kTreePanelWidth = 161;
+constexpr int kTreePanelShownWidth = 185; // what the toggle gives back
+const QString kTreeWidthKey = QStringLiteral("treewidth");
+
+int keptTreeWidth() {
+    return configureIni().ReadInteger(QStringLiteral("login"), kTreeWidthKey, 0);
 }
 
 } // namespace
@@ -175,7 +206,6 @@ void Tmainf::buildLayout() {
 
     pnlLeft = new QWidget(central);
     pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
-    pnlLeft->setFixedWidth(161);
     auto* left = new QVBoxLayout(pnlLeft);
     left->setContentsMargins(0, 0, 0, 0);
     function_pc = new QTabWidget(pnlLeft);
@@ -190,12 +220,27 @@ void Tmainf::buildLayout() {
     for (QTreeWidget* tree : {yw_tv, bb_tv, xt_tv})
         connect(tree, &QTreeWidget::itemClicked, this, [this, tree] { TreeClick(tree); });
 
-    // The MDI area moves from the central place into the body, right of the trees.
+    // The MDI area moves from the central place into the body, right of the trees; the operator
+    // widens the tree panel by dragging the splitter between them, and the width is kept.
     QWidget* area = takeCentralWidget();
-    area->setParent(central);
+    TreeSplitter = new QSplitter(Qt::Horizontal, central);
+    TreeSplitter->setObjectName(QStringLiteral("TreeSplitter"));
+    TreeSplitter->addWidget(pnlLeft);
+    TreeSplitter->addWidget(area);
+    TreeSplitter->setStretchFactor(0, 0);
+    TreeSplitter->setStretchFactor(1, 1);
+    TreeSplitter->setCollapsible(0, true);
+    TreeSplitter->setCollapsible(1, false);
+    TreeSplitter->setSizes({qMax(kTreePanelWidth, keptTreeWidth()), QWIDGETSIZE_MAX / 2});
+    connect(TreeSplitter, &QSplitter::splitterMoved, this, [this] {
+        const int width = TreeSplitter->sizes().value(0);
+        if (width <= 0) return; // dragged shut: the toggles show it again
+        configureIni().WriteInteger(QStringLiteral("login"), kTreeWidthKey, width);
+        left_btn->setVisible(true);
+        right_btn->setVisible(false);
+    });
     body->addWidget(Panel1);
-    body->addWidget(pnlLeft);
-    body->addWidget(area, 1);
+    body->addWidget(TreeSplitter, 1);
     outer->addLayout(body, 1);
     setCentralWidget(central);
 
@@ -617,13 +662,13 @@ void Tmainf::StatusBar1Click() {
 }
 
 void Tmainf::left_btnClick() {
-    pnlLeft->setFixedWidth(0);
+    TreeSplitter->setSizes({0, TreeSplitter->width()});
     left_btn->setVisible(!left_btn->isVisible());
     right_btn->setVisible(!right_btn->isVisible());
 }
 
 void Tmainf::right_btnClick() {
-    pnlLeft->setFixedWidth(185);
+    TreeSplitter->setSizes({qMax(kTreePanelShownWidth, keptTreeWidth()), TreeSplitter->width()});
     left_btn->setVisible(!left_btn->isVisible());
     right_btn->setVisible(!right_btn->isVisible());
 }

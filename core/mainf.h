@@ -18,6 +18,7 @@
 #include <functional>
 
 class QLabel;
+class QSplitter;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
@@ -73,6 +74,7 @@ class Tmainf : public MainWindowBase {
     QWidget* Panel1 = nullptr;
     QToolButton *left_btn = nullptr, *right_btn = nullptr;
     QWidget* pnlLeft = nullptr;
+    QSplitter* TreeSplitter = nullptr; // between the tree panel and the work area
     QTreeWidget *yw_tv = nullptr, *bb_tv = nullptr, *xt_tv = nullptr;
     QVector<QLabel*> StatusPanels; // seven panels (200, 200, 120, 120, 200, 200, 50)
     QPixmap BackgroundPicture;     // Image1: stretched over the work area

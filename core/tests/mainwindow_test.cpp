@@ -10,11 +10,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -346,6 +349,45 @@ TEST_F(MainWindow, NoticeTimerStartsTheBlinking) {
     EXPECT_TRUE(w.TrayBlinking()); // for the rest of the run
 }
 
+// The function trees show each caption whole (the tree scrolls sideways where the panel is
+// narrower); the operator drags the panel wider, and the next start opens it at that width.
+TEST_F(MainWindow, TreeCaptionsAreWholeAndTheDraggedWidthIsKept) {
+    writeIni("[ip]\ncomputerserver1=127.0.0.1/\n[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n");
+    loginAs("管理员");
+    Tmainf& w = shown();
+    w.resize(1366, 740);
+    QApplication::processEvents();
+    auto* tree = w.yw_tv;
+    tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("销售业务毛利统计分析一览表（按车型）")}));
+    QApplication::processEvents();
+    EXPECT_EQ(tree->textElideMode(), Qt::ElideNone);
+    QTreeWidgetItem* longest = tree->topLevelItem(tree->topLevelItemCount() - 1);
+    const int textWidth = tree->fontMetrics().horizontalAdvance(longest->text(0));
+    EXPECT_GE(tree->header()->sectionSize(0), textWidth + tree->indentation()) << "the longest caption is cut";
+    EXPECT_EQ(w.pnlLeft->width(), 161);
+
+    QSplitterHandle* handle = w.TreeSplitter->handle(1);
+    ASSERT_TRUE(handle);
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from + QPoint(120, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(120, 0));
+    QApplication::processEvents();
+    const int widened = w.pnlLeft->width();
+    EXPECT_GT(widened, 250);
+    EXPECT_EQ(ini().ReadInteger("login", "treewidth"), widened);
+    w.left_btnClick();
+    w.right_btnClick();
+    EXPECT_EQ(w.pnlLeft->width(), widened) << "the toggle gives back the width it was dragged to";
+
+    frame_->UpgradeStarted = "1";
+    delete frame_;
+    Tmainf& again = shown();
+    again.resize(1366, 740);
+    QApplication::processEvents();
+    EXPECT_EQ(again.pnlLeft->width(), widened);
+}
+
 TEST_F(MainWindow, TreePanelTogglesAndStatusBarClicks) {
     writeIni("[ip]\ncomputerserver1=127.0.0.1/"
              "\n[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n[supplier]\nweb=www.vornel.example\n");
@@ -355,11 +397,11 @@ TEST_F(MainWindow, TreePanelTogglesAndStatusBarClicks) {
     EXPECT_FALSE(w.left_btn->isHidden());
     EXPECT_TRUE(w.right_btn->isHidden());
     w.left_btnClick();
-    EXPECT_EQ(w.pnlLeft->maximumWidth(), 0);
+    EXPECT_EQ(w.pnlLeft->width(), 0);
     EXPECT_TRUE(w.left_btn->isHidden());
     EXPECT_FALSE(w.right_btn->isHidden());
     w.right_btnClick();
-    EXPECT_EQ(w.pnlLeft->maximumWidth(), 185);
+    EXPECT_EQ(w.pnlLeft->width(), 185);
     EXPECT_FALSE(w.left_btn->isHidden());
     EXPECT_TRUE(w.right_btn->isHidden());
 
