@@ -594,6 +594,14 @@ class FormPlacement : public EveryForm {
             if (at.height() < area.height()) EXPECT_TRUE(nearly(at.center().y(), area.center().y())) << "top " << at.y();
             // Not the few pixels a sub-window gets before its form has laid itself out.
             EXPECT_TRUE(fitsIn(work->minimumSizeHint(), work->size())) << sizeText(work->size()).toStdString();
+            // A list shows a page of rows, not the few a grid asks for by itself (unless the work
+            // area is full).
+            const QTableView* list = nullptr;
+            for (const QTableView* view : work->findChildren<QTableView*>())
+                if (view->isVisible() && (!list || view->height() > list->height())) list = view;
+            if (list && at.height() < area.height())
+                EXPECT_GE(list->height(), 10 * list->verticalHeader()->defaultSectionSize())
+                    << "a list of " << list->height() << " pixels";
         }
         return cls;
     }

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
+#include <QTableView>
 
 namespace tarvik {
 
@@ -31,6 +34,25 @@ class WorkFormWindow : public QMdiSubWindow {
         if (auto* form = qobject_cast<WorkForm*>(widget())) form->releaseShared();
     }
 };
+
+// What the largest list of a form lacks, at the form's present size, to show all its columns and a
+// page of rows.
+QSize roomForList(const QWidget* form) {
+    constexpr int kPageRows = 20;
+    const QTableView* list = nullptr;
+    for (const QTableView* view : form->findChildren<QTableView*>())
+        if (view->isVisibleTo(form) && (!list || view->width() * view->height() > list->width() * list->height()))
+            list = view;
+    if (!list) return QSize();
+    const int frame = 2 * list->frameWidth();
+    const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const QHeaderView* across = list->horizontalHeader();
+    const QHeaderView* down = list->verticalHeader();
+    const int width = across->length() + (down->isVisibleTo(list) ? down->width() : 0) + frame + bar;
+    const int height = (across->isVisibleTo(list) ? across->height() : 0) + kPageRows * down->defaultSectionSize() +
+                       frame + bar;
+    return QSize(qMax(0, width - list->width()), qMax(0, height - list->height()));
+}
 
 bool isLive(const QMdiSubWindow* w) {
     auto* fw = dynamic_cast<const WorkFormWindow*>(w);
@@ -176,10 +198,14 @@ void MainFrame::placeInArea(QMdiSubWindow* w, WorkForm* form) {
     if (w->isMaximized()) return; // its first setting-up maximised it
     const QSize room = mdi_->viewport()->size();
     const QSize frame = w->size() - form->size();
-    // The size the form gave itself, or else the size its content asks for.
+    // The size the form gave itself, or else the size its content asks for, with room for its
+    // list's columns and a page of rows.
     auto* fw = dynamic_cast<WorkFormWindow*>(w);
-    const QSize own = fw && fw->ownSize.isValid() ? fw->ownSize
-                                                  : form->sizeHint().expandedTo(form->minimumSizeHint());
+    const QSize own = fw && fw->ownSize.isValid()
+                          ? fw->ownSize
+                          : (form->size() + roomForList(form))
+                                .expandedTo(form->sizeHint())
+                                .expandedTo(form->minimumSizeHint());
     const QSize fitted = (own + frame).boundedTo(room).expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
     if (fitted != w->size()) w->resize(fitted);
     w->move(qMax(0, (room.width() - fitted.width()) / 2), qMax(0, (room.height() - fitted.height()) / 2));
