@@ -757,6 +757,30 @@ TEST_F(FormPlacement, AFormOpenedFromAModalFormIsModalOverIt) {
         EXPECT_EQ(QApplication::activeModalWidget(), &opener);
     }
     EXPECT_GT(checked, 100);
+
+    // The decoration stock list, which the contract editor and the decoration forms open as a window
+    // of its own to pick from.
+    reset();
+    QDialog editor(frame);
+    editor.setWindowModality(Qt::ApplicationModal);
+    editor.show();
+    QApplication::processEvents();
+    QPointer<QWidget> picker(Forms().create(QStringLiteral("Tzhclkcglf")));
+    ASSERT_TRUE(picker);
+    picker->setParent(nullptr);
+    picker->setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), picker.data());
+    EXPECT_TRUE(picker->isActiveWindow());
+    EXPECT_TRUE(picker->screen()->availableGeometry().contains(picker->frameGeometry()))
+        << "opens at " << picker->frameGeometry().x() << "," << picker->frameGeometry().y() << " "
+        << sizeText(picker->frameGeometry().size()).toStdString();
+    picker->close();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), &editor);
 }
 
 // Where a form gives Enter a path of its own through its fields, Enter follows it one field at a
