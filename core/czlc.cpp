@@ -161,10 +161,18 @@ void Tczlcf::paintEvent(QPaintEvent*) {
     p.drawPixmap(0, 0, Picture);
 }
 
+bool Tczlcf::event(QEvent* event) {
+    // The picture's sub-window has no frame: set as it gets its sub-window, before it is shown (set
+    // on a shown sub-window, the flags hide it and it loses its maximised place, and the picture
+    // opened at the start of work was cut off on its left).
+    if (event->type() == QEvent::ParentChange)
+        if (QMdiSubWindow* w = subWindow(); w && !w->isVisible()) w->setWindowFlags(Qt::FramelessWindowHint);
+    return WorkForm::event(event);
+}
+
 void Tczlcf::showEvent(QShowEvent* event) {
     WorkForm::showEvent(event);
     if (QMdiSubWindow* w = subWindow()) {
-        w->setWindowFlags(Qt::FramelessWindowHint);
         QMdiArea* area = w->mdiArea();
         if (area && !activationWatched_) {
             activationWatched_ = true;

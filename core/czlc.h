@@ -31,6 +31,7 @@ class Tczlcf : public WorkForm {
     void FormActivate(); // the picture fills the work area whenever it becomes the active form
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

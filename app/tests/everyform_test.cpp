@@ -817,3 +817,25 @@ TEST_F(EveryForm, EnterFollowsTheFieldOrderOfTheFormsThatGiveOne) {
         close(form);
     }
 }
+
+// The navigation picture as the program starts: opened before the main window is shown, then
+// maximised with it; it fills the work area and is seen whole from its left edge.
+TEST_F(EveryForm, TheNavigationPictureOpensWholeAtStart) {
+    frame->UpgradeStarted = QStringLiteral("1");
+    delete frame;
+    frame = new Tmainf;
+    Tczlcf* picture = OpenNavigationPicture(*frame);
+    ASSERT_TRUE(picture);
+    frame->showMaximized();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QMdiSubWindow* w = picture->subWindow();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isMaximized());
+    const QRect area = frame->mdiArea()->viewport()->rect();
+    EXPECT_EQ(w->geometry().topLeft(), area.topLeft());
+    EXPECT_GE(picture->mapTo(frame->mdiArea()->viewport(), QPoint(0, 0)).x(), 0) << "cut on its left";
+    const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
+    if (!shots.isEmpty()) frame->grab().save(shots + QStringLiteral("/start.png"));
+}

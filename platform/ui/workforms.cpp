@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 
 namespace tarvik {
 
@@ -24,6 +25,7 @@ class WorkFormWindow : public QMdiSubWindow {
   public:
     using QMdiSubWindow::QMdiSubWindow;
     bool closing = false;
+    bool placed = false; // shown and placed once
     QSize ownSize; // the size the form gave itself before it came here, empty when none
 
   protected:
@@ -53,6 +55,57 @@ QSize roomForList(const QWidget* form) {
                        frame + bar;
     return QSize(qMax(0, width - list->width()), qMax(0, height - list->height()));
 }
+
+const char* const kUnplaced = "tarvikUnplaced";
+
+void placeSubWindow(QMdiArea* mdi, QMdiSubWindow* w, WorkForm* form) {
+    if (!mdi->isVisible()) {
+        // The work area is not on screen yet (the main window is about to be shown): the form is
+        // placed in it once it is, since a sub-window is maximised and sized only in a shown area.
+        w->setProperty(kUnplaced, true);
+        w->show();
+        return;
+    }
+    w->setProperty(kUnplaced, QVariant());
+    if (form->opensMaximised()) {
+        w->showMaximized();
+        return;
+    }
+    // Shown first (its layout and first setting-up run), then sized and centred.
+    w->showNormal();
+    if (w->isMaximized()) return; // its first setting-up maximised it
+    const QSize room = mdi->viewport()->size();
+    const QSize frame = w->size() - form->size();
+    // The size the form gave itself, or else the size its content asks for, with room for its
+    // list's columns and a page of rows.
+    auto* fw = dynamic_cast<WorkFormWindow*>(w);
+    const QSize own = fw && fw->ownSize.isValid()
+                          ? fw->ownSize
+                          : (form->size() + roomForList(form))
+                                .expandedTo(form->sizeHint())
+                                .expandedTo(form->minimumSizeHint());
+    const QSize fitted = (own + frame).boundedTo(room).expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
+    if (fitted != w->size()) w->resize(fitted);
+    w->move(qMax(0, (room.width() - fitted.width()) / 2), qMax(0, (room.height() - fitted.height()) / 2));
+}
+
+// Places the forms shown before the work area was, as the area comes on screen.
+class PlaceWhenShown : public QObject {
+  public:
+    explicit PlaceWhenShown(QMdiArea* mdi) : QObject(mdi), mdi_(mdi) { mdi->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == mdi_ && event->type() == QEvent::Show)
+            QTimer::singleShot(0, mdi_, [mdi = mdi_] {
+                for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::CreationOrder))
+                    if (w->property(kUnplaced).toBool())
+                        if (auto* form = qobject_cast<WorkForm*>(w->widget())) placeSubWindow(mdi, w, form);
+            });
+        return false;
+    }
+
+  private:
+    QMdiArea* mdi_;
+};
 
 bool isLive(const QMdiSubWindow* w) {
     auto* fw = dynamic_cast<const WorkFormWindow*>(w);
@@ -130,6 +183,7 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(t
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Each form opens as it is placed (showForm), not maximised because the form before it was.
     mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    new PlaceWhenShown(mdi_);
     setCentralWidget(mdi_);
     g_mainFrame = this;
 }
@@ -174,7 +228,9 @@ void MainFrame::showForm(WorkForm* form) {
         addForm(form);
         w = form->subWindow();
     }
-    const bool again = w->isVisible() || !w->isHidden();
+    auto* fw = dynamic_cast<WorkFormWindow*>(w);
+    const bool again = fw ? fw->placed : (w->isVisible() || !w->isHidden());
+    if (fw) fw->placed = true;
     form->show();
     if (!again)
         placeInArea(w, form);
@@ -189,26 +245,7 @@ void MainFrame::showForm(WorkForm* form) {
 }
 
 void MainFrame::placeInArea(QMdiSubWindow* w, WorkForm* form) {
-    if (form->opensMaximised()) {
-        w->showMaximized();
-        return;
-    }
-    // Shown first (its layout and first setting-up run), then sized and centred.
-    w->showNormal();
-    if (w->isMaximized()) return; // its first setting-up maximised it
-    const QSize room = mdi_->viewport()->size();
-    const QSize frame = w->size() - form->size();
-    // The size the form gave itself, or else the size its content asks for, with room for its
-    // list's columns and a page of rows.
-    auto* fw = dynamic_cast<WorkFormWindow*>(w);
-    const QSize own = fw && fw->ownSize.isValid()
-                          ? fw->ownSize
-                          : (form->size() + roomForList(form))
-                                .expandedTo(form->sizeHint())
-                                .expandedTo(form->minimumSizeHint());
-    const QSize fitted = (own + frame).boundedTo(room).expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
-    if (fitted != w->size()) w->resize(fitted);
-    w->move(qMax(0, (room.width() - fitted.width()) / 2), qMax(0, (room.height() - fitted.height()) / 2));
+    placeSubWindow(mdi_, w, form);
 }
 
 void MainFrame::CloseOtherForms(WorkForm* keep) {
