@@ -97,6 +97,10 @@ bool isFormWindow(const QWidget* w) {
 const char* const kMadeModal = "tarvikModalOverOpener";
 const char* const kCentredAt = "tarvikCentredAt"; // where the window rules centred a window as it opened
 
+// Centres a window that nobody placed over the window it opens over and keeps it inside the screen;
+// fitSize also sizes it (what its content asks for, no larger than the screen).
+void placeOnScreen(QWidget* window, bool fitSize);
+
 bool isAncestorOf(const QWidget* ancestor, const QWidget* w) {
     for (const QWidget* p = w; p; p = p->parentWidget())
         if (p == ancestor) return true;
@@ -153,7 +157,7 @@ void bringToFront(QWidget* window) {
         if (centred.isValid() && centred.toRect().size() != window->size() &&
             centred.toRect().topLeft() == window->pos()) {
             window->setAttribute(Qt::WA_Moved, false);
-            FitWindowOnScreen(window);
+            placeOnScreen(window, false); // the size it took is its own
         }
         window->raise();
         window->activateWindow();
@@ -218,6 +222,12 @@ void InstallWindowRules(QApplication& app) {
 }
 
 void FitWindowOnScreen(QWidget* window) {
+    placeOnScreen(window, true);
+}
+
+namespace {
+
+void placeOnScreen(QWidget* window, bool fitSize) {
     const QScreen* screen = window->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
@@ -233,7 +243,7 @@ void FitWindowOnScreen(QWidget* window) {
     const QSize size = window->size();
     // A window nobody sized gets what its content asks for (not just two thirds of the screen).
     const QSize wanted = window->testAttribute(Qt::WA_Resized) ? size : window->sizeHint().expandedTo(size);
-    const QSize fitted = wanted.boundedTo(room).expandedTo(window->minimumSize());
+    const QSize fitted = fitSize ? wanted.boundedTo(room).expandedTo(window->minimumSize()) : size;
     if (fitted != size) window->resize(fitted);
     // Centred over the window it opens over (or the screen), unless somebody placed it.
     QPoint at = window->pos();
@@ -256,6 +266,8 @@ void FitWindowOnScreen(QWidget* window) {
     if (at != window->pos()) window->move(at);
     if (centred) window->setProperty(kCentredAt, QRect(at, fitted));
 }
+
+} // namespace
 
 FittingScrollArea::FittingScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("fittingScrollArea"));
