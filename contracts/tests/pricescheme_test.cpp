@@ -258,8 +258,8 @@ TEST_F(PriceSchemes, TheEditFormShowsEveryCaptionWhole) {
         QLabel* stock = f.label(QStringLiteral("kcl3"));
         ASSERT_TRUE(stock);
         EXPECT_EQ(stock->text(), S("三个月以上库存车"));
-        for (const auto& spec : f.fields()) {
-            QLabel* l = f.label(spec.field);
+        for (const auto& declared : f.fields()) {
+            QLabel* l = f.label(declared.field);
             if (!l || !l->isVisible()) continue;
             EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
         }

@@ -348,11 +348,11 @@ TEST_F(ContractEditor, DemoWalkThroughFromAProspectToARevokedContract) {
                   text(S("select xxly from jxs_gkjd where zyh = 'G261200001'")));
         EXPECT_FALSE(dm->cds_xsht->FieldByName(QStringLiteral("xxly")).AsString().trimmed().isEmpty());
         for (const char* f : {"yhmc", "dz", "sfzh", "xxly"}) {
-            const FieldSpec* spec = nullptr;
+            const FieldSpec* declared = nullptr;
             for (const FieldSpec& s : editor.fields())
-                if (s.field == QLatin1String(f)) spec = &s;
-            ASSERT_TRUE(spec) << f;
-            EXPECT_TRUE(spec->required) << f;
+                if (s.field == QLatin1String(f)) declared = &s;
+            ASSERT_TRUE(declared) << f;
+            EXPECT_TRUE(declared->required) << f;
         }
         // A stock vehicle from the picker, with its price; then the missing customer details.
         EXPECT_EQ(editor.VehicleSource(), S("现车"));
