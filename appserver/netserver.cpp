@@ -1,5 +1,6 @@
 #include "appserver/netserver.h"
 
+#include "appserver/netrequest.h"
 #include "appserver/session.h"
 
 #include <QDeadlineTimer>
@@ -76,73 +77,6 @@ constexpr qint64 kIdleRead = 16 * 1024;
 constexpr qint64 kReadChunk = 256 * 1024;
 constexpr int kMaxRefusing = 64;
 
-// What a connection and the request running for it share.
-struct SessionSlot {
-    std::mutex mutex;
-    std::unique_ptr<ServerSession> session;
-    bool closed = false;
-
-    void close() {
-        std::lock_guard lock(mutex);
-        closed = true;
-        if (session) session->interrupt();
-    }
-    bool isClosed() {
-        std::lock_guard lock(mutex);
-        return closed;
-    }
-};
-
-// Failed access keys by peer address: after a few, each further try must wait longer (up to a
-// minute), whatever the number of connections it comes on.
-class KeyThrottle {
-  public:
-    KeyThrottle(int freeFailures, int firstWaitMs) : free_(freeFailures), firstWait_(firstWaitMs) {
-        clock_.start();
-    }
-
-    bool allowed(const QString& address) {
-        std::lock_guard lock(mutex_);
-        auto it = entries_.constFind(address);
-        return it == entries_.constEnd() || clock_.elapsed() >= it->blockedUntil;
-    }
-    void failed(const QString& address) {
-        std::lock_guard lock(mutex_);
-        if (entries_.size() > kMaxEntries) prune();
-        Entry& e = entries_[address];
-        e.last = clock_.elapsed();
-        ++e.failures;
-        if (e.failures >= free_) {
-            const int step = std::min(e.failures - free_, 8);
-            e.blockedUntil = e.last + std::min<qint64>(qint64(firstWait_) << step, 60000);
-        }
-    }
-    void succeeded(const QString& address) {
-        std::lock_guard lock(mutex_);
-        entries_.remove(address);
-    }
-
-  private:
-    struct Entry {
-        int failures = 0;
-        qint64 last = 0;
-        qint64 blockedUntil = 0;
-    };
-    static constexpr int kMaxEntries = 16384;
-    // Forgets addresses that have been quiet for a quarter of an hour.
-    void prune() {
-        const qint64 now = clock_.elapsed();
-        for (auto it = entries_.begin(); it != entries_.end();)
-            it = now - it->last > 15 * 60 * 1000 ? entries_.erase(it) : std::next(it);
-        if (entries_.size() > kMaxEntries) entries_.clear();
-    }
-    std::mutex mutex_;
-    QHash<QString, Entry> entries_;
-    QElapsedTimer clock_;
-    int free_;
-    int firstWait_;
-};
-
 class Listener : public QTcpServer {
   public:
     explicit Listener(std::function<void(qintptr)> onConnection) : onConnection_(std::move(onConnection)) {}
@@ -153,41 +87,6 @@ class Listener : public QTcpServer {
   private:
     std::function<void(qintptr)> onConnection_;
 };
-
-// A request's outcome, handed back to the receiving thread.
-struct Outcome {
-    QByteArray frame;
-    bool close = false;
-    bool greeted = false;
-    bool loggedIn = false; // the session's state after the request
-    qint64 id = 0;         // the request's
-    int version = 0; // the protocol version a handshake settled
-};
-
-// Bytes of a connection's answers handed to its socket and not yet written to the network: a list
-// answer waits while they exceed a limit, so that a slow client holds back the reading of rows
-// instead of the server's memory filling up with them.
-struct Backlog {
-    std::mutex mutex;
-    std::condition_variable changed;
-    qint64 bytes = 0;
-
-    void add(qint64 n) {
-        std::lock_guard lock(mutex);
-        bytes += n;
-    }
-    void written(qint64 n) {
-        {
-            std::lock_guard lock(mutex);
-            bytes = std::max<qint64>(0, bytes - n);
-        }
-        changed.notify_all();
-    }
-};
-
-constexpr qint64 kMaxBacklog = 8 << 20;
-constexpr size_t kMaxQueuedParts = 2;
-constexpr int kStreamPollMs = 100;
 
 // Raises the soft limit of open files to the hard one: each connection takes a descriptor.
 void raiseFileLimit() {
@@ -207,7 +106,7 @@ qint64 fileLimit() {
 } // namespace
 
 // The receiving thread's side: the listener, the connections, the time-outs and the budget.
-class NetServer::Hub : public QObject {
+class NetServer::Hub : public QObject, private RequestHost {
   public:
     struct Conn {
         quint64 id = 0;
@@ -231,7 +130,7 @@ class NetServer::Hub : public QObject {
 
     Hub(AppServer& server, const NetServerOptions& options)
         : server_(server), options_(options), maxLarge_(std::max(1, options.largeRequests)),
-          throttle_(options.freeKeyFailures, options.keyWaitMs) {
+          runner_(server, options, *this) {
         pool_.setMaxThreadCount(std::max(1, options.workers));
     }
 
@@ -289,7 +188,7 @@ class NetServer::Hub : public QObject {
     int running() const { return running_; }
 
   private:
-    void log(const QString& text) {
+    void log(const QString& text) override {
         if (!options_.log) return;
         std::lock_guard lock(logMutex_);
         options_.log(logSafe(text, 300));
@@ -536,9 +435,9 @@ class NetServer::Hub : public QObject {
         auto job = [this, id = c->id, slot = c->slot, body = std::move(c->body), greeted = c->greeted,
                     version = c->version, level = c->level, backlog = c->backlog, address = c->address,
                     peer = c->peer, charged, large = c->large]() mutable {
-            const Caller caller{id, version, level, slot, backlog};
+            const RequestCaller caller{id, version, level, slot, backlog};
             setCurrentWorkerLender(&lender_);
-            Outcome out = handle(caller, std::move(body), greeted, address, peer);
+            RequestOutcome out = runner_.handle(caller, std::move(body), greeted, address, peer);
             setCurrentWorkerLender(nullptr);
             {
                 std::lock_guard lock(slot->mutex);
@@ -555,7 +454,7 @@ class NetServer::Hub : public QObject {
         pool_.start(std::move(job));
     }
 
-    void finished(quint64 id, qint64 charged, bool large, Outcome out) {
+    void finished(quint64 id, qint64 charged, bool large, RequestOutcome out) {
         received_ -= charged;
         --running_;
         if (large) {
@@ -632,53 +531,9 @@ class NetServer::Hub : public QObject {
         }
     }
 
-    // The connection a request came on, as a worker sees it.
-    struct Caller {
-        quint64 conn;
-        int version;
-        int level;
-        std::shared_ptr<SessionSlot> slot;
-        std::shared_ptr<Backlog> backlog;
-    };
-
-    // The share of the decoding budget a request holds from its decoding to its answer.
-    class DecodeShare {
-      public:
-        explicit DecodeShare(Hub& hub) : hub_(hub) {}
-        ~DecodeShare() {
-            if (!held_) return;
-            {
-                std::lock_guard lock(hub_.decodeMutex_);
-                hub_.decoding_ -= held_;
-            }
-            hub_.decodeFreed_.notify_all();
-        }
-        // Waits for n values' room; false when the connection closed meanwhile.
-        bool take(qint64 n, SessionSlot& slot) {
-            n = std::min(n, hub_.decodeBudget_);
-            std::unique_lock lock(hub_.decodeMutex_);
-            if (hub_.decoding_ + n > hub_.decodeBudget_) {
-                lock.unlock();
-                const WorkerAway away;
-                lock.lock();
-                while (hub_.decoding_ + n > hub_.decodeBudget_) {
-                    if (slot.isClosed()) return false;
-                    hub_.decodeFreed_.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
-                }
-            }
-            hub_.decoding_ += n;
-            held_ = n;
-            return true;
-        }
-
-      private:
-        Hub& hub_;
-        qint64 held_ = 0;
-    };
-
     // A worker that waits for a slow reader of a list lets another thread take its place in the
     // pool, up to as many waiting as there are workers; false when that many wait already.
-    bool park() {
+    bool park() override {
         if (parked_.fetch_add(1) >= std::max(1, options_.workers)) {
             --parked_;
             return false;
@@ -686,7 +541,7 @@ class NetServer::Hub : public QObject {
         pool_.releaseThread();
         return true;
     }
-    void unpark() {
+    void unpark() override {
         pool_.reserveThread();
         --parked_;
     }
@@ -716,7 +571,7 @@ class NetServer::Hub : public QObject {
     };
 
     // From any thread: a frame for a connection, written after what was handed before it.
-    void post(quint64 conn, QByteArray frame) {
+    void post(quint64 conn, QByteArray frame) override {
         QMetaObject::invokeMethod(
             this,
             [this, conn, frame = std::move(frame)] {
@@ -726,251 +581,6 @@ class NetServer::Hub : public QObject {
                 send(c, frame);
             },
             Qt::QueuedConnection);
-    }
-
-    // Sends the parts of a list answer as the session reads them: the worker steps the statement
-    // and writes the rows, a second thread compresses each part while the next is read, and the
-    // receiving thread sends them. A small list (one part) is encoded by the worker itself and goes
-    // with the request's outcome (see finalFrame).
-    class PartSender : public RecordStream {
-      public:
-        PartSender(Hub& hub, const Caller& caller, qint64 id) : hub_(hub), caller_(caller), id_(id) {}
-        ~PartSender() override { finish(); }
-
-        void part(RecordPart&& p) override {
-            if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
-            if (p.last && !compressor_.joinable()) {
-                final_ = encodeRecordPartFrame(id_, p, caller_.level);
-                return;
-            }
-            if (!compressor_.joinable()) compressor_ = std::thread([this] { compress(); });
-            std::unique_lock lock(mutex_);
-            // While its reader is slow the worker waits here, and another thread runs requests in
-            // its place; the rest of the list is read only as the reader takes the parts.
-            struct Parking {
-                Hub& hub;
-                bool parked = false;
-                ~Parking() {
-                    if (parked) hub.unpark();
-                }
-            } parking{hub_};
-            while (!failed_ && queue_.size() >= kMaxQueuedParts) {
-                if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
-                if (!parking.parked) parking.parked = hub_.park();
-                changed_.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
-            }
-            if (failed_) throw ServerError(QStringLiteral("无法发送应答"));
-            queue_.push_back(std::move(p));
-            changed_.notify_all();
-        }
-
-        // The frame of a list of one part, not sent yet (empty otherwise).
-        QByteArray finalFrame() { return std::move(final_); }
-
-        // Waits until every part handed over is on its way.
-        void finish() {
-            if (!compressor_.joinable()) return;
-            {
-                std::lock_guard lock(mutex_);
-                done_ = true;
-            }
-            changed_.notify_all();
-            compressor_.join();
-        }
-
-      private:
-        void compress() {
-            for (;;) {
-                RecordPart p;
-                {
-                    std::unique_lock lock(mutex_);
-                    changed_.wait(lock, [this] { return done_ || !queue_.empty(); });
-                    if (queue_.empty()) return;
-                    p = std::move(queue_.front());
-                    queue_.pop_front();
-                }
-                changed_.notify_all();
-                if (!waitForRoom()) return fail();
-                QByteArray frame;
-                try {
-                    frame = encodeRecordPartFrame(id_, p, caller_.level);
-                } catch (const std::exception&) {
-                    return fail();
-                }
-                caller_.backlog->add(frame.size());
-                hub_.post(caller_.conn, std::move(frame));
-            }
-        }
-        // Waits while the connection holds more unsent bytes than the limit; false when its
-        // client went away.
-        bool waitForRoom() {
-            Backlog& b = *caller_.backlog;
-            std::unique_lock lock(b.mutex);
-            while (b.bytes > kMaxBacklog) {
-                if (caller_.slot->isClosed()) return false;
-                b.changed.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
-            }
-            return !caller_.slot->isClosed();
-        }
-        void fail() {
-            {
-                std::lock_guard lock(mutex_);
-                failed_ = true;
-                queue_.clear();
-            }
-            changed_.notify_all();
-        }
-
-        Hub& hub_;
-        const Caller& caller_;
-        qint64 id_;
-        std::thread compressor_;
-        std::mutex mutex_;
-        std::condition_variable changed_;
-        std::deque<RecordPart> queue_;
-        bool done_ = false, failed_ = false;
-        QByteArray final_;
-    };
-
-    // On a worker: decodes and runs one request.
-    Outcome handle(const Caller& caller, QByteArray body, bool greeted, const QString& address,
-                   const QString& peer) {
-        SessionSlot& slot = *caller.slot;
-        Outcome out;
-        if (slot.isClosed()) return out;
-        const auto reply = [&out, &caller](qint64 id, ErrorKind kind, const QString& message, bool close) {
-            Response r;
-            r.id = id;
-            r.error = kind;
-            r.message = message;
-            out.frame = encodeFrame(encodeResponse(r), caller.level);
-            out.close = close;
-        };
-        Request req;
-        DecodeShare share(*this); // held until the request is answered
-        try {
-            const QByteArray message =
-                decodeFrameBody(std::move(body), greeted ? options_.maxMessage : kHelloMaxMessage);
-            body = QByteArray();
-            DecodeLimits limits;
-            limits.maxItems = greeted ? options_.maxItems : kHelloMaxItems;
-            limits.maxDepth = greeted ? kRequestMaxDepth : 2;
-            limits.helloOnly = !greeted;
-            // The message's values are counted before it is decoded; what it cannot hold is refused
-            // by the decoder.
-            qint64 left = limits.maxItems;
-            if (checkCborItem(message, limits.maxDepth, &left, kContainerItems) == CborCheck::Ok &&
-                !share.take(limits.maxItems - left, slot))
-                return out;
-            req = decodeRequest(message, limits);
-            out.id = req.id;
-        } catch (const ProtocolError& e) {
-            log(QStringLiteral("%1：%2，连接已关闭").arg(peer, e.message()));
-            reply(0, ErrorKind::Protocol, e.message(), true);
-            return out;
-        } catch (const std::exception&) {
-            log(QStringLiteral("%1：无法读取消息，连接已关闭").arg(peer));
-            reply(0, ErrorKind::Protocol, QStringLiteral("无法读取消息"), true);
-            return out;
-        }
-
-        if (!greeted) {
-            if (req.version < kMinProtocolVersion) {
-                reply(req.id, ErrorKind::Refused, QStringLiteral("协议版本不符（%1）").arg(req.version),
-                      true);
-                return out;
-            }
-            if (!throttle_.allowed(address)) {
-                log(QStringLiteral("%1：访问密钥错误次数过多，暂不受理").arg(peer));
-                reply(req.id, ErrorKind::Refused, QStringLiteral("访问密钥错误次数过多，请稍后再试"), true);
-                return out;
-            }
-            try {
-                std::unique_ptr<ServerSession> session = server_.openSession(req.serverObject, req.accessKey);
-                session->setPeer(peer);
-                throttle_.succeeded(address);
-                std::lock_guard lock(slot.mutex);
-                if (slot.closed) return out;
-                slot.session = std::move(session);
-            } catch (const AccessDenied& e) {
-                throttle_.failed(address);
-                log(QStringLiteral("%1：%2").arg(peer, e.message()));
-                reply(req.id, ErrorKind::Refused, e.message(), true);
-                return out;
-            } catch (const Error& e) {
-                log(QStringLiteral("%1：%2").arg(peer, e.message()));
-                reply(req.id, ErrorKind::Refused, e.message(), true);
-                return out;
-            } catch (const std::exception& e) {
-                reply(req.id, ErrorKind::Refused, QString::fromLocal8Bit(e.what()), true);
-                return out;
-            }
-            Response ok;
-            ok.id = req.id;
-            out.version = std::min(req.version, kProtocolVersion);
-            ok.result = out.version;
-            out.frame = encodeFrame(encodeResponse(ok), caller.level);
-            out.greeted = true;
-            return out;
-        }
-        if (req.op == Op::Hello) {
-            log(QStringLiteral("%1：重复握手，连接已关闭").arg(peer));
-            reply(req.id, ErrorKind::Protocol, QStringLiteral("重复握手"), true);
-            return out;
-        }
-
-        ServerSession& session = *slot.session;
-        Response r;
-        r.id = req.id;
-        try {
-            switch (req.op) {
-            case Op::GetRecords:
-                if (caller.version >= kPartsProtocolVersion) {
-                    PartSender sender(*this, caller, req.id);
-                    session.streamRecords(req.provider, req.commandText, req.params, sender);
-                    sender.finish();
-                    if (slot.isClosed()) return out;
-                    out.frame = sender.finalFrame();
-                    return out; // every other part is on its way
-                }
-                r.packet = session.getRecords(req.provider, req.commandText, req.params).toCbor();
-                break;
-            case Op::Execute:
-                r.result = session.execute(req.provider, req.commandText, req.params);
-                break;
-            case Op::ApplyUpdates:
-                r.result = fromApplyResult(session.applyUpdatesOnce(
-                    req.applyId, req.provider, req.commandText, req.delta, req.maxErrors));
-                break;
-            case Op::ApplyBatch:
-                r.result = fromApplyResults(session.applyUpdatesBatch(req.items, req.applyId));
-                break;
-            case Op::Call:
-                r.result = fromVariant(session.call(req.method, req.args));
-                r.args = req.args;
-                r.hasArgs = true;
-                break;
-            case Op::Hello:
-                break;
-            }
-        } catch (const Error& e) {
-            r = Response();
-            r.id = req.id;
-            r.error = ErrorKind::Server;
-            r.message = e.message();
-        } catch (const std::exception& e) {
-            r = Response();
-            r.id = req.id;
-            r.error = ErrorKind::Server;
-            r.message = QString::fromLocal8Bit(e.what());
-        }
-        if (slot.isClosed()) return out; // nobody waits for the answer
-        try {
-            out.frame = encodeFrame(encodeResponse(r), caller.level);
-        } catch (const std::exception&) {
-            reply(req.id, ErrorKind::Server, QStringLiteral("无法发送应答"), false);
-        }
-        return out;
     }
 
     AppServer& server_;
@@ -983,7 +593,6 @@ class NetServer::Hub : public QObject {
     std::deque<quint64> largeWaiting_;
     QHash<QString, int> handshaking_; // unfinished handshakes by peer address
     QHash<QString, int> waitingLogin_, loggedIn_; // sessions by peer address, without and with a login
-    KeyThrottle throttle_;
     std::mutex logMutex_;
     QHash<quint64, Conn*> conns_;
     QSet<QTcpSocket*> refusing_;
@@ -996,10 +605,7 @@ class NetServer::Hub : public QObject {
     std::atomic<int> running_{0};
     std::atomic<int> parked_{0};
     Lender lender_{pool_};
-    std::mutex decodeMutex_;
-    std::condition_variable decodeFreed_;
-    qint64 decoding_ = 0;
-    const qint64 decodeBudget_ = std::max<qint64>(options_.decodeItems, 1);
+    RequestRunner runner_;
 };
 
 NetServer::NetServer(AppServer& server, NetServerOptions options)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appserver/appserver.h"
+#include "appserver/statementrows.h"
 
 #include <QDeadlineTimer>
 #include <atomic>
@@ -133,13 +134,6 @@ class AppSession : public ServerSession {
     Database* db_ = nullptr;
 };
 
-// Runs the statements of sql in order, binding params by name. With wantRows, the rows of the
-// last statement that answers columns become *packet. Statements that write run in one write
-// transaction (unless one is open already). Answers the rows changed.
-// Statements a client sent are prepared under guard (null: none).
-qint64 runStatements(Database& db, const QString& sql, const Params& params, bool wantRows,
-                     DataPacket* packet, StatementGuard* guard = nullptr);
-
 // When sql is a procedure call ("exec name ..."), runs the procedure in a write transaction (a read
 // one for a procedure that only reads) and answers true with its rows in *out. Throws ServerError
 // for an unknown procedure, and for one that rules (when given) do not let the session run; the
@@ -155,10 +149,6 @@ void auditLine(const AppServer& server, const SessionRules& rules, const QString
 // auditLine for a client statement that wrote protected data; nothing for any other.
 void auditProtectedWrite(const AppServer& server, const SessionRules& rules, const QString& peer,
                          const QString& sql);
-
-// Reads every row of a stepped-for-the-first-time statement into a data packet; tableName is the
-// table the statement reads first (for the key flags and later applies).
-DataPacket readPacket(Database& db, Statement& st, const QString& tableName);
 
 // Applies a delta to table in one transaction; errors collected by path.
 ApplyResult applyDelta(Database& db, const QString& table, const DeltaPacket& delta, int maxErrors);

@@ -1,0 +1,302 @@
+#include "appserver/netrequest.h"
+
+#include "appserver/session.h"
+
+#include <chrono>
+#include <deque>
+#include <thread>
+#include <utility>
+
+namespace tarvik {
+
+using namespace wire;
+
+namespace {
+
+constexpr qint64 kMaxBacklog = 8 << 20;
+constexpr size_t kMaxQueuedParts = 2;
+constexpr int kStreamPollMs = 100;
+
+} // namespace
+
+// The share of the decoding budget a request holds from its decoding to its answer.
+class RequestRunner::DecodeShare {
+  public:
+    explicit DecodeShare(RequestRunner& runner) : runner_(runner) {}
+    ~DecodeShare() {
+        if (!held_) return;
+        {
+            std::lock_guard lock(runner_.decodeMutex_);
+            runner_.decoding_ -= held_;
+        }
+        runner_.decodeFreed_.notify_all();
+    }
+    // Waits for n values' room; false when the connection closed meanwhile.
+    bool take(qint64 n, SessionSlot& slot) {
+        n = std::min(n, runner_.decodeBudget_);
+        std::unique_lock lock(runner_.decodeMutex_);
+        if (runner_.decoding_ + n > runner_.decodeBudget_) {
+            lock.unlock();
+            const WorkerAway away;
+            lock.lock();
+            while (runner_.decoding_ + n > runner_.decodeBudget_) {
+                if (slot.isClosed()) return false;
+                runner_.decodeFreed_.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
+            }
+        }
+        runner_.decoding_ += n;
+        held_ = n;
+        return true;
+    }
+
+  private:
+    RequestRunner& runner_;
+    qint64 held_ = 0;
+};
+
+// Sends the parts of a list answer as the session reads them: the worker steps the statement
+// and writes the rows, a second thread compresses each part while the next is read, and the
+// receiving thread sends them. A small list (one part) is encoded by the worker itself and goes
+// with the request's outcome (see finalFrame).
+class RequestRunner::PartSender : public RecordStream {
+  public:
+    PartSender(RequestHost& host, const RequestCaller& caller, qint64 id)
+        : host_(host), caller_(caller), id_(id) {}
+    ~PartSender() override { finish(); }
+
+    void part(RecordPart&& p) override {
+        if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
+        if (p.last && !compressor_.joinable()) {
+            final_ = encodeRecordPartFrame(id_, p, caller_.level);
+            return;
+        }
+        if (!compressor_.joinable()) compressor_ = std::thread([this] { compress(); });
+        std::unique_lock lock(mutex_);
+        // While its reader is slow the worker waits here, and another thread runs requests in
+        // its place; the rest of the list is read only as the reader takes the parts.
+        struct Parking {
+            RequestHost& host;
+            bool parked = false;
+            ~Parking() {
+                if (parked) host.unpark();
+            }
+        } parking{host_};
+        while (!failed_ && queue_.size() >= kMaxQueuedParts) {
+            if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
+            if (!parking.parked) parking.parked = host_.park();
+            changed_.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
+        }
+        if (failed_) throw ServerError(QStringLiteral("无法发送应答"));
+        queue_.push_back(std::move(p));
+        changed_.notify_all();
+    }
+
+    // The frame of a list of one part, not sent yet (empty otherwise).
+    QByteArray finalFrame() { return std::move(final_); }
+
+    // Waits until every part handed over is on its way.
+    void finish() {
+        if (!compressor_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        compressor_.join();
+    }
+
+  private:
+    void compress() {
+        for (;;) {
+            RecordPart p;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return done_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                p = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            changed_.notify_all();
+            if (!waitForRoom()) return fail();
+            QByteArray frame;
+            try {
+                frame = encodeRecordPartFrame(id_, p, caller_.level);
+            } catch (const std::exception&) {
+                return fail();
+            }
+            caller_.backlog->add(frame.size());
+            host_.post(caller_.conn, std::move(frame));
+        }
+    }
+    // Waits while the connection holds more unsent bytes than the limit; false when its
+    // client went away.
+    bool waitForRoom() {
+        Backlog& b = *caller_.backlog;
+        std::unique_lock lock(b.mutex);
+        while (b.bytes > kMaxBacklog) {
+            if (caller_.slot->isClosed()) return false;
+            b.changed.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
+        }
+        return !caller_.slot->isClosed();
+    }
+    void fail() {
+        {
+            std::lock_guard lock(mutex_);
+            failed_ = true;
+            queue_.clear();
+        }
+        changed_.notify_all();
+    }
+
+    RequestHost& host_;
+    const RequestCaller& caller_;
+    qint64 id_;
+    std::thread compressor_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<RecordPart> queue_;
+    bool done_ = false, failed_ = false;
+    QByteArray final_;
+};
+
+// On a worker: decodes and runs one request.
+RequestOutcome RequestRunner::handle(const RequestCaller& caller, QByteArray body, bool greeted,
+                                     const QString& address, const QString& peer) {
+    SessionSlot& slot = *caller.slot;
+    RequestOutcome out;
+    if (slot.isClosed()) return out;
+    const auto reply = [&out, &caller](qint64 id, ErrorKind kind, const QString& message, bool close) {
+        Response r;
+        r.id = id;
+        r.error = kind;
+        r.message = message;
+        out.frame = encodeFrame(encodeResponse(r), caller.level);
+        out.close = close;
+    };
+    Request req;
+    DecodeShare share(*this); // held until the request is answered
+    try {
+        const QByteArray message =
+            decodeFrameBody(std::move(body), greeted ? options_.maxMessage : kHelloMaxMessage);
+        body = QByteArray();
+        DecodeLimits limits;
+        limits.maxItems = greeted ? options_.maxItems : kHelloMaxItems;
+        limits.maxDepth = greeted ? kRequestMaxDepth : 2;
+        limits.helloOnly = !greeted;
+        // The message's values are counted before it is decoded; what it cannot hold is refused
+        // by the decoder.
+        qint64 left = limits.maxItems;
+        if (checkCborItem(message, limits.maxDepth, &left, kContainerItems) == CborCheck::Ok &&
+            !share.take(limits.maxItems - left, slot))
+            return out;
+        req = decodeRequest(message, limits);
+        out.id = req.id;
+    } catch (const ProtocolError& e) {
+        host_.log(QStringLiteral("%1：%2，连接已关闭").arg(peer, e.message()));
+        reply(0, ErrorKind::Protocol, e.message(), true);
+        return out;
+    } catch (const std::exception&) {
+        host_.log(QStringLiteral("%1：无法读取消息，连接已关闭").arg(peer));
+        reply(0, ErrorKind::Protocol, QStringLiteral("无法读取消息"), true);
+        return out;
+    }
+
+    if (!greeted) {
+        if (req.version < kMinProtocolVersion) {
+            reply(req.id, ErrorKind::Refused, QStringLiteral("协议版本不符（%1）").arg(req.version), true);
+            return out;
+        }
+        if (!throttle_.allowed(address)) {
+            host_.log(QStringLiteral("%1：访问密钥错误次数过多，暂不受理").arg(peer));
+            reply(req.id, ErrorKind::Refused, QStringLiteral("访问密钥错误次数过多，请稍后再试"), true);
+            return out;
+        }
+        try {
+            std::unique_ptr<ServerSession> session = server_.openSession(req.serverObject, req.accessKey);
+            session->setPeer(peer);
+            throttle_.succeeded(address);
+            std::lock_guard lock(slot.mutex);
+            if (slot.closed) return out;
+            slot.session = std::move(session);
+        } catch (const AccessDenied& e) {
+            throttle_.failed(address);
+            host_.log(QStringLiteral("%1：%2").arg(peer, e.message()));
+            reply(req.id, ErrorKind::Refused, e.message(), true);
+            return out;
+        } catch (const Error& e) {
+            host_.log(QStringLiteral("%1：%2").arg(peer, e.message()));
+            reply(req.id, ErrorKind::Refused, e.message(), true);
+            return out;
+        } catch (const std::exception& e) {
+            reply(req.id, ErrorKind::Refused, QString::fromLocal8Bit(e.what()), true);
+            return out;
+        }
+        Response ok;
+        ok.id = req.id;
+        out.version = std::min(req.version, kProtocolVersion);
+        ok.result = out.version;
+        out.frame = encodeFrame(encodeResponse(ok), caller.level);
+        out.greeted = true;
+        return out;
+    }
+    if (req.op == Op::Hello) {
+        host_.log(QStringLiteral("%1：重复握手，连接已关闭").arg(peer));
+        reply(req.id, ErrorKind::Protocol, QStringLiteral("重复握手"), true);
+        return out;
+    }
+
+    ServerSession& session = *slot.session;
+    Response r;
+    r.id = req.id;
+    try {
+        switch (req.op) {
+        case Op::GetRecords:
+            if (caller.version >= kPartsProtocolVersion) {
+                PartSender sender(host_, caller, req.id);
+                session.streamRecords(req.provider, req.commandText, req.params, sender);
+                sender.finish();
+                if (slot.isClosed()) return out;
+                out.frame = sender.finalFrame();
+                return out; // every other part is on its way
+            }
+            r.packet = session.getRecords(req.provider, req.commandText, req.params).toCbor();
+            break;
+        case Op::Execute:
+            r.result = session.execute(req.provider, req.commandText, req.params);
+            break;
+        case Op::ApplyUpdates:
+            r.result = fromApplyResult(session.applyUpdatesOnce(req.applyId, req.provider, req.commandText,
+                                                                req.delta, req.maxErrors));
+            break;
+        case Op::ApplyBatch:
+            r.result = fromApplyResults(session.applyUpdatesBatch(req.items, req.applyId));
+            break;
+        case Op::Call:
+            r.result = fromVariant(session.call(req.method, req.args));
+            r.args = req.args;
+            r.hasArgs = true;
+            break;
+        case Op::Hello:
+            break;
+        }
+    } catch (const Error& e) {
+        r = Response();
+        r.id = req.id;
+        r.error = ErrorKind::Server;
+        r.message = e.message();
+    } catch (const std::exception& e) {
+        r = Response();
+        r.id = req.id;
+        r.error = ErrorKind::Server;
+        r.message = QString::fromLocal8Bit(e.what());
+    }
+    if (slot.isClosed()) return out; // nobody waits for the answer
+    try {
+        out.frame = encodeFrame(encodeResponse(r), caller.level);
+    } catch (const std::exception&) {
+        reply(req.id, ErrorKind::Server, QStringLiteral("无法发送应答"), false);
+    }
+    return out;
+}
+
+} // namespace tarvik

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "appserver/appserver.h"
+#include "appserver/keythrottle.h"
+#include "appserver/netserver.h"
+
+#include <QByteArray>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace tarvik {
+
+// The workers' side of the TCP server: decoding one request and running it on its session, and
+// sending a list answer in parts as it is read. The receiving thread (netserver.cpp) hands each
+// whole frame to a worker and sends what comes back.
+
+// What a connection and the request running for it share.
+struct SessionSlot {
+    std::mutex mutex;
+    std::unique_ptr<ServerSession> session;
+    bool closed = false;
+
+    void close() {
+        std::lock_guard lock(mutex);
+        closed = true;
+        if (session) session->interrupt();
+    }
+    bool isClosed() {
+        std::lock_guard lock(mutex);
+        return closed;
+    }
+};
+
+// Bytes of a connection's answers handed to its socket and not yet written to the network: a list
+// answer waits while they exceed a limit, so that a slow client holds back the reading of rows
+// instead of the server's memory filling up with them.
+struct Backlog {
+    std::mutex mutex;
+    std::condition_variable changed;
+    qint64 bytes = 0;
+
+    void add(qint64 n) {
+        std::lock_guard lock(mutex);
+        bytes += n;
+    }
+    void written(qint64 n) {
+        {
+            std::lock_guard lock(mutex);
+            bytes = std::max<qint64>(0, bytes - n);
+        }
+        changed.notify_all();
+    }
+};
+
+// A request's outcome, handed back to the receiving thread.
+struct RequestOutcome {
+    QByteArray frame;
+    bool close = false;
+    bool greeted = false;
+    bool loggedIn = false; // the session's state after the request
+    qint64 id = 0;         // the request's
+    int version = 0;       // the protocol version a handshake settled
+};
+
+// The connection a request came on, as a worker sees it.
+struct RequestCaller {
+    quint64 conn;
+    int version;
+    int level;
+    std::shared_ptr<SessionSlot> slot;
+    std::shared_ptr<Backlog> backlog;
+};
+
+// What a worker asks of the receiving thread.
+class RequestHost {
+  public:
+    virtual ~RequestHost() = default;
+    // From any thread: a frame for a connection, written after what was handed before it.
+    virtual void post(quint64 conn, QByteArray frame) = 0;
+    // A worker that waits for a slow reader of a list lets another thread take its place in the
+    // pool, up to as many waiting as there are workers; false when that many wait already.
+    virtual bool park() = 0;
+    virtual void unpark() = 0;
+    // A line of the server's log (made safe for it there).
+    virtual void log(const QString& text) = 0;
+};
+
+// Decodes and runs requests on workers: the handshake (with the access keys' throttle), then the
+// calls of the session it opened. Values of the requests decoded and not yet answered are held to
+// the options' decoding budget over all connections.
+class RequestRunner {
+  public:
+    RequestRunner(AppServer& server, const NetServerOptions& options, RequestHost& host)
+        : server_(server), options_(options), host_(host),
+          throttle_(options.freeKeyFailures, options.keyWaitMs),
+          decodeBudget_(std::max<qint64>(options.decodeItems, 1)) {}
+
+    // On a worker: decodes and runs one request.
+    RequestOutcome handle(const RequestCaller& caller, QByteArray body, bool greeted, const QString& address,
+                          const QString& peer);
+
+  private:
+    class DecodeShare;
+    class PartSender;
+
+    AppServer& server_;
+    const NetServerOptions& options_;
+    RequestHost& host_;
+    KeyThrottle throttle_;
+    std::mutex decodeMutex_;
+    std::condition_variable decodeFreed_;
+    qint64 decoding_ = 0;
+    const qint64 decodeBudget_;
+};
+
+} // namespace tarvik
