@@ -31,13 +31,6 @@ namespace tarvik {
 
 namespace {
 
-// The acquisition list, when it is open: its search runs again (with its right check).
-void searchDealList() {
-    if (MainFrame* frame = MainFrame::instance())
-        if (WorkForm* list = frame->FindForm(QStringLiteral("esc_cg_f")))
-            QMetaObject::invokeMethod(list, "RunSearch");
-}
-
 // Dates are typed with slashes, which are not stored.
 const QString kDateMask = QStringLiteral("!9999/99/99;0;_");
 
@@ -349,7 +342,7 @@ void Tesc_cg_xj_f::save_btnClick() {
         return;
     }
     // 9. The list again, the message, closed.
-    searchDealList();
+    SearchOpenList(QStringLiteral("esc_cg_f"));
     MessageBox(S("保存成功！"), S("提示"), MsgIcon::Information);
     accept();
 }
@@ -364,7 +357,7 @@ void Tesc_cg_xj_f::qr_btnClick() {
         return;
     }
     MessageBox(S("信息保存成功！"), S("提示"), MsgIcon::Information);
-    searchDealList();
+    SearchOpenList(QStringLiteral("esc_cg_f"));
     accept();
 }
 
@@ -379,7 +372,7 @@ void Tesc_cg_xj_f::sh_btnClick() {
         MoveDeal(text("jxsh"), text("zyh"), kDealConfirmed, kDealRefused);
     else
         return;
-    searchDealList();
+    SearchOpenList(QStringLiteral("esc_cg_f"));
     accept();
 }
 

@@ -19,6 +19,7 @@
 #include "prospects/prospectlinks.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escsql.h"
+#include "usedcars/escxsparts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -44,13 +45,6 @@ QStringList priceList(const char* statement, Params params) {
         sql += QStringLiteral(" and coalesce(fgsh, '') = ''");
     }
     return EscListOfSql(sql, params);
-}
-
-// The buyer list, when it is open: its search runs again.
-void searchBuyerList() {
-    if (MainFrame* frame = MainFrame::instance())
-        if (WorkForm* list = frame->FindForm(QStringLiteral("esc_qzkh_f")))
-            QMetaObject::invokeMethod(list, "RunSearch");
 }
 
 } // namespace
@@ -410,7 +404,7 @@ void Tesc_gkjdxj_f::dx_btnClick() {
 void Tesc_gkjdxj_f::done(int result) {
     DocumentForm::done(result);
     if (isVisible()) return;
-    searchBuyerList();
+    SearchOpenList(QStringLiteral("esc_qzkh_f"));
     for (ClientDataSet* ds : {dm2->cds_esc_gkjdgj, dm2->cds_esc_gkjdxj, dm->cds_tmp})
         if (ds->Active()) {
             ds->CancelUpdates();

@@ -28,17 +28,6 @@
 
 namespace tarvik {
 
-namespace {
-
-// The seller list, when it is open: its search runs again.
-void searchSellerList() {
-    if (MainFrame* frame = MainFrame::instance())
-        if (WorkForm* list = frame->FindForm(QStringLiteral("esc_qzkh_sg_f")))
-            QMetaObject::invokeMethod(list, "RunSearch");
-}
-
-} // namespace
-
 Tesc_gkjdxj_sg_f::Tesc_gkjdxj_sg_f(QWidget* parent) : DocumentForm(dm2->cds_esc_kh_sg, parent) {
     setObjectName(QStringLiteral("esc_gkjdxj_sg_f"));
     setWindowTitle(S("二手车售车客户信息"));
@@ -384,7 +373,7 @@ void Tesc_gkjdxj_sg_f::save_btnClick() {
         MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
         return;
     }
-    searchSellerList();
+    SearchOpenList(QStringLiteral("esc_qzkh_sg_f"));
     MessageBox(S("保存成功！"), S("提示"), MsgIcon::Information);
     accept();
 }
@@ -449,7 +438,7 @@ void Tesc_gkjdxj_sg_f::done(int result) {
     }
     DocumentForm::done(result);
     if (isVisible()) return;
-    searchSellerList();
+    SearchOpenList(QStringLiteral("esc_qzkh_sg_f"));
     for (ClientDataSet* ds : {dm2->cds_esc_gkjdgj, dm2->esc_tmp, dm->cds_tmp})
         if (ds->Active()) ds->Close();
 }

@@ -18,6 +18,7 @@
 #include "usedcars/escdealsql.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escphoto.h"
+#include "usedcars/escxsparts.h"
 
 #include <QButtonGroup>
 #include <QDate>
@@ -32,12 +33,6 @@ namespace tarvik {
 namespace {
 
 const char* const kListingStates[] = {"待售", "已订", "已售", "已交车"};
-
-// The car list, when it is open: its search again (with its right check).
-void searchListings() {
-    if (MainFrame* frame = MainFrame::instance())
-        if (WorkForm* list = frame->FindForm(QStringLiteral("escxxf"))) QMetaObject::invokeMethod(list, "RunSearch");
-}
 
 QString serverDay() {
     QString date, time;
@@ -421,7 +416,7 @@ void Tescnrf::FullSizeClick() {
 void Tescnrf::done(int result) {
     DocumentForm::done(result);
     // Closing a new car's editor, saved or not, runs the list's search (which drops an unsaved row).
-    if (Mode == QLatin1String("new")) RunGuarded([] { searchListings(); });
+    if (Mode == QLatin1String("new")) RunGuarded([] { SearchOpenList(QStringLiteral("escxxf")); });
 }
 
 // --- contacts
@@ -519,7 +514,7 @@ void Tescdcf::OkClick() {
         },
         S("该车预定失败。"), S("该车预定成功。"));
     if (!written) return;
-    searchListings();
+    SearchOpenList(QStringLiteral("escxxf"));
     accept();
 }
 
