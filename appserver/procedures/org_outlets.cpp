@@ -25,9 +25,7 @@ std::optional<DataPacket> newOutlet(ProcedureContext& ctx, const QVariantList& a
             continue;
         row.insert(key, it.value());
     }
-    const QString dealer = ctx.dealer.trimmed().isEmpty()
-                               ? row.value(QLatin1String("jxsh")).toString().trimmed()
-                               : ctx.dealer.trimmed();
+    const QString dealer = ctx.dealerOr(row.value(QLatin1String("jxsh")).toString());
     const QString number = row.value(QLatin1String("fgsh")).toString().trimmed();
     if (dealer.isEmpty()) throw ServerError(QStringLiteral("网点的经销商不能为空。"));
     if (number.isEmpty()) throw ServerError(QStringLiteral("网点编号不能为空。"));

@@ -38,9 +38,7 @@ std::optional<DataPacket> importStaff(ProcedureContext& ctx, const QVariantList&
         for (auto it = given.begin(); it != given.end(); ++it)
             row.insert(it.key().toLower(), it.value());
         row.remove(QStringLiteral("pic"));
-        const QString dealer = ctx.dealer.trimmed().isEmpty()
-                                   ? row.value(QLatin1String("fwzh")).toString().trimmed()
-                                   : ctx.dealer.trimmed();
+        const QString dealer = ctx.dealerOr(row.value(QLatin1String("fwzh")).toString());
         const QString number = row.value(QLatin1String("zygh")).toString().trimmed();
         const auto refuse = [&](const QString& message) {
             out.rows.push_back(Row{number, QString(), QString(), message});

@@ -75,8 +75,7 @@ std::optional<DataPacket> saveStaff(ProcedureContext& ctx, const QVariantList& a
     const bool isNew = d.value(QLatin1String("new")).toBool();
     // The photo arrives as base-64 text; it is written as bytes after the row.
     const QJsonValue photo = row.take(QStringLiteral("pic"));
-    const QString dealer = ctx.dealer.trimmed().isEmpty() ? row.value(QLatin1String("fwzh")).toString().trimmed()
-                                                          : ctx.dealer.trimmed();
+    const QString dealer = ctx.dealerOr(row.value(QLatin1String("fwzh")).toString());
     if (dealer.isEmpty()) throw ServerError(QStringLiteral("员工的经销商不能为空。"));
     const QString leaving = row.value(QLatin1String("lzrq")).toString().trimmed();
     const QString number = row.value(QLatin1String("zygh")).toString().trimmed();

@@ -15,8 +15,7 @@ namespace tarvik {
 namespace {
 
 std::optional<DataPacket> nextTrainingApplication(ProcedureContext& ctx, const QVariantList& args) {
-    const QString dealer =
-        ctx.dealer.trimmed().isEmpty() ? procArgText(args, 0).trimmed() : ctx.dealer.trimmed();
+    const QString dealer = ctx.dealerOr(procArgText(args, 0));
     if (dealer.isEmpty()) throw ServerError(QStringLiteral("培训申请的经销商不能为空。"));
     const QVariant largest =
         ctx.db.scalar(QStringLiteral("select max(bh) from pxsqd where fwzh = ?1"), QVariantList{dealer});

@@ -31,6 +31,13 @@ struct ProcedureContext {
     // session). A procedure that reads what its caller names, or writes a protected table, applies
     // them as they would apply to the caller's own statement.
     SessionRules* rules = nullptr;
+
+    // The dealer a procedure acts for: the session's own dealer, else (a session without a login)
+    // the one its caller gives. Both trimmed.
+    QString dealerOr(const QString& given) const {
+        const QString own = dealer.trimmed();
+        return own.isEmpty() ? given.trimmed() : own;
+    }
 };
 
 // A native stored procedure: positional arguments in, rows (or nothing) out. Throws ServerError

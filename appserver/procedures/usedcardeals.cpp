@@ -96,7 +96,7 @@ std::optional<DataPacket> listingNumber(ProcedureContext& ctx, const QVariantLis
 std::optional<DataPacket> importDeals(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
     const QJsonObject doc = parseDocument(procArgText(args, 0), S("收购信息导入数据无效！"));
-    const QString dealer = !ctx.dealer.trimmed().isEmpty() ? ctx.dealer.trimmed() : doc.value(QStringLiteral("jxsh")).toString().trimmed();
+    const QString dealer = ctx.dealerOr(doc.value(QStringLiteral("jxsh")).toString());
     const QString operatorName = doc.value(QStringLiteral("czy")).toString().trimmed();
     const QJsonArray rows = doc.value(QStringLiteral("rows")).toArray();
     // The VINs already in a deal not handed over, and those in stock.
