@@ -47,10 +47,6 @@ QString noticeLabel(const QString& status) {
     return status == QLatin1String("0") ? QStringLiteral("未确认") : RectificationStatus(status);
 }
 
-QColor fedGrey() {
-    return QApplication::palette().color(QPalette::Button);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the notice list
@@ -253,7 +249,7 @@ Tfed_f::Tfed_f(QWidget* parent) : DocumentForm(dm->cds_jxszgml, parent) {
     shown("shsj3", "审核时间");
     setFieldGrid(nullptr);
     watchDataSet(Items);
-    SetFieldsReadOnly(*this, true, fedGrey());
+    SetFieldsReadOnly(*this, true);
 }
 
 QString Tfed_f::status() const {

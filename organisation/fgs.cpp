@@ -58,7 +58,8 @@ void OpenOutletPhotos(bool uploadAllowed, bool showStored) {
                                   {QStringLiteral("ShowStoredPhotos"), showStored}}});
 }
 
-void SetFieldsReadOnly(DocumentForm& form, bool readOnly, const QColor& colour, const QStringList& fixed) {
+void SetFieldsReadOnly(DocumentForm& form, bool readOnly, const QStringList& fixed) {
+    const QColor colour = readOnly ? QApplication::palette().color(QPalette::Button) : QColor(Qt::white);
     const QString sheet = QStringLiteral("background-color: %1;").arg(colour.name());
     for (const FieldSpec& f : form.fields()) {
         QWidget* c = form.control(f.field);
@@ -211,7 +212,7 @@ Tfgsxjf::Tfgsxjf(QWidget* parent) : DocumentForm(dm->cds_fgs, parent) {
     CloseAction = addAction({.caption = QStringLiteral("关闭")}, [this] { reject(); });
     EditAction->setEnabled(false);
     SaveAction->setEnabled(false);
-    enable_pd(true, QApplication::palette().color(QPalette::Button));
+    enable_pd(true);
     // 备注 opens editable.
     if (auto* memo = qobject_cast<QLineEdit*>(control(QStringLiteral("memo")))) {
         memo->setReadOnly(false);
@@ -219,12 +220,12 @@ Tfgsxjf::Tfgsxjf(QWidget* parent) : DocumentForm(dm->cds_fgs, parent) {
     }
 }
 
-void Tfgsxjf::enable_pd(bool readOnly, const QColor& colour) {
-    SetFieldsReadOnly(*this, readOnly, colour);
+void Tfgsxjf::enable_pd(bool readOnly) {
+    SetFieldsReadOnly(*this, readOnly);
 }
 
 void Tfgsxjf::StartEditing() {
-    enable_pd(false, Qt::white);
+    enable_pd(false);
     ClientDataSet* fgs = master();
     if (fgs->State() == dsBrowse) fgs->Edit();
     SaveAction->setEnabled(true);
@@ -242,7 +243,7 @@ void Tfgsxjf::Save() {
             return;
         }
         MessageBox(QStringLiteral("网点信息保存成功！"), kInfo, MsgIcon::Information);
-        enable_pd(true, QApplication::palette().color(QPalette::Button));
+        enable_pd(true);
         SaveAction->setEnabled(false);
         EditAction->setEnabled(true);
     } catch (const Error&) {

@@ -36,15 +36,15 @@ class Tfgsxjf : public DocumentForm {
 
     FormAction *EditAction, *SaveAction, *PhotoAction, *CloseAction;
 
-    // Every box of the editor that the form does not disable: read-only or not, on that background.
-    void enable_pd(bool readOnly, const QColor& colour);
+    // Every box of the editor that the form does not disable: read-only (grey) or not (white).
+    void enable_pd(bool readOnly);
     void StartEditing();
     void Save();
 };
 
-// Every box of an editor (but the fixed ones) read-only or not, on that background; drop-downs and
-// date boxes are switched off instead.
-void SetFieldsReadOnly(DocumentForm& form, bool readOnly, const QColor& colour, const QStringList& fixed = {});
+// Every box of an editor (but the fixed ones) read-only, on the button grey of the palette, or not,
+// on white; drop-downs and date boxes are switched off instead.
+void SetFieldsReadOnly(DocumentForm& form, bool readOnly, const QStringList& fixed = {});
 // The outlet's number, short name and name are required: the first one empty is told (caption
 // "提示"). Answers whether one was.
 bool RefuseIncompleteOutlet(const ClientDataSet* fgs);

@@ -22,10 +22,6 @@ namespace {
 const QString kOutletInfo = QStringLiteral("信息");
 const QString kProfileTip = QStringLiteral("提示");
 
-QColor profileGrey() {
-    return QApplication::palette().color(QPalette::Button);
-}
-
 struct OutletBox {
     const char* label;
     const char* field;
@@ -105,7 +101,7 @@ Tdwgkf_d::Tdwgkf_d(QWidget* parent) : DocumentForm(dm->cds_dwgk, parent) {
     addField({.field = QStringLiteral("bz"), .label = QStringLiteral("备注"), .editor = Editor::Memo});
     if (QWidget* plan = control(QStringLiteral("jhsb")))
         plan->setToolTip(QStringLiteral("1表示需要上报，0表示不需要"));
-    SetFieldsReadOnly(*this, true, profileGrey());
+    SetFieldsReadOnly(*this, true);
 }
 
 void Tdwgkf_d::firstShown() {
@@ -121,7 +117,7 @@ void Tdwgkf_d::StartEditing() {
     if (!ds->Active() || ds->IsEmpty()) return;
     if (ds->State() == dsBrowse) ds->Edit();
     // Every box but the dealer number: a changed number would make the operator another dealer.
-    SetFieldsReadOnly(*this, false, Qt::white, {QStringLiteral("jxsh")});
+    SetFieldsReadOnly(*this, false, {QStringLiteral("jxsh")});
     SaveAction->setEnabled(true);
 }
 
@@ -133,7 +129,7 @@ void Tdwgkf_d::Save() {
         return;
     }
     MessageBox(QStringLiteral("信息保存成功"), kProfileTip, MsgIcon::Information);
-    SetFieldsReadOnly(*this, true, profileGrey());
+    SetFieldsReadOnly(*this, true);
     SaveAction->setEnabled(false);
     DealerCode = ControlText(control(QStringLiteral("jxsh"))).trimmed();
     DealerShortName = ControlText(control(QStringLiteral("jxsjc"))).trimmed();
@@ -305,8 +301,7 @@ Tfgsxj_d_f::Tfgsxj_d_f(QWidget* parent) : DocumentForm(dm->cds_fgs, parent) {
 }
 
 void Tfgsxj_d_f::SetEditable(bool on) {
-    SetFieldsReadOnly(*this, !on, on ? QColor(Qt::white) : profileGrey(),
-                      {QStringLiteral("jxsh"), QStringLiteral("yjjxsh")});
+    SetFieldsReadOnly(*this, !on, {QStringLiteral("jxsh"), QStringLiteral("yjjxsh")});
     SaveAction->setEnabled(on);
 }
 

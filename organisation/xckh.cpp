@@ -350,7 +350,7 @@ void Txckh::SetState() {
     const QString status = OrgText(ds, "zt");
     Stamp->setText(stamps.value(status));
     Stamp->setVisible(stamps.contains(status));
-    SetFieldsReadOnly(*this, true, QApplication::palette().color(QPalette::Button));
+    SetFieldsReadOnly(*this, true);
 }
 
 void Txckh::Move(bool forward) {

@@ -395,8 +395,7 @@ void Tzysqd::SetState() {
     UploadAction->setEnabled(Writable);
     Stamp->setText(stamps.value(status));
     Stamp->setVisible(stamps.contains(status));
-    SetFieldsReadOnly(*this, !Writable,
-                      Writable ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button), fixed);
+    SetFieldsReadOnly(*this, !Writable, fixed);
     // Typing into the drop-downs is refused: only their lists serve.
     KindBox->setListOnly(true);
     PostBox->setListOnly(true);
