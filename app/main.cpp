@@ -18,7 +18,6 @@
 #include "platform/remote/socketconnection.h"
 #include "platform/text/qttranslations.h"
 #include "platform/ui/errorboundary.h"
-#include "platform/web/webpage.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
 #include "schemaupgrade/updb.h"
@@ -43,7 +42,7 @@ int main(int argc, char** argv) {
     // Dates, numbers and the calendar speak Chinese whatever the machine's locale is; every widget
     // created from here on takes it.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    PrepareWebPages();
+    // The web engine is no part of the start: the first web page loads it (platform/web/webengine.cpp).
     Application app(argc, argv); // errors escaping an event handler end in the application-wide rule
     LoadQtTranslations(app);
     const QStringList arguments = QCoreApplication::arguments().mid(1);

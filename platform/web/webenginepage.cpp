@@ -1,134 +1,68 @@
-// The page of the run: a Qt WebEngine view. Elements are reached by small scripts whose arguments
-// travel as JSON literals, so that no value of a record can change what the script does.
-#include "platform/web/webpage.h"
+// The web engine's library (libtarvik_webengine.so): a Qt WebEngine view behind EngineView. It is
+// the one unit that includes WebEngine headers; the client loads it with its first web page
+// (webengine.cpp), after the application object exists.
+#include "platform/web/engineview.h"
 
-#include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonValue>
 #include <QPointer>
-#include <QTimer>
+#include <QQuickWindow>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <memory>
 
-namespace tarvik {
-
 namespace {
 
-constexpr int kScriptTimeoutMs = 10000;
-
-QString literal(const QVariant& v) {
-    const QByteArray json =
-        QJsonDocument(QJsonArray{QJsonValue::fromVariant(v)}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
-}
-
-// The script's prologue: `el` is the first element named or id'd `name` in the chosen document, or
-// the script answers {missing: true}.
-QString findElement(int frame, const QString& name) {
-    return QStringLiteral("var f = %1, n = %2, d = document;"
-                          "if (f >= 0) { try { var w = window.frames[f]; d = w ? w.document : null; } catch "
-                          "(e) { d = null; } }"
-                          "if (!d) return {missing: true};"
-                          "var el = null, all = d.getElementsByTagName('*');"
-                          "for (var i = 0; i < all.length && !el; ++i)"
-                          "  if (all[i].getAttribute('name') === n || all[i].id === n) el = all[i];"
-                          "if (!el) return {missing: true};")
-        .arg(frame)
-        .arg(literal(name));
-}
-
-class WebEnginePage : public WebPage {
+class View : public tarvik::EngineView {
   public:
-    explicit WebEnginePage(QWidget* parent) : WebPage(parent), view_(new QWebEngineView(parent)) {
-        connect(view_, &QWebEngineView::loadStarted, this, [this] {
-            busy_ = true;
-            ready_ = 1;
+    explicit View(QWidget* parent) : view_(new QWebEngineView(parent)) {
+        // The pages of the run share the default profile: one set of cookies, so that a logon made
+        // in one view is known to the others. Pages ask for their icon only when shown in a tab.
+        view_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        QObject::connect(view_, &QObject::destroyed, [this] { delete this; });
+        QObject::connect(view_, &QWebEngineView::loadStarted, [this] {
+            if (loadStarted) loadStarted();
         });
-        connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
-            busy_ = false;
-            ready_ = 4;
-            emit LoadFinished(ok);
+        QObject::connect(view_, &QWebEngineView::loadFinished, [this](bool ok) {
+            if (loadFinished) loadFinished(ok);
         });
     }
-    QWidget* view() const override { return view_; }
-    void Navigate(const QUrl& url) override {
-        busy_ = true;
-        ready_ = 1;
-        view_->load(url);
-    }
-    QUrl Location() const override { return view_->url(); }
-    bool Busy() const override { return busy_; }
-    int ReadyState() const override { return ready_; }
-
-    QVariant Property(int frame, const QString& element, const QString& property) override {
-        return run(findElement(frame, element) +
-                       QStringLiteral("return {value: el[%1]};").arg(literal(property)),
-                   element);
-    }
-    void SetProperty(int frame, const QString& element, const QString& property,
-                     const QVariant& value) override {
-        run(findElement(frame, element) +
-                QStringLiteral("el[%1] = %2; return {value: true};").arg(literal(property), literal(value)),
-            element);
-    }
-    QVector<QPair<QString, QString>> Options(int frame, const QString& element) override {
-        const QVariantList list =
-            run(findElement(frame, element) +
-                    QStringLiteral(
-                        "var o = []; for (var i = 0; i < (el.options || []).length; ++i)"
-                        " o.push([el.options[i].innerHTML, el.options[i].value]); return {value: o};"),
-                element)
-                .toList();
-        QVector<QPair<QString, QString>> out;
-        for (const QVariant& v : list) {
-            const QVariantList pair = v.toList();
-            out.append({pair.value(0).toString(), pair.value(1).toString()});
-        }
-        return out;
+    QWidget* widget() const override { return view_; }
+    void load(const QUrl& url) override { view_->load(url); }
+    QUrl url() const override { return view_->url(); }
+    bool canGoBack() const override { return view_->history()->canGoBack(); }
+    bool canGoForward() const override { return view_->history()->canGoForward(); }
+    void back() override { view_->back(); }
+    void forward() override { view_->forward(); }
+    void reload() override { view_->reload(); }
+    void stop() override { view_->stop(); }
+    void runScript(const QString& script, std::function<void(const QVariant&)> done) override {
+        // The page keeps the callback until it answers; one that closes first answers nothing, so
+        // the callback is also told when the view goes.
+        auto pending = std::make_shared<std::function<void(const QVariant&)>>(std::move(done));
+        auto guard = std::make_shared<QMetaObject::Connection>();
+        *guard = QObject::connect(view_, &QObject::destroyed, [pending] {
+            if (*pending) std::exchange(*pending, nullptr)(QVariant());
+        });
+        view_->page()->runJavaScript(script, [pending, guard](const QVariant& v) {
+            QObject::disconnect(*guard);
+            if (*pending) std::exchange(*pending, nullptr)(v);
+        });
     }
 
   private:
-    QVariant run(const QString& body, const QString& element) {
-        // The answer may come after the time-out: it then lands in state that outlives this call.
-        struct Answer {
-            QVariant value;
-            bool done = false;
-            QPointer<QEventLoop> loop;
-        };
-        auto answer = std::make_shared<Answer>();
-        QEventLoop loop;
-        answer->loop = &loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        view_->page()->runJavaScript(QStringLiteral("(function(){") + body + QStringLiteral("})()"),
-                                     [answer](const QVariant& result) {
-                                         answer->value = result;
-                                         answer->done = true;
-                                         if (answer->loop) answer->loop->quit();
-                                     });
-        timer.start(kScriptTimeoutMs);
-        if (!answer->done) loop.exec();
-        if (!answer->done) throw PageError(QStringLiteral("页面没有应答：") + element);
-        const QVariantMap map = answer->value.toMap();
-        if (map.isEmpty() || map.value(QStringLiteral("missing")).toBool())
-            throw PageError(QStringLiteral("页面没有元素：") + element);
-        return map.value(QStringLiteral("value"));
-    }
-
     QWebEngineView* view_;
-    bool busy_ = false;
-    int ready_ = 0;
 };
 
 } // namespace
 
-WebPage* CreateWebEnginePage(QWidget* parent) {
-    // The first page starts the engine: a program that did not prepare for it still runs.
-    PrepareWebPages();
-    return new WebEnginePage(parent);
+extern "C" Q_DECL_EXPORT tarvik::EngineView* tarvik_create_engine_view(QWidget* parent) {
+    // The engine draws through OpenGL, as it sets for itself when it starts before the application
+    // object; it is set here before the first view.
+    static const bool graphics = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
+        return true;
+    }();
+    (void)graphics;
+    return new View(parent);
 }
-
-} // namespace tarvik

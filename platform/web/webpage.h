@@ -3,9 +3,8 @@
 // A web page shown inside the client, as the routines that fill in and read pages of other makers'
 // web systems drive it: navigation, whether the page is still loading, and the elements of the top
 // document or of one of its frames, by name or id, with their properties. Every call is
-// synchronous and bounded by a time-out. The page of the run is a Qt WebEngine view
-// (webenginepage.cpp, the one unit that includes its headers); tests install pages of their own
-// (fakewebpage.h).
+// synchronous and bounded by a time-out. The page of the run is a view of the web engine's library,
+// loaded with the first page (engineview.h); tests install pages of their own (fakewebpage.h).
 
 #include "platform/data/errors.h"
 
@@ -56,10 +55,6 @@ using WebPageFactory = std::function<WebPage*(QWidget* parent)>;
 // A new page whose view is a child of parent.
 WebPage* CreateWebPage(QWidget* parent);
 void SetWebPageFactory(WebPageFactory factory); // nullptr: the page of the run
-
-// Before the application object: pages share the GL contexts of the run, and Chromium's sandbox,
-// which refuses to start for the superuser, is left out for it.
-void PrepareWebPages();
 
 // Processes events until the page is no longer busy and complete; false after timeoutMs.
 bool WaitForPage(WebPage& page, int timeoutMs);

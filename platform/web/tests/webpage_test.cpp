@@ -1,7 +1,11 @@
-// The page of the run on a real page of three frames and one of another origin: elements found by
-// name or id, the first of a name, values set as data, options, and what counts as missing.
+// The web engine comes with the first page, not with the program; the page of the run on a real page
+// of three frames and one of another origin: elements found by name or id, the first of a name,
+// values set as data, options, and what counts as missing.
 #include "platform/web/webpage.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -21,7 +25,28 @@ const char* const kPage = R"(<html><body>
 <iframe sandbox srcdoc="<input name='closed'>"></iframe>
 </body></html>)";
 
+bool engineLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
 } // namespace
+
+// A program that shows no web page does not load the engine nor make the OpenGL context its pages
+// share (both cost every start of the client); the first page brings them.
+TEST(WebEnginePage, TheEngineAndItsSharedContextComeWithTheFirstPage) {
+    EXPECT_FALSE(engineLoaded());
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    QWidget host;
+    WebPage* page = CreateWebPage(&host);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(engineLoaded());
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    page->Navigate(QUrl(QStringLiteral("about:blank")));
+    EXPECT_TRUE(WaitForPage(*page, 30000));
+}
 
 TEST(WebEnginePage, ReachesTheWorkFrameAndTreatsAnotherOriginAsMissing) {
     if (qgetenv("QTWEBENGINE_DISABLE_SANDBOX").isEmpty()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
