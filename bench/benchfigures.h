@@ -1,8 +1,11 @@
 #pragma once
 
 // What a benchmark program keeps of its runs to print their ratios against a reference at the end:
-// wall milliseconds per iteration by name, and the processor time of the whole process.
+// wall milliseconds per iteration by name, one figure per repetition, printed as their median with
+// the share of the round the host took and the aim beside it; and the processor time of the whole
+// process.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tarvik::bench {
 
@@ -93,20 +97,83 @@ inline void printWakeRoundTrip() {
     std::printf("  a wake-up round trip between two threads: %.1f us\n", wakeRoundTripMicros());
 }
 
-// Milliseconds per iteration of each named run.
-inline std::map<std::string, double>& figures() {
-    static std::map<std::string, double> f;
+// The figures of one named run over its repetitions (milliseconds per iteration, or whatever the
+// run records): assigning a value adds a repetition. The machine's ticks at the first and the last
+// one tell how much of the round the host of a virtual machine took.
+struct Figures {
+    std::vector<double> samples;
+    MachineTicks first, last;
+    Figures& operator=(double value) {
+        const MachineTicks now = MachineTicks::now();
+        if (samples.empty()) first = now;
+        last = now;
+        samples.push_back(value);
+        return *this;
+    }
+    double median() const {
+        if (samples.empty()) return 0;
+        std::vector<double> s = samples;
+        std::sort(s.begin(), s.end());
+        const size_t n = s.size();
+        return n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
+    }
+    // The share of the processors' time the host took between the first and the last repetition,
+    // in percent; negative when there is no such span (one repetition, or no /proc/stat).
+    double stolenPercent() const {
+        const double all = double(last.busy - first.busy) + double(last.idle - first.idle) +
+                           double(last.stolen - first.stolen);
+        return all > 0 ? 100.0 * double(last.stolen - first.stolen) / all : -1;
+    }
+};
+
+// Each named run's figures.
+inline std::map<std::string, Figures>& figures() {
+    static std::map<std::string, Figures> f;
     return f;
 }
 
-// "label: 3.20x (640.0 ms against 200.0 ms)", or why there is no ratio.
-inline void printRatio(const char* label, const std::string& measured, const std::string& reference) {
+// " (median of 5; the host took 3% of the round)"
+inline std::string roundNote(const Figures& f) {
+    char text[120];
+    const double stolen = f.stolenPercent();
+    if (stolen < 0)
+        std::snprintf(text, sizeof text, " (median of %zu)", f.samples.size());
+    else
+        std::snprintf(text, sizeof text, " (median of %zu; the host took %.0f%% of the round)", f.samples.size(),
+                      stolen);
+    return text;
+}
+
+// "label: 3.20x (640.0 ms against 200.0 ms, medians of 5 and 5; the host took 2% of the rounds) aim
+// 2.00x: over", or why there is no ratio. An aim of 0 is no aim.
+inline void printRatio(const char* label, const std::string& measured, const std::string& reference,
+                       double aim = 0) {
     const auto m = figures().find(measured), r = figures().find(reference);
-    if (m == figures().end() || r == figures().end() || r->second <= 0) {
+    if (m == figures().end() || r == figures().end() || m->second.samples.empty() ||
+        r->second.samples.empty() || r->second.median() <= 0) {
         std::printf("%s: not measured\n", label);
         return;
     }
-    std::printf("%s: %.2fx (%.1f ms against %.1f ms)\n", label, m->second / r->second, m->second, r->second);
+    const double ratio = m->second.median() / r->second.median();
+    const double stolen = std::max(m->second.stolenPercent(), r->second.stolenPercent());
+    std::printf("%s: %.2fx (%.1f ms against %.1f ms, medians of %zu and %zu", label, ratio, m->second.median(),
+                r->second.median(), m->second.samples.size(), r->second.samples.size());
+    if (stolen >= 0) std::printf("; the host took up to %.0f%% of a round", stolen);
+    std::printf(")");
+    if (aim > 0) std::printf("; aim %.2fx: %s", aim, ratio <= aim ? "met" : "over");
+    std::printf("\n");
+}
+
+// "label: 84.0 ms (median of 7; the host took 1% of the round); aim 300 ms: met".
+inline void printFigure(const char* label, const std::string& name, double aimMs = 0) {
+    const auto f = figures().find(name);
+    if (f == figures().end() || f->second.samples.empty()) {
+        std::printf("%s: not measured\n", label);
+        return;
+    }
+    std::printf("%s: %.1f ms%s", label, f->second.median(), roundNote(f->second).c_str());
+    if (aimMs > 0) std::printf("; aim %.0f ms: %s", aimMs, f->second.median() <= aimMs ? "met" : "over");
+    std::printf("\n");
 }
 
 } // namespace tarvik::bench
