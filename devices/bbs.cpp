@@ -2,7 +2,7 @@
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
-#include "platform/win/webbrowser.h"
+#include "platform/web/webbrowser.h"
 
 #include <QToolBar>
 #include <QToolButton>

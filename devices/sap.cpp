@@ -5,7 +5,7 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
-#include "platform/win/webbrowser.h"
+#include "platform/web/webbrowser.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "core/testing/loggedinclient.h"
 #include "devices/bbs.h"
 #include "devices/sap.h"
-#include "platform/win/fakewebbrowser.h"
+#include "platform/web/fakewebbrowser.h"
 #include "platform/devices/loopbackgateway.h"
 #include "platform/win/inifile.h"
 #include "platform/ui/dialogs.h"
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QTextBrowser>
 #include <QToolButton>
 
 using namespace tarvik;
@@ -25,13 +24,20 @@ using namespace tarvik::testing;
 
 namespace {
 
+// The session cookie of the portal at that host and port. A browser sends a host's cookies to each
+// of its ports, and the portals of the tests are servers on ports of one host.
+QByteArray portalSession(const LoopbackHttpServer::Request& r) {
+    return "portal_session=ok" + r.headers.value("host").split(':').value(1);
+}
+
 // A portal: its entry page asks for the logon until the session cookie comes back.
 LoopbackHttpServer::Answer portalPage(const LoopbackHttpServer::Request& r, const QByteArray& logonAction) {
     LoopbackHttpServer::Answer a;
+    a.contentType = "text/html; charset=utf-8";
     if (r.method == "POST") {
-        a.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("portal_session=ok; Path=/"));
+        a.headers << qMakePair(QByteArray("Set-Cookie"), portalSession(r) + "; Path=/");
         a.body = "<p>登录成功</p>";
-    } else if (r.headers.value("cookie").contains("portal_session=ok")) {
+    } else if (r.headers.value("cookie").contains(portalSession(r))) {
         a.body = "<h1>门户首页</h1>";
     } else {
         a.body = "<form name=\"logonForm\" method=\"post\" action=\"" + logonAction +
@@ -76,6 +82,20 @@ class RightClickCounter : public QLineEdit {
     }
 };
 
+// Counts the mouse presses and context-menu requests that reach the widget it watches.
+class RightClickWatcher : public QObject {
+  public:
+    int right = 0, left = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ContextMenu) ++right;
+        if (e->type() == QEvent::MouseButtonPress)
+            ++(static_cast<QMouseEvent*>(e)->button() == Qt::RightButton ? right : left);
+        return false;
+    }
+};
+
 } // namespace
 
 TEST_F(PortalTest, LogsOnAtTheConfiguredHostThenShowsThePortalWithoutRightClicks) {
@@ -97,8 +117,8 @@ TEST_F(PortalTest, LogsOnAtTheConfiguredHostThenShowsThePortalWithoutRightClicks
     EXPECT_EQ(site.requests[0].method, "GET");
     EXPECT_EQ(site.requests[1].method, "POST");
     EXPECT_EQ(site.requests[1].body, "j_user=d100001&j_password=s3cret%261");
-    EXPECT_EQ(site.requests[2].headers.value("cookie"), "portal_session=ok") << "the portal opens logged on";
-    EXPECT_TRUE(qobject_cast<QTextBrowser*>(portal.WebBrowser1->view())->toPlainText().contains(QStringLiteral("门户首页")));
+    EXPECT_EQ(site.requests[2].headers.value("cookie"), portalSession(site.requests[2])) << "the portal opens logged on";
+    EXPECT_TRUE(portal.WebBrowser1->Text().contains(QStringLiteral("门户首页")));
 
     // Right-clicks inside the portal window are thrown away; other windows keep theirs, and once the
     // portal is gone nothing is blocked.
@@ -112,6 +132,17 @@ TEST_F(PortalTest, LogsOnAtTheConfiguredHostThenShowsThePortalWithoutRightClicks
     QApplication::sendEvent(inside, &left);
     EXPECT_EQ(inside->menus, 0);
     EXPECT_EQ(inside->presses, 0);
+    // The page's own widget (where the engine takes its mouse) hears of no right-click either.
+    QWidget* page = portal.WebBrowser1->view()->focusProxy();
+    ASSERT_NE(page, nullptr);
+    RightClickWatcher watcher;
+    page->installEventFilter(&watcher);
+    QApplication::sendEvent(page, &menu);
+    QApplication::sendEvent(page, &press);
+    QApplication::sendEvent(page, &left);
+    EXPECT_EQ(watcher.right, 0);
+    EXPECT_EQ(watcher.left, 1);
+    page->removeEventFilter(&watcher);
     QApplication::sendEvent(&box, &menu);
     QApplication::sendEvent(&box, &press);
     EXPECT_EQ(box.menus, 2) << "outside the portal, right-clicks work while it is open";
@@ -131,6 +162,7 @@ TEST_F(PortalTest, TheAccountGoesNowhereElse) {
     LoopbackHttpServer site([&](const LoopbackHttpServer::Request& r) {
         if (r.target == "/moved/irj/portal") {
             LoopbackHttpServer::Answer a;
+        a.contentType = "text/html; charset=utf-8";
             a.status = 302;
             a.headers << qMakePair(QByteArray("Location"), elsewhere.url("/irj/portal").toEncoded());
             return a;

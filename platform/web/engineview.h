@@ -20,6 +20,8 @@ class EngineView {
     // The view, a child of the parent it was made for; the EngineView goes with it.
     virtual QWidget* widget() const = 0;
     virtual void load(const QUrl& url) = 0;
+    // Shows a page of the client's own (a message), as a finished load.
+    virtual void setHtml(const QString& html) = 0;
     virtual QUrl url() const = 0;
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
@@ -32,7 +34,11 @@ class EngineView {
     virtual void runScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
 
     std::function<void()> loadStarted;
+    // Every load that ends, also one stopped or replaced by another (ok false).
     std::function<void(bool ok)> loadFinished;
+    // A load of the top document that reached its end (ok) or failed, with its address; one stopped
+    // or replaced by another is not told here.
+    std::function<void(bool ok, const QUrl& url)> loadCompleted;
 };
 
 // The engine's library, loaded on first use; PageError (webpage.h) when it cannot be loaded.

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -26,9 +27,15 @@ class View : public tarvik::EngineView {
         QObject::connect(view_, &QWebEngineView::loadFinished, [this](bool ok) {
             if (loadFinished) loadFinished(ok);
         });
+        QObject::connect(view_->page(), &QWebEnginePage::loadingChanged, [this](const QWebEngineLoadingInfo& info) {
+            const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+            if (loadCompleted && (ok || info.status() == QWebEngineLoadingInfo::LoadFailedStatus))
+                loadCompleted(ok, info.url());
+        });
     }
     QWidget* widget() const override { return view_; }
     void load(const QUrl& url) override { view_->load(url); }
+    void setHtml(const QString& html) override { view_->setHtml(html); }
     QUrl url() const override { return view_->url(); }
     bool canGoBack() const override { return view_->history()->canGoBack(); }
     bool canGoForward() const override { return view_->history()->canGoForward(); }

@@ -3,7 +3,7 @@
 // Browsers that tests drive: while a FakeWebBrowsers lives, every browser the client creates is a
 // FakeWebBrowser that records its calls and shows the pages the test hands it.
 
-#include "platform/win/webbrowser.h"
+#include "platform/web/webbrowser.h"
 
 #include <QLabel>
 #include <QList>
@@ -57,6 +57,7 @@ class FakeWebBrowser : public WebBrowser {
         calls << QStringLiteral("Submit(%1)").arg(form.name);
         submitted << form;
     }
+    QString Text() const override { return view_->text(); }
 
   private:
     QLabel* view_;

@@ -2,9 +2,11 @@
 
 // The embedded web browser of the forms that show web pages inside the client: navigation with a
 // history, the page's forms by name with their fields, and submitting a form. The browser of the run
-// shows a page's text in a text view and speaks HTTP through Qt Network; every browser of the run
-// keeps its cookies in one jar, so that a logon made in one is known to the others. Tests install
-// a factory of their own.
+// is a view of the web engine (engineview.h: loaded with the first page), with the page's scripts;
+// it reads the forms of each page once the page has loaded, asynchronously, and then tells that the
+// document is complete. Every browser of the run keeps its cookies in one jar, so that a logon made
+// in one is known to the others. Only web addresses (http, https) are opened. Tests install a
+// factory of their own.
 
 #include <QObject>
 #include <QPair>
@@ -28,10 +30,6 @@ struct HtmlForm {
     QString value(const QString& element) const;
 };
 
-// The forms of an HTML page, as a browser sees them (inputs of type submit, button, reset and image,
-// and fields without a name, are not sent and not kept).
-QVector<HtmlForm> ParseHtmlForms(const QString& html);
-
 class WebBrowser : public QObject {
     Q_OBJECT
   public:
@@ -46,10 +44,16 @@ class WebBrowser : public QObject {
     // Stops loading: a page still on its way is not shown and no completion is signalled for it.
     virtual void Stop() = 0;
     virtual QUrl LocationURL() const = 0;
-    // The shown page's form of that name; null when the page has none.
+    // The shown page's form of that name (or id), as the page held it when it had loaded, with the
+    // fields a browser sends (inputs of type submit, button, reset, image and file, unchecked boxes
+    // and fields without a name left out); null when the page has none.
     virtual HtmlForm* Form(const QString& name) = 0;
-    // Sends the form to its action (relative to the shown page) by its method, with its fields.
+    // Sends the form to its action (relative to the shown page) by its method, with its fields: the
+    // page's form of that name with those values (fields it lacks added), else a form of those
+    // fields alone.
     virtual void Submit(const HtmlForm& form) = 0;
+    // The shown page's text, as its document read when it had loaded.
+    virtual QString Text() const = 0;
 
   signals:
     // A page has finished loading (also one that failed: it shows the failure and holds no form).

@@ -1,8 +1,10 @@
-#include "platform/win/webbrowser.h"
+// The browser of the run on the web engine: the fields a browser sends of each form (as the page's
+// scripts leave them), pages, history, submitted forms, the cookies every browser shares, what is
+// not fetched and a stopped page.
+#include "platform/web/webbrowser.h"
 #include "platform/devices/loopbackgateway.h"
 
 #include <QSignalSpy>
-#include <QTextBrowser>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -26,7 +28,7 @@ QUrl nextPage(WebBrowser& b) {
 
 } // namespace
 
-// What a browser would send of each form.
+// What a browser would send of each form, read from the page once it has loaded.
 TEST(HtmlForms, TheFieldsABrowserSends) {
     const struct {
         const char* html;
@@ -45,17 +47,33 @@ TEST(HtmlForms, TheFieldsABrowserSends) {
          "<option>甲</option><option>乙</option></select><textarea name=t>a&lt;b</textarea></form>",
          "s", "get", "", "k=2&m=甲&t=a<b"},
         {"<form name=unclosed action=next><input name=q value=1>", "unclosed", "get", "next", "q=1"},
+        // The page's own scripts have run: what they put in a field is what is sent.
+        {"<form name=js><input name=token><input name=gone value=1 disabled></form>"
+         "<script>document.forms.js.token.value = 'set ' + (1 + 1);</script>",
+         "js", "get", "", "token=set 2"},
     };
-    for (const auto& c : cases) {
+    LoopbackHttpServer site([&](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Answer a;
+        a.contentType = "text/html; charset=utf-8";
+        a.body = cases[r.target.mid(1).toInt()].html;
+        return a;
+    });
+    QWidget host;
+    WebBrowser* b = CreateWebBrowser(&host);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.html);
-        const QVector<HtmlForm> forms = ParseHtmlForms(QString::fromUtf8(c.html));
-        ASSERT_EQ(forms.size(), 1);
-        EXPECT_EQ(forms[0].name, QString::fromUtf8(c.name));
-        EXPECT_EQ(forms[0].method, QString::fromUtf8(c.method));
-        EXPECT_EQ(forms[0].action, QString::fromUtf8(c.action));
-        EXPECT_EQ(fieldsOf(forms[0]), QString::fromUtf8(c.fields));
+        b->Navigate(site.url("/" + QByteArray::number(qulonglong(i))));
+        nextPage(*b);
+        const HtmlForm* form = b->Form(QString::fromUtf8(c.name));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->name, QString::fromUtf8(c.name));
+        EXPECT_EQ(form->method, QString::fromUtf8(c.method));
+        EXPECT_EQ(form->action, QString::fromUtf8(c.action));
+        EXPECT_EQ(fieldsOf(*form), QString::fromUtf8(c.fields));
     }
-    HtmlForm f = ParseHtmlForms(QStringLiteral("<form name=a><input name=x></form>")).value(0);
+    HtmlForm f;
+    f.fields = {{"x", ""}};
     EXPECT_TRUE(f.setValue(QStringLiteral("x"), QStringLiteral("1")));
     EXPECT_FALSE(f.setValue(QStringLiteral("y"), QStringLiteral("1"))) << "no such element";
     EXPECT_EQ(f.value(QStringLiteral("x")), QStringLiteral("1"));
@@ -65,6 +83,7 @@ TEST(HtmlForms, TheFieldsABrowserSends) {
 TEST(WebBrowser, NavigatesKeepsHistorySubmitsAndSharesCookies) {
     LoopbackHttpServer site([](const LoopbackHttpServer::Request& r) {
         LoopbackHttpServer::Answer a;
+        a.contentType = "text/html; charset=utf-8";
         if (r.target == "/login") {
             a.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc; Path=/"));
             a.body = "<p>welcome</p>";
@@ -84,7 +103,7 @@ TEST(WebBrowser, NavigatesKeepsHistorySubmitsAndSharesCookies) {
     EXPECT_FALSE(b->GoBack()) << "no history yet";
     b->Navigate(site.url("/"));
     EXPECT_EQ(nextPage(*b), site.url("/"));
-    EXPECT_NE(qobject_cast<QTextBrowser*>(b->view())->toPlainText().indexOf(QStringLiteral("/")), -1);
+    EXPECT_TRUE(b->Text().contains(QStringLiteral("/")));
     EXPECT_EQ(b->Form(QStringLiteral("nothing")), nullptr);
     ASSERT_NE(b->Form(QStringLiteral("LOGON")), nullptr) << "found as the document finds it";
     EXPECT_FALSE(b->GoBack());
@@ -100,7 +119,11 @@ TEST(WebBrowser, NavigatesKeepsHistorySubmitsAndSharesCookies) {
     EXPECT_FALSE(b->GoForward());
     b->Refresh();
     EXPECT_EQ(nextPage(*b), site.url("/second"));
-    EXPECT_EQ(site.requests.size(), 5);
+    // Back and forward show the pages the browser kept, as a browser does; 刷新 asks again.
+    QByteArrayList targets;
+    for (const LoopbackHttpServer::Request& r : site.requests)
+        targets << r.target;
+    EXPECT_EQ(targets, QByteArrayList({"/", "/second", "/second"}));
 
     ASSERT_NE(b->Form(QStringLiteral("search")), nullptr);
     HtmlForm search = *b->Form(QStringLiteral("search"));
@@ -143,6 +166,7 @@ TEST(WebBrowser, NavigatesKeepsHistorySubmitsAndSharesCookies) {
 TEST(WebBrowser, OtherSchemesAndStoppedPages) {
     LoopbackHttpServer site([](const LoopbackHttpServer::Request& r) {
         LoopbackHttpServer::Answer a;
+        a.contentType = "text/html; charset=utf-8";
         if (r.target == "/never") a.status = 0;
         a.body = "<p>page " + r.target + "</p>";
         return a;
@@ -151,7 +175,7 @@ TEST(WebBrowser, OtherSchemesAndStoppedPages) {
     WebBrowser* b = CreateWebBrowser(&host);
     b->Navigate(QUrl(QStringLiteral("file:///etc/passwd")));
     EXPECT_EQ(nextPage(*b).scheme(), QStringLiteral("file"));
-    EXPECT_TRUE(qobject_cast<QTextBrowser*>(b->view())->toPlainText().startsWith(QStringLiteral("无法打开网页")));
+    EXPECT_TRUE(b->Text().startsWith(QStringLiteral("无法打开网页")));
     EXPECT_TRUE(site.requests.isEmpty());
 
     QSignalSpy done(b, &WebBrowser::DocumentComplete);
