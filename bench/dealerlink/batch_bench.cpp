@@ -1,6 +1,7 @@
 // The query form's batch: 500 showroom receptions of the iCrEAM stand-in taken into the showroom
 // traffic in one go, as the demo administrator of a 斯柯达 dealer, the application server in
 // process (aim: 5 s).
+#include "bench/benchfigures.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/testing/loggedinclient.h"
@@ -11,6 +12,7 @@
 #include "prospects/klnr.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDate>
 #include <QDateEdit>
 #include <QTemporaryDir>
@@ -71,8 +73,12 @@ void BM_ReceptionBatch(benchmark::State& state) {
         query.kdrq2_dtp->setDate(QDate::currentDate());
         query.cx_btnClick();
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         query.piLiang_sbtClick();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
         state.PauseTiming();
+        bench::figures()["batch"] = ms;
         stored = client.server()
                      .scalar(QStringLiteral("select count(*) from klb where dh like '1370000%'"))
                      .toInt();
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    bench::printFigure("the batch of 500 receptions into the traffic table", "batch", 5000);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,9 @@
 // The iCrEAM answers: an answer of 2,000 rows of 60 attributes read and turned into a dataset of
 // 40-character texts (aim: 0.2 s).
+#include "bench/benchfigures.h"
 #include "dealerlink/outsidesystem.h"
+
+#include <QElapsedTimer>
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -30,9 +33,12 @@ void BM_AnswerIntoDataset(benchmark::State& state) {
     Tcopy_iCrEAM_f engine;
     ClientDataSet target;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         engine.LoadResponseXml(text);
         engine.XmlDatasetToClientDataSet(QStringLiteral("TT_POTENTIAL_CUSTOMER"), target);
         benchmark::DoNotOptimize(target.RecordCount());
+        bench::figures()["answer into dataset"] = double(clock.nsecsElapsed()) / 1e6;
     }
     state.counters["rows"] = target.RecordCount();
     state.counters["answer_MB"] = double(text.toUtf8().size()) / (1024 * 1024);
@@ -65,6 +71,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    bench::printFigure("an answer of 2,000 rows x 60 attributes into a dataset", "answer into dataset", 200);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 // (the list and its visit tabs read again by then); the reception keeps the editor's default test-drive
 // answer "是", so its test-drive record is written too. The aim is 300 ms on the demo.
 #include "app/allforms.h"
+#include "bench/benchfigures.h"
 #include "core/datam.h"
 #include "core/mainf.h"
 #include "core/pub.h"
@@ -26,6 +27,7 @@ using namespace tarvik::testing;
 
 namespace {
 
+constexpr double kAimMs = 300;
 const char* const kNotes20 = "客户想买一辆家用轿车比较关注油耗和空间预算十五万";
 
 LoginAs operatorNamed(const QString& name) {
@@ -134,6 +136,7 @@ void BM_SaveNewProspect(benchmark::State& state, QString op) {
             return;
         }
         state.SetIterationTime(ms / 1e3);
+        bench::figures()["save " + op.toStdString()] = ms;
     }
 }
 
@@ -150,6 +153,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(8);
     benchmark::RunSpecifiedBenchmarks();
+    for (const char* op : {"管理员", "张伟"})
+        bench::printFigure((std::string("a new showroom prospect saved as ") + op).c_str(), std::string("save ") + op,
+                           kAimMs);
     session().reset();
     benchmark::Shutdown();
     return 0;
