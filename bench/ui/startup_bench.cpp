@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
@@ -82,10 +83,13 @@ class Display {
         server_.waitForFinished(5000);
     }
     bool ok() const { return connection_ != nullptr; }
+    bool ended = false; // the program waited for ended (and was reaped) before its window was mapped
     const std::string& name() const { return name_; }
 
-    // Waits for a top-level window whose title passes `wanted` to be mapped; false after the time-out.
-    bool waitForMap(const std::function<bool(const QString&)>& wanted) {
+    // Waits for a top-level window whose title passes `wanted` to be mapped; false after the time-out
+    // or when the program ended first.
+    bool waitForMap(pid_t program, const std::function<bool(const QString&)>& wanted) {
+        ended = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapTimeoutMs);
         pollfd p{xcb_get_file_descriptor(connection_), POLLIN, 0};
         for (;;) {
@@ -99,8 +103,12 @@ class Display {
             if (xcb_connection_has_error(connection_)) return false;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
+            if (waitpid(program, nullptr, WNOHANG) == program) {
+                ended = true;
+                return false;
+            }
             if (left.count() <= 0) return false;
-            poll(&p, 1, int(left.count()));
+            poll(&p, 1, int(std::min<long long>(left.count(), 100)));
         }
     }
 
@@ -206,10 +214,12 @@ double timeToMap(const QString& program, const QStringList& args, const std::fun
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    const bool mapped = display().waitForMap(wanted);
+    const bool mapped = display().waitForMap(pid, wanted);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    if (!display().ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
     return mapped ? ms : -1;
 }
 
