@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QUrl>
@@ -468,6 +469,42 @@ void TestServer::exec(const QString& sqlScript) {
 
 QVariant TestServer::scalar(const QString& sql, const QVariantList& positional) {
     return db().scalar(sql, positional);
+}
+
+QString TestServer::rows(const QString& sql, const QVariantList& positional, const QString& columnSeparator,
+                         const QString& rowSeparator) {
+    auto st = db().query(sql, positional);
+    QStringList rows;
+    while (st && st->step()) {
+        QStringList values;
+        for (int i = 0; i < st->columnCount(); ++i) {
+            QString t;
+            switch (st->kind(i)) {
+            case ValueKind::Null:
+                break;
+            case ValueKind::Integer:
+                t = QString::number(st->intValue(i));
+                break;
+            case ValueKind::Real:
+                t = QString::number(st->realValue(i), 'f', QLocale::FloatingPointShortest);
+                break;
+            case ValueKind::Text: {
+                t = st->textValue(i);
+                qsizetype end = t.size();
+                while (end > 0 && t[end - 1] == QLatin1Char(' '))
+                    --end;
+                t.truncate(end);
+                break;
+            }
+            case ValueKind::Blob:
+                t = QString::fromLatin1(st->blobValue(i).toHex());
+                break;
+            }
+            values << t;
+        }
+        rows << values.join(columnSeparator);
+    }
+    return rows.join(rowSeparator);
 }
 
 } // namespace tarvik

@@ -85,6 +85,19 @@ class TestServer {
     Database& db();
     void exec(const QString& sqlScript);
     QVariant scalar(const QString& sql, const QVariantList& positional = {});
+    // A query's rows as one text for comparing, the same on both backends: each row's values joined by
+    // columnSeparator, the rows by rowSeparator. Numbers are written as numbers (a numeric(18,2) of
+    // 31500 reads "31500" where "||" writes "31500.00" on PostgreSQL and "31500.0" for SQLite's real),
+    // text without the blanks PostgreSQL pads a char(n) with, a blob in hex, null as empty. Without an
+    // order by the backends return rows in orders of their own.
+    //   ts.rows("select bh, zt from jxs_qxk where dph = ? order by bh", {vin}, ":", ",")  // "1:0,2:1"
+    QString rows(const QString& sql, const QVariantList& positional = {},
+                 const QString& columnSeparator = QStringLiteral("|"),
+                 const QString& rowSeparator = QStringLiteral(","));
+    QString rows(const QString& sql, const QString& columnSeparator,
+                 const QString& rowSeparator = QStringLiteral(",")) {
+        return rows(sql, {}, columnSeparator, rowSeparator);
+    }
 
     // Adds a step to the template (a small fixture shared by the program's tests). Call before the
     // first TestServer of the program is created.

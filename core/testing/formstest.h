@@ -56,6 +56,11 @@ class FormsTest : public LoggedInTest {
     int count(const QString& sql) { return client().server().scalar(sql).toInt(); }
     QString text(const QString& sql) { return client().server().scalar(sql).toString().trimmed(); }
     void exec(const QString& sql) { client().server().exec(sql); }
+    // A query's rows as one text, the same on both backends (see TestServer::rows).
+    QString rows(const QString& sql, const QString& columnSeparator = QStringLiteral("|"),
+                 const QString& rowSeparator = QStringLiteral(",")) {
+        return client().server().rows(sql, columnSeparator, rowSeparator);
+    }
 
     FormRegistry registry_;
 };

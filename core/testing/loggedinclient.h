@@ -15,8 +15,9 @@
 
 #include "core/datam.h"
 #include "core/datam2.h"
-#include "testing/testserver.h"
 #include "platform/testing/ui/scripteddialogs.h"
+#include "testing/testparams.h"
+#include "testing/testserver.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -44,6 +44,10 @@ class CardsTest : public LoggedInTest {
             out << ds->FieldByName(QString::fromLatin1(field)).AsString().trimmed();
         return out;
     }
+    QString balance000451() {
+        return client().server().rows(QStringLiteral("select KYYE, LJCZYE from T_ICXX where ICBH = '000451'"),
+                                      "/");
+    }
 };
 
 } // namespace
@@ -346,15 +350,15 @@ TEST_F(CardsTest, AnIssuedCardHoldsWhatItsRowAndLedgerHold) {
     EXPECT_EQ(card.KYJF, QStringLiteral("10"));
     EXPECT_EQ(card.KHMC, QStringLiteral("何先生"));
     auto& db = client().server();
-    EXPECT_EQ(db.scalar("select KYYE || '/' || LJCZYE || '/' || KYJF || '/' || ZT || '/' || IDNO from T_ICXX where ICBH = "
-                        "'000458'")
-                  .toString(),
-              QStringLiteral("550/500/10/1/305419999"));
-    EXPECT_EQ(db.scalar("select group_concat(SRJE || FKFS || KXXZ || WTSH, ',') from (select * from T_ZMWL where WTSH = "
-                        "'IC05419999' order by SRJE)")
-                  .toString(),
-              QStringLiteral("50赠送充值赠送IC05419999,500现金服务卡充值IC05419999"));
-    EXPECT_EQ(db.scalar("select JF || BZ from T_CLXX_JF where WTSH = 'IC05419999'").toString(),
+    EXPECT_EQ(
+        db.rows(QStringLiteral("select KYYE, LJCZYE, KYJF, ZT, IDNO from T_ICXX where ICBH = '000458'"), "/"),
+        QStringLiteral("550/500/10/1/305419999"));
+    EXPECT_EQ(
+        db.rows(QStringLiteral(
+                    "select SRJE, FKFS, KXXZ, WTSH from T_ZMWL where WTSH = 'IC05419999' order by SRJE"),
+                "", ","),
+        QStringLiteral("50赠送充值赠送IC05419999,500现金服务卡充值IC05419999"));
+    EXPECT_EQ(db.rows(QStringLiteral("select JF, BZ from T_CLXX_JF where WTSH = 'IC05419999'"), ""),
               QStringLiteral("10购买充值服务卡，赠送积分10分"));
     EXPECT_EQ(db.scalar("select JFYE from T_CLXX where KHH = '100001000001'").toInt(), points + 10);
 }
@@ -471,8 +475,7 @@ TEST_F(CardsTest, EachRechargeCheckRefusesInOrder) {
         dialogs().expect(QString::fromUtf8(c.caption), QString::fromUtf8(c.text));
         EXPECT_FALSE(on.dialog.recharge());
     }
-    EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = '000451'").toString(),
-              QStringLiteral("1500/2000"));
+    EXPECT_EQ(balance000451(), QStringLiteral("1500/2000"));
     EXPECT_EQ(client().server().scalar("select count(*) from T_ZMWL where WTSH = 'IC05419896'").toInt(), 0);
 }
 
@@ -498,14 +501,13 @@ TEST_F(CardsTest, RechargesAndReversalsMoveCardRowAndLedgerAlike) {
         on.dialog.Reverse_chk->setChecked(c.reverse);
         dialogs().expectInfo(QStringLiteral("充值服务卡充值成功！  "));
         EXPECT_TRUE(on.dialog.recharge());
-        EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = '000451'").toString(),
-                  QString::fromLatin1(c.row));
+        EXPECT_EQ(balance000451(), QString::fromLatin1(c.row));
         EXPECT_EQ(cardInReader().KYYE, QString::fromLatin1(c.card));
     }
-    EXPECT_EQ(client().server().scalar("select group_concat(SRJE || KXXZ, ',') from (select * from T_ZMWL where WTSH = "
-                                       "'IC05419896' order by lsh)")
-                  .toString(),
-              QStringLiteral("500服务卡充值,50充值赠送,-200服务卡充值"));
+    EXPECT_EQ(
+        client().server().rows(
+            QStringLiteral("select SRJE, KXXZ from T_ZMWL where WTSH = 'IC05419896' order by lsh"), "", ","),
+        QStringLiteral("500服务卡充值,50充值赠送,-200服务卡充值"));
 }
 
 TEST_F(CardsTest, AFailingRechargeRecordLeavesTheRowAndTheCardAsBefore) {
@@ -518,8 +520,7 @@ TEST_F(CardsTest, AFailingRechargeRecordLeavesTheRowAndTheCardAsBefore) {
     on.dialog.CZJE->setText(QStringLiteral("500"));
     dialogs().expectError(QStringLiteral("充值服务卡充值失败，请重试！  "));
     EXPECT_FALSE(on.dialog.recharge());
-    EXPECT_EQ(client().server().scalar("select KYYE || '/' || LJCZYE from T_ICXX where ICBH = '000451'").toString(),
-              QStringLiteral("1500/2000"));
+    EXPECT_EQ(balance000451(), QStringLiteral("1500/2000"));
     EXPECT_EQ(cardText(cardInReader()), before);
 }
 
@@ -537,10 +538,11 @@ TEST_F(CardsTest, AReissuedCardCarriesTheOldBalanceAndTheOldRowIsCancelled) {
     auto& db = client().server();
     EXPECT_EQ(db.scalar("select ZT || '/' || BBKID from T_ICXX where ICBH = '000451'").toString(),
               QStringLiteral("2/305419999"));
-    EXPECT_EQ(db.scalar("select KYYE || '/' || KYJF || '/' || ZT || '/' || KHMC from T_ICXX where IDNO = '305419999'")
-                  .toString(),
-              QStringLiteral("1500/80/1/何先生"));
-    EXPECT_EQ(db.scalar("select SRJE || KXXZ from T_ZMWL where WTSH = 'IC05419896'").toString(), QStringLiteral("20补卡费用"));
+    EXPECT_EQ(
+        db.rows(QStringLiteral("select KYYE, KYJF, ZT, KHMC from T_ICXX where IDNO = '305419999'"), "/"),
+        QStringLiteral("1500/80/1/何先生"));
+    EXPECT_EQ(db.rows(QStringLiteral("select SRJE, KXXZ from T_ZMWL where WTSH = 'IC05419896'"), ""),
+              QStringLiteral("20补卡费用"));
     const CardFields card = cardInReader();
     EXPECT_EQ(card.KYYE, QStringLiteral("1500.00"));
     EXPECT_EQ(card.KYJF, QStringLiteral("80"));

@@ -46,9 +46,8 @@ class Rebates : public StockFormTest {
         exec("delete from jxsfl where jxsh = '100001' and dph like 'LYLD%'");
     }
     QStringList rebateRows(const char* where = "1 = 1") {
-        return value(S("select group_concat(dph || '|' || fllx || '|' || zt || '|' || cast(je as integer), ',') "
-                       "from (select * from jxsfl where %1 order by dph, fllx) v")
-                         .arg(QString::fromUtf8(where)))
+        return rows(S("select dph, fllx, zt, je from jxsfl where %1 order by dph, fllx")
+                        .arg(QString::fromUtf8(where)))
             .split(u',', Qt::SkipEmptyParts);
     }
     static void openTab(Tflgl_f& form, Tflgl_f::Tab tab) { form.PageControl1->setCurrentIndex(tab); }

@@ -88,9 +88,12 @@ TEST_F(Maintenance, TheOpenRowsAreConfirmedWithTheirNextCycleAndUndone) {
     });
     dialogs().expectInfo(S("维护已完成，数据保存成功！"));
     form.confirm_btnClick();
-    EXPECT_EQ(value("select group_concat(xmbh || '/' || rtrim(cs) || '/' || sjwhrq || '/' || rtrim(whr) || '/' || memo, ',') "
-                    "from (select * from kjwh where dph = 'LYLE3CA26TK000201' and rtrim(cs) = '1' order by xmbh) v"),
-              S("01/1/%1/管理员/已处理,02/1/%1/管理员/已处理").arg(serverDay_));
+    EXPECT_EQ(rows("select xmbh, cs, sjwhrq, whr, memo from kjwh where dph = 'LYLE3CA26TK000201' and "
+                   "rtrim(cs) = '1' "
+                   "order by xmbh",
+                   "/"),
+              S("01/1/%1/管理员/已处理,02/1/%1/管理员/已处理,03/1///").arg(serverDay_))
+        << "the unmarked item stays open";
     EXPECT_EQ(count("select count(*) from kjwh where dph = 'LYLE3CA26TK000201' and rtrim(cs) = '2' and "
                     "coalesce(sjwhrq, '') = ''"),
               2);
@@ -167,8 +170,7 @@ TEST_F(Maintenance, TheImportPlansKnownItemsOnlyAndWholly) {
                                     {{0, "NEW0000000000001"}, {1, S("车辆清洗")}, {2, "20270105"}}}));
     dialogs().expectInfo(S("   信息导入成功！    "));
     EXPECT_TRUE(form.importFile(path));
-    EXPECT_EQ(value("select group_concat(xmbh || '/' || rtrim(cs) || '/' || jhwhrq, ',') from (select * from kjwh "
-                    "where dph = 'NEW0000000000001' order by xmbh) v"),
+    EXPECT_EQ(rows("select xmbh, cs, jhwhrq from kjwh where dph = 'NEW0000000000001' order by xmbh", "/"),
               QStringLiteral("01/1/20261231,03/1/20270105"));
     // The same plans again: the key refuses them, and nothing of the file is written.
     dialogs().expect(S("警告"), S("   信息导入失败！    "));

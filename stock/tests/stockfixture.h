@@ -16,6 +16,10 @@ class StockFormTest : public LoggedInTest {
   protected:
     void expectBox(const char* text, const char* caption = "提示") { dialogs().expect(S(caption), S(text)); }
     QString value(const QString& sql) { return client().server().scalar(sql).toString(); }
+    QString rows(const QString& sql, const QString& columnSeparator = QStringLiteral("|"),
+                 const QString& rowSeparator = QStringLiteral(",")) {
+        return client().server().rows(sql, columnSeparator, rowSeparator);
+    }
     int count(const QString& sql) { return client().server().scalar(sql).toInt(); }
     void exec(const QString& sql) { client().server().exec(sql); }
     // The trimmed values of one field over every row of a dataset, in order.

@@ -34,9 +34,8 @@ class Damage : public StockFormTest {
         ServerDateCompact = QStringLiteral("20261217");
     }
     QString records(const char* dph) {
-        return value(S("select group_concat(bh || ':' || zt, ',') from (select bh, zt from jxs_qxk where dph = '%1' "
-                       "order by bh) v")
-                         .arg(QLatin1String(dph)));
+        return rows(S("select bh, zt from jxs_qxk where dph = '%1' order by bh").arg(QLatin1String(dph)),
+                    S(":"));
     }
     // The list searched over December with the check type given.
     void searchList(Txxclf& list, const char* type = "入库检查") {
