@@ -29,7 +29,7 @@ namespace {
 using tarvik::S;
 
 // Rows of the fields named; every value as text.
-std::unique_ptr<ClientDataSet> rows(const QStringList& fields, const QVector<QStringList>& values) {
+std::unique_ptr<ClientDataSet> dataSetOf(const QStringList& fields, const QVector<QStringList>& values) {
     auto ds = std::make_unique<ClientDataSet>();
     for (const QString& f : fields)
         ds->AddFieldDef(f, FieldType::String, 60);
@@ -161,7 +161,7 @@ TEST_F(WebCopy, LabourItemsFillEightRowsAndLeaveTheSourceOnTheEighth) {
         items << QStringList{QStringLiteral("GW%1").arg(i), S(" 更换机油%1 ").arg(i), QStringLiteral("G"),
                              QStringLiteral("%1.5").arg(i),
                              i == 1 ? QStringLiteral("True") : QStringLiteral("False")};
-    auto source = rows({"GWBH", "GWMC", "gsbz", "SSGF", "YKJBZ"}, items);
+    auto source = dataSetOf({"GWBH", "GWMC", "gsbz", "SSGF", "YKJBZ"}, items);
     page->add(kWorkFrame, QStringLiteral("srvRadioList"), QStringLiteral("INPUT"), QStringLiteral("radio"));
     for (int i = 0; i < 8; ++i) {
         const QString n = QString::number(i);
@@ -212,7 +212,7 @@ TEST_F(WebCopy, PartRowsFollowThePartsReportBox) {
     };
     for (const Case& c : {Case{nullptr, 7}, Case{"零件报告", 5}, Case{"其他", 9}}) {
         SCOPED_TRACE(c.rows);
-        auto source = rows({"CLH", "SL", "clmc", "CKJ"}, parts);
+        auto source = dataSetOf({"CLH", "SL", "clmc", "CKJ"}, parts);
         auto& doc = page->documents[kWorkFrame];
         doc.erase(std::remove_if(doc.begin(), doc.end(), [](auto& e) { return e.name == "Parts"; }),
                   doc.end());
@@ -224,7 +224,7 @@ TEST_F(WebCopy, PartRowsFollowThePartsReportBox) {
         EXPECT_EQ(value("sellingPrice0"), QStringLiteral("25"));
     }
     // A page without the rows is the reception page's message for 广汽丰田.
-    auto source = rows({"CLH", "SL", "clmc", "CKJ"}, parts);
+    auto source = dataSetOf({"CLH", "SL", "clmc", "CKJ"}, parts);
     page->documents[kWorkFrame].clear();
     dialogs().expectInfo(S("请启动”广汽丰田汽车销售系统“，并切换到“接待”界面"));
     EXPECT_FALSE(FillGqftRepairParts(*source, *browser, nullptr));
@@ -262,9 +262,9 @@ TEST_F(WebCopy, TheVehiclePageTakesTheDashedPlateBirthDateAndNextServiceMonth) {
         SCOPED_TRACE(c.plate);
         page->writes.clear();
         auto vehicle =
-            rows(fields, {{"440101",   S("陈先生"), S("广州"), "020",    "139",   c.birth, S(c.plate),
-                           "LV1",      "X",         "AT",      "E1",     S("白"), "100",   S("钓鱼"),
-                           "20240501", "5000",      S(c.next), "510000", "a@b.c", S("IT")}});
+            dataSetOf(fields, {{"440101",   S("陈先生"), S("广州"), "020",    "139",   c.birth, S(c.plate),
+                                "LV1",      "X",         "AT",      "E1",     S("白"), "100",   S("钓鱼"),
+                                "20240501", "5000",      S(c.next), "510000", "a@b.c", S("IT")}});
         caller.show();
         EXPECT_TRUE(FillYqftVehiclePage(*vehicle, *browser, &caller));
         EXPECT_EQ(value("newRegisterNo"), S(c.dashed));
@@ -299,7 +299,7 @@ TEST_F(WebCopy, ReadingAPageReadsEveryElementBeforeWritingAnyField) {
     const QStringList vehicleFields = {"CZMC",   "SJXM",   "SJ_SFZH", "SJ_BGDH", "SJ_JTDH", "SJ_DZ", "CPH",
                                        "dph",    "xh",     "bsxh",    "fdjh",    "CLYS",    "XSLC",  "GCRQ",
                                        "XCBYLC", "XCBYRQ", "BDH",     "TBRQ",    "BXDQ"};
-    auto target = rows(vehicleFields, {QStringList()});
+    auto target = dataSetOf(vehicleFields, {QStringList()});
     target->Edit();
     EXPECT_TRUE(ReadGqftPage(QStringLiteral("2"), *target, *browser, nullptr));
     EXPECT_EQ(target->FieldByName("XCBYRQ").AsString(), QStringLiteral("20270301"));
@@ -308,7 +308,7 @@ TEST_F(WebCopy, ReadingAPageReadsEveryElementBeforeWritingAnyField) {
     EXPECT_EQ(target->FieldByName("BXDQ").AsString(), QStringLiteral("usefulEndDate!"));
 
     // 一汽丰田 appends nothing to the month and leaves the insurance alone; it needs the birth date.
-    auto other = rows(vehicleFields, {QStringList()});
+    auto other = dataSetOf(vehicleFields, {QStringList()});
     other->Edit();
     EXPECT_FALSE(ReadYqftPage(QStringLiteral("2"), *other, *browser, nullptr)) << "no buyerYear on the page";
     page->addInputs(kWorkFrame, {"buyerYear", "buyerMonth", "buyerDate"});
@@ -320,7 +320,7 @@ TEST_F(WebCopy, ReadingAPageReadsEveryElementBeforeWritingAnyField) {
     auto& doc = page->documents[kWorkFrame];
     doc.erase(std::remove_if(doc.begin(), doc.end(), [](auto& e) { return e.name == "usefulEndDate"; }),
               doc.end());
-    auto untouched = rows(vehicleFields, {QStringList{"keep"}});
+    auto untouched = dataSetOf(vehicleFields, {QStringList{"keep"}});
     untouched->Edit();
     EXPECT_FALSE(ReadGqftPage(QStringLiteral("2"), *untouched, *browser, nullptr));
     EXPECT_EQ(untouched->FieldByName("CZMC").AsString(), QStringLiteral("keep"));
@@ -330,8 +330,8 @@ TEST_F(WebCopy, ReadingAPageReadsEveryElementBeforeWritingAnyField) {
 TEST_F(WebCopy, TheContractPagesFillTheirElementsInOrderUntilOneIsMissing) {
     const QStringList fields = {"yhmc", "sfzh",  "sf", "cs",    "yb", "dz",
                                 "dh",   "lxrdh", "cz", "email", "ck", "yjjcrq"};
-    auto contract = rows(fields, {{S("郑先生"), "4401", S("广东"), S("广州"), "510000", S("天河路1号"), "139",
-                                   "138", "020", "z@x.cn", "150000", " 20261230 "}});
+    auto contract = dataSetOf(fields, {{S("郑先生"), "4401", S("广东"), S("广州"), "510000", S("天河路1号"),
+                                        "139", "138", "020", "z@x.cn", "150000", " 20261230 "}});
     const QStringList yq = {"_fp_3",  "_fp_5",  "txtBuyerPrio",   "txtBuyerCity",   "_fp_6",
                             "_fp_7",  "_fp_8",  "_fp_9",          "_fp_10",         "_fp_11",
                             "_fp_12", "_fp_14", "txtNomineePrio", "txtNomineeCity", "_fp_15",
