@@ -417,14 +417,15 @@ QHash<QString, QString>& refusingTriggerTables() {
     return tables;
 }
 
-// A test's fault written as an SQLite trigger that refuses a write ("create trigger t before insert
-// on x [when cond] begin select raise(abort, 'why'); end", and "drop trigger t"), in PostgreSQL's form:
-// a trigger function raising the same words when the condition holds.
+// A test's fault written as an SQLite trigger that refuses a write ("create trigger t before insert|update
+// [of c] on x [when cond] begin select raise(abort, 'why'); end", and "drop trigger t"), in PostgreSQL's
+// form: a trigger function raising the same words when the condition holds.
 QString refusingTriggersForPostgres(QString sql) {
     static const QRegularExpression create(
-        QStringLiteral(R"(create\s+trigger\s+(?:\w+\.)?(\w+)\s+(before|after)\s+(insert|update|delete)\s+on\s+)"
-                       R"((?:(\w+)\.)?(\w+)(?:\s+for\s+each\s+row)?(?:\s+when\s+(.+?))?\s+begin\s+select\s+raise\s*\()"
-                       R"(\s*(?:abort|fail|rollback)\s*,\s*('(?:[^']|'')*')\s*\)\s*;\s*end\b)"),
+        QStringLiteral(
+            R"(create\s+trigger\s+(?:\w+\.)?(\w+)\s+(before|after)\s+(insert|update(?:\s+of\s+\w+(?:\s*,\s*\w+)*)?|delete)\s+on\s+)"
+            R"((?:(\w+)\.)?(\w+)(?:\s+for\s+each\s+row)?(?:\s+when\s+(.+?))?\s+begin\s+select\s+raise\s*\()"
+            R"(\s*(?:abort|fail|rollback)\s*,\s*('(?:[^']|'')*')\s*\)\s*;\s*end\b)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     for (qsizetype from = 0;;) {
         const QRegularExpressionMatch m = create.match(sql, from);

@@ -32,6 +32,11 @@ class ContractTest : public LoggedInTest {
     QString saveExpectingSuccess();
     QVariant scalar(const QString& sql);
     QString text(const QString& sql) { return scalar(sql).toString().trimmed(); }
+    // A query's rows as one text, the same on both backends (see TestServer::rows).
+    QString rows(const QString& sql, const QString& columnSeparator = QStringLiteral("|"),
+                 const QString& rowSeparator = QStringLiteral(",")) {
+        return client().server().rows(sql, columnSeparator, rowSeparator);
+    }
     int rebateRuns = 0;
     Txshtxjf* form = nullptr;
 };

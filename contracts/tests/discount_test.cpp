@@ -47,8 +47,7 @@ class Discounts : public ContractTest {
         form->close();
     }
     QString requests() {
-        return text(S("select group_concat(bh || ':' || coalesce(shjb, '') || ':' || zt, ',') from "
-                      "(select * from yhsh where htbh = '2612000003' order by bh)"));
+        return rows(S("select bh, shjb, zt from yhsh where htbh = '2612000003' order by bh"), S(":"));
     }
     Tyhshf* openList() {
         auto* list = new Tyhshf;

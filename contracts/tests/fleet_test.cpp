@@ -199,8 +199,8 @@ TEST_F(Fleet, OnlyTheDealersUnreviewedApplicationsAreDeleted) {
     dialogs().expectAnswer(S("提示"), S("确认要删除这份申请报告吗？"), true);
     dialogs().expectInfo(S("  该份申请报告删除成功。 "));
     list->deleteApplication();
-    EXPECT_EQ(text(S("select group_concat(zyh, ',') from (select zyh from dkhsqbg order by zyh)")), "D1,D3");
-    EXPECT_EQ(text(S("select group_concat(zyh, ',') from dkhsqnr")), "D3");
+    EXPECT_EQ(rows(S("select zyh from dkhsqbg order by zyh")), "D1,D3");
+    EXPECT_EQ(rows(S("select zyh from dkhsqnr order by zyh")), "D3");
     // The server keeps to the rule whatever the client asked.
     EXPECT_THROW(client().server().exec(S("exec wx_deldkhsq '100001', 'D1'")), std::exception);
     list->close();

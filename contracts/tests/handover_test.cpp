@@ -426,8 +426,11 @@ TEST_F(HandoverOverSocket, OfTwoWorkstationsHandingOneVehicleOverOnlyTheFirstSuc
     dialogs().clear();
     list->close();
     EXPECT_EQ(zt("H1"), "4");
-    EXPECT_EQ(text(S("select xsht.jcr || '|' || count(*) from xsht join khda on khda.htbh = xsht.htbh where xsht.htbh = 'H1'")),
-              S("李娜|1"));
+    EXPECT_EQ(
+        rows(S(
+            "select xsht.jcr, khda.dph from xsht join khda on khda.htbh = xsht.htbh where xsht.htbh = 'H1'")),
+        S("李娜|HVINH1"))
+        << "one customer record";
     EXPECT_EQ(text(S("select pf from khda where dph = 'HVINH1'")), S("满意"));
 }
 

@@ -289,8 +289,7 @@ TEST_F(Invoicing, AChangeRequestNeedsItsFieldsAndIsNumberedPerContract) {
         if (round == 1) exec(QStringLiteral("update fpxg set zt = '2'"));
     }
     EXPECT_EQ(
-        text(QStringLiteral("select group_concat(bh || ':' || fph_new || ':' || czymc || ':' || rq, ',') "
-                            "from (select * from fpxg order by bh)")),
+        rows(QStringLiteral("select bh, fph_new, czymc, rq from fpxg order by bh"), QStringLiteral(":")),
         S("1:FPN1:管理员:20261217,2:FPN2:管理员:20261217"));
 }
 

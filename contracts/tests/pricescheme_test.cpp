@@ -70,9 +70,7 @@ class PriceSchemes : public ContractTest {
         return out;
     }
     QString schemes() {
-        return text(S("select group_concat(x, ',') from (select yf || '|' || jxsh || '|' || lb || '|' || xh || '|' || "
-                      "cast(cast(xsj as integer) as varchar(20)) || '|' || rq || '|' || zt as x from xsjgfa "
-                      "order by jxsh, xh, lb)"));
+        return rows(S("select yf, jxsh, lb, xh, xsj, rq, zt from xsjgfa order by jxsh, xh, lb"));
     }
     // A sheet line: month, dealer, kind, series, model, then the sales price in column 12 and the date in 19.
     static QStringList line(const char* dealer, const char* kind, const char* model, const char* price,

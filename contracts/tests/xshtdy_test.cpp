@@ -435,7 +435,8 @@ TEST_F(PrintCentre, ChoosersRecordTheirCodes) {
 TEST_F(PrintCentre, SalesContractReportVariants) {
     client().server().exec(S("update jxsk set khyh = '中国工商银行杭州西湖支行', zh = '1202020109900012345' "
                              "where jxsh = '100001'"));
-    Txshtdyf* centre = open(false, {{"ygck", "98000"}, {"yfdj", ""}, {"xzfbh", S("是")}, {"fkfs", S("电汇")}});
+    // No prepayment: 预付定金 stays null, as a contract without one holds it.
+    Txshtdyf* centre = open(false, {{"ygck", "98000"}, {"xzfbh", S("是")}, {"fkfs", S("电汇")}});
     SiteCompanyName = QStringLiteral("Garrowby");
     line("赠送", "香薰", 1, 0);
     line("赠送", "脚垫", 2, 0);
