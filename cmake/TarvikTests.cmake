@@ -19,8 +19,6 @@ set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
   Activities.ItemsAreCheckedTotalledAndSavedWithTheNewApplication
   Deals.AnImportNumbersEveryRowOrWritesNothingNamingTheFailingRow
   Deals.PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose
-  DeliveryVisits.AnotherVisitFromTheSecondOfThreeTakesTheFourthNumber
-  DeliveryVisits.VisitsAreNumberedPerDealerAndVehicleWhereTheyAreWritten
   Listings.ContactsAreNumberedPerMonthAndListedPerCar
   NewCarGrossProfitRecords.ARecordIsSavedAndDeletedWithItsLines
   OnSite.AFailedSearchIsToldAndClearsTheWaitText
@@ -36,11 +34,8 @@ set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
   PlanForms.EachListFindsTheMonthsPlansOfTheDealerOnlyAfterTheSearch
   ProfileTest.ThePasswordChangesOnlyWithTheRightOldPasswordAndTwoEqualNewOnes
   ProfitAccounts.ANewRecordIsFiledUnderTheServerMonthWithItsFigures
-  Reminders.ExtractingAgainReplacesTheDaysRemindersOrKeepsThem
   Requests.AMonthsSalaryRowsAreKeyedByStaffCodeAndTheMonthMustExist
   UsedStock.ThePaymentFormRecordsEachSideBySignAndSettlesFromTheStoredState
-  Visits.AScoredVisitWeighsItsScoresAndRefusesOnesAboveTheStandard
-  Visits.AVisitIsRecordedWithItsAnswers
 )
 
 # tarvik_add_test(NAME SOURCES ... LIBS ...): one GoogleTest program, each test run by CTest.

@@ -755,8 +755,10 @@ TEST_F(Reminders, ExtractingAgainReplacesTheDaysRemindersOrKeepsThem) {
     dialogs().expectInfo(S("抽取提醒信息成功。"));
     list->extractClick();
     // the day's reminders of the server's own procedure: the birthday within the week
-    EXPECT_EQ(text(QStringLiteral("select group_concat(TXLB || '/' || DQRQ) from t_khgh where cqrq = '20261217'")),
-              S("生日提醒/20261219"));
+    EXPECT_EQ(
+        rows(QStringLiteral("select TXLB, DQRQ from t_khgh where cqrq = '20261217' order by TXLB, DQRQ"),
+             "/"),
+        S("生日提醒/20261219"));
     EXPECT_EQ(list->tx_cds->RecordCount(), 1);
     EXPECT_EQ(dialogs().pending(), 0);
     delete list;
@@ -928,8 +930,7 @@ TEST_F(Visits, AVisitIsRecordedWithItsAnswers) {
     EXPECT_EQ(text(QStringLiteral("select hflx || '/' || sfjy || '/' || sfts || '/' || wjlx || '/' || hfr || '/' || hfrq "
                                   "from khhf where dph = '%1'").arg(kOpen)),
               S("售后7天/1/0/交车满意度/管理员/20261217"));
-    EXPECT_EQ(text(QStringLiteral("select group_concat(bh || myd, ',') from (select bh, coalesce(myd, '') as myd "
-                                  "from hfwj where dph = '%1' order by bh)").arg(kOpen)),
+    EXPECT_EQ(rows(QStringLiteral("select bh, myd from hfwj where dph = '%1' order by bh").arg(kOpen), ""),
               S("01满意,02,03"));
     EXPECT_TRUE(due(list).isEmpty()); // the list searched again
     EXPECT_EQ(dialogs().pending(), 0);
@@ -965,9 +966,8 @@ TEST_F(Visits, AScoredVisitWeighsItsScoresAndRefusesOnesAboveTheStandard) {
     list->openClick();
     SiteCompanyName.clear();
     EXPECT_EQ(text(QStringLiteral("select zf from khhf where dph = '%1'").arg(kOpen)).toDouble(), 46.0);
-    EXPECT_EQ(text(QStringLiteral("select group_concat(bh || ':' || zzdf, ',') from (select bh, zzdf from hfwj where "
-                                  "dph = '%1' order by bh)").arg(kOpen)),
-              QStringLiteral("01:16.0,02:30.0,03:8.0"));
+    EXPECT_EQ(rows(QStringLiteral("select bh, zzdf from hfwj where dph = '%1' order by bh").arg(kOpen), ":"),
+              QStringLiteral("01:16,02:30,03:8"));
     EXPECT_EQ(dialogs().pending(), 0);
     delete list;
 }
@@ -1107,8 +1107,9 @@ class DeliveryVisits : public Archive {
         return list;
     }
     QString numbers() {
-        return text(QStringLiteral("select group_concat(bh || ':' || coalesce(yhyj, ''), ',') from (select bh, yhyj from "
-                                   "sjhf where dph = '%1' order by cast(bh as integer))").arg(kOpen));
+        return rows(QStringLiteral("select bh, yhyj from sjhf where dph = '%1' order by cast(bh as integer)")
+                        .arg(kOpen),
+                    ":");
     }
 };
 
