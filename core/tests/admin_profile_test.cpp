@@ -22,7 +22,7 @@ class ProfileTest : public LoggedInTest {
     QString stored() {
         return client()
             .server()
-            .scalar(QStringLiteral("select czymm from czy_jxs where czydm = '000001'"))
+            .scalar(QStringLiteral("select czymm from czy_jxs where jxsh = '100001' and czydm = '000001'"))
             .toString();
     }
 };
@@ -60,11 +60,12 @@ TEST_F(ProfileTest, ThePasswordChangesOnlyWithTheRightOldPasswordAndTwoEqualNewO
     dialogs().expectInfo(QStringLiteral("密码修改成功！"));
     form.OkClick();
     EXPECT_EQ(stored(), EncryptToHex(QStringLiteral("n3w")));
-    EXPECT_EQ(client()
-                  .server()
-                  .scalar(QStringLiteral("select mmxgrq from czy_jxs where czydm = '000001'"))
-                  .toString(),
-              client().server().scalar(QStringLiteral("select sys_date()")).toString());
+    EXPECT_EQ(
+        client()
+            .server()
+            .scalar(QStringLiteral("select mmxgrq from czy_jxs where jxsh = '100001' and czydm = '000001'"))
+            .toString(),
+        client().server().scalar(QStringLiteral("select sys_date()")).toString());
 }
 
 TEST_F(ProfileTest, TheCompanyProfileShowsTheDealersRowReadOnly) {
