@@ -39,10 +39,11 @@ class AccessoryStock : public FormsTest {
         return {QString(), S(fc), S("精品"), S(clh), S("名称"), S(sl), S("个"), S(ckj), S("远澜S5"), S("A"), S("供应商")};
     }
     QString stock(const char* where) {
-        return text(QStringLiteral("select group_concat(trim(fc) || ':' || trim(clh) || ':' || cast(sl as integer) || ':' || "
-                                   "cast(ckj as integer), ',') from (select * from t_pj_kc where fwzh = '100001' and %1 "
-                                   "order by fc, clh)")
-                        .arg(QLatin1String(where)));
+        return rows(
+            QStringLiteral("select trim(fc), trim(clh), sl, ckj from t_pj_kc where fwzh = '100001' and %1 "
+                           "order by fc, clh")
+                .arg(QLatin1String(where)),
+            QStringLiteral(":"));
     }
     QTemporaryDir dir_;
 };
@@ -78,13 +79,13 @@ TEST_F(AccessoryStock, TheImportReplacesTheBranchesItNames) {
     auto* form = new Tkccx_f;
     form->importClick();
     // branch 01 is replaced; non-numbers count 0, a quantity must be whole; branch 02 stays
-    EXPECT_EQ(stock("fc = '01'"), QStringLiteral("01:N1:5:10,01:N2:0:0,01:N3:0:7"));
+    EXPECT_EQ(stock("fc = '01'"), QStringLiteral("01:N1:5:10,01:N2:0:0,01:N3:0:7.5"));
     EXPECT_EQ(stock("fc = '02'"), QStringLiteral("02:JP0001:3:1800"));
     // a sheet whose first row has no branch imports nothing and says so as a success
     dialogs().expectOpenFile(sheet({row("", "N9", "1", "1")}));
     dialogs().expectInfo(S("精品库存导入成功！  "));
     form->importClick();
-    EXPECT_EQ(stock("fc = '01'"), QStringLiteral("01:N1:5:10,01:N2:0:0,01:N3:0:7"));
+    EXPECT_EQ(stock("fc = '01'"), QStringLiteral("01:N1:5:10,01:N2:0:0,01:N3:0:7.5"));
     delete form;
 }
 
