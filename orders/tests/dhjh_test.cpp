@@ -233,9 +233,8 @@ TEST_F(OrderPlans, ANewPlanWithOptionsAndAnAddressIsSavedAfterTheRefusalsInOrder
     });
     list->NewAction->run();
     EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(S("select zyh || '|' || jhyd || '|' || zt || '|' || jhs || '|' || xzf || '|' || dhdz from dhjhml "
-                     "where jhyd = '202703'")),
-              S("2026120003|202703|1|3|31500.0|浙江省杭州市滨江区江南大道66号"));
+    EXPECT_EQ(rows(S("select zyh, jhyd, zt, jhs, xzf, dhdz from dhjhml where jhyd = '202703'")),
+              S("2026120003|202703|1|3|31500|浙江省杭州市滨江区江南大道66号"));
     EXPECT_EQ(text(S("select xzj from dhjhnr where zyh = '2026120003'")), S("全景天窗,真皮座椅"));
 }
 
@@ -260,8 +259,7 @@ TEST_F(OrderPlans, ARevisionAsksWithItsErrorRateAndMovesThree) {
     });
     list->OpenAction->run();
     EXPECT_EQ(list->OpenedReviewResult, S("1"));
-    EXPECT_EQ(text(S("select zt || '|' || xgs || '|' || xgcwl || '|' || xgcbcwl || '|' || rtrim(xgr) from dhjhml "
-                     "where zyh = '2026110002'")),
+    EXPECT_EQ(rows(S("select zt, xgs, xgcwl, xgcbcwl, xgr from dhjhml where zyh = '2026110002'")),
               S("4|6|33.33|23.33|管理员"));
 }
 
@@ -285,9 +283,8 @@ TEST_F(OrderPlans, AConfirmationRefusedWhileTheOfficeMovedThePlanThenSaved) {
         editor.ConfirmAction->run();
     });
     list->OpenAction->run();
-    EXPECT_EQ(text(S("select zt || '|' || qrs || '|' || cwl || '|' || cbcwl || '|' || xzf from dhjhml where "
-                     "zyh = '2026110001'")),
-              S("7|8|0.0|0.0|12000.0"));
+    EXPECT_EQ(rows(S("select zt, qrs, cwl, cbcwl, xzf from dhjhml where zyh = '2026110001'")),
+              S("7|8|0|0|12000"));
 }
 
 TEST_F(OrderPlans, SpecialPlansAreConfirmedAtMostTwicePerMonth) {
@@ -307,8 +304,7 @@ TEST_F(OrderPlans, SpecialPlansAreConfirmedAtMostTwicePerMonth) {
         });
         list->SpecialAction->run();
     }
-    EXPECT_EQ(text(S("select zt || '|' || qrs || '|' || qrje from dhjhml where jhlx = '特殊订货' and zyh = "
-                     "'2026120003'")),
+    EXPECT_EQ(rows(S("select zt, qrs, qrje from dhjhml where jhlx = '特殊订货' and zyh = '2026120003'")),
               S("7|8|660000"));
 }
 
@@ -327,11 +323,9 @@ TEST_F(OrderPlans, ANewSpecialPlanSavedByTheForecastSaveIsAForecastPlan) {
     });
     list->SpecialAction->run();
     EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(S("select jhlx || '|' || zt || '|' || jhs || '|' || coalesce(cast(qrs as varchar(10)), '') from "
-                     "dhjhml where jhyd = '202705'")),
-              S("特殊订货|1|0|"));
-    EXPECT_EQ(text(S("select n.jhs || '|' || coalesce(cast(n.qrs as varchar(10)), '') from dhjhnr n inner join dhjhml m "
-                     "on m.zyh = n.zyh where m.jhyd = '202705'")),
+    EXPECT_EQ(rows(S("select jhlx, zt, jhs, qrs from dhjhml where jhyd = '202705'")), S("特殊订货|1|0|"));
+    EXPECT_EQ(rows(S("select n.jhs, n.qrs from dhjhnr n inner join dhjhml m on m.zyh = n.zyh where m.jhyd = "
+                     "'202705'")),
               S("0|"));
 }
 
