@@ -32,8 +32,8 @@ class OnSite : public FormsTest {
         exec(QStringLiteral(
             "delete from xcglkhml; delete from xcglkhnr; "
             "insert into xcglkhml (fwzh, bh, fwzjc, nf, jd, rq, shrq, swdb, zt, zf, memo) values "
-            "('100001', 1, '本店', '2026', '04', '20261206', '20261208', '东区', '2', 80.5, '展厅' || "
-            "char(13) || char(10) || '需改进'), "
+            "('100001', 1, '本店', '2026', '04', '20261206', '20261208', '东区', '2', 80.5, "
+            "'展厅\r\n需改进'), "
             "('100001', 2, '本店', '2026', '04', '20261214', null, '东区', '0', 91, null), "
             "('100001', 3, '本店', '2026', '03', '20260910', '20261210', '东区', '3', 70, null), "
             "('100002', 1, '别家', '2026', '04', '20261206', null, '西区', '1', 60, null); "
@@ -93,7 +93,9 @@ TEST_F(OnSite, TheDealersEvaluationsByReportAndReviewDateWithTheirAverage) {
 
 TEST_F(OnSite, AFailedSearchIsToldAndClearsTheWaitText) {
     Txckhgl list;
-    exec(QStringLiteral("pragma legacy_alter_table = on; alter table xcglkhml rename to xcglkhml_away"));
+    // The list's table gone (on SQLite without rewriting the views that name it).
+    exec(byBackend(backend(), "pragma legacy_alter_table = on; alter table xcglkhml rename to xcglkhml_away",
+                   "alter table xcglkhml rename to xcglkhml_away"));
     dialogs().expect(S("出错信息"), S("检索数据出错，请重试。            "));
     list.SearchAction->run();
     EXPECT_TRUE(list.WaitLabel->text().isEmpty());

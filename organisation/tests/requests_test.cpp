@@ -536,13 +536,13 @@ TEST_F(Requests, AMonthsSalaryRowsAreKeyedByStaffCodeAndTheMonthMustExist) {
             << "a deduction past the income";
         EXPECT_DOUBLE_EQ(editor.master()->FieldByName(QStringLiteral("jj")).AsFloat(), 800)
             << "the amounts stay";
-        exec(QStringLiteral("drop trigger refuse_update_zyxzb"));
+        exec(QStringLiteral("drop trigger refuse_update_zyxzb%1")
+                 .arg(backend() == TestBackend::Postgres ? QStringLiteral(" on zyxzb") : QString()));
         dialogs().expectInfo(S("【王芳】薪资信息已成功保存。"));
         editor.SaveAction->run();
     });
     list.OpenAction->run();
-    EXPECT_EQ(text(QStringLiteral(
-                  "select rtrim(zydm) || ':' || cast(hj as integer) from zyxzb where zydm = '900002'")),
+    EXPECT_EQ(rows(QStringLiteral("select zydm, hj from zyxzb where zydm = '900002'"), ":"),
               QStringLiteral("900002:-800"));
     dialogs().expect(S("警告信息"), S("确定要删除该职员薪金信息吗？            "), mbYes);
     dialogs().expect(S("提示信息"), S("删除信息成功。            "));
