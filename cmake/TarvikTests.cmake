@@ -13,16 +13,11 @@ set(TARVIK_FORMS_ON_SQLITE_ONLY)
 # numbers compared as SQLite writes them in text ("31500.0" where PostgreSQL writes "31500"), rows
 # read without an order (SQLite's insertion order), a blob literal.
 set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
-  Activities.ASecondSaveRenumbersTheItemsKeepsItsNumberAndUploadsOnlyChosenFiles
-  Activities.ItemsAreCheckedTotalledAndSavedWithTheNewApplication
   Deals.AnImportNumbersEveryRowOrWritesNothingNamingTheFailingRow
   Deals.PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose
   Listings.ContactsAreNumberedPerMonthAndListedPerCar
   NewCarGrossProfitRecords.ARecordIsSavedAndDeletedWithItsLines
   Pickers.RequiredFieldSettingsReplaceTheSetOfTheOutlet
-  PlanEditors.PicturesAreLimitedStoredAsJpegAndClearedWithTheMarker
-  PlanEditors.TheRemotePlanNumbersItsRowsAndSavesTheirTotalWithIt
-  PlanForms.EachListFindsTheMonthsPlansOfTheDealerOnlyAfterTheSearch
   ProfitAccounts.ANewRecordIsFiledUnderTheServerMonthWithItsFigures
   UsedStock.ThePaymentFormRecordsEachSideBySignAndSettlesFromTheStoredState
 )

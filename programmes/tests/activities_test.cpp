@@ -293,15 +293,12 @@ TEST_F(Activities, ItemsAreCheckedTotalledAndSavedWithTheNewApplication) {
     const QString zyh = text(U("select zyh from schdml where hdzt = '元旦试驾会'"));
     EXPECT_EQ(zyh.size(), 10);
     EXPECT_TRUE(zyh.startsWith(QStringLiteral("02612"))) << zyh.toStdString();
-    EXPECT_EQ(
-        text(QStringLiteral(
-                 "select ysjehj || '|' || fwf || '|' || ysse || '|' || yszje from schdml where zyh = '%1'")
-                 .arg(zyh)),
-        QStringLiteral("175|7.5|10.5|193"));
-    EXPECT_EQ(text(QStringLiteral(
-                       "select group_concat(bh || ':' || ysje || ':' || sffwf, ',') from schdnr where jxsh = "
-                       "'100001' and zyh = '%1'")
-                       .arg(zyh)),
+    EXPECT_EQ(rows(QStringLiteral("select ysjehj, fwf, ysse, yszje from schdml where zyh = '%1'").arg(zyh)),
+              QStringLiteral("175|7.5|10.5|193"));
+    EXPECT_EQ(rows(QStringLiteral(
+                       "select bh, ysje, sffwf from schdnr where jxsh = '100001' and zyh = '%1' order by bh")
+                       .arg(zyh),
+                   QStringLiteral(":")),
               U("1:75:是,2:100:否"));
     delete list;
 }
@@ -336,9 +333,7 @@ TEST_F(Activities, ASecondSaveRenumbersTheItemsKeepsItsNumberAndUploadsOnlyChose
         e.SaveAction->trigger();
     });
     EXPECT_EQ(row("zyh", "0261200003"), QStringLiteral("0261200003"));
-    EXPECT_EQ(text(U("select group_concat(bh || ':' || mc, ',') from (select bh, mc from schdnr where zyh = "
-                     "'0261200003' "
-                     "order by bh)")),
+    EXPECT_EQ(rows(U("select bh, mc from schdnr where zyh = '0261200003' order by bh"), QStringLiteral(":")),
               U("1:海报,2:单页,3:配送"));
     EXPECT_EQ(row("url", "0261200003"), QStringLiteral("fj/SCHD/SCHD20261208090000.pdf"));
     EXPECT_EQ(row("url1", "0261200003"), U("\\\\files\\share\\单页.pdf"));

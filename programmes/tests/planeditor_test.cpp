@@ -299,9 +299,11 @@ TEST_F(PlanEditors, TheRemotePlanNumbersItsRowsAndSavesTheirTotalWithIt) {
         editor.SaveAction->trigger();
     });
     EXPECT_EQ(plan(PlanKind::Remote, "hjfy", "2026120004"), QStringLiteral("75"));
-    EXPECT_EQ(text(QStringLiteral("select group_concat(bh || ':' || cls, ',') from jxs_yccxxmnr where zyh = '2026120004'")),
+    EXPECT_EQ(rows(QStringLiteral("select bh, cls from jxs_yccxxmnr where zyh = '2026120004' order by bh"),
+                   QStringLiteral(":")),
               QStringLiteral("1:2,2:1"));
-    EXPECT_EQ(text(QStringLiteral("select group_concat(bh || ':' || dddd, ',') from jxs_yccxmtnr where zyh = '2026120004'")),
+    EXPECT_EQ(rows(QStringLiteral("select bh, dddd from jxs_yccxmtnr where zyh = '2026120004' order by bh"),
+                   QStringLiteral(":")),
               U("1:昌化,2:临安"));
     EXPECT_EQ(plan(PlanKind::Remote, "url", "2026120004"), QStringLiteral("fj/yccx20261217100000.rar"));
     delete list;
@@ -441,7 +443,9 @@ TEST_F(PlanEditors, PicturesAreLimitedStoredAsJpegAndClearedWithTheMarker) {
     EXPECT_EQ(count(U("select count(*) from jxs_xzcxml where zyh = '2026120001' and pic is not null and pic1 is null "
                       "and pic3 is not null and pic4 is null")),
               1);
-    EXPECT_EQ(text(U("select cast(pic2 as varchar(10)) from jxs_xzcxml where zyh = '2026120001'")), QStringLiteral("0xffff"));
+    EXPECT_EQ(
+        client().server().scalar(U("select pic2 from jxs_xzcxml where zyh = '2026120001'")).toByteArray(),
+        QByteArray("0xffff"));
     delete list;
     // Opened again: the pictures come from the server, the cleared slot shows nothing; the third slot
     // at full size shows the third picture.

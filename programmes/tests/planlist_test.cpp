@@ -215,7 +215,9 @@ TEST_F(PlanForms, EachListFindsTheMonthsPlansOfTheDealerOnlyAfterTheSearch) {
     // Another dealer's plan of the same month stays out.
     exec(QStringLiteral("insert into jxs_ewcxml (zyh, jxsh, tjrq, zt) values ('2026129999', '100002', '20261210', '1')"));
     for (PlanKind kind : AllPlanKinds())
-        exec(QStringLiteral("update %1 set pic3 = X'FFD8FFD9' where zyh = '2026120001'").arg(QLatin1String(Family(kind).headerTable)));
+        client().server().db().exec(QStringLiteral("update %1 set pic3 = ? where zyh = '2026120001'")
+                                        .arg(QLatin1String(Family(kind).headerTable)),
+                                    {QByteArray::fromHex("FFD8FFD9")});
     for (const auto& [kind, expected] : cases) {
         SCOPED_TRACE(Family(kind).prefix);
         PlanListForm* list = openList(kind);
