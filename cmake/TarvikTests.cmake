@@ -17,7 +17,6 @@ set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
   Deals.PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose
   Listings.ContactsAreNumberedPerMonthAndListedPerCar
   NewCarGrossProfitRecords.ARecordIsSavedAndDeletedWithItsLines
-  Pickers.RequiredFieldSettingsReplaceTheSetOfTheOutlet
   ProfitAccounts.ANewRecordIsFiledUnderTheServerMonthWithItsFigures
   UsedStock.ThePaymentFormRecordsEachSideBySignAndSettlesFromTheStoredState
 )

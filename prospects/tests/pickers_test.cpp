@@ -144,11 +144,8 @@ TEST_F(Pickers, RequiredFieldSettingsReplaceTheSetOfTheOutlet) {
     dialog.Items->item(12)->setCheckState(Qt::Checked);
     dialogs().expectInfo(S("必填项设置成功。   "));
     dialog.OkClick();
-    EXPECT_EQ(client()
-                  .server()
-                  .scalar(S("select group_concat(x, ',') from (select dm || ':' || mc as x from dm_btx where "
-                            "jxsh = '100001' and fgsh = '' order by dm) t"))
-                  .toString(),
+    EXPECT_EQ(client().server().rows(
+                  S("select dm, mc from dm_btx where jxsh = '100001' and fgsh = '' order by dm"), S(":")),
               S("lfcs:到店此处,sf:省份"));
     EXPECT_EQ(client().server().scalar(S("select count(*) from dm_btx where fgsh = 'X1'")).toInt(), 1);
 }
