@@ -16,8 +16,6 @@ set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
   Deals.AnImportNumbersEveryRowOrWritesNothingNamingTheFailingRow
   Deals.PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose
   Listings.ContactsAreNumberedPerMonthAndListedPerCar
-  NewCarGrossProfitRecords.ARecordIsSavedAndDeletedWithItsLines
-  ProfitAccounts.ANewRecordIsFiledUnderTheServerMonthWithItsFigures
   UsedStock.ThePaymentFormRecordsEachSideBySignAndSettlesFromTheStoredState
 )
 

@@ -112,8 +112,9 @@ TEST_F(ProfitAccounts, ANewRecordIsFiledUnderTheServerMonthWithItsFigures) {
         f.saveClick();
     });
     list->newClick();
-    EXPECT_EQ(text(QStringLiteral("select yf || ':' || cast(dz_dyhs as varchar(20)) || ':' || cast(xshstjlr as "
-                                  "varchar(20)) from xshslr where jxsh = '100001' and yf = '202612'")),
+    EXPECT_EQ(rows(QStringLiteral(
+                       "select yf, dz_dyhs, xshstjlr from xshslr where jxsh = '100001' and yf = '202612'"),
+                   QStringLiteral(":")),
               QStringLiteral("202612:25:975"));
     delete list;
 }

@@ -73,8 +73,8 @@ TEST_F(NewCarGrossProfitRecords, ARecordIsSavedAndDeletedWithItsLines) {
     auto* list = new Txsywmlhsmlf;
     list->show();
     saveExample(list, "信息保存成功。");
-    EXPECT_EQ(text(QStringLiteral("select yf || ':' || cast(khml as varchar(20)) || ':' || cast(mll as varchar(20)) from "
-                                  "xsywmlhsml where jxsh = '100001'")),
+    EXPECT_EQ(rows(QStringLiteral("select yf, khml, mll from xsywmlhsml where jxsh = '100001'"),
+                   QStringLiteral(":")),
               QStringLiteral("202612:84926.4:0.73"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from xsywmlhsnr n join xsywmlhsml m on m.zyh = n.zyh and m.jxsh = "
                                    "n.jxsh")),
