@@ -13,10 +13,6 @@ set(TARVIK_FORMS_ON_SQLITE_ONLY)
 # numbers compared as SQLite writes them in text ("31500.0" where PostgreSQL writes "31500"), rows
 # read without an order (SQLite's insertion order), a blob literal.
 set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
-  Deals.AnImportNumbersEveryRowOrWritesNothingNamingTheFailingRow
-  Deals.PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose
-  Listings.ContactsAreNumberedPerMonthAndListedPerCar
-  UsedStock.ThePaymentFormRecordsEachSideBySignAndSettlesFromTheStoredState
 )
 
 # tarvik_add_test(NAME SOURCES ... LIBS ...): one GoogleTest program, each test run by CTest.

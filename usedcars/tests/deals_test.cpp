@@ -368,8 +368,7 @@ TEST_F(Deals, AnImportNumbersEveryRowOrWritesNothingNamingTheFailingRow) {
     dialogs().expectOpenFile(importSheet(QDir(dir.path()), {"LIMP0000000000001", "LIMP0000000000002"}));
     dialogs().expectInfo(S("收购信息导入完毕！\n共导入2行。"));
     list->ImportClick();
-    EXPECT_EQ(text(QStringLiteral("select group_concat(zyh || ':' || zt || ':' || bj, ',') from esc_jy where dph like "
-                                  "'LIMP%' order by zyh")),
+    EXPECT_EQ(rows(QStringLiteral("select zyh, zt, bj from esc_jy where dph like 'LIMP%' order by zyh"), ":"),
               first + QStringLiteral(":1:30000,") + second + QStringLiteral(":1:30001"));
     EXPECT_EQ(dm2->cds_esc_jy->RecordCount(), 2);
     EXPECT_EQ(text(QStringLiteral("select gcrq from esc_jy where dph = 'LIMP0000000000002'")), QStringLiteral("20200602"));
@@ -531,7 +530,11 @@ TEST_F(Deals, PhotosAreKeptPerDealUnderTheDealerAndAskedForOnClose) {
                                   "'2612000011'"))
                   .section(QLatin1Char('|'), 0, 0),
               QStringLiteral("100001"));
-    EXPECT_EQ(text(QStringLiteral("select cast(pic3 as text) from esc_jy_tp where zyh = '2612000011'")), QStringLiteral("0xffff"));
+    EXPECT_EQ(client()
+                  .server()
+                  .scalar(QStringLiteral("select pic3 from esc_jy_tp where zyh = '2612000011'"))
+                  .toByteArray(),
+              QByteArray("0xffff"));
     // Another dealer's deal keeps its photos under its own dealer.
     {
         Tesc_zp_F other;

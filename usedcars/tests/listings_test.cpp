@@ -138,7 +138,7 @@ TEST_F(Listings, ContactsAreNumberedPerMonthAndListedPerCar) {
         });
         list->ContactAction->run();
     }
-    EXPECT_EQ(text(QStringLiteral("select group_concat(zyh || ':' || nbh || ':' || jqrq, ',') from jqjl where nbh = '00401'")),
+    EXPECT_EQ(rows(QStringLiteral("select zyh, nbh, jqrq from jqjl where nbh = '00401' order by zyh"), ":"),
               QStringLiteral("2026120001:00401:20261217,2026120002:00401:20261217"));
     dialogs().expectModal(QStringLiteral("jqjlf"), [&](QDialog&) { EXPECT_EQ(dm->cds_jqjl->RecordCount(), 2); });
     list->ContactsAction->run();

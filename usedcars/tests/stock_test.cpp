@@ -313,10 +313,10 @@ TEST_F(UsedStock, ThePaymentFormRecordsEachSideBySignAndSettlesFromTheStoredStat
         const char* line; // je:zcje:skr:fkr
         const char* total;
     } cases[] = {
-        {"SK", "5000", "0.0:5000.0:吴敏:管理员", "25000"},
-        {"SK", "-1000", "1000.0:0.0:管理员:吴敏", "24000"},
-        {"FK", "3000", "3000.0:0.0:管理员:郑女士", "13000"},
-        {"FK", "-500", "0.0:500.0:郑女士:管理员", "12500"},
+        {"SK", "5000", "0:5000:吴敏:管理员", "25000"},
+        {"SK", "-1000", "1000:0:管理员:吴敏", "24000"},
+        {"FK", "3000", "3000:0:管理员:郑女士", "13000"},
+        {"FK", "-500", "0:500:郑女士:管理员", "12500"},
     };
     int number = 5;
     for (const auto& c : cases) {
@@ -336,9 +336,9 @@ TEST_F(UsedStock, ThePaymentFormRecordsEachSideBySignAndSettlesFromTheStoredStat
         });
         list->paymentClick();
         const QString zyh = QStringLiteral("%1").arg(++number, 10, 10, QLatin1Char('0'));
-        EXPECT_EQ(row(QStringLiteral("select je || ':' || zcje || ':' || skr || ':' || fkr from escsfk where zyh = '%1'")
-                          .arg(zyh)),
-                  S(c.line));
+        EXPECT_EQ(
+            rows(QStringLiteral("select je, zcje, skr, fkr from escsfk where zyh = '%1'").arg(zyh), ":"),
+            S(c.line));
         EXPECT_EQ(row(QStringLiteral("select %1 from esc_jy where zyh = '2026120903'")
                           .arg(purchase ? QStringLiteral("yfk") : QStringLiteral("yjk"))),
                   QLatin1String(c.total));
