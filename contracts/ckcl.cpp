@@ -105,6 +105,8 @@ QueryBuilder Tckclf::buildQuery() {
     q.optional(QStringLiteral("dph like :dph"), QStringLiteral("dph"), Contains(Edit1->text().trimmed()));
     q.optional(QStringLiteral("kw = :kw"), QStringLiteral("kw"), Edit4->text().trimmed());
     q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), fgsh_edt->text().trimmed());
+    // By contract number, the same on every backend (the view itself has no order).
+    q.orderBy(QStringLiteral("htbh"));
     return q;
 }
 

@@ -68,17 +68,16 @@ class Handover : public ContractTest {
 };
 
 TEST_F(Handover, ThePdiIsConfirmedOnceFromInvoicedAndTheBatchTakesOnlyInvoicedRows) {
-    contract("H1", "2");
+    contract("H4", "2"); // written first, listed last: the list is by contract number on every backend
     contract("H2", "3");
     contract("H3", "4");
-    contract("H4", "2");
+    contract("H1", "2");
     Tckclf* list = openList();
     list->ComboBox1->setText(S("未检查"));
     list->search();
     QStringList shown;
     for (list->dataSet()->First(); !list->dataSet()->Eof(); list->dataSet()->Next())
         shown << list->dataSet()->FieldByName(QStringLiteral("htbh")).AsString().trimmed();
-    shown.sort(); // the list gives no order of its own: PostgreSQL may return the rows in any order
     EXPECT_EQ(shown, (QStringList{"2611000001", "H1", "H4"})); // the demo's invoiced contract too
     list->ComboBox1->setText(S("所有"));
     list->search();
