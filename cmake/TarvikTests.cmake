@@ -6,12 +6,10 @@ include(GoogleTest)
 # SQLite only.
 set(TARVIK_FORMS_ON_SQLITE_ONLY)
 
-# Form tests (GoogleTest names or patterns) left out of the PostgreSQL run until they are mended.
-# Most are written for SQLite alone (a refusing trigger in SQLite's form runs on PostgreSQL too, see
-# TestServer::exec): group_concat or a subquery without an alias in their checks, a trigger of
-# another body or a drop of one the test server did not make,
-# numbers compared as SQLite writes them in text ("31500.0" where PostgreSQL writes "31500"), rows
-# read without an order (SQLite's insertion order), a blob literal.
+# Form tests (GoogleTest names or patterns) left out of the PostgreSQL run; none now. A test that
+# compares rows reads them through TestServer::rows (numbers as numbers, char columns unpadded) with an
+# order by, writes its fixtures in the one dialect, and writes a refusing trigger in SQLite's form
+# (see TestServer::exec).
 set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
 )
 
@@ -28,8 +26,12 @@ function(tarvik_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
   if("tarvik_coretesting" IN_LIST T_LIBS AND NOT name IN_LIST TARVIK_FORMS_ON_SQLITE_ONLY)
-    list(JOIN TARVIK_FORM_TESTS_ON_SQLITE_ONLY ":" sqlite_only)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_SUFFIX "@PostgreSQL" TEST_FILTER "-Db/*:${sqlite_only}"
+    set(pg_filter "-Db/*")
+    if(TARVIK_FORM_TESTS_ON_SQLITE_ONLY)
+      list(JOIN TARVIK_FORM_TESTS_ON_SQLITE_ONLY ":" sqlite_only)
+      string(APPEND pg_filter ":${sqlite_only}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_SUFFIX "@PostgreSQL" TEST_FILTER "${pg_filter}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                  ENVIRONMENT_MODIFICATION "TARVIK_FORM_BACKEND=set:PostgreSQL" TIMEOUT 600)
   endif()
