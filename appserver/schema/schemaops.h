@@ -150,7 +150,7 @@ class ScopedSteps {
 };
 
 // The version a complete schema records.
-inline constexpr const char* kCurrentVersion = "1.14.0811.01";
+inline constexpr const char* kCurrentVersion = "1.14.0812.01";
 
 // Runs one operation on the database, inside the caller's transaction.
 void apply(Database& db, const Op& op);

@@ -29,10 +29,20 @@ Step boardStatusFunctionsAndStore() {
                              forwardAfterSalesStore()})});
 }
 
+// A dealer keeps its last administrator, and its last enabled one: the operator table refuses a
+// delete, a disabling, or a change of name, position or dealer that would leave it without one. A
+// database that has triggers of those names from an earlier release takes them anew.
+Step lastAdministratorGuard() {
+    return batchStep("1.14.0812.01",
+                     {plain({dropTriggerIfExists("del_czy_jxs_last", "czy_jxs"),
+                             dropTriggerIfExists("upd_czy_jxs_last", "czy_jxs"),
+                             script("steps/czy_jxs_admin_guard")})});
+}
+
 } // namespace
 
 QVector<Step> laterSteps() {
-    return {widerDealerPlanNumbers(), boardStatusFunctionsAndStore()};
+    return {widerDealerPlanNumbers(), boardStatusFunctionsAndStore(), lastAdministratorGuard()};
 }
 
 } // namespace tarvik::schema

@@ -103,7 +103,7 @@ TEST_F(LoginTest, SuccessfulLoginWritesTheLoginState) {
     EXPECT_EQ(form_->OrderEntryMode, "1");
     EXPECT_EQ(dm->HeaderPicturePath, "pic/head/top.jpg");
     EXPECT_EQ(dm->HeaderPictureFile, "top.jpg");
-    EXPECT_EQ(form_->LoginDatabaseVersion, "1.14.0811.01");
+    EXPECT_EQ(form_->LoginDatabaseVersion, "1.14.0812.01");
     EXPECT_EQ(ApplicationTitle(), "Vornel演示--经销商客户端");
     EXPECT_FALSE(PcName.isEmpty());
     EXPECT_TRUE(InternetIp.isEmpty());
@@ -149,9 +149,9 @@ TEST_F(LoginTest, UpgradeRunsWhenTheDatabaseIsOlder) {
     } cases[] = {
         {"empty", "update cssz set mc = '' where bh = 'DB'", true},
         {"missing", "delete from cssz where bh = 'DB'", true},
-        {"lower", "update cssz set mc = '1.14.0809.01' where bh = 'DB'", true},
-        {"equal", "update cssz set mc = '1.14.0811.01' where bh = 'DB'", false},
-        {"higher", "update cssz set mc = '1.14.0812.01' where bh = 'DB'", false},
+        {"lower", "update cssz set mc = '1.14.0811.01' where bh = 'DB'", true},
+        {"equal", "update cssz set mc = '1.14.0812.01' where bh = 'DB'", false},
+        {"higher", "update cssz set mc = '1.14.0813.01' where bh = 'DB'", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

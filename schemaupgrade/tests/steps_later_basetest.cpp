@@ -1,6 +1,7 @@
 // The steps after the first full list: a database installed at 1.14.0809.01, with plans and items
 // in it, is brought to the current form (wider dealer plan numbers) and keeps its rows; the promotion
-// items' department, budget class, payment and supplier columns are there from the earlier step.
+// items' department, budget class, payment and supplier columns are there from the earlier step; a
+// database of the release before the operator guard keeps its last enabled administrator once upgraded.
 #include "schemaupgrade/tests/upgradetesting.h"
 #include "schemaupgrade/updb.h"
 
@@ -81,6 +82,38 @@ TEST_P(LaterSteps, BoardStatusTakesAWithdrawnEntryAndTheRowsStay) {
     EXPECT_EQ(ts.scalar("select zt from zxjd_jxs where twsj = '20261203'").toString(), "1");
     EXPECT_EQ(ts.scalar("select zt from zxjd_jxs where twsj = '20261211'").toString(), "-1");
     EXPECT_EQ(ts.scalar("select zt from xtgj_jxs").toString(), "-1");
+    EXPECT_TRUE(schema::catalogue(ts.db()) == InstalledCatalogue(GetParam()));
+}
+
+// A database installed before the operator table kept a dealer's last administrators takes the
+// guard with its upgrade: neither a statement through the server nor one on the database itself then
+// disables, deletes or renames the last enabled administrator.
+TEST_P(LaterSteps, AnUpgradedDatabaseKeepsTheLastEnabledAdministrator) {
+    SchemaInstaller::installBase(ts.db(), QStringLiteral("1.14.0811.01"));
+    ts.exec(S("insert into czy_jxs (jxsh, czydm, czymc, czyzw, zt) values ('100001', '0001', '管理员', '管理员', '1');"
+              "insert into czy_jxs (jxsh, czydm, czymc, czyzw, zt) values ('100001', '0002', '王芳', '管理员', '0');"
+              "insert into czy_jxs (jxsh, czydm, czymc, czyzw, zt) values ('100001', '0003', '张伟', '销售顾问', '1');"));
+    const QString admin = S("select zt from czy_jxs where czydm = '0001'");
+    // As the earlier release left it, the database takes the disabling.
+    ts.exec(S("update czy_jxs set zt = '0' where czydm = '0001'"));
+    EXPECT_EQ(ts.scalar(admin).toString(), "0");
+    ts.exec(S("update czy_jxs set zt = '1' where czydm = '0001'"));
+
+    ASSERT_TRUE(UpgradeAsLogin(ts, QStringLiteral("1.14.0811.01")));
+    EXPECT_EQ(StoredVersion(ts), schema::kCurrentVersion);
+    auto c = ts.connectSocket();
+    for (const char* sql : {"update czy_jxs set zt = '0'", "update czy_jxs set zt = '0' where czydm = '0001'",
+                            "update czy_jxs set czyzw = '销售顾问', czymc = '李娜' where czydm = '0001'",
+                            "delete from czy_jxs where czydm = '0001'"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(c->execute(S("dsp_tmp"), S(sql), {}), ServerError);
+        EXPECT_THROW(ts.exec(S(sql)), DatabaseError);
+        EXPECT_EQ(ts.scalar(admin).toString(), "1");
+    }
+    // Another administrator enabled first, the first one may go.
+    c->execute(S("dsp_tmp"), S("update czy_jxs set zt = '1' where czydm = '0002'"), {});
+    c->execute(S("dsp_tmp"), S("update czy_jxs set zt = '0' where czydm = '0001'"), {});
+    EXPECT_EQ(ts.scalar(admin).toString(), "0");
     EXPECT_TRUE(schema::catalogue(ts.db()) == InstalledCatalogue(GetParam()));
 }
 

@@ -1,6 +1,6 @@
 -- The last administrator of a dealer cannot be deleted, whichever client sends the statement: the
 -- dealer would be left without anyone who may keep operators and rights.
--- 61_operator_guard.postgres.sql holds the same rule for PostgreSQL.
+-- czy_jxs_admin_guard.postgres.sql holds the same rule for PostgreSQL.
 
 create trigger del_czy_jxs_last_admin before delete on czy_jxs
 when (trim(coalesce(old.czymc, '')) = '管理员' or trim(coalesce(old.czyzw, '')) = '管理员')

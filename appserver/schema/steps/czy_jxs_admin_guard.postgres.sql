@@ -1,6 +1,6 @@
 -- The last administrator of a dealer cannot be deleted, whichever client sends the statement: the
 -- dealer would be left without anyone who may keep operators and rights.
--- 61_operator_guard.sqlite.sql holds the same rule for SQLite.
+-- czy_jxs_admin_guard.sqlite.sql holds the same rule for SQLite.
 
 create or replace function trg_del_czy_jxs_last_admin() returns trigger language plpgsql as $$
 begin
