@@ -125,6 +125,27 @@ bool stepDue(Database& db, const QString& version) {
     return stored.isEmpty() || comesBefore(stored, version);
 }
 
+// Before its login a session takes the steps one after the other: the first step of the list, from
+// the stored version, that a client upgrading from that version runs and that has not run yet; null
+// when version is that step (or comes before every such step). The client runs the steps above
+// the version it read in list order, comparing versions as strings: from the later version of the
+// list's one descending pair it never runs the earlier one, which is then no step left out. A
+// database without a version row records none and runs every step it is asked for.
+const schema::Step* stepLeftOut(Database& db, const QString& version) {
+    if (db.scalar(QStringLiteral("select count(*) from cssz where bh = 'DB'")).toInt() == 0) return nullptr;
+    const QString stored = storedVersion(db);
+    const QVector<schema::Step>& all = schema::steps();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (all[i].version == stored || all[i].stores == stored) at = i;
+    for (qsizetype i = 0; i < all.size() && all[i].version != version; ++i) {
+        const bool done = at >= 0 ? i <= at : QString::compare(stored, all[i].version, Qt::CaseSensitive) >= 0;
+        const bool clientRunsIt = QString::compare(stored, all[i].version, Qt::CaseSensitive) < 0;
+        if (!done && clientRunsIt) return &all[i];
+    }
+    return nullptr;
+}
+
 DataPacket piecesPacket(const schema::Step* step) {
     DataPacket p;
     auto field = [&](const char* name, FieldType type, int size) {
@@ -222,6 +243,10 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
         ctx.db.begin(true);
         // A step that another server process, or a step folded into an earlier call, has run is done.
         if (!stepDue(ctx.db, version)) return std::optional<DataPacket>();
+        if (ctx.rules && !ctx.rules->loggedIn())
+            if (const schema::Step* missing = stepLeftOut(ctx.db, version))
+                throw ServerError(QStringLiteral("登录前的升级须逐步进行：%1 之前的升级步骤 %2 尚未完成")
+                                      .arg(version.left(20), missing->version));
         const schema::Step* step = schema::findStep(version);
         if (!step) {
             // A version with no schema change of its own only records itself.

@@ -145,6 +145,51 @@ TEST_P(SessionRulesTest, BeforeTheLoginTheUpgradeRunsOnlyTheServersOwnSteps) {
     EXPECT_EQ(ts.scalar(version).toString(), stored);
 }
 
+// Before the login the upgrade goes one step at a time: a step that would leave out one before it
+// (which a client upgrading from the stored version runs) is refused and records nothing.
+TEST_P(SessionRulesTest, BeforeTheLoginAnUpgradeStepThatSkipsStepsIsRefused) {
+    ts.exec(S("create table upg_log (v varchar(20))"));
+    const auto logs = [](const char* v) {
+        return schema::data(S("insert into upg_log (v) values (?)"), {S(v)});
+    };
+    QVector<schema::Step> steps;
+    for (const char* v : {"1.10.0820.01", "1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.11.0301.01"})
+        steps << schema::statements(v, {logs(v)});
+    const schema::ScopedSteps standIns(steps);
+    const struct {
+        const char* stored;
+        const char* step;
+        bool runs;
+    } cases[] = {
+        {"", "1.10.0820.01", true},
+        {"", "1.11.0106.01", false},
+        {"1.10.0820.01", "1.11.0214.01", false},
+        {"1.10.0820.01", "1.11.0301.01", false},
+        {"1.10.0820.01", "1.11.0106.01", true},
+        // The descending pair: after 1.11.0106.01 comes 1.10.1015.01, or, for a client that read
+        // 1.11.0106.01 (and so never runs the earlier version), 1.11.0214.01.
+        {"1.11.0106.01", "1.10.1015.01", true},
+        {"1.11.0106.01", "1.11.0214.01", true},
+        {"1.11.0106.01", "1.11.0301.01", false},
+        {"1.10.1015.01", "1.11.0214.01", true},
+        // A stored version between two of the list's.
+        {"1.10.0900.01", "1.11.0106.01", true},
+        {"1.10.0900.01", "1.11.0214.01", false},
+    };
+    auto c = connect();
+    c->getRecords(S("dsp_tmp"), S("exec sys_upgrade_begin"), {});
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.stored) + " -> " + k.step);
+        ts.exec(S("delete from upg_log; update cssz set mc = '%1' where bh = 'DB'").arg(S(k.stored)));
+        const QString why =
+            refusal([&] { c->execute(S("dsp_tmp"), S("exec sys_upgrade_step '%1', '*'").arg(S(k.step)), {}); });
+        EXPECT_EQ(why.isEmpty(), k.runs) << why.toStdString();
+        EXPECT_EQ(ts.scalar(S("select mc from cssz where bh = 'DB'")).toString(), S(k.runs ? k.step : k.stored));
+        EXPECT_EQ(ts.scalar(S("select count(*) from upg_log")).toInt(), k.runs ? 1 : 0);
+    }
+    c->execute(S("dsp_tmp"), S("exec sys_upgrade_end"), {});
+}
+
 TEST_P(SessionRulesTest, TheLoginAnswersInTheOrderOfTheLoginForm) {
     ts.exec(S("update czy_jxs set zt = '0' where czymc = '李娜'"));
     struct Case {
