@@ -112,6 +112,13 @@ int AppServer::openDatabaseConnections() const {
     return pool_.open();
 }
 
+int AppServer::callsWaitingForConnections() const {
+    int n = pool_.waiting();
+    for (const auto& [name, def] : objects_)
+        if (def->store) n += def->store->pool.waiting();
+    return n;
+}
+
 AppServer::~AppServer() = default;
 
 ServerObjectDef& AppServer::objectRef(const QString& name) {

@@ -116,9 +116,17 @@ class AppServer : public ServerHost {
     void setStatementTimeLimit(int ms) { statementTimeLimitMs_ = std::max(0, ms); }
     int statementTimeLimit() const { return statementTimeLimitMs_; }
     static constexpr int kDefaultStatementTimeLimitMs = 10 * 60 * 1000;
+    // Bytes the rows of a list built whole for a client may take as read (a list answered whole to a
+    // peer of protocol 1, the rows of several statements or of a procedure), and its answer: a larger
+    // one is refused with a message, and the session goes on.
+    void setMaxWholeList(qint64 bytes) { maxWholeListBytes_ = std::max<qint64>(1, bytes); }
+    qint64 maxWholeList() const { return maxWholeListBytes_; }
+    static constexpr qint64 kDefaultMaxWholeListBytes = 256LL * 1024 * 1024;
     int maxDatabaseConnections() const;
     // Connections open now (idle in the pool or in use).
     int openDatabaseConnections() const;
+    // Calls waiting for a connection of a pool now (all are in use).
+    int callsWaitingForConnections() const;
 
     // An installation access key; empty (the default) accepts every session. Throws ServerError
     // for a key shorter than kMinAccessKeyLength characters.
@@ -178,6 +186,7 @@ class AppServer : public ServerHost {
     std::function<void(const QString&)> auditLog_;
     DatabasePool pool_;
     std::atomic<int> statementTimeLimitMs_{kDefaultStatementTimeLimitMs};
+    std::atomic<qint64> maxWholeListBytes_{kDefaultMaxWholeListBytes};
     ProcedureRegistry procedures_;
     ApplyRegistry applies_;
     LoginThrottle loginThrottle_;

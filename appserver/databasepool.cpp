@@ -15,7 +15,9 @@ std::unique_ptr<Database> DatabasePool::acquire(const std::atomic<bool>& cancel)
             return db;
         }
         if (openCount_ < max_) break;
+        ++waiting_;
         free_.wait_for(lock, std::chrono::milliseconds(50));
+        --waiting_;
     }
     ++openCount_;
     lock.unlock();

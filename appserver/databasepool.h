@@ -34,6 +34,8 @@ class DatabasePool {
     int max() const;
     // Connections open now (idle in the pool or in use).
     int open() const;
+    // Calls waiting for a connection now.
+    int waiting() const { return waiting_; }
     const std::shared_ptr<WriteGate>& writeGate() const { return writeGate_; }
 
   private:
@@ -43,6 +45,7 @@ class DatabasePool {
     std::condition_variable free_;
     std::vector<std::unique_ptr<Database>> idle_;
     int openCount_ = 0;
+    std::atomic<int> waiting_{0};
     int max_ = 24;
 };
 

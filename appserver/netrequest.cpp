@@ -2,6 +2,8 @@
 
 #include "appserver/session.h"
 
+#include <QElapsedTimer>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -60,9 +62,10 @@ class RequestRunner::DecodeShare {
 // with the request's outcome (see finalFrame).
 class RequestRunner::PartSender : public RecordStream {
   public:
-    PartSender(RequestHost& host, const RequestCaller& caller, qint64 id)
-        : host_(host), caller_(caller), id_(id) {}
-    ~PartSender() override { finish(); }
+    PartSender(RequestHost& host, const RequestCaller& caller, qint64 id, int yieldMs)
+        : host_(host), caller_(caller), id_(id), yieldMs_(yieldMs) {}
+    // A list stopped on the way drops the parts not sent yet.
+    ~PartSender() override { abandon(); }
 
     void part(RecordPart&& p) override {
         if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
@@ -74,18 +77,9 @@ class RequestRunner::PartSender : public RecordStream {
         std::unique_lock lock(mutex_);
         // While its reader is slow the worker waits here, and another thread runs requests in
         // its place; the rest of the list is read only as the reader takes the parts.
-        struct Parking {
-            RequestHost& host;
-            bool parked = false;
-            ~Parking() {
-                if (parked) host.unpark();
-            }
-        } parking{host_};
-        while (!failed_ && queue_.size() >= kMaxQueuedParts) {
-            if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
-            if (!parking.parked) parking.parked = host_.park();
-            changed_.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
-        }
+        ReaderWait wait(*this);
+        while (!failed_ && queue_.size() >= kMaxQueuedParts)
+            wait.once(lock);
         if (failed_) throw ServerError(QStringLiteral("无法发送应答"));
         queue_.push_back(std::move(p));
         changed_.notify_all();
@@ -94,50 +88,101 @@ class RequestRunner::PartSender : public RecordStream {
     // The frame of a list of one part, not sent yet (empty otherwise).
     QByteArray finalFrame() { return std::move(final_); }
 
-    // Waits until every part handed over is on its way.
+    // Waits until every part handed over is on its way (as part() waits for the reader).
     void finish() {
         if (!compressor_.joinable()) return;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             done_ = true;
+            changed_.notify_all();
+            ReaderWait wait(*this);
+            while (!drained_)
+                wait.once(lock);
         }
-        changed_.notify_all();
         compressor_.join();
     }
 
   private:
+    // A worker waiting for the list's reader: it lends its place in the pool while it may, and
+    // once the reader has kept the list waiting yieldMs in all and other sessions wait (for a
+    // worker or a database connection, a moment and more), the list is stopped (its connection and
+    // worker go back).
+    class ReaderWait {
+      public:
+        explicit ReaderWait(PartSender& s) : s_(s) {}
+        ~ReaderWait() {
+            if (parked_) s_.host_.unpark();
+        }
+        void once(std::unique_lock<std::mutex>& lock) {
+            if (s_.caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
+            if (!parked_) parked_ = s_.host_.park();
+            if (s_.waitedMs_ >= s_.yieldMs_) {
+                othersWaited_ = s_.host_.othersWaiting() ? othersWaited_ + 1 : 0;
+                if (othersWaited_ >= kYieldChecks)
+                    throw ServerError(
+                        QStringLiteral("列表接收过慢，为让其他工作站使用服务器已停止，请稍后重新查询"));
+            }
+            QElapsedTimer t;
+            t.start();
+            s_.changed_.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
+            s_.waitedMs_ += t.elapsed();
+        }
+
+      private:
+        static constexpr int kYieldChecks = 3;
+        PartSender& s_;
+        bool parked_ = false;
+        int othersWaited_ = 0;
+    };
+
     void compress() {
+        const auto drained = [this] {
+            {
+                std::lock_guard lock(mutex_);
+                drained_ = true;
+            }
+            changed_.notify_all();
+        };
         for (;;) {
             RecordPart p;
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [this] { return done_ || !queue_.empty(); });
-                if (queue_.empty()) return;
+                if (queue_.empty()) {
+                    drained_ = true;
+                    lock.unlock();
+                    changed_.notify_all();
+                    return;
+                }
                 p = std::move(queue_.front());
                 queue_.pop_front();
             }
             changed_.notify_all();
-            if (!waitForRoom()) return fail();
+            if (!waitForRoom()) {
+                fail();
+                return drained();
+            }
             QByteArray frame;
             try {
                 frame = encodeRecordPartFrame(id_, p, caller_.level);
             } catch (const std::exception&) {
-                return fail();
+                fail();
+                return drained();
             }
             caller_.backlog->add(frame.size());
             host_.post(caller_.conn, std::move(frame));
         }
     }
     // Waits while the connection holds more unsent bytes than the limit; false when its
-    // client went away.
+    // client went away or the list was stopped.
     bool waitForRoom() {
         Backlog& b = *caller_.backlog;
         std::unique_lock lock(b.mutex);
         while (b.bytes > kMaxBacklog) {
-            if (caller_.slot->isClosed()) return false;
+            if (caller_.slot->isClosed() || abandoned_) return false;
             b.changed.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
         }
-        return !caller_.slot->isClosed();
+        return !caller_.slot->isClosed() && !abandoned_;
     }
     void fail() {
         {
@@ -147,15 +192,30 @@ class RequestRunner::PartSender : public RecordStream {
         }
         changed_.notify_all();
     }
+    // Stops the list where it is: the compressor drops what it has not sent and ends.
+    void abandon() {
+        if (!compressor_.joinable()) return;
+        abandoned_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+            queue_.clear();
+        }
+        changed_.notify_all();
+        compressor_.join();
+    }
 
     RequestHost& host_;
     const RequestCaller& caller_;
     qint64 id_;
+    const int yieldMs_;
+    qint64 waitedMs_ = 0; // time the worker has waited for the reader, over the whole list
     std::thread compressor_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<RecordPart> queue_;
-    bool done_ = false, failed_ = false;
+    bool done_ = false, failed_ = false, drained_ = false;
+    std::atomic<bool> abandoned_{false};
     QByteArray final_;
 };
 
@@ -252,7 +312,7 @@ RequestOutcome RequestRunner::handle(const RequestCaller& caller, QByteArray bod
         switch (req.op) {
         case Op::GetRecords:
             if (caller.version >= kPartsProtocolVersion) {
-                PartSender sender(host_, caller, req.id);
+                PartSender sender(host_, caller, req.id, options_.listYieldMs);
                 session.streamRecords(req.provider, req.commandText, req.params, sender);
                 sender.finish();
                 if (slot.isClosed()) return out;
@@ -260,6 +320,8 @@ RequestOutcome RequestRunner::handle(const RequestCaller& caller, QByteArray bod
                 return out; // every other part is on its way
             }
             r.packet = session.getRecords(req.provider, req.commandText, req.params).toCbor();
+            // A procedure's rows come whole whatever their size: the answer is held to the limit.
+            if (r.packet.size() > server_.maxWholeList()) throw wholeListTooLarge(server_.maxWholeList());
             break;
         case Op::Execute:
             r.result = session.execute(req.provider, req.commandText, req.params);

@@ -82,6 +82,8 @@ class RequestHost {
     // pool, up to as many waiting as there are workers; false when that many wait already.
     virtual bool park() = 0;
     virtual void unpark() = 0;
+    // True while another request waits for a worker, or a call for a database connection.
+    virtual bool othersWaiting() = 0;
     // A line of the server's log (made safe for it there).
     virtual void log(const QString& text) = 0;
 };

@@ -430,11 +430,13 @@ class NetServer::Hub : public QObject, private RequestHost {
 
     void start(Conn* c) {
         ++running_;
+        ++queued_;
         if (c->large) ++largeRunning_;
         const qint64 charged = std::exchange(c->charged, 0);
         auto job = [this, id = c->id, slot = c->slot, body = std::move(c->body), greeted = c->greeted,
                     version = c->version, level = c->level, backlog = c->backlog, address = c->address,
                     peer = c->peer, charged, large = c->large]() mutable {
+            --queued_;
             const RequestCaller caller{id, version, level, slot, backlog};
             setCurrentWorkerLender(&lender_);
             RequestOutcome out = runner_.handle(caller, std::move(body), greeted, address, peer);
@@ -545,6 +547,7 @@ class NetServer::Hub : public QObject, private RequestHost {
         pool_.reserveThread();
         --parked_;
     }
+    bool othersWaiting() override { return queued_ > 0 || server_.callsWaitingForConnections() > 0; }
 
     // Requests that wait for another session (an upgrade under way) let their threads go, up to a
     // number of them; more do not wait.
@@ -603,6 +606,7 @@ class NetServer::Hub : public QObject, private RequestHost {
     std::atomic<quint16> port_{0};
     std::atomic<int> active_{0};
     std::atomic<int> running_{0};
+    std::atomic<int> queued_{0}; // requests handed to the pool that no worker runs yet
     std::atomic<int> parked_{0};
     Lender lender_{pool_};
     RequestRunner runner_;

@@ -50,6 +50,10 @@ struct NetServerOptions {
     // A connection whose peer takes nothing of its answers for this long is closed (a list waits
     // for its reader meanwhile without holding a worker).
     int writeStallMs = 60000;
+    // A list whose reader has kept it waiting this long in all gives way once another session's
+    // request waits for a worker or a database connection: it is stopped with a message, and its
+    // worker and connection go to the others (the session goes on).
+    int listYieldMs = 10000;
     // How answers are framed on connections that stay on this host (127.0.0.1, ::1): wire::kStored
     // (neither compressed nor checksummed) for peers that read stored frames, zlib level 1 for older
     // ones; or a zlib level for every peer there. Other hosts always get level 1.

@@ -162,7 +162,7 @@ DataPacket AppSession::getRecords(const QString& provider, const QString& comman
             return packet;
         limitBeforeLogin(db);
         Params values = params;
-        runStatements(db, scopedFor(db, sql, values), values, true, &packet, guard());
+        runStatements(db, scopedFor(db, sql, values), values, true, &packet, guard(), server_.maxWholeList());
         checkRowsBeforeLogin(packet.rows.size());
         return packet;
     });
@@ -198,7 +198,7 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
             steps(db, *st, firstTableOf(sql));
             return std::nullopt;
         }
-        runStatements(db, scoped, values, true, &whole, guard());
+        runStatements(db, scoped, values, true, &whole, guard(), server_.maxWholeList());
         auditWrite(sql);
         return whole;
     });

@@ -562,13 +562,36 @@ void fillRows(Database& db, Statement& st, const QString& tableName, RowSink& si
 }
 
 
-DataPacket readPacket(Database& db, Statement& st, const QString& tableName) {
+ServerError wholeListTooLarge(qint64 maxBytes) {
+    return ServerError(QStringLiteral("列表过大（超过 %1 MB），请缩小查询范围后再试")
+                           .arg(std::max<qint64>(maxBytes >> 20, 1)));
+}
+
+qint64 valueBytes(const QVariant& v) {
+    constexpr qint64 kValue = qint64(sizeof(QVariant)) + 16;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return kValue + 2 * static_cast<const QString*>(v.constData())->size();
+    case QMetaType::QByteArray:
+        return kValue + static_cast<const QByteArray*>(v.constData())->size();
+    default:
+        return kValue;
+    }
+}
+
+DataPacket readPacket(Database& db, Statement& st, const QString& tableName, qint64 maxBytes) {
     bool more = st.step();
     ColumnPlan plan = describedColumns(db, st, tableName);
     DataPacket packet = std::move(plan.head);
     RowReader reader(plan.types);
-    for (; more; more = st.step())
+    qint64 bytes = 0;
+    for (; more; more = st.step()) {
         packet.rows.push_back(reader.read(st));
+        if (maxBytes <= 0) continue;
+        for (const QVariant& v : std::as_const(packet.rows.last()))
+            bytes += valueBytes(v);
+        if (bytes > maxBytes) throw wholeListTooLarge(maxBytes);
+    }
 
     // Expression columns take their type from the values they hold.
     for (UntypedColumn& u : plan.untyped) {
@@ -601,7 +624,7 @@ std::unique_ptr<Statement> prepareNext(Database& db, QString& current, QString& 
 } // namespace
 
 qint64 runStatements(Database& db, const QString& sql, const Params& params, bool wantRows,
-                     DataPacket* packet, StatementGuard* guard) {
+                     DataPacket* packet, StatementGuard* guard, qint64 maxWholeList) {
     QString rest;
     QString current = sql;
     std::unique_ptr<Statement> st = db.prepareChecked(current, &rest, guard);
@@ -621,7 +644,7 @@ qint64 runStatements(Database& db, const QString& sql, const Params& params, boo
         bindParams(*st, params);
         if (wantRows && st->columnCount() > 0) {
             const QString text = current.left(current.size() - rest.size());
-            *packet = readPacket(db, *st, firstTableOf(text));
+            *packet = readPacket(db, *st, firstTableOf(text), maxWholeList);
             haveRows = true;
         } else {
             while (st->step()) {

@@ -19,8 +19,14 @@ bool isBlankSql(const QString& s);
 void bindParams(Statement& st, const Params& params);
 
 // Reads every row of a stepped-for-the-first-time statement into a data packet; tableName is the
-// table the statement reads first (for the key flags and later applies).
-DataPacket readPacket(Database& db, Statement& st, const QString& tableName);
+// table the statement reads first (for the key flags and later applies). With maxBytes (> 0) the
+// rows may take about that much memory as read: more throws wholeListTooLarge.
+DataPacket readPacket(Database& db, Statement& st, const QString& tableName, qint64 maxBytes = 0);
+
+// The refusal of a list built whole that would take more than maxBytes.
+ServerError wholeListTooLarge(qint64 maxBytes);
+// About the memory a value read from a statement takes (with the text or bytes it carries).
+qint64 valueBytes(const QVariant& v);
 
 // Steps a statement and sends its rows in parts as they are read.
 void streamRows(Database& db, Statement& st, const QString& tableName, RecordStream& out);
@@ -32,8 +38,9 @@ void fillRows(Database& db, Statement& st, const QString& tableName, RowSink& si
 // Runs the statements of sql in order, binding params by name. With wantRows, the rows of the
 // last statement that answers columns become *packet. Statements that write run in one write
 // transaction (unless one is open already). Answers the rows changed.
-// Statements a client sent are prepared under guard (null: none).
+// Statements a client sent are prepared under guard (null: none); the rows it reads whole may take
+// maxWholeList bytes (see readPacket).
 qint64 runStatements(Database& db, const QString& sql, const Params& params, bool wantRows,
-                     DataPacket* packet, StatementGuard* guard = nullptr);
+                     DataPacket* packet, StatementGuard* guard = nullptr, qint64 maxWholeList = 0);
 
 } // namespace tarvik

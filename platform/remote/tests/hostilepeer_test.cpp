@@ -283,6 +283,57 @@ TEST_P(HostilePeer, ListsWhoseReadersStallHoldNoWorker) {
     EXPECT_TRUE(s.servesAnother());
 }
 
+// Lists whose readers stall, of sessions that need no login, give way to other sessions once those
+// wait: for a database connection (every one held by a stalled list) or for a worker (every one
+// waiting for a stalled reader). The stalled sessions stay.
+TEST_P(HostilePeer, ListsWhoseReadersStallGiveWayToOtherSessions) {
+    const struct {
+        const char* name;
+        int workers, connections, stalled;
+    } cases[] = {{"connections", 4, 2, 2}, {"workers", 2, 24, 6}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Listening s(GetParam(), [&](NetServerOptions& o) {
+            o.workers = k.workers;
+            o.writeStallMs = 10 * 60 * 1000;
+            o.listYieldMs = 300;
+        });
+        s.ts.server().setMaxDatabaseConnections(k.connections);
+        s.ts.db().execScript(GetParam() == TestBackend::Sqlite
+                                 ? S("create table big as with recursive c(x) as (select 1 union all select x + 1 "
+                                     "from c where x < 200000) select x, hex(randomblob(96)) as h from c")
+                                 : S("create table big as select x, md5(random()::text) || md5(random()::text) || "
+                                     "md5(random()::text) || md5(random()::text) || md5(random()::text) || "
+                                     "md5(random()::text) as h from generate_series(1, 200000) as x"));
+        std::vector<std::unique_ptr<RawClient>> stalled;
+        for (int i = 0; i < k.stalled; ++i) {
+            stalled.push_back(std::make_unique<RawClient>(s.net->port()));
+            stalled.back()->socket.setReadBufferSize(4096);
+            stalled.back()->socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8192);
+            stalled.back()->sendMessage(hello());
+            ASSERT_EQ(stalled.back()->answer().error, wire::ErrorKind::None);
+            wire::Request r;
+            r.id = 2;
+            r.op = wire::Op::GetRecords;
+            r.provider = S("dsp_tmp");
+            r.commandText = S("select * from big");
+            stalled.back()->sendMessage(wire::encodeRequest(r));
+        }
+        ASSERT_TRUE(eventually([&] { return s.net->runningRequests() >= std::min({k.stalled, k.connections, k.workers}); }));
+        QThread::msleep(500); // the stalled lists have waited their while
+        auto fresh = s.client();
+        fresh->setCallTimeout(15000);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(
+                fresh->getRecords(S("dsp_tmp"), S("select count(*) as n from big"), {}).rows.value(0).value(0).toInt(),
+                200000);
+        EXPECT_EQ(s.net->activeConnections(), k.stalled + 1);
+        // The lists that gave way ended; those still waiting for their readers are in nobody's way.
+        EXPECT_LT(s.net->runningRequests(), k.stalled);
+        EXPECT_EQ(s.ts.server().callsWaitingForConnections(), 0);
+    }
+}
+
 // Before its login a session reads the login form's few rows: a list of rows of its own making (a
 // cross join, a recursive expression) ends early, so that its reader stalling holds no worker.
 TEST_P(HostilePeer, ListsBeforeTheLoginStallNothing) {
@@ -712,6 +763,57 @@ TEST_P(HostilePeer, EveryStatementOfEverySessionStopsAtTheTimeLimit) {
         EXPECT_TRUE(whole.message.contains(S("时间限制"))) << whole.message.toStdString();
     }
     EXPECT_EQ(s.ts.scalar(S("select a from t")).toInt(), 1);
+}
+
+// A list built whole (answered so to a peer of protocol 1, or the last of several statements) is held
+// in memory: one over the server's limit is refused with a message before it fills the memory, and
+// the session goes on with the next list.
+TEST_P(HostilePeer, AListBuiltWholeStopsAtItsSizeLimitAndTheSessionGoesOn) {
+    Listening s(GetParam());
+    s.ts.server().setMaxWholeList(1 << 20);
+    s.ts.db().execScript(GetParam() == TestBackend::Sqlite
+                             ? S("create table big as with recursive c(x) as (select 1 union all select x + 1 "
+                                 "from c where x < 20000) select x, hex(randomblob(96)) as h from c")
+                             : S("create table big as select x, md5(random()::text) || md5(random()::text) || "
+                                 "md5(random()::text) || md5(random()::text) || md5(random()::text) || "
+                                 "md5(random()::text) as h from generate_series(1, 20000) as x"));
+    const QString tooLarge = S("列表过大（超过 1 MB），请缩小查询范围后再试");
+    const QString small = S("select x, h from big where x <= 1000 order by x");
+    const auto isSmall = [](const DataPacket& p) {
+        return p.rows.size() == 1000 && p.rows.last().value(0).toInt() == 1000 &&
+               p.rows.last().value(1).toString().size() == 192;
+    };
+    RawClient old(s.net->port());
+    wire::Request h = wire::decodeRequest(hello());
+    h.version = 1;
+    old.sendMessage(wire::encodeRequest(h));
+    ASSERT_EQ(old.answer().error, wire::ErrorKind::None);
+    qint64 id = 1;
+    const auto whole = [&](const QString& sql) {
+        wire::Request r;
+        r.id = ++id;
+        r.op = wire::Op::GetRecords;
+        r.provider = S("dsp_tmp");
+        r.commandText = sql;
+        old.sendMessage(wire::encodeRequest(r));
+        return old.answer();
+    };
+    auto current = s.client();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const wire::Response refused = whole(S("select * from big"));
+        EXPECT_EQ(refused.error, wire::ErrorKind::Server);
+        EXPECT_EQ(refused.message, tooLarge);
+        const wire::Response answered = whole(small);
+        ASSERT_EQ(answered.error, wire::ErrorKind::None) << answered.message.toStdString();
+        EXPECT_TRUE(isSmall(wire::packetOf(answered)));
+        // Several statements, over a connection that reads lists in parts.
+        EXPECT_EQ(serverError([&] { current->getRecords(S("dsp_tmp"), S("select 1 as one; select * from big"), {}); }),
+                  tooLarge);
+        EXPECT_TRUE(isSmall(current->getRecords(S("dsp_tmp"), S("select 1 as one; ") + small, {})));
+        // One select in parts has no such limit.
+        EXPECT_EQ(current->getRecords(S("dsp_tmp"), S("select * from big"), {}).rows.size(), 20000);
+    }
 }
 
 TEST(HostilePeerProcess, APasswordInTheDatabaseUrlIsTheOneUsed) {
