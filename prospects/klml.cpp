@@ -184,9 +184,19 @@ QVector<StatsRow> Tklmlf::readStatsRows(const QString& from, const QString& to) 
 }
 
 void Tklmlf::openEntry(const QString& mode) {
-    Tklnrf entry(cds_klml);
-    entry.OpenMode = mode;
-    ExecModal(entry);
+    bool saved = false;
+    {
+        Tklnrf entry(cds_klml);
+        entry.OpenMode = mode;
+        // The classification reopens the rows on the visits still to classify: the list searches
+        // again whichever way it ends.
+        saved = ExecModal(entry) == QDialog::Accepted || mode == QLatin1String("xg");
+    }
+    if (saved) refresh();
+}
+
+void Tklmlf::classifyCountedVisits() {
+    openEntry(QStringLiteral("xg"));
 }
 
 void Tklmlf::newVisit() {

@@ -29,6 +29,9 @@ class Tklmlf : public VisitListForm {
     void newVisit();
     void openVisit();
     void deleteVisit();
+    // The counter's visitors classified one after the other in the entry form; then the list shows
+    // its search again, the classified visits among its rows.
+    void classifyCountedVisits();
 
     // The captions of the visit's columns.
     static const QHash<QString, QString>& Labels();
@@ -39,6 +42,8 @@ class Tklmlf : public VisitListForm {
     void firstShown() override;
 
   private:
+    // The entry form on the list's rows; a saved visit (and every classification) shows in the list
+    // and its count at once.
     void openEntry(const QString& mode);
 };
 

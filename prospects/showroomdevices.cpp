@@ -16,7 +16,6 @@
 #include "prospects/dhjlml.h"
 #include "prospects/dhjlnr.h"
 #include "prospects/klml.h"
-#include "prospects/klnr.h"
 #include "prospects/trafficsql.h"
 #include "prospects/visitforms.h"
 
@@ -131,9 +130,7 @@ void ShowroomDevices::getklxxTimer() {
         main_.addForm(list);
     }
     main_.showForm(list);
-    Tklnrf entry(list->cds_klml);
-    entry.OpenMode = QStringLiteral("xg");
-    ExecModal(entry);
+    list->classifyCountedVisits();
 }
 
 // ---------------------------------------------------------------- the first telephone box

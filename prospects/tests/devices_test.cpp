@@ -9,10 +9,12 @@
 #include "core/testing/loggedinclient.h"
 #include "platform/devices/fakedevices.h"
 #include "platform/devices/phonepoller.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/win/inifile.h"
 #include "prospects/callpopup.h"
 #include "prospects/dhjlml.h"
 #include "prospects/dhjlnr.h"
+#include "prospects/klml.h"
 #include "prospects/klnr.h"
 #include "prospects/showroomdevices.h"
 
@@ -107,6 +109,7 @@ TEST_F(DevicesTest, NewVisitorsAreShownForClassificationOnce) {
     counter.counters = {3, 9, 4, 9}; // coming in: counters 1 and 3 = 7, two more than stored
     ShowroomDevices devices(main);
     const int staff = count(QStringLiteral("klb"), QStringLiteral("lb = '员工' and pch = zyh"));
+    QStringList classified;
     dialogs().expectModal(QStringLiteral("klnrf"), [&](QDialog& d) {
         auto& entry = static_cast<Tklnrf&>(d);
         EXPECT_EQ(entry.OpenMode, QStringLiteral("xg"));
@@ -115,15 +118,31 @@ TEST_F(DevicesTest, NewVisitorsAreShownForClassificationOnce) {
         counter.counters = {4, 9, 4, 9};
         devices.getklxxTimer();
         EXPECT_EQ(iniValue("zjkll"), QStringLiteral("8"));
+        const auto shown = [&] { return entry.visits()->FieldByName(QStringLiteral("zyh")).AsString().trimmed(); };
+        classified << shown();
         entry.staffKey(); // the first person is staff; the form shows the next one
         EXPECT_TRUE(d.isVisible());
+        classified << shown();
         entry.returnKey();
+        classified << shown();
         entry.returnKey();
     });
     devices.getklxxTimer();
     EXPECT_EQ(count(QStringLiteral("klb"), QStringLiteral("lb is null")), 0);
     EXPECT_EQ(count(QStringLiteral("klb"), QStringLiteral("lb = '员工' and pch = zyh")), staff + 1);
     EXPECT_FALSE(main.TrafficEntryOpen) << "nothing left to classify";
+
+    // The traffic list the counter brought up shows its search again, the classified visitors among
+    // its rows and in its count, without a 检索.
+    auto* list = qobject_cast<Tklmlf*>(main.FindForm(QStringLiteral("klmlf")));
+    ASSERT_NE(list, nullptr);
+    const int listed = count(QStringLiteral("klb"), QStringLiteral("rq between '%1' and '%2'")
+                                                       .arg(list->fromDate()->value(), list->toDate()->value()));
+    EXPECT_EQ(list->cds_klml->RecordCount(), listed);
+    for (const QString& zyh : classified)
+        EXPECT_TRUE(list->cds_klml->Locate(QStringLiteral("zyh"), zyh)) << zyh.toStdString();
+    EXPECT_FALSE(list->countLabel()->isHidden());
+    EXPECT_EQ(list->countLabel()->text(), QStringLiteral("共检索到【 %1 】份来店客户纪录").arg(listed));
 
     // No new person: nothing happens.
     devices.getklxxTimer();

@@ -125,6 +125,14 @@ TEST_F(TrafficTest, ANewVisitTakesADocumentNumberAndIsItsOwnBatch) {
         entry.saveAction->run();
     });
     list.newAction->run();
+    // The list shows its search again with the new visit, and counts it.
+    const int listed = scalar(QStringLiteral("select count(*) from klb where jxsh = '100001' and rq between '%1' and '%2'")
+                                  .arg(list.fromDate()->value(), list.toDate()->value()))
+                           .toInt();
+    EXPECT_EQ(list.cds_klml->RecordCount(), listed);
+    EXPECT_TRUE(list.cds_klml->Locate(QStringLiteral("khdw"), QStringLiteral("王先生")));
+    EXPECT_FALSE(list.countLabel()->isHidden());
+    EXPECT_EQ(list.countLabel()->text(), QStringLiteral("共检索到【 %1 】份来店客户纪录").arg(listed));
     const QString zyh = scalar(QStringLiteral("select zyh from klb where khdw = '王先生'")).toString();
     ASSERT_EQ(zyh.size(), 10);
     EXPECT_TRUE(zyh.startsWith(QLatin1Char('0')));
