@@ -207,6 +207,10 @@ QString CustomerArchiveStatus(const QString& code) {
 QString ArchiveReviewResult(const QString& code) {
     return LookupCode(kArchiveReview, code);
 }
+QString ArchiveReturnVisitState(const QString& code) {
+    // Only "0" has a meaning of its own; any other state is shown as it is stored.
+    return code.trimmed() == QLatin1String("0") ? QStringLiteral("需回访") : code;
+}
 QString PlanReportFlag(const QString& code) {
     return LookupCode(kPlanReport, code);
 }
@@ -419,8 +423,12 @@ QList<StatusBinding> buildBindings() {
     add("cds_kcgl", "zt", simple(StockVehicleStatus));
     add("cds_ykgl", "zt", simple(StockMoveStatus));
     add("cds_clcx", "zt", simple(VehicleRecordStatus));
-    add("cds_khda", "zt", simple(CustomerArchiveStatus));
-    add("cds_khda", "shjg", simple(ArchiveReviewResult));
+    // The archive list and the archive rows due for a return visit show one record's columns alike.
+    for (const char* ds : {"cds_khda", "cds_kchf"}) {
+        add(ds, "zt", simple(CustomerArchiveStatus));
+        add(ds, "shjg", simple(ArchiveReviewResult));
+        add(ds, "hfzt", simple(ArchiveReturnVisitState));
+    }
     add("cds_dwgk", "jhsb", simple(PlanReportFlag));
     add("cds_fgs", "zt", simple(OutletStatus));
     add("cds_fgs", "shjg", simple(OutletReviewResult));
@@ -469,8 +477,10 @@ QList<StatusBinding> buildBindings() {
     // Attachment marks.
     const QString star = QStringLiteral("※");
     add("cds_ewcxml", "url", mark(star));
-    add("cds_khda", "url1", mark(star));
-    add("cds_khda", "url2", mark(star));
+    for (const char* ds : {"cds_khda", "cds_kchf"}) {
+        add(ds, "url1", mark(star));
+        add(ds, "url2", mark(star));
+    }
     add("cds_scsjml", "url", mark(star));
     add("cds_scsjml", "url2", mark(star));
     add("cds_kcgl", "url", mark(QStringLiteral("已上传")));

@@ -41,6 +41,7 @@ QString StockMoveStatus(const QString& code);
 QString VehicleRecordStatus(const QString& code);
 QString CustomerArchiveStatus(const QString& code);
 QString ArchiveReviewResult(const QString& code);
+QString ArchiveReturnVisitState(const QString& code); // "hfzt": "0" 需回访, others as stored
 QString PlanReportFlag(const QString& code);
 QString OutletStatus(const QString& code);
 QString OutletReviewResult(const QString& code);

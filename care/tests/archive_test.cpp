@@ -1158,6 +1158,36 @@ TEST_F(DeliveryVisits, VisitsAreNumberedPerDealerAndVehicleWhereTheyAreWritten) 
     delete list;
 }
 
+// The vehicles not yet visited show the archive's states by their labels, as the archive list does:
+// the state, the audit result and the return-visit state; a return-visit state without a label of
+// its own is shown as it is stored.
+TEST_F(DeliveryVisits, TheVehiclesNotYetVisitedShowTheArchiveStatesByTheirLabels) {
+    exec(QStringLiteral("update khda set shjg = '0', hfzt = '2' where dph = '%1'").arg(kAudited));
+    exec(QStringLiteral("delete from sjhf where dph = '%1'").arg(kAudited)); // not yet visited either
+    Thfxxf* list = openRegister();
+    list->Edit3->clear();
+    list->searchClick();
+    ASSERT_EQ(dm->cds_kchf->RecordCount(), 2);
+    DataGrid* grid = list->DBGrid1;
+    const auto cell = [grid](const QString& dph, const char* field) {
+        EXPECT_TRUE(dm->cds_kchf->Locate(QStringLiteral("dph"), dph));
+        const int column = grid->modelColumnOf(QLatin1String(field));
+        EXPECT_GE(column, 0) << field;
+        return grid->model()->index(dm->cds_kchf->RecNo() - 1, column).data().toString();
+    };
+    const struct {
+        const QString& dph;
+        const char* field;
+        QString shown;
+    } cases[] = {{kOpen, "zt", S("未初审")},       {kOpen, "hfzt", S("需回访")}, {kAudited, "zt", S("已初审")},
+                 {kAudited, "shjg", S("不合格")}, {kAudited, "hfzt", S("2")}};
+    for (const auto& c : cases)
+        EXPECT_EQ(cell(c.dph, c.field), c.shown) << c.dph.toStdString() << " " << c.field;
+    EXPECT_EQ(text(QStringLiteral("select zt || hfzt from khda where dph = '%1'").arg(kOpen)), QStringLiteral("00"))
+        << "the stored codes stay";
+    delete list;
+}
+
 TEST_F(DeliveryVisits, AnotherVisitFromTheSecondOfThreeTakesTheFourthNumber) {
     exec(QStringLiteral("insert into sjhf (jxsh, dph, bh, jxshfrq, yhyj) values ('100001', '%1', '1', '20261201', 'a'),"
                         " ('100001', '%1', '2', '20261202', 'b'), ('100001', '%1', '3', '20261203', 'c')").arg(kOpen));
