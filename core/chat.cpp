@@ -247,9 +247,7 @@ void Tchatf::Refresh() {
     QStringList labels;
     QVector<double> values;
     if (!readRows(Series[index], &labels, &values)) return; // a missing field shows an empty chart
-    ClientDataSet* ds = Series[index].dataSet;
-    const Field* valueField = ds->FindField(Series[index].valueSource);
-    const QString name = valueField ? valueField->DisplayLabel() : Series[index].valueSource;
+    const QString name = valueName(index);
 
     if (index == PieSeries) {
         auto* pie = new QPieSeries;
@@ -310,6 +308,20 @@ void Tchatf::Refresh() {
         hi = qMax(hi, v);
     }
     axisY->setRange(lo, hi > lo ? hi * 1.1 : lo + 1);
+}
+
+QString Tchatf::valueName(int index) const {
+    // The value's caption: the field's own label, else the caption of the value choice that shows
+    // it; never the field's name, which is no word of the operator's.
+    const ChartSeriesSource& s = Series[index];
+    const Field* field = s.dataSet ? s.dataSet->FindField(s.valueSource) : nullptr;
+    if (field && field->DisplayLabel() != field->FieldName()) return field->DisplayLabel();
+    if (valuePanel->isHidden()) return QString();
+    const QPair<QRadioButton*, const QString*> choices[] = {
+        {rb_count, &ChartCountField}, {rb_amount, &ChartAmountField}, {rb_average, &ChartAverageField}};
+    for (const auto& [button, valueField] : choices)
+        if (!button->isHidden() && !valueField->isEmpty() && *valueField == s.valueSource) return button->text();
+    return QString();
 }
 
 void Tchatf::SaveClick() {

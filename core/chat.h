@@ -96,6 +96,7 @@ class Tchatf : public QDialog {
 
   private:
     void activate(int index);
+    QString valueName(int index) const; // the legend's name of the series' value
     bool threeD_ = false;
     bool closed_ = false;
 };

@@ -217,3 +217,37 @@ TEST_F(ChartDialogTest, ChangingTheValueLeavesOnlyTheNewAxisLabels) {
     open(chart);
     ExecModal(chart);
 }
+
+// The legend names a value by the field's own caption, else by the caption of the value choice the
+// caller gave it; a field's bare name ("rqss") is never shown to the operator.
+TEST_F(ChartDialogTest, TheLegendNamesTheValueInTheOperatorsWordsNeverByTheFieldsName) {
+    const auto legend = [](const Tchatf& c) {
+        const QAbstractSeries* s = c.chart->series().value(0);
+        if (auto* bars = qobject_cast<const QStackedBarSeries*>(s))
+            return bars->barSets().isEmpty() ? QStringLiteral("<no set>") : bars->barSets()[0]->label();
+        return s ? s->name() : QStringLiteral("<no series>");
+    };
+    dialogs_.expectModal(QStringLiteral("Tchatf"), [&](QDialog& d) {
+        auto& c = static_cast<Tchatf&>(d);
+        EXPECT_EQ(legend(c), QStringLiteral("台次")) << "the field's own caption";
+        c.rb_amount->click();
+        EXPECT_EQ(legend(c), QStringLiteral("实收保费"));
+        c.rb_line->click();
+        EXPECT_EQ(legend(c), QStringLiteral("实收保费"));
+        c.rb_average->click();
+        EXPECT_EQ(legend(c), QStringLiteral("按平均费用")) << "a value without a caption keeps the button's text";
+        c.reject();
+    });
+    ShowValuesChart(nullptr, &ds_, QStringLiteral("cx"), QStringLiteral("投保日期统计图"),
+                    {QStringLiteral("sl"), QStringLiteral("投保数")}, {QStringLiteral("je"), QStringLiteral("实收保费")},
+                    {QStringLiteral("pj"), QString()});
+    // Without a value choice an uncaptioned value goes unnamed.
+    ChartCountField = QStringLiteral("je");
+    dialogs_.expectModal(QStringLiteral("Tchatf"), [&](QDialog& d) {
+        EXPECT_EQ(legend(static_cast<Tchatf&>(d)), QString());
+        d.reject();
+    });
+    Tchatf chart;
+    open(chart);
+    ExecModal(chart);
+}
