@@ -38,6 +38,9 @@ void LabelFields(ClientDataSet* ds, const QHash<QString, QString>& labels) {
     };
     ds->AfterOpen.connect(ds, apply);
     if (ds->Active()) apply(*ds);
+    // Declared as well, so that the list shows its columns' captions before its first search.
+    for (auto it = labels.begin(); it != labels.end(); ++it)
+        if (!ds->FindField(it.key())) ds->DeclareField(it.key()).SetDisplayLabel(it.value());
 }
 
 QStringList ValueList(const QString& sql, const Params& params) {

@@ -186,6 +186,10 @@ void DataGrid::addColumn(const QString& fieldName, const QString& caption, int w
 QString DataGrid::captionOf(const GridColumn& column) const {
     if (!column.caption.isEmpty()) return column.caption;
     if (Field* f = fieldOf(column.fieldName)) return f->DisplayLabel();
+    // A dataset never opened yet: the label declared for the field it will bring.
+    if (ds_)
+        for (Field* f : ds_->DeclaredFields())
+            if (sameName(f->FieldName(), column.fieldName)) return f->DisplayLabel();
     return column.fieldName;
 }
 

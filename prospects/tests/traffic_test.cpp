@@ -14,6 +14,7 @@
 #include "prospects/trafficsql.h"
 #include "prospects/visitstats.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -275,6 +276,24 @@ TEST_F(TrafficTest, TheSearchTakesOnlyTheFilledFields) {
     EXPECT_FALSE(list.cds_klml->Locate(QStringLiteral("zyh"), QStringLiteral("E1")));
     EXPECT_TRUE(list.cds_klml->Locate(QStringLiteral("zyh"), QStringLiteral("E2")));
     EXPECT_TRUE(list.countLabel()->text().startsWith(QStringLiteral("共检索到【 ")));
+}
+
+// Before its first search the list shows its columns under their captions, as it will after it,
+// not the one calculated column alone.
+TEST_F(TrafficTest, BeforeItsFirstSearchTheListShowsItsColumnsCaptions) {
+    Tklmlf list;
+    list.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(list.cds_klml->Active());
+    const QAbstractItemModel* m = list.grid()->model();
+    QStringList shown;
+    for (int c = 0; c < m->columnCount() && c < 5; ++c)
+        shown << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("流水号"), QStringLiteral("类别"), QStringLiteral("客户名称"),
+                                  QStringLiteral("电话"), QStringLiteral("日期")}));
+    list.searchAction->run();
+    ASSERT_TRUE(list.cds_klml->Active());
+    EXPECT_EQ(list.grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("流水号"));
 }
 
 TEST_F(TrafficTest, ClickingTheCaptionsTheCountOrTheBranchOrChoosingAKindSearches) {
