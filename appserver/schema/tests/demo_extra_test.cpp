@@ -87,7 +87,8 @@ TEST_P(DemoInstallation, OperatorsHoldTheirRolesRights) {
         {"800001", "B0204", false},   // the discount approval and
         {"800001", "B0311", false},   // the profit accounts are the manager's;
         {"800001", "B0307", false},   // so is the gross profit;
-        {"800001", "B010611", true},  // the rest of the sale chain is his: contract confirmation,
+        {"800001", "B010602", true},  // the rest of the sale chain is his: a new contract,
+        {"800001", "B010611", true},  // contract confirmation,
         {"800001", "B0401", true},    // pre-receipts,
         {"800001", "B040106", true},  // 收清 and
         {"800001", "B040107", true},  // 结帐,
