@@ -6,6 +6,8 @@
 // forward by the client's upgrade, which asks the server to run the steps it lacks. Both paths run the
 // same operations, so an installed and an upgraded database cannot drift apart.
 
+#include "appserver/schema/catalogue.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -168,17 +170,6 @@ bool guardHolds(Database& db, const Guard& guard);
 // Runs the steps in order on a database at the base version, each guard answered here, up to and
 // including `through` (every step when empty). Throws DatabaseError naming the failing step.
 void runStepsThrough(Database& db, const QString& through = QString());
-
-// Named procedures, functions and constraints that the catalogue cannot list on every backend.
-void registerObject(Database& db, const QString& name, const QString& xtype, const QString& parent,
-                    const QString& column, const QString& form);
-void unregisterObject(Database& db, const QString& name, const QString& xtype);
-// Records the primary keys (PK_<table>) and defaults (DF_<table>_<column>) of every table.
-void registerConstraints(Database& db);
-
-// The catalogue as lines of text (tables with their columns, types, nullability, keys and defaults;
-// views; triggers; registered objects; the after-sales store's tables), for comparing two databases.
-QStringList catalogue(Database& db);
 
 } // namespace schema
 } // namespace tarvik

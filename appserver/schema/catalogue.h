@@ -1,0 +1,30 @@
+#pragma once
+
+// The register of named objects (sys_objects: procedures, functions, keys and defaults) and the
+// catalogue as text, for comparing two databases.
+#include <QString>
+#include <QStringList>
+
+namespace tarvik {
+
+class Database;
+
+namespace schema {
+
+struct Op;
+
+// Named procedures, functions and constraints that the catalogue cannot list on every backend.
+void registerObject(Database& db, const QString& name, const QString& xtype, const QString& parent,
+                    const QString& column, const QString& form);
+void unregisterObject(Database& db, const QString& name, const QString& xtype);
+// Records the primary keys (PK_<table>) and defaults (DF_<table>_<column>) of every table.
+void registerConstraints(Database& db);
+// The registered defaults and keys after an op of a table's columns.
+void recordColumnChange(Database& db, const Op& op);
+
+// The catalogue as lines of text (tables with their columns, types, nullability, keys and defaults;
+// views; triggers; registered objects; the after-sales store's tables), for comparing two databases.
+QStringList catalogue(Database& db);
+
+} // namespace schema
+} // namespace tarvik
