@@ -5,12 +5,10 @@
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/pgcolumns.h"
 #include "appserver/schema/sqliterebuild.h"
+#include "appserver/schema/stepscripts.h"
 #include "appserver/schema/tablecolumns.h"
 #include "appserver/schemainstaller.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace tarvik::schema {
 
@@ -47,47 +45,6 @@ void dropTriggers(Database& db, const QString& name, const QString& table) {
 }
 
 const QVector<Step>* g_override = nullptr;
-
-QString readScript(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw DatabaseError(QStringLiteral("无法读取 %1").arg(path));
-    return QString::fromUtf8(f.readAll());
-}
-
-// The text of a trigger script of this folder for the dialect (see OpKind::Script).
-QString scriptText(Database& db, const QString& name) {
-    const QDir dir(SchemaInstaller::scriptDir());
-    const QString own = dir.filePath(name + QLatin1Char('.') + db.dialect() + QStringLiteral(".sql"));
-    return readScript(QFile::exists(own) ? own : dir.filePath(name + QStringLiteral(".sql")));
-}
-
-// A script of the schema folder, written as the base scripts are (translated for PostgreSQL).
-void runScript(Database& db, const QString& name) {
-    const QDir dir(SchemaInstaller::scriptDir());
-    QStringList files;
-    if (name.endsWith(QLatin1Char('/'))) {
-        const QDir sub(dir.filePath(name));
-        for (const QString& f : sub.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-            const QStringList parts = f.split(QLatin1Char('.'));
-            if (parts.size() >= 3 &&
-                (parts[parts.size() - 2] == QLatin1String("sqlite") ||
-                 parts[parts.size() - 2] == QLatin1String("postgres")) &&
-                parts[parts.size() - 2] != db.dialect())
-                continue;
-            files << sub.filePath(f);
-        }
-    } else {
-        const QString own = dir.filePath(name + QLatin1Char('.') + db.dialect() + QStringLiteral(".sql"));
-        files << (QFile::exists(own) ? own : dir.filePath(name + QStringLiteral(".sql")));
-    }
-    for (const QString& f : files) {
-        try {
-            db.execScript(SchemaInstaller::translate(readScript(f), db.dialect()));
-        } catch (const DatabaseError& e) {
-            throw DatabaseError(QStringLiteral("%1：%2").arg(QFileInfo(f).fileName(), e.message()));
-        }
-    }
-}
 
 } // namespace
 // ---- builders ----
@@ -359,7 +316,6 @@ void apply(Database& db, const Op& op) {
             sqliteAddNumberedKey(db, op);
         } else {
             sqliteChangeTable(db, op.table, {&op});
-            return;
         }
         recordColumnChange(db, op);
         return;

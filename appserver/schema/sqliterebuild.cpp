@@ -2,7 +2,6 @@
 
 #include "appserver/backend/database.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
-#include "appserver/schema/catalogue.h"
 #include "appserver/schema/tablecolumns.h"
 
 #include <algorithm>
@@ -208,8 +207,6 @@ void sqliteChangeTable(Database& db, const QString& table, const QVector<const O
                 db.exec(QStringLiteral("alter table %1 add column %2")
                             .arg(db.quoteIdentifier(table), sqliteColumnDef(db, after[i])));
     }
-    for (const Op* op : ops)
-        recordColumnChange(db, *op);
 }
 
 // SQLite numbers only a table's integer key: a numbered column added to a filled table becomes its

@@ -6,7 +6,7 @@
 namespace tarvik::schema {
 
 // The ops of one table's columns (add, alter, default, key), in their order, made by one rebuild of
-// the table; the register follows them.
+// the table; the register is left to the caller (recordColumnChange).
 void sqliteChangeTable(Database& db, const QString& table, const QVector<const Op*>& ops);
 // A numbered column added to a table (see OpKind::AddColumn with type "identity").
 void sqliteAddNumberedKey(Database& db, const Op& op);

@@ -1,9 +1,12 @@
 #include "appserver/schema/steprunner.h"
 
 #include "appserver/backend/database.h"
+#include "appserver/schema/catalogue.h"
 #include "appserver/schema/sqliterebuild.h"
+#include "appserver/schema/stepscripts.h"
 #include "appserver/schema/tablecolumns.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace tarvik::schema {
@@ -46,20 +49,168 @@ Op dropDefaultOp(const QString& table, const QString& column) {
 
 // ---- the runner ----
 
+namespace {
+
+bool changesKeyOnly(const QVector<Op>& ops) {
+    return std::all_of(ops.begin(), ops.end(), [](const Op& op) { return op.kind == OpKind::ReplacePrimaryKey; });
+}
+
+// The text of an op other than a held column change as SQLite runs it, for the names it reaches;
+// `followed` is false for a folder of scripts, which the runner does not read. The store's forwarding
+// changes the store's own tables only.
+struct OpText {
+    QString text;
+    bool followed = true;
+};
+
+OpText opText(Database& db, const Op& op) {
+    switch (op.kind) {
+    case OpKind::CreateTable:
+    case OpKind::DropTableIfExists:
+    case OpKind::AddColumn: // a numbered column, which builds its table at once
+    case OpKind::AlterColumn:
+    case OpKind::SetDefault:
+    case OpKind::DropDefault:
+    case OpKind::ReplacePrimaryKey:
+        return {op.table};
+    case OpKind::CreateView:
+        return {op.sql};
+    case OpKind::CreateTrigger:
+        return {op.table + QLatin1Char(' ') + (op.form.isEmpty() ? op.sqlite : scriptText(db, op.form))};
+    case OpKind::Data:
+        return {op.sql};
+    case OpKind::Sql:
+        return {op.sqlite};
+    case OpKind::Script:
+        if (op.name.endsWith(QLatin1Char('/'))) return {QString(), false};
+        return {scriptText(db, op.name)};
+    case OpKind::ForwardStore: // the store's own tables only
+    case OpKind::DropViewIfExists:
+    case OpKind::DropTriggerIfExists:
+    case OpKind::InstallRoutine:
+    case OpKind::DropRoutine:
+        return {};
+    }
+    return {QString(), false};
+}
+
+} // namespace
+
+qsizetype OpRunner::heldIndex(const QString& table) const {
+    for (qsizetype i = 0; i < held_.size(); ++i)
+        if (held_[i].table.compare(table, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 void OpRunner::add(const Op& op) {
-    if (!foldsIntoRebuild(db_, op)) {
-        // A statement that no key concerns runs before the held key changes.
-        if (!(op.kind == OpKind::Data && op.independentOfKeys && holdsOnlyKeyChanges())) flush();
-        apply(db_, op);
+    if (foldsIntoRebuild(db_, op)) {
+        qsizetype i = heldIndex(op.table);
+        if (i < 0) {
+            held_ << Held{op.table, {}, {}, followsReach_ ? reach_.reaching(op.table) : QSet<QString>(), QString()};
+            i = held_.size() - 1;
+        }
+        held_[i].ops << op;
+        held_[i].step = step_;
+        // The register is kept as the ops stand: statements and guards that read it need no table made.
+        recordColumnChange(db_, op);
         return;
     }
-    if (!held_.isEmpty() && held_.front().table.compare(op.table, Qt::CaseInsensitive) != 0) flush();
-    held_ << op;
+    if (!followsReach_) {
+        // A statement that no key concerns runs before the held key changes.
+        if (!(op.kind == OpKind::Data && op.independentOfKeys && holdsOnlyKeyChanges())) flush();
+        return apply(db_, op);
+    }
+    // What the op names is read while tables are held, and while the index follows what is made.
+    if (held_.isEmpty() && !reach_.loaded()) return apply(db_, op);
+    const OpText t = opText(db_, op);
+    const Names names = t.followed ? namesIn(t.text) : Names();
+    if (deferred(op, names)) return;
+    if (!t.followed)
+        flush();
+    else
+        flushReachedBy(op, names);
+    apply(db_, op);
+    followMade(op, t.followed, names);
+}
+
+void OpRunner::flushReachedBy(const Op& op, const Names& names) {
+    if (held_.isEmpty()) return;
+    if (op.kind == OpKind::CreateView || op.kind == OpKind::CreateTrigger) {
+        if (readsCatalogue(names)) return flush();
+        // A view reads its tables, and a trigger runs, only when a statement uses them, which
+        // reaches the held tables they name (see followMade). A trigger's own table is made first.
+        if (const qsizetype i = op.kind == OpKind::CreateTrigger ? heldIndex(op.table) : -1; i >= 0) flushAt(i);
+        return;
+    }
+    if (readsOrChangesCatalogue(names)) return flush();
+    // A statement that no key concerns runs before the held key changes of its table.
+    const bool keysAside = op.kind == OpKind::Data && op.independentOfKeys;
+    for (qsizetype i = 0; i < held_.size();) {
+        if (reaches(names, held_[i]) && !(keysAside && changesKeyOnly(held_[i].ops)))
+            flushAt(i);
+        else
+            ++i;
+    }
+}
+
+bool OpRunner::reaches(const Names& names, const Held& h) {
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) { return h.reachedBy.contains(name); });
+}
+
+bool OpRunner::deferred(const Op& op, Names names) {
+    if (op.kind != OpKind::Data || held_.isEmpty()) return false;
+    // "update t ..." or "delete from t ...".
+    const QString head = op.sql.left(8).trimmed().toLower();
+    if (!head.startsWith(QLatin1String("update")) && !head.startsWith(QLatin1String("delete"))) return false;
+    static const QRegularExpression changes(
+        QStringLiteral(R"(^\s*(?:update|delete\s+from)\s+(?:main\.)?["\[]?([A-Za-z_][A-Za-z0-9_$]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = changes.match(op.sql);
+    if (!m.hasMatch()) return false;
+    const QString table = m.captured(1);
+    if (heldIndex(table) < 0 || readsOrChangesCatalogue(names)) return false;
+    if (!db_.scalar(QStringLiteral("select 1 from %1 limit 1").arg(db_.quoteIdentifier(table))).isNull())
+        return false;
+    // The other held tables it reads are made now, as they stand at this point of the steps (with no
+    // row to change, the table's triggers reach nothing).
+    names.removeAll(table.toLower());
+    for (qsizetype i = 0; i < held_.size();) {
+        if (held_[i].table.compare(table, Qt::CaseInsensitive) != 0 && reaches(names, held_[i]))
+            flushAt(i);
+        else
+            ++i;
+    }
+    Held& h = held_[heldIndex(table)];
+    h.after << op;
+    h.step = step_;
+    return true;
+}
+
+void OpRunner::followMade(const Op& op, bool followed, const Names& names) {
+    if (!reach_.loaded()) return;
+    QString owner;
+    if (op.kind == OpKind::CreateView) {
+        reach_.addObject(op.name, names);
+        owner = op.name;
+    } else if (op.kind == OpKind::CreateTrigger) {
+        reach_.addTriggers(op.name);
+        owner = op.table;
+    } else {
+        if (!followed || makesViewsOrTriggers(names)) reach_.forget();
+        return;
+    }
+    // What reaches the new view or the trigger's table reaches the held tables it names.
+    QSet<QString> reaching;
+    for (Held& h : held_)
+        if (reaches(names, h)) {
+            if (reaching.isEmpty()) reaching = reach_.reaching(owner);
+            h.reachedBy.unite(reaching);
+        }
 }
 
 bool OpRunner::holdsOnlyKeyChanges() const {
     return !held_.isEmpty() &&
-           std::all_of(held_.begin(), held_.end(), [](const Op& op) { return op.kind == OpKind::ReplacePrimaryKey; });
+           std::all_of(held_.begin(), held_.end(), [](const Held& h) { return changesKeyOnly(h.ops); });
 }
 
 bool OpRunner::canHoldOver(const Step& next) const {
@@ -67,8 +218,7 @@ bool OpRunner::canHoldOver(const Step& next) const {
     for (const Piece& p : next.pieces) {
         if (p.guard.check != CheckKind::None) return false;
         for (const Op& op : p.ops) {
-            const bool key = op.kind == OpKind::ReplacePrimaryKey &&
-                             op.table.compare(held_.front().table, Qt::CaseInsensitive) == 0;
+            const bool key = op.kind == OpKind::ReplacePrimaryKey && heldIndex(op.table) >= 0;
             if (!key && !(op.kind == OpKind::Data && op.independentOfKeys)) return false;
         }
     }
@@ -76,27 +226,36 @@ bool OpRunner::canHoldOver(const Step& next) const {
 }
 
 void OpRunner::flushFor(const Guard& g) {
-    if (held_.isEmpty()) return;
-    const bool keyChange =
-        std::any_of(held_.begin(), held_.end(), [](const Op& op) { return op.kind == OpKind::ReplacePrimaryKey; });
-    if (g.check == CheckKind::PrimaryKey) {
-        if (keyChange) flush();
-        return;
-    }
-    if (held_.front().table.compare(g.name, Qt::CaseInsensitive) != 0) return;
-    if (keyChange || (g.check != CheckKind::Column && g.check != CheckKind::DropDefaults)) return flush();
-    for (const Op& op : held_)
+    // The register of keys and defaults is kept as the held ops stand: only a column's guard reads the
+    // table itself.
+    if (g.check != CheckKind::Table && g.check != CheckKind::Column) return;
+    const qsizetype i = heldIndex(g.name);
+    if (i < 0) return;
+    for (const Op& op : held_[i].ops) {
+        if (g.check == CheckKind::Table || op.kind == OpKind::ReplacePrimaryKey) return flushAt(i);
         for (const Column& c : op.columns)
-            if (c.name.compare(g.column, Qt::CaseInsensitive) == 0) return flush();
+            if (c.name.compare(g.column, Qt::CaseInsensitive) == 0) return flushAt(i);
+    }
 }
 
 void OpRunner::flush() {
-    if (held_.isEmpty()) return;
+    while (!held_.isEmpty())
+        flushAt(0);
+}
+
+void OpRunner::flushAt(qsizetype i) {
+    const Held h = held_.takeAt(i);
     QVector<const Op*> ops;
-    for (const Op& op : held_)
+    for (const Op& op : h.ops)
         ops << &op;
-    sqliteChangeTable(db_, held_.front().table, ops);
-    held_.clear();
+    try {
+        sqliteChangeTable(db_, h.table, ops);
+        for (const Op& op : h.after)
+            apply(db_, op);
+    } catch (const DatabaseError&) {
+        failedStep_ = h.step;
+        throw;
+    }
 }
 
 namespace {
@@ -139,8 +298,9 @@ void addPieces(Database& db, OpRunner& run, const Step& step, const QStringList&
     }
 }
 
-void recordVersion(Database& db, const Step& step) {
-    db.exec(QStringLiteral("update cssz set mc = ? where bh = 'DB'"), {step.stores});
+// The statement that records the version a step stores.
+Op versionRecord(const Step& step) {
+    return data(QStringLiteral("update cssz set mc = ? where bh = 'DB'"), {step.stores});
 }
 
 } // namespace
@@ -148,8 +308,8 @@ void recordVersion(Database& db, const Step& step) {
 void runStep(Database& db, const Step& step, const QStringList& selection, bool all) {
     OpRunner run(db);
     addPieces(db, run, step, selection, all);
+    run.add(versionRecord(step));
     run.flush();
-    recordVersion(db, step);
 }
 
 QVector<const Step*> runStepFolding(Database& db, const Step& step, const QStringList& selection, bool all) {
@@ -164,45 +324,77 @@ QVector<const Step*> runStepFolding(Database& db, const Step& step, const QStrin
         addPieces(db, run, list[next], {}, true);
         ran << &list[next];
     }
+    run.add(versionRecord(*ran.last()));
     run.flush();
-    recordVersion(db, *ran.last());
     return ran;
 }
 
+namespace {
+
+// SQLite's answer to a guard: what the catalogue views (sysobjects, syscolumns) answer, read from the
+// tables under them, which compares names without regard to case as they do and reads the one table's
+// columns alone (the views list every table's first).
+QString sqliteGuardSql(CheckKind check) {
+    const QString registered =
+        QStringLiteral("(select count(*) from sys_objects where xtype = ?2 and name = ?1 collate nocase)");
+    const QString master = QStringLiteral(
+        "(select count(*) from sqlite_master where type = '%1' and name = ?1 collate nocase and name not like "
+        "'sqlite\\_%' escape '\\')");
+    switch (check) {
+    case CheckKind::Table:
+        return QStringLiteral("select %1 + %2").arg(master.arg(QStringLiteral("table")), registered);
+    case CheckKind::View:
+        return QStringLiteral("select %1 + %2 + (select count(*) from sys_connection_objects where type = 'view' "
+                              "and name = ?1 collate nocase)")
+            .arg(master.arg(QStringLiteral("view")), registered);
+    case CheckKind::Column:
+        return QStringLiteral("select count(*) from pragma_table_info(?1) where name = ?2 collate nocase and ") +
+               master.arg(QStringLiteral("table")) + QStringLiteral(" > 0");
+    default:
+        return QStringLiteral("select ") + registered;
+    }
+}
+
+QString xtypeOf(CheckKind check) {
+    switch (check) {
+    case CheckKind::Table:
+        return QStringLiteral("U");
+    case CheckKind::View:
+        return QStringLiteral("V");
+    case CheckKind::Procedure:
+        return QStringLiteral("P");
+    case CheckKind::Function:
+        return QStringLiteral("FN");
+    case CheckKind::PrimaryKey:
+        return QStringLiteral("PK");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
 bool guardHolds(Database& db, const Guard& g) {
-    if (g.check == CheckKind::None) return true;
+    if (g.check == CheckKind::None || g.check == CheckKind::DropDefaults) return true;
+    if (isSqlite(db)) {
+        const QVariant second = g.check == CheckKind::Column ? QVariant(g.column) : QVariant(xtypeOf(g.check));
+        return (db.scalar(sqliteGuardSql(g.check), {g.name, second}).toInt() > 0) == g.wantExists;
+    }
     QString sql;
     QVariantList args{g.name};
     switch (g.check) {
-    case CheckKind::Table:
-        sql = QStringLiteral("select count(*) from sysobjects where lower(name) = lower(?) and xtype = 'U'");
-        break;
-    case CheckKind::View:
-        sql = QStringLiteral("select count(*) from sysobjects where lower(name) = lower(?) and xtype = 'V'");
-        break;
     case CheckKind::Column:
-        // On PostgreSQL the catalogue view reads information_schema, which costs a few
-        // milliseconds a question; the system catalogue answers the same at once.
-        sql = isSqlite(db) ? QStringLiteral("select count(*) from syscolumns where lower(tbl) = lower(?) and "
-                                            "lower(name) = lower(?)")
-                           : QStringLiteral(
-                                 "select count(*) from pg_attribute a join pg_class c on c.oid = a.attrelid "
-                                 "where c.relnamespace = current_schema()::regnamespace "
-                                 "and c.relkind in ('r', 'v', 'p', 'f') and lower(c.relname) = lower(?) "
-                                 "and lower(a.attname) = lower(?) and a.attnum > 0 and not a.attisdropped");
+        // The catalogue view reads information_schema, which costs a few milliseconds a question; the
+        // system catalogue answers the same at once.
+        sql = QStringLiteral("select count(*) from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                             "where c.relnamespace = current_schema()::regnamespace "
+                             "and c.relkind in ('r', 'v', 'p', 'f') and lower(c.relname) = lower(?) "
+                             "and lower(a.attname) = lower(?) and a.attnum > 0 and not a.attisdropped");
         args << g.column;
         break;
-    case CheckKind::Procedure:
-        sql = QStringLiteral("select count(*) from sysobjects where lower(name) = lower(?) and xtype = 'P'");
-        break;
-    case CheckKind::Function:
-        sql = QStringLiteral("select count(*) from sysobjects where lower(name) = lower(?) and xtype = 'FN'");
-        break;
-    case CheckKind::PrimaryKey:
-        sql = QStringLiteral("select count(*) from sysobjects where lower(name) = lower(?) and xtype = 'PK'");
-        break;
-    case CheckKind::None:
-    case CheckKind::DropDefaults:
+    default:
+        sql = QStringLiteral("select count(*) from sysobjects where lower(name) = lower(?) and xtype = ?");
+        args << xtypeOf(g.check);
         break;
     }
     const bool exists = db.scalar(sql, args).toInt() > 0;
@@ -212,24 +404,33 @@ bool guardHolds(Database& db, const Guard& g) {
 void runStepsThrough(Database& db, const QString& through) {
     if (!through.isEmpty() && !findStep(through))
         throw DatabaseError(QStringLiteral("没有版本 %1 的升级步骤").arg(through));
-    for (const Step& s : steps()) {
-        QStringList selection;
-        if (s.batch)
-            for (int i = 0; i < s.pieces.size(); ++i) {
-                const Guard& g = s.pieces[i].guard;
-                if (g.check == CheckKind::DropDefaults) {
-                    if (hasRegisteredDefault(db, g.name, g.column))
-                        selection << QStringLiteral("dropdefault:") + g.name + QLatin1Char('.') + g.column;
-                } else if (guardHolds(db, g)) {
-                    selection << QString::number(i + 1);
+    // All in the caller's transaction: a table's column changes are held over the steps after theirs.
+    OpRunner run(db, true);
+    QString current;
+    try {
+        for (const Step& s : steps()) {
+            current = s.version;
+            run.beginStep(s.version);
+            QStringList selection;
+            if (s.batch)
+                for (int i = 0; i < s.pieces.size(); ++i) {
+                    const Guard& g = s.pieces[i].guard;
+                    run.flushFor(g);
+                    if (g.check == CheckKind::DropDefaults) {
+                        if (hasRegisteredDefault(db, g.name, g.column))
+                            selection << QStringLiteral("dropdefault:") + g.name + QLatin1Char('.') + g.column;
+                    } else if (guardHolds(db, g)) {
+                        selection << QString::number(i + 1);
+                    }
                 }
-            }
-        try {
-            runStep(db, s, selection, !s.batch);
-        } catch (const DatabaseError& e) {
-            throw DatabaseError(QStringLiteral("%1：%2").arg(s.version, e.message()));
+            addPieces(db, run, s, selection, !s.batch);
+            run.add(versionRecord(s));
+            if (s.version == through) break;
         }
-        if (s.version == through) break;
+        run.flush();
+    } catch (const DatabaseError& e) {
+        const QString step = run.failedStep().isEmpty() ? current : run.failedStep();
+        throw DatabaseError(QStringLiteral("%1：%2").arg(step, e.message()));
     }
 }
 

@@ -1,34 +1,68 @@
 #pragma once
 
 // Running a step's pieces: the guards answered, the ops applied in order, and on SQLite the changes of
-// one table's columns held back so that the table is built anew once for them (see runStep and
-// runStepFolding in schemaops.h).
+// a table's columns held back so that the table is built anew once for them (see runStep,
+// runStepFolding and runStepsThrough in schemaops.h).
 #include "appserver/schema/schemaops.h"
+#include "appserver/schema/schemareach.h"
 
 namespace tarvik::schema {
 
-// Runs a step's ops in order, holding back a run of ops on one table's columns so that SQLite builds
-// the table anew once for the whole run rather than once per op.
+// Runs ops in order. On SQLite the ops of a table's columns (add, alter, default, key) are held back
+// and made by one rebuild of the table; ops of other tables' columns join them meanwhile. What is
+// held is made before a guard that it could change and at the end, and before any other statement:
+// on a run of many steps in one transaction (`followsReach`, runStepsThrough) only before a statement
+// that reaches a held table (its text names the table, or a view, trigger or table that reaches it,
+// see ReachIndex) or reads or changes the catalogue; what such a statement finds is what it would
+// have found after each held op. There an update or delete of a held table that has no rows waits for
+// the table to be built (it changes nothing whenever it runs, and then finds the held columns).
 class OpRunner {
   public:
-    explicit OpRunner(Database& db) : db_(db) {}
+    explicit OpRunner(Database& db, bool followsReach = false)
+        : db_(db), followsReach_(followsReach), reach_(db) {}
 
+    // The step whose ops follow, named when one of them fails later, as its table is built.
+    void beginStep(const QString& version) { step_ = version; }
     void add(const Op& op);
-    // Whether what is held changes one table's key and none of its columns.
+    // Whether what is held changes tables' keys and none of their columns.
     bool holdsOnlyKeyChanges() const;
-    // Whether every op of a step could join what is held without making it: changes of the held
+    // Whether every op of a step could join what is held without making it: changes of a held
     // table's key and statements independent of keys, no piece guarded.
     bool canHoldOver(const Step& next) const;
-    // Makes the held ops before a guard is answered that they could change: the held table itself,
-    // one of its columns they touch, or a key while they replace one. Other guards (other tables,
-    // views, routines) read the catalogue as it stands, which the held column changes do not touch.
+    // Makes the held ops before a guard is answered that they could change: of the guard's table,
+    // when they touch its column or the table itself or change its key; every key change before a
+    // key's guard. Other guards (views, routines) read the catalogue as it stands.
     void flushFor(const Guard& g);
-    // Makes the held ops; before anything reads the catalogue.
+    // Makes every held op.
     void flush();
+    // The step of the held ops whose making failed (empty when none did).
+    const QString& failedStep() const { return failedStep_; }
 
   private:
+    struct Held {
+        QString table;           // as the first op names it
+        QVector<Op> ops;         // in their order
+        QVector<Op> after;       // statements that wait for the table to be built (see deferred)
+        QSet<QString> reachedBy; // names whose statements reach the table
+        QString step;            // of the last op
+    };
+    qsizetype heldIndex(const QString& table) const;
+    static bool reaches(const Names& names, const Held& h);
+    void flushAt(qsizetype i);
+    // Makes the held tables that the op reaches (naming `names`), before it runs.
+    void flushReachedBy(const Op& op, const Names& names);
+    // An update or delete of a held table that has no rows changes nothing whenever it runs: it is
+    // run once the table is built, which gives it the held columns. True when the op waits so.
+    bool deferred(const Op& op, Names names);
+    // Follows a view or trigger the op made in the index and in what reaches the held tables.
+    void followMade(const Op& op, bool followed, const Names& names);
+
     Database& db_;
-    QVector<Op> held_;
+    // Reading what statements reach costs a reading of the whole schema: worth it over many steps.
+    bool followsReach_;
+    ReachIndex reach_;
+    QVector<Held> held_;
+    QString step_, failedStep_;
 };
 
 } // namespace tarvik::schema

@@ -1,0 +1,174 @@
+// Steps run together in one transaction (a new database: base plus every step) hold a table's column
+// changes back and build the table once; every statement between them finds what it would have found
+// after each change, whether it names the table, reads it through a view or writes it through another
+// table's trigger. Compared with the same steps applied op by op.
+#include "appserver/backend/database.h"
+#include "appserver/schema/schemaops.h"
+#include "appserver/schema/tests/queryrows.h"
+#include "testing/testparams.h"
+#include "testing/testserver.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+namespace sc = tarvik::schema;
+
+namespace {
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+sc::Step step(const char* version, QVector<sc::Piece> pieces) {
+    sc::Step s;
+    s.version = s.stores = u8(version);
+    s.pieces = std::move(pieces);
+    return s;
+}
+
+sc::Piece plain(QVector<sc::Op> ops) {
+    return sc::Piece{sc::Guard{}, std::move(ops)};
+}
+
+// A trigger of rn_u that writes a row of rn_t with the column the step before it adds.
+sc::Op copyingTrigger() {
+    return sc::createTrigger(
+        "rn_u_insert", "rn_u",
+        u8("create trigger rn_u_insert after insert on rn_u begin insert into rn_t (k, e) values (new.k || '+', 5); "
+           "end"),
+        u8("create or replace function rn_u_insert_f() returns trigger language plpgsql as $$ begin insert into "
+           "rn_t (k, e) values (new.k || '+', 5); return new; end $$; create trigger rn_u_insert after insert on "
+           "rn_u for each row execute function rn_u_insert_f();"));
+}
+
+// Steps whose statements each read what the column changes before them made.
+QVector<sc::Step> interleavedSteps() {
+    return {
+        step("9.01.0101.01",
+             {plain({sc::createTable("rn_t", {sc::col("k", "varchar(10)", true), sc::col("a", "varchar(10)")}, {"k"}),
+                     sc::createTable("rn_u", {sc::col("k", "varchar(10)"), sc::col("a", "varchar(10)")}),
+                     sc::data(u8("insert into rn_u (k, a) values ('u1', 'x')"))})}),
+        // An update of the still empty table, then a row that takes the new column's default.
+        step("9.01.0102.01", {plain({sc::addColumn("rn_t", sc::col("b", "varchar(10)", false, "'d'")),
+                                     sc::data(u8("update rn_t set b = 'z'")),
+                                     sc::data(u8("insert into rn_t (k, a) values ('t1', 'a')"))})}),
+        // Another table's new column read through a view made before the table is built.
+        step("9.01.0103.01",
+             {plain({sc::addColumn("rn_u", sc::col("c", "varchar(10)")),
+                     sc::createView("rn_v", u8("select k, c from rn_u")),
+                     sc::data(u8("insert into rn_t (k, a) select k || '*', coalesce(c, 'none') from rn_v"))})}),
+        // A column written by another table's trigger.
+        step("9.01.0104.01", {plain({sc::addColumn("rn_t", sc::col("e", "int", false, "0")), copyingTrigger()}),
+                              plain({sc::data(u8("insert into rn_u (k, a) values ('u2', 'y')"))})}),
+        // A default changed on a filled table, a guard that finds the column held back, an update
+        // of the filled table between two changes of its column.
+        step("9.01.0105.01",
+             {plain({sc::setDefault("rn_t", "a", "'q'"), sc::addColumn("rn_t", sc::col("f", "varchar(10)", false, "'1'"))}),
+              sc::Piece{sc::Guard{sc::CheckKind::Column, u8("rn_t"), u8("f"), false},
+                        {sc::addColumn("rn_t", sc::col("f", "varchar(10)"))}},
+              plain({sc::data(u8("update rn_t set f = '2' where k = 't1'")), sc::alterColumn("rn_t", sc::col("f", "varchar(20)")),
+                     sc::data(u8("insert into rn_t (k) values ('t9')"))})}),
+        // A key change, a statement marked independent of it, and one that reads the catalogue.
+        step("9.01.0106.01",
+             {plain({sc::replacePrimaryKey("rn_u", {"k"}),
+                     sc::independentOfKeys(sc::data(u8("update rn_u set a = 'w' where a is null"))),
+                     sc::addColumn("rn_u", sc::col("n", "int")),
+                     sc::data(u8("insert into rn_u (k, a) select 'cols', cast(count(*) as varchar(10)) from syscolumns "
+                                 "where lower(tbl) = 'rn_u'"))})}),
+    };
+}
+
+// The steps as the runner would run them without holding anything back: each op on its own.
+void applyOneByOne(Database& db, const QVector<sc::Step>& steps) {
+    for (const sc::Step& s : steps) {
+        for (const sc::Piece& p : s.pieces)
+            if (sc::guardHolds(db, p.guard))
+                for (const sc::Op& op : p.ops)
+                    sc::apply(db, op);
+        db.exec(u8("update cssz set mc = ? where bh = 'DB'"), {s.stores});
+    }
+}
+
+void runTogether(Database& db) {
+    Transaction txn(db, true);
+    sc::runStepsThrough(db);
+    txn.commit();
+}
+
+class HeldColumnChanges : public ::testing::TestWithParam<TestBackend> {
+  protected:
+    static QString rows(TestServer& ts) {
+        return queryRows(ts, u8("select k, a, b, e, f from rn_t order by k")) + u8(" / ") +
+               queryRows(ts, u8("select k, a, c, n from rn_u order by k"));
+    }
+};
+
+TEST_P(HeldColumnChanges, StatementsBetweenThemFindEveryChangeMadeBefore) {
+    const QVector<sc::Step> steps = interleavedSteps();
+    TestServer together(GetParam()), oneByOne(GetParam());
+    {
+        sc::ScopedSteps scoped(steps);
+        runTogether(together.db());
+    }
+    {
+        Transaction txn(oneByOne.db(), true);
+        applyOneByOne(oneByOne.db(), steps);
+        txn.commit();
+    }
+    EXPECT_EQ(rows(together), rows(oneByOne));
+    EXPECT_EQ(rows(together), u8("cols+|q|d|5|1,t1|a|d|0|2,t9|q|d|0|1,u1*|none|d|0|1,u2+||d|5|1 / "
+                                 "cols|4||,u1|x||,u2|y||"));
+    EXPECT_EQ(sc::catalogue(together.db()), sc::catalogue(oneByOne.db()));
+    EXPECT_EQ(together.scalar(u8("select mc from cssz where bh = 'DB'")).toString(), u8("9.01.0106.01"));
+}
+
+// Five steps that each add a column to a table, with statements on other tables between them, build it
+// once: the schema changes as often as one step adding the five columns.
+// (SQLite: PostgreSQL changes columns in place.)
+TEST(HeldColumnChangesOnSqlite, ColumnsAddedOverSeveralStepsBuildTheTableOnce) {
+    const auto table = [] {
+        return step("9.02.0101.01", {plain({sc::createTable("rn_w", {sc::col("k", "varchar(10)")}),
+                                            sc::data(u8("insert into rn_w (k) values ('w1')"))})});
+    };
+    QVector<sc::Step> apart{table()}, atOnce{table()};
+    QVector<sc::Op> adds;
+    for (int i = 1; i <= 5; ++i) {
+        const QByteArray name = "c" + QByteArray::number(i), version = "9.02.0102.0" + QByteArray::number(i);
+        const sc::Op add = sc::addColumn("rn_w", sc::col(name.constData(), "varchar(10)", false, "'v'"));
+        apart << step(version.constData(), {plain({add, sc::data(u8("update cssz set memo = memo where bh = 'DB'"))})});
+        adds << add;
+    }
+    atOnce << step("9.02.0102.05", {plain(adds)});
+    const auto schemaChanges = [](const QVector<sc::Step>& steps) {
+        TestServer ts(TestBackend::Sqlite);
+        sc::ScopedSteps scoped(steps);
+        const int before = ts.scalar(u8("pragma schema_version")).toInt();
+        runTogether(ts.db());
+        EXPECT_EQ(queryRows(ts, u8("select * from rn_w")), u8("w1|v|v|v|v|v"));
+        return ts.scalar(u8("pragma schema_version")).toInt() - before;
+    };
+    EXPECT_EQ(schemaChanges(apart), schemaChanges(atOnce));
+}
+
+// A held change that fails as its table is built names the step it belongs to, not the later step
+// whose statement made the table.
+TEST_P(HeldColumnChanges, AFailingHeldChangeNamesItsOwnStep) {
+    TestServer ts(GetParam());
+    const QVector<sc::Step> steps{
+        step("9.03.0101.01", {plain({sc::createTable("rn_x", {sc::col("k", "varchar(10)")})})}),
+        step("9.03.0102.01", {plain({sc::addColumn("rn_x", sc::col("k", "varchar(10)"))})}),
+        step("9.03.0103.01", {plain({sc::data(u8("insert into rn_x (k) values ('x')"))})}),
+    };
+    sc::ScopedSteps scoped(steps);
+    Transaction txn(ts.db(), true);
+    try {
+        sc::runStepsThrough(ts.db());
+        ADD_FAILURE() << "a second column k was added";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(u8("9.03.0102.01："))) << e.message().toStdString();
+    }
+}
+
+TARVIK_ON_EVERY_BACKEND(HeldColumnChanges);
+
+} // namespace
