@@ -19,7 +19,9 @@ void registerObject(Database& db, const QString& name, const QString& xtype, con
 }
 
 void unregisterObject(Database& db, const QString& name, const QString& xtype) {
-    db.exec(QStringLiteral("delete from sys_objects where lower(name) = lower(?) and xtype = ?"),
+    // SQLite compares without regard to case as lower() does (its letters A to Z), without a call a row.
+    db.exec(isSqlite(db) ? QStringLiteral("delete from sys_objects where name = ? collate nocase and xtype = ?")
+                         : QStringLiteral("delete from sys_objects where lower(name) = lower(?) and xtype = ?"),
             {name, xtype});
 }
 

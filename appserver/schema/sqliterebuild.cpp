@@ -43,8 +43,10 @@ bool sqliteRowsBelow(Database& db, const QString& table, int limit) {
 // schema of several hundred tables costs far more than copying a few thousand rows twice: a small
 // table is therefore dropped and made again under its own name, its rows kept aside in a temporary
 // table meanwhile; only a large one is copied into a new table that is then renamed.
+// `known`: the table's columns when the caller has just read them.
 void sqliteRebuild(Database& db, const QString& tableArg,
-                   const std::function<void(QVector<TableColumn>&)>& change, bool numbered = false) {
+                   const std::function<void(QVector<TableColumn>&)>& change, bool numbered = false,
+                   const QVector<TableColumn>* known = nullptr) {
     // The table's name as stored, its definition, and its indexes and triggers, in one reading of
     // the schema table.
     QString table, created;
@@ -64,7 +66,7 @@ void sqliteRebuild(Database& db, const QString& tableArg,
         }
     }
     if (table.isEmpty()) throw DatabaseError(QStringLiteral("表 %1 不存在").arg(tableArg));
-    QVector<TableColumn> cols = tableColumns(db, table);
+    QVector<TableColumn> cols = known ? *known : tableColumns(db, table);
     const bool autoinc = numbered || created.contains(QLatin1String("autoincrement"), Qt::CaseInsensitive);
     const QVector<TableColumn> before = cols;
     change(cols);
@@ -198,10 +200,10 @@ void sqliteChangeTable(Database& db, const QString& table, const QVector<const O
     change(after);
     const qsizetype added = after.size() - before.size();
     if (before.isEmpty() || !keepsColumns(before, after, added)) {
-        sqliteRebuild(db, table, change);
+        sqliteRebuild(db, table, change, false, before.isEmpty() ? nullptr : &before);
     } else if (added > 0) {
         if (sqliteRowsBelow(db, table, kCopyAsideRows))
-            sqliteRebuild(db, table, change);
+            sqliteRebuild(db, table, change, false, &before);
         else
             for (qsizetype i = before.size(); i < after.size(); ++i)
                 db.exec(QStringLiteral("alter table %1 add column %2")
