@@ -3,6 +3,7 @@
 #include "care/caresql.h"
 #include "care/visitrules.h"
 #include "core/datam.h"
+#include "core/importchecks.h"
 #include "core/importtemplate.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -28,27 +29,48 @@ namespace tarvik {
 namespace {
 
 const char* const kScoredTitles[] = {"问卷类型", "编号", "问题", "标准分", "权重"};
+const char* const kQuestionFields[] = {"wjlx", "bh", "wt", "bzf", "qz"};
+
+QStringList questionTitles(bool scored) {
+    QStringList titles;
+    for (int i = 0; i < (scored ? 5 : 3); ++i)
+        titles << S(kScoredTitles[i]);
+    return titles;
+}
 
 // The dealer's questions into cds_wjwh, as the import adds to them.
 void openQuestions() {
     OpenWith(*dm->cds_wjwh, CareSql("questions"), {{QStringLiteral("jxsh"), DealerCode}});
 }
 
+// Why a line of the sheet cannot become a question: a text wider than its column, a score or
+// weight that is no whole number; empty when it can.
+QString questionRefusal(const QStringList& values, bool scored, const ImportColumnWidths& widths) {
+    for (int i = 0; i < (scored ? 5 : 3); ++i) {
+        const QString value = values.value(i).trimmed();
+        if (i < 3) {
+            if (const QString r = widths.refusal(QLatin1String(kQuestionFields[i]), S(kScoredTitles[i]), value);
+                !r.isEmpty())
+                return r;
+            continue;
+        }
+        bool ok = false;
+        value.toInt(&ok);
+        if (!ok) return S("“%1”应为整数，文件中为“%2”。").arg(S(kScoredTitles[i]), value.left(20));
+    }
+    return {};
+}
+
 void appendQuestion(const QStringList& values, bool scored) {
     ClientDataSet* ds = dm->cds_wjwh;
     ds->Append();
     ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
-    const char* const fields[] = {"wjlx", "bh", "wt", "bzf", "qz"};
     for (int i = 0; i < (scored ? 5 : 3); ++i) {
-        Field& f = ds->FieldByName(QLatin1String(fields[i]));
-        if (i < 3) {
+        Field& f = ds->FieldByName(QLatin1String(kQuestionFields[i]));
+        if (i < 3)
             f.SetAsString(values.value(i).trimmed());
-            continue;
-        }
-        bool ok = false;
-        const int n = values.value(i).trimmed().toInt(&ok);
-        if (!ok) throw DataSetError(S("数据上传失败，请检查格式是否正确！"));
-        f.SetAsInteger(n);
+        else
+            f.SetAsInteger(values.value(i).trimmed().toInt());
     }
     ds->Post();
 }
@@ -128,54 +150,76 @@ void Twjwh_f::importClick() {
     const QString path = OpenFileDialog(S("Excel文档（*.xls）|*.xls"));
     if (path.isEmpty()) return;
     Workbook book;
-    QString error;
-    const bool loaded = book.load(path, &error) && !book.sheets.isEmpty();
-    openQuestions();
+    if (!LoadImportWorkbook(path, &book)) return;
     if (!scored_) {
-        // By position on the first sheet, until the first line without a type.
-        if (!loaded) throw DataSetError(error);
+        // By position on the first sheet, until the first line without a type; a line that cannot
+        // be stored refuses the file.
         const Sheet& sheet = book.sheets.first();
-        for (int row = 1; !sheet.text(row, 0).trimmed().isEmpty(); ++row)
-            appendQuestion({sheet.text(row, 0), sheet.text(row, 1), sheet.text(row, 2)}, false);
+        if (!SheetMatchesTemplate(sheet, questionTitles(false))) return;
+        openQuestions();
+        const ImportColumnWidths widths(*dm->cds_wjwh);
+        QStringList refused;
+        for (int row = 1; !sheet.text(row, 0).trimmed().isEmpty(); ++row) {
+            const QStringList values{sheet.text(row, 0), sheet.text(row, 1), sheet.text(row, 2)};
+            if (const QString r = questionRefusal(values, false, widths); !r.isEmpty())
+                refused << ImportLinePrefix(row) + r;
+            else
+                appendQuestion(values, false);
+        }
+        if (!refused.isEmpty()) {
+            dm->cds_wjwh->CancelUpdates();
+            TellRefusedFile(refused);
+            return;
+        }
         applyQuestions();
         ShellOpen(path);
         return;
     }
     // By the headers on the sheet "sheet1".
-    const Sheet* sheet = loaded ? book.sheetByName(QStringLiteral("sheet1")) : nullptr;
+    const Sheet* sheet = book.sheetByName(QStringLiteral("sheet1"));
     if (!sheet) {
         ShowInfo(S("工作表的名称必须是<sheet1>！"));
         return;
     }
-    try {
-        QVector<int> columns;
-        for (const char* title : kScoredTitles) {
-            const int c = sheet->columnOfTitle(0, S(title));
-            if (c < 0) throw DataSetError(S("数据上传失败，请检查格式是否正确！"));
-            columns << c;
+    const QString badFormat = S("数据上传失败，请检查格式是否正确！");
+    QVector<int> columns;
+    QStringList missing;
+    for (const char* title : kScoredTitles) {
+        columns << sheet->columnOfTitle(0, S(title));
+        if (columns.last() < 0) missing << S(title);
+    }
+    if (!missing.isEmpty()) {
+        ShowInfo(badFormat + QLatin1Char('\n') + MissingTitlesRefusal(missing));
+        return;
+    }
+    openQuestions();
+    const ImportColumnWidths widths(*dm->cds_wjwh);
+    int added = 0;
+    for (int row = 1; row < sheet->rowCount(); ++row) {
+        QStringList values;
+        bool any = false;
+        for (int c : columns) {
+            values << sheet->text(row, c);
+            any = any || !values.last().trimmed().isEmpty();
         }
-        for (int row = 1; row < sheet->rowCount(); ++row) {
-            QStringList values;
-            bool any = false;
-            for (int c : columns) {
-                values << sheet->text(row, c);
-                any = any || !values.last().trimmed().isEmpty();
-            }
-            if (any) appendQuestion(values, true);
+        if (!any) continue;
+        if (const QString r = questionRefusal(values, true, widths); !r.isEmpty()) {
+            dm->cds_wjwh->CancelUpdates();
+            ShowInfo(badFormat + QLatin1Char('\n') + ImportLinePrefix(row) + r);
+            return;
         }
-    } catch (const Error&) {
-        dm->cds_wjwh->CancelUpdates();
-        ShowInfo(S("数据上传失败，请检查格式是否正确！"));
+        appendQuestion(values, true);
+        ++added;
+    }
+    if (added == 0) {
+        MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
         return;
     }
     applyQuestions();
 }
 
 void Twjwh_f::templateClick() {
-    QStringList titles;
-    for (int i = 0; i < (scored_ ? 5 : 3); ++i)
-        titles << S(kScoredTitles[i]);
-    WriteImportTemplate(DesktopDir, S("问卷导入格式"), QStringLiteral("Sheet1"), titles);
+    WriteImportTemplate(DesktopDir, S("问卷导入格式"), QStringLiteral("Sheet1"), questionTitles(scored_));
 }
 
 } // namespace tarvik

@@ -20,6 +20,13 @@ bool isText(FieldType t) {
     return t == FieldType::String || t == FieldType::FixedChar;
 }
 
+// The first twenty reasons, the rest counted.
+QString toldReasons(const QStringList& reasons) {
+    QStringList told = reasons.mid(0, kToldLines);
+    if (reasons.size() > kToldLines) told << S("……另有%1行未导入。").arg(reasons.size() - kToldLines);
+    return told.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString TemplateTitlesRefusal(const Sheet& sheet, const QStringList& titles, int titleRow) {
@@ -44,6 +51,33 @@ QString NoImportLinesText() {
 
 QString ImportLinePrefix(int sheetRow) {
     return S("第%1行：").arg(sheetRow + 1);
+}
+
+QString UnreadableImportText(const QString& error) {
+    QString why = error.trimmed();
+    while (why.endsWith(QChar(u'。')) || why.endsWith(QChar(u'！')) || why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    if (why.isEmpty()) why = S("该文件不是可以读取的Excel文件");
+    return why + S("，未导入任何数据。");
+}
+
+bool LoadImportWorkbook(const QString& path, Workbook* book) {
+    QString error;
+    if (book->load(path, &error) && !book->sheets.isEmpty()) return true;
+    MessageBox(UnreadableImportText(error), S("提示"), MsgIcon::Warning);
+    return false;
+}
+
+bool SheetMatchesTemplate(const Sheet& sheet, const QStringList& titles, int lineColumn) {
+    if (const QString refused = TemplateTitlesRefusal(sheet, titles); !refused.isEmpty()) {
+        MessageBox(refused, S("提示"), MsgIcon::Warning);
+        return false;
+    }
+    if (sheet.text(1, lineColumn).trimmed().isEmpty()) {
+        MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
+        return false;
+    }
+    return true;
 }
 
 ImportColumnWidths::ImportColumnWidths(const ClientDataSet& table) {
@@ -71,10 +105,14 @@ QString ImportColumnWidths::refusal(const QString& field, const QString& title, 
 
 void TellRefusedLines(const QStringList& reasons) {
     if (reasons.isEmpty()) return;
-    QStringList told = reasons.mid(0, kToldLines);
-    if (reasons.size() > kToldLines) told << S("……另有%1行未导入。").arg(reasons.size() - kToldLines);
-    MessageBox(S("以下%1行未导入：").arg(reasons.size()) + QLatin1Char('\n') + told.join(QLatin1Char('\n')), S("提示"),
+    MessageBox(S("以下%1行未导入：").arg(reasons.size()) + QLatin1Char('\n') + toldReasons(reasons), S("提示"),
                MsgIcon::Warning);
+}
+
+void TellRefusedFile(const QStringList& reasons) {
+    if (reasons.isEmpty()) return;
+    MessageBox(S("导入文件中有%1行不能导入，未导入任何数据：").arg(reasons.size()) + QLatin1Char('\n') + toldReasons(reasons),
+               S("提示"), MsgIcon::Warning);
 }
 
 } // namespace tarvik

@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/formparts.h"
+#include "core/importchecks.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -35,13 +36,8 @@ const char* const kStockInsert = "insert into t_pj_kc (fwzh, fc, cldl, clh, clmc
 
 } // namespace
 
-bool ReadStockSheet(const QString& path, QVector<StockSheetRow>* rows, QString* error) {
-    Workbook wb;
-    if (!wb.load(path, error) || wb.sheets.isEmpty()) {
-        if (error && error->isEmpty()) *error = S("无法读取该文件。");
-        return false;
-    }
-    const Sheet& sheet = wb.sheets[0];
+QVector<StockSheetRow> StockSheetRows(const Sheet& sheet) {
+    QVector<StockSheetRow> rows;
     for (int r = 1; !sheet.text(r, 1).trimmed().isEmpty(); ++r) {
         StockSheetRow row;
         row.fc = sheet.text(r, 1);
@@ -57,9 +53,37 @@ bool ReadStockSheet(const QString& path, QVector<StockSheetRow>* rows, QString* 
         row.sycx = sheet.text(r, 8).trimmed();
         row.hwh = sheet.text(r, 9).trimmed();
         row.zjghdw = sheet.text(r, 10).trimmed();
-        rows->append(row);
+        rows.append(row);
     }
+    return rows;
+}
+
+bool ReadStockSheet(const QString& path, QVector<StockSheetRow>* rows, QString* error) {
+    Workbook wb;
+    if (!wb.load(path, error) || wb.sheets.isEmpty()) {
+        if (error && error->isEmpty()) *error = S("无法读取该文件。");
+        return false;
+    }
+    *rows = StockSheetRows(wb.sheets[0]);
     return true;
+}
+
+QStringList StockSheetRefusals(const QVector<StockSheetRow>& rows, const ImportColumnWidths& widths) {
+    QStringList reasons;
+    for (int i = 0; i < rows.size(); ++i) {
+        const StockSheetRow& r = rows[i];
+        QString reason;
+        const std::pair<const char*, const QString*> texts[] = {
+            {"fc", &r.fc},     {"cldl", &r.cldl}, {"clh", &r.clh},   {"clmc", &r.clmc},
+            {"dw", &r.dw},     {"sycx", &r.sycx}, {"hwh", &r.hwh},   {"zjghdw", &r.zjghdw}};
+        const char* const captions[] = {"分厂", "类别", "配件号", "名称", "单位", "适用车型", "货位号", "供货单位"};
+        for (int c = 0; c < int(std::size(texts)) && reason.isEmpty(); ++c)
+            reason = widths.refusal(QLatin1String(texts[c].first), S(captions[c]), *texts[c].second);
+        if (reason.isEmpty() && r.cldl != S("精品") && r.cldl != S("养护品"))
+            reason = S("“类别”应为“精品”或“养护品”，文件中为“%1”。").arg(r.cldl);
+        if (!reason.isEmpty()) reasons << ImportLinePrefix(i + 1) + reason;
+    }
+    return reasons;
 }
 
 QString ReplaceStationStock(AppServerConnection* afterSales, const QString& station,
@@ -173,11 +197,20 @@ void Tkccx_f::branchStockClick() {
 void Tkccx_f::importClick() {
     const QString path = OpenFileDialog(S("Excel文件|*.xls;*.xlsx"));
     if (path.trimmed().isEmpty()) return;
-    // The sheet is read whole first; the stock of its branches is then replaced in one transaction.
-    QVector<StockSheetRow> rows;
-    QString error;
-    if (!ReadStockSheet(path, &rows, &error)) {
-        ShowInfo(error);
+    // The sheet is read and checked whole first; the stock of its branches is then replaced in one
+    // transaction, or nothing is when a row is refused.
+    Workbook wb;
+    if (!LoadImportWorkbook(path, &wb)) return;
+    const QVector<StockSheetRow> rows = StockSheetRows(wb.sheets[0]);
+    if (rows.isEmpty()) {
+        MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
+        return;
+    }
+    PrivateQuery stockTable(dm->main_sktcnt, QStringLiteral("temp_dsp"));
+    stockTable.open(QStringLiteral("select * from t_pj_kc where 1 = 0"));
+    const QStringList refused = StockSheetRefusals(rows, ImportColumnWidths(stockTable.ds()));
+    if (!refused.isEmpty()) {
+        TellRefusedFile(refused);
         return;
     }
     if (ReplaceStationStock(dm->main_sktcnt, DealerCode, rows) != QLatin1String("1")) {

@@ -20,6 +20,8 @@ class AppServerConnection;
 class ClientDataSet;
 class DataGrid;
 class FormAction;
+class ImportColumnWidths;
+class Sheet;
 
 // One row of the stock sheet, by column position (column 1 unused): branch, category, part number,
 // name, quantity (a whole number; 0 for any other text), unit, outgoing price (0 for no number),
@@ -31,9 +33,14 @@ struct StockSheetRow {
     double ckj = 0;
     QString sycx, hwh, zjghdw;
 };
-// Reads the sheet from row 2 until the first row whose column 2 is blank; false with the reason when
-// the workbook cannot be read.
+// The rows of the sheet from row 2 until the first row whose column 2 is blank.
+QVector<StockSheetRow> StockSheetRows(const Sheet& sheet);
+// The same of the workbook's first sheet; false with the reason when the workbook cannot be read.
 bool ReadStockSheet(const QString& path, QVector<StockSheetRow>* rows, QString* error);
+// Why the rows cannot replace the stock, one reason per refused row ("第n行：…", row 1 the titles): a
+// category other than "精品" or "养护品" (the list shows no other; a file laid out otherwise shows
+// here) or a text wider than its column of the stock (`widths` of t_pj_kc). Empty when all fit.
+QStringList StockSheetRefusals(const QVector<StockSheetRow>& rows, const ImportColumnWidths& widths);
 // Replaces the station's stock of the branches the rows name with the rows, in one transaction on
 // the after-sales server's connection; answers the server's word ("1" when done).
 QString ReplaceStationStock(AppServerConnection* afterSales, const QString& station,

@@ -1,6 +1,7 @@
 #include "reports/jyyb.h"
 
 #include "core/datam.h"
+#include "core/importchecks.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -40,6 +41,10 @@ bool askDropChanges() {
     return MessageBox(S("当前数据信息已被修改，确认放弃吗？             "), S("警告信息"), MsgIcon::Warning, {mbYes, mbNo},
                       mbNo) == mbYes;
 }
+
+// The budget template's columns: field and title, in the order the import reads them.
+const std::pair<const char*, const char*> kBudgetTemplate[] = {
+    {"yf", "月份(如201401)"}, {"xmbh", "编号"}, {"xmmc", "项目"}, {"byys", "本月预算"}, {"bnys", "本年预算"}};
 
 } // namespace
 
@@ -157,16 +162,28 @@ void Tjyybf::template_btnClick() {
     OpenWith(*dm->cds_tmp, FunnelSql("jyyb_template"));
     DataGrid hidden;
     hidden.setDataSet(dm->cds_tmp);
-    hidden.setColumns({{"yf", S("月份(如201401)")}, {"xmbh", S("编号")}, {"xmmc", S("项目")}, {"byys", S("本月预算")},
-                       {"bnys", S("本年预算")}});
+    QVector<GridColumn> columns;
+    for (const auto& [field, title] : kBudgetTemplate)
+        columns << GridColumn(QLatin1String(field), S(title));
+    hidden.setColumns(columns);
     ExportGridToFile(dm->cds_tmp, &hidden);
 }
 
 void Tjyybf::import_btnClick() {
+    QStringList titles;
+    for (const auto& column : kBudgetTemplate)
+        titles << S(column.second);
     MarkedImport sheet;
-    if (!sheet.open(S("导入预算"))) return;
+    if (!sheet.open(S("导入预算"), titles)) return;
+    PrivateQuery table;
+    table.open(QStringLiteral("select * from jyyb where 1 = 0"));
+    const ImportColumnWidths widths(table.ds());
     QString lastMonth;
     for (int r = 1, rows = sheet.rowCount(); r <= rows; ++r) {
+        if (const QString tooWide = sheet.tooWide(r, widths, {{"yf", 0}, {"xmbh", 1}}); !tooWide.isEmpty()) {
+            sheet.refuse(r, tooWide);
+            continue;
+        }
         lastMonth = sheet.cell(r, 0);
         bool monthOk = true, yearOk = true;
         const double byys = sheet.cell(r, 3).toDouble(&monthOk), bnys = sheet.cell(r, 4).toDouble(&yearOk);
@@ -183,7 +200,8 @@ void Tjyybf::import_btnClick() {
         sheet.mark(r, UpdateMark(ok));
     }
     if (lastMonth.isEmpty()) {
-        MessageBox(S("月份不能为空！"), S("提示"), MsgIcon::Information);
+        // Every row refused: their reasons say why, not a missing month.
+        if (!sheet.tellRefused()) MessageBox(S("月份不能为空！"), S("提示"), MsgIcon::Information);
         return;
     }
     MaskEdit1->setMonth(lastMonth.left(6));

@@ -1,5 +1,6 @@
 #include "reports/markedimport.h"
 
+#include "core/importchecks.h"
 #include "core/pub.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
@@ -10,15 +11,11 @@
 
 namespace tarvik {
 
-bool MarkedImport::open(const QString& caption) {
+bool MarkedImport::open(const QString& caption, const QStringList& titles) {
     path_ = OpenFileDialog(S("Excel文件(*.xls;*.xlsx)|*.xls;*.xlsx"), caption);
     if (path_.isEmpty()) return false;
-    QString error;
-    if (!book_.load(path_, &error) || book_.sheets.isEmpty()) {
-        MessageBox(error.isEmpty() ? S("文件无法打开！") : error, S("提示"), MsgIcon::Warning);
-        return false;
-    }
-    return true;
+    titles_ = titles;
+    return LoadImportWorkbook(path_, &book_) && SheetMatchesTemplate(book_.sheets[0], titles);
 }
 
 int MarkedImport::rowCount() const {
@@ -37,16 +34,34 @@ void MarkedImport::mark(int row, const QString& text) {
     book_.sheets[0].setValue(row, 6, text);
 }
 
+QString MarkedImport::tooWide(int row, const ImportColumnWidths& widths,
+                              const QList<std::pair<const char*, int>>& cells) const {
+    for (const auto& [field, col] : cells)
+        if (const QString r = widths.refusal(QLatin1String(field), titles_.value(col), cell(row, col)); !r.isEmpty())
+            return r;
+    return {};
+}
+
+void MarkedImport::refuse(int row, const QString& reason) {
+    mark(row, UpdateMark(false));
+    refused_ << ImportLinePrefix(row) + reason;
+}
+
+bool MarkedImport::tellRefused() const {
+    TellRefusedLines(refused_);
+    return !refused_.isEmpty();
+}
+
 void MarkedImport::showMarked() {
     const QString dir = DesktopDir.isEmpty() ? GetDesktopDir() : DesktopDir;
     QDir().mkpath(dir);
     const QString target = QDir(dir).filePath(QFileInfo(path_).completeBaseName() + S("（导入结果）.xlsx"));
     QString error;
-    if (!book_.save(target, &error)) {
+    if (book_.save(target, &error))
+        ShellOpen(target);
+    else
         MessageBox(error, S("提示"), MsgIcon::Warning);
-        return;
-    }
-    ShellOpen(target);
+    tellRefused();
 }
 
 QString UpdateMark(bool ok) {

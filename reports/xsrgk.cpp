@@ -1,6 +1,7 @@
 #include "reports/xsrgk.h"
 
 #include "core/datam.h"
+#include "core/importchecks.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -36,6 +37,10 @@ bool isRateRow(const QString& code) {
         if (code.compare(QLatin1String(r.code), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
+
+// The target template's columns: field and title, in the order the import reads them.
+const std::pair<const char*, const char*> kTargetTemplate[] = {
+    {"yf", "月份（如20140101）"}, {"kpi_code", "KPI代码"}, {"kpi", "KPI项"}, {"mbz", "目标值(输入百分比时，直接输入数值部分)"}};
 
 } // namespace
 
@@ -195,17 +200,29 @@ void Txsrgkf::templateClick() {
     OpenWith(*dm->cds_tmp, FunnelSql("control_template"), {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("yf"), month_}});
     DataGrid hidden;
     hidden.setDataSet(dm->cds_tmp);
-    hidden.setColumns({{"yf", S("月份（如20140101）")}, {"kpi_code", S("KPI代码")}, {"kpi", S("KPI项")},
-                       {"mbz", S("目标值(输入百分比时，直接输入数值部分)")}});
+    QVector<GridColumn> columns;
+    for (const auto& [field, title] : kTargetTemplate)
+        columns << GridColumn(QLatin1String(field), S(title));
+    hidden.setColumns(columns);
     ExportGridToFile(dm->cds_tmp, &hidden);
 }
 
 void Txsrgkf::importClick() {
+    QStringList titles;
+    for (const auto& column : kTargetTemplate)
+        titles << S(column.second);
     MarkedImport sheet;
-    if (!sheet.open(S("导入目标值"))) return;
+    if (!sheet.open(S("导入目标值"), titles)) return;
+    PrivateQuery table;
+    table.open(QStringLiteral("select * from xsrgk where 1 = 0"));
+    const ImportColumnWidths widths(table.ds());
     const int rows = sheet.rowCount();
     QString lastMonth;
     for (int r = 1; r <= rows; ++r) {
+        if (const QString tooWide = sheet.tooWide(r, widths, {{"yf", 0}, {"kpi_code", 1}}); !tooWide.isEmpty()) {
+            sheet.refuse(r, tooWide);
+            continue;
+        }
         const QString target = sheet.cell(r, 3);
         bool number = true;
         const double value = target.isEmpty() ? 0.0 : target.toDouble(&number);

@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/formparts.h"
+#include "core/importchecks.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -346,12 +347,14 @@ void Tkjwh_f::import_btnClick() {
 
 bool Tkjwh_f::importFile(const QString& path) {
     Workbook book;
-    QString error;
-    if (!book.load(path, &error) || book.sheets.isEmpty()) {
-        MessageBox(error, S("警告"), MsgIcon::Warning);
-        return false;
-    }
+    if (!LoadImportWorkbook(path, &book)) return false;
     const Sheet& sheet = book.sheets[0];
+    // The layout the import button's hint gives.
+    if (!SheetMatchesTemplate(sheet, {S("底盘号"), S("维护项目"), S("计划维护日期"), S("备注")})) return false;
+    PrivateQuery plans;
+    plans.open(QStringLiteral("select * from kjwh where 1 = 0"));
+    const ImportColumnWidths widths(plans.ds());
+    QStringList refused; // lines that stop the import, told together
     PrivateQuery items;
     items.open(MaintenanceSql("kjwh_items"), {{QStringLiteral("jxsh"), DealerCode}});
     QSet<QString> known;
@@ -364,6 +367,10 @@ bool Tkjwh_f::importFile(const QString& path) {
     for (int r = 1;; ++r) {
         const QString dph = sheet.text(r, 0).trimmed(), item = sheet.text(r, 1).trimmed();
         if (dph.isEmpty() || item.isEmpty()) break;
+        if (const QString tooWide = widths.refusal(QStringLiteral("dph"), S("底盘号"), dph); !tooWide.isEmpty()) {
+            refused << ImportLinePrefix(r) + tooWide;
+            continue;
+        }
         const QDate planned = workbookDate(sheet.text(r, 2));
         if (!planned.isValid()) {
             MessageBox(S("Excel表格第 ") + QString::number(r + 1) + S(" 行的计划维护日期无法识别：") + sheet.text(r, 2),
@@ -380,6 +387,10 @@ bool Tkjwh_f::importFile(const QString& path) {
         params.append(Param{QStringLiteral("n%1").arg(n), item});
         params.append(Param{QStringLiteral("r%1").arg(n), day(planned)});
         ++n;
+    }
+    if (!refused.isEmpty()) {
+        TellRefusedFile(refused);
+        return false;
     }
     if (!missing.isEmpty()) {
         MessageBox(missing + S("\n请先设置维护项目再重新导入\n"), S("警告"), MsgIcon::Warning);

@@ -1073,7 +1073,7 @@ TEST_F(Visits, QuestionnairesImportByPositionOrByHeader) {
     form.importClick();
     scoredBook(QStringLiteral("sheet1"), "高");
     dialogs().expectOpenFile(scored);
-    dialogs().expectInfo(S("数据上传失败，请检查格式是否正确！"));
+    dialogs().expectInfo(S("数据上传失败，请检查格式是否正确！\n第2行：“权重”应为整数，文件中为“高”。"));
     form.importClick();
     scoredBook(QStringLiteral("sheet1"), "20");
     dialogs().expectOpenFile(scored);
@@ -1090,6 +1090,62 @@ TEST_F(Visits, QuestionnairesImportByPositionOrByHeader) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from wjwh where wjlx = '回访B'")), 0);
     SetShellOpener(nullptr);
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// Files that are no questionnaire of the template, through both forms: the plain one reads by position
+// and refuses other titles, the scored one reads by header and names the headers it misses; a line
+// that cannot be stored refuses the file with its reason; a file without lines or no workbook at all
+// is told. Nothing is stored, nothing said saved, no workbook shown.
+TEST_F(Visits, BrokenQuestionnairesAreRefusedWithTheirReasons) {
+    const QString badFormat = S("数据上传失败，请检查格式是否正确！\n");
+    const QString noLines = S("导入文件的标题下没有数据，未导入任何数据。");
+    const struct {
+        bool scored;
+        const char* sheet;
+        QStringList titles;
+        QHash<BrokenKind, QString> messages;
+    } forms[] = {
+        {false, "Sheet1", {S("问卷类型"), S("编号"), S("问题")},
+         {{BrokenKind::OtherTitles,
+           S("导入文件的标题与模板不符：第1列应为“问卷类型”，文件中为“a”。请按模板填写后再导入，未导入任何数据。")},
+          {BrokenKind::ReversedTitles,
+           S("导入文件的标题与模板不符：第1列应为“问卷类型”，文件中为“问题”。请按模板填写后再导入，未导入任何数据。")},
+          {BrokenKind::TitlesOnly, noLines},
+          {BrokenKind::HugeCells,
+           S("导入文件中有1行不能导入，未导入任何数据：\n第2行：“问卷类型”有100000个字符，最多100个。")}}},
+        {true, "sheet1", {S("问卷类型"), S("编号"), S("问题"), S("标准分"), S("权重")},
+         {{BrokenKind::OtherTitles, badFormat + S("导入文件缺少模板的列：问卷类型、编号、问题、标准分、权重。"
+                                                  "请按模板填写后再导入，未导入任何数据。")},
+          {BrokenKind::ReversedTitles, badFormat + S("第2行：“标准分”应为整数，文件中为“R2”。")},
+          {BrokenKind::TitlesOnly, noLines},
+          {BrokenKind::HugeCells, badFormat + S("第2行：“问卷类型”有100000个字符，最多100个。")}}},
+    };
+    QString opened;
+    SetShellOpener([&opened](const QUrl& url) {
+        opened = url.toLocalFile();
+        return true;
+    });
+    const int before = count(QStringLiteral("select count(*) from wjwh"));
+    for (const auto& f : forms) {
+        QTemporaryDir dir;
+        const auto broken = WriteBrokenFiles(dir.path(), QLatin1String(f.sheet), f.titles);
+        ASSERT_EQ(broken.size(), 5);
+        Twjwh_f form(nullptr, f.scored);
+        for (const BrokenWorkbook& b : broken) {
+            SCOPED_TRACE(std::string(b.what) + (f.scored ? " (scored)" : " (plain)"));
+            const QString message = b.kind == BrokenKind::NotAWorkbook
+                                        ? S("文件 %1 不是电子表格，未导入任何数据。").arg(b.path)
+                                        : f.messages.value(b.kind);
+            dialogs().expectOpenFile(b.path);
+            dialogs().expect(S("提示"), message);
+            form.importClick();
+            EXPECT_EQ(dialogs().pending(), 0);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from wjwh")), before);
+            EXPECT_TRUE(opened.isEmpty()) << "a refused file is not shown";
+            EXPECT_EQ(dm->cds_wjwh->ChangeCount(), 0);
+        }
+    }
+    SetShellOpener(nullptr);
 }
 
 } // namespace

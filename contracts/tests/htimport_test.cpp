@@ -152,6 +152,8 @@ TEST_F(ContractImport, BrokenFilesOfTheBrandListAreRefusedWithTheirReasons) {
             EXPECT_EQ(ImportContractWorkbook(ContractImportKind::Brand, b.path, nullptr), 1);
             EXPECT_EQ(outcome(b.path, 1, "BH"), S("导入失败！"));
             break;
+        case BrokenKind::NotAWorkbook:
+            break;
         }
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(count(QStringLiteral("select count(*) from xsht")), before);

@@ -86,9 +86,23 @@ QVector<BrokenWorkbook> WriteBrokenWorkbooks(const QString& folder, const QStrin
         case BrokenKind::HugeCells:
             written &= SaveTestWorkbook(b.path, sheetName, titles, {QStringList(titles.size(), huge)});
             break;
+        case BrokenKind::NotAWorkbook:
+            break;
         }
     }
     return written ? files : QVector<BrokenWorkbook>();
+}
+
+QVector<BrokenWorkbook> WriteBrokenFiles(const QString& folder, const QString& sheetName, const QStringList& titles,
+                                         const QString& name) {
+    QVector<BrokenWorkbook> files = WriteBrokenWorkbooks(folder, sheetName, titles);
+    if (files.isEmpty()) return files;
+    const QString path = QDir(folder).filePath(name);
+    QFile text(path);
+    if (!text.open(QIODevice::WriteOnly) || text.write(titles.join(QLatin1Char('\t')).toUtf8() + "\n1\t2\t3\n") < 0)
+        return {};
+    files.append({BrokenKind::NotAWorkbook, "a file that is not a workbook", path});
+    return files;
 }
 
 } // namespace tarvik::testing

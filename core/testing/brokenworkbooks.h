@@ -19,6 +19,7 @@ enum class BrokenKind {
     ReversedTitles, // the template's titles in reverse order over a line
     TitlesOnly,     // the template's titles and nothing under them
     HugeCells,      // the template's titles over a line of 100,000-character cells
+    NotAWorkbook,   // a text file named as a workbook (WriteBrokenFiles only)
 };
 
 struct BrokenWorkbook {
@@ -30,5 +31,8 @@ struct BrokenWorkbook {
 // The four broken files of the template's titles, written into the folder as .xlsx files.
 QVector<BrokenWorkbook> WriteBrokenWorkbooks(const QString& folder, const QString& sheetName,
                                              const QStringList& titles);
+// The four broken workbooks and a file that is no workbook at all ("<name>" its file name).
+QVector<BrokenWorkbook> WriteBrokenFiles(const QString& folder, const QString& sheetName, const QStringList& titles,
+                                         const QString& name = QStringLiteral("broken_text.xlsx"));
 
 } // namespace tarvik::testing

@@ -1,7 +1,9 @@
 // The accessory stock: the exact part number before the containing one, the stock per branch, and the
-// import by column position that replaces the named branches whole or not at all.
+// import by column position that replaces the named branches whole or not at all, refusing broken
+// files with their reasons.
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/brokenworkbooks.h"
 #include "core/testing/formstest.h"
 #include "insurance/bxrules.h"
 #include "insurance/kccx.h"
@@ -81,11 +83,42 @@ TEST_F(AccessoryStock, TheImportReplacesTheBranchesItNames) {
     // branch 01 is replaced; non-numbers count 0, a quantity must be whole; branch 02 stays
     EXPECT_EQ(stock("fc = '01'"), QStringLiteral("01:N1:5:10,01:N2:0:0,01:N3:0:7.5"));
     EXPECT_EQ(stock("fc = '02'"), QStringLiteral("02:JP0001:3:1800"));
-    // a sheet whose first row has no branch imports nothing and says so as a success
+    // a sheet whose first row has no branch imports nothing and says so, never that it imported
     dialogs().expectOpenFile(sheet({row("", "N9", "1", "1")}));
-    dialogs().expectInfo(S("精品库存导入成功！  "));
+    dialogs().expect(S("提示"), S("导入文件的标题下没有数据，未导入任何数据。"));
     form->importClick();
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(stock("fc = '01'"), QStringLiteral("01:N1:5:10,01:N2:0:0,01:N3:0:7.5"));
+    delete form;
+}
+
+// Files that are no stock sheet: the sheet has no template of titles, so a file laid out otherwise
+// shows in its rows, whose categories are no category of the list; a cell wider than its column
+// refuses the file; a file without lines or no workbook at all is told. None replaces any stock.
+TEST_F(AccessoryStock, BrokenFilesAreRefusedWithTheirReasonsAndKeepTheStock) {
+    const QStringList titles{S("序号"), S("分厂"), S("类别"), S("配件号"), S("名称"), S("数量"),
+                             S("单位"), S("出库价"), S("适用车型"), S("货位号"), S("供货单位")};
+    const auto broken = WriteBrokenFiles(dir_.path(), QStringLiteral("sheet1"), titles);
+    ASSERT_EQ(broken.size(), 5);
+    const QString refusedFile = S("导入文件中有1行不能导入，未导入任何数据：\n");
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles, refusedFile + S("第2行：“类别”应为“精品”或“养护品”，文件中为“3”。")},
+        {BrokenKind::ReversedTitles, refusedFile + S("第2行：“类别”应为“精品”或“养护品”，文件中为“R3”。")},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, refusedFile + S("第2行：“分厂”有100000个字符，最多2个。")},
+        {BrokenKind::NotAWorkbook, S("文件 %1 不是电子表格，未导入任何数据。").arg(broken.last().path)},
+    };
+    const QString before = stock("1 = 1");
+    ASSERT_FALSE(before.isEmpty());
+    auto* form = new Tkccx_f;
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        dialogs().expectOpenFile(b.path);
+        dialogs().expect(S("提示"), messages.value(b.kind));
+        form->importClick();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(stock("1 = 1"), before);
+    }
     delete form;
 }
 

@@ -1,5 +1,6 @@
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/brokenworkbooks.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
@@ -14,6 +15,9 @@
 #include "testing/testparams.h"
 
 #include <QApplication>
+#include <QHash>
+
+#include <functional>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -31,6 +35,10 @@ TEST(DailyControl, RatesOfWholeNumbers) {
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(KpiRateValue(c.n, c.d), c.rate) << c.n << "/" << c.d;
 }
+
+// The titles of the target and budget templates.
+const QStringList kTargetTitles{S("月份（如20140101）"), S("KPI代码"), S("KPI项"), S("目标值(输入百分比时，直接输入数值部分)")};
+const QStringList kBudgetTitles{S("月份(如201401)"), S("编号"), S("项目"), S("本月预算"), S("本年预算")};
 
 class MonthlyForms : public FunnelOnBackend {
   protected:
@@ -56,11 +64,12 @@ class MonthlyForms : public FunnelOnBackend {
         QApplication::processEvents();
         return f;
     }
-    // A sheet of import rows (first row the captions) saved in the test folder.
-    QString sheet(const QList<QStringList>& rows) {
+    // A sheet of import rows under the titles of the import's template, saved in the test folder.
+    QString sheet(const QStringList& titles, const QList<QStringList>& rows) {
         Workbook book;
         Sheet& s = book.addSheet(QStringLiteral("Sheet1"));
-        s.setValue(0, 0, S("月份"));
+        for (int c = 0; c < titles.size(); ++c)
+            s.setValue(0, c, titles[c]);
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 s.setValue(r + 1, c, rows[r][c]);
@@ -120,7 +129,7 @@ TEST_P(MonthlyForms, TargetImportMarksEachRowAndStopsAtANonNumber) {
     form->MaskEdit1->setMonth(QStringLiteral("202612"));
     dialogs().expectInfo(S("数据保存成功！"));
     form->rebuildClick();
-    dialogs().expectOpenFile(sheet({{"202612", "A01", "x", "12"}, {"202612", "Z99", "x", "3"},
+    dialogs().expectOpenFile(sheet(kTargetTitles, {{"202612", "A01", "x", "12"}, {"202612", "Z99", "x", "3"},
                                     {"202612", "A02", "x", ""}, {"202612", "A04", "x", "abc"}, {"202612", "A06", "x", "9"}}));
     dialogs().expect(S("提示"), S("目标值只能输入数值！"));
     form->importClick();
@@ -146,7 +155,7 @@ TEST_P(MonthlyForms, TheMonthlyReportKeepsBudgetsWhenGeneratedAgain) {
     ASSERT_TRUE(ds->Locate(QStringLiteral("xmbh"), QStringLiteral("B")));
     EXPECT_EQ(ds->FieldByName(QStringLiteral("bydcl")).AsString(), QString());
     // the budget import: a row of no report item and a budget that is no number fail
-    dialogs().expectOpenFile(sheet({{"202611", "B", "x", "100", "1200"}, {"202611", "ZZ", "x", "1", "1"},
+    dialogs().expectOpenFile(sheet(kBudgetTitles, {{"202611", "B", "x", "100", "1200"}, {"202611", "ZZ", "x", "1", "1"},
                                     {"202611", "C", "x", "abc", "1"}}));
     form->import_btnClick();
     EXPECT_EQ(marks(), (QStringList{S("更新成功"), S("更新失败！"), S("更新失败！")}));
@@ -173,6 +182,64 @@ TEST_P(MonthlyForms, TheMonthlyReportKeepsBudgetsWhenGeneratedAgain) {
     dialogs().expect(S("提示"), S("该月份经营月报删除成功。"));
     form->del_spbtnClick();
     EXPECT_EQ(count(QStringLiteral("select count(*) from jyyb where jxsh = '100001' and yf = '202611'")), 0);
+}
+
+// Files that are no target or budget sheet of the templates: refused with the reason before a row is
+// read; a row whose cells do not fit their columns is refused, marked failed and told; no target
+// or budget changes.
+TEST_P(MonthlyForms, BrokenTargetAndBudgetFilesAreRefusedWithTheirReasons) {
+    auto* form = open<Txsrgkf>();
+    form->MaskEdit1->setMonth(QStringLiteral("202612"));
+    dialogs().expectInfo(S("数据保存成功！"));
+    form->rebuildClick();
+    Tjyybf budgets;
+    budgets.show();
+    QApplication::processEvents();
+    const QString notTemplate = S("导入文件的标题与模板不符：第1列应为“%1”，文件中为“%2”。请按模板填写后再导入，未导入任何数据。");
+    const QString noLines = S("导入文件的标题下没有数据，未导入任何数据。");
+    const QString tooWide = S("以下1行未导入：\n第2行：“%1”有100000个字符，最多%2个。");
+    const struct {
+        const char* name;
+        QStringList titles;
+        std::function<void()> run;
+        QHash<BrokenKind, QString> messages;
+    } imports[] = {
+        {"targets", kTargetTitles, [form] { form->importClick(); },
+         {{BrokenKind::OtherTitles, notTemplate.arg(kTargetTitles[0], QStringLiteral("a"))},
+          {BrokenKind::ReversedTitles, notTemplate.arg(kTargetTitles[0], kTargetTitles[3])},
+          {BrokenKind::TitlesOnly, noLines},
+          {BrokenKind::HugeCells, tooWide.arg(kTargetTitles[0]).arg(10)}}},
+        {"budgets", kBudgetTitles, [&budgets] { budgets.import_btnClick(); },
+         {{BrokenKind::OtherTitles, notTemplate.arg(kBudgetTitles[0], QStringLiteral("a"))},
+          {BrokenKind::ReversedTitles, notTemplate.arg(kBudgetTitles[0], kBudgetTitles[4])},
+          {BrokenKind::TitlesOnly, noLines},
+          {BrokenKind::HugeCells, tooWide.arg(kBudgetTitles[0]).arg(6)}}},
+    };
+    const QString values = QStringLiteral(
+        "select (select count(*) || ':' || coalesce(sum(mbz), 0) from xsrgk) || '/' || "
+        "(select count(*) || ':' || coalesce(sum(byys), 0) || ':' || coalesce(sum(bnys), 0) from jyyb)");
+    const QString before = value(values);
+    for (const auto& import : imports) {
+        QTemporaryDir files;
+        const auto broken = WriteBrokenFiles(files.path(), QStringLiteral("Sheet1"), import.titles);
+        ASSERT_EQ(broken.size(), 5);
+        for (const BrokenWorkbook& b : broken) {
+            SCOPED_TRACE(std::string(import.name) + ": " + b.what);
+            opened_.clear();
+            dialogs().expectOpenFile(b.path);
+            dialogs().expect(S("提示"), b.kind == BrokenKind::NotAWorkbook
+                                            ? S("文件 %1 不是电子表格，未导入任何数据。").arg(b.path)
+                                            : import.messages.value(b.kind));
+            import.run();
+            EXPECT_EQ(dialogs().pending(), 0);
+            EXPECT_EQ(value(values), before);
+            // Only the targets show the marked copy of a file whose every row was refused.
+            if (b.kind == BrokenKind::HugeCells && import.titles == kTargetTitles)
+                EXPECT_EQ(marks(), QStringList{S("更新失败！")});
+            else
+                EXPECT_TRUE(opened_.isEmpty());
+        }
+    }
 }
 
 TARVIK_ON_EVERY_BACKEND(MonthlyForms);

@@ -1,7 +1,8 @@
 // The in-stock maintenance: item numbers, planning and the date filters, marking, confirming on the
 // server's date with the next cycle, undo and confirming again, a confirmation failing half-way,
-// the import with its refusals, the statistics and the item editor.
+// the import with its refusals and broken files, the statistics and the item editor.
 #include "core/sharedroutines.h"
+#include "core/testing/brokenworkbooks.h"
 #include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/testing/ui/widgetfinders.h"
@@ -176,6 +177,33 @@ TEST_F(Maintenance, TheImportPlansKnownItemsOnlyAndWholly) {
     dialogs().expect(S("警告"), S("   信息导入失败！    "));
     EXPECT_FALSE(form.importFile(path));
     EXPECT_EQ(count("select count(*) from kjwh where dph = 'NEW0000000000001'"), 2);
+}
+
+// Files that are no plan sheet of the layout the import's hint gives: refused with the reason before a
+// line is read; a line whose chassis number does not fit its column refuses the file; a file
+// without lines or no workbook at all is told. No plan is written, nothing said imported.
+TEST_F(Maintenance, BrokenFilesAreRefusedWithTheirReasons) {
+    Tkjwh_f form;
+    open(form);
+    const QStringList titles{S("底盘号"), S("维护项目"), S("计划维护日期"), S("备注")};
+    const auto broken = WriteBrokenFiles(dir_.path(), QStringLiteral("Sheet1"), titles);
+    ASSERT_EQ(broken.size(), 5);
+    const QString notTemplate = S("导入文件的标题与模板不符：第1列应为“底盘号”，文件中为“%1”。请按模板填写后再导入，未导入任何数据。");
+    const QHash<BrokenKind, QString> messages{
+        {BrokenKind::OtherTitles, notTemplate.arg(QStringLiteral("a"))},
+        {BrokenKind::ReversedTitles, notTemplate.arg(S("备注"))},
+        {BrokenKind::TitlesOnly, S("导入文件的标题下没有数据，未导入任何数据。")},
+        {BrokenKind::HugeCells, S("导入文件中有1行不能导入，未导入任何数据：\n第2行：“底盘号”有100000个字符，最多20个。")},
+        {BrokenKind::NotAWorkbook, S("文件 %1 不是电子表格，未导入任何数据。").arg(broken.last().path)},
+    };
+    const int before = count("select count(*) from kjwh");
+    for (const BrokenWorkbook& b : broken) {
+        SCOPED_TRACE(b.what);
+        dialogs().expect(S("提示"), messages.value(b.kind));
+        EXPECT_FALSE(form.importFile(b.path));
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count("select count(*) from kjwh"), before);
+    }
 }
 
 TEST_F(Maintenance, ItemsAreNumberedByTheHighestNumber) {
