@@ -108,8 +108,11 @@ TEST_F(AccessoryStock, BrokenFilesAreRefusedWithTheirReasonsAndKeepTheStock) {
         {BrokenKind::HugeCells, refusedFile + S("第2行：“分厂”有100000个字符，最多2个。")},
         {BrokenKind::NotAWorkbook, S("文件 %1 不是电子表格，未导入任何数据。").arg(broken.last().path)},
     };
-    const QString before = stock("1 = 1");
-    ASSERT_FALSE(before.isEmpty());
+    // what the station holds, read alike on every backend
+    const QString held = QStringLiteral("select cast(count(*) as varchar(20)) || ':' || "
+                                        "cast(coalesce(sum(sl), 0) as varchar(30)) from t_pj_kc where fwzh = '100001'");
+    const QString before = text(held);
+    ASSERT_NE(before.left(2), QStringLiteral("0:"));
     auto* form = new Tkccx_f;
     for (const BrokenWorkbook& b : broken) {
         SCOPED_TRACE(b.what);
@@ -117,7 +120,7 @@ TEST_F(AccessoryStock, BrokenFilesAreRefusedWithTheirReasonsAndKeepTheStock) {
         dialogs().expect(S("提示"), messages.value(b.kind));
         form->importClick();
         EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(stock("1 = 1"), before);
+        EXPECT_EQ(text(held), before);
     }
     delete form;
 }
