@@ -130,7 +130,10 @@ Tjplbmxf::Tjplbmxf(ClientDataSet* headerSet, ClientDataSet* lineSet, QWidget* pa
         e->setObjectName(QLatin1String(field));
         e->setDataField(header, QLatin1String(field));
         if (upper) UpperCaseInput(e);
-        grid->addWidget(new QLabel(S(label), this), row, col * 2, Qt::AlignRight);
+        // The label names its field in what the server refuses of it.
+        auto* caption = new QLabel(S(label), this);
+        caption->setBuddy(e);
+        grid->addWidget(caption, row, col * 2, Qt::AlignRight);
         grid->addWidget(e, row, col * 2 + 1);
         return e;
     };
@@ -143,7 +146,9 @@ Tjplbmxf::Tjplbmxf(ClientDataSet* headerSet, ClientDataSet* lineSet, QWidget* pa
     cx->setParent(this);
     cx->setObjectName(QStringLiteral("cx"));
     cx->setDataField(header, QStringLiteral("cx"));
-    grid->addWidget(new QLabel(S("车系"), this), 1, 0, Qt::AlignRight);
+    auto* seriesCaption = new QLabel(S("车系"), this);
+    seriesCaption->setBuddy(cx);
+    grid->addWidget(seriesCaption, 1, 0, Qt::AlignRight);
     grid->addWidget(cx, 1, 1);
     lbje = edit("lbje", "礼包金额", 1, 1, true);
     lineGrid = new DataGrid(this);

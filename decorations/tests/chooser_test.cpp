@@ -322,6 +322,45 @@ TEST_F(Packages, ARenumberedPackageMovesItsLinesAndADeleteTakesThemAlong) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from t_jplbmx where lbbh = 'LB020'")), 0);
 }
 
+// A new package under the number of one the dealer has: the save is refused in the form's words,
+// naming the number's field, never the database's, and writes neither header nor lines; the form
+// stays open with the operator's package, which saves under a free number.
+TEST_F(Packages, ADuplicateNumberIsToldByItsFieldInTheFormsWords) {
+    Tjplbf list;
+    list.show();
+    const int packages = count(QStringLiteral("select count(*) from t_jplb"));
+    const int lines = count(QStringLiteral("select count(*) from t_jplbmx"));
+    dialogs().expectModal([&](QDialog& d) {
+        auto& detail = *qobject_cast<Tjplbmxf*>(&d);
+        type(detail.lbmc, S("重复礼包"));
+        type(detail.lbbh, QStringLiteral("LB001"));
+        detail.lines->Append();
+        detail.lines->FieldByName(QStringLiteral("zsdm")).SetAsString(QStringLiteral("TY-EXT-01"));
+        detail.lines->FieldByName(QStringLiteral("mc")).SetAsString(S("灭火器"));
+        detail.lines->FieldByName(QStringLiteral("zkj")).SetAsFloat(80);
+        detail.lines->Post();
+        dialogs().setLenient(true);
+        detail.SaveClick();
+        dialogs().setLenient(false);
+        ASSERT_EQ(dialogs().texts().size(), 1) << dialogs().texts().join(QLatin1Char('|')).toStdString();
+        const QString told = dialogs().texts().first();
+        EXPECT_EQ(told, S("已有“礼包编号”相同的记录，不能重复保存，请修改“礼包编号”后再保存。"));
+        for (const char* raw : {"t_jplb", "lbbh", "UNIQUE", "duplicate", "constraint", "未写入"})
+            EXPECT_FALSE(told.contains(QLatin1String(raw), Qt::CaseInsensitive)) << raw;
+        EXPECT_TRUE(detail.isVisible());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from t_jplb")), packages);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from t_jplbmx")), lines);
+        type(detail.lbbh, QStringLiteral("LB050"));
+        dialogs().expectInfo(S("信息保存成功。"));
+        detail.SaveClick();
+    });
+    list.NewClick();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(value(QStringLiteral("select lbmc from t_jplb where lbbh = 'LB001'")), S("新车精品礼包"));
+    EXPECT_EQ(value(QStringLiteral("select lbmc from t_jplb where lbbh = 'LB050'")), S("重复礼包"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from t_jplbmx where lbbh = 'LB050'")), 1);
+}
+
 // The saves below go through the real socket server.
 using PackagesOverSocket = OverSocket<Packages>;
 

@@ -14,6 +14,7 @@
 #include "stock/zssql.h"
 
 #include <QComboBox>
+#include <functional>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -266,6 +267,57 @@ TEST_F(Damage, ARefusedHandlingSaveTellsTheServersWordsAndKeepsTheRecord) {
     });
     list.open_btn->run();
     EXPECT_EQ(records("LYLS5CA26TK000103"), QStringLiteral("1:1,2:2"));
+}
+
+// What the server refuses of a handling save is told in the form's words, naming the field by its
+// caption on the form and never in the database's words; the record stays as it was, the form
+// keeps the changes for the operator. A text pasted past its column's width, and the operator's own
+// name wider than the record's 处理人.
+TEST_F(Damage, ARefusedHandlingSaveIsToldInTheFormsWordsNamingTheField) {
+    const struct {
+        const char* what;
+        std::function<void(Txxclxbf&)> change;
+        QString told;
+    } cases[] = {
+        {"a remark past its column",
+         [](Txxclxbf& h) { h.master()->FieldByName(QStringLiteral("clqk")).SetAsString(QString(60, QLatin1Char('x'))); },
+         S("“处理情况”最多能填写 50 个字符，现在有 60 个，请删减后再保存。")},
+        {"an operator's name wider than the record's",
+         [](Txxclxbf&) { OperatorName = S("欧阳诸葛司马上官慕容氏"); },
+         S("“处理人”最多能填写 10 个字符，现在有 11 个，请删减后再保存。")},
+    };
+    const QString operatorName = OperatorName;
+    Txxclf list;
+    searchList(list);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        moveTo(dm->cds_zsxx, "dph", "LYLS5CA26TK000103");
+        ASSERT_EQ(dm->cds_zsxx->FieldByName("bh").AsInteger(), 1);
+        dialogs().expectModal(QStringLiteral("xxclxbf"), [&](QDialog& d) {
+            auto& h = static_cast<Txxclxbf&>(d);
+            h.modify_btnClick();
+            typeText(h.control("gsf"), "80");
+            c.change(h);
+            dialogs().setLenient(true);
+            const qsizetype shown = dialogs().texts().size();
+            h.save_btnClick();
+            dialogs().setLenient(false);
+            ASSERT_EQ(dialogs().texts().size(), shown + 1) << dialogs().texts().join(QLatin1Char('|')).toStdString();
+            const QString told = dialogs().texts().last();
+            EXPECT_EQ(told, c.told);
+            for (const char* raw : {"jxs_qxk", "clqk", "clrmc", "字段", "未写入", "value too long"})
+                EXPECT_FALSE(told.contains(QLatin1String(raw))) << raw;
+            EXPECT_TRUE(h.save_btn->isEnabled());
+            dialogs().expect(S("提示！"), S("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
+            d.reject();
+        });
+        list.open_btn->run();
+        OperatorName = operatorName;
+        EXPECT_EQ(value("select zt || ':' || coalesce(rtrim(clqk), '') || ':' || coalesce(rtrim(clrmc), '') from jxs_qxk "
+                        "where dph = 'LYLS5CA26TK000103' and bh = 1"),
+                  QStringLiteral("1::"));
+        list.search_btnClick();
+    }
 }
 
 TEST_F(Damage, AVehicleIsSentToRepairOnce) {
