@@ -204,16 +204,21 @@ void FeeDetailSheet() {
     const QString target =
         QDir(folder).filePath(S("整车销售费用明细表(") + SafeFileName(Contract("htbh")) + QStringLiteral(").xls"));
     bool done = false;
+    QString why; // a template that is no workbook says so
     try {
         Workbook book;
-        if (book.load(file) && !book.sheets.isEmpty()) {
+        if (!book.load(file, &why) || book.sheets.isEmpty()) {
+            if (why.isEmpty()) why = S("模板文件中没有工作表");
+        } else {
             fillFeeSheet(book.sheets[0], centreName);
             done = book.save(target);
         }
     } catch (const Error&) {
         done = false;
     }
-    if (!done) MessageBox(S("打印失败！"), S("错误"), MsgIcon::Error);
+    if (!done)
+        MessageBox(why.isEmpty() ? S("打印失败！") : S("打印失败！") + QLatin1Char('\n') + why + S("，请联系管理员!"), S("错误"),
+                   MsgIcon::Error);
 }
 
 void PaymentNotice(QString& printChoice) {

@@ -342,6 +342,33 @@ TEST_F(PrintCentre, MissingTemplateIsToldAndNothingIsWritten) {
     EXPECT_TRUE(desktopFiles().isEmpty());
 }
 
+// A fee-sheet template that is no workbook, or an empty file, fails the print with the reason and
+// writes nothing on the desktop.
+TEST_F(PrintCentre, ABrokenFeeSheetTemplateIsToldWithItsReasonAndNothingIsWritten) {
+    Txshtdyf* centre = open(true);
+    const QString templ = GetExeDir() + S("/excel/整车销售费用明细表_模板.xls");
+    const struct {
+        const char* what;
+        QByteArray content;
+        QString why;
+    } cases[] = {
+        {"a text file", "编号\t车系\n1\t2\n", S("文件 %1 不是电子表格").arg(templ)},
+        {"an empty file", "", S("文件 %1 不是电子表格").arg(templ)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(templ);
+        QFile f(templ);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        dialogs().expect(S("错误"), S("打印失败！\n") + c.why + S("，请联系管理员!"));
+        centre->SpeedButton7->click();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_TRUE(desktopFiles().isEmpty());
+    }
+}
+
 // The fee sheet's cells of a workbook on the desktop, by the sheet's own row numbers (from 1).
 QString cellText(const Sheet& s, const char* column, int row) {
     return s.text(row - 1, ColumnNumber(column));
