@@ -136,15 +136,7 @@ bool ImportStockVehicles(const QString& path) {
         return false;
     }
     Sheet& sheet = wb.sheets[0];
-    const QString notTemplate = TemplateTitlesRefusal(sheet, StockImportTitles());
-    if (!notTemplate.isEmpty()) {
-        MessageBox(notTemplate, S("提示"), MsgIcon::Warning);
-        return false;
-    }
-    if (sheet.text(1, 0).trimmed().isEmpty()) {
-        MessageBox(NoImportLinesText(), S("提示"), MsgIcon::Information);
-        return false;
-    }
+    if (!SheetMatchesTemplate(sheet, StockImportTitles())) return false;
     PrivateQuery recordTable, stockTable;
     recordTable.open(QStringLiteral("select * from clmxzk where 1 = 0"));
     stockTable.open(QStringLiteral("select * from jxs_clkc where 1 = 0"));
