@@ -2,22 +2,30 @@
 // in-process connection and the same select stepped straight on SQLite (10k, 100k and 1M rows, with
 // the peak memory and the processor time of each open); the socket with its answers compressed as
 // for other hosts instead of stored; a client in a child process opening the list into a dataset, with its
-// own peak memory; many clients at once; the size of a packet on the wire. bench/socket_bench.sh runs it with
-// and without the allocator settings that ./run exports.
+// own peak memory; many clients at once; the size of a packet on the wire. When TARVIK_BENCH_PG names a
+// server (a connection URL to a database we may create databases from), the same list on PostgreSQL through
+// the appserver program in a process of its own, with that process's peak memory, against a libpq program
+// fetching the same rows. bench/socket_bench.sh runs it with and without the allocator settings that ./run
+// exports.
 #include "appserver/appserver.h"
 #include "bench/benchfigures.h"
+#include "bench/benchsupport.h"
 #include "bench/loopbackserver.h"
 #include "bench/prospectfixture.h"
 #include "platform/data/clientdataset.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/wire.h"
 
+#include "buildpaths.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -298,6 +306,131 @@ void BM_PacketCompression_10k(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * raw.size());
 }
 
+// The prospect list on PostgreSQL: a scratch database of kMaxRows rows behind the appserver program
+// in a process of its own, so that the server's peak memory is its own.
+struct PgFixture {
+    bench::PgScratch scratch;
+    QProcess process;
+    quint16 port = 0;
+
+    explicit PgFixture(const QString& admin) : scratch(admin, QStringLiteral("tarvik_socket_bench")) {
+        AppServer::initDatabase(scratch.url, false);
+        {
+            std::unique_ptr<Database> db = AppServer::connectDatabase(scratch.url);
+            createProspectTable(*db, QStringLiteral("jxs_gkjd"), 0);
+            // The rows createProspectTable writes, made by the server in one statement.
+            db->exec(QString::fromUtf8(
+                         "insert into jxs_gkjd select 'K24' || lpad(i::text, 7, '0'), 'A01', 'F01', "
+                         "s || '先生' || (i % 1000) || '（个人）', s || '先生' || (i % 1000), "
+                         "'138' || lpad(i::text, 8, '0'), '138' || lpad(i::text, 8, '0'), '男', "
+                         "'北京市朝阳区建国路' || (i % 300) || '号院' || (i % 20) || '号楼', '朗逸', "
+                         "'1.6L 自动舒适版', '珍珠白', 'A级', '展厅来店', '跟进中', s || '销售', '20240517', "
+                         "'20240517093015', '20240520', i % 9, '20240601', 150000.0 + (i % 100) * 1000.5, "
+                         "'客户对价格比较敏感，希望有更多优惠', '管理员', '20240517093015', '110101199001011234', "
+                         "'工程师', 20 + i % 40, '2024-05-17 09:30:15', '周末再次邀约到店试驾' "
+                         "from (select i, (array['张','王','李','赵','陈','刘','杨','黄'])[i % 8 + 1] as s "
+                         "from generate_series(0, ?1) as i) as g"),
+                     {qint64(kMaxRows - 1)});
+            db->exec(QStringLiteral("analyze jxs_gkjd"));
+        }
+        process.setProgram(QStringLiteral(TARVIK_APPSERVER_EXE));
+        process.setArguments({QStringLiteral("--db"), scratch.url, QStringLiteral("--port"), QStringLiteral("0")});
+        process.start();
+        process.waitForStarted(10000);
+        process.waitForReadyRead(60000);
+        const QString line = QString::fromUtf8(process.readLine());
+        port = quint16(line.section(QLatin1Char(':'), -1).section(QChar(0xff0c), 0, 0).toInt());
+    }
+    ~PgFixture() {
+        process.terminate();
+        process.waitForFinished(20000);
+    }
+    std::unique_ptr<SocketConnection> socket() const {
+        auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
+        c->setAddress(QStringLiteral("127.0.0.1"));
+        c->setPort(port);
+        return c;
+    }
+    // The server process's field of /proc/PID/status in MiB ("VmHWM:", "VmRSS:").
+    double serverStatus(const char* key) const {
+        QFile f(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(key))
+                return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble() / 1024.0;
+        return -1;
+    }
+    void resetServerPeak() const {
+        QFile f(QStringLiteral("/proc/%1/clear_refs").arg(process.processId()));
+        if (f.open(QIODevice::WriteOnly)) f.write("5");
+    }
+};
+
+std::unique_ptr<PgFixture> thePgFixture;
+PgFixture* pgFixture(benchmark::State& state) {
+    const QString admin = qEnvironmentVariable("TARVIK_BENCH_PG");
+    if (admin.isEmpty()) {
+        state.SkipWithError("TARVIK_BENCH_PG not set");
+        return nullptr;
+    }
+    if (!thePgFixture) thePgFixture = std::make_unique<PgFixture>(admin);
+    if (thePgFixture->port == 0) {
+        state.SkipWithError("the appserver program did not start");
+        return nullptr;
+    }
+    return thePgFixture.get();
+}
+
+// The list through the socket from the appserver program on PostgreSQL: the wall time of each open
+// and the server process's peak memory over the run (above what it held before).
+void BM_PgSocket_OpenList(benchmark::State& state) {
+    PgFixture* f = pgFixture(state);
+    if (!f) return;
+    auto conn = f->socket();
+    const Params params{{QStringLiteral("n"), qint64(state.range(0))}};
+    conn->getRecords(QStringLiteral("dsp_gkjd"), kSelect, {{QStringLiteral("n"), qint64(10)}});
+    f->resetServerPeak();
+    const double before = f->serverStatus("VmRSS:");
+    bench::Figure timed(state, "pg socket " + std::to_string(state.range(0)));
+    for (auto _ : state) {
+        timed.start();
+        DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"), kSelect, params);
+        timed.stop();
+        benchmark::DoNotOptimize(p.rows.data());
+        if (p.rows.size() != state.range(0)) state.SkipWithError("wrong row count");
+    }
+    state.counters["server_peak_MB"] = f->serverStatus("VmHWM:") - before;
+    state.counters["server_process_peak_MB"] = f->serverStatus("VmHWM:");
+    bench::figures()["pg server peak " + std::to_string(state.range(0))] = f->serverStatus("VmHWM:");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same select through libpq, every value read (as text, the way the server reads them).
+void BM_RawLibpq_OpenList(benchmark::State& state) {
+    PgFixture* f = pgFixture(state);
+    if (!f) return;
+    PGconn* conn = PQconnectdb(f->scratch.url.toUtf8().constData());
+    const QByteArray n = QByteArray::number(qint64(state.range(0)));
+    const char* values[] = {n.constData()};
+    bench::Figure timed(state, "libpq " + std::to_string(state.range(0)));
+    for (auto _ : state) {
+        timed.start();
+        PGresult* r = PQexecParams(conn, "select * from jxs_gkjd order by zyh limit $1", 1, nullptr, values,
+                                   nullptr, nullptr, 0);
+        qint64 bytes = 0;
+        const int rows = PQntuples(r), cols = PQnfields(r);
+        for (int i = 0; i < rows; ++i)
+            for (int c = 0; c < cols; ++c)
+                if (!PQgetisnull(r, i, c)) bytes += PQgetlength(r, i, c) + *PQgetvalue(r, i, c);
+        PQclear(r);
+        timed.stop();
+        benchmark::DoNotOptimize(bytes);
+        if (rows != state.range(0)) state.SkipWithError("wrong row count");
+    }
+    PQfinish(conn);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Medians of five runs each; a 1M-row open takes seconds, so it runs three times, once each.
 void listSizes(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
@@ -319,6 +452,10 @@ BENCHMARK(BM_InProcess_OpenList)->Apply(millionRows);
 BENCHMARK(BM_Socket_OpenList)->Apply(millionRows);
 BENCHMARK(BM_InProcess_OpenDataSet)->Apply(millionRows);
 BENCHMARK(BM_Socket_OpenDataSet)->Apply(millionRows);
+BENCHMARK(BM_RawLibpq_OpenList)->Apply(listSizes);
+BENCHMARK(BM_PgSocket_OpenList)->Apply(listSizes);
+BENCHMARK(BM_RawLibpq_OpenList)->Apply(millionRows);
+BENCHMARK(BM_PgSocket_OpenList)->Apply(millionRows);
 BENCHMARK(BM_Socket_ChildClient_OpenDataSet)
     ->Arg(100000)
     ->Arg(1000000)
@@ -339,7 +476,13 @@ int main(int argc, char** argv) {
     bench::printRatio("the same into a dataset, as the forms open lists", "dataset cpu 100000",
                       "raw cpu 100000");
     bench::printRatio("the same, answers compressed", "compressed cpu 100000", "raw cpu 100000");
+    for (const char* rows : {"100000", "1000000"})
+        bench::printRatio((std::string("a ") + rows + "-row list from PostgreSQL through the socket against libpq").c_str(),
+                          std::string("pg socket ") + rows, std::string("libpq ") + rows);
+    bench::printRatio("the PostgreSQL server's peak at 1M rows against its peak at 100k", "pg server peak 1000000",
+                      "pg server peak 100000");
     benchmark::Shutdown();
+    thePgFixture.reset();
     theFixture.reset();
     return 0;
 }
