@@ -1,7 +1,7 @@
 // Saving: 1,000 and 10,000 new prospect rows (30 columns) applied through the loopback socket as one
 // change log, against the same inserts run in one transaction by the sqlite3 shell and, when
 // TARVIK_BENCH_PG names a server (a connection URL to a database we may create databases from), by
-// psql on PostgreSQL. Prints the ratios at the end.
+// psql on PostgreSQL and by a libpq program sending them in its pipeline. Prints the ratios at the end.
 #include "appserver/appserver.h"
 #include "bench/benchsupport.h"
 #include "bench/loopbackserver.h"
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <memory>
 
 using namespace tarvik;
@@ -199,6 +200,55 @@ void BM_SavePsql(benchmark::State& state) {
             "psql ");
 }
 
+// The same rows through libpq in one transaction: one prepared insert, run for every row in the
+// pipeline, one sync at the end.
+void BM_SaveLibpqPipeline(benchmark::State& state) {
+    SaveTarget* t = postgres(state);
+    if (!t) return;
+    const int rows = int(state.range(0));
+    std::vector<std::vector<QByteArray>> values;
+    for (int i = 0; i < rows; ++i) {
+        std::vector<QByteArray> row;
+        for (const QVariant& v : newRow(i))
+            row.push_back(v.toString().toUtf8());
+        values.push_back(std::move(row));
+    }
+    const int n = int(values.front().size());
+    QStringList marks;
+    for (int i = 1; i <= n; ++i)
+        marks << QStringLiteral("$%1").arg(i);
+    PGconn* conn = PQconnectdb(t->database.toUtf8().constData());
+    PQclear(PQprepare(conn, "ins", QStringLiteral("insert into %1 values (%2)").arg(kTable, marks.join(QLatin1Char(','))).toUtf8().constData(), 0, nullptr));
+    bench::Figure timed(state, "libpq pipeline " + std::to_string(rows));
+    for (auto _ : state) {
+        t->empty();
+        timed.start();
+        PQclear(PQexec(conn, "begin"));
+        PQenterPipelineMode(conn);
+        std::vector<const char*> ptrs(size_t(n));
+        for (const auto& row : values) {
+            for (int c = 0; c < n; ++c)
+                ptrs[size_t(c)] = row[size_t(c)].constData();
+            PQsendQueryPrepared(conn, "ins", n, ptrs.data(), nullptr, nullptr, 0);
+        }
+        PQpipelineSync(conn);
+        bool ok = true;
+        for (int i = 0; i < rows; ++i) {
+            PGresult* r = PQgetResult(conn);
+            ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+            PQclear(PQgetResult(conn)); // the null that ends each statement's results
+        }
+        PQclear(PQgetResult(conn)); // the sync
+        PQexitPipelineMode(conn);
+        PQclear(PQexec(conn, "commit"));
+        timed.stop();
+        if (!ok) state.SkipWithError("an insert failed");
+    }
+    PQfinish(conn);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -209,6 +259,7 @@ BENCHMARK(BM_SaveSocketSqlite)->Apply(sizes);
 BENCHMARK(BM_SaveShellSqlite)->Apply(sizes);
 BENCHMARK(BM_SaveSocketPostgres)->Apply(sizes);
 BENCHMARK(BM_SavePsql)->Apply(sizes);
+BENCHMARK(BM_SaveLibpqPipeline)->Apply(sizes);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -220,6 +271,8 @@ int main(int argc, char** argv) {
                           "socket sqlite " + rows, "shell sqlite " + rows);
         bench::printRatio(("save " + rows + " rows through the socket against psql").c_str(),
                           "socket postgres " + rows, "psql " + rows);
+        bench::printRatio(("save " + rows + " rows through the socket against libpq's pipeline").c_str(),
+                          "socket postgres " + rows, "libpq pipeline " + rows);
     }
     bench::printWakeRoundTrip();
     benchmark::Shutdown();

@@ -335,11 +335,16 @@ struct PgFixture {
         }
         process.setProgram(QStringLiteral(TARVIK_APPSERVER_EXE));
         process.setArguments({QStringLiteral("--db"), scratch.url, QStringLiteral("--port"), QStringLiteral("0")});
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start();
         process.waitForStarted(10000);
-        process.waitForReadyRead(60000);
-        const QString line = QString::fromUtf8(process.readLine());
-        port = quint16(line.section(QLatin1Char(':'), -1).section(QChar(0xff0c), 0, 0).toInt());
+        // The line that says where it listens: "...:PORT，数据库 ...".
+        while (port == 0 && (process.canReadLine() || process.waitForReadyRead(60000))) {
+            if (!process.canReadLine()) continue;
+            const QString line = QString::fromUtf8(process.readLine());
+            if (line.contains(QChar(0xff0c)))
+                port = quint16(line.section(QChar(0xff0c), 0, 0).section(QLatin1Char(':'), -1).toInt());
+        }
     }
     ~PgFixture() {
         process.terminate();
