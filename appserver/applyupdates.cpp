@@ -3,7 +3,8 @@
 // are prepared once per shape of row and run for every row of that shape. The rows first go in
 // one after another under one savepoint; when one is refused, the apply is undone to it and run
 // again with each row under a savepoint of its own, so a rejected row leaves no trace and the
-// others go on. A text longer
+// others go on. In the first pass the rows may go to the database many at once (on PostgreSQL in
+// libpq's pipeline, see Statement::runLater). A text longer
 // than its varchar(n) / char(n) column is refused on every backend, as PostgreSQL refuses it
 // (SQLite would store it): blanks beyond the width are cut, anything else rejects the row.
 #include "appserver/backend/refusals.h"
@@ -288,13 +289,23 @@ class Applier {
         }
         for (int f : p->oldFields)
             st.bind(++n, bindable(oldValue(ch, f)));
-        while (st.step()) {
+        const RowChange::Kind kind = ch.kind;
+        const auto check = [kind](qint64 changed) {
+            if (kind == RowChange::Insert) return;
+            if (changed == 0) throw ServerError(kStale);
+            if (changed > 1) throw ServerError(QStringLiteral("一次更新影响了 %1 条记录，已取消").arg(changed));
+        };
+        if (perRow_) {
+            while (st.step()) {
+            }
+            const qint64 changed = st.changes();
+            st.reset();
+            return check(changed);
         }
-        const qint64 changed = st.changes();
+        // Straight on, the rows may go to the database many at a time: a refusal among them is heard
+        // by the end of the pass at the latest (applyDeltas), and the pass is then run again row by row.
+        st.runLater(check);
         st.reset();
-        if (ch.kind == RowChange::Insert) return;
-        if (changed == 0) throw ServerError(kStale);
-        if (changed > 1) throw ServerError(QStringLiteral("一次更新影响了 %1 条记录，已取消").arg(changed));
     }
 
     void applyDetails(const DeltaPacket& master, const RowChange& ch, const QVector<int>& rowPath,
@@ -340,6 +351,7 @@ QVector<ApplyResult> applyDeltas(Database& db, const QVector<DeltaTarget>& targe
             Applier applier(db, statements, tables, t.maxErrors, false);
             applier.apply(t.table, *t.delta, {}, 0);
         }
+        db.runQueued();
         db.releaseSavepoint(whole);
         results.resize(targets.size());
         straight = true;

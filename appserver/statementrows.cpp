@@ -348,8 +348,15 @@ ColumnPlan describedColumns(Database& db, Statement& st, const QString& tableNam
 }
 
 void startStepping(Database& db, Statement& st, const QString& tableName, SteppedList& list) {
-    list.more = st.step();
-    list.plan = describedColumns(db, st, tableName);
+    // A statement whose rows stream (PostgreSQL's) is described first: until its last row the
+    // connection looks up nothing else.
+    if (st.streamRows()) {
+        list.plan = describedColumns(db, st, tableName);
+        list.more = st.step();
+    } else {
+        list.more = st.step();
+        list.plan = describedColumns(db, st, tableName);
+    }
     list.untypedOf.assign(size_t(list.plan.types.size()), nullptr);
     for (UntypedColumn& u : list.plan.untyped) {
         list.untypedOf[size_t(u.index())] = &u;

@@ -119,6 +119,11 @@ void Database::releaseSavepoint(const QString& name) {
 }
 
 void Database::rollbackToSavepoint(const QString& name) {
+    try {
+        runQueued();
+    } catch (const Error&) {
+        // undone by the rollback
+    }
     exec(QStringLiteral("rollback to savepoint ") + quoteIdentifier(name));
 }
 
@@ -162,6 +167,8 @@ class HidingStatement : public Statement {
     QString parameterName(int index) const override { return st_->parameterName(index); }
     void bind(int index, const QVariant& value) override { st_->bind(index, value); }
     bool step() override { return st_->step(); }
+    bool streamRows() override { return st_->streamRows(); }
+    void runLater(const std::function<void(qint64)>& check) override { st_->runLater(check); }
     void reset() override { st_->reset(); }
     bool readOnly() const override { return st_->readOnly(); }
     qint64 changes() const override { return st_->changes(); }

@@ -53,6 +53,21 @@ class Statement {
 
     // Runs to the next row: true when a row is ready, false when done. Throws DatabaseError.
     virtual bool step() = 0;
+    // Asks, before the first step, that the rows be handed on as the database sends them instead of
+    // the whole result being held first. True when they will be: the columns are then described
+    // before the first step, and until the last row has been read the connection runs nothing else
+    // (whatever it is asked to run meanwhile reads the rest of the rows into memory first).
+    virtual bool streamRows() { return false; }
+    // Runs the statement, which answers no rows, with the values bound now; check hears the rows it
+    // changed and throws to fail it. Inside a transaction the database may send it with the next
+    // ones and hear their outcomes together (Database::runQueued), in order and before anything else
+    // the connection runs: its failure may then come from a later call. It may be bound again after
+    // reset() at once.
+    virtual void runLater(const std::function<void(qint64 changes)>& check) {
+        while (step()) {
+        }
+        check(changes());
+    }
     virtual void reset() = 0;
     // True when the statement writes nothing.
     virtual bool readOnly() const = 0;
@@ -168,6 +183,11 @@ class Database {
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // Waits for the statements that Statement::runLater sent and throws the first failure among
+    // them (the statement's error or what its check threw). Whatever else the connection runs first
+    // waits for them the same way; a rollback, whole or to a savepoint, drops their failure with the
+    // work it undoes.
+    virtual void runQueued() {}
     void savepoint(const QString& name);
     void releaseSavepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);

@@ -1,3 +1,4 @@
+#include "appserver/backend/postgres/pgdatabase.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "testing/testparams.h"
@@ -188,6 +189,51 @@ TEST_P(ApplyTest, ARefusedRowLateInASaveLeavesEveryOtherRowWrittenOnce) {
     EXPECT_EQ(count("nokey"), 2);
     EXPECT_EQ(count("klb"), 2);
     EXPECT_EQ(khdw("2405000001", "B02"), S("李四"));
+}
+
+// On PostgreSQL the rows of a save go to the database many to a round trip, and a refusal among
+// them (one past the first few thousand rows, where the rows before it have been answered already)
+// still names its row while the others are written.
+TEST_P(ApplyTest, ASaveOfThousandsOfRowsTakesFewRoundTripsAndRefusedRowsAreStillNamed) {
+    if (GetParam() != TestBackend::Postgres) GTEST_SKIP() << "round trips are PostgreSQL's";
+    constexpr int kRows = 5000;
+    const auto key = [](int i) { return QStringLiteral("24%1").arg(i, 8, 10, QLatin1Char('0')); };
+    for (int i = 0; i < kRows; ++i)
+        klb.changes << insertRow({key(i), S("A01"), S("客户%1").arg(i), qint64(i)});
+    klb.changes << modifyRow({S("2405000001"), S("B02"), S("李四"), 2}, {S("2405000001"), S("B02"), S("李四改"), 2})
+                << deleteRow({S("2405000001"), S("A01"), S("张三"), 1});
+    const qint64 before = PgDatabase::roundTrips();
+    ApplyResult r = conn->applyUpdates(S("dsp_klb"), QString(), klb, 0);
+    const qint64 trips = PgDatabase::roundTrips() - before;
+    ASSERT_TRUE(r.committed);
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_LT(trips, 60) << trips << " round trips for " << kRows << " rows";
+    EXPECT_EQ(count("klb"), kRows + 1);
+    EXPECT_EQ(khdw("2405000001", "B02"), S("李四改"));
+    EXPECT_EQ(ts.scalar(S("select sum(sl) from klb where jxsh = 'A01'")).toLongLong(),
+              qint64(kRows) * (kRows - 1) / 2);
+
+    // Changes of every row, one of them gone meanwhile and one taking another's key.
+    ts.db().exec(S("delete from klb where zyh = ?1"), {key(4100)});
+    klb.changes.clear();
+    for (int i = 0; i < kRows; ++i) {
+        const QString to = i == 3000 ? key(2) : key(i);
+        klb.changes << modifyRow({key(i), S("A01"), S("客户%1").arg(i), qint64(i)},
+                                 {to, S("A01"), S("改%1").arg(i), qint64(i)});
+    }
+    r = conn->applyUpdates(S("dsp_klb"), QString(), klb, 5);
+    ASSERT_TRUE(r.committed);
+    ASSERT_EQ(r.errorCount, 2);
+    EXPECT_EQ(r.errors[0].path, QVector<int>{3000});
+    EXPECT_EQ(r.errors[1].path, QVector<int>{4100});
+    EXPECT_EQ(r.errors[1].message, S("记录已被其他用户修改或删除"));
+    EXPECT_EQ(ts.scalar(S("select count(*) from klb where khdw like '改%'")).toLongLong(), kRows - 2);
+    EXPECT_EQ(ts.scalar(S("select khdw from klb where zyh = ?1"), {key(3000)}).toString(), S("客户3000"));
+
+    // With no refusal allowed nothing of it stays.
+    r = conn->applyUpdates(S("dsp_klb"), QString(), klb, 0);
+    EXPECT_FALSE(r.committed);
+    EXPECT_EQ(ts.scalar(S("select count(*) from klb where khdw like '改%'")).toLongLong(), kRows - 2);
 }
 
 // A text longer than its column is refused on every backend with the same message, its row

@@ -9,12 +9,25 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <atomic>
+#include <deque>
 #include <libpq-fe.h>
 #include <vector>
 
 namespace tarvik {
 
 namespace {
+
+std::atomic<qint64> g_roundTrips{0};
+std::atomic<qint64> g_resultBytes{0};
+std::atomic<qint64> g_resultBytesPeak{0};
+
+void heldMore(qint64 n) {
+    const qint64 now = g_resultBytes.fetch_add(n, std::memory_order_relaxed) + n;
+    qint64 peak = g_resultBytesPeak.load(std::memory_order_relaxed);
+    while (now > peak && !g_resultBytesPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
 
 // Type OIDs of the built-in types we map.
 enum : Oid {
@@ -65,15 +78,26 @@ QString resultError(const PGresult* res, pg_conn* conn) {
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
+// A result of libpq, counted in the bytes of results held (PgDatabase::resultBytesHeld).
 struct Result {
     PGresult* res = nullptr;
-    explicit Result(PGresult* r = nullptr) : res(r) {}
-    ~Result() { PQclear(res); }
+    qint64 bytes = 0;
+    explicit Result(PGresult* r = nullptr) : res(r) {
+        if (res) {
+            bytes = qint64(PQresultMemorySize(res));
+            heldMore(bytes);
+        }
+    }
+    ~Result() {
+        if (res) g_resultBytes.fetch_sub(bytes, std::memory_order_relaxed);
+        PQclear(res);
+    }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
-    Result(Result&& o) noexcept : res(o.res) { o.res = nullptr; }
+    Result(Result&& o) noexcept : res(o.res), bytes(o.bytes) { o.res = nullptr; }
     Result& operator=(Result&& o) noexcept {
         std::swap(res, o.res);
+        std::swap(bytes, o.bytes);
         return *this;
     }
     bool ok() const {
@@ -192,6 +216,16 @@ QByteArray textOf(const QVariant& v) {
     }
 }
 
+qint64 changesOf(const PGresult* res) {
+    const char* status = PQcmdStatus(const_cast<PGresult*>(res));
+    for (const char* kw : {"INSERT", "UPDATE", "DELETE", "MERGE"})
+        if (qstrncmp(status, kw, qstrlen(kw)) == 0)
+            return QByteArray(PQcmdTuples(const_cast<PGresult*>(res))).toLongLong();
+    return 0;
+}
+
+} // namespace
+
 class PgStatement : public Statement {
   public:
     PgStatement(PgDatabase& db, QString name, QString sql, QStringList names, Result desc)
@@ -212,8 +246,11 @@ class PgStatement : public Statement {
         isNull_.assign(size_t(nparams_), true);
     }
     ~PgStatement() override {
+        if (streaming_) abandonStream();
         if (name_.isEmpty()) return;
+        db_.settleQuietly();
         const QByteArray dealloc = "deallocate \"" + name_.toUtf8() + '"';
+        PgDatabase::countRoundTrip();
         PQclear(PQexec(db_.handle(), dealloc.constData()));
     }
 
@@ -235,8 +272,30 @@ class PgStatement : public Statement {
         values_[i] = textOf(v);
     }
 
+    // A prepared select streams: its description is there before it runs.
+    bool streamRows() override {
+        if (name_.isEmpty() || !readOnly_ || PQnfields(desc_.res) == 0) return false;
+        stream_ = true;
+        return true;
+    }
+
+    void runLater(const std::function<void(qint64)>& check) override {
+        // Outside a transaction a pipeline would make its statements one: they run one by one.
+        if (name_.isEmpty() || !db_.inTransaction()) return Statement::runLater(check);
+        std::vector<const char*> ptrs = valuePointers();
+        db_.queueRun(name_.toUtf8(), nparams_, ptrs.data(), check);
+    }
+
+    // Another statement needs the connection: the rest of the rows are read into memory.
+    void spill() {
+        streaming_ = false;
+        while (PGresult* r = PQgetResult(db_.handle()))
+            spilled_.emplace_back(r);
+    }
+
     bool step() override {
         if (!executed_) run();
+        if (stream_) return nextStreamed();
         if (row_ + 1 < rows_) {
             ++row_;
             return true;
@@ -245,6 +304,8 @@ class PgStatement : public Statement {
         return false;
     }
     void reset() override {
+        if (streaming_) abandonStream();
+        spilled_.clear();
         result_ = Result();
         executed_ = false;
         row_ = -1;
@@ -320,11 +381,32 @@ class PgStatement : public Statement {
     // The statement's description: prepared ones have their own, run ones that of their result.
     const PGresult* desc() const { return desc_.res ? desc_.res : result_.res; }
 
-    void run() {
-        db_.syncClock();
+    std::vector<const char*> valuePointers() const {
         std::vector<const char*> ptrs(static_cast<size_t>(nparams_));
         for (size_t i = 0; i < ptrs.size(); ++i)
             ptrs[i] = isNull_[i] ? nullptr : values_[i].constData();
+        return ptrs;
+    }
+
+    void run() {
+        db_.settle();
+        db_.syncClock();
+        std::vector<const char*> ptrs = valuePointers();
+        PgDatabase::countRoundTrip();
+        if (stream_) {
+            const bool inTransaction = db_.inTransaction();
+            const QByteArray name = name_.toUtf8();
+            if (!PQsendQueryPrepared(db_.handle(), name.constData(), nparams_, ptrs.data(), nullptr, nullptr, 0))
+                throw DatabaseError(resultError(nullptr, db_.handle()));
+            PQsetSingleRowMode(db_.handle());
+            executed_ = true;
+            streaming_ = true;
+            rows_ = 0;
+            row_ = -1;
+            changes_ = 0;
+            db_.streamStarted(this, inTransaction);
+            return;
+        }
         if (name_.isEmpty()) {
             took(Result(PQexecParams(db_.handle(), sql_.toUtf8().constData(), nparams_, nullptr, ptrs.data(),
                                      nullptr, nullptr, 0)));
@@ -351,10 +433,54 @@ class PgStatement : public Statement {
         }
         rows_ = PQresultStatus(result_.res) == PGRES_TUPLES_OK ? PQntuples(result_.res) : 0;
         row_ = -1;
-        changes_ = 0;
-        for (const char* kw : {"INSERT", "UPDATE", "DELETE", "MERGE"})
-            if (qstrncmp(status, kw, qstrlen(kw)) == 0)
-                changes_ = QByteArray(PQcmdTuples(result_.res)).toLongLong();
+        changes_ = changesOf(result_.res);
+    }
+
+    // The next row of a streaming list, from the connection or from what was read into memory.
+    bool nextStreamed() {
+        if (!streaming_ && spilled_.empty()) {
+            result_ = Result();
+            row_ = rows_ = 0;
+            return false;
+        }
+        Result r;
+        if (streaming_) {
+            r = Result(PQgetResult(db_.handle()));
+        } else {
+            r = std::move(spilled_.front());
+            spilled_.pop_front();
+        }
+        const ExecStatusType status = PQresultStatus(r.res);
+        if (status == PGRES_SINGLE_TUPLE) {
+            result_ = std::move(r);
+            rows_ = 1;
+            row_ = 0;
+            return true;
+        }
+        // The last result: the end of the rows, or an error.
+        if (streaming_) {
+            while (PGresult* rest = PQgetResult(db_.handle()))
+                PQclear(rest);
+            streaming_ = false;
+            db_.streamEnded(this);
+        }
+        spilled_.clear();
+        result_ = Result();
+        row_ = rows_ = 0;
+        if (status == PGRES_TUPLES_OK) return false;
+        db_.noteFailure(r.res);
+        throw DatabaseError(resultError(r.res, db_.handle()));
+    }
+
+    // A streaming list let go before its end: the database stops it, and what it sent is dropped.
+    // Inside a transaction a cancel would fail the transaction: there the rest is read instead.
+    void abandonStream() {
+        streaming_ = false;
+        const bool inTransaction = db_.inTransaction();
+        db_.streamEnded(this);
+        if (!inTransaction) db_.cancelRunning();
+        while (PGresult* r = PQgetResult(db_.handle()))
+            PQclear(r);
     }
 
     PgDatabase& db_;
@@ -368,12 +494,13 @@ class PgStatement : public Statement {
     std::vector<bool> isNull_;
     bool executed_ = false;
     bool readOnly_ = false;
+    bool stream_ = false;    // asked to stream (streamRows)
+    bool streaming_ = false; // its rows come from the connection now
+    std::deque<Result> spilled_;
     int row_ = -1;
     int rows_ = 0;
     qint64 changes_ = 0;
 };
-
-} // namespace
 
 PgStatementText translateStatement(const QString& sql) {
     PgStatementText out;
@@ -507,6 +634,7 @@ PgDatabase::PgDatabase(const QString& conninfo, const QString& password, const Q
 
 void PgDatabase::setUpSession() {
     run(QStringLiteral("set datestyle = 'ISO, YMD'; set client_min_messages = warning"));
+    countRoundTrip();
     // The store's tables are found after the dealer schema's, whose name stays the current schema; a
     // connection to a store of its own finds that store's tables only.
     const QByteArray name = (onlySchema_.isEmpty() ? store_ : onlySchema_).toUtf8();
@@ -566,6 +694,8 @@ bool PgDatabase::usable() const {
 }
 
 void PgDatabase::run(const QString& sql) {
+    settle();
+    countRoundTrip();
     Result r(PQexec(conn_, sql.toUtf8().constData()));
     if (!r.ok()) {
         lastError_ = resultError(r.res, conn_);
@@ -583,8 +713,11 @@ std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest
     PgStatementText t = translateStatement(sql);
     if (rest) *rest = t.rest;
     if (t.text.isEmpty()) return nullptr;
+    settle();
     const QString name = nextStatementName();
     const QByteArray n = name.toUtf8();
+    countRoundTrip();
+    countRoundTrip();
     Result prep(PQprepare(conn_, n.constData(), t.text.toUtf8().constData(), 0, nullptr));
     if (!prep.ok()) {
         lastError_ = resultError(prep.res, conn_);
@@ -593,6 +726,7 @@ std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest
     Result desc(PQdescribePrepared(conn_, n.constData()));
     if (!desc.ok()) {
         lastError_ = resultError(desc.res, conn_);
+        countRoundTrip();
         PQclear(PQexec(conn_, ("deallocate \"" + n + '"').constData()));
         throw DatabaseError(lastError_);
     }
@@ -629,10 +763,17 @@ void PgDatabase::execScript(const QString& sql) {
     clockSent_ = false; // the script may have ended a transaction that set the clock
 }
 
+bool PgDatabase::clockCurrent() const {
+    const std::optional<QDateTime> fixed = Clock::fixed();
+    return clockSent_ && (fixed ? fixed->toString(QStringLiteral("yyyyMMddHHmmss")) : QString()) == sentClock_;
+}
+
 void PgDatabase::syncClock() {
     const std::optional<QDateTime> fixed = Clock::fixed();
     const QString want = fixed ? fixed->toString(QStringLiteral("yyyyMMddHHmmss")) : QString();
     if (clockSent_ && want == sentClock_) return;
+    settle();
+    countRoundTrip();
     const QByteArray v = want.toUtf8();
     const char* values[] = {v.constData()};
     Result r(PQexecParams(conn_, "select set_config('tarvik.clock', $1, false)", 1, nullptr, values, nullptr,
@@ -675,6 +816,9 @@ void PgDatabase::commit() {
 
 void PgDatabase::rollback() {
     const GateRelease release(*this);
+    // What the pipeline did is undone with the rest.
+    settleQuietly();
+    keptFailure_ = nullptr;
     if (inTransaction()) {
         clockSent_ = false;
         run(QStringLiteral("rollback"));
@@ -682,7 +826,117 @@ void PgDatabase::rollback() {
 }
 
 bool PgDatabase::inTransaction() const {
+    // A pipeline runs inside a transaction only (PgStatement::runLater).
+    if (pipelined_) return true;
+    if (streaming_) return streamInTransaction_;
     return PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
+
+qint64 PgDatabase::roundTrips() {
+    return g_roundTrips.load();
+}
+
+qint64 PgDatabase::resultBytesHeld() {
+    return g_resultBytes.load();
+}
+
+qint64 PgDatabase::resultBytesPeak() {
+    return g_resultBytesPeak.load();
+}
+
+void PgDatabase::resetResultBytesPeak() {
+    g_resultBytesPeak.store(g_resultBytes.load());
+}
+
+void PgDatabase::countRoundTrip() {
+    g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PgDatabase::streamStarted(PgStatement* st, bool inTransaction) {
+    streamInTransaction_ = inTransaction;
+    streaming_ = st;
+}
+
+void PgDatabase::streamEnded(PgStatement* st) {
+    if (streaming_ == st) streaming_ = nullptr;
+}
+
+void PgDatabase::cancelRunning() {
+    interruptBackend();
+}
+
+void PgDatabase::settle() {
+    if (PgStatement* st = std::exchange(streaming_, nullptr)) st->spill();
+    runQueued();
+}
+
+void PgDatabase::settleQuietly() noexcept {
+    try {
+        settle();
+    } catch (...) {
+        keptFailure_ = std::current_exception();
+    }
+}
+
+// Statements of a pipeline at most before their outcomes are heard: what their answers and the
+// statements themselves hold in the buffers stays small.
+constexpr size_t kPipelineDepth = 2000;
+
+void PgDatabase::queueRun(const QByteArray& name, int count, const char* const* values,
+                          const std::function<void(qint64)>& check) {
+    checkInterrupted();
+    if (pipelined_ && !clockCurrent()) runQueued();
+    if (!pipelined_) {
+        settle();
+        syncClock();
+        if (!PQenterPipelineMode(conn_)) throw DatabaseError(resultError(nullptr, conn_));
+        pipelined_ = true;
+    }
+    if (!PQsendQueryPrepared(conn_, name.constData(), count, values, nullptr, nullptr, 0))
+        throw DatabaseError(resultError(nullptr, conn_));
+    queued_.push_back(check);
+    if (queued_.size() >= kPipelineDepth) runQueued();
+}
+
+void PgDatabase::runQueued() {
+    if (!pipelined_) {
+        if (keptFailure_) std::rethrow_exception(std::exchange(keptFailure_, nullptr));
+        return;
+    }
+    std::vector<std::function<void(qint64)>> checks = std::move(queued_);
+    queued_.clear();
+    std::exception_ptr failure = std::exchange(keptFailure_, nullptr);
+    countRoundTrip();
+    if (!PQpipelineSync(conn_) && !failure) failure = std::make_exception_ptr(DatabaseError(resultError(nullptr, conn_)));
+    for (const auto& check : checks) {
+        Result r(PQgetResult(conn_));
+        if (r.res) // each statement's results end with a null
+            while (PGresult* rest = PQgetResult(conn_))
+                PQclear(rest);
+        if (failure) continue;
+        if (!r.ok()) {
+            // The statements after a failed one are skipped (PGRES_PIPELINE_ABORTED).
+            noteFailure(r.res);
+            lastError_ = resultError(r.res, conn_);
+            failure = std::make_exception_ptr(DatabaseError(lastError_));
+            continue;
+        }
+        try {
+            check(changesOf(r.res));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // Then the sync's own result.
+    for (int nothing = 0; nothing < 2 && PQstatus(conn_) == CONNECTION_OK;) {
+        Result r(PQgetResult(conn_));
+        if (PQresultStatus(r.res) == PGRES_PIPELINE_SYNC) break;
+        nothing = r.res ? 0 : nothing + 1;
+    }
+    pipelined_ = false;
+    if (!PQexitPipelineMode(conn_) && !failure)
+        failure = std::make_exception_ptr(DatabaseError(resultError(nullptr, conn_)));
+    if (failure) std::rethrow_exception(failure);
 }
 
 QString PgDatabase::lastError() const {

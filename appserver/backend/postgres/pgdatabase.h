@@ -3,12 +3,17 @@
 #include "appserver/backend/database.h"
 
 #include <QHash>
+#include <exception>
+#include <functional>
+#include <vector>
 
 struct pg_conn;
 struct pg_cancel;
 struct pg_result;
 
 namespace tarvik {
+
+class PgStatement;
 
 // The first statement of a text in PostgreSQL form: ":name", "?" and "?NNN" parameters become
 // "$n" with the numbering SQLite gives them (":name" and "?" take the next number, a repeated
@@ -26,6 +31,9 @@ PgStatementText translateStatement(const QString& sql);
 // lock first, so that writers wait for each other as they do on SQLite (document numbers and other
 // read-then-write sequences stay correct). sys_date(), sys_time() and sys_stamp() read the
 // session setting tarvik.clock, which follows the server's fixed clock, else the database clock.
+// Statements run later (Statement::runLater) go out in libpq's pipeline, many to a round trip; a
+// list that streams (Statement::streamRows) is read a row at a time as the server sends it, so that
+// neither this process nor the database holds its whole result while its reader is slow.
 class PgDatabase : public Database {
   public:
     // conninfo: a "postgresql://" URL or a libpq key=value string; password, when given, is used in
@@ -58,6 +66,16 @@ class PgDatabase : public Database {
     // sets the connection up again as a new one.
     void resetSession() override;
     void relaxCommitSync() override;
+    void runQueued() override;
+
+    // Exchanges with the database that waited for its answer, over every connection of this process
+    // (a pipeline of statements counts once); for tests and diagnostics.
+    static qint64 roundTrips();
+    // Bytes of results read from the database and not yet let go, over every connection of this
+    // process, and the most there were at once since resetResultBytesPeak().
+    static qint64 resultBytesHeld();
+    static qint64 resultBytesPeak();
+    static void resetResultBytesPeak();
     // A statement failed: notes whether the statement time limit stopped it (not a cancel).
     void noteFailure(const pg_result* res);
 
@@ -76,6 +94,20 @@ class PgDatabase : public Database {
     QString relationName(unsigned oid);
     QString attributeName(unsigned oid, int attnum);
     QString nextStatementName();
+    // Before anything else is sent: the rest of a streaming list read into memory, the pipeline's
+    // outcomes heard; throws the first failure among them.
+    void settle();
+    // The same where nothing may be thrown (a statement let go): a failure is thrown by the next call.
+    void settleQuietly() noexcept;
+    // The statement whose rows stream now (null: none), and whether a transaction was open then.
+    void streamStarted(PgStatement* st, bool inTransaction);
+    void streamEnded(PgStatement* st);
+    // A prepared statement sent into the pipeline with its values; check hears its outcome.
+    void queueRun(const QByteArray& name, int count, const char* const* values,
+                  const std::function<void(qint64)>& check);
+    // Stops the running statement (a streaming list that is let go).
+    void cancelRunning();
+    static void countRoundTrip();
 
   protected:
     void interruptBackend() override;
@@ -89,7 +121,13 @@ class PgDatabase : public Database {
     QString onlySchema_;
     pg_conn* conn_ = nullptr;
     pg_cancel* cancel_ = nullptr;
+    bool clockCurrent() const;
     QString lastError_;
+    PgStatement* streaming_ = nullptr;
+    bool streamInTransaction_ = false;
+    bool pipelined_ = false;
+    std::vector<std::function<void(qint64)>> queued_;
+    std::exception_ptr keptFailure_;
     bool clockSent_ = false;
     QString sentClock_;
     quint64 statementSerial_ = 0;

@@ -1,12 +1,16 @@
 // Lists answered in parts over the socket: a list of many parts arrives whole and typed as in
 // process; a list the receiver stops half-way, a server error after some parts, a server that dies
 // mid-answer and a damaged part each end the call with the usual error, leave a dataset closed and
-// (but for the broken connections) the connection usable.
+// (but for the broken connections) the connection usable. On PostgreSQL a list whose reader stalls
+// holds a few of its rows in the server, not its whole result.
+#include "appserver/backend/postgres/pgdatabase.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/data/rowcells.h"
+#include "platform/data/rowstream.h"
 #include "platform/remote/framedsocket.h"
 #include "platform/remote/socketconnection.h"
+#include "platform/remote/tests/rawclient.h"
 #include "platform/remote/wire.h"
 #include "testing/testparams.h"
 #include "platform/text/utf8.h"
@@ -137,6 +141,87 @@ TEST_P(StreamedList, AListStoppedAfterItsFirstPartLeavesTheConnectionUsable) {
     // The rest of the answer was read and dropped: the next call gets its own answer.
     EXPECT_EQ(sock->getRecords(S("dsp_klb"), S("select count(*) as n from klb"), {}).rows[0][0].toLongLong(),
               kRows);
+    EXPECT_EQ(sock->getRecords(S("dsp_klb"), list, {}).rows.size(), kRows);
+}
+
+// A raw client that asks for a list and reads nothing of it until told to.
+struct StallingReader {
+    RawClient raw;
+    explicit StallingReader(quint16 port, const QString& sql) : raw(port) {
+        raw.socket.setReadBufferSize(4096);
+        raw.sendMessage(hello());
+        EXPECT_EQ(raw.answer().error, wire::ErrorKind::None);
+        wire::Request r;
+        r.id = 2;
+        r.op = wire::Op::GetRecords;
+        r.provider = S("dsp_tmp");
+        r.commandText = sql;
+        raw.sendMessage(wire::encodeRequest(r));
+    }
+    // Waits until the answer has begun to arrive: the server has stepped the statement.
+    bool answerBegun() {
+        return eventually([&] { return raw.socket.bytesAvailable() > 0 || raw.socket.waitForReadyRead(50); });
+    }
+    // Reads the rest of the answer; its rows, -1 when it ended early or with an error.
+    qint64 readOn() {
+        PacketSink sink;
+        RecordPartReader reader(sink);
+        wire::FrameReader frames(1 << 26);
+        raw.socket.setReadBufferSize(0);
+        while (!reader.done()) {
+            QByteArray body;
+            if (!frames.next(&body)) {
+                if (raw.socket.bytesAvailable() == 0 &&
+                    (raw.socket.state() != QAbstractSocket::ConnectedState || !raw.socket.waitForReadyRead(20000)))
+                    return -1;
+                const QByteArray bytes = raw.socket.readAll();
+                frames.feed(bytes.constData(), bytes.size());
+                continue;
+            }
+            const wire::Response part = wire::decodeResponse(wire::decodeFrameBody(body, 1 << 26));
+            if (part.error != wire::ErrorKind::None || !part.isPart) return -1;
+            reader.take(part.part);
+        }
+        return sink.take().rows.size();
+    }
+};
+
+// On PostgreSQL a list streams from the database as its reader takes it: a reader that stalls holds
+// a row or two of the result in the server (the whole result was 40 MB), and once it reads on the list
+// arrives whole and its session's next statement runs. A reader that goes away mid-list leaves the
+// pooled connection clean for the next session.
+TEST_P(StreamedList, AStalledReaderHoldsAFewRowsInTheServerAndItsSessionGoesOn) {
+    if (GetParam() != TestBackend::Postgres) GTEST_SKIP() << "SQLite steps the list in place";
+    constexpr int kBig = 150000;
+    ts.db().exec(S("create table big as select x, md5(x::text) || md5((x + 1)::text) || md5((x + 2)::text) || "
+                   "md5((x + 3)::text) as h, '客户' || (x % 50) as khdw from generate_series(1, ?1) as x"),
+                 {kBig});
+    ts.server().setMaxDatabaseConnections(1);
+    const QString big = S("select * from big order by x");
+    PgDatabase::resetResultBytesPeak();
+    const qint64 heldBefore = PgDatabase::resultBytesHeld();
+    StallingReader reader(ts.net().port(), big);
+    ASSERT_TRUE(reader.answerBegun());
+    QThread::msleep(300); // the server reads on as far as the buffers take its parts
+    EXPECT_LT(PgDatabase::resultBytesPeak() - heldBefore, 256 * 1024);
+    EXPECT_EQ(reader.readOn(), kBig);
+    reader.raw.sendMessage([] {
+        wire::Request r;
+        r.id = 3;
+        r.op = wire::Op::GetRecords;
+        r.provider = S("dsp_tmp");
+        r.commandText = S("select count(*) as n from big");
+        return wire::encodeRequest(r);
+    }());
+    const wire::Response next = reader.raw.answer();
+    EXPECT_EQ(next.error, wire::ErrorKind::None) << next.message.toStdString();
+
+    {
+        StallingReader gone(ts.net().port(), big);
+        ASSERT_TRUE(gone.answerBegun());
+    }
+    EXPECT_TRUE(eventually([&] { return ts.net().runningRequests() == 0; }));
+    EXPECT_EQ(sock->getRecords(S("dsp_tmp"), S("select count(*) as n from big"), {}).rows[0][0].toLongLong(), kBig);
     EXPECT_EQ(sock->getRecords(S("dsp_klb"), list, {}).rows.size(), kRows);
 }
 
