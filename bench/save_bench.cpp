@@ -225,7 +225,7 @@ void BM_SaveLibpqPipeline(benchmark::State& state) {
         timed.start();
         PQclear(PQexec(conn, "begin"));
         PQenterPipelineMode(conn);
-        std::vector<const char*> ptrs(size_t(n));
+        std::vector<const char*> ptrs(static_cast<size_t>(n));
         for (const auto& row : values) {
             for (int c = 0; c < n; ++c)
                 ptrs[size_t(c)] = row[size_t(c)].constData();
