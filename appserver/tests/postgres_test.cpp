@@ -168,3 +168,75 @@ TEST(Postgres, ClockFollowsTheFixedServerClockAndTransactionsRollBack) {
     EXPECT_EQ(db.scalar(S("select count(*) from t")).toInt(), 2);
     EXPECT_EQ(db.primaryKey(S("T")), QStringList{S("a")});
 }
+
+// A streaming list gives way to whatever else the connection is asked to run: the rest of its rows
+// are read into memory first and still arrive in order; one let go half-way leaves the connection
+// usable. Statements run later are heard before anything else, and a failure among them fails the
+// commit rather than being lost; a rollback to a savepoint drops it.
+TEST(Postgres, AStreamingListAndThePipelineGiveWayToOtherStatements) {
+    if (!havePostgres()) GTEST_SKIP() << "TARVIK_TEST_PG is not set";
+    TestServer ts(TestBackend::Postgres);
+    Database& db = ts.db();
+    db.exec(S("create table n as select x from generate_series(1, 5000) as x"));
+    {
+        std::unique_ptr<Statement> st = db.prepare(S("select x from n order by x"));
+        ASSERT_TRUE(st->streamRows());
+        qint64 seen = 0;
+        while (st->step()) {
+            EXPECT_EQ(st->intValue(0), ++seen);
+            if (seen == 10) EXPECT_EQ(db.scalar(S("select count(*) from n")).toLongLong(), 5000);
+        }
+        EXPECT_EQ(seen, 5000);
+        EXPECT_FALSE(db.inTransaction());
+        // Let go after a few rows, then the same statement again.
+        st->reset();
+        ASSERT_TRUE(st->step());
+        ASSERT_TRUE(st->step());
+        st->reset();
+        seen = 0;
+        while (st->step())
+            ++seen;
+        EXPECT_EQ(seen, 5000);
+    }
+    {
+        std::unique_ptr<Statement> st = db.prepare(S("select x from n"));
+        ASSERT_TRUE(st->streamRows());
+        ASSERT_TRUE(st->step());
+    } // let go while its rows stream
+    EXPECT_EQ(db.scalar(S("select max(x) from n")).toLongLong(), 5000);
+
+    db.exec(S("create table t (a varchar(10) primary key)"));
+    const auto none = [](qint64) {};
+    {
+        Transaction txn(db, true);
+        std::unique_ptr<Statement> ins = db.prepare(S("insert into t values (?1)"));
+        for (const char* v : {"a", "b", "a", "c"}) {
+            ins->reset();
+            ins->bind(1, S(v));
+            ins->runLater(none);
+        }
+        EXPECT_THROW(txn.commit(), DatabaseError);
+    }
+    EXPECT_EQ(db.scalar(S("select count(*) from t")).toLongLong(), 0);
+    {
+        Transaction txn(db, true);
+        std::unique_ptr<Statement> ins = db.prepare(S("insert into t values (?1)"));
+        ins->bind(1, S("a"));
+        ins->runLater(none);
+        db.savepoint(S("more"));
+        for (const char* v : {"b", "a"}) {
+            ins->reset();
+            ins->bind(1, S(v));
+            ins->runLater([](qint64 changed) {
+                if (changed != 1) throw ServerError(S("not written"));
+            });
+        }
+        db.rollbackToSavepoint(S("more"));
+        db.releaseSavepoint(S("more"));
+        ins->reset();
+        ins->bind(1, S("c"));
+        ins->runLater(none);
+        txn.commit();
+    }
+    EXPECT_EQ(db.scalar(S("select string_agg(a, ',' order by a) from t")).toString(), S("a,c"));
+}
