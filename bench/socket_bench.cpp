@@ -484,8 +484,11 @@ int main(int argc, char** argv) {
     for (const char* rows : {"100000", "1000000"})
         bench::printRatio((std::string("a ") + rows + "-row list from PostgreSQL through the socket against libpq").c_str(),
                           std::string("pg socket ") + rows, std::string("libpq ") + rows);
-    bench::printRatio("the PostgreSQL server's peak at 1M rows against its peak at 100k", "pg server peak 1000000",
-                      "pg server peak 100000");
+    const auto& peaks = bench::figures();
+    if (peaks.count("pg server peak 1000000") && peaks.count("pg server peak 100000"))
+        std::printf("the PostgreSQL server's peak at 1M rows against its peak at 100k: %.2fx (%.1f MB against %.1f MB)\n",
+                    peaks.at("pg server peak 1000000") / peaks.at("pg server peak 100000"),
+                    peaks.at("pg server peak 1000000"), peaks.at("pg server peak 100000"));
     benchmark::Shutdown();
     thePgFixture.reset();
     theFixture.reset();
