@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
         bench::printRatio(("save " + rows + " rows through the socket against psql").c_str(),
                           "socket postgres " + rows, "psql " + rows);
         bench::printRatio(("save " + rows + " rows through the socket against libpq's pipeline").c_str(),
-                          "socket postgres " + rows, "libpq pipeline " + rows);
+                          "socket postgres " + rows, "libpq pipeline " + rows, 2.0);
     }
     bench::printWakeRoundTrip();
     benchmark::Shutdown();

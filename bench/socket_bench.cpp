@@ -483,12 +483,15 @@ int main(int argc, char** argv) {
     bench::printRatio("the same, answers compressed", "compressed cpu 100000", "raw cpu 100000");
     for (const char* rows : {"100000", "1000000"})
         bench::printRatio((std::string("a ") + rows + "-row list from PostgreSQL through the socket against libpq").c_str(),
-                          std::string("pg socket ") + rows, std::string("libpq ") + rows);
+                          std::string("pg socket ") + rows, std::string("libpq ") + rows, 1.15);
     const auto& peaks = bench::figures();
-    if (peaks.count("pg server peak 1000000") && peaks.count("pg server peak 100000"))
-        std::printf("the PostgreSQL server's peak at 1M rows against its peak at 100k: %.2fx (%.1f MB against %.1f MB)\n",
-                    peaks.at("pg server peak 1000000") / peaks.at("pg server peak 100000"),
-                    peaks.at("pg server peak 1000000"), peaks.at("pg server peak 100000"));
+    if (peaks.count("pg server peak 1000000") && peaks.count("pg server peak 100000")) {
+        const double big = peaks.at("pg server peak 1000000").median(),
+                     small = peaks.at("pg server peak 100000").median();
+        std::printf("the PostgreSQL server's peak at 1M rows against its peak at 100k: %.2fx (%.1f MB against "
+                    "%.1f MB) aim 2.00x: %s\n",
+                    big / small, big, small, big <= 2 * small ? "met" : "over");
+    }
     benchmark::Shutdown();
     thePgFixture.reset();
     theFixture.reset();

@@ -78,24 +78,26 @@ QString resultError(const PGresult* res, pg_conn* conn) {
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
+} // namespace
+
 // A result of libpq, counted in the bytes of results held (PgDatabase::resultBytesHeld).
-struct Result {
+struct PgResult {
     PGresult* res = nullptr;
     qint64 bytes = 0;
-    explicit Result(PGresult* r = nullptr) : res(r) {
+    explicit PgResult(PGresult* r = nullptr) : res(r) {
         if (res) {
             bytes = qint64(PQresultMemorySize(res));
             heldMore(bytes);
         }
     }
-    ~Result() {
+    ~PgResult() {
         if (res) g_resultBytes.fetch_sub(bytes, std::memory_order_relaxed);
         PQclear(res);
     }
-    Result(const Result&) = delete;
-    Result& operator=(const Result&) = delete;
-    Result(Result&& o) noexcept : res(o.res), bytes(o.bytes) { o.res = nullptr; }
-    Result& operator=(Result&& o) noexcept {
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+    PgResult(PgResult&& o) noexcept : res(o.res), bytes(o.bytes) { o.res = nullptr; }
+    PgResult& operator=(PgResult&& o) noexcept {
         std::swap(res, o.res);
         std::swap(bytes, o.bytes);
         return *this;
@@ -105,6 +107,8 @@ struct Result {
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
     }
 };
+
+namespace {
 
 void discardNotice(void*, const char*) {}
 
@@ -228,7 +232,7 @@ qint64 changesOf(const PGresult* res) {
 
 class PgStatement : public Statement {
   public:
-    PgStatement(PgDatabase& db, QString name, QString sql, QStringList names, Result desc)
+    PgStatement(PgDatabase& db, QString name, QString sql, QStringList names, PgResult desc)
         : db_(db), name_(std::move(name)), sql_(std::move(sql)), names_(std::move(names)),
           desc_(std::move(desc)) {
         nparams_ = PQnparams(desc_.res);
@@ -306,7 +310,7 @@ class PgStatement : public Statement {
     void reset() override {
         if (streaming_) abandonStream();
         spilled_.clear();
-        result_ = Result();
+        result_ = PgResult();
         executed_ = false;
         row_ = -1;
         rows_ = 0;
@@ -408,17 +412,17 @@ class PgStatement : public Statement {
             return;
         }
         if (name_.isEmpty()) {
-            took(Result(PQexecParams(db_.handle(), sql_.toUtf8().constData(), nparams_, nullptr, ptrs.data(),
+            took(PgResult(PQexecParams(db_.handle(), sql_.toUtf8().constData(), nparams_, nullptr, ptrs.data(),
                                      nullptr, nullptr, 0)));
         } else {
             const QByteArray name = name_.toUtf8();
-            took(Result(
+            took(PgResult(
                 PQexecPrepared(db_.handle(), name.constData(), nparams_, ptrs.data(), nullptr, nullptr, 0)));
         }
     }
 
     // The result of running the statement: its rows, or its error thrown.
-    void took(Result r) {
+    void took(PgResult r) {
         result_ = std::move(r);
         executed_ = true;
         const char* status = PQcmdStatus(result_.res);
@@ -426,7 +430,7 @@ class PgStatement : public Statement {
         if (!result_.ok()) {
             db_.noteFailure(result_.res);
             const QString msg = resultError(result_.res, db_.handle());
-            result_ = Result();
+            result_ = PgResult();
             rows_ = 0;
             row_ = -1;
             throw DatabaseError(msg);
@@ -439,13 +443,13 @@ class PgStatement : public Statement {
     // The next row of a streaming list, from the connection or from what was read into memory.
     bool nextStreamed() {
         if (!streaming_ && spilled_.empty()) {
-            result_ = Result();
+            result_ = PgResult();
             row_ = rows_ = 0;
             return false;
         }
-        Result r;
+        PgResult r;
         if (streaming_) {
-            r = Result(PQgetResult(db_.handle()));
+            r = PgResult(PQgetResult(db_.handle()));
         } else {
             r = std::move(spilled_.front());
             spilled_.pop_front();
@@ -465,7 +469,7 @@ class PgStatement : public Statement {
             db_.streamEnded(this);
         }
         spilled_.clear();
-        result_ = Result();
+        result_ = PgResult();
         row_ = rows_ = 0;
         if (status == PGRES_TUPLES_OK) return false;
         db_.noteFailure(r.res);
@@ -487,8 +491,8 @@ class PgStatement : public Statement {
     QString name_;
     QString sql_;
     QStringList names_;
-    Result desc_;
-    Result result_;
+    PgResult desc_;
+    PgResult result_;
     int nparams_ = 0;
     std::vector<QByteArray> values_;
     std::vector<bool> isNull_;
@@ -496,7 +500,7 @@ class PgStatement : public Statement {
     bool readOnly_ = false;
     bool stream_ = false;    // asked to stream (streamRows)
     bool streaming_ = false; // its rows come from the connection now
-    std::deque<Result> spilled_;
+    std::deque<PgResult> spilled_;
     int row_ = -1;
     int rows_ = 0;
     qint64 changes_ = 0;
@@ -639,7 +643,7 @@ void PgDatabase::setUpSession() {
     // connection to a store of its own finds that store's tables only.
     const QByteArray name = (onlySchema_.isEmpty() ? store_ : onlySchema_).toUtf8();
     const char* storeValue[] = {name.constData()};
-    Result r(PQexecParams(conn_,
+    PgResult r(PQexecParams(conn_,
                           onlySchema_.isEmpty()
                               ? "select set_config('search_path', current_setting('search_path') || ', ' || "
                                 "quote_ident($1), false)"
@@ -696,7 +700,7 @@ bool PgDatabase::usable() const {
 void PgDatabase::run(const QString& sql) {
     settle();
     countRoundTrip();
-    Result r(PQexec(conn_, sql.toUtf8().constData()));
+    PgResult r(PQexec(conn_, sql.toUtf8().constData()));
     if (!r.ok()) {
         lastError_ = resultError(r.res, conn_);
         throw DatabaseError(lastError_);
@@ -718,12 +722,12 @@ std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest
     const QByteArray n = name.toUtf8();
     countRoundTrip();
     countRoundTrip();
-    Result prep(PQprepare(conn_, n.constData(), t.text.toUtf8().constData(), 0, nullptr));
+    PgResult prep(PQprepare(conn_, n.constData(), t.text.toUtf8().constData(), 0, nullptr));
     if (!prep.ok()) {
         lastError_ = resultError(prep.res, conn_);
         throw DatabaseError(lastError_);
     }
-    Result desc(PQdescribePrepared(conn_, n.constData()));
+    PgResult desc(PQdescribePrepared(conn_, n.constData()));
     if (!desc.ok()) {
         lastError_ = resultError(desc.res, conn_);
         countRoundTrip();
@@ -776,7 +780,7 @@ void PgDatabase::syncClock() {
     countRoundTrip();
     const QByteArray v = want.toUtf8();
     const char* values[] = {v.constData()};
-    Result r(PQexecParams(conn_, "select set_config('tarvik.clock', $1, false)", 1, nullptr, values, nullptr,
+    PgResult r(PQexecParams(conn_, "select set_config('tarvik.clock', $1, false)", 1, nullptr, values, nullptr,
                           nullptr, 0));
     if (!r.ok()) return; // an aborted transaction: the statement itself reports the error
     clockSent_ = true;
@@ -909,7 +913,7 @@ void PgDatabase::runQueued() {
     countRoundTrip();
     if (!PQpipelineSync(conn_) && !failure) failure = std::make_exception_ptr(DatabaseError(resultError(nullptr, conn_)));
     for (const auto& check : checks) {
-        Result r(PQgetResult(conn_));
+        PgResult r(PQgetResult(conn_));
         if (r.res) // each statement's results end with a null
             while (PGresult* rest = PQgetResult(conn_))
                 PQclear(rest);
@@ -929,7 +933,7 @@ void PgDatabase::runQueued() {
     }
     // Then the sync's own result.
     for (int nothing = 0; nothing < 2 && PQstatus(conn_) == CONNECTION_OK;) {
-        Result r(PQgetResult(conn_));
+        PgResult r(PQgetResult(conn_));
         if (PQresultStatus(r.res) == PGRES_PIPELINE_SYNC) break;
         nothing = r.res ? 0 : nothing + 1;
     }
