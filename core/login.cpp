@@ -470,6 +470,7 @@ void Tloginf::writeLastLogin(const QString& typedBranch, const QString& typedOpe
     IniFile ini(ConfigFilePath());
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
+    ini.BeginUpdate(); // one save for the whole last login
     ini.WriteString(kLogin, QStringLiteral("jxsh"), DealerCode);
     ini.WriteString(kLogin, QStringLiteral("fgsjc"), typedBranch);
     ini.WriteString(kLogin, QStringLiteral("czydm"), OperatorCode);
@@ -477,6 +478,7 @@ void Tloginf::writeLastLogin(const QString& typedBranch, const QString& typedOpe
     ini.WriteString(kLogin, QStringLiteral("time"),
                     locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                         now.time().toString(QStringLiteral("HH:mm:ss")));
+    ini.EndUpdate();
 }
 
 void Tloginf::Image2Click() {

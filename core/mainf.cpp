@@ -330,8 +330,10 @@ void Tmainf::readDealerSwitches() {
         else if (code == QLatin1String("ZBIPDX")) {
             IniFile ini = configureIni();
             const QString address = value.isEmpty() ? QString() : value + QLatin1Char('/');
+            ini.BeginUpdate();
             ini.WriteString(QStringLiteral("zbip"), QStringLiteral("computerserver1"), address);
             ini.WriteString(QStringLiteral("zbip"), QStringLiteral("computerserver2"), address);
+            ini.EndUpdate();
         }
     }
     ds->Close();

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -12,6 +14,35 @@ using namespace tarvik::testing;
 namespace {
 
 class LoginTest : public LoginFixture {};
+
+// Counts the times a file in a folder is put in place (a save writes a new file and renames it over
+// the old one), from construction until replaced() is asked.
+class FileReplacements {
+  public:
+    FileReplacements(const QString& folder, const QString& name) : name_(name.toUtf8()) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~FileReplacements() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int replaced() {
+        alignas(inotify_event) char buffer[8192];
+        ssize_t n;
+        while (fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len && name_ == e->name) ++count_;
+                p += sizeof(inotify_event) + e->len;
+            }
+        return count_;
+    }
+
+  private:
+    int fd_ = -1;
+    QByteArray name_;
+    int count_ = 0;
+};
 
 } // namespace
 
@@ -191,6 +222,33 @@ TEST_F(LoginTest, LastLoginIsWrittenWithoutThePassword) {
     EXPECT_FALSE(text.contains(kPassword));
     EXPECT_FALSE(text.contains(EncryptToHex(kPassword)));
     EXPECT_FALSE(text.contains("czymm", Qt::CaseInsensitive));
+}
+
+// Each save of configure.ini is synced to disk, which a person waits for at every start: a login puts
+// its last login there with one save, and showing the form again with the same web port saves nothing.
+TEST_F(LoginTest, LoginSavesConfigureIniOnce) {
+    writeIni("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n[port]\nport=80\n");
+    Tloginf& f = form();
+    FileReplacements saves(binDir(), "configure.ini");
+    f.FormShow();
+    EXPECT_EQ(saves.replaced(), 0);
+    login("D001", "一号店", "李四", kPassword);
+    ASSERT_TRUE(f.LoggedIn);
+    EXPECT_EQ(saves.replaced(), 1);
+    EXPECT_EQ(ini().ReadString("login", "czymc"), "李四");
+    EXPECT_EQ(ini().ReadString("login", "fgsjc"), "一号店");
+    EXPECT_EQ(ini().ReadString("login", "czydm"), "0101");
+    EXPECT_EQ(ini().ReadString("port", "port"), "80");
+    EXPECT_EQ(ini().ReadString("ip", "computerserver2"), "127.0.0.1/");
+}
+
+// An automatic start has no form: its last login is its one save.
+TEST_F(LoginTest, AutomaticLoginSavesConfigureIniOnce) {
+    module({"d001", "kvqt9999", "管理员", kPassword, "1", "CLJS"});
+    FileReplacements saves(binDir(), "configure.ini");
+    EXPECT_TRUE(RunLogin(true).LoggedIn);
+    EXPECT_EQ(saves.replaced(), 1);
+    EXPECT_EQ(ini().ReadString("login", "czydm"), "0001");
 }
 
 TEST_F(LoginTest, FormShowFillsTheLastLogin) {

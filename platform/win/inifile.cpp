@@ -128,6 +128,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     l.key = k;
     int i = findKey(sec, k);
     if (i >= 0) {
+        if (lines_[i].text == lines_[i].key + '=' + value) return true; // already so
         l.section = lines_[i].section;
         l.key = lines_[i].key;
         l.text = lines_[i].key + '=' + value;
@@ -177,7 +178,20 @@ bool IniFile::DeleteKey(const QString& section, const QString& key) {
     return save();
 }
 
+void IniFile::BeginUpdate() { updating_ = true; }
+
+bool IniFile::EndUpdate() {
+    updating_ = false;
+    if (!changed_) return true;
+    changed_ = false;
+    return save();
+}
+
 bool IniFile::save() {
+    if (updating_) {
+        changed_ = true;
+        return true;
+    }
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray out;

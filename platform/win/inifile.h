@@ -10,7 +10,9 @@ namespace tarvik {
 // case-insensitive, names and values are trimmed, one pair of enclosing quotes is dropped from a
 // value, lines starting with ";" are comments, and the first of duplicate keys wins. The file is
 // read as UTF-8, or as GBK when it is not valid UTF-8. Every write goes to disk at once and keeps
-// all other sections, keys and comments in their places (written back as UTF-8).
+// all other sections, keys and comments in their places (written back as UTF-8); a write that leaves
+// the file as it is does not touch the disk. The file is replaced whole (a new file renamed over it),
+// so a crash mid-write leaves the old file or the new one, never a broken one.
 class IniFile {
 public:
     explicit IniFile(const QString& path);
@@ -32,6 +34,12 @@ public:
     bool EraseSection(const QString& section);
     bool DeleteKey(const QString& section, const QString& key);
 
+    // Several writes that go to disk as one: between BeginUpdate and EndUpdate the writes change the
+    // file's text here only (and answer true); EndUpdate saves it once when any of them changed it,
+    // and answers whether that save succeeded.
+    void BeginUpdate();
+    bool EndUpdate();
+
     // Re-reads the file (another program may have changed it).
     void Reload();
 
@@ -48,6 +56,8 @@ private:
 
     QString path_;
     QVector<Line> lines_;
+    bool updating_ = false;
+    bool changed_ = false; // a write while updating
 };
 
 } // namespace tarvik

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tarvik;
 
@@ -15,6 +16,11 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes) {
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     return path;
+}
+// The file's identity on disk: every save puts a new file in place of the old one.
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -93,6 +99,54 @@ TEST(IniFile, MissingFileReadsDefaultsAndIsCreatedOnWrite) {
 TEST(IniFile, UnwritableFolderReportsFailure) {
     IniFile ini("/proc/no-such-dir/configure.ini");
     EXPECT_FALSE(ini.WriteString("a", "b", "c"));
+}
+
+// A save replaces the file and syncs it to disk, which costs a start-up that writes several keys:
+// writes held between BeginUpdate and EndUpdate go to disk as one, and a write that changes nothing
+// leaves the file alone.
+TEST(IniFile, HeldWritesAndUnchangedWritesDoNotRewriteTheFile) {
+    QTemporaryDir dir;
+    const QByteArray before = "; kept\r\n[login]\r\njxsh=D001\r\n[port]\r\nport=80\r\n";
+    const QString path = writeFile(dir, before);
+    const ino_t first = inodeOf(path);
+    ASSERT_NE(first, ino_t(0));
+
+    IniFile ini(path);
+    EXPECT_TRUE(ini.WriteString("LOGIN", "jxsh", "D001"));
+    EXPECT_TRUE(ini.WriteString("port", "port", "80"));
+    EXPECT_EQ(inodeOf(path), first);
+    EXPECT_EQ(readFile(path), before);
+
+    ini.BeginUpdate();
+    EXPECT_TRUE(ini.WriteString("login", "jxsh", "D002"));
+    EXPECT_TRUE(ini.WriteString("login", "czymc", QString::fromUtf8("李四")));
+    EXPECT_TRUE(ini.DeleteKey("port", "port"));
+    EXPECT_TRUE(ini.WriteString("new", "k", "v"));
+    EXPECT_EQ(inodeOf(path), first); // nothing on disk yet
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(ini.ReadString("login", "czymc"), QString::fromUtf8("李四")); // reads see the held writes
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_NE(inodeOf(path), first);
+    EXPECT_EQ(readFile(path), QString::fromUtf8("; kept\r\n[login]\r\njxsh=D002\r\nczymc=李四\r\n[port]\r\n"
+                                                "[new]\r\nk=v\r\n")
+                                  .toUtf8());
+
+    // An update that changed nothing saves nothing; writes after it go to disk at once again.
+    const ino_t second = inodeOf(path);
+    ini.BeginUpdate();
+    EXPECT_TRUE(ini.WriteString("login", "jxsh", "D002"));
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_EQ(inodeOf(path), second);
+    EXPECT_TRUE(ini.WriteString("login", "jxsh", "D003"));
+    EXPECT_NE(inodeOf(path), second);
+    EXPECT_EQ(IniFile(path).ReadString("login", "jxsh"), "D003");
+}
+
+TEST(IniFile, HeldWritesReportAFailedSaveAtTheEnd) {
+    IniFile ini("/proc/no-such-dir/configure.ini");
+    ini.BeginUpdate();
+    EXPECT_TRUE(ini.WriteString("a", "b", "c"));
+    EXPECT_FALSE(ini.EndUpdate());
 }
 
 TEST(System, ExeDirOverrideAndShellOpenerSeam) {
