@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <memory>
+#include <type_traits>
 
 namespace tarvik {
 
@@ -27,8 +29,57 @@ QByteArray encodePath(const QString& path) {
     return out;
 }
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+// libcurl, loaded with the first transfer: few workstations send files, and the library with what
+// it pulls in would cost every start of the program. Null when it cannot be loaded.
+struct CurlLibrary {
+    CURL* (*easyInit)();
+    void (*easyCleanup)(CURL*);
+    CURLcode (*easyPerform)(CURL*);
+    const char* (*easyStrerror)(CURLcode);
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+    curl_slist* (*slistAppend)(curl_slist*, const char*);
+    void (*slistFreeAll)(curl_slist*);
+};
+
+const CurlLibrary* loadCurl() {
+    void* handle = nullptr;
+    for (const char* name : {"libcurl.so.4", "libcurl.so"})
+        if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    if (!handle) return nullptr;
+    bool found = true;
+    auto symbol = [&](auto& f, const char* name) {
+        f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(handle, name));
+        found = found && f;
+    };
+    static CurlLibrary curl;
+    CURLcode (*globalInit)(long) = nullptr;
+    symbol(globalInit, "curl_global_init");
+    symbol(curl.easyInit, "curl_easy_init");
+    symbol(curl.easyCleanup, "curl_easy_cleanup");
+    symbol(curl.easyPerform, "curl_easy_perform");
+    symbol(curl.easyStrerror, "curl_easy_strerror");
+    symbol(curl.easySetopt, "curl_easy_setopt");
+    symbol(curl.easyGetinfo, "curl_easy_getinfo");
+    symbol(curl.slistAppend, "curl_slist_append");
+    symbol(curl.slistFreeAll, "curl_slist_free_all");
+    if (!found || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr; // the handle stays loaded
+    return &curl;
+}
+
+const CurlLibrary* curlLibrary() {
+    static const CurlLibrary* const loaded = loadCurl();
+    return loaded;
+}
+
+// Only ever called once curlLibrary() answered a library.
+const CurlLibrary& Curl() { return *curlLibrary(); }
+
+struct CurlCleanup {
+    void operator()(CURL* c) const { Curl().easyCleanup(c); }
+};
+struct SlistCleanup {
+    void operator()(curl_slist* l) const { Curl().slistFreeAll(l); }
 };
 
 size_t discard(char*, size_t size, size_t count, void*) {
@@ -44,20 +95,19 @@ size_t writeToFile(char* buffer, size_t size, size_t count, void* stream) {
 // A transfer of the account's server prepared for remotePath in passive mode; null with the reason
 // when there is nothing to transfer. The password goes to the login only.
 struct FtpTransfer {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{nullptr, &curl_easy_cleanup};
+    std::unique_ptr<CURL, CurlCleanup> curl;
     QByteArray target, user, password;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     QString reason;
     CURLcode run() {
-        const CURLcode rc = curl_easy_perform(curl.get());
-        if (rc != CURLE_OK) reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+        const CURLcode rc = Curl().easyPerform(curl.get());
+        if (rc != CURLE_OK) reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : Curl().easyStrerror(rc));
         return rc;
     }
 };
 
 std::unique_ptr<FtpTransfer> prepareTransfer(const FtpAccount& account, const QString& remotePath,
                                              int connectTimeoutMs, QString* error) {
-    static CurlGlobal global;
     QString remote = remotePath;
     while (remote.startsWith(QLatin1Char('/')))
         remote.remove(0, 1);
@@ -67,9 +117,13 @@ std::unique_ptr<FtpTransfer> prepareTransfer(const FtpAccount& account, const QS
     }
     QString host = account.host;
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['))) host = "[" + host + "]";
+    if (!curlLibrary()) {
+        if (error) *error = QStringLiteral("FTP client not available");
+        return nullptr;
+    }
     auto t = std::make_unique<FtpTransfer>();
     t->target = "ftp://" + host.toUtf8() + ':' + QByteArray::number(account.port) + '/' + encodePath(remote);
-    t->curl.reset(curl_easy_init());
+    t->curl.reset(Curl().easyInit());
     if (!t->curl) {
         if (error) *error = QStringLiteral("FTP client not available");
         return nullptr;
@@ -77,17 +131,17 @@ std::unique_ptr<FtpTransfer> prepareTransfer(const FtpAccount& account, const QS
     t->user = account.user.toUtf8();
     t->password = account.password.toUtf8();
     CURL* c = t->curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, t->target.constData());
-    curl_easy_setopt(c, CURLOPT_USERNAME, t->user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, t->password.constData());
-    curl_easy_setopt(c, CURLOPT_FTPPORT, nullptr); // passive
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, long(qMax(1, connectTimeoutMs / 1000)));
+    Curl().easySetopt(c, CURLOPT_URL, t->target.constData());
+    Curl().easySetopt(c, CURLOPT_USERNAME, t->user.constData());
+    Curl().easySetopt(c, CURLOPT_PASSWORD, t->password.constData());
+    Curl().easySetopt(c, CURLOPT_FTPPORT, nullptr); // passive
+    Curl().easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
+    Curl().easySetopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, long(qMax(1, connectTimeoutMs / 1000)));
     // A transfer that stalls for a minute is given up rather than hanging the window.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    Curl().easySetopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easySetopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    Curl().easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    Curl().easySetopt(c, CURLOPT_ERRORBUFFER, t->errorBuffer);
     return t;
 }
 
@@ -104,11 +158,11 @@ bool FtpAppendFile(const FtpAccount& account, const QString& localFile, const QS
     auto t = prepareTransfer(account, remotePath, connectTimeoutMs, error);
     if (!t) return false;
     CURL* c = t->curl.get();
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_APPEND, 1L); // APPE
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &readFromFile);
-    curl_easy_setopt(c, CURLOPT_READDATA, &file);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    Curl().easySetopt(c, CURLOPT_UPLOAD, 1L);
+    Curl().easySetopt(c, CURLOPT_APPEND, 1L); // APPE
+    Curl().easySetopt(c, CURLOPT_READFUNCTION, &readFromFile);
+    Curl().easySetopt(c, CURLOPT_READDATA, &file);
+    Curl().easySetopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     if (t->run() != CURLE_OK) return fail(t->reason);
     return true;
 }
@@ -118,10 +172,10 @@ bool FtpFileSize(const FtpAccount& account, const QString& remotePath, qint64* s
     auto t = prepareTransfer(account, remotePath, connectTimeoutMs, error);
     if (!t) return false;
     CURL* c = t->curl.get();
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    Curl().easySetopt(c, CURLOPT_NOBODY, 1L);
     // What the size request reports is read from the transfer, not written out.
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &discard);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
+    Curl().easySetopt(c, CURLOPT_HEADERFUNCTION, &discard);
+    Curl().easySetopt(c, CURLOPT_WRITEFUNCTION, &discard);
     const CURLcode rc = t->run();
     if (rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_FTP_COULDNT_RETR_FILE) {
         *size = -1;
@@ -132,7 +186,7 @@ bool FtpFileSize(const FtpAccount& account, const QString& remotePath, qint64* s
         return false;
     }
     curl_off_t length = -1;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    Curl().easyGetinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     *size = qint64(length);
     return true;
 }
@@ -148,8 +202,8 @@ bool FtpDownloadFile(const FtpAccount& account, const QString& remotePath, const
         return false;
     }
     CURL* c = t->curl.get();
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToFile);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
+    Curl().easySetopt(c, CURLOPT_WRITEFUNCTION, &writeToFile);
+    Curl().easySetopt(c, CURLOPT_WRITEDATA, &file);
     const CURLcode rc = t->run();
     file.close();
     if (rc != CURLE_OK) {
@@ -181,18 +235,18 @@ bool FtpStoreFile(const FtpAccount& account, const QString& localFile, const QSt
     if (!t) return fail(FtpFailure::Connect, reason);
     CURL* c = t->curl.get();
     if (mode == FtpMode::Active) {
-        curl_easy_setopt(c, CURLOPT_FTPPORT, "-"); // the control connection's own address
-        curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, long(timeoutMs));
+        Curl().easySetopt(c, CURLOPT_FTPPORT, "-"); // the control connection's own address
+        Curl().easySetopt(c, CURLOPT_ACCEPTTIMEOUT_MS, long(timeoutMs));
     }
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &readFromFile);
-    curl_easy_setopt(c, CURLOPT_READDATA, &file);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    Curl().easySetopt(c, CURLOPT_UPLOAD, 1L);
+    Curl().easySetopt(c, CURLOPT_READFUNCTION, &readFromFile);
+    Curl().easySetopt(c, CURLOPT_READDATA, &file);
+    Curl().easySetopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     const CURLcode rc = t->run();
     if (rc == CURLE_OK) return true;
     // Not connected or not logged in: the connection stage; anything after it: the transfer.
     long connected = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &connected);
+    Curl().easyGetinfo(c, CURLINFO_RESPONSE_CODE, &connected);
     const bool connectStage = rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_CONNECT ||
                               rc == CURLE_LOGIN_DENIED || rc == CURLE_FTP_WEIRD_SERVER_REPLY ||
                               (rc == CURLE_OPERATION_TIMEDOUT && connected == 0);
@@ -212,14 +266,13 @@ bool FtpDeleteFile(const FtpAccount& account, const QString& remotePath, int tim
     if (!t) return false;
     t->target.chop(1);
     CURL* c = t->curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, t->target.constData());
+    Curl().easySetopt(c, CURLOPT_URL, t->target.constData());
     const QByteArray command = "*DELE " + GbkBytes(remote); // "*": a file already gone is no failure
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> quote(
-        curl_slist_append(nullptr, command.constData()), &curl_slist_free_all);
-    curl_easy_setopt(c, CURLOPT_QUOTE, quote.get());
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &discard);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
+    std::unique_ptr<curl_slist, SlistCleanup> quote(Curl().slistAppend(nullptr, command.constData()));
+    Curl().easySetopt(c, CURLOPT_QUOTE, quote.get());
+    Curl().easySetopt(c, CURLOPT_NOBODY, 1L);
+    Curl().easySetopt(c, CURLOPT_HEADERFUNCTION, &discard);
+    Curl().easySetopt(c, CURLOPT_WRITEFUNCTION, &discard);
     if (t->run() != CURLE_OK) {
         if (error) *error = t->reason;
         return false;

@@ -10,8 +10,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <cstring>
 #include <future>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <thread>
 
 using namespace tarvik;
@@ -20,7 +22,34 @@ namespace {
 
 using FtpStandIn = LoopbackFtpServer;
 
+bool curlLoaded() {
+    return dl_iterate_phdr(
+               [](dl_phdr_info* info, size_t, void*) {
+                   return info->dlpi_name && std::strstr(info->dlpi_name, "libcurl") ? 1 : 0;
+               },
+               nullptr) != 0;
+}
+
+// Whether libcurl came with the program itself, before any test ran.
+const bool curlLoadedAtStart = curlLoaded();
+
 } // namespace
+
+// libcurl with what it pulls in costs every start of the program; it is loaded with the first
+// transfer only.
+TEST(Ftp, CurlIsLoadedWithTheFirstTransferOnly) {
+    EXPECT_FALSE(curlLoadedAtStart);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const int port = closed.serverPort();
+    closed.close();
+    qint64 size = 0;
+    QString error;
+    EXPECT_FALSE(FtpFileSize({QStringLiteral("127.0.0.1"), port, QStringLiteral("dealer"), QStringLiteral("pw")},
+                             QStringLiteral("a.txt"), &size, &error, 2000));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(curlLoaded());
+}
 
 TEST(Ftp, AppendsTheFileInPassiveMode) {
     QTemporaryDir dir;
