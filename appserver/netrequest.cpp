@@ -64,8 +64,17 @@ class RequestRunner::PartSender : public RecordStream {
   public:
     PartSender(RequestHost& host, const RequestCaller& caller, qint64 id, int yieldMs)
         : host_(host), caller_(caller), id_(id), yieldMs_(yieldMs) {}
-    // A list stopped on the way drops the parts not sent yet.
-    ~PartSender() override { abandon(); }
+    // A list that failed on the way sends the parts handed over before its error (waiting for its
+    // reader as part() does); one that gave way, or whose client went, drops them.
+    ~PartSender() override {
+        if (!stopped_) {
+            try {
+                finish();
+            } catch (...) {
+            }
+        }
+        abandon();
+    }
 
     void part(RecordPart&& p) override {
         if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
@@ -114,13 +123,18 @@ class RequestRunner::PartSender : public RecordStream {
             if (parked_) s_.host_.unpark();
         }
         void once(std::unique_lock<std::mutex>& lock) {
-            if (s_.caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
+            if (s_.caller_.slot->isClosed()) {
+                s_.stopped_ = true;
+                throw ServerError(QStringLiteral("客户端已断开"));
+            }
             if (!parked_) parked_ = s_.host_.park();
             if (s_.waitedMs_ >= s_.yieldMs_) {
                 othersWaited_ = s_.host_.othersWaiting() ? othersWaited_ + 1 : 0;
-                if (othersWaited_ >= kYieldChecks)
+                if (othersWaited_ >= kYieldChecks) {
+                    s_.stopped_ = true;
                     throw ServerError(
                         QStringLiteral("列表接收过慢，为让其他工作站使用服务器已停止，请稍后重新查询"));
+                }
             }
             QElapsedTimer t;
             t.start();
@@ -215,6 +229,7 @@ class RequestRunner::PartSender : public RecordStream {
     std::condition_variable changed_;
     std::deque<RecordPart> queue_;
     bool done_ = false, failed_ = false, drained_ = false;
+    bool stopped_ = false; // the list gave way or its client went: what is left is dropped
     std::atomic<bool> abandoned_{false};
     QByteArray final_;
 };
