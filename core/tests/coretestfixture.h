@@ -7,9 +7,9 @@
 #include "core/datam2.h"
 #include "core/formrules.h"
 #include "core/pub.h"
-#include "testing/testserver.h"
 #include "platform/testing/ui/scripteddialogs.h"
 #include "platform/win/system.h"
+#include "testing/testserver.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +23,9 @@ class CoreFixture : public ::testing::Test {
         ResetPubState();
         SetExeDir(dir_.path() + QStringLiteral("/bin"));
         QDir().mkpath(dir_.path() + QStringLiteral("/bin"));
+        // Last, so that a fixture's own set-up after this one still finds its folder.
+        if (onPostgres() && ts_.backend() != TestBackend::Postgres)
+            GTEST_SKIP() << "TARVIK_TEST_PG is not set";
     }
     void TearDown() override {
         module2_.reset();
@@ -62,7 +65,12 @@ class CoreFixture : public ::testing::Test {
     }
 
     QTemporaryDir dir_;
-    TestServer ts_;
+    // The backend of the program's run, as the logged-in form tests' (see defaultFormBackend; this
+    // fixture is also linked without them).
+    static bool onPostgres() {
+        return qEnvironmentVariable("TARVIK_FORM_BACKEND") == QLatin1String("PostgreSQL");
+    }
+    TestServer ts_{onPostgres() && testBackends().size() > 1 ? TestBackend::Postgres : TestBackend::Sqlite};
     ScriptedDialogs dialogs_;
     std::unique_ptr<Tdm> module_;
     std::unique_ptr<Tdm2> module2_;

@@ -165,10 +165,8 @@ TEST_F(MainMenu, ForumAndOnlineMessages) {
     w.BBS2Click();
     EXPECT_EQ(opened, QStringList({ServerWebUrl("/xsbbs/index.asp?dm=0001")}));
     // The operator's row of his dealer only.
-    EXPECT_EQ(ts_.scalar("select group_concat(fwzh || czydm || zt || coalesce(bbsqx, ''), ',') from "
-                         "(select * from wx_session order by fwzh)")
-                  .toString(),
-              "D00100011111,X00010");
+    EXPECT_EQ(ts_.rows(QStringLiteral("select fwzh, czydm, zt, bbsqx from wx_session order by fwzh"), ""),
+              QStringLiteral("D00100011111,X00010"));
     // without the session table nothing opens
     ts_.exec("drop table wx_session");
     w.BBS2Click();

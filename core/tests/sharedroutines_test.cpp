@@ -34,10 +34,13 @@ class SharedRoutinesTest : public CoreFixture {
                      "ys varchar(100), je float)"},
             {"czygn_jxs", "create table czygn_jxs (bmdm varchar(10), czydm varchar(20), gndm varchar(20))"},
         };
-        for (const auto& t : tables)
-            if (ts_.scalar("select count(*) from sqlite_master where lower(name) = ?1", {QString(t[0])})
-                    .toInt() == 0)
-                ts_.exec(t[1]);
+        for (const auto& t : tables) {
+            try {
+                ts_.scalar(QStringLiteral("select 1 from %1 where 1 = 0").arg(QLatin1String(t[0])));
+            } catch (...) {
+                ts_.exec(QString::fromUtf8(t[1]));
+            }
+        }
     }
 };
 

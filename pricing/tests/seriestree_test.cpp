@@ -68,7 +68,7 @@ TEST_F(SeriesTree, CategoriesFollowTheAuthorisedSeriesText) {
 }
 
 TEST_F(SeriesTree, ReadingErrorClosesTheScratchDatasets) {
-    ts_.exec(S("drop table pzjg"));
+    ts_.exec(ts_.backend() == TestBackend::Postgres ? S("drop table pzjg cascade") : S("drop table pzjg"));
     EXPECT_ANY_THROW(TTreeOperate::BuildSeriesTree(&tree, S("车系"), S("C1")));
     EXPECT_FALSE(module_->cds_tmp->Active());
     EXPECT_FALSE(module_->tmp_cds->Active());
