@@ -328,8 +328,10 @@ TEST_P(HostilePeer, ListsWhoseReadersStallGiveWayToOtherSessions) {
                 fresh->getRecords(S("dsp_tmp"), S("select count(*) as n from big"), {}).rows.value(0).value(0).toInt(),
                 200000);
         EXPECT_EQ(s.net->activeConnections(), k.stalled + 1);
-        // The lists that gave way ended; those still waiting for their readers are in nobody's way.
-        EXPECT_LT(s.net->runningRequests(), k.stalled);
+        // The lists that gave way end (their workers see it as they next step); those still waiting
+        // for their readers are in nobody's way.
+        EXPECT_TRUE(eventually([&] { return s.net->runningRequests() < k.stalled; }))
+            << s.net->runningRequests() << " running";
         EXPECT_EQ(s.ts.server().callsWaitingForConnections(), 0);
     }
 }
