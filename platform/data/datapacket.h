@@ -68,44 +68,10 @@ struct DataPacket {
     static DataPacket fromCbor(const QByteArray& bytes); // throws DataSetError on malformed input
 };
 
-// Checks one CBOR item that came from outside before it is decoded, without building it and without
-// recursion: well-formed heads, definite lengths only, nesting at most maxDepth deep, and no more
-// than *itemBudget items in all. The budget is lessened by the items counted, so that the documents
-// of one message can share it. Byte strings are not looked into. An array or a map (an empty one too)
-// counts as containerCost items: decoded, each takes far more memory than a plain value.
-enum class CborCheck { Ok, Malformed, TooDeep, TooManyItems };
-CborCheck checkCborItem(QByteArrayView bytes, int maxDepth, qint64* itemBudget, int containerCost = 1);
-
 class CborWriter;
-class RowCells;
 
 // Writes one value of a row in the encoding a packet gives it (its field's type decides).
 void writePacketValue(CborWriter& w, const QVariant& v, const FieldDef& f);
-
-// Rows from..from+count as a row chunk: the row arrays of a packet's row list one after another,
-// without the list's head (a list sent in parts does not know its length beforehand).
-QByteArray encodeRowChunk(const QVector<Row>& rows, qsizetype from, qsizetype count,
-                          const QVector<FieldDef>& fields);
-
-// Decodes the row chunks of one list, in order. Equal texts of a column share one value across the
-// chunks. Untyped columns (expressions whose type the whole list settles) keep each value in its
-// own kind: integer, double, text or bytes.
-class RowChunkDecoder {
-  public:
-    explicit RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped = {});
-    ~RowChunkDecoder();
-    // Decodes count rows from chunk and hands each to onRow. Throws DataSetError when the chunk does
-    // not hold exactly count well-formed rows of the list's width.
-    void decode(QByteArrayView chunk, qint64 count, const std::function<void(Row&&)>& onRow);
-    // The same rows decoded straight into cells (see RowCells), without a value object per field.
-    // Rows decoded before a fault stay in out.
-    void decodeInto(QByteArrayView chunk, qint64 count, RowCells& out);
-
-    struct Impl; // the columns and what was seen down them; the chunk reader of both ways uses it
-
-  private:
-    std::unique_ptr<Impl> d;
-};
 
 // Coerces a value to the representation a field of the given type holds (string for text
 // types, qint64 for integers, double for floats and numerics, ...). Null stays null.

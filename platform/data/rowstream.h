@@ -4,6 +4,7 @@
 // its dataset chunk by chunk while the next is on the way. One list still arrives as one dataset.
 
 #include "platform/data/datapacket.h"
+#include "platform/data/rowchunk.h"
 
 #include <memory>
 

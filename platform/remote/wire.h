@@ -22,6 +22,7 @@
 //   {"id", "op": "applyBatch", "items": [{"provider", "sql", "delta": bytes, "maxErrors"}, ...],
 //    "applyId"?}  answered by "result": [apply result per item, in order]
 // An empty or malformed item list is a protocol error.
+#include "platform/data/cborcheck.h"
 #include "platform/data/delta.h"
 #include "platform/data/errors.h"
 #include "platform/data/rowstream.h"
