@@ -273,26 +273,54 @@ constexpr qsizetype kPartBytes = 1 << 20;
 // The first part's buffer from the start: a short list fits without the buffer growing.
 constexpr qsizetype kFirstPartBuffer = 64 << 10;
 
-// Writes the current row's value of column i straight from the statement: text as the database's
+// Stamps repeat down a column (one day's work, a default stamp): each column's previous stamp text
+// and what it was written as, so that an equal one is copied instead of parsed again.
+class StampColumns {
+  public:
+    explicit StampColumns(int columns) : last_(size_t(columns)) {}
+    // Writes a stamp stored as text as writeStoredStamp does; false (nothing written) for a text that
+    // takes the general way.
+    bool write(CborWriter& w, int column, QByteArrayView text) {
+        Last& l = last_[size_t(column)];
+        if (l.valid && text == QByteArrayView(l.text.data(), qsizetype(l.text.size()))) {
+            w.raw(QByteArrayView(l.written.data(), qsizetype(l.written.size())));
+            return true;
+        }
+        const qsizetype from = w.size();
+        if (!writeStoredStamp(w, text, offsets_)) return false;
+        const QByteArrayView written = w.written(from);
+        l.text.assign(text.data(), size_t(text.size()));
+        l.written.assign(written.data(), size_t(written.size()));
+        l.valid = true;
+        return true;
+    }
+
+  private:
+    struct Last {
+        bool valid = false;
+        std::string text, written;
+    };
+    DayOffsets offsets_;
+    std::vector<Last> last_;
+};
+
+// Writes the current row's value v of column i straight from the statement: text as the database's
 // own UTF-8, numbers as they are stored; other cases as the packet reader would read them.
-void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const FieldDef& f,
-               UntypedColumn* untyped, DayOffsets& offsets) {
-    QByteArrayView text;
-    const ValueKind k = st.kindAndText(i, &text);
+void writeCell(CborWriter& w, const Statement& st, int i, const StoredValue& v, FieldType type,
+               const FieldDef& f, UntypedColumn* untyped, StampColumns& stamps) {
+    const ValueKind k = v.kind;
     if (k == ValueKind::Null) return w.null();
     if (untyped) {
         switch (k) {
-        case ValueKind::Integer: {
-            const qint64 v = st.intValue(i);
-            untyped->seeInteger(v);
-            return w.integer(v);
-        }
+        case ValueKind::Integer:
+            untyped->seeInteger(v.integer);
+            return w.integer(v.integer);
         case ValueKind::Real:
             untyped->seeReal();
-            return w.number(st.realValue(i));
+            return w.number(v.real);
         case ValueKind::Text:
-            untyped->seeText(utf8TextWidth(text));
-            return w.utf8(text);
+            untyped->seeText(utf8TextWidth(v.text));
+            return w.utf8(v.text);
         case ValueKind::Blob:
             untyped->seeBlob();
             return w.bytes(st.blobValue(i));
@@ -305,18 +333,18 @@ void writeCell(CborWriter& w, const Statement& st, int i, FieldType type, const 
     case FieldType::String:
     case FieldType::FixedChar:
     case FieldType::Memo:
-        if (k == ValueKind::Text) return w.utf8(text);
+        if (k == ValueKind::Text) return w.utf8(v.text);
         break;
     case FieldType::Integer:
     case FieldType::LargeInt:
-        if (k == ValueKind::Integer) return w.integer(st.intValue(i));
+        if (k == ValueKind::Integer) return w.integer(v.integer);
         break;
     case FieldType::Float:
     case FieldType::Bcd:
-        if (k == ValueKind::Real || k == ValueKind::Integer) return w.number(st.realValue(i));
+        if (k == ValueKind::Real || k == ValueKind::Integer) return w.number(v.real);
         break;
     case FieldType::DateTime:
-        if (k == ValueKind::Text && writeStoredStamp(w, text, offsets)) return;
+        if (k == ValueKind::Text && stamps.write(w, i, v.text)) return;
         break;
     default:
         break;
@@ -381,7 +409,8 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
 
     CborWriter w;
     w.reserve(kFirstPartBuffer);
-    DayOffsets offsets;
+    StampColumns stamps(n);
+    std::vector<StoredValue> values(static_cast<size_t>(n));
     qint64 count = 0, perPart = kFirstPartRows;
     bool first = true;
     for (;;) {
@@ -391,8 +420,9 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
             // sharing on every cell.
             const QVector<FieldType>& types = plan.types;
             const auto& fields = std::as_const(plan.head.fields);
+            st.readRow(values.data(), n);
             for (int i = 0; i < n; ++i)
-                writeCell(w, st, i, types[i], fields[i], untypedOf[size_t(i)], offsets);
+                writeCell(w, st, i, values[size_t(i)], types[i], fields[i], untypedOf[size_t(i)], stamps);
             ++count;
             more = st.step();
         }

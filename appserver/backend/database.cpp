@@ -34,6 +34,28 @@ QVariant Statement::value(int i) const {
     return QVariant();
 }
 
+void Statement::readRow(StoredValue* out, int count) const {
+    for (int i = 0; i < count; ++i) {
+        StoredValue& v = out[i];
+        v.kind = kind(i);
+        switch (v.kind) {
+        case ValueKind::Integer:
+            v.integer = intValue(i);
+            v.real = realValue(i);
+            break;
+        case ValueKind::Real:
+            v.real = realValue(i);
+            break;
+        case ValueKind::Text:
+            v.text = textBytes(i);
+            break;
+        case ValueKind::Null:
+        case ValueKind::Blob:
+            break;
+        }
+    }
+}
+
 std::unique_ptr<Statement> Database::query(const QString& sql, const QVariantList& positional) {
     auto st = prepare(sql);
     if (!st) return st;

@@ -25,6 +25,16 @@ class DatabaseError : public ServerError {
 // Storage class of a value as the database returned it.
 enum class ValueKind { Null, Integer, Real, Text, Blob };
 
+// A value of the current row as the database holds it: its kind; a number's value (integer for
+// Integer, real for Real and Integer); a text's UTF-8 bytes (valid as textBytes'). Blobs are read
+// with blobValue.
+struct StoredValue {
+    ValueKind kind = ValueKind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArrayView text;
+};
+
 // What a caller derived from a statement's result columns, kept with the statement (see
 // Statement::note).
 class StatementNote {
@@ -90,6 +100,9 @@ class Statement {
         if (k == ValueKind::Text) *text = textBytes(i);
         return k;
     }
+    // The first count values of the current row, as kind(), intValue(), realValue() and textBytes()
+    // read them, in one call (a list reads every value of every row).
+    virtual void readRow(StoredValue* out, int count) const;
     virtual qint64 intValue(int i) const = 0;
     virtual double realValue(int i) const = 0;
     virtual QString textValue(int i) const = 0;

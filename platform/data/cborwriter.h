@@ -14,25 +14,42 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace tarvik {
 
 // Also used by the application server to write rows straight from a statement.
 class CborWriter {
   public:
-    CborWriter() { buf_.resize(4096); }
+    CborWriter() { grow(4096); }
+    CborWriter(CborWriter&& o) noexcept { *this = std::move(o); }
+    CborWriter& operator=(CborWriter&& o) noexcept {
+        std::swap(buf_, o.buf_);
+        std::swap(data_, o.data_);
+        std::swap(cap_, o.cap_);
+        std::swap(len_, o.len_);
+        return *this;
+    }
+    // The buffer is written through a pointer of its own: a copy would share it.
+    CborWriter(const CborWriter&) = delete;
+    CborWriter& operator=(const CborWriter&) = delete;
 
     qsizetype size() const { return len_; }
     void reserve(qsizetype bytes) {
-        if (bytes > buf_.size()) buf_.resize(bytes);
+        if (bytes > cap_) grow(bytes);
     }
+    // What was written from offset from on.
+    QByteArrayView written(qsizetype from) const { return QByteArrayView(data_ + from, len_ - from); }
 
+    // The items written; the writer starts empty again.
     QByteArray take() {
         buf_.truncate(len_);
+        data_ = nullptr;
+        cap_ = len_ = 0;
         return std::move(buf_);
     }
 
-    void head(quint8 major, quint64 v) { len_ += putHead(room(9), major, v); }
+    Q_ALWAYS_INLINE void head(quint8 major, quint64 v) { len_ += putHead(room(9), major, v); }
     void integer(qint64 v) {
         if (v >= 0)
             head(0, quint64(v));
@@ -54,9 +71,12 @@ class CborWriter {
         raw(b);
     }
     // Text that is UTF-8 already (as the database hands it out).
-    void utf8(QByteArrayView b) {
-        head(3, quint64(b.size()));
-        raw(b);
+    Q_ALWAYS_INLINE void utf8(QByteArrayView b) {
+        const qsizetype n = b.size();
+        char* p = room(9 + n);
+        const int h = putHead(p, 3, quint64(n));
+        if (n) memcpy(p + h, b.data(), size_t(n));
+        len_ += h + n;
     }
     void text(QStringView s) {
         // UTF-8 straight into the buffer behind room for the longest head it could need; the
@@ -138,7 +158,7 @@ class CborWriter {
         return v < 24 ? 1 : v <= 0xff ? 2 : v <= 0xffff ? 3 : v <= 0xffffffffu ? 5 : 9;
     }
     // Writes a head at p (room for nine bytes), giving its length.
-    static int putHead(char* p, quint8 major, quint64 v) {
+    Q_ALWAYS_INLINE static int putHead(char* p, quint8 major, quint64 v) {
         const quint8 m = quint8(major << 5);
         if (v < 24) {
             p[0] = char(m | v);
@@ -167,12 +187,19 @@ class CborWriter {
         *room(1) = char(b);
         len_ += 1;
     }
-    char* room(qsizetype n) {
-        if (len_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, len_ + n));
-        return buf_.data() + len_;
+    Q_ALWAYS_INLINE char* room(qsizetype n) {
+        if (len_ + n > cap_) grow(std::max(cap_ * 2, len_ + n));
+        return data_ + len_;
+    }
+    void grow(qsizetype bytes) {
+        buf_.resize(bytes);
+        data_ = buf_.data();
+        cap_ = buf_.size();
     }
 
     QByteArray buf_;
+    char* data_ = nullptr; // buf_'s bytes
+    qsizetype cap_ = 0;    // and their number
     qsizetype len_ = 0;
     QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };

@@ -311,6 +311,37 @@ class SqliteStatement : public Statement {
         return kindOf(type);
     }
     ValueKind kind(int i) const override { return kindOf(sqlite3_column_type(st_, i)); }
+    void readRow(StoredValue* out, int count) const override {
+        // Each value looked up once and read as its storage class is (SQLite keeps one per value,
+        // not per column); a text is read where SQLite holds it (this connection serves one thread
+        // at a time, so the values need no lock of their own).
+        for (int i = 0; i < count; ++i) {
+            sqlite3_value* v = sqlite3_column_value(st_, i);
+            StoredValue& o = out[i];
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                o.kind = ValueKind::Integer;
+                o.integer = sqlite3_value_int64(v);
+                o.real = double(o.integer); // as sqlite3_value_double reads an integer
+                break;
+            case SQLITE_FLOAT:
+                o.kind = ValueKind::Real;
+                o.real = sqlite3_value_double(v);
+                break;
+            case SQLITE_TEXT:
+                o.kind = ValueKind::Text;
+                o.text =
+                    QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+                break;
+            case SQLITE_BLOB:
+                o.kind = ValueKind::Blob;
+                break;
+            default:
+                o.kind = ValueKind::Null;
+                break;
+            }
+        }
+    }
     static ValueKind kindOf(int type) {
         switch (type) {
         case SQLITE_INTEGER:

@@ -352,6 +352,10 @@ TEST_P(StreamedList, EveryKindOfValueReadsAlikeIntoADataSetInProcessAndOverTheSo
     auto conn = ts.connect();
     const DataPacket whole = conn->getRecords(S("dsp_kinds"), sql, {});
     ASSERT_GE(whole.rows.size(), 5);
+    // The same packet over the socket, read twice on one connection (the server keeps the statement
+    // prepared for the second).
+    for (int i = 0; i < 2; ++i)
+        expectSameRows(sock->getRecords(S("dsp_kinds"), sql, {}), whole);
     for (AppServerConnection* c : {static_cast<AppServerConnection*>(conn.get()),
                                    static_cast<AppServerConnection*>(sock.get())}) {
         SCOPED_TRACE(c == conn.get() ? "in process" : "socket");
