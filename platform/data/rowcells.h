@@ -224,19 +224,23 @@ class RowCells {
 class RepeatedTexts {
   public:
     quint64 text(QByteArrayView bytes, RowCells& cells) {
-        if (last_) {
-            const QByteArrayView seen = RowCells::utf8Bytes(last_);
-            if (seen.size() == bytes.size() && std::memcmp(seen.data(), bytes.data(), size_t(bytes.size())) == 0)
-                return last_;
+        // The previous text's bytes are known here: an unequal length costs no visit to them.
+        if (last_ && lastBytes_.size() == bytes.size() &&
+            std::memcmp(lastBytes_.data(), bytes.data(), size_t(bytes.size())) == 0)
+            return last_;
+        if (const quint64* seen = shared_.find(bytes)) {
+            last_ = *seen;
+        } else {
+            last_ = cells.addUtf8(bytes);
+            shared_.remember(RowCells::utf8Bytes(last_), last_);
         }
-        if (const quint64* seen = shared_.find(bytes)) return last_ = *seen;
-        last_ = cells.addUtf8(bytes);
-        shared_.remember(RowCells::utf8Bytes(last_), last_);
+        lastBytes_ = RowCells::utf8Bytes(last_);
         return last_;
     }
 
   private:
     quint64 last_ = 0;
+    QByteArrayView lastBytes_; // the kept bytes of last_
     SeenTable<QByteArrayView, quint64> shared_;
 };
 

@@ -28,95 +28,98 @@ QByteArray encodeRowChunk(const QVector<Row>& rows, qsizetype from, qsizetype co
 }
 
 struct RowChunkDecoder::Impl {
+    // How a column reads, settled once for the list: the common encodings of its type are read on
+    // the spot, the rest through readValue (which also refuses what does not fit the field), or
+    // for an untyped column through readNatural.
+    enum Way : quint8 { General, Untyped, TextWay, IntWay, RealWay };
+    // A column and what was seen down it, in one place: a value reaches its column's state with one
+    // index.
+    struct Column {
+        Way way = General;
+        RepeatedValues repeated; // values read the general way
+        // For decode: the texts read on the spot, kept as strings so that a row's cell is made from
+        // the shared string straight away.
+        RepeatedOf<QString> strings;
+        // For decodeInto: where each text seen was kept.
+        RepeatedTexts texts;
+    };
     QVector<FieldDef> fields;
-    std::vector<bool> untyped;
-    std::vector<RepeatedValues> repeated;
-    // For decode: the texts read on the spot, per column, kept as strings so that a row's cell is
-    // made from the shared string straight away.
-    std::vector<RepeatedOf<QString>> strings;
-    // For decodeInto: where each text seen was kept, per column.
-    std::vector<RepeatedTexts> texts;
-    // How each column reads: the common encodings of its type are read on the spot, the rest
-    // through readValue (which also refuses what does not fit the field).
-    enum Way : quint8 { General, TextWay, IntWay, RealWay };
-    std::vector<Way> ways;
+    std::vector<Column> columns;
 };
 
 RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped)
     : d(std::make_unique<Impl>()) {
     d->fields = fields;
-    d->untyped.assign(size_t(fields.size()), false);
-    for (int c : untyped)
-        if (c >= 0 && c < fields.size()) d->untyped[size_t(c)] = true;
-    d->repeated.resize(size_t(fields.size()));
-    d->strings.resize(size_t(fields.size()));
-    d->ways.assign(size_t(fields.size()), Impl::General);
+    d->columns.resize(size_t(fields.size()));
     for (int c = 0; c < fields.size(); ++c) {
-        if (d->untyped[size_t(c)]) continue;
         const FieldType t = fields[c].type;
-        d->ways[size_t(c)] = isTextType(t)                                           ? Impl::TextWay
-                             : (t == FieldType::Integer || t == FieldType::LargeInt) ? Impl::IntWay
-                             : (t == FieldType::Float || t == FieldType::Bcd)        ? Impl::RealWay
-                                                                                     : Impl::General;
+        d->columns[size_t(c)].way = isTextType(t)                                           ? Impl::TextWay
+                                    : (t == FieldType::Integer || t == FieldType::LargeInt) ? Impl::IntWay
+                                    : (t == FieldType::Float || t == FieldType::Bcd)        ? Impl::RealWay
+                                                                                            : Impl::General;
     }
+    for (int c : untyped)
+        if (c >= 0 && c < fields.size()) d->columns[size_t(c)].way = Impl::Untyped;
 }
 
 RowChunkDecoder::~RowChunkDecoder() = default;
 
 // Reads count rows of a chunk cell by cell: the common encodings of a column's type go to the
 // target on the spot, the rest through readValue (which also refuses what does not fit the field).
-// The target takes row(), null(c), text(c, bytes), integer(c, n), real(c, v), value(c, v), rowDone().
+// The target takes row(), null(c), text(c, column, bytes, reader), integer(c, n), real(c, v),
+// value(c, v), rowDone().
 template <class Target>
 void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, Target& target) {
     using Impl = RowChunkDecoder::Impl;
+    using Reader = packetcodec::CborReader;
     const packetcodec::NestingGuard guard;
-    packetcodec::CborReader r(chunk);
+    Reader r(chunk);
     r.setLenientText(true);
     const int nf = int(d.fields.size());
-    const std::vector<Impl::Way>& ways = d.ways;
+    Impl::Column* const columns = d.columns.data();
     try {
         // Every row takes a byte at least: a count beyond the bytes cannot be true.
-        if (count < 0 || quint64(count) > quint64(chunk.size())) throw packetcodec::CborReader::Unhandled();
+        if (count < 0 || quint64(count) > quint64(chunk.size())) throw Reader::Unhandled();
         for (qint64 i = 0; i < count; ++i) {
-            const packetcodec::CborReader::Head rh = r.head();
-            if (rh.major != 4 || rh.arg != quint64(nf)) throw packetcodec::CborReader::Unhandled();
+            const Reader::Head rh = r.head();
+            if (rh.major != 4 || rh.arg != quint64(nf)) throw Reader::Unhandled();
             target.row();
             for (int c = 0; c < nf; ++c) {
-                if (r.atEnd()) throw packetcodec::CborReader::Unhandled();
+                if (r.atEnd()) throw Reader::Unhandled();
+                Impl::Column& column = columns[c];
                 const uchar first = *r.pos();
                 const quint8 major = quint8(first >> 5);
-                const Impl::Way way = ways[size_t(c)];
+                const Impl::Way way = column.way;
                 if (first == 0xf6 || first == 0xf7) { // null, undefined
                     r.head();
                     target.null(c);
                 } else if (way == Impl::TextWay && major == 3) {
-                    const packetcodec::CborReader::Head h = r.head();
-                    target.text(c, r.content(h.arg), r);
+                    const Reader::Head h = r.head();
+                    target.text(c, column, r.content(h.arg), r);
                 } else if ((way == Impl::IntWay || way == Impl::RealWay) && (major == 0 || major == 1)) {
-                    const packetcodec::CborReader::Head h = r.head();
-                    if (h.arg > quint64(std::numeric_limits<qint64>::max()))
-                        throw packetcodec::CborReader::Unhandled();
+                    const Reader::Head h = r.head();
+                    if (h.arg > quint64(std::numeric_limits<qint64>::max())) throw Reader::Unhandled();
                     const qint64 n = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
                     if (way == Impl::IntWay)
                         target.integer(c, n);
                     else
                         target.real(c, double(n));
                 } else if (way == Impl::RealWay && first == 0xfb) {
-                    const packetcodec::CborReader::Head h = r.head();
+                    const Reader::Head h = r.head();
                     double v;
                     const quint64 bits = h.arg;
                     memcpy(&v, &bits, sizeof v);
                     target.real(c, v);
                 } else {
-                    target.value(c, d.untyped[size_t(c)]
-                                        ? packetcodec::readNatural(r, d.repeated[size_t(c)])
-                                        : packetcodec::readValue(r, d.fields[c], d.repeated[size_t(c)]));
+                    target.value(c, way == Impl::Untyped
+                                        ? packetcodec::readNatural(r, column.repeated)
+                                        : packetcodec::readValue(r, d.fields[c], column.repeated));
                 }
             }
             target.rowDone();
         }
-        if (!r.atEnd()) throw packetcodec::CborReader::Unhandled();
-    } catch (const packetcodec::CborReader::Unhandled&) {
+        if (!r.atEnd()) throw Reader::Unhandled();
+    } catch (const Reader::Unhandled&) {
         packetcodec::malformed("row chunk");
     }
 }
@@ -124,28 +127,25 @@ void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, 
 void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& out) {
     const int nf = int(d->fields.size());
     if (out.width() != nf) packetcodec::malformed("row chunk");
-    if (d->texts.size() != size_t(nf)) d->texts.resize(size_t(nf));
     // Texts kept as the UTF-8 they came in (decoded when read: lenient, as decodeText).
     struct Cells {
-        Impl& d;
         RowCells& out;
         RowCells::RowRef at{};
         void row() { at = out.nextRow(); }
         void null(int c) { RowCells::setNull(at, c); }
-        void text(int c, QByteArrayView b, packetcodec::CborReader&) {
-            RowCells::setUtf8(at, c, d.texts[size_t(c)].text(b, out));
+        void text(int c, Impl::Column& column, QByteArrayView b, packetcodec::CborReader&) {
+            RowCells::setUtf8(at, c, column.texts.text(b, out));
         }
         void integer(int c, qint64 n) { RowCells::setInt(at, c, n); }
         void real(int c, double v) { RowCells::setDouble(at, c, v); }
         void value(int c, QVariant&& v) { out.set(at, c, v); }
         void rowDone() { out.commitRow(); }
-    } cells{*d, out};
+    } cells{out};
     readRowChunk(*d, chunk, count, cells);
 }
 
 void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::function<void(Row&&)>& onRow) {
     struct Rows {
-        Impl& d;
         const std::function<void(Row&&)>& onRow;
         const int width;
         Row current;
@@ -154,14 +154,14 @@ void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::func
             current.reserve(width);
         }
         void null(int) { current.emplace_back(); }
-        void text(int c, QByteArrayView b, packetcodec::CborReader& r) {
-            current.emplace_back(d.strings[size_t(c)].value(b, [&r, b] { return r.decodeText(b); }));
+        void text(int, Impl::Column& column, QByteArrayView b, packetcodec::CborReader& r) {
+            current.emplace_back(column.strings.value(b, [&r, b] { return r.decodeText(b); }));
         }
         void integer(int, qint64 n) { current.emplace_back(n); }
         void real(int, double v) { current.emplace_back(v); }
         void value(int, QVariant&& v) { current.push_back(std::move(v)); }
         void rowDone() { onRow(std::move(current)); }
-    } rows{*d, onRow, int(d->fields.size()), Row()};
+    } rows{onRow, int(d->fields.size()), Row()};
     readRowChunk(*d, chunk, count, rows);
 }
 
