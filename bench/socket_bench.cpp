@@ -2,11 +2,11 @@
 // in-process connection and the same select stepped straight on SQLite (10k, 100k and 1M rows, with
 // the peak memory and the processor time of each open); the socket with its answers compressed as
 // for other hosts instead of stored; a client in a child process opening the list into a dataset, with its
-// own peak memory; many clients at once; the size of a packet on the wire. When TARVIK_BENCH_PG names a
-// server (a connection URL to a database we may create databases from), the same list on PostgreSQL through
-// the appserver program in a process of its own, with that process's peak memory, against a libpq program
-// fetching the same rows. bench/socket_bench.sh runs it with and without the allocator settings that ./run
-// exports.
+// own peak memory; many clients at once, against as many threads stepping SQLite; the size of a packet on
+// the wire. When TARVIK_BENCH_PG names a server (a connection URL to a database we may create databases
+// from), the same list on PostgreSQL through the appserver program in a process of its own, with that
+// process's peak memory, against a libpq program fetching the same rows. bench/socket_bench.sh runs it
+// with and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
 #include "bench/benchfigures.h"
 #include "bench/benchsupport.h"
@@ -174,10 +174,69 @@ void BM_RawSqlite_OpenList(benchmark::State& state) {
         (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
 }
 
-// 50 workstations, each opening a 100-row list again and again over its own connection.
-void BM_Socket_50Clients_100Rows(benchmark::State& state) {
-    constexpr int kClients = 50;
-    constexpr int kOpensEach = 40;
+constexpr int kClients = 50;
+constexpr int kOpensEach = 40;
+const char* const kClientSelect = "select * from jxs_gkjd where zyh >= :from order by zyh limit :n";
+
+// What the 50 workstations below ask, stepped straight on SQLite by 50 threads, each with a
+// connection of its own (as each session of the server has), every column read as the packet reader
+// would: the floor of their opens.
+void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
+    Fixture& f = fixture();
+    double seconds = 0;
+    qint64 opens = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QThread>> threads;
+        std::atomic<int> errors{0};
+        QElapsedTimer wall;
+        wall.start();
+        for (int c = 0; c < kClients; ++c) {
+            threads.emplace_back(QThread::create([&, c] {
+                sqlite3* db = nullptr;
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_open_v2(f.path.toUtf8().constData(), &db,
+                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+                    sqlite3_prepare_v2(db, kClientSelect, -1, &st, nullptr) != SQLITE_OK) {
+                    ++errors;
+                    sqlite3_close(db);
+                    return;
+                }
+                const QByteArray from =
+                    QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0')).toUtf8();
+                for (int i = 0; i < kOpensEach; ++i) {
+                    sqlite3_reset(st);
+                    sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_STATIC);
+                    sqlite3_bind_int64(st, 2, 100);
+                    qint64 rows = 0, bytes = 0;
+                    while (sqlite3_step(st) == SQLITE_ROW) {
+                        const int n = sqlite3_column_count(st);
+                        for (int k = 0; k < n; ++k) {
+                            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
+                            bytes += t ? sqlite3_column_bytes(st, k) : 0;
+                        }
+                        ++rows;
+                    }
+                    benchmark::DoNotOptimize(bytes);
+                    if (rows != 100) ++errors;
+                }
+                sqlite3_finalize(st);
+                sqlite3_close(db);
+            }));
+            threads.back()->start();
+        }
+        for (auto& t : threads)
+            t->wait();
+        seconds += double(wall.nsecsElapsed()) / 1e9;
+        opens += kClients * kOpensEach;
+        if (errors) state.SkipWithError("thread errors");
+    }
+    state.counters["opens_per_s"] = double(opens) / seconds;
+    bench::figures()["raw threads opens"] = double(opens) / seconds;
+}
+
+// 50 workstations, each opening a 100-row list again and again over its own connection: into a
+// packet, or into a dataset as the forms open lists.
+void fiftyClients(benchmark::State& state, bool intoDataSets) {
     Fixture& f = fixture();
     std::vector<double> latencies;
     double seconds = 0, cpuSeconds = 0;
@@ -197,15 +256,26 @@ void BM_Socket_50Clients_100Rows(benchmark::State& state) {
                                         {QStringLiteral("from"),
                                          QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0'))}};
                     conn->open();
+                    ClientDataSet cds;
+                    cds.SetRemoteServer(conn.get());
+                    cds.SetProviderName(QStringLiteral("dsp_gkjd"));
+                    cds.SetCommandText(QString::fromLatin1(kClientSelect));
+                    for (const Param& p : params)
+                        cds.ParamByName(p.name).value = p.value;
                     for (int i = 0; i < kOpensEach; ++i) {
                         QElapsedTimer t;
                         t.start();
-                        DataPacket p = conn->getRecords(
-                            QStringLiteral("dsp_gkjd"),
-                            QStringLiteral("select * from jxs_gkjd where zyh >= :from order by zyh limit :n"),
-                            params);
-                        perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
-                        if (p.rows.size() != 100) ++errors;
+                        if (intoDataSets) {
+                            cds.Open();
+                            perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
+                            if (cds.RecordCount() != 100) ++errors;
+                            cds.Close();
+                        } else {
+                            const DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"),
+                                                                  QString::fromLatin1(kClientSelect), params);
+                            perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
+                            if (p.rows.size() != 100) ++errors;
+                        }
                     }
                 } catch (...) {
                     ++errors;
@@ -226,15 +296,25 @@ void BM_Socket_50Clients_100Rows(benchmark::State& state) {
         return latencies.empty() ? 0 : latencies[size_t(q * (latencies.size() - 1))];
     };
     state.counters["opens_per_s"] = double(latencies.size()) / seconds;
+    bench::figures()[intoDataSets ? "dataset clients opens" : "clients opens"] =
+        double(latencies.size()) / seconds;
     state.counters["p50_ms"] = pct(0.50);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back();
     // Processor time of server and clients together per open (both live in this process).
     state.counters["cpu_ms_per_open"] = latencies.empty() ? 0 : cpuSeconds * 1e3 / double(latencies.size());
-    std::printf("50 clients opening 100-row lists: %.0f opens/s, p99 %.1f ms\n",
-                double(latencies.size()) / seconds, pct(0.99));
+    std::printf("50 clients opening 100-row lists%s: %.0f opens/s, p99 %.1f ms\n",
+                intoDataSets ? " into datasets" : "", double(latencies.size()) / seconds, pct(0.99));
     bench::printMachineShare(machineBefore, bench::MachineTicks::now());
     bench::printWakeRoundTrip();
+}
+
+void BM_Socket_50Clients_100Rows(benchmark::State& state) {
+    fiftyClients(state, false);
+}
+
+void BM_Socket_50Clients_100RowsIntoDataSets(benchmark::State& state) {
+    fiftyClients(state, true);
 }
 
 // A client in a process of its own opens the list into a dataset through the socket, so that its
@@ -467,7 +547,12 @@ BENCHMARK(BM_Socket_ChildClient_OpenDataSet)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_RawSqlite_50Threads_100Rows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Socket_50Clients_100Rows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Socket_50Clients_100RowsIntoDataSets)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PacketCompression_10k)->Arg(0)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -477,9 +562,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     bench::printRatio("processor time of a 100k-row list through the socket against raw stepping",
-                      "socket cpu 100000", "raw cpu 100000");
+                      "socket cpu 100000", "raw cpu 100000", 1.3);
     bench::printRatio("the same into a dataset, as the forms open lists", "dataset cpu 100000",
-                      "raw cpu 100000");
+                      "raw cpu 100000", 1.3);
     bench::printRatio("the same, answers compressed", "compressed cpu 100000", "raw cpu 100000");
     for (const char* rows : {"100000", "1000000"})
         bench::printRatio((std::string("a ") + rows + "-row list from PostgreSQL through the socket against libpq").c_str(),
@@ -491,6 +576,20 @@ int main(int argc, char** argv) {
         std::printf("the PostgreSQL server's peak at 1M rows against its peak at 100k: %.2fx (%.1f MB against "
                     "%.1f MB) aim 2.00x: %s\n",
                     big / small, big, small, big <= 2 * small ? "met" : "over");
+    }
+    // Opens per second, more is better: the ratio is the clients' share of what the threads reach.
+    const struct {
+        const char *figure, *label;
+    } clientRuns[] = {{"clients opens", ""}, {"dataset clients opens", " into datasets"}};
+    for (const auto& run : clientRuns) {
+        const auto& figures = bench::figures();
+        const auto clients = figures.find(run.figure), threads = figures.find("raw threads opens");
+        if (clients == figures.end() || threads == figures.end() || threads->second.median() <= 0) continue;
+        const double share = clients->second.median() / threads->second.median();
+        std::printf("opens of 50 clients of 100-row lists%s against 50 threads stepping SQLite: %.2fx (%.0f "
+                    "against %.0f opens/s); aim 0.80x: %s\n",
+                    run.label, share, clients->second.median(), threads->second.median(),
+                    share >= 0.8 ? "met" : "short");
     }
     benchmark::Shutdown();
     thePgFixture.reset();
