@@ -144,6 +144,22 @@ void BM_InProcess_OpenList(benchmark::State& state) {
 }
 
 // The same select stepped on SQLite, every column read as the packet reader would (text as UTF-8).
+// Steps a statement to its end reading every column as text, as the packet reader reads each value;
+// answers the rows it stepped.
+qint64 stepEveryColumn(sqlite3_stmt* st) {
+    qint64 rows = 0, bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            bytes += t ? sqlite3_column_bytes(st, i) : 0;
+        }
+        ++rows;
+    }
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
 void BM_RawSqlite_OpenList(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(fixture().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -154,16 +170,7 @@ void BM_RawSqlite_OpenList(benchmark::State& state) {
     for (auto _ : state) {
         sqlite3_reset(st);
         sqlite3_bind_int64(st, 1, state.range(0));
-        qint64 rows = 0, bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const int n = sqlite3_column_count(st);
-            for (int i = 0; i < n; ++i) {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                bytes += t ? sqlite3_column_bytes(st, i) : 0;
-            }
-            ++rows;
-        }
-        benchmark::DoNotOptimize(bytes);
+        const qint64 rows = stepEveryColumn(st);
         if (rows != state.range(0)) state.SkipWithError("wrong row count");
     }
     sqlite3_finalize(st);
@@ -207,16 +214,7 @@ void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
                     sqlite3_reset(st);
                     sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_STATIC);
                     sqlite3_bind_int64(st, 2, 100);
-                    qint64 rows = 0, bytes = 0;
-                    while (sqlite3_step(st) == SQLITE_ROW) {
-                        const int n = sqlite3_column_count(st);
-                        for (int k = 0; k < n; ++k) {
-                            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
-                            bytes += t ? sqlite3_column_bytes(st, k) : 0;
-                        }
-                        ++rows;
-                    }
-                    benchmark::DoNotOptimize(bytes);
+                    const qint64 rows = stepEveryColumn(st);
                     if (rows != 100) ++errors;
                 }
                 sqlite3_finalize(st);
