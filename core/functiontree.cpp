@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QTreeWidget>
 #include <algorithm>
@@ -19,7 +20,7 @@ constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kSelectedImageRole = Qt::UserRole + 3;
 
 // A small painted icon per image index: closed group, open group, function, function selected.
-QIcon imageIcon(int image, int selectedImage) {
+QIcon paintImageIcon(int image, int selectedImage) {
     auto paint = [](int index) {
         QPixmap pm(16, 16);
         pm.fill(Qt::transparent);
@@ -45,7 +46,20 @@ QIcon imageIcon(int image, int selectedImage) {
     return icon;
 }
 
+// The icons are painted once per pair of image indexes and shared by every node (a tree of a few
+// hundred functions painted two pixmaps per node, and again for a group at each of its children).
+const QIcon& imageIcon(int image, int selectedImage) {
+    // Kept to the end of the process: pixmaps may not outlive the application object.
+    static auto* icons = new QHash<int, QIcon>;
+    const int key = image * 16 + selectedImage;
+    auto it = icons->find(key);
+    if (it == icons->end()) it = icons->insert(key, paintImageIcon(image, selectedImage));
+    return it.value();
+}
+
 void setImages(QTreeWidgetItem* node, int image, int selectedImage) {
+    if (node->data(0, kImageRole) == QVariant(image) && node->data(0, kSelectedImageRole) == QVariant(selectedImage))
+        return;
     node->setData(0, kImageRole, image);
     node->setData(0, kSelectedImageRole, selectedImage);
     node->setIcon(0, imageIcon(image, selectedImage));
