@@ -122,7 +122,9 @@ Tczlcf::Tczlcf(QWidget* parent) : WorkForm(parent) {
     setOpensMaximised(true);
     setMinimumSize(kWidth, kHeight);
     resize(kWidth, kHeight);
-    Picture = DrawSalesProcessPicture();
+    // The picture is drawn when the form is first painted, after the main window is on the screen.
+    Picture = QPixmap(kWidth, kHeight);
+    Picture.fill(QColor(0xfb, 0xf6, 0xe6));
     const struct {
         const char* name;
         QRect box;
@@ -156,6 +158,10 @@ void Tczlcf::FormActivate() {
 }
 
 void Tczlcf::paintEvent(QPaintEvent*) {
+    if (!pictureDrawn_) {
+        pictureDrawn_ = true;
+        Picture = DrawSalesProcessPicture();
+    }
     QPainter p(this);
     p.fillRect(rect(), QColor(0xfb, 0xf6, 0xe6));
     p.drawPixmap(0, 0, Picture);

@@ -24,7 +24,7 @@ class Tczlcf : public WorkForm {
         QString functionCode;
     };
     QVector<HotSpot> HotSpots;
-    QPixmap Picture; // Image1, 833 x 622
+    QPixmap Picture; // Image1, 833 x 622, drawn at the form's first paint
 
     // A click on a hot spot: the business page of the trees, its node selected, its code dispatched.
     void HotSpotClick(const QString& functionCode);
@@ -37,6 +37,7 @@ class Tczlcf : public WorkForm {
 
   private:
     bool activationWatched_ = false;
+    bool pictureDrawn_ = false;
 };
 
 // Draws the sales process picture.

@@ -365,6 +365,22 @@ TEST_F(Dispatch, NavigationPictureHotSpots) {
     EXPECT_EQ(nav->Picture.size(), QSize(833, 622));
 }
 
+// The navigation picture is drawn when its form is first painted, after the main window is shown: then
+// it is the sales process drawing, at its size, and it stays the same one afterwards.
+TEST_F(Dispatch, NavigationPictureIsDrawnAtItsFirstPaint) {
+    registerEverything(registry_);
+    Tmainf& w = shown("管理员");
+    auto* nav = qobject_cast<Tczlcf*>(w.dispatcher().OpenChildForm("Tczlcf", false));
+    ASSERT_NE(nav, nullptr);
+    const QImage drawing = DrawSalesProcessPicture().toImage();
+    nav->grab();
+    EXPECT_EQ(nav->Picture.size(), QSize(833, 622));
+    EXPECT_EQ(nav->Picture.toImage(), drawing);
+    const qint64 first = nav->Picture.cacheKey();
+    nav->grab();
+    EXPECT_EQ(nav->Picture.cacheKey(), first);
+}
+
 // The menus of promotion, the network and the notices: each item opens its form by name beside the
 // other work forms, shows an open one again, and answers the plain message for a form not built.
 TEST_F(Dispatch, NetworkMenusOpenTheirFormsByNameBesideTheOthers) {
