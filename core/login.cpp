@@ -495,6 +495,8 @@ void Tloginf::Image2Click() {
 
 // Answers false when the login stopped (refused, aborted or handed over to an update).
 bool Tloginf::login() {
+    // The login asks for several system parameters: one read of the table answers them.
+    const SystemParameterSnapshot parameters;
     ForgetSessionLogin();
     QString typedBranch, typedOperator;
     if (!readTypedValues(&typedBranch, &typedOperator)) return false;
@@ -627,6 +629,8 @@ void Tloginf::upgradeSchema() {
                 g_upgradeRoutine();
             } catch (...) {
             }
+            // The upgrade may have added or changed parameters the login reads after it.
+            SystemParameterSnapshot::Forget();
         }
     }
 }

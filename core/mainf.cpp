@@ -356,6 +356,8 @@ void Tmainf::showEvent(QShowEvent* event) {
 
 void Tmainf::FormShow() {
     SetSplashStep(QStringLiteral("主程序初始化......"));
+    // The start asks for several system parameters: one read of the table answers them.
+    const SystemParameterSnapshot parameters;
 
     // Today is the server's date for the whole run.
     GetServerDate(&ServerDateCompact, &ServerTimeCompact);

@@ -4,6 +4,8 @@
 #include "core/statements.h"
 #include "platform/data/errors.h"
 
+#include <QHash>
+#include <QThread>
 #include <exception>
 #include <functional>
 
@@ -58,7 +60,76 @@ QString PrivateQuery::text(const QString& fieldName) const {
     return ds_.FieldByName(fieldName).AsString().trimmed();
 }
 
+namespace {
+
+// The rows of the live snapshot: the value of each code's first row (as "where bh = :bh" finds
+// it: the code exactly, rows without one left out), trimmed.
+struct ParameterSnapshot {
+    QThread* owner = nullptr;
+    int loopLevel = 0; // work run from an event loop inside the step (a timer while a box waits) reads afresh
+    int depth = 0;
+    bool loaded = false;
+    QHash<QString, QString> values;
+};
+
+ParameterSnapshot& parameterSnapshot() {
+    static ParameterSnapshot s;
+    return s;
+}
+
+bool snapshotAnswers() {
+    const ParameterSnapshot& s = parameterSnapshot();
+    return s.depth > 0 && s.owner == QThread::currentThread() && s.loopLevel == s.owner->loopLevel();
+}
+
+void loadSnapshot() {
+    ParameterSnapshot& s = parameterSnapshot();
+    PrivateQuery q;
+    q.open(CoreSql("system_parameters"));
+    QHash<QString, QString> values;
+    Field& bh = q->FieldByName(QStringLiteral("bh"));
+    Field& mc = q->FieldByName(QStringLiteral("mc"));
+    for (q->First(); !q->Eof(); q->Next())
+        if (!bh.IsNull() && !values.contains(bh.AsString())) values.insert(bh.AsString(), mc.AsString().trimmed());
+    s.values = std::move(values);
+    s.loaded = true;
+}
+
+} // namespace
+
+SystemParameterSnapshot::SystemParameterSnapshot() {
+    ParameterSnapshot& s = parameterSnapshot();
+    if (s.depth > 0 && s.owner != QThread::currentThread()) return; // another thread's: this one reads as it asks
+    if (s.depth++ == 0) {
+        s.owner = QThread::currentThread();
+        s.loopLevel = s.owner->loopLevel();
+        s.loaded = false;
+        s.values.clear();
+    }
+}
+
+SystemParameterSnapshot::~SystemParameterSnapshot() {
+    ParameterSnapshot& s = parameterSnapshot();
+    if (s.owner != QThread::currentThread() || s.depth == 0) return;
+    if (--s.depth == 0) {
+        s.owner = nullptr;
+        s.loaded = false;
+        s.values.clear();
+    }
+}
+
+void SystemParameterSnapshot::Forget() {
+    ParameterSnapshot& s = parameterSnapshot();
+    if (s.owner != QThread::currentThread()) return;
+    s.loaded = false;
+    s.values.clear();
+}
+
 QString SystemParameter(const QString& code) {
+    if (snapshotAnswers()) {
+        if (!parameterSnapshot().loaded) loadSnapshot();
+        return parameterSnapshot().values.value(code);
+    }
     PrivateQuery q;
     if (!q.open(CoreSql("system_parameter"), {{QStringLiteral("bh"), code}})) return QString();
     return q.text(QStringLiteral("mc"));

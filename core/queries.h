@@ -38,6 +38,22 @@ class PrivateQuery {
 // A system parameter (table cssz, value mc by code bh), trimmed; empty when there is no row.
 QString SystemParameter(const QString& code);
 
+// While one lives, SystemParameter on the thread that made it answers from a single read of the
+// whole table (made at the first parameter asked for, and again after Forget), so that a step that
+// asks for several parameters in a row (the login, the main window's start) reads them in one
+// round trip. It lives only as long as that step, and answers only the step itself: outside it,
+// and in work run from an event loop inside it (a timer while a box waits), every parameter is
+// read as it is asked for. Snapshots nest; the outermost one owns the rows.
+class SystemParameterSnapshot {
+  public:
+    SystemParameterSnapshot();
+    ~SystemParameterSnapshot();
+    SystemParameterSnapshot(const SystemParameterSnapshot&) = delete;
+    SystemParameterSnapshot& operator=(const SystemParameterSnapshot&) = delete;
+    // The table changed meanwhile (the schema upgrade): the next parameter reads it again.
+    static void Forget();
+};
+
 // Posts a pending edit and applies the dataset's changes in one server call; false when the server
 // refused them (the changes stay for the operator).
 bool ApplyChanges(ClientDataSet& ds);

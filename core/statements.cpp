@@ -7,6 +7,7 @@ const StatementSet& CoreStatements() {
         "core",
         {
             {"system_parameter", "select mc from cssz where bh = :bh"},
+            {"system_parameters", "select bh, mc from cssz"},
             {"dealer_parameter", "select mc from jxs_cssz where jxsh = :jxsh and fgsh = :fgsh and bh = :bh"},
             {"operator_right",
              "select 1 from czygn_jxs where bmdm = :bmdm and czydm = :czydm and gndm = :gndm"},

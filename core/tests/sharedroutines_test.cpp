@@ -1,9 +1,13 @@
+#include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "coretestfixture.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 
 #include <QComboBox>
+#include <QEventLoop>
+#include <QTimer>
+#include <utility>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -247,6 +251,112 @@ TEST_F(SharedRoutinesTest, RequiredFields) {
     MarkRequiredLabels(&form);
     EXPECT_FALSE(mark->isHidden());
     EXPECT_TRUE(other->isHidden()); // required only at outlet F1
+}
+
+namespace {
+
+// A connection that counts the lists read on it whose statement names the parameter table.
+class ParameterReadCounter : public AppServerConnection {
+  public:
+    explicit ParameterReadCounter(std::unique_ptr<AppServerConnection> real) : real_(std::move(real)) {}
+    int reads = 0;
+    bool failNext = false; // the next read of the table fails
+    void open() override { real_->open(); }
+    void close() override { real_->close(); }
+    bool connected() const override { return real_->connected(); }
+    DataPacket getRecords(const QString& provider, const QString& sql, const Params& params) override {
+        count(sql);
+        return real_->getRecords(provider, sql, params);
+    }
+    void getRecordsInto(const QString& provider, const QString& sql, const Params& params, RowSink& sink) override {
+        count(sql);
+        real_->getRecordsInto(provider, sql, params, sink);
+    }
+    qint64 execute(const QString& provider, const QString& sql, const Params& params) override {
+        return real_->execute(provider, sql, params);
+    }
+    ApplyResult applyUpdates(const QString& provider, const QString& sql, const DeltaPacket& delta,
+                             int maxErrors) override {
+        return real_->applyUpdates(provider, sql, delta, maxErrors);
+    }
+    QVariant call(const QString& method, QVariantList& args) override { return real_->call(method, args); }
+
+  private:
+    void count(const QString& sql) {
+        if (!sql.contains(QLatin1String("cssz"))) return;
+        ++reads;
+        if (std::exchange(failNext, false)) throw ServerError(QStringLiteral("the server is away"));
+    }
+    std::unique_ptr<AppServerConnection> real_;
+};
+
+} // namespace
+
+// The parameters a step asks for come from one read of the table while its snapshot lives, and are
+// what the one-parameter read finds (first row of the code, exactly that code, trimmed, empty when
+// missing); outside the step, after Forget and in work run from an event loop meanwhile, each is read
+// as it is asked for and sees what another workstation changed.
+TEST_F(SharedRoutinesTest, SystemParameterSnapshotAnswersItsStepOnlyAndAsTheSingleRead) {
+    ParameterReadCounter* counter = nullptr;
+    module_ = std::make_unique<Tdm>(QStringList{}, [this, &counter](const QString&, const QString& object) {
+        auto c = std::make_unique<ParameterReadCounter>(ts_.connect(object));
+        if (object == QLatin1String("qirn_server.rdm") && !counter) counter = c.get();
+        return c;
+    });
+    ASSERT_NE(counter, nullptr);
+    ts_.exec("delete from cssz where bh like 'Q%'");
+    ts_.exec("insert into cssz (bh, mc) values ('QA', ' 值 '), ('QA', '第二行'), ('QB ', '带空格'), "
+             "(null, '无编号'), ('QC', null), ('qa', '小写'), ('QD', '')");
+    const QStringList codes{"QA", "QB", "QB ", "QC", "qa", "QD", "", "QZ"};
+    QStringList single;
+    for (const QString& code : codes)
+        single << SystemParameter(code);
+    EXPECT_EQ(single, QStringList({"值", "", "带空格", "", "小写", "", "", ""}));
+
+    counter->reads = 0;
+    {
+        const SystemParameterSnapshot snapshot;
+        QStringList fromSnapshot;
+        for (const QString& code : codes)
+            fromSnapshot << SystemParameter(code);
+        EXPECT_EQ(fromSnapshot, single);
+        EXPECT_EQ(counter->reads, 1);
+
+        // Another workstation changes a value: the step keeps what it read, work run from a nested
+        // event loop (a timer while a box waits) and the step after Forget read it anew.
+        ts_.exec("update cssz set mc = '新值' where bh = 'QA'");
+        EXPECT_EQ(SystemParameter("QA"), "值");
+        QString inLoop;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            inLoop = SystemParameter("QA");
+            loop.quit();
+        });
+        loop.exec();
+        EXPECT_EQ(inLoop, "新值");
+        EXPECT_EQ(counter->reads, 2);
+        {
+            const SystemParameterSnapshot inner; // nested: the outer one's rows
+            EXPECT_EQ(SystemParameter("QA"), "值");
+        }
+        EXPECT_EQ(SystemParameter("QA"), "值");
+        SystemParameterSnapshot::Forget();
+        EXPECT_EQ(SystemParameter("QA"), "新值");
+        EXPECT_EQ(SystemParameter("QB "), "带空格");
+        EXPECT_EQ(counter->reads, 3);
+    }
+    ts_.exec("update cssz set mc = '又一值' where bh = 'QA'");
+    EXPECT_EQ(SystemParameter("QA"), "又一值");
+    EXPECT_EQ(SystemParameter("QA"), "又一值");
+    EXPECT_EQ(counter->reads, 5);
+
+    // A read that fails inside the step is the caller's error, as outside it, and the next one tries again.
+    {
+        const SystemParameterSnapshot snapshot;
+        counter->failNext = true;
+        EXPECT_THROW(SystemParameter("QA"), ServerError);
+        EXPECT_EQ(SystemParameter("QA"), "又一值");
+    }
 }
 
 TEST_F(SharedRoutinesTest, SortByColumnClicks) {

@@ -167,6 +167,33 @@ TEST_F(UpdateTest, TypeTwoSharedFolderWithThePackageOpensItWithoutDownload) {
     EXPECT_TRUE(QFile::exists(binDir() + "/tarvik.rar"));
 }
 
+// The login reads its parameters in one read; a schema upgrade during it that publishes a newer
+// shared version is seen by the update decision after it.
+TEST_F(UpdateTest, TheUpdateDecisionSeesTheParametersTheSchemaUpgradeChanged) {
+    setParameter("LX", "2");
+    setParameter("03", "1.14.0811.01"); // the program's own version: nothing to fetch before the upgrade
+    setParameter("DB", "1.14.0101.01");  // an older database: the login upgrades it
+    const QString shared = dir_.path() + "/share";
+    QDir().mkpath(shared);
+    QFile pkg(shared + "/tarvik.rar");
+    ASSERT_TRUE(pkg.open(QIODevice::WriteOnly));
+    pkg.write("package");
+    pkg.close();
+    ts_.exec(
+        QString("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'GXSJ', '%1/')").arg(shared));
+    SetSchemaUpgradeRoutine([this] {
+        ++upgrades;
+        ts_.exec("update cssz set mc = '1.14.0902.01' where bh = '03'");
+    });
+    dialogs_.expectInfo("系统已升级到【1.14.0902.01】版本，点【确定】后自动更新系统！");
+    login("D001", "", "管理员", kPassword);
+    TipThread::WaitForAll();
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_FALSE(form_->LoggedIn);
+    EXPECT_EQ(programEnded, 1);
+    EXPECT_EQ(started, QStringList{exePath("bundleopen")});
+}
+
 TEST_F(UpdateTest, TypeTwoWithoutSharedPackageDownloadsInTheBackground) {
     setParameter("LX", "2");
     setParameter("03", "1.14.0902.01");
