@@ -130,33 +130,78 @@ QTreeWidgetItem* AddFunctionNode(QTreeWidget* tree, const QString& caption, QTre
     return node;
 }
 
+namespace {
+
+struct CatalogueEntry {
+    QString code, caption, function;
+};
+
+// The catalogue rows of the operator whose code begins with any of `count` prefixes (:prefix0 ...),
+// in code order, each with a column inN telling whether it begins with prefix N: the server compares
+// as it would for each tree alone.
+QString catalogueSelect(int count, bool administrator) {
+    const QString code = administrator ? QStringLiteral("GNDM") : QStringLiteral("x.GNDM");
+    QStringList flags, matches;
+    for (int i = 0; i < count; ++i) {
+        flags << QStringLiteral("case when %1 like :prefix%2 then 1 else 0 end as in%2").arg(code).arg(i);
+        matches << QStringLiteral("%1 like :prefix%2").arg(code).arg(i);
+    }
+    const QString anyPrefix = QLatin1Char('(') + matches.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    if (administrator)
+        return QStringLiteral("select GNDM, GNMC, Gnpy, ") + flags.join(QStringLiteral(", ")) +
+               QStringLiteral(" from XTGN_JXS where ") + anyPrefix +
+               QStringLiteral(" and SFCD = '1' order by GNDM");
+    // One node per entry even when a right was granted twice.
+    return QStringLiteral("select x.GNDM, x.GNMC, x.Gnpy, ") + flags.join(QStringLiteral(", ")) +
+           QStringLiteral(" from XTGN_JXS x where ") + anyPrefix +
+           QStringLiteral(" and x.SFCD = '1' and exists (select 1 from czygn_jxs g where g.gndm = x.qxdm and "
+                          "g.bmdm = :bmdm and g.czydm = :czydm) order by x.GNDM");
+}
+
+void buildTree(QTreeWidget* tree, QVector<CatalogueEntry> entries, bool expandAll) {
+    // Codes in character order on every database (collations differ on punctuation such as ")").
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.code < b.code; });
+    for (const CatalogueEntry& e : entries)
+        AddFunctionNode(tree, e.caption, lastNode(tree), e.code, e.function);
+    if (expandAll) tree->expandAll();
+    if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+}
+
+} // namespace
+
 bool IniCzyGn(const QString& prefix, QTreeWidget* tree, ClientDataSet* catalogue, bool expandAll) {
-    tree->clear();
-    struct Entry {
-        QString code, caption, function;
-    };
-    QVector<Entry> entries;
+    return IniCzyGnTrees({{prefix, tree}}, catalogue, expandAll);
+}
+
+bool IniCzyGnTrees(const QVector<FunctionTreeOf>& trees, ClientDataSet* catalogue, bool expandAll) {
+    for (const FunctionTreeOf& t : trees)
+        t.tree->clear();
+    QVector<QVector<CatalogueEntry>> entries(trees.size());
     bool ok = true;
     try {
         catalogue->Close();
-        if (IsAdministrator()) {
-            catalogue->SetCommandText(QStringLiteral("select GNDM, GNMC, Gnpy from XTGN_JXS where GNDM like "
-                                                     ":prefix and SFCD = '1' order by GNDM"));
-        } else {
-            // One node per entry even when a right was granted twice.
-            catalogue->SetCommandText(QStringLiteral(
-                "select x.GNDM, x.GNMC, x.Gnpy from XTGN_JXS x where x.GNDM like :prefix and x.SFCD = '1' "
-                "and exists (select 1 from czygn_jxs g where g.gndm = x.qxdm and g.bmdm = :bmdm "
-                "and g.czydm = :czydm) order by x.GNDM"));
+        const bool administrator = IsAdministrator();
+        catalogue->SetCommandText(catalogueSelect(int(trees.size()), administrator));
+        if (!administrator) {
             catalogue->ParamByName(QStringLiteral("bmdm")).value = DealerCode;
             catalogue->ParamByName(QStringLiteral("czydm")).value = OperatorCode;
         }
-        catalogue->ParamByName(QStringLiteral("prefix")).value = prefix + QLatin1Char('%');
+        for (int i = 0; i < trees.size(); ++i)
+            catalogue->ParamByName(QStringLiteral("prefix%1").arg(i)).value = trees[i].prefix + QLatin1Char('%');
         catalogue->Open();
-        for (catalogue->First(); !catalogue->Eof(); catalogue->Next())
-            entries.push_back({catalogue->FieldByName(QStringLiteral("GNDM")).AsString().trimmed(),
-                               catalogue->FieldByName(QStringLiteral("GNMC")).AsString().trimmed(),
-                               catalogue->FieldByName(QStringLiteral("Gnpy")).AsString().trimmed()});
+        Field& code = catalogue->FieldByName(QStringLiteral("GNDM"));
+        Field& caption = catalogue->FieldByName(QStringLiteral("GNMC"));
+        Field& function = catalogue->FieldByName(QStringLiteral("Gnpy"));
+        QVector<Field*> in;
+        for (int i = 0; i < trees.size(); ++i)
+            in << &catalogue->FieldByName(QStringLiteral("in%1").arg(i));
+        for (catalogue->First(); !catalogue->Eof(); catalogue->Next()) {
+            const CatalogueEntry e{code.AsString().trimmed(), caption.AsString().trimmed(),
+                                   function.AsString().trimmed()};
+            for (int i = 0; i < trees.size(); ++i)
+                if (in[i]->AsInteger() == 1) entries[i].push_back(e);
+        }
     } catch (...) {
         ok = false;
     }
@@ -164,13 +209,8 @@ bool IniCzyGn(const QString& prefix, QTreeWidget* tree, ClientDataSet* catalogue
         catalogue->Close();
     } catch (...) {
     }
-    // Codes in character order on every database (collations differ on punctuation such as ")").
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.code < b.code; });
-    for (const Entry& e : entries)
-        AddFunctionNode(tree, e.caption, lastNode(tree), e.code, e.function);
-    if (expandAll) tree->expandAll();
-    if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+    for (int i = 0; i < trees.size(); ++i)
+        buildTree(trees[i].tree, std::move(entries[i]), expandAll);
     return ok;
 }
 

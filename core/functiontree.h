@@ -6,6 +6,7 @@
 // code; an entry whose group the operator does not see stands at the top.
 
 #include <QString>
+#include <QVector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -40,6 +41,13 @@ QTreeWidgetItem* AddFunctionNode(QTreeWidget* tree, const QString& caption, QTre
 // expandAll is set; selects the first node. Answers false when the query failed (the tree then
 // holds what was read before the failure).
 bool IniCzyGn(const QString& prefix, QTreeWidget* tree, ClientDataSet* catalogue, bool expandAll);
+// The same for several trees from one read of the catalogue: each tree holds what IniCzyGn with its
+// prefix would give it. A failed read leaves them all empty.
+struct FunctionTreeOf {
+    QString prefix;
+    QTreeWidget* tree;
+};
+bool IniCzyGnTrees(const QVector<FunctionTreeOf>& trees, ClientDataSet* catalogue, bool expandAll);
 
 // Selects and expands one level every node of the tree whose function code is `functionCode`.
 void LocateNodeIn(QTreeWidget* tree, const QString& functionCode);

@@ -381,9 +381,7 @@ void Tmainf::FormShow() {
     const QString tip = SystemParameter(QStringLiteral("TS"));
     if (!tip.isEmpty()) MessageBox(tip, QStringLiteral("温馨提示"), MsgIcon::Information);
 
-    IniCzyGn(QStringLiteral("B"), yw_tv);
-    IniCzyGn(QStringLiteral("S"), xt_tv);
-    IniCzyGn(QStringLiteral("R"), bb_tv);
+    IniCzyGnTrees();
 
     CloseSplash();
 
@@ -571,26 +569,21 @@ int Tmainf::countNotices() {
 }
 
 void Tmainf::drtj() {
-    auto count = [](const QString& sql, const QString& dateName, const QString& date) {
-        int n = 0;
-        QueryInteger(
-            sql, QStringLiteral("num"), n,
-            {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}, {dateName, date}});
-        return QString::number(n);
-    };
-    // An empty branch counts only the rows of the dealer itself (fgsh = '').
-    const QString today = QStringLiteral("rq");
-    DayProspectsValue->setText(
-        count(QStringLiteral(
-                  "select count(*) as num from jxs_gkjd where jxsh = :jxsh and fgsh = :fgsh and jqrq = :rq"),
-              today, ServerDateCompact));
-    MonthContractsValue->setText(
-        count(QStringLiteral("select count(*) as num from xsht where jxsh = :jxsh and "
-                             "fgsh = :fgsh and zt = '1' and substr(qyrq, 1, 6) = :ny"),
-              QStringLiteral("ny"), ServerDateCompact.left(6)));
-    DayDeliveriesValue->setText(count(
-        QStringLiteral("select count(*) as num from xsht where jxsh = :jxsh and fgsh = :fgsh and jcrq = :rq"),
-        today, ServerDateCompact));
+    // The three counters in one statement. An empty branch counts only the rows of the dealer itself
+    // (fgsh = '').
+    PrivateQuery q;
+    q.open(QStringLiteral(
+               "select (select count(*) from jxs_gkjd where jxsh = :jxsh and fgsh = :fgsh and jqrq = :rq) as visits, "
+               "(select count(*) from xsht where jxsh = :jxsh and fgsh = :fgsh and zt = '1' and "
+               "substr(qyrq, 1, 6) = :ny) as contracts, "
+               "(select count(*) from xsht where jxsh = :jxsh and fgsh = :fgsh and jcrq = :rq) as deliveries"),
+           {{QStringLiteral("jxsh"), DealerCode},
+            {QStringLiteral("fgsh"), BranchCode},
+            {QStringLiteral("rq"), ServerDateCompact},
+            {QStringLiteral("ny"), ServerDateCompact.left(6)}});
+    DayProspectsValue->setText(QString::number(q->FieldByName(QStringLiteral("visits")).AsInteger()));
+    MonthContractsValue->setText(QString::number(q->FieldByName(QStringLiteral("contracts")).AsInteger()));
+    DayDeliveriesValue->setText(QString::number(q->FieldByName(QStringLiteral("deliveries")).AsInteger()));
 }
 
 void Tmainf::remindOldPassword() {
@@ -627,6 +620,13 @@ void Tmainf::IniCzyGn(const QString& prefix, QTreeWidget* tree) {
     const bool expand =
         configureIni().ReadString(QStringLiteral("login"), QStringLiteral("cdzk")) == QLatin1String("1");
     tarvik::IniCzyGn(prefix, tree, CzyGn_cds, expand);
+}
+
+void Tmainf::IniCzyGnTrees() {
+    const bool expand =
+        configureIni().ReadString(QStringLiteral("login"), QStringLiteral("cdzk")) == QLatin1String("1");
+    tarvik::IniCzyGnTrees({{QStringLiteral("B"), yw_tv}, {QStringLiteral("S"), xt_tv}, {QStringLiteral("R"), bb_tv}},
+                          CzyGn_cds, expand);
 }
 
 void Tmainf::LocateNode(const QString& functionCode) {

@@ -107,6 +107,8 @@ class Tmainf : public MainWindowBase {
 
     // --- trees and dispatch
     void IniCzyGn(const QString& prefix, QTreeWidget* tree);
+    // The business, system and report trees from one read of the catalogue.
+    void IniCzyGnTrees();
     void LocateNode(const QString& functionCode) override;
     void OpenChild(const QString& functionCode) override;
     void TreeClick(QTreeWidget* tree); // yw_tvClick, bb_tvClick, xt_tvClick

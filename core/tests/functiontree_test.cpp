@@ -4,6 +4,8 @@
 #include "loginfixture.h"
 
 #include <QTreeWidget>
+#include <memory>
+#include <vector>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -167,6 +169,44 @@ TEST_F(FunctionTrees, OtherOperatorsSeeTheirGrantedEntries) {
     EXPECT_EQ(shape(*w.bb_tv), "R0105,R0107");
     EXPECT_EQ(NodeData(w.bb_tv->topLevelItem(1)).FunctionCode, "JXSZBFX");
     EXPECT_EQ(w.xt_tv->topLevelItemCount(), 0);
+}
+
+// Several trees read in one go hold what each would hold read alone, for the administrator and for an
+// operator with granted entries, also where prefixes overlap and where a code differs in case only.
+TEST_F(FunctionTrees, TreesReadTogetherHoldWhatEachReadAloneHolds) {
+    ts_.exec("insert into xtgn_jxs (gndm, gnmc, gnpy, qxdm, sfcd) values ('b99', '小写分组', '', 'b99', '1'), "
+             "('b9901', '小写功能', 'XXGN', 'b9901', '1')");
+    ts_.exec("insert into czygn_jxs (bmdm, czydm, gndm) values ('D001', '0101', 'B01'), ('D001', '0101', "
+             "'B0102'), ('D001', '0101', 'R0105'), ('D001', '0101', 'b9901'), ('D001', '0101', 'S01')");
+    const QStringList prefixes{"B", "S", "R", "B01", "b"};
+    for (const char* op : {"管理员", "李四"}) {
+        SCOPED_TRACE(op);
+        delete form_;
+        form_ = nullptr;
+        login("D001", QString::fromUtf8(op) == "李四" ? "一号店" : "", op, kPassword);
+        ASSERT_TRUE(form_->LoggedIn);
+        ClientDataSet catalogue("catalogue");
+        catalogue.SetRemoteServer(dm->SocketConnection1);
+        catalogue.SetProviderName("dsp_pub");
+        std::vector<std::unique_ptr<QTreeWidget>> alone, together;
+        QVector<FunctionTreeOf> trees;
+        for (const QString& prefix : prefixes) {
+            alone.push_back(std::make_unique<QTreeWidget>());
+            together.push_back(std::make_unique<QTreeWidget>());
+            ASSERT_TRUE(IniCzyGn(prefix, alone.back().get(), &catalogue, false));
+            trees.push_back({prefix, together.back().get()});
+        }
+        ASSERT_TRUE(IniCzyGnTrees(trees, &catalogue, true));
+        EXPECT_FALSE(catalogue.Active());
+        for (size_t i = 0; i < alone.size(); ++i) {
+            SCOPED_TRACE(prefixes[int(i)].toStdString());
+            EXPECT_EQ(shape(*together[i], true), shape(*alone[i], true));
+            EXPECT_EQ(captions(*together[i]), captions(*alone[i]));
+            if (together[i]->topLevelItemCount() > 0)
+                EXPECT_EQ(together[i]->currentItem(), together[i]->topLevelItem(0));
+        }
+        EXPECT_FALSE(shape(*together[3]).isEmpty()); // "B01" overlaps "B": its rows are in both
+    }
 }
 
 TEST_F(FunctionTrees, ExpansionSwitchOpensEveryTree) {
