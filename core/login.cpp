@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,10 +29,12 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSysInfo>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <utility>
 
 namespace tarvik {
 
@@ -59,6 +62,15 @@ QString field(const char* name) {
 QString deployKindOf(const QString& lx) {
     if (lx == QLatin1String("1") || lx == QLatin1String("3")) return lx;
     return QStringLiteral("2");
+}
+
+// The image readers of the platform (their plugins found and read) are set up on a worker thread
+// while the login talks to the server: the main window's menu bar and work area read the style's
+// pictures as they are built, and would otherwise wait for it on the user-interface thread.
+void prepareImageReadersMeanwhile() {
+    static bool started = false;
+    if (std::exchange(started, true)) return;
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
 }
 
 } // namespace
@@ -497,6 +509,7 @@ void Tloginf::Image2Click() {
 bool Tloginf::login() {
     // The login asks for several system parameters: one read of the table answers them.
     const SystemParameterSnapshot parameters;
+    prepareImageReadersMeanwhile();
     ForgetSessionLogin();
     QString typedBranch, typedOperator;
     if (!readTypedValues(&typedBranch, &typedOperator)) return false;
