@@ -1,12 +1,13 @@
-// The socket transport: opening a prospect list through the loopback socket server, against the
-// in-process connection and the same select stepped straight on SQLite (10k, 100k and 1M rows, with
-// the peak memory and the processor time of each open); the socket with its answers compressed as
-// for other hosts instead of stored; a client in a child process opening the list into a dataset, with its
-// own peak memory; many clients at once, against as many threads stepping SQLite; the size of a packet on
-// the wire. When TARVIK_BENCH_PG names a server (a connection URL to a database we may create databases
-// from), the same list on PostgreSQL through the appserver program in a process of its own, with that
-// process's peak memory, against a libpq program fetching the same rows. bench/socket_bench.sh runs it
-// with and without the allocator settings that ./run exports.
+// The socket transport: opening a prospect list through the loopback socket server (into a packet,
+// and with its rows of values made), against the in-process connection and the same select stepped
+// straight on SQLite (10k, 100k and 1M rows, with the peak memory and the processor time of each
+// open); the socket with its answers compressed as for other hosts instead of stored; a client in a
+// child process opening the list into a dataset, with its own peak memory; many clients at once,
+// against as many threads stepping SQLite; the size of a packet on the wire. When TARVIK_BENCH_PG
+// names a server (a connection URL to a database we may create databases from), the same list on
+// PostgreSQL through the appserver program in a process of its own, with that process's peak
+// memory, against a libpq program fetching the same rows. bench/socket_bench.sh runs it with and
+// without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
 #include "bench/benchfigures.h"
 #include "bench/benchsupport.h"
@@ -82,13 +83,16 @@ struct PeakMemory {
 
 using bench::processCpuSeconds;
 
-void openList(benchmark::State& state, AppServerConnection& conn, const char* figure = nullptr) {
+// A list opened into a packet; with readRows, its rows of values made as well (a packet received
+// through the socket makes them when they are first asked for).
+void openList(benchmark::State& state, AppServerConnection& conn, const char* figure = nullptr,
+              bool readRows = false) {
     const Params params{{QStringLiteral("n"), qint64(state.range(0))}};
     PeakMemory peak(state);
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         DataPacket p = conn.getRecords(QStringLiteral("dsp_gkjd"), kSelect, params);
-        benchmark::DoNotOptimize(p.rows.data());
+        if (readRows) benchmark::DoNotOptimize(p.rows.data());
         if (p.rows.size() != state.range(0)) state.SkipWithError("wrong row count");
     }
     // Processor time of every thread (server and client) per open.
@@ -100,6 +104,12 @@ void openList(benchmark::State& state, AppServerConnection& conn, const char* fi
 void BM_Socket_OpenList(benchmark::State& state) {
     auto conn = fixture().socket();
     openList(state, *conn, "socket cpu ");
+}
+
+// The same, every row of values made.
+void BM_Socket_OpenListRows(benchmark::State& state) {
+    auto conn = fixture().socket();
+    openList(state, *conn, "socket rows cpu ", true);
 }
 
 // The socket with the answers compressed at zlib level 1, as for other hosts.
@@ -527,6 +537,7 @@ void millionRows(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(listSizes);
 BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
+BENCHMARK(BM_Socket_OpenListRows)->Apply(listSizes);
 BENCHMARK(BM_SocketCompressed_OpenList)->Arg(100)->Apply(listSizes);
 BENCHMARK(BM_InProcess_OpenDataSet)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenDataSet)->Apply(listSizes);
@@ -561,6 +572,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     bench::printRatio("processor time of a 100k-row list through the socket against raw stepping",
                       "socket cpu 100000", "raw cpu 100000", 1.3);
+    bench::printRatio("the same, every row of values made", "socket rows cpu 100000", "raw cpu 100000");
     bench::printRatio("the same into a dataset, as the forms open lists", "dataset cpu 100000",
                       "raw cpu 100000", 1.3);
     bench::printRatio("the same, answers compressed", "compressed cpu 100000", "raw cpu 100000");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/datapacketrows.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QMetaType>
@@ -50,13 +52,12 @@ struct FieldDef {
     bool operator==(const FieldDef& o) const;
 };
 
-using Row = QVector<QVariant>;
-
 // Field definitions and rows, as the server sends them. A null value is a null QVariant
-// (QVariant()). A nested DataSet value is a QVariant holding a DataPacket.
+// (QVariant()). A nested DataSet value is a QVariant holding a DataPacket. A list received in parts
+// keeps its rows as read until they are asked for (see datapacketrows.h).
 struct DataPacket {
     QVector<FieldDef> fields;
-    QVector<Row> rows;
+    PacketRows rows;
     // Name of the table the rows come from when the server knows it (single-table selects);
     // the dataset sends it back with its delta.
     QString tableName;

@@ -186,6 +186,20 @@ class RowCells {
         set(RowRef{s.bits.get() + at, s.kinds.get() + at}, col, v);
     }
 
+    // A stored row's cells, to read a whole row at once: a cell's kind, and its number, text
+    // (textAt, utf8Bytes) or value (otherAt) by that kind.
+    struct ConstRowRef {
+        const quint64* bits;
+        const quint8* kinds;
+    };
+    ConstRowRef storedRow(quint32 row) const {
+        const size_t at = size_t(row & mask()) * size_t(width_);
+        const Slab& s = slabs_[row >> shift_];
+        return {s.bits.get() + at, s.kinds.get() + at};
+    }
+    const QString& textAt(quint64 bits) const { return texts_[qsizetype(bits)]; }
+    const QVariant& otherAt(quint64 bits) const { return others_[qsizetype(bits)]; }
+
     // The row as values.
     QVector<QVariant> row(quint32 row) const {
         QVector<QVariant> out(width_);

@@ -1,6 +1,7 @@
 #include "platform/data/rowstream.h"
 
 #include "platform/data/errors.h"
+#include "platform/data/rowcells.h"
 #include "platform/data/untypedcolumn.h"
 
 namespace tarvik {
@@ -15,6 +16,35 @@ void PacketSink::settle(int column, const FieldDef& def) {
     packet_.fields[column] = def;
     for (Row& r : packet_.rows)
         r[column] = UntypedColumn::convert(r[column], def.type);
+}
+
+CellPacketSink::CellPacketSink() = default;
+CellPacketSink::~CellPacketSink() = default;
+
+void CellPacketSink::begin(const QVector<FieldDef>& fields, const QString& tableName) {
+    packet_ = DataPacket();
+    packet_.fields = fields;
+    packet_.tableName = tableName;
+    cells_ = std::make_unique<RowCells>(int(fields.size()));
+}
+
+void CellPacketSink::settle(int column, const FieldDef& def) {
+    packet_.fields[column] = def;
+    for (Row& r : packet_.rows)
+        r[column] = UntypedColumn::convert(r[column], def.type);
+    if (!cells_) return;
+    for (quint32 i = 0; i < cells_->size(); ++i) {
+        const QVariant v = cells_->value(i, column);
+        const QVariant c = UntypedColumn::convert(v, def.type);
+        if (c.typeId() != v.typeId()) cells_->replace(i, column, c);
+    }
+}
+
+DataPacket CellPacketSink::take() {
+    // Rows arrive either as cells (a list in parts) or one by one (a whole answer).
+    if (cells_ && cells_->size() > 0) packet_.rows = PacketRows::fromCells(std::move(cells_));
+    cells_.reset();
+    return std::move(packet_);
 }
 
 void feedPacket(DataPacket packet, RowSink& sink) {

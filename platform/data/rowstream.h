@@ -40,6 +40,24 @@ class PacketSink : public RowSink {
     DataPacket packet_;
 };
 
+// Collects a list into a data packet that keeps its rows as they were read, as cells, until they
+// are asked for (see PacketRows): a list received as parts is decoded straight into the cells.
+class CellPacketSink : public RowSink {
+  public:
+    CellPacketSink();
+    ~CellPacketSink() override;
+    void begin(const QVector<FieldDef>& fields, const QString& tableName) override;
+    void append(Row&& row) override { packet_.rows.push_back(std::move(row)); }
+    void settle(int column, const FieldDef& def) override;
+    void end() override {}
+    RowCells* cells() override { return cells_.get(); }
+    DataPacket take();
+
+  private:
+    DataPacket packet_;
+    std::unique_ptr<RowCells> cells_;
+};
+
 // Hands a whole packet to a sink.
 void feedPacket(DataPacket packet, RowSink& sink);
 

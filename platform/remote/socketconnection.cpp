@@ -236,7 +236,7 @@ template <class Decode> auto SocketConnection::send(Request& request, Decode dec
 
 DataPacket SocketConnection::getRecords(const QString& provider, const QString& commandText,
                                         const Params& params) {
-    PacketSink sink;
+    CellPacketSink sink;
     getRecordsInto(provider, commandText, params, sink);
     return sink.take();
 }

@@ -1,5 +1,6 @@
 // Rows kept as cells: every value comes back exactly as stored, a row chunk decodes into cells as
-// it decodes into rows, and a dataset filled with cells behaves as one filled with rows.
+// it decodes into rows, a packet that keeps a list as cells reads as one filled with rows, and a
+// dataset filled with cells behaves as one filled with rows.
 #include "platform/data/errors.h"
 #include "platform/data/rowcells.h"
 #include "platform/data/rowstream.h"
@@ -7,6 +8,8 @@
 #include "testutil.h"
 
 #include <QDateTime>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -394,4 +397,172 @@ TEST(RowCells, ADataSetSettlesUntypedColumnsInItsCells) {
         EXPECT_EQ(got.typeId(), want[row].typeId()) << row;
         EXPECT_EQ(got, want[row]) << row;
     }
+}
+
+namespace {
+
+// A list received in parts of rowsPerPart rows by a sink.
+template <class Sink> DataPacket receive(const QList<RecordPart>& parts) {
+    Sink sink;
+    RecordPartReader reader(sink);
+    for (const RecordPart& p : parts)
+        reader.take(p);
+    EXPECT_TRUE(reader.done());
+    if (reader.sinkFailure()) std::rethrow_exception(reader.sinkFailure());
+    return sink.take();
+}
+
+QList<RecordPart> partsOf(const DataPacket& p, qsizetype rowsPerPart) {
+    struct Parts : RecordStream {
+        QList<RecordPart> parts;
+        void part(RecordPart&& p) override { parts.push_back(std::move(p)); }
+    } out;
+    streamPacket(p, out, rowsPerPart);
+    return out.parts;
+}
+
+// An untyped column of integers, doubles, texts, bytes and nulls in three parts, settled as text;
+// another of integers and a double, settled as floating point.
+QList<RecordPart> untypedParts() {
+    auto head = std::make_shared<DataPacket>();
+    head->fields = {test::fd("id", FieldType::Integer), test::fd("u", FieldType::String),
+                    test::fd("n", FieldType::String)};
+    const auto written = [&](FieldType u, FieldType n) {
+        return QVector<FieldDef>{head->fields[0], test::fd("u", u), test::fd("n", n)};
+    };
+    QList<RecordPart> parts(3);
+    parts[0].head = head;
+    parts[0].untyped = {1, 2};
+    parts[0].rows =
+        encodeRowChunk({Row{qint64(1), qint64(7), qint64(2)}, Row{qint64(2), QVariant(), QVariant()}}, 0, 2,
+                       written(FieldType::Integer, FieldType::Integer));
+    parts[0].count = 2;
+    parts[1].rows =
+        encodeRowChunk({Row{qint64(3), 2.5, qint64(-4)}}, 0, 1,
+                       written(FieldType::Float, FieldType::Integer)) +
+        encodeRowChunk({Row{qint64(4), S("文本"), 0.5}}, 0, 1, written(FieldType::String, FieldType::Float));
+    parts[1].count = 2;
+    parts[2].rows = encodeRowChunk({Row{qint64(5), QByteArray("\x01\xff", 2), qint64(3)}}, 0, 1,
+                                   written(FieldType::Blob, FieldType::Integer));
+    parts[2].count = 1;
+    parts[2].last = true;
+    parts[2].settled = {head->fields[0], test::fd("u", FieldType::String, 10),
+                        test::fd("n", FieldType::Float)};
+    return parts;
+}
+
+// The same values, kinds and nulls in the same order, texts null where the other's are null.
+void expectSameValues(const DataPacket& got, const DataPacket& want) {
+    EXPECT_EQ(got.fields, want.fields);
+    EXPECT_EQ(got.tableName, want.tableName);
+    ASSERT_EQ(got.rows.size(), want.rows.size());
+    for (qsizetype i = 0; i < want.rows.size(); ++i) {
+        ASSERT_EQ(got.rows[i].size(), want.rows[i].size()) << "row " << i;
+        for (qsizetype c = 0; c < want.rows[i].size(); ++c) {
+            const QVariant &g = got.rows[i][c], &w = want.rows[i][c];
+            EXPECT_EQ(g.typeId(), w.typeId()) << "row " << i << " column " << c;
+            EXPECT_EQ(g, w) << "row " << i << " column " << c;
+            EXPECT_EQ(g.isNull(), w.isNull()) << "row " << i << " column " << c;
+            if (w.typeId() == QMetaType::QString)
+                EXPECT_EQ(g.toString().isNull(), w.toString().isNull()) << "row " << i << " column " << c;
+        }
+    }
+    EXPECT_TRUE(got == want);
+    EXPECT_EQ(got.toCbor(), want.toCbor());
+}
+
+} // namespace
+
+// A list received into a packet keeps its rows as cells until they are read: what it reads then is
+// what the same list received row by row holds.
+TEST(RowCells, AListKeptAsCellsInAPacketReadsAsOneReceivedRowByRow) {
+    // Texts that repeat from far back and next to each other, in many parts.
+    DataPacket repeats;
+    repeats.fields = {test::fd("s", FieldType::String, 20), test::fd("c", FieldType::FixedChar, 4),
+                      test::fd("i", FieldType::Integer)};
+    for (int k = 0; k < 5000; ++k)
+        repeats.rows.append(Row{k % 5 == 4 ? QVariant() : QVariant(S("客户%1").arg((k * 7919) % 700)),
+                                QVariant(k % 3 ? S("甲") : QString("")), qint64(k / 3)});
+    // Memos of a few hundred kilobytes beside short ones, and bytes.
+    DataPacket memos;
+    memos.fields = {test::fd("m", FieldType::Memo), test::fd("x", FieldType::Blob)};
+    for (int k = 0; k < 12; ++k)
+        memos.rows.append(Row{QString(k % 2 ? 3 : k * 40000, QChar(0x4e00 + k)),
+                              k % 3 ? QVariant(QByteArray(k * 5000, char(k))) : QVariant()});
+    DataPacket none = everyTypePacket(0);
+    const struct {
+        const char* what;
+        QList<RecordPart> parts;
+    } cases[] = {
+        {"every type, nulls and empty texts", partsOf(everyTypePacket(300), 64)},
+        {"repeated texts in many parts", partsOf(repeats, 97)},
+        {"long texts and bytes", partsOf(memos, 5)},
+        {"no rows", partsOf(none, 64)},
+        {"untyped columns of mixed kinds", untypedParts()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataPacket rows = receive<PacketSink>(c.parts);
+        DataPacket kept = receive<CellPacketSink>(c.parts);
+        // Counted without being made.
+        EXPECT_EQ(kept.rows.size(), rows.rows.size());
+        EXPECT_EQ(kept.rows.isEmpty(), rows.rows.isEmpty());
+        expectSameValues(std::as_const(kept), rows);
+        expectSameValues(receive<CellPacketSink>(c.parts), rows);
+    }
+    // The mixed column settled to text converts every value; the other to floating point.
+    const DataPacket untyped = receive<CellPacketSink>(untypedParts());
+    const QVariant wantU[] = {S("7"), QVariant(), S("2.5"), S("文本"), S("\x01\xff")};
+    const QVariant wantN[] = {2.0, QVariant(), -4.0, 0.5, 3.0};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(untyped.rows[r][1].typeId(), wantU[r].typeId()) << r;
+        EXPECT_EQ(untyped.rows[r][2].typeId(), wantN[r].typeId()) << r;
+        EXPECT_EQ(untyped.rows[r][2], wantN[r]) << r;
+    }
+    EXPECT_EQ(untyped.rows[3][1], wantU[3]);
+}
+
+// Kept rows are made once, whoever reads them first; a copy of the packet changed on its own leaves
+// the other as it was, and rows taken before stay good.
+TEST(RowCells, KeptRowsAreMadeOnceAndCopiesChangeApart) {
+    const DataPacket sent = everyTypePacket(900);
+    const QList<RecordPart> parts = partsOf(sent, 128);
+    const DataPacket want = receive<PacketSink>(parts);
+
+    {
+        const DataPacket kept = receive<CellPacketSink>(parts);
+        std::vector<std::unique_ptr<QThread>> readers;
+        std::atomic<int> wrong{0};
+        for (int t = 0; t < 8; ++t) {
+            readers.emplace_back(QThread::create([&, t] {
+                for (qsizetype i = t; i < kept.rows.size(); i += 8)
+                    if (kept.rows[i] != want.rows[i]) ++wrong;
+            }));
+            readers.back()->start();
+        }
+        for (auto& r : readers)
+            r->wait();
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_EQ(kept.rows.constData(), std::as_const(kept).rows.data());
+    }
+
+    DataPacket a = receive<CellPacketSink>(parts);
+    DataPacket b = a;
+    const Row& first = std::as_const(a).rows[0];
+    b.rows[0][0] = S("改");
+    b.rows.append(Row(11));
+    EXPECT_EQ(a.rows.size(), want.rows.size());
+    EXPECT_EQ(b.rows.size(), want.rows.size() + 1);
+    EXPECT_EQ(a.rows[0][0], want.rows[0][0]);
+    EXPECT_EQ(b.rows[0][0], QVariant(S("改")));
+    // Alone with its rows now, a changes them where they are.
+    a.rows[1][0] = S("也改");
+    EXPECT_EQ(first, want.rows[0]);
+    EXPECT_EQ(&first, &a.rows[0]);
+    EXPECT_EQ(a.rows[1][0], QVariant(S("也改")));
+    a.rows.append(Row(11));
+    EXPECT_EQ(a.rows.size(), want.rows.size() + 1);
+    a.rows.clear();
+    EXPECT_TRUE(a.rows.isEmpty());
+    EXPECT_EQ(b.rows[1], want.rows[1]);
 }

@@ -1,0 +1,133 @@
+#include "platform/data/datapacketrows.h"
+
+#include "platform/data/repeatedvalues.h"
+#include "platform/data/rowcells.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace tarvik {
+
+struct PacketRows::Kept {
+    std::unique_ptr<RowCells> cells; // dropped once the rows are made
+    qsizetype count = 0;
+    std::once_flag once;
+    std::atomic<bool> made{false};
+    Vector rows;
+};
+
+namespace {
+
+// Equal texts down a column of cells share one kept copy of their bytes (RepeatedTexts): the rows
+// made from them share one string per copy, found by where the copy is kept. The previous row's text
+// is checked first, then the table of the texts seen.
+class ColumnTexts {
+  public:
+    const QString& text(quint64 kept) {
+        if (kept == last_) return lastText_;
+        if (const QString* seen = seen_.find(kept)) {
+            lastText_ = *seen;
+        } else {
+            lastText_ = QString::fromUtf8(RowCells::utf8Bytes(kept));
+            seen_.remember(kept, lastText_);
+        }
+        last_ = kept;
+        return lastText_;
+    }
+
+  private:
+    quint64 last_ = 0; // no kept text is at address 0
+    QString lastText_;
+    SeenTable<quint64, QString> seen_;
+};
+
+// The rows of cells as values: each value as RowCells::value reads it.
+PacketRows::Vector rowsOf(const RowCells& cells) {
+    const int width = cells.width();
+    const quint32 n = cells.size();
+    std::vector<ColumnTexts> texts(size_t(width > 0 ? width : 0));
+    PacketRows::Vector out;
+    out.resize(qsizetype(n));
+    Row* rows = out.data();
+    for (quint32 r = 0; r < n; ++r) {
+        const RowCells::ConstRowRef cell = cells.storedRow(r);
+        Row& row = rows[r];
+        row.reserve(width);
+        for (int c = 0; c < width; ++c) {
+            const quint64 bits = cell.bits[c];
+            switch (cell.kinds[c]) {
+            case RowCells::Int: {
+                qint64 v;
+                std::memcpy(&v, &bits, sizeof v);
+                row.emplace_back(v);
+                break;
+            }
+            case RowCells::Double: {
+                double v;
+                std::memcpy(&v, &bits, sizeof v);
+                row.emplace_back(v);
+                break;
+            }
+            case RowCells::Bool:
+                row.emplace_back(bits != 0);
+                break;
+            case RowCells::Text:
+                row.emplace_back(cells.textAt(bits));
+                break;
+            case RowCells::Other:
+                row.push_back(cells.otherAt(bits));
+                break;
+            case RowCells::Utf8:
+                row.emplace_back(texts[size_t(c)].text(bits));
+                break;
+            default:
+                row.emplace_back();
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+PacketRows PacketRows::fromCells(std::unique_ptr<RowCells> cells) {
+    PacketRows rows;
+    if (!cells || cells->size() == 0) return rows;
+    rows.kept_ = std::make_shared<Kept>();
+    rows.kept_->count = qsizetype(cells->size());
+    rows.kept_->cells = std::move(cells);
+    return rows;
+}
+
+qsizetype PacketRows::size() const {
+    if (!kept_) return rows_.size();
+    if (kept_->made.load(std::memory_order_acquire)) return kept_->rows.size();
+    return kept_->count;
+}
+
+const PacketRows::Vector& PacketRows::made() const {
+    if (!kept_) return rows_;
+    Kept& k = *kept_;
+    std::call_once(k.once, [&k] {
+        k.rows = rowsOf(*k.cells);
+        k.cells.reset();
+        k.made.store(true, std::memory_order_release);
+    });
+    return k.rows;
+}
+
+PacketRows::Vector& PacketRows::made() {
+    if (!kept_) return rows_;
+    const Vector& rows = std::as_const(*this).made();
+    // Kept by this packet alone: its rows are this packet's to change where they are, and a
+    // reference taken before stays good.
+    if (kept_.use_count() == 1) return const_cast<Vector&>(rows);
+    rows_ = rows;
+    kept_.reset();
+    return rows_;
+}
+
+} // namespace tarvik
