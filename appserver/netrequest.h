@@ -39,10 +39,16 @@ struct Backlog {
     std::mutex mutex;
     std::condition_variable changed;
     qint64 bytes = 0;
+    quint64 frames = 0; // frames handed over so far
 
     void add(qint64 n) {
         std::lock_guard lock(mutex);
         bytes += n;
+        ++frames;
+    }
+    quint64 handed() {
+        std::lock_guard lock(mutex);
+        return frames;
     }
     void written(qint64 n) {
         {

@@ -16,8 +16,10 @@
 #include <QTimer>
 #include <QtEndian>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -138,11 +140,12 @@ class NetServer::Hub : public QObject, private RequestHost {
     QString listen() {
         raiseFileLimit();
         // Room besides the connections: the log, the refusals, every thread that runs requests (its
-        // event pipes; a list that waits for its reader lets another thread take its place) and every
-        // database connection (SQLite's hold up to six files: the database and the after-sales
-        // store, each with its journal and shared memory).
+        // event pipes and the descriptor its answer may go out through; a list that waits for its
+        // reader lets another thread take its place) and every database connection (SQLite's hold up
+        // to six files: the database and the after-sales store, each with its journal and shared
+        // memory).
         const qint64 threads = 2 * qint64(std::max(1, options_.workers)) + 2;
-        const qint64 reserve = 64 + kMaxRefusing + 2 * threads + 8 * qint64(server_.maxDatabaseConnections());
+        const qint64 reserve = 64 + kMaxRefusing + 3 * threads + 8 * qint64(server_.maxDatabaseConnections());
         maxConnections_ =
             int(std::max<qint64>(1, std::min<qint64>(options_.maxConnections, fileLimit() - reserve)));
         listener_ = std::make_unique<Listener>([this](qintptr fd) { incoming(fd); });
@@ -435,15 +438,24 @@ class NetServer::Hub : public QObject, private RequestHost {
         const qint64 charged = std::exchange(c->charged, 0);
         auto job = [this, id = c->id, slot = c->slot, body = std::move(c->body), greeted = c->greeted,
                     version = c->version, level = c->level, backlog = c->backlog, address = c->address,
-                    peer = c->peer, charged, large = c->large]() mutable {
+                    peer = c->peer, charged, large = c->large,
+                    direct = std::make_shared<DirectAnswer>(*c)]() mutable {
             --queued_;
             const RequestCaller caller{id, version, level, slot, backlog};
+            const quint64 handedBefore = *direct ? backlog->handed() : 0;
             setCurrentWorkerLender(&lender_);
             RequestOutcome out = runner_.handle(caller, std::move(body), greeted, address, peer);
             setCurrentWorkerLender(nullptr);
+            --running_; // before its answer can reach the client
             {
                 std::lock_guard lock(slot->mutex);
                 out.loggedIn = slot->session && slot->session->loggedIn();
+                // An answer alone (no parts of a list handed over before it) that leaves the session's
+                // login as it was goes out from here; what the network does not take now is sent after
+                // it by the receiving thread.
+                if (*direct && !slot->closed && !out.close && out.loggedIn == direct->loggedIn &&
+                    backlog->handed() == handedBefore)
+                    direct->send(out.frame);
             }
             QMetaObject::invokeMethod(
                 this,
@@ -458,7 +470,6 @@ class NetServer::Hub : public QObject, private RequestHost {
 
     void finished(quint64 id, qint64 charged, bool large, RequestOutcome out) {
         received_ -= charged;
-        --running_;
         if (large) {
             --largeRunning_;
             while (largeRunning_ < maxLarge_ && !largeWaiting_.empty()) {
@@ -491,6 +502,49 @@ class NetServer::Hub : public QObject, private RequestHost {
         if (out.close) return closeAfterWrite(c);
         pump(c);
     }
+
+    // A request's own way to its connection on this host: the worker that ran it writes its answer
+    // to the network itself, instead of handing it to this thread to be copied into the socket's buffer
+    // and written on its next turn. Only while the socket holds nothing unsent, so that the answer
+    // follows what went before it; through a descriptor of its own, which stays the connection's
+    // even once the socket has closed its one. Encrypted connections write through their socket.
+    class DirectAnswer {
+      public:
+        explicit DirectAnswer(const Conn& c) {
+            if (!c.local || !c.greeted || c.closing || c.socket->bytesToWrite() > 0) return;
+            const qintptr fd = c.socket->socketDescriptor();
+            if (fd >= 0) fd_ = ::fcntl(int(fd), F_DUPFD_CLOEXEC, 0);
+            loggedIn = c.counted == Conn::LoggedIn;
+        }
+        DirectAnswer(const DirectAnswer&) = delete;
+        DirectAnswer& operator=(const DirectAnswer&) = delete;
+        ~DirectAnswer() {
+            if (fd_ >= 0) ::close(fd_);
+        }
+        explicit operator bool() const { return fd_ >= 0; }
+        // Writes what the network takes of frame now without waiting, and leaves the rest in frame.
+        void send(QByteArray& frame) {
+            qsizetype sent = 0;
+            while (sent < frame.size()) {
+                const ssize_t n = ::send(fd_, frame.constData() + sent, size_t(frame.size() - sent),
+                                         MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (n > 0) {
+                    sent += n;
+                    continue;
+                }
+                if (n < 0 && errno == EINTR) continue;
+                break; // full, or broken: the socket finds out when it sends the rest
+            }
+            if (sent == frame.size())
+                frame = QByteArray();
+            else if (sent > 0)
+                frame.remove(0, sent);
+        }
+        bool loggedIn = false; // the session's login when the request came
+
+      private:
+        int fd_ = -1;
+    };
 
     // Hands a frame to a connection's socket and writes what the network takes now, instead of on
     // the event loop's next turn. False when writing ended the connection (c is gone then).

@@ -72,7 +72,8 @@ struct NetServerOptions {
 
 // Serves an application server over TCP. One thread receives and sends for every connection;
 // requests run on a bounded pool of worker threads, each on a database connection borrowed from
-// the server's pool. A connection must begin with the handshake naming its server object (and the
+// the server's pool (on a connection from this host, a worker writes an answer of one frame to the
+// network itself). A connection must begin with the handshake naming its server object (and the
 // access key when the server has one); until it is accepted only a small handshake message is read.
 // A message that breaks the protocol gets an error answer and ends that connection only. A client
 // that goes away stops the request it was waiting for.

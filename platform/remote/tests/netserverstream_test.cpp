@@ -1,6 +1,7 @@
 // The socket server's list answers: stored on loopback (for peers that read stored frames) and
 // compressed otherwise, alike once read;
-// many clients at once each get their own lists whole and in order; stamps stored as text arrive
+// many clients at once each get their own lists whole and in order; answers larger than the network
+// takes at once arrive whole and in their order; stamps stored as text arrive
 // as in process, on ordinary days and on the days the clocks change.
 #include "platform/data/rowstream.h"
 #include "platform/remote/socketconnection.h"
@@ -162,6 +163,71 @@ TEST_F(NetServerStream, ManyClientsAtOnceEachGetTheirOwnListsWholeAndInOrder) {
         t->wait();
     EXPECT_EQ(failed.load(), 0);
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// A list answer larger than the network takes at once, read only after a while, then the answer of
+// the request sent after it: each whole, in its order (in parts, and whole for a peer of version 1).
+TEST_F(NetServerStream, AnswersLargerThanTheNetworkTakesAtOnceArriveWholeAndInTheirOrder) {
+    // Text that compresses to no less than half of it: a list of one part (0.9 MB), or a whole list for
+    // the older peer (29 MB, more than a socket takes unread).
+    NetServerOptions o;
+    o.port = 0;
+    NetServer net(ts.server(), o);
+    net.start();
+    for (const int version : {wire::kProtocolVersion, 1}) {
+        SCOPED_TRACE(testing::Message() << "peer version " << version);
+        const int rows = version == 1 ? kRows : 360;
+        RawClient raw(net.port());
+        wire::Request h = wire::decodeRequest(hello());
+        h.version = version;
+        raw.sendMessage(wire::encodeRequest(h));
+        ASSERT_EQ(raw.answer().error, wire::ErrorKind::None);
+        wire::Request r;
+        r.op = wire::Op::GetRecords;
+        r.provider = S("dsp_klb");
+        r.id = 2;
+        r.commandText =
+            S("select zyh, hex(randomblob(1200)) as pad from klb where sl <= %1 order by sl").arg(rows);
+        raw.sendMessage(wire::encodeRequest(r));
+        r.id = 3;
+        r.commandText = S("select 7 as seven");
+        raw.sendMessage(wire::encodeRequest(r));
+        QThread::msleep(300);
+
+        wire::FrameReader frames(1 << 26);
+        const auto readAnswer = [&](qint64 id) {
+            PacketSink sink;
+            RecordPartReader reader(sink);
+            while (!reader.done()) {
+                QByteArray body;
+                if (!frames.next(&body)) {
+                    if (raw.socket.state() != QAbstractSocket::ConnectedState ||
+                        !raw.socket.waitForReadyRead(10000)) {
+                        ADD_FAILURE() << "the answer ended early";
+                        break;
+                    }
+                    const QByteArray bytes = raw.socket.readAll();
+                    frames.feed(bytes.constData(), bytes.size());
+                    continue;
+                }
+                const wire::Response a = wire::decodeResponse(wire::decodeFrameBody(body, 1 << 26));
+                EXPECT_EQ(a.id, id);
+                EXPECT_EQ(a.error, wire::ErrorKind::None) << a.message.toStdString();
+                if (!a.isPart) return wire::packetOf(a);
+                reader.take(a.part);
+            }
+            return sink.take();
+        };
+        const DataPacket list = readAnswer(2);
+        ASSERT_EQ(list.rows.size(), rows);
+        for (int i = 0; i < rows; ++i) {
+            EXPECT_EQ(list.rows[i][0].toString(), S("K%1").arg(i + 1));
+            EXPECT_EQ(list.rows[i][1].toString().size(), 2400);
+        }
+        const DataPacket next = readAnswer(3);
+        ASSERT_EQ(next.rows.size(), 1);
+        EXPECT_EQ(next.rows[0][0].toInt(), 7);
+    }
 }
 
 TEST_F(NetServerStream, StampsStoredAsTextArriveAsInProcessAroundTheClockChanges) {
