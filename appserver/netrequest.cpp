@@ -19,6 +19,26 @@ constexpr qint64 kMaxBacklog = 8 << 20;
 constexpr size_t kMaxQueuedParts = 2;
 constexpr int kStreamPollMs = 100;
 
+// An answer this small gains nothing from compression (it takes one network packet either way): a
+// peer that reads stored frames gets it stored, from other hosts too (whose encryption checks it as
+// the stream's checksum would).
+constexpr qsizetype kSmallAnswer = 1024;
+
+int levelFor(const RequestCaller& caller, qsizetype messageBytes) {
+    return caller.version >= kStoredFramesProtocolVersion && messageBytes < kSmallAnswer ? kStored
+                                                                                         : caller.level;
+}
+
+QByteArray answerFrame(const RequestCaller& caller, const QByteArray& message) {
+    return encodeFrame(message, levelFor(caller, message.size()));
+}
+
+// About the bytes of a list part's message: its rows and a little for each field it describes.
+QByteArray partFrame(const RequestCaller& caller, qint64 id, const RecordPart& p) {
+    const qsizetype fields = (p.head ? p.head->fields.size() : 0) + p.settled.size();
+    return encodeRecordPartFrame(id, p, levelFor(caller, p.rows.size() + 64 + 48 * fields));
+}
+
 } // namespace
 
 // The share of the decoding budget a request holds from its decoding to its answer.
@@ -79,7 +99,7 @@ class RequestRunner::PartSender : public RecordStream {
     void part(RecordPart&& p) override {
         if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
         if (p.last && !compressor_.joinable()) {
-            final_ = encodeRecordPartFrame(id_, p, caller_.level);
+            final_ = partFrame(caller_, id_, p);
             return;
         }
         if (!compressor_.joinable()) compressor_ = std::thread([this] { compress(); });
@@ -178,7 +198,7 @@ class RequestRunner::PartSender : public RecordStream {
             }
             QByteArray frame;
             try {
-                frame = encodeRecordPartFrame(id_, p, caller_.level);
+                frame = partFrame(caller_, id_, p);
             } catch (const std::exception&) {
                 fail();
                 return drained();
@@ -245,7 +265,7 @@ RequestOutcome RequestRunner::handle(const RequestCaller& caller, QByteArray bod
         r.id = id;
         r.error = kind;
         r.message = message;
-        out.frame = encodeFrame(encodeResponse(r), caller.level);
+        out.frame = answerFrame(caller, encodeResponse(r));
         out.close = close;
     };
     Request req;
@@ -369,7 +389,7 @@ RequestOutcome RequestRunner::handle(const RequestCaller& caller, QByteArray bod
     }
     if (slot.isClosed()) return out; // nobody waits for the answer
     try {
-        out.frame = encodeFrame(encodeResponse(r), caller.level);
+        out.frame = answerFrame(caller, encodeResponse(r));
     } catch (const std::exception&) {
         reply(req.id, ErrorKind::Server, QStringLiteral("无法发送应答"), false);
     }

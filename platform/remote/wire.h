@@ -6,7 +6,8 @@
 // the uncompressed message and the zlib stream of it. From version 3, on a connection that stays on
 // one host (both ends speaking version 3), a frame may instead be stored: the top bit of that
 // length set, the message itself after it, neither compressed nor checksummed (the length must
-// match the body exactly). Connections to other hosts keep compression. A message is one CBOR map:
+// match the body exactly). Connections to other hosts keep compression, but for answers too small to
+// gain from it, which the server sends stored to any peer of version 3. A message is one CBOR map:
 //   request  {"id": n, "op": "hello"|"getRecords"|"execute"|"applyUpdates"|"applyBatch"|"call", ...}
 //   response {"id": n, "ok": true, "result": ..., "args": [...]}  or
 //            {"id": n, "ok": false, "kind": "server"|"refused"|"protocol", "message": text}

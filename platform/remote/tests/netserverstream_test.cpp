@@ -1,5 +1,5 @@
 // The socket server's list answers: stored on loopback (for peers that read stored frames) and
-// compressed otherwise, alike once read;
+// compressed otherwise, alike once read; small answers stored to peers that read them;
 // many clients at once each get their own lists whole and in order; answers larger than the network
 // takes at once arrive whole and in their order; stamps stored as text arrive
 // as in process, on ordinary days and on the days the clocks change.
@@ -124,6 +124,86 @@ TEST_F(NetServerStream, AnswersOnLoopbackAreStoredOrCompressedAsConfiguredAndRea
         }
         EXPECT_EQ(list.packet.fields, whole.fields);
         EXPECT_TRUE(list.packet.rows == whole.rows);
+    }
+}
+
+// Where answers are compressed (as for other hosts), one too small to gain from it goes stored to a
+// peer that reads stored frames, compressed to an older one; a client reads either.
+TEST_F(NetServerStream, SmallAnswersGoStoredToPeersThatReadThemAndLargeOnesCompressed) {
+    for (const int level : {1, 6}) {
+        NetServerOptions o;
+        o.port = 0;
+        o.loopbackLevel = level;
+        NetServer net(ts.server(), o);
+        net.start();
+        for (const int version : {wire::kProtocolVersion, 2}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", peer version " << version);
+            RawClient raw(net.port());
+            wire::Request h = wire::decodeRequest(hello());
+            h.version = version;
+            raw.sendMessage(wire::encodeRequest(h));
+            ASSERT_EQ(raw.answer().error, wire::ErrorKind::None);
+            wire::FrameReader frames(1 << 26);
+            const auto nextBody = [&] {
+                QByteArray body;
+                while (!frames.next(&body)) {
+                    if (!raw.socket.waitForReadyRead(10000)) {
+                        ADD_FAILURE() << "no answer";
+                        return QByteArray();
+                    }
+                    const QByteArray bytes = raw.socket.readAll();
+                    frames.feed(bytes.constData(), bytes.size());
+                }
+                return body;
+            };
+            const auto isStored = [](const QByteArray& body) {
+                return (wire::frameLength(body.constData()) & 0x80000000u) != 0;
+            };
+            wire::Request r;
+            r.id = 2;
+            r.op = wire::Op::GetRecords;
+            r.provider = S("dsp_klb");
+            r.commandText = S("select 7 as seven");
+            raw.sendMessage(wire::encodeRequest(r));
+            const QByteArray small = nextBody();
+            EXPECT_EQ(isStored(small), version >= wire::kStoredFramesProtocolVersion);
+            const wire::Response seven = wire::decodeResponse(wire::decodeFrameBody(small, 1 << 26));
+            ASSERT_TRUE(seven.isPart);
+            EXPECT_TRUE(seven.part.last);
+            EXPECT_EQ(seven.part.count, 1);
+
+            r.id = 3;
+            r.op = wire::Op::Execute;
+            r.commandText = S("update klb set sl = sl where zyh = 'K1'");
+            raw.sendMessage(wire::encodeRequest(r));
+            const QByteArray changed = nextBody();
+            EXPECT_EQ(isStored(changed), version >= wire::kStoredFramesProtocolVersion);
+            EXPECT_EQ(wire::decodeResponse(wire::decodeFrameBody(changed, 1 << 26)).result.toInteger(), 1);
+
+            // Every part of a longer list, its last one too, is compressed.
+            r.id = 4;
+            r.op = wire::Op::GetRecords;
+            r.commandText = S("select * from klb order by sl limit 3000");
+            raw.sendMessage(wire::encodeRequest(r));
+            int parts = 0;
+            for (bool last = false; !last;) {
+                const QByteArray body = nextBody();
+                if (body.isEmpty()) break;
+                EXPECT_FALSE(isStored(body));
+                const wire::Response part = wire::decodeResponse(wire::decodeFrameBody(body, 1 << 26));
+                ASSERT_TRUE(part.isPart);
+                last = part.part.last;
+                ++parts;
+            }
+            EXPECT_EQ(parts, 2);
+        }
+        auto client = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
+        client->setAddress(S("127.0.0.1"));
+        client->setPort(net.port());
+        EXPECT_EQ(client->getRecords(S("dsp_klb"), S("select 7 as seven"), {}).rows.value(0).value(0).toInt(),
+                  7);
+        EXPECT_EQ(client->execute(S("dsp_klb"), S("update klb set sl = sl where zyh = 'K2'"), {}), 1);
+        EXPECT_EQ(client->getRecords(S("dsp_klb"), S("select * from klb"), {}).rows.size(), kRows);
     }
 }
 
