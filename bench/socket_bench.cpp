@@ -20,6 +20,7 @@
 #include "buildpaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -242,15 +243,35 @@ void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
     bench::figures()["raw threads opens"] = double(opens) / seconds;
 }
 
+// Processor time so far of the server's threads in this process: its receiving thread and its
+// workers ("netserver", "Thread (pooled)"), read from /proc/self/task; they live through a run (a
+// thread that sends the parts of a longer list ends with it and is not counted: 100-row lists have none).
+double serverThreadsCpuSeconds() {
+    double ticks = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm"))),
+            stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if (name != "netserver" && !name.startsWith("Thread (pooled")) continue;
+        // After the name in parentheses: state, then fields 4 onwards; utime and stime are 14 and 15.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12) ticks += fields[11].toDouble() + fields[12].toDouble();
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
 // 50 workstations, each opening a 100-row list again and again over its own connection: into a
 // packet, or into a dataset as the forms open lists.
 void fiftyClients(benchmark::State& state, bool intoDataSets) {
     Fixture& f = fixture();
     std::vector<double> latencies;
-    double seconds = 0, cpuSeconds = 0;
+    double seconds = 0, cpuSeconds = 0, serverSeconds = 0;
     const bench::MachineTicks machineBefore = bench::MachineTicks::now();
     for (auto _ : state) {
-        const double cpuBefore = processCpuSeconds();
+        const double cpuBefore = processCpuSeconds(), serverBefore = serverThreadsCpuSeconds();
         std::vector<std::vector<double>> perClient(kClients);
         std::vector<std::unique_ptr<QThread>> threads;
         std::atomic<int> errors{0};
@@ -295,6 +316,7 @@ void fiftyClients(benchmark::State& state, bool intoDataSets) {
             t->wait();
         seconds += double(wall.nsecsElapsed()) / 1e9;
         cpuSeconds += processCpuSeconds() - cpuBefore;
+        serverSeconds += serverThreadsCpuSeconds() - serverBefore;
         if (errors) state.SkipWithError("client errors");
         for (auto& v : perClient)
             latencies.insert(latencies.end(), v.begin(), v.end());
@@ -311,6 +333,9 @@ void fiftyClients(benchmark::State& state, bool intoDataSets) {
     state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back();
     // Processor time of server and clients together per open (both live in this process).
     state.counters["cpu_ms_per_open"] = latencies.empty() ? 0 : cpuSeconds * 1e3 / double(latencies.size());
+    // Of which the server's threads (the rest is the clients').
+    state.counters["server_cpu_ms_per_open"] =
+        latencies.empty() ? 0 : serverSeconds * 1e3 / double(latencies.size());
     std::printf("50 clients opening 100-row lists%s: %.0f opens/s, p99 %.1f ms\n",
                 intoDataSets ? " into datasets" : "", double(latencies.size()) / seconds, pct(0.99));
     bench::printMachineShare(machineBefore, bench::MachineTicks::now());
