@@ -4,8 +4,11 @@
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/tablecolumns.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <sqlite3.h>
 
 namespace tarvik::schema {
 
@@ -17,6 +20,27 @@ QString sqliteColumnDef(Database& db, const TableColumn& c) {
     if (!c.dflt.isEmpty()) d += QStringLiteral(" default ") + c.dflt;
     if (c.notNull) d += QStringLiteral(" not null");
     return d;
+}
+
+// The columns and key of a table SQLite builds, as they stand between the parentheses of its create
+// table.
+QString tableBody(Database& db, const QVector<TableColumn>& cols, bool autoinc) {
+    QStringList defs, key;
+    QVector<TableColumn> keyed = cols;
+    std::sort(keyed.begin(), keyed.end(),
+              [](const TableColumn& a, const TableColumn& b) { return a.pk < b.pk; });
+    for (const TableColumn& c : keyed)
+        if (c.pk > 0) key << db.quoteIdentifier(c.name);
+    for (const TableColumn& c : cols) {
+        if (autoinc && c.pk == 1 && key.size() == 1) {
+            defs << db.quoteIdentifier(c.name) + QStringLiteral(" integer primary key autoincrement");
+            continue;
+        }
+        defs << sqliteColumnDef(db, c);
+    }
+    if (!key.isEmpty() && !(autoinc && key.size() == 1))
+        defs << QStringLiteral("primary key (%1)").arg(key.join(u", "));
+    return defs.join(QStringLiteral(",\n    "));
 }
 
 // A table with fewer rows than this is rebuilt by copying its rows aside and back; a larger one is
@@ -71,27 +95,12 @@ void sqliteRebuild(Database& db, const QString& tableArg,
     const QVector<TableColumn> before = cols;
     change(cols);
 
-    QStringList defs, key;
-    QVector<TableColumn> keyed = cols;
-    std::sort(keyed.begin(), keyed.end(),
-              [](const TableColumn& a, const TableColumn& b) { return a.pk < b.pk; });
-    for (const TableColumn& c : keyed)
-        if (c.pk > 0) key << db.quoteIdentifier(c.name);
-    for (const TableColumn& c : cols) {
-        if (autoinc && c.pk == 1 && key.size() == 1) {
-            defs << db.quoteIdentifier(c.name) + QStringLiteral(" integer primary key autoincrement");
-            continue;
-        }
-        defs << sqliteColumnDef(db, c);
-    }
-    if (!key.isEmpty() && !(autoinc && key.size() == 1))
-        defs << QStringLiteral("primary key (%1)").arg(key.join(u", "));
+    const QString body = tableBody(db, cols, autoinc);
     QStringList copied;
     for (const TableColumn& c : cols)
         for (const TableColumn& b : before)
             if (b.name.compare(c.name, Qt::CaseInsensitive) == 0) copied << db.quoteIdentifier(c.name);
     const QString columnList = copied.join(u", ");
-    const QString body = defs.join(QStringLiteral(",\n    "));
     const QString quoted = db.quoteIdentifier(table);
     // The drop takes the table's triggers of this connection with it, those made on every connection too.
     const bool connectionTriggers =
@@ -185,6 +194,152 @@ void changeColumns(const Op& op, QVector<TableColumn>& cols) {
     }
 }
 
+
+// ---- changes written into the definition ----
+//
+// SQLite reads a table's rows through its definition in the schema table. Columns added at the end
+// with a constant default, and a key over the same columns, leave every row as it is stored: such a
+// change of a large table is written into its definition, which SQLite then reads again once,
+// instead of once per added column (its own add column reads the whole schema again each time) or
+// instead of copying every row (a key). What SQLite's own statements check on the way is checked
+// here too, and a change this cannot vouch for takes the ordinary way.
+
+// The definition SQLite stores after `statements` run in order on a database of their own in memory
+// that holds only the table `created` defines (each reads that one definition, not the whole
+// schema); empty when one of them fails there.
+QString definitionMadeApart(const QString& created, const QStringList& statements) {
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open(":memory:", &raw);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> mem(raw, sqlite3_close);
+    if (opened != SQLITE_OK) return {};
+    for (const QString& sql : QStringList{created} + statements)
+        if (sqlite3_exec(mem.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return {};
+    sqlite3_stmt* st = nullptr;
+    QString out;
+    if (sqlite3_prepare_v2(mem.get(), "select sql from sqlite_master where type = 'table'", -1, &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+// Writes a table's definition into the schema table. The schema's version moves on, so that every
+// connection, this one included, reads the schema again before its next statement. False, with
+// nothing written, where the library keeps the schema table from being written (its defensive mode,
+// which also keeps the schema version where it stands).
+bool writeDefinition(Database& db, const QString& table, const QString& definition) {
+    SqliteDatabase* lite = asSqlite(db);
+    int defensive = 1;
+    if (!lite || sqlite3_db_config(lite->handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive) != SQLITE_OK ||
+        defensive != 0)
+        return false;
+    const qint64 version = db.scalar(QStringLiteral("pragma schema_version")).toLongLong();
+    db.exec(QStringLiteral("pragma writable_schema = on"));
+    try {
+        if (db.exec(QStringLiteral("update sqlite_master set sql = ?1 where type = 'table' and name = ?2"),
+                    {definition, table}) != 1)
+            throw DatabaseError(QStringLiteral("表 %1 不存在").arg(table));
+        db.exec(QStringLiteral("pragma schema_version = %1").arg(version + 1));
+    } catch (...) {
+        db.exec(QStringLiteral("pragma writable_schema = reset"));
+        throw;
+    }
+    db.exec(QStringLiteral("pragma writable_schema = reset"));
+    return true;
+}
+
+// A table's name as stored and its definition; empty when there is none.
+std::pair<QString, QString> storedDefinition(Database& db, const QString& table) {
+    auto st = db.prepare(
+        QStringLiteral("select name, sql from sqlite_master where type = 'table' and name = ?1 collate nocase"));
+    st->bind(1, table);
+    if (!st->step()) return {};
+    return {st->textValue(0), st->textValue(1)};
+}
+
+// Whether the definition holds nothing whose rows SQLite checks or orders on a change of columns or
+// key (checks, generated or strict columns, collations, unique columns, rows without a row number,
+// references, a numbered key).
+bool plainDefinition(const QString& created) {
+    static const QRegularExpression checked(
+        QStringLiteral(R"(\b(check|generated|strict|collate|unique|without|references|autoincrement)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !created.isEmpty() && !created.contains(checked);
+}
+
+// A default that SQLite takes for a constant when it adds a column to a table with rows: a quoted
+// text, a number or null.
+bool constantDefault(const QString& dflt) {
+    static const QRegularExpression constant(QStringLiteral(R"(^\s*('([^']|'')*'|[-+]?[0-9]+(\.[0-9]+)?|null)\s*$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return dflt.isEmpty() || constant.match(dflt).hasMatch();
+}
+
+// Columns added at the end of a table with rows, all in one writing of its definition. False when the
+// change must take SQLite's own add column (which then gives its own answer).
+bool addColumnsByDefinition(Database& db, const QString& tableArg, const QVector<TableColumn>& added) {
+    const auto [table, created] = storedDefinition(db, tableArg);
+    if (!plainDefinition(created)) return false;
+    QStringList adds;
+    for (const TableColumn& c : added) {
+        // SQLite refuses these on a table with rows, not on the empty one in memory.
+        if ((c.notNull && c.dflt.isEmpty()) || !constantDefault(c.dflt)) return false;
+        adds << QStringLiteral("alter table %1 add column %2").arg(db.quoteIdentifier(table), sqliteColumnDef(db, c));
+    }
+    const QString definition = definitionMadeApart(created, adds);
+    return !definition.isEmpty() && writeDefinition(db, table, definition);
+}
+
+// A new key over a table's columns as they stand (its key columns not null), the rows left where they
+// are and the key's index built once from them. False when the change must take the rebuild: the
+// table has no key index of its own or more than one, the new key numbers the rows, or a new key
+// column holds a null (which the rebuild then refuses).
+bool replaceKeyByDefinition(Database& db, const QString& tableArg, const QVector<TableColumn>& before,
+                            const QVector<TableColumn>& after) {
+    const auto [table, created] = storedDefinition(db, tableArg);
+    if (!plainDefinition(created)) return false;
+    const QString keyIndex = QStringLiteral("sqlite_autoindex_") + table + QStringLiteral("_1");
+    if (db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'index' and tbl_name = ?1 "
+                                 "and name like 'sqlite\\_autoindex\\_%' escape '\\'"),
+                  {table})
+                .toInt() != 1 ||
+        db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = ?1"), {keyIndex})
+                .toInt() != 1)
+        return false;
+    QVector<const TableColumn*> key;
+    for (const TableColumn& c : after)
+        if (c.pk > 0) key << &c;
+    if (key.isEmpty() || (key.size() == 1 && key[0]->type.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0))
+        return false;
+    for (qsizetype i = 0; i < after.size(); ++i)
+        if (after[i].notNull && !before[i].notNull &&
+            !db.scalar(QStringLiteral("select 1 from %1 where %2 is null limit 1")
+                           .arg(db.quoteIdentifier(table), db.quoteIdentifier(after[i].name)))
+                 .isNull())
+            return false;
+    const QString definition = definitionMadeApart(
+        QStringLiteral("create table %1 (\n    %2\n)").arg(db.quoteIdentifier(table), tableBody(db, after, false)),
+        {});
+    if (definition.isEmpty() || !writeDefinition(db, table, definition)) return false;
+    // Refused, as the rebuild's copy would be, when two rows share the new key.
+    db.exec(QStringLiteral("reindex ") + db.quoteIdentifier(keyIndex));
+    return true;
+}
+
+// Whether `after` changes the key of `before` and nothing else (but the key columns' nullability).
+bool changesOnlyKey(const QVector<TableColumn>& before, const QVector<TableColumn>& after) {
+    if (before.size() != after.size()) return false;
+    bool keyChanged = false;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const TableColumn &b = before[i], &a = after[i];
+        if (a.name != b.name || a.type.compare(b.type, Qt::CaseInsensitive) != 0 || a.dflt != b.dflt) return false;
+        if (a.notNull != b.notNull && !(a.notNull && a.pk > 0)) return false;
+        keyChanged = keyChanged || a.pk != b.pk;
+    }
+    return keyChanged;
+}
+
 } // namespace
 
 // SQLite: the ops of one table's columns, in their order, made by one rebuild of the table. Ops that
@@ -200,14 +355,16 @@ void sqliteChangeTable(Database& db, const QString& table, const QVector<const O
     change(after);
     const qsizetype added = after.size() - before.size();
     if (before.isEmpty() || !keepsColumns(before, after, added)) {
+        if (!before.isEmpty() && changesOnlyKey(before, after) && !sqliteRowsBelow(db, table, kCopyAsideRows) &&
+            replaceKeyByDefinition(db, table, before, after))
+            return;
         sqliteRebuild(db, table, change, false, before.isEmpty() ? nullptr : &before);
     } else if (added > 0) {
-        if (sqliteRowsBelow(db, table, kCopyAsideRows))
-            sqliteRebuild(db, table, change, false, &before);
-        else
-            for (qsizetype i = before.size(); i < after.size(); ++i)
-                db.exec(QStringLiteral("alter table %1 add column %2")
-                            .arg(db.quoteIdentifier(table), sqliteColumnDef(db, after[i])));
+        if (sqliteRowsBelow(db, table, kCopyAsideRows)) return sqliteRebuild(db, table, change, false, &before);
+        if (added > 1 && addColumnsByDefinition(db, table, after.mid(before.size()))) return;
+        for (qsizetype i = before.size(); i < after.size(); ++i)
+            db.exec(QStringLiteral("alter table %1 add column %2")
+                        .arg(db.quoteIdentifier(table), sqliteColumnDef(db, after[i])));
     }
 }
 

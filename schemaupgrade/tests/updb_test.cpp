@@ -443,6 +443,96 @@ TEST_P(UpgradeTest, AKeyDroppedAndMadeAgainIsBuiltOnce) {
     }
 }
 
+// A large table's columns added together and its key changed over the columns it has are written
+// into its definition on SQLite (its rows stay where they are): the table then reads, keys and checks
+// as one built by SQLite's own statements, in this connection and in another, and the database stays
+// sound. What SQLite refuses on a table with rows is still refused, and the step leaves it as it was.
+TEST_P(UpgradeTest, ALargeTablesAddedColumnsAndNewKeyKeepItsRowsAndChecks) {
+    const bool lite = GetParam() == TestBackend::Sqlite;
+    const auto fill = [&](int rows) {
+        ts_.exec("drop table if exists upg_d; delete from sys_objects where parent = 'upg_d'");
+        sc::apply(ts_.db(), sc::createTable("upg_d", {sc::col("a", "varchar(10)", true), sc::col("b", "int")}, {"a"}));
+        ts_.exec("create index ix_upg_d_b on upg_d (b)");
+        ts_.db().exec(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < "
+                                     "?) insert into upg_d (a, b) select 'r' || i, i from k"),
+                      {rows});
+    };
+    const QString root = QStringLiteral("select rootpage from sqlite_master where name = 'upg_d'");
+    const auto step = [](QVector<sc::Op> ops) { return sc::statements("1.14.0106.02", std::move(ops)); };
+    const auto adds = step({sc::addColumn("upg_d", sc::col("c", "varchar(4)", false, "'x'")),
+                            sc::addColumn("upg_d", sc::col("d", "int", true, "0")),
+                            sc::addColumn("upg_d", sc::col("e", "numeric(18,2)"))});
+    const auto newKey = step({sc::replacePrimaryKey("upg_d", {"a", "d"})});
+    const auto shape = [&] {
+        QStringList out;
+        for (const QString& line : sc::catalogue(ts_.db()))
+            if (line.startsWith("table upg_d") || (!out.isEmpty() && line.startsWith("  ") && out.size() < 6))
+                out << line;
+        return out.join('\n');
+    };
+
+    // The same steps on a small table, which SQLite builds anew, give the shape to reach.
+    fill(3);
+    for (const sc::Step& s : {adds, newKey}) {
+        sc::ScopedSteps steps({s});
+        setVersion("1.14.0106.01");
+        upgrade("1.14.0106.01");
+        ASSERT_TRUE(UpgradeOk);
+    }
+    const QString built = shape();
+
+    fill(2600);
+    const QVariant rootBefore = lite ? ts_.scalar(root) : QVariant();
+    for (const sc::Step& s : {adds, newKey}) {
+        sc::ScopedSteps steps({s});
+        setVersion("1.14.0106.01");
+        upgrade("1.14.0106.01");
+        ASSERT_TRUE(UpgradeOk);
+    }
+    EXPECT_EQ(shape(), built);
+    if (lite) {
+        EXPECT_EQ(ts_.scalar(root), rootBefore);
+        EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+    }
+    EXPECT_EQ(ts_.scalar("select count(*) from upg_d where c = 'x' and d = 0 and e is null and a = 'r' || b").toInt(),
+              2600);
+    EXPECT_EQ(ts_.scalar("select count(*) from upg_d where b between 10 and 19").toInt(), 10);
+    // The key is the new one, in this test's connection (open since before the steps) and in the
+    // server's that ran them.
+    ts_.exec("insert into upg_d (a, b, d) values ('r1', 1, 1)");
+    EXPECT_ANY_THROW(ts_.exec("insert into upg_d (a, b, d) values ('r1', 1, 1)"));
+    EXPECT_ANY_THROW(ts_.exec("insert into upg_d (a, b) values ('r2', 2)"));
+    {
+        UpgradeScratch bound(*dm->cds_tmp);
+        EXPECT_EQ(CheckCount("select count(*) as num from upg_d where a = 'r1' and c = 'x'", {}), 2);
+    }
+
+    // A key the rows break, a column that needs a value the rows lack: refused, nothing changed.
+    const auto refused = [&](const char* what, const char* prepare, const sc::Step& s) {
+        SCOPED_TRACE(what);
+        fill(2600);
+        ts_.exec(prepare);
+        const QString before = shape();
+        sc::ScopedSteps steps({s});
+        setVersion("1.14.0106.01");
+        upgrade("1.14.0106.01");
+        EXPECT_FALSE(UpgradeOk);
+        EXPECT_EQ(dbVersion(), "1.14.0106.01");
+        EXPECT_EQ(shape(), before);
+        EXPECT_ANY_THROW(ts_.exec("insert into upg_d (a, b) values ('r3', 5)"));
+        ts_.exec("insert into upg_d (a, b) values ('r9999', 1)");
+        EXPECT_EQ(ts_.scalar("select count(*) from upg_d").toInt(), 2601);
+        if (lite) EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+    };
+    refused("a key the rows share", "update upg_d set b = 1 where a in ('r1', 'r2')",
+            step({sc::replacePrimaryKey("upg_d", {"b"})}));
+    refused("a new key column holding nulls", "update upg_d set b = null where a = 'r7'",
+            step({sc::replacePrimaryKey("upg_d", {"a", "b"})}));
+    refused("a required column without a value", "select 1",
+            step({sc::addColumn("upg_d", sc::col("c", "varchar(4)", false, "'x'")),
+                  sc::addColumn("upg_d", sc::col("f", "int", true))}));
+}
+
 TARVIK_ON_EVERY_BACKEND(UpgradeTest);
 
 } // namespace

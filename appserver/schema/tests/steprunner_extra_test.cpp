@@ -3,12 +3,14 @@
 // after each change, whether it names the table, reads it through a view or writes it through another
 // table's trigger. Compared with the same steps applied op by op.
 #include "appserver/backend/database.h"
+#include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/queryrows.h"
 #include "testing/testparams.h"
 #include "testing/testserver.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace tarvik;
 namespace sc = tarvik::schema;
@@ -167,6 +169,26 @@ TEST_P(HeldColumnChanges, AFailingHeldChangeNamesItsOwnStep) {
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.message().startsWith(u8("9.03.0102.01："))) << e.message().toStdString();
     }
+}
+
+// Columns added together to a large table are written into its definition; where the library keeps
+// the schema table from being written (its defensive mode) they are added one by one as before, and
+// the step does not fail.
+TEST(HeldColumnChangesOnSqlite, ColumnsAddedToALargeTableUnderADefensiveLibraryAreAddedAllTheSame) {
+    TestServer ts(TestBackend::Sqlite);
+    sc::apply(ts.db(), sc::createTable("rn_l", {sc::col("k", "varchar(10)", true)}, {"k"}));
+    ts.db().exec(u8("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2600) "
+                    "insert into rn_l (k) select 'l' || i from n"));
+    auto* lite = dynamic_cast<SqliteDatabase*>(&ts.db());
+    ASSERT_NE(lite, nullptr);
+    ASSERT_EQ(sqlite3_db_config(lite->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr), SQLITE_OK);
+    const sc::Step adds = step("9.04.0101.01", {plain({sc::addColumn("rn_l", sc::col("a", "varchar(10)", false, "'x'")),
+                                                      sc::addColumn("rn_l", sc::col("b", "int", true, "0"))})});
+    Transaction txn(ts.db(), true);
+    ASSERT_NO_THROW(sc::runStep(ts.db(), adds, {}, true));
+    txn.commit();
+    EXPECT_EQ(ts.scalar(u8("select count(*) from rn_l where a = 'x' and b = 0")).toInt(), 2600);
+    EXPECT_EQ(ts.scalar(u8("pragma integrity_check")).toString(), u8("ok"));
 }
 
 TARVIK_ON_EVERY_BACKEND(HeldColumnChanges);
