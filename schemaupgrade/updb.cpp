@@ -58,24 +58,66 @@ void runStatementStep(const QString& version) {
     }
 }
 
-bool answer(const QString& check, const QString& name, const QString& column) {
-    if (check == QLatin1String("table")) return TableExists(name);
-    if (check == QLatin1String("view")) return ViewExists(name);
-    if (check == QLatin1String("column")) return ColumnExists(name, column);
-    if (check == QLatin1String("procedure")) return ProcedureExists(name);
-    if (check == QLatin1String("function")) return FunctionExists(name);
-    if (check == QLatin1String("pk")) return PrimaryKeyExists(name);
+struct Piece {
+    QString number, check, name, column;
+    bool want;
+};
+
+// The kind of object each check counts in sysobjects; empty for a column's.
+QString xtypeOf(const QString& check) {
+    if (check == QLatin1String("table")) return QStringLiteral("U");
+    if (check == QLatin1String("view")) return QStringLiteral("V");
+    if (check == QLatin1String("procedure")) return QStringLiteral("P");
+    if (check == QLatin1String("function")) return QStringLiteral("FN");
+    if (check == QLatin1String("pk")) return QStringLiteral("PK");
+    if (check == QLatin1String("column")) return QString();
     throw Error(QStringLiteral("未知的检查：%1").arg(check));
+}
+
+// The count of a check as its own query takes it (see TableExists, ColumnExists), its values named
+// after `tag`.
+QString checkQuery(const QString& check, const QString& tag) {
+    const QString xtype = xtypeOf(check);
+    if (xtype.isEmpty())
+        return QStringLiteral("select count(*) from syscolumns where lower(tbl) = lower(:t%1) "
+                              "and lower(name) = lower(:c%1)")
+            .arg(tag);
+    return QStringLiteral("select count(*) from sysobjects where lower(name) = lower(:t%1) and xtype = '%2'")
+        .arg(tag, xtype);
+}
+
+// The answers to the checks of a step's guarded pieces, all read in one statement, by the piece's
+// place; the checks are those of TableExists and the others. A check that cannot be answered throws.
+QHash<qsizetype, bool> answers(const QVector<Piece>& pieces) {
+    QStringList parts;
+    Params params;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        if (p.check.isEmpty() || p.check == QLatin1String("dropdefaults")) continue;
+        const QString tag = QString::number(i);
+        parts << QStringLiteral("select %1 as piece, (%2) as num").arg(tag, checkQuery(p.check, tag));
+        params << Param{QStringLiteral("t") + tag, p.name};
+        if (xtypeOf(p.check).isEmpty()) params << Param{QStringLiteral("c") + tag, p.column};
+    }
+    QHash<qsizetype, bool> out;
+    if (parts.isEmpty()) return out;
+    setCommand(parts.join(QStringLiteral(" union all ")), params);
+    ClientDataSet& t = tmp();
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next())
+        out.insert(t.FieldByName(QStringLiteral("piece")).AsInteger(),
+                   t.FieldByName(QStringLiteral("num")).AsInteger() > 0);
+    t.Close();
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        if (!pieces[i].check.isEmpty() && pieces[i].check != QLatin1String("dropdefaults") && !out.contains(i))
+            throw Error(QStringLiteral("检查没有回答：%1 %2").arg(pieces[i].check, pieces[i].name));
+    return out;
 }
 
 // A batch step: guarded pieces are kept only when their check gives the answer they need.
 void runBatchStep(const QString& version) {
     QString batch;
     try {
-        struct Piece {
-            QString number, check, name, column;
-            bool want;
-        };
         QVector<Piece> pieces;
         setCommand(QStringLiteral("exec sys_upgrade_pieces :version"), {param("version", version)});
         ClientDataSet& t = tmp();
@@ -87,13 +129,15 @@ void runBatchStep(const QString& version) {
                             t.FieldByName(QStringLiteral("col")).AsString().trimmed(),
                             t.FieldByName(QStringLiteral("want")).AsString() == QLatin1String("1")};
         t.Close();
-        for (const Piece& p : pieces) {
+        const QHash<qsizetype, bool> found = answers(pieces);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const Piece& p = pieces[i];
             if (p.check == QLatin1String("dropdefaults")) {
                 // The drop of a column's default, so that a later piece can change the column.
                 batch += BuildDropDefaults(p.name, p.column);
                 continue;
             }
-            if (!p.check.isEmpty() && answer(p.check, p.name, p.column) != p.want) continue;
+            if (!p.check.isEmpty() && found.value(i) != p.want) continue;
             batch += batch.isEmpty() ? p.number : QLatin1Char(' ') + p.number;
         }
     } catch (const Error& e) {
@@ -106,12 +150,12 @@ void runBatchStep(const QString& version) {
     RunUpgradeStep(batch, version);
 }
 
-bool exists(const char* xtype, const QString& name) {
-    return CheckCount(
-               QStringLiteral("select count(*) as num from sysobjects where lower(name) = lower(:name) "
-                              "and xtype = '%1'")
-                   .arg(QLatin1String(xtype)),
-               {param("name", name)}) > 0;
+// One check on its own.
+bool exists(const char* check, const QString& name, const QString& column = QString()) {
+    const QString kind = QString::fromLatin1(check);
+    Params params{Param{QStringLiteral("t0"), name}};
+    if (xtypeOf(kind).isEmpty()) params << Param{QStringLiteral("c0"), column};
+    return CheckCount(QStringLiteral("select (%1) as num").arg(checkQuery(kind, QStringLiteral("0"))), params) > 0;
 }
 
 } // namespace
@@ -271,29 +315,27 @@ int CheckCount(const QString& query, const Params& params) {
 }
 
 bool TableExists(const QString& table) {
-    return exists("U", table);
+    return exists("table", table);
 }
 
 bool ViewExists(const QString& view) {
-    return exists("V", view);
+    return exists("view", view);
 }
 
 bool ColumnExists(const QString& table, const QString& column) {
-    return CheckCount(QStringLiteral("select count(*) as num from syscolumns where lower(tbl) = lower(:tbl) "
-                                     "and lower(name) = lower(:col)"),
-                      {param("tbl", table), param("col", column)}) > 0;
+    return exists("column", table, column);
 }
 
 bool ProcedureExists(const QString& name) {
-    return exists("P", name);
+    return exists("procedure", name);
 }
 
 bool FunctionExists(const QString& name) {
-    return exists("FN", name);
+    return exists("function", name);
 }
 
 bool PrimaryKeyExists(const QString& name) {
-    return exists("PK", name);
+    return exists("pk", name);
 }
 
 bool IsSqlServer2000() {
