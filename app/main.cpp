@@ -2,6 +2,7 @@
 // six command-line arguments: dealer number, outlet, operator, password, line, start function) and
 // opens the main window.
 #include "app/allforms.h"
+#include "app/fontwarmup.h"
 #include "care/crm_dm.h"
 #include "core/czlc.h"
 #include "core/datam.h"
@@ -39,12 +40,14 @@ void hidePasswordArgument(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    FontConfigWarmUp fonts; // while QApplication connects to the display
     // Dates, numbers and the calendar speak Chinese whatever the machine's locale is; every widget
     // created from here on takes it.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // The web engine is no part of the start: the first web page loads it (platform/web/webengine.cpp).
     Application app(argc, argv); // errors escaping an event handler end in the application-wide rule
     LoadQtTranslations(app);
+    fonts.wait();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     hidePasswordArgument(argc, argv);
 
