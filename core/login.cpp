@@ -232,7 +232,13 @@ void Tloginf::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    if (!automaticStart()) FormShow();
+    if (automaticStart()) return;
+    // The last login stands in the fields when the form appears; what the form asks the server
+    // follows once it is on the screen (the first turn of its message loop), so that the form does
+    // not wait for the connection to appear.
+    fillLastLogin();
+    startSettingsPending_ = true;
+    QTimer::singleShot(0, this, [this] { readPendingStartSettings(); });
 }
 
 void Tloginf::closeEvent(QCloseEvent* event) {
@@ -303,22 +309,36 @@ void Tloginf::readDeploymentSettings() {
 }
 
 void Tloginf::FormShow() {
+    fillLastLogin();
+    startSettingsPending_ = false;
+    readStartSettings();
+}
+
+void Tloginf::fillLastLogin() {
+    if (dm->StartMode != QLatin1String("0")) return;
+    try {
+        const IniFile ini(ConfigFilePath());
+        Edit_jxsh->setText(ini.ReadString(kLogin, QStringLiteral("jxsh")).trimmed());
+        FC_CB->setEditText(ini.ReadString(kLogin, QStringLiteral("fgsjc")).trimmed());
+        ComboBox_czymc->setEditText(ini.ReadString(kLogin, QStringLiteral("czymc")).trimmed());
+        Edit_czymm->clear();
+        Edit_czymm->setFocus();
+    } catch (...) {
+    }
+}
+
+void Tloginf::readStartSettings() {
     readDeploymentSettings();
     dm->WebPort = SystemParameter(QStringLiteral("DK"));
-    if (dm->StartMode == QLatin1String("0")) {
-        try {
-            const IniFile ini(ConfigFilePath());
-            Edit_jxsh->setText(ini.ReadString(kLogin, QStringLiteral("jxsh")).trimmed());
-            FC_CB->setEditText(ini.ReadString(kLogin, QStringLiteral("fgsjc")).trimmed());
-            ComboBox_czymc->setEditText(ini.ReadString(kLogin, QStringLiteral("czymc")).trimmed());
-            Edit_czymm->clear();
-            Edit_czymm->setFocus();
-        } catch (...) {
-        }
-    }
     IniFile ini(ConfigFilePath());
     ini.WriteString(QStringLiteral("port"), QStringLiteral("port"),
                     dm->WebPort.isEmpty() ? QStringLiteral("80") : dm->WebPort);
+}
+
+void Tloginf::readPendingStartSettings() {
+    if (!startSettingsPending_) return;
+    startSettingsPending_ = false;
+    readStartSettings();
 }
 
 // --- drop-down lists
@@ -510,6 +530,7 @@ bool Tloginf::login() {
     // The login asks for several system parameters: one read of the table answers them.
     const SystemParameterSnapshot parameters;
     prepareImageReadersMeanwhile();
+    readPendingStartSettings(); // the web port the login reads back
     ForgetSessionLogin();
     QString typedBranch, typedOperator;
     if (!readTypedValues(&typedBranch, &typedOperator)) return false;
@@ -805,6 +826,7 @@ LoginOutcome RunLogin(bool automatic) {
 namespace tarvik {
 
 void Tloginf::Image7Click() {
+    readPendingStartSettings(); // the deployment the upgrade follows
     ForcedUpgrade(*this);
 }
 

@@ -55,6 +55,8 @@ class Tloginf : public QDialog, public LoginUpdateForm {
 
     // --- actions
     void FormShow();               // interactive start: last login, parameters, web port
+    // Showing the form fills the last login at once and reads the parameters and the web port
+    // on the first turn of the message loop after it (or before a log-in action that comes first).
     void Image2Click();            // log in
     void Image3Click();            // cancel
     void Image7Click();            // forced upgrade
@@ -106,6 +108,10 @@ class Tloginf : public QDialog, public LoginUpdateForm {
     void readDeploymentSettings();
     bool dealerSwitchedOff();
     void writeLastLogin(const QString& typedBranch, const QString& typedOperator);
+    void fillLastLogin();            // the last login from "configure.ini"
+    void readStartSettings();        // deployment and web port from the server, the port into "configure.ini"
+    void readPendingStartSettings(); // readStartSettings() when showing the form left it for later
+    bool startSettingsPending_ = false;
     bool shownOnce_ = false;
     bool closed_ = false;
 };

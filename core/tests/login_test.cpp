@@ -272,6 +272,40 @@ TEST_F(LoginTest, FormShowFillsTheLastLogin) {
     EXPECT_EQ(dm->ServerWebAddress, dm->ServerAddress + ":8080");
 }
 
+// Showing the form puts the last login in its fields at once; the parameters and the web port are
+// asked of the server on the first turn of the message loop after it, once the form is on the
+// screen, so that the form does not wait for the connection to appear.
+TEST_F(LoginTest, ShowingTheFormAsksTheServerOnlyOnceItIsShown) {
+    writeIni("[ip]\ncomputerserver1=127.0.0.1/\n[login]\njxsh=D001\nczymc=李四\n");
+    ts_.exec("insert into cssz (bh, mc) values ('DK', '8080')");
+    ts_.exec("delete from cssz where bh = 'DK' and mc = '80'");
+    Tloginf& f = form();
+    f.show();
+    EXPECT_EQ(f.Edit_jxsh->text(), "D001");
+    EXPECT_EQ(f.ComboBox_czymc->currentText(), "李四");
+    EXPECT_TRUE(ini().ReadString("port", "port").isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ini().ReadString("port", "port"), "8080");
+    EXPECT_EQ(dm->WebPort, "8080");
+}
+
+// A log-in action that comes before the message loop turned asks for the web port first, and the
+// form asks no second time after it.
+TEST_F(LoginTest, LoginBeforeTheFormAskedTheServerTakesTheWebPort) {
+    writeIni("[ip]\ncomputerserver1=127.0.0.1/\n[login]\njxsh=D001\nczymc=李四\nfgsjc=一号店\n");
+    ts_.exec("insert into cssz (bh, mc) values ('DK', '8080')");
+    ts_.exec("delete from cssz where bh = 'DK' and mc = '80'");
+    Tloginf& f = form();
+    f.show();
+    f.Edit_czymm->setText(kPassword);
+    f.Image2Click();
+    ASSERT_TRUE(f.LoggedIn);
+    EXPECT_EQ(dm->ServerWebAddress, dm->ServerAddress + ":8080");
+    FileReplacements saves(binDir(), "configure.ini");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(saves.replaced(), 0);
+}
+
 TEST_F(LoginTest, DropDownListsCheckTheDealerAndListActiveEntries) {
     Tloginf& f = form();
     dialogs_.expectWarning("经销商号不能为空！");
