@@ -1,5 +1,7 @@
 #include "platform/office/xlsxwriter.h"
 
+#include "platform/win/sharedlibrary.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,14 @@
 namespace tarvik {
 
 namespace {
+
+// libxlsxwriter, loaded with the first workbook written (platform/win/sharedlibrary.h).
+const SharedLibrary& xlsxLibrary() {
+    static const SharedLibrary library({"libxlsxwriter.so.4", "libxlsxwriter.so"},
+                                       {"format_set_align", "format_set_bg_color", "format_set_bold", "format_set_border", "format_set_bottom", "format_set_font_color", "format_set_font_name", "format_set_font_size", "format_set_left", "format_set_num_format", "format_set_pattern", "format_set_right", "format_set_top", "format_set_underline", "lxw_strerror", "workbook_add_format", "workbook_add_worksheet", "workbook_close", "workbook_new_opt", "worksheet_merge_range", "worksheet_set_column", "worksheet_set_row", "worksheet_write_blank", "worksheet_write_boolean", "worksheet_write_formula_num", "worksheet_write_formula_str", "worksheet_write_number", "worksheet_write_string"});
+    return library;
+}
+#define XLSX(name) TARVIK_LIBRARY_FUNCTION(xlsxLibrary, name)
 
 const QDate kSerialBase(1899, 12, 30);
 
@@ -78,14 +88,18 @@ XlsxWriter::XlsxWriter(const QString& path, bool streaming) : path_(path) {
     static const QByteArray tmp =
         QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QByteArray("/dev/shm") : QByteArray();
     if (streaming && !tmp.isEmpty()) options.tmpdir = const_cast<char*>(tmp.constData());
-    wb_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    if (!xlsxLibrary().loaded()) {
+        error_ = QStringLiteral("无法加载工作簿库 libxlsxwriter");
+        return;
+    }
+    wb_ = XLSX(workbook_new_opt)(QFile::encodeName(path).constData(), &options);
     if (!wb_) error_ = QStringLiteral("无法创建工作簿：%1").arg(path);
 }
 
 XlsxWriter::~XlsxWriter() {
     if (wb_) {
         // libxlsxwriter has no discard: close into the file and remove it.
-        workbook_close(wb_);
+        XLSX(workbook_close)(wb_);
         QFile::remove(path_);
     }
 }
@@ -111,7 +125,7 @@ int XlsxWriter::addSheet(const QString& name) {
         taken.insert(QString::fromUtf8(ws->name).toLower());
     for (int n = 2; taken.contains(valid.toLower()); ++n)
         valid = sheetName(name, sheets_.size()).left(26) + QStringLiteral("(%1)").arg(n);
-    lxw_worksheet* ws = workbook_add_worksheet(wb_, valid.toUtf8().constData());
+    lxw_worksheet* ws = XLSX(workbook_add_worksheet)(wb_, valid.toUtf8().constData());
     if (!ws) return -1;
     sheets_.append(ws);
     current_ = sheets_.size() - 1;
@@ -142,33 +156,33 @@ lxw_format* XlsxWriter::makeFormat(const CellFormat& f, const char* defaultNumbe
     if (want.numberFormat.isEmpty() && defaultNumber) want.numberFormat = QString::fromLatin1(defaultNumber);
     const QString key = want.key();
     if (lxw_format* found = formats_.value(key)) return found;
-    lxw_format* fmt = workbook_add_format(wb_);
-    if (!want.numberFormat.isEmpty()) format_set_num_format(fmt, want.numberFormat.toUtf8().constData());
-    if (!want.fontName.isEmpty()) format_set_font_name(fmt, want.fontName.toUtf8().constData());
-    if (want.fontSize > 0) format_set_font_size(fmt, want.fontSize);
-    if (want.fontColor.isValid()) format_set_font_color(fmt, rgb(want.fontColor));
+    lxw_format* fmt = XLSX(workbook_add_format)(wb_);
+    if (!want.numberFormat.isEmpty()) XLSX(format_set_num_format)(fmt, want.numberFormat.toUtf8().constData());
+    if (!want.fontName.isEmpty()) XLSX(format_set_font_name)(fmt, want.fontName.toUtf8().constData());
+    if (want.fontSize > 0) XLSX(format_set_font_size)(fmt, want.fontSize);
+    if (want.fontColor.isValid()) XLSX(format_set_font_color)(fmt, rgb(want.fontColor));
     if (want.background.isValid()) {
-        format_set_pattern(fmt, LXW_PATTERN_SOLID);
-        format_set_bg_color(fmt, rgb(want.background));
+        XLSX(format_set_pattern)(fmt, LXW_PATTERN_SOLID);
+        XLSX(format_set_bg_color)(fmt, rgb(want.background));
     }
-    if (want.bold) format_set_bold(fmt);
-    if (want.underline) format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
+    if (want.bold) XLSX(format_set_bold)(fmt);
+    if (want.underline) XLSX(format_set_underline)(fmt, LXW_UNDERLINE_SINGLE);
     const uint8_t line = want.borderLine == CellFormat::HairLine ? LXW_BORDER_HAIR : LXW_BORDER_THIN;
     if (want.borders == CellFormat::AllBorders) {
-        format_set_border(fmt, line);
+        XLSX(format_set_border)(fmt, line);
     } else {
-        if (want.borders & CellFormat::BorderLeft) format_set_left(fmt, line);
-        if (want.borders & CellFormat::BorderRight) format_set_right(fmt, line);
-        if (want.borders & CellFormat::BorderTop) format_set_top(fmt, line);
-        if (want.borders & CellFormat::BorderBottom) format_set_bottom(fmt, line);
+        if (want.borders & CellFormat::BorderLeft) XLSX(format_set_left)(fmt, line);
+        if (want.borders & CellFormat::BorderRight) XLSX(format_set_right)(fmt, line);
+        if (want.borders & CellFormat::BorderTop) XLSX(format_set_top)(fmt, line);
+        if (want.borders & CellFormat::BorderBottom) XLSX(format_set_bottom)(fmt, line);
     }
     if (want.alignment & Qt::AlignHCenter)
-        format_set_align(fmt, LXW_ALIGN_CENTER);
+        XLSX(format_set_align)(fmt, LXW_ALIGN_CENTER);
     else if (want.alignment & Qt::AlignRight)
-        format_set_align(fmt, LXW_ALIGN_RIGHT);
+        XLSX(format_set_align)(fmt, LXW_ALIGN_RIGHT);
     else if (want.alignment & Qt::AlignLeft)
-        format_set_align(fmt, LXW_ALIGN_LEFT);
-    if (want.alignment & Qt::AlignVCenter) format_set_align(fmt, LXW_ALIGN_VERTICAL_CENTER);
+        XLSX(format_set_align)(fmt, LXW_ALIGN_LEFT);
+    if (want.alignment & Qt::AlignVCenter) XLSX(format_set_align)(fmt, LXW_ALIGN_VERTICAL_CENTER);
     formats_.insert(key, fmt);
     return fmt;
 }
@@ -177,24 +191,24 @@ void XlsxWriter::writeText(int row, int col, const QString& text, const CellForm
     lxw_worksheet* ws = sheet();
     if (!ws) return;
     if (text.isEmpty()) {
-        if (!f.isDefault()) worksheet_write_blank(ws, row, col, format(f));
+        if (!f.isDefault()) XLSX(worksheet_write_blank)(ws, row, col, format(f));
         return;
     }
-    worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), format(f));
+    XLSX(worksheet_write_string)(ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), format(f));
 }
 
 void XlsxWriter::writeNumber(int row, int col, double value, const CellFormat& f) {
     lxw_worksheet* ws = sheet();
     if (!ws) return;
     if (!std::isfinite(value)) return;
-    worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), value, format(f));
+    XLSX(worksheet_write_number)(ws, lxw_row_t(row), lxw_col_t(col), value, format(f));
 }
 
 void XlsxWriter::write(int row, int col, const QVariant& value, const CellFormat& f) {
     lxw_worksheet* ws = sheet();
     if (!ws) return;
     if (value.isNull()) {
-        if (!f.isDefault()) worksheet_write_blank(ws, row, col, format(f));
+        if (!f.isDefault()) XLSX(worksheet_write_blank)(ws, row, col, format(f));
         return;
     }
     switch (value.typeId()) {
@@ -210,16 +224,16 @@ void XlsxWriter::write(int row, int col, const QVariant& value, const CellFormat
             writeNumber(row, col, value.toDouble(), f);
         return;
     case QMetaType::Bool:
-        worksheet_write_boolean(ws, row, col, value.toBool(), format(f));
+        XLSX(worksheet_write_boolean)(ws, row, col, value.toBool(), format(f));
         return;
     case QMetaType::QDate:
         if (value.toDate().isValid())
-            worksheet_write_number(ws, row, col, DateToSerial(value.toDate()), format(f, "yyyy-mm-dd"));
+            XLSX(worksheet_write_number)(ws, row, col, DateToSerial(value.toDate()), format(f, "yyyy-mm-dd"));
         return;
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (dt.isValid())
-            worksheet_write_number(ws, row, col, DateTimeToSerial(dt), format(f, "yyyy-mm-dd hh:mm:ss"));
+            XLSX(worksheet_write_number)(ws, row, col, DateTimeToSerial(dt), format(f, "yyyy-mm-dd hh:mm:ss"));
         return;
     }
     default:
@@ -237,9 +251,9 @@ void XlsxWriter::writeFormula(int row, int col, const QString& formula, const Ce
                         type == QMetaType::Float || type == QMetaType::UInt || type == QMetaType::ULongLong;
     if (cachedResult.isNull() || number) {
         const double v = cachedResult.toDouble();
-        worksheet_write_formula_num(ws, row, col, text.constData(), format(f), std::isfinite(v) ? v : 0);
+        XLSX(worksheet_write_formula_num)(ws, row, col, text.constData(), format(f), std::isfinite(v) ? v : 0);
     } else {
-        worksheet_write_formula_str(ws, row, col, text.constData(), format(f),
+        XLSX(worksheet_write_formula_str)(ws, row, col, text.constData(), format(f),
                                     cachedResult.toString().toUtf8().constData());
     }
 }
@@ -248,25 +262,25 @@ void XlsxWriter::merge(int firstRow, int firstCol, int lastRow, int lastCol, con
                        const CellFormat& f) {
     lxw_worksheet* ws = sheet();
     if (!ws) return;
-    worksheet_merge_range(ws, firstRow, firstCol, lastRow, lastCol, "", format(f));
+    XLSX(worksheet_merge_range)(ws, firstRow, firstCol, lastRow, lastCol, "", format(f));
     if (!value.isNull()) write(firstRow, firstCol, value, f);
 }
 
 void XlsxWriter::setColumnWidth(int col, double width) {
-    if (lxw_worksheet* ws = sheet()) worksheet_set_column(ws, col, col, width, nullptr);
+    if (lxw_worksheet* ws = sheet()) XLSX(worksheet_set_column)(ws, col, col, width, nullptr);
 }
 
 void XlsxWriter::setRowHeight(int row, double height) {
-    if (lxw_worksheet* ws = sheet()) worksheet_set_row(ws, row, height, nullptr);
+    if (lxw_worksheet* ws = sheet()) XLSX(worksheet_set_row)(ws, row, height, nullptr);
 }
 
 bool XlsxWriter::close() {
     if (!wb_) return false;
     if (sheets_.isEmpty()) addSheet();
-    const lxw_error err = workbook_close(wb_);
+    const lxw_error err = XLSX(workbook_close)(wb_);
     wb_ = nullptr;
     if (err != LXW_NO_ERROR) {
-        error_ = QString::fromUtf8(lxw_strerror(err));
+        error_ = QString::fromUtf8(XLSX(lxw_strerror)(err));
         QFile::remove(path_);
         return false;
     }
