@@ -288,3 +288,5 @@ bool XlsxWriter::close() {
 }
 
 } // namespace tarvik
+
+#undef XLSX // not into the files compiled after this one in its batch

@@ -123,3 +123,5 @@ bool ZipWriter::close() {
 }
 
 } // namespace tarvik
+
+#undef ZIP // not into the files compiled after this one in its batch

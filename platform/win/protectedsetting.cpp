@@ -1,6 +1,7 @@
 #include "platform/win/protectedsetting.h"
 
 #include "platform/win/inifile.h"
+#include "platform/win/sharedlibrary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,9 +10,7 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <dlfcn.h>
 #include <optional>
-#include <type_traits>
 
 #include <openssl/evp.h>
 
@@ -82,67 +81,40 @@ void SetProtectedStoreKeyFile(const QString& path) {
 namespace {
 
 // OpenSSL's cipher library, loaded with the first sealed value: few installations keep one, and
-// the library would cost every start of the program. Null when it cannot be loaded.
-struct CryptoLibrary {
-    EVP_CIPHER_CTX* (*cipherContextNew)();
-    void (*cipherContextFree)(EVP_CIPHER_CTX*);
-    int (*cipherContextControl)(EVP_CIPHER_CTX*, int, int, void*);
-    const EVP_CIPHER* (*aes256Gcm)();
-    int (*encryptInit)(EVP_CIPHER_CTX*, const EVP_CIPHER*, ENGINE*, const unsigned char*, const unsigned char*);
-    int (*encryptUpdate)(EVP_CIPHER_CTX*, unsigned char*, int*, const unsigned char*, int);
-    int (*encryptFinal)(EVP_CIPHER_CTX*, unsigned char*, int*);
-    int (*decryptInit)(EVP_CIPHER_CTX*, const EVP_CIPHER*, ENGINE*, const unsigned char*, const unsigned char*);
-    int (*decryptUpdate)(EVP_CIPHER_CTX*, unsigned char*, int*, const unsigned char*, int);
-    int (*decryptFinal)(EVP_CIPHER_CTX*, unsigned char*, int*);
-};
-
-const CryptoLibrary* loadCrypto() {
-    void* handle = nullptr;
-    for (const char* name : {"libcrypto.so.3", "libcrypto.so"})
-        if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    if (!handle) return nullptr;
-    bool found = true;
-    auto symbol = [&](auto& f, const char* name) {
-        f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(handle, name));
-        found = found && f;
-    };
-    static CryptoLibrary crypto;
-    symbol(crypto.cipherContextNew, "EVP_CIPHER_CTX_new");
-    symbol(crypto.cipherContextFree, "EVP_CIPHER_CTX_free");
-    symbol(crypto.cipherContextControl, "EVP_CIPHER_CTX_ctrl");
-    symbol(crypto.aes256Gcm, "EVP_aes_256_gcm");
-    symbol(crypto.encryptInit, "EVP_EncryptInit_ex");
-    symbol(crypto.encryptUpdate, "EVP_EncryptUpdate");
-    symbol(crypto.encryptFinal, "EVP_EncryptFinal_ex");
-    symbol(crypto.decryptInit, "EVP_DecryptInit_ex");
-    symbol(crypto.decryptUpdate, "EVP_DecryptUpdate");
-    symbol(crypto.decryptFinal, "EVP_DecryptFinal_ex");
-    return found ? &crypto : nullptr; // the handle stays loaded
+// the library would cost every start of the program (sharedlibrary.h).
+const SharedLibrary& cryptoLibrary() {
+    static const SharedLibrary library({"libcrypto.so.3", "libcrypto.so"},
+                                       {"EVP_CIPHER_CTX_new",
+                                        "EVP_CIPHER_CTX_free",
+                                        "EVP_CIPHER_CTX_ctrl",
+                                        "EVP_aes_256_gcm",
+                                        "EVP_EncryptInit_ex",
+                                        "EVP_EncryptUpdate",
+                                        "EVP_EncryptFinal_ex",
+                                        "EVP_DecryptInit_ex",
+                                        "EVP_DecryptUpdate",
+                                        "EVP_DecryptFinal_ex"});
+    return library;
 }
-
-const CryptoLibrary* cryptoLibrary() {
-    static const CryptoLibrary* const loaded = loadCrypto();
-    return loaded;
-}
+#define CRYPTO(name) TARVIK_LIBRARY_FUNCTION(cryptoLibrary, name)
 
 // AES-256-GCM of the text under the key: the nonce, the cipher text and the tag; empty on failure.
 QByteArray gcmSeal(const QByteArray& key, const QByteArray& plain) {
-    const CryptoLibrary* crypto = cryptoLibrary();
-    if (!crypto) return QByteArray();
+    if (!cryptoLibrary().loaded()) return QByteArray();
     const QByteArray nonce = randomBytes(kGcmNonce);
     QByteArray cipher(plain.size(), '\0'), tag(kGcmTag, '\0');
-    EVP_CIPHER_CTX* ctx = crypto->cipherContextNew();
+    EVP_CIPHER_CTX* ctx = CRYPTO(EVP_CIPHER_CTX_new)();
     int n = 0, tail = 0;
     const bool ok =
-        ctx && crypto->encryptInit(ctx, crypto->aes256Gcm(), nullptr, nullptr, nullptr) == 1 &&
-        crypto->cipherContextControl(ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1 &&
-        crypto->encryptInit(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+        ctx && CRYPTO(EVP_EncryptInit_ex)(ctx, CRYPTO(EVP_aes_256_gcm)(), nullptr, nullptr, nullptr) == 1 &&
+        CRYPTO(EVP_CIPHER_CTX_ctrl)(ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1 &&
+        CRYPTO(EVP_EncryptInit_ex)(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
                             reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
-        crypto->encryptUpdate(ctx, reinterpret_cast<unsigned char*>(cipher.data()), &n,
+        CRYPTO(EVP_EncryptUpdate)(ctx, reinterpret_cast<unsigned char*>(cipher.data()), &n,
                               reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size())) == 1 &&
-        crypto->encryptFinal(ctx, reinterpret_cast<unsigned char*>(cipher.data()) + n, &tail) == 1 &&
-        crypto->cipherContextControl(ctx, EVP_CTRL_GCM_GET_TAG, kGcmTag, tag.data()) == 1;
-    crypto->cipherContextFree(ctx);
+        CRYPTO(EVP_EncryptFinal_ex)(ctx, reinterpret_cast<unsigned char*>(cipher.data()) + n, &tail) == 1 &&
+        CRYPTO(EVP_CIPHER_CTX_ctrl)(ctx, EVP_CTRL_GCM_GET_TAG, kGcmTag, tag.data()) == 1;
+    CRYPTO(EVP_CIPHER_CTX_free)(ctx);
     return ok ? nonce + cipher + tag : QByteArray();
 }
 
@@ -151,21 +123,20 @@ std::optional<QByteArray> gcmOpen(const QByteArray& key, const QByteArray& seale
     if (sealed.size() < kGcmNonce + kGcmTag) return std::nullopt;
     const QByteArray nonce = sealed.left(kGcmNonce), tag = sealed.right(kGcmTag);
     const QByteArray cipher = sealed.mid(kGcmNonce, sealed.size() - kGcmNonce - kGcmTag);
-    const CryptoLibrary* crypto = cryptoLibrary();
-    if (!crypto) return std::nullopt;
+    if (!cryptoLibrary().loaded()) return std::nullopt;
     QByteArray plain(cipher.size(), '\0');
-    EVP_CIPHER_CTX* ctx = crypto->cipherContextNew();
+    EVP_CIPHER_CTX* ctx = CRYPTO(EVP_CIPHER_CTX_new)();
     int n = 0, tail = 0;
     const bool ok =
-        ctx && crypto->decryptInit(ctx, crypto->aes256Gcm(), nullptr, nullptr, nullptr) == 1 &&
-        crypto->cipherContextControl(ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1 &&
-        crypto->decryptInit(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+        ctx && CRYPTO(EVP_DecryptInit_ex)(ctx, CRYPTO(EVP_aes_256_gcm)(), nullptr, nullptr, nullptr) == 1 &&
+        CRYPTO(EVP_CIPHER_CTX_ctrl)(ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1 &&
+        CRYPTO(EVP_DecryptInit_ex)(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
                             reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
-        crypto->decryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &n,
+        CRYPTO(EVP_DecryptUpdate)(ctx, reinterpret_cast<unsigned char*>(plain.data()), &n,
                               reinterpret_cast<const unsigned char*>(cipher.constData()), int(cipher.size())) == 1 &&
-        crypto->cipherContextControl(ctx, EVP_CTRL_GCM_SET_TAG, kGcmTag, const_cast<char*>(tag.constData())) == 1 &&
-        crypto->decryptFinal(ctx, reinterpret_cast<unsigned char*>(plain.data()) + n, &tail) == 1;
-    crypto->cipherContextFree(ctx);
+        CRYPTO(EVP_CIPHER_CTX_ctrl)(ctx, EVP_CTRL_GCM_SET_TAG, kGcmTag, const_cast<char*>(tag.constData())) == 1 &&
+        CRYPTO(EVP_DecryptFinal_ex)(ctx, reinterpret_cast<unsigned char*>(plain.data()) + n, &tail) == 1;
+    CRYPTO(EVP_CIPHER_CTX_free)(ctx);
     if (!ok) return std::nullopt;
     return plain;
 }
@@ -219,3 +190,5 @@ bool WriteProtected(IniFile& ini, const QString& section, const QString& key, co
 }
 
 } // namespace tarvik
+
+#undef CRYPTO // not into the files compiled after this one in its batch
