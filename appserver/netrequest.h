@@ -107,6 +107,11 @@ class RequestRunner {
     // On a worker: decodes and runs one request.
     RequestOutcome handle(const RequestCaller& caller, QByteArray body, bool greeted, const QString& address,
                           const QString& peer);
+    // Values of the requests decoded and not yet answered.
+    qint64 decodingItems() {
+        std::lock_guard lock(decodeMutex_);
+        return decoding_;
+    }
 
   private:
     class DecodeShare;

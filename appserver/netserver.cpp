@@ -189,6 +189,7 @@ class NetServer::Hub : public QObject, private RequestHost {
     quint16 port() const { return port_; }
     int active() const { return active_; }
     int running() const { return running_; }
+    qint64 decoding() { return runner_.decodingItems(); }
 
   private:
     void log(const QString& text) override {
@@ -725,6 +726,10 @@ int NetServer::activeConnections() const {
 
 int NetServer::runningRequests() const {
     return hub_ ? hub_->running() : 0;
+}
+
+qint64 NetServer::decodingItems() const {
+    return hub_ ? hub_->decoding() : 0;
 }
 
 } // namespace tarvik

@@ -93,6 +93,8 @@ class NetServer {
     int activeConnections() const;
     // Requests running now.
     int runningRequests() const;
+    // Values of the requests decoded and not yet answered, over all connections.
+    qint64 decodingItems() const;
 
     // True for the addresses a peer may reach the server from without an access key: 127.0.0.1
     // and ::1 (other addresses of 127.0.0.0/8 count as remote, so that tests can reach a keyed

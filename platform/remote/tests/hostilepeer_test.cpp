@@ -580,11 +580,14 @@ TEST(HostilePeerConnections, FramesOfManyEmptyArraysAreCountedByTheirValues) {
             cborText("params") + cborHead(4, 1) + cborHead(4, 2) + cborText("p") + cborHead(4, n) +
             QByteArray(n, '\x80'),
         9);
+    // The second is sent once the first holds its share, so that they are read in that order.
     for (const QByteArray& frame : {waiting, arrays(n)}) {
         senders.push_back(std::make_unique<RawClient>(s.net->port()));
         senders.back()->sendMessage(hello());
         ASSERT_EQ(senders.back()->answer().error, wire::ErrorKind::None);
         senders.back()->send(frame);
+        if (senders.size() == 1)
+            ASSERT_TRUE(eventually([&] { return s.net->decodingItems() >= n * wire::kContainerItems; }));
     }
     ASSERT_TRUE(eventually([&] { return s.net->runningRequests() == 2; }));
     EXPECT_TRUE(s.servesAnother());
