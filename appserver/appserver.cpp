@@ -196,6 +196,22 @@ void createPrivateFile(const QString& path) {
     ::close(fd);
 }
 
+// A database built under a name of this run waits for no disk as it is written: what a crash leaves
+// of it is removed by the next run (removeAbandonedBuilds), and it is written to the disk once,
+// complete, before it is moved into place (syncToDisk). `schemaName`: "main" or an attached store built
+// beside it.
+void buildWithoutWaitingForDisk(Database& db, const QString& schemaName) {
+    db.exec(QStringLiteral("pragma %1.synchronous = off").arg(db.quoteIdentifier(schemaName)));
+}
+
+// Writes a file, or a folder's entries, to the disk.
+void syncToDisk(const QString& path, bool folder = false) {
+    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) throw ServerError(QStringLiteral("无法保存数据库：%1").arg(path));
+}
+
 // Files "<path>.init-<pid>" (and their journals) of runs whose process is gone.
 void removeAbandonedBuilds(const QString& path) {
     const QFileInfo target(path);
@@ -258,23 +274,32 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
         createPrivateFile(building);
         for (const auto& [from, to] : built)
             createPrivateFile(from);
-        std::unique_ptr<Database> conn = openSqlite(building, true, buildingStore);
-        installInto(*conn, withSchema, withDemo);
-        conn->exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        {
+            std::unique_ptr<SqliteDatabase> conn = openSqlite(building, true, buildingStore);
+            buildWithoutWaitingForDisk(*conn, QStringLiteral("main"));
+            // A store kept elsewhere is an installation's own: it is changed at the full level.
+            if (ownStore) buildWithoutWaitingForDisk(*conn, conn->storeName());
+            installInto(*conn, withSchema, withDemo);
+            conn->exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        }
         if (withSchema) {
             std::unique_ptr<Database> calls = hotline::connectSqlite(ownHotline ? buildingHotline : hotlineStore, true);
+            if (ownHotline) buildWithoutWaitingForDisk(*calls, QStringLiteral("main"));
             hotline::install(*calls, withDemo);
             calls->exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
         }
+        // The connections are closed: the write-ahead logs are merged into the files and removed.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            QFile::remove(building + QLatin1String(suffix));
+            for (const auto& [from, to] : built)
+                QFile::remove(from + QLatin1String(suffix));
+        }
+        syncToDisk(building);
+        for (const auto& [from, to] : built)
+            syncToDisk(from);
     } catch (...) {
         removeBuilt();
         throw;
-    }
-    // The connections are closed: the write-ahead logs are merged into the files and removed.
-    for (const char* suffix : {"-wal", "-shm"}) {
-        QFile::remove(building + QLatin1String(suffix));
-        for (const auto& [from, to] : built)
-            QFile::remove(from + QLatin1String(suffix));
     }
     // The journals of a replaced store would otherwise be read into the new one.
     for (const auto& [from, to] : built) {
@@ -286,6 +311,7 @@ void AppServer::initDatabase(const QString& path, bool withSchema, bool withDemo
         }
     }
     moveIntoPlace(building, path);
+    syncToDisk(QFileInfo(path).absolutePath(), true);
 }
 
 bool AppServer::installDemo(const QString& path, const QString& password) {
