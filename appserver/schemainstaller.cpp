@@ -217,13 +217,17 @@ QString SchemaInstaller::scriptDir() {
         QMutexLocker lock(&g_installMutex);
         if (!g_override.isEmpty()) return g_override;
     }
-    const QString res = QStringLiteral(":/appserver/schema");
-    if (!QDir(res).entryList({QStringLiteral("*.sql")}, QDir::Files).isEmpty()) return res;
+    // The scripts compiled into the program, else the source folder: the same for the whole run.
+    static const QString dir = [] {
+        const QString res = QStringLiteral(":/appserver/schema");
+        if (!QDir(res).entryList({QStringLiteral("*.sql")}, QDir::Files).isEmpty()) return res;
 #ifdef TARVIK_APPSERVER_SCHEMA_DIR
-    return QStringLiteral(TARVIK_APPSERVER_SCHEMA_DIR);
+        return QStringLiteral(TARVIK_APPSERVER_SCHEMA_DIR);
 #else
-    return QString();
+        return QString();
 #endif
+    }();
+    return dir;
 }
 
 void SchemaInstaller::setScriptDir(const QString& dir) {

@@ -6,15 +6,31 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 namespace tarvik::schema {
 
 namespace {
 
 QString readScript(const QString& path) {
+    // The scripts compiled into the program never change: each is read once. Those of a folder
+    // (a test's own) are read as they stand.
+    static QMutex mutex;
+    static QHash<QString, QString> compiledIn;
+    const bool cached = path.startsWith(QLatin1String(":/"));
+    if (cached) {
+        QMutexLocker lock(&mutex);
+        if (const auto it = compiledIn.constFind(path); it != compiledIn.constEnd()) return *it;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw DatabaseError(QStringLiteral("无法读取 %1").arg(path));
-    return QString::fromUtf8(f.readAll());
+    const QString text = QString::fromUtf8(f.readAll());
+    if (cached) {
+        QMutexLocker lock(&mutex);
+        compiledIn.insert(path, text);
+    }
+    return text;
 }
 
 } // namespace
