@@ -3,6 +3,7 @@
 #include "appserver/backend/database.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/schema/catalogue.h"
 #include "appserver/schema/schemaops.h"
 #include "platform/text/sqlquote.h"
 #include "buildpaths.h"
@@ -261,6 +262,7 @@ int SchemaInstaller::installBase(Database& db, const QString& through) {
     // The steps extend the dealer schema of this folder; a set of scripts without its catalogue
     // (a test's own) has none.
     if (db.tableExists(QStringLiteral("sys_objects"))) {
+        schema::RegisterIndexWhileBuilding lookup(db);
         schema::registerConstraints(db);
         if (through == QLatin1String("*"))
             schema::runStepsThrough(db);

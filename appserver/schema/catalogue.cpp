@@ -25,6 +25,26 @@ void unregisterObject(Database& db, const QString& name, const QString& xtype) {
             {name, xtype});
 }
 
+namespace {
+const char* const kRegisterIndex = "sys_objects_while_built";
+}
+
+RegisterIndexWhileBuilding::RegisterIndexWhileBuilding(Database& db) {
+    if (!isSqlite(db)) return;
+    db.exec(QStringLiteral("create index %1 on sys_objects (name collate nocase, xtype)")
+                .arg(QLatin1String(kRegisterIndex)));
+    db_ = &db;
+}
+
+RegisterIndexWhileBuilding::~RegisterIndexWhileBuilding() {
+    if (!db_) return;
+    try {
+        db_->exec(QStringLiteral("drop index if exists %1").arg(QLatin1String(kRegisterIndex)));
+    } catch (const DatabaseError&) {
+        // Only when the build failed: its transaction is rolled back with the index.
+    }
+}
+
 void registerConstraints(Database& db) {
     QStringList tables;
     {

@@ -22,6 +22,21 @@ void registerConstraints(Database& db);
 // The registered defaults and keys after an op of a table's columns.
 void recordColumnChange(Database& db, const Op& op);
 
+// While it lives, inside the caller's transaction, SQLite finds the register's entries by name through
+// an index of their own names without regard to case, as the register's statements compare them: for
+// the many entries a new database's steps write one by one. The index is dropped again as it ends, so
+// the schema keeps the form an upgraded database has.
+class RegisterIndexWhileBuilding {
+  public:
+    explicit RegisterIndexWhileBuilding(Database& db);
+    ~RegisterIndexWhileBuilding();
+    RegisterIndexWhileBuilding(const RegisterIndexWhileBuilding&) = delete;
+    RegisterIndexWhileBuilding& operator=(const RegisterIndexWhileBuilding&) = delete;
+
+  private:
+    Database* db_ = nullptr; // while the index stands
+};
+
 // The catalogue as lines of text (tables with their columns, types, nullability, keys and defaults;
 // views; triggers; registered objects; the after-sales store's tables), for comparing two databases.
 QStringList catalogue(Database& db);

@@ -1,6 +1,7 @@
 #include "appserver/schema/steprunner.h"
 
 #include "appserver/backend/database.h"
+#include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/catalogue.h"
 #include "appserver/schema/sqliterebuild.h"
 #include "appserver/schema/stepscripts.h"
@@ -8,6 +9,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
+#include <sqlite3.h>
 
 namespace tarvik::schema {
 
@@ -372,10 +375,29 @@ QString xtypeOf(CheckKind check) {
     }
 }
 
+// SQLite's answer to a column's guard from the connection's schema as it stands, without a statement:
+// whether the dealer database has a table of that name with that column, names compared without
+// regard to case. Empty when the schema cannot answer (the names the table's row number goes by,
+// which name no declared column).
+std::optional<bool> sqliteHasColumn(Database& db, const QString& table, const QString& column) {
+    SqliteDatabase* lite = asSqlite(db);
+    if (!lite || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) return std::nullopt;
+    for (const char* rowNumber : {"rowid", "oid", "_rowid_"})
+        if (column.compare(QLatin1String(rowNumber), Qt::CaseInsensitive) == 0) return std::nullopt;
+    const QByteArray t = table.toUtf8(), c = column.toUtf8();
+    const int rc = sqlite3_table_column_metadata(lite->handle(), "main", t.constData(), c.constData(), nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_ERROR) return false; // no such table or column
+    return std::nullopt;
+}
+
 } // namespace
 
 bool guardHolds(Database& db, const Guard& g) {
     if (g.check == CheckKind::None || g.check == CheckKind::DropDefaults) return true;
+    if (g.check == CheckKind::Column)
+        if (const std::optional<bool> has = sqliteHasColumn(db, g.name, g.column)) return *has == g.wantExists;
     if (isSqlite(db)) {
         const QVariant second = g.check == CheckKind::Column ? QVariant(g.column) : QVariant(xtypeOf(g.check));
         return (db.scalar(sqliteGuardSql(g.check), {g.name, second}).toInt() > 0) == g.wantExists;

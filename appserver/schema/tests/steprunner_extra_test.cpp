@@ -4,6 +4,7 @@
 // table's trigger. Compared with the same steps applied op by op.
 #include "appserver/backend/database.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/schema/catalogue.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/queryrows.h"
 #include "testing/testparams.h"
@@ -191,6 +192,65 @@ TEST(HeldColumnChangesOnSqlite, ColumnsAddedToALargeTableUnderADefensiveLibraryA
     EXPECT_EQ(ts.scalar(u8("pragma integrity_check")).toString(), u8("ok"));
 }
 
+// A column's guard answers from the table as it stands in the transaction, names in any case; on
+// SQLite a view's column, the row number and a missing table are no table's column.
+TEST_P(HeldColumnChanges, AColumnsGuardFindsTheColumnTheTableHasNow) {
+    TestServer ts(GetParam());
+    Transaction txn(ts.db(), true);
+    sc::apply(ts.db(), sc::createTable("rn_g", {sc::col("k", "varchar(10)"), sc::col("Mixed", "int")}));
+    sc::apply(ts.db(), sc::createView("rn_gv", u8("select k, Mixed as viewed from rn_g")));
+    const auto holds = [&](const char* table, const char* column) {
+        return sc::guardHolds(ts.db(), sc::Guard{sc::CheckKind::Column, u8(table), u8(column), true});
+    };
+    EXPECT_TRUE(holds("rn_g", "k"));
+    EXPECT_TRUE(holds("RN_G", "mixed"));
+    EXPECT_TRUE(holds("rn_g", "MIXED"));
+    EXPECT_FALSE(holds("rn_g", "missing"));
+    EXPECT_FALSE(holds("rn_missing", "k"));
+    EXPECT_FALSE(sc::guardHolds(ts.db(), sc::Guard{sc::CheckKind::Column, u8("rn_g"), u8("k"), false}));
+    sc::apply(ts.db(), sc::addColumn("rn_g", sc::col("later", "int")));
+    EXPECT_TRUE(holds("rn_g", "Later"));
+    if (GetParam() == TestBackend::Sqlite) {
+        EXPECT_FALSE(holds("rn_gv", "viewed"));
+        EXPECT_FALSE(holds("rn_g", "rowid"));
+        EXPECT_FALSE(holds("sqlite_master", "name"));
+    }
+}
+
 TARVIK_ON_EVERY_BACKEND(HeldColumnChanges);
+
+// The register's own index of a build finds its entries in any case while it stands, and leaves
+// the schema as an upgraded database has it when it ends, also when the build fails.
+TEST(RegisterWhileBuilding, FindsEntriesInAnyCaseAndLeavesNoIndex) {
+    TestServer ts(TestBackend::Sqlite);
+    const auto indexes = [&] {
+        return ts.scalar(u8("select count(*) from sqlite_master where type = 'index' and tbl_name = 'sys_objects'"))
+            .toInt();
+    };
+    const int before = indexes();
+    {
+        Transaction txn(ts.db(), true);
+        {
+            sc::RegisterIndexWhileBuilding lookup(ts.db());
+            EXPECT_EQ(indexes(), before + 1);
+            sc::registerObject(ts.db(), u8("PK_Rn_Case"), u8("PK"), u8("Rn_Case"), QString(), QString());
+            sc::registerObject(ts.db(), u8("pk_rn_case"), u8("PK"), u8("rn_case"), QString(), QString());
+            EXPECT_EQ(queryRows(ts, u8("select name, parent from sys_objects where lower(name) = 'pk_rn_case'")),
+                      u8("pk_rn_case|rn_case"));
+            sc::unregisterObject(ts.db(), u8("PK_RN_CASE"), u8("PK"));
+            EXPECT_EQ(ts.scalar(u8("select count(*) from sys_objects where lower(name) = 'pk_rn_case'")).toInt(), 0);
+        }
+        EXPECT_EQ(indexes(), before);
+        txn.commit();
+    }
+    try {
+        Transaction txn(ts.db(), true);
+        sc::RegisterIndexWhileBuilding lookup(ts.db());
+        ts.db().exec(u8("insert into no_such_table values (1)"));
+        ADD_FAILURE() << "the insert ran";
+    } catch (const DatabaseError&) {
+    }
+    EXPECT_EQ(indexes(), before);
+}
 
 } // namespace
