@@ -68,6 +68,14 @@ void registerConstraints(Database& db) {
             registerObject(db, QStringLiteral("PK_") + t, QStringLiteral("PK"), t, QString(), QString());
     }
 }
+void recordCreatedTable(Database& db, const Op& op) {
+    if (!op.key.isEmpty())
+        registerObject(db, QStringLiteral("PK_") + op.table, QStringLiteral("PK"), op.table, QString(), QString());
+    for (const Column& c : op.columns)
+        if (!c.defaultSql.isEmpty())
+            registerObject(db, defaultName(op.table, c.name), QStringLiteral("D"), op.table, c.name, QString());
+}
+
 // The registered defaults and keys (sys_objects) after an op of a table's columns.
 void recordColumnChange(Database& db, const Op& op) {
     switch (op.kind) {

@@ -19,6 +19,8 @@ void registerObject(Database& db, const QString& name, const QString& xtype, con
 void unregisterObject(Database& db, const QString& name, const QString& xtype);
 // Records the primary keys (PK_<table>) and defaults (DF_<table>_<column>) of every table.
 void registerConstraints(Database& db);
+// The registered key and defaults of a table made (OpKind::CreateTable).
+void recordCreatedTable(Database& db, const Op& op);
 // The registered defaults and keys after an op of a table's columns.
 void recordColumnChange(Database& db, const Op& op);
 

@@ -272,33 +272,30 @@ ScopedSteps::~ScopedSteps() {
 
 // ---- operations ----
 
+QString createTableSql(Database& db, const Op& op) {
+    QStringList defs;
+    bool numbered = false;
+    for (const Column& c : op.columns) {
+        defs << columnSql(db, c);
+        numbered = numbered || (isIdentity(c) && isSqlite(db));
+    }
+    if (!op.key.isEmpty() && !numbered) {
+        QStringList k;
+        for (const QString& c : op.key)
+            k << db.quoteIdentifier(c);
+        defs << QStringLiteral("primary key (%1)").arg(k.join(u", "));
+    }
+    return QStringLiteral("create table %1 (\n    %2\n)")
+        .arg(db.quoteIdentifier(op.table), defs.join(QStringLiteral(",\n    ")));
+}
+
 void apply(Database& db, const Op& op) {
     const bool lite = isSqlite(db);
     switch (op.kind) {
-    case OpKind::CreateTable: {
-        QStringList defs;
-        bool numbered = false;
-        for (const Column& c : op.columns) {
-            defs << columnSql(db, c);
-            numbered = numbered || (isIdentity(c) && lite);
-        }
-        if (!op.key.isEmpty() && !numbered) {
-            QStringList k;
-            for (const QString& c : op.key)
-                k << db.quoteIdentifier(c);
-            defs << QStringLiteral("primary key (%1)").arg(k.join(u", "));
-        }
-        db.exec(QStringLiteral("create table %1 (\n    %2\n)")
-                    .arg(db.quoteIdentifier(op.table), defs.join(QStringLiteral(",\n    "))));
-        if (!op.key.isEmpty())
-            registerObject(db, QStringLiteral("PK_") + op.table, QStringLiteral("PK"), op.table, QString(),
-                           QString());
-        for (const Column& c : op.columns)
-            if (!c.defaultSql.isEmpty())
-                registerObject(db, defaultName(op.table, c.name), QStringLiteral("D"), op.table, c.name,
-                               QString());
+    case OpKind::CreateTable:
+        db.exec(createTableSql(db, op));
+        recordCreatedTable(db, op);
         return;
-    }
     case OpKind::DropTableIfExists:
         db.exec(QStringLiteral("drop table if exists ") + db.quoteIdentifier(op.table));
         db.exec(

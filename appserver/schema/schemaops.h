@@ -154,6 +154,8 @@ class ScopedSteps {
 // The version a complete schema records.
 inline constexpr const char* kCurrentVersion = "1.14.0812.01";
 
+// The statement that makes the table of a CreateTable op (the register left to the caller).
+QString createTableSql(Database& db, const Op& op);
 // Runs one operation on the database, inside the caller's transaction.
 void apply(Database& db, const Op& op);
 // Runs the selected pieces of a step (all of a statement step) and records its version.

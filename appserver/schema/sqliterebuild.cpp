@@ -368,6 +368,36 @@ void sqliteChangeTable(Database& db, const QString& table, const QVector<const O
     }
 }
 
+// SQLite: a table made (createTable, no numbered column) with the ops of its columns that followed
+// it, in their order, folded into its definition: the columns and key it would have after being made
+// and then built anew for them.
+void sqliteCreateChangedTable(Database& db, const Op& create, const QVector<const Op*>& ops) {
+    // The columns as SQLite reads them back from the table made: the type names it knows (int, text,
+    // ...) in its own capitals.
+    static const QStringList known{QStringLiteral("INT"),  QStringLiteral("INTEGER"), QStringLiteral("REAL"),
+                                   QStringLiteral("TEXT"), QStringLiteral("BLOB"),    QStringLiteral("ANY")};
+    QVector<TableColumn> cols;
+    for (const Column& c : create.columns) {
+        TableColumn t;
+        t.name = c.name;
+        t.type = known.contains(c.type, Qt::CaseInsensitive) ? c.type.toUpper() : c.type;
+        t.notNull = c.notNull;
+        t.dflt = c.defaultSql;
+        for (qsizetype k = 0; k < create.key.size(); ++k)
+            if (create.key[k].compare(c.name, Qt::CaseInsensitive) == 0) t.pk = int(k + 1);
+        cols << t;
+    }
+    const QVector<TableColumn> made = cols;
+    for (const Op* op : ops)
+        changeColumns(*op, cols);
+    // Ops that leave the columns as they stand build nothing: the table stays as it was made.
+    if (keepsColumns(made, cols, 0)) {
+        db.exec(createTableSql(db, create));
+        return;
+    }
+    db.exec(QStringLiteral("create table %1 (\n    %2\n)").arg(db.quoteIdentifier(create.table), tableBody(db, cols, false)));
+}
+
 // SQLite numbers only a table's integer key: a numbered column added to a filled table becomes its
 // key, numbering the rows in their order, and the former key stays unique.
 void sqliteAddNumberedKey(Database& db, const Op& op) {

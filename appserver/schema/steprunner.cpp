@@ -118,6 +118,7 @@ void OpRunner::add(const Op& op) {
         recordColumnChange(db_, op);
         return;
     }
+    if (followsReach_ && holdCreation(op)) return;
     if (!followsReach_) {
         // A statement that no key concerns runs before the held key changes.
         if (!(op.kind == OpKind::Data && op.independentOfKeys && holdsOnlyKeyChanges())) flush();
@@ -134,6 +135,20 @@ void OpRunner::add(const Op& op) {
         flushReachedBy(op, names);
     apply(db_, op);
     followMade(op, t.followed, names);
+}
+
+bool OpRunner::holdCreation(const Op& op) {
+    if (op.kind != OpKind::CreateTable || !isSqlite(db_) || heldIndex(op.table) >= 0) return false;
+    if (std::any_of(op.columns.begin(), op.columns.end(), isIdentity)) return false;
+    // Made at once where the name is taken, so that the making fails where it would.
+    if (!db_.scalar(QStringLiteral("select 1 from sqlite_master where name = ?1 collate nocase"), {op.table})
+             .isNull())
+        return false;
+    flushReachedBy(op, namesIn(op.table));
+    held_ << Held{op.table, {op}, {}, reach_.reaching(op.table), step_, true};
+    // The register is kept as the ops stand (see add).
+    recordCreatedTable(db_, op);
+    return true;
 }
 
 void OpRunner::flushReachedBy(const Op& op, const Names& names) {
@@ -171,8 +186,11 @@ bool OpRunner::deferred(const Op& op, Names names) {
     const QRegularExpressionMatch m = changes.match(op.sql);
     if (!m.hasMatch()) return false;
     const QString table = m.captured(1);
-    if (heldIndex(table) < 0 || readsOrChangesCatalogue(names)) return false;
-    if (!db_.scalar(QStringLiteral("select 1 from %1 limit 1").arg(db_.quoteIdentifier(table))).isNull())
+    const qsizetype at = heldIndex(table);
+    if (at < 0 || readsOrChangesCatalogue(names)) return false;
+    // A table not yet made has no rows.
+    if (!held_[at].created &&
+        !db_.scalar(QStringLiteral("select 1 from %1 limit 1").arg(db_.quoteIdentifier(table))).isNull())
         return false;
     // The other held tables it reads are made now, as they stand at this point of the steps (with no
     // row to change, the table's triggers reach nothing).
@@ -252,7 +270,10 @@ void OpRunner::flushAt(qsizetype i) {
     for (const Op& op : h.ops)
         ops << &op;
     try {
-        sqliteChangeTable(db_, h.table, ops);
+        if (h.created)
+            sqliteCreateChangedTable(db_, h.ops.first(), ops.mid(1));
+        else
+            sqliteChangeTable(db_, h.table, ops);
         for (const Op& op : h.after)
             apply(db_, op);
     } catch (const DatabaseError&) {

@@ -15,7 +15,9 @@ namespace tarvik::schema {
 // that reaches a held table (its text names the table, or a view, trigger or table that reaches it,
 // see ReachIndex) or reads or changes the catalogue; what such a statement finds is what it would
 // have found after each held op. There an update or delete of a held table that has no rows waits for
-// the table to be built (it changes nothing whenever it runs, and then finds the held columns).
+// the table to be built (it changes nothing whenever it runs, and then finds the held columns), and a
+// table made by a step is held itself: made once, when first reached, with the changes of its
+// columns that followed folded into its definition.
 class OpRunner {
   public:
     explicit OpRunner(Database& db, bool followsReach = false)
@@ -45,8 +47,14 @@ class OpRunner {
         QVector<Op> after;       // statements that wait for the table to be built (see deferred)
         QSet<QString> reachedBy; // names whose statements reach the table
         QString step;            // of the last op
+        // The table itself is held (the first op makes it): it is made once, with the ops of its
+        // columns folded into its definition.
+        bool created = false;
     };
     qsizetype heldIndex(const QString& table) const;
+    // Holds the making of a table over the steps after it, when it is made under a name no object
+    // has and without a numbered column. True when it does.
+    bool holdCreation(const Op& op);
     static bool reaches(const Names& names, const Held& h);
     void flushAt(qsizetype i);
     // Makes the held tables that the op reaches (naming `names`), before it runs.

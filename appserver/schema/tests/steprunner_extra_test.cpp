@@ -192,6 +192,74 @@ TEST(HeldColumnChangesOnSqlite, ColumnsAddedToALargeTableUnderADefensiveLibraryA
     EXPECT_EQ(ts.scalar(u8("pragma integrity_check")).toString(), u8("ok"));
 }
 
+// A table made by a step is made once, when first reached, with the changes of its columns that
+// followed folded in: what the statements and guards between find, its register entries (one renamed
+// by a statement meanwhile), its columns and on SQLite its definition are those of the steps op by op.
+TEST_P(HeldColumnChanges, ATableMadeByAStepTakesTheLaterChangesOfItsColumnsIntoItsDefinition) {
+    const auto columnGuard = [](const char* column, bool exists) {
+        return sc::Guard{sc::CheckKind::Column, u8("rn_m"), u8(column), exists};
+    };
+    const QVector<sc::Step> steps{
+        step("9.04.0101.01",
+             {plain({sc::createTable("rn_m", {sc::col("k", "varchar(10)", true), sc::col("n", "int", false, "0"),
+                                              sc::col("t", "text")},
+                                     {"k"}),
+                     sc::data(u8("update sys_objects set name = 'DF_rn_m_renamed' where xtype = 'D' and "
+                                 "lower(parent) = lower(?) and lower(col) = lower(?)"),
+                              {u8("rn_m"), u8("n")})})}),
+        step("9.04.0102.01",
+             {plain({sc::addColumn("rn_m", sc::col("a", "varchar(10)", false, "'x'")),
+                     sc::alterColumn("rn_m", sc::col("t", "varchar(20)")), sc::data(u8("update rn_m set a = 'y'"))}),
+              sc::Piece{columnGuard("a", false), {sc::addColumn("rn_m", sc::col("a", "int"))}},
+              sc::Piece{columnGuard("t", true), {sc::data(u8("insert into rn_m (k, t) values ('m1', 'guarded')"))}},
+              sc::Piece{sc::Guard{sc::CheckKind::Table, u8("rn_m"), QString(), true},
+                        {sc::data(u8("insert into rn_m (k) values ('m2')"))}}}),
+        step("9.04.0103.01", {plain({sc::createTable("rn_o", {sc::col("k", "INTEGER"), sc::col("v", "Text")}),
+                                     sc::setDefault("rn_o", "v", "'o'"), sc::data(u8("insert into rn_o (k) values (1)"))})}),
+    };
+    TestServer together(GetParam()), oneByOne(GetParam());
+    {
+        sc::ScopedSteps scoped(steps);
+        runTogether(together.db());
+    }
+    {
+        Transaction txn(oneByOne.db(), true);
+        applyOneByOne(oneByOne.db(), steps);
+        txn.commit();
+    }
+    const auto rows = [](TestServer& ts) {
+        return queryRows(ts, u8("select k, n, t, a from rn_m order by k")) + u8(" / ") +
+               queryRows(ts, u8("select k, v from rn_o")) + u8(" / ") +
+               queryRows(ts, u8("select name from sys_objects where lower(parent) in ('rn_m', 'rn_o') order by 1"));
+    };
+    EXPECT_EQ(rows(together), u8("m1|0|guarded|x,m2|0||x / 1|o / DF_rn_m_a,DF_rn_m_renamed,DF_rn_o_v,PK_rn_m"));
+    EXPECT_EQ(rows(together), rows(oneByOne));
+    EXPECT_EQ(sc::catalogue(together.db()), sc::catalogue(oneByOne.db()));
+    if (GetParam() == TestBackend::Sqlite) {
+        const QString made = u8("select sql from sqlite_master where name in ('rn_m', 'rn_o') order by name");
+        EXPECT_EQ(queryRows(together, made), queryRows(oneByOne, made));
+    }
+}
+
+// A step that makes a table under a name another object has fails in that step.
+TEST_P(HeldColumnChanges, MakingATableUnderATakenNameFailsInItsStep) {
+    TestServer ts(GetParam());
+    const QVector<sc::Step> steps{
+        step("9.05.0101.01", {plain({sc::createTable("rn_y", {sc::col("k", "varchar(10)")})})}),
+        step("9.05.0102.01", {plain({sc::addColumn("rn_y", sc::col("a", "int"))})}),
+        step("9.05.0103.01", {plain({sc::createTable("rn_y", {sc::col("k", "varchar(10)")})})}),
+        step("9.05.0104.01", {plain({sc::data(u8("insert into rn_y (k) values ('y')"))})}),
+    };
+    sc::ScopedSteps scoped(steps);
+    Transaction txn(ts.db(), true);
+    try {
+        sc::runStepsThrough(ts.db());
+        ADD_FAILURE() << "the table was made twice";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(u8("9.05.0103.01："))) << e.message().toStdString();
+    }
+}
+
 // A column's guard answers from the table as it stands in the transaction, names in any case; on
 // SQLite a view's column, the row number and a missing table are no table's column.
 TEST_P(HeldColumnChanges, AColumnsGuardFindsTheColumnTheTableHasNow) {
