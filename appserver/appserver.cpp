@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace tarvik {
@@ -189,11 +190,20 @@ void moveIntoPlace(const QString& from, const QString& to) {
     ::unlink(a.constData());
 }
 
-// Creates an empty file that only its owner may read and write (SQLite takes it for a new database).
+// Creates an empty database file that only its owner may read and write, already in the journal mode
+// the server's connections take (see SqliteDatabase): a file built under a name of this run, which
+// waits for no disk (see buildWithoutWaitingForDisk).
 void createPrivateFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) throw ServerError(QStringLiteral("无法创建数据库文件：%1").arg(path));
     ::close(fd);
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                    sqlite3_exec(db, "pragma synchronous = off; pragma journal_mode = wal", nullptr, nullptr,
+                                 nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!ok) throw ServerError(QStringLiteral("无法创建数据库文件：%1").arg(path));
 }
 
 // A database built under a name of this run waits for no disk as it is written: what a crash leaves
