@@ -17,10 +17,18 @@ bool isNameChar(QChar c) {
 } // namespace
 
 Names namesIn(const QString& text) {
-    Names out;
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    QString word;
+    // The words are read from a copy of the text with its letters A to Z made small, each word once:
+    // a long script repeats the same few hundred names many times over.
+    QString lower(text.size(), Qt::Uninitialized);
+    {
+        const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+        char16_t* to = reinterpret_cast<char16_t*>(lower.data());
+        for (qsizetype k = 0, n = text.size(); k < n; ++k)
+            to[k] = from[k] >= u'A' && from[k] <= u'Z' ? char16_t(from[k] + 32) : from[k];
+    }
+    QSet<QStringView> seen;
+    const QChar* p = lower.constData();
+    const qsizetype n = lower.size();
     for (qsizetype i = 0; i < n;) {
         if (!isNameChar(p[i])) {
             ++i;
@@ -30,17 +38,14 @@ Names namesIn(const QString& text) {
         while (end < n && isNameChar(p[end]))
             ++end;
         // A number names nothing.
-        if (!p[i].isDigit()) {
-            word.resize(end - i);
-            QChar* w = word.data();
-            for (qsizetype k = i; k < end; ++k)
-                *w++ = p[k].toLower();
-            out << word;
-        }
+        if (!p[i].isDigit()) seen.insert(QStringView(p + i, end - i));
         i = end;
     }
+    Names out;
+    out.reserve(seen.size());
+    for (const QStringView word : seen)
+        out << word.toString();
     std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

@@ -109,7 +109,7 @@ void OpRunner::add(const Op& op) {
     if (foldsIntoRebuild(db_, op)) {
         qsizetype i = heldIndex(op.table);
         if (i < 0) {
-            held_ << Held{op.table, {}, {}, followsReach_ ? reach_.reaching(op.table) : QSet<QString>(), QString()};
+            hold(Held{op.table, {}, {}, followsReach_ ? reach_.reaching(op.table) : QSet<QString>(), QString()});
             i = held_.size() - 1;
         }
         held_[i].ops << op;
@@ -145,7 +145,7 @@ bool OpRunner::holdCreation(const Op& op) {
              .isNull())
         return false;
     flushReachedBy(op, namesIn(op.table));
-    held_ << Held{op.table, {op}, {}, reach_.reaching(op.table), step_, true};
+    hold(Held{op.table, {op}, {}, reach_.reaching(op.table), step_, true});
     // The register is kept as the ops stand (see add).
     recordCreatedTable(db_, op);
     return true;
@@ -161,10 +161,12 @@ void OpRunner::flushReachedBy(const Op& op, const Names& names) {
         return;
     }
     if (readsOrChangesCatalogue(names)) return flush();
+    const Names hit = reachingHeld(names);
+    if (hit.isEmpty()) return;
     // A statement that no key concerns runs before the held key changes of its table.
     const bool keysAside = op.kind == OpKind::Data && op.independentOfKeys;
     for (qsizetype i = 0; i < held_.size();) {
-        if (reaches(names, held_[i]) && !(keysAside && changesKeyOnly(held_[i].ops)))
+        if (reaches(hit, held_[i]) && !(keysAside && changesKeyOnly(held_[i].ops)))
             flushAt(i);
         else
             ++i;
@@ -173,6 +175,36 @@ void OpRunner::flushReachedBy(const Op& op, const Names& names) {
 
 bool OpRunner::reaches(const Names& names, const Held& h) {
     return std::any_of(names.begin(), names.end(), [&](const QString& name) { return h.reachedBy.contains(name); });
+}
+
+Names OpRunner::reachingHeld(const Names& names) const {
+    Names out;
+    for (const QString& name : names)
+        if (reachCount_.contains(name)) out << name;
+    return out;
+}
+
+void OpRunner::hold(Held h) {
+    for (const QString& name : std::as_const(h.reachedBy))
+        ++reachCount_[name];
+    held_ << std::move(h);
+}
+
+void OpRunner::addReach(Held& h, const QSet<QString>& names) {
+    for (const QString& name : names)
+        if (!h.reachedBy.contains(name)) {
+            h.reachedBy.insert(name);
+            ++reachCount_[name];
+        }
+}
+
+OpRunner::Held OpRunner::release(qsizetype i) {
+    Held h = held_.takeAt(i);
+    for (const QString& name : std::as_const(h.reachedBy)) {
+        const auto it = reachCount_.find(name);
+        if (--*it == 0) reachCount_.erase(it);
+    }
+    return h;
 }
 
 bool OpRunner::deferred(const Op& op, Names names) {
@@ -195,8 +227,9 @@ bool OpRunner::deferred(const Op& op, Names names) {
     // The other held tables it reads are made now, as they stand at this point of the steps (with no
     // row to change, the table's triggers reach nothing).
     names.removeAll(table.toLower());
-    for (qsizetype i = 0; i < held_.size();) {
-        if (held_[i].table.compare(table, Qt::CaseInsensitive) != 0 && reaches(names, held_[i]))
+    const Names hit = reachingHeld(names);
+    for (qsizetype i = 0; !hit.isEmpty() && i < held_.size();) {
+        if (held_[i].table.compare(table, Qt::CaseInsensitive) != 0 && reaches(hit, held_[i]))
             flushAt(i);
         else
             ++i;
@@ -221,11 +254,13 @@ void OpRunner::followMade(const Op& op, bool followed, const Names& names) {
         return;
     }
     // What reaches the new view or the trigger's table reaches the held tables it names.
+    const Names hit = reachingHeld(names);
+    if (hit.isEmpty()) return;
     QSet<QString> reaching;
     for (Held& h : held_)
-        if (reaches(names, h)) {
+        if (reaches(hit, h)) {
             if (reaching.isEmpty()) reaching = reach_.reaching(owner);
-            h.reachedBy.unite(reaching);
+            addReach(h, reaching);
         }
 }
 
@@ -265,7 +300,7 @@ void OpRunner::flush() {
 }
 
 void OpRunner::flushAt(qsizetype i) {
-    const Held h = held_.takeAt(i);
+    const Held h = release(i);
     QVector<const Op*> ops;
     for (const Op& op : h.ops)
         ops << &op;

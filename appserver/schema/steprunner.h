@@ -56,6 +56,12 @@ class OpRunner {
     // has and without a numbered column. True when it does.
     bool holdCreation(const Op& op);
     static bool reaches(const Names& names, const Held& h);
+    // The names that reach any held table (see reachCount_).
+    Names reachingHeld(const Names& names) const;
+    // A table held, names added to what reaches it, a table no longer held: kept in reachCount_.
+    void hold(Held h);
+    void addReach(Held& h, const QSet<QString>& names);
+    Held release(qsizetype i);
     void flushAt(qsizetype i);
     // Makes the held tables that the op reaches (naming `names`), before it runs.
     void flushReachedBy(const Op& op, const Names& names);
@@ -70,6 +76,9 @@ class OpRunner {
     bool followsReach_;
     ReachIndex reach_;
     QVector<Held> held_;
+    // How many held tables each name reaches: most statements reach none, which one look-up a name
+    // tells.
+    QHash<QString, int> reachCount_;
     QString step_, failedStep_;
 };
 

@@ -6,6 +6,7 @@
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/catalogue.h"
 #include "appserver/schema/schemaops.h"
+#include "appserver/schema/schemareach.h"
 #include "appserver/schema/tests/queryrows.h"
 #include "testing/testparams.h"
 #include "testing/testserver.h"
@@ -286,6 +287,25 @@ TEST_P(HeldColumnChanges, AColumnsGuardFindsTheColumnTheTableHasNow) {
 }
 
 TARVIK_ON_EVERY_BACKEND(HeldColumnChanges);
+
+// The names a statement holds: each word once, its letters A to Z small, numbers and other text left out.
+TEST(StatementNames, EachWordOnceInSmallLettersWithoutNumbers) {
+    const struct {
+        const char* text;
+        const char* names;
+    } cases[] = {
+        {"", ""},
+        {"select 1", "select"},
+        {"UPDATE Rn_T set \"B\" = 'z' where rn_t.k = 12 and [rn_t].x2 = 'x2'", "b,k,rn_t,set,update,where,x2,z,and"},
+        {"insert into 客户 (名称, k$1) values ('张伟', 2e3)", "insert,into,k$1,values"},
+        {"a_b A_B a_b_ _x 9lives", "_x,a_b,a_b_"},
+    };
+    for (const auto& c : cases) {
+        QStringList want = u8(c.names).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(sc::namesIn(u8(c.text)), want) << c.text;
+    }
+}
 
 // The register's own index of a build finds its entries in any case while it stands, and leaves
 // the schema as an upgraded database has it when it ends, also when the build fails.
