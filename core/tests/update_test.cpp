@@ -25,6 +25,20 @@ class UpdateTest : public LoginFixture {
                      .arg(bh, mc));
     }
     QString exePath(const char* name) const { return binDir() + "/" + QLatin1String(name); }
+    // The dealer's shared update folder (parameter GXSJ, written with `separator` at its end),
+    // holding the package when asked.
+    QString sharedFolder(const char* separator, bool withPackage) {
+        const QString shared = dir_.path() + "/share";
+        QDir().mkpath(shared);
+        if (withPackage) {
+            QFile pkg(shared + "/tarvik.rar");
+            EXPECT_TRUE(pkg.open(QIODevice::WriteOnly));
+            pkg.write("package");
+        }
+        ts_.exec(QString("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'GXSJ', '%1%2')")
+                     .arg(shared, QLatin1String(separator)));
+        return shared;
+    }
 };
 
 } // namespace
@@ -149,14 +163,7 @@ TEST_F(UpdateTest, TypeThreeNewerVersionUsesTheServerWebAddress) {
 TEST_F(UpdateTest, TypeTwoSharedFolderWithThePackageOpensItWithoutDownload) {
     setParameter("LX", "2");
     setParameter("03", "1.14.0902.01");
-    const QString shared = dir_.path() + "/share";
-    QDir().mkpath(shared);
-    QFile pkg(shared + "/tarvik.rar");
-    ASSERT_TRUE(pkg.open(QIODevice::WriteOnly));
-    pkg.write("package");
-    pkg.close();
-    ts_.exec(
-        QString("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'GXSJ', '%1\\')").arg(shared));
+    const QString shared = sharedFolder("\\", true);
     dialogs_.expectInfo("系统已升级到【1.14.0902.01】版本，点【确定】后自动更新系统！");
     login("D001", "", "管理员", kPassword);
     TipThread::WaitForAll();
@@ -173,14 +180,7 @@ TEST_F(UpdateTest, TheUpdateDecisionSeesTheParametersTheSchemaUpgradeChanged) {
     setParameter("LX", "2");
     setParameter("03", "1.14.0811.01"); // the program's own version: nothing to fetch before the upgrade
     setParameter("DB", "1.14.0101.01");  // an older database: the login upgrades it
-    const QString shared = dir_.path() + "/share";
-    QDir().mkpath(shared);
-    QFile pkg(shared + "/tarvik.rar");
-    ASSERT_TRUE(pkg.open(QIODevice::WriteOnly));
-    pkg.write("package");
-    pkg.close();
-    ts_.exec(
-        QString("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'GXSJ', '%1/')").arg(shared));
+    const QString shared = sharedFolder("/", true);
     SetSchemaUpgradeRoutine([this] {
         ++upgrades;
         ts_.exec("update cssz set mc = '1.14.0902.01' where bh = '03'");
@@ -198,10 +198,7 @@ TEST_F(UpdateTest, TypeTwoWithoutSharedPackageDownloadsInTheBackground) {
     setParameter("LX", "2");
     setParameter("03", "1.14.0902.01");
     setParameter("GX", "upd.example");
-    const QString shared = dir_.path() + "/share";
-    QDir().mkpath(shared);
-    ts_.exec(
-        QString("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'GXSJ', '%1/')").arg(shared));
+    const QString shared = sharedFolder("/", false);
     dialogs_.expectInfo("系统已升级到【1.14.0902.01】版本，点【确定】后自动更新系统！");
     login("D001", "", "管理员", kPassword);
     TipThread::WaitForAll();

@@ -47,6 +47,20 @@ struct ListFrames {
     DataPacket packet;
 };
 
+// The next frame's body off a raw connection, read as it arrives; false (a failure) when the
+// connection ends or stays silent first.
+bool nextFrame(RawClient& raw, wire::FrameReader& frames, QByteArray* body) {
+    while (!frames.next(body)) {
+        if (raw.socket.state() != QAbstractSocket::ConnectedState || !raw.socket.waitForReadyRead(10000)) {
+            ADD_FAILURE() << "the answer ended early";
+            return false;
+        }
+        const QByteArray bytes = raw.socket.readAll();
+        frames.feed(bytes.constData(), bytes.size());
+    }
+    return true;
+}
+
 // version: the protocol version the client says it speaks.
 ListFrames readList(quint16 port, const QString& sql, int version = wire::kProtocolVersion) {
     RawClient raw(port);
@@ -67,16 +81,7 @@ ListFrames readList(quint16 port, const QString& sql, int version = wire::kProto
     wire::FrameReader frames(1 << 26);
     while (!reader.done()) {
         QByteArray body;
-        if (!frames.next(&body)) {
-            if (raw.socket.state() != QAbstractSocket::ConnectedState ||
-                !raw.socket.waitForReadyRead(10000)) {
-                ADD_FAILURE() << "the answer ended early";
-                break;
-            }
-            const QByteArray bytes = raw.socket.readAll();
-            frames.feed(bytes.constData(), bytes.size());
-            continue;
-        }
+        if (!nextFrame(raw, frames, &body)) break;
         out.bodies.push_back(body);
         const wire::Response part = wire::decodeResponse(wire::decodeFrameBody(body, 1 << 26));
         EXPECT_EQ(part.error, wire::ErrorKind::None) << part.message.toStdString();
@@ -280,16 +285,7 @@ TEST_F(NetServerStream, AnswersLargerThanTheNetworkTakesAtOnceArriveWholeAndInTh
             RecordPartReader reader(sink);
             while (!reader.done()) {
                 QByteArray body;
-                if (!frames.next(&body)) {
-                    if (raw.socket.state() != QAbstractSocket::ConnectedState ||
-                        !raw.socket.waitForReadyRead(10000)) {
-                        ADD_FAILURE() << "the answer ended early";
-                        break;
-                    }
-                    const QByteArray bytes = raw.socket.readAll();
-                    frames.feed(bytes.constData(), bytes.size());
-                    continue;
-                }
+                if (!nextFrame(raw, frames, &body)) break;
                 const wire::Response a = wire::decodeResponse(wire::decodeFrameBody(body, 1 << 26));
                 EXPECT_EQ(a.id, id);
                 EXPECT_EQ(a.error, wire::ErrorKind::None) << a.message.toStdString();
