@@ -44,6 +44,9 @@ struct Fixture : ProspectServer {
     std::unique_ptr<LoopbackServer> compressingNet;
 
     Fixture() : ProspectServer(QStringLiteral("jxs_gkjd"), kMaxRows, false) {
+        // The in-process reference answers a million rows whole, past the cap a server keeps on
+        // whole answers for its clients.
+        server->setMaxWholeList(qint64(4) << 30);
         net = std::make_unique<LoopbackServer>(*server);
         NetServerOptions compressed;
         compressed.loopbackLevel = 1;
