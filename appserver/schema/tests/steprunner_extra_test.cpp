@@ -154,6 +154,19 @@ TEST(HeldColumnChangesOnSqlite, ColumnsAddedOverSeveralStepsBuildTheTableOnce) {
     EXPECT_EQ(schemaChanges(apart), schemaChanges(atOnce));
 }
 
+// Runs the steps in one transaction and expects them to fail with a message that names the step
+// `version`; `fault` says what went wrong when they do not fail.
+void expectFailureInStep(TestServer& ts, const QVector<sc::Step>& steps, const char* version, const char* fault) {
+    sc::ScopedSteps scoped(steps);
+    Transaction txn(ts.db(), true);
+    try {
+        sc::runStepsThrough(ts.db());
+        ADD_FAILURE() << fault;
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(u8(version) + u8("："))) << e.message().toStdString();
+    }
+}
+
 // A held change that fails as its table is built names the step it belongs to, not the later step
 // whose statement made the table.
 TEST_P(HeldColumnChanges, AFailingHeldChangeNamesItsOwnStep) {
@@ -163,14 +176,7 @@ TEST_P(HeldColumnChanges, AFailingHeldChangeNamesItsOwnStep) {
         step("9.03.0102.01", {plain({sc::addColumn("rn_x", sc::col("k", "varchar(10)"))})}),
         step("9.03.0103.01", {plain({sc::data(u8("insert into rn_x (k) values ('x')"))})}),
     };
-    sc::ScopedSteps scoped(steps);
-    Transaction txn(ts.db(), true);
-    try {
-        sc::runStepsThrough(ts.db());
-        ADD_FAILURE() << "a second column k was added";
-    } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().startsWith(u8("9.03.0102.01："))) << e.message().toStdString();
-    }
+    expectFailureInStep(ts, steps, "9.03.0102.01", "a second column k was added");
 }
 
 // Columns added together to a large table are written into its definition; where the library keeps
@@ -251,14 +257,7 @@ TEST_P(HeldColumnChanges, MakingATableUnderATakenNameFailsInItsStep) {
         step("9.05.0103.01", {plain({sc::createTable("rn_y", {sc::col("k", "varchar(10)")})})}),
         step("9.05.0104.01", {plain({sc::data(u8("insert into rn_y (k) values ('y')"))})}),
     };
-    sc::ScopedSteps scoped(steps);
-    Transaction txn(ts.db(), true);
-    try {
-        sc::runStepsThrough(ts.db());
-        ADD_FAILURE() << "the table was made twice";
-    } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().startsWith(u8("9.05.0103.01："))) << e.message().toStdString();
-    }
+    expectFailureInStep(ts, steps, "9.05.0103.01", "the table was made twice");
 }
 
 // A column's guard answers from the table as it stands in the transaction, names in any case; on
