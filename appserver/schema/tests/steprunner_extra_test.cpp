@@ -99,6 +99,17 @@ void runTogether(Database& db) {
     txn.commit();
 }
 
+// The steps run by the runner on one database and op by op on another, each in one transaction.
+void buildBothWays(Database& together, Database& oneByOne, const QVector<sc::Step>& steps) {
+    {
+        sc::ScopedSteps scoped(steps);
+        runTogether(together);
+    }
+    Transaction txn(oneByOne, true);
+    applyOneByOne(oneByOne, steps);
+    txn.commit();
+}
+
 class HeldColumnChanges : public ::testing::TestWithParam<TestBackend> {
   protected:
     static QString rows(TestServer& ts) {
@@ -110,15 +121,7 @@ class HeldColumnChanges : public ::testing::TestWithParam<TestBackend> {
 TEST_P(HeldColumnChanges, StatementsBetweenThemFindEveryChangeMadeBefore) {
     const QVector<sc::Step> steps = interleavedSteps();
     TestServer together(GetParam()), oneByOne(GetParam());
-    {
-        sc::ScopedSteps scoped(steps);
-        runTogether(together.db());
-    }
-    {
-        Transaction txn(oneByOne.db(), true);
-        applyOneByOne(oneByOne.db(), steps);
-        txn.commit();
-    }
+    buildBothWays(together.db(), oneByOne.db(), steps);
     EXPECT_EQ(rows(together), rows(oneByOne));
     EXPECT_EQ(rows(together), u8("cols+|q|d|5|1,t1|a|d|0|2,t9|q|d|0|1,u1*|none|d|0|1,u2+||d|5|1 / "
                                  "cols|4||,u1|x||,u2|y||"));
@@ -225,15 +228,7 @@ TEST_P(HeldColumnChanges, ATableMadeByAStepTakesTheLaterChangesOfItsColumnsIntoI
                                      sc::setDefault("rn_o", "v", "'o'"), sc::data(u8("insert into rn_o (k) values (1)"))})}),
     };
     TestServer together(GetParam()), oneByOne(GetParam());
-    {
-        sc::ScopedSteps scoped(steps);
-        runTogether(together.db());
-    }
-    {
-        Transaction txn(oneByOne.db(), true);
-        applyOneByOne(oneByOne.db(), steps);
-        txn.commit();
-    }
+    buildBothWays(together.db(), oneByOne.db(), steps);
     const auto rows = [](TestServer& ts) {
         return queryRows(ts, u8("select k, n, t, a from rn_m order by k")) + u8(" / ") +
                queryRows(ts, u8("select k, v from rn_o")) + u8(" / ") +
