@@ -30,6 +30,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <ctime>
 
 using namespace tarvik;
 
@@ -87,20 +88,29 @@ struct PeakMemory {
 
 using bench::processCpuSeconds;
 
+// Processor time so far of the calling thread.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // A list opened into a packet; with readRows, its rows of values made as well (a packet received
 // through the socket makes them when they are first asked for).
 void openList(benchmark::State& state, AppServerConnection& conn, const char* figure = nullptr,
               bool readRows = false) {
     const Params params{{QStringLiteral("n"), qint64(state.range(0))}};
     PeakMemory peak(state);
-    const double cpuBefore = processCpuSeconds();
+    const double cpuBefore = processCpuSeconds(), clientBefore = threadCpuSeconds();
     for (auto _ : state) {
         DataPacket p = conn.getRecords(QStringLiteral("dsp_gkjd"), kSelect, params);
         if (readRows) benchmark::DoNotOptimize(p.rows.data());
         if (p.rows.size() != state.range(0)) state.SkipWithError("wrong row count");
     }
-    // Processor time of every thread (server and client) per open.
+    // Processor time of every thread (server and client) per open, and of the client's thread
+    // (receiving and decoding; in process, the server's work as well).
     state.counters["process_cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
+    state.counters["client_cpu_ms"] = (threadCpuSeconds() - clientBefore) * 1e3 / double(state.iterations());
     if (figure) bench::figures()[figure + std::to_string(state.range(0))] = state.counters["process_cpu_ms"];
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -174,9 +184,47 @@ qint64 stepEveryColumn(sqlite3_stmt* st) {
     return rows;
 }
 
-void BM_RawSqlite_OpenList(benchmark::State& state) {
+// Steps a statement to its end reading every value in its own storage class, as the server reads
+// a list (one look-up of the value, then its number, or its text or bytes where SQLite holds them);
+// answers the rows it stepped.
+qint64 stepEveryValue(sqlite3_stmt* st) {
+    qint64 rows = 0, sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) {
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                sum += sqlite3_value_int64(v);
+                break;
+            case SQLITE_FLOAT:
+                sum += qint64(sqlite3_value_double(v));
+                break;
+            case SQLITE_TEXT:
+                sum += *sqlite3_value_text(v) + sqlite3_value_bytes(v);
+                break;
+            case SQLITE_BLOB:
+                sum += sqlite3_value_bytes(v) + (sqlite3_value_blob(v) != nullptr);
+                break;
+            default:
+                break;
+            }
+        }
+        ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    return rows;
+}
+
+// The raw reference of a list through the server: its statement stepped on a connection opened as
+// the server opens its own (without SQLite's lock around every call), every value read as the
+// server reads it. readAsText: every value read as text on a connection that locks every call,
+// as the reference was taken before (the lock and the numbers made into text cost more than the
+// stepping, so that reference flattered the lists).
+void rawOpenList(benchmark::State& state, bool readAsText) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(fixture().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(fixture().path.toUtf8().constData(), &db,
+                    readAsText ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select * from jxs_gkjd order by zyh limit ?1", -1, &st, nullptr);
     PeakMemory peak(state);
@@ -184,15 +232,24 @@ void BM_RawSqlite_OpenList(benchmark::State& state) {
     for (auto _ : state) {
         sqlite3_reset(st);
         sqlite3_bind_int64(st, 1, state.range(0));
-        const qint64 rows = stepEveryColumn(st);
+        const qint64 rows = readAsText ? stepEveryColumn(st) : stepEveryValue(st);
         if (rows != state.range(0)) state.SkipWithError("wrong row count");
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     // One thread steps: its processor time is what the whole process spent.
-    bench::figures()["raw cpu " + std::to_string(state.range(0))] =
-        (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
+    state.counters["process_cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
+    bench::figures()[(readAsText ? "raw text cpu " : "raw cpu ") + std::to_string(state.range(0))] =
+        state.counters["process_cpu_ms"];
+}
+
+void BM_RawSqlite_OpenList(benchmark::State& state) {
+    rawOpenList(state, false);
+}
+
+void BM_RawSqlite_OpenListAsText(benchmark::State& state) {
+    rawOpenList(state, true);
 }
 
 constexpr int kClients = 50;
@@ -563,6 +620,7 @@ void millionRows(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(listSizes);
+BENCHMARK(BM_RawSqlite_OpenListAsText)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenListRows)->Apply(listSizes);
@@ -600,6 +658,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     bench::printRatio("processor time of a 100k-row list through the socket against raw stepping",
                       "socket cpu 100000", "raw cpu 100000", 1.3);
+    bench::printRatio("the same against stepping that reads every value as text on a locking connection "
+                      "(the reference before)",
+                      "socket cpu 100000", "raw text cpu 100000");
     bench::printRatio("the same, every row of values made", "socket rows cpu 100000", "raw cpu 100000");
     bench::printRatio("the same into a dataset, as the forms open lists", "dataset cpu 100000",
                       "raw cpu 100000", 1.3);
