@@ -10,6 +10,33 @@
 
 namespace tarvik {
 
+// Whether n bytes at a and at b are the same, for texts compared with the one above them in their
+// column: short ones without a call, and the last eight bytes first, since texts that differ down a
+// column mostly differ at their end (running numbers, phone numbers, codes).
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+        quint64 x, y;
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        if (x != y) return false;
+        if (n > 16) return std::memcmp(a, b, n - 8) == 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        return x == y;
+    }
+    if (n >= 4) {
+        quint32 x, y, u, v;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        std::memcpy(&u, a + n - 4, 4);
+        std::memcpy(&v, b + n - 4, 4);
+        return x == y && u == v;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Values repeat down a column of a list (dealer codes, states, salespeople, stamps): equal encoded
 // values share one decoded value, found by their bytes without decoding them again: fewer
 // allocations and less memory for large lists. The previous row's value is checked first; then a
@@ -54,8 +81,7 @@ template <typename V> class RepeatedOf {
   public:
     // The value for bytes: make() decodes them when they were not seen (it may throw).
     template <typename Make> const V& value(QByteArrayView bytes, Make make) {
-        if (haveLast_ && size_t(bytes.size()) == last_.size() &&
-            std::memcmp(bytes.data(), last_.data(), last_.size()) == 0)
+        if (haveLast_ && size_t(bytes.size()) == last_.size() && sameBytes(bytes.data(), last_.data(), last_.size()))
             return lastValue_;
         const bool warm = cold_ == 0;
         if (!warm) --cold_;

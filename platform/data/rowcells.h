@@ -240,7 +240,7 @@ class RepeatedTexts {
     quint64 text(QByteArrayView bytes, RowCells& cells) {
         // The previous text's bytes are known here: an unequal length costs no visit to them.
         if (last_ && lastBytes_.size() == bytes.size() &&
-            std::memcmp(lastBytes_.data(), bytes.data(), size_t(bytes.size())) == 0)
+            sameBytes(lastBytes_.data(), bytes.data(), size_t(bytes.size())))
             return last_;
         if (const quint64* seen = shared_.find(bytes)) {
             last_ = *seen;

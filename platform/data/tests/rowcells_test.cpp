@@ -205,6 +205,29 @@ TEST(RowCells, ChunksDecodeIntoCellsAsIntoRows) {
     expectSameRows(decodeCells(fields, mixed, rows.size(), {0}), rows);
 }
 
+// A text is shared with the one above it only when every byte is the same: texts of every length
+// up to past two words, each followed by itself with one byte changed at each place in turn, then
+// by itself again.
+TEST(RowCells, ATextDifferingInOneByteFromTheOneAboveKeepsItsOwnBytes) {
+    const QVector<FieldDef> tf = {test::fd("s", FieldType::String, 40)};
+    QVector<Row> texts;
+    for (int n = 0; n <= 40; ++n) {
+        QByteArray base(n, 'a');
+        for (int i = 0; i < n; ++i)
+            base[i] = char('a' + (i * 7) % 26);
+        texts.append(Row{QString::fromLatin1(base)});
+        for (int at = 0; at < n; ++at) {
+            QByteArray other = base;
+            other[at] = char(other[at] == 'z' ? 'y' : other[at] + 1);
+            texts.append(Row{QString::fromLatin1(other)});
+            texts.append(Row{QString::fromLatin1(base)});
+        }
+    }
+    const QByteArray chunk = encodeRowChunk(texts, 0, texts.size(), tf);
+    expectSameRows(decodeCells(tf, chunk, texts.size()), texts);
+    expectSameRows(decodeRows(tf, chunk, texts.size()), texts);
+}
+
 TEST(RowCells, AFaultyChunkIsRefusedAndKeepsOnlyWholeRows) {
     const DataPacket p = everyTypePacket(6);
     const QByteArray chunk = encodeRowChunk(p.rows, 0, p.rows.size(), p.fields);
