@@ -2,7 +2,9 @@
 #include "platform/data/errors.h"
 #include "testing/testserver.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace tarvik;
 
@@ -307,4 +309,24 @@ TEST(ConnectionCaches, ColumnDescriptionsFollowSchemaChangesAndValues) {
         EXPECT_NE(text, number);
         EXPECT_EQ(typed(1), text);
     }
+}
+
+// SQLite's memory statistics take one lock of the whole process on every allocation, which the
+// sessions of a busy server then wait for in turn. They stay off whatever reaches SQLite first in
+// the process: here a new database's files, made before any connection of the server opens.
+TEST(ConnectionCaches, ListsTakeNoProcessWideAllocationLockAfterANewDatabaseWasMade) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("made.db"));
+    AppServer::initDatabase(path, false);
+    AppServer server(path);
+    server.setLoginRequired(false);
+    auto session = server.openSession(QString::fromLatin1(kMainServerObject), QString());
+    session->execute(QStringLiteral("dsp_tmp"),
+                     QStringLiteral("create table ms (a varchar(40)); insert into ms values ('一二三四五六七八九十')"),
+                     {});
+    EXPECT_EQ(session->getRecords(QStringLiteral("dsp_tmp"), QStringLiteral("select a from ms"), {}).rows.size(),
+              1);
+    sqlite3_int64 now = -1, highest = -1;
+    ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &highest, 0), SQLITE_OK);
+    EXPECT_EQ(highest, 0) << "SQLite counts its allocations under its lock";
 }

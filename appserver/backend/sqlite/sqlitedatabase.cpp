@@ -18,6 +18,11 @@ namespace tarvik {
 
 namespace {
 
+// Without memory statistics SQLite takes no process-wide lock on each allocation, which otherwise
+// serialises the sessions of a busy server. It can be set only before SQLite starts, so it is set as
+// the program loads: whatever reaches SQLite first (a new database's files, a connection) finds it.
+[[maybe_unused]] const bool kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 // The database's text; a refused row in the words of every backend (backend/refusals.h).
 QString errorText(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -412,10 +417,6 @@ class SqliteStatement : public Statement {
 
 SqliteDatabase::SqliteDatabase(const QString& path, bool create, const QString& afterSalesFile)
     : statements_(std::make_shared<StatementCache>()) {
-    // Without memory statistics SQLite takes no process-wide lock on each allocation, which
-    // otherwise serialises the sessions of a busy server. Only possible before SQLite starts.
-    static const bool noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    (void)noMemoryStatistics;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
