@@ -150,6 +150,21 @@ void runBatchStep(const QString& version) {
     RunUpgradeStep(batch, version);
 }
 
+// Consecutive batch steps run by the server in one call and one transaction, each step's guarded
+// pieces chosen by the server's own answers to the same checks: a table changed by several of them
+// is built once, and the group commits once. False when the group failed, which leaves nothing of it:
+// its steps then run one by one, and the first that fails is told in the log as a step alone is. A
+// server that has no such call fails it alike.
+bool runGroup(const QStringList& group) {
+    try {
+        execute(QStringLiteral("exec sys_upgrade_steps :versions"),
+                {param("versions", group.join(QLatin1Char(' ')))});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 // One check on its own.
 bool exists(const char* check, const QString& name, const QString& column = QString()) {
     const QString kind = QString::fromLatin1(check);
@@ -271,12 +286,31 @@ void UpgradeDatabaseFrom(const QString& storedVersion, ClientDataSet& scratch) {
         writeLog(e.message());
         UpgradeOk = false;
     }
-    for (const QString& version : UpgradeVersions()) {
+    const QStringList& versions = UpgradeVersions();
+    // The last step of a group that failed: up to it the steps run one by one.
+    qsizetype aloneThrough = -1;
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        const QString& version = versions[i];
         if (!UpgradeOk || !ordinalLess(from, version)) continue;
-        if (IsBatchStep(version))
-            runBatchStep(version);
-        else
+        if (!IsBatchStep(version)) {
             runStatementStep(version);
+            continue;
+        }
+        // The batch steps that follow run as one group where the server can (see runGroup); where it
+        // cannot, each runs on its own, as they do one by one.
+        QStringList group;
+        for (qsizetype j = i; i > aloneThrough && j < versions.size() && IsBatchStep(versions[j]) &&
+                              ordinalLess(from, versions[j]);
+             ++j)
+            group << versions[j];
+        if (group.size() > 1) {
+            if (runGroup(group)) {
+                i += group.size() - 1;
+                continue;
+            }
+            aloneThrough = i + group.size() - 1;
+        }
+        runBatchStep(version);
     }
     if (locked) {
         try {

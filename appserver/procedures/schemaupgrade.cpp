@@ -177,13 +177,45 @@ const void* holder(ProcedureContext& ctx) {
     return ctx.session ? ctx.session : static_cast<const void*>(&ctx.db);
 }
 
+void checkVersion(const QString& version) {
+    if (version.size() != 12 || !version.startsWith(QLatin1String("1.")))
+        throw ServerError(QStringLiteral("无效的数据库版本号：%1").arg(version));
+}
+
+// The versions of a group of steps, in the order the client runs them.
+QStringList groupVersions(const QVariantList& args) {
+    return procArgText(args, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// A step runs in a transaction of its own call (with the steps folded or grouped into it), committed
+// without waiting for the disk (set before its transaction begins): a crash of the machine may lose the
+// last steps, never part of one; the upgrade's end makes them durable.
+void beginStepTransaction(ProcedureContext& ctx) {
+    owns(*gateFor(ctx.db), holder(ctx));
+    ctx.db.rollback();
+    ctx.db.relaxCommitSync();
+    ctx.db.begin(true);
+}
+
+// Before its login a session may not run a step that leaves out an earlier one still undone.
+void refuseLeftOut(ProcedureContext& ctx, const QString& version) {
+    if (ctx.rules && !ctx.rules->loggedIn())
+        if (const schema::Step* missing = stepLeftOut(ctx.db, version))
+            throw ServerError(QStringLiteral("登录前的升级须逐步进行：%1 之前的升级步骤 %2 尚未完成")
+                                  .arg(version.left(20), missing->version));
+}
+
 } // namespace
 
 void checkUpgradeBeforeLogin(const QString& procedure, const QVariantList& args) {
-    if (procedure.compare(QLatin1String("sys_upgrade_step"), Qt::CaseInsensitive) != 0) return;
-    const QString version = procArgText(args, 0).trimmed();
-    if (!schema::findStep(version))
-        throw ServerError(QStringLiteral("登录前只能运行本服务器已知的升级步骤（%1）").arg(version.left(20)));
+    QStringList versions;
+    if (procedure.compare(QLatin1String("sys_upgrade_step"), Qt::CaseInsensitive) == 0)
+        versions << procArgText(args, 0).trimmed();
+    else if (procedure.compare(QLatin1String("sys_upgrade_steps"), Qt::CaseInsensitive) == 0)
+        versions = groupVersions(args);
+    for (const QString& version : versions)
+        if (!schema::findStep(version))
+            throw ServerError(QStringLiteral("登录前只能运行本服务器已知的升级步骤（%1）").arg(version.left(20)));
 }
 
 void releaseUpgradeGates(const void* session) {
@@ -232,21 +264,11 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sys_upgrade_step"), [](ProcedureContext& ctx, const QVariantList& args) {
         const QString version = procArgText(args, 0).trimmed();
         const QString batch = procArgText(args, 1).trimmed();
-        if (version.size() != 12 || !version.startsWith(QLatin1String("1.")))
-            throw ServerError(QStringLiteral("无效的数据库版本号：%1").arg(version));
-        owns(*gateFor(ctx.db), holder(ctx));
-        // Each step commits alone (with the steps folded into it), without waiting for the disk (set
-        // before its transaction begins): a crash of the machine may lose the last steps, never part of
-        // one; the upgrade's end makes them durable.
-        ctx.db.rollback();
-        ctx.db.relaxCommitSync();
-        ctx.db.begin(true);
+        checkVersion(version);
+        beginStepTransaction(ctx);
         // A step that another server process, or a step folded into an earlier call, has run is done.
         if (!stepDue(ctx.db, version)) return std::optional<DataPacket>();
-        if (ctx.rules && !ctx.rules->loggedIn())
-            if (const schema::Step* missing = stepLeftOut(ctx.db, version))
-                throw ServerError(QStringLiteral("登录前的升级须逐步进行：%1 之前的升级步骤 %2 尚未完成")
-                                      .arg(version.left(20), missing->version));
+        refuseLeftOut(ctx, version);
         const schema::Step* step = schema::findStep(version);
         if (!step) {
             // A version with no schema change of its own only records itself.
@@ -257,6 +279,27 @@ void registerSchemaUpgradeProcedures(ProcedureRegistry& registry) {
         for (const schema::Step* ran : schema::runStepFolding(
                  ctx.db, *step, all ? QStringList() : batch.split(QLatin1Char(' '), Qt::SkipEmptyParts), all))
             pauseForFaultTest(ran->version);
+        return std::optional<DataPacket>();
+    });
+    registry.add(QStringLiteral("sys_upgrade_steps"), [](ProcedureContext& ctx, const QVariantList& args) {
+        const QStringList versions = groupVersions(args);
+        for (const QString& version : versions)
+            checkVersion(version);
+        beginStepTransaction(ctx);
+        // The group answers the checks the client would make of the catalogue: where the client could
+        // not read it, the group runs nothing (the client's own checks then fail their step).
+        ctx.db.scalar(QStringLiteral("select count(*) from sysobjects where 1 = 0"));
+        ctx.db.scalar(QStringLiteral("select count(*) from syscolumns where 1 = 0"));
+        // One transaction for the group: its steps are held together, so that a table's column changes
+        // over several steps build it once; a failure leaves nothing of the group.
+        const QStringList ran = schema::runStepGroup(ctx.db, versions, [&ctx](const QString& version) {
+            // Done by another server process meanwhile.
+            if (!stepDue(ctx.db, version)) return false;
+            refuseLeftOut(ctx, version);
+            return true;
+        });
+        for (const QString& version : ran)
+            pauseForFaultTest(version);
         return std::optional<DataPacket>();
     });
 }

@@ -16,13 +16,19 @@ class ProcedureRegistry;
 //                                      drops the client kept) and records its version, in one transaction;
 //                                      nothing when the stored version has reached it meanwhile (another
 //                                      server process on the same database ran it)
+//   exec sys_upgrade_steps :versions   runs the steps of those versions (separated by blanks, in the
+//                                      client's order) and records each, all in one transaction, each
+//                                      batch step's guarded pieces chosen by the server's answers to
+//                                      their checks; steps the stored version has reached are left out;
+//                                      a failure names its step and leaves nothing of the group
 //   exec sys_upgrade_end               lets the next session upgrade
 // A session that waits for another's upgrade waits without a database connection or a worker
 // thread (see WaitAndRetry), and gives up after a while; an upgrade ends when its session does.
 void registerSchemaUpgradeProcedures(ProcedureRegistry& registry);
 
 // Before its login a session runs only the steps of this server's own list (so never records a
-// later version than the server's own): throws ServerError for any other sys_upgrade_step.
+// later version than the server's own): throws ServerError for any other sys_upgrade_step or
+// sys_upgrade_steps.
 void checkUpgradeBeforeLogin(const QString& procedure, const QVariantList& args);
 // Lets go of the upgrade a session began (the session ends).
 void releaseUpgradeGates(const void* session);

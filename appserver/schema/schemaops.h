@@ -172,6 +172,13 @@ bool guardHolds(Database& db, const Guard& guard);
 // Runs the steps in order on a database at the base version, each guard answered here, up to and
 // including `through` (every step when empty). Throws DatabaseError naming the failing step.
 void runStepsThrough(Database& db, const QString& through = QString());
+// The login's upgrade of a group of steps as one, in the caller's transaction: the steps of those
+// versions in that order, each guard answered here as the step is reached (the client's checks count
+// the same), a table's column changes held over the steps after theirs as in runStepsThrough, each
+// step's version recorded. `due` is asked before each version, after the one before it recorded
+// itself: false leaves it out, and it may throw to refuse it. A version without a step only records
+// itself. Returns the versions run; throws DatabaseError naming the failing step.
+QStringList runStepGroup(Database& db, const QStringList& versions, const std::function<bool(const QString&)>& due);
 
 } // namespace schema
 } // namespace tarvik

@@ -327,6 +327,88 @@ bool replaceKeyByDefinition(Database& db, const QString& tableArg, const QVector
     return true;
 }
 
+// The affinity SQLite gives a column of the declared type, which decides how a value is stored.
+QChar typeAffinity(const QString& declared) {
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("INT"))) return QLatin1Char('i');
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return QLatin1Char('t');
+    if (t.isEmpty() || t.contains(QLatin1String("BLOB"))) return QLatin1Char('b');
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return QLatin1Char('r');
+    return QLatin1Char('n');
+}
+
+// The key's columns in their order.
+QStringList keyOf(const QVector<TableColumn>& cols) {
+    QVector<TableColumn> keyed;
+    for (const TableColumn& c : cols)
+        if (c.pk > 0) keyed << c;
+    std::sort(keyed.begin(), keyed.end(), [](const TableColumn& a, const TableColumn& b) { return a.pk < b.pk; });
+    QStringList out;
+    for (const TableColumn& c : keyed)
+        out << c.name.toLower();
+    return out;
+}
+
+// Changes of a large table that leave every stored row as it is, written into its definition at once:
+// columns added at the end (as addColumnsByDefinition takes them), a type that keeps its column's
+// affinity (the values stored are those a copy would store), a column made nullable, or required
+// where no row holds a null, and a new key over the columns where the table had one (its index
+// built once from the rows, as replaceKeyByDefinition does). A changed default would change what
+// the rows that predate a column added in place read, and a key made or dropped needs its index made
+// or dropped: those, and anything else, take the rebuild (false).
+bool changeByDefinition(Database& db, const QString& tableArg, const QVector<TableColumn>& before,
+                        const QVector<TableColumn>& after) {
+    if (after.size() < before.size()) return false;
+    const auto [table, created] = storedDefinition(db, tableArg);
+    if (!plainDefinition(created)) return false;
+    const QString quoted = db.quoteIdentifier(table);
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const TableColumn& a = after[i];
+        if (i >= before.size()) {
+            if (a.pk > 0 || (a.notNull && a.dflt.isEmpty()) || !constantDefault(a.dflt)) return false;
+            continue;
+        }
+        const TableColumn& b = before[i];
+        if (a.name != b.name || a.dflt != b.dflt || typeAffinity(a.type) != typeAffinity(b.type)) return false;
+    }
+    const QStringList keyBefore = keyOf(before), keyAfter = keyOf(after);
+    const bool keyChanged = keyBefore != keyAfter;
+    const auto rowNumberKey = [](const QVector<TableColumn>& cols, const QStringList& key) {
+        if (key.size() != 1) return false;
+        for (const TableColumn& c : cols)
+            if (c.pk > 0) return c.type.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0;
+        return false;
+    };
+    if (rowNumberKey(before, keyBefore) || rowNumberKey(after, keyAfter)) return false;
+    const QString keyIndex = QStringLiteral("sqlite_autoindex_") + table + QStringLiteral("_1");
+    if (keyChanged) {
+        if (keyBefore.isEmpty() || keyAfter.isEmpty()) return false;
+        if (db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'index' and tbl_name = ?1 "
+                                     "and name like 'sqlite\\_autoindex\\_%' escape '\\'"),
+                      {table})
+                    .toInt() != 1 ||
+            db.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = ?1"),
+                      {keyIndex})
+                    .toInt() != 1)
+            return false;
+    }
+    // A column made required where a row holds a null: the rebuild refuses it.
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (after[i].notNull && !before[i].notNull &&
+            !db.scalar(QStringLiteral("select 1 from %1 where %2 is null limit 1")
+                           .arg(quoted, db.quoteIdentifier(after[i].name)))
+                 .isNull())
+            return false;
+    const QString definition =
+        definitionMadeApart(QStringLiteral("create table %1 (\n    %2\n)").arg(quoted, tableBody(db, after, false)), {});
+    if (definition.isEmpty() || !writeDefinition(db, table, definition)) return false;
+    // Refused, as the rebuild's copy would be, when two rows share the new key.
+    if (keyChanged) db.exec(QStringLiteral("reindex ") + db.quoteIdentifier(keyIndex));
+    return true;
+}
+
 // Whether `after` changes the key of `before` and nothing else (but the key columns' nullability).
 bool changesOnlyKey(const QVector<TableColumn>& before, const QVector<TableColumn>& after) {
     if (before.size() != after.size()) return false;
@@ -355,8 +437,9 @@ void sqliteChangeTable(Database& db, const QString& table, const QVector<const O
     change(after);
     const qsizetype added = after.size() - before.size();
     if (before.isEmpty() || !keepsColumns(before, after, added)) {
-        if (!before.isEmpty() && changesOnlyKey(before, after) && !sqliteRowsBelow(db, table, kCopyAsideRows) &&
-            replaceKeyByDefinition(db, table, before, after))
+        if (!before.isEmpty() && !sqliteRowsBelow(db, table, kCopyAsideRows) &&
+            (changesOnlyKey(before, after) ? replaceKeyByDefinition(db, table, before, after)
+                                           : changeByDefinition(db, table, before, after)))
             return;
         sqliteRebuild(db, table, change, false, before.isEmpty() ? nullptr : &before);
     } else if (added > 0) {

@@ -166,11 +166,41 @@ void OpRunner::flushReachedBy(const Op& op, const Names& names) {
     // A statement that no key concerns runs before the held key changes of its table.
     const bool keysAside = op.kind == OpKind::Data && op.independentOfKeys;
     for (qsizetype i = 0; i < held_.size();) {
-        if (reaches(hit, held_[i]) && !(keysAside && changesKeyOnly(held_[i].ops)))
-            flushAt(i);
-        else
+        if (!reaches(hit, held_[i]) || (keysAside && changesKeyOnly(held_[i].ops)))
             ++i;
+        else if (!(keysAside && flushColumnsAt(i)))
+            flushAt(i);
     }
+}
+
+bool OpRunner::flushColumnsAt(qsizetype i) {
+    Held& h = held_[i];
+    if (h.created || !h.after.isEmpty()) return false;
+    QVector<const Op*> columns;
+    QVector<Op> keys;
+    QSet<QString> keyed;
+    for (const Op& op : h.ops)
+        if (op.kind == OpKind::ReplacePrimaryKey) {
+            keys << op;
+            for (const QString& k : op.key)
+                keyed.insert(k.toLower());
+        }
+    if (keys.isEmpty()) return false;
+    // The key changes go after the other changes only where those leave the key columns alone.
+    for (const Op& op : h.ops) {
+        if (op.kind == OpKind::ReplacePrimaryKey) continue;
+        for (const Column& c : op.columns)
+            if (keyed.contains(c.name.toLower())) return false;
+        columns << &op;
+    }
+    try {
+        sqliteChangeTable(db_, h.table, columns);
+    } catch (const DatabaseError&) {
+        failedStep_ = h.step;
+        throw;
+    }
+    h.ops = keys;
+    return true;
 }
 
 bool OpRunner::reaches(const Names& names, const Held& h) {
@@ -287,8 +317,9 @@ void OpRunner::flushFor(const Guard& g) {
     if (g.check != CheckKind::Table && g.check != CheckKind::Column) return;
     const qsizetype i = heldIndex(g.name);
     if (i < 0) return;
+    // A key's change leaves the columns there (the register answers for the key).
     for (const Op& op : held_[i].ops) {
-        if (g.check == CheckKind::Table || op.kind == OpKind::ReplacePrimaryKey) return flushAt(i);
+        if (g.check == CheckKind::Table) return flushAt(i);
         for (const Column& c : op.columns)
             if (c.name.compare(g.column, Qt::CaseInsensitive) == 0) return flushAt(i);
     }
@@ -479,6 +510,30 @@ bool guardHolds(Database& db, const Guard& g) {
     return exists == g.wantExists;
 }
 
+namespace {
+
+// Adds one step to a run of many in one transaction: its guards answered here as it is reached, its
+// pieces held by the runner, its version recorded.
+void addStepHeld(Database& db, OpRunner& run, const Step& s) {
+    run.beginStep(s.version);
+    QStringList selection;
+    if (s.batch)
+        for (int i = 0; i < s.pieces.size(); ++i) {
+            const Guard& g = s.pieces[i].guard;
+            run.flushFor(g);
+            if (g.check == CheckKind::DropDefaults) {
+                if (hasRegisteredDefault(db, g.name, g.column))
+                    selection << QStringLiteral("dropdefault:") + g.name + QLatin1Char('.') + g.column;
+            } else if (guardHolds(db, g)) {
+                selection << QString::number(i + 1);
+            }
+        }
+    addPieces(db, run, s, selection, !s.batch);
+    run.add(versionRecord(s));
+}
+
+} // namespace
+
 void runStepsThrough(Database& db, const QString& through) {
     if (!through.isEmpty() && !findStep(through))
         throw DatabaseError(QStringLiteral("没有版本 %1 的升级步骤").arg(through));
@@ -488,21 +543,7 @@ void runStepsThrough(Database& db, const QString& through) {
     try {
         for (const Step& s : steps()) {
             current = s.version;
-            run.beginStep(s.version);
-            QStringList selection;
-            if (s.batch)
-                for (int i = 0; i < s.pieces.size(); ++i) {
-                    const Guard& g = s.pieces[i].guard;
-                    run.flushFor(g);
-                    if (g.check == CheckKind::DropDefaults) {
-                        if (hasRegisteredDefault(db, g.name, g.column))
-                            selection << QStringLiteral("dropdefault:") + g.name + QLatin1Char('.') + g.column;
-                    } else if (guardHolds(db, g)) {
-                        selection << QString::number(i + 1);
-                    }
-                }
-            addPieces(db, run, s, selection, !s.batch);
-            run.add(versionRecord(s));
+            addStepHeld(db, run, s);
             if (s.version == through) break;
         }
         run.flush();
@@ -510,6 +551,33 @@ void runStepsThrough(Database& db, const QString& through) {
         const QString step = run.failedStep().isEmpty() ? current : run.failedStep();
         throw DatabaseError(QStringLiteral("%1：%2").arg(step, e.message()));
     }
+}
+
+QStringList runStepGroup(Database& db, const QStringList& versions, const std::function<bool(const QString&)>& due) {
+    OpRunner run(db, true);
+    QStringList ran;
+    QString current;
+    try {
+        for (const QString& version : versions) {
+            current = version;
+            // The step before recorded its version at once: its update reaches the version table.
+            if (!due(version)) continue;
+            ran << version;
+            if (const Step* s = findStep(version)) {
+                addStepHeld(db, run, *s);
+            } else {
+                // A version with no schema change of its own only records itself.
+                run.beginStep(version);
+                run.add(data(QStringLiteral("update cssz set mc = ? where bh = 'DB'"), {version}));
+            }
+        }
+        current.clear();
+        run.flush();
+    } catch (const DatabaseError& e) {
+        const QString step = !run.failedStep().isEmpty() ? run.failedStep() : current;
+        throw DatabaseError(QStringLiteral("%1：%2").arg(step, e.message()));
+    }
+    return ran;
 }
 
 } // namespace tarvik::schema

@@ -63,6 +63,10 @@ class OpRunner {
     void addReach(Held& h, const QSet<QString>& names);
     Held release(qsizetype i);
     void flushAt(qsizetype i);
+    // Makes the held changes of a table's columns and keeps its key changes held, for a statement that
+    // no key concerns. False, with nothing made, when the table holds no key change or the other
+    // changes touch a column of a held key.
+    bool flushColumnsAt(qsizetype i);
     // Makes the held tables that the op reaches (naming `names`), before it runs.
     void flushReachedBy(const Op& op, const Names& names);
     // An update or delete of a held table that has no rows changes nothing whenever it runs: it is

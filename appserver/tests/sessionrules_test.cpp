@@ -190,6 +190,38 @@ TEST_P(SessionRulesTest, BeforeTheLoginAnUpgradeStepThatSkipsStepsIsRefused) {
     c->execute(S("dsp_tmp"), S("exec sys_upgrade_end"), {});
 }
 
+// A group of steps before the login keeps the same rules: every version one of the server's own, and
+// none that leaves out an earlier step still undone; a refused group records nothing of itself.
+TEST_P(SessionRulesTest, BeforeTheLoginAGroupOfUpgradeStepsThatSkipsStepsIsRefused) {
+    ts.exec(S("create table upg_log (v varchar(20))"));
+    QVector<schema::Step> steps;
+    for (const char* v : {"1.10.0820.01", "1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.11.0301.01"})
+        steps << schema::statements(v, {schema::data(S("insert into upg_log (v) values (?)"), {S(v)})});
+    const schema::ScopedSteps standIns(steps);
+    const struct {
+        const char* group;
+        bool runs;
+        const char* after;
+    } cases[] = {
+        {"1.11.0214.01 1.11.0301.01", false, "1.10.0820.01"},           // leaves out 1.11.0106.01
+        {"1.11.0106.01 1.10.1015.01 1.11.0301.01", false, "1.10.0820.01"}, // leaves out 1.11.0214.01
+        {"1.11.0106.01 1.10.1015.01 1.99.9999.99", false, "1.10.0820.01"}, // not the server's
+        {"1.11.0106.01 1.10.1015.01 1.11.0214.01", true, "1.11.0214.01"},
+    };
+    auto c = connect();
+    c->getRecords(S("dsp_tmp"), S("exec sys_upgrade_begin"), {});
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.group);
+        ts.exec(S("delete from upg_log; update cssz set mc = '1.10.0820.01' where bh = 'DB'"));
+        const QString why =
+            refusal([&] { c->execute(S("dsp_tmp"), S("exec sys_upgrade_steps '%1'").arg(S(k.group)), {}); });
+        EXPECT_EQ(why.isEmpty(), k.runs) << why.toStdString();
+        EXPECT_EQ(ts.scalar(S("select mc from cssz where bh = 'DB'")).toString(), S(k.after));
+        EXPECT_EQ(ts.scalar(S("select count(*) from upg_log")).toInt(), k.runs ? 3 : 0);
+    }
+    c->execute(S("dsp_tmp"), S("exec sys_upgrade_end"), {});
+}
+
 TEST_P(SessionRulesTest, TheLoginAnswersInTheOrderOfTheLoginForm) {
     ts.exec(S("update czy_jxs set zt = '0' where czymc = '李娜'"));
     struct Case {

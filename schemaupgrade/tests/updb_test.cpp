@@ -533,6 +533,207 @@ TEST_P(UpgradeTest, ALargeTablesAddedColumnsAndNewKeyKeepItsRowsAndChecks) {
                   sc::addColumn("upg_d", sc::col("f", "int", true))}));
 }
 
+// A large table's new key over its columns, a column added and a type widened, all in one step: on
+// SQLite written into its definition together (its rows stay where they are, the key's index is built
+// from them), the table ending as a small one built anew does; a type that changes how values are
+// stored still builds it anew, and a key the rows break is refused with nothing changed.
+TEST_P(UpgradeTest, ALargeTablesKeyColumnsAndTypesChangedTogetherKeepItsRows) {
+    const bool lite = GetParam() == TestBackend::Sqlite;
+    const auto fill = [&](int rows) {
+        ts_.exec("drop table if exists upg_e; delete from sys_objects where parent = 'upg_e'");
+        sc::apply(ts_.db(), sc::createTable("upg_e", {sc::col("a", "varchar(10)", true), sc::col("b", "int"),
+                                                      sc::col("y", "varchar(20)")},
+                                            {"a"}));
+        ts_.db().exec(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < "
+                                     "?) insert into upg_e (a, b, y) select 'r' || i, i % 1000, cast(i as varchar(20)) from k"),
+                      {rows});
+    };
+    const auto shape = [&] {
+        QStringList out;
+        for (const QString& line : sc::catalogue(ts_.db()))
+            if (line.startsWith("table upg_e") || (!out.isEmpty() && line.startsWith("  ") && out.size() < 5))
+                out << line;
+        return out.join('\n');
+    };
+    const QString root = QStringLiteral("select rootpage from sqlite_master where name = 'upg_e'");
+    const struct {
+        const char* what;
+        const char* type; // y's new type
+        bool inPlace;
+    } cases[] = {{"a type of the same kind", "varchar(40)", true}, {"a type of another kind", "int", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (!lite && !k.inPlace) continue; // PostgreSQL changes such a type only with a conversion
+        const sc::Step step = sc::statements(
+            "1.14.0106.02", {sc::addColumn("upg_e", sc::col("c", "varchar(4)", false, "'x'")),
+                             sc::alterColumn("upg_e", sc::col("y", k.type)), sc::replacePrimaryKey("upg_e", {"b", "a"})});
+        QString built;
+        for (const int rows : {3, 2600}) {
+            fill(rows);
+            const QVariant rootBefore = lite ? ts_.scalar(root) : QVariant();
+            sc::ScopedSteps steps({step});
+            setVersion("1.14.0106.01");
+            upgrade("1.14.0106.01");
+            ASSERT_TRUE(UpgradeOk);
+            if (rows == 3) {
+                built = shape();
+                continue;
+            }
+            EXPECT_EQ(shape(), built);
+            if (lite) {
+                EXPECT_EQ(ts_.scalar(root) == rootBefore, k.inPlace);
+                EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+            }
+            EXPECT_EQ(
+                ts_.scalar("select count(*) from upg_e where c = 'x' and cast(y as varchar(20)) = substr(a, 2)").toInt(),
+                2600);
+            EXPECT_EQ(ts_.scalar("select count(*) from upg_e where b = 7").toInt(), 3);
+            ts_.exec("insert into upg_e (a, b) values ('r1', 2)");
+            EXPECT_ANY_THROW(ts_.exec("insert into upg_e (a, b) values ('r1', 1)"));
+        }
+    }
+    // Two rows that share the new key: refused, the table as it was.
+    fill(2600);
+    const QString before = shape();
+    sc::ScopedSteps steps({sc::statements("1.14.0106.02", {sc::addColumn("upg_e", sc::col("c", "varchar(4)", false, "'x'")),
+                                                           sc::replacePrimaryKey("upg_e", {"b"})})});
+    setVersion("1.14.0106.01");
+    upgrade("1.14.0106.01");
+    EXPECT_FALSE(UpgradeOk);
+    EXPECT_EQ(dbVersion(), "1.14.0106.01");
+    EXPECT_EQ(shape(), before);
+    EXPECT_ANY_THROW(ts_.exec("insert into upg_e (a, b) values ('r3', 5)"));
+    if (lite) EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+}
+
+// A batch step of the given pieces.
+sc::Step batchStep(const char* version, QVector<sc::Piece> pieces) {
+    sc::Step s;
+    s.version = s.stores = QString::fromLatin1(version);
+    s.batch = true;
+    s.pieces = std::move(pieces);
+    return s;
+}
+
+// A group of batch steps in one call: each step's checks see what the steps before it in the group
+// made, on a large table whose added columns are held over the steps (SQLite), on a table a step of
+// the group makes, and on a key; the login's upgrade runs them so, each recording its version.
+TEST_P(UpgradeTest, AGroupOfStepsAnswersEachStepsChecksAfterTheStepsBeforeIt) {
+    const auto fill = [&] {
+        ts_.exec("drop table if exists upg_g; drop table if exists upg_n; delete from upg_log; "
+                 "delete from sys_objects where parent in ('upg_n', 'upg_g')");
+        ts_.exec("create table upg_g (a varchar(10) not null, b int)");
+        ts_.db().exec(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < "
+                                     "2600) insert into upg_g (a, b) select 'r' || i, i from k"));
+    };
+    fill();
+    const auto guard = [](sc::CheckKind check, const char* name, const char* column, bool want) {
+        return sc::Guard{check, QString::fromLatin1(name), QString::fromLatin1(column), want};
+    };
+    using K = sc::CheckKind;
+    const QVector<sc::Step> group{
+        batchStep("1.14.0106.02",
+                  {{guard(K::Column, "upg_g", "c", false), {sc::addColumn("upg_g", sc::col("c", "varchar(4)", false, "'x'"))}},
+                   {guard(K::Table, "upg_n", "", false), {sc::createTable("upg_n", {sc::col("k", "varchar(10)")})}}}),
+        batchStep("1.14.0106.03",
+                  {{guard(K::Column, "UPG_G", "C", true), {logs("c present")}},
+                   {guard(K::Column, "upg_g", "c", false), {logs("c missing")}},
+                   {guard(K::Table, "upg_n", "", false), {logs("upg_n missing")}},
+                   {guard(K::Column, "upg_n", "k", true), {sc::addColumn("upg_n", sc::col("m", "int"))}},
+                   {{}, {sc::addColumn("upg_g", sc::col("d", "int", true, "0"))}}}),
+        batchStep("1.14.0106.04",
+                  {{guard(K::Column, "upg_g", "d", true), {logs("d present")}},
+                   {guard(K::Column, "upg_n", "m", true), {logs("m present")}},
+                   {guard(K::PrimaryKey, "PK_upg_n", "", false), {sc::replacePrimaryKey("upg_n", {"k"})}}}),
+        batchStep("1.14.0107.01", {{guard(K::PrimaryKey, "PK_upg_n", "", true), {logs("key present")}},
+                                   {{}, {sc::data("insert into upg_n (k, m) select a, b from upg_g where b <= 3")}}}),
+    };
+    {
+        sc::ScopedSteps steps(group);
+        setVersion("1.14.0106.01");
+        auto conn = ts_.connect();
+        conn->execute("dsp_tmp", "exec sys_upgrade_steps '1.14.0106.02 1.14.0106.03 1.14.0106.04 1.14.0107.01'", {});
+        EXPECT_EQ(ran(), (QStringList{"c present", "d present", "m present", "key present"}));
+        EXPECT_EQ(dbVersion(), "1.14.0107.01");
+        EXPECT_EQ(ts_.scalar("select count(*) from upg_g where c = 'x' and d = 0 and a = 'r' || b").toInt(), 2600);
+        EXPECT_EQ(ts_.scalar("select count(*) from upg_n where k like 'r%' and m between 1 and 3").toInt(), 3);
+        EXPECT_ANY_THROW(ts_.exec("insert into upg_n (k) values ('r1')"));
+        if (GetParam() == TestBackend::Sqlite) EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+        // Run again, the group finds its steps done.
+        conn->execute("dsp_tmp", "exec sys_upgrade_steps '1.14.0106.02 1.14.0106.03 1.14.0106.04 1.14.0107.01'", {});
+        EXPECT_EQ(ran().size(), 4);
+    }
+    // The login's upgrade, from the start, takes the group the same way.
+    fill();
+    sc::ScopedSteps steps(group);
+    setVersion("1.14.0106.01");
+    upgrade("1.14.0106.01");
+    EXPECT_TRUE(UpgradeOk);
+    EXPECT_EQ(ran(), (QStringList{"c present", "d present", "m present", "key present"}));
+    EXPECT_EQ(dbVersion(), sc::kCurrentVersion);
+    EXPECT_EQ(log(), QString());
+}
+
+// A group that fails halfway, in a statement of a later step or in a column change of an earlier step
+// held until the end: nothing of the group stays and the failure names the step it failed in. The
+// login's upgrade then runs the steps one by one: those before the failing one are recorded, and the
+// failing one is logged as a step alone is.
+TEST_P(UpgradeTest, AGroupThatFailsHalfwayLeavesNothingAndNamesTheFailingStep) {
+    const bool lite = GetParam() == TestBackend::Sqlite;
+    const struct {
+        const char* what;
+        sc::Op first;    // of 1.14.0106.02
+        sc::Op third;    // of 1.14.0106.04
+        const char* failing;
+        const char* recorded; // by the login's upgrade, one step at a time
+    } cases[] = {
+        {"a statement of a later step", sc::addColumn("upg_f", sc::col("c", "varchar(4)", false, "'x'")),
+         sc::data("insert into no_such_table (a) values (1)"), "1.14.0106.04", "1.14.0106.03"},
+        // SQLite holds the column over the later steps and fails as it adds it at the end; PostgreSQL
+        // fails at once.
+        {"a held column change of an earlier step", sc::addColumn("upg_f", sc::col("c", "int", true)),
+         logs("1.14.0106.04"), "1.14.0106.02", "1.14.0106.01"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ts_.exec("drop table if exists upg_f; drop table if exists upg_new; delete from upg_log; "
+                 "delete from sys_objects where parent in ('upg_f', 'upg_new')");
+        ts_.exec("create table upg_f (a varchar(10) not null, b int)");
+        ts_.db().exec(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < "
+                                     "2600) insert into upg_f (a, b) select 'r' || i, i from k"));
+        sc::ScopedSteps steps({batchStep("1.14.0106.02", {{{}, {k.first, logs("1.14.0106.02")}}}),
+                               batchStep("1.14.0106.03", {{{}, {sc::createTable("upg_new", {sc::col("k", "int")}),
+                                                               logs("1.14.0106.03")}}}),
+                               batchStep("1.14.0106.04", {{{}, {k.third}}}),
+                               batchStep("1.14.0107.01", {{{}, {logs("1.14.0107.01")}}})});
+        setVersion("1.14.0106.01");
+        QString refused;
+        try {
+            ts_.connect()->execute("dsp_tmp",
+                                   "exec sys_upgrade_steps '1.14.0106.02 1.14.0106.03 1.14.0106.04 1.14.0107.01'", {});
+        } catch (const ServerError& e) {
+            refused = e.message();
+        }
+        EXPECT_TRUE(refused.startsWith(QString::fromLatin1(k.failing))) << refused.toStdString();
+        EXPECT_EQ(dbVersion(), "1.14.0106.01");
+        EXPECT_EQ(ran(), QStringList());
+        EXPECT_EQ(ts_.scalar("select count(*) from upg_f").toInt(), 2600);
+        for (const ColumnInfo& c : ts_.db().columns("upg_f"))
+            EXPECT_NE(c.name.toLower(), "c");
+        EXPECT_TRUE(ts_.db().columns("upg_new").isEmpty());
+        if (lite) EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+
+        upgrade("1.14.0106.01");
+        EXPECT_FALSE(UpgradeOk);
+        EXPECT_EQ(dbVersion(), k.recorded);
+    }
+    const QStringList lines = log().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].contains("no_such_table")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(" : 1")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(" : 1")) << lines[3].toStdString();
+}
+
 TARVIK_ON_EVERY_BACKEND(UpgradeTest);
 
 } // namespace
