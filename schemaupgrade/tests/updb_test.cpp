@@ -674,6 +674,73 @@ TEST_P(UpgradeTest, AGroupOfStepsAnswersEachStepsChecksAfterTheStepsBeforeIt) {
     EXPECT_EQ(log(), QString());
 }
 
+// Key changes of a large table held over a statement independent of keys that reads a column added
+// before them: the column changes are made for the statement and the key changes stay held (unless a
+// held change touches a column of a held key, which makes them all in their order); on SQLite all of
+// it goes into the table's definition, its rows where they are. Either way the table ends as a small
+// one built anew does.
+TEST_P(UpgradeTest, AStatementBetweenHeldKeyChangesFindsTheColumnsAddedBeforeIt) {
+    const bool lite = GetParam() == TestBackend::Sqlite;
+    const auto fill = [&](int rows) {
+        ts_.exec("drop table if exists upg_s; delete from upg_log; delete from sys_objects where parent = 'upg_s'");
+        sc::apply(ts_.db(), sc::createTable("upg_s", {sc::col("dph", "varchar(17)", true), sc::col("v", "int")}, {"dph"}));
+        ts_.db().exec(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < "
+                                     "?) insert into upg_s (dph, v) select 'r' || i, i from k"),
+                      {rows});
+    };
+    const auto shape = [&] {
+        QStringList out;
+        for (const QString& line : sc::catalogue(ts_.db()))
+            if (line.startsWith("table upg_s") || (!out.isEmpty() && line.startsWith("  ") && out.size() < 5))
+                out << line;
+        return out.join('\n');
+    };
+    const QString root = QStringLiteral("select rootpage from sqlite_master where name = 'upg_s'");
+    const auto step = [](const char* version, QVector<sc::Op> ops) {
+        return batchStep(version, {{{}, std::move(ops)}});
+    };
+    const struct {
+        const char* what;
+        QStringList key;        // of 1.14.0106.03
+        sc::Op keyColumnChange; // of 1.14.0106.04, before the statement
+    } cases[] = {
+        {"no held change of a key column", {}, sc::alterColumn("upg_s", sc::col("dph", "varchar(20)", true))},
+        {"a held change of a key column", {"dph", "v"}, sc::alterColumn("upg_s", sc::col("dph", "varchar(20)", true))},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        sc::ScopedSteps steps(
+            {step("1.14.0106.02", {sc::addColumn("upg_s", sc::col("bh", "varchar(50)", true, "'1'"))}),
+             step("1.14.0106.03", {sc::replacePrimaryKey("upg_s", k.key)}),
+             step("1.14.0106.04",
+                  {k.keyColumnChange, sc::independentOfKeys(sc::data("update upg_s set bh = '1' where bh is null or bh <> '1'")),
+                   sc::independentOfKeys(sc::data("insert into upg_log (v) select bh from upg_s where dph = 'r2'"))}),
+             step("1.14.0106.05", {sc::replacePrimaryKey("upg_s", {"dph", "bh"})}),
+             step("1.14.0107.01", {sc::addColumn("upg_s", sc::col("f", "varchar(10)"))})});
+        QString built;
+        for (const int rows : {3, 2600}) {
+            fill(rows);
+            const QVariant rootBefore = lite ? ts_.scalar(root) : QVariant();
+            setVersion("1.14.0106.01");
+            upgrade("1.14.0106.01");
+            ASSERT_TRUE(UpgradeOk);
+            EXPECT_EQ(ran(), QStringList{"1"});
+            EXPECT_EQ(ts_.scalar("select count(*) from upg_s where bh = '1' and f is null and dph = 'r' || v").toInt(), rows);
+            ts_.exec("insert into upg_s (dph, bh, v) values ('r1', '2', 0)");
+            EXPECT_ANY_THROW(ts_.exec("insert into upg_s (dph, bh, v) values ('r1', '1', 0)"));
+            if (rows == 3) {
+                built = shape();
+                continue;
+            }
+            EXPECT_EQ(shape(), built);
+            if (lite) {
+                EXPECT_EQ(ts_.scalar(root), rootBefore);
+                EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+            }
+        }
+    }
+}
+
 // A group that fails halfway, in a statement of a later step or in a column change of an earlier step
 // held until the end: nothing of the group stays and the failure names the step it failed in. The
 // login's upgrade then runs the steps one by one: those before the failing one are recorded, and the
