@@ -1,27 +1,19 @@
 #include "core/chat.h"
 
+#include "core/chartcanvas.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dialogs.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPieSeries>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedBarSeries>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace tarvik {
 
@@ -51,46 +43,7 @@ bool readRows(const ChartSeriesSource& s, QStringList* labels, QVector<double>* 
     return true;
 }
 
-QBrush depthBrush(const QColor& color, bool threeD) {
-    if (!threeD) return QBrush(color);
-    // Depth is suggested by shading across the shape.
-    QLinearGradient g(0, 0, 1, 0);
-    g.setCoordinateMode(QGradient::ObjectMode);
-    g.setColorAt(0, color.lighter(150));
-    g.setColorAt(1, color.darker(160));
-    return QBrush(g);
-}
-
 } // namespace
-
-// A chart view where dragging from top left to bottom right zooms into the area and dragging the
-// other way returns to the whole chart.
-class ChartView : public QChartView {
-  public:
-    ChartView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {
-        setRubberBand(QChartView::RectangleRubberBand);
-        setRenderHint(QPainter::Antialiasing);
-    }
-
-  protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        pressed_ = e->position();
-        QChartView::mousePressEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && e->position().x() < pressed_.x()) {
-            chart()->zoomReset();
-            setRubberBand(QChartView::NoRubberBand); // drop the band without zooming
-            QChartView::mouseReleaseEvent(e);
-            setRubberBand(QChartView::RectangleRubberBand);
-            return;
-        }
-        QChartView::mouseReleaseEvent(e);
-    }
-
-  private:
-    QPointF pressed_;
-};
 
 Tchatf::Tchatf(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("Tchatf"));
@@ -135,10 +88,24 @@ Tchatf::Tchatf(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOn
     tools->addWidget(valuePanel);
     layout->addLayout(tools);
 
-    chart = new QChart;
-    chart->legend()->setVisible(true);
-    chartView = new ChartView(chart, this);
-    chartView->setToolTip(kHint);
+    QString error;
+    canvas_ = CreateChartCanvas(this, &error);
+    if (canvas_) {
+        chart = canvas_->chart();
+        chartView = canvas_->widget();
+        chartView->setToolTip(kHint);
+    } else {
+        // Without the chart library the dialog opens all the same and says why it draws nothing.
+        chart = nullptr;
+        auto* message = new QLabel(error, this);
+        message->setObjectName(QStringLiteral("chartMissing"));
+        message->setAlignment(Qt::AlignCenter);
+        message->setWordWrap(true);
+        chartView = message;
+        for (QWidget* w : {static_cast<QWidget*>(btnSave), static_cast<QWidget*>(btnPrint),
+                           static_cast<QWidget*>(kindBox), valuePanel})
+            w->setEnabled(false);
+    }
     layout->addWidget(chartView, 1);
     footLabel = new QLabel(QStringLiteral("表"), this);
     footLabel->setAlignment(Qt::AlignCenter);
@@ -178,7 +145,7 @@ void Tchatf::showEvent(QShowEvent* event) {
 
 void Tchatf::FormShow() {
     ValueField = ChartCountField;
-    chartView->setToolTip(kHint);
+    if (canvas_) chartView->setToolTip(kHint);
     const QSignalBlocker b1(rb_bar), b2(rb_count), b3(cb_3d);
     rb_bar->setChecked(true);
     rb_count->setChecked(true);
@@ -209,7 +176,7 @@ void Tchatf::KindClick() {
         activate(PieSeries);
     else if (rb_line->isChecked()) {
         activate(LineSeries);
-        chartView->setToolTip(kHint);
+        if (canvas_) chartView->setToolTip(kHint);
     }
     Refresh();
 }
@@ -232,82 +199,43 @@ void Tchatf::ThreeDClick() {
 }
 
 void Tchatf::Refresh() {
-    chart->removeAllSeries();
-    // The chart frees an axis' drawing only later, from the event loop; hidden now, the old labels
-    // cannot show through the new ones (a modal dialog's loop may never get to free them).
-    for (QAbstractAxis* axis : chart->axes()) {
-        axis->hide();
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    chart->setTitle(ChartTitle);
-    chart->setDropShadowEnabled(threeD_);
+    if (!canvas_) return;
     const int index = ActiveSeries();
-    if (index < 0) return;
     QStringList labels;
     QVector<double> values;
-    if (!readRows(Series[index], &labels, &values)) return; // a missing field shows an empty chart
-    const QString name = valueName(index);
-
+    // No active series, or a missing field: an empty chart.
+    if (index < 0 || !readRows(Series[index], &labels, &values)) {
+        canvas_->Clear(ChartTitle, threeD_);
+        return;
+    }
+    ChartPicture picture;
+    picture.title = ChartTitle;
+    picture.seriesName = valueName(index);
+    picture.threeD = threeD_;
     if (index == PieSeries) {
-        auto* pie = new QPieSeries;
-        pie->setName(name);
+        picture.kind = ChartPicture::Pie;
         double total = 0;
         for (double v : values)
             total += qAbs(v);
         double other = 0;
         for (int i = 0; i < values.size(); ++i) {
-            if (total > 0 && qAbs(values[i]) / total < kOtherSliceShare)
+            if (total > 0 && qAbs(values[i]) / total < kOtherSliceShare) {
                 other += values[i];
-            else
-                pie->append(labels[i], values[i]);
+            } else {
+                picture.labels << labels[i];
+                picture.values << values[i];
+            }
         }
-        if (other != 0) pie->append(QStringLiteral("Other"), other);
-        const QList<QPieSlice*> slices = pie->slices();
-        for (int i = 0; i < slices.size(); ++i) {
-            QColor c = i == 0 ? QColor(Qt::red) : QColor::fromHsv((i * 47) % 360, 200, 230);
-            slices[i]->setBrush(depthBrush(c, threeD_));
-            slices[i]->setLabelVisible(true);
-            slices[i]->setLabel(QStringLiteral("%1 %2").arg(slices[i]->label()).arg(slices[i]->value()));
+        if (other != 0) {
+            picture.labels << QStringLiteral("Other");
+            picture.values << other;
         }
-        if (threeD_) pie->setHoleSize(0);
-        chart->addSeries(pie);
-        return;
-    }
-    auto* categories = new QBarCategoryAxis;
-    categories->append(labels);
-    auto* axisY = new QValueAxis;
-    chart->addAxis(categories, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    if (index == BarSeries) {
-        auto* set = new QBarSet(name);
-        for (double v : values)
-            set->append(v);
-        set->setBrush(depthBrush(Qt::blue, threeD_));
-        auto* bars = new QStackedBarSeries;
-        bars->append(set);
-        chart->addSeries(bars);
-        bars->attachAxis(categories);
-        bars->attachAxis(axisY);
     } else {
-        auto* line = new QLineSeries;
-        line->setName(name);
-        for (int i = 0; i < values.size(); ++i)
-            line->append(i, values[i]);
-        QPen pen(Qt::darkGreen);
-        pen.setWidth(threeD_ ? 5 : 2);
-        line->setPen(pen);
-        line->setPointsVisible(true);
-        chart->addSeries(line);
-        line->attachAxis(categories);
-        line->attachAxis(axisY);
+        picture.kind = index == BarSeries ? ChartPicture::Bars : ChartPicture::Line;
+        picture.labels = labels;
+        picture.values = values;
     }
-    double lo = 0, hi = 0;
-    for (double v : values) {
-        lo = qMin(lo, v);
-        hi = qMax(hi, v);
-    }
-    axisY->setRange(lo, hi > lo ? hi * 1.1 : lo + 1);
+    canvas_->Draw(picture);
 }
 
 QString Tchatf::valueName(int index) const {
@@ -325,6 +253,7 @@ QString Tchatf::valueName(int index) const {
 }
 
 void Tchatf::SaveClick() {
+    if (!canvas_) return;
     const QString name = SaveFileDialog(QStringLiteral("Bitmaps (*.bmp)|*.bmp"), ChartTitle);
     if (name.isEmpty()) return;
     const QString file = name + QStringLiteral(".bmp");
@@ -339,6 +268,7 @@ void Tchatf::SaveClick() {
 }
 
 void Tchatf::PrintClick() {
+    if (!canvas_) return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
@@ -349,7 +279,7 @@ void Tchatf::PrintClick() {
         return;
     }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    chartView->render(&p, QRectF(0, 0, page.width(), page.height() * 0.9));
+    canvas_->Render(&p, QRectF(0, 0, page.width(), page.height() * 0.9));
     p.drawText(QRectF(0, page.height() * 0.9, page.width(), page.height() * 0.1), Qt::AlignCenter,
                footLabel->text());
     p.end();

@@ -2,7 +2,9 @@
 
 // The chart dialog "图表显示" of the statistics tabs: the rows of an open statistics dataset as
 // bars, a pie (small slices gathered into "Other") or a line, flat or with depth, over one of up to
-// three value fields; saved as a picture or printed.
+// three value fields; saved as a picture or printed. The chart itself is drawn by the chart library,
+// loaded with the first chart (chartcanvas.h); where it cannot be loaded the dialog says so in the
+// chart's place.
 //
 // The caller sets the unit texts, then:
 //   Tchatf chart;
@@ -26,7 +28,7 @@ class QWidget;
 namespace tarvik {
 
 class ClientDataSet;
-class ChartView;
+class ChartCanvas;
 
 // Set by the caller before the dialog is shown; kept until the next caller sets them.
 extern QString ChartLabelField;   // the field that names the categories
@@ -55,8 +57,8 @@ class Tchatf : public QDialog {
     QString ValueField; // the value field of the active series
     ChartSeriesSource Series[3];
 
-    QChart* chart;
-    ChartView* chartView;
+    QChart* chart;      // null when the chart library could not be loaded
+    QWidget* chartView; // the chart, or the message why there is none
     QLabel* footLabel;        // the chart's foot text
     QRadioButton* rb_bar;     // "条形"
     QRadioButton* rb_pie;     // "饼形"
@@ -97,6 +99,7 @@ class Tchatf : public QDialog {
   private:
     void activate(int index);
     QString valueName(int index) const; // the legend's name of the series' value
+    ChartCanvas* canvas_ = nullptr; // goes with chartView
     bool threeD_ = false;
     bool closed_ = false;
 };

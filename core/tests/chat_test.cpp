@@ -1,10 +1,15 @@
+// The chart dialog: kinds, values, depth, saving and printing, drawn by the chart library it loads
+// with its first chart.
 #include "core/chat.h"
+#include "core/chartcanvas.h"
 #include "core/testing/charttexts.h"
 #include "coretestfixture.h"
 
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
@@ -246,6 +251,77 @@ TEST_F(ChartDialogTest, TheLegendNamesTheValueInTheOperatorsWordsNeverByTheField
     dialogs_.expectModal(QStringLiteral("Tchatf"), [&](QDialog& d) {
         EXPECT_EQ(legend(static_cast<Tchatf&>(d)), QString());
         d.reject();
+    });
+    Tchatf chart;
+    open(chart);
+    ExecModal(chart);
+}
+
+namespace {
+
+bool chartLibraryMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libtarvik_chart.so");
+}
+
+} // namespace
+
+// The chart comes from the chart library, loaded with the first chart rather than with the program:
+// a caller's chart is a chart view of that library with the caller's rows on it.
+TEST_F(ChartDialogTest, ACallersChartIsDrawnByTheChartLibrary) {
+    dialogs_.expectModal(QStringLiteral("Tchatf"), [&](QDialog& d) {
+        auto& c = static_cast<Tchatf&>(d);
+        EXPECT_TRUE(chartLibraryMapped());
+        auto* view = qobject_cast<QChartView*>(c.chartView);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->chart(), c.chart);
+        EXPECT_EQ(d.findChildren<QChartView*>().size(), 1);
+        EXPECT_EQ(barValues(c), (QVector<double>{40, 30, 29, 1}));
+        EXPECT_TRUE(c.btnSave->isEnabled());
+        c.reject();
+    });
+    ShowCountChart(nullptr, &ds_, QStringLiteral("cx"), QStringLiteral("sl"), QStringLiteral("按车型统计图"),
+                   QStringLiteral("销售数"));
+    EXPECT_TRUE(dialogs_.boxes().isEmpty());
+}
+
+// An installation without the chart library opens the chart dialog all the same and says in the
+// chart's place why it draws nothing; choosing a kind, a value or depth, saving and printing then do
+// nothing rather than end the client. The next chart after the library is back draws again.
+TEST_F(ChartDialogTest, AMissingChartLibraryIsToldInTheDialogNotACrash) {
+    SetChartLibraryFile(dir_.filePath(QStringLiteral("libtarvik_chart.so")));
+    dialogs_.expectModal(QStringLiteral("Tchatf"), [&](QDialog& d) {
+        auto& c = static_cast<Tchatf&>(d);
+        EXPECT_EQ(c.chart, nullptr);
+        EXPECT_TRUE(d.findChildren<QChartView*>().isEmpty());
+        auto* message = qobject_cast<QLabel*>(c.chartView);
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_TRUE(message->text().startsWith(QStringLiteral("无法加载图表组件（libtarvik_chart.so）：")))
+            << message->text().toStdString();
+        EXPECT_FALSE(c.btnSave->isEnabled());
+        EXPECT_FALSE(c.btnPrint->isEnabled());
+        EXPECT_FALSE(c.rb_pie->isEnabled());
+        c.KindClick();
+        c.ValueClick();
+        c.ThreeDClick();
+        c.SaveClick();
+        c.PrintClick();
+        c.Refresh();
+        c.btnClose->click();
+    });
+    ShowValuesChart(nullptr, &ds_, QStringLiteral("cx"), QStringLiteral("投保日期统计图"),
+                    {QStringLiteral("sl"), QStringLiteral("投保数")}, {QStringLiteral("je"), QStringLiteral("实收保费")},
+                    {QStringLiteral("pj"), QString()});
+    EXPECT_TRUE(dialogs_.boxes().isEmpty());
+    EXPECT_TRUE(dialogs_.fileDialogs().isEmpty());
+
+    SetChartLibraryFile(QString());
+    dialogs_.expectModal(QStringLiteral("Tchatf"), [&](QDialog& d) {
+        auto& c = static_cast<Tchatf&>(d);
+        ASSERT_NE(c.chart, nullptr);
+        EXPECT_EQ(barValues(c), (QVector<double>{40, 30, 29, 1}));
+        c.reject();
     });
     Tchatf chart;
     open(chart);
