@@ -1,10 +1,25 @@
 #include "platform/devices/pcscreader.h"
 
+#include "platform/win/sharedlibrary.h"
+
 #include <PCSC/winscard.h>
 #include <QByteArray>
 #include <QString>
 
 namespace tarvik {
+
+namespace {
+
+// pcsclite, loaded when the reader is first opened (platform/win/sharedlibrary.h); a workstation
+// without it has no reader.
+const SharedLibrary& pcscLibrary() {
+    static const SharedLibrary library({"libpcsclite.so.1", "libpcsclite.so"},
+                                       {"SCardConnect", "SCardDisconnect", "SCardEstablishContext", "SCardListReaders", "SCardReleaseContext", "SCardTransmit", "g_rgSCardT0Pci", "g_rgSCardT1Pci"});
+    return library;
+}
+#define PCSC(name) TARVIK_LIBRARY_FUNCTION(pcscLibrary, name)
+
+} // namespace
 
 struct PcscCardReader::Impl {
     SCARDCONTEXT context = 0;
@@ -17,10 +32,10 @@ struct PcscCardReader::Impl {
     QByteArray transmit(const QByteArray& apdu, bool* ok) {
         *ok = false;
         if (!card) return {};
-        const SCARD_IO_REQUEST* pci = protocol == SCARD_PROTOCOL_T1 ? SCARD_PCI_T1 : SCARD_PCI_T0;
+        const SCARD_IO_REQUEST* pci = protocol == SCARD_PROTOCOL_T1 ? PCSC(g_rgSCardT1Pci) : PCSC(g_rgSCardT0Pci);
         unsigned char answer[258];
         DWORD length = sizeof answer;
-        if (SCardTransmit(card, pci, reinterpret_cast<const unsigned char*>(apdu.constData()), DWORD(apdu.size()),
+        if (PCSC(SCardTransmit)(card, pci, reinterpret_cast<const unsigned char*>(apdu.constData()), DWORD(apdu.size()),
                           nullptr, answer, &length) != SCARD_S_SUCCESS ||
             length < 2)
             return {};
@@ -33,7 +48,7 @@ struct PcscCardReader::Impl {
         return ok;
     }
     void disconnect() {
-        if (card) SCardDisconnect(card, SCARD_LEAVE_CARD);
+        if (card) PCSC(SCardDisconnect)(card, SCARD_LEAVE_CARD);
         card = 0;
     }
 };
@@ -45,17 +60,18 @@ PcscCardReader::~PcscCardReader() {
 }
 
 int PcscCardReader::open_reader(int, int) {
-    if (SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &d_->context) != SCARD_S_SUCCESS) {
+    if (!pcscLibrary().loaded()) return 0;
+    if (PCSC(SCardEstablishContext)(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &d_->context) != SCARD_S_SUCCESS) {
         d_->context = 0;
         return 0;
     }
     DWORD size = 0;
-    if (SCardListReaders(d_->context, nullptr, nullptr, &size) != SCARD_S_SUCCESS || size == 0) {
+    if (PCSC(SCardListReaders)(d_->context, nullptr, nullptr, &size) != SCARD_S_SUCCESS || size == 0) {
         close_reader(1);
         return 0;
     }
     QByteArray names(int(size), '\0');
-    if (SCardListReaders(d_->context, nullptr, names.data(), &size) != SCARD_S_SUCCESS) {
+    if (PCSC(SCardListReaders)(d_->context, nullptr, names.data(), &size) != SCARD_S_SUCCESS) {
         close_reader(1);
         return 0;
     }
@@ -65,7 +81,7 @@ int PcscCardReader::open_reader(int, int) {
 
 int PcscCardReader::close_reader(int) {
     d_->disconnect();
-    if (d_->context) SCardReleaseContext(d_->context);
+    if (d_->context) PCSC(SCardReleaseContext)(d_->context);
     d_->context = 0;
     return 0;
 }
@@ -84,7 +100,7 @@ int PcscCardReader::load_key_hex(int, int, int, const QString& key) {
 int PcscCardReader::find_card(int, int, quint32& serial) {
     if (!d_->context || d_->readerName.isEmpty()) return 1;
     if (!d_->card &&
-        SCardConnect(d_->context, d_->readerName.constData(), SCARD_SHARE_SHARED, SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1,
+        PCSC(SCardConnect)(d_->context, d_->readerName.constData(), SCARD_SHARE_SHARED, SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1,
                      &d_->card, &d_->protocol) != SCARD_S_SUCCESS) {
         d_->card = 0;
         return 1;

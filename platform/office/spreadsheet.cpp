@@ -3,6 +3,7 @@
 #include "platform/office/formularefs.h"
 #include "platform/office/tableexport.h"
 #include "platform/office/zipfile.h"
+#include "platform/win/sharedlibrary.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,18 @@
 #include <freexl.h>
 
 namespace tarvik {
+
+namespace {
+
+// FreeXL, loaded with the first legacy workbook read (platform/win/sharedlibrary.h).
+const SharedLibrary& freexlLibrary() {
+    static const SharedLibrary library({"libfreexl.so.1", "libfreexl.so"},
+                                       {"freexl_close", "freexl_get_cell_value", "freexl_get_info", "freexl_get_worksheet_name", "freexl_open", "freexl_select_active_worksheet", "freexl_worksheet_dimensions"});
+    return library;
+}
+#define FREEXL(name) TARVIK_LIBRARY_FUNCTION(freexlLibrary, name)
+
+} // namespace
 
 // --- cell references
 
@@ -683,30 +696,31 @@ bool Workbook::loadXlsx(const QString& path, QString* error) {
 bool Workbook::loadXls(const QString& path, QString* error) {
     const void* handle = nullptr;
     auto fail = [&](const QString& text) {
-        if (handle) freexl_close(handle);
+        if (handle) FREEXL(freexl_close)(handle);
         if (error) *error = text;
         sheets.clear();
         return false;
     };
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
+    if (!freexlLibrary().loaded()) return fail(QStringLiteral("无法加载工作簿库 libfreexl"));
+    if (FREEXL(freexl_open)(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
         return fail(QStringLiteral("文件 %1 无法读取").arg(path));
     unsigned int count = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+    if (FREEXL(freexl_get_info)(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
         return fail(QStringLiteral("文件 %1 无法读取").arg(path));
     for (unsigned short i = 0; i < count; ++i) {
         const char* name = nullptr;
-        if (freexl_get_worksheet_name(handle, i, &name) != FREEXL_OK ||
-            freexl_select_active_worksheet(handle, i) != FREEXL_OK)
+        if (FREEXL(freexl_get_worksheet_name)(handle, i, &name) != FREEXL_OK ||
+            FREEXL(freexl_select_active_worksheet)(handle, i) != FREEXL_OK)
             return fail(QStringLiteral("文件 %1 无法读取").arg(path));
         Sheet& s = addSheet(QString::fromUtf8(name));
         unsigned int rows = 0;
         unsigned short cols = 0;
-        if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
+        if (FREEXL(freexl_worksheet_dimensions)(handle, &rows, &cols) != FREEXL_OK)
             return fail(QStringLiteral("文件 %1 无法读取").arg(path));
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
+                if (FREEXL(freexl_get_cell_value)(handle, r, c, &v) != FREEXL_OK) continue;
                 QVariant value;
                 switch (v.type) {
                 case FREEXL_CELL_INT:
@@ -737,7 +751,7 @@ bool Workbook::loadXls(const QString& path, QString* error) {
             }
         }
     }
-    freexl_close(handle);
+    FREEXL(freexl_close)(handle);
     return true;
 }
 

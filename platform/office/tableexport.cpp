@@ -3,6 +3,7 @@
 #include "platform/office/spreadsheet.h"
 #include "platform/office/xlsxwriter.h"
 #include "platform/text/gbk.h"
+#include "platform/win/sharedlibrary.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -324,6 +325,14 @@ Stop writeRtf(const TableSource& src, const QString& file, const ExportOptions& 
 
 // --- DBF (dBASE III with the GBK language driver)
 
+// shapelib, loaded with the first DBF file written (platform/win/sharedlibrary.h).
+const SharedLibrary& shapelibLibrary() {
+    static const SharedLibrary library({"libshp.so.2", "libshp.so"},
+                                       {"DBFAddNativeFieldType", "DBFClose", "DBFCreateEx", "DBFWriteAttributeDirectly", "DBFWriteDoubleAttribute", "DBFWriteLogicalAttribute", "DBFWriteNULLAttribute", "DBFWriteStringAttribute"});
+    return library;
+}
+#define SHAPELIB(name) TARVIK_LIBRARY_FUNCTION(shapelibLibrary, name)
+
 Stop writeDbf(const TableSource& src, const QString& file, const ExportOptions& options) {
     const QVector<ExportColumn> cols = src.columns();
     const int n = src.rowCount();
@@ -339,7 +348,8 @@ Stop writeDbf(const TableSource& src, const QString& file, const ExportOptions& 
     }
     // shapelib names the file itself: the path without its extension, plus ".dbf".
     const QString dbfPath = file + QStringLiteral(".dbf");
-    DBFHandle dbf = DBFCreateEx(QFile::encodeName(dbfPath).constData(), "LDID/122");
+    if (!shapelibLibrary().loaded()) return {ExportStatus::Failed, QStringLiteral("无法加载 DBF 文件库 libshp")};
+    DBFHandle dbf = SHAPELIB(DBFCreateEx)(QFile::encodeName(dbfPath).constData(), "LDID/122");
     if (!dbf) return {ExportStatus::Failed, QStringLiteral("无法创建文件 %1").arg(file)};
     QSet<QString> names;
     for (int c = 0; c < cols.size(); ++c) {
@@ -355,23 +365,23 @@ Stop writeDbf(const TableSource& src, const QString& file, const ExportOptions& 
         const ColumnKind k = cols[c].keepAsText ? ColumnKind::Text : cols[c].kind;
         switch (k) {
         case ColumnKind::Integer:
-            added = DBFAddNativeFieldType(dbf, nm.constData(), 'N', 19, 0);
+            added = SHAPELIB(DBFAddNativeFieldType)(dbf, nm.constData(), 'N', 19, 0);
             break;
         case ColumnKind::Number:
-            added = DBFAddNativeFieldType(dbf, nm.constData(), 'N', 20,
+            added = SHAPELIB(DBFAddNativeFieldType)(dbf, nm.constData(), 'N', 20,
                                           cols[c].decimals >= 0 ? cols[c].decimals : 6);
             break;
         case ColumnKind::Date:
-            added = DBFAddNativeFieldType(dbf, nm.constData(), 'D', 8, 0);
+            added = SHAPELIB(DBFAddNativeFieldType)(dbf, nm.constData(), 'D', 8, 0);
             break;
         case ColumnKind::Boolean:
-            added = DBFAddNativeFieldType(dbf, nm.constData(), 'L', 1, 0);
+            added = SHAPELIB(DBFAddNativeFieldType)(dbf, nm.constData(), 'L', 1, 0);
             break;
         default:
-            added = DBFAddNativeFieldType(dbf, nm.constData(), 'C', widths[c], 0);
+            added = SHAPELIB(DBFAddNativeFieldType)(dbf, nm.constData(), 'C', widths[c], 0);
         }
         if (added < 0) {
-            DBFClose(dbf);
+            SHAPELIB(DBFClose)(dbf);
             QFile::remove(dbfPath);
             return {ExportStatus::Failed, QStringLiteral("无法添加字段 %1").arg(name)};
         }
@@ -380,7 +390,7 @@ Stop writeDbf(const TableSource& src, const QString& file, const ExportOptions& 
     bool ok = true;
     for (int r = 0; r < n && ok; ++r) {
         if (!progress.step(r)) {
-            DBFClose(dbf);
+            SHAPELIB(DBFClose)(dbf);
             QFile::remove(dbfPath);
             return {ExportStatus::Cancelled, {}};
         }
@@ -388,32 +398,32 @@ Stop writeDbf(const TableSource& src, const QString& file, const ExportOptions& 
             const QVariant v = src.value(r, c);
             const ColumnKind k = cols[c].keepAsText ? ColumnKind::Text : cols[c].kind;
             if (k != ColumnKind::Text && k != ColumnKind::DateTime && v.isNull()) {
-                ok = DBFWriteNULLAttribute(dbf, r, c) && ok;
+                ok = SHAPELIB(DBFWriteNULLAttribute)(dbf, r, c) && ok;
                 continue;
             }
             switch (k) {
             case ColumnKind::Integer:
             case ColumnKind::Number:
-                ok = DBFWriteDoubleAttribute(dbf, r, c, v.toDouble()) && ok;
+                ok = SHAPELIB(DBFWriteDoubleAttribute)(dbf, r, c, v.toDouble()) && ok;
                 break;
             case ColumnKind::Date: {
                 const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
                 // shapelib formats 'D' values as numbers; the eight digits go in as they are.
                 QByteArray digits = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-                ok = DBFWriteAttributeDirectly(dbf, r, c, digits.data()) && ok;
+                ok = SHAPELIB(DBFWriteAttributeDirectly)(dbf, r, c, digits.data()) && ok;
                 break;
             }
             case ColumnKind::Boolean:
-                ok = DBFWriteLogicalAttribute(dbf, r, c, v.toBool() ? 'T' : 'F') && ok;
+                ok = SHAPELIB(DBFWriteLogicalAttribute)(dbf, r, c, v.toBool() ? 'T' : 'F') && ok;
                 break;
             default: {
                 const QByteArray bytes = GbkBytes(GbkLeft(src.text(r, c), widths[c]));
-                ok = DBFWriteStringAttribute(dbf, r, c, bytes.constData()) && ok;
+                ok = SHAPELIB(DBFWriteStringAttribute)(dbf, r, c, bytes.constData()) && ok;
             }
             }
         }
     }
-    DBFClose(dbf);
+    SHAPELIB(DBFClose)(dbf);
     if (!ok || !progress.finish()) {
         QFile::remove(dbfPath);
         if (!ok) return {ExportStatus::Failed, QStringLiteral("文件 %1 写入失败").arg(file)};

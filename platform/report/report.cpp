@@ -2,6 +2,7 @@
 
 #include "platform/data/clientdataset.h"
 #include "platform/report/reportpreview.h"
+#include "platform/win/sharedlibrary.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -99,17 +100,31 @@ int zintSymbology(const QString& name) {
     return BARCODE_CODE128;
 }
 
+// zint, loaded with the first barcode drawn (platform/win/sharedlibrary.h).
+const SharedLibrary& zintLibrary() {
+    static const SharedLibrary library({"libzint.so.2.11", "libzint.so"},
+                                       {"ZBarcode_Buffer_Vector", "ZBarcode_Create", "ZBarcode_Delete", "ZBarcode_Encode"});
+    return library;
+}
+#define ZINT(name) TARVIK_LIBRARY_FUNCTION(zintLibrary, name)
+
 void paintBarcode(QPainter& p, const PageItem& item, const QString& family) {
     const ReportObject& o = *item.object;
     if (item.text.isEmpty()) return;
-    zint_symbol* symbol = ZBarcode_Create();
+    if (!zintLibrary().loaded()) {
+        // Said where the barcode would stand rather than left blank, on the preview as on paper.
+        p.setPen(QColor(Qt::red));
+        p.drawText(item.rect, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("无法加载条码库 libzint"));
+        return;
+    }
+    zint_symbol* symbol = ZINT(ZBarcode_Create)();
     symbol->symbology = zintSymbology(o.symbology);
     symbol->show_hrt = 0;
     symbol->input_mode = UNICODE_MODE;
     QByteArray data = item.text.toUtf8();
-    if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.constData()), data.size()) <
+    if (ZINT(ZBarcode_Encode)(symbol, reinterpret_cast<const unsigned char*>(data.constData()), data.size()) <
             ZINT_ERROR &&
-        ZBarcode_Buffer_Vector(symbol, 0) < ZINT_ERROR && symbol->vector && symbol->vector->width > 0) {
+        ZINT(ZBarcode_Buffer_Vector)(symbol, 0) < ZINT_ERROR && symbol->vector && symbol->vector->width > 0) {
         QRectF area = item.rect;
         double textHeight = o.showText ? std::min(area.height() * 0.3, o.font.size * 25.4 / 72.0 * 1.3) : 0;
         QRectF bars(area.left(), area.top(), area.width(), area.height() - textHeight);
@@ -130,7 +145,7 @@ void paintBarcode(QPainter& p, const PageItem& item, const QString& family) {
             paintText(p, label, family);
         }
     }
-    ZBarcode_Delete(symbol);
+    ZINT(ZBarcode_Delete)(symbol);
 }
 
 void paintCheckBox(QPainter& p, const PageItem& item) {
