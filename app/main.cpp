@@ -20,6 +20,7 @@
 #include "platform/text/qttranslations.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/win/inifile.h"
+#include "platform/win/sessionbus.h"
 #include "platform/win/system.h"
 #include "schemaupgrade/updb.h"
 
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     // created from here on takes it.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // The web engine is no part of the start: the first web page loads it (platform/web/webengine.cpp).
+    // Where the session has no D-Bus session bus, the first widget does not wait for a search for one.
+    SkipSessionBusSearchWhenThereIsNone();
     Application app(argc, argv); // errors escaping an event handler end in the application-wide rule
     LoadQtTranslations(app);
     fonts.wait();
