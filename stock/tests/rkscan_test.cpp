@@ -1,5 +1,6 @@
 // The barcode scanner of the receiving note: a scan split into its fields, the port's chunks in
-// the scan edit, a scan filling (or refilling) a vehicle line, and scans that are refused.
+// the scan edit, a scan filling (or refilling) a vehicle line, and scans that are refused; the
+// serial port itself on a pseudo-terminal.
 #include "platform/data/clientdataset.h"
 #include "stock/clrk.h"
 #include "stock/rkdxj.h"
@@ -8,8 +9,12 @@
 #include "stock/tests/receivingfixture.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -173,6 +178,56 @@ TEST_F(Scanner, APortThatDoesNotOpenLeavesScanningOnForAKeyboardScanner) {
         enter(e);
         EXPECT_EQ(e.cds_rknr->RecordCount(), 1);
     });
+}
+
+// The scanner's own port on a pseudo-terminal standing in for the serial device: the scanner's
+// settings, the bytes of one scan handed on as one chunk once the line is quiet, a bare name read as
+// a device of /dev, and a device that goes away leaving the port quiet rather than spinning.
+TEST(SerialScannerPort, ReadsAScanAsOneChunkWithTheScannersSettings) {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const QString device = QString::fromLocal8Bit(name);
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    std::unique_ptr<ScannerPort> port = CreateScannerPort();
+    QList<QByteArray> chunks;
+    QObject::connect(port.get(), &ScannerPort::received, [&](const QByteArray& d) { chunks << d; });
+    ASSERT_TRUE(port->open(QStringLiteral(" ") + device.mid(5))) << "a bare name is a device of /dev";
+    EXPECT_TRUE(port->isOpen());
+    EXPECT_FALSE(port->open(device)) << "already open";
+    termios t{};
+    ASSERT_EQ(tcgetattr(slave, &t), 0);
+    EXPECT_EQ(cfgetispeed(&t), speed_t(B9600));
+    EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_FALSE(t.c_cflag & (PARENB | CSTOPB));
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO)) << "raw bytes, no line editing";
+    ::close(slave);
+
+    const QByteArray first = "QX||WCH000001|", second = "|豪华型|LSCAN000000000001\r";
+    ASSERT_EQ(::write(master, first.constData(), size_t(first.size())), first.size());
+    QCoreApplication::processEvents(); // the first bytes read on their own
+    ASSERT_EQ(::write(master, second.constData(), size_t(second.size())), second.size());
+    QElapsedTimer waited;
+    waited.start();
+    while (chunks.isEmpty() && waited.elapsed() < 5000)
+        QTest::qWait(10);
+    QTest::qWait(150);
+    ASSERT_EQ(chunks.size(), 1);
+    EXPECT_EQ(chunks[0], first + second);
+
+    ::close(master); // the device goes away
+    QTest::qWait(50);
+    EXPECT_EQ(chunks.size(), 1);
+    port->close();
+    EXPECT_FALSE(port->isOpen());
+}
+
+TEST(SerialScannerPort, NoPortOpensWithoutATerminalDevice) {
+    std::unique_ptr<ScannerPort> port = CreateScannerPort();
+    for (const char* name : {"", "  ", "/nonexistent/ttyS9", "ttyNoSuchPort", "/dev/null"})
+        EXPECT_FALSE(port->open(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(port->isOpen());
 }
 
 } // namespace
