@@ -460,8 +460,9 @@ bool Tloginf::dealerSwitchedOff() {
 }
 
 bool Tloginf::readSystemParameters() {
+    QVector<QPair<QString, QString>> rows;
     try {
-        openQuery(CoreSql("login_system_parameters"));
+        rows = SystemParameterRows(); // the login's one read of the table
     } catch (const std::exception&) {
         MessageBox(QStringLiteral("无法连接到数据库服务器，请检查网络"), QStringLiteral("连接提示"),
                    MsgIcon::None, {mbOk}, mbOk);
@@ -469,9 +470,8 @@ bool Tloginf::readSystemParameters() {
     }
     dm->HeaderPicturePath.clear();
     dm->HeaderPictureFile.clear();
-    for (ClientDataSet* ds = tmp(); !ds->Eof(); ds->Next()) {
-        const QString bh = field("bh").trimmed();
-        const QString mc = field("mc");
+    for (const auto& [code, mc] : rows) {
+        const QString bh = code.trimmed();
         if (bh == QLatin1String("02"))
             dm->SystemTitle = mc;
         else if (bh == QLatin1String("19"))

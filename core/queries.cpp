@@ -70,6 +70,7 @@ struct ParameterSnapshot {
     int depth = 0;
     bool loaded = false;
     QHash<QString, QString> values;
+    QVector<QPair<QString, QString>> rows;
 };
 
 ParameterSnapshot& parameterSnapshot() {
@@ -82,16 +83,27 @@ bool snapshotAnswers() {
     return s.depth > 0 && s.owner == QThread::currentThread() && s.loopLevel == s.owner->loopLevel();
 }
 
-void loadSnapshot() {
-    ParameterSnapshot& s = parameterSnapshot();
+QVector<QPair<QString, QString>> readParameterRows() {
     PrivateQuery q;
     q.open(CoreSql("system_parameters"));
-    QHash<QString, QString> values;
+    QVector<QPair<QString, QString>> rows;
+    rows.reserve(q->RecordCount());
     Field& bh = q->FieldByName(QStringLiteral("bh"));
     Field& mc = q->FieldByName(QStringLiteral("mc"));
     for (q->First(); !q->Eof(); q->Next())
-        if (!bh.IsNull() && !values.contains(bh.AsString())) values.insert(bh.AsString(), mc.AsString().trimmed());
+        rows.append({bh.IsNull() ? QString() : bh.AsString(), mc.AsString()});
+    return rows;
+}
+
+void loadSnapshot() {
+    ParameterSnapshot& s = parameterSnapshot();
+    QVector<QPair<QString, QString>> rows = readParameterRows();
+    QHash<QString, QString> values;
+    // A code is answered by its first row; a row without a code answers none.
+    for (const auto& [bh, mc] : rows)
+        if (!bh.isNull() && !values.contains(bh)) values.insert(bh, mc.trimmed());
     s.values = std::move(values);
+    s.rows = std::move(rows);
     s.loaded = true;
 }
 
@@ -105,6 +117,7 @@ SystemParameterSnapshot::SystemParameterSnapshot() {
         s.loopLevel = s.owner->loopLevel();
         s.loaded = false;
         s.values.clear();
+        s.rows.clear();
     }
 }
 
@@ -115,6 +128,7 @@ SystemParameterSnapshot::~SystemParameterSnapshot() {
         s.owner = nullptr;
         s.loaded = false;
         s.values.clear();
+        s.rows.clear();
     }
 }
 
@@ -123,6 +137,13 @@ void SystemParameterSnapshot::Forget() {
     if (s.owner != QThread::currentThread()) return;
     s.loaded = false;
     s.values.clear();
+    s.rows.clear();
+}
+
+QVector<QPair<QString, QString>> SystemParameterRows() {
+    if (!snapshotAnswers()) return readParameterRows();
+    if (!parameterSnapshot().loaded) loadSnapshot();
+    return parameterSnapshot().rows;
 }
 
 QString SystemParameter(const QString& code) {

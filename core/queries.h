@@ -38,10 +38,14 @@ class PrivateQuery {
 // A system parameter (table cssz, value mc by code bh), trimmed; empty when there is no row.
 QString SystemParameter(const QString& code);
 
-// While one lives, SystemParameter on the thread that made it answers from a single read of the
-// whole table (made at the first parameter asked for, and again after Forget), so that a step that
-// asks for several parameters in a row (the login, the main window's start) reads them in one
-// round trip. It lives only as long as that step, and answers only the step itself: outside it,
+// The rows of the parameter table, code and value as stored, in the order read: the snapshot's one
+// read while a snapshot answers, else a read of their own. Throws when the read fails.
+QVector<QPair<QString, QString>> SystemParameterRows();
+
+// While one lives, SystemParameter (and SystemParameterRows) on the thread that made it answers
+// from a single read of the whole table (made at the first parameter asked for, and again after
+// Forget), so that a step that asks for several parameters in a row (the login, the main window's
+// start, the two of an automatic start together) reads them in one round trip. It lives only as long as that step, and answers only the step itself: outside it,
 // and in work run from an event loop inside it (a timer while a box waits), every parameter is
 // read as it is asked for. Snapshots nest; the outermost one owns the rows.
 class SystemParameterSnapshot {

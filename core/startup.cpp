@@ -2,6 +2,7 @@
 
 #include "core/datam2.h"
 #include "core/formrules.h"
+#include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/win/system.h"
 
@@ -42,11 +43,15 @@ int RunStartSequence(const QStringList& arguments, StartHooks hooks) {
     if (!hooks.startProgram) hooks.startProgram = startDetached;
 
     if (module.StartMode == QLatin1String("1")) {
-        const LoginOutcome outcome = hooks.login ? hooks.login(true) : LoginOutcome{};
-        if (outcome.LoggedIn) {
-            if (hooks.createMainWindow) hooks.createMainWindow(false);
-            return hooks.runMessageLoop();
+        LoginOutcome outcome;
+        {
+            // The automatic login and the main window's start follow each other without a pause:
+            // the system parameters both ask for come from one read of the table.
+            const SystemParameterSnapshot parameters;
+            outcome = hooks.login ? hooks.login(true) : LoginOutcome{};
+            if (outcome.LoggedIn && hooks.createMainWindow) hooks.createMainWindow(false);
         }
+        if (outcome.LoggedIn) return hooks.runMessageLoop();
         if (outcome.UpgradeStarted != QLatin1String("1")) {
             module.ParentSystemDir = ParentSystemDirectory();
             const QString program = QDir(module.ParentSystemDir).filePath(QStringLiteral("qirn"));

@@ -40,7 +40,6 @@ const StatementSet& CoreStatements() {
              "order by czymc"},
             {"login_dealer_switched_off", "select mc from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') "
                                           "= :fgsh and bh = 'SFBYXDLCJFWQ'"},
-            {"login_system_parameters", "select bh,mc from cssz"},
             {"login_branch",
              "select fgsh, fc, fdzl from jxs_fgs where jxsh = :jxsh and fgsjc = :fgsjc and zt <> '0'"},
             {"login_operator",

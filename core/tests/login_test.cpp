@@ -1,6 +1,7 @@
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "loginfixture.h"
+#include "parameterreadcounter.h"
 #include "platform/testing/ui/widgetfinders.h"
 
 #include <QFile>
@@ -240,6 +241,31 @@ TEST_F(LoginTest, LoginSavesConfigureIniOnce) {
     EXPECT_EQ(ini().ReadString("login", "czydm"), "0101");
     EXPECT_EQ(ini().ReadString("port", "port"), "80");
     EXPECT_EQ(ini().ReadString("ip", "computerserver2"), "127.0.0.1/");
+}
+
+// The login reads the parameter table once and takes its values row by row as they are stored: the
+// code trimmed, the title and the attachment user as they stand, the later row of a code over the
+// earlier one.
+TEST_F(LoginTest, LoginReadsTheParameterTableOnceRowByRow) {
+    std::vector<ParameterReadCounter*> counters;
+    module_ = std::make_unique<Tdm>(QStringList{}, [this, &counters](const QString&, const QString& object) {
+        auto c = std::make_unique<ParameterReadCounter>(ts_.connect(object));
+        counters.push_back(c.get());
+        return c;
+    });
+    ts_.exec("delete from cssz where bh in ('02', '19', '06', 'DB')");
+    ts_.exec("insert into cssz (bh, mc) values ('02', ' 演示 标题 '), (' 19 ', ' 2 '), ('19', ' 3 '), "
+             "('06', ' ftp用户 '), ('DB', '1.14.0812.01')");
+    login("D001", "", "管理员", kPassword);
+    ASSERT_TRUE(form_->LoggedIn);
+    EXPECT_EQ(upgrades, 0);
+    int reads = 0;
+    for (const ParameterReadCounter* c : counters)
+        reads += c->reads;
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(dm->SystemTitle, " 演示 标题 ");
+    EXPECT_EQ(dm->UpdateMode, "3");
+    EXPECT_EQ(dm->FtpUser, " ftp用户 ");
 }
 
 // An automatic start has no form: its last login is its one save.

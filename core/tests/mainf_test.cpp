@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/serverlists.h"
 #include "loginfixture.h"
+#include "parameterreadcounter.h"
 
 #include <QDir>
 #include <QLabel>
@@ -120,6 +121,51 @@ TEST_F(MainfTest, StartCodeOfTheCommandLine) {
         EXPECT_EQ(w.StartFunction, QString::fromUtf8(c.function));
         EXPECT_EQ(w.CurrentFunctionCode, QString::fromUtf8(c.function));
         w.UpgradeStarted = "1";
+    }
+}
+
+// An automatic start reads the parameter table once for its login and its main window's start of
+// work together, and the start of work shows what the table holds; a schema upgrade during the login
+// that changes the table is seen by the start of work, from the one read after it.
+TEST_F(MainfTest, AutomaticStartReadsTheParametersOnceForTheLoginAndTheStartOfWork) {
+    ts_.exec("insert into cssz (bh, mc) values ('TS', ' 今天请检查库存 '), ('01', ' 演示公司 '), ('IC', ' 1 ')");
+    for (const bool upgrade : {false, true}) {
+        SCOPED_TRACE(upgrade);
+        ts_.exec("delete from czrz");
+        ts_.exec("delete from cssz where bh = 'DB'");
+        if (!upgrade) ts_.exec("insert into cssz (bh, mc) values ('DB', '1.14.0812.01')"); // up to date
+        SetSchemaUpgradeRoutine([this] {
+            ++upgrades;
+            ts_.exec("update cssz set mc = '升级后公司' where bh = '01'");
+        });
+        std::vector<ParameterReadCounter*> counters;
+        StartHooks hooks;
+        hooks.connections = [this, &counters](const QString&, const QString& object) {
+            auto c = std::make_unique<ParameterReadCounter>(ts_.connect(object));
+            counters.push_back(c.get());
+            return c;
+        };
+        hooks.login = [](bool automatic) { return RunLogin(automatic); };
+        hooks.createMainWindow = [this](bool) { frame().show(); };
+        int reads = -1;
+        hooks.runMessageLoop = [&] {
+            reads = 0;
+            for (const ParameterReadCounter* c : counters)
+                reads += c->reads;
+            frame_->UpgradeStarted = "1";
+            delete frame_; // before the data module goes
+            frame_ = nullptr;
+            return 0;
+        };
+        dialogs_.expect("温馨提示", "今天请检查库存");
+        upgrades = 0;
+        RunStartSequence({"D001", "kvqt9999", "管理员", kPassword, "1", ""}, hooks);
+        EXPECT_EQ(upgrades, upgrade ? 1 : 0);
+        EXPECT_EQ(reads, upgrade ? 2 : 1);
+        EXPECT_EQ(SiteCompanyName, upgrade ? "升级后公司" : "演示公司");
+        EXPECT_EQ(ICCardParameter, "1");
+        EXPECT_EQ(dialogs_.pending(), 0);
+        delete loginf;
     }
 }
 
