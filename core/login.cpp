@@ -107,7 +107,9 @@ void DropDownComboBox::showPopup() {
 
 // --- Tloginf: construction
 
-Tloginf::Tloginf(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
+Tloginf::Tloginf(QWidget* parent) : Tloginf(Controls::Now, parent) {}
+
+Tloginf::Tloginf(Controls controls, QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
     setObjectName(QStringLiteral("loginf"));
     loginf = this;
     setWindowTitle(ApplicationTitle());
@@ -117,6 +119,15 @@ Tloginf::Tloginf(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     pal.setColor(QPalette::Window, QColor(0xe8, 0xf0, 0xfa));
     setPalette(pal);
 
+    xtsj_tim = new QTimer(this);
+    xtsj_tim->setObjectName(QStringLiteral("xtsj_tim"));
+    xtsj_tim->setInterval(1000);
+    connect(xtsj_tim, &QTimer::timeout, this, &Tloginf::xtsj_timTimer);
+    if (controls == Controls::Now) buildControls();
+}
+
+void Tloginf::buildControls() {
+    if (Edit_jxsh) return;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 12, 24, 16);
 
@@ -180,10 +191,6 @@ Tloginf::Tloginf(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     bottom->addWidget(Image3);
     outer->addLayout(bottom);
 
-    xtsj_tim = new QTimer(this);
-    xtsj_tim->setObjectName(QStringLiteral("xtsj_tim"));
-    xtsj_tim->setInterval(1000);
-
     // The dealer number is shown in capitals.
     connect(Edit_jxsh, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString upper = text.toUpper();
@@ -206,10 +213,40 @@ Tloginf::Tloginf(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     connect(Image3, &QToolButton::clicked, this, &Tloginf::Image3Click);
     connect(Image7, &QToolButton::clicked, this, &Tloginf::Image7Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &Tloginf::SpeedButton1Click);
-    connect(xtsj_tim, &QTimer::timeout, this, &Tloginf::xtsj_timTimer);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // The values of a log-in the form took before it had its controls.
+    if (!typed_.dealer.isEmpty() || !typed_.branch.isEmpty() || !typed_.operatorName.isEmpty() ||
+        !typed_.password.isEmpty())
+        EnterLogin(typed_.dealer, typed_.branch, typed_.operatorName, typed_.password);
+}
+
+void Tloginf::setVisible(bool visible) {
+    if (visible) buildControls();
+    QDialog::setVisible(visible);
+}
+
+void Tloginf::EnterLogin(const QString& dealer, const QString& branch, const QString& operatorName,
+                         const QString& password) {
+    if (Edit_jxsh) {
+        Edit_jxsh->setText(dealer);
+        FC_CB->setEditText(branch);
+        ComboBox_czymc->setEditText(operatorName);
+        Edit_czymm->setText(password);
+        return;
+    }
+    typed_ = {dealer.toUpper(), branch, operatorName, password}; // the dealer number as its edit shows it
+}
+
+Tloginf::TypedLogin Tloginf::typedLogin() const {
+    if (!Edit_jxsh) return typed_;
+    return {Edit_jxsh->text(), FC_CB->currentText(), ComboBox_czymc->currentText(), Edit_czymm->text()};
+}
+
+void Tloginf::clearPassword() {
+    typed_.password.clear();
+    if (Edit_czymm) Edit_czymm->clear();
 }
 
 Tloginf::~Tloginf() {
@@ -309,6 +346,7 @@ void Tloginf::readDeploymentSettings() {
 }
 
 void Tloginf::FormShow() {
+    buildControls();
     fillLastLogin();
     startSettingsPending_ = false;
     readStartSettings();
@@ -553,17 +591,18 @@ bool Tloginf::login() {
 bool Tloginf::readTypedValues(QString* typedBranch, QString* typedOperator) {
     SkipUpdateCheck = IniFile(QDir(ParentSystemDirectory()).filePath(QStringLiteral("qirn.ini")))
                           .ReadBool(QStringLiteral("dlxx"), QStringLiteral("ycyx"), false);
-    DealerCode = Edit_jxsh->text().trimmed();
-    OperatorName = ComboBox_czymc->currentText().trimmed();
-    OperatorPassword = Edit_czymm->text().trimmed();
-    BranchShortName = FC_CB->currentText().trimmed();
+    const TypedLogin typed = typedLogin();
+    DealerCode = typed.dealer.trimmed();
+    OperatorName = typed.operatorName.trimmed();
+    OperatorPassword = typed.password.trimmed();
+    BranchShortName = typed.branch.trimmed();
     *typedBranch = BranchShortName;
     *typedOperator = OperatorName;
 
     // 2. required values
     if (DealerCode.isEmpty()) {
         ShowWarning(QStringLiteral("经销商号不能为空！"));
-        Edit_jxsh->setFocus();
+        if (Edit_jxsh) Edit_jxsh->setFocus();
         return false;
     }
     if (OperatorName.isEmpty()) {
@@ -699,7 +738,7 @@ bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOpe
     // 18. wrong password
     if (answer.result != QLatin1String("0") && answer.result != QLatin1String("3")) {
         ShowWarning(QStringLiteral("您输入的密码不正确，请重新输入！"));
-        Edit_czymm->clear();
+        clearPassword();
         refuse();
         return false;
     }
@@ -709,7 +748,7 @@ bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOpe
         OperatorName = answer.operatorName;
         ShowWarning(QStringLiteral("用户名【") + OperatorName +
                     QStringLiteral("】已被禁用，请与管理员联系！"));
-        Edit_czymm->clear();
+        clearPassword();
         refuse();
         return false;
     }
@@ -803,13 +842,11 @@ bool Tloginf::recordLogin() {
 // --- the start sequence's login
 
 LoginOutcome RunLogin(bool automatic) {
-    if (!loginf) loginf = new Tloginf;
+    // An automatic start logs in without showing the form: its controls are built only if it is shown.
+    if (!loginf) loginf = new Tloginf(automatic ? Tloginf::Controls::WhenShown : Tloginf::Controls::Now);
     Tloginf& form = *loginf;
     if (automatic) {
-        form.Edit_jxsh->setText(dm->AutoLoginDealerCode);
-        form.FC_CB->setEditText(dm->AutoLoginBranch);
-        form.ComboBox_czymc->setEditText(dm->AutoLoginOperator);
-        form.Edit_czymm->setText(dm->AutoLoginPassword);
+        form.EnterLogin(dm->AutoLoginDealerCode, dm->AutoLoginBranch, dm->AutoLoginOperator, dm->AutoLoginPassword);
         form.Image2Click();
     } else {
         form.RunModal();

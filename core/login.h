@@ -32,20 +32,28 @@ class DropDownComboBox : public QComboBox {
 class Tloginf : public QDialog, public LoginUpdateForm {
     Q_OBJECT
   public:
+    // The controls at once, or when the form is first shown (null until then; a log-in action
+    // works on the values EnterLogin gave).
+    enum class Controls { Now, WhenShown };
     explicit Tloginf(QWidget* parent = nullptr);
+    explicit Tloginf(Controls controls, QWidget* parent = nullptr);
     ~Tloginf() override;
 
     // --- controls
-    QLineEdit* Edit_jxsh;             // dealer number, upper case
-    DropDownComboBox* FC_CB;          // outlet short name
-    DropDownComboBox* ComboBox_czymc; // operator name
-    QLineEdit* Edit_czymm;            // password; Enter logs in
-    QToolButton* Image2;              // log in
-    QToolButton* Image3;              // exit
-    QToolButton* Image7;              // forced upgrade
-    QToolButton* SpeedButton1;        // connection settings
-    QLabel* Label1;                   // "联系Vornel"
-    QTimer* xtsj_tim;                 // shared-folder update, every second once enabled
+    QLineEdit* Edit_jxsh = nullptr;             // dealer number, upper case
+    DropDownComboBox* FC_CB = nullptr;          // outlet short name
+    DropDownComboBox* ComboBox_czymc = nullptr; // operator name
+    QLineEdit* Edit_czymm = nullptr;            // password; Enter logs in
+    QToolButton* Image2 = nullptr;              // log in
+    QToolButton* Image3 = nullptr;              // exit
+    QToolButton* Image7 = nullptr;              // forced upgrade
+    QToolButton* SpeedButton1 = nullptr;        // connection settings
+    QLabel* Label1 = nullptr;                   // "联系Vornel"
+    QTimer* xtsj_tim = nullptr;                 // shared-folder update, every second once enabled
+
+    // Puts a log-in's values into the fields (kept for them while the controls are not built).
+    void EnterLogin(const QString& dealer, const QString& branch, const QString& operatorName,
+                    const QString& password);
 
     // --- read by the start sequence and other forms
     bool LoggedIn = false;
@@ -78,6 +86,9 @@ class Tloginf : public QDialog, public LoginUpdateForm {
   signals:
     void formClosed();
 
+  public:
+    void setVisible(bool visible) override; // builds the controls first
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +97,13 @@ class Tloginf : public QDialog, public LoginUpdateForm {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    struct TypedLogin {
+        QString dealer, branch, operatorName, password;
+    };
+    void buildControls();
+    TypedLogin typedLogin() const; // what the fields hold
+    void clearPassword();
+    TypedLogin typed_; // the fields' values while the controls are not built
     bool automaticStart() const;
     bool checkDealerForList();
     void refuse();

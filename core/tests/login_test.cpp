@@ -390,6 +390,29 @@ TEST_F(LoginTest, AutomaticLoginFromTheCommandLine) {
     EXPECT_EQ(dm->StartFunctionCode, "CLJS");
 }
 
+// An automatic start logs in without building the form's controls; a form shown after a refused
+// automatic login has them, holding what it was given (the dealer number in capitals, the password
+// cleared by the refusal), and a login typed into them works.
+TEST_F(LoginTest, AutomaticLoginBuildsTheControlsOnlyWhenTheFormIsShown) {
+    module({"d001", "kvqt9999", "管理员", "wrong", "1", ""});
+    dialogs_.expectWarning("您输入的密码不正确，请重新输入！");
+    EXPECT_FALSE(RunLogin(true).LoggedIn);
+    ASSERT_NE(loginf, nullptr);
+    EXPECT_EQ(loginf->Edit_jxsh, nullptr);
+    EXPECT_EQ(ini().ReadString("login", "jxsh"), "D001"); // the last login, as before
+    loginf->show();
+    ASSERT_NE(loginf->Edit_jxsh, nullptr);
+    EXPECT_EQ(loginf->Edit_jxsh->text(), "D001");
+    EXPECT_EQ(loginf->FC_CB->currentText(), "");
+    EXPECT_EQ(loginf->ComboBox_czymc->currentText(), "管理员");
+    EXPECT_EQ(loginf->Edit_czymm->text(), "");
+    loginf->Edit_czymm->setText(kPassword);
+    loginf->Image2Click();
+    EXPECT_TRUE(loginf->LoggedIn);
+    EXPECT_EQ(OperatorCode, "0001");
+    EXPECT_EQ(dialogs_.pending(), 0);
+}
+
 TEST_F(LoginTest, AutomaticLoginRefusedHandsOverToTheSalesProgram) {
     StartHooks hooks;
     hooks.connections = inProcess();
