@@ -411,6 +411,18 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
     w.reserve(kFirstPartBuffer);
     StampColumns stamps(n);
     std::vector<StoredValue> values(static_cast<size_t>(n));
+    // How each column is written when its value is of the kind its type stores (texts, whole
+    // numbers, reals), settled once for the list; any other value takes writeCell.
+    enum Way : quint8 { General, TextWay, IntWay, RealWay };
+    std::vector<Way> ways(static_cast<size_t>(n), General);
+    for (int i = 0; i < n; ++i) {
+        const FieldType t = plan.types[i];
+        if (!untypedOf[size_t(i)])
+            ways[size_t(i)] = isTextType(t)                                           ? TextWay
+                              : (t == FieldType::Integer || t == FieldType::LargeInt) ? IntWay
+                              : (t == FieldType::Float || t == FieldType::Bcd)        ? RealWay
+                                                                                      : General;
+    }
     qint64 count = 0, perPart = kFirstPartRows;
     bool first = true;
     for (;;) {
@@ -421,8 +433,32 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
             const QVector<FieldType>& types = plan.types;
             const auto& fields = std::as_const(plan.head.fields);
             st.readRow(values.data(), n);
-            for (int i = 0; i < n; ++i)
-                writeCell(w, st, i, values[size_t(i)], types[i], fields[i], untypedOf[size_t(i)], stamps);
+            for (int i = 0; i < n; ++i) {
+                const StoredValue& v = values[size_t(i)];
+                switch (ways[size_t(i)]) {
+                case TextWay:
+                    if (v.kind == ValueKind::Text) {
+                        w.utf8(v.text);
+                        continue;
+                    }
+                    break;
+                case IntWay:
+                    if (v.kind == ValueKind::Integer) {
+                        w.integer(v.integer);
+                        continue;
+                    }
+                    break;
+                case RealWay:
+                    if (v.kind == ValueKind::Real || v.kind == ValueKind::Integer) {
+                        w.number(v.real);
+                        continue;
+                    }
+                    break;
+                case General:
+                    break;
+                }
+                writeCell(w, st, i, v, types[i], fields[i], untypedOf[size_t(i)], stamps);
+            }
             ++count;
             more = st.step();
         }
