@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <QVector>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -42,6 +43,9 @@ class RowCells {
 
     int width() const { return width_; }
     quint32 size() const { return rows_; }
+    // Tells these cells from any others made in the process's life (a reader that remembers where
+    // it kept a value checks that it still fills the same cells).
+    quint64 id() const { return id_; }
 
     // The cells of the next row, to be filled and then committed; the row does not count before.
     struct RowRef {
@@ -218,6 +222,11 @@ class RowCells {
         std::unique_ptr<quint64[]> bits;
         std::unique_ptr<quint8[]> kinds;
     };
+    static quint64 nextId() {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
+    const quint64 id_ = nextId();
     int width_;
     int shift_ = 4; // at least 16 rows per slab
     quint32 rows_ = 0;

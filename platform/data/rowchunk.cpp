@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace tarvik {
@@ -42,6 +43,13 @@ struct RowChunkDecoder::Impl {
         RepeatedOf<QString> strings;
         // For decodeInto: where each text seen was kept.
         RepeatedTexts texts;
+        // For decodeInto: the last value read the general way that was kept as a value of its own
+        // (a stamp), as encoded, and where, so that the same one on the rows below shares it.
+        struct LastOther {
+            quint64 cells = 0; // RowCells::id() of the cells it went into; 0: none
+            std::string encoded;
+            quint64 index = 0;
+        } lastOther;
     };
     QVector<FieldDef> fields;
     std::vector<Column> columns;
@@ -67,7 +75,7 @@ RowChunkDecoder::~RowChunkDecoder() = default;
 // Reads count rows of a chunk cell by cell: the common encodings of a column's type go to the
 // target on the spot, the rest through readValue (which also refuses what does not fit the field).
 // The target takes row(), null(c), text(c, column, bytes, reader), integer(c, n), real(c, v),
-// value(c, v), rowDone().
+// value(c, v) (an untyped column's), general(c, column, encoded, v) (any other value), rowDone().
 template <class Target>
 void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, Target& target) {
     using Impl = RowChunkDecoder::Impl;
@@ -110,10 +118,12 @@ void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, 
                     const quint64 bits = h.arg;
                     memcpy(&v, &bits, sizeof v);
                     target.real(c, v);
+                } else if (way == Impl::Untyped) {
+                    target.value(c, packetcodec::readNatural(r, column.repeated));
                 } else {
-                    target.value(c, way == Impl::Untyped
-                                        ? packetcodec::readNatural(r, column.repeated)
-                                        : packetcodec::readValue(r, d.fields[c], column.repeated));
+                    const uchar* from = r.pos();
+                    QVariant v = packetcodec::readValue(r, d.fields[c], column.repeated);
+                    target.general(c, column, QByteArrayView(from, r.pos() - from), std::move(v));
                 }
             }
             target.rowDone();
@@ -139,6 +149,26 @@ void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& o
         void integer(int c, qint64 n) { RowCells::setInt(at, c, n); }
         void real(int c, double v) { RowCells::setDouble(at, c, v); }
         void value(int c, QVariant&& v) { out.set(at, c, v); }
+        // A value encoded as the one above it in its column shares its stored value (stamps repeat
+        // down a list: one day's work, a default stamp); the cells never change a stored value in
+        // place.
+        void general(int c, Impl::Column& column, QByteArrayView encoded, QVariant&& v) {
+            Impl::Column::LastOther& last = column.lastOther;
+            if (last.cells == out.id() && size_t(encoded.size()) == last.encoded.size() &&
+                sameBytes(encoded.data(), last.encoded.data(), last.encoded.size())) {
+                at.kinds[c] = RowCells::Other;
+                at.bits[c] = last.index;
+                return;
+            }
+            out.set(at, c, v);
+            if (at.kinds[c] == RowCells::Other) {
+                last.cells = out.id();
+                last.encoded.assign(encoded.data(), size_t(encoded.size()));
+                last.index = at.bits[c];
+            } else {
+                last.cells = 0;
+            }
+        }
         void rowDone() { out.commitRow(); }
     } cells{out};
     readRowChunk(*d, chunk, count, cells);
@@ -160,6 +190,7 @@ void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::func
         void integer(int, qint64 n) { current.emplace_back(n); }
         void real(int, double v) { current.emplace_back(v); }
         void value(int, QVariant&& v) { current.push_back(std::move(v)); }
+        void general(int, Impl::Column&, QByteArrayView, QVariant&& v) { current.push_back(std::move(v)); }
         void rowDone() { onRow(std::move(current)); }
     } rows{onRow, int(d->fields.size()), Row()};
     readRowChunk(*d, chunk, count, rows);

@@ -228,6 +228,48 @@ TEST(RowCells, ATextDifferingInOneByteFromTheOneAboveKeepsItsOwnBytes) {
     expectSameRows(decodeRows(tf, chunk, texts.size()), texts);
 }
 
+// Stamps and bytes equal to the ones above them in their column share one stored value, across
+// the chunks of a list; a value between them of another form (a null, a flag) does not mix them up,
+// and a decoder that goes on into other cells keeps the values it reads there in those.
+TEST(RowCells, ValuesEqualToTheOnesAboveThemShareOneStoredValue) {
+    const QVector<FieldDef> fields = {test::fd("d", FieldType::DateTime), test::fd("x", FieldType::Blob),
+                                      test::fd("o", FieldType::Boolean)};
+    const QDateTime a(QDate(2024, 5, 17), QTime(9, 30, 15)), b(QDate(2024, 5, 18), QTime(10, 0));
+    const QByteArray x("\x00\xff", 2), y("\x01", 1);
+    const QVector<Row> rows = {Row{a, x, true},       Row{a, x, false},      Row{a, y, QVariant()},
+                               Row{b, y, true},       Row{b, QVariant(), true}, Row{QVariant(), y, false},
+                               Row{b, x, true},       Row{a, x, true},       Row{a, x, true}};
+    RowChunkDecoder decoder(fields);
+    RowCells cells(int(fields.size()));
+    for (int from = 0; from < rows.size(); from += 3)
+        decoder.decodeInto(encodeRowChunk(rows, from, 3, fields), 3, cells);
+    ASSERT_EQ(cells.size(), quint32(rows.size()));
+    for (int k = 0; k < rows.size(); ++k)
+        EXPECT_EQ(cells.row(quint32(k)), rows[k]) << k;
+    const auto index = [&cells](int row, int col) {
+        const RowCells::ConstRowRef r = cells.storedRow(quint32(row));
+        EXPECT_EQ(r.kinds[col], RowCells::Other) << row << " " << col;
+        return r.bits[col];
+    };
+    EXPECT_EQ(index(0, 0), index(2, 0)); // across chunks
+    EXPECT_EQ(index(2, 0), index(1, 0));
+    EXPECT_EQ(index(3, 0), index(6, 0)); // past a null
+    EXPECT_NE(index(6, 0), index(7, 0));
+    EXPECT_EQ(index(0, 1), index(1, 1));
+    EXPECT_NE(index(1, 1), index(2, 1));
+    EXPECT_EQ(index(2, 1), index(3, 1));
+    EXPECT_EQ(index(5, 1), index(3, 1)); // past a null
+    EXPECT_EQ(index(7, 1), index(8, 1));
+
+    // The same decoder into other cells: the stamp above, kept in the first cells, is not theirs.
+    RowCells other(int(fields.size()));
+    const QVector<Row> more = {Row{a, x, true}, Row{a, x, true}};
+    decoder.decodeInto(encodeRowChunk(more, 0, 2, fields), 2, other);
+    ASSERT_EQ(other.size(), 2u);
+    for (int k = 0; k < more.size(); ++k)
+        EXPECT_EQ(other.row(quint32(k)), more[k]) << k;
+}
+
 TEST(RowCells, AFaultyChunkIsRefusedAndKeepsOnlyWholeRows) {
     const DataPacket p = everyTypePacket(6);
     const QByteArray chunk = encodeRowChunk(p.rows, 0, p.rows.size(), p.fields);
