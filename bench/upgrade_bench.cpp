@@ -1,7 +1,7 @@
 // Upgrading a filled dealer database from "1.14.0101.01" to the current version on SQLite: 100k
 // contracts and 200k prospects, every step from there on run by the login's upgrade itself (the
-// client's driver and its checks, through a connection to a server in this process; each step its
-// own transaction). Reports the peak memory of the process as a counter. The reference is a copy of that
+// client's driver and its checks, through a connection to a server in this process; each statement
+// step its own transaction, the batch steps after them one group in one). Reports the peak memory of the process as a counter. The reference is a copy of that
 // database's file; the ratio is printed at the end.
 #include "appserver/appserver.h"
 #include "appserver/backend/database.h"
