@@ -110,6 +110,18 @@ qint64 fileLimit() {
 // The receiving thread's side: the listener, the connections, the time-outs and the budget.
 class NetServer::Hub : public QObject, private RequestHost {
   public:
+    // A request whose worker wrote its whole answer to the network, and that changes nothing else
+    // this thread keeps of its connection, ends without waking this thread: the worker leaves its
+    // end here, and this thread takes it up when it next turns to the connection (its next request
+    // arriving, the sweep). Only once this thread has found the connection busy with more to read
+    // does the worker wake it as every other request's end does.
+    struct QuietEnd {
+        std::mutex mutex;
+        bool ended = false;   // a request ended here and is not taken up yet
+        bool awaited = false; // this thread turned to the connection while its request ran
+        qint64 charged = 0;   // the receive budget the request held
+    };
+
     struct Conn {
         quint64 id = 0;
         QTcpSocket* socket = nullptr;
@@ -122,6 +134,7 @@ class NetServer::Hub : public QObject, private RequestHost {
         int level = 1;      // zlib level of its answers, or kStored
         bool local = false; // reached on this host
         std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
+        std::shared_ptr<QuietEnd> quiet = std::make_shared<QuietEnd>();
         char header[kHeaderSize];
         int headerHave = 0;
         QByteArray body;
@@ -303,6 +316,7 @@ class NetServer::Hub : public QObject, private RequestHost {
 
     // Reads what has arrived into the frame being received; hands a finished frame to a worker.
     void pump(Conn* c) {
+        if (c->busy && !takeUpQuietEnd(c, true)) return;
         while (!c->busy && !c->closing) {
             if (c->headerHave < kHeaderSize) {
                 const qint64 n = c->socket->read(c->header + c->headerHave, kHeaderSize - c->headerHave);
@@ -376,6 +390,7 @@ class NetServer::Hub : public QObject, private RequestHost {
     // Forgets a connection: the request running for it is stopped.
     void drop(Conn* c) {
         c->slot->close();
+        takeUpQuietEnd(c, false); // a worker that ends after the close wakes this thread
         received_ -= c->charged;
         releaseReadChunk(c);
         handshakeEnded(c);
@@ -417,6 +432,27 @@ class NetServer::Hub : public QObject, private RequestHost {
         if (it != handshaking_.end() && --*it <= 0) handshaking_.erase(it);
     }
 
+    // Takes up the quiet end of a connection's request, if its worker left one: the connection is
+    // ready for its next request. Otherwise, with awaiting, the worker is to wake this thread when
+    // it ends. True when an end was taken up.
+    bool takeUpQuietEnd(Conn* c, bool awaiting) {
+        qint64 charged = 0;
+        {
+            std::lock_guard lock(c->quiet->mutex);
+            if (!c->quiet->ended) {
+                if (awaiting) c->quiet->awaited = true;
+                return false;
+            }
+            c->quiet->ended = false;
+            charged = std::exchange(c->quiet->charged, 0);
+        }
+        received_ -= charged;
+        c->busy = false;
+        c->lastActivity.restart();
+        c->lastWrite.restart();
+        return true;
+    }
+
     // A whole frame has arrived: it runs on a worker, a large one only while fewer than the
     // allowed number of large ones run (it waits here meanwhile, holding no worker).
     void dispatch(Conn* c) {
@@ -439,7 +475,7 @@ class NetServer::Hub : public QObject, private RequestHost {
         const qint64 charged = std::exchange(c->charged, 0);
         auto job = [this, id = c->id, slot = c->slot, body = std::move(c->body), greeted = c->greeted,
                     version = c->version, level = c->level, backlog = c->backlog, address = c->address,
-                    peer = c->peer, charged, large = c->large,
+                    peer = c->peer, charged, large = c->large, quiet = c->quiet,
                     direct = std::make_shared<DirectAnswer>(*c)]() mutable {
             --queued_;
             const RequestCaller caller{id, version, level, slot, backlog};
@@ -455,8 +491,20 @@ class NetServer::Hub : public QObject, private RequestHost {
                 // login as it was goes out from here; what the network does not take now is sent after
                 // it by the receiving thread.
                 if (*direct && !slot->closed && !out.close && out.loggedIn == direct->loggedIn &&
-                    backlog->handed() == handedBefore)
+                    backlog->handed() == handedBefore) {
                     direct->send(out.frame);
+                    // All of it out, and nothing else to settle: the end is left for this thread to
+                    // take up, unless it waits for it already. Under the session's lock, so that a
+                    // connection dropped meanwhile either finds it or hears of it as usual.
+                    if (out.frame.isEmpty() && !large && !out.greeted && !out.version) {
+                        std::lock_guard quietLock(quiet->mutex);
+                        if (!quiet->awaited) {
+                            quiet->ended = true;
+                            quiet->charged = charged;
+                            return;
+                        }
+                    }
+                }
             }
             QMetaObject::invokeMethod(
                 this,
@@ -466,6 +514,12 @@ class NetServer::Hub : public QObject, private RequestHost {
                 Qt::QueuedConnection);
         };
         c->body = QByteArray();
+        {
+            // More of the peer's bytes wait already (requests sent ahead): the next one is read as
+            // soon as this one ends.
+            std::lock_guard lock(c->quiet->mutex);
+            c->quiet->awaited = c->socket->bytesAvailable() > 0;
+        }
         pool_.start(std::move(job));
     }
 
@@ -569,7 +623,11 @@ class NetServer::Hub : public QObject, private RequestHost {
                 drop(c);
                 continue;
             }
-            if (c->busy) continue;
+            if (c->busy) {
+                // A quiet end not taken up: the connection reads again (an idle one times out).
+                if (takeUpQuietEnd(c, false)) pump(c);
+                continue;
+            }
             if (c->headerHave > 0 && c->frameStarted.elapsed() > options_.frameTimeoutMs) {
                 fail(c, QStringLiteral("消息不完整"));
                 continue;

@@ -1,6 +1,7 @@
 // The socket server facing a hostile peer and heavy load: hostile frames before and after the
 // handshake, memory under frames that inflate or never finish, connection floods, key guessing,
-// forged log lines, clients that vanish mid-statement, and transactions left open.
+// forged log lines, clients that vanish mid-statement, and transactions left open; requests sent
+// ahead of their answers, and the receive budget of clients that leave right after their answers.
 #include "platform/data/errors.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/tests/rawclient.h"
@@ -249,6 +250,66 @@ TEST(Hardening, ConnectionCapAndTimeOutsKeepTheServerServing) {
     // An idle session is closed; the client notices and goes on over a new connection.
     EXPECT_TRUE(eventually([&] { return s.net->activeConnections() == 0; }));
     EXPECT_EQ(c->getRecords(S("dsp_tmp"), S("select 2 as two"), {}).rows.size(), 1);
+}
+
+// A client that sends its requests without waiting for the answers between them gets each answer
+// whole and in the order of its requests, as the answers of one worker after another reach it.
+TEST(Hardening, RequestsSentAheadOfTheirAnswersAreAnsweredInTheirOrder) {
+    Served s;
+    RawClient raw(s.net->port());
+    raw.sendMessage(hello());
+    ASSERT_EQ(raw.answer().error, wire::ErrorKind::None);
+    constexpr int kAhead = 40;
+    QByteArray frames;
+    for (int i = 0; i < kAhead; ++i) {
+        wire::Request r;
+        r.id = 2 + i;
+        r.op = i % 2 ? wire::Op::Call : wire::Op::GetRecords;
+        if (r.op == wire::Op::Call) {
+            r.method = S("get_serverdate");
+        } else {
+            r.provider = S("dsp_tmp");
+            r.commandText = S("select :n as n");
+            r.params = {{S("n"), qint64(i)}};
+        }
+        frames += wire::encodeFrame(wire::encodeRequest(r));
+    }
+    raw.send(frames);
+    // Read frame by frame: one read may bring several answers.
+    wire::FrameReader answers(1 << 24);
+    for (int i = 0; i < kAhead; ++i) {
+        QByteArray body;
+        while (!answers.next(&body)) {
+            ASSERT_TRUE(raw.socket.waitForReadyRead(20000)) << "answer " << i << " did not come";
+            const QByteArray bytes = raw.socket.readAll();
+            answers.feed(bytes.constData(), bytes.size());
+        }
+        const wire::Response a = wire::decodeResponse(wire::decodeFrameBody(body, 1 << 24));
+        ASSERT_EQ(a.id, 2 + i);
+        EXPECT_EQ(a.error, wire::ErrorKind::None) << a.message.toStdString();
+    }
+}
+
+// The receive budget a request holds goes back when its client leaves at once after the answer,
+// before the server has turned to its connection again: later large requests are read as ever.
+TEST(Hardening, ClientsThatLeaveRightAfterTheirAnswersGiveTheirReceiveBudgetBack) {
+    constexpr qint64 kBudget = 1024 * 1024;
+    Served s([](NetServerOptions& o) { o.receiveBudget = kBudget; });
+    // Each request holds about 15 KB of the budget while it runs: together far more than all of it.
+    const QString filler(15000, QLatin1Char('x'));
+    for (int i = 0; i < 120; ++i) {
+        auto c = s.client();
+        c->setCallTimeout(20000);
+        EXPECT_EQ(c->getRecords(S("dsp_tmp"), S("select length(:p) as n"), {{S("p"), filler}}).rows.size(), 1);
+    }
+    // A request of near a third of the budget (its reading chunk takes a quarter besides) is read
+    // once nothing else holds the budget.
+    auto last = s.client();
+    last->setCallTimeout(20000);
+    const QString large(300000, QLatin1Char('y'));
+    const DataPacket p = last->getRecords(S("dsp_tmp"), S("select length(:p) as n"), {{S("p"), large}});
+    ASSERT_EQ(p.rows.size(), 1);
+    EXPECT_EQ(p.rows[0][0].toLongLong(), large.size());
 }
 
 TEST(Hardening, RunningOutOfFileDescriptorsDoesNotStopTheServer) {
