@@ -2,6 +2,7 @@
 
 #include "core/chartcanvas.h"
 #include "platform/data/clientdataset.h"
+#include "platform/report/printerlibrary.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCheckBox>
@@ -9,8 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -269,16 +269,20 @@ void Tchatf::SaveClick() {
 
 void Tchatf::PrintClick() {
     if (!canvas_) return;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
-    if (ExecModal(dialog) != QDialog::Accepted) return;
+    PrintRequest request;
+    request.offerSelection = true;
+    QString error;
+    const std::unique_ptr<ChosenPrinter> printer = ChoosePrinter(this, request, ExecModal, &error);
+    if (!printer) {
+        if (!error.isEmpty()) ShowError(error);
+        return;
+    }
     QPainter p;
-    if (!p.begin(&printer)) {
+    if (!p.begin(printer->device())) {
         ShowError(QStringLiteral("打印机无法使用！"));
         return;
     }
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRect page = printer->device()->pageLayout().paintRectPixels(printer->resolution());
     canvas_->Render(&p, QRectF(0, 0, page.width(), page.height() * 0.9));
     p.drawText(QRectF(0, page.height() * 0.9, page.width(), page.height() * 0.1), Qt::AlignCenter,
                footLabel->text());

@@ -4,6 +4,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/office/tableexport.h"
+#include "platform/report/printerlibrary.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gridexport.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -142,7 +142,7 @@ Tshuchu_f::Tshuchu_f(QWidget* parent) : QDialog(parent) {
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Preview goes to the printer's view of the spreadsheet program: without a printer, none.
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    if (!PrintersAvailable()) {
         cb_preview->setChecked(false);
         cb_preview->setEnabled(false);
     }
@@ -192,7 +192,7 @@ void Tshuchu_f::FormShow() {
 
 void Tshuchu_f::setExcelOptionsEnabled(bool on) {
     cb_template->setEnabled(on && btnTemplate->isEnabled());
-    cb_preview->setEnabled(on && !QPrinterInfo::availablePrinters().isEmpty());
+    cb_preview->setEnabled(on && PrintersAvailable());
     for (QRadioButton* b : {rb_first, rb_current, rb_allrows, rb_part})
         b->setEnabled(on);
 }

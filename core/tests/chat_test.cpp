@@ -2,6 +2,7 @@
 // with its first chart.
 #include "core/chat.h"
 #include "core/chartcanvas.h"
+#include "platform/report/printerlibrary.h"
 #include "core/testing/charttexts.h"
 #include "coretestfixture.h"
 
@@ -326,4 +327,24 @@ TEST_F(ChartDialogTest, AMissingChartLibraryIsToldInTheDialogNotACrash) {
     Tchatf chart;
     open(chart);
     ExecModal(chart);
+}
+
+// Printing goes through the print library loaded with the first print; an installation without it
+// says so when the chart is to be printed, and the dialog stays open and usable.
+TEST_F(ChartDialogTest, AMissingPrintLibraryIsToldWhenPrintingNotACrash) {
+    SetPrintLibraryFile(dir_.filePath(QStringLiteral("libtarvik_print.so")));
+    dialogs_.expectModal(QStringLiteral("Tchatf"), [&](QDialog& d) {
+        auto& c = static_cast<Tchatf&>(d);
+        c.btnPrint->click();
+        EXPECT_EQ(barValues(c), (QVector<double>{40, 30, 29, 1}));
+        c.reject();
+    });
+    dialogs_.answer(mbOk); // the message, whatever the loader's own words
+    Tchatf chart;
+    open(chart);
+    ExecModal(chart);
+    SetPrintLibraryFile(QString());
+    ASSERT_EQ(dialogs_.boxes().size(), 1);
+    EXPECT_TRUE(dialogs_.boxes()[0].text.startsWith(QStringLiteral("无法加载打印组件（libtarvik_print.so）：")))
+        << dialogs_.boxes()[0].text.toStdString();
 }

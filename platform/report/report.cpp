@@ -1,6 +1,7 @@
 #include "platform/report/report.h"
 
 #include "platform/data/clientdataset.h"
+#include "platform/report/printerlibrary.h"
 #include "platform/report/reportpreview.h"
 #include "platform/win/sharedlibrary.h"
 
@@ -9,7 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QTextDocument>
 #include <zint.h>
 
@@ -258,16 +259,17 @@ void PreparedReport::exportToPdf(const QString& fileName) const {
     if (!QFileInfo(fileName).exists()) throw ReportError(QStringLiteral("无法写入文件 %1").arg(fileName));
 }
 
-void PreparedReport::print(QPrinter& printer, int from, int to) const {
-    printer.setPageSize(QPageSize(QSizeF(pageWidth(), pageHeight()), QPageSize::Millimeter));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+void PreparedReport::print(ChosenPrinter& printer, int from, int to) const {
+    QPagedPaintDevice& device = *printer.device();
+    device.setPageSize(QPageSize(QSizeF(pageWidth(), pageHeight()), QPageSize::Millimeter));
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
     printer.setFullPage(true);
     if (from <= 0) from = 1;
     if (to <= 0 || to > pageCount()) to = pageCount();
     QPainter p;
-    if (!p.begin(&printer)) throw ReportError(QStringLiteral("打印机无法打印"));
+    if (!p.begin(&device)) throw ReportError(QStringLiteral("打印机无法打印"));
     for (int i = from - 1; i < to; ++i) {
-        if (i > from - 1) printer.newPage();
+        if (i > from - 1) device.newPage();
         paintPage(p, i, printer.resolution() / 25.4);
     }
     p.end();

@@ -17,10 +17,10 @@
 #include <vector>
 
 class QPainter;
-class QPrinter;
 class QWidget;
 
 namespace tarvik {
+class ChosenPrinter;
 class ClientDataSet;
 }
 
@@ -66,8 +66,8 @@ class PreparedReport {
     void paintPage(QPainter& painter, int index, double pxPerMm) const;
     // Writes every page to a PDF file; ReportError when the file cannot be written.
     void exportToPdf(const QString& fileName) const;
-    // Prints pages from..to (1-based, inclusive; 0 = all) on an already set-up printer.
-    void print(QPrinter& printer, int from = 0, int to = 0) const;
+    // Prints pages from..to (1-based, inclusive; 0 = all) on the printer chosen (printerlibrary.h).
+    void print(ChosenPrinter& printer, int from = 0, int to = 0) const;
     // Page index rendered into an image at dpi dots per inch (white paper).
     QImage renderPage(int index, double dpi) const;
 };

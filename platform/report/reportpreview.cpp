@@ -1,8 +1,10 @@
 #include "platform/report/reportpreview.h"
 
+#include "platform/report/printerlibrary.h"
 #include "platform/ui/dialogs.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -10,8 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -299,15 +299,18 @@ void ReportPreview::PageSetup() {
 
 void ReportPreview::PrintReport() {
     FinishPreparing();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(prepared_->tmpl->title);
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, std::max(1, PageCount()));
-    if (ExecModal(dialog) != QDialog::Accepted) return;
-    int from = dialog.printRange() == QAbstractPrintDialog::PageRange ? printer.fromPage() : 0;
-    int to = dialog.printRange() == QAbstractPrintDialog::PageRange ? printer.toPage() : 0;
+    PrintRequest request;
+    request.documentName = prepared_->tmpl->title;
+    request.minPage = 1;
+    request.maxPage = std::max(1, PageCount());
+    QString error;
+    const std::unique_ptr<ChosenPrinter> printer = ChoosePrinter(this, request, ExecModal, &error);
+    if (!printer) {
+        if (!error.isEmpty()) ShowError(error);
+        return;
+    }
     try {
-        prepared_->print(printer, from, to);
+        prepared_->print(*printer, printer->fromPage(), printer->toPage());
     } catch (const Error& e) {
         ShowError(e.message());
     }
