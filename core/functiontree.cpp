@@ -72,14 +72,6 @@ QTreeWidgetItem* newNode(const QString& caption, const QString& code, const QStr
     return node;
 }
 
-// The node with the highest absolute index: the last descendant of the last top-level node.
-QTreeWidgetItem* lastNode(QTreeWidget* tree) {
-    QTreeWidgetItem* node = tree->topLevelItem(tree->topLevelItemCount() - 1);
-    while (node && node->childCount() > 0)
-        node = node->child(node->childCount() - 1);
-    return node;
-}
-
 void forEachNode(QTreeWidgetItem* node, const std::function<void(QTreeWidgetItem*)>& fn) {
     fn(node);
     for (int i = 0; i < node->childCount(); ++i)
@@ -106,8 +98,13 @@ int NodeSelectedImage(const QTreeWidgetItem* node) {
     return node ? node->data(0, kSelectedImageRole).toInt() : -1;
 }
 
-QTreeWidgetItem* AddFunctionNode(QTreeWidget* tree, const QString& caption, QTreeWidgetItem* previous,
-                                 const QString& catalogueCode, const QString& functionCode) {
+namespace {
+
+// A new node of a catalogue entry, placed under its parent; *parent null: a top-level node, which the
+// caller places.
+QTreeWidgetItem* placeFunctionNode(const QString& caption, QTreeWidgetItem* previous, const QString& catalogueCode,
+                                   const QString& functionCode, QTreeWidgetItem** parent) {
+    *parent = nullptr;
     QTreeWidgetItem* node = newNode(caption, catalogueCode, functionCode);
     // A group is drawn as a folder, a function as a page, wherever either stands.
     if (functionCode.isEmpty())
@@ -122,11 +119,21 @@ QTreeWidgetItem* AddFunctionNode(QTreeWidget* tree, const QString& caption, QTre
         if (parentCode.size() < catalogueCode.size() && catalogueCode.startsWith(parentCode)) {
             previous->addChild(node);
             setImages(previous, 0, 0);
+            *parent = previous;
             return node;
         }
         previous = previous->parent();
     }
-    tree->addTopLevelItem(node);
+    return node;
+}
+
+} // namespace
+
+QTreeWidgetItem* AddFunctionNode(QTreeWidget* tree, const QString& caption, QTreeWidgetItem* previous,
+                                 const QString& catalogueCode, const QString& functionCode) {
+    QTreeWidgetItem* parent = nullptr;
+    QTreeWidgetItem* node = placeFunctionNode(caption, previous, catalogueCode, functionCode, &parent);
+    if (!parent) tree->addTopLevelItem(node);
     return node;
 }
 
@@ -162,8 +169,21 @@ void buildTree(QTreeWidget* tree, QVector<CatalogueEntry> entries, bool expandAl
     // Codes in character order on every database (collations differ on punctuation such as ")").
     std::stable_sort(entries.begin(), entries.end(),
                      [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.code < b.code; });
-    for (const CatalogueEntry& e : entries)
-        AddFunctionNode(tree, e.caption, lastNode(tree), e.code, e.function);
+    // The nodes are put together apart from the tree and handed to it at once: a tree told of each
+    // node as it comes lays itself out again for every one. Each entry follows the last node so far.
+    QList<QTreeWidgetItem*> topLevel;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        topLevel << tree->topLevelItem(i);
+    const qsizetype before = topLevel.size();
+    for (const CatalogueEntry& e : entries) {
+        QTreeWidgetItem* last = topLevel.isEmpty() ? nullptr : topLevel.last();
+        while (last && last->childCount() > 0)
+            last = last->child(last->childCount() - 1);
+        QTreeWidgetItem* parent = nullptr;
+        QTreeWidgetItem* node = placeFunctionNode(e.caption, last, e.code, e.function, &parent);
+        if (!parent) topLevel << node;
+    }
+    tree->addTopLevelItems(topLevel.mid(before));
     if (expandAll) tree->expandAll();
     if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
 }
