@@ -45,9 +45,9 @@ QVector<QPair<QString, QString>> SystemParameterRows();
 // While one lives, SystemParameter (and SystemParameterRows) on the thread that made it answers
 // from a single read of the whole table (made at the first parameter asked for, and again after
 // Forget), so that a step that asks for several parameters in a row (the login, the main window's
-// start, the two of an automatic start together) reads them in one round trip. It lives only as long as that step, and answers only the step itself: outside it,
-// and in work run from an event loop inside it (a timer while a box waits), every parameter is
-// read as it is asked for. Snapshots nest; the outermost one owns the rows.
+// start, the two of an automatic start together) reads them in one round trip. It lives only as
+// long as that step, and answers only the step itself: outside it, and in work run from an event
+// loop inside it (a timer while a box waits), every parameter is read as it is asked for. Snapshots nest; the outermost one owns the rows.
 class SystemParameterSnapshot {
   public:
     SystemParameterSnapshot();

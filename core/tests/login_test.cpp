@@ -1,7 +1,7 @@
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "loginfixture.h"
-#include "parameterreadcounter.h"
+#include "listreadcounter.h"
 #include "platform/testing/ui/widgetfinders.h"
 
 #include <QFile>
@@ -247,9 +247,9 @@ TEST_F(LoginTest, LoginSavesConfigureIniOnce) {
 // code trimmed, the title and the attachment user as they stand, the later row of a code over the
 // earlier one.
 TEST_F(LoginTest, LoginReadsTheParameterTableOnceRowByRow) {
-    std::vector<ParameterReadCounter*> counters;
+    std::vector<ListReadCounter*> counters;
     module_ = std::make_unique<Tdm>(QStringList{}, [this, &counters](const QString&, const QString& object) {
-        auto c = std::make_unique<ParameterReadCounter>(ts_.connect(object));
+        auto c = std::make_unique<ListReadCounter>(ts_.connect(object));
         counters.push_back(c.get());
         return c;
     });
@@ -260,7 +260,7 @@ TEST_F(LoginTest, LoginReadsTheParameterTableOnceRowByRow) {
     ASSERT_TRUE(form_->LoggedIn);
     EXPECT_EQ(upgrades, 0);
     int reads = 0;
-    for (const ParameterReadCounter* c : counters)
+    for (const ListReadCounter* c : counters)
         reads += c->reads;
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(dm->SystemTitle, " 演示 标题 ");

@@ -6,7 +6,7 @@
 #include "core/pub.h"
 #include "core/serverlists.h"
 #include "loginfixture.h"
-#include "parameterreadcounter.h"
+#include "listreadcounter.h"
 
 #include <QDir>
 #include <QLabel>
@@ -138,10 +138,10 @@ TEST_F(MainfTest, AutomaticStartReadsTheParametersOnceForTheLoginAndTheStartOfWo
             ++upgrades;
             ts_.exec("update cssz set mc = '升级后公司' where bh = '01'");
         });
-        std::vector<ParameterReadCounter*> counters;
+        std::vector<ListReadCounter*> counters;
         StartHooks hooks;
         hooks.connections = [this, &counters](const QString&, const QString& object) {
-            auto c = std::make_unique<ParameterReadCounter>(ts_.connect(object));
+            auto c = std::make_unique<ListReadCounter>(ts_.connect(object));
             counters.push_back(c.get());
             return c;
         };
@@ -150,7 +150,7 @@ TEST_F(MainfTest, AutomaticStartReadsTheParametersOnceForTheLoginAndTheStartOfWo
         int reads = -1;
         hooks.runMessageLoop = [&] {
             reads = 0;
-            for (const ParameterReadCounter* c : counters)
+            for (const ListReadCounter* c : counters)
                 reads += c->reads;
             frame_->UpgradeStarted = "1";
             delete frame_; // before the data module goes

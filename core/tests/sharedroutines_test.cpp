@@ -1,7 +1,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "coretestfixture.h"
-#include "parameterreadcounter.h"
+#include "listreadcounter.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 
@@ -259,9 +259,9 @@ TEST_F(SharedRoutinesTest, RequiredFields) {
 // missing); outside the step, after Forget and in work run from an event loop meanwhile, each is read
 // as it is asked for and sees what another workstation changed.
 TEST_F(SharedRoutinesTest, SystemParameterSnapshotAnswersItsStepOnlyAndAsTheSingleRead) {
-    ParameterReadCounter* counter = nullptr;
+    ListReadCounter* counter = nullptr;
     module_ = std::make_unique<Tdm>(QStringList{}, [this, &counter](const QString&, const QString& object) {
-        auto c = std::make_unique<ParameterReadCounter>(ts_.connect(object));
+        auto c = std::make_unique<ListReadCounter>(ts_.connect(object));
         if (object == QLatin1String("qirn_server.rdm") && !counter) counter = c.get();
         return c;
     });

@@ -1,7 +1,7 @@
 #pragma once
 
-// A connection that counts the lists read on it whose statement names the parameter table cssz, and can
-// make the next such read fail.
+// A connection that counts the lists read on it whose statement matches a pattern (by default: names
+// the parameter table cssz), and can make the next such read fail, or every one.
 
 #include "platform/data/connection.h"
 #include "platform/data/errors.h"
@@ -12,11 +12,14 @@
 
 namespace tarvik::testing {
 
-class ParameterReadCounter : public AppServerConnection {
+class ListReadCounter : public AppServerConnection {
   public:
-    explicit ParameterReadCounter(std::unique_ptr<AppServerConnection> real) : real_(std::move(real)) {}
+    explicit ListReadCounter(std::unique_ptr<AppServerConnection> real,
+                             QRegularExpression pattern = QRegularExpression(QStringLiteral("\\bcssz\\b"))) // not jxs_cssz
+        : real_(std::move(real)), pattern_(std::move(pattern)) {}
     int reads = 0;
-    bool failNext = false; // the next read of the table fails
+    bool failNext = false; // the next matching read fails
+    bool failAll = false;  // every matching read fails
     void open() override { real_->open(); }
     void close() override { real_->close(); }
     bool connected() const override { return real_->connected(); }
@@ -39,12 +42,12 @@ class ParameterReadCounter : public AppServerConnection {
 
   private:
     void count(const QString& sql) {
-        static const QRegularExpression table(QStringLiteral("\\bcssz\\b")); // not jxs_cssz
-        if (!sql.contains(table)) return;
+        if (!sql.contains(pattern_)) return;
         ++reads;
-        if (std::exchange(failNext, false)) throw ServerError(QStringLiteral("the server is away"));
+        if (std::exchange(failNext, false) || failAll) throw ServerError(QStringLiteral("the server is away"));
     }
     std::unique_ptr<AppServerConnection> real_;
+    QRegularExpression pattern_;
 };
 
 } // namespace tarvik::testing
