@@ -399,9 +399,11 @@ void Tmainf::FormShow() {
     TrayImageIndex = 0;
     if (!ImageList1.isEmpty()) TrayIcon1->setIcon(ImageList1[0]);
     if (QSystemTrayIcon::isSystemTrayAvailable()) TrayIcon1->show();
-    if (countNotices() != 0) StartTrayBlinking();
-
-    drtj();
+    // The notice count and the day counters in one statement; should it fail, each is counted alone.
+    if (!countNoticesAndDays()) {
+        if (countNotices() != 0) StartTrayBlinking();
+        drtj();
+    }
     // The day counters count again whenever the operator comes back to the main window: a form
     // opened, closed or switched to, or a dialog closed over it (a visitor registered, a contract
     // signed), not only at the next login.
@@ -568,22 +570,56 @@ int Tmainf::countNotices() {
     return num;
 }
 
-void Tmainf::drtj() {
-    // The three counters in one statement. An empty branch counts only the rows of the dealer itself
-    // (fgsh = '').
-    PrivateQuery q;
-    q.open(QStringLiteral(
-               "select (select count(*) from jxs_gkjd where jxsh = :jxsh and fgsh = :fgsh and jqrq = :rq) as visits, "
-               "(select count(*) from xsht where jxsh = :jxsh and fgsh = :fgsh and zt = '1' and "
-               "substr(qyrq, 1, 6) = :ny) as contracts, "
-               "(select count(*) from xsht where jxsh = :jxsh and fgsh = :fgsh and jcrq = :rq) as deliveries"),
-           {{QStringLiteral("jxsh"), DealerCode},
+namespace {
+
+// The three day counters as columns visits, contracts and deliveries. An empty branch counts only the
+// rows of the dealer itself (fgsh = '').
+const char* const kDayCounterColumns =
+    "(select count(*) from jxs_gkjd where jxsh = :jxsh and fgsh = :fgsh and jqrq = :rq) as visits, "
+    "(select count(*) from xsht where jxsh = :jxsh and fgsh = :fgsh and zt = '1' and "
+    "substr(qyrq, 1, 6) = :ny) as contracts, "
+    "(select count(*) from xsht where jxsh = :jxsh and fgsh = :fgsh and jcrq = :rq) as deliveries";
+
+Params dayCounterParams() {
+    return {{QStringLiteral("jxsh"), DealerCode},
             {QStringLiteral("fgsh"), BranchCode},
             {QStringLiteral("rq"), ServerDateCompact},
-            {QStringLiteral("ny"), ServerDateCompact.left(6)}});
-    DayProspectsValue->setText(QString::number(q->FieldByName(QStringLiteral("visits")).AsInteger()));
-    MonthContractsValue->setText(QString::number(q->FieldByName(QStringLiteral("contracts")).AsInteger()));
-    DayDeliveriesValue->setText(QString::number(q->FieldByName(QStringLiteral("deliveries")).AsInteger()));
+            {QStringLiteral("ny"), ServerDateCompact.left(6)}};
+}
+
+} // namespace
+
+void Tmainf::drtj() {
+    // The three counters in one statement.
+    PrivateQuery q;
+    q.open(QStringLiteral("select ") + QLatin1String(kDayCounterColumns), dayCounterParams());
+    showDayCounters(q.ds());
+}
+
+void Tmainf::showDayCounters(ClientDataSet& counts) {
+    DayProspectsValue->setText(QString::number(counts.FieldByName(QStringLiteral("visits")).AsInteger()));
+    MonthContractsValue->setText(QString::number(counts.FieldByName(QStringLiteral("contracts")).AsInteger()));
+    DayDeliveriesValue->setText(QString::number(counts.FieldByName(QStringLiteral("deliveries")).AsInteger()));
+}
+
+bool Tmainf::countNoticesAndDays() {
+    PrivateQuery q;
+    Params params = dayCounterParams();
+    params.append({QStringLiteral("fwzh"), DealerCode});
+    int notices = 0;
+    try {
+        // The notices of the dealer's receipt rows in a state other than "0", as countNotices counts them.
+        q.open(QStringLiteral("select (select count(*) from tzggml where zt <> '0' and bh in "
+                              "(select bh from tzggnr where fwzh = :fwzh)) as num, ") +
+                   QLatin1String(kDayCounterColumns),
+               params);
+        notices = int(q->FieldByName(QStringLiteral("num")).AsInteger());
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (notices != 0) StartTrayBlinking();
+    showDayCounters(q.ds());
+    return true;
 }
 
 void Tmainf::remindOldPassword() {

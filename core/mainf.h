@@ -159,6 +159,8 @@ class Tmainf : public MainWindowBase {
     void openFirstPhoneBox(); // the first type answered: its start, also from the retry
     void readVisibleSalespeople();
     int countNotices();
+    bool countNoticesAndDays(); // the start's notice count and day counters in one statement
+    void showDayCounters(ClientDataSet& counts);
     void remindOldPassword();
     void stretchBackground();
 

@@ -3,6 +3,7 @@
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
+#include "listreadcounter.h"
 #include "loginfixture.h"
 #include "platform/data/errors.h"
 #include "platform/devices/fakedevices.h"
@@ -332,6 +333,44 @@ TEST_F(MainWindow, NoticesMakeTheTrayIconBlink) {
     while (w.TrayImageIndex == before && waited.elapsed() < 10000)
         QTest::qWait(20);
     EXPECT_NE(w.TrayImageIndex, before);
+}
+
+// The start of work counts the waiting notices and the three day counters in one statement; when that
+// statement fails, each is counted alone as the notice timer and the counters count them, and the
+// window shows the same.
+TEST_F(MainWindow, StartCountsNoticesAndDaysInOneStatementOrEachAloneWhenItFails) {
+    ts_.exec("insert into tzggml (bh, zt) values ('N1', '1');"
+             "insert into tzggnr (bh, fwzh, hzzt) values ('N1', 'D001', '0');"
+             "insert into jxs_gkjd (jxsh, zyh, fgsh, jqrq) values ('D001', 'G1', '', '20240517'), "
+             "('D001', 'G2', '', '20240517');"
+             "insert into xsht (htbh, jxsh, fgsh, zt, qyrq, jcrq) values ('H1', 'D001', '', '1', '20240503', "
+             "'20240517')");
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        delete frame_;
+        frame_ = nullptr;
+        delete form_;
+        form_ = nullptr;
+        ts_.exec("delete from czrz");
+        std::vector<ListReadCounter*> joint;
+        module_ = std::make_unique<Tdm>(QStringList{}, [&](const QString&, const QString& object) {
+            auto c = std::make_unique<ListReadCounter>(
+                ts_.connect(object), QRegularExpression(QStringLiteral("\\btzggml\\b.*\\bjxs_gkjd\\b")));
+            c->failAll = fails;
+            joint.push_back(c.get());
+            return c;
+        });
+        loginAs("管理员");
+        Tmainf& w = shown();
+        EXPECT_TRUE(w.TrayBlinking());
+        EXPECT_EQ(w.DayProspectsValue->text(), "2");
+        EXPECT_EQ(w.MonthContractsValue->text(), "1");
+        EXPECT_EQ(w.DayDeliveriesValue->text(), "1");
+        int tries = 0;
+        for (const ListReadCounter* c : joint)
+            tries += c->reads;
+        EXPECT_EQ(tries, 1);
+    }
 }
 
 TEST_F(MainWindow, NoticeTimerStartsTheBlinking) {
