@@ -167,8 +167,7 @@ void BM_InProcess_OpenList(benchmark::State& state) {
     openList(state, conn);
 }
 
-// The same select stepped on SQLite, every column read as the packet reader would (text as UTF-8).
-// Steps a statement to its end reading every column as text, as the packet reader reads each value;
+// Steps a statement to its end reading every column as text (numbers made into text by SQLite);
 // answers the rows it stepped.
 qint64 stepEveryColumn(sqlite3_stmt* st) {
     qint64 rows = 0, bytes = 0;
