@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -13,16 +14,21 @@ namespace tarvik {
 // Whether n bytes at a and at b are the same, for texts compared with the one above them in their
 // column: short ones without a call, and the last eight bytes first, since texts that differ down a
 // column mostly differ at their end (running numbers, phone numbers, codes).
-inline bool sameBytes(const char* a, const char* b, size_t n) {
+// Texts of a list are mostly short: up to 64 bytes they are compared a word at a time in place.
+Q_ALWAYS_INLINE bool sameBytes(const char* a, const char* b, size_t n) {
     if (n >= 8) {
         quint64 x, y;
         std::memcpy(&x, a + n - 8, 8);
         std::memcpy(&y, b + n - 8, 8);
         if (x != y) return false;
-        if (n > 16) return std::memcmp(a, b, n - 8) == 0;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        return x == y;
+        if (n > 64) return std::memcmp(a, b, n - 8) == 0;
+        // The words before the last eight bytes (the last of them may overlap those).
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y) return false;
+        }
+        return true;
     }
     if (n >= 4) {
         quint32 x, y, u, v;

@@ -206,12 +206,12 @@ TEST(RowCells, ChunksDecodeIntoCellsAsIntoRows) {
 }
 
 // A text is shared with the one above it only when every byte is the same: texts of every length
-// up to past two words, each followed by itself with one byte changed at each place in turn, then
+// up to past eight words, each followed by itself with one byte changed at each place in turn, then
 // by itself again.
 TEST(RowCells, ATextDifferingInOneByteFromTheOneAboveKeepsItsOwnBytes) {
-    const QVector<FieldDef> tf = {test::fd("s", FieldType::String, 40)};
+    const QVector<FieldDef> tf = {test::fd("s", FieldType::String, 80)};
     QVector<Row> texts;
-    for (int n = 0; n <= 40; ++n) {
+    for (int n = 0; n <= 80; ++n) {
         QByteArray base(n, 'a');
         for (int i = 0; i < n; ++i)
             base[i] = char('a' + (i * 7) % 26);
