@@ -1,6 +1,7 @@
 // Loading the chart library with the first chart. Until then the client carries none of Qt Charts:
 // neither it nor the OpenGL libraries it links are loaded at start-up.
 #include "core/chartcanvas.h"
+#include "platform/win/programlibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,30 +27,10 @@ ChartLibrary& library() {
     return l;
 }
 
-// The library beside the program, else where the program's search path finds it (a program of the
-// build is linked with the folder the build puts it in). Loaded from this program rather than through
-// QLibrary, so that the program's own search path is the one that counts.
 void load(ChartLibrary& l) {
     l.tried = true;
-    QList<QByteArray> paths;
-    if (l.file.isEmpty()) {
-        paths << QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kLibraryName)))
-              << QByteArray(kLibraryName);
-    } else {
-        paths << QFile::encodeName(l.file);
-    }
-    for (const QByteArray& path : paths) {
-        void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            if (l.error.isEmpty()) l.error = QString::fromLocal8Bit(dlerror());
-            continue;
-        }
-        if ((l.create = reinterpret_cast<CreateChartCanvasFunction>(dlsym(handle, "tarvik_create_chart_canvas")))) {
-            l.error.clear();
-            return;
-        }
-        l.error = QString::fromLocal8Bit(dlerror());
-    }
+    if (void* handle = LoadProgramLibrary(kLibraryName, l.file, {"tarvik_create_chart_canvas"}, l.error))
+        l.create = reinterpret_cast<CreateChartCanvasFunction>(dlsym(handle, "tarvik_create_chart_canvas"));
 }
 
 } // namespace

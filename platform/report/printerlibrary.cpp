@@ -1,5 +1,6 @@
 // Loading the print library with the first print. Until then the client carries no Qt print support.
 #include "platform/report/printerlibrary.h"
+#include "platform/win/programlibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,33 +30,14 @@ PrintLibrary& library() {
     return l;
 }
 
-// The library beside the program, else where the program's search path finds it (a program of the
-// build is linked with the folder the build puts it in).
 PrintLibrary& loaded() {
     PrintLibrary& l = library();
     if (l.tried) return l;
     l.tried = true;
-    QList<QByteArray> paths;
-    if (l.file.isEmpty())
-        paths << QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kLibraryName)))
-              << QByteArray(kLibraryName);
-    else
-        paths << QFile::encodeName(l.file);
-    for (const QByteArray& path : paths) {
-        void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            if (l.error.isEmpty()) l.error = QString::fromLocal8Bit(dlerror());
-            continue;
-        }
+    if (void* handle = LoadProgramLibrary(kLibraryName, l.file, {"tarvik_choose_printer", "tarvik_printers_available"},
+                                          l.error)) {
         l.choose = reinterpret_cast<ChooseFunction>(dlsym(handle, "tarvik_choose_printer"));
         l.available = reinterpret_cast<AvailableFunction>(dlsym(handle, "tarvik_printers_available"));
-        if (l.choose && l.available) {
-            l.error.clear();
-            return l;
-        }
-        l.choose = nullptr;
-        l.available = nullptr;
-        l.error = QString::fromLocal8Bit(dlerror());
     }
     return l;
 }

@@ -2,6 +2,7 @@
 // the engine: its libraries, and the OpenGL context its pages share, are not loaded at start-up.
 #include "platform/web/engineview.h"
 #include "platform/web/webpage.h"
+#include "platform/win/programlibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,26 +50,13 @@ void prepareEngine() {
     qt_gl_set_global_share_context(context);
 }
 
-// The library beside the program, else where the program's search path finds it (a program of the
-// build is linked with the folder the build puts it in). Loaded from this program rather than through
-// QLibrary, so that the program's own search path is the one that counts.
+// The engine's library, loaded as every library of the client's own is (platform/win/programlibrary.h).
 CreateEngineViewFunction loadEngine(QString& error) {
     previousHandler = qInstallMessageHandler(quietAboutLateStart);
     prepareEngine();
     const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
-    const QByteArray beside =
-        QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kLibraryName)));
-    for (const QByteArray& path : {beside, QByteArray(kLibraryName)}) {
-        void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            if (error.isEmpty()) error = QString::fromLocal8Bit(dlerror());
-            continue;
-        }
-        if (auto f = reinterpret_cast<CreateEngineViewFunction>(dlsym(library, "tarvik_create_engine_view")))
-            return f;
-        error = QString::fromLocal8Bit(dlerror());
-    }
-    return nullptr;
+    void* library = LoadProgramLibrary(kLibraryName, QString(), {"tarvik_create_engine_view"}, error);
+    return library ? reinterpret_cast<CreateEngineViewFunction>(dlsym(library, "tarvik_create_engine_view")) : nullptr;
 }
 
 } // namespace

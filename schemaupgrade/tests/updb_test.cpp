@@ -26,6 +26,16 @@ sc::Op logs(const char* version) {
     return sc::data(QStringLiteral("insert into upg_log (v) values (?)"), {QString::fromLatin1(version)});
 }
 
+// The catalogue's lines of one table: its own line and the column lines under it, at most `lines` in all.
+QString tableShape(Database& db, const char* table, int lines) {
+    QStringList out;
+    for (const QString& line : sc::catalogue(db))
+        if (line.startsWith(QLatin1String("table ") + QLatin1String(table)) ||
+            (!out.isEmpty() && line.startsWith("  ") && out.size() < lines))
+            out << line;
+    return out.join('\n');
+}
+
 QVector<sc::Step> standInSteps() {
     QVector<sc::Step> s;
     s << sc::statements("1.08.1225.01", {logs("1.08.1225.01")});
@@ -463,13 +473,7 @@ TEST_P(UpgradeTest, ALargeTablesAddedColumnsAndNewKeyKeepItsRowsAndChecks) {
                             sc::addColumn("upg_d", sc::col("d", "int", true, "0")),
                             sc::addColumn("upg_d", sc::col("e", "numeric(18,2)"))});
     const auto newKey = step({sc::replacePrimaryKey("upg_d", {"a", "d"})});
-    const auto shape = [&] {
-        QStringList out;
-        for (const QString& line : sc::catalogue(ts_.db()))
-            if (line.startsWith("table upg_d") || (!out.isEmpty() && line.startsWith("  ") && out.size() < 6))
-                out << line;
-        return out.join('\n');
-    };
+    const auto shape = [&] { return tableShape(ts_.db(), "upg_d", 6); };
 
     // The same steps on a small table, which SQLite builds anew, give the shape to reach.
     fill(3);
@@ -548,13 +552,7 @@ TEST_P(UpgradeTest, ALargeTablesKeyColumnsAndTypesChangedTogetherKeepItsRows) {
                                      "?) insert into upg_e (a, b, y) select 'r' || i, i % 1000, cast(i as varchar(20)) from k"),
                       {rows});
     };
-    const auto shape = [&] {
-        QStringList out;
-        for (const QString& line : sc::catalogue(ts_.db()))
-            if (line.startsWith("table upg_e") || (!out.isEmpty() && line.startsWith("  ") && out.size() < 5))
-                out << line;
-        return out.join('\n');
-    };
+    const auto shape = [&] { return tableShape(ts_.db(), "upg_e", 5); };
     const QString root = QStringLiteral("select rootpage from sqlite_master where name = 'upg_e'");
     const struct {
         const char* what;
@@ -688,13 +686,7 @@ TEST_P(UpgradeTest, AStatementBetweenHeldKeyChangesFindsTheColumnsAddedBeforeIt)
                                      "?) insert into upg_s (dph, v) select 'r' || i, i from k"),
                       {rows});
     };
-    const auto shape = [&] {
-        QStringList out;
-        for (const QString& line : sc::catalogue(ts_.db()))
-            if (line.startsWith("table upg_s") || (!out.isEmpty() && line.startsWith("  ") && out.size() < 5))
-                out << line;
-        return out.join('\n');
-    };
+    const auto shape = [&] { return tableShape(ts_.db(), "upg_s", 5); };
     const QString root = QStringLiteral("select rootpage from sqlite_master where name = 'upg_s'");
     const auto step = [](const char* version, QVector<sc::Op> ops) {
         return batchStep(version, {{{}, std::move(ops)}});
