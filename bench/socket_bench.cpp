@@ -256,9 +256,11 @@ constexpr int kOpensEach = 40;
 const char* const kClientSelect = "select * from jxs_gkjd where zyh >= :from order by zyh limit :n";
 
 // What the 50 workstations below ask, stepped straight on SQLite by 50 threads, each with a
-// connection of its own (as each session of the server has), every column read as the packet reader
-// would: the floor of their opens.
+// connection of its own (as each session of the server has), every value read in its own storage
+// class as the server reads it: the floor of their opens. With 1, every value read as text instead
+// (the reference before, which spent the threads' time on numbers made into text).
 void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
+    const bool readAsText = state.range(0) != 0;
     Fixture& f = fixture();
     double seconds = 0;
     qint64 opens = 0;
@@ -284,7 +286,7 @@ void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
                     sqlite3_reset(st);
                     sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_STATIC);
                     sqlite3_bind_int64(st, 2, 100);
-                    const qint64 rows = stepEveryColumn(st);
+                    const qint64 rows = readAsText ? stepEveryColumn(st) : stepEveryValue(st);
                     if (rows != 100) ++errors;
                 }
                 sqlite3_finalize(st);
@@ -299,7 +301,7 @@ void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
         if (errors) state.SkipWithError("thread errors");
     }
     state.counters["opens_per_s"] = double(opens) / seconds;
-    bench::figures()["raw threads opens"] = double(opens) / seconds;
+    bench::figures()[readAsText ? "raw text threads opens" : "raw threads opens"] = double(opens) / seconds;
 }
 
 // Processor time so far of the server's threads in this process: its receiving thread and its
@@ -641,7 +643,7 @@ BENCHMARK(BM_Socket_ChildClient_OpenDataSet)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_RawSqlite_50Threads_100Rows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawSqlite_50Threads_100Rows)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Socket_50Clients_100Rows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Socket_50Clients_100RowsIntoDataSets)
     ->Iterations(3)
@@ -679,16 +681,23 @@ int main(int argc, char** argv) {
     const struct {
         const char *figure, *label;
     } clientRuns[] = {{"clients opens", ""}, {"dataset clients opens", " into datasets"}};
-    for (const auto& run : clientRuns) {
-        const auto& figures = bench::figures();
-        const auto clients = figures.find(run.figure), threads = figures.find("raw threads opens");
-        if (clients == figures.end() || threads == figures.end() || threads->second.median() <= 0) continue;
-        const double share = clients->second.median() / threads->second.median();
-        std::printf("opens of 50 clients of 100-row lists%s against 50 threads stepping SQLite: %.2fx (%.0f "
-                    "against %.0f opens/s); aim 0.80x: %s\n",
-                    run.label, share, clients->second.median(), threads->second.median(),
-                    share >= 0.8 ? "met" : "short");
-    }
+    for (const auto& run : clientRuns)
+        for (const bool readAsText : {false, true}) {
+            const auto& figures = bench::figures();
+            const auto clients = figures.find(run.figure),
+                       threads = figures.find(readAsText ? "raw text threads opens" : "raw threads opens");
+            if (clients == figures.end() || threads == figures.end() || threads->second.median() <= 0) continue;
+            const double share = clients->second.median() / threads->second.median();
+            if (readAsText)
+                std::printf("the same against 50 threads reading every value as text (the reference before): "
+                            "%.2fx (%.0f against %.0f opens/s)\n",
+                            share, clients->second.median(), threads->second.median());
+            else
+                std::printf("opens of 50 clients of 100-row lists%s against 50 threads stepping SQLite: %.2fx (%.0f "
+                            "against %.0f opens/s); aim 0.80x: %s\n",
+                            run.label, share, clients->second.median(), threads->second.median(),
+                            share >= 0.8 ? "met" : "short");
+        }
     benchmark::Shutdown();
     thePgFixture.reset();
     theFixture.reset();
