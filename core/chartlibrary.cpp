@@ -3,52 +3,27 @@
 #include "core/chartcanvas.h"
 #include "platform/win/programlibrary.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <dlfcn.h>
-
 namespace tarvik {
 
 namespace {
 
-constexpr const char* kLibraryName = "libtarvik_chart.so";
-
-struct ChartLibrary {
-    QString file; // what was asked for; empty: the client's own
-    bool tried = false;
-    CreateChartCanvasFunction create = nullptr;
-    QString error;
-};
-
-ChartLibrary& library() {
-    static ChartLibrary l;
+ProgramLibrary& library() {
+    static ProgramLibrary l("libtarvik_chart.so", {"tarvik_create_chart_canvas"});
     return l;
-}
-
-void load(ChartLibrary& l) {
-    l.tried = true;
-    if (void* handle = LoadProgramLibrary(kLibraryName, l.file, {"tarvik_create_chart_canvas"}, l.error))
-        l.create = reinterpret_cast<CreateChartCanvasFunction>(dlsym(handle, "tarvik_create_chart_canvas"));
 }
 
 } // namespace
 
 ChartCanvas* CreateChartCanvas(QWidget* parent, QString* error) {
-    ChartLibrary& l = library();
-    if (!l.tried) load(l);
-    if (l.create) return l.create(parent);
-    if (error)
-        *error = QStringLiteral("无法加载图表组件（%1）：%2")
-                     .arg(l.file.isEmpty() ? QString::fromLatin1(kLibraryName) : QFileInfo(l.file).fileName(), l.error);
+    if (const auto create =
+            reinterpret_cast<CreateChartCanvasFunction>(library().function("tarvik_create_chart_canvas")))
+        return create(parent);
+    if (error) *error = QStringLiteral("无法加载图表组件（%1）：%2").arg(library().fileName(), library().error());
     return nullptr;
 }
 
 void SetChartLibraryFile(const QString& file) {
-    ChartLibrary& l = library();
-    l = ChartLibrary();
-    l.file = file;
+    library().setFile(file);
 }
 
 } // namespace tarvik
