@@ -1,10 +1,10 @@
 #include "platform/win/ftp.h"
 
 #include "platform/text/gbk.h"
+#include "platform/win/sharedlibrary.h"
 
 #include <QFile>
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <memory>
 #include <type_traits>
 
@@ -43,14 +43,13 @@ struct CurlLibrary {
 };
 
 const CurlLibrary* loadCurl() {
-    void* handle = nullptr;
-    for (const char* name : {"libcurl.so.4", "libcurl.so"})
-        if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    if (!handle) return nullptr;
-    bool found = true;
+    static const SharedLibrary lib({"libcurl.so.4", "libcurl.so"},
+                                   {"curl_global_init", "curl_easy_init", "curl_easy_cleanup", "curl_easy_perform",
+                                    "curl_easy_strerror", "curl_easy_setopt", "curl_easy_getinfo", "curl_slist_append",
+                                    "curl_slist_free_all"});
+    if (!lib.loaded()) return nullptr;
     auto symbol = [&](auto& f, const char* name) {
-        f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(handle, name));
-        found = found && f;
+        f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(lib.function(name));
     };
     static CurlLibrary curl;
     CURLcode (*globalInit)(long) = nullptr;
@@ -63,7 +62,7 @@ const CurlLibrary* loadCurl() {
     symbol(curl.easyGetinfo, "curl_easy_getinfo");
     symbol(curl.slistAppend, "curl_slist_append");
     symbol(curl.slistFreeAll, "curl_slist_free_all");
-    if (!found || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr; // the handle stays loaded
+    if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr; // the library stays loaded
     return &curl;
 }
 
