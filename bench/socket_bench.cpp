@@ -31,6 +31,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <ctime>
+#include <latch>
 
 using namespace tarvik;
 
@@ -255,6 +256,68 @@ constexpr int kClients = 50;
 constexpr int kOpensEach = 40;
 const char* const kClientSelect = "select * from jxs_gkjd where zyh >= :from order by zyh limit :n";
 
+// The threads of a run of many: each gets ready (connects and says hello, or opens its database and
+// prepares its statement), then waits at the line; the run is timed from when the last one is ready
+// to when the last one is done, so that it times the opens alone. The time from the first thread's
+// start is kept beside it: the figure as it was taken before, getting ready included.
+class StartingLine {
+  public:
+    explicit StartingLine(int threads) : ready_(threads) { sinceStart_.start(); }
+    // In each thread once it is ready, or has failed to get ready.
+    void arrive() {
+        ready_.count_down();
+        go_.wait();
+    }
+    // In the timing thread: waits until every thread is ready, then lets them go.
+    void start() {
+        ready_.wait();
+        sinceReady_.start();
+        go_.count_down();
+    }
+    double secondsSinceReady() const { return double(sinceReady_.nsecsElapsed()) / 1e9; }
+    double secondsSinceStart() const { return double(sinceStart_.nsecsElapsed()) / 1e9; }
+
+  private:
+    std::latch ready_, go_{1};
+    QElapsedTimer sinceStart_, sinceReady_;
+};
+
+// Context switches of every thread of the process so far, those it asked for (waiting) and those
+// the system made (its time up).
+double processSwitches() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_nvcsw) + double(u.ru_nivcsw);
+}
+
+// Opens per second of a run of many threads, timed from the line and (as before) from their start.
+struct ManyOpens {
+    double seconds = 0, secondsWithStart = 0, cpuSeconds = 0, switches = 0;
+    qint64 opens = 0;
+    // The process's processor time and context switches when the threads were let go.
+    struct Since {
+        double cpu = processCpuSeconds(), switches = processSwitches();
+    };
+    void add(const StartingLine& line, const Since& since, qint64 n) {
+        seconds += line.secondsSinceReady();
+        secondsWithStart += line.secondsSinceStart();
+        cpuSeconds += processCpuSeconds() - since.cpu;
+        switches += processSwitches() - since.switches;
+        opens += n;
+    }
+    // Into the state's counters and the figures under name and "name with start".
+    void report(benchmark::State& state, const std::string& name) const {
+        if (opens == 0 || seconds <= 0) return;
+        state.counters["opens_per_s"] = double(opens) / seconds;
+        state.counters["opens_per_s_with_start"] = double(opens) / secondsWithStart;
+        // Processor time of every thread of the process per open, once all were ready.
+        state.counters["cpu_ms_per_open"] = cpuSeconds * 1e3 / double(opens);
+        state.counters["switches_per_open"] = switches / double(opens);
+        bench::figures()[name] = double(opens) / seconds;
+        bench::figures()[name + " with start"] = double(opens) / secondsWithStart;
+    }
+};
+
 // What the 50 workstations below ask, stepped straight on SQLite by 50 threads, each with a
 // connection of its own (as each session of the server has), every value read in its own storage
 // class as the server reads it: the floor of their opens. With 1, every value read as text instead
@@ -262,13 +325,11 @@ const char* const kClientSelect = "select * from jxs_gkjd where zyh >= :from ord
 void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
     const bool readAsText = state.range(0) != 0;
     Fixture& f = fixture();
-    double seconds = 0;
-    qint64 opens = 0;
+    ManyOpens run;
     for (auto _ : state) {
         std::vector<std::unique_ptr<QThread>> threads;
         std::atomic<int> errors{0};
-        QElapsedTimer wall;
-        wall.start();
+        StartingLine line(kClients);
         for (int c = 0; c < kClients; ++c) {
             threads.emplace_back(QThread::create([&, c] {
                 sqlite3* db = nullptr;
@@ -278,10 +339,12 @@ void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
                     sqlite3_prepare_v2(db, kClientSelect, -1, &st, nullptr) != SQLITE_OK) {
                     ++errors;
                     sqlite3_close(db);
+                    line.arrive();
                     return;
                 }
                 const QByteArray from =
                     QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0')).toUtf8();
+                line.arrive();
                 for (int i = 0; i < kOpensEach; ++i) {
                     sqlite3_reset(st);
                     sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_STATIC);
@@ -294,14 +357,14 @@ void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
             }));
             threads.back()->start();
         }
+        line.start();
+        const ManyOpens::Since since;
         for (auto& t : threads)
             t->wait();
-        seconds += double(wall.nsecsElapsed()) / 1e9;
-        opens += kClients * kOpensEach;
+        run.add(line, since, kClients * kOpensEach);
         if (errors) state.SkipWithError("thread errors");
     }
-    state.counters["opens_per_s"] = double(opens) / seconds;
-    bench::figures()[readAsText ? "raw text threads opens" : "raw threads opens"] = double(opens) / seconds;
+    run.report(state, readAsText ? "raw text threads opens" : "raw threads opens");
 }
 
 // Processor time so far of the server's threads in this process: its receiving thread and its
@@ -329,17 +392,17 @@ double serverThreadsCpuSeconds() {
 void fiftyClients(benchmark::State& state, bool intoDataSets) {
     Fixture& f = fixture();
     std::vector<double> latencies;
-    double seconds = 0, cpuSeconds = 0, serverSeconds = 0;
+    double serverSeconds = 0;
+    ManyOpens run;
     const bench::MachineTicks machineBefore = bench::MachineTicks::now();
     for (auto _ : state) {
-        const double cpuBefore = processCpuSeconds(), serverBefore = serverThreadsCpuSeconds();
         std::vector<std::vector<double>> perClient(kClients);
         std::vector<std::unique_ptr<QThread>> threads;
         std::atomic<int> errors{0};
-        QElapsedTimer wall;
-        wall.start();
+        StartingLine line(kClients);
         for (int c = 0; c < kClients; ++c) {
             threads.emplace_back(QThread::create([&, c] {
+                bool arrived = false;
                 try {
                     auto conn = f.socket();
                     const Params params{{QStringLiteral("n"), qint64(100)},
@@ -352,6 +415,8 @@ void fiftyClients(benchmark::State& state, bool intoDataSets) {
                     cds.SetCommandText(QString::fromLatin1(kClientSelect));
                     for (const Param& p : params)
                         cds.ParamByName(p.name).value = p.value;
+                    arrived = true;
+                    line.arrive();
                     for (int i = 0; i < kOpensEach; ++i) {
                         QElapsedTimer t;
                         t.start();
@@ -369,15 +434,18 @@ void fiftyClients(benchmark::State& state, bool intoDataSets) {
                     }
                 } catch (...) {
                     ++errors;
+                    if (!arrived) line.arrive();
                 }
             }));
             threads.back()->start();
         }
+        line.start();
+        const ManyOpens::Since since;
+        const double serverBefore = serverThreadsCpuSeconds();
         for (auto& t : threads)
             t->wait();
-        seconds += double(wall.nsecsElapsed()) / 1e9;
-        cpuSeconds += processCpuSeconds() - cpuBefore;
         serverSeconds += serverThreadsCpuSeconds() - serverBefore;
+        run.add(line, since, kClients * kOpensEach);
         if (errors) state.SkipWithError("client errors");
         for (auto& v : perClient)
             latencies.insert(latencies.end(), v.begin(), v.end());
@@ -386,19 +454,16 @@ void fiftyClients(benchmark::State& state, bool intoDataSets) {
     const auto pct = [&](double q) {
         return latencies.empty() ? 0 : latencies[size_t(q * (latencies.size() - 1))];
     };
-    state.counters["opens_per_s"] = double(latencies.size()) / seconds;
-    bench::figures()[intoDataSets ? "dataset clients opens" : "clients opens"] =
-        double(latencies.size()) / seconds;
+    run.report(state, intoDataSets ? "dataset clients opens" : "clients opens");
     state.counters["p50_ms"] = pct(0.50);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["max_ms"] = latencies.empty() ? 0 : latencies.back();
-    // Processor time of server and clients together per open (both live in this process).
-    state.counters["cpu_ms_per_open"] = latencies.empty() ? 0 : cpuSeconds * 1e3 / double(latencies.size());
-    // Of which the server's threads (the rest is the clients').
-    state.counters["server_cpu_ms_per_open"] =
-        latencies.empty() ? 0 : serverSeconds * 1e3 / double(latencies.size());
-    std::printf("50 clients opening 100-row lists%s: %.0f opens/s, p99 %.1f ms\n",
-                intoDataSets ? " into datasets" : "", double(latencies.size()) / seconds, pct(0.99));
+    // Of the processor time per open (server and clients together: both live in this process), the
+    // server's threads (the rest is the clients').
+    state.counters["server_cpu_ms_per_open"] = run.opens ? serverSeconds * 1e3 / double(run.opens) : 0;
+    std::printf("50 clients opening 100-row lists%s: %.0f opens/s (%.0f timed from their start), p99 %.1f ms\n",
+                intoDataSets ? " into datasets" : "", run.seconds > 0 ? double(run.opens) / run.seconds : 0,
+                run.secondsWithStart > 0 ? double(run.opens) / run.secondsWithStart : 0, pct(0.99));
     bench::printMachineShare(machineBefore, bench::MachineTicks::now());
     bench::printWakeRoundTrip();
 }
@@ -678,26 +743,37 @@ int main(int argc, char** argv) {
                     big / small, big, small, big <= 2 * small ? "met" : "over");
     }
     // Opens per second, more is better: the ratio is the clients' share of what the threads reach.
+    // Both timed once every client and thread is ready; then both timed from their start, getting
+    // ready included (the figure before); then against the threads that read every value as text.
     const struct {
         const char *figure, *label;
     } clientRuns[] = {{"clients opens", ""}, {"dataset clients opens", " into datasets"}};
-    for (const auto& run : clientRuns)
-        for (const bool readAsText : {false, true}) {
-            const auto& figures = bench::figures();
-            const auto clients = figures.find(run.figure),
-                       threads = figures.find(readAsText ? "raw text threads opens" : "raw threads opens");
-            if (clients == figures.end() || threads == figures.end() || threads->second.median() <= 0) continue;
-            const double share = clients->second.median() / threads->second.median();
-            if (readAsText)
-                std::printf("the same against 50 threads reading every value as text (the reference before): "
-                            "%.2fx (%.0f against %.0f opens/s)\n",
-                            share, clients->second.median(), threads->second.median());
-            else
-                std::printf("opens of 50 clients of 100-row lists%s against 50 threads stepping SQLite: %.2fx (%.0f "
-                            "against %.0f opens/s); aim 0.80x: %s\n",
-                            run.label, share, clients->second.median(), threads->second.median(),
-                            share >= 0.8 ? "met" : "short");
-        }
+    const auto shareOf = [](const std::string& clients, const std::string& threads, double* c, double* t) {
+        const auto& figures = bench::figures();
+        const auto ci = figures.find(clients), ti = figures.find(threads);
+        if (ci == figures.end() || ti == figures.end() || ti->second.median() <= 0) return -1.0;
+        *c = ci->second.median();
+        *t = ti->second.median();
+        return *c / *t;
+    };
+    for (const auto& run : clientRuns) {
+        double c = 0, t = 0;
+        double share = shareOf(run.figure, "raw threads opens", &c, &t);
+        if (share < 0) continue;
+        std::printf("opens of 50 clients of 100-row lists%s against 50 threads stepping SQLite: %.2fx (%.0f "
+                    "against %.0f opens/s); aim 0.80x: %s\n",
+                    run.label, share, c, t, share >= 0.8 ? "met" : "short");
+        share = shareOf(std::string(run.figure) + " with start", "raw threads opens with start", &c, &t);
+        if (share >= 0)
+            std::printf("the same timed from the threads' start, connecting or opening and preparing included (the "
+                        "figure before): %.2fx (%.0f against %.0f opens/s)\n",
+                        share, c, t);
+        share = shareOf(run.figure, "raw text threads opens", &c, &t);
+        if (share >= 0)
+            std::printf("the same against 50 threads reading every value as text (the reference before): "
+                        "%.2fx (%.0f against %.0f opens/s)\n",
+                        share, c, t);
+    }
     benchmark::Shutdown();
     thePgFixture.reset();
     theFixture.reset();
