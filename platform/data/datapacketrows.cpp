@@ -45,6 +45,7 @@ class ColumnTexts {
 
 // The rows of cells as values: each value as RowCells::value reads it.
 PacketRows::Vector rowsOf(const RowCells& cells) {
+    cells.decodeAll();
     const int width = cells.width();
     const quint32 n = cells.size();
     std::vector<ColumnTexts> texts(size_t(width > 0 ? width : 0));

@@ -11,6 +11,12 @@
 //
 // value() gives back exactly the QVariant that was stored (its kind, a null string, ...); a UTF-8
 // text reads as QString::fromUtf8 of its bytes.
+//
+// Rows received from the server may also be kept as the bytes they came in (keep()), checked but
+// not yet decoded: they count at once, and each received part is decoded into its cells when one of
+// its rows is first read. A list opened, counted and handed on, or shown a page at a time, decodes
+// only the parts that are read. Reading from several threads at once is safe: a part is decoded
+// under a lock, and until every kept part is decoded readers take that lock.
 
 #include "platform/data/repeatedvalues.h"
 
@@ -24,6 +30,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tarvik {
@@ -42,6 +49,7 @@ class RowCells {
     RowCells& operator=(const RowCells&) = delete;
 
     int width() const { return width_; }
+    // The rows stored and kept (see keep()).
     quint32 size() const { return rows_; }
     // Tells these cells from any others made in the process's life (a reader that remembers where
     // it kept a value checks that it still fills the same cells).
@@ -52,19 +60,53 @@ class RowCells {
         quint64* bits;
         quint8* kinds;
     };
-    RowRef nextRow() {
-        const quint32 slab = rows_ >> shift_;
-        if (slab >= slabs_.size()) {
+    RowRef nextRow() { return rowAt(rows_); }
+    void commitRow() { ++rows_; }
+    // The cells of a row by its number, its slab made when it has none yet (a kept part's rows are
+    // filled where they stand).
+    RowRef rowAt(quint32 row) {
+        const quint32 slab = row >> shift_;
+        if (slab >= slabs_.size()) slabs_.resize(size_t(slab) + 1);
+        Slab& s = slabs_[slab];
+        if (!s.bits) {
             const size_t n = size_t(width_) << shift_;
-            Slab s;
             s.bits.reset(new quint64[n]);
             s.kinds.reset(new quint8[n]);
-            slabs_.push_back(std::move(s));
         }
-        const size_t at = size_t(rows_ & mask()) * size_t(width_);
-        return {slabs_[slab].bits.get() + at, slabs_[slab].kinds.get() + at};
+        const size_t at = size_t(row & mask()) * size_t(width_);
+        return {s.bits.get() + at, s.kinds.get() + at};
     }
-    void commitRow() { ++rows_; }
+
+    // How kept rows are decoded: fill puts count rows of bytes (checked when they were kept) into
+    // the cells from row first on, through rowAt.
+    class Decoder {
+      public:
+        virtual ~Decoder() = default;
+        virtual void fill(QByteArrayView bytes, quint32 count, RowCells& cells, quint32 first) = 0;
+    };
+    // Keeps count rows as the bytes they came in, after the rows there are; they count at once and
+    // are decoded by how when one of them is first read. Called while the cells are filled (by one
+    // thread, before anyone reads them).
+    void keep(QByteArray bytes, quint32 count, std::shared_ptr<Decoder> how) {
+        if (count == 0) return;
+        auto k = std::make_unique<Kept>();
+        k->bytes = std::move(bytes);
+        k->first = rows_;
+        k->count = count;
+        k->how = std::move(how);
+        kept_.push_back(std::move(k));
+        rows_ += count;
+        // Every slab the kept rows need is in the table from now on: decoding them later only fills it.
+        slabs_.resize(size_t((rows_ - 1) >> shift_) + 1);
+        undecoded_.fetch_add(1, std::memory_order_release);
+    }
+    // Decodes every kept part not decoded yet (before reading the cells through storedRow).
+    void decodeAll() const {
+        if (!undecoded_.load(std::memory_order_acquire)) return;
+        std::lock_guard lock(keptMutex_);
+        for (const auto& k : kept_)
+            decodeLocked(*k);
+    }
 
     // A copy of UTF-8 text bytes, for setUtf8; it stays where it is while the cells live.
     quint64 addUtf8(QByteArrayView bytes) {
@@ -155,6 +197,61 @@ class RowCells {
 
     QVariant value(quint32 row, int col) const {
         if (row >= rows_ || col < 0 || col >= width_) return QVariant();
+        if (undecoded_.load(std::memory_order_acquire)) {
+            std::lock_guard lock(keptMutex_);
+            decodeRowLocked(row);
+            return storedValue(row, col);
+        }
+        return storedValue(row, col);
+    }
+
+    // Replaces one stored value (a column whose type the whole list settled).
+    void replace(quint32 row, int col, const QVariant& v) {
+        if (row >= rows_ || col < 0 || col >= width_) return;
+        if (undecoded_.load(std::memory_order_acquire)) {
+            std::lock_guard lock(keptMutex_);
+            decodeRowLocked(row);
+        }
+        const size_t at = size_t(row & mask()) * size_t(width_);
+        const Slab& s = slabs_[row >> shift_];
+        set(RowRef{s.bits.get() + at, s.kinds.get() + at}, col, v);
+    }
+
+    // A stored row's cells, to read a whole row at once: a cell's kind, and its number, text
+    // (textAt, utf8Bytes) or value (otherAt) by that kind. Kept rows are read so after decodeAll.
+    struct ConstRowRef {
+        const quint64* bits;
+        const quint8* kinds;
+    };
+    ConstRowRef storedRow(quint32 row) const {
+        const size_t at = size_t(row & mask()) * size_t(width_);
+        const Slab& s = slabs_[row >> shift_];
+        return {s.bits.get() + at, s.kinds.get() + at};
+    }
+    const QString& textAt(quint64 bits) const { return texts_[qsizetype(bits)]; }
+    const QVariant& otherAt(quint64 bits) const { return others_[qsizetype(bits)]; }
+
+    // The row as values.
+    QVector<QVariant> row(quint32 row) const {
+        QVector<QVariant> out(width_);
+        if (row >= rows_) return out;
+        std::unique_lock<std::mutex> lock;
+        if (undecoded_.load(std::memory_order_acquire)) {
+            lock = std::unique_lock(keptMutex_);
+            decodeRowLocked(row);
+        }
+        for (int c = 0; c < width_; ++c)
+            out[c] = storedValue(row, c);
+        return out;
+    }
+
+  private:
+    static constexpr size_t kSlabBytes = 64 * 1024;
+    static constexpr size_t kByteBlock = 64 * 1024;
+    static constexpr size_t kBigText = 8 * 1024;
+    quint32 mask() const { return (quint32(1) << shift_) - 1; }
+
+    QVariant storedValue(quint32 row, int col) const {
         const size_t at = size_t(row & mask()) * size_t(width_) + size_t(col);
         const Slab& s = slabs_[row >> shift_];
         const quint64 bits = s.bits[at];
@@ -182,41 +279,32 @@ class RowCells {
         }
     }
 
-    // Replaces one stored value (a column whose type the whole list settled).
-    void replace(quint32 row, int col, const QVariant& v) {
-        if (row >= rows_ || col < 0 || col >= width_) return;
-        const size_t at = size_t(row & mask()) * size_t(width_);
-        const Slab& s = slabs_[row >> shift_];
-        set(RowRef{s.bits.get() + at, s.kinds.get() + at}, col, v);
-    }
-
-    // A stored row's cells, to read a whole row at once: a cell's kind, and its number, text
-    // (textAt, utf8Bytes) or value (otherAt) by that kind.
-    struct ConstRowRef {
-        const quint64* bits;
-        const quint8* kinds;
+    // Rows kept as received (see keep()), decoded once.
+    struct Kept {
+        QByteArray bytes; // dropped once decoded
+        quint32 first = 0, count = 0;
+        std::shared_ptr<Decoder> how;
+        bool decoded = false;
     };
-    ConstRowRef storedRow(quint32 row) const {
-        const size_t at = size_t(row & mask()) * size_t(width_);
-        const Slab& s = slabs_[row >> shift_];
-        return {s.bits.get() + at, s.kinds.get() + at};
+    // Under keptMutex_: decodes the kept part holding row, when the row is one of a part not
+    // decoded yet.
+    void decodeRowLocked(quint32 row) const {
+        const auto after = std::upper_bound(kept_.begin(), kept_.end(), row,
+                                            [](quint32 r, const std::unique_ptr<Kept>& k) { return r < k->first; });
+        if (after == kept_.begin()) return;
+        Kept& k = **(after - 1);
+        if (row - k.first < k.count) decodeLocked(k);
     }
-    const QString& textAt(quint64 bits) const { return texts_[qsizetype(bits)]; }
-    const QVariant& otherAt(quint64 bits) const { return others_[qsizetype(bits)]; }
-
-    // The row as values.
-    QVector<QVariant> row(quint32 row) const {
-        QVector<QVariant> out(width_);
-        for (int c = 0; c < width_; ++c)
-            out[c] = value(row, c);
-        return out;
+    void decodeLocked(Kept& k) const {
+        if (k.decoded) return;
+        // Filling cells is not a change of what they hold: the rows read as if decoded when kept.
+        auto& self = const_cast<RowCells&>(*this);
+        k.how->fill(k.bytes, k.count, self, k.first);
+        k.decoded = true;
+        k.bytes = QByteArray();
+        k.how.reset();
+        undecoded_.fetch_sub(1, std::memory_order_release);
     }
-
-  private:
-    static constexpr size_t kSlabBytes = 64 * 1024;
-    static constexpr size_t kByteBlock = 64 * 1024;
-    static constexpr size_t kBigText = 8 * 1024;
-    quint32 mask() const { return (quint32(1) << shift_) - 1; }
 
     struct Slab {
         std::unique_ptr<quint64[]> bits;
@@ -238,6 +326,9 @@ class RowCells {
     std::vector<std::unique_ptr<char[]>> bytes_;
     char* free_ = nullptr;
     size_t left_ = 0;
+    std::vector<std::unique_ptr<Kept>> kept_; // in the order of their rows
+    mutable std::atomic<quint32> undecoded_{0}; // kept parts not decoded yet
+    mutable std::mutex keptMutex_;
 };
 
 // Equal texts down a column of a list kept as cells share one copy of their bytes, as

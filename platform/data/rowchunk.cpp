@@ -56,7 +56,7 @@ struct RowChunkDecoder::Impl {
 };
 
 RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped)
-    : d(std::make_unique<Impl>()) {
+    : d(std::make_shared<Impl>()) {
     d->fields = fields;
     d->columns.resize(size_t(fields.size()));
     for (int c = 0; c < fields.size(); ++c) {
@@ -134,14 +134,18 @@ void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, 
     }
 }
 
-void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& out) {
-    const int nf = int(d->fields.size());
-    if (out.width() != nf) packetcodec::malformed("row chunk");
+namespace {
+
+// Decodes count rows of a chunk into cells: after the rows there are, or (fillAt) into the rows
+// from *fillAt on, which a kept chunk's rows already count.
+void cellsOf(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, RowCells& out, quint32* fillAt) {
+    using Impl = RowChunkDecoder::Impl;
     // Texts kept as the UTF-8 they came in (decoded when read: lenient, as decodeText).
     struct Cells {
         RowCells& out;
+        quint32* fillAt;
         RowCells::RowRef at{};
-        void row() { at = out.nextRow(); }
+        void row() { at = fillAt ? out.rowAt((*fillAt)++) : out.nextRow(); }
         void null(int c) { RowCells::setNull(at, c); }
         void text(int c, Impl::Column& column, QByteArrayView b, packetcodec::CborReader&) {
             RowCells::setUtf8(at, c, column.texts.text(b, out));
@@ -169,9 +173,54 @@ void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& o
                 last.cells = 0;
             }
         }
-        void rowDone() { out.commitRow(); }
-    } cells{out};
-    readRowChunk(*d, chunk, count, cells);
+        void rowDone() {
+            if (!fillAt) out.commitRow();
+        }
+    } cells{out, fillAt};
+    readRowChunk(d, chunk, count, cells);
+}
+
+// Reads a chunk as cellsOf does and keeps nothing: what it refuses, cellsOf would.
+void check(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count) {
+    using Impl = RowChunkDecoder::Impl;
+    struct Nothing {
+        void row() {}
+        void null(int) {}
+        void text(int, Impl::Column&, QByteArrayView, packetcodec::CborReader&) {}
+        void integer(int, qint64) {}
+        void real(int, double) {}
+        void value(int, QVariant&&) {}
+        void general(int, Impl::Column&, QByteArrayView, QVariant&&) {}
+        void rowDone() {}
+    } nothing;
+    readRowChunk(d, chunk, count, nothing);
+}
+
+// Decodes the chunks of one list kept in cells, with the decoder's state of that list.
+class KeptChunks : public RowCells::Decoder {
+  public:
+    explicit KeptChunks(std::shared_ptr<RowChunkDecoder::Impl> d) : d_(std::move(d)) {}
+    void fill(QByteArrayView bytes, quint32 count, RowCells& cells, quint32 first) override {
+        cellsOf(*d_, bytes, count, cells, &first);
+    }
+
+  private:
+    std::shared_ptr<RowChunkDecoder::Impl> d_;
+};
+
+} // namespace
+
+void RowChunkDecoder::decodeInto(QByteArrayView chunk, qint64 count, RowCells& out) {
+    if (out.width() != int(d->fields.size())) packetcodec::malformed("row chunk");
+    cellsOf(*d, chunk, count, out, nullptr);
+}
+
+void RowChunkDecoder::keepInto(const QByteArray& chunk, qint64 count, RowCells& out) {
+    if (out.width() != int(d->fields.size())) packetcodec::malformed("row chunk");
+    check(*d, chunk, count);
+    if (count > qint64(std::numeric_limits<quint32>::max() - out.size())) packetcodec::malformed("row chunk");
+    if (!keeper_) keeper_ = std::make_shared<KeptChunks>(d);
+    out.keep(chunk, quint32(count), keeper_);
 }
 
 void RowChunkDecoder::decode(QByteArrayView chunk, qint64 count, const std::function<void(Row&&)>& onRow) {

@@ -3,10 +3,9 @@
 // Row chunks: the rows of a list sent in parts (see rowstream.h), each part's rows one after another.
 
 #include "platform/data/datapacket.h"
+#include "platform/data/rowcells.h"
 
 namespace tarvik {
-
-class RowCells;
 
 // Rows from..from+count as a row chunk: the row arrays of a packet's row list one after another,
 // without the list's head (a list sent in parts does not know its length beforehand).
@@ -26,11 +25,16 @@ class RowChunkDecoder {
     // The same rows decoded straight into cells (see RowCells), without a value object per field.
     // Rows decoded before a fault stay in out.
     void decodeInto(QByteArrayView chunk, qint64 count, RowCells& out);
+    // The same rows kept in out as the bytes they came in (RowCells::keep), checked as decodeInto
+    // checks them and decoded as it decodes them when first read. A faulty chunk throws and keeps
+    // nothing. The decoder's state goes with the kept rows: one decoder keeps the chunks of one list.
+    void keepInto(const QByteArray& chunk, qint64 count, RowCells& out);
 
     struct Impl; // the columns and what was seen down them; the chunk reader of both ways uses it
 
   private:
-    std::unique_ptr<Impl> d;
+    std::shared_ptr<Impl> d;
+    std::shared_ptr<RowCells::Decoder> keeper_; // decodes the chunks keepInto kept, made with the first
 };
 
 } // namespace tarvik

@@ -102,7 +102,7 @@ void RecordPartReader::take(const RecordPart& p) {
         bad();
     }
     if (cells_ && !failure_) {
-        decoder_->decodeInto(p.rows, p.count, *cells_);
+        decoder_->keepInto(p.rows, p.count, *cells_);
         toSink([&] { sink_.appended(); });
     } else {
         decoder_->decode(p.rows, p.count, [this](Row&& row) { toSink([&] { sink_.append(std::move(row)); }); });

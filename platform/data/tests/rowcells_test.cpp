@@ -295,6 +295,123 @@ TEST(RowCells, AFaultyChunkIsRefusedAndKeepsOnlyWholeRows) {
         RowChunkDecoder decoder(c.fields);
         EXPECT_THROW(decoder.decodeInto(c.bytes, c.count, cells), DataSetError) << c.what;
         EXPECT_EQ(cells.size(), c.wholeRows) << c.what;
+        // Kept as received, the chunk is refused on arrival, not when a row is first read, and
+        // keeps no row: the rows before it stay as they were.
+        RowCells kept(int(c.fields.size()));
+        RowChunkDecoder keeper(c.fields);
+        if (c.fields.size() == p.fields.size()) keeper.keepInto(chunk, 6, kept);
+        const quint32 before = kept.size();
+        EXPECT_THROW(keeper.keepInto(c.bytes, c.count, kept), DataSetError) << c.what;
+        EXPECT_EQ(kept.size(), before) << c.what;
+        for (quint32 r = 0; r < before; ++r)
+            EXPECT_EQ(kept.row(r), p.rows[int(r)]) << c.what << " row " << r;
+    }
+}
+
+namespace {
+
+// A list of every kind in parts of 97 rows kept as received (mixed kinds in an untyped column,
+// nulls beside empty texts, memos, bytes, stamps), and the rows it must read as.
+struct KeptList {
+    QVector<FieldDef> fields;
+    QVector<Row> want;
+    QList<QByteArray> parts;
+    QList<qint64> counts;
+    void keepInto(RowCells& cells) const {
+        RowChunkDecoder decoder(fields, {11});
+        for (int k = 0; k < parts.size(); ++k)
+            decoder.keepInto(parts[k], counts[k], cells);
+    }
+};
+
+KeptList keptList() {
+    KeptList l;
+    const DataPacket p = everyTypePacket(1000);
+    l.fields = p.fields;
+    l.fields.append(test::fd("u", FieldType::String));
+    for (int k = 0; k < p.rows.size(); ++k) {
+        Row r = p.rows[k];
+        r[2] = k % 7 == 0 ? QVariant(QString(20000 + k, QChar(0x4e00 + k % 50))) : r[2];
+        const QVariant mixed[] = {qint64(k), 0.5 * k, S("文%1").arg(k % 9), QByteArray(k % 5, char(k)), QVariant()};
+        r.append(mixed[k % 5]);
+        l.want.append(r);
+    }
+    for (int from = 0; from < l.want.size(); from += 97) {
+        const qsizetype n = std::min<qsizetype>(97, l.want.size() - from);
+        QByteArray part;
+        for (qsizetype i = from; i < from + n; ++i) {
+            // The untyped column in each value's own encoding.
+            QVector<FieldDef> written = l.fields;
+            const int t = l.want[i][11].typeId();
+            written[11].type = t == QMetaType::LongLong     ? FieldType::Integer
+                               : t == QMetaType::Double     ? FieldType::Float
+                               : t == QMetaType::QByteArray ? FieldType::Blob
+                                                            : FieldType::String;
+            part += encodeRowChunk(l.want, i, 1, written);
+        }
+        l.parts.append(part);
+        l.counts.append(n);
+    }
+    return l;
+}
+
+} // namespace
+
+// Parts kept as received count at once and are decoded when one of their rows is first read, in
+// whatever order they are read: last part first, a row in the middle of a part, a value replaced
+// before its part was read.
+TEST(RowCells, KeptPartsReadAsDecodedInWhateverOrderTheyAreRead) {
+    const KeptList l = keptList();
+    {
+        RowCells cells(int(l.fields.size()));
+        l.keepInto(cells);
+        ASSERT_EQ(cells.size(), quint32(l.want.size()));
+        for (int r = l.want.size() - 1; r >= 0; --r)
+            ASSERT_EQ(cells.row(quint32(r)), l.want[r]) << r;
+    }
+    {
+        RowCells cells(int(l.fields.size()));
+        l.keepInto(cells);
+        for (const quint32 r : {500u, 96u, 97u, 999u, 0u, 501u})
+            for (int c = 0; c < l.fields.size(); ++c) {
+                const QVariant got = cells.value(r, c), &want = l.want[int(r)][c];
+                EXPECT_EQ(got.typeId(), want.typeId()) << r << " " << c;
+                EXPECT_EQ(got, want) << r << " " << c;
+                if (want.typeId() == QMetaType::QString)
+                    EXPECT_EQ(got.toString().isNull(), want.toString().isNull()) << r << " " << c;
+            }
+        cells.replace(700, 0, S("换"));
+        EXPECT_EQ(cells.value(700, 0), QVariant(S("换")));
+        EXPECT_EQ(cells.value(700, 1), l.want[700][1]);
+        EXPECT_EQ(cells.value(quint32(l.want.size()), 0), QVariant());
+        cells.decodeAll();
+        for (int r = 0; r < l.want.size(); r += 37)
+            if (r != 700) EXPECT_EQ(cells.row(quint32(r)), l.want[r]) << r;
+    }
+}
+
+// Readers of kept parts on several threads at once decode each part once and all read what was sent.
+TEST(RowCells, KeptPartsReadFromManyThreadsAtOnce) {
+    const KeptList l = keptList();
+    for (int round = 0; round < 3; ++round) {
+        RowCells cells(int(l.fields.size()));
+        l.keepInto(cells);
+        std::vector<std::unique_ptr<QThread>> readers;
+        std::atomic<int> wrong{0};
+        for (int t = 0; t < 8; ++t) {
+            readers.emplace_back(QThread::create([&, t] {
+                // Each thread from another end: parts are first read by different threads.
+                for (int k = 0; k < l.want.size(); ++k) {
+                    const int r = (k * 7 + t * 131) % l.want.size();
+                    if (cells.value(quint32(r), t % 12) != l.want[r][t % 12]) ++wrong;
+                    if (k % 50 == t && cells.row(quint32(r)) != l.want[r]) ++wrong;
+                }
+            }));
+            readers.back()->start();
+        }
+        for (auto& r : readers)
+            r->wait();
+        EXPECT_EQ(wrong.load(), 0) << round;
     }
 }
 
