@@ -41,7 +41,7 @@ void hidePasswordArgument(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    FontConfigWarmUp fonts; // while QApplication connects to the display
+    FontConfigWarmUp fonts; // fontconfig read while QApplication connects to the display
     // Dates, numbers and the calendar speak Chinese whatever the machine's locale is; every widget
     // created from here on takes it.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
@@ -49,8 +49,12 @@ int main(int argc, char** argv) {
     // Where the session has no D-Bus session bus, the first widget does not wait for a search for one.
     SkipSessionBusSearchWhenThereIsNone();
     Application app(argc, argv); // errors escaping an event handler end in the application-wide rule
+    // Qt's font list and the stand-ins for Chinese text are made on the fonts' thread while the data
+    // modules and the first window's controls are set up here; that thread is done before the
+    // application goes.
+    fonts.applicationReady();
+    const FontWarmUpEnd fontsDone(fonts);
     LoadQtTranslations(app);
-    fonts.wait();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     hidePasswordArgument(argc, argv);
 
