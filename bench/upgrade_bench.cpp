@@ -1,8 +1,10 @@
 // Upgrading a filled dealer database from "1.14.0101.01" to the current version on SQLite: 100k
 // contracts and 200k prospects, every step from there on run by the login's upgrade itself (the
 // client's driver and its checks, through a connection to a server in this process; each statement
-// step its own transaction, the batch steps after them one group in one). Reports the peak memory of the process as a counter. The reference is a copy of that
-// database's file; the ratio is printed at the end.
+// step its own transaction, the batch steps after them one group in one). Reports the peak memory of
+// the process as a counter. The references are a copy of that database's file and the upgrade's two
+// row-rewriting statements run alone; the ratios, wall and processor time, are printed at the end,
+// with the settings the server's connection and the statements' own connection write with.
 #include "appserver/appserver.h"
 #include "appserver/backend/database.h"
 #include "appserver/schema/schemaops.h"
@@ -17,7 +19,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sqlite3.h>
+#include <string>
 
 using namespace tarvik;
 
@@ -32,6 +36,29 @@ double peakMiB() {
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// "journal wal, synchronous 2, cache -2000, page 4096, mmap 0, temp store 0": what decides how a
+// connection writes and reads its pages, from the answer to each pragma.
+template <class Pragma> std::string connectionSettings(Pragma pragma) {
+    std::string out;
+    for (const char* name : {"journal_mode", "synchronous", "cache_size", "page_size", "mmap_size", "temp_store"}) {
+        if (!out.empty()) out += ", ";
+        out += name;
+        out += ' ';
+        out += pragma(name);
+    }
+    return out;
+}
+
+std::string& serverSettings() {
+    static std::string s;
+    return s;
+}
+
+std::string& referenceSettings() {
+    static std::string s;
+    return s;
 }
 
 // A database at version `at` (kFrom unless given): the base with the steps written up to there, and
@@ -83,11 +110,18 @@ void BM_UpgradeFilledSqlite(benchmark::State& state) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("dealer.db"));
         auto db = filledDatabase(path);
+        // A connection as the server's pool opens it; its steps commit at "normal" (2 is "full") and
+        // the upgrade's end at the connection's own level.
+        serverSettings() = connectionSettings([&](const char* name) {
+            return db->scalar(QStringLiteral("pragma main.%1").arg(QLatin1String(name))).toString().toStdString();
+        });
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
+        const double cpu = bench::processCpuSeconds();
         const bool ok = upgrade(path);
         ns += clock.nsecsElapsed();
+        bench::figures()["upgrade cpu"] = (bench::processCpuSeconds() - cpu) * 1e3;
         state.PauseTiming();
         if (!ok || db->scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString() !=
                        QLatin1String(schema::kCurrentVersion))
@@ -125,9 +159,19 @@ void BM_RowRewritesFilledSqlite(benchmark::State& state) {
         filledDatabase(path, QStringLiteral("1.14.0710.01")).reset();
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        referenceSettings() = connectionSettings([&](const char* name) {
+            std::string value;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, (std::string("pragma main.") + name).c_str(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+            return value;
+        });
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
+        const double cpu = bench::processCpuSeconds();
         bool ok = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
         for (const schema::Op& op : statements) {
             sqlite3_stmt* st = nullptr;
@@ -141,6 +185,7 @@ void BM_RowRewritesFilledSqlite(benchmark::State& state) {
         }
         ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
         ns += clock.nsecsElapsed();
+        bench::figures()["row rewrites cpu"] = (bench::processCpuSeconds() - cpu) * 1e3;
         state.PauseTiming();
         if (!ok) state.SkipWithError(sqlite3_errmsg(db));
         sqlite3_close(db);
@@ -183,6 +228,9 @@ int main(int argc, char** argv) {
     bench::printRatio("its two row-rewriting statements alone, straight on SQLite, against the copy", "row rewrites",
                       "copy");
     bench::printRatio("upgrade against those two statements alone", "upgrade", "row rewrites");
+    bench::printRatio("the same, processor time", "upgrade cpu", "row rewrites cpu");
+    if (!serverSettings().empty()) std::printf("  the server's connection: %s\n", serverSettings().c_str());
+    if (!referenceSettings().empty()) std::printf("  the statements' own connection: %s\n", referenceSettings().c_str());
     benchmark::Shutdown();
     return 0;
 }
