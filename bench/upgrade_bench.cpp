@@ -11,6 +11,7 @@
 #include "appserver/schemainstaller.h"
 #include "bench/benchfigures.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
 #include "platform/remote/appserverconnection.h"
 #include "schemaupgrade/updb.h"
 
@@ -133,11 +134,50 @@ void BM_UpgradeFilledSqlite(benchmark::State& state) {
     bench::figures()["upgrade"] = double(ns) / 1e6 / double(state.iterations());
 }
 
+// The filled database as the login's upgrade has it when it reaches `through`: the server's own
+// upgrade calls from kFrom, each statement step alone and the batch steps after them as one group, as
+// the client sends them. A column that a step adds to a large table is written into its definition,
+// so the rows written before it do not hold it until a statement rewrites them.
+bool upgradeThrough(const QString& path, const QString& through) {
+    AppServer server(path);
+    InProcessConnection conn(&server, QString::fromLatin1(kMainServerObject));
+    ClientDataSet t;
+    t.SetProviderName(QStringLiteral("dsp_tmp"));
+    t.SetRemoteServer(&conn);
+    const auto call = [&](const QString& sql, const char* param = nullptr, const QString& value = QString()) {
+        t.Close();
+        t.SetCommandText(sql);
+        if (param) t.ParamByName(QString::fromLatin1(param)).value = value;
+        t.Execute();
+    };
+    try {
+        t.SetCommandText(QStringLiteral("exec sys_upgrade_begin"));
+        t.Open();
+        t.Close();
+        QStringList group;
+        for (const QString& version : UpgradeVersions()) {
+            if (version <= QLatin1String(kFrom) || version > through) continue;
+            if (IsBatchStep(version))
+                group << version;
+            else
+                call(QStringLiteral("exec sys_upgrade_step :version, '*'"), "version", version);
+        }
+        if (!group.isEmpty()) call(QStringLiteral("exec sys_upgrade_steps :versions"), "versions", group.join(QLatin1Char(' ')));
+        call(QStringLiteral("exec sys_upgrade_end"));
+    } catch (const Error&) {
+        return false;
+    }
+    return true;
+}
+
 // The upgrade's two statements that rewrite rows by the hundred thousand (every contract with a
 // plate fee gets the way that fee is paid; every stock row its invoice from the archive), taken from
 // their steps and run alone, straight on SQLite in one transaction, on the same rows at the version
 // before the first of them: the least the upgrade can take on this database, whatever the rest costs.
-void BM_RowRewritesFilledSqlite(benchmark::State& state) {
+// `asUpgraded`: the rows stored as the upgrade finds them there (filled at kFrom and brought on by
+// the upgrade's calls, see upgradeThrough); otherwise as a database made at that version and filled
+// stores them, every column of the version in every row (the reference before).
+void rowRewrites(benchmark::State& state, bool asUpgraded, const char* figure) {
     QVector<schema::Op> statements;
     for (const char* version : {"1.14.0710.02", "1.14.0726.01"}) {
         const schema::Step* step = schema::findStep(QString::fromLatin1(version));
@@ -151,12 +191,18 @@ void BM_RowRewritesFilledSqlite(benchmark::State& state) {
         if (first) statements << *first;
     }
     if (statements.size() != 2) return state.SkipWithError("the steps' row statements were not found");
+    const QString before = QStringLiteral("1.14.0710.01");
     qint64 ns = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("dealer.db"));
-        filledDatabase(path, QStringLiteral("1.14.0710.01")).reset();
+        if (asUpgraded) {
+            filledDatabase(path).reset();
+            if (!upgradeThrough(path, before)) return state.SkipWithError("the upgrade to 1.14.0710.01 failed");
+        } else {
+            filledDatabase(path, before).reset();
+        }
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         referenceSettings() = connectionSettings([&](const char* name) {
@@ -185,13 +231,21 @@ void BM_RowRewritesFilledSqlite(benchmark::State& state) {
         }
         ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
         ns += clock.nsecsElapsed();
-        bench::figures()["row rewrites cpu"] = (bench::processCpuSeconds() - cpu) * 1e3;
+        bench::figures()[std::string(figure) + " cpu"] = (bench::processCpuSeconds() - cpu) * 1e3;
         state.PauseTiming();
         if (!ok) state.SkipWithError(sqlite3_errmsg(db));
         sqlite3_close(db);
         state.ResumeTiming();
     }
-    bench::figures()["row rewrites"] = double(ns) / 1e6 / double(state.iterations());
+    bench::figures()[figure] = double(ns) / 1e6 / double(state.iterations());
+}
+
+void BM_RowRewritesUpgradedRowsSqlite(benchmark::State& state) {
+    rowRewrites(state, true, "row rewrites");
+}
+
+void BM_RowRewritesFilledSqlite(benchmark::State& state) {
+    rowRewrites(state, false, "row rewrites on rows written at 0710.01");
 }
 
 // The filled database's file copied, as a backup before the upgrade would.
@@ -217,6 +271,7 @@ void BM_CopyFilledSqlite(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_UpgradeFilledSqlite)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RowRewritesUpgradedRowsSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RowRewritesFilledSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CopyFilledSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -229,6 +284,9 @@ int main(int argc, char** argv) {
                       "copy");
     bench::printRatio("upgrade against those two statements alone", "upgrade", "row rewrites");
     bench::printRatio("the same, processor time", "upgrade cpu", "row rewrites cpu");
+    bench::printRatio("  against the two statements on rows written at 1.14.0710.01 (the reference before)", "upgrade",
+                      "row rewrites on rows written at 0710.01");
+    bench::printRatio("  the same, processor time", "upgrade cpu", "row rewrites on rows written at 0710.01 cpu");
     if (!serverSettings().empty()) std::printf("  the server's connection: %s\n", serverSettings().c_str());
     if (!referenceSettings().empty()) std::printf("  the statements' own connection: %s\n", referenceSettings().c_str());
     benchmark::Shutdown();
