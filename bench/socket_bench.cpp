@@ -268,9 +268,9 @@ class StartingLine {
         ready_.count_down();
         go_.wait();
     }
-    // In the timing thread: waits until every thread is ready, then lets them go.
-    void start() {
-        ready_.wait();
+    // In the timing thread: waits until every thread is ready; then lets them go.
+    void waitUntilReady() { ready_.wait(); }
+    void go() {
         sinceReady_.start();
         go_.count_down();
     }
@@ -357,8 +357,9 @@ void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
             }));
             threads.back()->start();
         }
-        line.start();
+        line.waitUntilReady();
         const ManyOpens::Since since;
+        line.go();
         for (auto& t : threads)
             t->wait();
         run.add(line, since, kClients * kOpensEach);
@@ -439,9 +440,10 @@ void fiftyClients(benchmark::State& state, bool intoDataSets) {
             }));
             threads.back()->start();
         }
-        line.start();
+        line.waitUntilReady();
         const ManyOpens::Since since;
         const double serverBefore = serverThreadsCpuSeconds();
+        line.go();
         for (auto& t : threads)
             t->wait();
         serverSeconds += serverThreadsCpuSeconds() - serverBefore;
