@@ -34,9 +34,11 @@ QByteArray answerFrame(const RequestCaller& caller, const QByteArray& message) {
 }
 
 // About the bytes of a list part's message: its rows and a little for each field it describes.
-QByteArray partFrame(const RequestCaller& caller, qint64 id, const RecordPart& p) {
+// The part is taken: a stored frame is written in front of its rows.
+QByteArray partFrame(const RequestCaller& caller, qint64 id, RecordPart&& p) {
     const qsizetype fields = (p.head ? p.head->fields.size() : 0) + p.settled.size();
-    return encodeRecordPartFrame(id, p, levelFor(caller, p.rows.size() + 64 + 48 * fields));
+    const int level = levelFor(caller, p.rows.size() + 64 + 48 * fields);
+    return encodeRecordPartFrame(id, std::move(p), level);
 }
 
 } // namespace
@@ -99,7 +101,7 @@ class RequestRunner::PartSender : public RecordStream {
     void part(RecordPart&& p) override {
         if (caller_.slot->isClosed()) throw ServerError(QStringLiteral("客户端已断开"));
         if (p.last && !compressor_.joinable()) {
-            final_ = partFrame(caller_, id_, p);
+            final_ = partFrame(caller_, id_, std::move(p));
             return;
         }
         if (!compressor_.joinable()) compressor_ = std::thread([this] { compress(); });
@@ -198,7 +200,7 @@ class RequestRunner::PartSender : public RecordStream {
             }
             QByteArray frame;
             try {
-                frame = partFrame(caller_, id_, p);
+                frame = partFrame(caller_, id_, std::move(p));
             } catch (const std::exception&) {
                 fail();
                 return drained();

@@ -409,6 +409,7 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
 
     CborWriter w;
     w.reserve(kFirstPartBuffer);
+    w.skip(kPartHeadroom);
     StampColumns stamps(n);
     std::vector<StoredValue> values(static_cast<size_t>(n));
     // How each column is written when its value is of the kind its type stores (texts, whole
@@ -462,14 +463,14 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
             ++count;
             more = st.step();
         }
-        if (more && count < perPart && w.size() < kPartBytes) continue;
+        if (more && count < perPart && w.size() - kPartHeadroom < kPartBytes) continue;
         RecordPart p;
         if (first) {
             p.head = head;
             p.untyped = untypedColumns;
         }
-        const qsizetype written = w.size();
-        p.rows = w.take();
+        const qsizetype written = w.size() - kPartHeadroom;
+        p.rows = w.take(kPartHeadroom);
         p.count = count;
         p.last = !more;
         if (p.last && !plan.untyped.isEmpty()) {
@@ -485,7 +486,8 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
         count = 0;
         perPart = kPartRows;
         w = CborWriter();
-        w.reserve(std::min<qsizetype>(expected + expected / 8, kPartBytes + kPartBytes / 4));
+        w.reserve(kPartHeadroom + std::min<qsizetype>(expected + expected / 8, kPartBytes + kPartBytes / 4));
+        w.skip(kPartHeadroom);
     }
 }
 

@@ -48,6 +48,13 @@ class CborWriter {
         cap_ = len_ = 0;
         return std::move(buf_);
     }
+    // The items written from offset from on, the bytes before them kept as room in front of the
+    // array (a prepend writes there without moving the items); the writer starts empty again.
+    QByteArray take(qsizetype from) {
+        QByteArray out = take();
+        out.remove(0, from); // moves the array's start, not its bytes
+        return out;
+    }
 
     Q_ALWAYS_INLINE void head(quint8 major, quint64 v) { len_ += putHead(room(9), major, v); }
     void integer(qint64 v) {
@@ -146,6 +153,11 @@ class CborWriter {
         }
         head(3, quint64(n));
         raw(QByteArrayView(s, n));
+    }
+    // n bytes left as they are, for a head written in front of what follows (see take(from)).
+    void skip(qsizetype n) {
+        room(n);
+        len_ += n;
     }
     void raw(QByteArrayView b) {
         if (b.isEmpty()) return; // an empty view may have no data at all, which memcpy must not get

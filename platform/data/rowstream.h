@@ -66,11 +66,16 @@ void feedPacket(DataPacket packet, RowSink& sink);
 struct RecordPart {
     std::shared_ptr<const DataPacket> head; // first part only
     QVector<int> untyped;                   // first part: columns whose rows settle their type
-    QByteArray rows;                        // a row chunk (see encodeRowChunk)
+    // A row chunk (see encodeRowChunk). The server writes it with room before its bytes
+    // (kPartHeadroom), into which the frame's head is written where the rows stand.
+    QByteArray rows;
     qint64 count = 0;                       // rows in the chunk
     bool last = false;
     QVector<FieldDef> settled; // last part, when there are untyped columns: every field, settled
 };
+
+// The room a server leaves before the rows of a part it writes, for the frame's head (see RecordPart).
+inline constexpr qsizetype kPartHeadroom = 64;
 
 // Where a server sends the parts of a list answer. part() may throw to stop the answer (its
 // client went away).

@@ -585,9 +585,11 @@ QByteArray encodeResponse(const Response& r) {
     return m.toCborValue().toCbor();
 }
 
-QByteArray encodeRecordPartFrame(qint64 id, const RecordPart& p, int level) {
-    // Everything but the rows first; the rows' bytes follow as the last entry, compressed from
-    // where they stand.
+namespace {
+
+// A part's message but its rows: everything else, then the head of the rows' byte string, whose
+// bytes follow as the last entry.
+QByteArray partPrefix(qint64 id, const RecordPart& p) {
     QByteArray prefix;
     QCborStreamWriter w(&prefix);
     const bool settled = p.last && !p.settled.isEmpty();
@@ -645,7 +647,32 @@ QByteArray encodeRecordPartFrame(qint64 id, const RecordPart& p, int level) {
         h = 9;
     }
     prefix.append(head, h);
-    return encodeFramePieces({prefix, p.rows}, level);
+    return prefix;
+}
+
+} // namespace
+
+QByteArray encodeRecordPartFrame(qint64 id, const RecordPart& p, int level) {
+    // The rows compressed, or stored, from where they stand.
+    return encodeFramePieces({partPrefix(id, p), p.rows}, level);
+}
+
+QByteArray encodeRecordPartFrame(qint64 id, RecordPart&& p, int level) {
+    const QByteArray prefix = partPrefix(id, p);
+    const qint64 total = qint64(prefix.size()) + p.rows.size();
+    const qsizetype front = 2 * kHeaderSize + prefix.size();
+    // A stored frame of rows that have room in front of them (as the server writes them) is
+    // written there: the rows, a megabyte a part, are not copied.
+    if (level != kStored || p.rows.isEmpty() || p.rows.data_ptr().needsDetach() ||
+        p.rows.data_ptr().freeSpaceAtBegin() < front || total > qint64(kStoredFlag - 1 - kHeaderSize))
+        return encodeFramePieces({prefix, p.rows}, level);
+    char heads[2 * kHeaderSize];
+    putHeader(heads, quint32(kHeaderSize + total));
+    putHeader(heads + kHeaderSize, quint32(total) | kStoredFlag);
+    QByteArray frame = std::move(p.rows);
+    frame.prepend(prefix);
+    frame.prepend(QByteArrayView(heads, 2 * kHeaderSize));
+    return frame;
 }
 
 namespace {

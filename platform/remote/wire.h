@@ -154,8 +154,10 @@ struct Response {
 };
 
 QByteArray encodeResponse(const Response& r);
-// The frame of one part of a list answer.
+// The frame of one part of a list answer. Taking the part, a stored frame is written in the room
+// before its rows (see RecordPart::rows) when they have it, without copying them.
 QByteArray encodeRecordPartFrame(qint64 id, const RecordPart& p, int level = 1);
+QByteArray encodeRecordPartFrame(qint64 id, RecordPart&& p, int level = 1);
 Response decodeResponse(QByteArray message);
 // The data packet a GetRecords response carries. Throws ProtocolError when it has none or it is
 // malformed.

@@ -1,4 +1,5 @@
 #include "platform/remote/wire.h"
+#include "platform/data/cborwriter.h"
 #include "platform/text/utf8.h"
 
 #include <QCborArray>
@@ -217,4 +218,51 @@ TEST(Wire, MalformedRequestsAreProtocolErrors) {
     int i = 0;
     for (const QByteArray& c : cases)
         EXPECT_THROW(decodeRequest(c), ProtocolError) << "case " << i++;
+}
+
+// A list part whose rows the server wrote with room in front of them goes out as a stored frame
+// written in that room, the rows where they stand; every other part (compressed, shared rows, a
+// first part whose head does not fit) as the frame copied together, with the same bytes.
+TEST(Wire, APartWrittenInFrontOfItsRowsIsTheFrameItWouldBeCopied) {
+    const DataPacket p = smallPacket();
+    QVector<Row> rows;
+    for (int k = 0; k < 3000; ++k)
+        rows.append(Row{S("K%1").arg(k), k % 3 ? QVariant(0.5 * k) : QVariant()});
+    const auto partWithRoom = [&](bool first, bool last) {
+        CborWriter w;
+        w.skip(kPartHeadroom);
+        w.raw(encodeRowChunk(rows, 0, rows.size(), p.fields));
+        RecordPart part;
+        part.rows = w.take(kPartHeadroom);
+        part.count = rows.size();
+        part.last = last;
+        if (first) part.head = std::make_shared<DataPacket>(p);
+        return part;
+    };
+    for (const bool first : {false, true})
+        for (const bool last : {false, true})
+            for (const int level : {kStored, 1}) {
+                SCOPED_TRACE(testing::Message() << first << last << level);
+                RecordPart part = partWithRoom(first, last);
+                const QByteArray copied = encodeRecordPartFrame(77, std::as_const(part), level);
+                const char* rowsAt = part.rows.constData();
+                const qsizetype rowBytes = part.rows.size();
+                const QByteArray frame = encodeRecordPartFrame(77, std::move(part), level);
+                EXPECT_EQ(frame, copied);
+                // In place where the head fits: a later part, stored.
+                EXPECT_EQ(frame.constData() + frame.size() - rowBytes == rowsAt, !first && level == kStored);
+                const Response r = decodeResponse(decodeFrameBody(frame.mid(kHeaderSize), 1 << 26));
+                ASSERT_TRUE(r.isPart);
+                EXPECT_EQ(r.part.count, rows.size());
+                EXPECT_EQ(r.part.last, last);
+                EXPECT_EQ(r.part.rows, encodeRowChunk(rows, 0, rows.size(), p.fields));
+            }
+    // Rows another holds as well are left as they are.
+    RecordPart part = partWithRoom(false, true);
+    const QByteArray held = part.rows;
+    const QByteArray heldBytes(held.constData(), held.size());
+    const QByteArray frame = encodeRecordPartFrame(5, std::move(part), kStored);
+    EXPECT_EQ(held, heldBytes);
+    EXPECT_EQ(frame.sliced(frame.size() - held.size()), held);
+    EXPECT_NE(frame.constData() + frame.size() - held.size(), held.constData());
 }
