@@ -110,12 +110,16 @@ void BM_UpgradeFilledSqlite(benchmark::State& state) {
         state.PauseTiming();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("dealer.db"));
-        auto db = filledDatabase(path);
-        // A connection as the server's pool opens it; its steps commit at "normal" (2 is "full") and
-        // the upgrade's end at the connection's own level.
-        serverSettings() = connectionSettings([&](const char* name) {
-            return db->scalar(QStringLiteral("pragma main.%1").arg(QLatin1String(name))).toString().toStdString();
-        });
+        {
+            auto db = filledDatabase(path);
+            // A connection as the server's pool opens it; its steps commit at "normal" (2 is "full")
+            // and the upgrade's end at the connection's own level.
+            serverSettings() = connectionSettings([&](const char* name) {
+                return db->scalar(QStringLiteral("pragma main.%1").arg(QLatin1String(name))).toString().toStdString();
+            });
+        }
+        // The filling's connection, the last one, has closed: its log went into the file and is gone,
+        // so that the upgrade starts a log of its own as the references do.
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -124,10 +128,10 @@ void BM_UpgradeFilledSqlite(benchmark::State& state) {
         ns += clock.nsecsElapsed();
         bench::figures()["upgrade cpu"] = (bench::processCpuSeconds() - cpu) * 1e3;
         state.PauseTiming();
-        if (!ok || db->scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString() !=
-                       QLatin1String(schema::kCurrentVersion))
+        const QString reached =
+            AppServer::connectDatabase(path)->scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString();
+        if (!ok || reached != QLatin1String(schema::kCurrentVersion))
             state.SkipWithError("the upgrade did not reach the current version");
-        db.reset();
         state.ResumeTiming();
     }
     state.counters["peak_MiB"] = peakMiB();
