@@ -245,6 +245,11 @@ void ClientDataSet::Open() {
     d->fireScroll();
 }
 
+void ClientDataSet::AskAhead() {
+    if (d->active || d->master || !d->remote || d->provider.isEmpty()) return;
+    d->remote->askAhead(d->provider, d->commandText, d->params);
+}
+
 void ClientDataSet::Close() {
     if (!d->active || d->master) return;
     BeforeClose(*this);

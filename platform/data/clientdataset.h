@@ -84,6 +84,10 @@ class ClientDataSet : public QObject {
 
     // --- opening and closing
     void Open();
+    // Asks the server for the list Open would ask for now, ahead of opening: an Open that follows
+    // with the same statement and parameters takes that answer (see AppServerConnection::askAhead).
+    // Nothing for an open, nested or unconnected dataset.
+    void AskAhead();
     void Close();
     bool Active() const;
     void SetActive(bool on);

@@ -39,6 +39,17 @@ class AppServerConnection : public QObject {
                                 RowSink& sink) {
         feedPacket(getRecords(provider, commandText, params), sink);
     }
+    // Sends the request of a list ahead of its turn, so that the server works on it while the client
+    // does other things: the next call, when it asks for the same list (provider, statement and
+    // parameters alike), takes that answer (the list as it stood when it was asked) instead of asking
+    // again; any other call first reads the answers asked ahead and drops them unused, so that what
+    // it asks sees its own effects and what others wrote meanwhile. Nothing is asked ahead on a
+    // connection that is not up. Default: nothing (the call asks as always).
+    virtual void askAhead(const QString& provider, const QString& commandText, const Params& params) {
+        Q_UNUSED(provider);
+        Q_UNUSED(commandText);
+        Q_UNUSED(params);
+    }
     virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
     virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText,
                                      const DeltaPacket& delta, int maxErrors) = 0;

@@ -10,6 +10,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QUuid>
+#include <optional>
 
 namespace tarvik {
 
@@ -138,6 +139,7 @@ void SocketConnection::close() {
 
 void SocketConnection::dropConnection() {
     ready_ = false;
+    ahead_.clear(); // their answers went with the connection
     frameLevel_ = 1;
     if (socket_) {
         socket_->abort();
@@ -207,7 +209,87 @@ SocketConnection::Exchange SocketConnection::readAnswer(qint64 id, QDeadlineTime
     return ex;
 }
 
+namespace {
+
+QByteArray withoutId(Request request) {
+    request.id = 0;
+    return encodeRequest(request);
+}
+
+} // namespace
+
+void SocketConnection::askAhead(const QString& provider, const QString& commandText, const Params& params) {
+    if (!connected()) return;
+    Request r;
+    r.op = Op::GetRecords;
+    r.provider = provider;
+    r.commandText = commandText;
+    r.params = params;
+    const QByteArray key = withoutId(r);
+    r.id = nextId_++;
+    FramedSocket fs(*socket_);
+    if (!fs.writeAll(encodeFrame(encodeRequest(r), frameLevel_), QDeadlineTimer(callTimeoutMs_))) {
+        // The connection went: the next call connects again, as it would have.
+        dropConnection();
+        emit connectedChanged(false);
+        return;
+    }
+    ahead_.append({r.id, key});
+}
+
+qint64 SocketConnection::takeAnswerAhead(const Request& request) {
+    if (ahead_.isEmpty()) return 0;
+    if (request.op == Op::GetRecords && ahead_.first().request == withoutId(request))
+        return ahead_.takeFirst().id;
+    dropAnswersAhead();
+    return 0;
+}
+
+void SocketConnection::dropAnswersAhead() {
+    while (!ahead_.isEmpty()) {
+        const qint64 id = ahead_.takeFirst().id;
+        try {
+            const Exchange ex = readAnswer(id, QDeadlineTimer(callTimeoutMs_));
+            if (ex.response.isPart) {
+                CellPacketSink unused;
+                readParts(ex.response, id, unused);
+            }
+        } catch (const ServerError&) {
+            // A refusal of a list nobody took: the connection serves on. A refusal that ended the
+            // session is the call's, which would have met it.
+            if (!ready_) throw;
+        } catch (const ProtocolError& e) {
+            try {
+                lost(e.message());
+            } catch (const ConnectionError&) {
+            }
+        } catch (const ConnectionError&) {
+            // Lost on the way: the call connects again, as it would have.
+        } catch (const std::exception&) {
+            // The rows of a list nobody took that did not fit.
+        }
+    }
+}
+
 template <class Decode> auto SocketConnection::send(Request& request, Decode decode) {
+    // A list asked ahead: its answer is on its way.
+    if (const qint64 id = takeAnswerAhead(request)) {
+        std::optional<Exchange> ex;
+        try {
+            ex = readAnswer(id, QDeadlineTimer(callTimeoutMs_));
+        } catch (const ConnectionError&) {
+            // The connection went while the answer was on its way: the list is asked for again below,
+            // and what the call then meets (a server that is gone) is what it would have met.
+        }
+        if (ex) {
+            request.id = id;
+            try {
+                return decode(ex->response);
+            } catch (const ProtocolError& e) {
+                lost(e.message());
+            }
+        }
+    }
     // The server closes sessions that stay idle for long: notice it before sending, so that the
     // call goes over a new connection instead of failing.
     if (ready_ && socket_ && socket_->bytesAvailable() == 0) {

@@ -69,6 +69,7 @@ class SocketConnection : public AppServerConnection {
     // Lists come in parts (see wire.h); the sink is filled as each arrives.
     void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
                         RowSink& sink) override;
+    void askAhead(const QString& provider, const QString& commandText, const Params& params) override;
     // The protocol version the handshake settled (0 before the first).
     int protocolVersion() const { return version_; }
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
@@ -90,6 +91,10 @@ class SocketConnection : public AppServerConnection {
     // One call: opens the connection when needed, numbers and sends the request, and hands the
     // answer to decode; an answer that does not decode leaves the connection unusable.
     template <class Decode> auto send(wire::Request& request, Decode decode);
+    // The id of the list asked ahead that `request` asks for again (0: none; the answers asked ahead
+    // are then read and dropped).
+    qint64 takeAnswerAhead(const wire::Request& request);
+    void dropAnswersAhead();
 
     QString address_;
     int port_ = kDefaultServerPort;
@@ -107,6 +112,11 @@ class SocketConnection : public AppServerConnection {
     std::unique_ptr<QTcpSocket> socket_;
     bool ready_ = false;
     bool requestSent_ = false; // the last call's request went out whole
+    struct Ahead {
+        qint64 id;
+        QByteArray request; // the request as encoded without its id
+    };
+    QVector<Ahead> ahead_; // lists asked ahead whose answers are still to be read, in their order
     QString connectedHost_;
     int connectedPort_ = 0;
 };

@@ -278,3 +278,125 @@ TEST_P(SocketServer, ConcurrentClientsApplyToOneTableWithoutLossOrDuplicates) {
     EXPECT_EQ(ts.scalar(S("select count(*) from klb where sl >= 100")).toInt(),
               kClients * (kRounds - 1) * kRows);
 }
+
+namespace {
+
+// The rows of a list as "a,b;a,b;..." to compare lists whole.
+QString rowsText(const DataPacket& p) {
+    QStringList rows;
+    for (const auto& row : p.rows) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << v.toString();
+        rows << cells.join(QLatin1Char(','));
+    }
+    return rows.join(QLatin1Char(';'));
+}
+
+const char* const kCountedList = "with recursive c(x) as (select 1 union all select x + 1 from c where x < :n) "
+                                 "select x, x * 2 as y from c";
+
+} // namespace
+
+TEST_P(SocketServer, AListAskedAheadIsTheListTheCallWouldHaveGotAndAnythingElseAsksAgain) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table ahd (a int); insert into ahd values (1);"));
+    auto c = ts.connectSocket();
+    const QString count = S("select count(*) as n from ahd where a >= :a");
+    const Params from0{{S("a"), qint64(0)}};
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), count, from0).rows.at(0).at(0).toInt(), 1); // connected
+
+    // Taken: the same statement and parameters.
+    c->askAhead(S("dsp_tmp"), count, from0);
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), count, from0).rows.at(0).at(0).toInt(), 1);
+
+    // A write on the connection between the two: the call sees it, not the answer asked before it.
+    c->askAhead(S("dsp_tmp"), count, from0);
+    c->execute(S("dsp_tmp"), S("insert into ahd values (2)"), {});
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), count, from0).rows.at(0).at(0).toInt(), 2);
+
+    // Other parameters, another statement, two lists taken in the other order: each call gets its own.
+    c->askAhead(S("dsp_tmp"), count, from0);
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), count, {{S("a"), qint64(2)}}).rows.at(0).at(0).toInt(), 1);
+    const Params three{{S("n"), qint64(3)}}, five{{S("n"), qint64(5)}};
+    c->askAhead(S("dsp_tmp"), S(kCountedList), three);
+    c->askAhead(S("dsp_tmp"), S(kCountedList), five);
+    EXPECT_EQ(rowsText(c->getRecords(S("dsp_tmp"), S(kCountedList), five)), S("1,2;2,4;3,6;4,8;5,10"));
+    EXPECT_EQ(rowsText(c->getRecords(S("dsp_tmp"), S(kCountedList), three)), S("1,2;2,4;3,6"));
+
+    // A long list in parts, taken, and one dropped before another call: every row, in order, and the
+    // connection serves on with answers that belong to their calls.
+    const Params many{{S("n"), qint64(60000)}};
+    const QString whole = rowsText(c->getRecords(S("dsp_tmp"), S(kCountedList), many));
+    c->askAhead(S("dsp_tmp"), S(kCountedList), many);
+    EXPECT_EQ(rowsText(c->getRecords(S("dsp_tmp"), S(kCountedList), many)), whole);
+    c->askAhead(S("dsp_tmp"), S(kCountedList), many);
+    EXPECT_EQ(c->execute(S("dsp_tmp"), S("update ahd set a = a + 10"), {}), 2);
+    EXPECT_EQ(rowsText(c->getRecords(S("dsp_tmp"), S(kCountedList), three)), S("1,2;2,4;3,6"));
+
+    // A list the server refuses: the call that takes it gets the refusal it would have got; a refusal
+    // nobody takes is dropped and leaves the next call its own answer.
+    const QString bad = S("select nothing from no_such_table");
+    QString refusal;
+    try {
+        c->getRecords(S("dsp_tmp"), bad, {});
+    } catch (const ServerError& e) {
+        refusal = e.message();
+    }
+    ASSERT_FALSE(refusal.isEmpty());
+    c->askAhead(S("dsp_tmp"), bad, {});
+    try {
+        c->getRecords(S("dsp_tmp"), bad, {});
+        ADD_FAILURE() << "no refusal";
+    } catch (const ServerError& e) {
+        EXPECT_EQ(e.message(), refusal);
+    }
+    c->askAhead(S("dsp_tmp"), bad, {});
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), count, from0).rows.at(0).at(0).toInt(), 2);
+    EXPECT_TRUE(c->connected());
+}
+
+TEST(SocketConnection, NothingIsAskedAheadOfAConnectionThatIsNotUp) {
+    TestServer ts;
+    auto c = ts.connectSocket();
+    c->askAhead(S("dsp_tmp"), S("select 1 as one"), {});
+    EXPECT_FALSE(c->connected());
+    EXPECT_EQ(c->getRecords(S("dsp_tmp"), S("select 2 as two"), {}).rows.at(0).at(0).toInt(), 2);
+}
+
+TEST(SocketConnection, AServerThatDiesWithAListAskedAheadGivesTheCallWhatItWouldHaveMet) {
+    ServerProcess sp;
+    ASSERT_TRUE(sp.start());
+    auto c = sp.client();
+    c->setConnectTimeout(2000);
+    const Params three{{S("n"), qint64(3)}};
+    EXPECT_EQ(rowsText(c->getRecords(S("dsp_tmp"), S(kCountedList), three)), S("1,2;2,4;3,6"));
+
+    // An answer that came before the server died is the call's answer.
+    c->askAhead(S("dsp_tmp"), S(kCountedList), three);
+    QThread::msleep(300);
+    ::kill(pid_t(sp.process.processId()), SIGKILL);
+    sp.process.waitForFinished(10000);
+    EXPECT_EQ(rowsText(c->getRecords(S("dsp_tmp"), S(kCountedList), three)), S("1,2;2,4;3,6"));
+
+    // One that never came: the call meets the server that is gone, as it would have without asking ahead.
+    QString asAlways;
+    {
+        auto other = sp.client();
+        other->setConnectTimeout(2000);
+        try {
+            other->getRecords(S("dsp_tmp"), S(kCountedList), three);
+        } catch (const ConnectionError& e) {
+            asAlways = e.message();
+        }
+    }
+    ASSERT_FALSE(asAlways.isEmpty());
+    c->askAhead(S("dsp_tmp"), S(kCountedList), three);
+    try {
+        c->getRecords(S("dsp_tmp"), S(kCountedList), three);
+        ADD_FAILURE() << "no connection error";
+    } catch (const ConnectionError& e) {
+        EXPECT_EQ(e.message(), asAlways);
+    }
+    EXPECT_FALSE(c->connected());
+}
