@@ -116,6 +116,28 @@ int keptTreeWidth() {
     return configureIni().ReadInteger(QStringLiteral("login"), kTreeWidthKey, 0);
 }
 
+// The lists the window's creation reads (FormCreate).
+const QString kDealersSql = QStringLiteral("select * from jxsk ");
+const QString kOutletsSql = QStringLiteral("select * from jxs_fgs where jxsh = :jxsh");
+const QString kInterestRateSql = QStringLiteral("select lxcb from b_lxcb where jxsh = :jxsh");
+
+Params dealerParams() {
+    return {{QStringLiteral("jxsh"), DealerCode}};
+}
+
+// The dealer's switches of its own outlet (or of the dealer itself without one).
+QString dealerSwitchesSql() {
+    return BranchCode.isEmpty()
+               ? QStringLiteral("select bh, mc from jxs_cssz where jxsh = :jxsh and (fgsh is null or fgsh = '')")
+               : QStringLiteral("select bh, mc from jxs_cssz where jxsh = :jxsh and fgsh = :fgsh");
+}
+
+Params dealerSwitchesParams() {
+    Params params = dealerParams();
+    if (!BranchCode.isEmpty()) params.append({QStringLiteral("fgsh"), BranchCode});
+    return params;
+}
+
 } // namespace
 
 QString ChineseDateText(const QString& serverDate) {
@@ -134,6 +156,7 @@ Tmainf::Tmainf(QWidget* parent) : MainWindowBase(parent), dispatcher_(*this) {
     setObjectName(QStringLiteral("mainf"));
     mainf = this;
     setWindowTitle(QStringLiteral("整车销售经销商端"));
+    if (dm) askCreationListsAhead();
     buildLayout();
     buildMenu();
     buildTimers();
@@ -269,14 +292,22 @@ QString Tmainf::StatusText(int panel) const {
 
 // ---------------------------------------------------------------- creation
 
+void Tmainf::askCreationListsAhead() {
+    // The server reads them while the window builds its widgets; FormCreate then opens them in this
+    // order with the same statements and takes the answers.
+    try {
+        AskAheadWith(*dm->GlobalJxsk_cds, kDealersSql);
+        AskAheadWith(*dm->cds_fgsjc, kOutletsSql, dealerParams());
+        AskAheadWith(*dm->cds_tmp, dealerSwitchesSql(), dealerSwitchesParams());
+        AskAheadOfPrivateQuery(kInterestRateSql, dealerParams());
+    } catch (...) {
+        // Nothing more is asked ahead: FormCreate asks for what is missing as always.
+    }
+}
+
 void Tmainf::FormCreate() {
-    dm->GlobalJxsk_cds->Close();
-    dm->GlobalJxsk_cds->SetCommandText(QStringLiteral("select * from jxsk "));
-    dm->GlobalJxsk_cds->Open();
-    dm->cds_fgsjc->Close();
-    dm->cds_fgsjc->SetCommandText(QStringLiteral("select * from jxs_fgs where jxsh = :jxsh"));
-    dm->cds_fgsjc->ParamByName(QStringLiteral("jxsh")).value = DealerCode;
-    dm->cds_fgsjc->Open();
+    OpenWith(*dm->GlobalJxsk_cds, kDealersSql);
+    OpenWith(*dm->cds_fgsjc, kOutletsSql, dealerParams());
 
     readDealerSwitches();
     DesktopDir = getZMPath();
@@ -286,8 +317,7 @@ void Tmainf::FormCreate() {
     InterestRate = 0;
     try {
         QString rate;
-        if (QueryString(QStringLiteral("select lxcb from b_lxcb where jxsh = :jxsh"), QStringLiteral("lxcb"),
-                        rate, {{QStringLiteral("jxsh"), DealerCode}}))
+        if (QueryString(kInterestRateSql, QStringLiteral("lxcb"), rate, dealerParams()))
             InterestRate = rate.toDouble();
     } catch (...) {
         InterestRate = 0;
@@ -296,16 +326,7 @@ void Tmainf::FormCreate() {
 
 void Tmainf::readDealerSwitches() {
     ClientDataSet* ds = dm->cds_tmp;
-    ds->Close();
-    if (BranchCode.isEmpty()) {
-        ds->SetCommandText(
-            QStringLiteral("select bh, mc from jxs_cssz where jxsh = :jxsh and (fgsh is null or fgsh = '')"));
-    } else {
-        ds->SetCommandText(QStringLiteral("select bh, mc from jxs_cssz where jxsh = :jxsh and fgsh = :fgsh"));
-        ds->ParamByName(QStringLiteral("fgsh")).value = BranchCode;
-    }
-    ds->ParamByName(QStringLiteral("jxsh")).value = DealerCode;
-    ds->Open();
+    OpenWith(*ds, dealerSwitchesSql(), dealerSwitchesParams());
     DirectSaleAllowed = false;
     for (ds->First(); !ds->Eof(); ds->Next()) {
         const QString code = ds->FieldByName(QStringLiteral("bh")).AsString().trimmed();

@@ -151,6 +151,8 @@ class Tmainf : public MainWindowBase {
     void buildLayout();
     void buildMenu();
     void buildTimers();
+    // Asks the server for the lists FormCreate opens before the widgets are built.
+    void askCreationListsAhead();
     void readDealerSwitches();
     void loadBackgroundPicture();
     void readDeviceSettings();

@@ -44,6 +44,16 @@ qint64 ExecuteWith(ClientDataSet& ds, const QString& sql, const Params& params) 
     return ds.Execute();
 }
 
+void AskAheadWith(ClientDataSet& ds, const QString& sql, const Params& params) {
+    prepare(ds, sql, params);
+    ds.AskAhead();
+}
+
+void AskAheadOfPrivateQuery(const QString& sql, const Params& params) {
+    PrivateQuery q;
+    AskAheadWith(q.ds(), sql, params);
+}
+
 PrivateQuery::PrivateQuery() {
     if (!dm) throw DataSetError(QStringLiteral("数据模块尚未创建"));
     ds_.setObjectName(QStringLiteral("private_tmp"));

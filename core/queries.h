@@ -18,6 +18,11 @@ class AppServerConnection;
 bool OpenWith(ClientDataSet& ds, const QString& sql, const Params& params = {});
 // The same for a statement that returns no rows; answers the rows affected.
 qint64 ExecuteWith(ClientDataSet& ds, const QString& sql, const Params& params = {});
+// Gives the dataset the statement and its values as OpenWith does and asks for the list ahead
+// (ClientDataSet::AskAhead): an OpenWith of the same statement and values takes that answer.
+void AskAheadWith(ClientDataSet& ds, const QString& sql, const Params& params = {});
+// The same for the private query of the helpers of sharedroutines (QueryString, QueryHasRows ...).
+void AskAheadOfPrivateQuery(const QString& sql, const Params& params = {});
 
 // A query of its own on the main connection, with the scratch dataset's provider: what a helper
 // opens here never moves the cursor of `cds_tmp` under a caller that walks it.

@@ -7,6 +7,7 @@
 #include "loginfixture.h"
 #include "platform/data/errors.h"
 #include "platform/devices/fakedevices.h"
+#include "platform/remote/socketconnection.h"
 
 #include <QDialog>
 #include <QDir>
@@ -90,6 +91,41 @@ TEST_F(MainWindow, CreationReadsTheDealerSwitches) {
     EXPECT_TRUE(DesktopDir.endsWith('/'));
     EXPECT_EQ(dm->GlobalJxsk_cds->RecordCount(), 3);
     EXPECT_EQ(dm->cds_fgsjc->RecordCount(), 3);
+}
+
+// Over the socket the window asks for its creation's lists before it builds its widgets and then
+// opens them: what it reads is what it would have read asking for each in turn.
+TEST_F(MainWindow, CreationOverTheSocketReadsTheListsItAskedForAhead) {
+    ts_.exec("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'ZHCL', '1'), "
+             "('D001', '', 'XSHTXJ', '1'), ('D001', '', 'SKFS', '2'), ('D001', '', 'ZBIPDX', '10.0.0.7'), "
+             "('D001', 'F01', 'ZHCLKCS', '1'), ('D002', '', 'QKTSJBC', '1');"
+             "insert into b_lxcb (jxsh, lxcb) values ('D001', 4.75), ('D002', 9)");
+    // The client finds the server as an installation does: the address list and the port.
+    writeIni(QStringLiteral("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n[dlxx]\nwl=电信\n"
+                            "[lwlx]\nlwlx=1\n[LJFS]\nPort=%1\n")
+                 .arg(ts_.net().port()));
+    module_ = std::make_unique<Tdm>(QStringList{}, [](const QString&, const QString& object) {
+        return std::unique_ptr<AppServerConnection>(std::make_unique<SocketConnection>(object));
+    });
+    InstallFormRules();
+    loginAs("管理员");
+    ASSERT_TRUE(dm->SocketConnection1->connected());
+    DirectSaleAllowed = false;
+    AllowDuplicateProspectPhone = false;
+    created();
+    EXPECT_TRUE(DecorationInContracts);
+    EXPECT_FALSE(AllowZeroStockDecoration); // the outlet's row is not the dealer's
+    EXPECT_TRUE(DirectSaleAllowed);
+    EXPECT_FALSE(AllowDuplicateProspectPhone) << "another dealer's row";
+    EXPECT_EQ(ReceiptMode, "2");
+    EXPECT_DOUBLE_EQ(InterestRate, 4.75);
+    EXPECT_EQ(ini().ReadString("zbip", "computerserver1"), "10.0.0.7/");
+    EXPECT_EQ(dm->GlobalJxsk_cds->RecordCount(), 3);
+    EXPECT_EQ(dm->cds_fgsjc->RecordCount(), 3);
+    // The connection serves on: the next list is its own.
+    QString rate;
+    ASSERT_TRUE(QueryString("select lxcb from b_lxcb where jxsh = :jxsh", "lxcb", rate, {{"jxsh", QStringLiteral("D002")}}));
+    EXPECT_EQ(rate.toDouble(), 9);
 }
 
 TEST_F(MainWindow, CreationForAnOutlet) {
