@@ -16,6 +16,7 @@
 // owner and inside the work area or screen, and always the active window in front.
 // TARVIK_SCREENSHOTS names a folder that receives a picture of every form.
 #include "app/allforms.h"
+#include "app/fontwarmup.h"
 #include "core/czlc.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
@@ -37,6 +38,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -838,4 +840,22 @@ TEST_F(EveryForm, TheNavigationPictureOpensWholeAtStart) {
     EXPECT_GE(picture->mapTo(frame->mdiArea()->viewport(), QPoint(0, 0)).x(), 0) << "cut on its left";
     const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
     if (!shots.isEmpty()) frame->grab().save(shots + QStringLiteral("/start.png"));
+}
+
+// The client's fonts thread, started at the top of main(), ends whether or not the application
+// ever became ready (a start that ends before QApplication exists must not wait for ever), and
+// once told the application exists it leaves Qt's font list made for the main thread.
+TEST(FontsThread, EndsWithoutTheApplicationAndLeavesTheFontListMadeWithIt) {
+    {
+        FontConfigWarmUp neverReady;
+        neverReady.wait();
+        neverReady.wait(); // a second wait returns at once
+    }
+    FontConfigWarmUp fonts;
+    {
+        fonts.applicationReady();
+        const FontWarmUpEnd done(fonts);
+    }
+    EXPECT_FALSE(QFontDatabase::families().isEmpty());
+    fonts.wait();
 }
