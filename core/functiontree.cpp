@@ -194,21 +194,35 @@ bool IniCzyGn(const QString& prefix, QTreeWidget* tree, ClientDataSet* catalogue
     return IniCzyGnTrees({{prefix, tree}}, catalogue, expandAll);
 }
 
+namespace {
+
+// The catalogue dataset set to the statement of the trees' rows and its values.
+void prepareCatalogue(const QVector<FunctionTreeOf>& trees, ClientDataSet* catalogue) {
+    catalogue->Close();
+    const bool administrator = IsAdministrator();
+    catalogue->SetCommandText(catalogueSelect(int(trees.size()), administrator));
+    if (!administrator) {
+        catalogue->ParamByName(QStringLiteral("bmdm")).value = DealerCode;
+        catalogue->ParamByName(QStringLiteral("czydm")).value = OperatorCode;
+    }
+    for (int i = 0; i < trees.size(); ++i)
+        catalogue->ParamByName(QStringLiteral("prefix%1").arg(i)).value = trees[i].prefix + QLatin1Char('%');
+}
+
+} // namespace
+
+void AskCatalogueAhead(const QVector<FunctionTreeOf>& trees, ClientDataSet* catalogue) {
+    prepareCatalogue(trees, catalogue);
+    catalogue->AskAhead();
+}
+
 bool IniCzyGnTrees(const QVector<FunctionTreeOf>& trees, ClientDataSet* catalogue, bool expandAll) {
     for (const FunctionTreeOf& t : trees)
         t.tree->clear();
     QVector<QVector<CatalogueEntry>> entries(trees.size());
     bool ok = true;
     try {
-        catalogue->Close();
-        const bool administrator = IsAdministrator();
-        catalogue->SetCommandText(catalogueSelect(int(trees.size()), administrator));
-        if (!administrator) {
-            catalogue->ParamByName(QStringLiteral("bmdm")).value = DealerCode;
-            catalogue->ParamByName(QStringLiteral("czydm")).value = OperatorCode;
-        }
-        for (int i = 0; i < trees.size(); ++i)
-            catalogue->ParamByName(QStringLiteral("prefix%1").arg(i)).value = trees[i].prefix + QLatin1Char('%');
+        prepareCatalogue(trees, catalogue);
         catalogue->Open();
         Field& code = catalogue->FieldByName(QStringLiteral("GNDM"));
         Field& caption = catalogue->FieldByName(QStringLiteral("GNMC"));

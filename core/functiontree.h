@@ -48,6 +48,8 @@ struct FunctionTreeOf {
     QTreeWidget* tree;
 };
 bool IniCzyGnTrees(const QVector<FunctionTreeOf>& trees, ClientDataSet* catalogue, bool expandAll);
+// Asks for the catalogue rows IniCzyGnTrees reads for these trees ahead of it (ClientDataSet::AskAhead).
+void AskCatalogueAhead(const QVector<FunctionTreeOf>& trees, ClientDataSet* catalogue);
 
 // Selects and expands one level every node of the tree whose function code is `functionCode`.
 void LocateNodeIn(QTreeWidget* tree, const QString& functionCode);

@@ -138,6 +138,13 @@ Params dealerSwitchesParams() {
     return params;
 }
 
+// The window's three function trees and the catalogue codes each shows.
+QVector<FunctionTreeOf> functionTreesOf(const Tmainf& window) {
+    return {{QStringLiteral("B"), window.yw_tv}, {QStringLiteral("S"), window.xt_tv}, {QStringLiteral("R"), window.bb_tv}};
+}
+
+void askStartListsAhead(Tmainf& window);
+
 } // namespace
 
 QString ChineseDateText(const QString& serverDate) {
@@ -400,6 +407,7 @@ void Tmainf::FormShow() {
     StatusPanels[2]->setText(QStringLiteral("操作员：") + OperatorName.trimmed());
 
     const QString tip = SystemParameter(QStringLiteral("TS"));
+    askStartListsAhead(*this); // after the parameters' read, which the start of work needs first
     if (!tip.isEmpty()) MessageBox(tip, QStringLiteral("温馨提示"), MsgIcon::Information);
 
     IniCzyGnTrees();
@@ -576,10 +584,19 @@ void Tmainf::startPhoneBoxes() {
     csdhb->start();
 }
 
+namespace {
+
+const QString kVisibleSalespeopleSql = QStringLiteral("exec xszy :czymc");
+
+Params salespeopleParams() {
+    return {{QStringLiteral("czymc"), OperatorName}};
+}
+
+} // namespace
+
 void Tmainf::readVisibleSalespeople() {
     QString list;
-    QueryString(QStringLiteral("exec xszy :czymc"), QStringLiteral("s"), list,
-                {{QStringLiteral("czymc"), OperatorName}});
+    QueryString(kVisibleSalespeopleSql, QStringLiteral("s"), list, salespeopleParams());
     VisibleSalespeople = list;
 }
 
@@ -623,17 +640,47 @@ void Tmainf::showDayCounters(ClientDataSet& counts) {
     DayDeliveriesValue->setText(QString::number(counts.FieldByName(QStringLiteral("deliveries")).AsInteger()));
 }
 
-bool Tmainf::countNoticesAndDays() {
-    PrivateQuery q;
+namespace {
+
+// The notices of the dealer's receipt rows in a state other than "0", as countNotices counts them,
+// and the day counters.
+QString noticesAndDaysSql() {
+    return QStringLiteral("select (select count(*) from tzggml where zt <> '0' and bh in "
+                          "(select bh from tzggnr where fwzh = :fwzh)) as num, ") +
+           QLatin1String(kDayCounterColumns);
+}
+
+Params noticesAndDaysParams() {
     Params params = dayCounterParams();
     params.append({QStringLiteral("fwzh"), DealerCode});
+    return params;
+}
+
+} // namespace
+
+namespace {
+
+// The lists the start of work reads after the server's date (the trees' catalogue, the visible
+// salespeople, the notices and day counters), asked for before it fills the window: the server reads
+// them meanwhile, and the start of work then reads them in this order with the same statements and
+// takes the answers.
+void askStartListsAhead(Tmainf& window) {
+    try {
+        AskCatalogueAhead(functionTreesOf(window), window.CzyGn_cds);
+        AskAheadOfPrivateQuery(kVisibleSalespeopleSql, salespeopleParams());
+        AskAheadOfPrivateQuery(noticesAndDaysSql(), noticesAndDaysParams());
+    } catch (...) {
+        // Nothing more is asked ahead: the start of work asks for what is missing as always.
+    }
+}
+
+} // namespace
+
+bool Tmainf::countNoticesAndDays() {
+    PrivateQuery q;
     int notices = 0;
     try {
-        // The notices of the dealer's receipt rows in a state other than "0", as countNotices counts them.
-        q.open(QStringLiteral("select (select count(*) from tzggml where zt <> '0' and bh in "
-                              "(select bh from tzggnr where fwzh = :fwzh)) as num, ") +
-                   QLatin1String(kDayCounterColumns),
-               params);
+        q.open(noticesAndDaysSql(), noticesAndDaysParams());
         notices = int(q->FieldByName(QStringLiteral("num")).AsInteger());
     } catch (const std::exception&) {
         return false;
@@ -682,8 +729,7 @@ void Tmainf::IniCzyGn(const QString& prefix, QTreeWidget* tree) {
 void Tmainf::IniCzyGnTrees() {
     const bool expand =
         configureIni().ReadString(QStringLiteral("login"), QStringLiteral("cdzk")) == QLatin1String("1");
-    tarvik::IniCzyGnTrees({{QStringLiteral("B"), yw_tv}, {QStringLiteral("S"), xt_tv}, {QStringLiteral("R"), bb_tv}},
-                          CzyGn_cds, expand);
+    tarvik::IniCzyGnTrees(functionTreesOf(*this), CzyGn_cds, expand);
 }
 
 void Tmainf::LocateNode(const QString& functionCode) {

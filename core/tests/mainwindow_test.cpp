@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -93,13 +94,18 @@ TEST_F(MainWindow, CreationReadsTheDealerSwitches) {
     EXPECT_EQ(dm->cds_fgsjc->RecordCount(), 3);
 }
 
-// Over the socket the window asks for its creation's lists before it builds its widgets and then
-// opens them: what it reads is what it would have read asking for each in turn.
-TEST_F(MainWindow, CreationOverTheSocketReadsTheListsItAskedForAhead) {
+// Over the socket the window asks for its creation's lists before it builds its widgets, and for the
+// lists of the start of work before it fills them, and then opens them: what it reads is what it would
+// have read asking for each in turn.
+TEST_F(MainWindow, CreationAndStartOverTheSocketReadTheListsTheyAskedForAhead) {
     ts_.exec("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'ZHCL', '1'), "
              "('D001', '', 'XSHTXJ', '1'), ('D001', '', 'SKFS', '2'), ('D001', '', 'ZBIPDX', '10.0.0.7'), "
              "('D001', 'F01', 'ZHCLKCS', '1'), ('D002', '', 'QKTSJBC', '1');"
-             "insert into b_lxcb (jxsh, lxcb) values ('D001', 4.75), ('D002', 9)");
+             "insert into b_lxcb (jxsh, lxcb) values ('D001', 4.75), ('D002', 9);"
+             "insert into jxs_gkjd (jxsh, zyh, fgsh, jqrq) values ('D001', 'G1', '', '20240517'), "
+             "('D001', 'G2', '', '20240517'), ('D001', 'G3', 'F01', '20240517'), ('D002', 'G4', '', '20240517');"
+             "insert into xsht (htbh, jxsh, fgsh, zt, qyrq, jcrq) values ('H1', 'D001', '', '1', '20240503', null), "
+             "('H2', 'D001', '', '2', '20240401', '20240517')");
     // The client finds the server as an installation does: the address list and the port.
     writeIni(QStringLiteral("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n[dlxx]\nwl=电信\n"
                             "[lwlx]\nlwlx=1\n[LJFS]\nPort=%1\n")
@@ -122,6 +128,29 @@ TEST_F(MainWindow, CreationOverTheSocketReadsTheListsItAskedForAhead) {
     EXPECT_EQ(ini().ReadString("zbip", "computerserver1"), "10.0.0.7/");
     EXPECT_EQ(dm->GlobalJxsk_cds->RecordCount(), 3);
     EXPECT_EQ(dm->cds_fgsjc->RecordCount(), 3);
+
+    frame_->show();
+    EXPECT_EQ(frame_->DayProspectsValue->text(), "2");
+    EXPECT_EQ(frame_->MonthContractsValue->text(), "1");
+    EXPECT_EQ(frame_->DayDeliveriesValue->text(), "1");
+    // The trees and the salespeople as the same reads give them asked for in turn.
+    auto nodes = [](QTreeWidget* tree) {
+        QStringList captions;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            captions << (*it)->text(0);
+        return captions;
+    };
+    const QStringList business = nodes(frame_->yw_tv), system = nodes(frame_->xt_tv), reports = nodes(frame_->bb_tv);
+    EXPECT_FALSE(business.isEmpty());
+    EXPECT_FALSE(system.isEmpty());
+    const QString salespeople = frame_->VisibleSalespeople;
+    frame_->IniCzyGnTrees();
+    EXPECT_EQ(nodes(frame_->yw_tv), business);
+    EXPECT_EQ(nodes(frame_->xt_tv), system);
+    EXPECT_EQ(nodes(frame_->bb_tv), reports);
+    QString again;
+    QueryString("exec xszy :czymc", "s", again, {{"czymc", OperatorName}});
+    EXPECT_EQ(salespeople, again);
     // The connection serves on: the next list is its own.
     QString rate;
     ASSERT_TRUE(QueryString("select lxcb from b_lxcb where jxsh = :jxsh", "lxcb", rate, {{"jxsh", QStringLiteral("D002")}}));
