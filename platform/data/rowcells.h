@@ -18,6 +18,7 @@
 // only the parts that are read. Reading from several threads at once is safe: a part is decoded
 // under a lock, and until every kept part is decoded readers take that lock.
 
+#include "platform/data/receivebuffers.h"
 #include "platform/data/repeatedvalues.h"
 
 #include <QByteArrayView>
@@ -47,6 +48,10 @@ class RowCells {
     }
     RowCells(const RowCells&) = delete;
     RowCells& operator=(const RowCells&) = delete;
+    ~RowCells() {
+        for (const auto& k : kept_)
+            receivebuffers::give(std::move(k->bytes));
+    }
 
     int width() const { return width_; }
     // The rows stored and kept (see keep()).
@@ -281,7 +286,7 @@ class RowCells {
 
     // Rows kept as received (see keep()), decoded once.
     struct Kept {
-        QByteArray bytes; // dropped once decoded
+        QByteArray bytes; // given back to be received into again once decoded (see receivebuffers.h)
         quint32 first = 0, count = 0;
         std::shared_ptr<Decoder> how;
         bool decoded = false;
@@ -301,6 +306,7 @@ class RowCells {
         auto& self = const_cast<RowCells&>(*this);
         k.how->fill(k.bytes, k.count, self, k.first);
         k.decoded = true;
+        receivebuffers::give(std::move(k.bytes));
         k.bytes = QByteArray();
         k.how.reset();
         undecoded_.fetch_sub(1, std::memory_order_release);

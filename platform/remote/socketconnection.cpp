@@ -1,5 +1,7 @@
 #include "platform/remote/socketconnection.h"
 
+#include "platform/data/receivebuffers.h"
+
 #include "platform/data/errors.h"
 #include "platform/remote/framedsocket.h"
 #include "platform/remote/wire.h"
@@ -167,10 +169,10 @@ SocketConnection::Exchange SocketConnection::roundTrip(const QByteArray& request
     return readAnswer(id, deadline);
 }
 
-SocketConnection::Exchange SocketConnection::readAnswer(qint64 id, QDeadlineTimer deadline) {
+SocketConnection::Exchange SocketConnection::readAnswer(qint64 id, QDeadlineTimer deadline, QByteArray buffer) {
     if (!socket_) lost(QStringLiteral("与应用服务器的连接已断开"));
     FramedSocket fs(*socket_);
-    QByteArray body;
+    QByteArray body = std::move(buffer);
     Exchange ex;
     try {
         const qint64 left = std::max<qint64>(deadline.remainingTime(), 1);
@@ -351,8 +353,9 @@ void SocketConnection::readParts(Response res, qint64 id, RowSink& sink) {
         if (reader.done()) break;
         res = Response();
         try {
-            // Each part has the call's time to come: a long list takes as long as it needs.
-            res = readAnswer(id, QDeadlineTimer(callTimeoutMs_)).response;
+            // Each part has the call's time to come: a long list takes as long as it needs. Parts
+            // after the first are about a megabyte each: read into a buffer of an earlier list.
+            res = readAnswer(id, QDeadlineTimer(callTimeoutMs_), receivebuffers::take()).response;
         } catch (const ServerError&) {
             // The answer ended with an error: what the sink threw before is the reason to give.
             if (reader.sinkFailure()) std::rethrow_exception(reader.sinkFailure());

@@ -85,7 +85,8 @@ class SocketConnection : public AppServerConnection {
     void dropConnection();
     [[noreturn]] void lost(const QString& why);
     Exchange roundTrip(const QByteArray& request, qint64 id);
-    Exchange readAnswer(qint64 id, QDeadlineTimer deadline);
+    // buffer: where to read the answer's frame (one received into before, see receivebuffers.h).
+    Exchange readAnswer(qint64 id, QDeadlineTimer deadline, QByteArray buffer = QByteArray());
     // The parts of a list answer after its first, into sink, to the answer's end.
     void readParts(wire::Response first, qint64 id, RowSink& sink);
     // One call: opens the connection when needed, numbers and sends the request, and hands the

@@ -2,6 +2,7 @@
 // it decodes into rows, a packet that keeps a list as cells reads as one filled with rows, and a
 // dataset filled with cells behaves as one filled with rows.
 #include "platform/data/errors.h"
+#include "platform/data/receivebuffers.h"
 #include "platform/data/rowcells.h"
 #include "platform/data/rowstream.h"
 #include "platform/text/utf8.h"
@@ -747,4 +748,76 @@ TEST(RowCells, KeptRowsAreMadeOnceAndCopiesChangeApart) {
     a.rows.clear();
     EXPECT_TRUE(a.rows.isEmpty());
     EXPECT_EQ(b.rows[1], want.rows[1]);
+}
+
+// A kept part's buffer is received into again once its part is decoded or its cells dropped, and
+// only then: the cells read what was sent however the buffer is written afterwards, a buffer held
+// elsewhere as well is left to its holder, and no more than the limit is kept.
+TEST(RowCells, APartsBufferIsReceivedIntoAgainOnlyWhenNoOneReadsIt) {
+    namespace rb = receivebuffers;
+    while (!rb::take().isNull()) {
+    }
+    ASSERT_EQ(rb::keptBytes(), 0);
+    const KeptList l = keptList();
+    // Each part in a buffer of its own, as received.
+    const auto received = [&](int k) {
+        QByteArray b;
+        b.reserve(rb::kMinBuffer + l.parts[k].size());
+        b.append(l.parts[k]);
+        return b;
+    };
+    {
+        RowCells cells(int(l.fields.size()));
+        RowChunkDecoder decoder(l.fields, {11});
+        QList<const char*> buffers;
+        for (int k = 0; k < l.parts.size(); ++k) {
+            QByteArray b = received(k);
+            buffers.append(b.constData());
+            decoder.keepInto(b, l.counts[k], cells);
+        }
+        QByteArray heldAlso = received(1);
+        decoder.keepInto(heldAlso, l.counts[1], cells);
+        EXPECT_EQ(rb::keptBytes(), 0);
+        EXPECT_EQ(cells.row(500), l.want[500]);
+        // The part of row 500 went back, and comes back empty with its allocation.
+        EXPECT_GT(rb::keptBytes(), 0);
+        QByteArray again = rb::take();
+        EXPECT_TRUE(again.isEmpty());
+        EXPECT_EQ(again.constData(), buffers[500 / 97]);
+        EXPECT_EQ(rb::keptBytes(), 0);
+        cells.decodeAll();
+        // Every part but the one still held here went back; written over, they change no cell.
+        std::vector<QByteArray> taken;
+        for (QByteArray b = rb::take(); !b.isNull(); b = rb::take())
+            taken.push_back(b);
+        EXPECT_EQ(taken.size(), size_t(l.parts.size() - 1));
+        again.fill('\xff', again.capacity());
+        for (QByteArray& b : taken)
+            b.fill('\xff', b.capacity());
+        for (int r = 0; r < l.want.size(); ++r)
+            ASSERT_EQ(cells.row(quint32(r)), l.want[r]) << r;
+        for (quint32 r = 0; r < quint32(l.counts[1]); ++r)
+            EXPECT_EQ(cells.row(quint32(l.want.size()) + r), l.want[97 + int(r)]);
+    }
+    {
+        // Cells dropped before their parts were read give them back as well.
+        auto cells = std::make_unique<RowCells>(int(l.fields.size()));
+        RowChunkDecoder decoder(l.fields, {11});
+        for (int k = 0; k < 3; ++k)
+            decoder.keepInto(received(k), l.counts[k], *cells);
+        cells.reset();
+        qsizetype n = 0;
+        for (QByteArray b = rb::take(); !b.isNull(); b = rb::take())
+            ++n;
+        EXPECT_EQ(n, 3);
+    }
+    // Small buffers, and more than the limit, go back to the allocator.
+    rb::give(QByteArray(100, 'x'));
+    EXPECT_EQ(rb::keptBytes(), 0);
+    for (int k = 0; k < 2 * rb::kMaxBytes / rb::kMaxBuffer + 2; ++k)
+        rb::give(QByteArray(rb::kMaxBuffer - 64, 'x'));
+    EXPECT_LE(rb::keptBytes(), rb::kMaxBytes);
+    EXPECT_GT(rb::keptBytes(), rb::kMaxBytes / 2);
+    while (!rb::take().isNull()) {
+    }
 }

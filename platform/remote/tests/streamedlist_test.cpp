@@ -6,6 +6,7 @@
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/receivebuffers.h"
 #include "platform/data/rowcells.h"
 #include "platform/data/rowstream.h"
 #include "platform/remote/framedsocket.h"
@@ -126,6 +127,27 @@ TEST_P(StreamedList, ManyPartsArriveAsOneListTypedAsInProcess) {
     EXPECT_EQ(cds.FieldByName(S("late_text")).AsString(), S("x10000"));
     EXPECT_DOUBLE_EQ(cds.FieldByName(S("mixed")).AsFloat(), 10000.5);
     EXPECT_TRUE(cds.Data().rows == whole.rows);
+}
+
+// Lists received one after another, parts of the later ones read into the buffers of earlier ones
+// once those were read: a list still held unread reads what was sent, as does each later one.
+TEST_P(StreamedList, ListsReceivedIntoTheBuffersOfEarlierListsReadAsSent) {
+    const DataPacket whole = ts.connect()->getRecords(S("dsp_klb"), list, {});
+    const DataPacket held = sock->getRecords(S("dsp_klb"), list, {});
+    for (int k = 0; k < 3; ++k) {
+        const DataPacket read = sock->getRecords(S("dsp_klb"), list, {});
+        EXPECT_TRUE(read.rows == whole.rows) << k;
+        EXPECT_GT(receivebuffers::keptBytes(), 0) << k;
+        ClientDataSet cds;
+        cds.SetRemoteServer(sock.get());
+        cds.SetProviderName(S("dsp_klb"));
+        cds.SetCommandText(list);
+        cds.Open();
+        cds.Last();
+        EXPECT_EQ(cds.FieldByName(S("late_text")).AsString(), S("x10000")) << k;
+        EXPECT_TRUE(cds.Data().rows == whole.rows) << k;
+    }
+    EXPECT_TRUE(held.rows == whole.rows);
 }
 
 TEST_P(StreamedList, AListStoppedAfterItsFirstPartLeavesTheConnectionUsable) {
