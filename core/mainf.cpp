@@ -656,9 +656,6 @@ Params noticesAndDaysParams() {
     return params;
 }
 
-} // namespace
-
-namespace {
 
 // The lists the start of work reads after the server's date (the trees' catalogue, the visible
 // salespeople, the notices and day counters), asked for before it fills the window: the server reads
