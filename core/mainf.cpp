@@ -656,7 +656,6 @@ Params noticesAndDaysParams() {
     return params;
 }
 
-
 // The lists the start of work reads after the server's date (the trees' catalogue, the visible
 // salespeople, the notices and day counters), asked for before it fills the window: the server reads
 // them meanwhile, and the start of work then reads them in this order with the same statements and
