@@ -343,6 +343,14 @@ class RowCells {
 // once.
 class RepeatedTexts {
   public:
+    // Starts over when the texts seen were kept in other cells than these (a decoder that fills two
+    // sets of cells must not hand the second a text kept in the first). Called before a run of texts.
+    void keepIn(const RowCells& cells) {
+        if (cells.id() == cells_) return;
+        *this = RepeatedTexts();
+        cells_ = cells.id();
+    }
+    // Where the text of bytes is kept in cells (see keepIn).
     quint64 text(QByteArrayView bytes, RowCells& cells) {
         // The previous text's bytes are known here: an unequal length costs no visit to them.
         if (last_ && lastBytes_.size() == bytes.size() &&
@@ -359,6 +367,7 @@ class RepeatedTexts {
     }
 
   private:
+    quint64 cells_ = 0; // RowCells::id() of the cells the texts seen are kept in
     quint64 last_ = 0;
     QByteArrayView lastBytes_; // the kept bytes of last_
     SeenTable<QByteArrayView, quint64> shared_;

@@ -177,6 +177,8 @@ void cellsOf(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, RowCe
             if (!fillAt) out.commitRow();
         }
     } cells{out, fillAt};
+    for (Impl::Column& column : d.columns)
+        column.texts.keepIn(out);
     readRowChunk(d, chunk, count, cells);
 }
 

@@ -271,6 +271,29 @@ TEST(RowCells, ValuesEqualToTheOnesAboveThemShareOneStoredValue) {
         EXPECT_EQ(other.row(quint32(k)), more[k]) << k;
 }
 
+// A decoder that goes on into other cells keeps the texts it reads there in those, not in the
+// cells it filled before (which may be gone by the time the others are read): a text equal to the
+// one above it, or to one seen down the column before, is kept again.
+TEST(RowCells, ADecoderIntoOtherCellsKeepsItsTextsInThose) {
+    const QVector<FieldDef> fields = {test::fd("s", FieldType::String, 20), test::fd("m", FieldType::Memo)};
+    const QVector<Row> rows = {Row{S("张三"), S("备注")}, Row{S("李四"), S("备注")}, Row{S("张三"), S("备注")}};
+    const QByteArray chunk = encodeRowChunk(rows, 0, rows.size(), fields);
+    RowChunkDecoder decoder(fields);
+    auto first = std::make_unique<RowCells>(int(fields.size()));
+    decoder.decodeInto(chunk, rows.size(), *first);
+    RowCells second(int(fields.size()));
+    decoder.decodeInto(chunk, rows.size(), second);
+    for (quint32 k = 0; k < quint32(rows.size()); ++k)
+        for (int c = 0; c < 2; ++c) {
+            const RowCells::ConstRowRef a = first->storedRow(k), b = second.storedRow(k);
+            ASSERT_EQ(b.kinds[c], RowCells::Utf8) << k << " " << c;
+            EXPECT_NE(RowCells::utf8Bytes(a.bits[c]).data(), RowCells::utf8Bytes(b.bits[c]).data()) << k << " " << c;
+        }
+    first.reset();
+    for (quint32 k = 0; k < quint32(rows.size()); ++k)
+        EXPECT_EQ(second.row(k), rows[int(k)]) << k;
+}
+
 TEST(RowCells, AFaultyChunkIsRefusedAndKeepsOnlyWholeRows) {
     const DataPacket p = everyTypePacket(6);
     const QByteArray chunk = encodeRowChunk(p.rows, 0, p.rows.size(), p.fields);
