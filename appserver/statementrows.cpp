@@ -428,38 +428,52 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
     bool first = true;
     for (;;) {
         if (more) {
-            w.head(4, quint64(n));
             // Read through const references: a non-const index into a Qt container checks for
             // sharing on every cell.
             const QVector<FieldType>& types = plan.types;
             const auto& fields = std::as_const(plan.head.fields);
+            const StoredValue* const row = values.data();
+            const Way* const way = ways.data();
             st.readRow(values.data(), n);
+            // The row written in place through a cursor, in room for every value of it at its
+            // longest; a value of another kind than its column's type takes writeCell.
+            qsizetype most = CborWriter::kMostHead * (n + 1);
+            for (int i = 0; i < n; ++i)
+                if (row[i].kind == ValueKind::Text) most += row[i].text.size();
+            char* p = CborWriter::putArray(w.cursor(most), quint64(n));
             for (int i = 0; i < n; ++i) {
-                const StoredValue& v = values[size_t(i)];
-                switch (ways[size_t(i)]) {
+                const StoredValue& v = row[i];
+                switch (way[i]) {
                 case TextWay:
                     if (v.kind == ValueKind::Text) {
-                        w.utf8(v.text);
+                        p = CborWriter::putUtf8(p, v.text);
                         continue;
                     }
                     break;
                 case IntWay:
                     if (v.kind == ValueKind::Integer) {
-                        w.integer(v.integer);
+                        p = CborWriter::putInteger(p, v.integer);
                         continue;
                     }
                     break;
                 case RealWay:
                     if (v.kind == ValueKind::Real || v.kind == ValueKind::Integer) {
-                        w.number(v.real);
+                        p = CborWriter::putNumber(p, v.real);
                         continue;
                     }
                     break;
                 case General:
                     break;
                 }
+                if (v.kind == ValueKind::Null) {
+                    p = CborWriter::putNull(p);
+                    continue;
+                }
+                w.commit(p);
                 writeCell(w, st, i, v, types[i], fields[i], untypedOf[size_t(i)], stamps);
+                p = w.cursor(most); // what is left of the row takes no more than the whole
             }
+            w.commit(p);
             ++count;
             more = st.step();
         }

@@ -79,11 +79,65 @@ class CborWriter {
     }
     // Text that is UTF-8 already (as the database hands it out).
     Q_ALWAYS_INLINE void utf8(QByteArrayView b) {
-        const qsizetype n = b.size();
-        char* p = room(9 + n);
-        const int h = putHead(p, 3, quint64(n));
-        if (n) memcpy(p + h, b.data(), size_t(n));
-        len_ += h + n;
+        char* p = room(9 + b.size());
+        len_ = putUtf8(p, b) - data_;
+    }
+
+    // Writing many items in place through a cursor: cursor(n) gives room for n bytes, the put
+    // functions write an item at a cursor and give the cursor behind it, and commit takes the
+    // items up to a cursor as written. A row's values go out so without the writer's own fields
+    // read again after every item (a store through a char pointer may change anything).
+    Q_ALWAYS_INLINE char* cursor(qsizetype n) { return room(n); }
+    Q_ALWAYS_INLINE void commit(const char* end) { len_ = end - data_; }
+    // An item's most bytes: a head of nine, and a text's bytes behind it.
+    static constexpr qsizetype kMostHead = 9;
+    Q_ALWAYS_INLINE static char* putArray(char* p, quint64 n) { return p + putHead(p, 4, n); }
+    Q_ALWAYS_INLINE static char* putUtf8(char* p, QByteArrayView b) {
+        const size_t n = size_t(b.size());
+        p += putHead(p, 3, quint64(n));
+        copyBytes(p, b.data(), n);
+        return p + n;
+    }
+    Q_ALWAYS_INLINE static char* putInteger(char* p, qint64 v) {
+        return p + (v >= 0 ? putHead(p, 0, quint64(v)) : putHead(p, 1, quint64(-1 - v)));
+    }
+    Q_ALWAYS_INLINE static char* putNumber(char* p, double d) {
+        p[0] = char(0xfb);
+        quint64 bits;
+        memcpy(&bits, &d, sizeof bits);
+        qToBigEndian(bits, p + 1);
+        return p + 9;
+    }
+    Q_ALWAYS_INLINE static char* putNull(char* p) {
+        *p = char(0xf6);
+        return p + 1;
+    }
+    // Copies n bytes; up to 64 of them in a few overlapping moves instead of a call (most values
+    // of a list are short texts).
+    Q_ALWAYS_INLINE static void copyBytes(char* to, const char* from, size_t n) {
+        if (n <= 16) {
+            if (n >= 8) {
+                move<8>(to, from);
+                move<8>(to + n - 8, from + n - 8);
+            } else if (n >= 4) {
+                move<4>(to, from);
+                move<4>(to + n - 4, from + n - 4);
+            } else if (n) {
+                to[0] = from[0];
+                to[n / 2] = from[n / 2];
+                to[n - 1] = from[n - 1];
+            }
+        } else if (n <= 32) {
+            move<16>(to, from);
+            move<16>(to + n - 16, from + n - 16);
+        } else if (n <= 64) {
+            move<16>(to, from);
+            move<16>(to + 16, from + 16);
+            move<16>(to + n - 32, from + n - 32);
+            move<16>(to + n - 16, from + n - 16);
+        } else {
+            memcpy(to, from, n);
+        }
     }
     void text(QStringView s) {
         // UTF-8 straight into the buffer behind room for the longest head it could need; the
@@ -166,6 +220,14 @@ class CborWriter {
     }
 
   private:
+    // n bytes through a value of their own: read whole before anything is written, so that
+    // overlapping moves of one copy do not see each other.
+    template <size_t n>
+    Q_ALWAYS_INLINE static void move(char* to, const char* from) {
+        char v[n];
+        memcpy(v, from, n);
+        memcpy(to, v, n);
+    }
     static int headSize(quint64 v) {
         return v < 24 ? 1 : v <= 0xff ? 2 : v <= 0xffff ? 3 : v <= 0xffffffffu ? 5 : 9;
     }

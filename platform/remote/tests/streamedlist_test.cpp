@@ -401,6 +401,55 @@ TEST_P(StreamedList, EveryKindOfValueReadsAlikeIntoADataSetInProcessAndOverTheSo
     }
 }
 
+// Texts of every length from none to past the longest copied in place, multibyte ones among them,
+// and bytes of up to some kilobytes between them in a row, over the socket as stored: each text of
+// its own length and bytes, nulls beside empty texts.
+TEST_P(StreamedList, TextsOfEveryLengthBesideLongBytesReadAsStored) {
+    const TestBackend b = GetParam();
+    ts.exec(byBackend(b, "create table lens (id int primary key, a varchar(300), tp blob, c varchar(300), n int)",
+                      "create table lens (id int primary key, a varchar(300), tp bytea, c varchar(300), n int)"));
+    const auto textOf = [](int len) {
+        QString t;
+        for (int j = 0; j < len; ++j)
+            t += j % 5 == 4 ? QChar(0x4e2d + len % 7) : QChar('a' + (j * 7 + len) % 26);
+        return t;
+    };
+    const auto bytesOf = [](int id) {
+        QByteArray x;
+        for (int j = 0; j < (id * 37) % 3000; ++j)
+            x += char((j * 13 + id) & 0xff);
+        return x;
+    };
+    constexpr int kLens = 140;
+    QString insert = S("insert into lens values ");
+    for (int id = 0; id < kLens; ++id) {
+        const QByteArray hex = bytesOf(id).toHex();
+        insert += S("%1(%2, %3, %4, %5, %2)")
+                      .arg(id ? S(", ") : QString())
+                      .arg(id)
+                      .arg(id % 11 == 10 ? S("null") : S("'%1'").arg(textOf(id)))
+                      .arg(b == TestBackend::Sqlite ? S("x'%1'").arg(QString::fromLatin1(hex))
+                                                    : S("'\\x%1'").arg(QString::fromLatin1(hex)))
+                      .arg(S("'%1'").arg(textOf(kLens - 1 - id)));
+    }
+    ts.exec(insert);
+    const QString sql = S("select * from lens order by id");
+    const DataPacket whole = ts.connect()->getRecords(S("dsp_lens"), sql, {});
+    const DataPacket parts = sock->getRecords(S("dsp_lens"), sql, {});
+    expectSameRows(parts, whole);
+    ASSERT_EQ(parts.rows.size(), kLens);
+    for (int id = 0; id < kLens; ++id) {
+        const Row& r = parts.rows[id];
+        if (id % 11 == 10)
+            EXPECT_TRUE(r[1].isNull()) << id;
+        else
+            EXPECT_EQ(r[1].toString(), textOf(id)) << id;
+        EXPECT_EQ(r[2].toByteArray(), bytesOf(id)) << id;
+        EXPECT_EQ(r[3].toString(), textOf(kLens - 1 - id)) << id;
+        EXPECT_EQ(r[4].toLongLong(), id) << id;
+    }
+}
+
 namespace {
 
 // A server that answers the handshake and then sends what a test scripts for its first request,
