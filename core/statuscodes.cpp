@@ -3,6 +3,8 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/field.h"
 
+#include <QHash>
+
 namespace tarvik {
 
 QString LookupCode(const CodeTable& table, const QString& code) {
@@ -526,13 +528,46 @@ const QList<StatusBinding>& StatusBindings() {
     return bindings;
 }
 
+namespace {
+
+bool isAsciiName(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+// The bindings of each dataset, in their listed order, by the dataset's name in small letters: the
+// data modules attach the decoders of some two hundred datasets before the first window, and a
+// case-insensitive comparison with every binding for each of them cost milliseconds.
+const QHash<QString, QList<qsizetype>>& bindingsByDataSet() {
+    static const QHash<QString, QList<qsizetype>> index = [] {
+        QHash<QString, QList<qsizetype>> byName;
+        const QList<StatusBinding>& bindings = StatusBindings();
+        for (qsizetype i = 0; i < bindings.size(); ++i)
+            byName[bindings[i].dataSet.toLower()].append(i);
+        return byName;
+    }();
+    return index;
+}
+
+} // namespace
+
 int AttachStatusDecoders(ClientDataSet& ds, const QString& dataSetName) {
+    const QList<StatusBinding>& bindings = StatusBindings();
     int n = 0;
-    for (const StatusBinding& b : StatusBindings()) {
-        if (b.dataSet.compare(dataSetName, Qt::CaseInsensitive) != 0) continue;
+    auto attach = [&](const StatusBinding& b) {
+        if (b.dataSet.compare(dataSetName, Qt::CaseInsensitive) != 0) return;
         AttachCodeDecoder(ds, b.column, b.decoder);
         ++n;
+    };
+    // The bindings' names are ASCII; a name with other letters is compared with each of them.
+    if (!isAsciiName(dataSetName)) {
+        for (const StatusBinding& b : bindings)
+            attach(b);
+        return n;
     }
+    for (const qsizetype i : bindingsByDataSet().value(dataSetName.toLower()))
+        attach(bindings[i]);
     return n;
 }
 

@@ -1,6 +1,7 @@
 #include "core/statuscodes.h"
 
 #include "platform/data/clientdataset.h"
+#include "platform/data/field.h"
 
 #include <QHash>
 #include <gtest/gtest.h>
@@ -384,6 +385,41 @@ TEST(StatusCodes, GridCellsReadOtherColumnsOfTheirOwnRow) {
     ds->Last();
     EXPECT_EQ(ds->displayTextAt(0, ds->FieldByName("zt")), QStringLiteral("未开票"));
     EXPECT_EQ(ds->displayTextAt(1, ds->FieldByName("zt")), QStringLiteral("已开票"));
+}
+
+// The data modules name their datasets in any letter case; each gets the decoders of its own
+// bindings, on its own columns, and no other dataset's.
+TEST(StatusCodes, EachDataSetInAnyLetterCaseGetsItsOwnBindingsOnly) {
+    QHash<QString, QStringList> columnsOf; // by the name as listed
+    for (const StatusBinding& b : StatusBindings()) {
+        for (const QChar c : b.dataSet)
+            ASSERT_LT(c.unicode(), 0x80) << b.dataSet.toStdString(); // the lookup relies on it
+        columnsOf[b.dataSet].append(b.column);
+    }
+    ASSERT_GT(columnsOf.size(), 20);
+    auto mixed = [](QString name) {
+        for (qsizetype i = 0; i < name.size(); i += 2)
+            name[i] = name[i].toUpper();
+        return name;
+    };
+    for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it) {
+        for (const QString& name : {it.key(), it.key().toUpper(), mixed(it.key())}) {
+            ClientDataSet ds(name);
+            EXPECT_EQ(AttachStatusDecoders(ds, name), it.value().size()) << name.toStdString();
+            QStringList declared;
+            for (const Field* field : ds.DeclaredFields())
+                declared.append(field->FieldName());
+            EXPECT_EQ(declared, it.value()) << name.toStdString();
+        }
+    }
+    // Names no binding lists, a listed name with more or fewer letters, and letters outside ASCII.
+    for (const QString& name : {QStringLiteral("cds_nothing"), QStringLiteral("cds_xsht2"), QStringLiteral("cds_xsh"),
+                                QString(), QStringLiteral("cds_xsht "), QStringLiteral("ｃｄｓ_ｘｓｈｔ"),
+                                QStringLiteral("cds_xsht\u00e9")}) {
+        ClientDataSet ds(name);
+        EXPECT_EQ(AttachStatusDecoders(ds, name), 0) << name.toStdString();
+        EXPECT_TRUE(ds.DeclaredFields().isEmpty()) << name.toStdString();
+    }
 }
 
 TEST(StatusCodes, EveryBindingNamesADataSetColumnOnce) {
