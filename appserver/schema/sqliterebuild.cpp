@@ -258,6 +258,29 @@ std::pair<QString, QString> storedDefinition(Database& db, const QString& table)
     return {st->textValue(0), st->textValue(1)};
 }
 
+// The page cache, in KiB as SQLite's pragma takes a negative size, while a key's index is built from a
+// large table's rows: SQLite sorts the keys in memory up to the cache's size before it writes runs
+// of them to a temporary file and merges those, and keeps the index's new pages there rather than
+// writing them to the log before the commit. 8 MiB holds the sort of a key over a few columns of
+// a table of a hundred thousand rows; a larger cache built no faster.
+constexpr int kKeyBuildCacheKiB = 8192;
+
+// Builds a table's key index anew from its rows, refused (as the rebuild's copy would be) when two
+// rows share the key, with the larger cache above; the connection's own cache size comes back after
+// it, the build refused or not. How the transaction reaches the disk does not change.
+void rebuildKeyIndex(Database& db, const QString& keyIndex) {
+    const QString own = db.scalar(QStringLiteral("pragma main.cache_size")).toString();
+    const QString restore = QStringLiteral("pragma main.cache_size = %1").arg(own.toLongLong());
+    db.exec(QStringLiteral("pragma main.cache_size = -%1").arg(kKeyBuildCacheKiB));
+    try {
+        db.exec(QStringLiteral("reindex ") + db.quoteIdentifier(keyIndex));
+    } catch (...) {
+        db.exec(restore);
+        throw;
+    }
+    db.exec(restore);
+}
+
 // Whether the definition holds nothing whose rows SQLite checks or orders on a change of columns or
 // key (checks, generated or strict columns, collations, unique columns, rows without a row number,
 // references, a numbered key).
@@ -322,8 +345,7 @@ bool replaceKeyByDefinition(Database& db, const QString& tableArg, const QVector
         QStringLiteral("create table %1 (\n    %2\n)").arg(db.quoteIdentifier(table), tableBody(db, after, false)),
         {});
     if (definition.isEmpty() || !writeDefinition(db, table, definition)) return false;
-    // Refused, as the rebuild's copy would be, when two rows share the new key.
-    db.exec(QStringLiteral("reindex ") + db.quoteIdentifier(keyIndex));
+    rebuildKeyIndex(db, keyIndex);
     return true;
 }
 
@@ -404,8 +426,7 @@ bool changeByDefinition(Database& db, const QString& tableArg, const QVector<Tab
     const QString definition =
         definitionMadeApart(QStringLiteral("create table %1 (\n    %2\n)").arg(quoted, tableBody(db, after, false)), {});
     if (definition.isEmpty() || !writeDefinition(db, table, definition)) return false;
-    // Refused, as the rebuild's copy would be, when two rows share the new key.
-    if (keyChanged) db.exec(QStringLiteral("reindex ") + db.quoteIdentifier(keyIndex));
+    if (keyChanged) rebuildKeyIndex(db, keyIndex);
     return true;
 }
 

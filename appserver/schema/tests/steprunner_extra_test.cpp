@@ -202,6 +202,31 @@ TEST(HeldColumnChangesOnSqlite, ColumnsAddedToALargeTableUnderADefensiveLibraryA
     EXPECT_EQ(ts.scalar(u8("pragma integrity_check")).toString(), u8("ok"));
 }
 
+// A large table's new key over its columns builds its index with a larger page cache: the connection
+// keeps the cache size it had, whether the key is built or refused because two rows share it, and
+// the refused step leaves the table and its key as they were.
+TEST(HeldColumnChangesOnSqlite, ALargeTablesKeyBuildLeavesTheConnectionsCacheSizeAsItWas) {
+    TestServer ts(TestBackend::Sqlite);
+    sc::apply(ts.db(), sc::createTable("rn_c", {sc::col("k", "varchar(10)", true), sc::col("b", "int", true)}, {"k"}));
+    ts.db().exec(u8("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2600) "
+                    "insert into rn_c (k, b) select 'c' || i, i % 2 from n"));
+    ts.db().exec(u8("pragma cache_size = -3000"));
+    const auto keyOver = [&](QStringList key) {
+        Transaction txn(ts.db(), true);
+        sc::runStep(ts.db(), step("9.04.0102.01", {plain({sc::replacePrimaryKey("rn_c", key)})}), {}, true);
+        txn.commit();
+    };
+    EXPECT_THROW(keyOver({u8("b")}), DatabaseError);
+    EXPECT_EQ(ts.scalar(u8("pragma cache_size")).toInt(), -3000);
+    EXPECT_EQ(queryRows(ts, u8("select name from pragma_table_info('rn_c') where pk > 0")), u8("k"));
+    EXPECT_THROW(ts.exec(u8("insert into rn_c (k, b) values ('c1', 5)")), DatabaseError);
+    ASSERT_NO_THROW(keyOver({u8("b"), u8("k")}));
+    EXPECT_EQ(ts.scalar(u8("pragma cache_size")).toInt(), -3000);
+    EXPECT_EQ(queryRows(ts, u8("select name from pragma_table_info('rn_c') where pk > 0 order by pk")), u8("b,k"));
+    EXPECT_EQ(ts.scalar(u8("select count(*) from rn_c where b = 1")).toInt(), 1300);
+    EXPECT_EQ(ts.scalar(u8("pragma integrity_check")).toString(), u8("ok"));
+}
+
 // A table made by a step is made once, when first reached, with the changes of its columns that
 // followed folded in: what the statements and guards between find, its register entries (one renamed
 // by a statement meanwhile), its columns and on SQLite its definition are those of the steps op by op.
