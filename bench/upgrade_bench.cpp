@@ -4,7 +4,10 @@
 // step its own transaction, the batch steps after them one group in one). Reports the peak memory of
 // the process as a counter. The references are a copy of that database's file and the upgrade's two
 // row-rewriting statements run alone; the ratios, wall and processor time, are printed at the end,
-// with the settings the server's connection and the statements' own connection write with.
+// with the settings the server's connection and the statements' own connection write with. The
+// upgrade is timed from the client's first call to the answer of its last, on a server already
+// started, as the statements are timed on a connection already open up to their commit; the
+// figure with the server's start and stop, as it was timed before, is printed beside it.
 #include "appserver/appserver.h"
 #include "appserver/backend/database.h"
 #include "appserver/schema/schemaops.h"
@@ -92,16 +95,39 @@ std::unique_ptr<Database> filledDatabase(const QString& path, const QString& at 
     return db;
 }
 
+// Wall and processor time of a stretch of the run.
+struct Span {
+    qint64 ns = 0;
+    double cpuMs = 0;
+};
+
+template <class F> Span timed(F&& f) {
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = bench::processCpuSeconds();
+    f();
+    return {clock.nsecsElapsed(), (bench::processCpuSeconds() - cpu) * 1e3};
+}
+
 // The login's upgrade: the client's own driver on a scratch dataset, through a connection to a server
-// in this process.
-bool upgrade(const QString& path) {
-    AppServer server(path);
-    InProcessConnection conn(&server, QString::fromLatin1(kMainServerObject));
-    ClientDataSet scratch;
-    scratch.SetProviderName(QStringLiteral("dsp_tmp"));
-    scratch.SetRemoteServer(&conn);
-    UpgradeDatabaseFrom(QString::fromLatin1(kFrom), scratch);
-    return UpgradeOk;
+// in this process. `upgrading`: from the client's first call to the answer of its last, whose commit
+// has reached the disk, as each reference is timed from its open connection to its commit;
+// `withServer` also holds the server's start and its stop after the upgrade (its connections closed,
+// the log written into the file and removed), as the upgrade was timed before.
+bool upgrade(const QString& path, Span& upgrading, Span& withServer) {
+    bool ok = false;
+    withServer = timed([&] {
+        AppServer server(path);
+        InProcessConnection conn(&server, QString::fromLatin1(kMainServerObject));
+        ClientDataSet scratch;
+        scratch.SetProviderName(QStringLiteral("dsp_tmp"));
+        scratch.SetRemoteServer(&conn);
+        upgrading = timed([&] {
+            UpgradeDatabaseFrom(QString::fromLatin1(kFrom), scratch);
+            ok = UpgradeOk;
+        });
+    });
+    return ok;
 }
 
 void BM_UpgradeFilledSqlite(benchmark::State& state) {
@@ -121,12 +147,12 @@ void BM_UpgradeFilledSqlite(benchmark::State& state) {
         // The filling's connection, the last one, has closed: its log went into the file and is gone,
         // so that the upgrade starts a log of its own as the references do.
         state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        const double cpu = bench::processCpuSeconds();
-        const bool ok = upgrade(path);
-        ns += clock.nsecsElapsed();
-        bench::figures()["upgrade cpu"] = (bench::processCpuSeconds() - cpu) * 1e3;
+        Span upgrading, withServer;
+        const bool ok = upgrade(path, upgrading, withServer);
+        ns += upgrading.ns;
+        bench::figures()["upgrade cpu"] = upgrading.cpuMs;
+        bench::figures()["upgrade with the server's start and stop"] = double(withServer.ns) / 1e6;
+        bench::figures()["upgrade with the server's start and stop cpu"] = withServer.cpuMs;
         state.PauseTiming();
         const QString reached =
             AppServer::connectDatabase(path)->scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString();
@@ -288,6 +314,9 @@ int main(int argc, char** argv) {
                       "copy");
     bench::printRatio("upgrade against those two statements alone", "upgrade", "row rewrites");
     bench::printRatio("the same, processor time", "upgrade cpu", "row rewrites cpu");
+    bench::printRatio("  the upgrade with the server's start and stop (as timed before)", "upgrade with the server's start and stop",
+                      "row rewrites");
+    bench::printRatio("  the same, processor time", "upgrade with the server's start and stop cpu", "row rewrites cpu");
     bench::printRatio("  against the two statements on rows written at 1.14.0710.01 (the reference before)", "upgrade",
                       "row rewrites on rows written at 0710.01");
     bench::printRatio("  the same, processor time", "upgrade cpu", "row rewrites on rows written at 0710.01 cpu");
