@@ -725,7 +725,11 @@ void Tmainf::IniCzyGn(const QString& prefix, QTreeWidget* tree) {
 void Tmainf::IniCzyGnTrees() {
     const bool expand =
         configureIni().ReadString(QStringLiteral("login"), QStringLiteral("cdzk")) == QLatin1String("1");
-    tarvik::IniCzyGnTrees(functionTreesOf(*this), CzyGn_cds, expand);
+    QVector<FunctionTreeOf> trees = functionTreesOf(*this);
+    // The pages behind the shown one select their first node once the window is up.
+    for (FunctionTreeOf& t : trees)
+        t.selectFirstWhenIdle = t.tree != function_pc->currentWidget();
+    tarvik::IniCzyGnTrees(trees, CzyGn_cds, expand);
 }
 
 void Tmainf::LocateNode(const QString& functionCode) {
