@@ -30,6 +30,12 @@ QByteArray take() {
     return b;
 }
 
+QByteArray takePartRoom() {
+    QByteArray b = take();
+    if (b.capacity() < kPartRoom) b.reserve(kPartRoom);
+    return b;
+}
+
 void give(QByteArray&& bytes) {
     QByteArray b = std::move(bytes);
     const qsizetype capacity = b.capacity();

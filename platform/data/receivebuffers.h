@@ -16,8 +16,15 @@ inline constexpr qsizetype kMaxBytes = qsizetype(64) << 20;
 inline constexpr qsizetype kMinBuffer = qsizetype(64) << 10;
 inline constexpr qsizetype kMaxBuffer = qsizetype(4) << 20;
 
+// The room a part after a list's first takes as a rule: about a megabyte of rows, the row that
+// passes it and the frame around them. A buffer of less would be allocated anew for nearly every
+// part, the sizes of parts differing by a few bytes.
+inline constexpr qsizetype kPartRoom = (qsizetype(1) << 20) + (qsizetype(256) << 10);
+
 // An empty array to read a part into: one given back before, with its allocation, when there is one.
 QByteArray take();
+// The same with room for at least kPartRoom bytes.
+QByteArray takePartRoom();
 // Keeps bytes for take() when this is their only holder and there is room; drops them otherwise.
 void give(QByteArray&& bytes);
 // The bytes kept now (for tests).

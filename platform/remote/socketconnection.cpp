@@ -354,8 +354,9 @@ void SocketConnection::readParts(Response res, qint64 id, RowSink& sink) {
         res = Response();
         try {
             // Each part has the call's time to come: a long list takes as long as it needs. Parts
-            // after the first are about a megabyte each: read into a buffer of an earlier list.
-            res = readAnswer(id, QDeadlineTimer(callTimeoutMs_), receivebuffers::take()).response;
+            // after the first are about a megabyte each: read into a buffer of an earlier list,
+            // with room for a part that is a little larger than the one it held.
+            res = readAnswer(id, QDeadlineTimer(callTimeoutMs_), receivebuffers::takePartRoom()).response;
         } catch (const ServerError&) {
             // The answer ended with an error: what the sink threw before is the reason to give.
             if (reader.sinkFailure()) std::rethrow_exception(reader.sinkFailure());

@@ -844,3 +844,30 @@ TEST(RowCells, APartsBufferIsReceivedIntoAgainOnlyWhenNoOneReadsIt) {
     while (!rb::take().isNull()) {
     }
 }
+
+// The buffer a part after a list's first is received into has room for a part of about a megabyte:
+// one kept with that room comes back as it is, a smaller one kept comes back with the room made,
+// and filled to its room it stays where it is.
+TEST(RowCells, ABufferForTheNextPartHasRoomForAPartOfAboutAMegabyte) {
+    namespace rb = receivebuffers;
+    while (!rb::take().isNull()) {
+    }
+    QByteArray fresh = rb::takePartRoom();
+    EXPECT_TRUE(fresh.isEmpty());
+    EXPECT_GE(fresh.capacity(), rb::kPartRoom);
+    const char* at = fresh.constData();
+    rb::give(std::move(fresh));
+    QByteArray again = rb::takePartRoom();
+    EXPECT_EQ(again.constData(), at);
+    EXPECT_GE(again.capacity(), rb::kPartRoom);
+    QByteArray small;
+    small.reserve(rb::kMinBuffer);
+    rb::give(std::move(small));
+    QByteArray grown = rb::takePartRoom();
+    EXPECT_EQ(rb::keptBytes(), 0);
+    EXPECT_TRUE(grown.isEmpty());
+    ASSERT_GE(grown.capacity(), rb::kPartRoom);
+    const char* g = grown.constData();
+    grown.resize(rb::kPartRoom);
+    EXPECT_EQ(grown.constData(), g);
+}
