@@ -602,10 +602,33 @@ class NetServer::Hub : public QObject, private RequestHost {
     };
 
     // Hands a frame to a connection's socket and writes what the network takes now, instead of on
-    // the event loop's next turn. False when writing ended the connection (c is gone then).
+    // the event loop's next turn. On a connection from this host whose socket holds nothing unsent,
+    // what the network takes at once goes to it straight, without a copy into the socket's buffer
+    // (a list's parts are a megabyte each); the rest follows through the socket. False when writing
+    // ended the connection (c is gone then).
     bool send(Conn* c, const QByteArray& frame) {
         const quint64 id = c->id;
-        c->socket->write(frame);
+        qsizetype sent = 0;
+        const qintptr fd = c->socket->socketDescriptor();
+        if (c->local && fd >= 0 && c->socket->bytesToWrite() == 0 &&
+            c->socket->state() == QAbstractSocket::ConnectedState) {
+            while (sent < frame.size()) {
+                const ssize_t n = ::send(int(fd), frame.constData() + sent, size_t(frame.size() - sent),
+                                         MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (n > 0) {
+                    sent += n;
+                    continue;
+                }
+                if (n < 0 && errno == EINTR) continue;
+                break; // full, or broken: the socket finds out when it sends the rest
+            }
+            if (sent > 0) {
+                c->lastWrite.restart();
+                c->backlog->written(sent);
+            }
+            if (sent == frame.size()) return true;
+        }
+        c->socket->write(frame.constData() + sent, frame.size() - sent);
         c->socket->flush();
         return conns_.contains(id);
     }
