@@ -128,13 +128,71 @@ void OpRunner::add(const Op& op) {
     if (held_.isEmpty() && !reach_.loaded()) return apply(db_, op);
     const OpText t = opText(db_, op);
     const Names names = t.followed ? namesIn(t.text) : Names();
+    addedForOp_.clear();
     if (deferred(op, names)) return;
     if (!t.followed)
         flush();
     else
         flushReachedBy(op, names);
-    apply(db_, op);
+    const bool changesNothing = changesNoRow(op);
+    addedForOp_.clear();
+    if (!changesNothing) apply(db_, op);
     followMade(op, t.followed, names);
+}
+
+void OpRunner::noteAdded(const Held& h, const QVector<const Op*>& made) {
+    if (h.created || !h.after.isEmpty()) return;
+    QVector<Column> added;
+    for (const Op* op : made) {
+        if (op->kind == OpKind::ReplacePrimaryKey) continue;
+        if (op->kind != OpKind::AddColumn) return;
+        added << op->columns[0];
+    }
+    if (!added.isEmpty()) addedForOp_.insert(h.table.toLower(), added);
+}
+
+bool OpRunner::changesNoRow(const Op& op) const {
+    if (addedForOp_.isEmpty() || op.kind != OpKind::Data || !op.values.isEmpty()) return false;
+    // "update t set c = 'v', ... where ...", with one where, no parentheses (no function, no subquery),
+    // no parameter and one statement.
+    static const QRegularExpression simple(
+        QStringLiteral(R"(^\s*update\s+(?:main\.)?["\[]?([A-Za-z_][A-Za-z0-9_$]*)["\]]?\s+set\s+(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression where(QStringLiteral(R"(\bwhere\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression constant(QStringLiteral(R"(^\s*('([^']|'')*'|[-+]?[0-9]+(\.[0-9]+)?|null)?\s*$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (op.sql.contains(QLatin1Char('(')) || op.sql.contains(QLatin1Char(';')) || op.sql.contains(QLatin1Char('?')) ||
+        op.sql.contains(QLatin1String("current_"), Qt::CaseInsensitive))
+        return false;
+    const QRegularExpressionMatch m = simple.match(op.sql);
+    if (!m.hasMatch()) return false;
+    const auto added = addedForOp_.constFind(m.captured(1).toLower());
+    if (added == addedForOp_.constEnd()) return false;
+    const QString rest = m.captured(2);
+    QRegularExpressionMatchIterator it = where.globalMatch(rest);
+    if (!it.hasNext()) return false;
+    const QRegularExpressionMatch w = it.next();
+    // The where stands outside the set's texts.
+    if (it.hasNext() || rest.left(w.capturedStart()).count(QLatin1Char('\'')) % 2 != 0) return false;
+    const qsizetype at = w.capturedEnd();
+    // The added columns as every row of the table reads them: their defaults, taken with the
+    // columns' types as the table takes them.
+    QStringList values;
+    for (const Column& c : *added) {
+        if (!constant.match(c.defaultSql).hasMatch() || c.type.contains(QLatin1String("collate"), Qt::CaseInsensitive))
+            return false;
+        values << QStringLiteral("cast(%1 as %2) as %3")
+                      .arg(c.defaultSql.trimmed().isEmpty() ? QStringLiteral("null") : c.defaultSql.trimmed(), c.type,
+                           db_.quoteIdentifier(c.name));
+    }
+    try {
+        // A condition that reads any other column of the table is not answered here.
+        return db_.scalar(QStringLiteral("select 1 from (select %1) as %2 where %3 limit 1")
+                              .arg(values.join(u", "), db_.quoteIdentifier(m.captured(1)), rest.mid(at)))
+            .isNull();
+    } catch (const DatabaseError&) {
+        return false;
+    }
 }
 
 bool OpRunner::holdCreation(const Op& op) {
@@ -199,6 +257,7 @@ bool OpRunner::flushColumnsAt(qsizetype i) {
         failedStep_ = h.step;
         throw;
     }
+    noteAdded(h, columns);
     h.ops = keys;
     return true;
 }
@@ -346,6 +405,7 @@ void OpRunner::flushAt(qsizetype i) {
         failedStep_ = h.step;
         throw;
     }
+    noteAdded(h, ops);
 }
 
 namespace {

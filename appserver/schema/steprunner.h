@@ -74,6 +74,14 @@ class OpRunner {
     bool deferred(const Op& op, Names names);
     // Follows a view or trigger the op made in the index and in what reaches the held tables.
     void followMade(const Op& op, bool followed, const Names& names);
+    // A table made for the op being added, whose held changes added columns (and changed its key)
+    // and nothing else: every row holds those columns' defaults, since no statement has written the
+    // table after they were added.
+    void noteAdded(const Held& h, const QVector<const Op*>& made);
+    // Whether the op is an update of such a table whose condition, a plain one on the added columns
+    // alone, holds for none of their defaults: it changes no row, and no trigger, and need not read
+    // the table's rows to find that out. False whenever the condition is anything else.
+    bool changesNoRow(const Op& op) const;
 
     Database& db_;
     // Reading what statements reach costs a reading of the whole schema: worth it over many steps.
@@ -84,6 +92,9 @@ class OpRunner {
     // tells.
     QHash<QString, int> reachCount_;
     QString step_, failedStep_;
+    // The columns added to tables made for the op being added, by table in small letters (see
+    // noteAdded).
+    QHash<QString, QVector<Column>> addedForOp_;
 };
 
 } // namespace tarvik::schema

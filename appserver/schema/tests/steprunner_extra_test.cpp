@@ -305,6 +305,71 @@ TEST_P(HeldColumnChanges, AColumnsGuardFindsTheColumnTheTableHasNow) {
     }
 }
 
+// An update of a filled table right after the steps before it added columns to it: where its
+// condition reads only those columns and holds for none of their defaults, it changes no row without
+// reading them; every other update changes the rows it would op by op. Small and large tables, a
+// condition true for the defaults, one that compares a text column with a number (the column's
+// type decides), one that reads another column, a row written between the columns and the update,
+// and an update independent of the table's key while its key changes are held around it.
+TEST_P(HeldColumnChanges, AnUpdateOfColumnsJustAddedChangesTheRowsItWouldOpByOp) {
+    const bool lite = GetParam() == TestBackend::Sqlite;
+    const sc::Step adds = step(
+        "9.06.0101.01", {plain({sc::addColumn("rn_s", sc::col("c", "varchar(10)", true, "'d'")),
+                                sc::addColumn("rn_s", sc::col("n", "int", false, "0")),
+                                sc::addColumn("rn_s", sc::col("o", "varchar(10)", false, "'1'")),
+                                sc::addColumn("rn_s", sc::col("z", "varchar(10)"))})});
+    const sc::Step written = step("9.06.0101.02", {plain({sc::data(u8("insert into rn_s (k, c) values ('new', 'other')"))})});
+    const struct {
+        const char* where;
+        int changed; // of the rows filled, with the row written between when there is one
+        bool rowBetween = false;
+        bool liteOnly = false;
+        bool keyHeld = false; // the table's key changes around an update independent of it
+    } cases[] = {
+        {"c is null or c <> 'd'", 0},
+        {"c <> 'd' and n = 0", 0},
+        {"c = 'd'", -1},
+        {"z is null", -1},
+        {"n <> '0'", 0},
+        {"o = 1", -1, false, true},
+        {"c = 'd' and k = 'k2'", 1},
+        {"c <> 'd'", 1, true},
+        {"c is null or c <> 'd'", 0, false, false, true},
+        {"c = 'd'", -1, false, false, true},
+    };
+    for (const int rows : {3, 2600}) {
+        TestServer together(GetParam()), oneByOne(GetParam());
+        for (const auto& k : cases) {
+            if (k.liteOnly && !lite) continue;
+            SCOPED_TRACE(std::string(k.where) + ", rows " + std::to_string(rows));
+            for (TestServer* ts : {&together, &oneByOne}) {
+                sc::apply(ts->db(), sc::dropTableIfExists("rn_s"));
+                sc::apply(ts->db(), sc::createTable("rn_s", {sc::col("k", "varchar(10)", true), sc::col("a", "int")}, {"k"}));
+                ts->db().exec(u8("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                                 "insert into rn_s (k, a) select 'k' || i, i from n"),
+                              {rows});
+            }
+            QVector<sc::Step> steps{adds};
+            if (k.rowBetween) steps << written;
+            const sc::Op update = sc::data(u8("update rn_s set c = 'x', a = -a where ") + u8(k.where));
+            if (k.keyHeld) {
+                steps << step("9.06.0101.03", {plain({sc::replacePrimaryKey("rn_s", {})})})
+                      << step("9.06.0102.01", {plain({sc::independentOfKeys(update)})})
+                      << step("9.06.0102.02", {plain({sc::replacePrimaryKey("rn_s", {"k", "c"})})});
+            } else {
+                steps << step("9.06.0102.01", {plain({update})});
+            }
+            buildBothWays(together.db(), oneByOne.db(), steps);
+            const QString sql = u8("select k, a, c, n, o, z from rn_s order by k");
+            EXPECT_EQ(queryRows(together, sql), queryRows(oneByOne, sql));
+            EXPECT_EQ(together.scalar(u8("select count(*) from rn_s where c = 'x'")).toInt(),
+                      k.changed < 0 ? rows : k.changed);
+            EXPECT_EQ(together.scalar(u8("select count(*) from rn_s where a < 0")).toInt(),
+                      k.changed < 0 ? rows : (k.rowBetween ? 0 : k.changed));
+        }
+    }
+}
+
 TARVIK_ON_EVERY_BACKEND(HeldColumnChanges);
 
 // The names a statement holds: each word once, its letters A to Z small, numbers and other text left out.
