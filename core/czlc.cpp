@@ -123,8 +123,9 @@ Tczlcf::Tczlcf(QWidget* parent) : WorkForm(parent) {
     setMinimumSize(kWidth, kHeight);
     resize(kWidth, kHeight);
     // The picture is drawn when the form is first painted, after the main window is on the screen.
+    // Until then it only has the picture's size, its pixels untouched: nothing shows it before that
+    // paint draws it, and filling two megabytes of pixels cost the start a few milliseconds.
     Picture = QPixmap(kWidth, kHeight);
-    Picture.fill(QColor(0xfb, 0xf6, 0xe6));
     const struct {
         const char* name;
         QRect box;
