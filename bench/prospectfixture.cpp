@@ -54,6 +54,10 @@ ProspectServer::ProspectServer(const QString& table, int rows, bool withSchema) 
     AppServer::initDatabase(path, withSchema);
     SqliteDatabase db(path);
     createProspectTable(db, table, rows);
+    // The rows into the file and the write-ahead log emptied, before the server opens it: every
+    // reader then finds its pages in the file instead of looking each one up in a log of a million
+    // rows, which costs a read by how large the log is and so moves its figures from run to run.
+    db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
     server = std::make_unique<AppServer>(path);
 }
 

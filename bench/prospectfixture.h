@@ -15,7 +15,8 @@ void createProspectTable(Database& db, const QString& table, int rows);
 
 // A fresh SQLite database holding `table`, shaped like the dealer's prospect list (30 columns, key
 // zyh + jxsh) and filled with `rows` rows of realistic width: Chinese names, addresses and remarks,
-// phone numbers, dates and amounts; and an in-process server on it. Keys run K240000000,
+// phone numbers, dates and amounts, its write-ahead log checkpointed into the file and emptied
+// before anything reads it; and an in-process server on it. Keys run K240000000,
 // K240000001, ... so that "order by zyh" is insertion order.
 struct ProspectServer {
     ProspectServer(const QString& table, int rows, bool withSchema);
