@@ -105,6 +105,22 @@ qint64 fileLimit() {
     return qint64(r.rlim_cur);
 }
 
+// Writes what the network takes of size bytes at data now, without waiting; how many it took. A full
+// or broken connection takes what it can: its socket finds out about it when it sends the rest.
+qsizetype sendWhatTheNetworkTakes(int fd, const char* data, qsizetype size) {
+    qsizetype sent = 0;
+    while (sent < size) {
+        const ssize_t n = ::send(fd, data + sent, size_t(size - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    return sent;
+}
+
 } // namespace
 
 // The receiving thread's side: the listener, the connections, the time-outs and the budget.
@@ -579,17 +595,7 @@ class NetServer::Hub : public QObject, private RequestHost {
         explicit operator bool() const { return fd_ >= 0; }
         // Writes what the network takes of frame now without waiting, and leaves the rest in frame.
         void send(QByteArray& frame) {
-            qsizetype sent = 0;
-            while (sent < frame.size()) {
-                const ssize_t n = ::send(fd_, frame.constData() + sent, size_t(frame.size() - sent),
-                                         MSG_DONTWAIT | MSG_NOSIGNAL);
-                if (n > 0) {
-                    sent += n;
-                    continue;
-                }
-                if (n < 0 && errno == EINTR) continue;
-                break; // full, or broken: the socket finds out when it sends the rest
-            }
+            const qsizetype sent = sendWhatTheNetworkTakes(fd_, frame.constData(), frame.size());
             if (sent == frame.size())
                 frame = QByteArray();
             else if (sent > 0)
@@ -612,16 +618,7 @@ class NetServer::Hub : public QObject, private RequestHost {
         const qintptr fd = c->socket->socketDescriptor();
         if (c->local && fd >= 0 && c->socket->bytesToWrite() == 0 &&
             c->socket->state() == QAbstractSocket::ConnectedState) {
-            while (sent < frame.size()) {
-                const ssize_t n = ::send(int(fd), frame.constData() + sent, size_t(frame.size() - sent),
-                                         MSG_DONTWAIT | MSG_NOSIGNAL);
-                if (n > 0) {
-                    sent += n;
-                    continue;
-                }
-                if (n < 0 && errno == EINTR) continue;
-                break; // full, or broken: the socket finds out when it sends the rest
-            }
+            sent = sendWhatTheNetworkTakes(int(fd), frame.constData(), frame.size());
             if (sent > 0) {
                 c->lastWrite.restart();
                 c->backlog->written(sent);
