@@ -164,6 +164,23 @@ inline void printRatio(const char* label, const std::string& measured, const std
     std::printf("\n");
 }
 
+// "label: 1.52x (median of the 9 repetitions' own ratios; the host took 3% of the round); aim 2.00x:
+// met", for a figure that is itself a ratio taken in each repetition. An aim of 0 is no aim.
+inline void printRepetitionRatio(const char* label, const std::string& name, double aim = 0) {
+    const auto f = figures().find(name);
+    if (f == figures().end() || f->second.samples.empty()) {
+        std::printf("%s: not measured\n", label);
+        return;
+    }
+    const double ratio = f->second.median();
+    std::printf("%s: %.2fx (median of the %zu repetitions' own ratios", label, ratio, f->second.samples.size());
+    const double stolen = f->second.stolenPercent();
+    if (stolen >= 0) std::printf("; the host took %.0f%% of the round", stolen);
+    std::printf(")");
+    if (aim > 0) std::printf("; aim %.2fx: %s", aim, ratio <= aim ? "met" : "over");
+    std::printf("\n");
+}
+
 // "label: 84.0 ms (median of 7; the host took 1% of the round); aim 300 ms: met".
 inline void printFigure(const char* label, const std::string& name, double aimMs = 0) {
     const auto f = figures().find(name);

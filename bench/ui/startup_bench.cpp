@@ -4,6 +4,10 @@
 // on a private Xvfb display, so the dynamic loader, the platform plugin and whatever the program
 // sets up before its first window all count. The client talks to an appserver of this build on a
 // fresh demo database. Aim: the login form and the main window each within 2x the minimal window.
+// Each repetition starts the three one after the other (the minimal window, the login form, the
+// main window), so that each ratio sets starts of the same moment against each other: the ratio
+// beside the aim is the median of the repetitions' own ratios. Both programs get the same short
+// PATH, so that the caller's shell does not slow one of them (Qt looks for dbus-launch on the PATH).
 // TARVIK_BENCH_CLIENT names another client program to start (another build, to compare).
 #include "bench/benchfigures.h"
 #include "buildpaths.h"
@@ -20,11 +24,14 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 extern char** environ;
@@ -35,6 +42,8 @@ namespace {
 
 constexpr double kAim = 2.0;
 constexpr int kMapTimeoutMs = 30000;
+// The PATH every program is started with, whatever the caller's.
+constexpr const char* kPath = "PATH=/usr/local/bin:/usr/bin:/bin";
 
 // A private X display with a connection that hears of every top-level window mapped on it.
 class Display {
@@ -201,10 +210,10 @@ double timeToMap(const QString& program, const QStringList& args, const std::fun
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> envStore{"DISPLAY=" + display().name(),
-                                      "TARVIK_EXE_DIR=" + demoServer().dir.path().toStdString()};
+                                      "TARVIK_EXE_DIR=" + demoServer().dir.path().toStdString(), kPath};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) &&
-            std::strncmp(*e, "TARVIK_EXE_DIR=", 15))
+            std::strncmp(*e, "TARVIK_EXE_DIR=", 15) && std::strncmp(*e, "PATH=", 5))
             envStore.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : envStore)
@@ -223,8 +232,38 @@ double timeToMap(const QString& program, const QStringList& args, const std::fun
     return mapped ? ms : -1;
 }
 
-void measure(benchmark::State& state, const char* figure, const QString& program, const QStringList& args,
-             const std::function<bool(const QString&)>& wanted) {
+// A program to start and the window of it to wait for.
+struct Start {
+    const char *figure, *counter;
+    QString program;
+    QStringList args;
+    std::function<bool(const QString&)> wanted;
+};
+
+bool anyWindow(const QString&) { return true; }
+
+bool mainWindow(const QString& title) {
+    return title.startsWith(QStringLiteral("【")) || title == QStringLiteral("整车销售经销商端");
+}
+
+QString client() {
+    const QString other = qEnvironmentVariable("TARVIK_BENCH_CLIENT");
+    return other.isEmpty() ? builtProgram(QStringLiteral("app/tarvik")) : other;
+}
+
+std::vector<Start> starts() {
+    return {{"minimal", "minimal_ms", builtProgram(QStringLiteral("bench/ui/startup_minimal_window")), {}, anyWindow},
+            {"login", "login_ms", client(), {}, anyWindow},
+            {"main window", "main_window_ms", client(),
+             {QStringLiteral("100001"), QStringLiteral("kvqt9999"), QStringLiteral("管理员"),
+              QStringLiteral("admin"), QStringLiteral("1"), QStringLiteral("NONE")},
+             mainWindow}};
+}
+
+// One repetition: the minimal window, the login form and the main window started one after the
+// other, each figure kept, and the login form's and the main window's against the minimal window
+// of the same repetition. The repetition's time is the three starts together.
+void BM_Startups(benchmark::State& state) {
     if (!display().ok()) {
         state.SkipWithError("no Xvfb display");
         return;
@@ -233,58 +272,52 @@ void measure(benchmark::State& state, const char* figure, const QString& program
         state.SkipWithError("the demo appserver did not start");
         return;
     }
-    timeToMap(program, args, wanted); // the files into the page cache
-    for (auto _ : state) {
-        const double ms = timeToMap(program, args, wanted);
-        if (ms < 0) {
-            state.SkipWithError("the window was not mapped");
-            return;
-        }
-        state.SetIterationTime(ms / 1000);
-        bench::figures()[figure] = ms;
+    const std::vector<Start> all = starts();
+    static bool warm = false;
+    if (!warm) { // each program's files into the page cache
+        for (const Start& s : all)
+            timeToMap(s.program, s.args, s.wanted);
+        warm = true;
     }
-}
-
-bool anyWindow(const QString&) { return true; }
-
-bool mainWindow(const QString& title) {
-    return title.startsWith(QStringLiteral("【")) || title == QStringLiteral("整车销售经销商端");
-}
-
-void BM_MinimalWindow(benchmark::State& state) {
-    measure(state, "minimal", builtProgram(QStringLiteral("bench/ui/startup_minimal_window")), {}, anyWindow);
-}
-
-QString client() {
-    const QString other = qEnvironmentVariable("TARVIK_BENCH_CLIENT");
-    return other.isEmpty() ? builtProgram(QStringLiteral("app/tarvik")) : other;
-}
-
-void BM_LoginForm(benchmark::State& state) {
-    measure(state, "login", client(), {}, anyWindow);
-}
-
-void BM_MainWindow(benchmark::State& state) {
-    measure(state, "main window", client(),
-            {QStringLiteral("100001"), QStringLiteral("kvqt9999"), QStringLiteral("管理员"), QStringLiteral("admin"),
-             QStringLiteral("1"), QStringLiteral("NONE")},
-            mainWindow);
+    for (auto _ : state) {
+        std::map<std::string, double> ms;
+        for (const Start& s : all) {
+            const double t = timeToMap(s.program, s.args, s.wanted);
+            if (t < 0) {
+                state.SkipWithError("the window was not mapped");
+                return;
+            }
+            ms[s.figure] = t;
+        }
+        double total = 0;
+        for (const Start& s : all) {
+            total += ms[s.figure];
+            bench::figures()[s.figure] = ms[s.figure];
+            state.counters[s.counter] = ms[s.figure];
+        }
+        bench::figures()["login against minimal"] = ms["login"] / ms["minimal"];
+        bench::figures()["main window against minimal"] = ms["main window"] / ms["minimal"];
+        state.SetIterationTime(total / 1000);
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_MinimalWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
-BENCHMARK(BM_LoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
-BENCHMARK(BM_MainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
+BENCHMARK(BM_Startups)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     bench::printFigure("the minimal Qt window mapped", "minimal");
-    bench::printRatio("the login form mapped, against the minimal window", "login", "minimal", kAim);
-    bench::printRatio("the main window mapped after an automatic login, against the minimal window", "main window",
-                      "minimal", kAim);
+    bench::printFigure("the login form mapped", "login");
+    bench::printFigure("the main window mapped after an automatic login", "main window");
+    bench::printRepetitionRatio("the login form mapped, against the minimal window", "login against minimal",
+                                kAim);
+    bench::printRatio("  the same as the ratio of the two medians, as it was computed before", "login", "minimal");
+    bench::printRepetitionRatio("the main window mapped after an automatic login, against the minimal window",
+                                "main window against minimal", kAim);
+    bench::printRatio("  the same as the ratio of the two medians, as it was computed before", "main window", "minimal");
     benchmark::Shutdown();
     return 0;
 }
