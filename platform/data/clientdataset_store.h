@@ -364,7 +364,9 @@ struct Store {
 };
 
 // Fills a new store with a list as it arrives: rows are decoded straight into the store's cells
-// (or, handed over as rows, go into their records).
+// (or, handed over as rows, go into their records). The records of cell rows are made when the list
+// is in (or before a row handed over joins them), all in one vector of the list's size: made part by
+// part, the vector grew by doubling, moving every record made so far and holding old and new at once.
 class StoreSink : public RowSink {
   public:
     void begin(const QVector<FieldDef>& fields, const QString& tableName) override {
@@ -372,25 +374,19 @@ class StoreSink : public RowSink {
         store_->defs = fields;
         store_->tableName = tableName;
         store_->cells = std::make_shared<RowCells>(int(fields.size()));
+        taken_ = 0;
     }
     void append(Row&& row) override {
+        takeCells();
         if (row.size() != store_->defs.size()) row.resize(store_->defs.size());
         const int id = int(store_->recs.size());
         store_->recs.emplace_back().values = std::move(row);
         store_->natural.push_back(id);
     }
     RowCells* cells() override { return store_->cells.get(); }
-    void appended() override {
-        const quint32 n = store_->cells->size();
-        if (n <= taken_) return;
-        const size_t first = store_->recs.size();
-        store_->recs.resize(first + (n - taken_));
-        for (size_t i = first; i < store_->recs.size(); ++i) {
-            store_->recs[i].cell = taken_++;
-            store_->natural.push_back(int(i));
-        }
-    }
+    void appended() override {} // the records wait for the list's end (takeCells)
     void settle(int column, const FieldDef& def) override {
+        takeCells();
         store_->defs[column] = def;
         RowCells& cells = *store_->cells;
         for (Record& r : store_->recs) {
@@ -403,10 +399,29 @@ class StoreSink : public RowSink {
             if (c.typeId() != v.typeId()) cells.replace(r.cell, column, c);
         }
     }
-    void end() override {}
-    StorePtr take() { return std::move(store_); }
+    void end() override { takeCells(); }
+    StorePtr take() {
+        if (store_) takeCells();
+        return std::move(store_);
+    }
 
   private:
+    // Gives each cell row that has no record yet its record, after the records there are.
+    void takeCells() {
+        const quint32 n = store_->cells->size();
+        if (n <= taken_) return;
+        std::vector<Record>& recs = store_->recs;
+        const size_t first = recs.size(), add = size_t(n - taken_);
+        if (recs.capacity() < first + add) recs.reserve(std::max(first + add, 2 * recs.capacity()));
+        QVector<int>& natural = store_->natural;
+        if (natural.capacity() < qsizetype(first + add))
+            natural.reserve(std::max(qsizetype(first + add), 2 * natural.capacity()));
+        for (size_t i = 0; i < add; ++i) {
+            recs.emplace_back().cell = taken_++;
+            natural.push_back(int(first + i));
+        }
+    }
+
     StorePtr store_;
     quint32 taken_ = 0; // cell rows that have their record
 };

@@ -871,3 +871,77 @@ TEST(RowCells, ABufferForTheNextPartHasRoomForAPartOfAboutAMegabyte) {
     grown.resize(rb::kPartRoom);
     EXPECT_EQ(grown.constData(), g);
 }
+
+// A dataset filled part by part gives every row of the list its record, in the list's order, once
+// the list is in: in many parts, one part, a row a part, no rows; a list with a part refused
+// half-way leaves the dataset closed, and it opens whole afterwards; rows added and edited after the
+// fill stand beside the rows read.
+TEST(RowCells, ADataSetFilledPartByPartHoldsEveryRowOfTheList) {
+    struct Parts : test::FakeConnection {
+        QList<RecordPart> parts;
+        void getRecordsInto(const QString&, const QString&, const Params&, RowSink& sink) override {
+            RecordPartReader reader(sink);
+            for (const RecordPart& p : parts)
+                reader.take(p);
+            if (reader.sinkFailure()) std::rethrow_exception(reader.sinkFailure());
+        }
+    } conn;
+    DataPacket list;
+    list.fields = {test::fd("id", FieldType::Integer), test::fd("xm", FieldType::String, 20)};
+    for (int k = 0; k < 3000; ++k)
+        list.rows.append(Row{qint64(k), S("客户%1").arg(k % 40)});
+    ClientDataSet ds;
+    ds.SetRemoteServer(&conn);
+    ds.SetProviderName(S("dsp"));
+    const auto expectRead = [&](int n, int count, const char* what) {
+        ASSERT_EQ(ds.RecordCount(), count) << what;
+        for (int row = 0; row < n; row += n / 40 + 1)
+            for (int r : {row, n - 1}) {
+                EXPECT_EQ(ds.valueAt(r, ds.FieldByName("id")), QVariant(qint64(r))) << what << " row " << r;
+                EXPECT_EQ(ds.valueAt(r, ds.FieldByName("xm")), QVariant(S("客户%1").arg(r % 40)))
+                    << what << " row " << r;
+            }
+    };
+    const struct {
+        const char* what;
+        int rows;
+        qsizetype perPart;
+    } cases[] = {{"many parts", 3000, 7}, {"one part", 3000, 5000}, {"a row a part", 40, 1}, {"no rows", 0, 10}};
+    for (const auto& c : cases) {
+        DataPacket p = list;
+        p.rows.resize(c.rows);
+        conn.parts = partsOf(p, c.perPart);
+        ds.Open();
+        expectRead(c.rows, c.rows, c.what);
+        ds.Close();
+    }
+
+    const QList<RecordPart> whole = partsOf(list, 100);
+    conn.parts = whole;
+    conn.parts[15].rows.chop(3);
+    EXPECT_ANY_THROW(ds.Open());
+    EXPECT_FALSE(ds.Active());
+    conn.parts = whole;
+    ds.Open();
+    expectRead(3000, 3000, "opened after a refused part");
+
+    // More rows than the records made for the list, so that the records move while edits are held.
+    ds.SetRecNo(11); // the row at 10
+    ds.Edit();
+    ds.FieldByName("xm").SetAsString(S("改"));
+    ds.Post();
+    for (int k = 0; k < 2500; ++k) {
+        ds.Append();
+        ds.FieldByName("id").SetAsInteger(10000 + k);
+        ds.FieldByName("xm").SetAsString(S("新%1").arg(k));
+        ds.Post();
+    }
+    EXPECT_EQ(ds.RecordCount(), 5500);
+    EXPECT_EQ(ds.ChangeCount(), 2501);
+    EXPECT_EQ(ds.valueAt(10, ds.FieldByName("xm")), QVariant(S("改")));
+    EXPECT_EQ(ds.valueAt(2999, ds.FieldByName("id")), QVariant(qint64(2999)));
+    EXPECT_EQ(ds.valueAt(11, ds.FieldByName("xm")), QVariant(S("客户11")));
+    EXPECT_EQ(ds.valueAt(5499, ds.FieldByName("xm")), QVariant(S("新2499")));
+    ds.CancelUpdates();
+    expectRead(3000, 3000, "changes cancelled");
+}
