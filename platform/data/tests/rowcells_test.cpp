@@ -91,6 +91,18 @@ void expectSameRows(const QVector<Row>& a, const QVector<Row>& b) {
     }
 }
 
+// A connection that answers every list with the parts it is given, as the list reader takes them
+// from the network, and passes on what the rows' sink refused.
+struct PartsConnection : test::FakeConnection {
+    QList<RecordPart> parts;
+    void getRecordsInto(const QString&, const QString&, const Params&, RowSink& sink) override {
+        RecordPartReader reader(sink);
+        for (const RecordPart& p : parts)
+            reader.take(p);
+        if (reader.sinkFailure()) std::rethrow_exception(reader.sinkFailure());
+    }
+};
+
 } // namespace
 
 TEST(RowCells, KeepEveryValueAsStored) {
@@ -583,14 +595,7 @@ TEST(RowCells, ADataSetSettlesUntypedColumnsInItsCells) {
     last.last = true;
     last.settled = {head->fields[0], test::fd("n", FieldType::Float)};
 
-    struct Parts : test::FakeConnection {
-        QList<RecordPart> parts;
-        void getRecordsInto(const QString&, const QString&, const Params&, RowSink& sink) override {
-            RecordPartReader reader(sink);
-            for (const RecordPart& p : parts)
-                reader.take(p);
-        }
-    } conn;
+    PartsConnection conn;
     conn.parts = {first, last};
     ClientDataSet ds;
     ds.SetRemoteServer(&conn);
@@ -877,15 +882,7 @@ TEST(RowCells, ABufferForTheNextPartHasRoomForAPartOfAboutAMegabyte) {
 // half-way leaves the dataset closed, and it opens whole afterwards; rows added and edited after the
 // fill stand beside the rows read.
 TEST(RowCells, ADataSetFilledPartByPartHoldsEveryRowOfTheList) {
-    struct Parts : test::FakeConnection {
-        QList<RecordPart> parts;
-        void getRecordsInto(const QString&, const QString&, const Params&, RowSink& sink) override {
-            RecordPartReader reader(sink);
-            for (const RecordPart& p : parts)
-                reader.take(p);
-            if (reader.sinkFailure()) std::rethrow_exception(reader.sinkFailure());
-        }
-    } conn;
+    PartsConnection conn;
     DataPacket list;
     list.fields = {test::fd("id", FieldType::Integer), test::fd("xm", FieldType::String, 20)};
     for (int k = 0; k < 3000; ++k)
