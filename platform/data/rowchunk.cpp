@@ -53,7 +53,6 @@ struct RowChunkDecoder::Impl {
     };
     QVector<FieldDef> fields;
     std::vector<Column> columns;
-    std::vector<Way> ways; // each column's way again, side by side: read for every value
 };
 
 RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped)
@@ -69,8 +68,6 @@ RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<
     }
     for (int c : untyped)
         if (c >= 0 && c < fields.size()) d->columns[size_t(c)].way = Impl::Untyped;
-    for (const Impl::Column& column : d->columns)
-        d->ways.push_back(column.way);
 }
 
 RowChunkDecoder::~RowChunkDecoder() = default;
@@ -88,7 +85,6 @@ void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, 
     r.setLenientText(true);
     const int nf = int(d.fields.size());
     Impl::Column* const columns = d.columns.data();
-    const Impl::Way* const ways = d.ways.data();
     try {
         // Every row takes a byte at least: a count beyond the bytes cannot be true.
         if (count < 0 || quint64(count) > quint64(chunk.size())) throw Reader::Unhandled();
@@ -101,7 +97,7 @@ void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, 
                 Impl::Column& column = columns[c];
                 const uchar first = *r.pos();
                 const quint8 major = quint8(first >> 5);
-                const Impl::Way way = ways[c];
+                const Impl::Way way = column.way;
                 if (first == 0xf6 || first == 0xf7) { // null, undefined
                     r.head();
                     target.null(c);
