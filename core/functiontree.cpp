@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QPainter>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -166,7 +165,7 @@ QString catalogueSelect(int count, bool administrator) {
                           "g.bmdm = :bmdm and g.czydm = :czydm) order by x.GNDM");
 }
 
-void buildTree(QTreeWidget* tree, QVector<CatalogueEntry> entries, bool expandAll, bool selectFirstWhenIdle) {
+void buildTree(QTreeWidget* tree, QVector<CatalogueEntry> entries, bool expandAll) {
     // Codes in character order on every database (collations differ on punctuation such as ")").
     std::stable_sort(entries.begin(), entries.end(),
                      [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.code < b.code; });
@@ -186,14 +185,7 @@ void buildTree(QTreeWidget* tree, QVector<CatalogueEntry> entries, bool expandAl
     }
     tree->addTopLevelItems(topLevel.mid(before));
     if (expandAll) tree->expandAll();
-    if (!selectFirstWhenIdle) {
-        if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
-        return;
-    }
-    // A node selected meanwhile (a located function, the operator's click) stays selected.
-    QTimer::singleShot(0, tree, [tree] {
-        if (!tree->currentItem() && tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
-    });
+    if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
 }
 
 } // namespace
@@ -252,7 +244,7 @@ bool IniCzyGnTrees(const QVector<FunctionTreeOf>& trees, ClientDataSet* catalogu
     } catch (...) {
     }
     for (int i = 0; i < trees.size(); ++i)
-        buildTree(trees[i].tree, std::move(entries[i]), expandAll, trees[i].selectFirstWhenIdle);
+        buildTree(trees[i].tree, std::move(entries[i]), expandAll);
     return ok;
 }
 

@@ -42,14 +42,10 @@ QTreeWidgetItem* AddFunctionNode(QTreeWidget* tree, const QString& caption, QTre
 // holds what was read before the failure).
 bool IniCzyGn(const QString& prefix, QTreeWidget* tree, ClientDataSet* catalogue, bool expandAll);
 // The same for several trees from one read of the catalogue: each tree holds what IniCzyGn with its
-// prefix would give it. A failed read leaves them all empty. A tree nobody sees yet (a page behind
-// the shown one) gets its first node selected once the event loop runs, unless a node is selected
-// by then: selecting lays out the tree and measures every caption, which can wait until the window
-// is on the screen.
+// prefix would give it. A failed read leaves them all empty.
 struct FunctionTreeOf {
     QString prefix;
     QTreeWidget* tree;
-    bool selectFirstWhenIdle = false;
 };
 bool IniCzyGnTrees(const QVector<FunctionTreeOf>& trees, ClientDataSet* catalogue, bool expandAll);
 // Asks for the catalogue rows IniCzyGnTrees reads for these trees ahead of it (ClientDataSet::AskAhead).

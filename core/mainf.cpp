@@ -725,11 +725,7 @@ void Tmainf::IniCzyGn(const QString& prefix, QTreeWidget* tree) {
 void Tmainf::IniCzyGnTrees() {
     const bool expand =
         configureIni().ReadString(QStringLiteral("login"), QStringLiteral("cdzk")) == QLatin1String("1");
-    QVector<FunctionTreeOf> trees = functionTreesOf(*this);
-    // The pages behind the shown one select their first node once the window is up.
-    for (FunctionTreeOf& t : trees)
-        t.selectFirstWhenIdle = t.tree != function_pc->currentWidget();
-    tarvik::IniCzyGnTrees(trees, CzyGn_cds, expand);
+    tarvik::IniCzyGnTrees(functionTreesOf(*this), CzyGn_cds, expand);
 }
 
 void Tmainf::LocateNode(const QString& functionCode) {

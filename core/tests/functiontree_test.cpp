@@ -3,7 +3,6 @@
 #include "core/pub.h"
 #include "loginfixture.h"
 
-#include <QCoreApplication>
 #include <QTreeWidget>
 #include <memory>
 #include <vector>
@@ -224,42 +223,6 @@ TEST_F(FunctionTrees, ExpansionSwitchOpensEveryTree) {
             }
         EXPECT_GT(parents, 0);
     }
-}
-
-// The pages behind the business page hold every node at once and select their first node once the
-// event loop runs (the window is on the screen by then); a node chosen on them before that stays
-// chosen, and a window gone before that leaves nothing behind.
-TEST_F(FunctionTrees, PagesBehindTheShownOneSelectTheirFirstNodeOnceTheWindowIsUp) {
-    login("D001", "", "管理员", kPassword);
-    Tmainf& w = shown();
-    EXPECT_EQ(w.yw_tv->currentItem(), w.yw_tv->topLevelItem(0));
-    EXPECT_EQ(captions(*w.bb_tv).size(), catalogueCount("R"));
-    EXPECT_EQ(captions(*w.xt_tv).size(), catalogueCount("S"));
-    ASSERT_GT(w.xt_tv->topLevelItemCount(), 1);
-    QTreeWidgetItem* chosen = w.xt_tv->topLevelItem(1);
-    w.xt_tv->setCurrentItem(chosen);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w.yw_tv->currentItem(), w.yw_tv->topLevelItem(0));
-    EXPECT_EQ(w.bb_tv->currentItem(), w.bb_tv->topLevelItem(0));
-    EXPECT_EQ(w.xt_tv->currentItem(), chosen);
-
-    // built again with the system page shown: that page selects at once, the others later
-    w.function_pc->setCurrentIndex(2);
-    w.yw_tv->setCurrentItem(nullptr);
-    w.IniCzyGnTrees();
-    EXPECT_EQ(w.xt_tv->currentItem(), w.xt_tv->topLevelItem(0));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w.yw_tv->currentItem(), w.yw_tv->topLevelItem(0));
-    EXPECT_EQ(w.bb_tv->currentItem(), w.bb_tv->topLevelItem(0));
-
-    frame_->UpgradeStarted = "1";
-    delete frame_;
-    frame_ = new Tmainf;
-    frame_->show();
-    frame_->UpgradeStarted = "1";
-    delete frame_;
-    frame_ = nullptr;
-    QCoreApplication::processEvents();
 }
 
 TEST_F(FunctionTrees, ClickOnAGroupOnlyFolds) {
