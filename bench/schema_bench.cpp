@@ -29,18 +29,30 @@ std::optional<QByteArray> run(const QString& program, const QStringList& args) {
     return bench::runProgram(program, args);
 }
 
-void BM_InitSqlite(benchmark::State& state) {
-    Figure figure(state, "init sqlite");
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        figure.start();
-        AppServer::initDatabase(dir.filePath("dealer.db"));
-        figure.stop();
-    }
+// The dump of a new database, as the sqlite3 shell writes it, run on a bare connection into a new file.
+bool restoreDump(const QByteArray& dump, const QByteArray& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.constData(), &db);
+    sqlite3_exec(db, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(db, dump.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
 }
 
-// The dump of a new database, as the sqlite3 shell writes it, run on a bare connection.
-void BM_RestoreDumpSqlite(benchmark::State& state) {
+// Wall and processor milliseconds of f.
+template <class F> std::pair<double, double> timed(F&& f) {
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = bench::processCpuSeconds();
+    f();
+    return {double(clock.nsecsElapsed()) / 1e6, (bench::processCpuSeconds() - cpu) * 1e3};
+}
+
+// Each repetition creates a database (appserver --init) and restores the dump of one, one right after
+// the other and each first in turn, so that its ratio compares two runs of the same moment: on a
+// shared machine the figures of runs a second apart differ by half. The ratio beside the aim is the
+// median of the repetitions' own ratios.
+void BM_InitAgainstRestoreSqlite(benchmark::State& state) {
     QTemporaryDir dir;
     AppServer::initDatabase(dir.filePath("dealer.db"), true);
     const QByteArray dump =
@@ -50,18 +62,28 @@ void BM_RestoreDumpSqlite(benchmark::State& state) {
         state.SkipWithError("the sqlite3 shell gave no dump");
         return;
     }
-    Figure figure(state, "dump restore sqlite");
     int n = 0;
     for (auto _ : state) {
-        const QByteArray path = dir.filePath(QStringLiteral("copy%1.db").arg(++n)).toUtf8();
-        figure.start();
-        sqlite3* db = nullptr;
-        sqlite3_open(path.constData(), &db);
-        sqlite3_exec(db, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
-        const int rc = sqlite3_exec(db, dump.constData(), nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        figure.stop();
-        if (rc != SQLITE_OK) state.SkipWithError("the dump did not run");
+        ++n;
+        QTemporaryDir made;
+        const QString initPath = made.filePath("dealer.db");
+        const QByteArray restorePath = dir.filePath(QStringLiteral("copy%1.db").arg(n)).toUtf8();
+        std::pair<double, double> init, restore;
+        bool restored = false;
+        const auto runInit = [&] { init = timed([&] { AppServer::initDatabase(initPath); }); };
+        const auto runRestore = [&] { restore = timed([&] { restored = restoreDump(dump, restorePath); }); };
+        if (n % 2) {
+            runInit();
+            runRestore();
+        } else {
+            runRestore();
+            runInit();
+        }
+        if (!restored) state.SkipWithError("the dump did not run");
+        bench::figures()["init sqlite"] = init.first;
+        bench::figures()["dump restore sqlite"] = restore.first;
+        bench::figures()["init against dump restore sqlite"] = init.first / restore.first;
+        bench::figures()["init against dump restore sqlite cpu"] = init.second / restore.second;
     }
 }
 
@@ -142,9 +164,8 @@ void BM_RestoreDumpPostgres(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_InitSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InitAgainstRestoreSqlite)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_BaseOnlySqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RestoreDumpSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InitPostgres)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RestoreDumpPostgres)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -152,7 +173,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    bench::printRatio("init against dump restore, SQLite", "init sqlite", "dump restore sqlite");
+    bench::printFigure("init, SQLite", "init sqlite");
+    bench::printFigure("dump restore, SQLite", "dump restore sqlite");
+    bench::printRepetitionRatio("init against dump restore, SQLite", "init against dump restore sqlite", 3.0);
+    bench::printRatio("  the same as the ratio of the two medians, as it was computed before", "init sqlite",
+                      "dump restore sqlite");
+    bench::printRepetitionRatio("  the same, processor time", "init against dump restore sqlite cpu");
     bench::printRatio("init against dump restore, PostgreSQL", "init postgres", "dump restore postgres");
     bench::printWakeRoundTrip();
     benchmark::Shutdown();

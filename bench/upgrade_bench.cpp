@@ -130,40 +130,6 @@ bool upgrade(const QString& path, Span& upgrading, Span& withServer) {
     return ok;
 }
 
-void BM_UpgradeFilledSqlite(benchmark::State& state) {
-    qint64 ns = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("dealer.db"));
-        {
-            auto db = filledDatabase(path);
-            // A connection as the server's pool opens it; its steps commit at "normal" (2 is "full")
-            // and the upgrade's end at the connection's own level.
-            serverSettings() = connectionSettings([&](const char* name) {
-                return db->scalar(QStringLiteral("pragma main.%1").arg(QLatin1String(name))).toString().toStdString();
-            });
-        }
-        // The filling's connection, the last one, has closed: its log went into the file and is gone,
-        // so that the upgrade starts a log of its own as the references do.
-        state.ResumeTiming();
-        Span upgrading, withServer;
-        const bool ok = upgrade(path, upgrading, withServer);
-        ns += upgrading.ns;
-        bench::figures()["upgrade cpu"] = upgrading.cpuMs;
-        bench::figures()["upgrade with the server's start and stop"] = double(withServer.ns) / 1e6;
-        bench::figures()["upgrade with the server's start and stop cpu"] = withServer.cpuMs;
-        state.PauseTiming();
-        const QString reached =
-            AppServer::connectDatabase(path)->scalar(QStringLiteral("select mc from cssz where bh = 'DB'")).toString();
-        if (!ok || reached != QLatin1String(schema::kCurrentVersion))
-            state.SkipWithError("the upgrade did not reach the current version");
-        state.ResumeTiming();
-    }
-    state.counters["peak_MiB"] = peakMiB();
-    bench::figures()["upgrade"] = double(ns) / 1e6 / double(state.iterations());
-}
-
 // The filled database as the login's upgrade has it when it reaches `through`: the server's own
 // upgrade calls from kFrom, each statement step alone and the batch steps after them as one group, as
 // the client sends them. A column that a step adds to a large table is written into its definition,
@@ -202,12 +168,8 @@ bool upgradeThrough(const QString& path, const QString& through) {
 
 // The upgrade's two statements that rewrite rows by the hundred thousand (every contract with a
 // plate fee gets the way that fee is paid; every stock row its invoice from the archive), taken from
-// their steps and run alone, straight on SQLite in one transaction, on the same rows at the version
-// before the first of them: the least the upgrade can take on this database, whatever the rest costs.
-// `asUpgraded`: the rows stored as the upgrade finds them there (filled at kFrom and brought on by
-// the upgrade's calls, see upgradeThrough); otherwise as a database made at that version and filled
-// stores them, every column of the version in every row (the reference before).
-void rowRewrites(benchmark::State& state, bool asUpgraded, const char* figure) {
+// their steps: the least the upgrade can take on this database, whatever the rest costs.
+QVector<schema::Op> rowRewriteStatements() {
     QVector<schema::Op> statements;
     for (const char* version : {"1.14.0710.02", "1.14.0726.01"}) {
         const schema::Step* step = schema::findStep(QString::fromLatin1(version));
@@ -220,35 +182,41 @@ void rowRewrites(benchmark::State& state, bool asUpgraded, const char* figure) {
         }();
         if (first) statements << *first;
     }
-    if (statements.size() != 2) return state.SkipWithError("the steps' row statements were not found");
-    const QString before = QStringLiteral("1.14.0710.01");
-    qint64 ns = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("dealer.db"));
-        if (asUpgraded) {
-            filledDatabase(path).reset();
-            if (!upgradeThrough(path, before)) return state.SkipWithError("the upgrade to 1.14.0710.01 failed");
-        } else {
-            filledDatabase(path, before).reset();
-        }
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        referenceSettings() = connectionSettings([&](const char* name) {
-            std::string value;
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, (std::string("pragma main.") + name).c_str(), -1, &st, nullptr) == SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW)
-                value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            sqlite3_finalize(st);
-            return value;
-        });
-        state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        const double cpu = bench::processCpuSeconds();
-        bool ok = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return statements;
+}
+
+const QString kBeforeRewrites = QStringLiteral("1.14.0710.01");
+
+// The rows the two statements run on, at the version before the first of them. `asUpgraded`: stored
+// as the upgrade finds them there (filled at kFrom and brought on by the upgrade's calls, see
+// upgradeThrough); otherwise as a database made at that version and filled stores them, every column
+// of the version in every row (the reference before).
+bool rowsForRewrites(const QString& path, bool asUpgraded) {
+    if (!asUpgraded) {
+        filledDatabase(path, kBeforeRewrites).reset();
+        return true;
+    }
+    filledDatabase(path).reset();
+    return upgradeThrough(path, kBeforeRewrites);
+}
+
+// The statements run alone straight on SQLite in one transaction, timed from the open connection to
+// the commit. The empty text when they ran, SQLite's message otherwise.
+std::string rowRewrites(const QString& path, const QVector<schema::Op>& statements, Span& span) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    referenceSettings() = connectionSettings([&](const char* name) {
+        std::string value;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, (std::string("pragma main.") + name).c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return value;
+    });
+    bool ok = false;
+    span = timed([&] {
+        ok = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
         for (const schema::Op& op : statements) {
             sqlite3_stmt* st = nullptr;
             ok = ok && sqlite3_prepare_v2(db, op.sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
@@ -260,22 +228,84 @@ void rowRewrites(benchmark::State& state, bool asUpgraded, const char* figure) {
             sqlite3_finalize(st);
         }
         ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-        ns += clock.nsecsElapsed();
-        bench::figures()[std::string(figure) + " cpu"] = (bench::processCpuSeconds() - cpu) * 1e3;
-        state.PauseTiming();
-        if (!ok) state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        state.ResumeTiming();
+    });
+    const std::string error = ok ? std::string() : std::string(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return error;
+}
+
+// Each repetition fills a database for the upgrade and brings another to 1.14.0710.01 for the two
+// statements, both before either is timed, then runs the upgrade and the statements one right after
+// the other, each first in turn: the repetition's ratio compares two runs of the same moment, where
+// on a shared machine runs seconds apart differ by half. The ratios beside the aim are the medians of
+// the repetitions' own ratios.
+void BM_UpgradeAgainstRowRewritesSqlite(benchmark::State& state) {
+    const QVector<schema::Op> statements = rowRewriteStatements();
+    if (statements.size() != 2) return state.SkipWithError("the steps' row statements were not found");
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        QTemporaryDir dir;
+        const QString upgraded = dir.filePath(QStringLiteral("dealer.db"));
+        const QString rewritten = dir.filePath(QStringLiteral("rewrites.db"));
+        {
+            auto db = filledDatabase(upgraded);
+            // A connection as the server's pool opens it; its steps commit at "normal" (2 is "full")
+            // and the upgrade's end at the connection's own level.
+            serverSettings() = connectionSettings([&](const char* name) {
+                return db->scalar(QStringLiteral("pragma main.%1").arg(QLatin1String(name))).toString().toStdString();
+            });
+        }
+        // Each filling's connection, the last one on its file, has closed: its log went into the file
+        // and is gone, so that the upgrade and the statements start a log of their own.
+        if (!rowsForRewrites(rewritten, true)) return state.SkipWithError("the upgrade to 1.14.0710.01 failed");
+        Span upgrading, withServer, rewriting;
+        bool ok = false;
+        std::string error;
+        const auto runUpgrade = [&] { ok = upgrade(upgraded, upgrading, withServer); };
+        const auto runRewrites = [&] { error = rowRewrites(rewritten, statements, rewriting); };
+        if (n % 2) {
+            runUpgrade();
+            runRewrites();
+        } else {
+            runRewrites();
+            runUpgrade();
+        }
+        const QString reached = AppServer::connectDatabase(upgraded)
+                                    ->scalar(QStringLiteral("select mc from cssz where bh = 'DB'"))
+                                    .toString();
+        if (!ok || reached != QLatin1String(schema::kCurrentVersion))
+            return state.SkipWithError("the upgrade did not reach the current version");
+        if (!error.empty()) return state.SkipWithError(error.c_str());
+        bench::figures()["upgrade"] = double(upgrading.ns) / 1e6;
+        bench::figures()["upgrade cpu"] = upgrading.cpuMs;
+        bench::figures()["upgrade with the server's start and stop"] = double(withServer.ns) / 1e6;
+        bench::figures()["upgrade with the server's start and stop cpu"] = withServer.cpuMs;
+        bench::figures()["row rewrites"] = double(rewriting.ns) / 1e6;
+        bench::figures()["row rewrites cpu"] = rewriting.cpuMs;
+        bench::figures()["upgrade against row rewrites"] = double(upgrading.ns) / double(rewriting.ns);
+        bench::figures()["upgrade against row rewrites cpu"] = upgrading.cpuMs / rewriting.cpuMs;
     }
-    bench::figures()[figure] = double(ns) / 1e6 / double(state.iterations());
+    state.counters["peak_MiB"] = peakMiB();
 }
 
-void BM_RowRewritesUpgradedRowsSqlite(benchmark::State& state) {
-    rowRewrites(state, true, "row rewrites");
-}
-
+// The two statements on rows written at 1.14.0710.01 with every column of that version, as the
+// reference was before.
 void BM_RowRewritesFilledSqlite(benchmark::State& state) {
-    rowRewrites(state, false, "row rewrites on rows written at 0710.01");
+    const QVector<schema::Op> statements = rowRewriteStatements();
+    if (statements.size() != 2) return state.SkipWithError("the steps' row statements were not found");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dealer.db"));
+        rowsForRewrites(path, false);
+        state.ResumeTiming();
+        Span span;
+        const std::string error = rowRewrites(path, statements, span);
+        if (!error.empty()) return state.SkipWithError(error.c_str());
+        bench::figures()["row rewrites on rows written at 0710.01"] = double(span.ns) / 1e6;
+        bench::figures()["row rewrites on rows written at 0710.01 cpu"] = span.cpuMs;
+    }
 }
 
 // The filled database's file copied, as a backup before the upgrade would.
@@ -300,8 +330,7 @@ void BM_CopyFilledSqlite(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_UpgradeFilledSqlite)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_RowRewritesUpgradedRowsSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpgradeAgainstRowRewritesSqlite)->Unit(benchmark::kSecond)->Iterations(5);
 BENCHMARK(BM_RowRewritesFilledSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CopyFilledSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -312,8 +341,13 @@ int main(int argc, char** argv) {
     bench::printRatio("upgrade against a copy of the database", "upgrade", "copy");
     bench::printRatio("its two row-rewriting statements alone, straight on SQLite, against the copy", "row rewrites",
                       "copy");
-    bench::printRatio("upgrade against those two statements alone", "upgrade", "row rewrites");
-    bench::printRatio("the same, processor time", "upgrade cpu", "row rewrites cpu");
+    bench::printFigure("upgrade", "upgrade");
+    bench::printFigure("its two row-rewriting statements alone", "row rewrites");
+    bench::printRepetitionRatio("upgrade against those two statements alone", "upgrade against row rewrites", 1.3);
+    bench::printRepetitionRatio("the same, processor time", "upgrade against row rewrites cpu");
+    bench::printRatio("  the same as the ratio of the two medians, as it was computed before", "upgrade",
+                      "row rewrites");
+    bench::printRatio("  the same, processor time", "upgrade cpu", "row rewrites cpu");
     bench::printRatio("  the upgrade with the server's start and stop (as timed before)", "upgrade with the server's start and stop",
                       "row rewrites");
     bench::printRatio("  the same, processor time", "upgrade with the server's start and stop cpu", "row rewrites cpu");
