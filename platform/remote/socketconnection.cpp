@@ -12,7 +12,11 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QUuid>
+#include <cerrno>
 #include <optional>
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
 
 namespace tarvik {
 
@@ -166,17 +170,18 @@ SocketConnection::Exchange SocketConnection::roundTrip(const QByteArray& request
     if (!fs.writeAll(encodeFrame(request, frameLevel_), deadline))
         lost(QStringLiteral("与应用服务器的连接已断开"));
     requestSent_ = true;
-    return readAnswer(id, deadline);
+    return readAnswer(id, deadline, QByteArray(), true);
 }
 
-SocketConnection::Exchange SocketConnection::readAnswer(qint64 id, QDeadlineTimer deadline, QByteArray buffer) {
+SocketConnection::Exchange SocketConnection::readAnswer(qint64 id, QDeadlineTimer deadline, QByteArray buffer,
+                                                        bool awaited) {
     if (!socket_) lost(QStringLiteral("与应用服务器的连接已断开"));
     FramedSocket fs(*socket_);
     QByteArray body = std::move(buffer);
     Exchange ex;
     try {
         const qint64 left = std::max<qint64>(deadline.remainingTime(), 1);
-        switch (fs.readFrame(&body, maxMessage_, deadline, int(left))) {
+        switch (fs.readFrame(&body, maxMessage_, deadline, int(left), awaited ? Arrival::Awaited : Arrival::Any)) {
         case ReadStatus::Ok:
             break;
         case ReadStatus::Timeout:
@@ -273,6 +278,29 @@ void SocketConnection::dropAnswersAhead() {
     }
 }
 
+bool SocketConnection::closedWhileIdle() {
+#ifdef Q_OS_UNIX
+    // A plain connection on this host: one look at its descriptor, without taking anything. The end
+    // of the connection reads as nothing; bytes waiting (an answer nobody asked for) are read by the
+    // call as before.
+    if (socket_->openMode().testFlag(QIODevice::Unbuffered) && socket_->socketDescriptor() >= 0 &&
+        socket_->state() == QAbstractSocket::ConnectedState) {
+        char next;
+        const ssize_t n = ::recv(int(socket_->socketDescriptor()), &next, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n >= 0) return n == 0;
+        return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+    }
+#endif
+    if (socket_->bytesAvailable() != 0) return false;
+    // Readable with nothing to read is the end of the connection; an unbuffered socket learns it only
+    // by reading.
+    if (socket_->waitForReadyRead(0) && socket_->bytesAvailable() == 0) {
+        char none;
+        socket_->read(&none, 1);
+    }
+    return socket_->state() != QAbstractSocket::ConnectedState;
+}
+
 template <class Decode> auto SocketConnection::send(Request& request, Decode decode) {
     // A list asked ahead: its answer is on its way.
     if (const qint64 id = takeAnswerAhead(request)) {
@@ -294,17 +322,9 @@ template <class Decode> auto SocketConnection::send(Request& request, Decode dec
     }
     // The server closes sessions that stay idle for long: notice it before sending, so that the
     // call goes over a new connection instead of failing.
-    if (ready_ && socket_ && socket_->bytesAvailable() == 0) {
-        // Readable with nothing to read is the end of the connection; an unbuffered socket learns it
-        // only by reading.
-        if (socket_->waitForReadyRead(0) && socket_->bytesAvailable() == 0) {
-            char none;
-            socket_->read(&none, 1);
-        }
-        if (socket_->state() != QAbstractSocket::ConnectedState) {
-            dropConnection();
-            emit connectedChanged(false);
-        }
+    if (ready_ && socket_ && closedWhileIdle()) {
+        dropConnection();
+        emit connectedChanged(false);
     }
     requestSent_ = false;
     open();

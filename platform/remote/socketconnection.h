@@ -86,7 +86,11 @@ class SocketConnection : public AppServerConnection {
     [[noreturn]] void lost(const QString& why);
     Exchange roundTrip(const QByteArray& request, qint64 id);
     // buffer: where to read the answer's frame (one received into before, see receivebuffers.h).
-    Exchange readAnswer(qint64 id, QDeadlineTimer deadline, QByteArray buffer = QByteArray());
+    // awaited: the answer to the request just sent, which the server has still to write.
+    Exchange readAnswer(qint64 id, QDeadlineTimer deadline, QByteArray buffer = QByteArray(),
+                        bool awaited = false);
+    // Whether the server has closed the connection since the last call (it closes idle sessions).
+    bool closedWhileIdle();
     // The parts of a list answer after its first, into sink, to the answer's end.
     void readParts(wire::Response first, qint64 id, RowSink& sink);
     // One call: opens the connection when needed, numbers and sends the request, and hands the

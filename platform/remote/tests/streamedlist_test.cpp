@@ -573,3 +573,41 @@ TEST(StreamedListFaults, AServerThatDiesMidAnswerOrSendsADamagedPartGivesConnect
         EXPECT_FALSE(conn.connected());
     }
 }
+
+// The answer to a request is waited for before it is read, its header read in one go with what
+// else of it has come: an answer that arrives in pieces, its header split among them, is read whole
+// and the connection serves on.
+TEST(StreamedListFaults, AnAnswerArrivingInPiecesIsReadWhole) {
+    const std::vector<std::vector<int>> piecings = {
+        {},           // all at once
+        {1, 1, 2},    // the header a byte or two at a time
+        {3, 4},       // the header's last byte with the body's first
+        {1, 3, 1, 1}, // the header in two, then the body a byte at a time
+    };
+    for (const std::vector<int>& pieces : piecings) {
+        SCOPED_TRACE(testing::PrintToString(pieces));
+        ScriptedServer server([&](QTcpSocket& s, qint64 id) {
+            s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            RecordPart p = firstPart(100);
+            p.last = true;
+            const QByteArray frame = wire::encodeRecordPartFrame(id, p);
+            qsizetype at = 0;
+            for (int n : pieces) {
+                ScriptedServer::send(s, frame.mid(at, n));
+                at += n;
+                QThread::msleep(30);
+            }
+            ScriptedServer::send(s, frame.mid(at));
+            QThread::msleep(100);
+        });
+        SocketConnection conn(QString::fromLatin1(kMainServerObject));
+        conn.setAddress(S("127.0.0.1"));
+        conn.setPort(server.port());
+        conn.setCallTimeout(5000);
+        const DataPacket packet = conn.getRecords(S("dsp_klb"), S("select zyh, sl from klb"), {});
+        ASSERT_EQ(packet.rows.size(), 100);
+        EXPECT_EQ(packet.rows[99][0].toString(), S("K99"));
+        EXPECT_EQ(packet.rows[99][1].toLongLong(), 99);
+        EXPECT_TRUE(conn.connected());
+    }
+}
