@@ -96,10 +96,14 @@ void sqliteRebuild(Database& db, const QString& tableArg,
     change(cols);
 
     const QString body = tableBody(db, cols, autoinc);
+    // The columns the table had, which keep their places: looked up at their own place first.
     QStringList copied;
-    for (const TableColumn& c : cols)
-        for (const TableColumn& b : before)
-            if (b.name.compare(c.name, Qt::CaseInsensitive) == 0) copied << db.quoteIdentifier(c.name);
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        const QString& name = cols[i].name;
+        if ((i < before.size() && sameName(before[i].name, name)) ||
+            std::any_of(before.begin(), before.end(), [&](const TableColumn& b) { return sameName(b.name, name); }))
+            copied << db.quoteIdentifier(name);
+    }
     const QString columnList = copied.join(u", ");
     const QString quoted = db.quoteIdentifier(table);
     // The drop takes the table's triggers of this connection with it, those made on every connection too.
@@ -153,7 +157,7 @@ void sqliteRebuild(Database& db, const QString& tableArg,
 void changeColumns(const Op& op, QVector<TableColumn>& cols) {
     const auto named = [&](const QString& name) -> TableColumn* {
         for (TableColumn& t : cols)
-            if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+            if (sameName(t.name, name)) return &t;
         return nullptr;
     };
     switch (op.kind) {
@@ -183,7 +187,7 @@ void changeColumns(const Op& op, QVector<TableColumn>& cols) {
         for (TableColumn& t : cols) {
             t.pk = 0;
             for (int i = 0; i < op.key.size(); ++i)
-                if (t.name.compare(op.key[i], Qt::CaseInsensitive) == 0) {
+                if (sameName(t.name, op.key[i])) {
                     t.pk = i + 1;
                     t.notNull = true;
                 }

@@ -101,7 +101,7 @@ OpText opText(Database& db, const Op& op) {
 
 qsizetype OpRunner::heldIndex(const QString& table) const {
     for (qsizetype i = 0; i < held_.size(); ++i)
-        if (held_[i].table.compare(table, Qt::CaseInsensitive) == 0) return i;
+        if (sameName(held_[i].table, table)) return i;
     return -1;
 }
 

@@ -47,21 +47,33 @@ QString defaultName(const QString& table, const QString& column) {
 
 QVector<TableColumn> tableColumns(Database& db, const QString& table) {
     QVector<TableColumn> out;
-    const QString sql =
-        isSqlite(db)
-            ? QStringLiteral("select name, type, \"notnull\", dflt_value, pk from pragma_table_info(?1)")
-            : QStringLiteral(
-                  "select a.attname::text, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-                  " pg_get_expr(d.adbin, d.adrelid), "
-                  " coalesce((select k.ord::int from pg_index i, unnest(i.indkey) with ordinality k(att, "
-                  "ord) "
-                  "  where i.indrelid = c.oid and i.indisprimary and k.att = a.attnum), 0) "
-                  "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-                  " join pg_attribute a on a.attrelid = c.oid "
-                  " left join pg_attrdef d on d.adrelid = c.oid and d.adnum = a.attnum "
-                  "where c.relname = lower(?1) and n.nspname = any (current_schemas(false)) "
-                  " and c.relkind = 'r' and a.attnum > 0 and not a.attisdropped order by a.attnum");
-    auto st = db.prepare(sql);
+    if (isSqlite(db)) {
+        // The pragma itself, as pragma_table_info runs it for each call (after a statement of its own
+        // that SQLite prepares again after every change of the schema): the same rows, a table of
+        // that name looked up as the function looks it up.
+        auto st = db.prepare(QStringLiteral("pragma table_info(%1)").arg(db.quoteIdentifier(table)));
+        while (st->step()) {
+            TableColumn c;
+            c.name = st->textValue(1);
+            c.type = st->textValue(2);
+            c.notNull = st->intValue(3) != 0;
+            c.dflt = st->kind(4) == ValueKind::Null ? QString() : st->textValue(4);
+            c.pk = int(st->intValue(5));
+            out << c;
+        }
+        return out;
+    }
+    auto st = db.prepare(QStringLiteral(
+        "select a.attname::text, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+        " pg_get_expr(d.adbin, d.adrelid), "
+        " coalesce((select k.ord::int from pg_index i, unnest(i.indkey) with ordinality k(att, "
+        "ord) "
+        "  where i.indrelid = c.oid and i.indisprimary and k.att = a.attnum), 0) "
+        "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+        " join pg_attribute a on a.attrelid = c.oid "
+        " left join pg_attrdef d on d.adrelid = c.oid and d.adnum = a.attnum "
+        "where c.relname = lower(?1) and n.nspname = any (current_schemas(false)) "
+        " and c.relkind = 'r' and a.attnum > 0 and not a.attisdropped order by a.attnum"));
     st->bind(1, table);
     while (st->step()) {
         TableColumn c;
@@ -73,6 +85,19 @@ QVector<TableColumn> tableColumns(Database& db, const QString& table) {
         out << c;
     }
     return out;
+}
+
+bool sameName(QStringView a, QStringView b) {
+    const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    // Qt folds one UTF-16 unit at a time: names of different lengths differ.
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+        // ASCII letters fold alike in Qt's case folding: a difference here is one there.
+        if (folded(x) != folded(y)) return false;
+    }
+    return true;
 }
 
 bool sameColumn(const TableColumn& x, const TableColumn& y) {

@@ -32,6 +32,10 @@ struct TableColumn {
 };
 
 QVector<TableColumn> tableColumns(Database& db, const QString& table);
+// Whether two names of tables or columns are the same without regard to case, as QString::compare
+// with Qt::CaseInsensitive answers: told at once where both are ASCII (the steps' names are), by
+// Qt's case folding otherwise.
+bool sameName(QStringView a, QStringView b);
 // Types as SQLite reads them: without regard to case.
 bool sameColumn(const TableColumn& x, const TableColumn& y);
 // True when `after` holds the columns of `before` as they stood, followed by `extra` more.

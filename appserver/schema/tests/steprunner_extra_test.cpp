@@ -7,6 +7,7 @@
 #include "appserver/schema/catalogue.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/schemareach.h"
+#include "appserver/schema/tablecolumns.h"
 #include "appserver/schema/tests/queryrows.h"
 #include "testing/testparams.h"
 #include "testing/testserver.h"
@@ -389,6 +390,19 @@ TEST(StatementNames, EachWordOnceInSmallLettersWithoutNumbers) {
         std::sort(want.begin(), want.end());
         EXPECT_EQ(sc::namesIn(u8(c.text)), want) << c.text;
     }
+}
+
+// Names of tables and columns compare as Qt compares them without regard to case, also where a letter
+// outside ASCII folds to one inside it (the Kelvin sign to k) or two names differ only past one.
+TEST(TableAndColumnNames, CompareWithoutRegardToCaseAsQtDoes) {
+    const char16_t* const names[] = {u"", u"k", u"K", u"\u212a", u"xsht", u"XSHT", u"XSHt_1", u"xsht_1", u"xsh",
+                                     u"ÄBc", u"äbc", u"äbC", u"abc", u"Ab\u212a", u"abk", u"客户", u"客戶", u"a客户"};
+    for (const char16_t* a : names)
+        for (const char16_t* b : names) {
+            const QString x = QString::fromUtf16(a), y = QString::fromUtf16(b);
+            EXPECT_EQ(sc::sameName(x, y), x.compare(y, Qt::CaseInsensitive) == 0)
+                << x.toStdString() << " / " << y.toStdString();
+        }
 }
 
 // The register's own index of a build finds its entries in any case while it stands, and leaves
