@@ -68,6 +68,8 @@ class CborReader {
         return *p_ >> 5;
     }
     const uchar* pos() const { return p_; }
+    // Goes on reading at p, a place in the bytes read (one that pos() gave).
+    void moveTo(const uchar* p) { p_ = p; }
 
     // Bytes of a string's content after its head.
     QByteArrayView content(quint64 n) {

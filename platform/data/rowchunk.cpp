@@ -3,6 +3,7 @@
 #include "packetcodec.h"
 #include "rowcells.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -50,10 +51,19 @@ struct RowChunkDecoder::Impl {
             std::string encoded;
             quint64 index = 0;
         } lastOther;
+        // For the check of kept chunks: the last value read the general way that passed, as encoded.
+        std::string lastPassed;
+        bool passed = false;
     };
     QVector<FieldDef> fields;
     std::vector<Column> columns;
+    std::vector<const quint8*> steps;   // each column's steps for the check of kept chunks (see check)
+    std::unique_ptr<bool[]> textColumn; // whether each column reads texts on the spot (TextWay)
 };
+
+namespace {
+const std::array<std::array<quint8, 256>, 6>& stepTables();
+}
 
 RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<int>& untyped)
     : d(std::make_shared<Impl>()) {
@@ -68,23 +78,69 @@ RowChunkDecoder::RowChunkDecoder(const QVector<FieldDef>& fields, const QVector<
     }
     for (int c : untyped)
         if (c >= 0 && c < fields.size()) d->columns[size_t(c)].way = Impl::Untyped;
+    d->steps.resize(d->columns.size());
+    d->textColumn.reset(new bool[d->columns.size()]());
+    for (size_t c = 0; c < d->columns.size(); ++c) {
+        const bool flag =
+            d->columns[c].way == Impl::General && fields[qsizetype(c)].type == FieldType::Boolean;
+        d->steps[c] = stepTables()[flag ? 5 : d->columns[c].way].data();
+        d->textColumn[c] = d->columns[c].way == Impl::TextWay;
+    }
 }
 
 RowChunkDecoder::~RowChunkDecoder() = default;
 
-// Reads count rows of a chunk cell by cell: the common encodings of a column's type go to the
-// target on the spot, the rest through readValue (which also refuses what does not fit the field).
-// The target takes row(), null(c), text(c, column, bytes, reader), integer(c, n), real(c, v),
-// value(c, v) (an untyped column's), general(c, column, encoded, v) (any other value), rowDone().
+// Reads the value of column c where the reader stands, as readRowChunk reads every value: the
+// common encodings of the column's type go to the target on the spot, the rest through readValue
+// (which also refuses what does not fit the field).
+template <class Target>
+Q_ALWAYS_INLINE void readCell(RowChunkDecoder::Impl& d, packetcodec::CborReader& r, int c, Target& target) {
+    using Impl = RowChunkDecoder::Impl;
+    using Reader = packetcodec::CborReader;
+    if (r.atEnd()) throw Reader::Unhandled();
+    Impl::Column& column = d.columns[size_t(c)];
+    const uchar first = *r.pos();
+    const quint8 major = quint8(first >> 5);
+    const Impl::Way way = column.way;
+    if (first == 0xf6 || first == 0xf7) { // null, undefined
+        r.head();
+        target.null(c);
+    } else if (way == Impl::TextWay && major == 3) {
+        const Reader::Head h = r.head();
+        target.text(c, column, r.content(h.arg), r);
+    } else if ((way == Impl::IntWay || way == Impl::RealWay) && (major == 0 || major == 1)) {
+        const Reader::Head h = r.head();
+        if (h.arg > quint64(std::numeric_limits<qint64>::max())) throw Reader::Unhandled();
+        const qint64 n = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
+        if (way == Impl::IntWay)
+            target.integer(c, n);
+        else
+            target.real(c, double(n));
+    } else if (way == Impl::RealWay && first == 0xfb) {
+        const Reader::Head h = r.head();
+        double v;
+        const quint64 bits = h.arg;
+        memcpy(&v, &bits, sizeof v);
+        target.real(c, v);
+    } else if (way == Impl::Untyped) {
+        target.value(c, packetcodec::readNatural(r, column.repeated));
+    } else {
+        const uchar* from = r.pos();
+        QVariant v = packetcodec::readValue(r, d.fields[c], column.repeated);
+        target.general(c, column, QByteArrayView(from, r.pos() - from), std::move(v));
+    }
+}
+
+// Reads count rows of a chunk cell by cell (see readCell). The target takes row(), null(c),
+// text(c, column, bytes, reader), integer(c, n), real(c, v), value(c, v) (an untyped column's),
+// general(c, column, encoded, v) (any other value), rowDone().
 template <class Target>
 void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, Target& target) {
-    using Impl = RowChunkDecoder::Impl;
     using Reader = packetcodec::CborReader;
     const packetcodec::NestingGuard guard;
     Reader r(chunk);
     r.setLenientText(true);
     const int nf = int(d.fields.size());
-    Impl::Column* const columns = d.columns.data();
     try {
         // Every row takes a byte at least: a count beyond the bytes cannot be true.
         if (count < 0 || quint64(count) > quint64(chunk.size())) throw Reader::Unhandled();
@@ -92,40 +148,8 @@ void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, 
             const Reader::Head rh = r.head();
             if (rh.major != 4 || rh.arg != quint64(nf)) throw Reader::Unhandled();
             target.row();
-            for (int c = 0; c < nf; ++c) {
-                if (r.atEnd()) throw Reader::Unhandled();
-                Impl::Column& column = columns[c];
-                const uchar first = *r.pos();
-                const quint8 major = quint8(first >> 5);
-                const Impl::Way way = column.way;
-                if (first == 0xf6 || first == 0xf7) { // null, undefined
-                    r.head();
-                    target.null(c);
-                } else if (way == Impl::TextWay && major == 3) {
-                    const Reader::Head h = r.head();
-                    target.text(c, column, r.content(h.arg), r);
-                } else if ((way == Impl::IntWay || way == Impl::RealWay) && (major == 0 || major == 1)) {
-                    const Reader::Head h = r.head();
-                    if (h.arg > quint64(std::numeric_limits<qint64>::max())) throw Reader::Unhandled();
-                    const qint64 n = h.major == 0 ? qint64(h.arg) : -1 - qint64(h.arg);
-                    if (way == Impl::IntWay)
-                        target.integer(c, n);
-                    else
-                        target.real(c, double(n));
-                } else if (way == Impl::RealWay && first == 0xfb) {
-                    const Reader::Head h = r.head();
-                    double v;
-                    const quint64 bits = h.arg;
-                    memcpy(&v, &bits, sizeof v);
-                    target.real(c, v);
-                } else if (way == Impl::Untyped) {
-                    target.value(c, packetcodec::readNatural(r, column.repeated));
-                } else {
-                    const uchar* from = r.pos();
-                    QVariant v = packetcodec::readValue(r, d.fields[c], column.repeated);
-                    target.general(c, column, QByteArrayView(from, r.pos() - from), std::move(v));
-                }
-            }
+            for (int c = 0; c < nf; ++c)
+                readCell(d, r, c, target);
             target.rowDone();
         }
         if (!r.atEnd()) throw Reader::Unhandled();
@@ -182,20 +206,142 @@ void cellsOf(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, RowCe
     readRowChunk(d, chunk, count, cells);
 }
 
-// Reads a chunk as cellsOf does and keeps nothing: what it refuses, cellsOf would.
+// What the check of a kept chunk does with a value by its first byte, as readCell would read it in
+// its column: the bytes it takes where it stands (a text whose length is in its first byte: its
+// head and its bytes), a text whose length follows in one or two bytes, or Slow to read it through
+// readCell.
+enum Step : quint8 { Slow = 0, Text1 = 254, Text2 = 255 };
+using Steps = std::array<quint8, 256>;
+
+// The steps of every way (the index of RowChunkDecoder::Impl::Way) and, last, of a flag column.
+const std::array<Steps, 6>& stepTables() {
+    using Impl = RowChunkDecoder::Impl;
+    static const std::array<Steps, 6> tables = [] {
+        std::array<Steps, 6> t{};
+        for (Steps& s : t)
+            s[0xf6] = s[0xf7] = 1; // null, undefined
+        Steps& text = t[Impl::TextWay];
+        for (int b = 0x60; b <= 0x77; ++b)
+            text[b] = quint8(1 + (b & 0x1f));
+        text[0x78] = Text1;
+        text[0x79] = Text2;
+        for (Steps* s : {&t[Impl::IntWay], &t[Impl::RealWay]}) {
+            for (int major : {0x00, 0x20}) {
+                for (int b = 0; b < 24; ++b)
+                    (*s)[major + b] = 1;
+                (*s)[major + 24] = 2;
+                (*s)[major + 25] = 3;
+                (*s)[major + 26] = 5; // eight bytes may pass the largest integer: readCell sees to them
+            }
+        }
+        t[Impl::RealWay][0xfb] = 9;
+        t[5][0xf4] = t[5][0xf5] = 1; // false, true
+        return t;
+    }();
+    return tables;
+}
+
+// Reads a chunk as cellsOf does and keeps nothing: what it refuses, cellsOf would, and what it
+// passes, cellsOf reads. The common encodings of a column's type are stepped over by their first
+// byte; the rest is read as cellsOf reads it, except a value encoded as the one that passed above
+// it in its column (a stamp down a list), which passes as that one did.
 void check(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count) {
     using Impl = RowChunkDecoder::Impl;
+    using Reader = packetcodec::CborReader;
     struct Nothing {
         void row() {}
         void null(int) {}
-        void text(int, Impl::Column&, QByteArrayView, packetcodec::CborReader&) {}
+        void text(int, Impl::Column&, QByteArrayView, Reader&) {}
         void integer(int, qint64) {}
         void real(int, double) {}
         void value(int, QVariant&&) {}
         void general(int, Impl::Column&, QByteArrayView, QVariant&&) {}
         void rowDone() {}
     } nothing;
-    readRowChunk(d, chunk, count, nothing);
+    const packetcodec::NestingGuard guard;
+    Reader r(chunk);
+    r.setLenientText(true);
+    const int nf = int(d.fields.size());
+    const quint8* const* const steps = d.steps.data();
+    const bool* const textColumn = d.textColumn.get();
+    const uchar* p = reinterpret_cast<const uchar*>(chunk.data());
+    const uchar* const end = p + chunk.size();
+    // A row's head as the server writes it: an array of the list's width.
+    const uchar rowHead[2] = {uchar(nf < 24 ? 0x80 + nf : 0x98), uchar(nf)};
+    const qsizetype rowHeadSize = nf < 24 ? 1 : nf < 256 ? 2 : 0;
+    const auto slow = [&](int c) {
+        Impl::Column& column = d.columns[size_t(c)];
+        if (column.way != Impl::General && column.way != Impl::Untyped) {
+            r.moveTo(p);
+            readCell(d, r, c, nothing);
+            return r.pos();
+        }
+        // Where the value ends: a stamp's text where its length stands in its first byte, else
+        // as the reader skips it.
+        const uchar* after = nullptr;
+        if (quint8(*p - 0x60) < 24) {
+            const size_t n = 1 + size_t(*p & 0x1f);
+            if (n <= size_t(end - p)) after = p + n;
+        } else {
+            try {
+                r.moveTo(p);
+                r.skip();
+                after = r.pos();
+            } catch (const Reader::Unhandled&) {
+                // Read as cellsOf reads it below, which refuses it or not.
+            }
+        }
+        if (after && column.passed && size_t(after - p) == column.lastPassed.size() &&
+            sameBytes(reinterpret_cast<const char*>(p), column.lastPassed.data(), column.lastPassed.size()))
+            return after;
+        r.moveTo(p);
+        readCell(d, r, c, nothing);
+        column.lastPassed.assign(reinterpret_cast<const char*>(p), size_t(r.pos() - p));
+        column.passed = true;
+        return r.pos();
+    };
+    try {
+        // Every row takes a byte at least: a count beyond the bytes cannot be true.
+        if (count < 0 || quint64(count) > quint64(chunk.size())) throw Reader::Unhandled();
+        for (qint64 i = 0; i < count; ++i) {
+            if (rowHeadSize && end - p >= rowHeadSize && p[0] == rowHead[0] &&
+                (rowHeadSize == 1 || p[1] == rowHead[1])) {
+                p += rowHeadSize;
+            } else {
+                r.moveTo(p);
+                const Reader::Head rh = r.head();
+                if (rh.major != 4 || rh.arg != quint64(nf)) throw Reader::Unhandled();
+                p = r.pos();
+            }
+            for (int c = 0; c < nf; ++c) {
+                if (p == end) throw Reader::Unhandled();
+                const size_t left = size_t(end - p);
+                const uchar b = *p;
+                size_t n;
+                // A text whose length is in its first byte or the next (nearly every text of a list)
+                // takes its bytes without a branch on which: the next byte is read either way.
+                if (textColumn[c] && left >= 2 && quint8(b - 0x60) <= 0x18) {
+                    n = b < 0x78 ? 1 + size_t(b & 0x1f) : 2 + size_t(p[1]);
+                    if (n > left) throw Reader::Unhandled();
+                    p += n;
+                    continue;
+                }
+                n = steps[c][b];
+                if (n >= Text1) {
+                    if (left < n - Text1 + 2u) throw Reader::Unhandled();
+                    n = n == Text1 ? 2 + size_t(p[1]) : 3 + (size_t(p[1]) << 8 | size_t(p[2]));
+                } else if (n == Slow) {
+                    p = slow(c);
+                    continue;
+                }
+                if (n > left) throw Reader::Unhandled();
+                p += n;
+            }
+        }
+        if (p != end) throw Reader::Unhandled();
+    } catch (const Reader::Unhandled&) {
+        packetcodec::malformed("row chunk");
+    }
 }
 
 // Decodes the chunks of one list kept in cells, with the decoder's state of that list.

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QThread>
+#include <climits>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -342,6 +343,60 @@ TEST(RowCells, AFaultyChunkIsRefusedAndKeepsOnlyWholeRows) {
         for (quint32 r = 0; r < before; ++r)
             EXPECT_EQ(kept.row(r), p.rows[int(r)]) << c.what << " row " << r;
     }
+}
+
+// A kept part is checked by stepping over the common encodings by their first byte. Whatever a
+// damaged part holds (every byte of a part of every kind changed in turn, or the part cut there,
+// after a part that passed), it is refused exactly where decoding refuses it, and what passes reads
+// as decoded: texts of every length form, integers of every width, stamps repeating down a column.
+TEST(RowCells, AKeptPartIsRefusedExactlyWhereDecodingRefusesIt) {
+    const DataPacket p = everyTypePacket(6);
+    QVector<FieldDef> fields = p.fields;
+    fields.append(test::fd("u", FieldType::Integer)); // untyped: any kind passes
+    const int width = int(fields.size());
+    const qint64 ints[] = {0, 23, 24, 255, 256, 65535, 65536, qint64(1) << 32, -1, -25, LLONG_MAX, LLONG_MIN};
+    const int lengths[] = {0, 5, 23, 24, 200, 255, 256, 300};
+    QVector<Row> rows;
+    for (int k = 0; k < 8; ++k) {
+        Row r = p.rows[k % 6];
+        r[0] = QString(k, QChar('a' + k));
+        r[2] = QString(lengths[k], QChar('m'));
+        r[3] = ints[k];
+        r[4] = ints[11 - k];
+        rows.append(r << ints[k + 2]);
+    }
+    const QByteArray chunk = encodeRowChunk(rows, 0, rows.size(), fields),
+                     before = encodeRowChunk(rows, 0, 3, fields);
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        return a.typeId() == b.typeId() && (a == b || (a != a && b != b)); // NaN is not itself
+    };
+    const auto refuses = [](const auto& f) {
+        try {
+            f();
+        } catch (const DataSetError&) {
+            return true;
+        }
+        return false;
+    };
+    int refused = 0, passed = 0;
+    for (qsizetype at = 0; at < chunk.size(); ++at)
+        for (const int change : {0x01, 0x20, 0x80, 0x100, 0x1f6, 0x178, 0x179, 0x17b, 0x11b, 0x1fb, -1}) {
+            QByteArray bad = change < 0 ? chunk.left(at) : chunk;
+            if (change >= 0) bad[at] = char(change & 0x100 ? change & 0xff : uchar(bad[at]) ^ change);
+            RowCells decoded(width), kept(width);
+            const bool decodeRefused =
+                refuses([&] { RowChunkDecoder(fields, {width - 1}).decodeInto(bad, 8, decoded); });
+            RowChunkDecoder keeper(fields, {width - 1});
+            keeper.keepInto(before, 3, kept);
+            const bool keepRefused = refuses([&] { keeper.keepInto(bad, 8, kept); });
+            ASSERT_EQ(keepRefused, decodeRefused) << "byte " << at << " change " << change;
+            ASSERT_EQ(kept.size(), keepRefused ? 3u : 3u + decoded.size()) << at << " " << change;
+            (keepRefused ? refused : passed)++;
+            for (quint32 r = 0; !keepRefused && r < decoded.size(); ++r)
+                for (int c = 0; c < width; ++c)
+                    ASSERT_TRUE(same(kept.value(3 + r, c), decoded.value(r, c))) << at << " " << change;
+        }
+    EXPECT_TRUE(refused > 1000 && passed > 1000) << refused << " refused, " << passed << " passed";
 }
 
 namespace {
