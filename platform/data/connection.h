@@ -50,6 +50,15 @@ class AppServerConnection : public QObject {
         Q_UNUSED(commandText);
         Q_UNUSED(params);
     }
+    // Sends a call ahead of its turn in the same way: the next call of the same method with the same
+    // arguments takes its answer. A call may change what the server holds, so its answer is never
+    // dropped and the call never made twice: a request between the two reads the answer and keeps it
+    // for the call, and a call whose answer went with the connection meets that loss (ConnectionError).
+    // Default: nothing (the call is made as always).
+    virtual void callAhead(const QString& method, const QVariantList& args) {
+        Q_UNUSED(method);
+        Q_UNUSED(args);
+    }
     virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
     virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText,
                                      const DeltaPacket& delta, int maxErrors) = 0;

@@ -14,6 +14,8 @@
 #include <QUuid>
 #include <cerrno>
 #include <optional>
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #endif
@@ -145,6 +147,7 @@ void SocketConnection::close() {
 
 void SocketConnection::dropConnection() {
     ready_ = false;
+    keepLostCallsAhead();
     ahead_.clear(); // their answers went with the connection
     frameLevel_ = 1;
     if (socket_) {
@@ -226,34 +229,85 @@ QByteArray withoutId(Request request) {
 } // namespace
 
 void SocketConnection::askAhead(const QString& provider, const QString& commandText, const Params& params) {
-    if (!connected()) return;
     Request r;
     r.op = Op::GetRecords;
     r.provider = provider;
     r.commandText = commandText;
     r.params = params;
+    sendAhead(r, false);
+}
+
+void SocketConnection::callAhead(const QString& method, const QVariantList& args) {
+    Request r;
+    r.op = Op::Call;
+    r.method = method;
+    r.args = args;
+    sendAhead(r, true);
+}
+
+void SocketConnection::sendAhead(Request& r, bool call) {
+    if (!connected()) return;
     const QByteArray key = withoutId(r);
     r.id = nextId_++;
     FramedSocket fs(*socket_);
     if (!fs.writeAll(encodeFrame(encodeRequest(r), frameLevel_), QDeadlineTimer(callTimeoutMs_))) {
-        // The connection went: the next call connects again, as it would have.
+        // The connection went: the next call connects again, as it would have (a call too: whatever
+        // of it the server got, it never answered, and the call is made as always).
         dropConnection();
         emit connectedChanged(false);
         return;
     }
-    ahead_.append({r.id, key});
+    ahead_.append({r.id, key, call});
 }
 
 qint64 SocketConnection::takeAnswerAhead(const Request& request) {
     if (ahead_.isEmpty()) return 0;
-    if (request.op == Op::GetRecords && ahead_.first().request == withoutId(request))
+    if ((request.op == Op::GetRecords || request.op == Op::Call) && ahead_.first().request == withoutId(request))
         return ahead_.takeFirst().id;
     dropAnswersAhead();
     return 0;
 }
 
+std::optional<SocketConnection::Exchange> SocketConnection::takeKeptAnswer(const Request& request) {
+    if (kept_.isEmpty() || request.op != Op::Call) return std::nullopt;
+    const QByteArray key = withoutId(request);
+    for (qsizetype i = 0; i < kept_.size(); ++i) {
+        if (kept_[i].request != key) continue;
+        const Kept kept = kept_.takeAt(i);
+        if (kept.error) std::rethrow_exception(kept.error);
+        return *kept.answer;
+    }
+    return std::nullopt;
+}
+
+void SocketConnection::keepLostCallsAhead() {
+    for (const Ahead& a : std::as_const(ahead_))
+        if (a.call)
+            kept_.append({a.request, nullptr,
+                          std::make_exception_ptr(ConnectionError(QStringLiteral("与应用服务器的连接已断开")))});
+}
+
 void SocketConnection::dropAnswersAhead() {
     while (!ahead_.isEmpty()) {
+        if (ahead_.first().call) {
+            // The server made the call whatever comes next: its answer (or its refusal) is the call's.
+            const Ahead a = ahead_.takeFirst();
+            Kept kept{a.request, nullptr, nullptr};
+            try {
+                kept.answer = std::make_shared<Exchange>(readAnswer(a.id, QDeadlineTimer(callTimeoutMs_)));
+            } catch (const ServerError&) {
+                kept.error = std::current_exception();
+                if (!ready_) {
+                    kept_.append(kept);
+                    throw;
+                }
+            } catch (const std::exception&) {
+                // Lost on the way: the call meets that loss; this request connects again.
+                kept.error = std::current_exception();
+            }
+            kept_.append(kept);
+            continue;
+        }
         const qint64 id = ahead_.takeFirst().id;
         try {
             const Exchange ex = readAnswer(id, QDeadlineTimer(callTimeoutMs_));
@@ -302,14 +356,27 @@ bool SocketConnection::closedWhileIdle() {
 }
 
 template <class Decode> auto SocketConnection::send(Request& request, Decode decode) {
-    // A list asked ahead: its answer is on its way.
-    if (const qint64 id = takeAnswerAhead(request)) {
+    // A list or a call asked ahead: its answer is on its way, or a request in between kept it.
+    const qint64 aheadId = takeAnswerAhead(request);
+    if (!aheadId) {
+        if (std::optional<Exchange> kept = takeKeptAnswer(request)) {
+            request.id = kept->response.id;
+            try {
+                return decode(kept->response);
+            } catch (const ProtocolError& e) {
+                lost(e.message());
+            }
+        }
+    }
+    if (const qint64 id = aheadId) {
         std::optional<Exchange> ex;
         try {
             ex = readAnswer(id, QDeadlineTimer(callTimeoutMs_));
         } catch (const ConnectionError&) {
-            // The connection went while the answer was on its way: the list is asked for again below,
-            // and what the call then meets (a server that is gone) is what it would have met.
+            // The connection went while the answer was on its way: a list is asked for again below,
+            // and what the call then meets (a server that is gone) is what it would have met. A call
+            // is not made twice: it meets the loss, as it would have after its request went out.
+            if (request.op == Op::Call) throw;
         }
         if (ex) {
             request.id = id;

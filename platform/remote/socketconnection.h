@@ -4,7 +4,9 @@
 #include "platform/remote/serverbroker.h"
 
 #include <QDeadlineTimer>
+#include <exception>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -70,6 +72,7 @@ class SocketConnection : public AppServerConnection {
     void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
                         RowSink& sink) override;
     void askAhead(const QString& provider, const QString& commandText, const Params& params) override;
+    void callAhead(const QString& method, const QVariantList& args) override;
     // The protocol version the handshake settled (0 before the first).
     int protocolVersion() const { return version_; }
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
@@ -99,7 +102,11 @@ class SocketConnection : public AppServerConnection {
     // The id of the list asked ahead that `request` asks for again (0: none; the answers asked ahead
     // are then read and dropped).
     qint64 takeAnswerAhead(const wire::Request& request);
+    // The answer of a call asked ahead that a request in between read for it (see callAhead).
+    std::optional<Exchange> takeKeptAnswer(const wire::Request& request);
+    void sendAhead(wire::Request& request, bool call);
     void dropAnswersAhead();
+    void keepLostCallsAhead();
 
     QString address_;
     int port_ = kDefaultServerPort;
@@ -120,8 +127,15 @@ class SocketConnection : public AppServerConnection {
     struct Ahead {
         qint64 id;
         QByteArray request; // the request as encoded without its id
+        bool call = false;  // a call: its answer is kept for it, never dropped
     };
-    QVector<Ahead> ahead_; // lists asked ahead whose answers are still to be read, in their order
+    QVector<Ahead> ahead_; // requests asked ahead whose answers are still to be read, in their order
+    struct Kept {
+        QByteArray request;
+        std::shared_ptr<Exchange> answer; // null: the call met `error`
+        std::exception_ptr error;
+    };
+    QVector<Kept> kept_; // answers of calls asked ahead, read by a request in between
     QString connectedHost_;
     int connectedPort_ = 0;
 };

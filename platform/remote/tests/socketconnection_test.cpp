@@ -356,6 +356,77 @@ TEST_P(SocketServer, AListAskedAheadIsTheListTheCallWouldHaveGotAndAnythingElseA
     EXPECT_TRUE(c->connected());
 }
 
+// A call asked ahead (here the login's record, which writes a row) is made once: the call takes its
+// answer, or the refusal it would have got, whatever requests come between the two; a request between
+// sees what the call wrote; a call whose answer went with the connection meets that loss and is not
+// made again.
+TEST_P(SocketServer, ACallAskedAheadIsMadeOnceAndTheCallTakesItsAnswer) {
+    TestServer ts(GetParam());
+    ts.exec(S("create table czrz (bmdm varchar(20), czydm varchar(20), pcname varchar(128), zt varchar(1), "
+              "dlsj varchar(30))"));
+    auto c = ts.connectSocket();
+    const QString count = S("select count(*) as n from czrz");
+    auto rows = [&] { return c->getRecords(S("dsp_tmp"), count, {}).rows.at(0).at(0).toInt(); };
+    auto record = [](const char* pc) {
+        return QVariantList{S("D001"), S("演示"), S("0001"), S("管理员"), S(pc), S("1.0"), S("127.0.0.1"),
+                            QString(), QVariant()};
+    };
+    EXPECT_EQ(rows(), 0); // connected
+
+    // Taken by the call at once.
+    QVariantList args = record("pc1");
+    c->callAhead(S("czrz"), args);
+    c->call(S("czrz"), args);
+    EXPECT_TRUE(args.value(8).toBool());
+    EXPECT_EQ(rows(), 1);
+
+    // Requests between the two, a list and another call: each gets its own answer, the list sees the
+    // row the call wrote, and the call takes the answer kept for it instead of being made again.
+    args = record("pc1");
+    c->callAhead(S("czrz"), args);
+    EXPECT_EQ(rows(), 2);
+    QVariantList date;
+    c->call(S("get_serverdate"), date);
+    EXPECT_FALSE(date.value(0).toString().isEmpty());
+    c->call(S("czrz"), args);
+    EXPECT_TRUE(args.value(8).toBool());
+    EXPECT_EQ(rows(), 2);
+
+    // An answer that refuses (the operator is logged in on another computer) is the call's too.
+    args = record("pc2");
+    c->callAhead(S("czrz"), args);
+    EXPECT_EQ(rows(), 2);
+    c->call(S("czrz"), args);
+    EXPECT_FALSE(args.value(8).toBool());
+
+    // A call the server refuses with an error: the call gets that error, after a list in between.
+    QString refusal;
+    QVariantList none;
+    try {
+        c->call(S("NoSuchMethod"), none);
+    } catch (const ServerError& e) {
+        refusal = e.message();
+    }
+    ASSERT_FALSE(refusal.isEmpty());
+    c->callAhead(S("NoSuchMethod"), none);
+    EXPECT_EQ(rows(), 2);
+    try {
+        c->call(S("NoSuchMethod"), none);
+        ADD_FAILURE() << "no refusal";
+    } catch (const ServerError& e) {
+        EXPECT_EQ(e.message(), refusal);
+    }
+
+    // The connection closed with the answer on its way: the call meets the loss instead of writing a
+    // second row, and the connection serves on afterwards.
+    args = record("pc1");
+    c->callAhead(S("czrz"), args);
+    c->close();
+    EXPECT_THROW(c->call(S("czrz"), args), ConnectionError);
+    EXPECT_LE(rows(), 3);
+    EXPECT_TRUE(c->connected());
+}
+
 TEST(SocketConnection, NothingIsAskedAheadOfAConnectionThatIsNotUp) {
     TestServer ts;
     auto c = ts.connectSocket();
