@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
     hidePasswordArgument(argc, argv);
 
     SetSchemaUpgradeRoutine([] { UpgradeDatabase(); });
+    // The main window's layout is built while the server records the login.
+    SetLoginMeanwhile({[] { PrepareMainWindow(); }, [] { DiscardPreparedMainWindow(); }});
 
     // Demonstrations: the simulated devices stand in for the workstation's counter and telephone
     // box, which are switched on for the run (the main window reads the request; configure.ini
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
     hooks.login = [](bool automatic) { return RunLogin(automatic); };
     RegisterAllForms();
     hooks.createMainWindow = [](bool hidden) {
-        auto* window = new Tmainf;
+        Tmainf* window = CreateMainWindow();
         OpenNavigationPicture(*window);
         // While the shared-folder update runs the client works without a visible window.
         if (!hidden) window->showMaximized();

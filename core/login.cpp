@@ -43,6 +43,7 @@ Tloginf* loginf = nullptr;
 namespace {
 
 std::function<void()> g_upgradeRoutine;
+LoginMeanwhile g_meanwhile;
 
 const QString kLogin = QStringLiteral("login");
 
@@ -91,6 +92,10 @@ QString MakeBranchFilterSql(const QString& branchCode, const QString& branchKind
 
 void SetSchemaUpgradeRoutine(std::function<void()> routine) {
     g_upgradeRoutine = std::move(routine);
+}
+
+void SetLoginMeanwhile(LoginMeanwhile meanwhile) {
+    g_meanwhile = std::move(meanwhile);
 }
 
 // --- DropDownComboBox
@@ -820,19 +825,41 @@ bool Tloginf::decideUpdate() {
 
 // 23. record the login
 bool Tloginf::recordLogin() {
+    bool prepared = false;
+    auto discard = [&prepared] {
+        if (!std::exchange(prepared, false) || !g_meanwhile.discard) return;
+        try {
+            g_meanwhile.discard();
+        } catch (...) {
+        }
+    };
     try {
         QVariantList args{DealerCode,         DealerShortName, OperatorCode, OperatorName, PcName,
                           dm->ProgramVersion, LocalIp,         InternetIp,   QVariant()};
-        dm->SocketConnection1->call(QStringLiteral("czrz"), args);
+        AppServerConnection& server = *dm->SocketConnection1;
+        if (g_meanwhile.prepare) {
+            // The server records the login while the client builds what comes next; the record's
+            // answer decides as always.
+            server.callAhead(QStringLiteral("czrz"), args);
+            prepared = true;
+            try {
+                g_meanwhile.prepare();
+            } catch (...) {
+                discard(); // what comes next is built as always
+            }
+        }
+        server.call(QStringLiteral("czrz"), args);
         if (args.value(8).toBool()) {
             LoggedIn = true;
             CloseForm();
             return true;
         }
+        discard();
         ShowInfo(QStringLiteral("该用户已经登陆，不能再登陆，请核对。"));
         ForgetSessionLogin();
         abort();
     } catch (...) {
+        discard();
         ForgetSessionLogin();
         abort();
     }

@@ -145,6 +145,15 @@ LoginOutcome RunLogin(bool automatic);
 // client's main; nothing runs when none is set).
 void SetSchemaUpgradeRoutine(std::function<void()> routine);
 
+// What the login does while the server records it, its last answer (set by the client's main; nothing
+// when none is set): `prepare` builds what the operator's work needs next, showing and asking nothing;
+// `discard` drops it, before any message, when the record refuses the login or fails.
+struct LoginMeanwhile {
+    std::function<void()> prepare;
+    std::function<void()> discard;
+};
+void SetLoginMeanwhile(LoginMeanwhile meanwhile);
+
 // The last path segment of a picture path: the text after the last "/", empty when there is none.
 QString LastPathSegment(const QString& path);
 

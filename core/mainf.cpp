@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -159,12 +160,19 @@ QString MakerWebSite() {
 
 // ---------------------------------------------------------------- construction
 
-Tmainf::Tmainf(QWidget* parent) : MainWindowBase(parent), dispatcher_(*this) {
+Tmainf::Tmainf(QWidget* parent) : Tmainf(LayoutOnly{}, parent) {
+    completeCreation();
+}
+
+Tmainf::Tmainf(LayoutOnly, QWidget* parent) : MainWindowBase(parent), dispatcher_(*this) {
     setObjectName(QStringLiteral("mainf"));
-    mainf = this;
     setWindowTitle(QStringLiteral("整车销售经销商端"));
-    if (dm) askCreationListsAhead();
     buildLayout();
+}
+
+void Tmainf::completeCreation() {
+    mainf = this;
+    if (dm) askCreationListsAhead();
     buildMenu();
     buildTimers();
     CzyGn_cds = new ClientDataSet(QStringLiteral("CzyGn_cds"), this);
@@ -182,6 +190,28 @@ Tmainf::Tmainf(QWidget* parent) : MainWindowBase(parent), dispatcher_(*this) {
 
 Tmainf::~Tmainf() {
     if (mainf == this) mainf = nullptr;
+}
+
+namespace {
+
+QPointer<Tmainf> g_prepared;
+
+} // namespace
+
+void PrepareMainWindow() {
+    if (!g_prepared) g_prepared = new Tmainf(Tmainf::LayoutOnly{}, nullptr);
+}
+
+void DiscardPreparedMainWindow() {
+    delete g_prepared.data();
+}
+
+Tmainf* CreateMainWindow() {
+    Tmainf* window = g_prepared.data();
+    if (!window) return new Tmainf;
+    g_prepared = nullptr;
+    window->completeCreation();
+    return window;
 }
 
 void Tmainf::buildLayout() {
@@ -300,8 +330,8 @@ QString Tmainf::StatusText(int panel) const {
 // ---------------------------------------------------------------- creation
 
 void Tmainf::askCreationListsAhead() {
-    // The server reads them while the window builds its widgets; FormCreate then opens them in this
-    // order with the same statements and takes the answers.
+    // The server reads them while the window builds its menu and timers; FormCreate then opens them in
+    // this order with the same statements and takes the answers.
     try {
         AskAheadWith(*dm->GlobalJxsk_cds, kDealersSql);
         AskAheadWith(*dm->cds_fgsjc, kOutletsSql, dealerParams());

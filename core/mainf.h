@@ -148,10 +148,17 @@ class Tmainf : public MainWindowBase {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    friend void PrepareMainWindow();
+    friend Tmainf* CreateMainWindow();
+    struct LayoutOnly {};
+    // The window's layout alone: no menu, timers, lists nor settings (PrepareMainWindow).
+    Tmainf(LayoutOnly, QWidget* parent);
+    // The rest of the creation after the layout: the menu, the timers and FormCreate.
+    void completeCreation();
     void buildLayout();
     void buildMenu();
     void buildTimers();
-    // Asks the server for the lists FormCreate opens before the widgets are built.
+    // Asks the server for the lists FormCreate opens before the menu and the timers are built.
     void askCreationListsAhead();
     void readDealerSwitches();
     void loadBackgroundPicture();
@@ -172,6 +179,14 @@ class Tmainf : public MainWindowBase {
 
 // The main window of the run (null before it exists).
 extern Tmainf* mainf;
+
+// The main window's layout built ahead of its creation, while the server records the login: it is
+// shown nowhere, asks the server nothing and is not yet the run's main window (mainf). Only one is
+// kept. CreateMainWindow completes it; DiscardPreparedMainWindow drops it.
+void PrepareMainWindow();
+void DiscardPreparedMainWindow();
+// The run's main window, created: the one prepared ahead, or a new one.
+Tmainf* CreateMainWindow();
 
 // The slogan of the last status panel; clicking it opens the maker's web site.
 inline constexpr const char* kSlogan = "Vornel的软件  Vornel的服务";

@@ -3,13 +3,17 @@
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
+#include "core/startup.h"
 #include "listreadcounter.h"
 #include "loginfixture.h"
 #include "platform/data/errors.h"
 #include "platform/devices/fakedevices.h"
 #include "platform/remote/socketconnection.h"
+#include "platform/ui/workforms.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMenuBar>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -97,6 +101,111 @@ TEST_F(MainWindow, CreationReadsTheDealerSwitches) {
 // Over the socket the window asks for its creation's lists before it builds its widgets, and for the
 // lists of the start of work before it fills them, and then opens them: what it reads is what it would
 // have read asking for each in turn.
+namespace {
+
+QVector<Tmainf*> mainWindowsOnScreenOrNot() {
+    QVector<Tmainf*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<Tmainf*>(w)) windows << m;
+    return windows;
+}
+
+} // namespace
+
+// Over the socket the main window's layout is built while the server records the login. The window the
+// start then creates is that one, completed as a window created after the login (menu, switches,
+// lists); it was not the run's main window, nor shown, before the record let the operator in. A record
+// that refuses the login drops the layout before the refusal is told, and an automatic start then
+// falls back as it always did, without a main window.
+TEST_F(MainWindow, TheLayoutBuiltWhileTheServerRecordsTheLoginIsTheWindowsAndGoesWhenTheRecordRefuses) {
+    ts_.exec("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'ZHCL', '1'), ('D001', '', 'SKFS', '2');"
+             "insert into b_lxcb (jxsh, lxcb) values ('D001', 4.75)");
+    writeIni(QStringLiteral("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n[dlxx]\nwl=电信\n"
+                            "[lwlx]\nlwlx=1\n[LJFS]\nPort=%1\n")
+                 .arg(ts_.net().port()));
+    const ConnectionFactory overSocket = [](const QString&, const QString& object) {
+        return std::unique_ptr<AppServerConnection>(std::make_unique<SocketConnection>(object));
+    };
+    module_ = std::make_unique<Tdm>(QStringList{}, overSocket);
+    InstallFormRules();
+    QVector<Tmainf*> prepared;
+    int boxesAtDiscard = -1;
+    SetLoginMeanwhile({[&] {
+                           PrepareMainWindow();
+                           prepared = mainWindowsOnScreenOrNot();
+                           EXPECT_EQ(mainf, nullptr);
+                       },
+                       [&] {
+                           boxesAtDiscard = int(dialogs_.boxes().size());
+                           DiscardPreparedMainWindow();
+                       }});
+    auto loggedInRecords = [this] {
+        return ts_.rows(QStringLiteral("select count(*) from czrz where czydm = '0001' and zt = '1'")).toInt();
+    };
+
+    loginAs("管理员");
+    ASSERT_EQ(prepared.size(), 1);
+    EXPECT_FALSE(prepared[0]->isVisible());
+    EXPECT_EQ(boxesAtDiscard, -1);
+    EXPECT_EQ(loggedInRecords(), 1); // recorded once
+    frame_ = CreateMainWindow();
+    EXPECT_EQ(frame_, prepared[0]);
+    EXPECT_EQ(mainf, frame_);
+    EXPECT_FALSE(frame_->menuBar()->actions().isEmpty());
+    EXPECT_TRUE(DecorationInContracts);
+    EXPECT_EQ(ReceiptMode, "2");
+    EXPECT_DOUBLE_EQ(InterestRate, 4.75);
+    EXPECT_EQ(dm->GlobalJxsk_cds->RecordCount(), 3);
+    frame_->show();
+    EXPECT_EQ(frame_->StatusText(2), "操作员：管理员");
+    EXPECT_EQ(mainWindowsOnScreenOrNot().size(), 1);
+    frame_->UpgradeStarted = "1";
+    delete frame_;
+    frame_ = nullptr;
+
+    // The operator is now logged in on another computer: the record refuses.
+    ts_.exec("update czrz set pcname = 'another computer'");
+    dialogs_.expectInfo("该用户已经登陆，不能再登陆，请核对。");
+    const int boxesBefore = int(dialogs_.boxes().size());
+    login("D001", "", "管理员", kPassword);
+    EXPECT_FALSE(form_->LoggedIn);
+    EXPECT_EQ(boxesAtDiscard, boxesBefore); // dropped before the refusal was told
+    EXPECT_TRUE(mainWindowsOnScreenOrNot().isEmpty());
+    EXPECT_EQ(MainFrame::instance(), nullptr);
+    EXPECT_EQ(mainf, nullptr);
+    EXPECT_EQ(loggedInRecords(), 1);
+    EXPECT_EQ(dialogs_.pending(), 0);
+
+    // The same refusal in an automatic start: the start falls back to the sales system's program.
+    delete form_;
+    form_ = nullptr;
+    module_.reset();
+    boxesAtDiscard = -1;
+    prepared.clear();
+    StartHooks hooks;
+    hooks.connections = overSocket;
+    hooks.login = [](bool automatic) { return RunLogin(automatic); };
+    int windowsCreated = 0;
+    hooks.createMainWindow = [&](bool) { ++windowsCreated; };
+    QStringList programs;
+    hooks.startProgram = [&](const QString& program, const QString&) {
+        programs << program;
+        return true;
+    };
+    dialogs_.expectInfo("该用户已经登陆，不能再登陆，请核对。");
+    EXPECT_EQ(RunStartSequence({"D001", "kvqt9999", "管理员", kPassword, "1", ""}, hooks), 0);
+    EXPECT_EQ(prepared.size(), 1);
+    EXPECT_GE(boxesAtDiscard, 0);
+    EXPECT_EQ(windowsCreated, 0);
+    ASSERT_EQ(programs.size(), 1);
+    EXPECT_TRUE(programs[0].endsWith("/qirn"));
+    EXPECT_TRUE(mainWindowsOnScreenOrNot().isEmpty());
+    EXPECT_EQ(MainFrame::instance(), nullptr);
+    EXPECT_EQ(dialogs_.pending(), 0);
+    SetLoginMeanwhile({});
+    delete loginf;
+}
+
 TEST_F(MainWindow, CreationAndStartOverTheSocketReadTheListsTheyAskedForAhead) {
     ts_.exec("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'ZHCL', '1'), "
              "('D001', '', 'XSHTXJ', '1'), ('D001', '', 'SKFS', '2'), ('D001', '', 'ZBIPDX', '10.0.0.7'), "
