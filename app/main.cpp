@@ -3,6 +3,7 @@
 // opens the main window.
 #include "app/allforms.h"
 #include "app/fontwarmup.h"
+#include "app/sessionbuswarmup.h"
 #include "care/crm_dm.h"
 #include "core/czlc.h"
 #include "core/datam.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     // application goes.
     fonts.applicationReady();
     const FontWarmUpEnd fontsDone(fonts);
+    // The session bus the first label's accessibility asks for is connected to (or found missing)
+    // on a thread of its own meanwhile; that thread too is done before the application goes.
+    const SessionBusWarmUp sessionBus;
     LoadQtTranslations(app);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     hidePasswordArgument(argc, argv);

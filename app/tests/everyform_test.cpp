@@ -17,6 +17,7 @@
 // TARVIK_SCREENSHOTS names a folder that receives a picture of every form.
 #include "app/allforms.h"
 #include "app/fontwarmup.h"
+#include "app/sessionbuswarmup.h"
 #include "core/czlc.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
@@ -38,6 +39,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QChartView>
 #include <QCheckBox>
@@ -858,4 +860,14 @@ TEST(FontsThread, EndsWithoutTheApplicationAndLeavesTheFontListMadeWithIt) {
     }
     EXPECT_FALSE(QFontDatabase::families().isEmpty());
     fonts.wait();
+}
+
+// The session bus asked for ahead, with or without a bus to answer: the thread is done when the
+// warm-up leaves its scope, and a second warm-up finds the connection made by the first.
+TEST(SessionBusThread, EndsWithItsScopeAndLeavesTheConnectionMadeWithIt) {
+    { const SessionBusWarmUp bus; }
+    const QString name = QDBusConnection::sessionBus().name();
+    EXPECT_FALSE(name.isEmpty());
+    { const SessionBusWarmUp again; }
+    EXPECT_EQ(QDBusConnection::sessionBus().name(), name);
 }
