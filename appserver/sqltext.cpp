@@ -13,53 +13,75 @@ bool isIdentChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
 }
 
-// Splits SQL into tokens, dropping comments and whitespace. Quoted strings and identifiers stay
-// single tokens with their quotes.
-QStringList tokenize(const QString& sql) {
-    QStringList out;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n')
+// Reads SQL a token at a time, dropping comments and whitespace. Quoted strings and identifiers stay
+// single tokens with their quotes. A caller that needs only the first few tokens reads no further.
+class Tokens {
+  public:
+    explicit Tokens(const QString& sql) : sql_(sql) {}
+    // The next token; false at the end of the text.
+    bool next(QString* token) {
+        const QString& sql = sql_;
+        const qsizetype n = sql.size();
+        qsizetype& i = at_;
+        while (i < n) {
+            const QChar c = sql[i];
+            if (c.isSpace()) {
                 ++i;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql[j] == close) {
-                    if (close == u'\'' && j + 1 < n && sql[j + 1] == u'\'') {
-                        j += 2;
-                        continue;
+            } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+                while (i < n && sql[i] != u'\n')
+                    ++i;
+            } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+                const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+                i = end < 0 ? n : end + 2;
+            } else if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+                const QChar close = c == u'[' ? QChar(u']') : c;
+                qsizetype j = i + 1;
+                while (j < n) {
+                    if (sql[j] == close) {
+                        if (close == u'\'' && j + 1 < n && sql[j + 1] == u'\'') {
+                            j += 2;
+                            continue;
+                        }
+                        break;
                     }
-                    break;
-                }
-                ++j;
-            }
-            out << sql.mid(i, j + 1 - i);
-            i = j + 1;
-        } else if (isIdentChar(c) || ((c == u':' || c == u'@') && i + 1 < n && isIdentChar(sql[i + 1]))) {
-            qsizetype j = i + 1;
-            while (j < n && (isIdentChar(sql[j]) || (sql[j] == u'.' && c != u':')))
-                ++j;
-            // A number with a decimal point or exponent stays one token.
-            if (c.isDigit()) {
-                while (j < n && (sql[j].isDigit() || sql[j] == u'.'))
                     ++j;
+                }
+                *token = sql.mid(i, j + 1 - i);
+                i = j + 1;
+                return true;
+            } else if (isIdentChar(c) || ((c == u':' || c == u'@') && i + 1 < n && isIdentChar(sql[i + 1]))) {
+                qsizetype j = i + 1;
+                while (j < n && (isIdentChar(sql[j]) || (sql[j] == u'.' && c != u':')))
+                    ++j;
+                // A number with a decimal point or exponent stays one token.
+                if (c.isDigit()) {
+                    while (j < n && (sql[j].isDigit() || sql[j] == u'.'))
+                        ++j;
+                }
+                *token = sql.mid(i, j - i);
+                i = j;
+                return true;
+            } else {
+                *token = QString(c);
+                ++i;
+                return true;
             }
-            out << sql.mid(i, j - i);
-            i = j;
-        } else {
-            out << QString(c);
-            ++i;
         }
+        return false;
     }
+
+  private:
+    const QString& sql_;
+    qsizetype at_ = 0;
+};
+
+// Every token of sql, or its first max ones.
+QStringList tokenize(const QString& sql, qsizetype max = -1) {
+    QStringList out;
+    Tokens tokens(sql);
+    QString t;
+    while (out.size() != max && tokens.next(&t))
+        out << t;
     return out;
 }
 
@@ -80,31 +102,36 @@ bool isNameToken(const QString& t) {
 } // namespace
 
 QString firstTableOf(const QString& sql) {
-    const QStringList tokens = tokenize(sql);
-    if (tokens.isEmpty()) return QString();
-    const QString first = tokens.front().toLower();
-    auto after = [&](int i) -> QString {
-        if (i < tokens.size() && isNameToken(tokens[i])) return unquoteIdentifier(tokens[i]);
-        return QString();
+    // Read only as far as the table's name: lists ask for it with every open.
+    Tokens tokens(sql);
+    QString first, t;
+    if (!tokens.next(&first)) return QString();
+    first = first.toLower();
+    const auto name = [](const QString& token) {
+        return isNameToken(token) ? unquoteIdentifier(token) : QString();
     };
+    const auto nameNext = [&]() { return tokens.next(&t) ? name(t) : QString(); };
     if (first == QLatin1String("insert") || first == QLatin1String("delete")) {
-        for (int i = 1; i < tokens.size(); ++i) {
-            const QString t = tokens[i].toLower();
-            if (t == QLatin1String("into") || t == QLatin1String("from")) return after(i + 1);
-        }
-        return after(1);
+        QString second;
+        if (!tokens.next(&second)) return QString();
+        t = second;
+        do {
+            const QString lower = t.toLower();
+            if (lower == QLatin1String("into") || lower == QLatin1String("from")) return nameNext();
+        } while (tokens.next(&t));
+        return name(second);
     }
-    if (first == QLatin1String("update")) return after(1);
+    if (first == QLatin1String("update")) return nameNext();
     int depth = 0;
-    for (int i = 0; i < tokens.size(); ++i) {
-        const QString& t = tokens[i];
+    t = first;
+    do {
         if (t == QLatin1String("("))
             ++depth;
         else if (t == QLatin1String(")"))
             --depth;
         else if (depth == 0 && t.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0)
-            return after(i + 1);
-    }
+            return nameNext();
+    } while (tokens.next(&t));
     return QString();
 }
 
@@ -222,11 +249,13 @@ bool findParam(const Params& params, const QString& name, QVariant* value) {
 }
 
 bool parseProcedureCall(const QString& sql, const Params& params, QString* name, QVariantList* args) {
-    const QStringList tokens = tokenize(sql);
-    if (tokens.size() < 2) return false;
-    const QString verb = tokens[0].toLower();
+    // Its first two tokens tell a call from anything else (every list is asked whether it is one).
+    const QStringList head = tokenize(sql, 2);
+    if (head.size() < 2) return false;
+    const QString verb = head[0].toLower();
     if (verb != QLatin1String("exec") && verb != QLatin1String("execute")) return false;
-    if (!isNameToken(tokens[1])) return false;
+    if (!isNameToken(head[1])) return false;
+    const QStringList tokens = tokenize(sql);
     *name = unquoteIdentifier(tokens[1]);
     args->clear();
 

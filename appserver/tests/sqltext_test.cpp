@@ -24,6 +24,15 @@ TEST(SqlText, FirstTableOf) {
         {"update xsht set zt = '1'", "xsht"},
         {"delete from klb where 1=0", "klb"},
         {"delete klb", "klb"},
+        // Texts that end before the name, or whose name comes late or not at all.
+        {"delete", ""},
+        {"update", ""},
+        {"select * from", ""},
+        {"select * from 'quoted'", ""},
+        {"insert klb (a) values (1)", "klb"},
+        {"insert into", ""},
+        {"select a, (b) from\n-- note\n  \"Quoted T\" where x in (select 1 from other)", "Quoted T"},
+        {"/* all of it a comment from x", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(firstTableOf(QString::fromUtf8(c.sql)), QString::fromUtf8(c.table)) << c.sql;
@@ -52,6 +61,14 @@ TEST(SqlText, ProcedureCalls) {
     EXPECT_TRUE(args.isEmpty());
 
     EXPECT_FALSE(parseProcedureCall(QStringLiteral("select * from t"), {}, &name, &args));
+    // Told by the first two tokens, whatever stands before them.
+    ASSERT_TRUE(parseProcedureCall(QStringLiteral("-- the day's closing\n /* run */ Exec [p_rj] 1"), {},
+                                   &name, &args));
+    EXPECT_EQ(name, QStringLiteral("p_rj"));
+    EXPECT_EQ(args, (QVariantList{qint64(1)}));
+    for (const char* notACall : {"exec", "", "  -- exec p", "select 'exec p'", "exec 'p'",
+                                 "/* exec p */ select 1", "executed p", "select exec from t"})
+        EXPECT_FALSE(parseProcedureCall(QString::fromUtf8(notACall), {}, &name, &args)) << notACall;
     EXPECT_THROW(parseProcedureCall(QStringLiteral("exec p :missing"), {}, &name, &args), ServerError);
     EXPECT_THROW(parseProcedureCall(QStringLiteral("exec p 'a'; drop table t"), {}, &name, &args),
                  ServerError);
