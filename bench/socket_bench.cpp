@@ -322,48 +322,52 @@ struct ManyOpens {
 // connection of its own (as each session of the server has), every value read in its own storage
 // class as the server reads it: the floor of their opens. With 1, every value read as text instead
 // (the reference before, which spent the threads' time on numbers made into text).
+// One round of the 50 threads into run; false when a thread failed.
+bool rawThreadsRound(bool readAsText, ManyOpens& run) {
+    Fixture& f = fixture();
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> errors{0};
+    StartingLine line(kClients);
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back(QThread::create([&, c] {
+            sqlite3* db = nullptr;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_open_v2(f.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                nullptr) != SQLITE_OK ||
+                sqlite3_prepare_v2(db, kClientSelect, -1, &st, nullptr) != SQLITE_OK) {
+                ++errors;
+                sqlite3_close(db);
+                line.arrive();
+                return;
+            }
+            const QByteArray from = QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0')).toUtf8();
+            line.arrive();
+            for (int i = 0; i < kOpensEach; ++i) {
+                sqlite3_reset(st);
+                sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(st, 2, 100);
+                const qint64 rows = readAsText ? stepEveryColumn(st) : stepEveryValue(st);
+                if (rows != 100) ++errors;
+            }
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+        }));
+        threads.back()->start();
+    }
+    line.waitUntilReady();
+    const ManyOpens::Since since;
+    line.go();
+    for (auto& t : threads)
+        t->wait();
+    run.add(line, since, kClients * kOpensEach);
+    return errors == 0;
+}
+
 void BM_RawSqlite_50Threads_100Rows(benchmark::State& state) {
     const bool readAsText = state.range(0) != 0;
-    Fixture& f = fixture();
     ManyOpens run;
     for (auto _ : state) {
-        std::vector<std::unique_ptr<QThread>> threads;
-        std::atomic<int> errors{0};
-        StartingLine line(kClients);
-        for (int c = 0; c < kClients; ++c) {
-            threads.emplace_back(QThread::create([&, c] {
-                sqlite3* db = nullptr;
-                sqlite3_stmt* st = nullptr;
-                if (sqlite3_open_v2(f.path.toUtf8().constData(), &db,
-                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-                    sqlite3_prepare_v2(db, kClientSelect, -1, &st, nullptr) != SQLITE_OK) {
-                    ++errors;
-                    sqlite3_close(db);
-                    line.arrive();
-                    return;
-                }
-                const QByteArray from =
-                    QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0')).toUtf8();
-                line.arrive();
-                for (int i = 0; i < kOpensEach; ++i) {
-                    sqlite3_reset(st);
-                    sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_STATIC);
-                    sqlite3_bind_int64(st, 2, 100);
-                    const qint64 rows = readAsText ? stepEveryColumn(st) : stepEveryValue(st);
-                    if (rows != 100) ++errors;
-                }
-                sqlite3_finalize(st);
-                sqlite3_close(db);
-            }));
-            threads.back()->start();
-        }
-        line.waitUntilReady();
-        const ManyOpens::Since since;
-        line.go();
-        for (auto& t : threads)
-            t->wait();
-        run.add(line, since, kClients * kOpensEach);
-        if (errors) state.SkipWithError("thread errors");
+        if (!rawThreadsRound(readAsText, run)) state.SkipWithError("thread errors");
     }
     run.report(state, readAsText ? "raw text threads opens" : "raw threads opens");
 }
@@ -390,67 +394,73 @@ double serverThreadsCpuSeconds() {
 
 // 50 workstations, each opening a 100-row list again and again over its own connection: into a
 // packet, or into a dataset as the forms open lists.
-void fiftyClients(benchmark::State& state, bool intoDataSets) {
+// One round of the 50 workstations into run, their latencies and the server's processor time; false
+// when a client failed.
+bool clientsRound(bool intoDataSets, ManyOpens& run, std::vector<double>& latencies, double& serverSeconds) {
     Fixture& f = fixture();
+    std::vector<std::vector<double>> perClient(kClients);
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> errors{0};
+    StartingLine line(kClients);
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back(QThread::create([&, c] {
+            bool arrived = false;
+            try {
+                auto conn = f.socket();
+                const Params params{
+                    {QStringLiteral("n"), qint64(100)},
+                    {QStringLiteral("from"), QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0'))}};
+                conn->open();
+                ClientDataSet cds;
+                cds.SetRemoteServer(conn.get());
+                cds.SetProviderName(QStringLiteral("dsp_gkjd"));
+                cds.SetCommandText(QString::fromLatin1(kClientSelect));
+                for (const Param& p : params)
+                    cds.ParamByName(p.name).value = p.value;
+                arrived = true;
+                line.arrive();
+                for (int i = 0; i < kOpensEach; ++i) {
+                    QElapsedTimer t;
+                    t.start();
+                    if (intoDataSets) {
+                        cds.Open();
+                        perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
+                        if (cds.RecordCount() != 100) ++errors;
+                        cds.Close();
+                    } else {
+                        const DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"),
+                                                              QString::fromLatin1(kClientSelect), params);
+                        perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
+                        if (p.rows.size() != 100) ++errors;
+                    }
+                }
+            } catch (...) {
+                ++errors;
+                if (!arrived) line.arrive();
+            }
+        }));
+        threads.back()->start();
+    }
+    line.waitUntilReady();
+    const ManyOpens::Since since;
+    const double serverBefore = serverThreadsCpuSeconds();
+    line.go();
+    for (auto& t : threads)
+        t->wait();
+    serverSeconds += serverThreadsCpuSeconds() - serverBefore;
+    run.add(line, since, kClients * kOpensEach);
+    for (auto& v : perClient)
+        latencies.insert(latencies.end(), v.begin(), v.end());
+    return errors == 0;
+}
+
+void fiftyClients(benchmark::State& state, bool intoDataSets) {
     std::vector<double> latencies;
     double serverSeconds = 0;
     ManyOpens run;
     const bench::MachineTicks machineBefore = bench::MachineTicks::now();
     for (auto _ : state) {
-        std::vector<std::vector<double>> perClient(kClients);
-        std::vector<std::unique_ptr<QThread>> threads;
-        std::atomic<int> errors{0};
-        StartingLine line(kClients);
-        for (int c = 0; c < kClients; ++c) {
-            threads.emplace_back(QThread::create([&, c] {
-                bool arrived = false;
-                try {
-                    auto conn = f.socket();
-                    const Params params{{QStringLiteral("n"), qint64(100)},
-                                        {QStringLiteral("from"),
-                                         QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0'))}};
-                    conn->open();
-                    ClientDataSet cds;
-                    cds.SetRemoteServer(conn.get());
-                    cds.SetProviderName(QStringLiteral("dsp_gkjd"));
-                    cds.SetCommandText(QString::fromLatin1(kClientSelect));
-                    for (const Param& p : params)
-                        cds.ParamByName(p.name).value = p.value;
-                    arrived = true;
-                    line.arrive();
-                    for (int i = 0; i < kOpensEach; ++i) {
-                        QElapsedTimer t;
-                        t.start();
-                        if (intoDataSets) {
-                            cds.Open();
-                            perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
-                            if (cds.RecordCount() != 100) ++errors;
-                            cds.Close();
-                        } else {
-                            const DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"),
-                                                                  QString::fromLatin1(kClientSelect), params);
-                            perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
-                            if (p.rows.size() != 100) ++errors;
-                        }
-                    }
-                } catch (...) {
-                    ++errors;
-                    if (!arrived) line.arrive();
-                }
-            }));
-            threads.back()->start();
-        }
-        line.waitUntilReady();
-        const ManyOpens::Since since;
-        const double serverBefore = serverThreadsCpuSeconds();
-        line.go();
-        for (auto& t : threads)
-            t->wait();
-        serverSeconds += serverThreadsCpuSeconds() - serverBefore;
-        run.add(line, since, kClients * kOpensEach);
-        if (errors) state.SkipWithError("client errors");
-        for (auto& v : perClient)
-            latencies.insert(latencies.end(), v.begin(), v.end());
+        if (!clientsRound(intoDataSets, run, latencies, serverSeconds)) state.SkipWithError("client errors");
     }
     std::sort(latencies.begin(), latencies.end());
     const auto pct = [&](double q) {
@@ -476,6 +486,33 @@ void BM_Socket_50Clients_100Rows(benchmark::State& state) {
 
 void BM_Socket_50Clients_100RowsIntoDataSets(benchmark::State& state) {
     fiftyClients(state, true);
+}
+
+// The 50 workstations and the 50 threads one right after the other in each repetition, each first in
+// turn: the clients' share of the threads' opens per second, taken in each repetition, so that the
+// share compares two runs of the same moment on a shared machine (the figures above pair medians of
+// runs taken a minute apart).
+void BM_Socket_50ClientsBesideThreads_100Rows(benchmark::State& state) {
+    int repetition = 0;
+    for (auto _ : state) {
+        ManyOpens raw, clients;
+        std::vector<double> latencies;
+        double serverSeconds = 0;
+        bool ok = true;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + repetition) % 2 == 0)
+                ok = rawThreadsRound(false, raw) && ok;
+            else
+                ok = clientsRound(false, clients, latencies, serverSeconds) && ok;
+        }
+        ++repetition;
+        if (!ok) {
+            state.SkipWithError("thread or client errors");
+            break;
+        }
+        bench::figures()["clients beside threads"] =
+            (double(clients.opens) / clients.seconds) / (double(raw.opens) / raw.seconds);
+    }
 }
 
 // A client in a process of its own opens the list into a dataset through the socket, so that its
@@ -716,6 +753,10 @@ BENCHMARK(BM_Socket_50Clients_100RowsIntoDataSets)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_Socket_50ClientsBesideThreads_100Rows)
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PacketCompression_10k)->Arg(0)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -775,6 +816,14 @@ int main(int argc, char** argv) {
             std::printf("the same against 50 threads reading every value as text (the reference before): "
                         "%.2fx (%.0f against %.0f opens/s)\n",
                         share, c, t);
+    }
+    if (const auto f = bench::figures().find("clients beside threads"); f != bench::figures().end()) {
+        const double share = f->second.median();
+        std::printf(
+            "opens of 50 clients of 100-row lists against 50 threads stepping SQLite, each repetition's "
+            "clients against its own threads run right beside them: %.2fx (median of the %zu "
+            "repetitions' own shares); aim 0.80x: %s\n",
+            share, f->second.samples.size(), share >= 0.8 ? "met" : "short");
     }
     benchmark::Shutdown();
     thePgFixture.reset();
