@@ -1,6 +1,8 @@
 // Creating a dealer database (appserver --init): the base scripts plus every schema step, on SQLite
 // and, when TARVIK_BENCH_PG names a server (a connection URL to a database we may create databases
 // from), on PostgreSQL. Also the base alone and every step run from the base, to show their shares.
+// On SQLite each repetition creates a database and restores the dump of one side by side (see
+// BM_InitAgainstRestoreSqlite).
 #include "appserver/appserver.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/schema/schemaops.h"

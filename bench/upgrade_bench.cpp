@@ -7,7 +7,9 @@
 // with the settings the server's connection and the statements' own connection write with. The
 // upgrade is timed from the client's first call to the answer of its last, on a server already
 // started, as the statements are timed on a connection already open up to their commit; the
-// figure with the server's start and stop, as it was timed before, is printed beside it.
+// figure with the server's start and stop, as it was timed before, is printed beside it. Each of
+// the five repetitions runs the upgrade and the two statements one right after the other (see
+// BM_UpgradeAgainstRowRewritesSqlite).
 #include "appserver/appserver.h"
 #include "appserver/backend/database.h"
 #include "appserver/schema/schemaops.h"
