@@ -511,22 +511,33 @@ namespace {
 // column share one decoded value; untyped columns keep each value in its own kind.
 class RowReader {
   public:
-    explicit RowReader(const QVector<FieldType>& types) : types_(types), repeated_(size_t(types.size())) {}
+    explicit RowReader(const QVector<FieldType>& types)
+        : types_(types), repeated_(size_t(types.size())), values_(size_t(types.size())) {}
 
     Row read(const Statement& st) {
         const int n = int(types_.size());
+        // The row's values read in one call, each looked up once.
+        st.readRow(values_.data(), n);
         Row row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             const FieldType t = types_[i];
-            const bool text = st.kind(i) == ValueKind::Text;
+            const StoredValue& v = values_[size_t(i)];
+            const bool text = v.kind == ValueKind::Text;
             if (text && (isTextType(t) || t == FieldType::DataSet)) {
-                const QByteArrayView b = st.textBytes(i);
+                const QByteArrayView b = v.text;
                 row.push_back(repeated_[size_t(i)].value(b, [b] { return QVariant(QString::fromUtf8(b)); }));
             } else if (text && t == FieldType::DateTime) {
-                row.push_back(stamp(i, st.textBytes(i)));
+                row.push_back(stamp(i, v.text));
             } else if (t == FieldType::DataSet) {
                 row.push_back(st.value(i));
+            } else if (v.kind == ValueKind::Null) {
+                row.push_back(QVariant());
+            } else if ((t == FieldType::Integer || t == FieldType::LargeInt) && v.kind == ValueKind::Integer) {
+                row.push_back(QVariant(v.integer));
+            } else if ((t == FieldType::Float || t == FieldType::Bcd) &&
+                       (v.kind == ValueKind::Real || v.kind == ValueKind::Integer)) {
+                row.push_back(QVariant(v.real));
             } else {
                 row.push_back(readCell(st, i, t));
             }
@@ -542,6 +553,7 @@ class RowReader {
   private:
     const QVector<FieldType>& types_;
     std::vector<RepeatedValues> repeated_;
+    std::vector<StoredValue> values_; // the row read last
 };
 
 // How often a sink filled in place hears of the rows added.
@@ -583,25 +595,28 @@ void fillRows(Database& db, Statement& st, const QString& tableName, RowSink& si
         };
         std::vector<LastStamp> lastStamp(static_cast<size_t>(n));
         quint32 sinceNotice = 0;
+        // Each row's values read in one call, each looked up once (its kind, then its number or text).
+        std::vector<StoredValue> values(static_cast<size_t>(n));
         for (; more; more = st.step()) {
+            st.readRow(values.data(), n);
             const RowCells::RowRef row = cells->nextRow();
             for (int c = 0; c < n; ++c) {
-                const ValueKind k = st.kind(c);
+                const StoredValue& v = values[size_t(c)];
+                const ValueKind k = v.kind;
                 const Way way = ways[size_t(c)];
                 if (k == ValueKind::Null) {
                     RowCells::setNull(row, c);
                 } else if (way == TextWay && k == ValueKind::Text) {
-                    RowCells::setUtf8(row, c, texts[size_t(c)].text(st.textBytes(c), *cells));
+                    RowCells::setUtf8(row, c, texts[size_t(c)].text(v.text, *cells));
                 } else if (way == IntWay && k == ValueKind::Integer) {
-                    RowCells::setInt(row, c, st.intValue(c));
+                    RowCells::setInt(row, c, v.integer);
                 } else if (way == RealWay && (k == ValueKind::Real || k == ValueKind::Integer)) {
-                    RowCells::setDouble(row, c, st.realValue(c));
+                    RowCells::setDouble(row, c, v.real);
                 } else if (way == StampWay && k == ValueKind::Text) {
-                    const QByteArrayView b = st.textBytes(c);
                     LastStamp& last = lastStamp[size_t(c)];
-                    if (!last.have || QByteArrayView(last.bytes) != b) {
-                        last.index = cells->addOther(reader.stamp(c, b));
-                        last.bytes.assign(b.data(), size_t(b.size()));
+                    if (!last.have || QByteArrayView(last.bytes) != v.text) {
+                        last.index = cells->addOther(reader.stamp(c, v.text));
+                        last.bytes.assign(v.text.data(), size_t(v.text.size()));
                         last.have = true;
                     }
                     row.kinds[c] = RowCells::Other;
@@ -609,16 +624,14 @@ void fillRows(Database& db, Statement& st, const QString& tableName, RowSink& si
                 } else if (way == Untyped) {
                     UntypedColumn& u = *untypedOf[size_t(c)];
                     if (k == ValueKind::Integer) {
-                        const qint64 v = st.intValue(c);
-                        u.seeInteger(v);
-                        RowCells::setInt(row, c, v);
+                        u.seeInteger(v.integer);
+                        RowCells::setInt(row, c, v.integer);
                     } else if (k == ValueKind::Real) {
                         u.seeReal();
-                        RowCells::setDouble(row, c, st.realValue(c));
+                        RowCells::setDouble(row, c, v.real);
                     } else if (k == ValueKind::Text) {
-                        const QByteArrayView b = st.textBytes(c);
-                        u.seeText(utf8TextWidth(b));
-                        RowCells::setUtf8(row, c, texts[size_t(c)].text(b, *cells));
+                        u.seeText(utf8TextWidth(v.text));
+                        RowCells::setUtf8(row, c, texts[size_t(c)].text(v.text, *cells));
                     } else {
                         u.seeBlob();
                         cells->set(row, c, QVariant(st.blobValue(c)));

@@ -402,8 +402,8 @@ TEST_P(StreamedList, EveryKindOfValueReadsAlikeIntoADataSetInProcessAndOverTheSo
 }
 
 // Texts of every length from none to past the longest copied in place, multibyte ones among them,
-// and bytes of up to some kilobytes between them in a row, over the socket as stored: each text of
-// its own length and bytes, nulls beside empty texts.
+// and bytes of up to some kilobytes between them in a row, over the socket as stored and into a
+// dataset in process: each text of its own length and bytes, nulls beside empty texts.
 TEST_P(StreamedList, TextsOfEveryLengthBesideLongBytesReadAsStored) {
     const TestBackend b = GetParam();
     ts.exec(byBackend(b, "create table lens (id int primary key, a varchar(300), tp blob, c varchar(300), n int)",
@@ -434,19 +434,30 @@ TEST_P(StreamedList, TextsOfEveryLengthBesideLongBytesReadAsStored) {
     }
     ts.exec(insert);
     const QString sql = S("select * from lens order by id");
-    const DataPacket whole = ts.connect()->getRecords(S("dsp_lens"), sql, {});
+    auto conn = ts.connect();
+    const DataPacket whole = conn->getRecords(S("dsp_lens"), sql, {});
     const DataPacket parts = sock->getRecords(S("dsp_lens"), sql, {});
     expectSameRows(parts, whole);
-    ASSERT_EQ(parts.rows.size(), kLens);
-    for (int id = 0; id < kLens; ++id) {
-        const Row& r = parts.rows[id];
-        if (id % 11 == 10)
-            EXPECT_TRUE(r[1].isNull()) << id;
-        else
-            EXPECT_EQ(r[1].toString(), textOf(id)) << id;
-        EXPECT_EQ(r[2].toByteArray(), bytesOf(id)) << id;
-        EXPECT_EQ(r[3].toString(), textOf(kLens - 1 - id)) << id;
-        EXPECT_EQ(r[4].toLongLong(), id) << id;
+    ClientDataSet cds;
+    cds.SetRemoteServer(conn.get());
+    cds.SetProviderName(S("dsp_lens"));
+    cds.SetCommandText(sql);
+    cds.Open();
+    const DataPacket filled = cds.Data();
+    expectSameRows(filled, whole);
+    for (const DataPacket* p : {&whole, &parts, &filled}) {
+        SCOPED_TRACE(p == &whole ? "whole" : p == &parts ? "socket" : "dataset in process");
+        ASSERT_EQ(p->rows.size(), kLens);
+        for (int id = 0; id < kLens; ++id) {
+            const Row& r = p->rows[id];
+            if (id % 11 == 10)
+                EXPECT_TRUE(r[1].isNull()) << id;
+            else
+                EXPECT_EQ(r[1].toString(), textOf(id)) << id;
+            EXPECT_EQ(r[2].toByteArray(), bytesOf(id)) << id;
+            EXPECT_EQ(r[3].toString(), textOf(kLens - 1 - id)) << id;
+            EXPECT_EQ(r[4].toLongLong(), id) << id;
+        }
     }
 }
 
