@@ -276,12 +276,13 @@ void check(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count) {
             readCell(d, r, c, nothing);
             return r.pos();
         }
-        // Where the value ends: a stamp's text where its length stands in its first byte, else
-        // as the reader skips it.
+        // Where the value ends: a text or bytes (a stamp is a text) whose length stands in its first
+        // byte or the next, else as the reader skips it.
         const uchar* after = nullptr;
-        if (quint8(*p - 0x60) < 24) {
-            const size_t n = 1 + size_t(*p & 0x1f);
-            if (n <= size_t(end - p)) after = p + n;
+        const size_t left = size_t(end - p);
+        if (const uchar b = *p; (b & 0xc0) == 0x40 && (b & 0x1f) <= 24) {
+            const size_t n = (b & 0x1f) < 24 ? 1 + size_t(b & 0x1f) : left < 2 ? left + 1 : 2 + size_t(p[1]);
+            if (n <= left) after = p + n;
         } else {
             try {
                 r.moveTo(p);

@@ -355,12 +355,12 @@ TEST(RowCells, AKeptPartIsRefusedExactlyWhereDecodingRefusesIt) {
     fields.append(test::fd("u", FieldType::Integer)); // untyped: any kind passes
     const int width = int(fields.size());
     const qint64 ints[] = {0, 23, 24, 255, 256, 65535, 65536, qint64(1) << 32, -1, -25, LLONG_MAX, LLONG_MIN};
-    const int lengths[] = {0, 5, 23, 24, 200, 255, 256, 300};
     QVector<Row> rows;
     for (int k = 0; k < 8; ++k) {
         Row r = p.rows[k % 6];
         r[0] = QString(k, QChar('a' + k));
-        r[2] = QString(lengths[k], QChar('m'));
+        r[2] = QString(QList<int>{0, 5, 23, 24, 200, 255, 256, 300}.at(k), QChar('m'));
+        if (k % 6 == 0) r[8] = r[8].toDateTime().toUTC(); // a stamp of 24 bytes, repeated
         r[3] = ints[k];
         r[4] = ints[11 - k];
         rows.append(r << ints[k + 2]);
