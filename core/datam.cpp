@@ -543,6 +543,10 @@ void Tdm::GetServerDate(QString* date, QString* time) {
     if (time) *time = args.value(1).toString();
 }
 
+void Tdm::AskServerDateAhead() {
+    SocketConnection1->callAhead(QStringLiteral("get_serverdate"), {QString(), QString()});
+}
+
 void Tdm::GetDate(QString* date, QString* time) {
     QVariantList args{QString(), QString()};
     SocketConnection1->call(QStringLiteral("getdate"), args);

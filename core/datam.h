@@ -119,6 +119,8 @@ class Tdm : public QObject {
 
     // Server methods of the main connection.
     void GetServerDate(QString* date, QString* time); // get_serverdate: "yyyymmdd", "hhmmss"
+    // Asks for the server's clock ahead of the next GetServerDate (AppServerConnection::callAhead).
+    void AskServerDateAhead();
     void GetDate(QString* date, QString* time);       // getdate: same shape
 
     // Creates the connection of a component through the factory given at creation (the version

@@ -60,6 +60,11 @@ QString field(const char* name) {
     return tmp()->FieldByName(QLatin1String(name)).AsString();
 }
 
+// The dealer's switch that keeps it from logging in, for its dealer and outlet.
+Params dealerSwitchParams() {
+    return {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}};
+}
+
 QString deployKindOf(const QString& lx) {
     if (lx == QLatin1String("1") || lx == QLatin1String("3")) return lx;
     return QStringLiteral("2");
@@ -491,11 +496,19 @@ void Tloginf::abort() {
     CloseForm();
 }
 
+void Tloginf::askFirstReadsAhead() {
+    try {
+        AskAheadWith(*tmp(), CoreSql("login_dealer_switched_off"), dealerSwitchParams());
+        AskSystemParametersAhead();
+        dm->AskServerDateAhead();
+    } catch (...) {
+        // Each is asked for in its turn, as always.
+    }
+}
+
 bool Tloginf::dealerSwitchedOff() {
     try {
-        if (!openQuery(CoreSql("login_dealer_switched_off"),
-                       {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}}))
-            return false;
+        if (!openQuery(CoreSql("login_dealer_switched_off"), dealerSwitchParams())) return false;
         return field("mc").trimmed() == QLatin1String("1");
     } catch (...) {
         return false;
@@ -654,6 +667,7 @@ bool Tloginf::connectToServer() {
         abort();
         return false;
     }
+    askFirstReadsAhead();
 
     // 6. a dealer that may not log in ends the program
     if (dealerSwitchedOff()) {

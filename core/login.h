@@ -125,6 +125,9 @@ class Tloginf : public QDialog, public LoginUpdateForm {
     bool readSystemParameters();
     void readDeploymentSettings();
     bool dealerSwitchedOff();
+    // The dealer's switch, the parameters and the server's clock, which the login reads next in this
+    // order, asked for at once.
+    void askFirstReadsAhead();
     void writeLastLogin(const QString& typedBranch, const QString& typedOperator);
     void fillLastLogin();            // the last login from "configure.ini"
     void readStartSettings();        // deployment and web port from the server, the port into "configure.ini"

@@ -144,7 +144,13 @@ QVector<FunctionTreeOf> functionTreesOf(const Tmainf& window) {
     return {{QStringLiteral("B"), window.yw_tv}, {QStringLiteral("S"), window.xt_tv}, {QStringLiteral("R"), window.bb_tv}};
 }
 
-void askStartListsAhead(Tmainf& window);
+void askStartListsAhead(Tmainf& window, bool listsAsked);
+
+const QString kVisibleSalespeopleSql = QStringLiteral("exec xszy :czymc");
+
+Params salespeopleParams() {
+    return {{QStringLiteral("czymc"), OperatorName}};
+}
 
 } // namespace
 
@@ -405,6 +411,28 @@ QString Tmainf::getZMPath() {
 
 // ---------------------------------------------------------------- show
 
+void Tmainf::setVisible(bool visible) {
+    if (visible && !shownOnce_ && !isVisible() && dm) askStartAhead();
+    MainFrame::setVisible(visible);
+}
+
+void Tmainf::askStartAhead() {
+    // The server answers while the window is laid out and mapped; the start of work then reads them in
+    // this order with the same requests and takes the answers. The lists only when the parameters the
+    // start reads before them are held already (an automatic start): a read of the parameters would
+    // come first otherwise.
+    try {
+        dm->AskServerDateAhead();
+        if (SystemParametersHeld()) {
+            AskCatalogueAhead(functionTreesOf(*this), CzyGn_cds);
+            AskAheadOfPrivateQuery(kVisibleSalespeopleSql, salespeopleParams());
+            startListsAsked_ = true;
+        }
+    } catch (...) {
+        // The start of work asks for what is missing as always.
+    }
+}
+
 void Tmainf::showEvent(QShowEvent* event) {
     MainFrame::showEvent(event);
     if (shownOnce_) return;
@@ -437,7 +465,7 @@ void Tmainf::FormShow() {
     StatusPanels[2]->setText(QStringLiteral("操作员：") + OperatorName.trimmed());
 
     const QString tip = SystemParameter(QStringLiteral("TS"));
-    askStartListsAhead(*this); // after the parameters' read, which the start of work needs first
+    askStartListsAhead(*this, startListsAsked_); // after the parameters' read, which the start of work needs first
     if (!tip.isEmpty()) MessageBox(tip, QStringLiteral("温馨提示"), MsgIcon::Information);
 
     IniCzyGnTrees();
@@ -614,16 +642,6 @@ void Tmainf::startPhoneBoxes() {
     csdhb->start();
 }
 
-namespace {
-
-const QString kVisibleSalespeopleSql = QStringLiteral("exec xszy :czymc");
-
-Params salespeopleParams() {
-    return {{QStringLiteral("czymc"), OperatorName}};
-}
-
-} // namespace
-
 void Tmainf::readVisibleSalespeople() {
     QString list;
     QueryString(kVisibleSalespeopleSql, QStringLiteral("s"), list, salespeopleParams());
@@ -687,13 +705,15 @@ Params noticesAndDaysParams() {
 }
 
 // The lists the start of work reads after the server's date (the trees' catalogue, the visible
-// salespeople, the notices and day counters), asked for before it fills the window: the server reads
-// them meanwhile, and the start of work then reads them in this order with the same statements and
-// takes the answers.
-void askStartListsAhead(Tmainf& window) {
+// salespeople, unless they were asked for as the window was shown, the notices and day counters),
+// asked for before it fills the window: the server reads them meanwhile, and the start of work then
+// reads them in this order with the same statements and takes the answers.
+void askStartListsAhead(Tmainf& window, bool listsAsked) {
     try {
-        AskCatalogueAhead(functionTreesOf(window), window.CzyGn_cds);
-        AskAheadOfPrivateQuery(kVisibleSalespeopleSql, salespeopleParams());
+        if (!listsAsked) {
+            AskCatalogueAhead(functionTreesOf(window), window.CzyGn_cds);
+            AskAheadOfPrivateQuery(kVisibleSalespeopleSql, salespeopleParams());
+        }
         AskAheadOfPrivateQuery(noticesAndDaysSql(), noticesAndDaysParams());
     } catch (...) {
         // Nothing more is asked ahead: the start of work asks for what is missing as always.

@@ -97,6 +97,7 @@ class Tmainf : public MainWindowBase {
     // --- creation, show, closing
     void FormCreate();
     void FormShow();       // the start of work; runs when the window is first shown
+    void setVisible(bool visible) override;
     bool FormCloseQuery(); // the closing question; true when the window may close
     void drtj();           // the three day counters
     static QString getZMPath();
@@ -160,6 +161,8 @@ class Tmainf : public MainWindowBase {
     void buildTimers();
     // Asks the server for the lists FormCreate opens before the menu and the timers are built.
     void askCreationListsAhead();
+    // Asks for what the start of work reads first while the window is laid out and mapped.
+    void askStartAhead();
     void readDealerSwitches();
     void loadBackgroundPicture();
     void readDeviceSettings();
@@ -175,6 +178,7 @@ class Tmainf : public MainWindowBase {
 
     Dispatcher dispatcher_;
     bool shownOnce_ = false;
+    bool startListsAsked_ = false; // the catalogue and the salespeople asked for as the window was shown
 };
 
 // The main window of the run (null before it exists).

@@ -150,6 +150,16 @@ void SystemParameterSnapshot::Forget() {
     s.rows.clear();
 }
 
+bool AskSystemParametersAhead() {
+    if (!snapshotAnswers() || parameterSnapshot().loaded) return false;
+    AskAheadOfPrivateQuery(CoreSql("system_parameters"));
+    return true;
+}
+
+bool SystemParametersHeld() {
+    return snapshotAnswers() && parameterSnapshot().loaded;
+}
+
 QVector<QPair<QString, QString>> SystemParameterRows() {
     if (!snapshotAnswers()) return readParameterRows();
     if (!parameterSnapshot().loaded) loadSnapshot();

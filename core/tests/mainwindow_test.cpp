@@ -10,6 +10,7 @@
 #include "platform/devices/fakedevices.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/workforms.h"
+#include "testing/scopedfixedclock.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,6 +22,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -203,6 +205,75 @@ TEST_F(MainWindow, TheLayoutBuiltWhileTheServerRecordsTheLoginIsTheWindowsAndGoe
     EXPECT_EQ(MainFrame::instance(), nullptr);
     EXPECT_EQ(dialogs_.pending(), 0);
     SetLoginMeanwhile({});
+    delete loginf;
+}
+
+// Over the socket an automatic start asks for the reads that follow each other at once: the login the
+// dealer's switch, the parameters and the server's clock; the main window, as it is shown, the server's
+// clock, the trees' catalogue and the visible salespeople. What each step reads is what it would have
+// read in turn: a switched-off dealer still ends the program, the clock is the server's as the login
+// reads it and as the window is shown (not as it was created), the trees and the salespeople are those
+// read afresh.
+TEST_F(MainWindow, AnAutomaticStartOverTheSocketReadsWhatItAskedForAheadAsItWouldHaveInTurn) {
+    ts_.exec("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'ZHCL', '1')");
+    writeIni(QStringLiteral("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n[dlxx]\nwl=电信\n"
+                            "[lwlx]\nlwlx=1\n[LJFS]\nPort=%1\n")
+                 .arg(ts_.net().port()));
+    ScopedFixedClock clock(QDateTime(QDate(2024, 5, 17), QTime(9, 30, 15)));
+    StartHooks hooks;
+    hooks.connections = [](const QString&, const QString& object) {
+        return std::unique_ptr<AppServerConnection>(std::make_unique<SocketConnection>(object));
+    };
+    hooks.login = [](bool automatic) { return RunLogin(automatic); };
+    QString title, loginTime, shownDate, shownTime, salespeople, salespeopleAgain;
+    QStringList trees, treesAgain;
+    auto nodes = [this] {
+        QStringList captions;
+        for (QTreeWidget* tree : {frame_->yw_tv, frame_->bb_tv, frame_->xt_tv})
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                captions << (*it)->text(0);
+        return captions;
+    };
+    hooks.createMainWindow = [&](bool) {
+        title = dm->SystemTitle;
+        loginTime = LoginServerTime.toString("yyyyMMdd HHmmss");
+        frame_ = CreateMainWindow();
+        QThread::msleep(50); // what the creation asked for is answered
+        clock.set(QDateTime(QDate(2024, 5, 18), QTime(0, 0, 5))); // past midnight before it is shown
+        frame_->show();
+        shownDate = ServerDate;
+        shownTime = ServerTime;
+        salespeople = frame_->VisibleSalespeople;
+        trees = nodes();
+        // Read again, in turn.
+        frame_->IniCzyGnTrees();
+        treesAgain = nodes();
+        QueryString("exec xszy :czymc", "s", salespeopleAgain, {{"czymc", QStringLiteral("管理员")}});
+    };
+    hooks.runMessageLoop = [this] {
+        frame_->UpgradeStarted = "1";
+        delete frame_; // before the data module goes
+        frame_ = nullptr;
+        return 0;
+    };
+    EXPECT_EQ(RunStartSequence({"D001", "kvqt9999", "管理员", kPassword, "1", ""}, hooks), 0);
+    EXPECT_EQ(title, "Vornel演示");
+    EXPECT_EQ(loginTime, "20240517 093015");
+    EXPECT_EQ(shownDate, "2024-05-18");
+    EXPECT_EQ(shownTime, "00:00:05");
+    EXPECT_TRUE(DecorationInContracts);
+    EXPECT_FALSE(trees.isEmpty());
+    EXPECT_EQ(treesAgain, trees);
+    EXPECT_EQ(salespeopleAgain, salespeople);
+    delete loginf;
+
+    // A dealer that may not log in: told, and the program ends, as always.
+    dialogs_.expect("错误", "对不起，您的经销商不允许登录厂家服务器。  ");
+    hooks.createMainWindow = [&](bool) { ADD_FAILURE() << "no main window"; };
+    hooks.startProgram = [](const QString&, const QString&) { return true; };
+    RunStartSequence({"D003", "kvqt9999", "赵六", kPassword, "1", ""}, hooks);
+    EXPECT_EQ(programEnded, 1);
+    EXPECT_EQ(dialogs_.pending(), 0);
     delete loginf;
 }
 
