@@ -41,7 +41,7 @@ void Statement::readRow(StoredValue* out, int count) const {
         switch (v.kind) {
         case ValueKind::Integer:
             v.integer = intValue(i);
-            v.real = realValue(i);
+            v.real = double(v.integer); // as realValue reads a whole number, without reading it again
             break;
         case ValueKind::Real:
             v.real = realValue(i);
