@@ -142,13 +142,14 @@ void openDataSet(benchmark::State& state, AppServerConnection& conn, const char*
     cds.SetCommandText(kSelect);
     cds.ParamByName(QStringLiteral("n")).value = qint64(state.range(0));
     PeakMemory peak(state);
-    const double cpuBefore = processCpuSeconds();
+    const double cpuBefore = processCpuSeconds(), clientBefore = threadCpuSeconds();
     for (auto _ : state) {
         cds.Open();
         if (cds.RecordCount() != state.range(0)) state.SkipWithError("wrong row count");
         cds.Close();
     }
     state.counters["process_cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
+    state.counters["client_cpu_ms"] = (threadCpuSeconds() - clientBefore) * 1e3 / double(state.iterations());
     if (figure) bench::figures()[figure + std::to_string(state.range(0))] = state.counters["process_cpu_ms"];
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
