@@ -173,12 +173,12 @@ Tmainf::Tmainf(QWidget* parent) : Tmainf(LayoutOnly{}, parent) {
 Tmainf::Tmainf(LayoutOnly, QWidget* parent) : MainWindowBase(parent), dispatcher_(*this) {
     setObjectName(QStringLiteral("mainf"));
     setWindowTitle(QStringLiteral("整车销售经销商端"));
+    if (dm) askCreationListsAhead();
     buildLayout();
 }
 
 void Tmainf::completeCreation() {
     mainf = this;
-    if (dm) askCreationListsAhead();
     buildMenu();
     buildTimers();
     CzyGn_cds = new ClientDataSet(QStringLiteral("CzyGn_cds"), this);
@@ -336,8 +336,8 @@ QString Tmainf::StatusText(int panel) const {
 // ---------------------------------------------------------------- creation
 
 void Tmainf::askCreationListsAhead() {
-    // The server reads them while the window builds its menu and timers; FormCreate then opens them in
-    // this order with the same statements and takes the answers.
+    // The server reads them while the window builds its widgets; FormCreate then opens them in this
+    // order with the same statements and takes the answers.
     try {
         AskAheadWith(*dm->GlobalJxsk_cds, kDealersSql);
         AskAheadWith(*dm->cds_fgsjc, kOutletsSql, dealerParams());

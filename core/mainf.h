@@ -152,14 +152,15 @@ class Tmainf : public MainWindowBase {
     friend void PrepareMainWindow();
     friend Tmainf* CreateMainWindow();
     struct LayoutOnly {};
-    // The window's layout alone: no menu, timers, lists nor settings (PrepareMainWindow).
+    // The window's layout alone, its creation's lists asked for ahead: no menu, timers, lists read
+    // nor settings (PrepareMainWindow).
     Tmainf(LayoutOnly, QWidget* parent);
     // The rest of the creation after the layout: the menu, the timers and FormCreate.
     void completeCreation();
     void buildLayout();
     void buildMenu();
     void buildTimers();
-    // Asks the server for the lists FormCreate opens before the menu and the timers are built.
+    // Asks the server for the lists FormCreate opens before the widgets are built.
     void askCreationListsAhead();
     // Asks for what the start of work reads first while the window is laid out and mapped.
     void askStartAhead();
@@ -185,8 +186,9 @@ class Tmainf : public MainWindowBase {
 extern Tmainf* mainf;
 
 // The main window's layout built ahead of its creation, while the server records the login: it is
-// shown nowhere, asks the server nothing and is not yet the run's main window (mainf). Only one is
-// kept. CreateMainWindow completes it; DiscardPreparedMainWindow drops it.
+// shown nowhere, reads nothing (the lists its creation reads are asked for ahead, after the record)
+// and is not yet the run's main window (mainf). Only one is kept. CreateMainWindow completes it;
+// DiscardPreparedMainWindow drops it.
 void PrepareMainWindow();
 void DiscardPreparedMainWindow();
 // The run's main window, created: the one prepared ahead, or a new one.
