@@ -1,28 +1,13 @@
 #include "app/fontwarmup.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QString>
 #include <dlfcn.h>
-#include <utility>
 
 namespace tarvik {
-
-namespace {
-
-// The warm-up that waits for the application being made (touched on the main thread only).
-FontConfigWarmUp* g_waitingForPlatform = nullptr;
-
-// Called by the application's constructor once the platform (the display, its screens and its font
-// database) is set up, before the rest of the application (input methods, style, palettes) is.
-void platformReady() {
-    if (g_waitingForPlatform) std::exchange(g_waitingForPlatform, nullptr)->applicationReady();
-}
-
-} // namespace
 
 FontConfigWarmUp::FontConfigWarmUp() {
     // Fontconfig is loaded with Qt's GUI library; it is looked up rather than linked, so that a
@@ -34,18 +19,10 @@ FontConfigWarmUp::FontConfigWarmUp() {
         thread_ = std::thread([this, init] { run(init); });
     } catch (...) {
         // No thread: Qt reads the configuration itself when it needs it.
-        return;
-    }
-    // The font list and the stand-ins need only the platform: the thread goes on with them as soon
-    // as the application's constructor has it, while that constructor sets up the rest.
-    if (!QCoreApplication::instance()) {
-        g_waitingForPlatform = this;
-        qAddPreRoutine(platformReady);
     }
 }
 
 FontConfigWarmUp::~FontConfigWarmUp() {
-    if (g_waitingForPlatform == this) g_waitingForPlatform = nullptr;
     wait();
 }
 

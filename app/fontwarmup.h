@@ -5,10 +5,9 @@
 // system and looks up which fonts stand in for what the chosen font lacks, for Latin text and for
 // Chinese characters (a few ms more). The first window needs all of it, after QApplication has
 // connected to the display. Started at the top of main(), a thread of its own reads the
-// configuration while QApplication connects; once the application's constructor has the platform
-// (the display, its screens and its font database: a routine the constructor calls then), it has Qt
-// list the fonts and find those stand-ins for the application's font while the main thread sets up
-// the rest of the application, the data modules and the first window's controls. Qt keeps the list and the stand-ins for every
+// configuration while QApplication connects; once the application exists, it has Qt list the fonts
+// and find those stand-ins for the application's font while the main thread sets up the data
+// modules and builds the first window's controls. Qt keeps the list and the stand-ins for every
 // thread (behind its own lock), so the first window's text finds them made.
 
 #include <condition_variable>
@@ -24,9 +23,7 @@ class FontConfigWarmUp {
     FontConfigWarmUp(const FontConfigWarmUp&) = delete;
     FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
 
-    // Called once QApplication has its platform (by the routine that the constructor registers when
-    // no application exists yet; a second call changes nothing): the thread goes on with Qt's font
-    // list and stand-ins.
+    // Called once QApplication exists: the thread goes on with Qt's font list and stand-ins.
     void applicationReady();
     // Waits until the thread is done (at once when it is, or when it was never started); called
     // before the application goes.

@@ -50,10 +50,9 @@ int main(int argc, char** argv) {
     // Where the session has no D-Bus session bus, the first widget does not wait for a search for one.
     SkipSessionBusSearchWhenThereIsNone();
     Application app(argc, argv); // errors escaping an event handler end in the application-wide rule
-    // Qt's font list and the stand-ins for Chinese text are made on the fonts' thread (told so by the
-    // application's constructor once it has the platform, or here at the latest) while the rest of
-    // the application, the data modules and the first window's controls are set up here; that
-    // thread is done before the application goes.
+    // Qt's font list and the stand-ins for Chinese text are made on the fonts' thread while the data
+    // modules and the first window's controls are set up here; that thread is done before the
+    // application goes.
     fonts.applicationReady();
     const FontWarmUpEnd fontsDone(fonts);
     // The session bus the first label's accessibility asks for is connected to (or found missing)
