@@ -60,6 +60,11 @@ QString field(const char* name) {
     return tmp()->FieldByName(QLatin1String(name)).AsString();
 }
 
+// The operator's row of the login (its stored password reads empty).
+Params operatorRowParams() {
+    return {{QStringLiteral("czydm"), OperatorCode}, {QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}};
+}
+
 // The dealer's switch that keeps it from logging in, for its dealer and outlet.
 Params dealerSwitchParams() {
     return {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}};
@@ -751,7 +756,14 @@ bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOpe
         return false;
     }
 
-    // 17. the last login, whatever the password check found
+    // 17. the last login, whatever the password check found; the server meanwhile reads the operator's
+    // row that a right password reads next.
+    if (answer.result == QLatin1String("0")) {
+        try {
+            AskAheadWith(*tmp(), CoreSql("login_password"), operatorRowParams());
+        } catch (...) {
+        }
+    }
     writeLastLogin(typedBranch, typedOperator);
 
     // 18. wrong password
@@ -771,11 +783,9 @@ bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOpe
         refuse();
         return false;
     }
-    // The operator's row (its stored password reads empty).
+    // The operator's row.
     try {
-        openQuery(CoreSql("login_password"), {{QStringLiteral("czydm"), OperatorCode},
-                                              {QStringLiteral("jxsh"), DealerCode},
-                                              {QStringLiteral("fgsh"), BranchCode}});
+        openQuery(CoreSql("login_password"), operatorRowParams());
     } catch (const std::exception&) {
     }
     OperatorName = field("czymc").trimmed();
