@@ -193,4 +193,15 @@ inline void printFigure(const char* label, const std::string& name, double aimMs
     std::printf("\n");
 }
 
+// "  label, each repetition in its order: 1.10x / 1.04x / ...", the spread behind a median; a unit
+// starting with "x" prints two decimals, any other one.
+inline void printRepetitions(const char* label, const std::string& name, const char* unit) {
+    const auto f = figures().find(name);
+    if (f == figures().end() || f->second.samples.empty()) return;
+    std::printf("  %s, each repetition in its order:", label);
+    for (size_t i = 0; i < f->second.samples.size(); ++i)
+        std::printf("%s %.*f%s", i ? " /" : "", unit[0] == 'x' ? 2 : 1, f->second.samples[i], unit);
+    std::printf("\n");
+}
+
 } // namespace tarvik::bench

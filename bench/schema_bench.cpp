@@ -165,16 +165,6 @@ void BM_RestoreDumpPostgres(benchmark::State& state) {
     }
 }
 
-// "  each repetition, in its order: 1.10x / 1.04x / ...", the spread behind a median.
-void printRepetitions(const char* label, const std::string& name, const char* unit) {
-    const auto f = bench::figures().find(name);
-    if (f == bench::figures().end() || f->second.samples.empty()) return;
-    std::printf("  %s, each repetition in its order:", label);
-    for (size_t i = 0; i < f->second.samples.size(); ++i)
-        std::printf("%s %.*f%s", i ? " /" : "", unit[0] == 'x' ? 2 : 1, f->second.samples[i], unit);
-    std::printf("\n");
-}
-
 } // namespace
 
 BENCHMARK(BM_InitAgainstRestoreSqlite)->Unit(benchmark::kMillisecond)->Iterations(9);
@@ -194,10 +184,10 @@ int main(int argc, char** argv) {
     bench::printRepetitionRatio("  the same, processor time", "init against dump restore sqlite cpu");
     bench::printRatio("init against dump restore, PostgreSQL", "init postgres", "dump restore postgres");
     bench::printWakeRoundTrip();
-    printRepetitions("init against dump restore sqlite", "init against dump restore sqlite", "x");
-    printRepetitions("init against dump restore sqlite cpu", "init against dump restore sqlite cpu", "x");
-    printRepetitions("init sqlite", "init sqlite", " ms");
-    printRepetitions("dump restore sqlite", "dump restore sqlite", " ms");
+    bench::printRepetitions("init against dump restore sqlite", "init against dump restore sqlite", "x");
+    bench::printRepetitions("init against dump restore sqlite cpu", "init against dump restore sqlite cpu", "x");
+    bench::printRepetitions("init sqlite", "init sqlite", " ms");
+    bench::printRepetitions("dump restore sqlite", "dump restore sqlite", " ms");
     benchmark::Shutdown();
     return 0;
 }

@@ -330,16 +330,6 @@ void BM_CopyFilledSqlite(benchmark::State& state) {
     bench::figures()["copy"] = double(ns) / 1e6 / double(state.iterations());
 }
 
-// "  each repetition, in its order: 1.10x / 1.04x / ...", the spread behind a median.
-void printRepetitions(const char* label, const std::string& name, const char* unit) {
-    const auto f = bench::figures().find(name);
-    if (f == bench::figures().end() || f->second.samples.empty()) return;
-    std::printf("  %s, each repetition in its order:", label);
-    for (size_t i = 0; i < f->second.samples.size(); ++i)
-        std::printf("%s %.*f%s", i ? " /" : "", unit[0] == 'x' ? 2 : 1, f->second.samples[i], unit);
-    std::printf("\n");
-}
-
 } // namespace
 
 BENCHMARK(BM_UpgradeAgainstRowRewritesSqlite)->Unit(benchmark::kSecond)->Iterations(5);
@@ -368,10 +358,10 @@ int main(int argc, char** argv) {
     bench::printRatio("  the same, processor time", "upgrade cpu", "row rewrites on rows written at 0710.01 cpu");
     if (!serverSettings().empty()) std::printf("  the server's connection: %s\n", serverSettings().c_str());
     if (!referenceSettings().empty()) std::printf("  the statements' own connection: %s\n", referenceSettings().c_str());
-    printRepetitions("upgrade against row rewrites", "upgrade against row rewrites", "x");
-    printRepetitions("upgrade against row rewrites cpu", "upgrade against row rewrites cpu", "x");
-    printRepetitions("upgrade", "upgrade", " ms");
-    printRepetitions("row rewrites", "row rewrites", " ms");
+    bench::printRepetitions("upgrade against row rewrites", "upgrade against row rewrites", "x");
+    bench::printRepetitions("upgrade against row rewrites cpu", "upgrade against row rewrites cpu", "x");
+    bench::printRepetitions("upgrade", "upgrade", " ms");
+    bench::printRepetitions("row rewrites", "row rewrites", " ms");
     benchmark::Shutdown();
     return 0;
 }
