@@ -544,7 +544,8 @@ void Tdm::GetServerDate(QString* date, QString* time) {
 }
 
 void Tdm::AskServerDateAhead() {
-    SocketConnection1->callAhead(QStringLiteral("get_serverdate"), {QString(), QString()});
+    SocketConnection1->callAhead(QStringLiteral("get_serverdate"), {QString(), QString()},
+                                  AppServerConnection::CallEffect::Reads);
 }
 
 void Tdm::GetDate(QString* date, QString* time) {

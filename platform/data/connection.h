@@ -50,14 +50,21 @@ class AppServerConnection : public QObject {
         Q_UNUSED(commandText);
         Q_UNUSED(params);
     }
+    // What a call asked ahead does at the server (see callAhead).
+    enum class CallEffect {
+        Reads,    // reads only: its answer goes as a list's does, and the call is made again
+        MayWrite, // may change what the server holds: its answer is kept, the call never made twice
+    };
     // Sends a call ahead of its turn in the same way: the next call of the same method with the same
-    // arguments takes its answer. A call may change what the server holds, so its answer is never
-    // dropped and the call never made twice: a request between the two reads the answer and keeps it
-    // for the call, and a call whose answer went with the connection meets that loss (ConnectionError).
+    // arguments takes its answer. A call that only reads is then like a list: any other call first
+    // drops its answer, and it is made again when it comes. A call that may change what the server
+    // holds is never made twice: a request between the two reads its answer and keeps it for the
+    // call, and a call whose answer went with the connection meets that loss (ConnectionError).
     // Default: nothing (the call is made as always).
-    virtual void callAhead(const QString& method, const QVariantList& args) {
+    virtual void callAhead(const QString& method, const QVariantList& args, CallEffect effect = CallEffect::MayWrite) {
         Q_UNUSED(method);
         Q_UNUSED(args);
+        Q_UNUSED(effect);
     }
     virtual qint64 execute(const QString& provider, const QString& commandText, const Params& params) = 0;
     virtual ApplyResult applyUpdates(const QString& provider, const QString& commandText,

@@ -237,15 +237,15 @@ void SocketConnection::askAhead(const QString& provider, const QString& commandT
     sendAhead(r, false);
 }
 
-void SocketConnection::callAhead(const QString& method, const QVariantList& args) {
+void SocketConnection::callAhead(const QString& method, const QVariantList& args, CallEffect effect) {
     Request r;
     r.op = Op::Call;
     r.method = method;
     r.args = args;
-    sendAhead(r, true);
+    sendAhead(r, effect == CallEffect::MayWrite);
 }
 
-void SocketConnection::sendAhead(Request& r, bool call) {
+void SocketConnection::sendAhead(Request& r, bool kept) {
     if (!connected()) return;
     const QByteArray key = withoutId(r);
     r.id = nextId_++;
@@ -257,13 +257,16 @@ void SocketConnection::sendAhead(Request& r, bool call) {
         emit connectedChanged(false);
         return;
     }
-    ahead_.append({r.id, key, call});
+    ahead_.append({r.id, key, kept});
 }
 
-qint64 SocketConnection::takeAnswerAhead(const Request& request) {
+qint64 SocketConnection::takeAnswerAhead(const Request& request, bool* kept) {
+    *kept = false;
     if (ahead_.isEmpty()) return 0;
-    if ((request.op == Op::GetRecords || request.op == Op::Call) && ahead_.first().request == withoutId(request))
+    if ((request.op == Op::GetRecords || request.op == Op::Call) && ahead_.first().request == withoutId(request)) {
+        *kept = ahead_.first().kept;
         return ahead_.takeFirst().id;
+    }
     dropAnswersAhead();
     return 0;
 }
@@ -282,14 +285,14 @@ std::optional<SocketConnection::Exchange> SocketConnection::takeKeptAnswer(const
 
 void SocketConnection::keepLostCallsAhead() {
     for (const Ahead& a : std::as_const(ahead_))
-        if (a.call)
+        if (a.kept)
             kept_.append({a.request, nullptr,
                           std::make_exception_ptr(ConnectionError(QStringLiteral("与应用服务器的连接已断开")))});
 }
 
 void SocketConnection::dropAnswersAhead() {
     while (!ahead_.isEmpty()) {
-        if (ahead_.first().call) {
+        if (ahead_.first().kept) {
             // The server made the call whatever comes next: its answer (or its refusal) is the call's.
             const Ahead a = ahead_.takeFirst();
             Kept kept{a.request, nullptr, nullptr};
@@ -357,7 +360,8 @@ bool SocketConnection::closedWhileIdle() {
 
 template <class Decode> auto SocketConnection::send(Request& request, Decode decode) {
     // A list or a call asked ahead: its answer is on its way, or a request in between kept it.
-    const qint64 aheadId = takeAnswerAhead(request);
+    bool keptCall = false;
+    const qint64 aheadId = takeAnswerAhead(request, &keptCall);
     if (!aheadId) {
         if (std::optional<Exchange> kept = takeKeptAnswer(request)) {
             request.id = kept->response.id;
@@ -373,10 +377,11 @@ template <class Decode> auto SocketConnection::send(Request& request, Decode dec
         try {
             ex = readAnswer(id, QDeadlineTimer(callTimeoutMs_));
         } catch (const ConnectionError&) {
-            // The connection went while the answer was on its way: a list is asked for again below,
-            // and what the call then meets (a server that is gone) is what it would have met. A call
-            // is not made twice: it meets the loss, as it would have after its request went out.
-            if (request.op == Op::Call) throw;
+            // The connection went while the answer was on its way: a list or a read is asked for
+            // again below, and what the call then meets (a server that is gone) is what it would have
+            // met. A call that may write is not made twice: it meets the loss, as it would have after
+            // its request went out.
+            if (keptCall) throw;
         }
         if (ex) {
             request.id = id;

@@ -72,7 +72,8 @@ class SocketConnection : public AppServerConnection {
     void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
                         RowSink& sink) override;
     void askAhead(const QString& provider, const QString& commandText, const Params& params) override;
-    void callAhead(const QString& method, const QVariantList& args) override;
+    void callAhead(const QString& method, const QVariantList& args,
+                   CallEffect effect = CallEffect::MayWrite) override;
     // The protocol version the handshake settled (0 before the first).
     int protocolVersion() const { return version_; }
     qint64 execute(const QString& provider, const QString& commandText, const Params& params) override;
@@ -99,12 +100,12 @@ class SocketConnection : public AppServerConnection {
     // One call: opens the connection when needed, numbers and sends the request, and hands the
     // answer to decode; an answer that does not decode leaves the connection unusable.
     template <class Decode> auto send(wire::Request& request, Decode decode);
-    // The id of the list asked ahead that `request` asks for again (0: none; the answers asked ahead
-    // are then read and dropped).
-    qint64 takeAnswerAhead(const wire::Request& request);
+    // The id of the request asked ahead that `request` asks for again (0: none; the answers asked
+    // ahead are then read, and dropped or kept); kept: whether its answer is the call's whatever comes.
+    qint64 takeAnswerAhead(const wire::Request& request, bool* kept);
     // The answer of a call asked ahead that a request in between read for it (see callAhead).
     std::optional<Exchange> takeKeptAnswer(const wire::Request& request);
-    void sendAhead(wire::Request& request, bool call);
+    void sendAhead(wire::Request& request, bool kept);
     void dropAnswersAhead();
     void keepLostCallsAhead();
 
@@ -127,7 +128,7 @@ class SocketConnection : public AppServerConnection {
     struct Ahead {
         qint64 id;
         QByteArray request; // the request as encoded without its id
-        bool call = false;  // a call: its answer is kept for it, never dropped
+        bool kept = false;  // a call that may write: its answer is kept for it, never dropped
     };
     QVector<Ahead> ahead_; // requests asked ahead whose answers are still to be read, in their order
     struct Kept {
@@ -135,7 +136,7 @@ class SocketConnection : public AppServerConnection {
         std::shared_ptr<Exchange> answer; // null: the call met `error`
         std::exception_ptr error;
     };
-    QVector<Kept> kept_; // answers of calls asked ahead, read by a request in between
+    QVector<Kept> kept_; // answers of calls that may write asked ahead, read by a request in between
     QString connectedHost_;
     int connectedPort_ = 0;
 };

@@ -427,6 +427,38 @@ TEST_P(SocketServer, ACallAskedAheadIsMadeOnceAndTheCallTakesItsAnswer) {
     EXPECT_TRUE(c->connected());
 }
 
+// A call that only reads, asked ahead (the server's clock), leaves nothing behind for a later call: an
+// answer another request dropped is asked for again, and one that went with the connection does not
+// fail the call with that loss, now or at any later call.
+TEST_P(SocketServer, AReadAskedAheadLeavesNoAnswerNorLossForALaterCall) {
+    TestServer ts(GetParam());
+    auto c = ts.connectSocket();
+    auto one = [&] { return c->getRecords(S("dsp_tmp"), S("select 1 as one"), {}).rows.at(0).at(0).toInt(); };
+    auto date = [&] {
+        QVariantList args{QString(), QString()};
+        c->call(S("get_serverdate"), args);
+        return args.value(0).toString();
+    };
+    constexpr auto reads = AppServerConnection::CallEffect::Reads;
+    EXPECT_EQ(one(), 1); // connected
+
+    // Taken at once, and dropped by a request in between.
+    c->callAhead(S("get_serverdate"), {QString(), QString()}, reads);
+    EXPECT_FALSE(date().isEmpty());
+    c->callAhead(S("get_serverdate"), {QString(), QString()}, reads);
+    EXPECT_EQ(one(), 1);
+    EXPECT_FALSE(date().isEmpty());
+
+    // The connection closed with the answer on its way: the call is made again over a new one, and
+    // so is every call after it.
+    c->callAhead(S("get_serverdate"), {QString(), QString()}, reads);
+    c->close();
+    EXPECT_FALSE(date().isEmpty());
+    EXPECT_EQ(one(), 1);
+    EXPECT_FALSE(date().isEmpty());
+    EXPECT_TRUE(c->connected());
+}
+
 TEST(SocketConnection, NothingIsAskedAheadOfAConnectionThatIsNotUp) {
     TestServer ts;
     auto c = ts.connectSocket();
