@@ -152,6 +152,13 @@ Params salespeopleParams() {
     return {{QStringLiteral("czymc"), OperatorName}};
 }
 
+// The first two lists the start of work reads after the server's date: the trees' catalogue and the
+// salespeople the operator sees.
+void askCatalogueAndSalespeopleAhead(Tmainf& window) {
+    AskCatalogueAhead(functionTreesOf(window), window.CzyGn_cds);
+    AskAheadOfPrivateQuery(kVisibleSalespeopleSql, salespeopleParams());
+}
+
 } // namespace
 
 QString ChineseDateText(const QString& serverDate) {
@@ -424,8 +431,7 @@ void Tmainf::askStartAhead() {
     try {
         dm->AskServerDateAhead();
         if (SystemParametersHeld()) {
-            AskCatalogueAhead(functionTreesOf(*this), CzyGn_cds);
-            AskAheadOfPrivateQuery(kVisibleSalespeopleSql, salespeopleParams());
+            askCatalogueAndSalespeopleAhead(*this);
             startListsAsked_ = true;
         }
     } catch (...) {
@@ -710,10 +716,7 @@ Params noticesAndDaysParams() {
 // reads them in this order with the same statements and takes the answers.
 void askStartListsAhead(Tmainf& window, bool listsAsked) {
     try {
-        if (!listsAsked) {
-            AskCatalogueAhead(functionTreesOf(window), window.CzyGn_cds);
-            AskAheadOfPrivateQuery(kVisibleSalespeopleSql, salespeopleParams());
-        }
+        if (!listsAsked) askCatalogueAndSalespeopleAhead(window);
         AskAheadOfPrivateQuery(noticesAndDaysSql(), noticesAndDaysParams());
     } catch (...) {
         // Nothing more is asked ahead: the start of work asks for what is missing as always.

@@ -150,10 +150,9 @@ void SystemParameterSnapshot::Forget() {
     s.rows.clear();
 }
 
-bool AskSystemParametersAhead() {
-    if (!snapshotAnswers() || parameterSnapshot().loaded) return false;
+void AskSystemParametersAhead() {
+    if (!snapshotAnswers() || parameterSnapshot().loaded) return;
     AskAheadOfPrivateQuery(CoreSql("system_parameters"));
-    return true;
 }
 
 bool SystemParametersHeld() {

@@ -53,12 +53,6 @@ QVector<QPair<QString, QString>> SystemParameterRows();
 // start, the two of an automatic start together) reads them in one round trip. It lives only as
 // long as that step, and answers only the step itself: outside it, and in work run from an event
 // loop inside it (a timer while a box waits), every parameter is read as it is asked for. Snapshots nest; the outermost one owns the rows.
-// While a snapshot answers and has not read the table yet: asks for that read ahead, so that the first
-// parameter asked for takes its answer. Answers whether it asked.
-bool AskSystemParametersAhead();
-// Whether a snapshot answers with the table already read (the parameters are asked for no more).
-bool SystemParametersHeld();
-
 class SystemParameterSnapshot {
   public:
     SystemParameterSnapshot();
@@ -68,6 +62,12 @@ class SystemParameterSnapshot {
     // The table changed meanwhile (the schema upgrade): the next parameter reads it again.
     static void Forget();
 };
+
+// While a snapshot answers and has not read the table yet: asks for that read ahead, so that the first
+// parameter asked for takes its answer.
+void AskSystemParametersAhead();
+// Whether a snapshot answers with the table already read (the parameters are asked for no more).
+bool SystemParametersHeld();
 
 // Posts a pending edit and applies the dataset's changes in one server call; false when the server
 // refused them (the changes stay for the operator).
