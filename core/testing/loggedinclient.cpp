@@ -56,6 +56,24 @@ TestBackend defaultFormBackend() {
     return formsOnPostgres() ? TestBackend::Postgres : TestBackend::Sqlite;
 }
 
+namespace {
+
+// The PostgreSQL run of a form test program without a PostgreSQL to run on (ctest in a build folder,
+// a program run by hand) skips the whole program before any fixture is made: a skip in the fixture's
+// own SetUp would leave a derived fixture's SetUp going on without a client.
+class FormBackendEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (formsOnPostgres() && testBackends().size() < 2)
+            GTEST_SKIP() << "TARVIK_TEST_PG is not set: the PostgreSQL run of the form tests is skipped";
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const formBackendEnvironment =
+    ::testing::AddGlobalTestEnvironment(new FormBackendEnvironment);
+
+} // namespace
+
 LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server_(TestData::Demo, backend) {
     ResetPubState();
     ForgetSessionLogin();
@@ -68,8 +86,9 @@ LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server
     const bool socket = loggedInTransport() == Transport::Socket;
     const QString port = socket ? QStringLiteral("[LJFS]\nPort=%1\n").arg(server_.net().port()) : QString();
     // The hotline server is the test server too.
-    const QString hotline = socket ? QStringLiteral("[hotline]\naddress=127.0.0.1:%1\n").arg(server_.net().port())
-                                   : QStringLiteral("[hotline]\naddress=127.0.0.1\n");
+    const QString hotline =
+        socket ? QStringLiteral("[hotline]\naddress=127.0.0.1:%1\n").arg(server_.net().port())
+               : QStringLiteral("[hotline]\naddress=127.0.0.1\n");
     writeFile(bin + QStringLiteral("/configure.ini"),
               QStringLiteral("[ip]\ncomputerserver1=127.0.0.1/\ncomputerserver2=127.0.0.1/\n"
                              "[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n") +
@@ -83,10 +102,10 @@ LoggedInClient::LoggedInClient(const LoginAs& who, TestBackend backend) : server
 }
 
 void LoggedInClient::logIn(const LoginAs& who) {
-    dm_ = std::make_unique<Tdm>(QStringList{}, [this, transport = loggedInTransport()](const QString&,
-                                                                                       const QString& object) {
-        return server_.connectOver(transport, object);
-    });
+    dm_ = std::make_unique<Tdm>(
+        QStringList{}, [this, transport = loggedInTransport()](const QString&, const QString& object) {
+            return server_.connectOver(transport, object);
+        });
     dm2_ = std::make_unique<Tdm2>(*dm_);
     InstallFormRules();
 
@@ -147,7 +166,6 @@ QWidget* LoggedInClient::openFunction(const QString& functionCode) {
 void LoggedInTest::SetUp() {
     if (formsOnPostgres()) {
         if (backend() != TestBackend::Postgres) GTEST_SKIP() << "this test runs on SQLite only";
-        if (testBackends().size() < 2) GTEST_SKIP() << "TARVIK_TEST_PG is not set";
     }
     client_ = std::make_unique<LoggedInClient>(loginAs(), backend());
     ASSERT_TRUE(client_->loggedIn());
