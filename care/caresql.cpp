@@ -197,6 +197,7 @@ const StatementSet& CareStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(CareStatements);
 
 ClientDataSet* NewCareDataSet(const QString& name, const QString& provider, QObject* parent,
                               ClientDataSet* reconcileLike) {

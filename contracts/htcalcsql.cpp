@@ -46,6 +46,7 @@ const StatementSet& HtcalcStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(HtcalcStatements);
 
 #undef TARVIK_STRATEGY_HEAD
 #undef TARVIK_STRATEGY_TAIL

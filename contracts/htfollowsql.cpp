@@ -76,5 +76,6 @@ const StatementSet& HtFollowStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(HtFollowStatements);
 
 } // namespace tarvik

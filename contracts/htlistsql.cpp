@@ -42,6 +42,7 @@ const StatementSet& HtListStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(HtListStatements);
 
 } // namespace tarvik
 

@@ -86,6 +86,7 @@ const StatementSet& HtskStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(HtskStatements);
 
 void SetUpReceiptRecord() {
     ClientDataSet* ds = dm->cds_htsk;

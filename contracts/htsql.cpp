@@ -72,5 +72,6 @@ const StatementSet& HtStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(HtStatements);
 
 } // namespace tarvik

@@ -74,6 +74,7 @@ const StatementSet& KxStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(KxStatements);
 
 #undef KX_NET
 

@@ -31,6 +31,7 @@ const StatementSet& XshtdyStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(XshtdyStatements);
 
 #undef XSHTDY_LINES
 

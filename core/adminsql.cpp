@@ -158,6 +158,7 @@ const StatementSet& AdminStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(AdminStatements);
 
 AdminBatch& AdminBatch::add(const char* name, const Params& params) {
     statements_.append({AdminSql(name), params});

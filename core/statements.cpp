@@ -58,5 +58,6 @@ const StatementSet& CoreStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(CoreStatements);
 
 } // namespace tarvik

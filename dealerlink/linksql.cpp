@@ -38,5 +38,6 @@ const StatementSet& DealerLinkStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(DealerLinkStatements);
 
 } // namespace tarvik

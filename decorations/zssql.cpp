@@ -81,5 +81,6 @@ const StatementSet& DecorationStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(DecorationStatements);
 
 } // namespace tarvik

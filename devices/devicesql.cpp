@@ -33,5 +33,6 @@ const StatementSet& DeviceStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(DeviceStatements);
 
 } // namespace tarvik

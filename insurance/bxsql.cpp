@@ -95,5 +95,6 @@ const StatementSet& InsuranceStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(InsuranceStatements);
 
 } // namespace tarvik

@@ -57,6 +57,7 @@ const StatementSet& OrderStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(OrderStatements);
 
 namespace {
 

@@ -57,6 +57,7 @@ const StatementSet& OrderPlanStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(OrderPlanStatements);
 
 const char* PlanKindName(PlanKind kind) {
     switch (kind) {

@@ -133,6 +133,7 @@ const StatementSet& OrderFollowUpStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(OrderFollowUpStatements);
 
 #undef TARVIK_NET_PRICE
 

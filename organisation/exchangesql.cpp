@@ -43,5 +43,6 @@ const StatementSet& ExchangeStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(ExchangeStatements);
 
 } // namespace tarvik

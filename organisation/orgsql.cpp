@@ -54,6 +54,7 @@ const StatementSet& OrganisationStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(OrganisationStatements);
 
 QStringList OrgColumn(const char* statement, const Params& params) {
     return ColumnOf(OrgSql(statement), params);

@@ -102,5 +102,6 @@ const StatementSet& ReportStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(ReportStatements);
 
 } // namespace tarvik

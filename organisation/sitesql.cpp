@@ -44,5 +44,6 @@ const StatementSet& SiteStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(SiteStatements);
 
 } // namespace tarvik

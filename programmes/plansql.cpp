@@ -122,6 +122,7 @@ const StatementSet& PlanStatements() {
     static const StatementSet set("programmes", built().statements);
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(PlanStatements);
 
 QString PlanSql(const PlanFamily& f, const char* name) {
     return PlanStatements().text((QByteArray(f.prefix) + '.' + name).constData());

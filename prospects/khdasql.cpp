@@ -106,5 +106,6 @@ const StatementSet& KhdaStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(KhdaStatements);
 
 } // namespace tarvik

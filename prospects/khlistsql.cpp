@@ -50,5 +50,6 @@ const StatementSet& KhListStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(KhListStatements);
 
 } // namespace tarvik

@@ -136,5 +136,6 @@ const StatementSet& TrafficStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(TrafficStatements);
 
 } // namespace tarvik

@@ -118,6 +118,7 @@ const StatementSet& FigureStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(FigureStatements);
 
 ClientDataSet* FigureDataSet(QObject* owner, const char* name, const char* provider) {
     auto* ds = new ClientDataSet(QLatin1String(name), owner);

@@ -318,5 +318,6 @@ const StatementSet& FunnelStatements() {
     }());
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(FunnelStatements);
 
 } // namespace tarvik

@@ -394,6 +394,7 @@ const StatementSet& OrderStatisticsStatements() {
     }());
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(OrderStatisticsStatements);
 
 QString OrderSql(const char* tab, OrderDate date) {
     const QByteArray name = QByteArray(tab) + ':' + OrderDateColumn(date).toLatin1();

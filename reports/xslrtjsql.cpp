@@ -134,6 +134,7 @@ const StatementSet& AchievementStatements() {
     static const StatementSet& set = KeptStatementSet("reports", texts());
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(AchievementStatements);
 
 QString AchievementSql(const char* tab, bool signing) {
     const QByteArray name = QByteArray(tab) + (signing ? ":qyrq" : ":kprq");

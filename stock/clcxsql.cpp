@@ -19,5 +19,6 @@ const StatementSet& VehicleQueryStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(VehicleQueryStatements);
 
 } // namespace tarvik

@@ -38,5 +38,6 @@ const StatementSet& RebateStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(RebateStatements);
 
 } // namespace tarvik

@@ -161,5 +161,6 @@ const StatementSet& StockStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(StockStatements);
 
 } // namespace tarvik

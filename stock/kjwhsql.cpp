@@ -23,5 +23,6 @@ const StatementSet& MaintenanceStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(MaintenanceStatements);
 
 } // namespace tarvik

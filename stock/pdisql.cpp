@@ -15,5 +15,6 @@ const StatementSet& PdiStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(PdiStatements);
 
 } // namespace tarvik

@@ -79,5 +79,6 @@ const StatementSet& ReceivingStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(ReceivingStatements);
 
 } // namespace tarvik

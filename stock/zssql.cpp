@@ -34,5 +34,6 @@ const StatementSet& DamageStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(DamageStatements);
 
 } // namespace tarvik

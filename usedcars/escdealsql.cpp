@@ -30,5 +30,6 @@ const StatementSet& EscDealStatements() {
                                   });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(EscDealStatements);
 
 } // namespace tarvik

@@ -71,5 +71,6 @@ const StatementSet& EscStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(EscStatements);
 
 } // namespace tarvik

@@ -76,5 +76,6 @@ const StatementSet& EscSaleStatements() {
         });
     return set;
 }
+TARVIK_REGISTER_STATEMENT_SET(EscSaleStatements);
 
 } // namespace tarvik

@@ -31,4 +31,22 @@ const StatementSet& KeptStatementSet(const char* subsystem, StatementTexts texts
     return kept->set;
 }
 
+namespace {
+
+std::vector<RegisteredStatementSet>& registeredSets() {
+    static std::vector<RegisteredStatementSet> sets;
+    return sets;
+}
+
+} // namespace
+
+bool RegisterStatementSet(const char* accessor, StatementSetAccessor set) {
+    registeredSets().push_back({accessor, set});
+    return true;
+}
+
+const std::vector<RegisteredStatementSet>& RegisteredStatementSets() {
+    return registeredSets();
+}
+
 } // namespace tarvik

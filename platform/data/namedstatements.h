@@ -36,4 +36,20 @@ class StatementSet {
 using StatementTexts = std::vector<std::pair<QByteArray, QByteArray>>;
 const StatementSet& KeptStatementSet(const char* subsystem, StatementTexts texts);
 
+// The register of every statement set of the program, which the test that prepares them all walks.
+// A set's file registers its accessor beside its definition:
+//   const StatementSet& TrafficStatements() { ... }
+//   TARVIK_REGISTER_STATEMENT_SET(TrafficStatements);
+using StatementSetAccessor = const StatementSet& (*)();
+struct RegisteredStatementSet {
+    const char* accessor; // the accessor's name
+    StatementSetAccessor set;
+};
+bool RegisterStatementSet(const char* accessor, StatementSetAccessor set);
+const std::vector<RegisteredStatementSet>& RegisteredStatementSets();
+
+#define TARVIK_REGISTER_STATEMENT_SET(accessor)                                                              \
+    [[maybe_unused]] static const bool accessor##IsRegistered =                                              \
+        ::tarvik::RegisterStatementSet(#accessor, &accessor)
+
 } // namespace tarvik

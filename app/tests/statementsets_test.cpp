@@ -1,0 +1,66 @@
+// The statement sets of every subsystem: each set the sources define is registered, and every
+// registered set's statements prepare on each test backend, so that no set is left out of the check.
+#include "core/testing/statementcheck.h"
+#include "platform/data/namedstatements.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+// The accessors of statement sets that the sources outside the tests define.
+QSet<QString> definedAccessors() {
+    static const QRegularExpression definition(QStringLiteral(R"(^const StatementSet& *(\w+)\(\) *\{)"),
+                                               QRegularExpression::MultilineOption);
+    QSet<QString> out;
+    QDirIterator it(QStringLiteral(TARVIK_SOURCE_DIR), {QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = path.mid(qstrlen(TARVIK_SOURCE_DIR) + 1);
+        if (rel.contains(QLatin1String("/tests/")) ||
+            QFile::exists(QStringLiteral(TARVIK_SOURCE_DIR "/") + rel.section(QLatin1Char('/'), 0, 0) +
+                          QStringLiteral("/CMakeCache.txt")))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = definition.globalMatch(text); m.hasNext();)
+            out.insert(m.next().captured(1));
+    }
+    return out;
+}
+
+QSet<QString> registeredAccessors() {
+    QSet<QString> out;
+    for (const RegisteredStatementSet& s : RegisteredStatementSets())
+        out.insert(QString::fromLatin1(s.accessor));
+    return out;
+}
+
+} // namespace
+
+TEST(StatementSets, EverySetTheSourcesDefineIsRegistered) {
+    const QSet<QString> defined = definedAccessors(), registered = registeredAccessors();
+    ASSERT_FALSE(defined.isEmpty());
+    for (const QString& name : defined)
+        EXPECT_TRUE(registered.contains(name))
+            << name.toStdString() << " is not registered: TARVIK_REGISTER_STATEMENT_SET("
+            << name.toStdString() << ") beside its definition, and its library linked into this program";
+    for (const QString& name : registered)
+        EXPECT_TRUE(defined.contains(name))
+            << name.toStdString() << " is registered but not found in the sources";
+}
+
+TEST(StatementSets, EveryRegisteredSetPreparesOnEachBackend) {
+    ASSERT_FALSE(RegisteredStatementSets().empty());
+    for (const RegisteredStatementSet& s : RegisteredStatementSets()) {
+        SCOPED_TRACE(s.accessor);
+        tarvik::testing::ExpectStatementsPrepare(s.set());
+    }
+}
