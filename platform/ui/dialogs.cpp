@@ -2,8 +2,6 @@
 
 #include "platform/ui/workforms.h"
 
-#include <QGuiApplication>
-
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -201,12 +199,22 @@ bool AskYesNo(const QString& text, bool defaultYes) {
                       defaultYes ? mbYes : mbNo) == mbYes;
 }
 
+// Kept here, not as Qt's application display name: the window systems append that name to the
+// title of every window, and a message box's caption would come out as "提示 — <title>", cut to
+// the box's width.
+namespace {
+QString& applicationTitle() {
+    static QString title;
+    return title;
+}
+} // namespace
+
 QString ApplicationTitle() {
-    return QGuiApplication::applicationDisplayName();
+    return applicationTitle();
 }
 
 void SetApplicationTitle(const QString& title) {
-    QGuiApplication::setApplicationDisplayName(title);
+    applicationTitle() = title;
 }
 
 void ShowPlainMessage(const QString& text) {

@@ -7,10 +7,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -237,10 +240,12 @@ TEST(QtTexts, FileDialogsAndEditMenusSpeakChinese) {
         std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
         QStringList texts;
         for (QAction* a : menu->actions())
-            if (!a->isSeparator()) texts << a->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
+            if (!a->isSeparator())
+                texts << a->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
         ASSERT_FALSE(texts.isEmpty());
         for (const char* english : {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"})
-            EXPECT_FALSE(texts.contains(QLatin1String(english))) << english << " in " << texts.join(',').toStdString();
+            EXPECT_FALSE(texts.contains(QLatin1String(english)))
+                << english << " in " << texts.join(',').toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("粘贴(&P)"))) << texts.join(',').toStdString();
 
         QFileDialog dialog(nullptr, QStringLiteral("另存为"));
@@ -261,4 +266,29 @@ TEST(QtTexts, FileDialogsAndEditMenusSpeakChinese) {
         QCoreApplication::removeTranslator(t);
         delete t;
     }
+}
+
+// A box is captioned with its own caption alone, also once the program has its title: the window
+// systems append Qt's application display name to every window's title, so the program's title
+// must not be that name, or "提示" would come out as "提示 — <title>", cut to the box's width.
+TEST(Dialogs, ABoxOfTheQtServiceIsCaptionedWithItsOwnCaptionAlone) {
+    const QString before = ApplicationTitle();
+    const QString title = QStringLiteral("Vornel演示--经销商客户端");
+    SetApplicationTitle(title);
+    EXPECT_EQ(ApplicationTitle(), title);
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), title) << "every window's title would end in it";
+
+    QtDialogService qt;
+    DialogService* previous = SetDialogService(&qt);
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        shownTitle = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowInfo(QStringLiteral("保存成功。"));
+    SetDialogService(previous);
+    EXPECT_EQ(shownTitle, QStringLiteral("提示"));
+    SetApplicationTitle(before);
 }
