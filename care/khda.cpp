@@ -8,7 +8,7 @@
 #include "core/dbgrid.h"
 #include "core/importtemplate.h"
 #include "core/keyedimport.h"
-#include "core/mainf.h"
+#include "core/mainwindow.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -274,7 +274,7 @@ QueryBuilder Tkhdaf::buildQuery() {
     // Only a sales consultant is limited to the salespeople he may see.
     if (!IsAdministrator() && OperatorPosition == S("销售顾问") && !AdvisorSharingOn() && !CustomerSharingOn())
         q.where(QStringLiteral("trim(xsy) <> '' and instr(:visible, trim(xsy)) > 0"),
-                {{QStringLiteral("visible"), mainf ? mainf->VisibleSalespeople : QString()}});
+                {{QStringLiteral("visible"), VisibleSalespeopleOfTheMainWindow()}});
     return q;
 }
 

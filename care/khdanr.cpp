@@ -4,7 +4,7 @@
 #include "core/configure.h"
 #include "core/datam.h"
 #include "core/formparts.h"
-#include "core/mainf.h"
+#include "core/mainwindow.h"
 #include "core/moneytext.h"
 #include "core/pub.h"
 #include "core/queries.h"

@@ -5,7 +5,7 @@
 #include "care/visitrules.h"
 #include "care/wjwh.h"
 #include "core/datam.h"
-#include "core/mainf.h"
+#include "core/mainwindow.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -264,7 +264,7 @@ void Tkhhf_f::searchDue() {
     if (SiteCompanyName == QLatin1String("Varnholt") && DealerCode == QLatin1String("ZODU") && !IsAdministrator() &&
         OperatorPosition == S("销售顾问") && !AdvisorSharingOn() && !CustomerSharingOn())
         q.where(QStringLiteral("trim(xsy) <> '' and instr(:visible, trim(xsy)) > 0"),
-                {{QStringLiteral("visible"), mainf ? mainf->VisibleSalespeople : QString()}});
+                {{QStringLiteral("visible"), VisibleSalespeopleOfTheMainWindow()}});
     q.orderBy(QStringLiteral("tcrq desc"));
     q.applyTo(*dm->cds_kchf);
     dm->cds_kchf->Open();

@@ -3,7 +3,7 @@
 #include "care/caresql.h"
 #include "care/khda.h"
 #include "core/datam.h"
-#include "core/mainf.h"
+#include "core/mainwindow.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -74,7 +74,7 @@ ClassReference classReference(const QString& today) {
 void scopeSalespeople(QueryBuilder& q, const QString& column, const QString& state) {
     if (!IsAdministrator() && !CustomerSharingOn())
         q.where(QStringLiteral("trim(%1) <> '' and instr(:visible, trim(%1)) > 0").arg(column),
-                {{QStringLiteral("visible"), mainf ? mainf->VisibleSalespeople : QString()}});
+                {{QStringLiteral("visible"), VisibleSalespeopleOfTheMainWindow()}});
     if (state == S("在职") || state == S("离职"))
         q.where(QStringLiteral("%1 in (select zymc from zyxx where zbbz = '2' and fwzh = :staff_jxsh and zt = :staff_zt)").arg(column),
                 {{QStringLiteral("staff_jxsh"), DealerCode},
@@ -373,7 +373,8 @@ namespace {
 
 // The list form of the class, shown (made when absent) before its dataset is filled.
 template <class Form = WorkForm> Form* showList(const char* className, const char* formName) {
-    if (mainf) mainf->ShowNamedForm(QLatin1String(className), QLatin1String(formName));
+    if (MainWindowBase* main = MainWindowBase::current())
+        main->ShowNamedForm(QLatin1String(className), QLatin1String(formName));
     QApplication::processEvents();
     MainFrame* frame = MainFrame::instance();
     return frame ? qobject_cast<Form*>(frame->FindForm(QLatin1String(formName))) : nullptr;

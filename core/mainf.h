@@ -41,17 +41,13 @@ class Tmainf : public MainWindowBase {
     ~Tmainf() override;
 
     // --- fields other forms read or write
-    QString VisibleSalespeople; // result of xszy for the operator
     QString RecordingFolder;    // recordings of the second telephone box type
     QString UpgradeStarted;     // "1": close without asking
     QString StartFunction;      // the function the command line's start code opened ("YSCL" for "CLJS")
     int StatusBarClickX = 0;
-    int CounterHandle = 0;
     bool CounterFirstRead = false;
-    bool TrafficEntryOpen = false;
     bool PhoneBoxReady = false;
     int MinRecordLength = 0;
-    bool RecordingCall = false;
     // call state of the first telephone box type
     bool Ringing = false, CallAnswered = false, DigitsDialled = false, CallerIdShown = false,
          PhonePollPaused = false, AwaitingCallerId = false;
@@ -83,8 +79,8 @@ class Tmainf : public MainWindowBase {
     ClientDataSet* CzyGn_cds = nullptr;  // catalogue reader of the trees
     ClientDataSet* copy_cds = nullptr;   // work dataset of the link with other dealer systems
     report::Report* RMReport1 = nullptr; // report component of the contract print centre
-    QTimer *Timer2 = nullptr, *ywxtztime = nullptr, *getklxx = nullptr, *cstcq = nullptr, *csdhb = nullptr,
-           *qinuo = nullptr, *dhbdc = nullptr, *gjzl = nullptr, *wjld = nullptr, *getdhbxx = nullptr;
+    QTimer *Timer2 = nullptr, *ywxtztime = nullptr, *cstcq = nullptr, *csdhb = nullptr, *qinuo = nullptr,
+           *gjzl = nullptr, *wjld = nullptr, *getdhbxx = nullptr;
     QTimer* Timer3 = nullptr; // the used-car prospect reminder: ten minutes after the start, then hourly
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QVector<QIcon> ImageList1;
@@ -114,8 +110,7 @@ class Tmainf : public MainWindowBase {
     void OpenChild(const QString& functionCode) override;
     void TreeClick(QTreeWidget* tree); // yw_tvClick, bb_tvClick, xt_tvClick
     Dispatcher& dispatcher() override { return dispatcher_; }
-    // A form found by its name or created (without closing the other work forms) and shown.
-    void ShowNamedForm(const QString& formClass, const QString& formName);
+    void ShowNamedForm(const QString& formClass, const QString& formName) override;
 
     // --- menu (mainmenu.cpp)
     void N95Click();          // "行事历"

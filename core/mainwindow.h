@@ -8,6 +8,7 @@
 #include "platform/ui/workforms.h"
 
 class QTabWidget;
+class QTimer;
 
 namespace tarvik {
 
@@ -32,6 +33,22 @@ class MainWindowBase : public MainFrame {
     virtual void StartAfterSalesClient(const QString& functionCode) = 0;
     // "在线升级"
     virtual void N96Click() = 0;
+    // A form found by its name or created (without closing the other work forms) and shown.
+    virtual void ShowNamedForm(const QString& formClass, const QString& formName) = 0;
+
+    // --- state the forms it opens read or set
+    QString VisibleSalespeople;    // result of xszy for the operator
+    int CounterHandle = 0;         // the showroom counter's handle
+    bool TrafficEntryOpen = false; // the traffic entry form is open (the counter's reading waits)
+    bool RecordingCall = false;    // a call of the second telephone box type is being recorded
+    QTimer* getklxx = nullptr;     // reads the showroom counter
+    QTimer* dhbdc = nullptr;       // polls the second telephone box type
 };
+
+// The salespeople the operator sees (the main window's xszy result), empty without a main window.
+inline QString VisibleSalespeopleOfTheMainWindow() {
+    const MainWindowBase* main = MainWindowBase::current();
+    return main ? main->VisibleSalespeople : QString();
+}
 
 } // namespace tarvik

@@ -2,7 +2,7 @@
 
 #include "core/datam.h"
 #include "core/dispatch.h"
-#include "core/mainf.h"
+#include "core/mainwindow.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -25,7 +25,8 @@
 namespace tarvik {
 
 bool CallInProgress() {
-    return mainf && mainf->RecordingCall;
+    const MainWindowBase* main = MainWindowBase::current();
+    return main && main->RecordingCall;
 }
 
 void SplitCallerNumber(const QString& callerId, QString* areaCode, QString* number) {
@@ -220,7 +221,7 @@ void Tdhjlnrf::saveCall() {
     saveAction->setEnabled(false);
     writePairs();
     const bool saved = ApplyOrTell(ds_, QStringLiteral("信息保存失败。"));
-    if (saved && mainf && mainf->dhbdc) mainf->dhbdc->start();
+    if (MainWindowBase* main = MainWindowBase::current(); saved && main && main->dhbdc) main->dhbdc->start();
     returnVisitHandOver();
     if (saved) accept();
 }
@@ -286,7 +287,7 @@ void Tdhjlnrf::closeCall() {
     }
     writePairs();
     ApplyOrTell(ds_, QString());
-    if (mainf && mainf->dhbdc) mainf->dhbdc->start();
+    if (MainWindowBase* main = MainWindowBase::current(); main && main->dhbdc) main->dhbdc->start();
     reject();
 }
 

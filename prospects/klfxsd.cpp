@@ -1,6 +1,6 @@
 #include "prospects/klfxsd.h"
 
-#include "core/mainf.h"
+#include "core/mainwindow.h"
 #include "platform/devices/devices.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -59,7 +59,7 @@ Tklfxsdf::Tklfxsdf(QWidget* parent) : QDialog(parent) {
 
 void Tklfxsdf::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (mainf && mainf->getklxx) mainf->getklxx->stop();
+    if (MainWindowBase* main = MainWindowBase::current(); main && main->getklxx) main->getklxx->stop();
     getklxx->start();
 }
 
@@ -70,7 +70,9 @@ void Tklfxsdf::getklxxTimer() {
     const int last = stored.toInt(&ok);
     if (!ok) return; // no total stored yet: nothing to compare with
     std::array<int, 4> counters{};
-    if (!TrafficCounter().FluxGetCounter(mainf ? mainf->CounterHandle : 0, counters)) return;
+    if (!TrafficCounter().FluxGetCounter(
+            MainWindowBase::current() ? MainWindowBase::current()->CounterHandle : 0, counters))
+        return;
     if (counters[2] > last) {
         ini.WriteString(kLogin, QStringLiteral("zjkll"), QString::number(counters[2]));
         rbIn->setChecked(true);
@@ -97,7 +99,7 @@ void Tklfxsdf::reverseClick() {
 
 void Tklfxsdf::done(int result) {
     getklxx->stop();
-    if (mainf && mainf->getklxx) mainf->getklxx->start();
+    if (MainWindowBase* main = MainWindowBase::current(); main && main->getklxx) main->getklxx->start();
     QDialog::done(result);
 }
 

@@ -1,7 +1,8 @@
 #include "prospects/klnr.h"
 
 #include "core/dealerlink.h"
-#include "core/mainf.h"
+#include "core/dispatch.h"
+#include "core/mainwindow.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -283,10 +284,10 @@ void Tklnrf::change() {
     rbStaff->hide();
     rbReturn->hide();
     showNormalPictures();
-    if (mainf) mainf->TrafficEntryOpen = true;
+    if (MainWindowBase* main = MainWindowBase::current()) main->TrafficEntryOpen = true;
     OpenWith(*ds_, TrafficSql("klb_unclassified"), {{QStringLiteral("jxsh"), DealerCode}});
     if (ds_->IsEmpty()) {
-        if (mainf) mainf->TrafficEntryOpen = false;
+        if (MainWindowBase* main = MainWindowBase::current()) main->TrafficEntryOpen = false;
         accept();
         return;
     }

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Fails when the include graph of the sources has a cycle: between folders, or between the units
-(a .h/.cpp pair) of the core; or when the platform includes anything above it. Tests (*/tests/*)
-and the fixtures only tests link (the top-level testing/) may include anything and are left out.
+"""Fails when a folder includes one that the rules below (MAY_INCLUDE) do not let it include, when a
+header kept to its own folders (KEPT_HEADERS) is included elsewhere, and when the include graph of
+the sources has a cycle: between folders, or between the units (a .h/.cpp pair) of the core. Tests
+(*/tests/*), the benchmarks and the fixtures only tests link (testing/, core/testing/,
+platform/testing/) may include anything and are left out.
 Fails as well when the folder map of ARCHITECTURE.md and the tree disagree (a top-level folder not
 in the map, a folder of the map that does not exist), or a top-level folder that holds sources has
 no README.md.
@@ -11,11 +13,62 @@ import os
 import re
 import sys
 
-ROOTS = ["platform", "appserver", "core", "schemaupgrade", "app", "layoutdesk", "wavechoice", "bench",
-         "prospects", "contracts", "stock", "pricing", "decorations", "orders", "care", "usedcars", "reports", "devices", "insurance",
-         "programmes", "organisation", "dealerlink"]
 # Folders whose units must form no cycle among themselves.
 LAYERED = ["core"]
+
+# What each folder of the sources may include besides itself. "platform" stands for every layer of
+# the platform but its test support; "*" for anything. A folder that is not listed may include
+# nothing outside itself.
+PLATFORM = ["platform/data", "platform/text", "platform/win", "platform/office", "platform/devices",
+            "platform/remote", "platform/ui", "platform/report", "platform/web"]
+MAY_INCLUDE = {
+    # The platform, bottom up: each layer the ones below it.
+    "platform/data": [],
+    "platform/text": ["platform/data"],
+    "platform/win": ["platform/text", "platform/data"],
+    "platform/office": ["platform/win", "platform/text", "platform/data"],
+    "platform/devices": ["platform/win", "platform/text", "platform/data"],
+    "platform/remote": ["platform/win", "platform/text", "platform/data"],
+    "platform/web": ["platform/win", "platform/text", "platform/data"],
+    "platform/ui": ["platform/office", "platform/win", "platform/text", "platform/data"],
+    "platform/report": ["platform/ui", "platform/office", "platform/win", "platform/text", "platform/data"],
+    # The server reads packets and the wire format, and nothing of the client.
+    "appserver": ["platform/data", "platform/remote", "platform/text"],
+    # The client's core, and what stands on it alone.
+    "core": ["platform"],
+    "core/chat": ["core", "platform"],
+    "schemaupgrade": ["core", "platform"],
+    "layoutdesk": ["core", "platform"],
+    "wavechoice": ["platform"],
+    # The subsystems: the core, the platform, and the subsystems named (never in a cycle).
+    "prospects": ["core", "platform"],
+    "pricing": ["core", "platform"],
+    "contracts": ["core", "platform", "prospects", "pricing"],
+    "stock": ["core", "platform", "pricing"],
+    "decorations": ["core", "platform", "contracts", "pricing"],
+    "orders": ["core", "platform", "prospects", "pricing"],
+    "insurance": ["core", "platform", "contracts", "prospects", "pricing"],
+    "care": ["core", "platform", "prospects"],
+    "usedcars": ["core", "platform", "prospects", "pricing"],
+    "reports": ["core", "platform", "contracts", "prospects", "pricing"],
+    "programmes": ["core", "platform", "prospects", "pricing"],
+    "organisation": ["core", "platform", "prospects", "pricing"],
+    "dealerlink": ["core", "platform", "prospects"],
+    "devices": ["core", "platform", "prospects"],
+    # The client program registers every subsystem.
+    "app": ["*"],
+}
+# Folders left out of the rules: they may include anything.
+UNRULED = ["bench", "testing", "core/testing", "platform/testing"]
+# Headers that only their own folders, and the files named, may include. The main window's unit:
+# the forms it opens reach it through core/mainwindow.h (MainWindowBase); the showroom devices of
+# the prospects subsystem are the main window's telephone and counter handling, which it attaches
+# to itself (SetDeviceRoutines).
+KEPT_HEADERS = {
+    "core/mainf.h": {"folders": ["core", "app"],
+                     "files": ["prospects/showroomdevices.cpp", "prospects/showroomdevices.h",
+                               "prospects/prospectforms.cpp"]},
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -27,8 +80,13 @@ def folder_of(path):
     return parts[0]
 
 
+def roots():
+    """The top-level folders the rules speak of."""
+    return sorted({name.split("/")[0] for name in list(MAY_INCLUDE) + UNRULED})
+
+
 def sources(src):
-    for root in ROOTS:
+    for root in roots():
         for dirpath, _, filenames in os.walk(os.path.join(src, root)):
             rel = os.path.relpath(dirpath, src).replace(os.sep, "/")
             if "/tests" in "/" + rel or "/fuzz" in rel:
@@ -152,9 +210,15 @@ def check_folders(src):
     return problems
 
 
+def may_include(a, b):
+    allowed = MAY_INCLUDE.get(a, [])
+    return "*" in allowed or b in allowed or ("platform" in allowed and b in PLATFORM)
+
+
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else "."
     folders, units = {}, {f: {} for f in LAYERED}
+    failed = False
     for path in sources(src):
         with open(os.path.join(src, path), encoding="utf-8", errors="replace") as fh:
             text = fh.read()
@@ -163,14 +227,23 @@ def main():
             if not target:
                 continue
             a, b = folder_of(path), folder_of(target)
+            if a in UNRULED:
+                continue
+            kept = KEPT_HEADERS.get(target)
+            if kept and a not in kept["folders"] and path not in kept["files"]:
+                print("%s includes %s, which only %s may include" % (path, target, ", ".join(kept["folders"])))
+                failed = True
             if a != b:
+                if not may_include(a, b):
+                    print("%s includes %s: %s may not include %s (MAY_INCLUDE in tools/includecycles.py)"
+                          % (path, target, a, b))
+                    failed = True
                 folders.setdefault(a, set()).add(b)
             elif a in units:
                 ua = os.path.splitext(os.path.basename(path))[0]
                 ub = os.path.splitext(os.path.basename(target))[0]
                 if ua != ub:
                     units[a].setdefault(ua, set()).add(ub)
-    failed = False
     for comp in cycles(folders):
         print("include cycle between folders: " + ", ".join(comp))
         failed = True
@@ -178,12 +251,14 @@ def main():
         for comp in cycles(graph):
             print("include cycle between units of %s: %s" % (folder, ", ".join(comp)))
             failed = True
-    for a, targets in sorted(folders.items()):
-        if a.startswith("platform/"):
-            for b in sorted(targets):
-                if not b.startswith("platform/"):
-                    print("%s includes %s: the platform stands below every subsystem and the server" % (a, b))
-                    failed = True
+    for name in top_folders(src):
+        if holds_sources(src, name) and name not in roots():
+            print("%s/ holds sources but MAY_INCLUDE in tools/includecycles.py does not name it" % name)
+            failed = True
+    for name in MAY_INCLUDE:
+        if not os.path.isdir(os.path.join(src, name)):
+            print("MAY_INCLUDE names %s/, which does not exist" % name)
+            failed = True
     for problem in check_folders(src):
         print(problem)
         failed = True
