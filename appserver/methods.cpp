@@ -221,8 +221,11 @@ OperatorRow operatorRow(Database& db, const QString& dealer, const QString& bran
     return r;
 }
 
-// Whether typed is the password stored as stored (the cipher's hexadecimal text).
+// Whether typed is the password stored as stored (the cipher's hexadecimal text). An empty stored
+// text is no password: the cipher turns an empty password into it, so that anyone who knows the
+// operator's name would get in with nothing typed. The operator forms never store one.
 bool samePassword(const QString& typed, const QString& stored) {
+    if (stored.isEmpty()) return false;
     try {
         return EncryptToHex(typed) == stored;
     } catch (const Error&) {

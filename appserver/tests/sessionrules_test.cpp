@@ -288,7 +288,7 @@ TEST_P(SessionRulesTest, NoSessionReadsAStoredPassword) {
     auto sales = connect("张伟", "123456");
     struct Read {
         const char* sql;
-        bool runs; // false: read as null on SQLite, refused on PostgreSQL
+        bool runs; // false: refused on both backends
     };
     const Read reads[] = {
         {"select * from czy_jxs", true},
@@ -309,8 +309,7 @@ TEST_P(SessionRulesTest, NoSessionReadsAStoredPassword) {
         for (const Read& k : reads) {
             DataPacket p;
             const QString why = refusal([&] { p = c->getRecords(S("dsp_tmp"), S(k.sql), {}); });
-            EXPECT_EQ(why.isEmpty(), k.runs || GetParam() == TestBackend::Sqlite)
-                << k.sql << " " << why.toStdString();
+            EXPECT_EQ(why.isEmpty(), k.runs) << k.sql << " " << why.toStdString();
             EXPECT_FALSE(showsAPassword(p)) << k.sql;
             const int czymm = p.fieldIndex(S("czymm"));
             for (const Row& r : p.rows) {
@@ -616,11 +615,7 @@ TEST_P(SessionRulesTest, NoConditionReadsAStoredPasswordThroughASubqueryOrAView)
     for (const char* sql : oracles) {
         DataPacket p;
         const QString why = refusal([&] { p = sales->getRecords(S("dsp_tmp"), S(sql), {}); });
-        if (GetParam() != TestBackend::Sqlite) {
-            EXPECT_EQ(why, S("语句不能使用操作员密码")) << sql;
-        } else if (std::strstr(sql, "order by") == nullptr) {
-            EXPECT_EQ(p.rows.size(), 0) << sql;
-        }
+        EXPECT_EQ(why, S("语句不能使用操作员密码")) << sql;
         EXPECT_FALSE(showsAPassword(p)) << sql;
     }
     // A view's other columns read as a table's do, whatever the view holds besides.
@@ -635,6 +630,68 @@ TEST_P(SessionRulesTest, NoConditionReadsAStoredPasswordThroughASubqueryOrAView)
         ASSERT_EQ(p.rows.size(), 1) << sql;
         EXPECT_NE(p.rows[0][0].toString(), S("0")) << sql;
     }
+}
+
+// SQLite would read the hidden column as null inside the subquery and write that null as the
+// password; PostgreSQL refuses such a statement, and so does SQLite now. Even the administrator,
+// who may write the operators, copies no password from one operator to another by statement.
+TEST_P(SessionRulesTest, NoStatementCopiesOrEmptiesAStoredPasswordThroughASubquery) {
+    const QString stored = S("select czymm from czy_jxs where jxsh = '100001' and czymc = '李娜'");
+    const QString before = ts.scalar(stored).toString();
+    ASSERT_FALSE(before.trimmed().isEmpty());
+    auto admin = connect("管理员", "admin");
+    const char* copies[] = {
+        "update czy_jxs set czymm = (select czymm from czy_jxs where czymc = '张伟') where czymc = '李娜'",
+        "update czy_jxs set czymm = (select max(c.czymm) from czy_jxs c where c.czymc = '张伟') "
+        "where czymc = '李娜'",
+        "update czy_jxs set czymm = czymm || '' where czymc = '李娜'",
+        "update czy_jxs set zt = zt where czymc = '李娜' and czymm is null",
+        "insert into czy_jxs (jxsh, czydm, czymc, czymm, zt) select jxsh, '9998', '复制', czymm, '1' "
+        "from czy_jxs where czymc = '张伟'",
+    };
+    for (const char* sql : copies) {
+        EXPECT_EQ(refusal([&] { admin->execute(S("dsp_tmp"), S(sql), {}); }), S("语句不能使用操作员密码"))
+            << sql;
+        QVariantList args{S(sql)};
+        EXPECT_EQ(admin->call(S("ExcSql"), args).toString(), S("语句不能使用操作员密码")) << sql;
+    }
+    EXPECT_EQ(ts.scalar(stored).toString(), before);
+    EXPECT_EQ(ts.scalar(S("select count(*) from czy_jxs where czymc = '复制'")).toInt(), 0);
+    auto lina = connect();
+    EXPECT_EQ(login(*lina, "李娜", ""), S("2"));
+    EXPECT_EQ(login(*lina, "李娜", "123456"), S("0"));
+    // The operators' other columns are written as any table's.
+    EXPECT_EQ(admin->execute(S("dsp_tmp"),
+                             S("update czy_jxs set czyzw = (select czyzw from czy_jxs where czymc = '张伟') "
+                               "where czymc = '李娜'"),
+                             {}),
+              1);
+}
+
+// The operator forms never store an empty password (a new operator and a changed password need
+// one, the reset needs an initial password): an operator row written without one lets no one in
+// with an empty password, nor with any other.
+TEST_P(SessionRulesTest, AnOperatorWithoutAStoredPasswordLogsInWithNone) {
+    ts.exec(S("update czy_jxs set czymm = '' where jxsh = '100001' and czymc = '李娜'"));
+    ts.exec(
+        S("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czyzw, czyqx, zt) values ('800009', '100001', '', "
+          "'王芳', '销售顾问', '1111111111111111111111111111', '1')"));
+    ts.exec(S("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, czyzw, czyqx, zt) values ('800010', "
+              "'100001', '', '赵磊', '   ', '销售顾问', '1111111111111111111111111111', '1')"));
+    for (const char* who : {"李娜", "王芳", "赵磊"}) {
+        for (const char* password : {"", " ", "123456"}) {
+            auto c = connect();
+            EXPECT_EQ(login(*c, who, password), S("2")) << who << " [" << password << "]";
+            EXPECT_FALSE(
+                refusal([&] { c->getRecords(S("dsp_tmp"), S("select * from jxs_gkjd"), {}); }).isEmpty());
+        }
+        ts.server().loginThrottle().clear();
+    }
+    // The operator list's reset gives one a password again.
+    auto admin = connect("管理员", "admin");
+    QVariantList reset{S("800009"), S("654321")};
+    EXPECT_EQ(admin->call(S("SetOperatorPassword"), reset).toString(), S("654321"));
+    EXPECT_EQ(login(*connect(), "王芳", "654321"), S("0"));
 }
 
 TEST_P(SessionRulesTest, NoServerCodeOfAnyServerObjectReadsAStoredPassword) {

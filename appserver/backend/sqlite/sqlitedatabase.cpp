@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 
 namespace tarvik {
@@ -152,6 +153,26 @@ class ActiveGuard {
   private:
     StatementGuard*& slot_;
     StatementGuard* was_;
+};
+
+// Notes whether the rules hid a column while a statement was prepared. SQLite reads a hidden column
+// as null wherever the statement uses it, so that a condition or a subquery on it would still run
+// (and an update could copy that null into a row); such a statement is judged as PostgreSQL's is.
+class HideWatch : public StatementGuard {
+  public:
+    explicit HideWatch(StatementGuard& rules) : rules_(rules) {}
+    GuardVerdict judge(const GuardQuestion& q) override {
+        const GuardVerdict v = rules_.judge(q);
+        hid = hid || v == GuardVerdict::Hide;
+        return v;
+    }
+    QString tag() const override { return rules_.tag(); }
+    QString refusal() const override { return rules_.refusal(); }
+    QVector<int> judgeText(const QString& sql) override { return rules_.judgeText(sql); }
+    bool hid = false;
+
+  private:
+    StatementGuard& rules_;
 };
 
 } // namespace
@@ -664,10 +685,20 @@ std::unique_ptr<Statement> SqliteDatabase::prepareChecked(const QString& sql, QS
         const QByteArray utf8 = sql.toUtf8();
         const char* tail = nullptr;
         int rc;
+        std::optional<HideWatch> watch;
+        if (guard) watch.emplace(*guard);
         {
-            const ActiveGuard active(activeGuard, guard);
+            const ActiveGuard active(activeGuard, watch ? &*watch : nullptr);
             rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &e.st,
                                     &tail);
+        }
+        if (rc == SQLITE_OK && watch && watch->hid) {
+            try {
+                guard->judgeText(sql);
+            } catch (...) {
+                sqlite3_finalize(e.st);
+                throw;
+            }
         }
         // SQLite asks nothing about a VACUUM, which rewrites the whole file (or writes a copy of it
         // wherever it is told): the guard is asked as for any other statement that is no query.
