@@ -11,12 +11,12 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
 #include "prospects/prospectlinks.h"
 #include "prospects/visitforms.h"
-#include "platform/text/utf8.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,7 +36,6 @@
 namespace tarvik {
 
 namespace {
-
 
 const QStringList& payYesNo() {
     static const QStringList l{S("否"), S("是")};
@@ -642,6 +641,10 @@ void Txskpf::presetAdvance() {
         toCollect = ygzje - AdvanceSums[6];
         setAmount("yszje", toCollect);
     }
+    // A premium the customer pays the insurer himself is no advance of ours: an empty one counts as
+    // nothing, or the save that requires every advance field would refuse each such contract (and,
+    // with the advance panel hidden, leave the cashier no field to type it into).
+    if (!collected && IsBlank(c, "ysbxf")) setAmount("ysbxf", 0);
     Edit1->setText(QString::number(toCollect, 'f', 2));
 }
 

@@ -140,6 +140,32 @@ TEST_F(Payment, AnEmptyAdvanceFieldIsRefusedInItsOrder) {
     EXPECT_TRUE(receipts().isEmpty());
 }
 
+// A contract saved by the editor leaves its advance columns empty; with the premium paid by the
+// customer (自付) the insurance advance gets no estimate, and the save must still go through in both
+// receipt modes (with one sum the advance panel is hidden and nothing could be typed into it).
+TEST_F(Payment, ASelfPaidPremiumLeftEmptyIsNoAdvanceAndTheSaveGoesThrough) {
+    for (const char* mode : {"0", "1"}) {
+        SCOPED_TRACE(mode);
+        ReceiptMode = QString::fromLatin1(mode);
+        exec(QStringLiteral("delete from htsk where htbh = '%1'").arg(QString::fromLatin1(kContract)));
+        exec(QStringLiteral("delete from xsht where htbh = '%1'").arg(QString::fromLatin1(kContract)));
+        insertContract({{"bxfkfs", S("自付")}, {"bxfhj", "0"}, {"ygzje", "9500"}, {"qkje", "9500"}});
+        exec(QStringLiteral("update xsht set ysck = null, ysbxf = null, yszsf = null, ysspf = null, "
+                            "ysqtf = null, ysdksxf = null, yszje = null where htbh = '%1'")
+                 .arg(QString::fromLatin1(kContract)));
+        openPayment();
+        EXPECT_EQ(dm->cds_xsht->FieldByName("ysbxf").AsString(), "0");
+        if (ReceiptMode == QLatin1String("0")) form->Edit1->setText("3000");
+        dialogs().expectQuestion(S("确认对此车进行收款？"), true);
+        dialogs().expectInfo(S("收款信息保存成功。"));
+        form->sure_spbtn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(contractAmount("yfk"), ReceiptMode == QLatin1String("0") ? 3000 : 9000);
+        EXPECT_EQ(contractAmount("ysbxf"), 0);
+        EXPECT_FALSE(receipts().isEmpty());
+    }
+}
+
 TEST_F(Payment, TheFullAdvanceOffersToMarkItAndMarksWithoutAskingAgain) {
     insertContract();
     openPayment();
@@ -192,9 +218,11 @@ TEST_F(Payment, MarkingTheAdvanceTellsItBeforeTheListLeavesTheContractOut) {
     insertContract({{"yfk", "10000"}, {"qkje", "0"}, {"yszje", "10000"}});
     insertContract({{"yhmc", "另一位客户"}, {"dph", "LTEST0000000000002"}}, QStringLiteral("T2"));
     openPayment();
-    OpenWith(*dm->cds_xsht,
-             QStringLiteral("select * from xsht where jxsh = '100001' and cwzt = '1' and htbh in (:a, :b) order by htbh desc"),
-             {{QStringLiteral("a"), QString::fromLatin1(kContract)}, {QStringLiteral("b"), QStringLiteral("T2")}});
+    OpenWith(
+        *dm->cds_xsht,
+        QStringLiteral("select * from xsht where jxsh = '100001' and cwzt = '1' and htbh in (:a, :b) order "
+                       "by htbh desc"),
+        {{QStringLiteral("a"), QString::fromLatin1(kContract)}, {QStringLiteral("b"), QStringLiteral("T2")}});
     ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), QString::fromLatin1(kContract)));
     const QString told = S("该车已标记为\"已预收\"。");
     QStringList readBeforeTold;

@@ -24,11 +24,11 @@
 #include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
-#include <QTemporaryDir>
-#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace tarvik;
@@ -66,7 +66,8 @@ class Staff : public FormsTest {
                         .arg(QLatin1String(column), QLatin1String(zygh)));
     }
     QString account(const char* czydm) {
-        return text(QStringLiteral("select zt from czy_jxs where jxsh = '100001' and czydm = '%1'").arg(QLatin1String(czydm)));
+        return text(QStringLiteral("select zt from czy_jxs where jxsh = '100001' and czydm = '%1'")
+                        .arg(QLatin1String(czydm)));
     }
 };
 
@@ -98,11 +99,14 @@ TEST_P(StaffOnEveryBackend, NewStaffTakeTheNextCodeAndGoOnFrom810000) {
         SCOPED_TRACE(c.existing);
         exec(QStringLiteral("delete from zyxx where fwzh = '100001'"));
         int n = 0;
-        for (const QString& code : QString::fromLatin1(c.existing).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            exec(QStringLiteral("insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc) values ('100001', '%1', '2', 'OLD%2', '旧%2')")
+        for (const QString& code :
+             QString::fromLatin1(c.existing).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            exec(QStringLiteral("insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc) values ('100001', '%1', "
+                                "'2', 'OLD%2', '旧%2')")
                      .arg(code)
                      .arg(++n));
-        exec(QStringLiteral("insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc) values ('100002', '805000', '2', 'X', '别家')"));
+        exec(QStringLiteral(
+            "insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc) values ('100002', '805000', '2', 'X', '别家')"));
         Tfwzxx list;
         edit(list, list.NewAction, [&](Tfwzzy& editor) {
             fill(editor, "NEW1", "新人");
@@ -123,7 +127,8 @@ TEST_P(StaffOnEveryBackend, NewStaffTakeTheNextCodeAndGoOnFrom810000) {
             EXPECT_EQ(staff("zbbz", "NEW1"), QStringLiteral("2"));
             EXPECT_EQ(staff("zt", "NEW1"), QStringLiteral("1"));
             EXPECT_EQ(staff("mz", "NEW1"), S("汉族"));
-            EXPECT_EQ(OrgText(dm->zy_cds, "ZYGH"), QStringLiteral("NEW1")) << "the list stands on the new row";
+            EXPECT_EQ(OrgText(dm->zy_cds, "ZYGH"), QStringLiteral("NEW1"))
+                << "the list stands on the new row";
         }
         exec(QStringLiteral("delete from zyxx where fwzh = '100002'"));
     }
@@ -178,6 +183,8 @@ TEST_F(Staff, TheSaveChecksInOrder) {
         {"zw", "", "出错信息", "单据信息不完整，请修改。       ", ""},
         {"xb", "", "出错信息", "单据信息不完整，请修改。       ", ""},
         {"whcd", "", "出错信息", "单据信息不完整，请修改。       ", ""},
+        // The mobile is not marked ※, yet the check asks for 11 characters: an empty one is refused too.
+        {"sj", "", "出错信息", "输入的手机号码有误，请修改。       ", ""},
         {"sj", "1391234567", "出错信息", "输入的手机号码有误，请修改。       ", ""},
         {"sj", "139123456789", "出错信息", "输入的手机号码有误，请修改。       ", ""},
         {"sj", "1391234567", "提示信息", "数据保存成功。           ", "Saltmere"},
@@ -243,7 +250,8 @@ TEST_F(Staff, DatesAreCheckedWhenLeftAfterAChange) {
 }
 
 TEST_F(Staff, TheListShowsStateAndPhotoAndTheTreeStopsAtANameOnItsPath) {
-    exec(QStringLiteral("update zyxx set lzrq = '20261101', zt = '0' where fwzh = '100001' and zydm = '800005'"));
+    exec(QStringLiteral(
+        "update zyxx set lzrq = '20261101', zt = '0' where fwzh = '100001' and zydm = '800005'"));
     Tfwzxx list;
     EXPECT_EQ(list.countLabel()->text(), S("职员共【 6 】人"));
     list.CodeEdit->setText(QStringLiteral("YL00"));
@@ -258,7 +266,8 @@ TEST_F(Staff, TheListShowsStateAndPhotoAndTheTreeStopsAtANameOnItsPath) {
     // 王芳 reports to 李娜, 李娜 to 王芳's namesake below her: the tree does not descend for ever.
     exec(QStringLiteral("update zyxx set ssld = '' where fwzh = '100001'"));
     exec(QStringLiteral("update zyxx set ssld = '张伟' where fwzh = '100001' and zymc in ('李娜', '王芳')"));
-    exec(QStringLiteral("update zyxx set ssld = '王芳' where fwzh = '100001' and zymc in ('刘洋', '陈静', '赵磊')"));
+    exec(QStringLiteral(
+        "update zyxx set ssld = '王芳' where fwzh = '100001' and zymc in ('刘洋', '陈静', '赵磊')"));
     exec(QStringLiteral("update zyxx set zymc = '张伟' where fwzh = '100001' and zymc = '赵磊'"));
     dialogs().expectModal(QStringLiteral("zylsf"), [&](QDialog& d) {
         auto* tree = static_cast<Tzylsf&>(d).Tree;
@@ -317,14 +326,19 @@ TEST_F(Staff, ThePhotoIsTakenUpToItsLimitsOnlyIntoAnEmptySlot) {
                     // Not into a slot that holds one: cleared first.
                     editor.Photo->choose(0);
                     editor.Photo->clear(0);
-                    EXPECT_EQ(dm->zy_cds->FieldByName(QStringLiteral("pic")).Value().toByteArray(), QByteArray("0xffff"));
+                    EXPECT_EQ(dm->zy_cds->FieldByName(QStringLiteral("pic")).Value().toByteArray(),
+                              QByteArray("0xffff"));
                 }
             }
         }
         dialogs().expect(S("提示信息"), S("数据保存成功。           "));
         editor.SaveAction->run();
     });
-    EXPECT_GT(client().server().scalar(QStringLiteral("select length(pic) from zyxx where zydm = '800004'")).toInt(), 100);
+    EXPECT_GT(client()
+                  .server()
+                  .scalar(QStringLiteral("select length(pic) from zyxx where zydm = '800004'"))
+                  .toInt(),
+              100);
 }
 
 // The selector: all active staff at first, by code or by name from the start, found in the result, and
