@@ -2,6 +2,7 @@
 // what a salesperson sees, the connection that fails without an address), and the ticket form's reply
 // and its taking back with the rights the client checks and the server holds; two workstations
 // replying to one ticket at once over the socket server: one wins.
+#include "appserver/hotline.h"
 #include "care/careforms.h"
 #include "care/crm_dm.h"
 #include "care/gdgl.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/formaction.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
-#include "appserver/hotline.h"
 #include "testing/testparams.h"
 
 #include <QApplication>
@@ -44,7 +44,8 @@ class Hotline : public FormsTest {
     }
     // No hotline server in configure.ini (the logged-in client's has the test server).
     static void forgetHotlineAddress() {
-        IniFile(ConfigFilePath()).WriteString(QStringLiteral("hotline"), QStringLiteral("address"), QString());
+        IniFile(ConfigFilePath())
+            .WriteString(QStringLiteral("hotline"), QStringLiteral("address"), QString());
     }
     Tgdgl_f* openList(bool allDates = true) {
         auto* list = new Tgdgl_f;
@@ -64,7 +65,8 @@ class Hotline : public FormsTest {
     // A column of a ticket as the hotline store holds it.
     QString stored(const char* column, const char* gdh) {
         auto store = hotline::connect(client().server().databasePath());
-        return store->scalar(QStringLiteral("select %1 from gd where gdh = ?1").arg(QLatin1String(column)), {S(gdh)})
+        return store
+            ->scalar(QStringLiteral("select %1 from gd where gdh = ?1").arg(QLatin1String(column)), {S(gdh)})
             .toString()
             .trimmed();
     }
@@ -75,7 +77,8 @@ class Hotline : public FormsTest {
     // Opens a ticket of the list in its form; the script works the form.
     void withTicket(Tgdgl_f* list, const char* gdh, const std::function<void(Tgdxx_f&)>& script) {
         ASSERT_TRUE(list->cds_gdxx->Locate(QStringLiteral("gdh"), S(gdh))) << gdh;
-        dialogs().expectModal(QStringLiteral("gdxx_f"), [&](QDialog& d) { script(static_cast<Tgdxx_f&>(d)); });
+        dialogs().expectModal(QStringLiteral("gdxx_f"),
+                              [&](QDialog& d) { script(static_cast<Tgdxx_f&>(d)); });
         list->openClick();
     }
     static void put(Tgdxx_f& form, const char* field, const char* value) {
@@ -86,7 +89,8 @@ class Hotline : public FormsTest {
 };
 
 TEST_F(Hotline, TheListShowsTheDealersTicketsByStateAndSearchesThem) {
-    IniFile(ConfigFilePath()).WriteString(QStringLiteral("login"), QStringLiteral("CentrexId"), QStringLiteral("C01"));
+    IniFile(ConfigFilePath())
+        .WriteString(QStringLiteral("login"), QStringLiteral("CentrexId"), QStringLiteral("C01"));
     Tgdgl_f* list = openList(false);
     EXPECT_EQ(CallCentreId, QStringLiteral("C01"));
     // The opening dates start at the server's day: two tickets were opened on 17 December.
@@ -104,7 +108,9 @@ TEST_F(Hotline, TheListShowsTheDealersTicketsByStateAndSearchesThem) {
     const struct {
         int tab;
         QStringList shown;
-    } tabs[] = {{1, {"01"}}, {2, {"07", "03", "02"}}, {3, {"04"}}, {4, {"05"}}, {5, {"06"}}, {0, {"07", "06", "05", "04", "03", "02", "01"}}};
+    } tabs[] = {{1, {"01"}}, {2, {"07", "03", "02"}},
+                {3, {"04"}}, {4, {"05"}},
+                {5, {"06"}}, {0, {"07", "06", "05", "04", "03", "02", "01"}}};
     for (const auto& t : tabs) {
         list->Tabs->setCurrentIndex(t.tab);
         EXPECT_EQ(numbers(list), t.shown) << t.tab;
@@ -137,7 +143,8 @@ TEST_F(Hotline, TheListShowsTheDealersTicketsByStateAndSearchesThem) {
     list->configClick();
     // The status in words, the dates as "yyyy/mm/dd".
     EXPECT_EQ(list->cds_gdxx->FieldByName(QStringLiteral("zt")).DisplayText(), S("已派单"));
-    EXPECT_EQ(list->cds_gdxx->FieldByName(QStringLiteral("kdrq")).DisplayText(), QStringLiteral("2026/12/17"));
+    EXPECT_EQ(list->cds_gdxx->FieldByName(QStringLiteral("kdrq")).DisplayText(),
+              QStringLiteral("2026/12/17"));
     delete list;
 }
 
@@ -157,7 +164,9 @@ TEST_F(Hotline, TheVinIsTypedInCapitalsAndAFilledVinSearchesAtOnce) {
 
 TEST_F(Hotline, WithoutTheServersAddressTheListSaysSoAndCloses) {
     forgetHotlineAddress();
-    dialogs().expect(S("错误"), S("服务器连接不上，可能原因是：                        \n1、网络故障\n2、服务器繁忙或发生故障"));
+    dialogs().expect(
+        S("错误"),
+        S("服务器连接不上，可能原因是：                        \n1、网络故障\n2、服务器繁忙或发生故障"));
     auto* list = new Tgdgl_f;
     QPointer<Tgdgl_f> alive(list);
     list->show();
@@ -201,7 +210,8 @@ TEST_F(Hotline, AReplyIsSavedAndTakenBackWithItsTextKept) {
         EXPECT_TRUE(reply->isReadOnly());
         EXPECT_EQ(stored("zt", "RX2612000002"), QStringLiteral("3"));
         EXPECT_EQ(stored("hhrmc", "RX2612000002"), S("管理员"));
-        EXPECT_EQ(stored("hhrq", "RX2612000002") + stored("hhsj", "RX2612000002"), QStringLiteral("2026121710:00:00"));
+        EXPECT_EQ(stored("hhrq", "RX2612000002") + stored("hhsj", "RX2612000002"),
+                  QStringLiteral("2026121710:00:00"));
         dialogs().expectInfo(S("撤销成功！！！"));
         form.takeBackClick();
         EXPECT_EQ(form.step_btn->text(), S("回复"));
@@ -211,6 +221,34 @@ TEST_F(Hotline, AReplyIsSavedAndTakenBackWithItsTextKept) {
     EXPECT_EQ(stored("hhrmc", "RX2612000002"), QString());
     EXPECT_EQ(stored("hhnr", "RX2612000002"), S("已联系客户，周六到店加装。"));
     EXPECT_EQ(stored("cljg", "RX2612000002"), S("客户同意"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+// The read-only dates read as stored when the ticket is opened, while it is being replied to and
+// after the reply is saved.
+TEST_F(Hotline, TheTicketsDatesReadAsStoredThroughAReply) {
+    Tgdgl_f* list = openList();
+    withTicket(list, "RX2612000002", [&](Tgdxx_f& form) {
+        auto dates = [&form] {
+            QStringList out;
+            for (const char* f : {"scrq", "lzrq", "pdrq"}) {
+                auto* edit = qobject_cast<QLineEdit*>(form.control(QLatin1String(f)));
+                out << (edit ? edit->displayText() : QStringLiteral("?"));
+            }
+            return out.join(u' ');
+        };
+        const QString expected = QStringLiteral("2026/10/25 2026/12/10 2026/12/16");
+        EXPECT_EQ(dates(), expected);
+        form.stepClick();
+        EXPECT_EQ(dates(), expected);
+        put(form, "hhnr", "已联系客户。");
+        dialogs().expectInfo(S("热线单保存成功！！！"));
+        EXPECT_TRUE(form.saveClick());
+        EXPECT_EQ(dates(), expected);
+        form.accept();
+    });
+    EXPECT_EQ(stored("scrq", "RX2612000002"), QStringLiteral("20261025"));
     EXPECT_EQ(dialogs().pending(), 0);
     delete list;
 }
@@ -241,8 +279,10 @@ TEST_F(Hotline, TheStepButtonNamesTheNextStep) {
         bool stepOn, takeBackOn;
         const char* dateCaption;
     } cases[] = {
-        {"RX2612000001", "派单", false, false, "来电日期："}, {"RX2612000004", "回访", false, true, "去电日期："},
-        {"RX2612000005", "修改", false, false, "来电日期："}, {"RX2612000006", "闭环", false, false, "来电日期："},
+        {"RX2612000001", "派单", false, false, "来电日期："},
+        {"RX2612000004", "回访", false, true, "去电日期："},
+        {"RX2612000005", "修改", false, false, "来电日期："},
+        {"RX2612000006", "闭环", false, false, "来电日期："},
     };
     for (const auto& c : cases)
         withTicket(list, c.gdh, [&](Tgdxx_f& form) {
@@ -260,8 +300,9 @@ class HotlineAsSalesperson : public AsSalesperson<Hotline> {};
 // A salesperson sees the dealer's tickets for the dealer's department addressed to nobody or to him,
 // replies to them and takes back only his own replies.
 TEST_F(HotlineAsSalesperson, SeesAndAnswersOnlyHisTickets) {
-    changeStored("update gd set zt = '3', hhrq = '20261217', hhsj = '09:00:00', hhrmc = '管理员', hhnr = '已处理' "
-                 "where gdh = 'RX2612000003'");
+    changeStored(
+        "update gd set zt = '3', hhrq = '20261217', hhsj = '09:00:00', hhrmc = '管理员', hhnr = '已处理' "
+        "where gdh = 'RX2612000003'");
     Tgdgl_f* list = openList();
     EXPECT_EQ(numbers(list), (QStringList{"05", "03", "02"}));
     withTicket(list, "RX2612000003", [&](Tgdxx_f& form) {
@@ -377,7 +418,9 @@ TEST_P(HotlineAfterDealerSaves, AReplyIsSavedAfterADealerRecordOnTheSameServer) 
     });
     EXPECT_EQ(stored("zt", "RX2612000003") + stored("hhrmc", "RX2612000003"), S("3管理员"));
     saveDealerRecord("057188000002");
-    EXPECT_EQ(client().server().scalar(QStringLiteral("select lxdh from khda where dph = 'LYLS5CA26TK000101'"))
+    EXPECT_EQ(client()
+                  .server()
+                  .scalar(QStringLiteral("select lxdh from khda where dph = 'LYLS5CA26TK000101'"))
                   .toString()
                   .trimmed(),
               QStringLiteral("057188000002"));

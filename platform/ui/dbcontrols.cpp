@@ -253,8 +253,10 @@ void DBEdit::refreshFromField() {
     if (f && inputMask().isEmpty() && f->Size() > 0 &&
         (f->DataType() == FieldType::String || f->DataType() == FieldType::FixedChar))
         setMaxLength(f->Size());
-    // A read-only edit shows the field as the grids do (a stamp with its separators, a code by its label).
-    QString v = !f ? QString() : isReadOnly() && f->HasDisplayDecoder() ? f->DisplayText() : f->AsString();
+    // A read-only edit shows the field as the grids do (a stamp with its separators, a code by its label);
+    // a masked edit draws the separators itself and takes the stored value, read-only or not.
+    const bool decoded = isReadOnly() && inputMask().isEmpty() && f && f->HasDisplayDecoder();
+    QString v = !f ? QString() : decoded ? f->DisplayText() : f->AsString();
     pending_ = false;
     if (fieldText() != v) setFieldText(v);
 }

@@ -293,6 +293,26 @@ TEST(MaskEdit, MasksAndValuesWithoutLiterals) {
     EXPECT_EQ(ds->FieldByName("rq").AsString(), QStringLiteral("20231101"));
 }
 
+// A read-only masked edit over a field the lists show decoded ("yyyy/mm/dd") keeps to the stored value
+// when the row is edited and posted: the decoded text put into the mask's places would garble it.
+TEST(MaskEdit, AReadOnlyMaskedEditShowsTheStoredValueOfADecodedField) {
+    auto ds = makePeople();
+    ds->FieldByName("rq").SetDisplayDecoder([](const QVariant& v) {
+        const QString t = v.toString();
+        return t.size() == 8 ? t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2) : t;
+    });
+    MaskEdit date("9999/99/99;0; ");
+    date.setReadOnly(true);
+    date.setDataField(ds.get(), "rq");
+    EXPECT_EQ(date.displayText(), QStringLiteral("2024/01/01"));
+    ds->Edit();
+    ds->FieldByName("rq").SetAsString("20260915");
+    EXPECT_EQ(date.displayText(), QStringLiteral("2026/09/15"));
+    ds->Post();
+    EXPECT_EQ(date.displayText(), QStringLiteral("2026/09/15"));
+    EXPECT_EQ(date.value(), QStringLiteral("20260915"));
+}
+
 TEST(DBCheckBoxAndMemo, WriteTheirValues) {
     auto ds = makePeople();
     DBCheckBox cb(QStringLiteral("有效"));
