@@ -301,8 +301,12 @@ void Txslf::refreshClick() {
     };
     QMap<QString, Reception> per;
     {
+        // The same salespeople as the board: those the operator sees, of the chosen staff state.
+        QueryBuilder reception(CareSql("reception_prospects"),
+                               {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}});
+        scopeSalespeople(reception, QStringLiteral("czy"), state);
         PrivateQuery q;
-        q.open(CareSql("reception_prospects"), {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}});
+        q.open(reception.sql(), reception.params());
         for (q->First(); !q->Eof(); q->Next()) {
             Reception& r = per[q.text(QStringLiteral("czy"))];
             ++r.djs;
@@ -336,7 +340,6 @@ void Txslf::refreshClick() {
                     numberField(QStringLiteral("sjl"), S("试驾率(%)")), intField(QStringLiteral("cjs")),
                     numberField(QStringLiteral("cjl"), S("成交率(%)")), numberField(QStringLiteral("pjgjsj"), S("平均跟踪时间"))};
     for (auto it = per.begin(); it != per.end(); ++it) {
-        if (!pending.contains(it.key()) && !IsAdministrator() && !CustomerSharingOn()) continue;
         const Reception& r = it.value();
         const int jds = visits.value(it.key()), lds = calls.value(it.key());
         stats.rows.append(Row{it.key(), jds, lds, r.lddjs, r.ldhdjs, r.djs, rate(r.djs, jds + lds), r.sjs,

@@ -1506,6 +1506,30 @@ TEST_F(Calendar, TheBoardCountsDueOverdueAndLaterFromTheServersDay) {
     delete form;
 }
 
+// The reception statistics list the salespeople of the chosen staff state like the board, for the
+// administrator as well.
+TEST_F(Calendar, TheReceptionStatisticsFollowTheStaffState) {
+    ASSERT_TRUE(IsAdministrator());
+    Txslf* form = openCalendar();
+    auto listed = [] {
+        QStringList out;
+        ClientDataSet* ds = dm->cds_ewcxtj;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            out << ds->FieldByName(QStringLiteral("czy")).AsString().trimmed();
+        return out;
+    };
+    EXPECT_TRUE(listed().contains(S("赵六")));
+    EXPECT_FALSE(listed().contains(S("钱七"))); // left the dealer
+    form->state_combo->setCurrentText(S("离职"));
+    form->refreshClick();
+    EXPECT_EQ(listed(), QStringList{S("钱七")});
+    form->state_combo->setCurrentText(S("全部"));
+    form->refreshClick();
+    EXPECT_TRUE(listed().contains(S("钱七")));
+    EXPECT_TRUE(listed().contains(S("赵六")));
+    delete form;
+}
+
 TEST_F(Calendar, AFigureOpensTheRowsItCounts) {
     Txslf* form = openCalendar();
     ASSERT_TRUE(locate(form, "赵六"));
