@@ -32,11 +32,6 @@ ClientDataSet* newItems(const char* name, QObject* owner) {
     return ds;
 }
 
-ClientDataSet* statementItems() {
-    static ClientDataSet* ds = newItems("cds_escywmlhs", nullptr);
-    return ds;
-}
-
 } // namespace
 
 double UsedCarGrossProfit(const QHash<QString, double>& v) {
@@ -47,10 +42,12 @@ double UsedCarGrossProfit(const QHash<QString, double>& v) {
 Tescywmlhsf::Tescywmlhsf(QWidget* parent)
     : ListForm({.formName = QStringLiteral("escywmlhsf"),
                 .caption = S("二手车业务毛利核算"),
-                .dataSet = statementItems(),
+                .dataSet = newItems("cds_escywmlhs", nullptr),
                 .keyFields = QStringLiteral("xmbh")},
                parent) {
-    releaseWhenClosed([] { statementItems()->Close(); });
+    // The form's own, on the connection of the data module it opens under: a dataset kept beyond the
+    // form would stay on the connection of the first login and fail after 注销 and a new login.
+    dataSet()->setParent(this);
     cds_escywmlhsfx = newItems("cds_escywmlhsfx", this);
     MaskEdit1 = addFilter(S("年月"), new MonthEdit(nullptr, QLatin1Char(' ')));
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));

@@ -87,4 +87,30 @@ TEST_F(GrossProfitStatement, AGeneratedMonthIsAdjustedAndItsProfitComputed) {
     delete list;
 }
 
+// After 注销 and a new login in the same run (the data modules made anew) the statement opens and
+// generates on the new login's connection.
+TEST_F(GrossProfitStatement, TheStatementOpensAgainAfterANewLogin) {
+    auto* first = new Tescywmlhsf;
+    first->show();
+    first->searchClick();
+    EXPECT_TRUE(first->dataSet()->Active());
+    first->close();
+    delete first;
+    const QString day = ServerDate;
+    LoginAs manager;
+    manager.op = S("李娜");
+    manager.password = QStringLiteral("123456");
+    client().logInAgainAs(manager);
+    ASSERT_TRUE(client().loggedIn());
+    ServerDate = day; // as the main window of the new login reads it
+    auto* list = new Tescywmlhsf;
+    list->show();
+    list->refreshClick();
+    EXPECT_TRUE(list->dataSet()->Active());
+    EXPECT_EQ(list->dataSet()->RecordCount(), 33);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from escywmlhs where yf = '202612'")), 33);
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
 } // namespace
