@@ -271,7 +271,8 @@ QVariant login(MethodContext& ctx, QVariantList& args) {
         db.scalar(QStringLiteral("select jxsjc from jxsk where jxsh = ?1 and zt <> '0'"), {dealer});
     if (dealerName.toString().trimmed().isEmpty())
         return answer("1", QStringLiteral("登录失败：经销商不存在或未启用"));
-    // Guessing passwords: after a few wrong ones the operator, and the address, wait before the next.
+    // Guessing passwords: after a few wrong ones the operator from that address, and after more the
+    // address, wait before the next; an attempt from another address goes on.
     LoginThrottle& throttle = ctx.server.loginThrottle();
     const QString who = (dealer + QLatin1Char('/') + branch + QLatin1Char('/') + name).toLower();
     const QString from = ctx.peer.isEmpty() ? QString() : ctx.peer.section(QLatin1Char(':'), 0, -2);
@@ -284,7 +285,7 @@ QVariant login(MethodContext& ctx, QVariantList& args) {
         throttle.failed(who, from);
         return answer("2", QStringLiteral("登录失败：密码不正确"));
     }
-    throttle.succeeded(who);
+    throttle.succeeded(who, from);
     args[6] = row.name;
     if (row.state != QLatin1String("1")) return answer("3", QStringLiteral("登录失败：操作员已被禁用"));
 
