@@ -13,6 +13,7 @@
 #include "organisation/staffimport.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
+#include "platform/office/testing/bombworkbook.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
@@ -233,6 +234,34 @@ TEST_P(StaffImportOnEveryBackend, BrokenWorkbooksAreRefusedWithTheirReasons) {
             EXPECT_TRUE(opened.isEmpty()) << "a refused file shows no outcomes";
         }
     }
+}
+
+// A workbook of one good line, a megabyte on disk, whose sheet inflates to a gigabyte of blanks:
+// refused as too large through the error report before a line is read, nothing stored and no
+// outcome workbook shown.
+TEST_P(StaffImportOnEveryBackend, ACompressionBombIsRefusedAsTooLargeAndImportsNothing) {
+    const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
+    QStringList line{S("B01"), S("炸弹")};
+    ASSERT_TRUE(WriteBombWorkbook(path, StaffImportTitles(), line));
+    const int before = count(QStringLiteral("select count(*) from zyxx"));
+    QString opened;
+    SetShellOpener([&opened](const QUrl& url) {
+        opened = url.toString();
+        return true;
+    });
+    Tfwzxx list;
+    dialogs().expectOpenFile(path);
+    dialogs().setLenient(true);
+    list.ImportAction->run();
+    dialogs().setLenient(false);
+    SetShellOpener(nullptr);
+    ASSERT_EQ(dialogs().boxes().size(), 1);
+    EXPECT_TRUE(dialogs().boxes().back().text.contains(S("文件 %1 过大，无法读取：").arg(path)))
+        << dialogs().boxes().back().text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx")), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zyxx where ZYGH = 'B01'")), 0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(list.LastImportResult.isEmpty());
 }
 
 TARVIK_ON_EVERY_BACKEND(StaffImportOnEveryBackend);

@@ -23,7 +23,9 @@ namespace {
 // FreeXL, loaded with the first legacy workbook read (platform/win/sharedlibrary.h).
 const SharedLibrary& freexlLibrary() {
     static const SharedLibrary library({"libfreexl.so.1", "libfreexl.so"},
-                                       {"freexl_close", "freexl_get_cell_value", "freexl_get_info", "freexl_get_worksheet_name", "freexl_open", "freexl_select_active_worksheet", "freexl_worksheet_dimensions"});
+                                       {"freexl_close", "freexl_get_cell_value", "freexl_get_info",
+                                        "freexl_get_worksheet_name", "freexl_open",
+                                        "freexl_select_active_worksheet", "freexl_worksheet_dimensions"});
     return library;
 }
 #define FREEXL(name) TARVIK_LIBRARY_FUNCTION(freexlLibrary, name)
@@ -216,15 +218,16 @@ void Sheet::copyRange(const CellRange& from, int toRow, int toCol) {
         }
     const CellRange target{toRow, toCol, from.lastRow + dr, from.lastCol + dc};
     auto overlaps = [](const CellRange& a, const CellRange& b) {
-        return a.firstRow <= b.lastRow && b.firstRow <= a.lastRow && a.firstCol <= b.lastCol && b.firstCol <= a.lastCol;
+        return a.firstRow <= b.lastRow && b.firstRow <= a.lastRow && a.firstCol <= b.lastCol &&
+               b.firstCol <= a.lastCol;
     };
     QVector<CellRange> inside;
     for (const CellRange& m : merges)
         if (from.contains(m.firstRow, m.firstCol) && from.contains(m.lastRow, m.lastCol))
             inside.append({m.firstRow + dr, m.firstCol + dc, m.lastRow + dr, m.lastCol + dc});
-    merges.erase(std::remove_if(merges.begin(), merges.end(),
-                                [&](const CellRange& m) { return overlaps(m, target); }),
-                 merges.end());
+    merges.erase(
+        std::remove_if(merges.begin(), merges.end(), [&](const CellRange& m) { return overlaps(m, target); }),
+        merges.end());
     merges += inside;
     QMap<int, double> heights;
     for (int r = from.firstRow; r <= from.lastRow; ++r)
@@ -303,7 +306,7 @@ void Workbook::insertRows(int index, int row, int count) {
     }
 }
 
-bool Workbook::load(const QString& path, QString* error) {
+bool Workbook::load(const QString& path, QString* error, const WorkbookLimits& limits) {
     sheets.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -312,8 +315,8 @@ bool Workbook::load(const QString& path, QString* error) {
     }
     const QByteArray magic = f.read(8);
     f.close();
-    if (magic.startsWith("PK\x03\x04")) return loadXlsx(path, error);
-    if (magic == QByteArray::fromHex("d0cf11e0a1b11ae1")) return loadXls(path, error);
+    if (magic.startsWith("PK\x03\x04")) return loadXlsx(path, error, limits);
+    if (magic == QByteArray::fromHex("d0cf11e0a1b11ae1")) return loadXls(path, error, limits);
     if (error) *error = QStringLiteral("文件 %1 不是电子表格").arg(path);
     return false;
 }
@@ -450,12 +453,13 @@ XlsxStyles readStyles(const QByteArray& data) {
                 else if (!fills.isEmpty() && n == QLatin1String("fgColor"))
                     fills.last().background = argbColor(a.value(QLatin1String("rgb")));
             } else if (section == Borders) {
-                static const QHash<QString, quint8> sides{{QStringLiteral("left"), CellFormat::BorderLeft},
-                                                          {QStringLiteral("start"), CellFormat::BorderLeft},
-                                                          {QStringLiteral("right"), CellFormat::BorderRight},
-                                                          {QStringLiteral("end"), CellFormat::BorderRight},
-                                                          {QStringLiteral("top"), CellFormat::BorderTop},
-                                                          {QStringLiteral("bottom"), CellFormat::BorderBottom}};
+                static const QHash<QString, quint8> sides{
+                    {QStringLiteral("left"), CellFormat::BorderLeft},
+                    {QStringLiteral("start"), CellFormat::BorderLeft},
+                    {QStringLiteral("right"), CellFormat::BorderRight},
+                    {QStringLiteral("end"), CellFormat::BorderRight},
+                    {QStringLiteral("top"), CellFormat::BorderTop},
+                    {QStringLiteral("bottom"), CellFormat::BorderBottom}};
                 if (n == QLatin1String("border")) {
                     borders.append(0);
                     borderLines.append(CellFormat::ThinLine);
@@ -533,8 +537,57 @@ bool parseRange(const QString& ref, CellRange* out) {
     return ParseCellReference(parts[1], &out->lastRow, &out->lastCol);
 }
 
-void readSheetXml(const QByteArray& data, const QStringList& shared, const XlsxStyles& styles, Sheet& sheet) {
+// The cells the sheets read so far hold, against the limits: a row holds its cells from the first
+// column to its last used one, so one cell far to the right costs the whole row.
+class CellBudget {
+  public:
+    explicit CellBudget(const WorkbookLimits& limits) : limits_(limits) {}
+    // Starts the next sheet.
+    void nextSheet() { widths_.clear(); }
+    // Takes the cell (row, col); false with why() set when it goes past a limit.
+    bool take(int row, int col) {
+        if (row >= limits_.rows) return refuse(QStringLiteral("工作表超过%1行").arg(limits_.rows));
+        if (col >= limits_.columns) return refuse(QStringLiteral("工作表超过%1列").arg(limits_.columns));
+        if (row < 0 || col < 0) return true;
+        if (widths_.size() <= row) {
+            used_ += row + 1 - widths_.size();
+            widths_.resize(row + 1, 0);
+        }
+        if (widths_[row] < col + 1) {
+            used_ += col + 1 - widths_[row];
+            widths_[row] = col + 1;
+        }
+        return used_ <= limits_.cells || refuse(QStringLiteral("单元格超过%1个").arg(limits_.cells));
+    }
+    // A whole area of rows by columns, as a legacy sheet is read.
+    bool takeArea(qint64 rows, qint64 cols) {
+        if (rows > limits_.rows) return refuse(QStringLiteral("工作表超过%1行").arg(limits_.rows));
+        if (cols > limits_.columns) return refuse(QStringLiteral("工作表超过%1列").arg(limits_.columns));
+        used_ += rows * cols;
+        return used_ <= limits_.cells || refuse(QStringLiteral("单元格超过%1个").arg(limits_.cells));
+    }
+    // Something else the sheets keep (a shared text, a merge) counts as a cell.
+    bool takeOther() {
+        return ++used_ <= limits_.cells || refuse(QStringLiteral("单元格超过%1个").arg(limits_.cells));
+    }
+    bool withinColumns(int col) const { return col < limits_.columns; }
+    const QString& why() const { return why_; }
+
+  private:
+    bool refuse(const QString& why) {
+        why_ = why;
+        return false;
+    }
+    const WorkbookLimits& limits_;
+    QVector<int> widths_; // of this sheet's rows
+    qint64 used_ = 0;
+    QString why_;
+};
+
+bool readSheetXml(QIODevice* data, const QStringList& shared, const XlsxStyles& styles, Sheet& sheet,
+                  CellBudget& budget) {
     QXmlStreamReader xml(data);
+    budget.nextSheet();
     int nextRow = 0;
     // Shared formulas by their index: the first cell's formula and place; the others move it.
     struct SharedFormula {
@@ -550,6 +603,7 @@ void readSheetXml(const QByteArray& data, const QStringList& shared, const XlsxS
             const auto rowAttrs = xml.attributes();
             const int r = rowAttrs.value(QLatin1String("r")).toInt();
             nextRow = r > 0 ? r - 1 : nextRow;
+            if (!budget.take(nextRow, 0)) return false;
             const auto custom = rowAttrs.value(QLatin1String("customHeight"));
             if (rowAttrs.hasAttribute(QLatin1String("ht")) &&
                 (custom == QLatin1String("1") || custom == QLatin1String("true")))
@@ -615,6 +669,8 @@ void readSheetXml(const QByteArray& data, const QStringList& shared, const XlsxS
                 }
                 if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) value = QVariant();
                 CellFormat f = style < styles.formats.size() ? styles.formats[style] : CellFormat();
+                if ((!formula.isEmpty() || !value.isNull() || !f.isDefault()) && !budget.take(row, col))
+                    return false;
                 if (!formula.isEmpty()) {
                     sheet.setCell(row, col, QVariant(), f);
                     sheet.setFormula(row, col, formula, value);
@@ -629,29 +685,36 @@ void readSheetXml(const QByteArray& data, const QStringList& shared, const XlsxS
                       max = a.value(QLatin1String("max")).toInt();
             // Stored widths carry the cell padding of the default font; keep characters.
             const double width = a.value(QLatin1String("width")).toDouble() - 0.7109375;
-            if (min >= 1 && max >= min && max - min < 256 && width > 0)
+            if (min >= 1 && max >= min && max - min < 256 && budget.withinColumns(max - 1) && width > 0)
                 for (int c = min; c <= max; ++c)
                     sheet.columnWidths.insert(c - 1, width);
         } else if (n == QLatin1String("mergeCell")) {
             CellRange range;
-            if (parseRange(xml.attributes().value(QLatin1String("ref")).toString(), &range))
+            if (parseRange(xml.attributes().value(QLatin1String("ref")).toString(), &range)) {
+                if (!budget.take(range.lastRow, range.lastCol) || !budget.takeOther()) return false;
                 sheet.merges.append(range);
+            }
         }
     }
+    return true;
 }
 
 } // namespace
 
-bool Workbook::loadXlsx(const QString& path, QString* error) {
-    ZipReader zip(path);
+bool Workbook::loadXlsx(const QString& path, QString* error, const WorkbookLimits& limits) {
+    ZipReader zip(path, limits.zip);
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         sheets.clear();
         return false;
     };
+    auto tooLarge = [&](const QString& why) {
+        return fail(QStringLiteral("文件 %1 过大，无法读取：%2").arg(path, why));
+    };
     if (!zip.isOpen()) return fail(QStringLiteral("文件 %1 无法读取：%2").arg(path, zip.errorString()));
     bool ok = false;
     const QByteArray workbookXml = zip.read(QStringLiteral("xl/workbook.xml"), &ok);
+    if (zip.exceeded()) return tooLarge(zip.errorString());
     if (!ok) return fail(QStringLiteral("文件 %1 不是电子表格").arg(path));
 
     QHash<QString, QString> targets; // relationship id -> part
@@ -665,15 +728,19 @@ bool Workbook::loadXlsx(const QString& path, QString* error) {
                                            xml.attributes().value(QLatin1String("Target")).toString()));
         }
     }
+    CellBudget budget(limits);
     QStringList shared;
-    {
-        QXmlStreamReader xml(zip.read(QStringLiteral("xl/sharedStrings.xml")));
+    if (const std::unique_ptr<QIODevice> part = zip.open(QStringLiteral("xl/sharedStrings.xml"))) {
+        QXmlStreamReader xml(part.get());
         while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("si")) shared << readRichText(xml);
+            if (!xml.isStartElement() || xml.name() != QLatin1String("si")) continue;
+            if (!budget.takeOther()) return tooLarge(budget.why());
+            shared << readRichText(xml);
         }
     }
     const XlsxStyles styles = readStyles(zip.read(QStringLiteral("xl/styles.xml")));
+    if (zip.exceeded()) return tooLarge(zip.errorString());
 
     QXmlStreamReader xml(workbookXml);
     while (!xml.atEnd()) {
@@ -683,17 +750,20 @@ bool Workbook::loadXlsx(const QString& path, QString* error) {
         for (const QXmlStreamAttribute& a : xml.attributes())
             if (a.name() == QLatin1String("id")) rid = a.value().toString();
         const QString part = targets.value(rid);
-        bool got = false;
-        const QByteArray data = zip.read(part, &got);
-        if (!got) return fail(QStringLiteral("文件 %1 的工作表 %2 无法读取").arg(path, part));
+        const std::unique_ptr<QIODevice> data = zip.open(part);
+        if (zip.exceeded()) return tooLarge(zip.errorString());
+        if (!data) return fail(QStringLiteral("文件 %1 的工作表 %2 无法读取").arg(path, part));
         Sheet& s = addSheet(xml.attributes().value(QLatin1String("name")).toString());
-        readSheetXml(data, shared, styles, s);
+        const bool within = readSheetXml(data.get(), shared, styles, s, budget);
+        if (zip.exceeded()) return tooLarge(zip.errorString());
+        if (!within) return tooLarge(budget.why());
+        if (zip.failed()) return fail(QStringLiteral("文件 %1 的工作表 %2 无法读取").arg(path, part));
     }
     if (xml.hasError()) return fail(QStringLiteral("文件 %1 无法读取：%2").arg(path, xml.errorString()));
     return true;
 }
 
-bool Workbook::loadXls(const QString& path, QString* error) {
+bool Workbook::loadXls(const QString& path, QString* error, const WorkbookLimits& limits) {
     const void* handle = nullptr;
     auto fail = [&](const QString& text) {
         if (handle) FREEXL(freexl_close)(handle);
@@ -701,9 +771,15 @@ bool Workbook::loadXls(const QString& path, QString* error) {
         sheets.clear();
         return false;
     };
+    auto tooLarge = [&](const QString& why) {
+        return fail(QStringLiteral("文件 %1 过大，无法读取：%2").arg(path, why));
+    };
     if (!freexlLibrary().loaded()) return fail(QStringLiteral("无法加载工作簿库 libfreexl"));
+    if (QFileInfo(path).size() > limits.legacyBytes)
+        return tooLarge(QStringLiteral("文件超过%1MB").arg(limits.legacyBytes >> 20));
     if (FREEXL(freexl_open)(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
         return fail(QStringLiteral("文件 %1 无法读取").arg(path));
+    CellBudget budget(limits);
     unsigned int count = 0;
     if (FREEXL(freexl_get_info)(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
         return fail(QStringLiteral("文件 %1 无法读取").arg(path));
@@ -717,6 +793,8 @@ bool Workbook::loadXls(const QString& path, QString* error) {
         unsigned short cols = 0;
         if (FREEXL(freexl_worksheet_dimensions)(handle, &rows, &cols) != FREEXL_OK)
             return fail(QStringLiteral("文件 %1 无法读取").arg(path));
+        // The sheet's whole area is looked at, cell by cell.
+        if (!budget.takeArea(rows, cols)) return tooLarge(budget.why());
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/xlsxwriter.h"
+#include "platform/office/zipfile.h"
 
 #include <QMap>
 #include <QString>
@@ -81,6 +82,18 @@ class Sheet {
     int columns_ = 0;
 };
 
+// How much of a workbook from outside is read before reading stops: the inflated parts of an .xlsx
+// (ZipLimits), and the cells of every kind (a sheet may not reach past the last row or column the
+// format has, nor all sheets together hold more cells than the limit). A file past them is refused
+// as too large, whatever its size on disk.
+struct WorkbookLimits {
+    ZipLimits zip;
+    int rows = 1 << 20;       // 1,048,576, the rows of a sheet
+    int columns = 1 << 14;    // 16,384, the columns of a sheet
+    qint64 cells = 8'000'000; // cells held for all sheets (a row's cells from the first column to its last)
+    qint64 legacyBytes = qint64(256) << 20; // the size of a legacy .xls file
+};
+
 // A workbook in memory: read from .xlsx (or a legacy binary .xls), changed, saved as .xlsx.
 class Workbook {
   public:
@@ -93,15 +106,16 @@ class Workbook {
 
     // Reads a file; the kind is taken from its contents (a zip package is .xlsx, an OLE2 compound
     // file a legacy .xls), whatever its name. False with a message in *error when the file is
-    // missing or not a spreadsheet.
-    bool load(const QString& path, QString* error = nullptr);
+    // missing, not a spreadsheet or larger than the limits; the parts are read as they inflate, so
+    // memory stays within what the limits allow on the way.
+    bool load(const QString& path, QString* error = nullptr, const WorkbookLimits& limits = WorkbookLimits());
     // Saves as .xlsx under any name (".xls" names keep their name). The file is replaced only when
     // the new one was written completely.
     bool save(const QString& path, QString* error = nullptr) const;
 
   private:
-    bool loadXlsx(const QString& path, QString* error);
-    bool loadXls(const QString& path, QString* error);
+    bool loadXlsx(const QString& path, QString* error, const WorkbookLimits& limits);
+    bool loadXls(const QString& path, QString* error, const WorkbookLimits& limits);
 };
 
 // "A1" -> row 0, column 0; false for a reference that is not a cell.
