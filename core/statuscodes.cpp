@@ -13,6 +13,75 @@ QString LookupCode(const CodeTable& table, const QString& code) {
     return QString();
 }
 
+const CodeLabels& PromotionPlanCodes() {
+    static const CodeLabels codes{
+        {"0", "未录完"},
+        {"1", "市场部未审核[申请]"},
+        {"2", "市场部已审核[申请]"},
+        {"3", "中心经理已审核[申请]"},
+        {"4", "中心经理已审核[申请]"},
+        {"5", "市场网络部已审核[申请]"},
+        {"6", "公司领导已审批[申请]"},
+        {"7", "商务代表未审核[结算]"},
+        {"8", "商务代表已审核[结算]"},
+        {"9", "市场网络部已审核[结算]"},
+        {"A", "总经理已审批[结算]"},
+        {"B", "财务已初审[结算]"},
+        {"C", "财务已复审[结算]"},
+        {"D", "已核销"},
+        {"E", "已入账"},
+        {"F", "已作废"},
+    };
+    return codes;
+}
+
+const CodeLabels& QuotaAdPlanCodes() {
+    static const CodeLabels codes{
+        {"0", "未录完"},
+        {"1", "商务代表未审核[申请]"},
+        {"2", "商务代表已审核[申请]"},
+        {"3", "市场网络部已审批[申请]"},
+        {"4", "商务代表未审核[结算]"},
+        {"5", "商务代表已审核[结算]"},
+        {"6", "市场网络部已审核[结算]"},
+        {"7", "总经理已审批[结算]"},
+        {"8", "财务已初审[结算]"},
+        {"9", "财务已复审[结算]"},
+        {"A", "已核销"},
+        {"B", "已入账"},
+        {"C", "已作废"},
+    };
+    return codes;
+}
+
+const CodeLabels& OpeningPromotionCodes() {
+    static const CodeLabels codes{
+        {"0", "未录完"},
+        {"1", "商务代表未审核[申请]"},
+        {"2", "商务代表已审核[申请]"},
+        {"3", "大区已审核[申请]"},
+        {"4", "推广部已初审[申请]"},
+        {"5", "推广部已复审[申请]"},
+        {"6", "商务代表未审核[结算]"},
+        {"7", "商务代表已审核[结算]"},
+        {"8", "大区已审核[结算]"},
+        {"9", "推广部已初核[结算]"},
+        {"A", "推广部已复审[结算]"},
+        {"B", "总经理已审批[结算]"},
+        {"C", "已核销"},
+        {"D", "已入账"},
+        {"E", "已作废"},
+    };
+    return codes;
+}
+
+CodeTable CodeTableOf(const CodeLabels& labels) {
+    CodeTable table;
+    for (const CodeLabel& l : labels)
+        table.append({QString::fromUtf8(l.code), QString::fromUtf8(l.label)});
+    return table;
+}
+
 namespace {
 
 QString col(const RowReader& row, const char* column) {
@@ -57,56 +126,9 @@ const CodeTable kDealerRebate{{"1", "未审核"}, {"2", "已审核"}};
 const CodeTable kFundPlan{{"0", "未审核"}, {"1", "已审核"}};
 const CodeTable kYes{{"1", "是"}, {"0", ""}};
 
-const CodeTable kPromotionPlan{
-    {"0", "未录完"},
-    {"1", "市场部未审核[申请]"},
-    {"2", "市场部已审核[申请]"},
-    {"3", "中心经理已审核[申请]"},
-    {"4", "中心经理已审核[申请]"},
-    {"5", "市场网络部已审核[申请]"},
-    {"6", "公司领导已审批[申请]"},
-    {"7", "商务代表未审核[结算]"},
-    {"8", "商务代表已审核[结算]"},
-    {"9", "市场网络部已审核[结算]"},
-    {"A", "总经理已审批[结算]"},
-    {"B", "财务已初审[结算]"},
-    {"C", "财务已复审[结算]"},
-    {"D", "已核销"},
-    {"E", "已入账"},
-    {"F", "已作废"},
-};
-const CodeTable kQuotaAdPlan{
-    {"0", "未录完"},
-    {"1", "商务代表未审核[申请]"},
-    {"2", "商务代表已审核[申请]"},
-    {"3", "市场网络部已审批[申请]"},
-    {"4", "商务代表未审核[结算]"},
-    {"5", "商务代表已审核[结算]"},
-    {"6", "市场网络部已审核[结算]"},
-    {"7", "总经理已审批[结算]"},
-    {"8", "财务已初审[结算]"},
-    {"9", "财务已复审[结算]"},
-    {"A", "已核销"},
-    {"B", "已入账"},
-    {"C", "已作废"},
-};
-const CodeTable kOpeningPromotion{
-    {"0", "未录完"},
-    {"1", "商务代表未审核[申请]"},
-    {"2", "商务代表已审核[申请]"},
-    {"3", "大区已审核[申请]"},
-    {"4", "推广部已初审[申请]"},
-    {"5", "推广部已复审[申请]"},
-    {"6", "商务代表未审核[结算]"},
-    {"7", "商务代表已审核[结算]"},
-    {"8", "大区已审核[结算]"},
-    {"9", "推广部已初核[结算]"},
-    {"A", "推广部已复审[结算]"},
-    {"B", "总经理已审批[结算]"},
-    {"C", "已核销"},
-    {"D", "已入账"},
-    {"E", "已作废"},
-};
+const CodeTable kPromotionPlan = CodeTableOf(PromotionPlanCodes());
+const CodeTable kQuotaAdPlan = CodeTableOf(QuotaAdPlanCodes());
+const CodeTable kOpeningPromotion = CodeTableOf(OpeningPromotionCodes());
 
 const CodeTable kNetworkReward{{"0", "未确认"}, {"1", "已确认"}};
 const CodeTable kTransfer{{"0", "未审核"}, {"1", "已审核"}, {"2", "已发运"}, {"3", "已验收"}};

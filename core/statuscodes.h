@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVector>
 #include <functional>
 
 namespace tarvik {
@@ -59,6 +60,18 @@ QString FundPlanStatus(const QString& code);
 QString GiftMark(const QString& code);          // "赠送" -> " √", anything else one blank
 QString YesMark(const QString& code);           // "1" -> "是"
 QString RebateSettledMark(const QString& code); // cds_jxsfl "tcbz": "1" -> " √ "
+
+// --- The plan families' status vocabularies ("zt" of the plan lists), as the sources write them:
+// the data module's decoders below and the plan families' lists (programmes/planfamily) share them.
+struct CodeLabel {
+    const char* code;
+    const char* label; // UTF-8
+};
+using CodeLabels = QVector<CodeLabel>;
+const CodeLabels& PromotionPlanCodes(); // the head-office families: promotion, roadshow, remote
+const CodeLabels& QuotaAdPlanCodes();
+const CodeLabels& OpeningPromotionCodes();
+CodeTable CodeTableOf(const CodeLabels& labels);
 
 // --- Promotion plans (labels of some codes depend on the row's "shzt" and "zt2")
 QString PromotionPlanStatus(const QString& code, const RowReader& row);

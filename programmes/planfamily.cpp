@@ -8,41 +8,18 @@ namespace tarvik {
 
 namespace {
 
-// Codes "3" to "F" of the promotion, roadshow and remote families; "1" and "2" differ.
+// The head-office families' codes (promotion, roadshow, remote): the data module's vocabulary, but
+// for the first two steps, which name the family's own reviewer, and code "4", which the lists name
+// after the sales director.
 QVector<PlanCodeLabel> headOfficeStatuses(const char* waiting, const char* reviewed) {
-    return {{"0", "未录完"},
-            {"1", waiting},
-            {"2", reviewed},
-            {"3", "中心经理已审核[申请]"},
-            {"4", "销售总监已审核[申请]"},
-            {"5", "市场网络部已审核[申请]"},
-            {"6", "公司领导已审批[申请]"},
-            {"7", "商务代表未审核[结算]"},
-            {"8", "商务代表已审核[结算]"},
-            {"9", "市场网络部已审核[结算]"},
-            {"A", "总经理已审批[结算]"},
-            {"B", "财务已初审[结算]"},
-            {"C", "财务已复审[结算]"},
-            {"D", "已核销"},
-            {"E", "已入账"},
-            {"F", "已作废"}};
+    QVector<PlanCodeLabel> out = PromotionPlanCodes();
+    for (PlanCodeLabel& s : out) {
+        if (qstrcmp(s.code, "1") == 0) s.label = waiting;
+        if (qstrcmp(s.code, "2") == 0) s.label = reviewed;
+        if (qstrcmp(s.code, "4") == 0) s.label = "销售总监已审核[申请]";
+    }
+    return out;
 }
-
-const QVector<PlanCodeLabel> kQuotaAdStatuses{
-    {"0", "未录完"},
-    {"1", "商务代表未审核[申请]"},
-    {"2", "商务代表已审核[申请]"},
-    {"3", "市场网络部已审批[申请]"},
-    {"4", "商务代表未审核[结算]"},
-    {"5", "商务代表已审核[结算]"},
-    {"6", "市场网络部已审核[结算]"},
-    {"7", "总经理已审批[结算]"},
-    {"8", "财务已初审[结算]"},
-    {"9", "财务已复审[结算]"},
-    {"A", "已核销"},
-    {"B", "已入账"},
-    {"C", "已作废"},
-};
 
 const QVector<PlanCodeLabel> kSpecialStatuses{
     {"0", "未录完"},
@@ -61,24 +38,6 @@ const QVector<PlanCodeLabel> kSpecialStatuses{
     {"D", "已核销"},
     {"E", "已入账"},
     {"F", "已作废"},
-};
-
-const QVector<PlanCodeLabel> kOpeningStatuses{
-    {"0", "未录完"},
-    {"1", "商务代表未审核[申请]"},
-    {"2", "商务代表已审核[申请]"},
-    {"3", "大区已审核[申请]"},
-    {"4", "推广部已初审[申请]"},
-    {"5", "推广部已复审[申请]"},
-    {"6", "商务代表未审核[结算]"},
-    {"7", "商务代表已审核[结算]"},
-    {"8", "大区已审核[结算]"},
-    {"9", "推广部已初核[结算]"},
-    {"A", "推广部已复审[结算]"},
-    {"B", "总经理已审批[结算]"},
-    {"C", "已核销"},
-    {"D", "已入账"},
-    {"E", "已作废"},
 };
 
 const QVector<PlanZt2Label> kHeadOfficeZt2{
@@ -263,7 +222,7 @@ QVector<PlanFamily> buildFamilies() {
     quota.itemSet = "cds_encxxm";
     quota.mediaSet = "cds_encxmt";
     quota.letters = "CG";
-    quota.statuses = kQuotaAdStatuses;
+    quota.statuses = QuotaAdPlanCodes();
     quota.zt2Labels = kQuotaAdZt2;
     quota.passed = PassedLabel::Executable;
     quota.lastApplication = "3";
@@ -276,7 +235,7 @@ QVector<PlanFamily> buildFamilies() {
     quota.attachmentShowsName = true;
     quota.titleSort = true;
     quota.doubleClickOpens = false;
-    quota.filter = filterOf(kQuotaAdStatuses);
+    quota.filter = filterOf(QuotaAdPlanCodes());
     quota.newDefaults = {};
     quota.deleteRefused = "该份额内推广计划已经审核，不能删除。";
     quota.deleteQuestion = "确认要删除这份额内推广计划吗？";
@@ -372,7 +331,7 @@ QVector<PlanFamily> buildFamilies() {
     opening.itemSet = "cds_kycxxm";
     opening.mediaSet = "cds_kycxmt";
     opening.letters = "KY";
-    opening.statuses = kOpeningStatuses;
+    opening.statuses = OpeningPromotionCodes();
     opening.lastApplication = "5";
     opening.firstSettlement = "6";
     opening.largeButtons = true;

@@ -5,6 +5,8 @@
 // and write-off boxes. The family forms read everything family-specific from here; none of them
 // holds a copy of another's rules.
 
+#include "core/statuscodes.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -33,10 +35,7 @@ enum PlanListButton : unsigned {
     BtnClose = 1u << 13,
 };
 
-struct PlanCodeLabel {
-    const char* code;
-    const char* label;
-};
+using PlanCodeLabel = CodeLabel;
 // A label that a not-passed plan (review result "2") shows at `code` when zt2 is `zt2`.
 struct PlanZt2Label {
     const char* code;
