@@ -4,8 +4,10 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/vehiclecolumns.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/querybuilder.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -14,7 +16,6 @@
 #include "pricing/pricingui.h"
 #include "stock/rkrules.h"
 #include "stock/rksql.h"
-#include "platform/text/utf8.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -105,55 +106,7 @@ Trktj_u::Trktj_u(QWidget* parent) : WorkForm(parent) {
         {{"yf", S("月份")}, {"rks", S("入库数")}, {"rks_cj", S("厂家入库")}, {"rks_db", S("调拨入库")}});
     grids[Series]->setColumns({{"cx", S("车系")}, {"rks", S("入库数")}});
     grids[Outlet]->setColumns({{"fgsh", S("销售网点")}, {"rks", S("入库数")}});
-    QVector<GridColumn> detail;
-    const std::pair<const char*, const char*> cols[] = {{"zyh", "入库单号"},
-                                                        {"fgsh", "销售网点"},
-                                                        {"rkrq", "入库日期"},
-                                                        {"rkr", "入库人"},
-                                                        {"jhy", "接货员"},
-                                                        {"pch", "批次号"},
-                                                        {"rks", "入库数"},
-                                                        {"memo", "备注"},
-                                                        {"ghdw", "供货单位"},
-                                                        {"zt", "状态"},
-                                                        {"ysr", "验收人"},
-                                                        {"ysrksj", "验收时间"},
-                                                        {"rklx", "入库类型"},
-                                                        {"dph", "底盘号"},
-                                                        {"cx", "车系"},
-                                                        {"xh", "车型"},
-                                                        {"wlh", "物料号"},
-                                                        {"cpms", "产品描述"},
-                                                        {"clys", "颜色"},
-                                                        {"pzlx", "配置类型"},
-                                                        {"ns", "内饰"},
-                                                        {"fdjh", "发动机号"},
-                                                        {"bsxh", "新车编号"},
-                                                        {"xzj", "选装件"},
-                                                        {"hgzh", "合格证号"},
-                                                        {"scrq", "生产日期"},
-                                                        {"xsj", "销售指导价"},
-                                                        {"jj", "进价"},
-                                                        {"kw", "库位"},
-                                                        {"xsy", "销售员"},
-                                                        {"yjddsj", "预计到达日期"},
-                                                        {"pdibz", "PDI班组"},
-                                                        {"sfxyc", "三方协议车"},
-                                                        {"fph", "发票号"},
-                                                        {"fklx", "付款类型"},
-                                                        {"kdrq", "开单日期"},
-                                                        {"ddrq", "订单日期(STD)"},
-                                                        {"jcr", "接车人"},
-                                                        {"jcrq", "接车日期"},
-                                                        {"ysfs", "运输方式"},
-                                                        {"sch", "生产号"},
-                                                        {"bsh", "标示号"},
-                                                        {"jkgd", "关单"},
-                                                        {"jksjd", "商检单"},
-                                                        {"yjxsh", "车辆性质"}};
-    for (const auto& [f, c] : cols)
-        detail.push_back({QLatin1String(f), S(c)});
-    grids[Detail]->setColumns(detail);
+    grids[Detail]->setColumns(ReceivedVehicleColumns());
     grids[Detail]->setTitleSort(false);
 
     auto tool = [this, bar](const char* caption, std::function<void()> body) {
