@@ -97,7 +97,7 @@ void Tddxx_pic_f::saveAsClick() {
 
 void Tddxx_pic_f::clearClick() {
     if (!ddmx_cds->Active() || ddmx_cds->IsEmpty()) return;
-    store(QByteArrayLiteral("0xffff"));
+    store(QByteArray(kClearedPicture));
 }
 
 void Tddxx_pic_f::mouseDoubleClickEvent(QMouseEvent* event) {

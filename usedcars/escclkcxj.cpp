@@ -161,21 +161,11 @@ void Tesc_clkc_xj_f::choosePicture(const QString& file) {
     ClientDataSet* ds = master();
     QByteArray jpeg;
     if (!UsedCarPhotoOfFile(file, &jpeg, true)) return;
-    QImage image;
-    image.loadFromData(jpeg, "JPEG");
-    Photo->setPixmap(QPixmap::fromImage(image));
-    if (ds->State() == dsBrowse) ds->Edit();
-    ds->FieldByName(QStringLiteral("pic")).SetValue(jpeg);
-    ds->Post();
+    SetUsedCarPhoto(ds, Photo, jpeg);
 }
 
 void Tesc_clkc_xj_f::clearPicture() {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    if (ds->State() == dsBrowse) ds->Edit();
-    ds->FieldByName(QStringLiteral("pic")).SetValue(QByteArray("0xffff"));
-    Photo->clear();
-    ds->Post();
+    ClearUsedCarPhoto(master(), Photo);
 }
 
 void Tesc_clkc_xj_f::confirmClick() {

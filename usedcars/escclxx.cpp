@@ -244,21 +244,11 @@ void TForm_esc_clxx::choosePicture() {
     if (file.isEmpty()) return;
     QByteArray jpeg;
     UsedCarPhotoOfFile(file, &jpeg, false);
-    QImage image;
-    image.loadFromData(jpeg, "JPEG");
-    Photo->setPixmap(QPixmap::fromImage(image));
-    if (ds->State() == dsBrowse) ds->Edit();
-    ds->FieldByName(QStringLiteral("pic")).SetValue(jpeg);
-    ds->Post();
+    SetUsedCarPhoto(ds, Photo, jpeg);
 }
 
 void TForm_esc_clxx::clearPicture() {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    if (ds->State() == dsBrowse) ds->Edit();
-    ds->FieldByName(QStringLiteral("pic")).SetValue(QByteArray("0xffff"));
-    Photo->clear();
-    ds->Post();
+    ClearUsedCarPhoto(master(), Photo);
 }
 
 void TForm_esc_clxx::photosClick() {

@@ -1,10 +1,10 @@
 #include "usedcars/escxsparts.h"
 
 #include "core/datam2.h"
-#include "core/statuscodes.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/statuscodes.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -12,25 +12,27 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/documentform.h"
 #include "platform/ui/formaction.h"
+#include "platform/ui/storedpicture.h"
 #include "platform/ui/workforms.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escxssql.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QAbstractButton>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 
 namespace tarvik {
 
@@ -371,6 +373,23 @@ bool UsedCarPhotoOfFile(const QString& file, QByteArray* jpeg, bool limitSize) {
         }
     }
     return true;
+}
+
+void SetUsedCarPhoto(ClientDataSet* ds, QLabel* photo, const QByteArray& jpeg) {
+    QImage image;
+    image.loadFromData(jpeg, "JPEG");
+    photo->setPixmap(QPixmap::fromImage(image));
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName(QStringLiteral("pic")).SetValue(jpeg);
+    ds->Post();
+}
+
+void ClearUsedCarPhoto(ClientDataSet* ds, QLabel* photo) {
+    if (!ds->Active()) return;
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName(QStringLiteral("pic")).SetValue(QByteArray(kClearedPicture));
+    photo->clear();
+    ds->Post();
 }
 
 QString EnterUsedCarStock() {

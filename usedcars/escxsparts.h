@@ -104,6 +104,10 @@ void MoveUsedCarStock(const QString& action);
 // type an empty picture; a JPEG over 51200 bytes or a bitmap over 2048000 bytes is refused with its
 // warning (answers false).
 bool UsedCarPhotoOfFile(const QString& file, QByteArray* jpeg, bool limitSize);
+// The record's photo ("pic" of ds) set to a JPEG and shown in photo, or cleared (kClearedPicture) and
+// its frame emptied; each posts the row.
+void SetUsedCarPhoto(ClientDataSet* ds, QLabel* photo, const QByteArray& jpeg);
+void ClearUsedCarPhoto(ClientDataSet* ds, QLabel* photo);
 
 // Writes the new deal row of dm2->cds_esc_jy as a car entered straight into stock (sp_esc_zjrk):
 // numbered, confirmed, approved with its stock row, in one server transaction; throws the server's
