@@ -183,6 +183,36 @@ void Tesc_cg_xj_f::SetControlsEditable(bool editable, const QColor& colour) {
     SetDocumentEditable(*this, editable, colour, {QStringLiteral("zyh"), QStringLiteral("xjsj")});
 }
 
+namespace {
+
+// A value a deal must have before it is saved, with the message its absence gives.
+struct RequiredValue {
+    const char* field;
+    const char* message;
+};
+const QVector<RequiredValue> kEveryDealRequires{
+    {"kh_mc", "客户名称不能为空！"},   {"dph", "底盘号不能为空！"},       {"kh_xb", "客户性别不能为空！"},
+    {"kh_lxdh", "联系电话不能为空！"}, {"xsymc", "收购员名称不能为空！"}, {"pl", "排量不能为空！"}};
+
+// The values a site requires besides, in the order they are checked; the form marks them required.
+const QVector<RequiredValue>& siteRequiredValues(const QString& site) {
+    static const QVector<RequiredValue> none;
+    static const QVector<RequiredValue> pellaton{
+        {"xjrmc", "经办人不能为空！"},  {"sglx", "收购类型不能为空！"}, {"kh_lxr", "联系人不能为空！"},
+        {"cllb", "车辆类别不能为空！"}, {"cp", "厂牌不能为空！"},       {"cph", "车牌号不能为空！"},
+        {"bslx", "变速类型不能为空！"}, {"ks", "款式不能为空！"},       {"cx", "车型不能为空！"},
+        {"xslc", "行使里程不能为空！"}, {"ys", "颜色不能为空！"},       {"gcrq", "购车日期不能为空！"}};
+    static const QVector<RequiredValue> varnholt{{"cm", "车名不能为空！"},
+                                                 {"ys", "车辆颜色不能为空！"},
+                                                 {"cllb", "车辆类别称不能为空！"},
+                                                 {"bslx", "变速类别称不能为空！"}};
+    if (site == QString::fromUtf8("Pellaton一分公司")) return pellaton;
+    if (site == QLatin1String("Varnholt")) return varnholt;
+    return none;
+}
+
+} // namespace
+
 void Tesc_cg_xj_f::firstShown() {
     RunGuarded([this] { formShow(); });
 }
@@ -190,16 +220,13 @@ void Tesc_cg_xj_f::firstShown() {
 void Tesc_cg_xj_f::formShow() {
     // 1. The site's marks and the prices one site does not show.
     const QString site = SiteCompanyName.trimmed();
+    for (const RequiredValue& r : siteRequiredValues(site))
+        setRequired(QLatin1String(r.field), true);
     if (site == S("Pellaton一分公司")) {
-        for (const char* f : {"xjrmc", "sglx", "kh_lxr", "cllb", "cp", "cph", "bslx", "ks", "cx", "xslc", "ys", "gcrq"})
-            setRequired(QLatin1String(f), true);
         for (const char* f : {"scj", "pgj", "dj"}) {
             control(QLatin1String(f))->setVisible(false);
             label(QLatin1String(f))->setVisible(false);
         }
-    } else if (site == QLatin1String("Varnholt")) {
-        for (const char* f : {"cm", "ys", "cllb", "bslx"})
-            setRequired(QLatin1String(f), true);
     }
     // 2. Focus and the buttons.
     control(QStringLiteral("kh_mc"))->setFocus();
@@ -266,39 +293,18 @@ void Tesc_cg_xj_f::edit_btnClick() {
 }
 
 bool Tesc_cg_xj_f::checkRequired() {
-    struct Check {
-        const char* field;
-        const char* message;
-    };
-    static const Check always[] = {{"kh_mc", "客户名称不能为空！"},   {"dph", "底盘号不能为空！"},
-                                   {"kh_xb", "客户性别不能为空！"},   {"kh_lxdh", "联系电话不能为空！"},
-                                   {"xsymc", "收购员名称不能为空！"}, {"pl", "排量不能为空！"}};
-    static const Check pellaton[] = {{"xjrmc", "经办人不能为空！"}, {"sglx", "收购类型不能为空！"},
-                                     {"kh_lxr", "联系人不能为空！"}, {"cllb", "车辆类别不能为空！"},
-                                     {"cp", "厂牌不能为空！"},       {"cph", "车牌号不能为空！"},
-                                     {"bslx", "变速类型不能为空！"}, {"ks", "款式不能为空！"},
-                                     {"cx", "车型不能为空！"},       {"xslc", "行使里程不能为空！"},
-                                     {"ys", "颜色不能为空！"},       {"gcrq", "购车日期不能为空！"}};
-    static const Check varnholt[] = {{"cm", "车名不能为空！"},
-                                     {"ys", "车辆颜色不能为空！"},
-                                     {"cllb", "车辆类别称不能为空！"},
-                                     {"bslx", "变速类别称不能为空！"}};
-    auto run = [this](const Check* begin, const Check* end) {
-        for (const Check* c = begin; c != end; ++c) {
-            QWidget* box = control(QLatin1String(c->field));
+    auto run = [this](const QVector<RequiredValue>& values) {
+        for (const RequiredValue& r : values) {
+            QWidget* box = control(QLatin1String(r.field));
             if (ControlText(box).trimmed().isEmpty()) {
-                MessageBox(S(c->message), S("提示"), MsgIcon::Information);
+                MessageBox(S(r.message), S("提示"), MsgIcon::Information);
                 box->setFocus();
                 return false;
             }
         }
         return true;
     };
-    if (!run(std::begin(always), std::end(always))) return false;
-    const QString site = SiteCompanyName.trimmed();
-    if (site == S("Pellaton一分公司") && !run(std::begin(pellaton), std::end(pellaton))) return false;
-    if (site == QLatin1String("Varnholt") && !run(std::begin(varnholt), std::end(varnholt))) return false;
-    return true;
+    return run(kEveryDealRequires) && run(siteRequiredValues(SiteCompanyName.trimmed()));
 }
 
 void Tesc_cg_xj_f::save_btnClick() {
