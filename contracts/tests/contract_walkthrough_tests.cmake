@@ -4,4 +4,3 @@
 tarvik_add_test(contract_walkthrough_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/contractfixture.cpp ${CMAKE_CURRENT_LIST_DIR}/walkthrough_test.cpp
   LIBS tarvik_allforms tarvik_contracts tarvik_reports tarvik_organisation tarvik_coretesting tarvik_testing tarvik_uitesting Qt6::Test)
-target_compile_definitions(contract_walkthrough_tests PRIVATE TARVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -8,6 +8,7 @@
 // opens it. Each step is taken with the controls the operator uses: tree nodes clicked, tool bar
 // buttons triggered, drop-downs opened and chosen, text typed.
 #include "app/allforms.h"
+#include "buildpaths.h"
 #include "contracts/htkpd.h"
 #include "contracts/htxzcw.h"
 #include "contracts/tests/contractfixture.h"
