@@ -7,6 +7,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
@@ -105,6 +106,8 @@ Tflgl_f::Tflgl_f(QWidget* parent) : WorkForm(parent) {
     count_label = new QLabel(this);
     count_label->setObjectName(QStringLiteral("count_label"));
     filters->addWidget(count_label, 0, 8);
+    // The count keeps up with the rows the editor adds, removes or refreshes, not only with a search.
+    CountLine::follow(count_label, &rebateList());
     filters->setColumnStretch(9, 1);
     connect(dph_edt, &QLineEdit::returnPressed, this, [this] { search_btn->run(); });
 

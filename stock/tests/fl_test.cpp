@@ -188,6 +188,34 @@ TEST_F(Rebates, TheEditorSavesApprovesAndUndoes) {
     EXPECT_EQ(count("select count(*) from jxsfl where dph = 'LYLS5CA26TK000101'"), 0);
 }
 
+// A search that found nothing, then a rebate booked that the search finds: the count tells it.
+TEST_F(Rebates, TheCountTellsTheRebateANewSaveAdds) {
+    Tflgl_f form;
+    form.show();
+    form.rq_chk->setChecked(false);
+    form.dph_edt->setText("LYLS5CA26TK000101");
+    form.fllx_cmb->setText(S("库存补贴"));
+    form.search_btnClick();
+    EXPECT_EQ(dm->cds_jxsfl->RecordCount(), 0);
+    EXPECT_EQ(form.count_label->text(), S("共计[ 0 ]条记录"));
+    dialogs().expectModal(QStringLiteral("flxx_f"), [&](QDialog& d) {
+        auto& e = static_cast<Tflxx_f&>(d);
+        typeText(e.control("fllx"), S("库存补贴"));
+        typeText(e.control("je"), "500");
+        typeText(e.control("dph"), "LYLS5CA26TK000101");
+        expectBox("数据保存成功！");
+        e.save_btnClick();
+    });
+    form.new_btn->run();
+    EXPECT_EQ(dm->cds_jxsfl->RecordCount(), 1);
+    EXPECT_EQ(form.count_label->text(), S("共计[ 1 ]条记录"));
+    EXPECT_EQ(count("select count(*) from jxsfl where dph = 'LYLS5CA26TK000101' and fllx = '库存补贴'"), 1);
+    // A new rebate given up leaves the count as it was.
+    dialogs().expectModal(QStringLiteral("flxx_f"), [&](QDialog& d) { d.reject(); });
+    form.new_btn->run();
+    EXPECT_EQ(form.count_label->text(), S("共计[ 1 ]条记录"));
+}
+
 TEST_F(Rebates, TheImportStopsAtTheFirstBadRowWritingNothing) {
     const QStringList before = rebateRows();
     struct Case {
