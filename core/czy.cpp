@@ -154,21 +154,21 @@ void Tczyf::SpeedButton6Click() {
 
 void Tczyf::SpeedButton9Click() {
     if (!hasRows()) return;
+    const QString name = current("czymc");
+    if (MessageBox(QStringLiteral("您确认要恢复(") + name + QStringLiteral(")默认密码？"),
+                   QStringLiteral("提示"), MsgIcon::Question, {mbYes, mbNo}, mbYes) != mbYes)
+        return;
     QString initial;
     {
         PrivateQuery q;
         if (q.open(AdminSql("initial_password"))) initial = q.text(QStringLiteral("mc"));
     }
-    const QString name = current("czymc");
     if (initial.isEmpty()) {
         // Without an initial password the reset would leave an empty one.
         MessageBox(QStringLiteral("初始密码恢复失败！请联系管理员。        "), QStringLiteral("提示"),
                    MsgIcon::Warning);
         return;
     }
-    if (MessageBox(QStringLiteral("您确认要恢复(") + name + QStringLiteral(")默认密码？"),
-                   QStringLiteral("提示"), MsgIcon::Question, {mbYes, mbNo}, mbYes) != mbYes)
-        return;
     try {
         // The server stores the initial password in its cipher form.
         QVariantList args{current("czydm"), initial};

@@ -119,7 +119,9 @@ insert into dm_xq (sf, cs, xq, YB, DHQH)
 select '浙江省', '杭州市', '余杭区', '311100', '0571'
 where not exists (select 1 from dm_xq where sf = '浙江省' and cs = '杭州市' and xq = '余杭区');
 
--- The installation's own name and the title the client shows after login.
+-- The installation's own name, the title the client shows after login, and the initial password that
+-- 恢复 in the operator list gives an operator back (editable under 参数设置).
 insert into cssz (bh, mc, memo, bz) values
   ('01', '远澜示范汽车销售服务有限公司', '公司名称', '0'),
-  ('02', '远澜汽车销售管理系统', '系统标题', '0');
+  ('02', '远澜汽车销售管理系统', '系统标题', '0'),
+  ('17', '123456', '初始密码', '1');

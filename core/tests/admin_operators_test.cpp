@@ -99,12 +99,43 @@ TEST_F(OperatorsTest, ANewOperatorComesFromAStaffMemberWithoutALogin) {
     EXPECT_TRUE(dialogs().modals().size() == 1);
 }
 
+// The demo holds the initial password: 恢复 asks, gives it back, and the operator logs in with it.
+TEST_F(OperatorsTest, TheDemosInitialPasswordIsRestoredAndLetsTheOperatorIn) {
+    client().server().exec(
+        QStringLiteral("update czy_jxs set czymm = '%1' where jxsh = '100001' and czydm = '800001'")
+            .arg(EncryptToHex(QStringLiteral("654321"))));
+    {
+        Tczyf form;
+        locate(form, QStringLiteral("张伟"));
+        dialogs().expectAnswer(QStringLiteral("提示"), QStringLiteral("您确认要恢复(张伟)默认密码？"), true);
+        dialogs().expect(QStringLiteral("提示"), QStringLiteral("密码已经被恢复成初始值 [ 123456 ]."));
+        form.RestoreAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select czymm from czy_jxs where czydm = '800001'")).toString(),
+              EncryptToHex(QStringLiteral("123456")));
+    LoginAs salesperson;
+    salesperson.op = QStringLiteral("张伟");
+    salesperson.password = QStringLiteral("123456");
+    client().logInAgainAs(salesperson);
+    EXPECT_TRUE(client().loggedIn());
+    EXPECT_EQ(OperatorName, QStringLiteral("张伟"));
+}
+
 TEST_F(OperatorsTest, DisableEnableAndRestoreTheInitialPassword) {
     Tczyf form;
-    // No initial password set: nothing is reset to an empty one.
+    // The question comes first; without an initial password nothing is reset to an empty one.
+    client().server().exec(QStringLiteral("delete from cssz where bh = '17'"));
     locate(form, QStringLiteral("张伟"));
+    dialogs().expectAnswer(QStringLiteral("提示"), QStringLiteral("您确认要恢复(张伟)默认密码？"), false);
+    form.RestoreAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    dialogs().expectAnswer(QStringLiteral("提示"), QStringLiteral("您确认要恢复(张伟)默认密码？"), true);
     dialogs().expect(QStringLiteral("提示"), QStringLiteral("初始密码恢复失败！请联系管理员。        "));
     form.RestoreAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select czymm from czy_jxs where czydm = '800001'")).toString(),
+              EncryptToHex(QStringLiteral("123456")));
     client().server().exec(QStringLiteral("insert into cssz (bh, mc) values ('17', '888888')"));
     locate(form, QStringLiteral("张伟"));
     dialogs().expect(QStringLiteral("提示"), QStringLiteral("        注销成功！       "));
