@@ -6,12 +6,13 @@
 #include "core/czy.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
-#include "platform/text/passwordcipher.h"
+#include "core/jcxx.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "core/testing/loggedinclient.h"
 #include "core/testing/statementcheck.h"
 #include "platform/data/errors.h"
+#include "platform/text/passwordcipher.h"
 #include "platform/ui/dbcontrols.h"
 
 #include <QLineEdit>
@@ -120,6 +121,33 @@ TEST_F(OperatorsTest, TheDemosInitialPasswordIsRestoredAndLetsTheOperatorIn) {
     client().logInAgainAs(salesperson);
     EXPECT_TRUE(client().loggedIn());
     EXPECT_EQ(OperatorName, QStringLiteral("张伟"));
+}
+
+// A demo installed before it held the initial password: the administrator adds it under 参数设置,
+// and 恢复 gives it back from then on.
+TEST_F(OperatorsTest, AnInitialPasswordAddedUnderTheParametersIsRestored) {
+    client().server().exec(QStringLiteral("delete from cssz where bh = '17'"));
+    {
+        Tjcxx_f settings;
+        ASSERT_TRUE(settings.ShowList(QStringLiteral("参数设置")));
+        ASSERT_TRUE(settings.Cycle->AddAction->run());
+        ClientDataSet* ds = dm->cds_pub;
+        ds->FieldByName(QStringLiteral("bh")).SetAsString(QStringLiteral("17"));
+        ds->FieldByName(QStringLiteral("mc")).SetAsString(QStringLiteral("246810"));
+        ds->FieldByName(QStringLiteral("memo")).SetAsString(QStringLiteral("初始密码"));
+        ds->Post();
+        dialogs().expectAnswer(QStringLiteral("提示"), QStringLiteral("您确定要保存您所做的修改吗？"), true);
+        dialogs().expect(QStringLiteral("信息"), QStringLiteral("   信息保存成功！    "));
+        settings.Cycle->SaveAction->run();
+    }
+    Tczyf form;
+    locate(form, QStringLiteral("李娜"));
+    dialogs().expectAnswer(QStringLiteral("提示"), QStringLiteral("您确认要恢复(李娜)默认密码？"), true);
+    dialogs().expect(QStringLiteral("提示"), QStringLiteral("密码已经被恢复成初始值 [ 246810 ]."));
+    form.RestoreAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select czymm from czy_jxs where czydm = '800002'")).toString(),
+              EncryptToHex(QStringLiteral("246810")));
 }
 
 TEST_F(OperatorsTest, DisableEnableAndRestoreTheInitialPassword) {
