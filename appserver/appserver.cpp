@@ -2,6 +2,7 @@
 
 #include "appserver/aftersales.h"
 #include "appserver/backend/aftersalesstore.h"
+#include "appserver/backend/dealerscope.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/hotline.h"
@@ -71,6 +72,12 @@ AppServer::AppServer(const QString& databasePath, const QString& databasePasswor
     if (auto* pg = dynamic_cast<PgDatabase*>(first.get()); pg && !pg->hasStore())
         throw DatabaseError(QStringLiteral("售后数据库（模式 %1）不存在").arg(pg->storeName()));
     loginRequired_ = first->tableExists(QStringLiteral("czy_jxs"));
+    // A database of an earlier release gets the triggers that hold writes to their dealer.
+    if (loginRequired_ && first->dialect() == QLatin1String("postgres")) {
+        Transaction txn(*first, true);
+        ensureDealerScope(*first);
+        txn.commit();
+    }
     pool_.keep(std::move(first));
 }
 

@@ -42,6 +42,8 @@ void DatabasePool::release(std::unique_ptr<Database> db) {
     db->clearInterrupt();
     bool reset = true;
     try {
+        // The next borrower is held to its own dealer, or to none.
+        db->setSessionDealer(QString());
         db->resetSession();
     } catch (...) {
         reset = false;

@@ -1,5 +1,6 @@
 #include "appserver/session.h"
 
+#include "appserver/backend/dealerscope.h"
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/sqltext.h"
 #include "appserver/statementrows.h"
@@ -67,11 +68,11 @@ WorkerAway::~WorkerAway() {
     if (lender_ && allowed_) lender_->reclaim();
 }
 
-template <class F> auto AppSession::run(F f, bool onDealerDatabase) {
+template <class F> auto AppSession::run(F f, bool onDealerDatabase, bool heldToDealer) {
     std::optional<QDeadlineTimer> deadline;
     for (;;) {
         try {
-            return runOnce(f, onDealerDatabase);
+            return runOnce(f, onDealerDatabase, heldToDealer);
         } catch (const WaitAndRetry& w) {
             if (!deadline) deadline.emplace(w.limitMs());
             const WorkerAway away;
@@ -84,9 +85,18 @@ template <class F> auto AppSession::run(F f, bool onDealerDatabase) {
     }
 }
 
-template <class F> auto AppSession::runOnce(F& f, bool onDealerDatabase) {
+template <class F> auto AppSession::runOnce(F& f, bool onDealerDatabase, bool heldToDealer) {
     ObjectStore* store = onDealerDatabase ? nullptr : object_.store.get();
     std::unique_ptr<Database> db = server_.acquireDatabase(cancelled_, store);
+    // A store of its own keeps its dealer's rows by its own rules; the pool clears the dealer again.
+    if (!store) {
+        try {
+            db->setSessionDealer(heldToDealer ? writeDealer() : QString());
+        } catch (...) {
+            server_.releaseDatabase(std::move(db), store);
+            throw;
+        }
+    }
     {
         std::lock_guard lock(mutex_);
         db_ = db.get();
@@ -144,6 +154,8 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     if (rules && !rules->loggedIn()) checkUpgradeBeforeLogin(name, args);
     const Procedure* proc = server.procedures().find(name);
     if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));
+    // The schema upgrade's work is the server's own, for every dealer alike.
+    const DealerScopeLifted lifted(db, server.procedures().forAllDealers(name));
     std::optional<Transaction> txn;
     if (!db.inTransaction()) txn.emplace(db, !server.procedures().readsOnly(name));
     ProcedureContext ctx{db, serverObject, dealer, session, rules};
@@ -449,7 +461,7 @@ QVariant AppSession::call(const QString& method, QVariantList& args) {
                               peer_};
             return it.value()(ctx, args);
         },
-        true);
+        true, method.compare(QLatin1String("login"), Qt::CaseInsensitive) != 0);
 }
 
 } // namespace tarvik

@@ -83,9 +83,11 @@ class AppSession : public ServerSession {
 
   private:
     // Runs one call on a borrowed connection: of the object's store, or of the dealer database. A
-    // call that must wait for another session (WaitAndRetry) waits holding no connection.
-    template <class F> auto run(F f, bool onDealerDatabase = false);
-    template <class F> auto runOnce(F& f, bool onDealerDatabase);
+    // call that must wait for another session (WaitAndRetry) waits holding no connection. On the
+    // dealer database the call's writes are held to the session's dealer (backend/dealerscope.h),
+    // unless heldToDealer is false (the login, which may make the session another dealer's).
+    template <class F> auto run(F f, bool onDealerDatabase = false, bool heldToDealer = true);
+    template <class F> auto runOnce(F& f, bool onDealerDatabase, bool heldToDealer);
     QString commandFor(Database& db, const QString& provider, const QString& commandText) const;
     // The statement text as the object's store runs it, with the values it adds to params.
     QString scopedFor(const Database& db, const QString& sql, Params& params) const;
@@ -123,6 +125,9 @@ class AppSession : public ServerSession {
     void checkRowsBeforeLogin(qint64 rows) const;
     // The dealer of the session's login; empty before it.
     QString loggedInDealer() const { return rules_.loggedIn() ? rules_.op().dealer : QString(); }
+    // The dealer whose rows the session's writes are held to: its login's on a server that asks for
+    // logins; empty (none) before the login and on a server that asks for none.
+    QString writeDealer() const { return server_.loginRequired() ? loggedInDealer().trimmed() : QString(); }
 
     AppServer& server_;
     const ServerObjectDef& object_;

@@ -147,6 +147,7 @@ void Database::rollbackToSavepoint(const QString& name) {
         // undone by the rollback
     }
     exec(QStringLiteral("rollback to savepoint ") + quoteIdentifier(name));
+    savepointRolledBack();
 }
 
 QVector<ColumnInfo> Database::readColumns(const QString& catalogueQuery, const QString& table) {

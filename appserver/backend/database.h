@@ -227,6 +227,11 @@ class Database {
     // Undoes whatever a session may have changed in the connection's settings before the next
     // session gets it (outside a transaction).
     virtual void resetSession() {}
+    // The dealer whose rows the connection's writes are held to from now on (backend/dealerscope.h),
+    // empty for work of no dealer's (the server's own, a session without a login). The pool clears
+    // it when the connection comes back.
+    virtual void setSessionDealer(const QString& dealer) { sessionDealer_ = dealer.trimmed(); }
+    const QString& sessionDealer() const { return sessionDealer_; }
     // From the next transaction until resetSession(), commits do not wait for the disk: a crash of
     // the machine may lose the last of them, never part of one. Outside a transaction.
     virtual void relaxCommitSync() {}
@@ -242,6 +247,9 @@ class Database {
     virtual QString quoteIdentifier(const QString& name) const = 0;
 
   protected:
+    QString sessionDealer_;
+    // After a rollback to a savepoint: settings made since it are undone with the rest.
+    virtual void savepointRolledBack() {}
     // Asks the database to stop the running statement (thread-safe).
     virtual void interruptBackend() = 0;
     // Makes the database stop statements that run longer than ms (0: none).

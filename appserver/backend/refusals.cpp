@@ -34,6 +34,14 @@ QString NotANumberRefusal(const QString& table, const QString& column, const QSt
     return QStringLiteral("字段 %1 的值“%2”不是数值，未写入。").arg(qualified(table, column), value);
 }
 
+QString OtherDealerRefusalPattern() {
+    return QStringLiteral("表 %1 的这一行属于经销商 %2，本经销商（%3）的操作员不能修改，未写入。");
+}
+
+QString OtherDealerRefusal(const QString& table, const QString& rowDealer, const QString& ownDealer) {
+    return OtherDealerRefusalPattern().arg(table, rowDealer, ownDealer);
+}
+
 QString SqliteRefusal(const QString& message) {
     static const QRegularExpression constraint(
         QStringLiteral("^(UNIQUE|NOT NULL) constraint failed: ([\\w$]+)\\.([\\w$]+(?:, [\\w$]+\\.[\\w$]+)*)$"));

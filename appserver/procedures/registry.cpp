@@ -69,6 +69,15 @@ bool ProcedureRegistry::readsOnly(const QString& name) const {
     return readers_.contains(name.toLower());
 }
 
+void ProcedureRegistry::addForAllDealers(const QString& name) {
+    forAllDealers_.insert(name.toLower());
+}
+
+bool ProcedureRegistry::forAllDealers(const QString& name) const {
+    const QString n = name.toLower();
+    return n.startsWith(QLatin1String("sys_upgrade_")) || forAllDealers_.contains(n);
+}
+
 const Procedure* ProcedureRegistry::find(const QString& name) const {
     auto it = procs_.constFind(name.toLower());
     return it == procs_.constEnd() ? nullptr : &it.value();

@@ -62,6 +62,10 @@ class ProcedureRegistry {
     // saves do not wait behind it nor it behind them.
     void addReader(const QString& name, Procedure fn);
     bool readsOnly(const QString& name) const;
+    // A procedure of the server's own work for every dealer (the schema upgrade): its writes are not
+    // held to the calling session's dealer (backend/dealerscope.h), as no other procedure's are.
+    void addForAllDealers(const QString& name);
+    bool forAllDealers(const QString& name) const;
     // Null when no procedure has that name.
     const Procedure* find(const QString& name) const;
     QStringList names() const;
@@ -72,6 +76,7 @@ class ProcedureRegistry {
   private:
     QHash<QString, Procedure> procs_;
     QSet<QString> readers_;
+    QSet<QString> forAllDealers_;
     QHash<QString, SaveRule> saveRules_;
 };
 

@@ -1,6 +1,7 @@
 #include "appserver/procedures/stockmoves.h"
 
 #include "appserver/backend/database.h"
+#include "appserver/backend/dealerscope.h"
 #include "appserver/clock.h"
 #include "appserver/procedures/registry.h"
 #include "appserver/session.h"
@@ -30,6 +31,8 @@ std::optional<DataPacket> receiveTransfer(ProcedureContext& ctx, const QVariantL
                                  {ysr, yssj, xkw, zyh, dph});
     if (lines != 1) throw ServerError(QStringLiteral("车辆%1不在调拨单%2的未验收车辆中。").arg(dph, zyh));
     db.exec(QStringLiteral("update dbml set yss = coalesce(yss, 0) + 1 where zyh = ?"), {zyh});
+    // The vehicle comes over from the sending dealer: a row of that dealer's, given to this one.
+    const DealerScopeLifted fromSender(db);
     db.exec(QStringLiteral("update clmxzk set jxsh = ?, kw = ? where rtrim(dph) = ?"), {dealer, xkw, dph});
     db.exec(QStringLiteral(
                 "update jxs_clkc set jxsh = ?, fgsh = '', kw = ?, ysr = ?, ysrksj = ? where rtrim(dph) = ?"),

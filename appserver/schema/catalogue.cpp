@@ -170,12 +170,12 @@ QStringList catalogue(Database& db) {
         lite ? QStringLiteral(
                    "select lower(name), lower(tbl_name), sql from sqlite_master where type = 'trigger' "
                    "union all select lower(name), lower(tbl_name), sql from sqlite_temp_master where "
-                   "type = 'trigger' order by 1")
+                   "type = 'trigger' order by 1, 2")
              : QStringLiteral(
                    "select lower(t.tgname::text), lower(c.relname::text), pg_get_triggerdef(t.oid) || ' ' || "
                    "coalesce((select p.prosrc from pg_proc p where p.oid = t.tgfoid), '') "
                    "from pg_trigger t join pg_class c on c.oid = t.tgrelid where not t.tgisinternal "
-                   "order by 1");
+                   "order by 1, 2");
     for (auto st = db.prepare(triggers); st->step();)
         out << QStringLiteral("trigger %1 on %2: %3")
                    .arg(st->textValue(0), st->textValue(1),

@@ -1,5 +1,7 @@
 #include "appserver/schema/steprunner.h"
 
+#include "appserver/backend/dealerscope.h"
+
 #include "appserver/backend/database.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schema/catalogue.h"
@@ -476,6 +478,7 @@ QVector<const Step*> runStepFolding(Database& db, const Step& step, const QStrin
     }
     run.add(versionRecord(*ran.last()));
     run.flush();
+    ensureDealerScope(db); // tables the steps made or gave a dealer column
     return ran;
 }
 
@@ -607,6 +610,7 @@ void runStepsThrough(Database& db, const QString& through) {
             if (s.version == through) break;
         }
         run.flush();
+        ensureDealerScope(db); // tables the steps made or gave a dealer column
     } catch (const DatabaseError& e) {
         const QString step = run.failedStep().isEmpty() ? current : run.failedStep();
         throw DatabaseError(QStringLiteral("%1：%2").arg(step, e.message()));
@@ -633,6 +637,7 @@ QStringList runStepGroup(Database& db, const QStringList& versions, const std::f
         }
         current.clear();
         run.flush();
+        ensureDealerScope(db); // tables the steps made or gave a dealer column
     } catch (const DatabaseError& e) {
         const QString step = !run.failedStep().isEmpty() ? run.failedStep() : current;
         throw DatabaseError(QStringLiteral("%1：%2").arg(step, e.message()));

@@ -89,6 +89,16 @@ TEST_F(ContractImport, TheBrandListInsertsNewNumbersAndUpdatesKnownOnes) {
 }
 
 TEST_F(ContractImport, TheDealerListStopsAtAnEmptyNumberAndABadDateStopsTheImport) {
+    // The dealer list is the import of the dealer ZOLT, whose contracts it writes.
+    client().server().exec(
+        "create temporary table zolt_dealer as select * from jxsk where jxsh = '100001';"
+        "update zolt_dealer set jxsh = 'ZOLT'; insert into jxsk select * from zolt_dealer;"
+        "create temporary table zolt_admin as select * from czy_jxs where jxsh = '100001' and czymc = "
+        "'管理员';"
+        "update zolt_admin set jxsh = 'ZOLT'; insert into czy_jxs select * from zolt_admin");
+    LoginAs zolt;
+    zolt.dealer = QStringLiteral("ZOLT");
+    client().logInAgainAs(zolt);
     Workbook wb;
     Sheet& sheet = wb.addSheet(QStringLiteral("Sheet1"));
     auto row = [&](int r, const QVariant& date, const char* number) {

@@ -769,22 +769,26 @@ void PgDatabase::execScript(const QString& sql) {
 
 bool PgDatabase::clockCurrent() const {
     const std::optional<QDateTime> fixed = Clock::fixed();
-    return clockSent_ && (fixed ? fixed->toString(QStringLiteral("yyyyMMddHHmmss")) : QString()) == sentClock_;
+    return clockSent_ &&
+           (fixed ? fixed->toString(QStringLiteral("yyyyMMddHHmmss")) : QString()) == sentClock_ &&
+           sessionDealer_ == sentDealer_;
 }
 
 void PgDatabase::syncClock() {
     const std::optional<QDateTime> fixed = Clock::fixed();
     const QString want = fixed ? fixed->toString(QStringLiteral("yyyyMMddHHmmss")) : QString();
-    if (clockSent_ && want == sentClock_) return;
+    if (clockSent_ && want == sentClock_ && sessionDealer_ == sentDealer_) return;
     settle();
     countRoundTrip();
-    const QByteArray v = want.toUtf8();
-    const char* values[] = {v.constData()};
-    PgResult r(PQexecParams(conn_, "select set_config('tarvik.clock', $1, false)", 1, nullptr, values, nullptr,
-                          nullptr, 0));
+    const QByteArray v = want.toUtf8(), d = sessionDealer_.toUtf8();
+    const char* values[] = {v.constData(), d.constData()};
+    PgResult r(PQexecParams(
+        conn_, "select set_config('tarvik.clock', $1, false), set_config('tarvik.dealer', $2, false)", 2,
+        nullptr, values, nullptr, nullptr, 0));
     if (!r.ok()) return; // an aborted transaction: the statement itself reports the error
     clockSent_ = true;
     sentClock_ = want;
+    sentDealer_ = sessionDealer_;
 }
 
 void PgDatabase::installShims() {

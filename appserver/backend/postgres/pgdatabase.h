@@ -30,7 +30,8 @@ PgStatementText translateStatement(const QString& sql);
 // that the server infers each parameter's type; every write transaction takes one database-wide
 // lock first, so that writers wait for each other as they do on SQLite (document numbers and other
 // read-then-write sequences stay correct). sys_date(), sys_time() and sys_stamp() read the
-// session setting tarvik.clock, which follows the server's fixed clock, else the database clock.
+// session setting tarvik.clock, which follows the server's fixed clock, else the database clock;
+// the session's dealer (setSessionDealer) goes with it as tarvik.dealer (backend/dealerscope.h).
 // Statements run later (Statement::runLater) go out in libpq's pipeline, many to a round trip; a
 // list that streams (Statement::streamRows) is read a row at a time as the server sends it, so that
 // neither this process nor the database holds its whole result while its reader is slow.
@@ -110,6 +111,8 @@ class PgDatabase : public Database {
     static void countRoundTrip();
 
   protected:
+    // The clock and the dealer sent since the savepoint went back with it.
+    void savepointRolledBack() override { clockSent_ = false; }
     void interruptBackend() override;
     void applyStatementTimeLimit(int ms) override;
 
@@ -128,8 +131,9 @@ class PgDatabase : public Database {
     bool pipelined_ = false;
     std::vector<std::function<void(qint64)>> queued_;
     std::exception_ptr keptFailure_;
-    bool clockSent_ = false;
+    bool clockSent_ = false; // the clock and the session's dealer are sent together
     QString sentClock_;
+    QString sentDealer_;
     quint64 statementSerial_ = 0;
     QHash<unsigned, QString> relnames_;
     QHash<quint64, QString> attnames_;

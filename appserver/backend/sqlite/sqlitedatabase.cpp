@@ -1,6 +1,7 @@
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 
 #include "appserver/backend/aftersalesstore.h"
+#include "appserver/backend/dealerscope.h"
 #include "appserver/clock.h"
 
 #include <QDate>
@@ -457,6 +458,10 @@ SqliteDatabase::SqliteDatabase(const QString& path, bool create, const QString& 
         sqlite3_create_function_v2(db_, names[i], 0, SQLITE_UTF8, reinterpret_cast<void*>(i), clockFunction,
                                    nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db_, "sys_session_dealer", 0, SQLITE_UTF8, this, sessionDealerFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "sys_dealer_check", -1, SQLITE_UTF8, this, dealerCheckFunction, nullptr,
+                               nullptr, nullptr);
     try {
         attachStore(afterSalesFile.isEmpty() ? aftersales::sqliteFileFor(path) : afterSalesFile, create);
         if (sqlite3_prepare_v2(db_, "pragma main.user_version", -1, &generation_, nullptr) != SQLITE_OK)
@@ -480,6 +485,8 @@ SqliteDatabase::~SqliteDatabase() {
     statements_.reset(); // statements still out finalize themselves
     sqlite3_finalize(generation_);
     for (sqlite3_stmt* st : schemaVersionReaders_)
+        sqlite3_finalize(st);
+    for (sqlite3_stmt* st : scopeVersionReaders_)
         sqlite3_finalize(st);
     if (db_) sqlite3_close_v2(db_);
 }
@@ -517,6 +524,83 @@ QString temporary(const QString& sql) {
 } // namespace
 
 void SqliteDatabase::syncConnectionObjects() {
+    syncRecordedObjects();
+    holdToDealer();
+}
+
+void SqliteDatabase::setSessionDealer(const QString& dealer) {
+    Database::setSessionDealer(dealer);
+    holdToDealer();
+}
+
+namespace {
+QVariant argumentValue(sqlite3_value* v);
+} // namespace
+
+void SqliteDatabase::sessionDealerFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    const auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(ctx));
+    if (self->sessionDealer_.isEmpty()) return sqlite3_result_null(ctx);
+    const QByteArray utf8 = self->sessionDealer_.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteDatabase::dealerCheckFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const auto* self = static_cast<SqliteDatabase*>(sqlite3_user_data(ctx));
+    if (argc < 1) return sqlite3_result_null(ctx);
+    QVariantList values;
+    for (int i = 1; i < argc; ++i)
+        values << argumentValue(argv[i]);
+    const QString refusal =
+        dealerScopeRefusal(argumentValue(argv[0]).toString(), values, self->sessionDealer_);
+    if (refusal.isEmpty()) return sqlite3_result_null(ctx);
+    const QByteArray msg = refusal.toUtf8();
+    sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
+}
+
+void SqliteDatabase::holdToDealer() {
+    if (sessionDealer_.isEmpty() || scoping_ || syncing_ || inFunction_ || !db_) return;
+    const auto versions = [this] {
+        std::array<qint64, 2> v{-1, -1};
+        const char* texts[2] = {"pragma main.schema_version", "pragma temp.schema_version"};
+        for (size_t i = 0; i < 2; ++i) {
+            if (!scopeVersionReaders_[i] &&
+                sqlite3_prepare_v2(db_, texts[i], -1, &scopeVersionReaders_[i], nullptr) != SQLITE_OK)
+                fail(sqlite3_errcode(db_));
+            if (sqlite3_step(scopeVersionReaders_[i]) == SQLITE_ROW)
+                v[i] = sqlite3_column_int64(scopeVersionReaders_[i], 0);
+            sqlite3_reset(scopeVersionReaders_[i]);
+        }
+        return v;
+    };
+    if (versions() == scopedAt_ && scopedAt_[0] >= 0) return;
+    scoping_ = true;
+    StatementGuard* const guard = activeGuard;
+    activeGuard = nullptr; // the server's own statements, not the client's
+    struct Done {
+        SqliteDatabase& db;
+        StatementGuard* guard;
+        ~Done() {
+            db.scoping_ = false;
+            db.activeGuard = guard;
+        }
+    } done{*this, guard};
+    QStringList drops;
+    for (auto st = prepare(
+             QStringLiteral("select name from sqlite_temp_master where type = 'trigger' and name like "
+                            "'sys\\_scope\\_%' escape '\\'"));
+         st->step();)
+        drops << QStringLiteral("drop trigger if exists temp.%1").arg(quoteIdentifier(st->textValue(0)));
+    QString script;
+    for (const QString& sql : drops)
+        script += sql + QStringLiteral(";\n");
+    for (const DealerScopedTable& t : dealerScopedTables(*this))
+        for (const QString& sql : sqliteScopeTriggers(t))
+            script += sql + QStringLiteral(";\n");
+    execScript(script);
+    scopedAt_ = versions();
+}
+
+void SqliteDatabase::syncRecordedObjects() {
     if (syncing_ || !generation_) return;
     qint64 generation = 0;
     const int rc = sqlite3_step(generation_);

@@ -52,6 +52,9 @@ class SqliteDatabase : public Database {
     QString quoteIdentifier(const QString& name) const override;
     void resetSession() override;
     void relaxCommitSync() override;
+    // Makes the connection's TEMP triggers of the dealer scope (backend/dealerscope.h) when a dealer is
+    // set and they are not there yet.
+    void setSessionDealer(const QString& dealer) override;
 
     sqlite3* handle() const { return db_; }
     // Makes the functions callable from SQL on this connection (the server adds its own to every
@@ -91,8 +94,13 @@ class SqliteDatabase : public Database {
     };
     static void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
     void attachStore(const QString& file, bool create);
-    // Makes this connection's TEMP objects match the record when it changed since the last time.
+    // Makes this connection's TEMP objects match the record when it changed since the last time, and
+    // the dealer scope's triggers when a dealer is set and the schema changed since they were made.
     void syncConnectionObjects();
+    void syncRecordedObjects();
+    void holdToDealer();
+    static void sessionDealerFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+    static void dealerCheckFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
     void recordChanged();
     // Empties the table caches when the schema (main or temp) changed since they were filled.
     void checkSchemaVersion();
@@ -111,6 +119,12 @@ class SqliteDatabase : public Database {
     QHash<QString, QVector<ColumnInfo>> columns_;
     QString store_;
     sqlite3_stmt* generation_ = nullptr; // "pragma main.user_version", kept prepared
+    // "pragma main.schema_version" and "pragma temp.schema_version", kept prepared, and what they
+    // answered once the dealer scope's triggers were made (a rollback that undid them, a table made
+    // anew that took its own with it, changes them).
+    std::array<sqlite3_stmt*, 2> scopeVersionReaders_{nullptr, nullptr};
+    std::array<qint64, 2> scopedAt_{-1, -1};
+    bool scoping_ = false;
     qint64 synced_ = -1;                 // the record's version this connection's objects match
     bool syncing_ = false;
     int inFunction_ = 0; // statements of a function run inside its caller's statement

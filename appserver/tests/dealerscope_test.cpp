@@ -1,0 +1,327 @@
+// The rows a logged-in session writes are its own dealer's, on every path a client has: a statement,
+// a change log, a procedure; the server's own work and the other dealer's own sessions go on.
+#include "appserver/appserver.h"
+#include "appserver/backend/dealerscope.h"
+#include "platform/data/errors.h"
+#include "platform/text/utf8.h"
+#include "testing/testparams.h"
+
+#include <QCryptographicHash>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace dealerscope_test {
+
+using tarvik::S;
+
+FieldDef field(const char* name, int size = 20) {
+    FieldDef f;
+    f.name = QString::fromLatin1(name);
+    f.type = FieldType::String;
+    f.size = size;
+    return f;
+}
+
+RowChange insertRow(const Row& values) {
+    RowChange c;
+    c.kind = RowChange::Insert;
+    c.newValues = values;
+    c.changed = QVector<bool>(values.size(), true);
+    return c;
+}
+
+RowChange modifyRow(const Row& oldValues, const Row& newValues) {
+    RowChange c;
+    c.kind = RowChange::Modify;
+    c.oldValues = oldValues;
+    c.newValues = newValues;
+    for (int i = 0; i < oldValues.size(); ++i)
+        c.changed << (oldValues[i] != newValues[i]);
+    return c;
+}
+
+RowChange deleteRow(const Row& oldValues) {
+    RowChange c;
+    c.kind = RowChange::Delete;
+    c.oldValues = oldValues;
+    return c;
+}
+
+// A prospect's change log of the fields dealer, number and company.
+DeltaPacket prospects(const QVector<RowChange>& changes) {
+    DeltaPacket d;
+    d.tableName = S("jxs_gkjd");
+    d.fields = {field("jxsh", 10), field("zyh", 10), field("khdw", 40)};
+    d.fields[0].inKey = d.fields[1].inKey = true;
+    d.changes = changes;
+    return d;
+}
+
+class DealerScopeTest : public ::testing::TestWithParam<TestBackend> {
+  protected:
+    DealerScopeTest() : ts(TestData::Demo, GetParam()) {
+        ts.server().setLoginRequired(true);
+        // A prospect of the second dealer, and one of the demo dealer's that nobody else writes.
+        ts.exec(S("insert into jxs_gkjd (jxsh, zyh, khdw) values ('200001', 'G262000001', '他店客户');"
+                  "insert into jxs_gkjd (jxsh, zyh, khdw) values ('100001', 'G269000001', '本店客户');"
+                  "insert into czygn_jxs (bmdm, czydm, gndm) values ('200001', '000001', 'B010204')"));
+    }
+
+    std::unique_ptr<SocketConnection> as(const char* op, const char* password,
+                                         const char* dealer = "100001") {
+        auto c = ts.connectSocket();
+        EXPECT_EQ(TestServer::logIn(*c, S(op), S(password), S(dealer)), S("0")) << op << " of " << dealer;
+        return c;
+    }
+    // The server's refusal, empty when it ran.
+    static QString refusal(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ServerError& e) {
+            return e.message().isEmpty() ? S("(refused)") : e.message();
+        }
+        return QString();
+    }
+    static QString applyRefusal(AppServerConnection& c, const DeltaPacket& d) {
+        QString why;
+        const QString thrown = refusal([&] {
+            const ApplyResult r =
+                c.applyUpdates(S("dsp_gkjd"), S("select jxsh, zyh, khdw from jxs_gkjd"), d, 0);
+            if (r.committed) return;
+            why = r.errors.isEmpty() ? S("(not committed)") : r.errors.first().message;
+        });
+        return thrown.isEmpty() ? why : thrown;
+    }
+
+    // What the other dealers' rows hold: per scoped table, how many there are, and for the tables
+    // that have any, what they say.
+    QString otherDealersRows() {
+        if (tables.isEmpty()) tables = dealerScopedTables(ts.db());
+        const auto condition = [](const DealerScopedTable& t) {
+            QStringList terms;
+            for (const QString& c : t.columns)
+                terms << QStringLiteral("rtrim(%1) in ('200001', '300001')").arg(c);
+            return terms.join(QStringLiteral(" or "));
+        };
+        QStringList counts;
+        for (const DealerScopedTable& t : tables)
+            counts << QStringLiteral("select '%1', count(*) from %2 where %3")
+                          .arg(t.table, ts.db().quoteIdentifier(t.table), condition(t));
+        QString out;
+        QStringList withRows;
+        for (auto st = ts.db().prepare(counts.join(QStringLiteral(" union all "))); st->step();) {
+            out += st->textValue(0) + QLatin1Char('=') + st->textValue(1) + QLatin1Char(' ');
+            if (st->intValue(1) > 0) withRows << st->textValue(0);
+        }
+        for (const DealerScopedTable& t : tables) {
+            if (!withRows.contains(t.table)) continue;
+            QStringList rows;
+            for (auto st = ts.db().prepare(QStringLiteral("select * from %1 where %2")
+                                               .arg(ts.db().quoteIdentifier(t.table), condition(t)));
+                 st->step();) {
+                QString row;
+                for (int i = 0; i < st->columnCount(); ++i)
+                    row += st->value(i).toString() + QLatin1Char('|');
+                rows << row;
+            }
+            rows.sort();
+            out += t.table + QLatin1Char(':') +
+                   QString::fromLatin1(QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(),
+                                                                QCryptographicHash::Sha1)
+                                           .toHex()) +
+                   QLatin1Char(' ');
+        }
+        return out;
+    }
+
+    TestServer ts;
+    QVector<DealerScopedTable> tables;
+};
+TARVIK_ON_EVERY_BACKEND(DealerScopeTest);
+
+// The refusal names the row's dealer and the session's, in the words of the other refusals of rows.
+bool namesTheDealers(const QString& why) {
+    return why.contains(S("经销商 200001")) && why.contains(S("本经销商（100001）")) &&
+           why.contains(S("未写入"));
+}
+
+TEST_P(DealerScopeTest, AnotherDealersRowsAreWrittenOnNoPathAndTheRefusalNamesTheDealer) {
+    auto zhang = as("张伟", "123456");
+    auto admin = as("管理员", "admin");
+    struct Case {
+        const char* what;
+        std::function<QString()> attempt;
+    };
+    const auto statement = [](AppServerConnection& c, const char* sql) {
+        return [&c, sql] { return refusal([&] { c.execute(S("dsp_x"), S(sql), {}); }); };
+    };
+    const Case cases[] = {
+        {"a statement confirms the other dealer's contracts",
+         statement(*zhang, "update xsht set zt = '1' where jxsh = '200001'")},
+        {"a statement deletes the other dealer's contract",
+         statement(*admin, "delete from xsht where htbh = '2612200001'")},
+        {"a statement inserts a prospect for the other dealer",
+         statement(*zhang, "insert into jxs_gkjd (jxsh, zyh, khdw) values ('200001', 'G262000009', 'x')")},
+        {"a statement gives an own prospect to the other dealer",
+         statement(*zhang, "update jxs_gkjd set jxsh = '200001' where zyh = 'G269000001'")},
+        {"a batch's second statement changes the other dealer's prospect",
+         [&] {
+             return refusal([&] {
+                 zhang->execute(S("dsp_x"),
+                                S("update jxs_gkjd set khdw = '本店客户' where zyh = 'G269000001'; "
+                                  "update jxs_gkjd set khdw = 'x' where jxsh = '200001'"),
+                                {});
+             });
+         }},
+        {"the administrator sets the other dealer's administrator's password",
+         statement(
+             *admin,
+             "update czy_jxs set czymm = '0123456789ABCDEF' where jxsh = '200001' and czymc = '管理员'")},
+        {"the administrator adds an operator to the other dealer",
+         statement(*admin,
+                   "insert into czy_jxs (jxsh, czydm, czymc, zt) values ('200001', '000009', '他人', '1')")},
+        {"the administrator gives the other dealer's administrator a right",
+         statement(*admin,
+                   "insert into czygn_jxs (bmdm, czydm, gndm) values ('200001', '000001', 'B010205')")},
+        {"the administrator takes a right of the other dealer's administrator away",
+         statement(*admin, "delete from czygn_jxs where bmdm = '200001'")},
+        {"a statement writes a notice for the other dealer's organisation",
+         statement(*admin, "insert into tzggnr (bh, fwzh, hzzt) values ('T000000009', '200001', '0')")},
+        {"a change log changes the other dealer's prospect",
+         [&] {
+             return applyRefusal(*zhang, prospects({modifyRow({S("200001"), S("G262000001"), S("他店客户")},
+                                                              {S("200001"), S("G262000001"), S("改了")})}));
+         }},
+        {"a change log deletes the other dealer's prospect",
+         [&] {
+             return applyRefusal(*zhang,
+                                 prospects({deleteRow({S("200001"), S("G262000001"), S("他店客户")})}));
+         }},
+        {"a change log inserts a prospect for the other dealer",
+         [&] {
+             return applyRefusal(*zhang, prospects({insertRow({S("200001"), S("G262000008"), S("x")})}));
+         }},
+        {"a change log of an own and another dealer's row writes neither",
+         [&] {
+             return applyRefusal(*zhang, prospects({modifyRow({S("100001"), S("G269000001"), S("本店客户")},
+                                                              {S("100001"), S("G269000001"), S("改了")}),
+                                                    insertRow({S("200001"), S("G262000007"), S("x")})}));
+         }},
+        {"the confirmation procedure confirms the other dealer's contract",
+         statement(*zhang, "exec wx_htqr '200001', '2612200001', '', '20261220', '张伟', '20261220100000'")},
+        {"the contract deletion procedure deletes the other dealer's contract",
+         statement(*zhang, "exec wx_xshtdel '200001', '2612200001'")},
+    };
+    for (const Case& c : cases) {
+        const QString before = otherDealersRows();
+        const QString own = ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G269000001'")).toString();
+        const QString why = c.attempt();
+        EXPECT_TRUE(namesTheDealers(why)) << c.what << ": " << why.toStdString();
+        EXPECT_EQ(otherDealersRows(), before) << c.what;
+        EXPECT_EQ(ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G269000001'")).toString(), own)
+            << c.what;
+    }
+    // The other dealer's administrator still logs in with his own password.
+    auto other = ts.connectSocket();
+    EXPECT_EQ(TestServer::logIn(*other, S("管理员"), S("admin"), S("200001")), S("0"));
+}
+
+TEST_P(DealerScopeTest, TheSameWritesOfTheOwnDealerGoThrough) {
+    auto zhang = as("张伟", "123456");
+    auto admin = as("管理员", "admin");
+    zhang->execute(S("dsp_x"),
+                   S("update jxs_gkjd set khdw = '改一' where jxsh = '100001' and zyh = 'G269000001'"), {});
+    EXPECT_EQ(ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G269000001'")).toString(), S("改一"));
+    const ApplyResult r =
+        zhang->applyUpdates(S("dsp_gkjd"), S("select jxsh, zyh, khdw from jxs_gkjd"),
+                            prospects({modifyRow({S("100001"), S("G269000001"), S("改一")},
+                                                 {S("100001"), S("G269000001"), S("改二")}),
+                                       insertRow({S("100001"), S("G269000002"), S("新客户")})}),
+                            0);
+    EXPECT_TRUE(r.committed) << (r.errors.isEmpty() ? std::string() : r.errors.first().message.toStdString());
+    EXPECT_EQ(ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G269000001'")).toString(), S("改二"));
+    zhang->applyUpdates(S("dsp_gkjd"), S("select jxsh, zyh, khdw from jxs_gkjd"),
+                        prospects({deleteRow({S("100001"), S("G269000002"), S("新客户")})}), 0);
+    EXPECT_EQ(ts.scalar(S("select count(*) from jxs_gkjd where zyh = 'G269000002'")).toInt(), 0);
+    // The administrator keeps his own dealer's operators and rights.
+    admin->execute(S("dsp_x"), S("update czy_jxs set czyqx = 'x' where jxsh = '100001' and czymc = '张伟'"),
+                   {});
+    admin->execute(S("dsp_x"),
+                   S("insert into czygn_jxs (bmdm, czydm, gndm) values ('100001', '800001', 'T9999')"), {});
+    admin->execute(S("dsp_x"), S("delete from czygn_jxs where bmdm = '100001' and gndm = 'T9999'"), {});
+    EXPECT_EQ(ts.scalar(S("select czyqx from czy_jxs where jxsh = '100001' and czymc = '张伟'")).toString(),
+              S("x"));
+    // A contract of the demo dealer's is confirmed by its procedure.
+    admin->execute(S("dsp_x"),
+                   S("exec wx_htqr '100001', '2612000003', '', '20261220', '管理员', '20261220100000'"), {});
+    EXPECT_EQ(ts.scalar(S("select zt from xsht where htbh = '2612000003'")).toString().trimmed(), S("1"));
+    // The second dealer's own administrator writes his dealer's rows.
+    auto other = as("管理员", "admin", "200001");
+    other->execute(S("dsp_x"),
+                   S("update jxs_gkjd set khdw = '他店改' where jxsh = '200001' and zyh = 'G262000001'"), {});
+    EXPECT_EQ(ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G262000001'")).toString(), S("他店改"));
+}
+
+// Every registered procedure, called by the demo dealer's administrator with the second dealer's
+// number where procedures take their dealer, changes none of the other dealers' rows.
+TEST_P(DealerScopeTest, NoProcedureCalledWithAnotherDealersNumberChangesThatDealersRows) {
+    auto admin = as("管理员", "admin");
+    const QStringList argumentLists[] = {
+        {S("'200001'"), S("'2612200001'")},
+        {S("'200001'"), S("'200001'"), S("'200001'"), S("'200001'"), S("'200001'"), S("'200001'")},
+    };
+    QStringList names = ts.server().procedures().names();
+    names.sort();
+    QString before = otherDealersRows();
+    int called = 0;
+    for (const QString& name : names) {
+        if (ts.server().procedures().forAllDealers(name)) continue; // the server's own work
+        for (const QStringList& args : argumentLists) {
+            refusal([&] {
+                admin->execute(S("dsp_x"), S("exec ") + name + QLatin1Char(' ') + args.join(S(", ")), {});
+            });
+            ++called;
+            const QString after = otherDealersRows();
+            EXPECT_EQ(after, before) << name.toStdString() << " " << args.join(S(", ")).toStdString();
+            before = after;
+        }
+    }
+    EXPECT_GT(called, 300);
+}
+
+// A database installed before the scope (on PostgreSQL: without the triggers) is held to it once a
+// server of this release opens it; on SQLite every connection makes its own.
+TEST_P(DealerScopeTest, ADatabaseInstalledWithoutTheScopeIsHeldToItOnceTheServerOpensIt) {
+    if (GetParam() == TestBackend::Postgres) {
+        QStringList tablesWithTrigger;
+        for (auto st =
+                 ts.db().prepare(S("select c.relname from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+                                   "where t.tgname = 'sys_dealer_scope'"));
+             st->step();)
+            tablesWithTrigger << st->textValue(0);
+        ASSERT_GT(tablesWithTrigger.size(), 100);
+        for (const QString& t : tablesWithTrigger)
+            ts.exec(S("drop trigger sys_dealer_scope on ") + ts.db().quoteIdentifier(t));
+        ts.exec(S("drop function sys_dealer_scope()"));
+    }
+    AppServer server(ts.databasePath());
+    std::unique_ptr<ServerSession> session = server.openSession(QString::fromLatin1(kMainServerObject));
+    QVariantList login{S("100001"), QString(), S("张伟"), S("123456"), QVariant(), QVariant(), QVariant()};
+    ASSERT_EQ(session->call(S("Login"), login).toString(), S("0"));
+    const QString why = refusal(
+        [&] { session->execute(S("dsp_x"), S("update jxs_gkjd set khdw = 'x' where jxsh = '200001'"), {}); });
+    EXPECT_TRUE(namesTheDealers(why)) << why.toStdString();
+    EXPECT_EQ(ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G262000001'")).toString(), S("他店客户"));
+}
+
+// Work without a login (the server's own, a server that asks for none) is held to no dealer.
+TEST_P(DealerScopeTest, WorkWithoutALoginIsHeldToNoDealer) {
+    ts.server().setLoginRequired(false);
+    auto c = ts.connectSocket();
+    c->execute(S("dsp_x"), S("update jxs_gkjd set khdw = '服务器改' where jxsh = '200001'"), {});
+    EXPECT_EQ(ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G262000001'")).toString(), S("服务器改"));
+}
+
+} // namespace dealerscope_test
