@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/win/ftp.h"
+#include "platform/win/safepaths.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -151,7 +152,13 @@ void Tkhdascfjf::downloadClick(Row row) {
         ShowWarning(S("    附件为空！    "));
         return;
     }
-    DownloadFile(QStringLiteral("http://") + dm->ServerAddress + remote, remote);
+    QString refused;
+    const QUrl address = UrlOnHost(dm->ServerAddress, remote, &refused);
+    if (!address.isValid()) {
+        ShowWarning(refused);
+        return;
+    }
+    DownloadFile(address.toString(QUrl::FullyEncoded), remote);
 }
 
 } // namespace tarvik

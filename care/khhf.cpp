@@ -18,6 +18,7 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/gridexport.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 #include "prospects/visitforms.h"
 
@@ -347,7 +348,12 @@ void Tkhhf_f::playClick() {
     if (!ds->Active() || ds->IsEmpty()) return;
     const QString file = ds->FieldByName(QStringLiteral("lywj")).AsString().trimmed();
     if (file.isEmpty()) return;
-    ShellOpen(CareRecordingFolder() + file);
+    QString refused;
+    const QString recording = JoinUnderFolder(CareRecordingFolder(), file, &refused);
+    if (recording.isEmpty())
+        MessageBox(refused, QStringLiteral("提示"), MsgIcon::Warning);
+    else
+        ShellOpenFile(recording);
 }
 
 void Tkhhf_f::questionnaireClick() {

@@ -15,6 +15,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 #include "prospects/prospectlinks.h"
 
@@ -320,13 +321,20 @@ void Tkhhfnr_f::recordClick() {
     const QString name = RecordingName(text("sj"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
     visitEditing(master());
     master()->FieldByName(QStringLiteral("lywj")).SetAsString(name);
-    SecondPhoneBox().SW_StartFileRecord(0, CareRecordingFolder() + name, 6553600);
+    // The name begins with the customer's mobile as stored: the recording still goes into the folder.
+    const QString recording = JoinUnderFolder(CareRecordingFolder(), name);
+    if (!recording.isEmpty()) SecondPhoneBox().SW_StartFileRecord(0, recording, 6553600);
 }
 
 void Tkhhfnr_f::playClick() {
     const QString file = text("lywj");
     if (file.isEmpty()) return;
-    ShellOpen(CareRecordingFolder() + file);
+    QString refused;
+    const QString recording = JoinUnderFolder(CareRecordingFolder(), file, &refused);
+    if (recording.isEmpty())
+        MessageBox(refused, QStringLiteral("提示"), MsgIcon::Warning);
+    else
+        ShellOpenFile(recording);
 }
 
 void Tkhhfnr_f::opinionClick() {

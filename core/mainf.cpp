@@ -18,6 +18,7 @@
 #include "platform/report/report.h"
 #include "platform/win/download.h"
 #include "platform/win/inifile.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 
 #include <QApplication>
@@ -519,7 +520,8 @@ void Tmainf::loadBackgroundPicture() {
     if (dm->HeaderPicturePath.isEmpty()) return;
     const QString folder = QDir(GetExeDir()).filePath(QStringLiteral("images"));
     QDir().mkpath(folder); // a folder that cannot be made leaves the window without a picture
-    const QString local = QDir(folder).filePath(dm->HeaderPictureFile);
+    const QString local = JoinUnderFolder(folder, dm->HeaderPictureFile);
+    if (local.isEmpty()) return; // a name that would leave the folder: no picture
     if (QFileInfo::exists(local)) {
         BackgroundPicture.load(local);
     } else {

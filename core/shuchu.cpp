@@ -8,6 +8,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gridexport.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 
 #include <QApplication>
@@ -178,8 +179,15 @@ void Tshuchu_f::FormShow() {
             TemplateName = mbdyb_cds->FieldByName(QStringLiteral("mbwjm")).AsString().trimmed();
         mbdyb_cds->Close();
     }
-    TemplateTarget = QDir(TargetDir).filePath(TemplateName + today());
-    TemplateFile = QDir(GetExeDir()).filePath(QStringLiteral("xls/") + TemplateName + QStringLiteral(".xls"));
+    // The name is the table's: a template and its copy stay in their folders, or there is no template.
+    QString refused;
+    TemplateFile = JoinUnderFolder(QDir(GetExeDir()).filePath(QStringLiteral("xls")),
+                                   TemplateName + QStringLiteral(".xls"), &refused);
+    TemplateTarget =
+        TemplateFile.isEmpty() ? QString() : JoinUnderFolder(TargetDir, TemplateName + today(), &refused);
+    if (TemplateTarget.isEmpty()) TemplateFile.clear();
+    if (!refused.isEmpty())
+        MessageBox(QStringLiteral("导出模板不能使用：") + refused, QStringLiteral("提示"), MsgIcon::Warning);
     ed_file->setText(QString(FilePrefix + today()).remove(QLatin1Char(' ')));
     TargetFile = QDir(TargetDir).filePath(ed_file->text() + QStringLiteral(".xls"));
     const bool haveTemplate = !TemplateName.isEmpty() && QFileInfo(TemplateFile).isFile();

@@ -3,7 +3,9 @@
 #include "core/datam.h"
 #include "core/queries.h"
 #include "core/update.h"
+#include "platform/ui/dialogs.h"
 #include "platform/win/inifile.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 
 #include <QUrl>
@@ -49,7 +51,13 @@ void OpenAttachmentInBrowser(const QString& attachmentPath) {
     QString host = dm ? dm->ServerAddress : QString();
     if (host.isEmpty())
         host = IniFile(downloadSettingsPath()).ReadString(QStringLiteral("HTTP"), QStringLiteral("Url"));
-    (void)ShellOpen(QStringLiteral("http://") + host + attachmentPath);
+    QString refused;
+    const QUrl address = UrlOnHost(host, attachmentPath, &refused);
+    if (!address.isValid()) {
+        MessageBox(refused, QStringLiteral("提示"), MsgIcon::Warning);
+        return;
+    }
+    (void)ShellOpenUrl(address);
 }
 
 } // namespace tarvik

@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/win/ftp.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 #include "pricing/pricingui.h"
 
@@ -143,7 +144,13 @@ void Thjxxgl::OpenAttachment() {
         MessageBox(QStringLiteral("此通知没有附件！"), QStringLiteral("提示"), MsgIcon::Information);
         return;
     }
-    (void)ShellOpen(QStringLiteral("http://") + dm->ServerAddress + url);
+    QString refused;
+    const QUrl address = UrlOnHost(dm->ServerAddress, url, &refused);
+    if (!address.isValid()) {
+        MessageBox(refused, QStringLiteral("提示"), MsgIcon::Warning);
+        return;
+    }
+    (void)ShellOpenUrl(address);
 }
 
 void Thjxxgl::ConfirmReceipt() {

@@ -8,6 +8,7 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/win/inifile.h"
 #include "platform/win/picturestore.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 #include "pricing/dztcjg.h"
 
@@ -304,8 +305,9 @@ QString Tdztcf::CacheFolder() const { return QDir(GetExeDir()).filePath(QStringL
 QString Tdztcf::PicturePath(const QString& id) const {
     const QString series = TTreeOperateTwo::SeriesIdOf(TreeView1, id);
     if (series.isEmpty()) return QString();
-    const QString file = CacheFolder() + QLatin1Char('/') + series + QLatin1Char('/') + id + QStringLiteral(".exc");
-    return QFileInfo(file).isFile() ? file : QString();
+    const QString folder = JoinUnderFolder(CacheFolder(), series);
+    const QString file = folder.isEmpty() ? QString() : JoinUnderFolder(folder, id + QStringLiteral(".exc"));
+    return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }
 
 QString Tdztcf::NotFoundPicture() const { return CacheFolder() + QStringLiteral("/NotFound.jpg"); }
@@ -487,13 +489,15 @@ void Tdztcf::DownloadPicture(const QString& id) {
     }
     const QString series = TTreeOperateTwo::SeriesIdOf(TreeView1, id);
     if (series.isEmpty()) return;
-    const QString folder = CacheFolder() + QLatin1Char('/') + series;
-    if (!QDir().mkpath(folder)) return;
+    // The series and picture numbers are the tables': the cached copy stays in the cache folder.
+    const QString folder = JoinUnderFolder(CacheFolder(), series);
+    const QString cached =
+        folder.isEmpty() ? QString() : JoinUnderFolder(folder, id + QStringLiteral(".exc"));
+    if (cached.isEmpty() || !QDir().mkpath(folder)) return;
     QString remote = QStringLiteral("CarPicture/%1/%2.exc").arg(series, id);
     if (!FtpBaseFolder.trimmed().isEmpty()) remote.prepend(FtpBaseFolder.trimmed() + QLatin1Char('/'));
     const std::optional<qint64> size = store->size(remote);
     if (!size) return; // the server cannot be reached: the cache stays as it is
-    const QString cached = folder + QLatin1Char('/') + id + QStringLiteral(".exc");
     if (*size < 0) {
         QFile::remove(cached);
         ShowPicture(NotFoundPicture());

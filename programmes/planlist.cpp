@@ -11,6 +11,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 #include "pricing/pricingui.h"
 #include "programmes/planeditor.h"
@@ -325,7 +326,12 @@ void PlanListForm::download() {
     if (!HasRows(plans)) return;
     const QString url = PlanField(plans, "url");
     if (url.isEmpty()) return;
-    if (!ShellOpen(QStringLiteral("http://") + dm->ServerAddress + url)) Say(QStringLiteral("下载失败，请检查网络重试。"));
+    QString refused;
+    const QUrl address = UrlOnHost(dm->ServerAddress, url, &refused);
+    if (!address.isValid())
+        Say(refused);
+    else if (!ShellOpenUrl(address))
+        Say(QStringLiteral("下载失败，请检查网络重试。"));
 }
 
 void PlanListForm::deletePlan() {

@@ -15,6 +15,7 @@
 #include "platform/ui/formaction.h"
 #include "platform/ui/gridexport.h"
 #include "platform/win/ftp.h"
+#include "platform/win/safepaths.h"
 #include "pricing/pricingui.h"
 #include "programmes/editorparts.h"
 #include "programmes/marketactivity.h"
@@ -599,7 +600,13 @@ void Tschdml_newf::downloadAttachment(int index) {
         MessageBox(QStringLiteral("    附件为空！    "), QStringLiteral("警告"), MsgIcon::Warning);
         return;
     }
-    DownloadFile(QStringLiteral("http://") + dm->ServerAddress + stored, stored);
+    QString refused;
+    const QUrl address = UrlOnHost(dm->ServerAddress, stored, &refused);
+    if (!address.isValid()) {
+        MessageBox(refused, QStringLiteral("警告"), MsgIcon::Warning);
+        return;
+    }
+    DownloadFile(address.toString(QUrl::FullyEncoded), stored);
 }
 
 // A path chosen in this editor, or one with a drive letter, is a local file to send; the stored

@@ -7,6 +7,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 #include "prospects/dhjlnr.h"
 #include "prospects/klimport.h"
@@ -199,8 +200,14 @@ QString Tdhjlmlf::RecordingFolder() {
 void Tdhjlmlf::playRecording() {
     const QString file = FieldText(cds_dhjlml, QStringLiteral("wjm"));
     if (file.isEmpty()) return;
-    // The folder is used as stored; the desktop's player opens the recording.
-    ShellOpen(RecordingFolder() + file);
+    // The folder is used as stored; the desktop's player opens the recording, never a file outside it.
+    QString refused;
+    const QString recording = JoinUnderFolder(RecordingFolder(), file, &refused);
+    if (recording.isEmpty()) {
+        MessageBox(refused, QStringLiteral("提示"), MsgIcon::Warning);
+        return;
+    }
+    ShellOpenFile(recording);
 }
 
 void Tdhjlmlf::exportDialog() {

@@ -11,13 +11,13 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/devices/devices.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 #include "prospects/btx.h"
 #include "prospects/gkjdgj.h"
 #include "prospects/khdasql.h"
-#include "platform/text/utf8.h"
-
 
 namespace tarvik {
 
@@ -173,8 +173,8 @@ void Tgkjdxjf::fy_btnClick() {
     if (!gj->Active() || gj->IsEmpty()) return;
     const QString file = gj->FieldByName(QStringLiteral("wjm")).AsString().trimmed();
     if (file.isEmpty() || !PhoneBox().HookDetect(0)) return;
-    if (!PhoneBox().StartPlayFile(0, GetExeDir() + QStringLiteral("/call/") + file))
-        ShowInfo(S("无法播放录音！"));
+    const QString recording = JoinUnderFolder(GetExeDir() + QStringLiteral("/call"), file);
+    if (recording.isEmpty() || !PhoneBox().StartPlayFile(0, recording)) ShowInfo(S("无法播放录音！"));
 }
 
 // 复制 and 提取: the prospect into the maker's system and back; the button rests while the copy

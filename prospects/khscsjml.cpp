@@ -276,8 +276,8 @@ void Tkhscsjmlf::printDeclaration() {
                 {{QStringLiteral("jxsh"), FieldText(cds_khscsj, QStringLiteral("jxsh"))}});
     const QString target =
         QDir(DesktopDir.isEmpty() ? GetDesktopDir() : DesktopDir)
-            .filePath(QStringLiteral("试驾声明(") + FieldText(cds_khscsj, QStringLiteral("khmc")) +
-                      QStringLiteral(").docx"));
+            .filePath(QStringLiteral("试驾声明(") +
+                      SafeFileName(FieldText(cds_khscsj, QStringLiteral("khmc"))) + QStringLiteral(").docx"));
     QString error;
     if (!WriteTestDriveDeclaration(*cds_khscsj, dealerName, templateFile, target, &error)) {
         MessageBox(QStringLiteral("连接WORD服务器失败，请确定您已经正确安装。"), QStringLiteral("错误框"),

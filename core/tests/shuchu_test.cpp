@@ -330,3 +330,32 @@ TEST_F(ExportDialogTest, StringGridTwinsUseTheHeaderAsCaptions) {
     EXPECT_TRUE(t.sheets[0].text(7, 0).isEmpty()); // no totals
     EXPECT_EQ(t.sheets[0].text(9, 0), QStringLiteral("制表人："));
 }
+
+// A template name in the table that climbs out of the template folder is refused with the reason:
+// no template outside "xls" is read and no copy is written outside the desktop; the plain export
+// goes to the desktop as without a template.
+TEST_F(ExportDialogTest, ATemplateNameLeavingItsFolderIsRefusedAndNothingIsWrittenOutside) {
+    ts_.exec(QStringLiteral("update T_MBDYB set mbwjm = '../qzkhmb'"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIK_RESOURCES "/xls/qzkhmb.xls"),
+                            binDir() + QStringLiteral("/qzkhmb.xls")));
+    const QString outside = dir_.filePath(QStringLiteral("qzkhmb") + kToday + QStringLiteral(".xls"));
+    dialogs_.expectModal(QStringLiteral("Tshuchu_f"), [](QDialog& d) {
+        auto& f = static_cast<Tshuchu_f&>(d);
+        EXPECT_TRUE(f.TemplateFile.isEmpty());
+        EXPECT_TRUE(f.TemplateTarget.isEmpty());
+        EXPECT_FALSE(f.cb_template->isChecked());
+        EXPECT_FALSE(f.cb_template->isEnabled());
+        EXPECT_FALSE(f.btnTemplate->isEnabled());
+        f.btnOk->click();
+    });
+    // Told as the dialog is shown.
+    dialogs_.expect(QStringLiteral("提示"),
+                    QStringLiteral("导出模板不能使用：文件名“../qzkhmb.xls”指向文件夹 %1 之外，不能使用。")
+                        .arg(QDir(binDir()).filePath(QStringLiteral("xls"))));
+    dialogs_.expect(QStringLiteral("提示"), exported(QStringLiteral("客户清单") + kToday));
+    Tshuchu_f dialog;
+    EXPECT_TRUE(dialog.ExecuteExport(&grid_, QStringLiteral("qzkh"), QStringLiteral("客户清单")));
+    EXPECT_EQ(dialogs_.pending(), 0);
+    EXPECT_FALSE(QFile::exists(outside));
+    EXPECT_EQ(desktopFiles(), QStringList{QStringLiteral("客户清单") + kToday + QStringLiteral(".xls")});
+}

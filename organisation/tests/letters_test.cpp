@@ -13,12 +13,14 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "platform/win/system.h"
 #include "testing/testparams.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -143,6 +145,53 @@ TEST_F(Letters, ReceiptConfirmationAndTheAttachmentInTheBrowser) {
     EXPECT_EQ(letter("sjr", "2026120003"), QString());
     dialogs().expect(S("提示"), S("此通知没有附件！"));
     list.DownloadAction->run();
+}
+
+// The attachment opens on the server only: a stored path that would take the browser to another
+// host (a user part, another port, a host of its own) is refused with the reason and nothing opens.
+TEST_F(Letters, TheAttachmentOpensOnTheServerAndNowhereElse) {
+    dm->ServerAddress = S("files.example:8080");
+    struct Case {
+        const char* url;
+        const char* opened; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"/upload/Hj20261203101010.pdf", "http://files.example:8080/upload/Hj20261203101010.pdf"},
+        {"/upload/运单 1.pdf", "http://files.example:8080/upload/%E8%BF%90%E5%8D%95%201.pdf"},
+        {"@evil.example/Hj1.pdf", nullptr},
+        {"\\@evil.example/Hj1.pdf", nullptr},
+        {":81/Hj1.pdf", nullptr},
+        {".evil.example/Hj1.pdf", nullptr},
+        {"Hj20261203101010.pdf", nullptr},
+    };
+    QList<QUrl> opened;
+    SetShellOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    Thjxxgl list;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        opened.clear();
+        ASSERT_TRUE(moveTo(dm->hjxxtmp_cds, "sqdh", S("2026120001")));
+        dm->hjxxtmp_cds->Edit();
+        dm->hjxxtmp_cds->FieldByName(S("url")).SetAsString(QString::fromUtf8(c.url));
+        dm->hjxxtmp_cds->Post();
+        if (!c.opened)
+            dialogs().expect(
+                S("提示"),
+                S("地址“%1”不在服务器 files.example:8080 上，不能打开。").arg(QString::fromUtf8(c.url)));
+        list.DownloadAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        if (c.opened) {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QString::fromUtf8(c.opened));
+        } else {
+            EXPECT_TRUE(opened.isEmpty()) << opened.value(0).toString().toStdString();
+        }
+    }
+    dm->hjxxtmp_cds->CancelUpdates();
+    SetShellOpener(nullptr);
 }
 
 TEST_F(Letters, ANewLetterIsCheckedInOrderAndItsAttachmentGoesToTheServerFirst) {

@@ -1,5 +1,7 @@
 #include "platform/win/picturestore.h"
 
+#include "platform/win/safepaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,9 +20,7 @@ bool FtpPictureStore::fetch(const QString& path, const QString& localFile) {
 
 QString FolderPictureStore::file(const QString& path) const {
     // Only names below the root: a path that climbs out of it names nothing.
-    const QString cleaned = QDir::cleanPath(path);
-    if (cleaned.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(cleaned)) return QString();
-    return QDir(root_).filePath(cleaned);
+    return JoinUnderFolder(root_, path);
 }
 
 std::optional<qint64> FolderPictureStore::size(const QString& path) {

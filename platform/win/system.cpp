@@ -49,9 +49,18 @@ QString SafeFileName(const QString& text) {
 bool ShellOpen(const QString& fileOrUrl) {
     QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath())
                                             : QUrl::fromUserInput(fileOrUrl);
-    if (!url.isValid()) return false;
+    return ShellOpenUrl(url);
+}
+
+bool ShellOpenUrl(const QUrl& url) {
+    if (!url.isValid() || url.isEmpty()) return false;
     if (shellOpener()) return shellOpener()(url);
     return QDesktopServices::openUrl(url);
+}
+
+bool ShellOpenFile(const QString& path) {
+    if (path.isEmpty()) return false;
+    return ShellOpenUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 void SetShellOpener(ShellOpener opener) { shellOpener() = std::move(opener); }

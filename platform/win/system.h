@@ -22,6 +22,9 @@ QString SafeFileName(const QString& text);
 // Opens a file or URL with the desktop's default program. Returns false when nothing could open it.
 // Tests replace the opener to record what would have been opened.
 bool ShellOpen(const QString& fileOrUrl);
+// Opens exactly this address, or this local file (never read as an address, whether it exists or not).
+bool ShellOpenUrl(const QUrl& url);
+bool ShellOpenFile(const QString& path);
 using ShellOpener = std::function<bool(const QUrl&)>;
 void SetShellOpener(ShellOpener opener); // nullptr: the desktop's default
 

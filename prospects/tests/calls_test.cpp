@@ -6,12 +6,15 @@
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/testing/loggedinclient.h"
+#include "platform/win/system.h"
 #include "prospects/dhjlml.h"
 #include "prospects/dhjlnr.h"
 #include "prospects/klgk.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QRadioButton>
+#include <QUrl>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -160,4 +163,48 @@ TEST_F(CallsTest, TheProspectPickerWritesIntoTheCallersRow) {
     EXPECT_EQ(list.cds_dhjlml->FieldByName("glzyh").AsString().trimmed(), zyh.trimmed());
     EXPECT_EQ(list.cds_dhjlml->FieldByName("gltable").AsString(), QStringLiteral("jxs_gkjd"));
     EXPECT_EQ(sex, QStringLiteral("女")) << "an empty sex selects 女";
+}
+
+// 放音 hands the desktop's player the recording inside the recording folder, and nothing else: a
+// recording name that climbs out of the folder or names another place is refused with the reason.
+TEST_F(CallsTest, PlayOpensOnlyARecordingInsideTheRecordingFolder) {
+    struct Case {
+        const char* zyh;
+        const char* wjm;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"W1", "20261224101010123.msg", true}, {"W2", "../../../../etc/passwd", false},
+        {"W3", "/etc/passwd", false},          {"W4", "..\\..\\configure.ini", false},
+        {"W5", "C:\\Windows\\win.ini", false},
+    };
+    for (const Case& c : cases)
+        exec(QStringLiteral("insert into dhjl (zyh, jxsh, rq, wjm) values ('%1', '100001', sys_date(), '%2')")
+                 .arg(QLatin1String(c.zyh), QString::fromLatin1(c.wjm)));
+    QList<QUrl> opened;
+    SetShellOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    Tdhjlmlf list;
+    list.searchAction->run();
+    const QString folder = QDir::cleanPath(Tdhjlmlf::RecordingFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wjm);
+        opened.clear();
+        ASSERT_TRUE(list.cds_dhjlml->Locate(QStringLiteral("zyh"), QLatin1String(c.zyh)));
+        if (!c.inside)
+            dialogs().expect(QStringLiteral("提示"),
+                             QStringLiteral("文件名“%1”指向文件夹 %2 之外，不能使用。")
+                                 .arg(QString::fromLatin1(c.wjm), Tdhjlmlf::RecordingFolder()));
+        list.playAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        if (c.inside) {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened[0], QUrl::fromLocalFile(folder + QLatin1Char('/') + QLatin1String(c.wjm)));
+        } else {
+            EXPECT_TRUE(opened.isEmpty()) << opened.value(0).toString().toStdString();
+        }
+    }
+    SetShellOpener(nullptr);
 }
