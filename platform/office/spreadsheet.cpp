@@ -1,5 +1,6 @@
 #include "platform/office/spreadsheet.h"
 
+#include "platform/office/compoundfile.h"
 #include "platform/office/formularefs.h"
 #include "platform/office/tableexport.h"
 #include "platform/office/zipfile.h"
@@ -777,6 +778,15 @@ bool Workbook::loadXls(const QString& path, QString* error, const WorkbookLimits
     if (!freexlLibrary().loaded()) return fail(QStringLiteral("无法加载工作簿库 libfreexl"));
     if (QFileInfo(path).size() > limits.legacyBytes)
         return tooLarge(QStringLiteral("文件超过%1MB").arg(limits.legacyBytes >> 20));
+    {
+        // The library takes room for every declared cell as it opens the file: the areas are
+        // looked at first.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("文件 %1 无法打开").arg(path));
+        const std::optional<qint64> declared = LegacyWorkbookDeclaredCells(file.readAll());
+        if (!declared) return fail(QStringLiteral("文件 %1 无法读取").arg(path));
+        if (*declared > limits.cells) return tooLarge(QStringLiteral("单元格超过%1个").arg(limits.cells));
+    }
     if (FREEXL(freexl_open)(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
         return fail(QStringLiteral("文件 %1 无法读取").arg(path));
     CellBudget budget(limits);

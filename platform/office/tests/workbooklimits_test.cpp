@@ -1,4 +1,5 @@
 #include "officetestutil.h"
+#include "platform/office/compoundfile.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/office/testing/bombworkbook.h"
 #include "platform/office/zipfile.h"
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <buildpaths.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -19,6 +22,24 @@ namespace {
 
 const QStringList kTitles{QStringLiteral("职员工号"), QStringLiteral("职员名称")};
 const QStringList kLine{QStringLiteral("0001"), QStringLiteral("周七")};
+
+// Limits the process's address space to what it uses now and `bytes` more, for as long as it lives.
+class AddressSpaceHeadroom {
+  public:
+    explicit AddressSpaceHeadroom(qint64 bytes) {
+        getrlimit(RLIMIT_AS, &old_);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly)) return;
+        const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+        rlimit limited = old_;
+        limited.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + bytes);
+        setrlimit(RLIMIT_AS, &limited);
+    }
+    ~AddressSpaceHeadroom() { setrlimit(RLIMIT_AS, &old_); }
+
+  private:
+    rlimit old_{};
+};
 
 class WorkbookLimitsTest : public ::testing::Test {
   protected:
@@ -178,10 +199,12 @@ TEST_F(WorkbookLimitsTest, CellsPastTheLimitsAreRefused) {
     }
 }
 
-// A legacy workbook whose sheets span more cells than the limit is refused before its cells are
-// read; a file past the legacy size is refused unopened.
+// A legacy workbook whose sheets declare more cells than the limit is refused before the workbook
+// library opens it (it takes room for every declared cell as it opens: three full sheets of a few
+// kilobytes would take the better part of a gigabyte); within the limit it reads; a file past the
+// legacy size is refused unopened.
 TEST_F(WorkbookLimitsTest, LegacyWorkbooksPastTheLimitsAreRefused) {
-    const QString file = path(QStringLiteral("wide.xls"));
+    const QString wide = path(QStringLiteral("wide.xls")), full = path(QStringLiteral("full.xls"));
     bool ok = false;
     RunTool(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"), QStringLiteral(R"(
@@ -190,21 +213,68 @@ wb = xlwt.Workbook(encoding="utf-8")
 ws = wb.add_sheet("Sheet1")
 ws.write(0, 0, "职员工号"); ws.write(1, 0, "0001"); ws.write(4999, 99, "far")
 wb.save(sys.argv[1])
+wb = xlwt.Workbook(encoding="utf-8")
+for i in range(3):
+    ws = wb.add_sheet("s%d" % i); ws.write(0, 0, "a"); ws.write(65535, 255, "z")
+wb.save(sys.argv[2])
 )"),
-             file},
+             wide, full},
             &ok);
     ASSERT_TRUE(ok);
-    WorkbookLimits l;
-    l.cells = 100000;
+    EXPECT_LT(QFileInfo(full).size(), 64 << 10) << "small on disk";
     Workbook wb;
     QString error;
-    EXPECT_FALSE(wb.load(file, &error, l));
-    EXPECT_EQ(error, QStringLiteral("文件 %1 过大，无法读取：单元格超过100000个").arg(file));
+    {
+        // Refused before the library opens it: with no room for one full sheet the refusal is still
+        // the size, not a file the library could not open.
+        AddressSpaceHeadroom headroom(200 << 20);
+        EXPECT_FALSE(wb.load(full, &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("文件 %1 过大，无法读取：单元格超过8000000个").arg(full));
+    EXPECT_TRUE(wb.sheets.isEmpty());
+    WorkbookLimits l;
+    l.cells = 100000;
+    EXPECT_FALSE(wb.load(wide, &error, l));
+    EXPECT_EQ(error, QStringLiteral("文件 %1 过大，无法读取：单元格超过100000个").arg(wide));
     l.cells = 1000000;
-    EXPECT_TRUE(wb.load(file, &error, l)) << error.toStdString();
+    ASSERT_TRUE(wb.load(wide, &error, l)) << error.toStdString();
+    EXPECT_EQ(wb.sheets[0].text(4999, 99), QStringLiteral("far"));
     l.legacyBytes = 1024;
-    EXPECT_FALSE(wb.load(file, &error, l));
-    EXPECT_EQ(error, QStringLiteral("文件 %1 过大，无法读取：文件超过0MB").arg(file));
+    EXPECT_FALSE(wb.load(wide, &error, l));
+    EXPECT_EQ(error, QStringLiteral("文件 %1 过大，无法读取：文件超过0MB").arg(wide));
+}
+
+// The declared areas are read from the compound file as the workbook library would read them: a
+// small workbook (its stream in the mini stream), a larger one (in whole sectors), every sheet.
+TEST_F(WorkbookLimitsTest, LegacyDeclaredCellsAreTheSheetsAreas) {
+    const QString small = path(QStringLiteral("small.xls")), large = path(QStringLiteral("large.xls"));
+    bool ok = false;
+    RunTool(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, xlwt
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("a"); ws.write(2, 3, "x")
+wb.save(sys.argv[1])
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("a")
+for r in range(2000): ws.write(r, 0, "line %d" % r); ws.write(r, 4, r)
+ws = wb.add_sheet("b"); ws.write(9, 9, 1)
+wb.save(sys.argv[2])
+)"),
+             small, large},
+            &ok);
+    ASSERT_TRUE(ok);
+    auto declared = [](const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return LegacyWorkbookDeclaredCells(f.readAll());
+    };
+    EXPECT_EQ(declared(small), std::optional<qint64>(3 * 4));
+    EXPECT_EQ(declared(large), std::optional<qint64>(2000 * 5 + 10 * 10));
+    EXPECT_EQ(LegacyWorkbookDeclaredCells(QByteArray("not a compound file")), std::nullopt);
+    QFile f(large);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(LegacyWorkbookDeclaredCells(f.readAll().left(1024)), std::nullopt) << "cut short";
 }
 
 // Every workbook the program reads goes through Workbook::load and so through its limits: no source
