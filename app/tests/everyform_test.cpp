@@ -24,28 +24,32 @@
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
-#include "platform/data/errors.h"
 #include "core/testing/loggedinclient.h"
-#include "platform/ui/datagrid.h"
+#include "platform/data/applyerrors.h"
+#include "platform/data/errors.h"
 #include "platform/text/gbk.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/datetext.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/listform.h"
 #include "platform/ui/readonlylook.h"
 #include "platform/ui/workforms.h"
+#include "prospects/gkjdxj.h"
 #include "prospects/htgk.h"
+#include "stock/clrk.h"
 #include "stock/kcgl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QDBusConnection>
-#include <QFontDatabase>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QDialog>
 #include <QDir>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -56,6 +60,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -214,6 +220,8 @@ void checkBoundControls(const QWidget* form) {
         Field* f = edit->link().field();
         if (!f || f->Size() <= 0 || !edit->inputMask().isEmpty()) continue;
         if (f->DataType() != FieldType::String && f->DataType() != FieldType::FixedChar) continue;
+        // A read-only edit showing a stored date with its separators takes nothing typed.
+        if (edit->isReadOnly() && !StoredDateShown(f->AsString()).isNull()) continue;
         EXPECT_LE(edit->maxLength(), f->Size()) << describe(edit).toStdString() << " of width " << f->Size();
     }
 }
@@ -330,6 +338,91 @@ void checkTabBars(QWidget* form) {
     for (QTabBar* bar : form->findChildren<QTabBar*>())
         if (bar->isVisible() && !qobject_cast<QTabWidget*>(bar->parentWidget()))
             EXPECT_FALSE(bar->expanding()) << describe(bar).toStdString() << " stretches its tabs";
+}
+
+// A combo shows its text whole: its field is as wide as the longest of its items and the text it
+// shows.
+bool insideAnItemView(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p)) return true;
+    return false;
+}
+
+void checkCombosShowTheirText(QWidget* form) {
+    for (QComboBox* box : form->findChildren<QComboBox*>()) {
+        if (!box->isVisible() || insideAnItemView(box)) continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        option.frame = box->hasFrame();
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        // An editable box's line edit keeps a margin of its own on either side.
+        const int room = field.width() - (box->isEditable() ? 4 : 0);
+        QStringList texts{box->currentText()};
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        for (const QString& text : texts) {
+            const int wide = box->fontMetrics().horizontalAdvance(text);
+            if (wide > room) {
+                ADD_FAILURE() << describe(box).toStdString() << " cuts \"" << text.toStdString() << "\" ("
+                              << wide << " pixels in " << room << ")";
+                break;
+            }
+        }
+    }
+}
+
+// Where the operator reads a date or a time, a grid or an edit shows it as one ("2026/12/24
+// 19:26:09", "2026/12/24"), not as the fourteen or eight digits stored.
+bool isRawStamp(const QString& text) {
+    static const QRegularExpression fourteen(QStringLiteral("^\\d{14}$"));
+    return fourteen.match(text).hasMatch() &&
+           QDateTime::fromString(text, QStringLiteral("yyyyMMddHHmmss")).isValid();
+}
+
+bool isRawDate(const QString& text) {
+    static const QRegularExpression eight(QStringLiteral("^(19|20)\\d{6}$"));
+    return eight.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+bool namesADate(const QString& caption) {
+    static const QRegularExpression words(QStringLiteral("日期|时间|日$|时$"));
+    return caption.contains(words);
+}
+
+void checkDatesShowAsDates(QWidget* form) {
+    for (const QTableView* view : form->findChildren<QTableView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!model || !view->isVisible()) continue;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (view->isColumnHidden(c)) continue;
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            for (int r = 0; r < qMin(model->rowCount(), 30); ++r) {
+                const QString text = model->data(model->index(r, c)).toString().trimmed();
+                if (isRawStamp(text) || (isRawDate(text) && namesADate(caption))) {
+                    ADD_FAILURE() << describe(view).toStdString() << " column " << caption.toStdString()
+                                  << " shows " << text.toStdString();
+                    break;
+                }
+            }
+        }
+    }
+    for (const QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || insideAnItemView(edit)) continue;
+        const QString text = edit->text().trimmed();
+        if (isRawStamp(text))
+            ADD_FAILURE() << describe(edit).toStdString() << " shows " << text.toStdString();
+    }
+    // A day that only reads as one: a read-only edit under a caption that names a date.
+    for (DBEdit* edit : form->findChildren<DBEdit*>()) {
+        const Field* f = edit->link().field();
+        if (!f || !edit->isVisible() || !edit->isReadOnly()) continue;
+        const QString caption = FieldCaption(f->DataSet(), f->FieldName());
+        if (namesADate(caption) && isRawDate(edit->text().trimmed()))
+            ADD_FAILURE() << describe(edit).toStdString() << " " << caption.toStdString() << " shows "
+                          << edit->text().toStdString();
+    }
 }
 
 void checkReadOnlyLook(QWidget* form) {
@@ -454,6 +547,8 @@ TEST_F(EveryForm, OpensOnASmallScreenShowsCaptionsAndValuesAndLeavesEnterToTheFi
         checkBoundControls(form);
         checkButtons(form);
         checkReadOnlyLook(form);
+        checkCombosShowTheirText(form);
+        checkDatesShowAsDates(form);
         checkTabBars(form);
         checkSize(form, frame);
         checkEnterInFields(form);
@@ -505,6 +600,59 @@ TEST_F(EveryForm, FormsOpenedFromTheListsShowCaptions) {
     ASSERT_GT(dm->cds_gkjd->RecordCount(), 0);
     checkCaptions(&chooser);
     checkSize(&chooser, frame);
+}
+
+// The receiving note's editor, opened from the list on a stored note: its warehouse and supplier
+// boxes show their values whole, and its times show as times.
+TEST_F(EveryForm, TheReceivingNoteShowsItsBoxesWholeAndItsTimesAsTimes) {
+    auto* list = static_cast<Tclrkf*>(open(QStringLiteral("Tclrkf")));
+    ASSERT_TRUE(list);
+    list->search();
+    ASSERT_GT(list->cds_rkd->RecordCount(), 0);
+    bool shown = false;
+    dialogs().expectModal(QStringLiteral("tarvik::Trkdxjf"), [&](QDialog& editor) {
+        shown = true;
+        QApplication::processEvents();
+        for (QComboBox* box : editor.findChildren<QComboBox*>())
+            if (box->isVisible() && !box->currentText().isEmpty()) box->showPopup(), box->hidePopup();
+        QApplication::processEvents();
+        checkCombosShowTheirText(&editor);
+        checkDatesShowAsDates(&editor);
+        const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
+        if (!shots.isEmpty()) editor.grab().save(shots + QStringLiteral("/Trkdxjf.png"));
+    });
+    list->openNote();
+    EXPECT_TRUE(shown);
+    close(list);
+}
+
+// The prospect editor on a stored prospect: its last follow-up time reads as a time.
+TEST_F(EveryForm, TheProspectEditorShowsItsTimesAsTimes) {
+    const QString zyh =
+        client()
+            .server()
+            .scalar(S("select zyh from jxs_gkjd where jxsh = '100001' and length(zhgjsj) = 14 "
+                      "order by zyh"))
+            .toString();
+    ASSERT_FALSE(zyh.isEmpty());
+    ASSERT_TRUE(Tgkjdxjf::LoadProspect(zyh));
+    auto* editor = new Tgkjdxjf;
+    editor->show();
+    QApplication::processEvents();
+    for (int i = 0; i < editor->Pages->count(); ++i) {
+        SCOPED_TRACE(editor->Pages->tabText(i).toStdString());
+        editor->Pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        checkDatesShowAsDates(editor);
+    }
+    auto* last = editor->findChild<DBEdit*>(QStringLiteral("zhgjsj"));
+    if (!last)
+        for (DBEdit* e : editor->findChildren<DBEdit*>())
+            if (e->link().field() && e->link().field()->FieldName() == QLatin1String("zhgjsj")) last = e;
+    ASSERT_TRUE(last);
+    const QString stored = dm->cds_gkjdxj->FieldByName(QStringLiteral("zhgjsj")).AsString().trimmed();
+    EXPECT_EQ(last->text(), StoredDateShown(stored));
+    close(editor);
 }
 
 // 本日集客数 counts again when the operator comes back to the main window from a form, not only at

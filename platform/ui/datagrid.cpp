@@ -1,4 +1,5 @@
 #include "platform/ui/datagrid.h"
+#include "platform/ui/datetext.h"
 
 #include "platform/data/sorting.h"
 #include "platform/ui/datagrid_grouping.h"
@@ -92,6 +93,17 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::DisplayRole) {
+        // A day or a time stamp kept as text shows as a date where its caption names one.
+        auto* m = grid_->model_;
+        Field* f = m ? m->fieldAt(index.column()) : nullptr;
+        if (f && isTextType(f->DataType()) && !f->HasDisplayDecoder()) {
+            const QVariant shown = QIdentityProxyModel::data(index, role);
+            const QString date = StoredDateShown(shown.toString());
+            if (!date.isNull() && CaptionNamesADate(grid_->captionOf(f->FieldName()))) return date;
+            return shown;
+        }
+    }
     if (role == Qt::TextAlignmentRole) {
         auto* m = grid_->model_;
         if (Field* f = m ? m->fieldAt(index.column()) : nullptr) {

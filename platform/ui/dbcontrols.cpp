@@ -3,6 +3,7 @@
 #include "platform/data/applyerrors.h"
 
 #include "platform/text/gbk.h"
+#include "platform/ui/datetext.h"
 #include "platform/ui/dialogs.h"
 
 #include <QAbstractItemView>
@@ -233,6 +234,12 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), link_(this, [this] { refres
     });
 }
 
+void DBEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    // Read-only it shows the field as the grids do, editable the value itself.
+    if (event->type() == QEvent::ReadOnlyChange && !pending_) refreshFromField();
+}
+
 void DBEdit::setDataField(ClientDataSet* dataSet, const QString& fieldName) {
     link_.bind(dataSet, fieldName);
 }
@@ -249,14 +256,22 @@ void DBEdit::setGbkLimit(int bytes) {
 void DBEdit::refreshFromField() {
     if (!link_.isBound()) return;
     Field* f = link_.field();
-    // No wider than the column: a masked edit's mask says its width itself.
-    if (f && inputMask().isEmpty() && f->Size() > 0 &&
-        (f->DataType() == FieldType::String || f->DataType() == FieldType::FixedChar))
-        setMaxLength(f->Size());
     // A read-only edit shows the field as the grids do (a stamp with its separators, a code by its label);
     // a masked edit draws the separators itself and takes the stored value, read-only or not.
     const bool decoded = isReadOnly() && inputMask().isEmpty() && f && f->HasDisplayDecoder();
     QString v = !f ? QString() : decoded ? f->DisplayText() : f->AsString();
+    bool dateShown = false;
+    if (f && isReadOnly() && inputMask().isEmpty() && isTextType(f->DataType()) && !f->HasDisplayDecoder() &&
+        CaptionNamesADate(FieldCaption(f->DataSet(), f->FieldName())))
+        if (const QString date = StoredDateShown(v); !date.isNull()) {
+            v = date;
+            dateShown = true;
+        }
+    // No wider than the column: a masked edit's mask says its width itself; a date shown with its
+    // separators takes nothing typed.
+    if (f && inputMask().isEmpty() && f->Size() > 0 &&
+        (f->DataType() == FieldType::String || f->DataType() == FieldType::FixedChar))
+        setMaxLength(dateShown ? qMax(f->Size(), int(v.size())) : f->Size());
     pending_ = false;
     if (fieldText() != v) setFieldText(v);
 }

@@ -78,6 +78,7 @@ class DBEdit : public QLineEdit {
     virtual QString fieldText() const { return text(); }
     virtual void setFieldText(const QString& value) { setText(value); }
     void refreshFromField();
+    void changeEvent(QEvent* event) override;
 
   private:
     void writeField(bool report);

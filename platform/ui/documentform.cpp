@@ -70,8 +70,9 @@ QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     mark->setObjectName(decl.field + QStringLiteral("_btxbz"));
     mark->setStyleSheet(QStringLiteral("color: red"));
     mark->setVisible(decl.required);
-    QWidget* control = CreateBoundControl(ds, decl, this);
+    // The caption first: a read-only edit shows a date by what its caption names.
     if (ds) SetFieldCaption(*ds, decl.field, decl.label);
+    QWidget* control = CreateBoundControl(ds, decl, this);
     if (auto* edit = qobject_cast<DBEdit*>(control);
         edit && decl.gbkWidth > 0 && !qobject_cast<MaskEdit*>(edit))
         edit->setGbkLimit(decl.gbkWidth);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/workforms.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,9 +18,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <memory>
 
 namespace tarvik {
 
@@ -164,6 +167,67 @@ void bringToFront(QWidget* window) {
     });
 }
 
+bool insideAnItemView(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p)) return true;
+    return false;
+}
+
+const char* const kOwnWidths = "tarvikComboOwnWidths"; // the minimum and maximum the form gave the box
+
+// The width a combo needs to show the longest of its items and its current text whole: the room
+// its style leaves for the text at its present width, widened by what the text lacks (an editable
+// box's line edit keeps a margin of its own on either side).
+int comboWidthFor(QComboBox* box) {
+    const QFontMetrics metrics = box->fontMetrics();
+    int text = metrics.horizontalAdvance(box->currentText());
+    for (int i = 0; i < box->count(); ++i)
+        text = qMax(text, metrics.horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QRect field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const int margins = box->isEditable() ? 6 : 2;
+    return box->width() - field.width() + text + margins;
+}
+
+void fitComboToItsText(QComboBox* box) {
+    const QVariant own = box->property(kOwnWidths);
+    if (!own.isValid()) return;
+    const QSize widths = own.toSize(); // width: the minimum, height: the maximum
+    const int needed = comboWidthFor(box);
+    const int minimum = qMax(widths.width(), needed);
+    if (box->minimumWidth() != minimum) box->setMinimumWidth(minimum);
+    const int maximum = qMax(widths.height(), minimum);
+    if (box->maximumWidth() != maximum) box->setMaximumWidth(maximum);
+}
+
+// A combo box of a form is never narrower than its longest item and the text it shows: on a small
+// screen the layouts squeeze the boxes to what they ask for at least, and a box that asks for
+// less than its text cuts it ("远澜汽车销售有限公司" read "有限公司"). Its width follows its items as they
+// change (a list filled as it opens, a value typed or read).
+void keepComboTextWhole(QComboBox* box) {
+    if (box->property(kOwnWidths).isValid() || insideAnItemView(box)) return;
+    box->setProperty(kOwnWidths, QSize(box->minimumWidth(), box->maximumWidth()));
+    auto pending = std::make_shared<bool>(false);
+    auto later = [box, pending] {
+        if (*pending) return;
+        *pending = true;
+        QTimer::singleShot(0, box, [box, pending] {
+            *pending = false;
+            fitComboToItsText(box);
+        });
+    };
+    QAbstractItemModel* model = box->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, box, later);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, box, later);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, box, later);
+    QObject::connect(model, &QAbstractItemModel::modelReset, box, later);
+    QObject::connect(box, &QComboBox::currentTextChanged, box, later);
+}
+
 class WindowRules : public QObject {
   public:
     using QObject::QObject;
@@ -171,8 +235,10 @@ class WindowRules : public QObject {
         switch (event->type()) {
         case QEvent::Polish:
             if (auto* button = qobject_cast<QPushButton*>(watched)) button->setAutoDefault(false);
+            if (auto* box = qobject_cast<QComboBox*>(watched)) keepComboTextWhole(box);
             break;
         case QEvent::Show:
+            if (auto* box = qobject_cast<QComboBox*>(watched)) fitComboToItsText(box);
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
                 auto* window = static_cast<QWidget*>(watched);
                 takeOwner(window);

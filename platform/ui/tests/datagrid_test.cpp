@@ -370,3 +370,38 @@ TEST_F(GridTest, CountLineFollowsTheRowsAfterEveryChange) {
     ds->Close();
     EXPECT_EQ(own.text(), QStringLiteral("共计[ 0 ]份订单"));
 }
+
+// Days and time stamps kept as text show as dates where the column's caption names a date or a
+// time; other digits, a caption that names none and a field with a decoder of its own show as
+// they are, and what the grid sorts and edits stays the digits.
+TEST(GridDates, StoredDaysAndStampsShowAsDatesUnderACaptionThatNamesOne) {
+    ClientDataSet ds(QStringLiteral("cds_dates"));
+    ds.AddFieldDef(QStringLiteral("zhgjsj"), FieldType::FixedChar, 14);
+    ds.AddFieldDef(QStringLiteral("jqrq"), FieldType::FixedChar, 8);
+    ds.AddFieldDef(QStringLiteral("zyh"), FieldType::FixedChar, 14);
+    ds.AddFieldDef(QStringLiteral("rq"), FieldType::FixedChar, 8);
+    ds.CreateDataSet();
+    ds.FieldByName(QStringLiteral("rq")).SetDisplayDecoder([](const QVariant& v) {
+        return v.toString() + "*";
+    });
+    ds.Append();
+    ds.FieldByName(QStringLiteral("zhgjsj")).SetAsString(QStringLiteral("20261224192609"));
+    ds.FieldByName(QStringLiteral("jqrq")).SetAsString(QStringLiteral("20261203"));
+    ds.FieldByName(QStringLiteral("zyh")).SetAsString(QStringLiteral("20261216000001"));
+    ds.FieldByName(QStringLiteral("rq")).SetAsString(QStringLiteral("20261203"));
+    ds.Post();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("zhgjsj")).SetAsString(QStringLiteral("20261399000000")); // no date
+    ds.FieldByName(QStringLiteral("jqrq")).SetAsString(QStringLiteral(""));
+    ds.Post();
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    grid.setColumns({{"zhgjsj", "最后跟进时间"}, {"jqrq", "接洽日期"}, {"zyh", "流水号"}, {"rq", "日期"}});
+    grid.show();
+    EXPECT_EQ(shown(grid, "zhgjsj"), (QStringList{"2026/12/24 19:26:09", "20261399000000"}));
+    EXPECT_EQ(shown(grid, "jqrq"), (QStringList{"2026/12/03", ""}));
+    EXPECT_EQ(shown(grid, "zyh"), (QStringList{"20261216000001", ""}));
+    EXPECT_EQ(shown(grid, "rq"), (QStringList{"20261203*", "*"}));
+    const QModelIndex stamp = grid.model()->index(0, grid.modelColumnOf("zhgjsj"));
+    EXPECT_EQ(stamp.data(Qt::EditRole).toString().trimmed(), QStringLiteral("20261224192609"));
+}

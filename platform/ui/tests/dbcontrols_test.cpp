@@ -2,8 +2,8 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/tests/uitestutil.h"
 
-#include <QCalendarWidget>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
@@ -331,4 +331,41 @@ TEST(DBCheckBoxAndMemo, WriteTheirValues) {
     memo.moveCursor(QTextCursor::End);
     memo.insertPlainText(QStringLiteral("\n备注"));
     EXPECT_EQ(ds->FieldByName("xm").AsString(), QStringLiteral("李四\n备注"));
+}
+
+// A read-only edit whose field's caption names a date or a time shows a stored stamp or day as
+// the grids do; made editable it shows the digits again, which is what it writes.
+TEST(DBEdit, AReadOnlyDateOrTimeShowsWithItsSeparatorsAndTheDigitsOnceEditable) {
+    ClientDataSet ds(QStringLiteral("cds_dates"));
+    ds.AddFieldDef(QStringLiteral("zhgjsj"), FieldType::FixedChar, 14);
+    ds.AddFieldDef(QStringLiteral("jqrq"), FieldType::FixedChar, 8);
+    ds.AddFieldDef(QStringLiteral("zyh"), FieldType::FixedChar, 14);
+    ds.CreateDataSet();
+    ds.FieldByName(QStringLiteral("zhgjsj")).SetDisplayLabel(QStringLiteral("最后跟进时间"));
+    ds.FieldByName(QStringLiteral("jqrq")).SetDisplayLabel(QStringLiteral("接洽日期"));
+    ds.FieldByName(QStringLiteral("zyh")).SetDisplayLabel(QStringLiteral("流水号"));
+    ds.Append();
+    ds.FieldByName(QStringLiteral("zhgjsj")).SetAsString(QStringLiteral("20261224192609"));
+    ds.FieldByName(QStringLiteral("jqrq")).SetAsString(QStringLiteral("20261203"));
+    ds.FieldByName(QStringLiteral("zyh")).SetAsString(QStringLiteral("20261216000001"));
+    ds.Post();
+    DBEdit stamp, day, number;
+    for (DBEdit* e : {&stamp, &day, &number})
+        e->setReadOnly(true);
+    stamp.setDataField(&ds, QStringLiteral("zhgjsj"));
+    day.setDataField(&ds, QStringLiteral("jqrq"));
+    number.setDataField(&ds, QStringLiteral("zyh"));
+    EXPECT_EQ(stamp.text(), QStringLiteral("2026/12/24 19:26:09"));
+    EXPECT_EQ(day.text(), QStringLiteral("2026/12/03"));
+    EXPECT_EQ(number.text().trimmed(), QStringLiteral("20261216000001"));
+
+    ds.Edit();
+    day.setReadOnly(false);
+    EXPECT_EQ(day.text().trimmed(), QStringLiteral("20261203"));
+    day.selectAll();
+    QTest::keyClicks(&day, QStringLiteral("20261205"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("jqrq")).AsString().trimmed(), QStringLiteral("20261205"));
+    ds.Post();
+    day.setReadOnly(true);
+    EXPECT_EQ(day.text(), QStringLiteral("2026/12/05"));
 }
