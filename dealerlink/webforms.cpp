@@ -1,6 +1,7 @@
 #include "dealerlink/webforms.h"
 
 #include "platform/win/inifile.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 
 #include <QApplication>
@@ -36,9 +37,9 @@ QString systemIni() {
 
 // An address as typed or stored: a page shipped beside the client may be named by its path there.
 QUrl pageAddress(const QString& address) {
-    const QString beside = QDir(GetExeDir()).filePath(address.trimmed());
-    if (!address.trimmed().isEmpty() && QFileInfo(address.trimmed()).isRelative() &&
-        QFileInfo::exists(beside))
+    // Only a page inside the program's folder: a path climbing out of it is no page beside the client.
+    const QString beside = JoinUnderFolder(GetExeDir(), address.trimmed());
+    if (!beside.isEmpty() && QFileInfo(address.trimmed()).isRelative() && QFileInfo::exists(beside))
         return QUrl::fromLocalFile(beside);
     return QUrl::fromUserInput(address);
 }

@@ -16,10 +16,13 @@
 #include "platform/win/system.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -364,4 +367,27 @@ TEST_F(WebCopy, TheContractPagesFillTheirElementsInOrderUntilOneIsMissing) {
     EXPECT_TRUE(FillVolvoContractPage(*contract, *browser, nullptr));
     EXPECT_EQ(page->written(), (QStringList{"firstname", "town", "postcodeprefix", "address1", "mobtel"}));
     EXPECT_EQ(value("mobtel"), QStringLiteral("139"));
+}
+
+// A stored address naming a page beside the client opens that page; one that climbs out of the
+// program's folder is no page beside it and never opens a file outside.
+TEST_F(WebCopy, APageBesideTheClientStaysInsideTheProgramsFolder) {
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin + QStringLiteral("/help"));
+    for (const QString& file :
+         {bin + QStringLiteral("/help/index.html"), dir.filePath(QStringLiteral("secret.html"))}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html></html>");
+    }
+    const QString exeDir = GetExeDir();
+    SetExeDir(bin);
+    page->navigations.clear();
+    browser->OpenAt(QStringLiteral("help/index.html"));
+    browser->OpenAt(QStringLiteral("../secret.html"));
+    SetExeDir(exeDir);
+    ASSERT_EQ(page->navigations.size(), 2);
+    EXPECT_EQ(page->navigations[0], QUrl::fromLocalFile(bin + QStringLiteral("/help/index.html")).toString());
+    EXPECT_FALSE(QUrl(page->navigations[1]).isLocalFile()) << page->navigations[1].toStdString();
 }
