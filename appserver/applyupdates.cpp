@@ -1,5 +1,8 @@
 // Writing a dataset's change log: one statement per changed row, bound parameters only, the row
-// found by the table's primary key (by all original values when the table has none). Statements
+// found by the table's primary key (by all original values when the table has none). A changed
+// row is found by its key and the values it had, as read, in the columns it changes: a row that
+// another workstation changed there since, or deleted, is found nowhere and refuses the whole save
+// (nothing of it is written), so that no save silently overwrites another. Statements
 // are prepared once per shape of row and run for every row of that shape. The rows first go in
 // one after another under one savepoint; when one is refused, the apply is undone to it and run
 // again with each row under a savepoint of its own, so a rejected row leaves no trace and the
@@ -10,6 +13,7 @@
 #include "appserver/backend/refusals.h"
 #include "appserver/session.h"
 #include "appserver/sessionrules.h"
+#include "appserver/statementrows.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,6 +26,37 @@ namespace {
 
 const QString kStale = QStringLiteral("记录已被其他用户修改或删除");
 
+// A row changed or deleted by another workstation since it was read: it refuses the whole save,
+// whatever number of refused rows the save allows.
+class StaleRow : public ServerError {
+  public:
+    StaleRow() : ServerError(kStale) {}
+};
+
+// Two values as a client reads them are the same (a number may come as an integer or a double).
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    const auto isNumber = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (isNumber(a) && isNumber(b)) return a.toDouble() == b.toDouble();
+    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime();
+    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
+    return a.toString() == b.toString();
+}
+
 struct TableInfo {
     QString name;                 // as the client gave it
     QString table;                // quoted
@@ -33,7 +68,8 @@ struct TableInfo {
 
 // The value as the column takes it; throws when it is longer than the column, or a text that is
 // no number meant for a column of numbers (PostgreSQL refuses it; SQLite would store it).
-QVariant withinWidth(const QString& table, const QString& column, int width, bool numeric, const QVariant& value) {
+QVariant withinWidth(const QString& table, const QString& column, int width, bool numeric,
+                     const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return value;
     if (numeric) {
         const QString text = value.toString().trimmed();
@@ -120,7 +156,15 @@ class Applier {
             for (int f = 0; f < delta.fields.size(); ++f)
                 if (!colOf[f].isEmpty() && !isHiddenColumn(table, delta.fields[f].name)) keyFields << f;
 
-        const Target target{info, delta, colOf, keyFields, statements_.shapes(table, delta.fields)};
+        // A keyed row is also found by the values it had in the columns a change writes (the
+        // stored passwords excepted, which clients read as null).
+        QVector<bool> checked(delta.fields.size(), false);
+        if (!info.key.isEmpty() && keyFields.size() == info.key.size())
+            for (int f = 0; f < delta.fields.size(); ++f)
+                checked[f] = !colOf[f].isEmpty() && !keyFields.contains(f) &&
+                             !isHiddenColumn(table, delta.fields[f].name);
+
+        const Target target{info, delta, colOf, keyFields, checked, statements_.shapes(table, delta.fields)};
         const QString sp = QStringLiteral("apply_%1").arg(depth);
         for (int i = 0; i < delta.changes.size() && !tooMany(); ++i) {
             const RowChange& ch = delta.changes[i];
@@ -138,11 +182,14 @@ class Applier {
                 db_.rollbackToSavepoint(sp);
                 db_.releaseSavepoint(sp);
                 result_.errors.push_back(RowError{rowPath, e.message()});
+                stale_ = stale_ || dynamic_cast<const StaleRow*>(&e);
             }
         }
     }
 
     bool tooMany() const { return maxErrors_ >= 0 && result_.errors.size() > maxErrors_; }
+    // A row was changed or deleted by another workstation since it was read.
+    bool stale() const { return stale_; }
     ApplyResult& result() { return result_; }
 
   private:
@@ -152,6 +199,7 @@ class Applier {
         const DeltaPacket& delta;
         const QVector<QString>& colOf;
         const QVector<int>& keyFields;
+        const QVector<bool>& checked; // fields whose old value finds a changed row
         RowStatements::Shapes& shapes;
     };
 
@@ -205,12 +253,14 @@ class Applier {
         return f < ch.oldValues.size() ? ch.oldValues[f] : none;
     }
 
-    // The row's shape: its kind, the fields it writes and the key fields whose old value is null
-    // (found by "is null"); rows of one shape share one statement.
-    static constexpr char kWritten = 0x10, kKeyNull = 0x01, kKeyValue = 0x02;
+    // The row's shape: its kind, the fields it writes, the key fields whose old value is null
+    // (found by "is null") and the written fields whose old value finds the row (null or a value);
+    // rows of one shape share one statement. The last byte marks a change found by its key alone.
+    static constexpr char kWritten = 0x10, kKeyNull = 0x01, kKeyValue = 0x02, kWasNull = 0x04,
+                          kWasValue = 0x08;
     static QByteArray shapeOf(const Target& t, const RowChange& ch) {
         const int nf = int(t.delta.fields.size());
-        QByteArray shape(nf + 1, '\0');
+        QByteArray shape(nf + 2, '\0');
         shape[0] = char('0' + int(ch.kind));
         if (ch.kind != RowChange::Delete)
             for (int f = 0; f < nf; ++f)
@@ -218,6 +268,22 @@ class Applier {
         if (ch.kind != RowChange::Insert)
             for (int f : t.keyFields)
                 shape[f + 1] = char(shape[f + 1] | (oldValue(ch, f).isNull() ? kKeyNull : kKeyValue));
+        if (ch.kind == RowChange::Modify)
+            for (int f = 0; f < nf; ++f)
+                if ((shape[f + 1] & kWritten) && t.checked[f])
+                    shape[f + 1] = char(shape[f + 1] | (oldValue(ch, f).isNull() ? kWasNull : kWasValue));
+        return shape;
+    }
+    static bool findsByOldValues(const QByteArray& shape) {
+        for (qsizetype i = 1; i + 1 < shape.size(); ++i)
+            if (shape[i] & (kWasNull | kWasValue)) return true;
+        return false;
+    }
+    // The shape of the same change found by its key alone.
+    static QByteArray byKeyAlone(QByteArray shape) {
+        for (qsizetype i = 1; i + 1 < shape.size(); ++i)
+            shape[i] = char(shape[i] & ~(kWasNull | kWasValue));
+        shape[shape.size() - 1] = 'k';
         return shape;
     }
 
@@ -270,36 +336,104 @@ class Applier {
                     terms << QStringLiteral("%1 = ?%2").arg(t.colOf[f]).arg(++n);
                 }
             }
+            for (int f = 0; f < nf; ++f) {
+                if (shape[f + 1] & kWasNull) {
+                    terms << t.colOf[f] + QStringLiteral(" is null");
+                } else if (shape[f + 1] & kWasValue) {
+                    p.oldFields << f;
+                    terms << QStringLiteral("%1 = ?%2").arg(t.colOf[f]).arg(++n);
+                }
+            }
             sql += QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
         }
         p.statement = db_.prepare(sql);
         return &t.shapes.emplace(shape, std::move(p)).first->second;
     }
 
-    void writeRow(const Target& t, const RowChange& ch) {
-        RowStatements::Prepared* p = statementFor(t, ch, shapeOf(t, ch));
-        if (!p) return;
-        Statement& st = *p->statement;
+    void bindRow(const Target& t, const RowChange& ch, RowStatements::Prepared& p) {
+        Statement& st = *p.statement;
         st.reset();
         int n = 0;
-        for (int f : p->newFields) {
+        for (int f : p.newFields) {
             const QVariant v = bindable(f < ch.newValues.size() ? ch.newValues[f] : QVariant());
             const QString name = t.delta.fields[f].name.toLower();
-            st.bind(++n, withinWidth(t.info.name, name, t.info.widths.value(name), t.info.numeric.contains(name), v));
+            st.bind(++n, withinWidth(t.info.name, name, t.info.widths.value(name),
+                                     t.info.numeric.contains(name), v));
         }
-        for (int f : p->oldFields)
+        for (int f : p.oldFields)
             st.bind(++n, bindable(oldValue(ch, f)));
+    }
+
+    // A change its old values found nowhere: the row as it is now, read by its key as a client
+    // reads it (locked until the save ends). When the columns the change writes still hold what the
+    // client read (a value stored in another spelling than the client sends it back, as a date
+    // without its time, reads the same) or what it writes, the row is written by its key alone.
+    // Answers the rows written.
+    qint64 writeIfUnchanged(const Target& t, const RowChange& ch, const QByteArray& shape) {
+        const int nf = int(t.delta.fields.size());
+        QStringList cols, terms;
+        QVector<int> fields;
+        QVariantList keyValues;
+        for (int f = 0; f < nf; ++f)
+            if (shape[f + 1] & (kWasNull | kWasValue)) {
+                cols << t.colOf[f];
+                fields << f;
+            }
+        for (int f : t.keyFields) {
+            if (oldValue(ch, f).isNull()) {
+                terms << t.colOf[f] + QStringLiteral(" is null");
+            } else {
+                keyValues << bindable(oldValue(ch, f));
+                terms << QStringLiteral("%1 = ?%2").arg(t.colOf[f]).arg(keyValues.size());
+            }
+        }
+        QString sql =
+            QStringLiteral("select %1 from %2 where %3")
+                .arg(cols.join(QLatin1Char(',')), t.info.table, terms.join(QStringLiteral(" and ")));
+        if (db_.dialect() == QLatin1String("postgres")) sql += QStringLiteral(" for update");
+        auto select = db_.prepare(sql);
+        for (int i = 0; i < keyValues.size(); ++i)
+            select->bind(i + 1, keyValues[i]);
+        const DataPacket now = readPacket(db_, *select, t.info.name);
+        if (now.rows.size() != 1) return now.rows.size();
+        const Row& row = now.rows[0];
+        // A column that holds the value the change writes already loses nothing (the save's own
+        // server rule may have written it, as a plan's amounts after its lines).
+        for (int i = 0; i < fields.size(); ++i) {
+            const int f = fields[i];
+            const QVariant written = f < ch.newValues.size() ? ch.newValues[f] : QVariant();
+            if (i >= row.size() || (!sameValue(row[i], oldValue(ch, f)) && !sameValue(row[i], written)))
+                return 0;
+        }
+        RowStatements::Prepared* p = statementFor(t, ch, byKeyAlone(shape));
+        bindRow(t, ch, *p);
+        Statement& st = *p->statement;
+        while (st.step()) {
+        }
+        const qint64 changed = st.changes();
+        st.reset();
+        return changed;
+    }
+
+    void writeRow(const Target& t, const RowChange& ch) {
+        const QByteArray shape = shapeOf(t, ch);
+        RowStatements::Prepared* p = statementFor(t, ch, shape);
+        if (!p) return;
+        bindRow(t, ch, *p);
+        Statement& st = *p->statement;
         const RowChange::Kind kind = ch.kind;
         const auto check = [kind](qint64 changed) {
             if (kind == RowChange::Insert) return;
-            if (changed == 0) throw ServerError(kStale);
-            if (changed > 1) throw ServerError(QStringLiteral("一次更新影响了 %1 条记录，已取消").arg(changed));
+            if (changed == 0) throw StaleRow();
+            if (changed > 1)
+                throw ServerError(QStringLiteral("一次更新影响了 %1 条记录，已取消").arg(changed));
         };
         if (perRow_) {
             while (st.step()) {
             }
-            const qint64 changed = st.changes();
+            qint64 changed = st.changes();
             st.reset();
+            if (changed == 0 && findsByOldValues(shape)) changed = writeIfUnchanged(t, ch, shape);
             return check(changed);
         }
         // Straight on, the rows may go to the database many at a time: a refusal among them is heard
@@ -331,6 +465,7 @@ class Applier {
     QHash<QString, TableInfo>& tables_;
     int maxErrors_;
     bool perRow_;
+    bool stale_ = false;
     ApplyResult result_;
 };
 
@@ -369,7 +504,8 @@ QVector<ApplyResult> applyDeltas(Database& db, const QVector<DeltaTarget>& targe
                 // Once one delta has failed, nothing will be written: the others are not tried.
                 Applier applier(db, statements, tables, t.maxErrors, true);
                 applier.apply(t.table, *t.delta, {}, 0);
-                tooMany = applier.tooMany();
+                // A stale row refuses the whole save, whatever the allowance.
+                tooMany = applier.tooMany() || applier.stale();
                 result = std::move(applier.result());
                 result.errorCount = int(result.errors.size());
             }

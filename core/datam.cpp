@@ -9,6 +9,7 @@
 #include "core/serverlists.h"
 #include "core/statements.h"
 #include "core/statuscodes.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/data/sorting.h"
 #include "platform/remote/socketconnection.h"
@@ -167,7 +168,10 @@ Tdm::~Tdm() {
     for (ClientDataSet* ds : dataSets_)
         delete ds;
     dataSets_.clear();
-    if (dm == this) dm = nullptr;
+    if (dm == this) {
+        dm = nullptr;
+        SetStaleSaveNotice(nullptr);
+    }
 }
 
 std::unique_ptr<AppServerConnection> Tdm::CreateConnection(const QString& component,
@@ -478,6 +482,9 @@ void Tdm::setUpFields() {
 }
 
 void Tdm::setUpReconcile() {
+    // A row another workstation changed refuses the save in every dataset: where no handler below
+    // (or the form's own) tells it, the operator still learns why and that the row must be read again.
+    SetStaleSaveNotice([](const QString& words) { ShowPlainMessage(words); });
     for (ClientDataSet* ds : dataSets_) {
         const RejectReport report = TdmRejectReport(ds->objectName());
         if (report == RejectReport::Nothing) continue;
@@ -545,7 +552,7 @@ void Tdm::GetServerDate(QString* date, QString* time) {
 
 void Tdm::AskServerDateAhead() {
     SocketConnection1->callAhead(QStringLiteral("get_serverdate"), {QString(), QString()},
-                                  AppServerConnection::CallEffect::Reads);
+                                 AppServerConnection::CallEffect::Reads);
 }
 
 void Tdm::GetDate(QString* date, QString* time) {

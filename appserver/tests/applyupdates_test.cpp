@@ -200,7 +200,8 @@ TEST_P(ApplyTest, ASaveOfThousandsOfRowsTakesFewRoundTripsAndRefusedRowsAreStill
     const auto key = [](int i) { return QStringLiteral("24%1").arg(i, 8, 10, QLatin1Char('0')); };
     for (int i = 0; i < kRows; ++i)
         klb.changes << insertRow({key(i), S("A01"), S("客户%1").arg(i), qint64(i)});
-    klb.changes << modifyRow({S("2405000001"), S("B02"), S("李四"), 2}, {S("2405000001"), S("B02"), S("李四改"), 2})
+    klb.changes << modifyRow({S("2405000001"), S("B02"), S("李四"), 2},
+                             {S("2405000001"), S("B02"), S("李四改"), 2})
                 << deleteRow({S("2405000001"), S("A01"), S("张三"), 1});
     const qint64 before = PgDatabase::roundTrips();
     ApplyResult r = conn->applyUpdates(S("dsp_klb"), QString(), klb, 0);
@@ -221,12 +222,20 @@ TEST_P(ApplyTest, ASaveOfThousandsOfRowsTakesFewRoundTripsAndRefusedRowsAreStill
         klb.changes << modifyRow({key(i), S("A01"), S("客户%1").arg(i), qint64(i)},
                                  {to, S("A01"), S("改%1").arg(i), qint64(i)});
     }
+    // The row gone refuses the whole save, whatever the allowance; both refused rows are named.
     r = conn->applyUpdates(S("dsp_klb"), QString(), klb, 5);
-    ASSERT_TRUE(r.committed);
+    EXPECT_FALSE(r.committed);
     ASSERT_EQ(r.errorCount, 2);
     EXPECT_EQ(r.errors[0].path, QVector<int>{3000});
     EXPECT_EQ(r.errors[1].path, QVector<int>{4100});
     EXPECT_EQ(r.errors[1].message, S("记录已被其他用户修改或删除"));
+    EXPECT_EQ(ts.scalar(S("select count(*) from klb where khdw like '改%'")).toLongLong(), 0);
+    // Without it, the others go in and the row taking another's key is named.
+    klb.changes.removeAt(4100);
+    r = conn->applyUpdates(S("dsp_klb"), QString(), klb, 5);
+    ASSERT_TRUE(r.committed);
+    ASSERT_EQ(r.errorCount, 1);
+    EXPECT_EQ(r.errors[0].path, QVector<int>{3000});
     EXPECT_EQ(ts.scalar(S("select count(*) from klb where khdw like '改%'")).toLongLong(), kRows - 2);
     EXPECT_EQ(ts.scalar(S("select khdw from klb where zyh = ?1"), {key(3000)}).toString(), S("客户3000"));
 
@@ -416,3 +425,78 @@ TEST_P(ApplyTest, ValuesKeepTheirTypes) {
     EXPECT_EQ(ts.scalar(S("select m from typed")).toString(), S("改"));
     EXPECT_EQ(ts.scalar(S("select t from typed")).toString(), S("2024-05-17 08:00:01"));
 }
+
+// A keyed row is found by its key and the values it had in the columns the change writes: a row that
+// changed there since it was read refuses the save, one that changed elsewhere does not; an unchanged
+// row is always found, whatever the column's type and however its value is stored.
+class StaleRows : public ApplyTest {
+  protected:
+    void SetUp() override {
+        ApplyTest::SetUp();
+        ts.exec(
+            S("create table kinds (id varchar(10) primary key, c char(8), f float, n numeric(12,2), i int,"
+              " s smallint, d datetime, m text, b blob, v varchar(20));"
+              "insert into kinds values ('1', 'ab', 1.1, 12.5, 7, 3, '2026-12-10 10:00:00', '长文本', null, "
+              "'x');"
+              "insert into kinds values ('2', null, 0.1, 0, null, null, null, null, null, null);"));
+    }
+    DataPacket read() { return conn->getRecords(S("dsp_tmp"), S("select * from kinds order by id"), {}); }
+    // Every column but the key of every row read changes to a value of its own.
+    DeltaPacket changeAll(const DataPacket& p) {
+        DeltaPacket d;
+        d.tableName = S("kinds");
+        d.fields = p.fields;
+        for (qsizetype r = 0; r < p.rows.size(); ++r)
+            d.changes << modifyRow(p.rows[r], {p.rows[r][0], S("cd"), 2.25, 99.99, qint64(8), qint64(4),
+                                               QDateTime(QDate(2026, 12, 24), QTime(9, 0)), S("改"),
+                                               QByteArray("\x03", 1), S("y")});
+        return d;
+    }
+};
+
+TEST_P(StaleRows, AnUnchangedRowOfEveryColumnTypeIsFound) {
+    // A stamp stored without its time (SQLite keeps the text) reads as the client read it.
+    ts.exec(S("update kinds set d = '2026-12-10' where id = '2'"));
+    const DataPacket p = read();
+    ASSERT_EQ(p.rows.size(), 2);
+    ApplyResult r = conn->applyUpdates(S("dsp_tmp"), QString(), changeAll(p), 0);
+    ASSERT_TRUE(r.committed) << (r.errors.isEmpty() ? QString() : r.errors[0].message).toStdString();
+    EXPECT_EQ(ts.rows(S("select id, c, f, n, i, s, m, v from kinds order by id")),
+              S("1|cd|2.25|99.99|8|4|改|y,2|cd|2.25|99.99|8|4|改|y"));
+}
+
+TEST_P(StaleRows, AColumnChangedByAnotherWorkstationRefusesTheWholeSave) {
+    const DataPacket p = read();
+    ts.exec(S("update kinds set f = 3.5 where id = '2'"));
+    DeltaPacket d = changeAll(p);
+    ApplyResult r = conn->applyUpdates(S("dsp_tmp"), QString(), d, -1);
+    EXPECT_FALSE(r.committed);
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_EQ(r.errors[0].path, QVector<int>{1});
+    EXPECT_EQ(r.errors[0].message, S("记录已被其他用户修改或删除"));
+    EXPECT_EQ(ts.rows(S("select id, v, f from kinds order by id")), S("1|x|1.1,2||3.5"));
+
+    // A change of the other columns only goes through and leaves the other workstation's value.
+    RowChange& second = d.changes[1];
+    second.newValues[2] = second.oldValues[2];
+    second.changed[2] = false;
+    r = conn->applyUpdates(S("dsp_tmp"), QString(), d, 0);
+    ASSERT_TRUE(r.committed) << (r.errors.isEmpty() ? QString() : r.errors[0].message).toStdString();
+    EXPECT_EQ(ts.rows(S("select id, v, f from kinds order by id")), S("1|y|2.25,2|y|3.5"));
+}
+
+TEST_P(StaleRows, AValueSetToNullOrFromNullMeanwhileIsSeen) {
+    const DataPacket p = read();
+    ts.exec(S("update kinds set v = null where id = '1'; update kinds set v = 'z' where id = '2'"));
+    for (int row : {0, 1}) {
+        DeltaPacket d = changeAll(p);
+        d.changes = {d.changes[row]};
+        const ApplyResult r = conn->applyUpdates(S("dsp_tmp"), QString(), d, 0);
+        EXPECT_FALSE(r.committed) << row;
+        ASSERT_EQ(r.errors.size(), 1) << row;
+        EXPECT_EQ(r.errors[0].message, S("记录已被其他用户修改或删除"));
+    }
+    EXPECT_EQ(ts.rows(S("select id, v from kinds order by id")), S("1|,2|z"));
+}
+
+TARVIK_ON_EVERY_BACKEND(StaleRows);

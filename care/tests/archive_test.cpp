@@ -1822,7 +1822,32 @@ TEST_P(ComplaintsOverSocket, TwoWorkstationsOnOneComplaintOneWins) {
     delete list;
 }
 
+using ArchiveOverSocket = OnBackend<OverSocket<Archive>>;
+
+TEST_P(ArchiveOverSocket, ASaveOfATelephoneChangedOnAnotherWorkstationIsRefusedInWords) {
+    Tkhdaf* list = openList();
+    withRecord(list, kOpen, [&](Tkhdanrf& form) {
+        put("lxdh", QStringLiteral("13900000222"));
+        OtherWorkstation other(client().server());
+        ASSERT_EQ(other.run(QStringLiteral("update khda set lxdh = '13900000111' where dph = :dph"),
+                            {{QStringLiteral("dph"), kOpen}}),
+                  QStringLiteral("1"));
+        dialogs().setLenient(true);
+        EXPECT_FALSE(form.saveClick());
+        dialogs().setLenient(false);
+        EXPECT_TRUE(dialogs().texts().contains(S("该记录已被其他用户修改或删除，请重新读取后再保存。")))
+            << dialogs().texts().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs().texts().contains(S("    保存客户档案失败！     ")));
+        dialogs().setLenient(true);
+        form.reject();
+        dialogs().setLenient(false);
+    });
+    EXPECT_EQ(archive("lxdh", kOpen).trimmed(), QStringLiteral("13900000111"));
+    delete list;
+}
+
 TARVIK_ON_EVERY_BACKEND(VisitsOverSocket);
 TARVIK_ON_EVERY_BACKEND(ComplaintsOverSocket);
+TARVIK_ON_EVERY_BACKEND(ArchiveOverSocket);
 
 } // namespace

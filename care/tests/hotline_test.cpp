@@ -356,6 +356,7 @@ TEST_F(HotlineOverSocket, TwoWorkstationsReplyingToOneTicketOneWins) {
         theirs.FieldByName(QStringLiteral("hhnr")).SetAsString(S("另一工作站的回复"));
         theirs.Post();
         ASSERT_EQ(theirs.ApplyUpdates(0), 0);
+        dialogs().expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"));
         dialogs().expectInfo(S("热线单保存失败！！！"));
         EXPECT_FALSE(form.saveClick());
         form.reject();

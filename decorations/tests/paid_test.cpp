@@ -190,6 +190,8 @@ TEST_F(PaidContractOverSocket, TheLaterOfTwoSettlementsOfOneLineMovesNoAmount) {
     ASSERT_EQ(other.run(S("delete from xszs where htbh = '2612000001' and zsdm = 'ZH-FILM-01'")), QStringLiteral("1"));
     moveTo(dm->cds_xszs, "zsdm", QStringLiteral("ZH-FILM-01"));
     dm->cds_xszs->Delete();
+    // The operator learns why, then that the save failed.
+    dialogs().expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"));
     saveItems(4090, "装饰项目保存失败，请重试。");
     EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000001'")), 3);
     EXPECT_DOUBLE_EQ(stored("tkje", "2612000001"), balance);
@@ -215,7 +217,7 @@ TEST_F(PaidContractOverSocket, TheLaterOfTwoSavesAddingNewItemsIsRefusedWhole) {
     form.show();
     form.SaveClick();
     dialogs().setLenient(false);
-    EXPECT_TRUE(dialogs().texts().contains(S("记录已被其他用户修改或删除"))) << dialogs().texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs().texts().contains(S("该记录已被其他用户修改或删除，请重新读取后再保存。"))) << dialogs().texts().join(u'|').toStdString();
     EXPECT_TRUE(dialogs().texts().contains(S("装饰项目保存失败，请重试。")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from xszs where htbh = '2612000002'")), 1);
     EXPECT_DOUBLE_EQ(stored("zsfhj", "2612000002"), 200);

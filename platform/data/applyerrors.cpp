@@ -10,6 +10,12 @@ namespace tarvik {
 namespace {
 
 const char* const kCaptions = "tarvik_field_captions";
+const char16_t* const kStale = u"记录已被其他用户修改或删除";
+
+StaleSaveNotice& staleNotice() {
+    static StaleSaveNotice notice;
+    return notice;
+}
 
 QString quoted(const QString& caption) {
     return QStringLiteral("“%1”").arg(caption);
@@ -23,18 +29,23 @@ QString captionOf(const ClientDataSet* ds, const QString& qualified) {
 
 // The operator's words for a refusal found in text (its place in *at); "" when text holds none.
 QString refusalWords(const QString& text, const ClientDataSet* ds, QRegularExpressionMatch* at) {
-    static const QRegularExpression duplicate(QStringLiteral("字段 ([\\w$.]+(?:, [\\w$.]+)*) 的值与已有的记录重复，未写入。"));
+    static const QRegularExpression duplicate(
+        QStringLiteral("字段 ([\\w$.]+(?:, [\\w$.]+)*) 的值与已有的记录重复，未写入。"));
     static const QRegularExpression missing(QStringLiteral("字段 ([\\w$.]+) 不能为空，未写入。"));
     static const QRegularExpression width(
         QStringLiteral("字段 ([\\w$.]+) 的值有 (\\d+) 个字符，超过了该列的宽度 (\\d+)，未写入。"));
     static const QRegularExpression number(QStringLiteral("字段 ([\\w$.]+) 的值“(.*)”不是数值，未写入。"));
+    static const QRegularExpression stale(QRegularExpression::escape(QString::fromUtf16(kStale)));
+    if (const auto m = stale.match(text); (*at = m).hasMatch())
+        return QStringLiteral("该记录已被其他用户修改或删除，请重新读取后再保存。");
     if (const auto m = duplicate.match(text); (*at = m).hasMatch()) {
         QStringList names;
         for (const QString& column : m.captured(1).split(QStringLiteral(", ")))
             if (const QString c = captionOf(ds, column); !c.isEmpty() && !names.contains(quoted(c)))
                 names << quoted(c);
         if (names.isEmpty()) return QStringLiteral("已有相同的记录，不能重复保存，请修改后再保存。");
-        return QStringLiteral("已有%1相同的记录，不能重复保存，请修改%1后再保存。").arg(names.join(QChar(u'、')));
+        return QStringLiteral("已有%1相同的记录，不能重复保存，请修改%1后再保存。")
+            .arg(names.join(QChar(u'、')));
     }
     if (const auto m = missing.match(text); (*at = m).hasMatch()) {
         const QString c = captionOf(ds, m.captured(1));
@@ -51,7 +62,8 @@ QString refusalWords(const QString& text, const ClientDataSet* ds, QRegularExpre
     }
     if (const auto m = number.match(text); (*at = m).hasMatch()) {
         const QString c = captionOf(ds, m.captured(1));
-        if (c.isEmpty()) return QStringLiteral("“%1”不是数字，该处应填写数字，请改正后再保存。").arg(m.captured(2));
+        if (c.isEmpty())
+            return QStringLiteral("“%1”不是数字，该处应填写数字，请改正后再保存。").arg(m.captured(2));
         return QStringLiteral("%1应填写数字，“%2”不是数字，请改正后再保存。").arg(quoted(c), m.captured(2));
     }
     return QString();
@@ -79,6 +91,20 @@ QString FieldCaption(const ClientDataSet& dataSet, const QString& field) {
         if (!label.isEmpty() && label.compare(f->FieldName(), Qt::CaseInsensitive) != 0) return label;
     }
     return QString();
+}
+
+bool IsStaleRefusal(const QString& serverText) {
+    return serverText.contains(QString::fromUtf16(kStale));
+}
+
+StaleSaveNotice SetStaleSaveNotice(StaleSaveNotice notice) {
+    StaleSaveNotice previous = std::move(staleNotice());
+    staleNotice() = std::move(notice);
+    return previous;
+}
+
+void TellStaleSave(const QString& words) {
+    if (staleNotice()) staleNotice()(words);
 }
 
 QString RefusalInUserWords(const QString& serverText, const ClientDataSet* ds) {

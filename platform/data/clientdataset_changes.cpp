@@ -310,12 +310,15 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
     if (res.committed) Impl::mergeAccepted(refs, rejected, &touched);
 
     bool abort = false, reverted = false;
+    QString unheardStale; // a row another workstation changed, refused with no handler to tell it
     for (int i = 0; i < res.errors.size(); ++i) {
         ChangeRef* ref = errorRefs[i];
         if (!ref || abort) continue;
         ClientDataSet* owner = d->ownerFor(*ref);
         auto handler = owner->OnReconcileError ? owner->OnReconcileError : OnReconcileError;
         ReconcileAction action = ReconcileAction::Skip;
+        if (!handler && unheardStale.isEmpty() && IsStaleRefusal(res.errors[i].message))
+            unheardStale = RefusalInUserWords(res.errors[i].message, owner);
         if (handler) {
             Record& rec = ref->store->recs[ref->rec];
             Row values = rec.status == rsDeleted ? rec.original : ref->store->rowOf(rec);
@@ -350,6 +353,8 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
         d->rebuildView(keep);
         d->rebuildChildren();
     }
+    // Whatever the form then says of the failed save, the operator learns why and what to do.
+    if (!unheardStale.isEmpty()) TellStaleSave(unheardStale);
     return res.errorCount > 0 ? res.errorCount : int(res.errors.size());
 }
 

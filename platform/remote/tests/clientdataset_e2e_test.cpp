@@ -98,9 +98,10 @@ TEST_P(DataSetE2E, ReconcileGetsTheServersMessage) {
     skipReconcileErrors();
     EXPECT_EQ(cds.ApplyUpdates(-1), 2);
     EXPECT_EQ(reconcileMessages,
-              (QStringList{S("记录已被其他用户修改或删除"),
+              (QStringList{S("该记录已被其他用户修改或删除，请重新读取后再保存。"),
                            S("已有相同的记录，不能重复保存，请修改后再保存。")}));
-    EXPECT_EQ(db("select count(*) from klb where zyh = '2405000009'").toInt(), 1);
+    // The row removed meanwhile refuses the whole save, whatever the allowance.
+    EXPECT_EQ(db("select count(*) from klb where zyh = '2405000009'").toInt(), 0);
 }
 
 TEST_P(DataSetE2E, FailedApplyWritesNothing) {
