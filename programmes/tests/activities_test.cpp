@@ -582,7 +582,9 @@ TEST_F(Activities, OnlyOneSitePrintsTheApplicationsWithTheirBudgetTax) {
     list->PrintAction->run();
     report::ReportPreview* p = preview();
     ASSERT_TRUE(p);
-    const QString pdf = QDir::temp().filePath(QStringLiteral("activities-print.pdf"));
+    // A folder of this run's own: the program runs on both backends at once.
+    const QTemporaryDir printFolder;
+    const QString pdf = printFolder.filePath(QStringLiteral("activities-print.pdf"));
     p->ExportToPdf(pdf);
     const QString printed =
         report::testing::PdfPages(pdf).join(QString()).simplified().remove(QLatin1Char(' '));

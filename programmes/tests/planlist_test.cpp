@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -557,7 +558,9 @@ TEST_F(PlanForms, TheApprovalAndApplicationFormsPrintThePlanAndItsLines) {
         QString text;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible()) {
-                const QString pdf = QDir::temp().filePath(QStringLiteral("plan-print.pdf"));
+                // A folder of this run's own: the program runs on both backends at once.
+                const QTemporaryDir printFolder;
+                const QString pdf = printFolder.filePath(QStringLiteral("plan-print.pdf"));
                 p->ExportToPdf(pdf);
                 text = report::testing::PdfPages(pdf).join(QString()).simplified();
                 p->close();
