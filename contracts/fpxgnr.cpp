@@ -126,13 +126,18 @@ void Tfpxgnrf::saveClick() {
             return;
         }
     }
-    // Two requests of one contract at once: the key (dealer, contract, number) lets only one in.
-    QString last;
-    QueryString(KxSql("change_request_last"), QStringLiteral("bh"), last,
-                {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), text("htbh")}});
-    bool isNumber = false;
-    const int previous = last.toInt(&isNumber);
-    const int bh = isNumber && previous > 0 ? previous + 1 : 1;
+    // The request's number within its contract is reserved on the server, so that two workstations
+    // entering requests of one contract at once get different numbers.
+    int bh = 0;
+    try {
+        QueryInteger(KxSql("change_request_number"), QStringLiteral("bh"), bh,
+                     {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), text("htbh")}});
+    } catch (const Error&) {
+    }
+    if (bh <= 0) {
+        tell(S("信息保存失败。"));
+        return;
+    }
     ds.Edit();
     ds.FieldByName(QStringLiteral("rq")).SetAsString(ServerDateCompact);
     ds.FieldByName(QStringLiteral("czymc")).SetAsString(OperatorName);

@@ -17,7 +17,7 @@ const StatementSet& KxStatements() {
             {"picture_check", "exec wx_fjjc :name, :content"},
             // invoice change requests
             {"change_requests_empty", "select * from fpxg where 1=2"},
-            {"change_request_last", "select max(bh) as bh from fpxg where jxsh = :jxsh and htbh = :htbh"},
+            {"change_request_number", "exec sp_getbh 'fpxg', :jxsh, :htbh"},
             {"change_review", "exec wx_fpxgsh :jxsh, :htbh, :bh, :shr, :shrq"},
             // the payments list
             {"receipts", "select * from htsk where jxsh = :jxsh and substr(fksj, 1, 8) >= :rq1 and "

@@ -78,7 +78,7 @@ const StatementSet& AdminStatements() {
              "delete from czygn_jxs where bmdm = :jxsh and gndm = :qxdm and exists (select 1 from czy_jxs c "
              "where c.jxsh = czygn_jxs.bmdm and c.jsbh = :bh and c.czydm = czygn_jxs.czydm)"},
             {"positions_distinct", "select distinct zwmc from jxs_zwb"},
-            {"role_last_number", "select max(bh) as bh from t_js where jxsh = :jxsh and mc = :mc"},
+            {"role_add", "exec sp_addjs :jxsh, :mc, :memo, :rights"},
             // system settings: the dealer parameters of the text messages, sharing and updates
             {"setting",
              "select * from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = :bh"},

@@ -324,29 +324,40 @@ void Tjsgl_mx_f::btn_saveClick() {
         NameEdit->setFocus();
         return;
     }
-    const QStringList granted = fresh ? GrantedCodes(Tree) : QStringList();
-    if (roles->State() == dsEdit || roles->State() == dsInsert) roles->Post();
-    if (roles->ApplyUpdates(0) > 0) {
-        ShowError(QStringLiteral("对不起，角色信息没有保存成功。   "));
-        roles->CancelUpdates();
-        return;
-    }
-    list_.Search();
-    if (fresh && !granted.isEmpty()) {
-        int number = 0;
-        QueryInteger(AdminSql("role_last_number"), QStringLiteral("bh"), number,
-                     {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("mc"), name}});
-        // Every right of the new role in one transaction.
-        QStringList statements;
-        Params params{{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("bh"), number}};
-        for (int i = 0; i < granted.size(); ++i) {
-            const QString p = QStringLiteral("q%1").arg(i);
-            statements << QString(AdminSql("role_right_grant"))
-                              .replace(QStringLiteral(":qxdm"), QLatin1Char(':') + p);
-            params.append({p, granted[i]});
+    if (fresh) {
+        // The role and its rights in one server transaction, which checks the name again and takes
+        // the number the database gives the role: two workstations adding roles at once never give
+        // one role's rights to the other.
+        const QString memo = MemoEdit->text().trimmed();
+        QString number;
+        try {
+            PrivateQuery q;
+            q.open(AdminSql("role_add"),
+                   {{QStringLiteral("jxsh"), DealerCode},
+                    {QStringLiteral("mc"), name},
+                    {QStringLiteral("memo"), memo},
+                    {QStringLiteral("rights"), GrantedCodes(Tree).join(QLatin1Char(','))}});
+            number = q->FieldByName(QStringLiteral("bh")).AsString().trimmed();
+        } catch (const Error& e) {
+            if (e.message().contains(QStringLiteral("角色名称已存在"))) {
+                ShowInfo(QStringLiteral("角色名称已存在。   "));
+                NameEdit->setFocus();
+            } else {
+                ShowError(QStringLiteral("对不起，角色信息没有保存成功。   "));
+            }
+            return;
         }
-        PrivateQuery q;
-        ExecuteWith(q.ds(), statements.join(QStringLiteral(";\n")), params);
+        roles->Cancel();
+        list_.Search();
+        roles->Locate(QStringLiteral("BH"), number);
+    } else {
+        if (roles->State() == dsEdit) roles->Post();
+        if (roles->ApplyUpdates(0) > 0) {
+            ShowError(QStringLiteral("对不起，角色信息没有保存成功。   "));
+            roles->CancelUpdates();
+            return;
+        }
+        list_.Search();
     }
     setCloseQuestionEnabled(false);
     accept();

@@ -3,6 +3,7 @@
 #include "core/pub.h"
 #include "devices/IcCard_U.h"
 #include "devices/cardsave.h"
+#include "devices/devicesql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/errorboundary.h"
 #include "prospects/dhjlkh.h"
@@ -13,27 +14,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace tarvik {
 
-QString NextCardNumberAfter(const QString& highest) {
-    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
-    const QString h = highest.trimmed();
-    if (h.isEmpty() || h.contains(letter)) return QString();
-    bool ok = false;
-    const qulonglong n = h.toULongLong(&ok);
-    if (!ok) return QString();
-    return QStringLiteral("%1").arg(n + 1, int(h.size()), 10, QLatin1Char('0'));
-}
-
 QString NextCardNumber() {
-    QString highest;
-    QueryString(QStringLiteral("select max(ICBH) as MAX_ICBH from T_ICXX where FWZH = :fwzh and coalesce(FC, '') = :fc"),
-                QStringLiteral("MAX_ICBH"), highest,
+    QString number;
+    QueryString(DeviceSql("card_number"), QStringLiteral("bh"), number,
                 {{QStringLiteral("fwzh"), DealerCode}, {QStringLiteral("fc"), BranchCode}});
-    return NextCardNumberAfter(highest);
+    return number;
 }
 
 SqlBatch CardIssueStatements(const Params& row, double recharge, double gift, int points) {

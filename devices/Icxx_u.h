@@ -14,10 +14,9 @@ class QPushButton;
 
 namespace tarvik {
 
-// The number after the highest card number: the same width with leading zeros; none (empty) when the
-// highest is empty or holds a letter.
-QString NextCardNumberAfter(const QString& highest);
-// The next card number of this dealer and outlet.
+// The next card number of this dealer and outlet, reserved on the server (sp_getbh 't_icxx'): the
+// highest number plus one, the same width with leading zeros; none (empty) when the outlet has no card
+// yet or its highest number holds a letter. Two workstations asking at once get different numbers.
 QString NextCardNumber();
 
 // The statements of an issue, run as one server transaction: the card row (state "1"), the money

@@ -26,6 +26,7 @@ const StatementSet& DeviceStatements() {
              "select * from zyxx where fwzh = :fwzh and coalesce(fgsh, '') = :fgsh and coalesce(zt, '') <> '0'"},
             // the service cards
             {"cards", "select * from T_ICXX where FWZH = :fwzh"},
+            {"card_number", "exec sp_getbh 't_icxx', :fwzh, :fc"},
             {"card_state", "select ZT from T_ICXX where FWZH = :fwzh and coalesce(FC, '') = :fc and IDNO = :idno"},
             {"sms_failure",
              "insert into cxycjlb (jxsh, fgsh, sj, cx, ccxx, dn, czy) values (:jxsh, :fgsh, :sj, :cx, :ccxx, :dn, "

@@ -177,13 +177,8 @@ void Tgkjdgjf::save_btnClick() {
     const bool isNew = EntryMode == QLatin1String("new");
     const QString zyh = isNew ? prospectNo() : text(QStringLiteral("zyh"));
     try {
-        int bh = text(QStringLiteral("bh")).toInt();
-        if (isNew) {
-            PrivateQuery last;
-            last.open(KhdaSql("followup_last"),
-                      {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("zyh"), zyh}});
-            bh = last->FieldByName(QStringLiteral("bh")).AsInteger() + 1;
-        }
+        // A new follow-up's number is drawn by the procedure as it stores the follow-up.
+        const int bh = isNew ? 0 : text(QStringLiteral("bh")).toInt();
         PrivateQuery q;
         ExecuteWith(q.ds(), KhdaSql("followup_save"),
                     {{QStringLiteral("jxsh"), DealerCode},

@@ -93,7 +93,6 @@ const StatementSet& KhdaStatements() {
             {"required_add",
              "insert into dm_btx (jxsh, fgsh, form, lb, dm, mc) values (:jxsh, :fgsh, :form, :lb, :dm, :mc)"},
             // follow-ups
-            {"followup_last", "select max(bh) as bh from jxs_gkjdnr where jxsh = :jxsh and zyh = :zyh"},
             {"followup_save", "exec wx_gkjdgj :jxsh, :zyh, :bh, :fs, :gjnr, :gjr, :gjsj, :khlb, :memo, "
                               ":flag, :gjmd, :mddc, :jhap, "
                               ":zbdx, :zbyy, :ygcx"},

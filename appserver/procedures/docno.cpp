@@ -1,5 +1,6 @@
-// Document numbering: sp_getddh (prefix letter + yymm + five-digit serial) and sp_getzyh
-// (yyyymm + four-digit serial). Numbers are reserved in sys_docno inside the caller's write
+// Document numbering: sp_getddh (prefix letter + yymm + five-digit serial), sp_getzyh
+// (yyyymm + four-digit serial) and sp_getbh (the number of a line within its document, a service
+// card's number within its outlet). Numbers are reserved in sys_docno inside the caller's write
 // transaction, so two workstations asking at once receive different numbers even before either
 // has saved its document.
 #include "appserver/procedures/docno.h"
@@ -146,6 +147,49 @@ std::optional<DataPacket> spGetZyh(ProcedureContext& ctx, const QVariantList& ar
                          prefix + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0')), 10);
 }
 
+// sp_getbh kind, dealer, key: the next line number of a document (an invoice change request of a
+// contract: 'fpxg', the dealer and the contract number; an integer from 1) or the next service card
+// number of an outlet ('t_icxx', the dealer and the outlet code): the highest card number plus one,
+// with leading zeros to its width; empty, and nothing reserved, when there is no card yet or the
+// highest number holds a letter (the operator types the number then).
+std::optional<DataPacket> spGetBh(ProcedureContext& ctx, const QVariantList& args) {
+    const QString kind = procArgText(args, 0).trimmed().toLower();
+    const QString dealer = ctx.dealerOr(procArgText(args, 1));
+    const QString key = procArgText(args, 2).trimmed();
+    Database& db = ctx.db;
+    if (kind == QLatin1String("fpxg")) {
+        const QVariant highest =
+            db.tableExists(QStringLiteral("fpxg"))
+                ? db.scalar(QStringLiteral("select max(bh) from fpxg where jxsh = ?1 and htbh = ?2"),
+                            {dealer, key})
+                : QVariant();
+        const qint64 next = reserveNextSerial(db, QStringLiteral("sp_getbh"), kind, key, dealer,
+                                              std::max<qint64>(0, highest.toLongLong()), 2147483647);
+        return singleTextRow(QStringLiteral("bh"), QString::number(next), 10);
+    }
+    if (kind == QLatin1String("t_icxx")) {
+        const QString highest =
+            db.tableExists(QStringLiteral("T_ICXX"))
+                ? db.scalar(QStringLiteral(
+                                "select max(ICBH) from T_ICXX where FWZH = ?1 and coalesce(FC, '') = ?2"),
+                            {dealer, key})
+                      .toString()
+                      .trimmed()
+                : QString();
+        bool digits = !highest.isEmpty();
+        for (QChar c : highest)
+            digits = digits && c >= u'0' && c <= u'9';
+        bool ok = false;
+        const qint64 n = digits ? highest.toLongLong(&ok) : 0;
+        if (!ok || n >= 999999999999999999LL) return singleTextRow(QStringLiteral("bh"), QString(), 20);
+        const qint64 next =
+            reserveNextSerial(db, QStringLiteral("sp_getbh"), kind, key, dealer, n, 999999999999999999LL);
+        return singleTextRow(QStringLiteral("bh"),
+                             QStringLiteral("%1").arg(next, int(highest.size()), 10, QLatin1Char('0')), 20);
+    }
+    throw ServerError(QStringLiteral("未知的编号种类：%1").arg(kind.left(20)));
+}
+
 } // namespace
 
 void ensureDocumentNumberTable(Database& db) {
@@ -192,6 +236,7 @@ QString nextOrderNumber(ProcedureContext& ctx, const QString& kind, const QStrin
 void registerDocumentNumberProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sp_getddh"), spGetDdh);
     registry.add(QStringLiteral("sp_getzyh"), spGetZyh);
+    registry.add(QStringLiteral("sp_getbh"), spGetBh);
 }
 
 } // namespace tarvik

@@ -19,7 +19,9 @@ qint64 reserveNextSerial(Database& db, const QString& series, const QString& kin
 // The next work number of a kind as sp_getzyh answers it (prefix and a four-digit serial).
 QString nextWorkNumber(ProcedureContext& ctx, const QString& kind, const QString& prefix, const QString& dealer);
 
-// The next order number of a kind as sp_getddh answers it (yymm and a five-digit serial).
+// The next order number of a kind as sp_getddh answers it (yymm and a five-digit serial). sp_getbh
+// answers the next line number of a document ('fpxg': an invoice change request of a contract) or
+// service card number of an outlet ('t_icxx'), reserved the same way.
 QString nextOrderNumber(ProcedureContext& ctx, const QString& kind, const QString& yymm, const QString& dealer);
 
 } // namespace tarvik

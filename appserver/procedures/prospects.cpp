@@ -12,6 +12,7 @@
 #include "platform/text/gbk.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace tarvik {
 
@@ -40,7 +41,7 @@ std::optional<DataPacket> saveFollowUp(ProcedureContext& ctx, const QVariantList
     Database& db = ctx.db;
     const QString dealer = procArgText(args, 0).trimmed();
     const QString prospect = procArgText(args, 1).trimmed();
-    const QVariant bh = args.value(2);
+    QVariant bh = args.value(2);
     const QString way = procArgText(args, 3), content = procArgText(args, 4), by = procArgText(args, 5),
                   at = procArgText(args, 6).trimmed();
     // The level travels as three bytes: a letter and "级".
@@ -60,6 +61,15 @@ std::optional<DataPacket> saveFollowUp(ProcedureContext& ctx, const QVariantList
                   .toString(QStringLiteral("yyyyMMdd"));
 
     if (flag == QLatin1String("1")) {
+        // A new follow-up takes the number given, or the next free number of its prospect when that
+        // is taken or none is given, here inside the saving transaction: two workstations that read
+        // the same highest number at once both store theirs.
+        const qint64 next =
+            db.scalar(QStringLiteral(
+                          "select coalesce(max(bh), 0) + 1 from jxs_gkjdnr where jxsh = ?1 and zyh = ?2"),
+                      {dealer, prospect})
+                .toLongLong();
+        bh = std::max(bh.toLongLong(), next);
         db.exec(
             QStringLiteral("insert into jxs_gkjdnr (jxsh, zyh, bh, fs, gjnr, gjr, gjsj, khlb, memo, gjmd, "
                            "mddc, jhap, zbdx, zbyy, ygcx) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "

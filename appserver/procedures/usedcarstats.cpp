@@ -7,6 +7,7 @@
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tarvik {
@@ -133,7 +134,7 @@ std::optional<DataPacket> followUp(ProcedureContext& ctx, const QVariantList& ar
     Database& db = ctx.db;
     const QString jxsh = argCode(args, 0), zyh = argCode(args, 1), ss = argCode(args, 3).toUpper();
     bool ok = false;
-    const int bh = argCode(args, 2).toInt(&ok);
+    int bh = argCode(args, 2).toInt(&ok);
     if (!ok) throw ServerError(S("跟进序号无效！"));
     if (ss != QLatin1String("XS") && ss != QLatin1String("SG")) throw ServerError(S("客户类型无效！"));
     const QString flag = argCode(args, 10), khlb = argCode(args, 8), gjsj = argCode(args, 7),
@@ -152,6 +153,13 @@ std::optional<DataPacket> followUp(ProcedureContext& ctx, const QVariantList& ar
     const QString prospects = ss == QLatin1String("XS") ? QStringLiteral("esc_jxs_gkjd") : QStringLiteral("esc_jxs_gkjd_sg");
     const QString prospect = QStringLiteral(" where rtrim(jxsh) = ? and rtrim(zyh) = ?");
     if (flag == QLatin1String("1")) {
+        // The serial given, or the next free one of the prospect's side when another workstation took
+        // it meanwhile: drawn here, inside the saving transaction.
+        bh = int(std::max<qint64>(
+            bh, db.scalar(QStringLiteral("select coalesce(max(bh), 0) + 1 from esc_jxs_gkjdnr where "
+                                         "rtrim(jxsh) = ?1 and rtrim(zyh) = ?2 and rtrim(SS) = ?3"),
+                          {jxsh, zyh, ss})
+                    .toLongLong()));
         db.exec(QStringLiteral("insert into esc_jxs_gkjdnr (jxsh, zyh, bh, SS, fs, gjnr, gjr, gjsj, khlb, memo, gjmd, "
                                "mddc, jhap, zbdx, zbyy) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 QVariantList{jxsh, zyh, bh, ss} + detail);

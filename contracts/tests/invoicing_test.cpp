@@ -10,10 +10,12 @@
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "prospects/prospectlinks.h"
-#include "platform/text/utf8.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -291,6 +293,37 @@ TEST_F(Invoicing, AChangeRequestNeedsItsFieldsAndIsNumberedPerContract) {
     EXPECT_EQ(
         rows(QStringLiteral("select bh, fph_new, czymc, rq from fpxg order by bh"), QStringLiteral(":")),
         S("1:FPN1:管理员:20261217,2:FPN2:管理员:20261217"));
+}
+
+// Two workstations enter change requests of one contract at once over the socket server: the other
+// one has drawn its request's number and not yet stored the request when the operator saves. The
+// operator's request takes the next number, and the other's save still goes through.
+class InvoicingOverSocket : public OverSocket<Invoicing> {};
+
+TEST_F(InvoicingOverSocket, TwoRequestsOfOneContractAtOnceAreNumberedApart) {
+    OtherWorkstation other(client().server());
+    const DataPacket drawn = other.connection->getRecords(
+        QStringLiteral("dsp_tmp"), QStringLiteral("exec sp_getbh 'fpxg', '100001', '2612000001'"), {});
+    ASSERT_EQ(drawn.rows.size(), 1);
+    const int theirs = drawn.rows[0][0].toInt();
+    EXPECT_EQ(theirs, 1);
+    auto form = requestForm();
+    setNew("fph_new", QStringLiteral("FPN-MINE"));
+    setNew("kprq_new", QStringLiteral("20261216"));
+    setNew("fplx_new", S("普通"));
+    setNew("kpmc_new", S("吴女士公司"));
+    dialogs().expectInfo(S("信息保存成功。"));
+    form->saveClick();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(
+        other.run(QStringLiteral("insert into fpxg (jxsh, htbh, bh, dph, fph_new, czymc, rq, zt) values "
+                                 "('100001', '2612000001', :bh, 'LYLS5CA26TK000101', 'FPN-THEIRS', '李娜', "
+                                 "'20261217', '1')"),
+                  {{QStringLiteral("bh"), theirs}}),
+        QStringLiteral("1"));
+    EXPECT_EQ(rows(QStringLiteral("select bh, fph_new from fpxg where htbh = '2612000001' order by bh"),
+                   QStringLiteral(":")),
+              S("1:FPN-THEIRS,2:FPN-MINE"));
 }
 
 TEST_F(Invoicing, ReviewRewritesTheContractsInvoiceOnceAndKeepsTheAmount) {

@@ -8,12 +8,14 @@
 #include "core/functiontree.h"
 #include "core/jsgl.h"
 #include "core/login.h"
-#include "platform/text/passwordcipher.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/rightstree.h"
 #include "core/testing/loggedinclient.h"
+#include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
 #include "core/update.h"
+#include "platform/text/passwordcipher.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <cstring>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -322,4 +325,51 @@ TEST_F(RightsTest, RoleRightsReachTheRolesOperatorsAndRoleNamesAreUnique) {
     EXPECT_EQ(rows("select count(*) from t_js where mc = '销售经理'"), 0);
     EXPECT_EQ(rows("select count(*) from t_jsqx where jsbh not in (select bh from t_js)"), 0);
     EXPECT_EQ(rightsOf(QStringLiteral("800002")), lina);
+}
+
+// Two workstations add roles at once over the socket server. A role of the same name that the other
+// one stored while the operator's role was still open refuses the operator's save and keeps the
+// other's rights as they were; roles of different names each keep the rights they were given.
+class RightsOverSocket : public OverSocket<RightsTest> {};
+
+TEST_F(RightsOverSocket, TwoRolesAddedAtOnceEachKeepTheirOwnRights) {
+    OtherWorkstation other(client().server());
+    const auto otherAdds = [&](const QString& name, const QString& rights) {
+        const DataPacket p = other.connection->getRecords(
+            QStringLiteral("dsp_tmp"), QStringLiteral("exec sp_addjs '100001', :mc, '', :rights"),
+            {{QStringLiteral("mc"), name}, {QStringLiteral("rights"), rights}});
+        return p.rows.isEmpty() ? QString() : p.rows[0][0].toString().trimmed();
+    };
+    const auto rightsOfRole = [&](const char* name) {
+        return column(
+            QStringLiteral("select t.qxdm as c from t_jsqx t join t_js j on j.bh = t.jsbh and j.jxsh = "
+                           "t.jxsh where j.mc = '%1' order by t.qxdm")
+                .arg(QString::fromUtf8(name)));
+    };
+    Tjsgl_f roles;
+    roles.Search();
+    for (const char* name : {"试驾专员", "展厅主管"}) {
+        SCOPED_TRACE(name);
+        roles.Roles->Append();
+        roles.Roles->FieldByName(QStringLiteral("JXSH")).SetAsString(DealerCode);
+        Tjsgl_mx_f detail(roles);
+        type(detail.NameEdit, QString::fromUtf8(name));
+        detail.Tree->setCurrentItem(nodeOf(detail.Tree, QStringLiteral("B0101")));
+        detail.Grant(false);
+        const bool same = std::strcmp(name, "试驾专员") == 0;
+        EXPECT_FALSE(
+            otherAdds(same ? QString::fromUtf8(name) : QStringLiteral("回访专员"), QStringLiteral("B0102"))
+                .isEmpty());
+        if (same) dialogs().expectInfo(QStringLiteral("角色名称已存在。   "));
+        detail.btn_saveClick();
+        EXPECT_EQ(detail.result() == QDialog::Accepted, !same);
+        if (same) roles.Roles->Cancel();
+    }
+    EXPECT_EQ(rows("select count(*) from t_js where mc = '试驾专员'"), 1);
+    EXPECT_EQ(rightsOfRole("试驾专员"), Codes{"B0102"});
+    EXPECT_EQ(rightsOfRole("展厅主管"), Codes{"B0101"});
+    EXPECT_EQ(rightsOfRole("回访专员"), Codes{"B0102"});
+    // The other workstation's second role of a taken name is refused whole.
+    EXPECT_THROW(otherAdds(QStringLiteral("展厅主管"), QStringLiteral("B0103")), ServerError);
+    EXPECT_EQ(rightsOfRole("展厅主管"), Codes{"B0101"});
 }

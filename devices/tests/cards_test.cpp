@@ -5,19 +5,20 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/testing/loggedinclient.h"
+#include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
 #include "devices/IcCard_U.h"
-#include "devices/Icgl_u.h"
-#include "platform/data/clientdataset.h"
 #include "devices/Icgl_bk_u.h"
 #include "devices/Icgl_cz_u.h"
+#include "devices/Icgl_u.h"
 #include "devices/Icxx_u.h"
-#include "prospects/linkpicker.h"
-#include "platform/ui/datagrid.h"
-#include "platform/ui/dbcontrols.h"
+#include "platform/data/clientdataset.h"
 #include "platform/devices/fakedevices.h"
 #include "platform/devices/simulatorwindow.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "prospects/linkpicker.h"
 #include "testing/testparams.h"
-
 
 #include <QApplication>
 #include <QCheckBox>
@@ -249,12 +250,23 @@ void fillPersonal(TIcxx_f& d) {
 
 } // namespace
 
-TEST(CardNumbers, TheNextNumberKeepsTheWidthAndStopsAtLetters) {
+// The proposal of the issue dialog, drawn on the server, for each highest number of the outlet.
+TEST_F(CardsTest, TheNextNumberKeepsTheWidthAndStopsAtLetters) {
+    FakeCardReader reader;
     const std::pair<const char*, const char*> cases[] = {
         {"000457", "000458"}, {"0099", "0100"}, {"999", "1000"}, {"B0042", ""}, {"0042b", ""}, {"", ""}, {"12-3", ""},
     };
-    for (const auto& [highest, next] : cases)
-        EXPECT_EQ(NextCardNumberAfter(QString::fromUtf8(highest)), QString::fromUtf8(next)) << highest;
+    auto& db = client().server();
+    for (const auto& [highest, next] : cases) {
+        db.exec(QStringLiteral("delete from T_ICXX where FWZH = '100001'; delete from sys_docno"));
+        if (*highest)
+            db.exec(QStringLiteral(
+                        "insert into T_ICXX (FWZH, FC, IDNO, ICBH, ZT) values ('100001', '', '1', '%1', '1')")
+                        .arg(QString::fromUtf8(highest)));
+        TIcxx_f d;
+        d.show();
+        EXPECT_EQ(d.ICBH->text(), QString::fromUtf8(next)) << highest;
+    }
 }
 
 TEST_F(CardsTest, IssuingProposesTheNextNumberOfTheOutlet) {
@@ -269,7 +281,7 @@ TEST_F(CardsTest, IssuingProposesTheNextNumberOfTheOutlet) {
     {
         TIcxx_f d;
         d.show();
-        EXPECT_EQ(d.ICBH->text(), QStringLiteral("000458"));
+        EXPECT_EQ(d.ICBH->text(), QStringLiteral("000459")) << "000458 is the first dialog's";
         EXPECT_EQ(d.serial, QString()) << "no card: an empty serial and no message";
     }
     // A highest number with a letter proposes nothing.
@@ -378,6 +390,39 @@ TEST_F(CardsTest, AFailingMoneyRecordLeavesNoRowNoLedgerAndTheCardAsBefore) {
     EXPECT_EQ(db.scalar("select count(*) from T_ICXX where ICBH = '000458'").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from T_CLXX_JF where WTSH = 'IC05419999'").toInt(), 0);
     EXPECT_EQ(cardText(cardInReader()), before);
+}
+
+// Two workstations issue cards at once over the socket server: each is offered a number of its own
+// while the other's dialog is still open, and both cards are stored with the numbers they were offered.
+class CardsOverSocket : public OverSocket<CardsTest> {};
+
+TEST_F(CardsOverSocket, TwoWorkstationsIssuingAtOnceAreOfferedDifferentNumbers) {
+    FakeCardReader reader;
+    reader.serial = kBlankCard;
+    OtherWorkstation other(client().server());
+    TIcxx_f d;
+    d.show();
+    ASSERT_EQ(d.ICBH->text(), QStringLiteral("000458"));
+    // The other workstation's dialog asks as this one did.
+    const DataPacket theirs = other.connection->getRecords(
+        QStringLiteral("dsp_tmp"), QStringLiteral("exec sp_getbh 't_icxx', '100001', ''"), {});
+    ASSERT_EQ(theirs.rows.size(), 1);
+    EXPECT_EQ(theirs.rows[0][0].toString().trimmed(), QStringLiteral("000459"));
+    ASSERT_EQ(other.run(QStringLiteral("insert into T_ICXX (FWZH, FC, IDNO, ICBH, ZT) values ('100001', '', "
+                                       "'305419998', :icbh, '1')"),
+                        {{QStringLiteral("icbh"), theirs.rows[0][0].toString().trimmed()}}),
+              QStringLiteral("1"));
+    fillPersonal(d);
+    dialogs().expectInfo(QStringLiteral("充值服务卡信息保存成功！  "));
+    ASSERT_TRUE(d.save());
+    EXPECT_EQ(client().server().rows(QStringLiteral("select ICBH, IDNO from T_ICXX where ICBH in ('000458', "
+                                                    "'000459') order by ICBH"),
+                                     "/"),
+              QStringLiteral("000458/305419999,000459/305419998"));
+    // A third dialog, after both, goes on from there.
+    TIcxx_f third;
+    third.show();
+    EXPECT_EQ(third.ICBH->text(), QStringLiteral("000460"));
 }
 
 // The issue's statements over the socket, on every backend: all or nothing.

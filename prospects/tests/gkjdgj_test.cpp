@@ -6,13 +6,15 @@
 #include "core/queries.h"
 #include "core/testing/formstest.h"
 #include "core/testing/loggedinclient.h"
+#include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "prospects/gjjl.h"
 #include "prospects/gkjdgj.h"
 #include "prospects/gkjdxj.h"
 #include "testing/testparams.h"
-#include "platform/text/utf8.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +106,51 @@ TEST_F(FollowUps, ANewFollowUpIsNumberedCountedAndMovesTheDueDate) {
         editor->grab().save(qEnvironmentVariable("TARVIK_SCREENSHOTS") +
                             QStringLiteral("/prospect_editor.png"));
     }
+}
+
+// Two workstations follow the prospect up at once over the socket server: the other one read the
+// same highest number while the operator's entry was open, and stores its follow-up after the
+// operator's. Both are kept, numbered apart, and both count.
+class FollowUpsOverSocket : public OverSocket<FollowUps> {};
+
+TEST_F(FollowUpsOverSocket, TwoFollowUpsOfOneProspectAtOnceAreBothStored) {
+    OtherWorkstation other(client().server());
+    dialogs().expectModal(QStringLiteral("gkjdgjf"), [](QDialog& d) {
+        auto& f = static_cast<Tgkjdgjf&>(d);
+        choose(f, "gjmd", S("促进成交"));
+        choose(f, "mddc", S("基本达成"));
+        choose(f, "khlb", S("A级"));
+        dm->cds_gkjdgj->FieldByName("gjnr").SetAsString(S("本店的跟进"));
+        f.save_btnClick();
+    });
+    dialogs().expectInfo(S("信息保存成功。"));
+    editor->gj_btn->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(
+        other.run(S("exec wx_gkjdgj :jxsh, :zyh, :bh, :fs, :gjnr, :gjr, :gjsj, :khlb, :memo, :flag, :gjmd, "
+                    ":mddc, :jhap, :zbdx, :zbyy, :ygcx"),
+                  {{S("jxsh"), S("100001")},
+                   {S("zyh"), S("G240400001")},
+                   {S("bh"), 2},
+                   {S("fs"), S("来电")},
+                   {S("gjnr"), S("另一台的跟进")},
+                   {S("gjr"), S("李娜")},
+                   {S("gjsj"), S("20240517093500")},
+                   {S("khlb"), S("A级")},
+                   {S("memo"), S("")},
+                   {S("flag"), S("1")},
+                   {S("gjmd"), S("促进成交")},
+                   {S("mddc"), S("基本达成")},
+                   {S("jhap"), S("")},
+                   {S("zbdx"), S("")},
+                   {S("zbyy"), S("")},
+                   {S("ygcx"), S("")}}),
+        S("1"));
+    EXPECT_EQ(client().server().rows(S("select bh, gjnr from jxs_gkjdnr where zyh = 'G240400001' and bh > 1 "
+                                       "order by bh"),
+                                     S(":")),
+              S("2:本店的跟进,3:另一台的跟进"));
+    EXPECT_EQ(client().server().scalar(S("select gjcs from jxs_gkjd where zyh = 'G240400001'")).toInt(), 3);
 }
 
 TEST_F(FollowUps, DefeatNeedsItsReasonAndTheLevelIsChosenAfterThePurposeState) {

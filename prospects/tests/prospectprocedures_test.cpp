@@ -100,12 +100,21 @@ TEST_P(ProspectProcedures, SiteVarnholtCopiesThePlanIntoTheRemarks) {
     EXPECT_EQ(prospect().section(QLatin1Char('|'), 6, 6), S("周六试驾"));
 }
 
-TEST_P(ProspectProcedures, AFailedFollowUpWritesNothing) {
-    // The number is taken already: the insert fails and the prospect stays as it was.
+// Two workstations that read the same highest number both keep their follow-ups.
+TEST_P(ProspectProcedures, ANumberTakenMeanwhileGivesTheNextOne) {
+    // The number was taken by another workstation meanwhile: the follow-up takes the next one.
     ts.exec(S("insert into jxs_gkjdnr (jxsh, zyh, bh) values ('A01', 'G240500001', 1)"));
-    const QString before = prospect();
-    EXPECT_THROW(followUp(1, "A级", "1"), ServerError);
-    EXPECT_EQ(prospect(), before);
+    followUp(1, "A级", "1");
+    EXPECT_EQ(ts.rows(S("select bh, gjnr from jxs_gkjdnr where zyh = 'G240500001' order by bh"), S(":")),
+              S("1:,2:电话回访"));
+    // Without a number it takes the next one too.
+    followUp(0, "A级", "1");
+    EXPECT_EQ(ts.scalar(S("select max(bh) from jxs_gkjdnr where zyh = 'G240500001'")).toInt(), 3);
+    EXPECT_EQ(ts.scalar(S("select gjcs from jxs_gkjd where zyh = 'G240500001'")).toInt(), 3);
+}
+
+TEST_P(ProspectProcedures, AFailedFollowUpWritesNothing) {
+    ts.exec(S("insert into jxs_gkjdnr (jxsh, zyh, bh) values ('A01', 'G240500001', 1)"));
     // A follow-up of a prospect that does not exist is refused rather than left without its prospect.
     ts.exec(S("delete from jxs_gkjd"));
     EXPECT_THROW(followUp(2, "A级", "1"), ServerError);

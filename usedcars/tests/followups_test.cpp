@@ -5,6 +5,8 @@
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "core/testing/formstest.h"
+#include "core/testing/loggedintransport.h"
+#include "core/testing/otherworkstation.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
@@ -86,6 +88,43 @@ TEST_F(UsedCarFollowUps, ANewFollowUpIsCheckedNumberedPerSideAndMovesItsProspect
     saveNew("G261200001", kSellerSide, "A级");
     EXPECT_EQ(row("select max(bh) from esc_jxs_gkjdnr where zyh = 'G261200001' and ss = 'SG'"), QStringLiteral("2"));
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// Two workstations follow one used-car prospect up at once over the socket server: the other one
+// read the same highest serial while the operator's entry was open and stores its follow-up after the
+// operator's. Both are kept, numbered apart.
+class UsedCarFollowUpsOverSocket : public OverSocket<UsedCarFollowUps> {};
+
+TEST_F(UsedCarFollowUpsOverSocket, TwoFollowUpsOfOneProspectAtOnceAreBothStored) {
+    OtherWorkstation other(client().server());
+    saveNew("G261200002", kBuyerSide, "A级");
+    Params p{{S("jxsh"), S("100001")},
+             {S("zyh"), S("G261200002")},
+             {S("bh"), 1},
+             {S("ss"), S("XS")},
+             {S("fs"), S("来电")},
+             {S("gjnr"), S("另一台")},
+             {S("gjr"), S("李娜")},
+             {S("gjsj"), S("20261217103000")},
+             {S("khlb"), S("A级")},
+             {S("memo"), S("")},
+             {S("flag"), S("1")},
+             {S("gjmd"), S("促进成交")},
+             {S("mddc"), S("")},
+             {S("jhap"), S("")},
+             {S("zbdx"), S("")},
+             {S("zbyy"), S("")}};
+    EXPECT_EQ(
+        other.run(S("exec wx_esc_gkjdgj :jxsh, :zyh, :bh, :ss, :fs, :gjnr, :gjr, :gjsj, :khlb, :memo, :flag, "
+                    ":gjmd, :mddc, :jhap, :zbdx, :zbyy"),
+                  p),
+        S("1"));
+    EXPECT_EQ(
+        client().server().rows(S("select bh, gjr from esc_jxs_gkjdnr where zyh = 'G261200002' and ss = 'XS' "
+                                 "order by bh"),
+                               S(":")),
+        S("1:管理员,2:李娜"));
+    EXPECT_EQ(row("select gjcs from esc_jxs_gkjd where zyh = 'G261200002'"), QStringLiteral("2"));
 }
 
 TEST_F(UsedCarFollowUps, EditingAgainMovesLevelAndReasonButNotTheCountAndKeepsTheTime) {
