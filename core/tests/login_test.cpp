@@ -98,6 +98,23 @@ TEST_F(LoginTest, ChecksRunInOrderWithTheirOwnMessages) {
     EXPECT_EQ(ts_.scalar("select count(*) from czrz").toInt(), 0);
 }
 
+// The cipher turns an empty password into an empty text: an operator row written without a password
+// (or whose password was emptied) would let anyone in with nothing typed.
+TEST_F(LoginTest, AnEmptyStoredPasswordLetsNoOneInWithAnEmptyOne) {
+    for (const char* stored : {"''", "null"}) {
+        SCOPED_TRACE(stored);
+        ts_.exec(QStringLiteral("update czy_jxs set czymm = %1 where jxsh = 'D001' and czymc = '管理员'")
+                     .arg(QString::fromLatin1(stored)));
+        ts_.server().loginThrottle().clear();
+        dialogs_.expectWarning("您输入的密码不正确，请重新输入！");
+        login("D001", "", "管理员", "");
+        EXPECT_FALSE(form_->LoggedIn);
+        EXPECT_EQ(dialogs_.pending(), 0);
+        dialogs_.clear();
+    }
+    EXPECT_EQ(ts_.scalar("select count(*) from czrz").toInt(), 0);
+}
+
 TEST_F(LoginTest, RefusalKeepsTheInteractiveFormForAnotherTry) {
     dialogs_.expectWarning("您输入的密码不正确，请重新输入！");
     login("D001", "", "管理员", "wrong");
