@@ -257,6 +257,69 @@ class RequestRunner::PartSender : public RecordStream {
 };
 
 // On a worker: decodes and runs one request.
+namespace {
+
+// About the values a change log holds decoded, counted as a request's are (wire::DecodeLimits).
+qint64 heldValues(const DeltaPacket& d) {
+    qint64 n = kContainerItems + d.fields.size() * kContainerItems;
+    for (const RowChange& c : d.changes) {
+        n += c.oldValues.size() + c.newValues.size() + c.changed.size() + 4 * kContainerItems;
+        for (const NestedDelta& nd : c.details)
+            if (nd.delta) n += heldValues(*nd.delta);
+    }
+    return n;
+}
+
+bool sameFields(const QVector<FieldDef>& a, const QVector<FieldDef>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].type != b[i].type) return false;
+    return true;
+}
+
+} // namespace
+
+QCborValue RequestRunner::takePart(SessionSlot& slot, ServerSession& session, Request& req) {
+    const auto refuse = [&slot](const QString& why) {
+        slot.held.reset();
+        throw ServerError(why);
+    };
+    // Held values wait for a save that can be written: not before the login.
+    if (!session.loggedIn()) refuse(QStringLiteral("未登录，不能保存"));
+    if (req.part == 0) {
+        slot.held = std::make_unique<HeldSave>();
+        slot.held->applyId = req.applyId;
+        slot.held->parts = req.parts;
+        slot.held->allowance = heldSaveValues_;
+    }
+    HeldSave* held = slot.held.get();
+    if (!held || held->applyId != req.applyId || held->parts != req.parts || held->next != req.part)
+        refuse(QStringLiteral("分批保存的数据不完整，未保存，请重新保存"));
+    const qint64 values = heldValues(req.delta);
+    if (heldSaveValues_->fetch_add(values) + values > options_.heldSaveItems) {
+        *heldSaveValues_ -= values;
+        refuse(QStringLiteral("服务器同时接收的保存数据过多，未保存，请稍后再试"));
+    }
+    held->values += values;
+    if (req.item == held->items.size()) {
+        held->items << ApplyItem{req.provider, req.commandText, std::move(req.delta), req.maxErrors};
+    } else if (req.item == held->items.size() - 1) {
+        ApplyItem& item = held->items.last();
+        if (item.provider != req.provider || item.commandText != req.commandText ||
+            item.maxErrors != req.maxErrors || item.delta.tableName != req.delta.tableName ||
+            !sameFields(item.delta.fields, req.delta.fields))
+            refuse(QStringLiteral("分批保存的数据不完整，未保存，请重新保存"));
+        item.delta.changes.append(std::move(req.delta.changes));
+    } else {
+        refuse(QStringLiteral("分批保存的数据不完整，未保存，请重新保存"));
+    }
+    ++held->next;
+    if (held->next < held->parts) return QCborValue(req.part);
+    // The last part: the whole save, as one save of its id in one transaction.
+    const std::unique_ptr<HeldSave> save = std::move(slot.held);
+    return fromApplyResults(session.applyUpdatesBatch(save->items, save->applyId));
+}
+
 RequestOutcome RequestRunner::handle(const RequestCaller& caller, QByteArray body, bool greeted,
                                      const QString& address, const QString& peer) {
     SessionSlot& slot = *caller.slot;
@@ -345,6 +408,8 @@ RequestOutcome RequestRunner::handle(const RequestCaller& caller, QByteArray bod
     ServerSession& session = *slot.session;
     Response r;
     r.id = req.id;
+    // A save in parts is sent part after part: any other request drops one left unfinished.
+    if (req.op != Op::ApplyPart) slot.held.reset();
     try {
         switch (req.op) {
         case Op::GetRecords:
@@ -369,6 +434,9 @@ RequestOutcome RequestRunner::handle(const RequestCaller& caller, QByteArray bod
             break;
         case Op::ApplyBatch:
             r.result = fromApplyResults(session.applyUpdatesBatch(req.items, req.applyId));
+            break;
+        case Op::ApplyPart:
+            r.result = takePart(slot, session, req);
             break;
         case Op::Call:
             r.result = fromVariant(session.call(req.method, req.args));

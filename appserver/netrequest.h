@@ -3,8 +3,10 @@
 #include "appserver/appserver.h"
 #include "appserver/keythrottle.h"
 #include "appserver/netserver.h"
+#include "platform/data/delta.h"
 
 #include <QByteArray>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,11 +17,28 @@ namespace tarvik {
 // sending a list answer in parts as it is read. The receiving thread (netserver.cpp) hands each
 // whole frame to a worker and sends what comes back.
 
+// A save that comes in parts (wire::Op::ApplyPart), held until its last part: nothing of it is
+// written before, so that a connection that goes midway leaves nothing. Its values count against the
+// server's allowance for held saves until it goes.
+struct HeldSave {
+    QString applyId;
+    int parts = 0;
+    int next = 0; // the part that comes next
+    QVector<ApplyItem> items;
+    qint64 values = 0;
+    std::shared_ptr<std::atomic<qint64>> allowance; // the values all held saves hold
+    ~HeldSave() {
+        if (allowance) *allowance -= values;
+    }
+};
+
 // What a connection and the request running for it share.
 struct SessionSlot {
     std::mutex mutex;
     std::unique_ptr<ServerSession> session;
     bool closed = false;
+    // Touched only by the request running for the connection (one at a time).
+    std::unique_ptr<HeldSave> held;
 
     void close() {
         std::lock_guard lock(mutex);
@@ -116,6 +135,8 @@ class RequestRunner {
   private:
     class DecodeShare;
     class PartSender;
+    // Takes one part of a save; answers the save's results after its last part.
+    QCborValue takePart(SessionSlot& slot, ServerSession& session, wire::Request& req);
 
     AppServer& server_;
     const NetServerOptions& options_;
@@ -125,6 +146,7 @@ class RequestRunner {
     std::condition_variable decodeFreed_;
     qint64 decoding_ = 0;
     const qint64 decodeBudget_;
+    std::shared_ptr<std::atomic<qint64>> heldSaveValues_ = std::make_shared<std::atomic<qint64>>(0);
 };
 
 } // namespace tarvik

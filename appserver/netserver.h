@@ -24,6 +24,9 @@ struct NetServerOptions {
     // Values of the requests decoded and not yet answered, over all connections: a request waits for
     // its share (without holding a worker) while others hold the rest.
     qint64 decodeItems = 2 * wire::kDefaultServerMaxItems;
+    // Values of the saves sent in parts and held until their last part, over all connections: a part
+    // beyond them refuses its save with a message (nothing of it is written).
+    qint64 heldSaveItems = 8 * wire::kDefaultServerMaxItems;
     // Time the rest of a message may take once its first byte has arrived.
     int frameTimeoutMs = 30000;
     // Time from connecting to an accepted handshake.

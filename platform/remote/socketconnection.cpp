@@ -134,6 +134,7 @@ void SocketConnection::handshake() {
     const Exchange ex = roundTrip(encodeRequest(hello), hello.id);
     // A server of the first version answers no version.
     version_ = ex.response.result.isInteger() ? int(ex.response.result.toInteger()) : kMinProtocolVersion;
+    ++handshakes_;
     // On this host both ends of a version that reads them exchange stored frames: compressing and
     // checksumming cost more than the bytes they save here.
     frameLevel_ = local_ && version_ >= kStoredFramesProtocolVersion ? kStored : 1;
@@ -184,7 +185,8 @@ SocketConnection::Exchange SocketConnection::readAnswer(qint64 id, QDeadlineTime
     Exchange ex;
     try {
         const qint64 left = std::max<qint64>(deadline.remainingTime(), 1);
-        switch (fs.readFrame(&body, maxMessage_, deadline, int(left), awaited ? Arrival::Awaited : Arrival::Any)) {
+        switch (fs.readFrame(&body, maxMessage_, deadline, int(left),
+                             awaited ? Arrival::Awaited : Arrival::Any)) {
         case ReadStatus::Ok:
             break;
         case ReadStatus::Timeout:
@@ -263,7 +265,8 @@ void SocketConnection::sendAhead(Request& r, bool kept) {
 qint64 SocketConnection::takeAnswerAhead(const Request& request, bool* kept) {
     *kept = false;
     if (ahead_.isEmpty()) return 0;
-    if ((request.op == Op::GetRecords || request.op == Op::Call) && ahead_.first().request == withoutId(request)) {
+    if ((request.op == Op::GetRecords || request.op == Op::Call) &&
+        ahead_.first().request == withoutId(request)) {
         *kept = ahead_.first().kept;
         return ahead_.takeFirst().id;
     }
@@ -286,8 +289,9 @@ std::optional<SocketConnection::Exchange> SocketConnection::takeKeptAnswer(const
 void SocketConnection::keepLostCallsAhead() {
     for (const Ahead& a : std::as_const(ahead_))
         if (a.kept)
-            kept_.append({a.request, nullptr,
-                          std::make_exception_ptr(ConnectionError(QStringLiteral("与应用服务器的连接已断开")))});
+            kept_.append(
+                {a.request, nullptr,
+                 std::make_exception_ptr(ConnectionError(QStringLiteral("与应用服务器的连接已断开")))});
 }
 
 void SocketConnection::dropAnswersAhead() {
@@ -485,8 +489,78 @@ template <class Send> auto sendSave(Send send, const bool& requestSent) {
 
 } // namespace
 
+namespace {
+
+// About the values a change log travels as (a server counts each array as several).
+qint64 roughValues(const DeltaPacket& d) {
+    qint64 n = 0;
+    for (const RowChange& c : d.changes) {
+        n += c.oldValues.size() + c.newValues.size() + c.changed.size() + 4 * kContainerItems;
+        for (const NestedDelta& nd : c.details)
+            if (nd.delta) n += roughValues(*nd.delta);
+    }
+    return n;
+}
+
+} // namespace
+
+std::optional<QVector<ApplyResult>> SocketConnection::saveInParts(const QVector<ApplyItem>& items) {
+    qint64 values = 0;
+    for (const ApplyItem& it : items)
+        values += roughValues(it.delta);
+    if (values < kSavePartItems / 2) return std::nullopt; // far from any limit
+    QVector<Request> parts = splitSave(items, kSavePartItems, kSavePartBytes);
+    if (parts.size() <= items.size()) return std::nullopt; // fits in one request
+    open();
+    if (version_ < kSavePartsProtocolVersion) return std::nullopt; // an older server: one request, as before
+    const QString applyId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    for (Request& p : parts)
+        p.applyId = applyId;
+    const auto sendAll = [&]() -> QVector<ApplyResult> {
+        quint64 on = 0;
+        // The parts before are held by the connection they came on: a part that went on another
+        // one (the connection was made again meanwhile) starts the save again from its first part,
+        // under the same id, so that it is written once.
+        const auto sameConnection = [&] {
+            if (handshakes_ != on)
+                throw ConnectionError(QStringLiteral("与应用服务器的连接已中断，保存未完成"));
+        };
+        for (Request& p : parts) {
+            if (p.part > 0) sameConnection();
+            try {
+                if (p.part + 1 == p.parts) {
+                    return send(p, [this, n = items.size()](const Response& res) {
+                        QVector<ApplyResult> results = toApplyResults(res.result);
+                        if (results.size() != n) lost(QStringLiteral("应用服务器的应答与请求不符"));
+                        return results;
+                    });
+                }
+                send(p, [this, part = p.part](const Response& res) {
+                    if (!res.result.isInteger() || res.result.toInteger() != part)
+                        lost(QStringLiteral("应用服务器的应答与请求不符"));
+                    return 0;
+                });
+            } catch (const ServerError&) {
+                if (p.part > 0) sameConnection(); // refused for the parts the new connection lacks
+                throw;
+            }
+            if (p.part == 0) on = handshakes_;
+        }
+        return {};
+    };
+    try {
+        return sendAll();
+    } catch (const ConnectionError&) {
+        if (!requestSent_) throw;
+        return sendAll();
+    }
+}
+
 ApplyResult SocketConnection::applyUpdates(const QString& provider, const QString& commandText,
                                            const DeltaPacket& delta, int maxErrors) {
+    if (std::optional<QVector<ApplyResult>> parts =
+            saveInParts({ApplyItem{provider, commandText, delta, maxErrors}}))
+        return parts->first();
     Request r;
     r.op = Op::ApplyUpdates;
     r.provider = provider;
@@ -499,6 +573,7 @@ ApplyResult SocketConnection::applyUpdates(const QString& provider, const QStrin
 }
 
 QVector<ApplyResult> SocketConnection::applyUpdatesBatch(const QVector<ApplyItem>& items) {
+    if (std::optional<QVector<ApplyResult>> parts = saveInParts(items)) return *std::move(parts);
     Request r;
     r.op = Op::ApplyBatch;
     r.items = items;

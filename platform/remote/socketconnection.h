@@ -108,6 +108,9 @@ class SocketConnection : public AppServerConnection {
     void sendAhead(wire::Request& request, bool kept);
     void dropAnswersAhead();
     void keepLostCallsAhead();
+    // A save too large for one request, sent in parts on one connection (see wire::splitSave); empty
+    // when it fits in one or the server takes no parts.
+    std::optional<QVector<ApplyResult>> saveInParts(const QVector<ApplyItem>& items);
 
     QString address_;
     int port_ = kDefaultServerPort;
@@ -120,8 +123,9 @@ class SocketConnection : public AppServerConnection {
     qint64 maxMessage_;
     qint64 nextId_ = 1;
     int version_ = 0;
-    bool local_ = false; // connected on this host
-    int frameLevel_ = 1; // how requests are framed: zlib level, or wire::kStored
+    quint64 handshakes_ = 0; // connections made so far: the parts of one save go on one
+    bool local_ = false;     // connected on this host
+    int frameLevel_ = 1;     // how requests are framed: zlib level, or wire::kStored
     std::unique_ptr<QTcpSocket> socket_;
     bool ready_ = false;
     bool requestSent_ = false; // the last call's request went out whole

@@ -213,6 +213,8 @@ QString opName(Op op) {
         return QStringLiteral("call");
     case Op::ApplyBatch:
         return QStringLiteral("applyBatch");
+    case Op::ApplyPart:
+        return QStringLiteral("applyPart");
     }
     return QString();
 }
@@ -464,6 +466,16 @@ QByteArray encodeRequest(const Request& r) {
         if (!r.applyId.isEmpty()) m.insert(key("applyId"), r.applyId);
         break;
     }
+    case Op::ApplyPart:
+        m.insert(key("provider"), r.provider);
+        m.insert(key("sql"), r.commandText);
+        m.insert(key("delta"), deltaValue(r.delta));
+        m.insert(key("maxErrors"), r.maxErrors);
+        m.insert(key("applyId"), r.applyId);
+        m.insert(key("part"), r.part);
+        m.insert(key("parts"), r.parts);
+        m.insert(key("item"), r.item);
+        break;
     case Op::Call: {
         m.insert(key("method"), r.method);
         QCborArray args;
@@ -528,6 +540,22 @@ Request decodeRequest(const QByteArray& message, const DecodeLimits& limits) {
             r.items << std::move(item);
         }
         r.applyId = needApplyId(m);
+    } else if (op == QLatin1String("applyPart")) {
+        r.op = Op::ApplyPart;
+        r.provider = needString(m, "provider");
+        r.commandText = needString(m, "sql");
+        r.delta = needDelta(m, &budget);
+        r.maxErrors = int(needInteger(m, "maxErrors"));
+        r.applyId = needApplyId(m);
+        if (r.applyId.isEmpty()) bad(key("applyId"));
+        const qint64 part = needInteger(m, "part"), parts = needInteger(m, "parts"),
+                     item = needInteger(m, "item");
+        if (parts < 1 || parts > kMaxSaveParts) bad(key("parts"));
+        if (part < 0 || part >= parts) bad(key("part"));
+        if (item < 0 || item > part) bad(key("item"));
+        r.part = int(part);
+        r.parts = int(parts);
+        r.item = int(item);
     } else if (op == QLatin1String("call")) {
         r.op = Op::Call;
         r.method = needString(m, "method");
@@ -796,6 +824,85 @@ DataPacket packetOf(const Response& r) {
     } catch (const DataSetError& e) {
         throw ProtocolError(e.message());
     }
+}
+
+namespace {
+
+// Values (as a server counts them) and bytes of a change log as it travels.
+void measure(const DeltaPacket& d, qint64* items, qint64* bytes) {
+    const QByteArray b = d.toCbor();
+    constexpr qint64 kAll = std::numeric_limits<qint64>::max() / 2;
+    qint64 left = kAll;
+    checkCborItem(b, std::numeric_limits<int>::max(), &left, kContainerItems);
+    *items = kAll - left;
+    *bytes = b.size();
+}
+
+} // namespace
+
+QVector<Request> splitSave(const QVector<ApplyItem>& items, qint64 maxItems, qint64 maxBytes) {
+    QVector<Request> parts;
+    for (int i = 0; i < items.size(); ++i) {
+        const ApplyItem& it = items[i];
+        DeltaPacket head;
+        head.fields = it.delta.fields;
+        head.tableName = it.delta.tableName;
+        qint64 headItems = 0, headBytes = 0;
+        measure(head, &headItems, &headBytes);
+        const auto start = [&] {
+            Request r;
+            r.op = Op::ApplyPart;
+            r.provider = it.provider;
+            r.commandText = it.commandText;
+            r.maxErrors = it.maxErrors;
+            r.item = i;
+            r.delta = head;
+            return r;
+        };
+        Request part = start();
+        qint64 partItems = headItems, partBytes = headBytes;
+        // Changes are measured a run at a time (one change alone when a run does not fit), and a
+        // part ends before a change that would take it over a limit.
+        constexpr qsizetype kRun = 64;
+        const QVector<RowChange>& changes = it.delta.changes;
+        DeltaPacket run = head;
+        const auto cost = [&](qsizetype from, qsizetype n, qint64* values, qint64* bytes) {
+            run.changes = changes.mid(from, n);
+            measure(run, values, bytes);
+            *values -= headItems;
+            *bytes -= headBytes;
+        };
+        for (qsizetype from = 0; from < changes.size();) {
+            const qsizetype n = std::min(kRun, changes.size() - from);
+            qint64 values = 0, bytes = 0;
+            cost(from, n, &values, &bytes);
+            if (partItems + values <= maxItems && partBytes + bytes <= maxBytes) {
+                part.delta.changes.append(changes.mid(from, n));
+                partItems += values;
+                partBytes += bytes;
+                from += n;
+                continue;
+            }
+            cost(from, 1, &values, &bytes);
+            if (!part.delta.changes.isEmpty() &&
+                (partItems + values > maxItems || partBytes + bytes > maxBytes)) {
+                parts << std::move(part);
+                part = start();
+                partItems = headItems;
+                partBytes = headBytes;
+            }
+            part.delta.changes << changes[from];
+            partItems += values;
+            partBytes += bytes;
+            ++from;
+        }
+        parts << std::move(part);
+    }
+    for (int p = 0; p < parts.size(); ++p) {
+        parts[p].part = p;
+        parts[p].parts = int(parts.size());
+    }
+    return parts;
 }
 
 } // namespace tarvik::wire

@@ -38,12 +38,14 @@
 
 namespace tarvik::wire {
 
-inline constexpr int kProtocolVersion = 3;
+inline constexpr int kProtocolVersion = 4;
 inline constexpr int kMinProtocolVersion = 1;
 // The first version that sends lists in parts.
 inline constexpr int kPartsProtocolVersion = 2;
 // The first version that reads stored frames (see above).
 inline constexpr int kStoredFramesProtocolVersion = 3;
+// The first version that takes a save too large for one request in parts (Op::ApplyPart).
+inline constexpr int kSavePartsProtocolVersion = 4;
 // The "level" of a stored frame: the message as it is, without compression or checksum.
 inline constexpr int kStored = -100;
 inline constexpr int kHeaderSize = 4;
@@ -86,7 +88,7 @@ class FrameReader {
     QByteArray buffer_;
 };
 
-enum class Op { Hello, GetRecords, Execute, ApplyUpdates, Call, ApplyBatch };
+enum class Op { Hello, GetRecords, Execute, ApplyUpdates, Call, ApplyBatch, ApplyPart };
 QString opName(Op op);
 
 struct Request {
@@ -107,10 +109,30 @@ struct Request {
     QString applyId;
     // ApplyBatch
     QVector<ApplyItem> items;
+    // ApplyPart: one part of a save sent in several requests, each under the limits of one, which
+    // the server holds until the last part and then writes as one save of applyId in one transaction:
+    // part (from 0) of parts, its item the index in the save's items, and that item's provider,
+    // command text, maxErrors and a run of its change log's changes in the delta (the items' changes
+    // follow one another through the parts, in order). Parts before the last are answered with their
+    // number; the last with the results as ApplyBatch answers them.
+    int part = 0;
+    int parts = 0;
+    int item = 0;
     // Call
     QString method;
     QVariantList args;
 };
+
+// Parts of a save split for requests under a server's limits (the client sends one request when
+// the save fits): each part is an ApplyPart request's item, part and parts left for the caller.
+// A change with its nested details is never divided; one larger than the limits goes alone.
+QVector<Request> splitSave(const QVector<ApplyItem>& items, qint64 maxItems, qint64 maxBytes);
+// Values and bytes a part of a save may hold as the client makes them: well under the server's
+// default limits, which leave room for the request around them.
+inline constexpr qint64 kSavePartItems = 512 * 1024;
+inline constexpr qint64 kSavePartBytes = 16LL * 1024 * 1024;
+// Parts one save may come in.
+inline constexpr int kMaxSaveParts = 1 << 16;
 
 // What a server decodes of a request from a peer. Every document of the message (the message, a
 // delta, a data packet argument) is checked before it is decoded: nesting at most maxDepth deep and

@@ -266,3 +266,70 @@ TEST(Wire, APartWrittenInFrontOfItsRowsIsTheFrameItWouldBeCopied) {
     EXPECT_EQ(frame.sliced(frame.size() - held.size()), held);
     EXPECT_NE(frame.constData() + frame.size() - held.size(), held.constData());
 }
+
+// A save split for requests under the limits: every change once and in order, a change never
+// divided (one with its details larger than a part goes alone), each part under the limits and
+// naming its item; a part travels whole and comes back as it went.
+TEST(Wire, ASplitSaveKeepsEveryChangeInOrderUnderTheLimits) {
+    DeltaPacket d;
+    d.tableName = S("t");
+    FieldDef f;
+    f.name = S("a");
+    d.fields = {f};
+    for (int i = 0; i < 300; ++i) {
+        RowChange c;
+        c.kind = RowChange::Insert;
+        c.newValues = {QString::number(i)};
+        c.changed = {true};
+        if (i == 150) { // a change whose details alone are over a part's values
+            auto details = std::make_shared<DeltaPacket>();
+            details->fields = d.fields;
+            details->changes = QVector<RowChange>(200, c);
+            c.details = {NestedDelta{0, details}};
+        }
+        d.changes << c;
+    }
+    const QVector<ApplyItem> items{ApplyItem{S("p1"), S("select * from t"), d, 0},
+                                   ApplyItem{S("p2"), S("select * from u"), DeltaPacket{d.fields, S("u"), {}}, 3}};
+    constexpr qint64 kItems = 2000;
+    QVector<Request> parts = splitSave(items, kItems, 1 << 20);
+    ASSERT_GT(parts.size(), 3);
+    for (Request& r : parts)
+        r.applyId = S("save-1"); // the client's, for the save as a whole
+    QStringList seen;
+    int alone = 0;
+    for (int p = 0; p < parts.size(); ++p) {
+        const Request& r = parts[p];
+        EXPECT_EQ(r.op, Op::ApplyPart);
+        EXPECT_EQ(r.part, p);
+        EXPECT_EQ(r.parts, parts.size());
+        const bool last = p + 1 == parts.size();
+        EXPECT_EQ(r.item, last ? 1 : 0);
+        EXPECT_EQ(r.provider, last ? S("p2") : S("p1"));
+        EXPECT_EQ(r.maxErrors, last ? 3 : 0);
+        for (const RowChange& c : r.delta.changes)
+            seen << c.newValues[0].toString();
+        qint64 left = 1LL << 40;
+        ASSERT_EQ(checkCborItem(r.delta.toCbor(), 64, &left, kContainerItems), CborCheck::Ok);
+        if ((1LL << 40) - left > kItems) {
+            EXPECT_EQ(r.delta.changes.size(), 1);
+            ++alone;
+        }
+        Request back = decodeRequest(encodeRequest(r));
+        EXPECT_EQ(back.part, r.part);
+        EXPECT_EQ(back.item, r.item);
+        EXPECT_EQ(back.delta.changes.size(), r.delta.changes.size());
+    }
+    EXPECT_EQ(alone, 1);
+    QStringList all;
+    for (int i = 0; i < 300; ++i)
+        all << QString::number(i);
+    EXPECT_EQ(seen, all);
+    // A part that names an item ahead of it, or a number outside its count, is no request.
+    Request bad = parts[0];
+    bad.item = 1;
+    EXPECT_THROW(decodeRequest(encodeRequest(bad)), ProtocolError);
+    bad = parts[0];
+    bad.part = bad.parts;
+    EXPECT_THROW(decodeRequest(encodeRequest(bad)), ProtocolError);
+}
