@@ -98,6 +98,8 @@ std::optional<DataPacket> businessReportYear(ProcedureContext& ctx, const QVaria
 void registerStockMoveProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("wx_dbys"), receiveTransfer);
     registry.add(QStringLiteral("SP_jxs_clkc_jc"), monthEndSnapshot);
+    // The month's stock snapshot is taken once, for every dealer, by whichever client asks first.
+    registry.addForAllDealers(QStringLiteral("SP_jxs_clkc_jc"));
     registry.add(QStringLiteral("wx_fdx"), queueMessage);
     registry.add(QStringLiteral("SP_jyybfx"), businessReportYear);
 }

@@ -157,6 +157,22 @@ TEST_P(DealerScopeTest, AnotherDealersRowsAreWrittenOnNoPathAndTheRefusalNamesTh
     const auto statement = [](AppServerConnection& c, const char* sql) {
         return [&c, sql] { return refusal([&] { c.execute(S("dsp_x"), S(sql), {}); }); };
     };
+    // The methods that run statements answer "1", else the refusal.
+    const auto method = [](AppServerConnection& c, const char* name, const QStringList& sqls) {
+        return [&c, name, sqls] {
+            QVariantList args;
+            if (sqls.size() == 1) {
+                args = {sqls.first(), QVariantList{}};
+            } else {
+                QVariantList batch;
+                for (const QString& sql : sqls)
+                    batch << QVariant(QVariantList{sql, QVariantList{}});
+                args = {batch};
+            }
+            const QString answer = c.call(S(name), args).toString();
+            return answer == S("1") ? QString() : answer;
+        };
+    };
     const Case cases[] = {
         {"a statement confirms the other dealer's contracts",
          statement(*zhang, "update xsht set zt = '1' where jxsh = '200001'")},
@@ -209,6 +225,12 @@ TEST_P(DealerScopeTest, AnotherDealersRowsAreWrittenOnNoPathAndTheRefusalNamesTh
                                                               {S("100001"), S("G269000001"), S("改了")}),
                                                     insertRow({S("200001"), S("G262000007"), S("x")})}));
          }},
+        {"ExcSql updates the other dealer's prospect",
+         method(*zhang, "ExcSql", {S("update jxs_gkjd set khdw = 'x' where jxsh = '200001'")})},
+        {"ExcSqlBatch changes an own and then the other dealer's prospect",
+         method(*zhang, "ExcSqlBatch",
+                {S("update jxs_gkjd set khdw = '改了' where zyh = 'G269000001'"),
+                 S("exec wx_xshtdel '200001', '2612200001'")})},
         {"the confirmation procedure confirms the other dealer's contract",
          statement(*zhang, "exec wx_htqr '200001', '2612200001', '', '20261220', '张伟', '20261220100000'")},
         {"the contract deletion procedure deletes the other dealer's contract",
@@ -314,6 +336,19 @@ TEST_P(DealerScopeTest, ADatabaseInstalledWithoutTheScopeIsHeldToItOnceTheServer
         [&] { session->execute(S("dsp_x"), S("update jxs_gkjd set khdw = 'x' where jxsh = '200001'"), {}); });
     EXPECT_TRUE(namesTheDealers(why)) << why.toStdString();
     EXPECT_EQ(ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G262000001'")).toString(), S("他店客户"));
+}
+
+// The month-end stock snapshot, which the first client of the last day takes for every dealer, is
+// taken whole by a session of any dealer.
+TEST_P(DealerScopeTest, TheMonthEndStockSnapshotIsTakenForEveryDealer) {
+    ts.exec(S("insert into jxs_clkc (jxsh, dph, cx) values ('200001', 'LSNAPSHOT00000001', '他店车')"));
+    ts.clock().set(QDateTime(QDate(2026, 12, 31), QTime(18, 0)));
+    auto admin = as("管理员", "admin");
+    EXPECT_EQ(refusal([&] { admin->execute(S("dsp_x"), S("exec SP_jxs_clkc_jc"), {}); }), QString());
+    EXPECT_EQ(
+        ts.scalar(S("select count(*) from jxs_clkc_jc where yd = '202612' and jxsh = '200001'")).toInt(), 1);
+    EXPECT_GT(
+        ts.scalar(S("select count(*) from jxs_clkc_jc where yd = '202612' and jxsh = '100001'")).toInt(), 0);
 }
 
 // Work without a login (the server's own, a server that asks for none) is held to no dealer.
