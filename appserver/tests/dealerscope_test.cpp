@@ -109,12 +109,15 @@ class DealerScopeTest : public ::testing::TestWithParam<TestBackend> {
         for (const DealerScopedTable& t : tables)
             counts << QStringLiteral("select '%1', count(*) from %2 where %3")
                           .arg(t.table, ts.db().quoteIdentifier(t.table), condition(t));
-        QString out;
+        // The parts of a union come in no set order (PostgreSQL may read them in parallel).
+        QStringList perTable;
         QStringList withRows;
         for (auto st = ts.db().prepare(counts.join(QStringLiteral(" union all "))); st->step();) {
-            out += st->textValue(0) + QLatin1Char('=') + st->textValue(1) + QLatin1Char(' ');
+            perTable << st->textValue(0) + QLatin1Char('=') + st->textValue(1);
             if (st->intValue(1) > 0) withRows << st->textValue(0);
         }
+        perTable.sort();
+        QString out = perTable.join(QLatin1Char(' ')) + QLatin1Char(' ');
         for (const DealerScopedTable& t : tables) {
             if (!withRows.contains(t.table)) continue;
             QStringList rows;
@@ -251,6 +254,8 @@ TEST_P(DealerScopeTest, AnotherDealersRowsAreWrittenOnNoPathAndTheRefusalNamesTh
 }
 
 TEST_P(DealerScopeTest, TheSameWritesOfTheOwnDealerGoThrough) {
+    // One connection serves every session in turn: each call is held to its own session's dealer.
+    ts.server().setMaxDatabaseConnections(1);
     auto zhang = as("张伟", "123456");
     auto admin = as("管理员", "admin");
     zhang->execute(S("dsp_x"),
@@ -284,6 +289,8 @@ TEST_P(DealerScopeTest, TheSameWritesOfTheOwnDealerGoThrough) {
     other->execute(S("dsp_x"),
                    S("update jxs_gkjd set khdw = '他店改' where jxsh = '200001' and zyh = 'G262000001'"), {});
     EXPECT_EQ(ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G262000001'")).toString(), S("他店改"));
+    EXPECT_TRUE(namesTheDealers(refusal(
+        [&] { zhang->execute(S("dsp_x"), S("update jxs_gkjd set khdw = 'x' where jxsh = '200001'"), {}); })));
 }
 
 // Every registered procedure, called by the demo dealer's administrator with the second dealer's
