@@ -3,6 +3,7 @@
 #include "appserver/appserver.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schemainstaller.h"
+#include "appserver/writerights.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -89,7 +90,8 @@ class SchemaCopy {
         QSet<QString> out;
         for (const QString& view : views) {
             try {
-                std::unique_ptr<Statement> st = db.prepare(QStringLiteral("select * from ") + db.quoteIdentifier(view));
+                std::unique_ptr<Statement> st =
+                    db.prepare(QStringLiteral("select * from ") + db.quoteIdentifier(view));
                 for (int i = 0; st && i < st->columnCount(); ++i)
                     if (isHiddenColumn(st->columnTable(i), st->columnOrigin(i)))
                         out.insert(view.toLower() + QLatin1Char('.') + st->columnName(i).toLower());
@@ -223,7 +225,8 @@ const QHash<QString, QString>& protectedTables() {
 // sales): that system writes them, every client session only reads them.
 bool readOnlyForClients(const QString& table) {
     static const QSet<QString> tables{QStringLiteral("v_productdocument_trystation"),
-                                      QStringLiteral("v_productkit_trystation"), QStringLiteral("v_boutiquesales")};
+                                      QStringLiteral("v_productkit_trystation"),
+                                      QStringLiteral("v_boutiquesales")};
     return tables.contains(table.toLower());
 }
 
@@ -292,13 +295,21 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
         // The catalogues (SQLite's own, the autoincrement counters among them, and the server's
         // sys_ tables) are the server's alone: a client that wrote them could stop every insert or
         // change what the schema upgrade finds.
-        if (isCatalogue(q.table))
-            return refuse(QStringLiteral("不允许修改系统表 %1").arg(q.table.left(64)));
+        if (isCatalogue(q.table)) return refuse(QStringLiteral("不允许修改系统表 %1").arg(q.table.left(64)));
         if (!loggedIn_) return refuse(QStringLiteral("请先登录"));
         if (readOnlyForClients(q.table)) return refuse(readOnlyRefusal(q.table));
+        if (keptByServer(q.table)) return refuse(keptByServerRefusal(q.table));
         const QString right = protectedTableRight(q.table);
         if (!right.isEmpty() && !op_.holds(right))
             return refuse(QStringLiteral("没有修改 %1 的权限").arg(q.table));
+        // A trigger's writes belong to the statement that fired it, which is judged itself.
+        if (!q.inTrigger) {
+            const WriteRights::Write write = q.kind == GuardQuestion::Insert   ? WriteRights::Insert
+                                             : q.kind == GuardQuestion::Update ? WriteRights::Update
+                                                                               : WriteRights::Delete;
+            const QStringList rights = WriteRights::declared().required(write, q.table, q.column);
+            if (!holdsOneOf(rights)) return refuse(WriteRights::declared().refusal(rights));
+        }
         return GuardVerdict::Allow;
     }
     case GuardQuestion::Other:
@@ -309,11 +320,23 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
     return GuardVerdict::Allow;
 }
 
+bool SessionRules::holdsOneOf(const QStringList& rights) const {
+    if (rights.isEmpty() || op_.administrator()) return true;
+    for (const QString& r : rights)
+        if (op_.rights.contains(r)) return true;
+    return false;
+}
+
 QString SessionRules::tag() const {
     if (!loggedIn_) return QStringLiteral("login");
-    return QStringLiteral("op%1%2")
-        .arg(op_.holds(kOperatorsRight) ? 1 : 0)
-        .arg(op_.holds(kBaseSettingsRight) ? 1 : 0);
+    // Verdicts are kept by tag: sessions that hold different rights of those judged get different tags.
+    if (op_.administrator()) return QStringLiteral("opA");
+    QString held = QStringLiteral("op%1%2")
+                       .arg(op_.holds(kOperatorsRight) ? 1 : 0)
+                       .arg(op_.holds(kBaseSettingsRight) ? 1 : 0);
+    for (const QString& r : WriteRights::declared().rights())
+        held += op_.rights.contains(r) ? QLatin1Char('1') : QLatin1Char('0');
+    return held;
 }
 
 namespace {
@@ -424,7 +447,12 @@ void SessionRules::checkMethod(const QString& method) const {
 }
 
 void SessionRules::checkProcedure(const QString& name) const {
-    if (loggedIn_) return;
+    if (loggedIn_) {
+        // A procedure serves the action whose right it is declared with.
+        const QStringList rights = WriteRights::declared().required(WriteRights::Exec, name);
+        if (!holdsOneOf(rights)) throw ServerError(WriteRights::declared().refusal(rights));
+        return;
+    }
     // The login brings the database up to the client's schema version before the password is asked.
     if (!name.toLower().startsWith(QLatin1String("sys_upgrade_")))
         throw ServerError(QStringLiteral("请先登录"));
@@ -435,13 +463,14 @@ void SessionRules::checkWrite(const QString& table) const {
         throw ServerError(QStringLiteral("不允许修改系统表 %1").arg(table.toLower().left(64)));
     if (!loggedIn_) throw ServerError(QStringLiteral("请先登录"));
     if (readOnlyForClients(table)) throw ServerError(readOnlyRefusal(table));
+    if (keptByServer(table)) throw ServerError(keptByServerRefusal(table));
     const QString right = protectedTableRight(table);
     if (!right.isEmpty() && !op_.holds(right))
         throw ServerError(QStringLiteral("没有修改 %1 的权限").arg(table.toLower()));
 }
 
-void SessionRules::checkChangeLogStatements(Database& db, const QString& table, const QStringList& updatedColumns,
-                                            bool inserts, bool deletes) {
+void SessionRules::checkChangeLogStatements(Database& db, const QString& table,
+                                            const QStringList& updatedColumns, bool inserts, bool deletes) {
     if (!isPlainIdentifier(table)) return;
     const QString quoted = QLatin1Char('"') + table + QLatin1Char('"');
     QStringList statements;

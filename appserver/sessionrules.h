@@ -4,7 +4,9 @@
 // the login form needs: the dealer and outlet lists, the system parameters, the schema upgrade,
 // the version check and the server's clock. A logged-in session reads everything but the stored
 // passwords, and writes operators, their rights and roles and the system parameters only when its
-// operator holds the administration right of the forms that keep them. No client statement changes
+// operator holds the administration right of the forms that keep them; a write or procedure the
+// subsystems declare with function rights (writerights.h) only when he holds one of them; the login
+// record never. No client statement changes
 // the schema or a connection's settings (DDL, ATTACH, PRAGMA, SET).
 
 #include "appserver/backend/database.h"
@@ -60,6 +62,8 @@ class SessionRules : public StatementGuard {
 
   private:
     GuardVerdict refuse(const QString& why);
+    // The administrator, or an operator holding one of the rights; true for none.
+    bool holdsOneOf(const QStringList& rights) const;
     bool loggedIn_ = false;
     SessionOperator op_;
     QString refusal_;

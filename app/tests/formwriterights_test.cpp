@@ -1,0 +1,134 @@
+// The writing actions whose rights the server holds, taken through their forms over the socket
+// server: as the administrator each write goes through; as an operator holding every right but the
+// action's own, whose client is made to believe it holds them all (so that its own check lets the
+// action through), the server refuses the write and nothing changes.
+#include "appserver/writerights.h"
+#include "contracts/contractforms.h"
+#include "contracts/xshtml.h"
+#include "core/datam.h"
+#include "core/mainf.h"
+#include "core/pub.h"
+#include "core/sharedroutines.h"
+#include "core/testing/formstest.h"
+#include "core/testing/loggedintransport.h"
+#include "prospects/gkjd.h"
+#include "prospects/prospectforms.h"
+
+#include <functional>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class FormWriteRights : public OverSocket<FormsTest> {
+  protected:
+    void registerForms(FormRegistry&) override {
+        RegisterProspectForms();
+        RegisterContractForms();
+    }
+    int count(const QString& sql) { return client().server().scalar(sql).toInt(); }
+    QString text(const QString& sql) { return client().server().scalar(sql).toString().trimmed(); }
+
+    // Logs in again as an operator of the demo dealer holding every right of the catalogue and every
+    // declared one but those given (a sales manager, who sees every salesperson's rows); his client
+    // takes him for the administrator in its own checks.
+    void logInWithout(const QStringList& without) {
+        TestServer& ts = client().server();
+        const QString code = QStringLiteral("799999"), name = S("测试员");
+        ts.db().exec(
+            S("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, rq1, mmxgrq, czyzw, czyqx, zt, "
+              "yhje, yyhje) select ?1, jxsh, fgsh, ?2, czymm, rq1, mmxgrq, czyzw, czyqx, zt, yhje, yyhje "
+              "from czy_jxs where jxsh = '100001' and czymc = '李娜'"),
+            {code, name});
+        QStringList declared;
+        QVariantList bound{code};
+        for (const QString& r : WriteRights::declared().rights()) {
+            bound << r;
+            declared << QStringLiteral("select ?%1 as qxdm").arg(bound.size());
+        }
+        QStringList left;
+        for (const QString& r : without) {
+            bound << r;
+            left << QStringLiteral("?%1").arg(bound.size());
+        }
+        ts.db().exec(
+            QStringLiteral("insert into czygn_jxs (bmdm, czydm, gndm) select distinct '100001', ?1, q.qxdm "
+                           "from (select upper(trim(qxdm)) as qxdm from xtgn_jxs union %1) q "
+                           "where coalesce(q.qxdm, '') <> '' and q.qxdm not in (%2)")
+                .arg(declared.join(S(" union ")), left.join(S(", "))),
+            bound);
+        client().logInAgainAs({.op = name, .password = S("123456")});
+        ASSERT_EQ(OperatorName, name);
+        OperatorPosition = S("管理员");
+        readVisibleSalespeople();
+    }
+    void logInAsAdministrator() {
+        client().logInAgainAs(LoginAs());
+        readVisibleSalespeople();
+    }
+    // As the main window reads them after the login.
+    void readVisibleSalespeople() {
+        if (!mainf) return;
+        QueryString(QStringLiteral("exec xszy :czymc"), QStringLiteral("s"), mainf->VisibleSalespeople,
+                    {{QStringLiteral("czymc"), OperatorName}});
+    }
+};
+
+// 删除 of the prospect list (a change log deleting the row).
+TEST_F(FormWriteRights, TheProspectListsDelete) {
+    const QString row = S("select count(*) from jxs_gkjd where zyh = 'G261200007'");
+    const auto remove = [this](const char* told) {
+        Tgkjdf form;
+        form.Tabs->setCurrentIndex(Tgkjdf::All);
+        form.SearchAction->run();
+        ASSERT_TRUE(dm->cds_gkjd->Locate(QStringLiteral("zyh"), S("G261200007")));
+        dialogs().expect(S("提示"), S("确认要删除该客户信息吗？"), mbYes);
+        dialogs().expect(S("提示"), S(told));
+        form.DeleteAction->run();
+    };
+    logInWithout({S("B010204")});
+    remove("该客户信息删除失败。");
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(row), 1);
+
+    logInAsAdministrator();
+    remove("该客户信息删除成功。");
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(row), 0);
+}
+
+// 删除 and 作废 of the contract list (their procedures).
+TEST_F(FormWriteRights, TheContractListsDeleteAndVoid) {
+    const auto act = [this](const char* htbh, FormAction* Txshtf::*action, const char* question,
+                            const char* told) {
+        Txshtf form;
+        form.setCurrentTab(Txshtf::All);
+        form.SearchAction->run();
+        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), S(htbh)));
+        dialogs().expectAnswer(S("提示"), S(question), true);
+        dialogs().expectInfo(S(told));
+        (form.*action)->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString state = S("select zt from xsht where htbh = '%1'");
+    logInWithout({S("B010604"), S("B010605")});
+    act("2612000003", &Txshtf::DeleteAction, "确认要删除这份销售订单吗？",
+        "该份销售订单纪录删除失败，请重试。");
+    act("2612000002", &Txshtf::VoidAction, "确认要作废这份销售订单吗？",
+        "该订单作废操作失败，请检查网络重试。");
+    EXPECT_EQ(count(S("select count(*) from xsht where htbh = '2612000003'")), 1);
+    EXPECT_EQ(text(state.arg(S("2612000002"))), S("1"));
+
+    logInAsAdministrator();
+    act("2612000003", &Txshtf::DeleteAction, "确认要删除这份销售订单吗？", "该份销售订单纪录删除成功。");
+    act("2612000002", &Txshtf::VoidAction, "确认要作废这份销售订单吗？", "该订单作废成功。");
+    EXPECT_EQ(count(S("select count(*) from xsht where htbh = '2612000003'")), 0);
+    EXPECT_EQ(text(state.arg(S("2612000002"))), S("9"));
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// Function rights held by the server: a write a subsystem declares with rights is refused, through
+// every path a client has (a statement, a dataset's change log, a procedure call, the ExcSql method),
+// to an operator holding none of them, in the client's own words naming the action; the login
+// record is written by the server alone. On the demo installation, through the socket server.
+#include "appserver/appserver.h"
+#include "appserver/writerights.h"
+#include "platform/data/errors.h"
+#include "testing/testparams.h"
+
+#include <QSet>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+namespace writerights {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString kRefused = QStringLiteral("对不起，您没有该功能的操作权限");
+
+class WriteRightsTest : public ::testing::TestWithParam<TestBackend> {
+  protected:
+    WriteRightsTest() : ts(TestData::Demo, GetParam()) { ts.server().setLoginRequired(true); }
+
+    std::unique_ptr<SocketConnection> connect(const QString& op, const QString& password) {
+        auto c = ts.connectSocket();
+        EXPECT_EQ(TestServer::logIn(*c, op, password, S("100001")), S("0")) << op.toStdString();
+        return c;
+    }
+    std::unique_ptr<SocketConnection> admin() { return connect(S("管理员"), S("admin")); }
+    std::unique_ptr<SocketConnection> zhangWei() { return connect(S("张伟"), S("123456")); }
+    std::unique_ptr<SocketConnection> liNa() { return connect(S("李娜"), S("123456")); }
+
+    // An operator of dealer 100001 (password "123456", position 销售顾问) who holds every right of the
+    // catalogue and every declared one but those given.
+    std::unique_ptr<SocketConnection> allBut(const QStringList& without) {
+        static int serial = 0;
+        const QString code = QStringLiteral("7%1").arg(++serial, 5, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("测试%1").arg(serial);
+        ts.db().exec(
+            S("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, rq1, mmxgrq, czyzw, czyqx, zt, "
+              "yhje, yyhje) select ?1, jxsh, fgsh, ?2, czymm, rq1, mmxgrq, czyzw, czyqx, zt, yhje, yyhje "
+              "from czy_jxs where jxsh = '100001' and czymc = '张伟'"),
+            {code, name});
+        // Every right of the catalogue and every declared one, but those left out, in one statement.
+        QStringList declared;
+        QVariantList bound{code};
+        for (const QString& r : WriteRights::declared().rights()) {
+            bound << r;
+            declared << QStringLiteral("select ?%1 as qxdm").arg(bound.size());
+        }
+        QStringList left;
+        for (const QString& r : without) {
+            bound << r.toUpper();
+            left << QStringLiteral("?%1").arg(bound.size());
+        }
+        ts.db().exec(
+            QStringLiteral("insert into czygn_jxs (bmdm, czydm, gndm) select distinct '100001', ?1, q.qxdm "
+                           "from (select upper(trim(qxdm)) as qxdm from xtgn_jxs union %1) q "
+                           "where coalesce(q.qxdm, '') <> '' and q.qxdm not in (%2)")
+                .arg(declared.join(S(" union ")), left.isEmpty() ? S("''") : left.join(S(", "))),
+            bound);
+        return connect(name, S("123456"));
+    }
+
+    // The server's refusal, empty when it ran.
+    static QString refusal(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ServerError& e) {
+            return e.message().isEmpty() ? S("(refused)") : e.message();
+        } catch (const Error& e) {
+            return S("(database) ") + e.message();
+        }
+        return QString();
+    }
+    static QString run(AppServerConnection& c, const QString& sql) {
+        return refusal([&] { c.execute(S("dsp_tmp"), sql, {}); });
+    }
+    static QString runByMethod(AppServerConnection& c, const QString& sql) {
+        // The method answers "1", else the refusal.
+        QVariantList args{sql};
+        const QString answer = c.call(S("ExcSql"), args).toString();
+        return answer == QLatin1String("1") ? QString() : answer;
+    }
+    // Deletes the rows a select reads through a change log, as a list form's 删除 does.
+    static QString deleteByChangeLog(AppServerConnection& c, const QString& table, const QString& select) {
+        return refusal([&] {
+            const DataPacket rows = c.getRecords(S("dsp_tmp"), select, {});
+            DeltaPacket d;
+            d.fields = rows.fields;
+            d.tableName = table;
+            for (const Row& r : rows.rows) {
+                RowChange ch;
+                ch.kind = RowChange::Delete;
+                ch.oldValues = r;
+                d.changes << ch;
+            }
+            const ApplyResult res = c.applyUpdates(S("dsp_tmp"), select, d, 0);
+            if (res.errorCount > 0) throw ServerError(res.errors.value(0).message);
+        });
+    }
+    // Sets one column of the rows a select reads through a change log, as a document form's save does.
+    static QString updateByChangeLog(AppServerConnection& c, const QString& table, const QString& select,
+                                     const QString& column, const QVariant& value) {
+        return refusal([&] {
+            const DataPacket rows = c.getRecords(S("dsp_tmp"), select, {});
+            DeltaPacket d;
+            d.fields = rows.fields;
+            d.tableName = table;
+            const int f = rows.fieldIndex(column);
+            for (const Row& r : rows.rows) {
+                RowChange ch;
+                ch.kind = RowChange::Modify;
+                ch.oldValues = r;
+                ch.newValues = r;
+                ch.changed.fill(false, rows.fields.size());
+                ch.newValues[f] = value;
+                ch.changed[f] = true;
+                d.changes << ch;
+            }
+            const ApplyResult res = c.applyUpdates(S("dsp_tmp"), select, d, 0);
+            if (res.errorCount > 0) throw ServerError(res.errors.value(0).message);
+        });
+    }
+    int count(const char* sql) { return ts.scalar(S(sql)).toInt(); }
+
+    TestServer ts;
+};
+TARVIK_ON_EVERY_BACKEND(WriteRightsTest);
+
+// 张伟 holds no 删除 of the prospects: neither his statement nor his change log deletes one; 李娜 and
+// the administrator, who hold it, delete.
+TEST_P(WriteRightsTest, AProspectIsDeletedOnlyByAnOperatorHoldingItsDelete) {
+    auto zw = zhangWei();
+    const QString one = S("select * from jxs_gkjd where jxsh = '100001' and zyh = 'G261200004'");
+    for (const QString& why :
+         {run(*zw, S("delete from jxs_gkjd where zyh='G261200002' and jxsh='100001'")),
+          runByMethod(*zw, S("delete from jxs_gkjd where zyh='G261200002' and jxsh='100001'")),
+          deleteByChangeLog(*zw, S("jxs_gkjd"), one)}) {
+        EXPECT_TRUE(why.startsWith(kRefused)) << why.toStdString();
+        EXPECT_TRUE(why.contains(S("删除（B010204）"))) << why.toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from jxs_gkjd where zyh in ('G261200002', 'G261200004')"), 2);
+    // Writing a prospect stays his: the declaration names its deletion only.
+    EXPECT_EQ(run(*zw, S("update jxs_gkjd set bz = 'x' where zyh = 'G261200004'")), QString());
+
+    auto ln = liNa();
+    EXPECT_EQ(deleteByChangeLog(*ln, S("jxs_gkjd"), one), QString());
+    EXPECT_EQ(count("select count(*) from jxs_gkjd where zyh = 'G261200004'"), 0);
+    auto ad = admin();
+    EXPECT_EQ(run(*ad, S("delete from jxs_gkjd where zyh='G261200002' and jxsh='100001'")), QString());
+    EXPECT_EQ(count("select count(*) from jxs_gkjd where zyh = 'G261200002'"), 0);
+}
+
+// The contract's state is set only by the actions that set it (确认, 撤销, 换车, the PDI check and the
+// finance steps): an operator holding every other right neither confirms by statement nor by change
+// log nor by the confirmation's procedure; 张伟, who holds 确认 in the demo, and the administrator do.
+TEST_P(WriteRightsTest, AContractsStateIsSetOnlyByAnOperatorHoldingAnActionThatSetsIt) {
+    const QStringList stateRights = WriteRights::declared().required(WriteRights::Update, S("xsht"), S("zt"));
+    ASSERT_TRUE(stateRights.contains(S("B010611")));
+    auto other = allBut(stateRights + QStringList{S("B010604"), S("B010605")});
+    const QString confirmAll = S("update xsht set zt='1' where jxsh='100001' and zt='0'");
+    const QString open = S("select * from xsht where jxsh = '100001' and htbh = '2612000003'");
+    for (const QString& why : {run(*other, confirmAll), runByMethod(*other, confirmAll),
+                               updateByChangeLog(*other, S("xsht"), open, S("zt"), S("1")),
+                               run(*other, S("exec wx_htqr '100001', '2612000003'")),
+                               run(*other, S("exec wx_xshtcx '2612000002'")),
+                               run(*other, S("exec wx_xshtdel '100001', '2612000003'")),
+                               run(*other, S("exec wx_xshtzf '2612000003', '100001'"))}) {
+        EXPECT_TRUE(why.startsWith(kRefused)) << why.toStdString();
+    }
+    EXPECT_TRUE(run(*other, confirmAll).contains(S("确认（B010611）")));
+    EXPECT_EQ(
+        ts.rows(S("select htbh, zt from xsht where htbh in ('2612000002', '2612000003') order by htbh")),
+        S("2612000002|1,2612000003|0"));
+    // A plain save of the contract is his.
+    EXPECT_EQ(updateByChangeLog(*other, S("xsht"), open, S("memo"), S("备注")), QString());
+    EXPECT_EQ(ts.scalar(S("select memo from xsht where htbh = '2612000003'")).toString(), S("备注"));
+
+    auto zw = zhangWei();
+    EXPECT_EQ(run(*zw, confirmAll), QString());
+    EXPECT_EQ(ts.scalar(S("select zt from xsht where htbh = '2612000003'")).toString(), S("1"));
+    auto ad = admin();
+    EXPECT_EQ(updateByChangeLog(*ad, S("xsht"), open, S("zt"), S("0")), QString());
+    EXPECT_EQ(ts.scalar(S("select zt from xsht where htbh = '2612000003'")).toString(), S("0"));
+}
+
+// The login record stands for what the server saw: no client writes it, the administrator neither,
+// and a record slipped in cannot lock an operator out.
+TEST_P(WriteRightsTest, TheLoginRecordIsWrittenByTheServerAlone) {
+    auto zw = zhangWei();
+    QVariantList mine{S("100001"), S(""), S("800001"), S("张伟"), S("PC1"), S("1"), S(""), S(""), QVariant()};
+    zw->call(S("czrz"), mine);
+    ASSERT_EQ(mine.value(8).toBool(), true);
+    const int records = count("select count(*) from czrz");
+    auto ad = admin();
+    for (AppServerConnection* c :
+         {static_cast<AppServerConnection*>(zw.get()), static_cast<AppServerConnection*>(ad.get())})
+        for (const char* sql : {"insert into czrz (bmdm, czydm, czymc, pcname, zt) values "
+                                "('100001','000001','管理员','EVIL','1')",
+                                "delete from czrz", "update czrz set zt = '0'",
+                                "insert into czrz (bmdm, czydm, zt) select bmdm, czydm, '1' from czrz"}) {
+            EXPECT_EQ(run(*c, S(sql)), S("登录记录由服务器记录，不能修改")) << sql;
+            EXPECT_EQ(runByMethod(*c, S(sql)), S("登录记录由服务器记录，不能修改")) << sql;
+        }
+    EXPECT_FALSE(deleteByChangeLog(*zw, S("czrz"), S("select * from czrz")).isEmpty());
+    EXPECT_FALSE(deleteByChangeLog(*ad, S("czrz"), S("select * from czrz")).isEmpty());
+    EXPECT_EQ(count("select count(*) from czrz"), records);
+    EXPECT_EQ(count("select count(*) from czrz where pcname = 'EVIL'"), 0);
+    // The administrator's own login record goes in.
+    QVariantList his{S("100001"), S(""), S("000001"), S("管理员"), S("PC2"),
+                     S("1"),      S(""), S(""),       QVariant()};
+    ad->call(S("czrz"), his);
+    EXPECT_EQ(his.value(8).toBool(), true);
+}
+
+// Every declared write, on every path, refused to an operator holding every right but the write's
+// own, and made by one who holds any one of them; the refusal names the write's actions.
+TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
+    const WriteRights& declared = WriteRights::declared();
+    ASSERT_FALSE(declared.entries().isEmpty());
+    QSet<QString> seen;
+    for (const WriteRights::Entry& e : declared.entries()) {
+        const QString key = QStringLiteral("%1 %2.%3").arg(int(e.write)).arg(e.table, e.column);
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        SCOPED_TRACE(key.toStdString());
+        const QStringList rights = declared.required(e.write, e.table, e.column);
+        ASSERT_FALSE(rights.isEmpty());
+        // Statements that judge the write without changing a row (the server judges before it runs).
+        QString sql;
+        switch (e.write) {
+        case WriteRights::Insert:
+            sql = QStringLiteral("insert into %1 select * from %1 where 1 = 0").arg(e.table);
+            break;
+        case WriteRights::Update:
+            sql = QStringLiteral("update %1 set %2 = %2 where 1 = 0")
+                      .arg(e.table, e.column.isEmpty() ? S("jxsh") : e.column);
+            break;
+        case WriteRights::Delete:
+            sql = QStringLiteral("delete from %1 where 1 = 0").arg(e.table);
+            break;
+        case WriteRights::Exec:
+            sql = QStringLiteral("exec %1").arg(e.table);
+            break;
+        }
+        // Judged first for one who holds a right, then for one who holds none, of the same text: a
+        // verdict kept for one must not answer for the other.
+        QStringList allButFirst = rights;
+        allButFirst.removeFirst();
+        auto first = allBut(allButFirst);
+        EXPECT_FALSE(run(*first, sql).startsWith(kRefused));
+        auto without = allBut(rights);
+        const QString why = run(*without, sql);
+        EXPECT_TRUE(why.startsWith(kRefused)) << why.toStdString();
+        EXPECT_EQ(why, declared.refusal(rights));
+        if (e.write != WriteRights::Exec) EXPECT_EQ(runByMethod(*without, sql), why);
+        for (const QString& r : rights) {
+            QStringList others = rights;
+            others.removeAll(r);
+            auto with = allBut(others);
+            const QString answer = run(*with, sql);
+            // A procedure called without its arguments may refuse them; never for the right.
+            EXPECT_FALSE(answer.startsWith(kRefused)) << r.toStdString() << " " << answer.toStdString();
+        }
+    }
+}
+
+// The declarations read as they are written; a line that does not read is told by file and line.
+TEST(WriteRightsDeclarations, ReadAsWritten) {
+    const WriteRights w = WriteRights::fromText(S("# comment\n"
+                                                  "B1  甲·删除  delete t1   # trailing\n"
+                                                  "B2  甲·确认  update t1.zt; exec p_x\n"
+                                                  "B3  甲·保存  update t1\n"),
+                                                S("a/writerights.txt"));
+    EXPECT_EQ(w.required(WriteRights::Delete, S("T1")), QStringList{S("B1")});
+    EXPECT_EQ(w.required(WriteRights::Update, S("t1"), S("ZT")), QStringList{S("B2")});
+    EXPECT_EQ(w.required(WriteRights::Update, S("t1"), S("memo")), QStringList{S("B3")});
+    EXPECT_TRUE(w.required(WriteRights::Insert, S("t1")).isEmpty());
+    EXPECT_TRUE(w.required(WriteRights::Delete, S("t2")).isEmpty());
+    EXPECT_EQ(w.required(WriteRights::Exec, S("P_X")), QStringList{S("B2")});
+    EXPECT_EQ(w.refusal({S("B2")}), S("对不起，您没有该功能的操作权限：甲·确认（B2）"));
+    for (const char* bad : {"B1 x", "B1 x drop t1", "B1 x delete t1.c", "B1 x update t-1", "B1 x exec"}) {
+        try {
+            WriteRights::fromText(S(bad), S("a/writerights.txt"));
+            ADD_FAILURE() << bad;
+        } catch (const ServerError& e) {
+            EXPECT_TRUE(e.message().contains(S("a/writerights.txt 第 1 行"))) << e.message().toStdString();
+        }
+    }
+    // Every subsystem's declaration compiled into the server reads.
+    EXPECT_TRUE(WriteRights::declared().rights().contains(S("B010204")));
+}
+
+} // namespace writerights
+} // namespace

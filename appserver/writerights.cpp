@@ -1,0 +1,132 @@
+#include "appserver/writerights.h"
+
+#include "platform/data/errors.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace tarvik {
+
+namespace {
+
+QString keyOf(WriteRights::Write write, const QString& table, const QString& column) {
+    return QStringLiteral("%1\n%2\n%3").arg(int(write)).arg(table, column);
+}
+
+bool plainName(const QString& s) {
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return name.match(s).hasMatch();
+}
+
+} // namespace
+
+const WriteRights& WriteRights::declared() {
+    static const WriteRights rights = [] {
+        QStringList files;
+        for (QDirIterator it(QStringLiteral(":/writerights"), {QStringLiteral("writerights.txt")},
+                             QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            files << it.next();
+        files.sort();
+        WriteRights out;
+        for (const QString& path : files) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const WriteRights one = fromText(QString::fromUtf8(f.readAll()), path);
+            for (const Entry& e : one.entries_) {
+                out.captions_.insert(e.right, one.captions_.value(e.right));
+                out.add(e);
+            }
+        }
+        return out;
+    }();
+    return rights;
+}
+
+WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    WriteRights out;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        QString line = lines[n];
+        if (const qsizetype hash = line.indexOf(QLatin1Char('#')); hash >= 0) line.truncate(hash);
+        line = line.trimmed();
+        if (line.isEmpty()) continue;
+        const auto bad = [&] {
+            return ServerError(
+                QStringLiteral("%1 第 %2 行无法识别：%3").arg(origin).arg(n + 1).arg(lines[n].trimmed()));
+        };
+        QStringList words = line.split(space, Qt::SkipEmptyParts);
+        if (words.size() < 4) throw bad();
+        const QString right = words.takeFirst().toUpper();
+        const QString caption = words.takeFirst();
+        if (!plainName(right)) throw bad();
+        out.captions_.insert(right, caption);
+        for (const QString& part : words.join(QLatin1Char(' ')).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList w = part.trimmed().split(space, Qt::SkipEmptyParts);
+            if (w.size() != 2) throw bad();
+            const QString op = w[0].toLower();
+            QString table = w[1].toLower(), column;
+            Write write;
+            if (op == QLatin1String("insert"))
+                write = Insert;
+            else if (op == QLatin1String("update"))
+                write = Update;
+            else if (op == QLatin1String("delete"))
+                write = Delete;
+            else if (op == QLatin1String("exec"))
+                write = Exec;
+            else
+                throw bad();
+            if (const qsizetype dot = table.indexOf(QLatin1Char('.')); dot >= 0) {
+                if (write != Update) throw bad();
+                column = table.mid(dot + 1);
+                table.truncate(dot);
+                if (!plainName(column)) throw bad();
+            }
+            if (!plainName(table)) throw bad();
+            out.add(Entry{right, write, table, column});
+        }
+    }
+    return out;
+}
+
+void WriteRights::add(const Entry& e) {
+    QStringList& rights = byKey_[keyOf(e.write, e.table, e.column)];
+    if (!rights.contains(e.right)) rights << e.right;
+    entries_ << e;
+    if (!rights_.contains(e.right)) {
+        rights_.insert(std::lower_bound(rights_.begin(), rights_.end(), e.right), e.right);
+    }
+}
+
+QStringList WriteRights::required(Write write, const QString& table, const QString& column) const {
+    const QString t = table.toLower();
+    if (write == Update && !column.isEmpty()) {
+        auto it = byKey_.constFind(keyOf(Update, t, column.toLower()));
+        if (it != byKey_.constEnd()) return it.value();
+    }
+    return byKey_.value(keyOf(write, t, QString()));
+}
+
+QString WriteRights::refusal(const QStringList& rights) const {
+    QStringList named;
+    for (const QString& r : rights) {
+        const QString c = caption(r);
+        named << (c.isEmpty() ? r : QStringLiteral("%1（%2）").arg(c, r));
+    }
+    return QStringLiteral("对不起，您没有该功能的操作权限：%1").arg(named.join(QStringLiteral("、")));
+}
+
+bool keptByServer(const QString& table) {
+    return table.compare(QLatin1String("czrz"), Qt::CaseInsensitive) == 0;
+}
+
+QString keptByServerRefusal(const QString& table) {
+    Q_UNUSED(table);
+    return QStringLiteral("登录记录由服务器记录，不能修改");
+}
+
+} // namespace tarvik
