@@ -62,7 +62,7 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
         if (words.size() < 4) throw bad();
         const QString right = words.takeFirst().toUpper();
         const QString caption = words.takeFirst();
-        if (!plainName(right)) throw bad();
+        if (right.contains(QLatin1Char(';'))) throw bad();
         out.captions_.insert(right, caption);
         for (const QString& part : words.join(QLatin1Char(' ')).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList w = part.trimmed().split(space, Qt::SkipEmptyParts);
