@@ -4,15 +4,21 @@
 // action through), the server refuses the write and nothing changes.
 #include "appserver/writerights.h"
 #include "contracts/contractforms.h"
+#include "contracts/xsht.h"
 #include "contracts/xshtml.h"
+#include "contracts/xshtxj.h"
 #include "core/datam.h"
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "core/testing/formstest.h"
 #include "core/testing/loggedintransport.h"
+#include "platform/ui/dialogs.h"
 #include "prospects/gkjd.h"
+#include "prospects/khscsjml.h"
+#include "prospects/klml.h"
 #include "prospects/prospectforms.h"
+#include "prospects/wlklml.h"
 
 #include <functional>
 
@@ -39,7 +45,10 @@ class FormWriteRights : public OverSocket<FormsTest> {
     // takes him for the administrator in its own checks.
     void logInWithout(const QStringList& without) {
         TestServer& ts = client().server();
-        const QString code = QStringLiteral("799999"), name = S("测试员");
+        static int serial = 0;
+        ++serial;
+        const QString code = QStringLiteral("7999%1").arg(serial, 2, 10, QLatin1Char('0'));
+        const QString name = S("测试员") + QString::number(serial);
         ts.db().exec(
             S("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, rq1, mmxgrq, czyzw, czyqx, zt, "
               "yhje, yyhje) select ?1, jxsh, fgsh, ?2, czymm, rq1, mmxgrq, czyzw, czyqx, zt, yhje, yyhje "
@@ -102,6 +111,62 @@ TEST_F(FormWriteRights, TheProspectListsDelete) {
     EXPECT_EQ(count(row), 0);
 }
 
+// 删除 of the showroom and web visit lists and of the test drives (change logs deleting the row).
+TEST_F(FormWriteRights, TheVisitListsDelete) {
+    struct Case {
+        const char* table;
+        const char* right;
+        const char* question;
+        const char* done;
+        std::function<void(const char* question, const char* told, const QString& refused)> remove;
+    };
+    // A refused change log is told in the server's words (the save's own box) instead of the list's
+    // words for a deletion that failed.
+    const auto run = [this](auto& list, ClientDataSet* ds, const char* question, const char* told,
+                            const QString& refused) {
+        list.searchAction->run();
+        ASSERT_TRUE(ds->Locate(QStringLiteral("zyh"), S("T000000001")));
+        dialogs().expect(S("提示"), S(question), mbYes);
+        if (!refused.isEmpty())
+            dialogs().expect(ApplicationTitle(), refused);
+        else
+            dialogs().expect(S("提示"), S(told));
+        list.deleteAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const Case cases[] = {
+        {"klb", "B010107", "确认要删除该客户信息吗？", "该客户信息删除成功。",
+         [&](const char* q, const char* t, const QString& r) {
+             Tklmlf list;
+             run(list, list.cds_klml, q, t, r);
+         }},
+        {"wlklb", "B010)05", "确认要删除该客户信息吗？", "该客户信息删除成功。",
+         [&](const char* q, const char* t, const QString& r) {
+             Twlklmlf list;
+             run(list, list.cds_wlklml, q, t, r);
+         }},
+        {"khscsj", "B010508", "确认要删除吗？", "信息删除成功。",
+         [&](const char* q, const char* t, const QString& r) {
+             Tkhscsjmlf list;
+             run(list, list.cds_khscsj, q, t, r);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        client().server().exec(
+            QStringLiteral("insert into %1 (zyh, jxsh, rq) values ('T000000001', '100001', '20261217')")
+                .arg(S(c.table)));
+        const QString row =
+            QStringLiteral("select count(*) from %1 where zyh = 'T000000001'").arg(S(c.table));
+        logInWithout({S(c.right)});
+        c.remove(c.question, nullptr, WriteRights::declared().refusal({S(c.right)}));
+        EXPECT_EQ(count(row), 1);
+        logInAsAdministrator();
+        c.remove(c.question, c.done, QString());
+        EXPECT_EQ(count(row), 0);
+    }
+}
+
 // 删除 and 作废 of the contract list (their procedures).
 TEST_F(FormWriteRights, TheContractListsDeleteAndVoid) {
     const auto act = [this](const char* htbh, FormAction* Txshtf::*action, const char* question,
@@ -129,6 +194,45 @@ TEST_F(FormWriteRights, TheContractListsDeleteAndVoid) {
     act("2612000002", &Txshtf::VoidAction, "确认要作废这份销售订单吗？", "该订单作废成功。");
     EXPECT_EQ(count(S("select count(*) from xsht where htbh = '2612000003'")), 0);
     EXPECT_EQ(text(state.arg(S("2612000002"))), S("9"));
+}
+
+// 确认 and 撤销 of the contract editor (the contract saved, then its procedure).
+TEST_F(FormWriteRights, TheContractEditorsConfirmAndRevoke) {
+    const QString state = S("select zt from xsht where htbh = '2612000003'");
+    const auto confirm = [this](const char* told) {
+        ASSERT_TRUE(LoadContract(S("2612000003")));
+        auto form = std::make_unique<Txshtxjf>();
+        form->EditorMode = QStringLiteral("edit");
+        form->show();
+        ASSERT_TRUE(form->sure_spbtn->isEnabled());
+        dialogs().expectAnswer(S("提示"), S("订单确认后信息将不能修改,真的要确认吗？"), true);
+        dialogs().expectInfo(S(told));
+        form->sure_spbtn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const auto revoke = [this](const char* told) {
+        ASSERT_TRUE(LoadContract(S("2612000003")));
+        auto form = std::make_unique<Txshtxjf>();
+        form->EditorMode = QStringLiteral("edit");
+        form->show();
+        ASSERT_TRUE(form->cx_spbtn->isEnabled());
+        dialogs().expectAnswer(S("提示"), S("要撤销这份销售订单到未确认状态吗？"), true);
+        dialogs().expectInfo(S(told));
+        form->cx_spbtn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({S("B010611")});
+    confirm("合同确认失败，错误原因：对不起，您没有该功能的操作权限：销售合同·确认（B010611）");
+    EXPECT_EQ(text(state), S("0"));
+    logInAsAdministrator();
+    confirm("订单信息确认成功。");
+    EXPECT_EQ(text(state), S("1"));
+    logInWithout({S("B010612")});
+    revoke("撤销操作失败，请检查网络重试。");
+    EXPECT_EQ(text(state), S("1"));
+    logInAsAdministrator();
+    revoke("撤销成功。");
+    EXPECT_EQ(text(state), S("0"));
 }
 
 } // namespace

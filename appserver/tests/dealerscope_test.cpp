@@ -152,6 +152,7 @@ bool namesTheDealers(const QString& why) {
 
 TEST_P(DealerScopeTest, AnotherDealersRowsAreWrittenOnNoPathAndTheRefusalNamesTheDealer) {
     auto zhang = as("张伟", "123456");
+    auto li = as("李娜", "123456");
     auto admin = as("管理员", "admin");
     struct Case {
         const char* what;
@@ -215,8 +216,8 @@ TEST_P(DealerScopeTest, AnotherDealersRowsAreWrittenOnNoPathAndTheRefusalNamesTh
          }},
         {"a change log deletes the other dealer's prospect",
          [&] {
-             return applyRefusal(*zhang,
-                                 prospects({deleteRow({S("200001"), S("G262000001"), S("他店客户")})}));
+             // As 李娜: deleting a prospect is her right (删除), not 张伟's.
+             return applyRefusal(*li, prospects({deleteRow({S("200001"), S("G262000001"), S("他店客户")})}));
          }},
         {"a change log inserts a prospect for the other dealer",
          [&] {
@@ -269,8 +270,10 @@ TEST_P(DealerScopeTest, TheSameWritesOfTheOwnDealerGoThrough) {
                             0);
     EXPECT_TRUE(r.committed) << (r.errors.isEmpty() ? std::string() : r.errors.first().message.toStdString());
     EXPECT_EQ(ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G269000001'")).toString(), S("改二"));
-    zhang->applyUpdates(S("dsp_gkjd"), S("select jxsh, zyh, khdw from jxs_gkjd"),
-                        prospects({deleteRow({S("100001"), S("G269000002"), S("新客户")})}), 0);
+    // Deleting a prospect is 李娜's right (删除), not 张伟's.
+    auto li = as("李娜", "123456");
+    li->applyUpdates(S("dsp_gkjd"), S("select jxsh, zyh, khdw from jxs_gkjd"),
+                     prospects({deleteRow({S("100001"), S("G269000002"), S("新客户")})}), 0);
     EXPECT_EQ(ts.scalar(S("select count(*) from jxs_gkjd where zyh = 'G269000002'")).toInt(), 0);
     // The administrator keeps his own dealer's operators and rights.
     admin->execute(S("dsp_x"), S("update czy_jxs set czyqx = 'x' where jxsh = '100001' and czymc = '张伟'"),
