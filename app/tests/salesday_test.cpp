@@ -1,15 +1,21 @@
 // A dealership's day through the real forms of the main window, on one running socket server, as the
 // demo's three logins take their turns at the same workstation (注销 and a new login): the consultant
-// 张伟 registers a showroom visitor, takes him on as a prospect and logs a call; the manager 李娜
-// audits the prospect; the consultant draws up the contract from it, confirms it, collects, settles
-// and invoices; the administrator receives a vehicle. Each step is asserted on the rows the server
-// stored and on the texts the operator sees: message boxes, the lists' counts and the main window's
-// day counters.
+// 张伟 registers a showroom visitor, takes him on as a prospect, follows him up and logs a call; the
+// manager 李娜 audits the prospect; the consultant takes him on a test drive, quotes, draws up the
+// contract from the prospect, confirms it, collects, settles and invoices; the administrator
+// receives a vehicle. Each step is asserted on the rows the server stored and on the texts the
+// operator sees: message boxes, the lists' counts and the main window's day counters.
 #include "app/allforms.h"
 #include "contracts/tests/walkthroughfixture.h"
 #include "core/testing/loggedintransport.h"
 #include "prospects/dhjlml.h"
 #include "prospects/dhjlnr.h"
+#include "prospects/gkbjml.h"
+#include "prospects/gkbjnr.h"
+#include "prospects/gkjdgj.h"
+#include "prospects/htgk.h"
+#include "prospects/khscsjml.h"
+#include "prospects/khscsjnr.h"
 #include "prospects/klml.h"
 #include "prospects/klnr.h"
 
@@ -77,6 +83,95 @@ class SalesDay : public OverSocket<SaleSteps> {
         EXPECT_EQ(list->countLabel()->text(), S("共检索到【 %1 】份来店客户纪录").arg(listed));
     }
 
+    // 潜在客户管理 → 打开 → 跟进: the first follow-up of the new prospect, by telephone.
+    void followUp(const ChainRecord& r) {
+        clickTree(S("潜在客户管理"));
+        auto* prospects = workForm<Tgkjdf>();
+        ASSERT_TRUE(prospects);
+        press(prospects, "检索");
+        ASSERT_TRUE(prospects->tabDataSet()->Locate(QStringLiteral("zyh"), r.zyh));
+        dialogs().expectModal(QStringLiteral("gkjdxjf"), [&](QDialog& prospectEditor) {
+            dialogs().expectModal(QStringLiteral("gkjdgjf"), [&](QDialog& d) {
+                auto& f = static_cast<Tgkjdgjf&>(d);
+                EXPECT_EQ(f.lxdhEdit->text(), QStringLiteral("17712340001"));
+                choose(f.control(QStringLiteral("gjmd")), S("促进成交"));
+                choose(f.control(QStringLiteral("mddc")), S("基本达成"));
+                choose(f.control(QStringLiteral("khlb")), S("A级"));
+                type(f.control(QStringLiteral("gjnr")), S("邀约周六试驾"));
+                f.save_btnClick();
+            });
+            dialogs().expectInfo(S("信息保存成功。"));
+            press(&prospectEditor, "跟进");
+            prospectEditor.close();
+        });
+        press(prospects, "打开");
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(rows(S("select gjr, gjmd, gjnr from jxs_gkjdnr where zyh = '%1'").arg(r.zyh)),
+                  S("张伟|促进成交|邀约周六试驾"));
+        EXPECT_EQ(prospectOf("gjcs", r.zyh), QStringLiteral("1"));
+        EXPECT_EQ(prospectOf("khlb", r.zyh), S("A级"));
+    }
+
+    // 客户试乘试驾 → 未试驾潜客: the prospect found among those without a test drive, double-clicked
+    // into a new test drive of his wished-for model.
+    void testDrive(const ChainRecord& r) {
+        clickTree(S("客户试乘试驾"));
+        auto* list = workForm<Tkhscsjmlf>();
+        ASSERT_TRUE(list);
+        list->tabs()->setCurrentIndex(0);
+        ASSERT_TRUE(list->pendingPageShown());
+        press(list, "检索");
+        ASSERT_TRUE(dm->cds_gkjd->Locate(QStringLiteral("zyh"), r.zyh))
+            << "the prospect waits for a test drive";
+        dialogs().expectModal(QStringLiteral("khscsjnrf"), [&](QDialog& d) {
+            auto& entry = static_cast<Tkhscsjnrf&>(d);
+            EXPECT_EQ(list->cds_khscsj->FieldByName("glzyh").AsString().trimmed(), r.zyh);
+            EXPECT_EQ(list->cds_khscsj->FieldByName("xh").AsString().trimmed(), S("S5 1.5T 自动旗舰型"));
+            dialogs().expectInfo(S("信息保存成功。"));
+            entry.saveTestDrive();
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+        });
+        emit list->pendingGrid()->rowDoubleClicked(list->pendingGrid()->currentIndex().row());
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(rows(S("select khmc, czymc, rq from khscsj where glzyh = '%1'").arg(r.zyh)),
+                  S("吴先生|张伟|") + today());
+        EXPECT_FALSE(dm->cds_gkjd->Locate(QStringLiteral("zyh"), r.zyh)) << "no longer waiting";
+    }
+
+    // 顾客商谈报价 → 新建: the prospect chosen by 选择, the car and its price, 保存.
+    void quote(const ChainRecord& r) {
+        clickTree(S("顾客商谈报价"));
+        auto* list = workForm<Tgkbjmlf>();
+        ASSERT_TRUE(list);
+        list->tabs()->setCurrentIndex(1);
+        dialogs().expectModal(QStringLiteral("gkbjnrf"), [&](QDialog& d) {
+            auto& editor = static_cast<Tgkbjnrf&>(d);
+            dialogs().expectModal(QStringLiteral("htgkf"), [&](QDialog& c) {
+                auto& chooser = static_cast<Thtgkf&>(c);
+                // waits for the mend of the prospect chooser: it opens on its own search, and the
+                // audited prospect is found again by 检索 with 已审核 ticked.
+                ASSERT_TRUE(dm->cds_gkjd->Locate(QStringLiteral("zyh"), r.zyh)) << "the chooser lists him";
+                chooser.choose();
+            });
+            ASSERT_TRUE(clickButton(&editor, S("选择")));
+            EXPECT_EQ(editor.cds_gkbjml->FieldByName("khdw").AsString().trimmed(), S("吴先生"));
+            EXPECT_EQ(editor.cds_gkbjml->FieldByName("gkjdbh").AsString().trimmed(), r.zyh);
+            type(editor.control(QStringLiteral("yjjcrq")), QStringLiteral("20261220"));
+            editor.cds_gkbjcl->Edit();
+            editor.cds_gkbjcl->FieldByName("cx").SetAsString(S("远澜S5"));
+            editor.cds_gkbjcl->FieldByName("xh").SetAsString(S("S5 1.5T 自动旗舰型"));
+            editor.cds_gkbjcl->FieldByName("sjjg").SetAsString(QStringLiteral("159800"));
+            editor.cds_gkbjcl->Post();
+            dialogs().expectInfo(S("信息保存成功."));
+            editor.saveQuote();
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+        });
+        press(list, "新建");
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(rows(S("select khdw, hjje, zt from gkbjml where gkjdbh = '%1'").arg(r.zyh)),
+                  S("吴先生|159800|1"));
+    }
+
     // 来电客流 → 新建: the consultant calls the new prospect back.
     void logCall(const ChainRecord& r) {
         clickTree(S("来电客流"));
@@ -107,6 +202,7 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseContractIsInvoicedAndAVehicleIsRec
     ASSERT_NO_FATAL_FAILURE(registerVisitor());
     ASSERT_NO_FATAL_FAILURE(newProspect(r));
     EXPECT_EQ(counters().visits.toInt(), morning.visits.toInt() + 1) << "本日集客数 counts the new prospect";
+    ASSERT_NO_FATAL_FAILURE(followUp(r));
     ASSERT_NO_FATAL_FAILURE(logCall(r));
 
     // 李娜: the prospect audited, so that a contract may be drawn up for it.
@@ -116,6 +212,8 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseContractIsInvoicedAndAVehicleIsRec
 
     // 张伟: the contract, its confirmation, the collection, settlement and invoice.
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kConsultant));
+    ASSERT_NO_FATAL_FAILURE(testDrive(r));
+    ASSERT_NO_FATAL_FAILURE(quote(r));
     ASSERT_NO_FATAL_FAILURE(contract(r));
     EXPECT_EQ(contractNo("zt", r.htbh), QStringLiteral("0"));
     EXPECT_EQ(counters().contracts, morning.contracts) << "an unconfirmed contract is not counted";
