@@ -499,4 +499,15 @@ TEST_P(StaleRows, AValueSetToNullOrFromNullMeanwhileIsSeen) {
     EXPECT_EQ(ts.rows(S("select id, v from kinds order by id")), S("1|,2|z"));
 }
 
+TEST_P(StaleRows, AColumnAlreadyHoldingWhatTheSaveWritesLosesNothing) {
+    // The save's own server rule, or another workstation, wrote the same value meanwhile.
+    const DataPacket p = read();
+    ts.exec(S("update kinds set f = 2.25, v = 'y' where id = '1'"));
+    DeltaPacket d = changeAll(p);
+    d.changes = {d.changes[0]};
+    const ApplyResult r = conn->applyUpdates(S("dsp_tmp"), QString(), d, 0);
+    ASSERT_TRUE(r.committed) << (r.errors.isEmpty() ? QString() : r.errors[0].message).toStdString();
+    EXPECT_EQ(ts.rows(S("select id, c, f, v from kinds where id = '1'")), S("1|cd|2.25|y"));
+}
+
 TARVIK_ON_EVERY_BACKEND(StaleRows);
