@@ -361,6 +361,7 @@ void Tshuchu_f::finishExport(bool preview, const QString& file) {
 bool Tshuchu_f::plainExport(const TableSource& table, int start, int count, bool preview, const QString& file,
                             QString* error) {
     ExportOptions options;
+    options.title = FilePrefix; // the sheet is named after the report
     CellFormat head;
     head.fontName = QStringLiteral("宋书");
     head.fontColor = Qt::blue;

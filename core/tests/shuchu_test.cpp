@@ -241,6 +241,7 @@ TEST_F(ExportDialogTest, PartialCountsFromTheCurrentRecord) {
     Workbook wb;
     ASSERT_TRUE(wb.load(QDir(desktop()).filePath(QStringLiteral("部分") + kToday + QStringLiteral(".xls"))));
     const Sheet& s = wb.sheets[0];
+    EXPECT_EQ(s.name, QStringLiteral("部分")); // the sheet bears the report's name
     EXPECT_EQ(s.rowCount(), 4);
     EXPECT_EQ(s.text(1, 0), QStringLiteral("客户4 "));
     EXPECT_EQ(s.text(3, 0), QStringLiteral("客户6 "));

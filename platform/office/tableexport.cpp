@@ -1,5 +1,7 @@
 #include "platform/office/tableexport.h"
 
+#include <QRegularExpression>
+
 #include "platform/office/spreadsheet.h"
 #include "platform/office/xlsxwriter.h"
 #include "platform/text/gbk.h"
@@ -11,6 +13,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -63,6 +66,24 @@ bool isNumeric(ColumnKind k) {
 
 // --- xlsx
 
+// A percentage as a grid shows it ("12.5%", "-3%"): its value as a fraction and its places.
+bool percentage(const QString& text, double* value, int* places) {
+    static const QRegularExpression percent(QStringLiteral("^\\s*(-?\\d+(?:\\.(\\d+))?)\\s*%\\s*$"));
+    const QRegularExpressionMatch m = percent.match(text);
+    if (!m.hasMatch()) return false;
+    bool ok = false;
+    *value = m.captured(1).toDouble(&ok) / 100;
+    *places = int(m.capturedLength(2));
+    return ok;
+}
+
+CellFormat percentFormat(const CellFormat& base, int places) {
+    CellFormat f = base;
+    f.numberFormat = places > 0 ? QStringLiteral("0.") + QString(places, QLatin1Char('0')) + QLatin1Char('%')
+                                : QStringLiteral("0%");
+    return f;
+}
+
 Stop writeXlsx(const TableSource& src, const QString& file, const ExportOptions& options) {
     const QVector<ExportColumn> cols = src.columns();
     XlsxWriter w(file, true);
@@ -88,10 +109,18 @@ Stop writeXlsx(const TableSource& src, const QString& file, const ExportOptions&
     for (int r = 0; r < n; ++r) {
         if (!progress.step(r)) return {ExportStatus::Cancelled, {}};
         for (int c = 0; c < cols.size(); ++c) {
-            if (cols[c].keepAsText)
+            if (cols[c].keepAsText) {
                 w.writeText(r + 1, c, src.text(r, c), formats[c]);
+                continue;
+            }
+            const QVariant v = src.value(r, c);
+            // A percentage shown as text is a number to the spreadsheet, with a percent format.
+            double fraction = 0;
+            int places = 0;
+            if (v.typeId() == QMetaType::QString && percentage(v.toString(), &fraction, &places))
+                w.writeNumber(r + 1, c, fraction, percentFormat(formats[c], places));
             else
-                w.write(r + 1, c, src.value(r, c), formats[c]);
+                w.write(r + 1, c, v, formats[c]);
         }
     }
     if (!progress.finish()) return {ExportStatus::Cancelled, {}};

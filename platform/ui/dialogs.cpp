@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -88,7 +91,42 @@ QString buttonText(MsgButton b) {
     return QString();
 }
 
+// The modification times of a file dialog's list in the program's language: the file model
+// writes them in the system's locale ("24 Dec", "12/24/26 7:26 PM").
+class FileDatesInChinese : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
+                const QDateTime modified = files->lastModified(mapToSource(index));
+                if (modified.isValid()) return FileDialogDateText(modified);
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt's own file dialog, not the desktop's: it speaks the program's language (Qt's translations,
+// the dates above) and opens in the folder and with the name proposed.
+QStringList runFileDialog(const FileDialogRequest& request, QFileDialog::FileMode mode, QString* selected) {
+    QFileDialog dialog(ownerWindow(), request.caption, request.initialDir, WindowsFilterToQt(request.filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(mode == QFileDialog::AnyFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setProxyModel(new FileDatesInChinese(&dialog));
+    if (!selected->isEmpty()) dialog.selectNameFilter(*selected);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(QFileInfo(QDir(request.initialDir), request.fileName).filePath());
+    if (dialog.exec() != QDialog::Accepted) return {};
+    *selected = dialog.selectedNameFilter();
+    return dialog.selectedFiles();
+}
+
 } // namespace
+
+QString FileDialogDateText(const QDateTime& time) {
+    return QLocale(QLocale::Chinese, QLocale::China).toString(time, QStringLiteral("yyyy/MM/dd HH:mm"));
+}
 
 DialogService& Dialogs() {
     return g_service ? *g_service : qtService();
@@ -131,22 +169,15 @@ MsgButton QtDialogService::messageBox(const MessageRequest& request) {
 
 QStringList QtDialogService::openFiles(const FileDialogRequest& request) {
     QString selected = QtFilterAt(request.filter, request.filterIndex);
-    QString dir = request.initialDir;
-    if (!request.fileName.isEmpty()) dir = QFileInfo(QDir(dir), request.fileName).filePath();
-    if (request.multiple)
-        return QFileDialog::getOpenFileNames(ownerWindow(), request.caption, dir,
-                                             WindowsFilterToQt(request.filter), &selected);
-    QString f = QFileDialog::getOpenFileName(ownerWindow(), request.caption, dir,
-                                             WindowsFilterToQt(request.filter), &selected);
-    return f.isEmpty() ? QStringList() : QStringList{f};
+    const QStringList files = runFileDialog(
+        request, request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile, &selected);
+    return request.multiple || files.isEmpty() ? files : QStringList{files.first()};
 }
 
 QString QtDialogService::saveFile(const FileDialogRequest& request) {
     QString selected = QtFilterAt(request.filter, request.filterIndex);
-    QString dir = request.initialDir;
-    if (!request.fileName.isEmpty()) dir = QFileInfo(QDir(dir), request.fileName).filePath();
-    QString f = QFileDialog::getSaveFileName(ownerWindow(), request.caption, dir,
-                                             WindowsFilterToQt(request.filter), &selected);
+    const QStringList files = runFileDialog(request, QFileDialog::AnyFile, &selected);
+    QString f = files.value(0);
     if (f.isEmpty()) return f;
     if (QFileInfo(f).suffix().isEmpty()) {
         // As the Windows dialog does: the extension of the chosen filter, else the default one.

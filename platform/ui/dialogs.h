@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -106,6 +107,9 @@ QString ChooseDirectory(const QString& caption, const QString& initialDir = QStr
 
 // Shows a form modally and answers its result.
 int ExecModal(QDialog& dialog);
+
+// A file's modification time as the Qt file dialogs list it: "2026/12/24 19:26".
+QString FileDialogDateText(const QDateTime& time);
 
 // "Excel文档（*.xls）|*.xls|文本文件（*.txt）|*.txt" -> "Excel文档（*.xls） (*.xls);;文本文件（*.txt）
 // (*.txt)".

@@ -3,8 +3,11 @@
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/workforms.h"
+#include "platform/win/system.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <charconv>
@@ -32,8 +35,14 @@ ColumnKind kindOf(const Field& f) {
     }
 }
 
+// What the grid reports: the caption of the form it stands in (a work form inside the main window
+// has one of its own; the main window's is the program's title, which names no report).
 QString exportTitle(const DataGrid& grid) {
-    if (const QWidget* w = grid.window(); w && !w->windowTitle().isEmpty()) return w->windowTitle();
+    for (const QWidget* w = &grid; w; w = w->parentWidget()) {
+        if (qobject_cast<const MainFrame*>(w)) break;
+        if (!w->windowTitle().trimmed().isEmpty()) return w->windowTitle().trimmed();
+        if (w->isWindow()) break;
+    }
     return grid.dataSet() ? grid.dataSet()->objectName() : QString();
 }
 
@@ -170,6 +179,15 @@ ExportStatus ExportWithProgress(const TableSource& table, ExportFormat format, c
     return status;
 }
 
+QString ExportFileName(const DataGrid& grid) {
+    return SafeFileName(exportTitle(grid) + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))
+        .remove(QLatin1Char(' '));
+}
+
+QString ExportSheetName(const DataGrid& grid) {
+    return exportTitle(grid);
+}
+
 QString ExportGridFilter(GridKind kind) {
     if (kind == GridKind::TableView)
         return QStringLiteral(
@@ -185,8 +203,11 @@ void ExportGridToFile(ClientDataSet* dataSet, DataGrid* grid, GridKind kind) {
     if (!dataSet) dataSet = grid->dataSet();
     if (!dataSet || !dataSet->Active()) return;
     // The workbook written is an xlsx one: offered under its own extension, which strict readers
-    // insist on (a name typed with ".xls" is still written as before).
-    const QString file = SaveFileDialog(ExportGridFilter(kind), QString(), QStringLiteral("xlsx"));
+    // insist on (a name typed with ".xls" is still written as before). As the export dialog does,
+    // the file goes to the desktop under the report's name and today's date.
+    const QString file =
+        SaveFileDialog(ExportGridFilter(kind), ExportFileName(*grid) + QStringLiteral(".xlsx"),
+                       QStringLiteral("xlsx"), QString(), GetDesktopDir());
     if (file.isEmpty()) return;
     const int dot = file.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot < 0 ? QString() : file.mid(dot);

@@ -70,10 +70,16 @@ ExportStatus ExportWithProgress(const TableSource& table, ExportFormat format, c
 // they offer different file types.
 enum class GridKind { DataGrid, TableView };
 
+// The report a grid exports: the caption of the form it stands in names the sheet, and with
+// today's date ("yyyyMMdd", no blanks) the file the quick export proposes on the desktop.
+QString ExportFileName(const DataGrid& grid);
+QString ExportSheetName(const DataGrid& grid);
+
 // The save dialog's filters of the quick export.
 QString ExportGridFilter(GridKind kind);
 
-// The quick export: nothing when the dataset is not open; otherwise asks for a file and writes the
+// The quick export: nothing when the dataset is not open; otherwise asks for a file (on the desktop,
+// named by ExportFileName) and writes the
 // grid in the format its extension names (compared exactly: ".xls", ".txt", ".html", ".xml",
 // ".PDF", ".DBF", ".doc", ".mdb" for a data grid; ".xls", ".xml", ".txt", ".html" for a table view);
 // another extension writes nothing and says nothing. A written file is announced with

@@ -261,3 +261,46 @@ TEST_F(TableExportTest, CancelledOrFailedExportsLeaveNoPartialFile) {
               ExportStatus::Failed);
     EXPECT_FALSE(error.isEmpty());
 }
+
+// A column of percentages shown as text ("12.5%") reaches the spreadsheet as numbers with a percent
+// format of as many places, so that it sums and sorts; other text stays text, and the sheet bears
+// the report's name.
+TEST_F(TableExportTest, PercentagesBecomeNumbersWithAPercentFormatOnASheetNamedAfterTheReport) {
+    MemoryTable t;
+    t.cols = {{QStringLiteral("xm"), QStringLiteral("销售顾问"), ColumnKind::Text},
+              {QStringLiteral("cjl"), QStringLiteral("成交率"), ColumnKind::Text}};
+    t.rows = {{QStringLiteral("张伟"), QStringLiteral("12.5%")},
+              {QStringLiteral("李娜"), QStringLiteral("-3%")},
+              {QStringLiteral("王芳"), QStringLiteral("100.00%")},
+              {QStringLiteral("12%的人"), QStringLiteral("")}};
+    const QString file = path(QStringLiteral("成交率.xlsx"));
+    QString error;
+    ASSERT_EQ(ExportTable(t, ExportFormat::Xlsx, file, {QStringLiteral("顾问成交率"), {}}, &error),
+              ExportStatus::Ok)
+        << error.toStdString();
+    const QJsonObject read = RunPythonJson(QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(open(sys.argv[1], "rb")).active
+print(json.dumps({"sheet": ws.title,
+                  "cells": [[c.value, c.number_format] for row in ws.iter_rows(min_row=2) for c in row]},
+                 ensure_ascii=False))
+)"),
+                                           {file})
+                                 .object();
+    EXPECT_EQ(read.value("sheet").toString(), QStringLiteral("顾问成交率"));
+    const QJsonArray cells = read.value("cells").toArray();
+    ASSERT_EQ(cells.size(), 8);
+    struct Want {
+        int cell;
+        double value;
+        const char* format;
+    } numbers[] = {{1, 0.125, "0.0%"}, {3, -0.03, "0%"}, {5, 1.0, "0.00%"}};
+    for (const Want& w : numbers) {
+        SCOPED_TRACE(w.cell);
+        const QJsonArray c = cells[w.cell].toArray();
+        ASSERT_TRUE(c[0].isDouble());
+        EXPECT_DOUBLE_EQ(c[0].toDouble(), w.value);
+        EXPECT_EQ(c[1].toString(), QString::fromLatin1(w.format));
+    }
+    EXPECT_EQ(cells[6].toArray()[0].toString(), QStringLiteral("12%的人"));
+}

@@ -3,16 +3,21 @@
 #include "platform/text/qttranslations.h"
 #include "platform/ui/dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
@@ -291,4 +296,57 @@ TEST(Dialogs, ABoxOfTheQtServiceIsCaptionedWithItsOwnCaptionAlone) {
     SetDialogService(previous);
     EXPECT_EQ(shownTitle, QStringLiteral("提示"));
     SetApplicationTitle(before);
+}
+
+// The save dialog is Qt's own: it opens in the folder proposed with the file name proposed, and
+// lists the files' times as the program writes dates ("2026/12/24 19:26"), not in the system's
+// words ("24 Dec").
+TEST(Dialogs, TheSaveDialogOpensWithTheProposedFolderAndNameAndListsChineseDates) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString old = dir.filePath(QStringLiteral("电话记录20261223.xlsx"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close(); // written first: the writing sets the time again
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime(QDate(2026, 12, 24), QTime(19, 26)), QFileDevice::FileModificationTime));
+    }
+    QtDialogService qt;
+    DialogService* previous = SetDialogService(&qt);
+    QString folder, name, listed;
+    bool native = true;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+        folder = dialog->directory().absolutePath();
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name = edit->text();
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        if (view) {
+            QAbstractItemModel* model = view->model();
+            QTest::qWaitFor([&] {
+                const QModelIndex root = view->rootIndex();
+                for (int r = 0; r < model->rowCount(root); ++r)
+                    if (model->index(r, 0, root).data().toString() == QFileInfo(old).fileName()) {
+                        listed = model->index(r, 3, root).data().toString();
+                        return true;
+                    }
+                return false;
+            });
+        }
+        dialog->reject();
+    });
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Excel文档（*.xlsx）|*.xlsx|文本文档（*.txt）|*.txt");
+    request.initialDir = dir.path();
+    request.fileName = QStringLiteral("电话记录20261224.xlsx");
+    EXPECT_TRUE(qt.saveFile(request).isEmpty()); // cancelled
+    SetDialogService(previous);
+    EXPECT_FALSE(native);
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(name, QStringLiteral("电话记录20261224.xlsx"));
+    EXPECT_EQ(listed, QStringLiteral("2026/12/24 19:26"));
 }

@@ -2,9 +2,11 @@
 #include "platform/testing/ui/scripteddialogs.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
+#include "platform/win/system.h"
 #include "uitestutil.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
@@ -193,4 +195,29 @@ TEST(DataSetTableTexts, NumbersReadAsTheGridShowsThem) {
     for (int r = 0; r < t.rowCount(); ++r)
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ(t.text(r, c), ds.displayTextAt(r, ds.Fields(c))) << r << " " << c;
+}
+
+// The quick export of a grid in a form proposes the report's name with today's date on the
+// desktop, as the export dialog does, and names the workbook's sheet after the report: the form's
+// caption, not the title of the window it stands in.
+TEST_F(GridExportTest, TheQuickExportProposesTheReportOnTheDesktopAndNamesTheSheetAfterIt) {
+    QWidget program;
+    program.setWindowTitle(QStringLiteral("Vornel演示--经销商客户端"));
+    auto* form = new QWidget(&program);
+    form->setWindowTitle(QStringLiteral("客户 清单"));
+    auto* grid = new DataGrid(form);
+    grid->setDataSet(ds_.get());
+    const QString file = path(QStringLiteral("客户清单.xlsx"));
+    dialogs_.expectSaveFile(file).expect(QStringLiteral("提示"), saved(file));
+    ExportGridToFile(grid);
+    ASSERT_FALSE(dialogs_.fileDialogs().isEmpty());
+    const FileDialogRequest asked = dialogs_.fileDialogs().last().request;
+    EXPECT_EQ(asked.initialDir, GetDesktopDir());
+    EXPECT_EQ(asked.fileName, QStringLiteral("客户清单") +
+                                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                                  QStringLiteral(".xlsx"));
+    Workbook wb;
+    ASSERT_TRUE(wb.load(file));
+    ASSERT_FALSE(wb.sheets.isEmpty());
+    EXPECT_EQ(wb.sheets[0].name, QStringLiteral("客户 清单"));
 }
