@@ -4,15 +4,20 @@
 // manager 李娜 audits the prospect; the consultant takes him on a test drive, quotes, draws up the
 // contract from the prospect, confirms it, collects, settles and invoices; the administrator
 // receives a vehicle, passes the sold car's PDI and hands it over; three days on the consultant
-// makes the handover visit. Each step is asserted on the rows the server stored and on the texts the
-// operator sees: message boxes, the lists' counts and the main window's day counters.
+// makes the handover visit; the administrator takes on a new consultant, gives him a login with the
+// rights of his role, and he logs in to his work. Each step is asserted on the rows the server stored and on
+// the texts the operator sees: message boxes, the lists' counts and the main window's day counters.
 #include "app/allforms.h"
 #include "care/hfxx.h"
 #include "care/khhff.h"
 #include "contracts/ckcl.h"
 #include "contracts/htjc.h"
 #include "contracts/tests/walkthroughfixture.h"
+#include "core/czy.h"
+#include "core/jsgl.h"
 #include "core/testing/loggedintransport.h"
+#include "organisation/fwzxx.h"
+#include "organisation/fwzzy.h"
 #include "prospects/dhjlml.h"
 #include "prospects/dhjlnr.h"
 #include "prospects/gkbjml.h"
@@ -45,6 +50,7 @@ LoginAs demoLogin(const char* op, const char* password) {
 const LoginAs kConsultant = demoLogin("张伟", "123456");
 const LoginAs kManager = demoLogin("李娜", "123456");
 const LoginAs kAdministrator = demoLogin("管理员", "admin");
+const LoginAs kNewConsultant = demoLogin("陈明", "888888");
 
 class SalesDay : public OverSocket<SaleSteps> {
   protected:
@@ -247,6 +253,68 @@ class SalesDay : public OverSocket<SaleSteps> {
         (void)r;
     }
 
+    // 员工管理 → 新建: a new sales consultant joins the staff.
+    void newStaffMember() {
+        clickTree(S("员工管理"));
+        auto* list = workForm<Tfwzxx>();
+        ASSERT_TRUE(list);
+        dialogs().expectModal(QStringLiteral("fwzzy"), [&](QDialog& d) {
+            auto& editor = static_cast<Tfwzzy&>(d);
+            const std::pair<const char*, const char*> values[] = {{"ZYGH", "YL088"},  {"zymc", "陈明"},
+                                                                  {"zw", "销售顾问"}, {"xb", "男"},
+                                                                  {"whcd", "本科"},   {"sj", "13912340088"}};
+            for (const auto& [field, value] : values) {
+                ASSERT_NE(editor.control(QString::fromUtf8(field)), nullptr) << field;
+                dm->zy_cds->FieldByName(QString::fromUtf8(field)).SetAsString(S(value));
+            }
+            dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+            editor.SaveAction->run();
+        });
+        press(list, "新建");
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(rows(S("select zymc, zw, zt, zbbz from zyxx where fwzh = '100001' and ZYGH = 'YL088'")),
+                  S("陈明|销售顾问|1|2"));
+    }
+
+    // 操作员管理 → 新增: the new staff member's login; 角色 gives him the rights of 销售顾问.
+    void newOperatorWithTheConsultantsRights() {
+        clickTree(S("操作员管理"), frame->xt_tv);
+        auto* list = workForm<Tczyf>();
+        ASSERT_TRUE(list);
+        dialogs().expectModal(QStringLiteral("czyxjf"), [&](QDialog& d) {
+            auto& dialog = static_cast<Tczyxjf&>(d);
+            // The drop-down offers the staff members without a login.
+            choose(dialog.NameBox, S("陈明"));
+            dialog.PasswordEdit->setText(QStringLiteral("888888"));
+            dialogs().expectInfo(S(" 操作员信息保存成功！"));
+            dialog.SpeedButton3bClick();
+        });
+        list->AddAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        const QString code = text(S("select czydm from czy_jxs where jxsh = '100001' and czymc = '陈明'"));
+        ASSERT_EQ(code.size(), 6);
+        EXPECT_EQ(text(S("select count(*) from czygn_jxs where bmdm = '100001' and czydm = '%1'").arg(code)),
+                  QStringLiteral("0"))
+            << "a new login holds no right";
+        ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("czymc"), S("陈明")));
+        dialogs().expectModal(QStringLiteral("jsgl_f"), [&](QDialog& d) {
+            auto& roles = static_cast<Tjsgl_f&>(d);
+            roles.Search();
+            ASSERT_TRUE(roles.Roles->Locate(QStringLiteral("MC"), S("销售顾问")));
+            roles.btn_selectClick();
+        });
+        dialogs().expectAnswer(S("请问"), S("您确定要将操作员【陈明】设置为角色【销售顾问】吗？   "), true);
+        dialogs().expectInfo(S("操作员角色设置成功。   "));
+        list->OperatorRoleAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        // He holds exactly what 张伟 holds.
+        const auto rightsOf = [&](const QString& czydm) {
+            return rows(S("select gndm from czygn_jxs where bmdm = '100001' and czydm = '%1' order by gndm")
+                            .arg(czydm));
+        };
+        EXPECT_EQ(rightsOf(code), rightsOf(QStringLiteral("800001")));
+    }
+
     // 来电客流 → 新建: the consultant calls the new prospect back.
     void logCall(const ChainRecord& r) {
         clickTree(S("来电客流"));
@@ -268,7 +336,7 @@ class SalesDay : public OverSocket<SaleSteps> {
     }
 };
 
-TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndVisited) {
+TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndANewColleagueLogsIn) {
     ChainRecord r;
     const Counters morning = counters();
     EXPECT_EQ(frame->Label5->text(), S("本月合同数(未交车)："));
@@ -313,6 +381,20 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndVisited) {
     client().server().clock().set(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kConsultant));
     ASSERT_NO_FATAL_FAILURE(handoverVisit(r));
+
+    // 管理员: a new consultant joins with the rights of his role; he logs in and finds his work.
+    ASSERT_NO_FATAL_FAILURE(logInAgainAs(kAdministrator));
+    ASSERT_NO_FATAL_FAILURE(newStaffMember());
+    ASSERT_NO_FATAL_FAILURE(newOperatorWithTheConsultantsRights());
+    ASSERT_NO_FATAL_FAILURE(logInAgainAs(kNewConsultant));
+    EXPECT_EQ(OperatorName, S("陈明"));
+    EXPECT_TRUE(frame->yw_tv->findItems(S("潜在客户审核"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty())
+        << "the audit is the manager's";
+    clickTree(S("潜在客户管理"));
+    auto* prospects = workForm<Tgkjdf>();
+    ASSERT_TRUE(prospects);
+    press(prospects, "检索");
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 } // namespace

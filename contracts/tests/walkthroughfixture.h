@@ -83,9 +83,10 @@ class DemoWalkThrough : public ContractTest {
         openMainWindow();
     }
 
-    // Clicks the leaf of the business tree with this caption, as the operator does.
-    void clickTree(const QString& caption) {
-        QTreeWidget* tree = frame->yw_tv;
+    // Clicks the leaf of the business tree (or of another tree of the main window) with this caption,
+    // as the operator does.
+    void clickTree(const QString& caption, QTreeWidget* in = nullptr) {
+        QTreeWidget* tree = in ? in : frame->yw_tv;
         const QList<QTreeWidgetItem*> found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1) << qPrintable(caption);
         QTreeWidgetItem* leaf = found.first();
