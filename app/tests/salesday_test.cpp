@@ -1,19 +1,25 @@
 // A dealership's day through the real forms of the main window, on one running socket server, as the
-// demo's three logins take their turns at the same workstation (注销 and a new login): the consultant
-// 张伟 registers a showroom visitor, takes him on as a prospect, follows him up and logs a call; the
+// demo's logins take their turns at the same workstation (注销 and a new login): the consultant 张伟
+// registers a showroom visitor, takes him on as a prospect, follows him up and logs a call; the
 // manager 李娜 audits the prospect; the consultant takes him on a test drive, quotes, draws up the
-// contract from the prospect, confirms it, collects, settles and invoices; the administrator
-// receives a vehicle, passes the sold car's PDI and hands it over; three days on the consultant
-// makes the handover visit; the administrator takes on a new consultant, gives him a login with the
-// rights of his role, and he logs in to his work. Each step is asserted on the rows the server stored and on
-// the texts the operator sees: message boxes, the lists' counts and the main window's day counters.
+// contract with its insurance from the prospect and asks for a discount beyond his own; the manager
+// approves it; the administrator receives a vehicle; the consultant confirms the contract, collects,
+// settles and invoices; the administrator passes the sold car's PDI and hands it over; three days on
+// the consultant makes the handover visit; the administrator takes on a new consultant and gives him
+// a login with the rights of his role, and he logs in to his work. Each step is asserted on the rows
+// the server stored and on the texts the operator sees: message boxes, the lists' counts and the main
+// window's day counters.
 #include "app/allforms.h"
 #include "care/hfxx.h"
 #include "care/khhff.h"
 #include "contracts/ckcl.h"
 #include "contracts/htjc.h"
+#include "contracts/htyhsq.h"
 #include "contracts/tests/walkthroughfixture.h"
+#include "contracts/yhsh.h"
+#include "contracts/yhshnr.h"
 #include "core/czy.h"
+#include "core/datam2.h"
 #include "core/jsgl.h"
 #include "core/testing/loggedintransport.h"
 #include "organisation/fwzxx.h"
@@ -31,6 +37,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace tarvik;
@@ -315,6 +322,68 @@ class SalesDay : public OverSocket<SaleSteps> {
         EXPECT_EQ(rightsOf(code), rightsOf(QStringLiteral("800001")));
     }
 
+    // 销售合同 → 未确认 → 打开: the stored contract in its editor, where `work` acts.
+    void openUnconfirmedContract(const ChainRecord& r, const std::function<void(Txshtxjf&)>& work) {
+        clickTree(S("销售合同"));
+        auto* contracts = workForm<Txshtf>();
+        ASSERT_TRUE(contracts);
+        contracts->setCurrentTab(Txshtf::All);
+        press(contracts, "检索");
+        contracts->setCurrentTab(Txshtf::Unconfirmed);
+        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), r.htbh));
+        dialogs().expectModal(QStringLiteral("xshtxjf"), [&](QDialog& d) {
+            work(static_cast<Txshtxjf&>(d));
+            d.close();
+        });
+        press(contracts, "打开");
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
+
+    // The contract's 申请 beside 优惠金额: a discount beyond the consultant's own, asked of the manager.
+    void requestDiscount(const ChainRecord& r) {
+        openUnconfirmedContract(r, [&](Txshtxjf& editor) {
+            dialogs().expectModal(QStringLiteral("htyhsqf"), [&](QDialog& d) {
+                auto& f = static_cast<Thtyhsqf&>(d);
+                EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("contract_yhmc"))->text(), S("吴先生"));
+                ClientDataSet* request = dm2->cds_yhsh;
+                EXPECT_EQ(request->FieldByName(QStringLiteral("sqr")).AsString(), S("张伟"));
+                EXPECT_EQ(request->FieldByName(QStringLiteral("lb")).AsString(), S("车辆优惠"));
+                request->FieldByName(QStringLiteral("je")).SetAsString(QStringLiteral("3000"));
+                request->FieldByName(QStringLiteral("shzw")).SetAsString(S("销售经理"));
+                f.positionChosen();
+                dialogs().expectInfo(S("该客户申请优惠成功。"));
+                f.save_btn->run();
+                EXPECT_EQ(d.result(), QDialog::Accepted);
+            });
+            editor.cxButton6->click();
+        });
+        EXPECT_EQ(rows(S("select bh, sqr, je, zt from yhsh where htbh = '%1'").arg(r.htbh)),
+                  S("1|张伟|3000|0"));
+    }
+
+    // 优惠审核 → 未审批 → 打开: the manager passes the request, and the contract takes the discount.
+    void approveDiscount(const ChainRecord& r) {
+        clickTree(S("优惠审核"));
+        auto* list = workForm<Tyhshf>();
+        ASSERT_TRUE(list);
+        list->ComboBox1->setText(S("未审批"));
+        press(list, "检索");
+        ASSERT_TRUE(dm2->cds_yhsh->Locate(QStringLiteral("htbh;bh"), QVariantList{r.htbh, 1}));
+        dialogs().expectModal(QStringLiteral("yhshnrf"), [&](QDialog& d) {
+            auto& f = static_cast<Tyhshnrf&>(d);
+            f.passRadio->setChecked(true);
+            type(f.control(QStringLiteral("spje")), QStringLiteral("3000"));
+            dialogs().expect(S("确认"), S("确认审核通过吗？"), mbYes);
+            dialogs().expectInfo(S("优惠申请信息审核成功."));
+            f.shClick();
+        });
+        press(list, "打开");
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(rows(S("select zt, shjg, shr, spje from yhsh where htbh = '%1' and bh = 1").arg(r.htbh)),
+                  S("1|1|李娜|3000"));
+        EXPECT_EQ(rows(S("select yhr, yhje from xsht where htbh = '%1'").arg(r.htbh)), S("李娜|3000"));
+    }
+
     // 来电客流 → 新建: the consultant calls the new prospect back.
     void logCall(const ChainRecord& r) {
         clickTree(S("来电客流"));
@@ -353,13 +422,27 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndANewColleagueLogs
     ASSERT_NO_FATAL_FAILURE(auditProspect(r.zyh));
     EXPECT_EQ(prospectOf("qrr", r.zyh), S("李娜"));
 
-    // 张伟: the contract, its confirmation, the collection, settlement and invoice.
+    // 张伟: the test drive, the quote, the contract and a discount beyond his own.
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kConsultant));
     ASSERT_NO_FATAL_FAILURE(testDrive(r));
     ASSERT_NO_FATAL_FAILURE(quote(r));
     ASSERT_NO_FATAL_FAILURE(contract(r));
     EXPECT_EQ(contractNo("zt", r.htbh), QStringLiteral("0"));
+    EXPECT_EQ(rows(S("select cbgs, bxfkfs, ylf from xsht where htbh = '%1'").arg(r.htbh)),
+              S("远澜示范财产保险|代收|950"));
     EXPECT_EQ(counters().contracts, morning.contracts) << "an unconfirmed contract is not counted";
+    ASSERT_NO_FATAL_FAILURE(requestDiscount(r));
+
+    // 李娜: the discount approved.
+    ASSERT_NO_FATAL_FAILURE(logInAgainAs(kManager));
+    ASSERT_NO_FATAL_FAILURE(approveDiscount(r));
+
+    // 管理员: a vehicle received into stock.
+    ASSERT_NO_FATAL_FAILURE(logInAgainAs(kAdministrator));
+    ASSERT_NO_FATAL_FAILURE(receive(QStringLiteral("LYLS5CA26TK000901")));
+
+    // 张伟: the confirmation, the collection, settlement and invoice.
+    ASSERT_NO_FATAL_FAILURE(logInAgainAs(kConsultant));
     ASSERT_NO_FATAL_FAILURE(confirm(r));
     // waits for the mend of 本月合同数(未交车): a contract drawn up from a prospect is stored with no
     // outlet code (null, where the dealer's own rows hold '') and the counter does not count it.
@@ -367,15 +450,20 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndANewColleagueLogs
         EXPECT_EQ(counters().contracts.toInt(), morning.contracts.toInt() + 1) << "本月合同数(未交车)";
     ASSERT_NO_FATAL_FAILURE(collectSettleInvoice(r));
     EXPECT_EQ(prospectOf("zhjg", r.zyh), S("已成交"));
+    if (!kWaitsForTheContractCounter)
+        EXPECT_EQ(counters().contracts.toInt(), morning.contracts.toInt() + 1)
+            << "本月合同数(未交车) keeps the invoiced contract whose car is not delivered";
 
-    // 管理员: a vehicle received; the sold car's PDI and its delivery.
+    // 管理员: the sold car's PDI and its delivery.
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kAdministrator));
-    ASSERT_NO_FATAL_FAILURE(receive(QStringLiteral("LYLS5CA26TK000901")));
     const Counters beforeDelivery = counters();
     ASSERT_NO_FATAL_FAILURE(pdiAndDelivery(r));
     // waits for the mend of the counters: the contract's null outlet code keeps it out of 本日交车数.
-    if (!kWaitsForTheContractCounter)
+    if (!kWaitsForTheContractCounter) {
         EXPECT_EQ(counters().deliveries.toInt(), beforeDelivery.deliveries.toInt() + 1) << "本日交车数";
+        EXPECT_EQ(counters().contracts, morning.contracts)
+            << "a delivered contract leaves 本月合同数(未交车)";
+    }
 
     // 张伟, three days on: the handover visit, due three days after the delivery.
     client().server().clock().set(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
