@@ -56,7 +56,7 @@ class WriteRights {
 };
 
 // Records that stand for what the server itself saw (the login record): written by the server's own
-// methods only, never by a client's statement, change log or procedure.
+// methods and procedures only, never by a client's statement or change log.
 bool keptByServer(const QString& table);
 QString keptByServerRefusal(const QString& table);
 
