@@ -10,6 +10,7 @@
 #include "core/queries.h"
 #include "core/reporthost.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "core/sjxz.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
@@ -257,7 +258,7 @@ void Tkhdanrf::buildPages() {
     addField({.field = "memo", .label = S("备注"), .editor = E::Memo});
     setFieldGrid(nullptr);
     xslx_label = label(QStringLiteral("xslx"));
-    if (SiteCompanyName == QLatin1String("Varnholt")) xslx_label->setText(S("客户类型"));
+    if (CurrentSiteProfile().salesTypeIsCustomerType) xslx_label->setText(S("客户类型"));
 
     QVBoxLayout* familyPage = page(S("家庭状况"));
     FamilyGrid = new DataGrid;

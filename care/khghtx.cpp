@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -201,7 +202,7 @@ void Tkhgh_tx_f::dialClick() {
         ShowInfo(S("手机号不能为空！！！"));
         return;
     }
-    if (SiteCompanyName != QLatin1String("Varnholt")) return;
+    if (!CurrentSiteProfile().callCentreDialling) return;
     QWidget* call = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (QLatin1String(w->metaObject()->className()).endsWith(QLatin1String("TXTCall_F")))

@@ -9,6 +9,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -200,7 +201,7 @@ Tkhhf_f::Tkhhf_f() {
     Grids[Scores]->setCaptionedFieldsOnly(true);
     Grids[Scores]->setDataSet(scores_cds);
     Grids[Scores]->setColumns({});
-    Tabs->setTabVisible(Scores, SiteCompanyName == QLatin1String("Varnholt"));
+    Tabs->setTabVisible(Scores, CurrentSiteProfile().scoredReturnVisits);
     for (Tab t : {Due, Visited, Ignored, Refused, Unreachable})
         connect(Grids[t], &DataGrid::rowDoubleClicked, this, [this] { open_btn->run(); });
     connect(Tabs, &QTabWidget::currentChanged, this, [this] {
@@ -262,7 +263,7 @@ void Tkhhf_f::searchDue() {
     if (CheckBox1->isChecked())
         q.where(QStringLiteral("xsrq between :x1 and :x2"),
                 {{QStringLiteral("x1"), DateTimePicker3->value()}, {QStringLiteral("x2"), DateTimePicker4->value()}});
-    if (SiteCompanyName == QLatin1String("Varnholt") && DealerCode == QLatin1String("ZODU") && !IsAdministrator() &&
+    if (CurrentSiteProfile().dealersLimitingDueVisits.contains(DealerCode) && !IsAdministrator() &&
         OperatorPosition == S("销售顾问") && !AdvisorSharingOn() && !CustomerSharingOn())
         q.where(QStringLiteral("trim(xsy) <> '' and instr(:visible, trim(xsy)) > 0"),
                 {{QStringLiteral("visible"), VisibleSalespeopleOfTheMainWindow()}});
@@ -305,7 +306,7 @@ void Tkhhf_f::searchVisits(Tab t) {
 }
 
 void Tkhhf_f::openClick() {
-    const bool varnholt = SiteCompanyName == QLatin1String("Varnholt");
+    const bool scored = CurrentSiteProfile().scoredReturnVisits;
     if (tab() == Due) {
         ClientDataSet* archive = dm->cds_kchf;
         if (!archive->Active() || archive->IsEmpty()) return;
@@ -330,7 +331,7 @@ void Tkhhf_f::openClick() {
     } else {
         return;
     }
-    std::unique_ptr<Tkhhfnr_f> form(varnholt ? new Tkhhfnr_fz_f(this) : new Tkhhfnr_f(this));
+    std::unique_ptr<Tkhhfnr_f> form(scored ? new Tkhhfnr_fz_f(this) : new Tkhhfnr_f(this));
     if (tab() == Visited) form->record_btn->setEnabled(false);
     bool saved = false;
     form->onSaved = [&saved] { saved = true; };
@@ -357,8 +358,8 @@ void Tkhhf_f::playClick() {
 }
 
 void Tkhhf_f::questionnaireClick() {
-    std::unique_ptr<Twjwh_f> form(SiteCompanyName == QLatin1String("Varnholt") ? new Twjwh_fz_f(this)
-                                                                                : new Twjwh_f(this));
+    std::unique_ptr<Twjwh_f> form(CurrentSiteProfile().scoredReturnVisits ? new Twjwh_fz_f(this)
+                                                                          : new Twjwh_f(this));
     ExecModal(*form);
 }
 

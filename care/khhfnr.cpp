@@ -8,6 +8,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/errors.h"
 #include "platform/devices/devices.h"
 #include "platform/text/utf8.h"
@@ -56,10 +57,10 @@ Tkhhfnr_f::Tkhhfnr_f(QWidget* parent, bool scored) : DocumentForm(dm->cds_khhf, 
     record_btn = add("ly_btn", "录音", [this] { recordClick(); });
     play_btn = add("fy_btn", "放音", [this] { playClick(); });
     call_btn = add("xt_btn", "讯通", [this] { callClick(); });
-    const bool varnholt = SiteCompanyName == QLatin1String("Varnholt");
-    call_btn->setVisible(scored && varnholt);
-    record_btn->setVisible(!(scored && varnholt));
-    play_btn->setVisible(!(scored && varnholt));
+    const bool dialled = scored && CurrentSiteProfile().scoredReturnVisits;
+    call_btn->setVisible(dialled);
+    record_btn->setVisible(!dialled);
+    play_btn->setVisible(!dialled);
 
     // the customer and the call
     setFieldsPerRow(4);

@@ -7,6 +7,7 @@
 #include "core/pub.h"
 #include "core/reconcile.h"
 #include "core/serverlists.h"
+#include "core/siteprofiles.h"
 #include "core/statements.h"
 #include "core/statuscodes.h"
 #include "platform/data/applyerrors.h"
@@ -460,9 +461,9 @@ void Tdm::setUpFields() {
         ds->OnCalcFields = [this](ClientDataSet& d) { setCalc(d, "ssdzcf", SsdzcfValue); };
     }
 
-    // Return-visit scoring at the site Varnholt.
+    // Return-visit scoring, at the sites that score their visits.
     cds_khhfnr->BeforePost = [this](ClientDataSet& ds) {
-        if (SiteCompanyName != QLatin1String("Varnholt") || !ScoringForm) return;
+        if (!CurrentSiteProfile().scoredReturnVisits || !ScoringForm) return;
         if (ScoringForm->SelectedColumnName().compare(QLatin1String("fz"), Qt::CaseInsensitive) != 0) return;
         const double fz = floatOf(ds, "fz"), bzf = floatOf(ds, "bzf"), qz = floatOf(ds, "qz");
         if (bzf >= fz) {

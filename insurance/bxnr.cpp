@@ -10,6 +10,7 @@
 #include "core/queries.h"
 #include "core/reporthost.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "insurance/bxrules.h"
 #include "insurance/bxsql.h"
 #include "insurance/sglp.h"
@@ -279,12 +280,13 @@ void Tbxnrf::firstShown() {
     const QString sex = field("xb");
     rb_male->setChecked(sex == S("男"));
     rb_female->setChecked(sex == S("女"));
-    if (SiteCompanyName == QLatin1String("Varnholt") && DealerCode == QLatin1String("ZOBE")) {
+    const SiteProfile& site = CurrentSiteProfile();
+    if (site.dealersWithoutInsurancePremium.contains(DealerCode)) {
         controls_.value(QStringLiteral("bxf"))->hide();
     }
-    if (SiteCompanyName == QLatin1String("Garrowby"))
+    if (!site.insuranceCustomerTypes.isEmpty())
         static_cast<DBComboBox*>(controls_.value(QStringLiteral("khlx")))
-            ->setItems({S("车贷续保"), S("非车贷续保"), S("新保客户")});
+            ->setItems(site.insuranceCustomerTypes);
     const QString zt = field("zt");
     if (OpenMode == QLatin1String("new") || zt.isEmpty() || zt == QLatin1String("0")) {
         if (ds->State() == dsBrowse && !ds->IsEmpty() && zt != QLatin1String("1") && zt != QLatin1String("2"))

@@ -9,6 +9,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/shuchu.h"
+#include "core/siteprofiles.h"
 #include "insurance/bxrules.h"
 #include "insurance/bxsql.h"
 #include "insurance/ycwyrules.h"
@@ -39,7 +40,8 @@ namespace {
 const QString kCaption = QString::fromUtf8("延保处理");
 
 QString caption() {
-    return SiteCompanyName == QString::fromUtf8("浙江Moravo汽车") ? QStringLiteral("deza") : kCaption;
+    const QString& own = CurrentSiteProfile().extendedWarrantyCaption;
+    return own.isEmpty() ? kCaption : own;
 }
 
 QVector<GridColumn> membershipColumns() {

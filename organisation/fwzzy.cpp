@@ -4,6 +4,7 @@
 #include "core/datecheck.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/siteprofiles.h"
 #include "organisation/orgsql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -154,7 +155,7 @@ void Tfwzzy::Save() {
             MessageBox(QStringLiteral("单据信息不完整，请修改。       "), kErrorCaption, MsgIcon::Error);
             return;
         }
-    if (SiteCompanyName != QLatin1String("Saltmere") &&
+    if (CurrentSiteProfile().advisorMobileChecked &&
         ControlText(control(QStringLiteral("sj"))).trimmed().size() != 11) {
         MessageBox(QStringLiteral("输入的手机号码有误，请修改。       "), kErrorCaption, MsgIcon::Error);
         return;

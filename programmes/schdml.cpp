@@ -7,6 +7,7 @@
 #include "core/queries.h"
 #include "core/reporthost.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "core/statuscodes.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
@@ -132,9 +133,6 @@ QMap<QString, QString> printedLabels() {
         labels.insert(QLatin1String(own), QLatin1String(own));
     return labels;
 }
-
-// The company whose installation prints the application form.
-const char* const kPrintingSite = "Pellaton一分公司";
 
 } // namespace
 
@@ -320,7 +318,7 @@ void Tschdmlf::deleteApplication() {
 }
 
 void Tschdmlf::print() {
-    if (SiteCompanyName != QString::fromUtf8(kPrintingSite) || !cds_schdml->Active()) return;
+    if (!CurrentSiteProfile().programmeApplicationsPrint || !cds_schdml->Active()) return;
     PrivateQuery dealer;
     dealer.open(ProgrammeSql("dealer_row"), {{QStringLiteral("jxsh"), DealerCode}});
     const QString shortName = dealer->FieldByName(QStringLiteral("jxsjc")).AsString().trimmed();

@@ -119,7 +119,7 @@ void Tgkbjmlf::afterSearch() {
 void Tgkbjmlf::searchPending() {
     QueryBuilder q(TrafficSql("prospects_without_quote"), {{QStringLiteral("jxsh"), DealerCode}});
     if (useDates->isChecked()) q.dateRange(QStringLiteral("jqrq"), fromDate()->value(), toDate()->value());
-    searchPendingProspects(q, VarnholtManager());
+    searchPendingProspects(q, SalesManagerSeesEverySalesperson());
 }
 
 void Tgkbjmlf::searchShownPage() {

@@ -7,6 +7,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/shuchu.h"
+#include "core/siteprofiles.h"
 #include "platform/data/errors.h"
 #include "platform/ui/countline.h"
 #include "platform/ui/dbcontrols.h"
@@ -339,7 +340,7 @@ void Tgkjdf::new_spbtnClick() {
 void Tgkjdf::open_spbtnClick() {
     ClientDataSet* ds = dataSet();
     if (currentTab() <= Web || !hasRows(ds)) return;
-    if (SiteCompanyName == QStringLiteral("Varnholt") && textOf(ds, "zhjg") == QStringLiteral("待定") &&
+    if (CurrentSiteProfile().lateProspectsLocked && textOf(ds, "zhjg") == QStringLiteral("待定") &&
         OperatorPosition != QStringLiteral("销售经理") && textOf(ds, "xcgjrq") < ProspectToday()) {
         MessageBox(QStringLiteral("该潜在客户由于跟进不及时，已经被锁定，请联系销售经理解锁。"),
                    QStringLiteral("提示"), MsgIcon::Information);
@@ -350,9 +351,9 @@ void Tgkjdf::open_spbtnClick() {
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("zyh"), textOf(ds, "zyh")}});
     FormRequest editor{.className = QString::fromLatin1(kProspectEditor), .openMode = QStringLiteral("open")};
     editor.readOnly << QStringLiteral("khlb");
-    const bool tamberlyLock =
-        SiteCompanyName == QStringLiteral("Tamberly") && OperatorPosition != QStringLiteral("销售经理");
-    if (!textOf(xj, "qrr").isEmpty() || tamberlyLock) editor.disabled << QStringLiteral("保存");
+    const bool managersOnly =
+        CurrentSiteProfile().onlySalesManagersSaveProspects && OperatorPosition != QStringLiteral("销售经理");
+    if (!textOf(xj, "qrr").isEmpty() || managersOnly) editor.disabled << QStringLiteral("保存");
     if (!xj->IsEmpty()) xj->Edit();
     ShowFormModal(editor);
 }

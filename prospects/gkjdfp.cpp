@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/errors.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/dbcontrols.h"
@@ -142,7 +143,7 @@ Tgkjdfpf::~Tgkjdfpf() {
 
 void Tgkjdfpf::SearchClick() {
     QueryBuilder q(KhListSql("prospects"));
-    if (SiteCompanyName == QStringLiteral("Tamberly"))
+    if (CurrentSiteProfile().reassignmentListsLostProspects)
         q.where(QStringLiteral("(zhjg = '待定' or zhjg = '已战败')"));
     else
         q.where(QStringLiteral("zhjg = '待定'"));

@@ -4,10 +4,12 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "core/sjxz.h"
 #include "platform/data/errors.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/gbk.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
 #include "prospects/gjyqyy.h"
@@ -18,7 +20,6 @@
 #include "prospects/lxdh.h"
 #include "prospects/schdxz.h"
 #include "prospects/xhjg.h"
-#include "platform/text/utf8.h"
 
 #include <QDate>
 #include <QEvent>
@@ -98,7 +99,7 @@ void Tgkjdxjf::PrepareNewProspect(const QString& sourceKind) {
     if (!source.isEmpty()) ds->FieldByName(QStringLiteral("lffs")).SetAsString(source);
     const QStringList types = KhdaList("sales_types", {}, QStringLiteral("mc"));
     ds->FieldByName(QStringLiteral("xslx"))
-        .SetAsString(SiteCompanyName == QLatin1String("Varnholt") ? S("展厅") : types.value(0));
+        .SetAsString(CurrentSiteProfile().showroomSalesType ? S("展厅") : types.value(0));
 }
 
 bool Tgkjdxjf::LoadProspect(const QString& zyh) {
@@ -193,32 +194,32 @@ void Tgkjdxjf::formShow() {
         QStringLiteral("szqy"), [dealer] { return KhdaList("regions", dealer); }, false);
     fillList(
         QStringLiteral("clsyd"), [dealer] { return KhdaList("regions", dealer); }, true);
-    const bool varnholt = SiteCompanyName == QLatin1String("Varnholt");
+    const SiteProfile& site = CurrentSiteProfile();
+    const QStringList siteSalesTypes = site.prospectSalesTypes; // empty: the code list
     fillList(
         QStringLiteral("xslx"),
-        [varnholt] {
-            return varnholt ? QStringList{S("展厅"), S("非定点二级网店"), S("大客")}
-                            : KhdaList("sales_types", {}, QStringLiteral("mc"));
+        [siteSalesTypes] {
+            return !siteSalesTypes.isEmpty() ? siteSalesTypes
+                                             : KhdaList("sales_types", {}, QStringLiteral("mc"));
         },
         false);
     // Dropping the buying habit down refills the sales types.
-    combo(QStringLiteral("gmxg"))->setDropDownFill([this, varnholt] {
+    combo(QStringLiteral("gmxg"))->setDropDownFill([this, siteSalesTypes] {
         combo(QStringLiteral("xslx"))
-            ->setItems(varnholt ? QStringList{S("展厅"), S("非定点二级网店"), S("大客")}
-                                : KhdaList("sales_types", {}, QStringLiteral("mc")));
+            ->setItems(!siteSalesTypes.isEmpty() ? siteSalesTypes
+                                                 : KhdaList("sales_types", {}, QStringLiteral("mc")));
         return QStringList{S("自身因素(现金、按揭)"), S("社会因素"), S("产品因素")};
     });
     fillList(
         QStringLiteral("xstj"), [] { return KhdaList("sales_channels", {}, QStringLiteral("mc")); }, false);
     fillList(
         QStringLiteral("xxly"), [] { return KhdaList("info_sources", {}, QStringLiteral("mc")); }, false);
-    const bool tamberly = SiteCompanyName == QLatin1String("Tamberly");
+    const QStringList siteVisitWays = site.prospectVisitWays; // empty: the code list
+    const bool ownVisitWays = !siteVisitWays.isEmpty();
     fillList(
         QStringLiteral("lffs"),
-        [tamberly] {
-            return tamberly ? QStringList{S("Kestrin展厅"), S("Kestrin前坪"), S("4S店自然流客"), S("邀约"),
-                                          S("外展"),        S("网络"),        S("电话")}
-                            : KhdaList("customer_sources", {}, QStringLiteral("mc"));
+        [siteVisitWays, ownVisitWays] {
+            return ownVisitWays ? siteVisitWays : KhdaList("customer_sources", {}, QStringLiteral("mc"));
         },
         false);
     fillList(
@@ -258,16 +259,14 @@ void Tgkjdxjf::formShow() {
     fillList(
         QStringLiteral("ylxh"), [] { return KhdaList("former_models"); }, true);
 
-    // 6. The site Tamberly's own customer sources; a new reception chooses one.
-    if (tamberly && OpenMode == QLatin1String("new") && master()->Active()) {
+    // 6. A site's own customer sources; a new reception chooses one.
+    if (ownVisitWays && OpenMode == QLatin1String("new") && master()->Active()) {
         master()->FieldByName(QStringLiteral("lffs")).Clear();
         combo(QStringLiteral("lffs"))->setText(QString());
     }
-    // 7. The site Varnholt sells without this order button and calls the sales type the customer type.
-    if (varnholt) {
-        dd_btn->setVisible(false);
-        label(QStringLiteral("xslx"))->setText(S("客户类型"));
-    }
+    // 7. The order button and the sales type's caption, as the site has them.
+    if (!site.prospectOrderButton) dd_btn->setVisible(false);
+    if (site.salesTypeIsCustomerType) label(QStringLiteral("xslx"))->setText(S("客户类型"));
     // 8. Brands linked to their maker's dealer system import by mobile instead of copying.
     if (DealerBrand == S("上海大众") || DealerBrand == S("斯柯达")) {
         q_btn->setVisible(true);
@@ -469,14 +468,13 @@ bool Tgkjdxjf::builtInChecks() {
         return false;
     };
     // 5.1 The conversation notes: at least 20 Chinese characters (40 bytes).
-    const bool notesRule = SiteCompanyName != QLatin1String("Dravon") &&
-                           SiteCompanyName != S("浙江Halden汽车") && SourceKind != QLatin1String("wd");
+    const SiteProfile& site = CurrentSiteProfile();
+    const bool notesRule = site.prospectNotesChecked && SourceKind != QLatin1String("wd");
     if (notesRule && GbkLength(text(QStringLiteral("pjyq"))) < 40)
         return refuse("pjyq", S("洽谈内容不能少于20个汉字！"));
     // 5.2 - 5.3
     const Check always[] = {
-        {"xslx",
-         SiteCompanyName == QLatin1String("Varnholt") ? S("客户类型不能为空。") : S("销售类型不能为空。")},
+        {"xslx", site.salesTypeIsCustomerType ? S("客户类型不能为空。") : S("销售类型不能为空。")},
         {"zy", S("从事行业不能为空。")},
         {"ytjz", S("言谈举止不能为空。")},
         {"lffs", S("客户来源不能为空。")},
@@ -544,7 +542,7 @@ void Tgkjdxjf::save_btnClick() {
     }
     // 6. The due date once more.
     CheckFollowUpDate();
-    if (SiteCompanyName == QLatin1String("Varnholt") && !FollowUpDateOk) {
+    if (CurrentSiteProfile().onlySalesManagersPostponeFollowUps && !FollowUpDateOk) {
         if (OperatorPosition != S("销售经理")) {
             ShowInfo(S("您没有权限推后跟进计划，请联系销售经理。"));
             return;

@@ -10,6 +10,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/devices/devices.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
@@ -138,7 +139,7 @@ void Tgkjdxjf::dd_btnClick() {
         return list->FieldByName(QString::fromUtf8(field)).AsString().trimmed();
     };
     set("ywlx", S("新车销售"));
-    set("xslx", SiteCompanyName == QLatin1String("Varnholt") ? S("展厅") : from("xslx"));
+    set("xslx", CurrentSiteProfile().showroomSalesType ? S("展厅") : from("xslx"));
     set("jxsh", DealerCode);
     set("rq", ServerDateCompact);
     set("qyrq", ServerDateCompact);
@@ -156,9 +157,7 @@ void Tgkjdxjf::dd_btnClick() {
         set(f, from(f));
     set("lxrdh", from("lxdh"));
     set("spfkfs", PlateFeePayMode);
-    set("bxfkfs", SiteCompanyName == QLatin1String("Orlesk") || SiteCompanyName == S("Pellaton一分公司")
-                      ? S("代收")
-                      : InsurancePayMode);
+    set("bxfkfs", CurrentSiteProfile().prospectContractsCollectInsurance ? S("代收") : InsurancePayMode);
     for (const char* f : {"bxyhdf", "dkhbtdf", "zhbtdf", "qybtdf"})
         set(f, S("否"));
     auto* editor = qobject_cast<QDialog*>(Forms().create(QStringLiteral("Txshtxjf")));

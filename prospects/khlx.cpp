@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/errors.h"
 #include "prospects/khlistsql.h"
 #include "prospects/prospectlinks.h"
@@ -81,8 +82,7 @@ void Tkhlx_f::newProspect(const QString& visitWay, const QString& sourceKind) {
     put(xj, "czy", OperatorName);
     put(xj, "xxly", QString());
     put(xj, "lffs", visitWay);
-    put(xj, "xslx",
-        SiteCompanyName == QStringLiteral("Varnholt") ? QStringLiteral("展厅") : DefaultSalesType);
+    put(xj, "xslx", CurrentSiteProfile().showroomSalesType ? QStringLiteral("展厅") : DefaultSalesType);
     hide();
     FormRequest editor{.className = QString::fromLatin1(kProspectEditor), .openMode = QStringLiteral("new")};
     editor.properties = {{QStringLiteral("SourceKind"), sourceKind}};

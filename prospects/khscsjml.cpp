@@ -153,7 +153,7 @@ void Tkhscsjmlf::searchPending() {
     QueryBuilder q(TrafficSql("prospects_without_test_drive"), {{QStringLiteral("jxsh"), DealerCode}});
     if (useDates->isChecked()) q.dateRange(QStringLiteral("jqrq"), fromDate()->value(), toDate()->value());
     q.optional(QStringLiteral("fgsh = :fgsh"), QStringLiteral("fgsh"), ValueOrNull(branch->text()));
-    searchPendingProspects(q, VarnholtManager());
+    searchPendingProspects(q, SalesManagerSeesEverySalesperson());
 }
 
 void Tkhscsjmlf::searchShownPage() {

@@ -3,6 +3,7 @@
 #include "core/listscope.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/dbcontrols.h"
 
@@ -331,7 +332,8 @@ QVector<GridColumn> FollowUpGridColumns() {
 bool SalespersonRestricted(SalespersonRule rule) {
     if (IsAdministrator() || CustomerSharingOn()) return false;
     if (rule == SalespersonRule::AuditList) return !AdvisorSharingOn();
-    if (SiteCompanyName == QStringLiteral("Varnholt") && OperatorPosition == QStringLiteral("销售经理"))
+    if (CurrentSiteProfile().salesManagerSeesEverySalesperson &&
+        OperatorPosition == QStringLiteral("销售经理"))
         return false;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/documentform.h"
@@ -269,8 +270,9 @@ void AppendWithValues(ClientDataSet* ds, const QString& emptySql,
         ds->FieldByName(QString::fromLatin1(v.first)).SetAsString(v.second);
 }
 
-bool VarnholtManager() {
-    return SiteCompanyName == QStringLiteral("Varnholt") && OperatorPosition == QStringLiteral("销售经理");
+bool SalesManagerSeesEverySalesperson() {
+    return CurrentSiteProfile().salesManagerSeesEverySalesperson &&
+           OperatorPosition == QStringLiteral("销售经理");
 }
 
 void LockToBranch(QLineEdit* branch) {

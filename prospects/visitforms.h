@@ -90,7 +90,7 @@ void AppendWithValues(ClientDataSet* ds, const QString& emptySql,
                       const QVector<QPair<const char*, QString>>& values);
 
 // At the site Varnholt a sales manager sees every salesperson's prospects in these lists.
-bool VarnholtManager();
+bool SalesManagerSeesEverySalesperson();
 // The outlet field of a query panel: the login's outlet, fixed when the operator works for one.
 void LockToBranch(QLineEdit* branch);
 

@@ -3,6 +3,7 @@
 #include "core/chat.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
@@ -101,9 +102,8 @@ void PresetBranch(QLineEdit* branch) {
 
 void AddBusinessTypes(QComboBox* box) {
     box->addItem(QString());
-    box->addItems(SiteCompanyName == QLatin1String("Orlesk")
-                      ? QStringList{S("新车销售"), S("装潢")}
-                      : QStringList{S("新车销售"), S("装潢"), S("保险"), S("虚拟")});
+    const QStringList& own = CurrentSiteProfile().statisticsBusinessTypes;
+    box->addItems(own.isEmpty() ? QStringList{S("新车销售"), S("装潢"), S("保险"), S("虚拟")} : own);
 }
 
 StatsFrame MakeStatsFrame(QWidget* form, const char* name, const char* caption) {

@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/field.h"
 #include "platform/text/utf8.h"
@@ -741,13 +742,14 @@ void Txsddtj_u::firstShown() {
         jsrq_cb->setChecked(true);
         PresetBranch(Edit3);
         AddBusinessTypes(ComboBox3);
-        if (SiteCompanyName == QLatin1String("Varnholt")) {
-            Label5->setText(S("客户类型"));
-            ComboBox5->setItems({S("展厅"), S("非定点二级网店"), S("大客"), S("电话营销"), S("内部介绍")});
+        const SiteProfile& site = CurrentSiteProfile();
+        if (site.salesTypeIsCustomerType) Label5->setText(S("客户类型"));
+        if (!site.orderStatisticsSalesTypes.isEmpty()) {
+            ComboBox5->setItems(site.orderStatisticsSalesTypes);
             ComboBox5->setText(QString());
         }
         // The two outside lists are the last tabs: taking them away leaves the others where they are.
-        if (SiteCompanyName != S("Pellaton一分公司")) {
+        if (!site.orderStatisticsOutsideTabs) {
             PageControl1->removeTab(InsuranceCentre);
             PageControl1->removeTab(Boutique);
         }

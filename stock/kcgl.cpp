@@ -7,8 +7,10 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/querybuilder.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -20,7 +22,6 @@
 #include "stock/kcf.h"
 #include "stock/kcimport.h"
 #include "stock/kcsql.h"
-#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -320,7 +321,7 @@ void Tkcglf::FormShow() {
         fgsh_edt->setText(BranchCode);
         fgsh_edt->setReadOnly(true);
     }
-    if (SiteCompanyName == QLatin1String("Varnholt"))
+    if (CurrentSiteProfile().bsxhIsVehicleModel)
         if (Field* f = dm->cds_kcgl->FindField(QStringLiteral("bsxh"))) f->SetDisplayLabel(S("车辆型号"));
     try {
         fillTree();

@@ -4,9 +4,11 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "core/sjxz.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/querybuilder.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -15,7 +17,6 @@
 #include "stock/cljjtz.h"
 #include "stock/kcrules.h"
 #include "stock/kcsql.h"
-#include "platform/text/utf8.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -105,7 +106,7 @@ Tkcglnrf::Tkcglnrf(QWidget* parent) : QDialog(parent) {
     for (const EditFieldSpec& f : kFields) {
         const QString field = QLatin1String(f.field);
         QString caption = S(f.caption);
-        if (field == QLatin1String("bsxh") && SiteCompanyName == QLatin1String("Varnholt"))
+        if (field == QLatin1String("bsxh") && CurrentSiteProfile().bsxhIsVehicleModel)
             caption = S("车辆型号");
         QWidget* control = nullptr;
         if (f.kind == Kind::Choice || f.kind == Kind::PriceList || f.kind == Kind::Salespeople) {

@@ -5,8 +5,10 @@
 #include "core/queries.h"
 #include "core/reporthost.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/querybuilder.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -19,7 +21,6 @@
 #include "stock/rkscan.h"
 #include "stock/rksql.h"
 #include "stock/xz_zjjh.h"
-#include "platform/text/utf8.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -88,8 +89,8 @@ bool isDoubleClick(QEvent* event) {
     return event->type() == QEvent::MouseButtonDblClick;
 }
 
-bool isVarnholt() {
-    return SiteCompanyName.trimmed() == QLatin1String("Varnholt");
+bool bsxhIsVehicleModel() {
+    return CurrentSiteProfile().bsxhIsVehicleModel;
 }
 
 QString today() {
@@ -269,7 +270,7 @@ Trkdxjf::Trkdxjf(ClientDataSet* header, ClientDataSet* lines, QWidget* parent)
     line("kw", "库位");
     QWidget* xzj = line("xzj", "选装件");
     QWidget* jj = line("jj", "进价(含税)", Editor::Digits);
-    QWidget* bsxh = line("bsxh", isVarnholt() ? "车辆型号" : "新车编号");
+    QWidget* bsxh = line("bsxh", bsxhIsVehicleModel() ? "车辆型号" : "新车编号");
     QWidget* yjddsj = line("yjddsj", "预计到达日期", Editor::Date);
     line("sfxyc", "三方协议", Editor::Combo, {S("是"), S("否")});
     line("sffprq", "三方出票日期", Editor::Date);
@@ -331,7 +332,7 @@ Trkdxjf::Trkdxjf(ClientDataSet* header, ClientDataSet* lines, QWidget* parent)
                            {"wlh", S("物料号")},
                            {"dph", S("底盘号/车架号")},
                            {"fdjh", S("发动机号")},
-                           {"bsxh", isVarnholt() ? S("车辆型号") : S("新车编号")},
+                           {"bsxh", bsxhIsVehicleModel() ? S("车辆型号") : S("新车编号")},
                            {"hgzh", S("合格证号")},
                            {"scrq", S("生产日期")},
                            {"xsj", S("销售指导价")},
@@ -605,7 +606,7 @@ void Trkdxjf::saveNote() {
         if (h.State() == dsBrowse) h.Edit();
         h.FieldByName(QLatin1String(f)).SetAsString(v);
     };
-    if (SiteCompanyName.trimmed() == QLatin1String("Dravon")) {
+    if (CurrentSiteProfile().receivingNeedsSupplierAndWaybill) {
         if (head("ghdw").isEmpty()) return Say(S("供货单位不能为空。"));
         if (head("ydh").isEmpty()) return Say(S("运单号不能为空。"));
     }

@@ -5,9 +5,11 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/remote/appserverconnection.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gridexport.h"
@@ -17,7 +19,6 @@
 #include "stock/kcrules.h"
 #include "stock/rkrules.h"
 #include "stock/rksql.h"
-#include "platform/text/utf8.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -130,7 +131,7 @@ class Importer {
     Importer(Sheet& sheet, ReceivingLayout layout, bool overwrite, ClientDataSet* newPrices)
         : sheet_(sheet), layout_(layout), overwrite_(overwrite), newPrices_(newPrices) {
         GetServerDate(&today_, nullptr, true);
-        site_ = SiteCompanyName.trimmed();
+        site_ = &CurrentSiteProfile();
         PrivateQuery prices;
         prices.open(ReceivingSql("rkimp_prices"));
         ClientDataSet& p = prices.ds();
@@ -211,7 +212,7 @@ class Importer {
             v.clys = cell(r, 5);
             v.ns = cell(r, 6);
             v.wlh = cell(r, 7);
-            if (site_ == QLatin1String("Varnholt"))
+            if (site_->bsxhIsVehicleModel)
                 v.bsxh = cell(r, 9);
             else
                 v.xzj = cell(r, 9);
@@ -229,7 +230,7 @@ class Importer {
             v.sfxyc = cell(r, 21);
             v.cpms = cell(r, 22);
             v.ddrq = dateCell(r, 23);
-            if (site_ == S("Pellaton一分公司")) {
+            if (site_->receivingNeedsOrderDate) {
                 if (v.ddrq.isEmpty()) {
                     MessageBox(S(" 订单日期(STD)不能为空！  "), S("提示"), MsgIcon::Information);
                     return false;
@@ -526,7 +527,8 @@ class Importer {
     ReceivingLayout layout_;
     bool overwrite_;
     ClientDataSet* newPrices_;
-    QString today_, site_;
+    QString today_;
+    const SiteProfile* site_ = nullptr;
     QHash<QString, QVector<PriceRow>> prices_;
     QHash<QString, QString> notes_, colours_;
     QHash<QString, bool> dealers_;

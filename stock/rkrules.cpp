@@ -5,14 +5,15 @@
 #include "core/queries.h"
 #include "core/reporthost.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/listform.h"
 #include "pricing/pricingui.h"
 #include "stock/rksql.h"
-#include "platform/text/utf8.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -116,7 +117,8 @@ void DecodeReceivingStatus(ClientDataSet* ds, bool lineStatus) {
 QString VehicleLineProblem(const std::function<QString(const char*)>& field, bool onRecord,
                            const QString& site, const QString& dealer) {
     if (field("wlh").isEmpty()) return S("物料号不能为空！ ");
-    if (field("bsxh").isEmpty() && site == QLatin1String("Varnholt") && dealer == QLatin1String("ZOWV"))
+    const SiteProfile& profile = SiteProfileOf(site);
+    if (field("bsxh").isEmpty() && profile.dealersRequiringVehicleModel.contains(dealer))
         return S("车辆型号不能为空！ ");
     const QString dph = field("dph");
     if (dph.isEmpty()) return S("底盘号不能为空！ ");
@@ -127,7 +129,7 @@ QString VehicleLineProblem(const std::function<QString(const char*)>& field, boo
     if (field("fdjh").isEmpty()) return S("发动机号不能为空！ ");
     if (field("fl") != S("进口") && field("hgzh").isEmpty()) return S("合格证号不能为空！ ");
     if (field("scrq").isEmpty()) return S(" 生产日期不能为空！  ");
-    if (site == S("Pellaton一分公司") && field("ddrq").isEmpty()) return S(" 订单日期(STD)不能为空！  ");
+    if (profile.receivingNeedsOrderDate && field("ddrq").isEmpty()) return S(" 订单日期(STD)不能为空！  ");
     return QString();
 }
 

@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
@@ -186,10 +187,7 @@ void Tesc_cg_xj_f::SetControlsEditable(bool editable, const QColor& colour) {
 namespace {
 
 // A value a deal must have before it is saved, with the message its absence gives.
-struct RequiredValue {
-    const char* field;
-    const char* message;
-};
+using RequiredValue = SiteRequiredValue;
 const QVector<RequiredValue> kEveryDealRequires{
     {"kh_mc", "客户名称不能为空！"},   {"dph", "底盘号不能为空！"},       {"kh_xb", "客户性别不能为空！"},
     {"kh_lxdh", "联系电话不能为空！"}, {"xsymc", "收购员名称不能为空！"}, {"pl", "排量不能为空！"}};
@@ -219,10 +217,10 @@ void Tesc_cg_xj_f::firstShown() {
 
 void Tesc_cg_xj_f::formShow() {
     // 1. The site's marks and the prices one site does not show.
-    const QString site = SiteCompanyName.trimmed();
-    for (const RequiredValue& r : siteRequiredValues(site))
+    const SiteProfile& site = CurrentSiteProfile();
+    for (const RequiredValue& r : site.usedPurchaseRequired)
         setRequired(QLatin1String(r.field), true);
-    if (site == S("Pellaton一分公司")) {
+    if (!site.usedCarDealPrices) {
         for (const char* f : {"scj", "pgj", "dj"}) {
             control(QLatin1String(f))->setVisible(false);
             label(QLatin1String(f))->setVisible(false);
@@ -304,7 +302,7 @@ bool Tesc_cg_xj_f::checkRequired() {
         }
         return true;
     };
-    return run(kEveryDealRequires) && run(siteRequiredValues(SiteCompanyName.trimmed()));
+    return run(kEveryDealRequires) && run(CurrentSiteProfile().usedPurchaseRequired);
 }
 
 void Tesc_cg_xj_f::save_btnClick() {

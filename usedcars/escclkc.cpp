@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/data/querybuilder.h"
@@ -138,7 +139,7 @@ void Tesc_clkc_f::setCurrentTab(Tab tab) {
 void Tesc_clkc_f::firstShown() {
     RunGuarded([this] {
         // 1. The upload only at its site.
-        UploadAction->setVisible(SiteCompanyName == QLatin1String("Varnholt"));
+        UploadAction->setVisible(CurrentSiteProfile().usedStockUpload);
         // 2. - 3.
         OpenUsedCarList(FromDate, ToDate, SearchAction);
         SellerEdit->setFocus();

@@ -4,6 +4,7 @@
 #include "core/formparts.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -179,23 +180,8 @@ void Tesc_clkc_xj_f::confirmClick() {
     };
     // 1. - 3. The values each site requires, in their order.
     if (missing("dph", "底盘号不能为空！") || missing("kcrq", "库存日期不能为空！")) return;
-    if (SiteCompanyName == S("Pellaton一分公司")) {
-        const std::pair<const char*, const char*> checks[] = {
-            {"cllb", "车辆类别不能为空！"}, {"cp", "厂牌不能为空！"},       {"cph", "车牌号不能为空！"},
-            {"bslx", "变速类型不能为空！"}, {"ks", "款式不能为空！"},       {"cx", "车型不能为空！"},
-            {"xslc", "行使里程不能为空！"}, {"ys", "颜色不能为空！"}};
-        for (const auto& [field, message] : checks)
-            if (missing(field, message)) return;
-    }
-    if (SiteCompanyName == QLatin1String("Varnholt")) {
-        const std::pair<const char*, const char*> checks[] = {{"cm", "车名不能为空！"},
-                                                              {"pl", "排量不能为空！"},
-                                                              {"ys", "车辆颜色不能为空！"},
-                                                              {"cllb", "车辆类别称不能为空！"},
-                                                              {"bslx", "变速类别称不能为空！"}};
-        for (const auto& [field, message] : checks)
-            if (missing(field, message)) return;
-    }
+    for (const SiteRequiredValue& r : CurrentSiteProfile().usedStockRequired)
+        if (missing(r.field, r.message)) return;
     // 4. - 5. The VIN rules, asked before the question and held again by the saving transaction.
     const Params vin{{QStringLiteral("dph"), text("dph")}};
     HeadOfficeQuery q;

@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -16,8 +17,8 @@
 #include "platform/ui/workforms.h"
 #include "prospects/prospectlinks.h"
 #include "usedcars/escclxs.h"
-#include "usedcars/escprint.h"
 #include "usedcars/escparts.h"
+#include "usedcars/escprint.h"
 #include "usedcars/escxskh.h"
 #include "usedcars/escxsparts.h"
 #include "usedcars/escxssql.h"
@@ -223,16 +224,16 @@ void Tesc_xs1_xj_f::formShow() {
         p->setDate(QDate::currentDate());
     }
     // 2. The marks and prices of the one site that asks more.
-    const bool pellaton = SiteCompanyName == S("Pellaton一分公司");
+    const SiteProfile& site = CurrentSiteProfile();
     for (const char* f : {"xjczy1", "khlx", "qdkh", "xsfx"})
-        setRequired(QLatin1String(f), pellaton);
+        setRequired(QLatin1String(f), site.usedSaleAsksTheCustomer);
     for (const char* f : {"zgpmj"}) {
-        control(QLatin1String(f))->setVisible(pellaton);
-        label(QLatin1String(f))->setVisible(pellaton);
+        control(QLatin1String(f))->setVisible(!site.usedCarDealPrices);
+        label(QLatin1String(f))->setVisible(!site.usedCarDealPrices);
     }
     for (const char* f : {"scj", "pgj", "dj"}) {
-        control(QLatin1String(f))->setVisible(!pellaton);
-        label(QLatin1String(f))->setVisible(!pellaton);
+        control(QLatin1String(f))->setVisible(site.usedCarDealPrices);
+        label(QLatin1String(f))->setVisible(site.usedCarDealPrices);
     }
     // 3. - 4.
     for (FormAction* a : {edit_btn, save_btn, confirm_btn, change_btn})
@@ -310,7 +311,7 @@ void Tesc_xs1_xj_f::saveClick() {
         control(QLatin1String(field))->setFocus();
     };
     // 1. - 2. The required values in their order.
-    if (SiteCompanyName == S("Pellaton一分公司")) {
+    if (CurrentSiteProfile().usedSaleAsksTheCustomer) {
         const std::pair<const char*, const char*> checks[] = {{"xsy1", "请输入销售员！"},
                                                               {"xjczy1", "请输入经办人！"},
                                                               {"khlx", "请输入客户类型！"}};

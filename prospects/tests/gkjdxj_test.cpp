@@ -5,16 +5,18 @@
 #include "core/dispatch.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/siteprofiles.h"
 #include "core/testing/loggedinclient.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/workforms.h"
 #include "prospects/gjyqyy.h"
 #include "prospects/gkjdxj.h"
 #include "prospects/khlx.h"
 #include "prospects/prospectforms.h"
-#include "platform/text/utf8.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -526,3 +528,40 @@ TEST_F(ProspectEditor, TheTypeChooserOpensTheEditorWhoseNewProspectSaves) {
 }
 
 } // namespace
+
+// Each row of the site profiles against what the editor does at that site: the new reception's sales
+// type, its caption and message, the order button, and the sites' own sales types and visit ways.
+TEST_F(ProspectEditor, EverySiteProfileShowsInTheEditorAsItsRowSays) {
+    QStringList sites;
+    for (const SiteProfile& p : SiteProfiles())
+        sites << p.name;
+    sites << S("某个别的公司");
+    auto items = [this](const char* field) {
+        QStringList l;
+        auto* box = qobject_cast<QComboBox*>(form->control(QString::fromUtf8(field)));
+        for (int i = 0; i < box->count(); ++i)
+            if (!box->itemText(i).isEmpty()) l << box->itemText(i);
+        return l;
+    };
+    for (const QString& site : sites) {
+        SiteCompanyName = site;
+        const SiteProfile& p = CurrentSiteProfile();
+        const std::string at = site.toStdString();
+        openNew();
+        EXPECT_EQ(dm->cds_gkjdxj->FieldByName(QStringLiteral("xslx")).AsString() == S("展厅"),
+                  p.showroomSalesType)
+            << at;
+        EXPECT_EQ(form->label(QStringLiteral("xslx"))->text() == S("客户类型"), p.salesTypeIsCustomerType)
+            << at;
+        EXPECT_EQ(form->dd_btn->isVisible(), p.prospectOrderButton) << at;
+        if (!p.prospectSalesTypes.isEmpty()) EXPECT_EQ(items("xslx"), p.prospectSalesTypes) << at;
+        if (!p.prospectVisitWays.isEmpty()) EXPECT_EQ(items("lffs"), p.prospectVisitWays) << at;
+        fillComplete();
+        set("xslx", QString());
+        set("lffs", S("来店"));
+        dialogs().expectInfo(p.salesTypeIsCustomerType ? S("客户类型不能为空。") : S("销售类型不能为空。"));
+        form->save_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0) << at;
+    }
+    SiteCompanyName.clear();
+}
