@@ -3,12 +3,12 @@
 // registers a showroom visitor, takes him on as a prospect, follows him up and logs a call; the
 // manager 李娜 audits the prospect; the consultant takes him on a test drive, quotes, draws up the
 // contract with its insurance from the prospect and asks for a discount beyond his own; the manager
-// approves it; the administrator receives a vehicle; the consultant confirms the contract, collects,
-// settles and invoices; the administrator passes the sold car's PDI and hands it over; three days on
-// the consultant makes the handover visit; the administrator takes on a new consultant and gives him
-// a login with the rights of his role, and he logs in to his work. Each step is asserted on the rows
-// the server stored and on the texts the operator sees: message boxes, the lists' counts and the main
-// window's day counters.
+// approves it and adds the decoration the customer buys out of the parts stock; the administrator receives a
+// vehicle; the consultant confirms the contract, collects, settles and invoices; the administrator passes the
+// sold car's PDI and hands it over; three days on the consultant makes the handover visit; the administrator
+// takes on a new consultant and gives him a login with the rights of his role, and he logs in to his work.
+// Each step is asserted on the rows the server stored and on the texts the operator sees: message boxes, the
+// lists' counts and the main window's day counters.
 #include "app/allforms.h"
 #include "care/hfxx.h"
 #include "care/khhff.h"
@@ -22,6 +22,8 @@
 #include "core/datam2.h"
 #include "core/jsgl.h"
 #include "core/testing/loggedintransport.h"
+#include "decorations/xszsbj.h"
+#include "decorations/zhclkcgl.h"
 #include "organisation/fwzxx.h"
 #include "organisation/fwzzy.h"
 #include "prospects/dhjlml.h"
@@ -384,6 +386,42 @@ class SalesDay : public OverSocket<SaleSteps> {
         EXPECT_EQ(rows(S("select yhr, yhje from xsht where htbh = '%1'").arg(r.htbh)), S("李娜|3000"));
     }
 
+    // The contract's 装潢 page → 增加: the decoration comes out of the parts stock (the demo's
+    // parameter ZHCL), whose window opens beside the editor: 检索, 车载吸尘器 double-clicked, its line
+    // confirmed with 确定, the window closed, then 保存; the decoration counts in the contract.
+    void addDecoration(const ChainRecord& r) {
+        const double before = text(S("select ygzje from xsht where htbh = '%1'").arg(r.htbh)).toDouble();
+        openUnconfirmedContract(r, [&](Txshtxjf& editor) {
+            editor.cxButton3->click(); // the 装潢 page's 增加
+            auto* stock = shownWindow<Tzhclkcglf>();
+            ASSERT_NE(stock, nullptr) << "the parts stock opens";
+            stock->SearchClick();
+            ASSERT_TRUE(stock->kcgl_kc_cds->Locate(QStringLiteral("clmc"), S("车载吸尘器")));
+            dialogs().expectModal([](QDialog& d) {
+                auto* line = qobject_cast<Txszsbjf*>(&d);
+                ASSERT_NE(line, nullptr) << qPrintable(d.objectName());
+                EXPECT_FALSE(line->CheckBox1->isChecked()) << "bought, not a gift";
+                line->okClick();
+            });
+            stock->PickClick();
+            EXPECT_EQ(dialogs().pending(), 0);
+            stock->close();
+            ClientDataSet* lines = dm->cds_xszs;
+            ASSERT_TRUE(lines->Locate(QStringLiteral("mc"), S("车载吸尘器")));
+            EXPECT_EQ(lines->FieldByName(QStringLiteral("lb")).AsString().trimmed(), S("购买"));
+            dialogs().expectInfo(S("订单信息保存成功。"));
+            press(&editor, "保存");
+        });
+        EXPECT_EQ(rows(S("select mc, lb, sl from xszs where htbh = '%1'").arg(r.htbh)),
+                  S("车载吸尘器|购买|1"));
+        const double price = text(S("select zkj from xszs where htbh = '%1'").arg(r.htbh)).toDouble();
+        EXPECT_GT(price, 0);
+        EXPECT_EQ(text(S("select zsf from xsht where htbh = '%1'").arg(r.htbh)).toDouble(), price);
+        // 预估总金额: the decoration in, and the discount the manager approved out.
+        EXPECT_EQ(text(S("select ygzje from xsht where htbh = '%1'").arg(r.htbh)).toDouble(),
+                  before + price - 3000);
+    }
+
     // 来电客流 → 新建: the consultant calls the new prospect back.
     void logCall(const ChainRecord& r) {
         clickTree(S("来电客流"));
@@ -433,9 +471,11 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndANewColleagueLogs
     EXPECT_EQ(counters().contracts, morning.contracts) << "an unconfirmed contract is not counted";
     ASSERT_NO_FATAL_FAILURE(requestDiscount(r));
 
-    // 李娜: the discount approved.
+    // 李娜: the discount approved; the decoration the customer buys added to the contract (the
+    // contract's decoration lines are the manager's: the consultant's role does not hold them).
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kManager));
     ASSERT_NO_FATAL_FAILURE(approveDiscount(r));
+    ASSERT_NO_FATAL_FAILURE(addDecoration(r));
 
     // 管理员: a vehicle received into stock.
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kAdministrator));
