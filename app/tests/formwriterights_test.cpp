@@ -7,7 +7,10 @@
 #include "contracts/xsht.h"
 #include "contracts/xshtml.h"
 #include "contracts/xshtxj.h"
+#include "contracts/yhsh.h"
+#include "contracts/yhshnr.h"
 #include "core/datam.h"
+#include "core/datam2.h"
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
@@ -20,6 +23,7 @@
 #include "prospects/prospectforms.h"
 #include "prospects/wlklml.h"
 
+#include <QLineEdit>
 #include <functional>
 
 using namespace tarvik;
@@ -233,6 +237,36 @@ TEST_F(FormWriteRights, TheContractEditorsConfirmAndRevoke) {
     logInAsAdministrator();
     revoke("撤销成功。");
     EXPECT_EQ(text(state), S("0"));
+}
+
+// 审批 of the discount approval (its procedure).
+TEST_F(FormWriteRights, TheDiscountApproval) {
+    const auto approve = [this](bool refused) {
+        auto list = std::make_unique<Tyhshf>();
+        list->show();
+        list->search();
+        ASSERT_EQ(dm2->cds_yhsh->RecordCount(), 1);
+        dialogs().expectModal(QStringLiteral("yhshnrf"), [&](QDialog& d) {
+            auto& f = static_cast<Tyhshnrf&>(d);
+            qobject_cast<QLineEdit*>(f.control(QStringLiteral("spje")))->setText(QStringLiteral("2800"));
+            dm2->cds_yhsh->FieldByName(QStringLiteral("spje")).SetAsString(QStringLiteral("2800"));
+            dialogs().expect(S("确认"), S("确认审核通过吗？"), mbYes);
+            dialogs().expectInfo(S(refused ? "优惠申请信息审核失败." : "优惠申请信息审核成功."));
+            f.shClick();
+            if (!refused) return;
+            dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
+            d.reject();
+        });
+        list->openRequest();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString decided = S("select zt || coalesce(shr, '') from yhsh where htbh = '2612000003'");
+    logInWithout({S("B0204")});
+    approve(true);
+    EXPECT_EQ(text(decided), S("0"));
+    logInAsAdministrator();
+    approve(false);
+    EXPECT_EQ(text(decided), S("1管理员"));
 }
 
 } // namespace
