@@ -1,14 +1,14 @@
 // A dealership's day through the real forms of the main window, on one running socket server, as the
 // demo's logins take their turns at the same workstation (注销 and a new login): the consultant 张伟
 // registers a showroom visitor, takes him on as a prospect, follows him up and logs a call; the
-// manager 李娜 audits the prospect; the consultant takes him on a test drive, quotes, draws up the
-// contract with its insurance from the prospect and asks for a discount beyond his own; the manager
-// approves it and adds the decoration the customer buys out of the parts stock; the administrator receives a
-// vehicle; the consultant confirms the contract, collects, settles and invoices; the administrator passes the
-// sold car's PDI and hands it over; three days on the consultant makes the handover visit; the administrator
-// takes on a new consultant and gives him a login with the rights of his role, and he logs in to his work.
-// Each step is asserted on the rows the server stored and on the texts the operator sees: message boxes, the
-// lists' counts and the main window's day counters.
+// manager 李娜 audits the prospect and reads the month's traffic; the consultant takes him on a test drive,
+// quotes, draws up the contract with its insurance from the prospect and asks for a discount beyond his own;
+// the manager approves it and adds the decoration the customer buys out of the parts stock; the administrator
+// receives a vehicle; the consultant confirms the contract, collects, settles and invoices; the administrator
+// passes the sold car's PDI and hands it over; three days on the consultant makes the handover visit; the
+// administrator takes on a new consultant and gives him a login with the rights of his role, and he logs in
+// to his work. Each step is asserted on the rows the server stored and on the texts the operator sees:
+// message boxes, the lists' counts and the main window's day counters.
 #include "app/allforms.h"
 #include "care/hfxx.h"
 #include "care/khhff.h"
@@ -36,6 +36,7 @@
 #include "prospects/khscsjnr.h"
 #include "prospects/klml.h"
 #include "prospects/klnr.h"
+#include "reports/jxslltj.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,6 +50,8 @@ namespace {
 
 constexpr bool kWaitsForTheContractCounter = true;
 constexpr bool kWaitsForTheListKeepingItsRow = true;
+constexpr bool kWaitsForTheProspectChooser = true;
+constexpr bool kWaitsForTheTrafficTable = true;
 
 LoginAs demoLogin(const char* op, const char* password) {
     LoginAs who;
@@ -169,9 +172,28 @@ class SalesDay : public OverSocket<SaleSteps> {
             auto& editor = static_cast<Tgkbjnrf&>(d);
             dialogs().expectModal(QStringLiteral("htgkf"), [&](QDialog& c) {
                 auto& chooser = static_cast<Thtgkf&>(c);
-                // waits for the mend of the prospect chooser: it opens on its own search, and the
-                // audited prospect is found again by 检索 with 已审核 ticked.
                 ASSERT_TRUE(dm->cds_gkjd->Locate(QStringLiteral("zyh"), r.zyh)) << "the chooser lists him";
+                // waits for the mend of the prospect chooser: what it lists on opening agrees with its
+                // 已审核 box, and 检索 with the box ticked finds the audited prospect again.
+                if (!kWaitsForTheProspectChooser) {
+                    if (chooser.approvedOnly->isChecked()) {
+                        int unaudited = 0;
+                        for (dm->cds_gkjd->First(); !dm->cds_gkjd->Eof(); dm->cds_gkjd->Next())
+                            if (dm->cds_gkjd->FieldByName(QStringLiteral("qrr"))
+                                    .AsString()
+                                    .trimmed()
+                                    .isEmpty())
+                                ++unaudited;
+                        EXPECT_EQ(unaudited, 0) << "unaudited prospects listed under 已审核";
+                    }
+                    chooser.approvedOnly->setChecked(true);
+                    chooser.search();
+                    EXPECT_TRUE(
+                        chooser.countLabel->text().contains(QString::number(dm->cds_gkjd->RecordCount())))
+                        << qPrintable(chooser.countLabel->text());
+                    ASSERT_TRUE(dm->cds_gkjd->Locate(QStringLiteral("zyh"), r.zyh))
+                        << "检索 with 已审核 finds him";
+                }
                 chooser.choose();
             });
             ASSERT_TRUE(clickButton(&editor, S("选择")));
@@ -422,6 +444,33 @@ class SalesDay : public OverSocket<SaleSteps> {
                   before + price - 3000);
     }
 
+    // 来访流量统计 (the report tree): the month's traffic, today's visit among it, and 统计's
+    // 来店/电总量 counting the day's visit and call.
+    void trafficReport() {
+        clickTree(S("来访流量统计"), frame->bb_tv);
+        auto* report = workForm<Tjxslltjf>();
+        ASSERT_TRUE(report);
+        report->MaskEdit1->setMonth(QStringLiteral("202612"));
+        report->searchClick();
+        EXPECT_EQ(dialogs().pending(), 0);
+        int visitsToday = 0;
+        ClientDataSet* rowsShown = report->cds_jxslltj;
+        for (rowsShown->First(); !rowsShown->Eof(); rowsShown->Next())
+            if (rowsShown->FieldByName(QStringLiteral("zx")).AsString().trimmed() == S("来访客户批次合计"))
+                visitsToday += rowsShown->FieldByName(QStringLiteral("rq17")).AsInteger();
+        report->sumClick();
+        int traffic = -1;
+        ClientDataSet* cmp = report->CDS_ydzltj;
+        for (cmp->First(); !cmp->Eof(); cmp->Next())
+            if (cmp->FieldByName(QStringLiteral("xm")).AsString().trimmed() == S("来店/电总量"))
+                traffic = cmp->FieldByName(QStringLiteral("beny")).AsInteger();
+        // waits for the mend of the traffic table: nothing fills it for the month being worked.
+        if (!kWaitsForTheTrafficTable) {
+            EXPECT_GE(visitsToday, 1) << "today's visit";
+            EXPECT_GE(traffic, 2) << "the visit and the call";
+        }
+    }
+
     // 来电客流 → 新建: the consultant calls the new prospect back.
     void logCall(const ChainRecord& r) {
         clickTree(S("来电客流"));
@@ -459,6 +508,7 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndANewColleagueLogs
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kManager));
     ASSERT_NO_FATAL_FAILURE(auditProspect(r.zyh));
     EXPECT_EQ(prospectOf("qrr", r.zyh), S("李娜"));
+    ASSERT_NO_FATAL_FAILURE(trafficReport());
 
     // 张伟: the test drive, the quote, the contract and a discount beyond his own.
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kConsultant));

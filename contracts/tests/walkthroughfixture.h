@@ -87,6 +87,7 @@ class DemoWalkThrough : public ContractTest {
     // as the operator does.
     void clickTree(const QString& caption, QTreeWidget* in = nullptr) {
         QTreeWidget* tree = in ? in : frame->yw_tv;
+        frame->function_pc->setCurrentWidget(tree); // its tab (业务, 报表, 系统) chosen first
         const QList<QTreeWidgetItem*> found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1) << qPrintable(caption);
         QTreeWidgetItem* leaf = found.first();
