@@ -3,10 +3,11 @@
 #include "contracts/htcalcsql.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
-#include "platform/ui/dialogs.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/dialogs.h"
 
 namespace tarvik {
 
@@ -256,8 +257,7 @@ bool RecalculateContractAmounts(const ContractDataSets& ds, ContractEditorHost* 
     const AmountRates rates =
         ReadAmountRates(text(QStringLiteral("cbgs")).trimmed(), text(QStringLiteral("ajdw")).trimmed());
     // Every read comes before the first write: a field that is not a number leaves the row as it was.
-    const ContractAmounts r =
-        ComputeContractAmounts(text, rates, SiteCompanyName == QLatin1String(kItemisedInsuranceSite));
+    const ContractAmounts r = ComputeContractAmounts(text, rates, CurrentSiteProfile().itemisedInsurance);
 
     putInEdit(xsht);
     if (r.bxf) setFloat(xsht, "bxf", *r.bxf);

@@ -12,6 +12,7 @@
 #include "core/queries.h"
 #include "core/reporthost.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/remote/appserverconnection.h"
@@ -44,8 +45,7 @@ QString outboundText(const char* field) {
 // Where the site names dealers whose handover stops after the server's part: those dealers keep
 // the after-sales copy, the delivery message and the exit pass out.
 bool handsOverOnServerOnly() {
-    return SiteCompanyName == QLatin1String("Varnholt") &&
-           QStringList{QStringLiteral("ZOBK"), QStringLiteral("ZOMR"), QStringLiteral("ZOTP")}.contains(DealerCode);
+    return CurrentSiteProfile().dealersHandingOverOnServerOnly.contains(DealerCode);
 }
 
 QLineEdit* field(QWidget* parent, QFormLayout* form, const char* name, const char* caption, bool readOnly) {
@@ -182,7 +182,7 @@ void Thtjcf::sure_spbtnClick() {
     tell(S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
     if (!serverOnly) {
         queueDeliveryMessage(date, time);
-        if (SiteCompanyName == QLatin1String("Saltmere") && ask(S("是否需要打印出门证？")))
+        if (CurrentSiteProfile().handoverOffersExitPass && ask(S("是否需要打印出门证？")))
             printExitPass(outboundText("htbh"));
     }
     ReopenQuietly(*dm->cds_ckpdi);

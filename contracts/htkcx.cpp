@@ -12,12 +12,13 @@
 #include "core/reporthost.h"
 #include "core/sharedroutines.h"
 #include "core/shuchu.h"
+#include "core/siteprofiles.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
 #include "prospects/prospectlinks.h"
-#include "platform/text/utf8.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -474,9 +475,10 @@ void Thtkcxf::voucher() {
     const bool income = !receipt.FieldByName(QStringLiteral("je")).IsNull();
     const bool expense = !receipt.FieldByName(QStringLiteral("zcje")).IsNull();
     QString name = QStringLiteral("\\report\\skpz.rmf");
-    if (SiteCompanyName == QLatin1String("Garrowby") || SiteCompanyName == QLatin1String("Pennick")) {
-        if (income) name = QStringLiteral("\\report\\skpz_mevo.rmf");
-        if (expense) name = QStringLiteral("\\report\\skpz_mevo_zc.rmf");
+    const SiteProfile& site = CurrentSiteProfile();
+    if (!site.incomeVoucherTemplate.isEmpty()) {
+        if (income) name = site.incomeVoucherTemplate;
+        if (expense) name = site.expenseVoucherTemplate;
     }
     const double amount =
         receipt.FieldByName(expense ? QStringLiteral("zcje") : QStringLiteral("je")).AsFloat();

@@ -5,10 +5,11 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/siteprofiles.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
 #include "prospects/prospectlinks.h"
-#include "platform/text/utf8.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -41,12 +42,11 @@ Thtlx_f::Thtlx_f(QWidget* parent) : QDialog(parent) {
     Button6 = addKind(kinds[6]);
     Button4 = addKind(kinds[7]);
 
-    const bool hollinmere = SiteCompanyName == QLatin1String("Hollinmere");
-    Button6->setVisible(hollinmere);
-    Button4->setVisible(hollinmere);
+    const SiteProfile& site = CurrentSiteProfile();
+    Button6->setVisible(site.virtualAndResaleContracts);
+    Button4->setVisible(site.virtualAndResaleContracts);
     readDefaultSalesType();
-    const bool pellaton = SiteCompanyName == S("Pellaton一分公司") && DealerCode == QLatin1String("TOVAKS");
-    Button1->setVisible(DirectSaleAllowed || pellaton);
+    Button1->setVisible(DirectSaleAllowed || site.dealersSellingDirect.contains(DealerCode));
 }
 
 QPushButton* Thtlx_f::addKind(const Kind& kind) {
@@ -70,8 +70,7 @@ void Thtlx_f::readDefaultSalesType() {
 void Thtlx_f::PrepareNewContract(const QString& businessType) {
     AppendNewContract(businessType);
     // The sales type the dialog read when it was created.
-    SetFieldText(dm->cds_xsht, "xslx",
-                 SiteCompanyName == QLatin1String("Varnholt") ? S("展厅") : DefaultSalesType);
+    SetFieldText(dm->cds_xsht, "xslx", CurrentSiteProfile().showroomSalesType ? S("展厅") : DefaultSalesType);
 }
 
 void Thtlx_f::choose(const Kind& kind) {

@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -186,17 +187,18 @@ bool CheckContract(const ContractSaveContext& ctx) {
     if (text("fkfs").isEmpty()) return refuse("请选择付款方式。");
     if (text("xslx").isEmpty()) return refuse("请选择销售类型。");
     const QString ywlx = text("ywlx");
-    if (SiteCompanyName == S("Pellaton一分公司") && ywlx == S("新车销售")) {
+    const SiteProfile& site = CurrentSiteProfile();
+    if (site.newSalesAskUseAndChannel && ywlx == S("新车销售")) {
         if (text("clsyd").isEmpty()) return refuse("请选择车辆使用地。");
         if (text("xstj").isEmpty()) return refuse("请选择销售途径。");
         if (text("gcyt").isEmpty()) return refuse("请选择车辆用途。");
     }
     if (ywlx.isEmpty()) return refuse("请选择业务类型。");
     if (!insuranceChecks(ywlx)) return false;
-    if (SiteCompanyName == QLatin1String("Varnholt") && ywlx == S("新车销售")) {
-        if (DealerCode == QLatin1String("ZODU") && text("cbgs").isEmpty())
+    if (ywlx == S("新车销售")) {
+        if (site.dealersRequiringInsurer.contains(DealerCode) && text("cbgs").isEmpty())
             return refuse("承保公司不能为空，请核对。");
-        if (DealerCode == QLatin1String("ZOBE")) {
+        if (site.dealersRequiringPhoneAndEmail.contains(DealerCode)) {
             if (text("dh").isEmpty()) return refuse("客户电话不能为空，请核对。");
             if (text("email").isEmpty()) return refuse("EMAIL不能为空，请核对。");
         }

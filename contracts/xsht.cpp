@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -477,7 +478,7 @@ void AppendNewContract(const QString& ywlx) {
     } catch (const Error&) {
         salesType = S("直销");
     }
-    if (SiteCompanyName == QLatin1String("Varnholt")) salesType = S("展厅");
+    if (CurrentSiteProfile().showroomSalesType) salesType = S("展厅");
     ds->Append();
     set(ds, "jxsh", DealerCode);
     set(ds, "sf", DealerProvince);
@@ -499,7 +500,7 @@ void AppendNewContract(const QString& ywlx) {
     for (const char* f : {"bxyhdf", "dkhbtdf", "zhbtdf", "qybtdf"})
         set(ds, f, S("否"));
     set(ds, "spfkfs", PlateFeePayMode);
-    set(ds, "bxfkfs", SiteCompanyName == QLatin1String("Orlesk") ? S("代收") : InsurancePayMode);
+    set(ds, "bxfkfs", CurrentSiteProfile().newContractsCollectInsurance ? S("代收") : InsurancePayMode);
 }
 
 bool LoadContract(const QString& htbh) {

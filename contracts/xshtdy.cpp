@@ -6,6 +6,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/siteprofiles.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/errorboundary.h"
 
@@ -89,7 +90,8 @@ bool Txshtdyf::wordChosen() const {
 }
 
 void Txshtdyf::showEvent(QShowEvent* event) {
-    if (SiteCompanyName == QLatin1String("Varnholt")) SpeedButton7->setText(S("结算单"));
+    if (!CurrentSiteProfile().settlementButtonCaption.isEmpty())
+        SpeedButton7->setText(CurrentSiteProfile().settlementButtonCaption);
     // Centred on the window it is opened from (the main window's list or editor).
     QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     if (over && over != this) move(over->geometry().center() - rect().center());

@@ -11,6 +11,7 @@
 #include "core/moneytext.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/office/spreadsheet.h"
@@ -222,7 +223,7 @@ void FeeDetailSheet() {
 }
 
 void PaymentNotice(QString& printChoice) {
-    if (SiteCompanyName == QLatin1String("Garrowby") && !ContractConfirmed()) return;
+    if (CurrentSiteProfile().paymentNoticeOnlyConfirmed && !ContractConfirmed()) return;
     const PrintVariant* v = FindPrintVariant("sktzd", SiteCompanyName, DealerCode);
     const QByteArray set = v->variables;
     if (set == "S") {

@@ -16,12 +16,13 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/shuchu.h"
+#include "core/siteprofiles.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
 #include "pricing/htxscl.h"
 #include "prospects/prospectlinks.h"
-#include "platform/text/utf8.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -130,11 +131,9 @@ Txshtf::Txshtf()
     ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
     ComboBox5->setItems({QString(), S("直销"), S("批发"), S("转卖")});
     ComboBox5->setDropDownFill([] { return ChoicesOf("sales_types", QStringLiteral("mc")); });
-    const bool varnholt = SiteCompanyName == QLatin1String("Varnholt");
-    addFilter(varnholt ? S("客户类型") : S("销售类型"), ComboBox5);
-    if (varnholt)
-        ComboBox5->setItems(
-            {QString(), S("展厅"), S("非定点二级网店"), S("大客"), S("电话营销"), S("内部介绍")});
+    const SiteProfile& site = CurrentSiteProfile();
+    addFilter(site.salesTypeIsCustomerType ? S("客户类型") : S("销售类型"), ComboBox5);
+    if (!site.salesTypeFilters.isEmpty()) ComboBox5->setItems(QStringList{QString()} + site.salesTypeFilters);
     ComboBox4 = addFilter(S("销售员"), new DBComboBox);
     ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
     ComboBox4->setDropDownFill([] { return ChoicesOf("salespeople", QStringLiteral("xsy")); });

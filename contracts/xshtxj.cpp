@@ -9,6 +9,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "core/sjxz.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -101,38 +102,30 @@ void Txshtxjf::setRequiredMark(const QString& field, bool on) {
 }
 
 void Txshtxjf::applySiteSwitches() {
-    const QString site = SiteCompanyName;
+    const SiteProfile& site = CurrentSiteProfile();
     const auto relabel = [this](const char* field, const char* caption) {
         if (QLabel* l = label(QString::fromLatin1(field))) l->setText(S(caption));
     };
-    if (site == QLatin1String("Caldrow")) {
-        relabel("ck", "报价");
-        relabel("ygck", "成交价");
-    }
-    if (site == QLatin1String("Dravon")) Button4->setVisible(true);
-    if (site == S("Pellaton一分公司")) {
+    if (site.contractCopyButton) Button4->setVisible(true);
+    if (site.newSalesAskUseAndChannel)
         for (const char* f : {"xstj", "gcyt", "clsyd"})
             setRequiredMark(QString::fromLatin1(f), true);
+    if (site.contractsWithoutServicePanels) {
         for (const char* panel : {"insurancePanel", "loanPanel", "platePanel"})
             if (auto* w = findChild<QWidget*>(QString::fromLatin1(panel))) w->setVisible(false);
         setControlReadOnly(control(QStringLiteral("qtx")), true);
-        relabel("dkdyf", "月租金");
-        relabel("dydbf", "保证金");
     }
-    if (site == QLatin1String("Varnholt")) {
-        relabel("dksxf", "按揭服务费");
-        relabel("dygzf", "分期手续费");
-        relabel("dklgj", "续保保证金");
-        relabel("bsxh", "车辆型号");
-        relabel("xslx", "客户类型");
+    for (const SiteCaption& c : site.contractCaptions)
+        relabel(c.field, c.caption);
+    if (site.contractsOrderCars) {
         if (EditorMode == QLatin1String("new")) dcRadio->setChecked(true);
         Button1->setVisible(true);
     }
     // The business types offered; the item-priced site sells vehicles and decoration only.
-    const bool orlesk = site == QLatin1String("Orlesk");
+    const bool orlesk = site.itemisedInsurance;
     combo(QStringLiteral("ywlx"))
-        ->setItems(orlesk
-                       ? QStringList{S("新车销售"), S("装潢")}
+        ->setItems(!site.contractBusinessTypes.isEmpty()
+                       ? site.contractBusinessTypes
                        : QStringList{S("新车销售"), S("装潢"), S("保险"), S("贷款"), S("上牌"), S("虚拟")});
     control(QStringLiteral("zsfhjcb"))->setVisible(orlesk);
     label(QStringLiteral("zsfhjcb"))->setVisible(orlesk);

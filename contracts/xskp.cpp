@@ -10,6 +10,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
@@ -599,7 +600,7 @@ void Txskpf::InitSate() {
     if (dszt == QLatin1String("2")) bsSkinSpeedButton1->setEnabled(false);
     const QStringList methods = listOf("methods", "mc");
     if (!methods.isEmpty()) ComboBox2->setText(methods.first());
-    if (SiteCompanyName == QLatin1String("Varnholt")) ComboBox2->setText(S("刷卡"));
+    if (CurrentSiteProfile().receiptsByCard) ComboBox2->setText(S("刷卡"));
     // Collecting the deposit only: the advance amounts and the amount to collect stay locked.
     if (DepositMode == QLatin1String("1")) {
         Panel4->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/reporthost.h"
+#include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 
@@ -40,13 +41,8 @@ void showPreview(Treportf* host) {
 }
 
 QString settlementTemplate() {
-    const QString site = SiteCompanyName;
-    if (site == QLatin1String("Ashcombe")) return QStringLiteral("\\report\\skjsd_qavo.rmf");
-    if (site == QLatin1String("Saltmere")) return QStringLiteral("\\report\\skjsd_dovra.rmf");
-    if (site == QLatin1String("Brindle")) return QStringLiteral("\\report\\skjsd_telmi.rmf");
-    if (site == QLatin1String("Corrow")) return QStringLiteral("\\report\\skjsd_sarko.rmf");
-    if (site == QLatin1String("Garrowby")) return QStringLiteral("\\report\\skjsd_mevo.rmf");
-    return QStringLiteral("\\report\\skjsd.rmf");
+    const QString& own = CurrentSiteProfile().settlementTemplate;
+    return own.isEmpty() ? QStringLiteral("\\report\\skjsd.rmf") : own;
 }
 
 // The names of the contract's decoration lines, each followed by ",", of the kind given (all when empty).
@@ -79,7 +75,7 @@ void Txskpf::printSettlement() {
     if (!contractHasRows()) return;
     ClientDataSet* c = dm->cds_xsht;
     Treportf* host = newHost();
-    if (SiteCompanyName == QLatin1String("Ashcombe")) {
+    if (CurrentSiteProfile().settlementListsDecorations) {
         const QString jxsh = ContractText("jxsh");
         const QString gifts = withoutLastComma(decorationNames(jxsh, htbh(), S("赠送")));
         const QString bought = withoutLastComma(decorationNames(jxsh, htbh(), S("购买")));
@@ -111,15 +107,16 @@ void Txskpf::printVouchers() {
     if (!r->Active()) return;
     QString templateName = QStringLiteral("\\report\\skpz.rmf");
     QString decoration;
-    if (SiteCompanyName == QLatin1String("Saltmere")) {
-        templateName = QStringLiteral("\\report\\skpz_dovra.rmf");
+    const SiteProfile& site = CurrentSiteProfile();
+    if (!site.receiptVoucherTemplate.isEmpty()) {
+        templateName = site.receiptVoucherTemplate;
         decoration = decorationNames(ContractText("jxsh"), htbh(), QString());
-    } else if (SiteCompanyName == QLatin1String("Garrowby") || SiteCompanyName == QLatin1String("Pennick")) {
+    } else if (!site.incomeVoucherTemplate.isEmpty()) {
         templateName.clear();
         if (!r->IsEmpty() && !r->FieldByName(QStringLiteral("je")).IsNull())
-            templateName = QStringLiteral("\\report\\skpz_mevo.rmf");
+            templateName = site.incomeVoucherTemplate;
         if (!r->IsEmpty() && !r->FieldByName(QStringLiteral("zcje")).IsNull())
-            templateName = QStringLiteral("\\report\\skpz_mevo_zc.rmf");
+            templateName = site.expenseVoucherTemplate;
     }
     // A variable that a receipt does not set keeps the value of the previous voucher.
     QMap<QString, QString> carried;

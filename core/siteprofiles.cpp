@@ -13,7 +13,7 @@ SiteProfile varnholt() {
     p.showroomSalesType = true;
     p.salesTypeIsCustomerType = true;
     p.prospectSalesTypes = {S("展厅"), S("非定点二级网店"), S("大客")};
-    p.orderStatisticsSalesTypes = {S("展厅"), S("非定点二级网店"), S("大客"), S("电话营销"), S("内部介绍")};
+    p.salesTypeFilters = {S("展厅"), S("非定点二级网店"), S("大客"), S("电话营销"), S("内部介绍")};
     p.lateProspectsLocked = true;
     p.salesManagerSeesEverySalesperson = true;
     p.onlySalesManagersPostponeFollowUps = true;
@@ -34,6 +34,18 @@ SiteProfile varnholt() {
     p.callCentreDialling = true;
     p.bsxhIsVehicleModel = true;
     p.dealersRequiringVehicleModel = {S("ZOWV")};
+    p.dealersHandingOverOnServerOnly = {S("ZOBK"), S("ZOMR"), S("ZOTP")};
+    p.contractCaptions = {{"dksxf", "按揭服务费"},
+                          {"dygzf", "分期手续费"},
+                          {"dklgj", "续保保证金"},
+                          {"bsxh", "车辆型号"},
+                          {"xslx", "客户类型"}};
+    p.contractsOrderCars = true;
+    p.dealersRequiringInsurer = {S("ZODU")};
+    p.dealersRequiringPhoneAndEmail = {S("ZOBE")};
+    p.receiptsByCard = true;
+    p.settlementButtonCaption = S("结算单");
+    p.accessoryStockMoreOptions = false;
     return p;
 }
 
@@ -55,6 +67,11 @@ SiteProfile pellaton() {
     p.programmeApplicationsPrint = true;
     p.orderStatisticsOutsideTabs = true;
     p.receivingNeedsOrderDate = true;
+    p.contractCaptions = {{"dkdyf", "月租金"}, {"dydbf", "保证金"}};
+    p.newSalesAskUseAndChannel = true;
+    p.contractsWithoutServicePanels = true;
+    p.dealersSellingDirect = {S("TOVAKS")};
+    p.decorationCentre = true;
     return p;
 }
 
@@ -73,6 +90,8 @@ SiteProfile dravon() {
     p.name = S("Dravon");
     p.prospectNotesChecked = false;
     p.receivingNeedsSupplierAndWaybill = true;
+    p.contractCopyButton = true;
+    p.accessoryStockWithMaterials = true;
     return p;
 }
 
@@ -88,6 +107,11 @@ SiteProfile orlesk() {
     p.name = S("Orlesk");
     p.prospectContractsCollectInsurance = true;
     p.statisticsBusinessTypes = {S("新车销售"), S("装潢")};
+    p.newContractsCollectInsurance = true;
+    p.itemisedInsurance = true;
+    p.contractBusinessTypes = {S("新车销售"), S("装潢")};
+    p.promotionAndBoutiqueStockOnly = true;
+    p.decorationQuoteGift = false;
     return p;
 }
 
@@ -102,6 +126,13 @@ SiteProfile garrowby() {
     SiteProfile p;
     p.name = S("Garrowby");
     p.insuranceCustomerTypes = {S("车贷续保"), S("非车贷续保"), S("新保客户")};
+    p.paymentNoticeOnlyConfirmed = true;
+    p.settlementTemplate = QStringLiteral("\\report\\skjsd_mevo.rmf");
+    p.incomeVoucherTemplate = QStringLiteral("\\report\\skpz_mevo.rmf");
+    p.expenseVoucherTemplate = QStringLiteral("\\report\\skpz_mevo_zc.rmf");
+    p.accessoryBranchFixed = true;
+    p.dealersOfBranch05 = {S("TAVR")};
+    p.accessoryStockEveryCategory = true;
     return p;
 }
 
@@ -109,14 +140,62 @@ SiteProfile saltmere() {
     SiteProfile p;
     p.name = S("Saltmere");
     p.advisorMobileChecked = false;
+    p.handoverOffersExitPass = true;
+    p.settlementTemplate = QStringLiteral("\\report\\skjsd_dovra.rmf");
+    p.receiptVoucherTemplate = QStringLiteral("\\report\\skpz_dovra.rmf");
+    return p;
+}
+
+SiteProfile pennick() {
+    SiteProfile p;
+    p.name = S("Pennick");
+    p.incomeVoucherTemplate = QStringLiteral("\\report\\skpz_mevo.rmf");
+    p.expenseVoucherTemplate = QStringLiteral("\\report\\skpz_mevo_zc.rmf");
+    return p;
+}
+
+SiteProfile hollinmere() {
+    SiteProfile p;
+    p.name = S("Hollinmere");
+    p.virtualAndResaleContracts = true;
+    return p;
+}
+
+SiteProfile ashcombe() {
+    SiteProfile p;
+    p.name = S("Ashcombe");
+    p.settlementTemplate = QStringLiteral("\\report\\skjsd_qavo.rmf");
+    p.settlementListsDecorations = true;
+    return p;
+}
+
+SiteProfile brindle() {
+    SiteProfile p;
+    p.name = S("Brindle");
+    p.settlementTemplate = QStringLiteral("\\report\\skjsd_telmi.rmf");
+    return p;
+}
+
+SiteProfile corrow() {
+    SiteProfile p;
+    p.name = S("Corrow");
+    p.settlementTemplate = QStringLiteral("\\report\\skjsd_sarko.rmf");
+    return p;
+}
+
+SiteProfile caldrow() {
+    SiteProfile p;
+    p.name = S("Caldrow");
+    p.contractCaptions = {{"ck", "报价"}, {"ygck", "成交价"}};
     return p;
 }
 
 } // namespace
 
 const QVector<SiteProfile>& SiteProfiles() {
-    static const QVector<SiteProfile> rows{SiteProfile(), varnholt(), pellaton(), tamberly(), dravon(),
-                                           halden(),      orlesk(),   moravo(),   garrowby(), saltmere()};
+    static const QVector<SiteProfile> rows{
+        SiteProfile(), varnholt(), pellaton(), tamberly(),   dravon(),   halden(),  orlesk(), moravo(),
+        garrowby(),    saltmere(), pennick(),  hollinmere(), ashcombe(), brindle(), corrow(), caldrow()};
     return rows;
 }
 

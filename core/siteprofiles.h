@@ -20,6 +20,12 @@ struct SiteRequiredValue {
     const char* message;
 };
 
+// A caption a site gives a field instead of the form's own.
+struct SiteCaption {
+    const char* field;
+    const char* caption;
+};
+
 struct SiteProfile {
     QString name; // the site's name as the parameter "01" holds it; empty: the default row
 
@@ -29,8 +35,8 @@ struct SiteProfile {
     bool salesTypeIsCustomerType = false;
     // The prospect editor's sales types; empty: the sales type code list.
     QStringList prospectSalesTypes;
-    // The order statistics' sales type filter; empty: the filter as built.
-    QStringList orderStatisticsSalesTypes;
+    // The sales type filter of the contract list and the order statistics; empty: the filter as built.
+    QStringList salesTypeFilters;
 
     // Prospects.
     // A pending prospect behind its follow-up date is locked for all but the sales manager.
@@ -92,6 +98,66 @@ struct SiteProfile {
     bool orderStatisticsOutsideTabs = false;
     // The statistics' business types; empty: "新车销售", "装潢", "保险", "虚拟".
     QStringList statisticsBusinessTypes;
+
+    // Contracts.
+    // The dealers whose handover stops after the server's part (no after-sales copy, message, exit pass).
+    QStringList dealersHandingOverOnServerOnly;
+    // The handover offers to print the exit pass.
+    bool handoverOffersExitPass = false;
+    // A new contract takes its insurance as "代收".
+    bool newContractsCollectInsurance = false;
+    // Commercial insurance is priced item by item (the contract's amounts and its editor).
+    bool itemisedInsurance = false;
+    // The contract editor's business types; empty: the editor's own.
+    QStringList contractBusinessTypes;
+    // The contract editor's captions of the site's own.
+    QVector<SiteCaption> contractCaptions;
+    // The contract editor shows its copy button.
+    bool contractCopyButton = false;
+    // A new sale requires the vehicle's use, the sales channel and the place of use.
+    bool newSalesAskUseAndChannel = false;
+    // The contract editor leaves out the insurance, loan and plate panels, the other fees read-only.
+    bool contractsWithoutServicePanels = false;
+    // A new contract starts as an ordered car, and the editor prints the decoration order.
+    bool contractsOrderCars = false;
+    // The dealers whose new sales require the insurer; those requiring the customer's phone and email.
+    QStringList dealersRequiringInsurer;
+    QStringList dealersRequiringPhoneAndEmail;
+    // The contract kinds "虚拟销售" and "转卖" are offered.
+    bool virtualAndResaleContracts = false;
+    // The dealers offered "直接销售" whatever the parameter says.
+    QStringList dealersSellingDirect;
+    // The receipt takes "刷卡" as its way of payment.
+    bool receiptsByCard = false;
+    // The print centre's caption of the settlement button; empty: the built one.
+    QString settlementButtonCaption;
+    // The payment notice prints for a confirmed contract only.
+    bool paymentNoticeOnlyConfirmed = false;
+    // The settlement's template; empty: "\\report\\skjsd.rmf". The settlement names the decorations.
+    QString settlementTemplate;
+    bool settlementListsDecorations = false;
+    // The receipt voucher's template with the contract's decorations; empty: none of its own.
+    QString receiptVoucherTemplate;
+    // The receipt vouchers' templates of an income and of an expense; empty: none of their own.
+    QString incomeVoucherTemplate;
+    QString expenseVoucherTemplate;
+
+    // Decorations.
+    // The site keeps a decoration centre: its own and common uses, the centre's contract decorations.
+    bool decorationCentre = false;
+    // The accessory stock lists only the promotion and boutique brands.
+    bool promotionAndBoutiqueStockOnly = false;
+    // The accessory stock reads the stock with its materials (the second grid).
+    bool accessoryStockWithMaterials = false;
+    // The accessory stock's branch fixed by dealer ("05" for the dealers listed, "03" for the others).
+    QStringList dealersOfBranch05;
+    bool accessoryBranchFixed = false;
+    // The accessory stock's "更多选项".
+    bool accessoryStockMoreOptions = true;
+    // The accessory stock lists every category, and a chosen accessory is priced from its unit prices.
+    bool accessoryStockEveryCategory = false;
+    // The decoration quote's "赠送".
+    bool decorationQuoteGift = true;
 
     // Stock.
     // The column bsxh holds the vehicle model ("车辆型号") instead of the new car number.

@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zsrules.h"
 #include "decorations/zssql.h"
@@ -93,7 +94,7 @@ Thtzhxzf::Thtzhxzf(QWidget* parent) : EntryForm(parent) {
     place(S("所属"), clss_cmb, "clss_cmb");
     yt_cmb = new QComboBox(this);
     yt_cmb->addItems({kOwn, kCommon});
-    if (SiteCompanyName == QString::fromUtf8(kCentreSite)) yt_cmb->addItems({kCentreOwn, kCentreCommon});
+    if (CurrentSiteProfile().decorationCentre) yt_cmb->addItems({kCentreOwn, kCentreCommon});
     place(S("用途"), yt_cmb, "yt_cmb");
     search_btn = new QPushButton(S("检索"), this);
     search_btn->setObjectName(QStringLiteral("search_btn"));

@@ -7,6 +7,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "core/siteprofiles.h"
 #include "decorations/htzhxz.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zsrules.h"
@@ -46,7 +47,7 @@ namespace {
 const QString kMark = QStringLiteral("√");
 
 bool centreSite() {
-    return SiteCompanyName == QString::fromUtf8(kCentreSite);
+    return CurrentSiteProfile().decorationCentre;
 }
 
 ClientDataSet* ownDataSet(const char* name, QObject* parent) {

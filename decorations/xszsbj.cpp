@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/siteprofiles.h"
 #include "decorations/zsrules.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
@@ -144,7 +145,7 @@ void Txszsbjf::firstShown() {
         okButton->hide();
         cancelButton->hide();
     }
-    if (SiteCompanyName == QLatin1String("Orlesk")) CheckBox1->hide();
+    if (!CurrentSiteProfile().decorationQuoteGift) CheckBox1->hide();
     okButton->setFocus();
 }
 

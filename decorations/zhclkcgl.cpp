@@ -4,6 +4,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "core/siteprofiles.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zsrules.h"
 #include "decorations/zssql.h"
@@ -116,7 +117,7 @@ Tzhclkcglf::Tzhclkcglf(QWidget* parent) : WorkForm(parent) {
     place(panel, n, S("配件名称(F2)"), clmc_edit, "clmc_edit");
     cldl_cmb = TypedList([] {
         QStringList brands = DistinctValues(ZsSql("stock_brands"), {{QStringLiteral("fwzh"), ServiceStationNo}});
-        if (SiteCompanyName == QLatin1String("Orlesk")) {
+        if (CurrentSiteProfile().promotionAndBoutiqueStockOnly) {
             QStringList kept;
             for (const QString& b : brands)
                 if (b.startsWith(S("促销用品")) || b.startsWith(S("装潢精品"))) kept << b;
@@ -201,7 +202,7 @@ Tzhclkcglf::Tzhclkcglf(QWidget* parent) : WorkForm(parent) {
     grid_wl->setToolTip(S("双击选中"));
     layout->addWidget(grid_wl, 1);
     grid_wl->hide();
-    if (SiteCompanyName == QLatin1String("Dravon")) {
+    if (CurrentSiteProfile().accessoryStockWithMaterials) {
         grid->hide();
         grid_wl->show();
     }
@@ -237,11 +238,13 @@ void Tzhclkcglf::firstShown() {
         fc_cmb->setText(ServiceBranchCode);
         fc_cmb->setEnabled(false);
     }
-    if (SiteCompanyName == QLatin1String("Garrowby")) {
-        fc_cmb->setText(DealerCode == QLatin1String("TAVR") ? QStringLiteral("05") : QStringLiteral("03"));
+    const SiteProfile& site = CurrentSiteProfile();
+    if (site.accessoryBranchFixed) {
+        fc_cmb->setText(site.dealersOfBranch05.contains(DealerCode) ? QStringLiteral("05")
+                                                                    : QStringLiteral("03"));
         fc_cmb->setEnabled(false);
     }
-    if (SiteCompanyName == QLatin1String("Varnholt")) more_chk->hide();
+    if (!site.accessoryStockMoreOptions) more_chk->hide();
 }
 
 void Tzhclkcglf::MoreToggled(bool on) {
@@ -254,7 +257,7 @@ void Tzhclkcglf::MoreToggled(bool on) {
 }
 
 ClientDataSet* Tzhclkcglf::stockRows() const {
-    return SiteCompanyName == QLatin1String("Dravon") ? kcgl_kc_wl_cds : kcgl_kc_cds;
+    return CurrentSiteProfile().accessoryStockWithMaterials ? kcgl_kc_wl_cds : kcgl_kc_cds;
 }
 
 void Tzhclkcglf::SearchClick() {
@@ -311,8 +314,7 @@ QString Tzhclkcglf::SearchStatement(Params& params) const {
         q.where(QStringLiteral("not exists (select 1 from t_bzk b where b.fwzh = t_pj_kc.fwzh and b.clh = t_pj_kc.clh)"));
     AddContainsTerm(q, QStringLiteral("TH"), QStringLiteral("th"), th_edit->text());
     AddEqualsTerm(q, QStringLiteral("ABC"), QStringLiteral("abc"), abc_edit->text());
-    if (SiteCompanyName != QLatin1String("Garrowby"))
-        q.where(QString::fromUtf8(kDecorationCategories));
+    if (!CurrentSiteProfile().accessoryStockEveryCategory) q.where(QString::fromUtf8(kDecorationCategories));
     q.orderBy(QStringLiteral("fc, cldl, clh"));
     params = q.params();
     return q.sql() + RowLimitClause(rows_cmb->currentText());
@@ -356,7 +358,7 @@ void Tzhclkcglf::PickClick() {
         MessageBox(S(kDecorationExists), S("提示"), MsgIcon::Information);
         return;
     }
-    const bool garrowby = SiteCompanyName == QLatin1String("Garrowby");
+    const bool garrowby = CurrentSiteProfile().accessoryStockEveryCategory;
     lines->Append();
     auto set = [lines](const char* f, const QVariant& v) { lines->FieldByName(QLatin1String(f)).SetValue(v); };
     set("zsdm", part);

@@ -744,8 +744,8 @@ void Txsddtj_u::firstShown() {
         AddBusinessTypes(ComboBox3);
         const SiteProfile& site = CurrentSiteProfile();
         if (site.salesTypeIsCustomerType) Label5->setText(S("客户类型"));
-        if (!site.orderStatisticsSalesTypes.isEmpty()) {
-            ComboBox5->setItems(site.orderStatisticsSalesTypes);
+        if (!site.salesTypeFilters.isEmpty()) {
+            ComboBox5->setItems(site.salesTypeFilters);
             ComboBox5->setText(QString());
         }
         // The two outside lists are the last tabs: taking them away leaves the others where they are.

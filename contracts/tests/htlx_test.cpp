@@ -5,6 +5,7 @@
 #include "contracts/tests/htlistfixture.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/siteprofiles.h"
 #include "platform/text/utf8.h"
 
 #include <QPushButton>
@@ -132,4 +133,39 @@ TEST_F(TypeChooser, TheSalesTypeComesFromTheCodeListOrTheSite) {
         dm->cds_xsht->Cancel();
         SiteCompanyName.clear();
     }
+}
+
+// Each row of the site profiles against the chooser at that site: the kinds it offers its dealers and
+// the new contract's sales type and insurance payment.
+TEST_F(TypeChooser, EverySiteProfileShowsInTheChooserAsItsRowSays) {
+    const QString dealer = DealerCode;
+    const bool directSale = DirectSaleAllowed;
+    DirectSaleAllowed = false;
+    const QStringList five{"订单销售", "装潢销售", "保险销售", "贷款", "上牌"};
+    for (const SiteProfile& p : SiteProfiles()) {
+        for (const QString& code : QStringList{dealer} + p.dealersSellingDirect) {
+            SCOPED_TRACE((p.name + QLatin1Char(' ') + code).toStdString());
+            SiteCompanyName = p.name;
+            DealerCode = code;
+            Thtlx_f chooser;
+            QStringList expected =
+                p.dealersSellingDirect.contains(code) ? QStringList{"直接销售"} + five : five;
+            if (p.virtualAndResaleContracts) expected << S("虚拟销售") << S("转卖");
+            EXPECT_EQ(visibleButtons(chooser), expected);
+            chooser.PrepareNewContract(S("装潢"));
+            ClientDataSet* ds = dm->cds_xsht;
+            if (p.showroomSalesType)
+                EXPECT_EQ(ds->FieldByName(QStringLiteral("xslx")).AsString(), S("展厅"));
+            else
+                EXPECT_EQ(ds->FieldByName(QStringLiteral("xslx")).AsString(), chooser.DefaultSalesType);
+            if (p.newContractsCollectInsurance)
+                EXPECT_EQ(ds->FieldByName(QStringLiteral("bxfkfs")).AsString(), S("代收"));
+            else
+                EXPECT_EQ(ds->FieldByName(QStringLiteral("bxfkfs")).AsString(), InsurancePayMode);
+            ds->Cancel();
+        }
+    }
+    DealerCode = dealer;
+    DirectSaleAllowed = directSale;
+    SiteCompanyName.clear();
 }

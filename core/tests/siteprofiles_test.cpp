@@ -37,6 +37,24 @@ QString summary(const SiteProfile& p) {
         {"bsxhModel", p.bsxhIsVehicleModel},
         {"supplierWaybill", p.receivingNeedsSupplierAndWaybill},
         {"orderDate", p.receivingNeedsOrderDate},
+        {"exitPass", p.handoverOffersExitPass},
+        {"contractCollects", p.newContractsCollectInsurance},
+        {"itemised", p.itemisedInsurance},
+        {"copyButton", p.contractCopyButton},
+        {"useAndChannel", p.newSalesAskUseAndChannel},
+        {"noServicePanels", p.contractsWithoutServicePanels},
+        {"orderCars", p.contractsOrderCars},
+        {"virtualResale", p.virtualAndResaleContracts},
+        {"byCard", p.receiptsByCard},
+        {"noticeConfirmed", p.paymentNoticeOnlyConfirmed},
+        {"settlementDecorations", p.settlementListsDecorations},
+        {"centre", p.decorationCentre},
+        {"promotionStock", p.promotionAndBoutiqueStockOnly},
+        {"materials", p.accessoryStockWithMaterials},
+        {"branchFixed", p.accessoryBranchFixed},
+        {"moreOptions", p.accessoryStockMoreOptions},
+        {"everyCategory", p.accessoryStockEveryCategory},
+        {"gift", p.decorationQuoteGift},
     };
     for (const auto& [name, value] : flags)
         if (value) on << QString::fromLatin1(name);
@@ -82,18 +100,29 @@ TEST(SiteProfiles, EachSiteChangesTheBehavioursItsFormsShow) {
         const char* site;
         const char* behaviours;
     } rows[] = {
-        {"", "notes orderButton mobileChecked dealPrices"},
+        {"", "notes orderButton mobileChecked dealPrices moreOptions gift"},
         {"Varnholt", "showroom customerType lateLocked managersSeeAll notes managersPostpone mobileChecked "
-                     "dealPrices upload scored callCentre bsxhModel"},
+                     "dealPrices upload scored callCentre bsxhModel orderCars byCard gift"},
         {"Pellaton一分公司",
-         "notes orderButton collectInsurance mobileChecked saleAsks programmePrint outsideTabs orderDate"},
-        {"Tamberly", "managersSave notes orderButton lostReassigned mobileChecked dealPrices"},
-        {"Dravon", "orderButton mobileChecked dealPrices supplierWaybill"},
-        {"浙江Halden汽车", "orderButton mobileChecked dealPrices"},
-        {"Orlesk", "notes orderButton collectInsurance mobileChecked dealPrices"},
-        {"浙江Moravo汽车", "notes orderButton mobileChecked dealPrices"},
-        {"Garrowby", "notes orderButton mobileChecked dealPrices"},
-        {"Saltmere", "notes orderButton dealPrices"},
+         "notes orderButton collectInsurance mobileChecked saleAsks programmePrint outsideTabs "
+         "orderDate useAndChannel noServicePanels centre moreOptions gift"},
+        {"Tamberly",
+         "managersSave notes orderButton lostReassigned mobileChecked dealPrices moreOptions gift"},
+        {"Dravon",
+         "orderButton mobileChecked dealPrices supplierWaybill copyButton materials moreOptions gift"},
+        {"浙江Halden汽车", "orderButton mobileChecked dealPrices moreOptions gift"},
+        {"Orlesk", "notes orderButton collectInsurance mobileChecked dealPrices contractCollects itemised "
+                   "promotionStock moreOptions"},
+        {"浙江Moravo汽车", "notes orderButton mobileChecked dealPrices moreOptions gift"},
+        {"Garrowby", "notes orderButton mobileChecked dealPrices noticeConfirmed branchFixed moreOptions "
+                     "everyCategory gift"},
+        {"Saltmere", "notes orderButton dealPrices exitPass moreOptions gift"},
+        {"Pennick", "notes orderButton mobileChecked dealPrices moreOptions gift"},
+        {"Hollinmere", "notes orderButton mobileChecked dealPrices virtualResale moreOptions gift"},
+        {"Ashcombe", "notes orderButton mobileChecked dealPrices settlementDecorations moreOptions gift"},
+        {"Brindle", "notes orderButton mobileChecked dealPrices moreOptions gift"},
+        {"Corrow", "notes orderButton mobileChecked dealPrices moreOptions gift"},
+        {"Caldrow", "notes orderButton mobileChecked dealPrices moreOptions gift"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(summary(SiteProfileOf(S(r.site))), S(r.behaviours)) << r.site;
@@ -108,4 +137,26 @@ TEST(SiteProfiles, EachSiteChangesTheBehavioursItsFormsShow) {
     EXPECT_EQ(SiteProfileOf(S("Pellaton一分公司")).usedPurchaseRequired.size(), 12);
     EXPECT_EQ(SiteProfileOf(S("Varnholt")).usedStockRequired.size(), 5);
     EXPECT_TRUE(SiteProfileOf(QString()).usedPurchaseRequired.isEmpty());
+    // The templates the prints take.
+    const struct {
+        const char* site;
+        const char* settlement;
+        const char* voucher;
+        const char* income;
+    } prints[] = {
+        {"", "", "", ""},
+        {"Ashcombe", "\\report\\skjsd_qavo.rmf", "", ""},
+        {"Saltmere", "\\report\\skjsd_dovra.rmf", "\\report\\skpz_dovra.rmf", ""},
+        {"Brindle", "\\report\\skjsd_telmi.rmf", "", ""},
+        {"Corrow", "\\report\\skjsd_sarko.rmf", "", ""},
+        {"Garrowby", "\\report\\skjsd_mevo.rmf", "", "\\report\\skpz_mevo.rmf"},
+        {"Pennick", "", "", "\\report\\skpz_mevo.rmf"},
+    };
+    for (const auto& r : prints) {
+        const SiteProfile& p = SiteProfileOf(S(r.site));
+        EXPECT_EQ(p.settlementTemplate, S(r.settlement)) << r.site;
+        EXPECT_EQ(p.receiptVoucherTemplate, S(r.voucher)) << r.site;
+        EXPECT_EQ(p.incomeVoucherTemplate, S(r.income)) << r.site;
+        EXPECT_EQ(p.expenseVoucherTemplate.isEmpty(), p.incomeVoucherTemplate.isEmpty()) << r.site;
+    }
 }
