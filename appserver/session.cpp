@@ -207,7 +207,15 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
         Params values = params;
         const QString scoped = scopedFor(db, sql, values);
         if (std::unique_ptr<Statement> st = singleSelect(db, scoped, values, guard())) {
-            steps(db, *st, firstTableOf(sql));
+            try {
+                steps(db, *st, firstTableOf(sql));
+            } catch (const StatementOutdated&) {
+                // Found at its first step, before anything was sent: prepared again, it runs.
+                st.reset();
+                std::unique_ptr<Statement> again = singleSelect(db, scoped, values, guard());
+                if (!again) throw;
+                steps(db, *again, firstTableOf(sql));
+            }
             return std::nullopt;
         }
         runStatements(db, scoped, values, true, &whole, guard(), server_.maxWholeList());

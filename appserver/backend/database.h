@@ -22,6 +22,13 @@ class DatabaseError : public ServerError {
     using ServerError::ServerError;
 };
 
+// A statement kept prepared whose table another process changed under it, found as it began to run:
+// nothing ran, and the connection no longer keeps it; prepared again, the same text runs.
+class StatementOutdated : public DatabaseError {
+  public:
+    using DatabaseError::DatabaseError;
+};
+
 // Storage class of a value as the database returned it.
 enum class ValueKind { Null, Integer, Real, Text, Blob };
 

@@ -193,6 +193,9 @@ std::optional<DataPacket> spGetBh(ProcedureContext& ctx, const QVariantList& arg
 } // namespace
 
 void ensureDocumentNumberTable(Database& db) {
+    // Asked first: the description is kept, where a statement that may make a table counts as a
+    // change of the schema for every connection.
+    if (db.tableExists(QStringLiteral("sys_docno"))) return;
     db.exec(QStringLiteral(
         "create table if not exists sys_docno (series varchar(20) not null, kind varchar(20) not null, "
         "prefix varchar(20) not null, dealer varchar(20) not null, last_serial integer not null, "

@@ -9,9 +9,13 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <libpq-fe.h>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvik {
@@ -21,6 +25,8 @@ namespace {
 std::atomic<qint64> g_roundTrips{0};
 std::atomic<qint64> g_resultBytes{0};
 std::atomic<qint64> g_resultBytesPeak{0};
+// Counts the schema changes this process made (PgDatabase::schemaChanged).
+std::atomic<quint64> g_schemaGeneration{1};
 
 void heldMore(qint64 n) {
     const qint64 now = g_resultBytes.fetch_add(n, std::memory_order_relaxed) + n;
@@ -58,7 +64,8 @@ QString refusalOf(const PGresult* res) {
     const QString table = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_TABLE_NAME));
     if (qstrcmp(state, "23505") == 0) {
         static const QRegularExpression key(QStringLiteral("^Key \\(([^()]+)\\)="));
-        const QRegularExpressionMatch m = key.match(QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL)));
+        const QRegularExpressionMatch m =
+            key.match(QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL)));
         if (m.hasMatch()) return DuplicateRefusal(table, m.captured(1).split(QLatin1Char(',')));
     }
     if (qstrcmp(state, "23502") == 0) {
@@ -108,7 +115,102 @@ struct PgResult {
     }
 };
 
+// A statement kept prepared on its connection between uses, with what its use needs again.
+struct PgDatabase::Kept {
+    QString key;  // the text as translated with its parameters' names: ":a" and ":b" both become "$1"
+    QString text; // as translated
+    QString name;
+    QStringList names;
+    PgResult desc;
+    bool readOnly = false;
+    std::shared_ptr<const StatementNote> note;
+    quint64 generation = 0; // the schema generation it was prepared under
+    quint64 epoch = 0;      // the connection's epoch of kept statements
+    quint64 lastUse = 0;
+};
+
+struct PgDatabase::KeptStatements {
+    std::unordered_map<QString, std::unique_ptr<Kept>> byText;
+    quint64 uses = 0;
+};
+
 namespace {
+
+// Statements a connection keeps prepared at most; the one used longest ago goes first.
+constexpr size_t kMaxKept = 200;
+
+// Table descriptions read on any connection of the process, for the schema generation they were
+// read under; keyed by the database and search path, then the table.
+struct SharedDescriptions {
+    std::mutex mutex;
+    quint64 generation = 0;
+    QHash<QString, bool> exists;
+    QHash<QString, QVector<ColumnInfo>> columns;
+    // Under the mutex: empties what an earlier generation read.
+    void settle() {
+        const quint64 now = g_schemaGeneration.load();
+        if (generation == now) return;
+        generation = now;
+        exists.clear();
+        columns.clear();
+    }
+};
+SharedDescriptions& sharedDescriptions() {
+    static SharedDescriptions d;
+    return d;
+}
+
+// What running a statement may change beyond the rows it reads or writes.
+enum class Effect { None, Session, Schema };
+
+Effect effectOf(QStringView sql) {
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    // Blanks, comments and opening parentheses before the first word.
+    for (;;) {
+        while (i < n && (sql[i].isSpace() || sql[i] == u'('))
+            ++i;
+        if (sql.mid(i).startsWith(u"--")) {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (sql.mid(i).startsWith(u"/*")) {
+            const qsizetype end = sql.indexOf(u"*/", i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype e = i;
+    while (e < n && sql[e].unicode() < 0x80 && sql[e].isLetter())
+        ++e;
+    const QByteArray word = sql.mid(i, e - i).toLatin1().toLower();
+    const auto among = [&](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
+    };
+    if (among({"select", "with", "values", "table", "insert", "update", "delete", "merge", "show",
+               "explain"})) {
+        // "select ... into" makes a table.
+        if ((word == "select" || word == "with") &&
+            sql.contains(QLatin1String("into"), Qt::CaseInsensitive) &&
+            !sql.contains(QLatin1String("insert"), Qt::CaseInsensitive))
+            return Effect::Schema;
+        return sql.contains(QLatin1String("set_config"), Qt::CaseInsensitive) ? Effect::Session
+                                                                              : Effect::None;
+    }
+    if (among({"begin", "start", "commit", "end", "rollback", "abort", "savepoint", "release", "notify"}))
+        return Effect::None;
+    if (among({"set", "reset", "prepare", "deallocate", "listen", "unlisten", "declare", "close", "discard",
+               "load", "fetch", "move", "execute", "lock"}))
+        return Effect::Session;
+    return Effect::Schema;
+}
+
+// The failure of a kept statement whose table changed its columns under it.
+bool planChanged(const PGresult* res) {
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char* msg = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return state && qstrcmp(state, "0A000") == 0 && msg && strstr(msg, "cached plan");
+}
 
 void discardNotice(void*, const char*) {}
 
@@ -232,13 +334,13 @@ qint64 changesOf(const PGresult* res) {
 
 class PgStatement : public Statement {
   public:
-    PgStatement(PgDatabase& db, QString name, QString sql, QStringList names, PgResult desc)
-        : db_(db), name_(std::move(name)), sql_(std::move(sql)), names_(std::move(names)),
-          desc_(std::move(desc)) {
-        nparams_ = PQnparams(desc_.res);
+    // A statement prepared now, or kept prepared since an earlier use.
+    PgStatement(PgDatabase& db, std::unique_ptr<PgDatabase::Kept> kept) : db_(db), kept_(std::move(kept)) {
+        nparams_ = PQnparams(kept_->desc.res);
         values_.resize(size_t(nparams_));
         isNull_.assign(size_t(nparams_), true);
-        readOnly_ = readOnlyText(sql_);
+        readOnly_ = kept_->readOnly;
+        sql_ = kept_->text;
     }
     // An unnamed statement, run with its values in one round trip at its first step
     // (PgDatabase::query): its description is that of its result.
@@ -251,16 +353,20 @@ class PgStatement : public Statement {
     }
     ~PgStatement() override {
         if (streaming_) abandonStream();
-        if (name_.isEmpty()) return;
+        if (!kept_) return;
         db_.settleQuietly();
-        const QByteArray dealloc = "deallocate \"" + name_.toUtf8() + '"';
-        PgDatabase::countRoundTrip();
-        PQclear(PQexec(db_.handle(), dealloc.constData()));
+        db_.keepStatement(std::move(kept_));
     }
 
     int parameterCount() const override { return nparams_; }
     QString parameterName(int index) const override {
-        return index >= 1 && index <= names_.size() ? names_[index - 1] : QString();
+        const QStringList& names = kept_ ? kept_->names : names_;
+        return index >= 1 && index <= names.size() ? names[index - 1] : QString();
+    }
+
+    std::shared_ptr<const StatementNote> note() const override { return kept_ ? kept_->note : nullptr; }
+    void setNote(std::shared_ptr<const StatementNote> note) override {
+        if (kept_) kept_->note = std::move(note);
     }
 
     void bind(int index, const QVariant& v) override {
@@ -278,16 +384,16 @@ class PgStatement : public Statement {
 
     // A prepared select streams: its description is there before it runs.
     bool streamRows() override {
-        if (name_.isEmpty() || !readOnly_ || PQnfields(desc_.res) == 0) return false;
+        if (!kept_ || !readOnly_ || PQnfields(kept_->desc.res) == 0) return false;
         stream_ = true;
         return true;
     }
 
     void runLater(const std::function<void(qint64)>& check) override {
         // Outside a transaction a pipeline would make its statements one: they run one by one.
-        if (name_.isEmpty() || !db_.inTransaction()) return Statement::runLater(check);
+        if (!kept_ || !db_.inTransaction()) return Statement::runLater(check);
         std::vector<const char*> ptrs = valuePointers();
-        db_.queueRun(name_.toUtf8(), nparams_, ptrs.data(), check);
+        db_.queueRun(kept_->name.toUtf8(), nparams_, ptrs.data(), check);
     }
 
     // Another statement needs the connection: the rest of the rows are read into memory.
@@ -383,7 +489,7 @@ class PgStatement : public Statement {
 
   private:
     // The statement's description: prepared ones have their own, run ones that of their result.
-    const PGresult* desc() const { return desc_.res ? desc_.res : result_.res; }
+    const PGresult* desc() const { return kept_ ? kept_->desc.res : result_.res; }
 
     std::vector<const char*> valuePointers() const {
         std::vector<const char*> ptrs(static_cast<size_t>(nparams_));
@@ -399,8 +505,9 @@ class PgStatement : public Statement {
         PgDatabase::countRoundTrip();
         if (stream_) {
             const bool inTransaction = db_.inTransaction();
-            const QByteArray name = name_.toUtf8();
-            if (!PQsendQueryPrepared(db_.handle(), name.constData(), nparams_, ptrs.data(), nullptr, nullptr, 0))
+            const QByteArray name = kept_->name.toUtf8();
+            if (!PQsendQueryPrepared(db_.handle(), name.constData(), nparams_, ptrs.data(), nullptr, nullptr,
+                                     0))
                 throw DatabaseError(resultError(nullptr, db_.handle()));
             PQsetSingleRowMode(db_.handle());
             executed_ = true;
@@ -411,20 +518,47 @@ class PgStatement : public Statement {
             db_.streamStarted(this, inTransaction);
             return;
         }
-        if (name_.isEmpty()) {
-            took(PgResult(PQexecParams(db_.handle(), sql_.toUtf8().constData(), nparams_, nullptr, ptrs.data(),
-                                     nullptr, nullptr, 0)));
-        } else {
-            const QByteArray name = name_.toUtf8();
-            took(PgResult(
-                PQexecPrepared(db_.handle(), name.constData(), nparams_, ptrs.data(), nullptr, nullptr, 0)));
+        if (!kept_) {
+            took(PgResult(PQexecParams(db_.handle(), sql_.toUtf8().constData(), nparams_, nullptr,
+                                       ptrs.data(), nullptr, nullptr, 0)));
+            return;
         }
+        PgResult r(PQexecPrepared(db_.handle(), kept_->name.toUtf8().constData(), nparams_, ptrs.data(),
+                                  nullptr, nullptr, 0));
+        // Another process changed the table's columns since the statement was prepared: outside a
+        // transaction it is prepared again and run once more, as a statement prepared now would run.
+        if (!r.ok() && planChanged(r.res)) {
+            db_.planNoLongerFits();
+            if (!db_.inTransaction() && prepareAgain()) {
+                PgDatabase::countRoundTrip();
+                r = PgResult(PQexecPrepared(db_.handle(), kept_->name.toUtf8().constData(), nparams_,
+                                            ptrs.data(), nullptr, nullptr, 0));
+            }
+        }
+        took(std::move(r));
+    }
+
+    // The same text prepared under a new name, described as it stands now; false when it fails.
+    bool prepareAgain() {
+        const QString name = db_.nextStatementName();
+        const QByteArray n = name.toUtf8();
+        PgDatabase::countRoundTrip();
+        PgDatabase::countRoundTrip();
+        PgResult prep(PQprepare(db_.handle(), n.constData(), sql_.toUtf8().constData(), 0, nullptr));
+        if (!prep.ok()) return false;
+        PgResult desc(PQdescribePrepared(db_.handle(), n.constData()));
+        if (!desc.ok() || PQnparams(desc.res) != nparams_) return false;
+        kept_->name = name;
+        kept_->desc = std::move(desc);
+        kept_->note = nullptr;
+        return true;
     }
 
     // The result of running the statement: its rows, or its error thrown.
     void took(PgResult r) {
         result_ = std::move(r);
         executed_ = true;
+        db_.statementDone();
         const char* status = PQcmdStatus(result_.res);
         if (qstrncmp(status, "ROLLBACK", 8) == 0) db_.clockMayHaveReverted();
         if (!result_.ok()) {
@@ -473,6 +607,10 @@ class PgStatement : public Statement {
         row_ = rows_ = 0;
         if (status == PGRES_TUPLES_OK) return false;
         db_.noteFailure(r.res);
+        if (planChanged(r.res)) {
+            db_.planNoLongerFits();
+            throw StatementOutdated(resultError(r.res, db_.handle()));
+        }
         throw DatabaseError(resultError(r.res, db_.handle()));
     }
 
@@ -488,10 +626,9 @@ class PgStatement : public Statement {
     }
 
     PgDatabase& db_;
-    QString name_;
+    std::unique_ptr<PgDatabase::Kept> kept_; // null: an unnamed statement
     QString sql_;
-    QStringList names_;
-    PgResult desc_;
+    QStringList names_; // of an unnamed statement
     PgResult result_;
     int nparams_ = 0;
     std::vector<QByteArray> values_;
@@ -609,7 +746,7 @@ PgStatementText translateStatement(const QString& sql) {
 }
 
 PgDatabase::PgDatabase(const QString& conninfo, const QString& password, const QString& onlySchema)
-    : store_(aftersales::storeName()), onlySchema_(onlySchema) {
+    : store_(aftersales::storeName()), onlySchema_(onlySchema), kept_(std::make_unique<KeptStatements>()) {
     const QByteArray info = conninfo.toUtf8(), pw = password.toUtf8();
     // The password comes after the connection string, so that it takes the place of one there.
     const char* keys[] = {"dbname", password.isEmpty() ? nullptr : "password", nullptr};
@@ -643,29 +780,134 @@ void PgDatabase::setUpSession() {
     // connection to a store of its own finds that store's tables only.
     const QByteArray name = (onlySchema_.isEmpty() ? store_ : onlySchema_).toUtf8();
     const char* storeValue[] = {name.constData()};
-    PgResult r(PQexecParams(conn_,
-                          onlySchema_.isEmpty()
-                              ? "select set_config('search_path', current_setting('search_path') || ', ' || "
-                                "quote_ident($1), false)"
-                              : "select set_config('search_path', quote_ident($1), false)",
-                          1, nullptr, storeValue, nullptr, nullptr, 0));
-    if (!r.ok()) throw DatabaseError(resultError(r.res, conn_));
+    // With the database's own number: descriptions kept for the process are kept per database and
+    // search path.
+    PgResult r(PQexecParams(
+        conn_,
+        onlySchema_.isEmpty() ? "select set_config('search_path', current_setting('search_path') || ', ' || "
+                                "quote_ident($1), false), (select oid from pg_database where datname = "
+                                "current_database())::text"
+                              : "select set_config('search_path', quote_ident($1), false), (select oid from "
+                                "pg_database where datname = current_database())::text",
+        1, nullptr, storeValue, nullptr, nullptr, 0));
+    if (!r.ok() || PQntuples(r.res) != 1) throw DatabaseError(resultError(r.res, conn_));
+    searchPath_ = QString::fromUtf8(PQgetvalue(r.res, 0, 0));
+    scopeKey_ = QString::fromUtf8(PQgetvalue(r.res, 0, 1)) + QLatin1Char('/') + searchPath_;
     clockSent_ = false;
-    // A reset forgets the limit along with every other setting.
+    sessionChanged_ = false;
     if (timeLimitMs_ > 0) applyStatementTimeLimit(timeLimitMs_);
 }
 
+QByteArray PgDatabase::setUpText() const {
+    const QByteArray path = searchPath_.toUtf8();
+    char* literal = PQescapeLiteral(conn_, path.constData(), size_t(path.size()));
+    if (!literal) throw DatabaseError(resultError(nullptr, conn_));
+    QByteArray out = "set datestyle = 'ISO, YMD'; set client_min_messages = warning; "
+                     "select set_config('search_path', " +
+                     QByteArray(literal) + ", false)";
+    PQfreemem(literal);
+    if (timeLimitMs_ > 0) out += "; set statement_timeout = " + QByteArray::number(timeLimitMs_);
+    return out;
+}
+
 void PgDatabase::relaxCommitSync() {
+    sessionChanged_ = true;
     run(QStringLiteral("set synchronous_commit = off"));
 }
 
 void PgDatabase::resetSession() {
     if (!usable() || inTransaction()) return;
+    if (schemaChangePending_) schemaChangeEnded();
+    if (!sessionChanged_) return;
     // What "discard all" does, except that advisory locks taken for the session stay (the server
-    // takes none across calls).
-    run(QStringLiteral("close all; set session authorization default; reset all; deallocate all; unlisten *; "
-                       "discard plans; discard temp; discard sequences"));
-    setUpSession();
+    // takes none across calls), and the connection's own settings again, in one round trip.
+    run(QString::fromUtf8(
+        "close all; set session authorization default; reset all; deallocate all; unlisten *; "
+        "discard plans; discard temp; discard sequences; " +
+        setUpText()));
+    kept_->byText.clear();
+    ++keptEpoch_;
+    clockSent_ = false;
+    sessionChanged_ = false;
+}
+
+void PgDatabase::noteStatement(const QString& text) {
+    switch (effectOf(text)) {
+    case Effect::None:
+        return;
+    case Effect::Session:
+        sessionChanged_ = true;
+        return;
+    case Effect::Schema:
+        sessionChanged_ = true;
+        g_schemaGeneration.fetch_add(1);
+        schemaChangePending_ = true;
+        return;
+    }
+}
+
+void PgDatabase::schemaChanged() {
+    g_schemaGeneration.fetch_add(1);
+    if (inTransaction()) schemaChangePending_ = true;
+}
+
+void PgDatabase::schemaChangeEnded() {
+    schemaChangePending_ = false;
+    g_schemaGeneration.fetch_add(1);
+}
+
+void PgDatabase::statementDone() {
+    if (schemaChangePending_ && !inTransaction()) schemaChangeEnded();
+}
+
+void PgDatabase::planNoLongerFits() {
+    schemaChanged();
+}
+
+void PgDatabase::dropStale() {
+    const quint64 now = g_schemaGeneration.load();
+    if (now == seenGeneration_) return;
+    seenGeneration_ = now;
+    if (kept_->byText.empty()) return;
+    QByteArray sql;
+    for (const auto& [text, k] : kept_->byText)
+        sql += "deallocate \"" + k->name.toUtf8() + "\";";
+    kept_->byText.clear();
+    countRoundTrip();
+    PQclear(PQexec(conn_, sql.constData()));
+}
+
+void PgDatabase::keepStatement(std::unique_ptr<Kept> k) noexcept {
+    try {
+        auto& kept = kept_->byText;
+        const bool current = k->epoch == keptEpoch_ && k->generation == g_schemaGeneration.load();
+        if (!usable()) return;
+        if (current && !kept.count(k->key)) {
+            if (kept.size() >= kMaxKept) {
+                auto oldest = std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+                    return a.second->lastUse < b.second->lastUse;
+                });
+                std::unique_ptr<Kept> out = std::move(oldest->second);
+                kept.erase(oldest);
+                countRoundTrip();
+                PQclear(PQexec(conn_, ("deallocate \"" + out->name.toUtf8() + '"').constData()));
+            }
+            k->lastUse = ++kept_->uses;
+            QString key = k->key;
+            kept.emplace(std::move(key), std::move(k));
+            return;
+        }
+        // Prepared before the schema changed or the session was reset (when "deallocate all" took it):
+        // the database lets it go.
+        if (k->epoch != keptEpoch_) return;
+        countRoundTrip();
+        PQclear(PQexec(conn_, ("deallocate \"" + k->name.toUtf8() + '"').constData()));
+    } catch (...) {
+    }
+}
+
+int PgDatabase::keptStatements() const {
+    return int(kept_->byText.size());
 }
 
 bool PgDatabase::hasStore() {
@@ -679,7 +921,8 @@ PgDatabase::~PgDatabase() {
 
 void PgDatabase::noteFailure(const pg_result* res) {
     // 57014: cancelled, by a cancel request or by the statement timeout.
-    if (timeLimitMs_ > 0 && !interrupted() && qstrcmp(PQresultErrorField(res, PG_DIAG_SQLSTATE), "57014") == 0)
+    if (timeLimitMs_ > 0 && !interrupted() &&
+        qstrcmp(PQresultErrorField(res, PG_DIAG_SQLSTATE), "57014") == 0)
         timeLimitReached_ = true;
 }
 
@@ -717,7 +960,15 @@ std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest
     PgStatementText t = translateStatement(sql);
     if (rest) *rest = t.rest;
     if (t.text.isEmpty()) return nullptr;
+    noteStatement(t.text);
     settle();
+    dropStale();
+    const QString key = t.text + QChar(0) + t.names.join(QChar(1));
+    if (auto it = kept_->byText.find(key); it != kept_->byText.end()) {
+        std::unique_ptr<Kept> k = std::move(it->second);
+        kept_->byText.erase(it);
+        return std::make_unique<PgStatement>(*this, std::move(k));
+    }
     const QString name = nextStatementName();
     const QByteArray n = name.toUtf8();
     countRoundTrip();
@@ -734,7 +985,16 @@ std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest
         PQclear(PQexec(conn_, ("deallocate \"" + n + '"').constData()));
         throw DatabaseError(lastError_);
     }
-    return std::make_unique<PgStatement>(*this, name, t.text, t.names, std::move(desc));
+    auto k = std::make_unique<Kept>();
+    k->key = key;
+    k->text = t.text;
+    k->name = name;
+    k->names = t.names;
+    k->desc = std::move(desc);
+    k->readOnly = readOnlyText(t.text);
+    k->generation = seenGeneration_;
+    k->epoch = keptEpoch_;
+    return std::make_unique<PgStatement>(*this, std::move(k));
 }
 
 std::unique_ptr<Statement> PgDatabase::query(const QString& sql, const QVariantList& positional) {
@@ -742,6 +1002,7 @@ std::unique_ptr<Statement> PgDatabase::query(const QString& sql, const QVariantL
     refuseNul(sql);
     PgStatementText t = translateStatement(sql);
     if (t.text.isEmpty()) return nullptr;
+    noteStatement(t.text);
     auto st = std::make_unique<PgStatement>(*this, t.text, t.names);
     for (int i = 0; i < positional.size(); ++i)
         st->bind(i + 1, positional[i]);
@@ -757,14 +1018,20 @@ std::unique_ptr<Statement> PgDatabase::prepareChecked(const QString& sql, QStrin
 }
 
 void PgDatabase::execScript(const QString& sql) {
+    // A script may change anything: the schema (a schema upgrade step, an installation) or the session.
+    sessionChanged_ = true;
+    g_schemaGeneration.fetch_add(1);
+    schemaChangePending_ = true;
     syncClock();
     try {
         run(sql);
     } catch (...) {
         clockSent_ = false;
+        statementDone();
         throw;
     }
     clockSent_ = false; // the script may have ended a transaction that set the clock
+    statementDone();
 }
 
 bool PgDatabase::clockCurrent() const {
@@ -818,7 +1085,13 @@ void PgDatabase::begin(bool write) {
 }
 
 void PgDatabase::commit() {
-    run(QStringLiteral("commit"));
+    try {
+        run(QStringLiteral("commit"));
+    } catch (...) {
+        statementDone();
+        throw;
+    }
+    statementDone();
     if (!inTransaction()) leaveWriteGate();
 }
 
@@ -829,8 +1102,14 @@ void PgDatabase::rollback() {
     keptFailure_ = nullptr;
     if (inTransaction()) {
         clockSent_ = false;
-        run(QStringLiteral("rollback"));
+        try {
+            run(QStringLiteral("rollback"));
+        } catch (...) {
+            statementDone();
+            throw;
+        }
     }
+    statementDone();
 }
 
 bool PgDatabase::inTransaction() const {
@@ -915,7 +1194,8 @@ void PgDatabase::runQueued() {
     queued_.clear();
     std::exception_ptr failure = std::exchange(keptFailure_, nullptr);
     countRoundTrip();
-    if (!PQpipelineSync(conn_) && !failure) failure = std::make_exception_ptr(DatabaseError(resultError(nullptr, conn_)));
+    if (!PQpipelineSync(conn_) && !failure)
+        failure = std::make_exception_ptr(DatabaseError(resultError(nullptr, conn_)));
     for (const auto& check : checks) {
         PgResult r(PQgetResult(conn_));
         if (r.res) // each statement's results end with a null
@@ -951,7 +1231,48 @@ QString PgDatabase::lastError() const {
     return lastError_;
 }
 
+QString PgDatabase::descriptionKey(const QString& table) const {
+    return scopeKey_ + QChar(0) + table.toLower();
+}
+
 bool PgDatabase::tableExists(const QString& table) {
+    if (!descriptionsShared()) return readTableExists(table);
+    SharedDescriptions& shared = sharedDescriptions();
+    const QString key = descriptionKey(table);
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.settle();
+        if (auto it = shared.exists.constFind(key); it != shared.exists.constEnd()) return *it;
+        generation = shared.generation;
+    }
+    const bool exists = readTableExists(table);
+    std::lock_guard lock(shared.mutex);
+    // Kept only when no schema changed meanwhile.
+    shared.settle();
+    if (shared.generation == generation) shared.exists.insert(key, exists);
+    return exists;
+}
+
+QVector<ColumnInfo> PgDatabase::columns(const QString& table) {
+    if (!descriptionsShared()) return readTableColumns(table);
+    SharedDescriptions& shared = sharedDescriptions();
+    const QString key = descriptionKey(table);
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.settle();
+        if (auto it = shared.columns.constFind(key); it != shared.columns.constEnd()) return *it;
+        generation = shared.generation;
+    }
+    QVector<ColumnInfo> cols = readTableColumns(table);
+    std::lock_guard lock(shared.mutex);
+    shared.settle();
+    if (shared.generation == generation) shared.columns.insert(key, cols);
+    return cols;
+}
+
+bool PgDatabase::readTableExists(const QString& table) {
     return !scalar(QStringLiteral("select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                                   "where c.relkind in ('r', 'v', 'p', 'm', 'f') and c.relname = lower(?1) "
                                   "and n.nspname = any (current_schemas(false)) limit 1"),
@@ -959,14 +1280,16 @@ bool PgDatabase::tableExists(const QString& table) {
                 .isNull();
 }
 
-QVector<ColumnInfo> PgDatabase::columns(const QString& table) {
+QVector<ColumnInfo> PgDatabase::readTableColumns(const QString& table) {
+    // The table's primary key read once, not once for every column.
     return readColumns(
         QStringLiteral(
             "select a.attname::text, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-            " coalesce((select k.ord::int from pg_index i, unnest(i.indkey) with ordinality k(att, ord) "
-            "  where i.indrelid = c.oid and i.indisprimary and k.att = a.attnum), 0) "
+            // int2vector counts from 0; its text "1 3" read into an array counts from 1
+            " coalesce(array_position(string_to_array(pk.indkey::text, ' ')::int2[], a.attnum), 0) "
             "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
             " join pg_attribute a on a.attrelid = c.oid "
+            " left join pg_index pk on pk.indrelid = c.oid and pk.indisprimary "
             "where c.relname = lower(?1) and n.nspname = any (current_schemas(false)) "
             " and c.relkind in ('r', 'v', 'p', 'm', 'f') and a.attnum > 0 and not a.attisdropped "
             "order by a.attnum"),
@@ -978,7 +1301,16 @@ QString PgDatabase::quoteIdentifier(const QString& name) const {
     return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
 }
 
+void PgDatabase::dropStaleNames() {
+    const quint64 now = g_schemaGeneration.load();
+    if (now == namesGeneration_) return;
+    namesGeneration_ = now;
+    relnames_.clear();
+    attnames_.clear();
+}
+
 QString PgDatabase::relationName(unsigned oid) {
+    dropStaleNames();
     auto it = relnames_.constFind(oid);
     if (it != relnames_.constEnd()) return it.value();
     const QString name =
@@ -989,15 +1321,20 @@ QString PgDatabase::relationName(unsigned oid) {
 }
 
 QString PgDatabase::attributeName(unsigned oid, int attnum) {
-    const quint64 key = (quint64(oid) << 16) ^ quint64(attnum & 0xffff);
-    auto it = attnames_.constFind(key);
-    if (it != attnames_.constEnd()) return it.value();
-    const QString name =
-        scalar(QStringLiteral("select attname::text from pg_attribute where attrelid = ?1 and attnum = ?2"),
-               {QVariant(qint64(oid)), QVariant(attnum)})
-            .toString();
-    attnames_.insert(key, name);
-    return name;
+    dropStaleNames();
+    auto it = attnames_.constFind(oid);
+    if (it == attnames_.constEnd()) {
+        // Every column of the relation at once: a list asks for each of its columns in turn.
+        QHash<int, QString> names;
+        auto st =
+            query(QStringLiteral("select attnum::int, attname::text from pg_attribute where attrelid = ?1 "
+                                 "and attnum > 0"),
+                  {QVariant(qint64(oid))});
+        while (st->step())
+            names.insert(int(st->intValue(0)), st->textValue(1));
+        it = attnames_.insert(oid, names);
+    }
+    return it->value(attnum);
 }
 
 } // namespace tarvik

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct pg_conn;
@@ -35,6 +36,11 @@ PgStatementText translateStatement(const QString& sql);
 // Statements run later (Statement::runLater) go out in libpq's pipeline, many to a round trip; a
 // list that streams (Statement::streamRows) is read a row at a time as the server sends it, so that
 // neither this process nor the database holds its whole result while its reader is slow.
+// Statements stay prepared on the connection for the next use of the same text, across the sessions
+// that borrow it, and the descriptions of tables (whether they exist, their columns and keys) are
+// kept for every connection of the process, until this process changes a schema (schemaChanged).
+// A connection goes back to its pool as it was unless its session ran something that may change a
+// session's state (a setting, a temporary table, a statement prepared by SQL): only then is it reset.
 class PgDatabase : public Database {
   public:
     // conninfo: a "postgresql://" URL or a libpq key=value string; password, when given, is used in
@@ -63,8 +69,9 @@ class PgDatabase : public Database {
     // Unquoted names fold to lower case on this server, so quoted ones are written in lower case.
     QString quoteIdentifier(const QString& name) const override;
     bool usable() const override;
-    // Discards everything a session set (settings, prepared statements, temporary tables) and
-    // sets the connection up again as a new one.
+    // When the session may have changed the connection's state: discards everything it set
+    // (settings, prepared statements, temporary tables) and sets the connection up again as a new
+    // one, in one round trip. Otherwise nothing: the connection keeps its statements and settings.
     void resetSession() override;
     void relaxCommitSync() override;
     void runQueued() override;
@@ -77,6 +84,13 @@ class PgDatabase : public Database {
     static qint64 resultBytesHeld();
     static qint64 resultBytesPeak();
     static void resetResultBytesPeak();
+    // This process changed a schema (a statement of its own, a script, a schema upgrade step): the
+    // table descriptions and the statements every connection keeps are read and prepared anew.
+    // Inside a transaction it counts again when the transaction ends, so that a description read
+    // by another connection before the change was committed is not kept.
+    void schemaChanged();
+    // Statements kept prepared on this connection now (for tests and diagnostics).
+    int keptStatements() const;
     // A statement failed: notes whether the statement time limit stopped it (not a cancel).
     void noteFailure(const pg_result* res);
 
@@ -95,6 +109,13 @@ class PgDatabase : public Database {
     QString relationName(unsigned oid);
     QString attributeName(unsigned oid, int attnum);
     QString nextStatementName();
+    // A named statement let go: kept prepared for the next use of its text, or deallocated.
+    struct Kept;
+    void keepStatement(std::unique_ptr<Kept> kept) noexcept;
+    // The statement's failure says its plan no longer fits the table (changed by another process).
+    void planNoLongerFits();
+    // After a statement ran: a schema change outside a transaction is complete.
+    void statementDone();
     // Before anything else is sent: the rest of a streaming list read into memory, the pipeline's
     // outcomes heard; throws the first failure among them.
     void settle();
@@ -120,6 +141,18 @@ class PgDatabase : public Database {
     void run(const QString& sql);
     // The connection's own settings: date style, messages, the search path with the store.
     void setUpSession();
+    // The settings as setUpSession leaves them, as statements that set them again.
+    QByteArray setUpText() const;
+    // Notes what a statement about to run may change: the session's state, a schema.
+    void noteStatement(const QString& text);
+    // Forgets the kept statements and table names read before the schema last changed.
+    void dropStale();
+    void dropStaleNames();
+    void schemaChangeEnded();
+    bool descriptionsShared() const { return !sessionChanged_ && !schemaChangePending_; }
+    QString descriptionKey(const QString& table) const;
+    bool readTableExists(const QString& table);
+    QVector<ColumnInfo> readTableColumns(const QString& table);
     QString store_;
     QString onlySchema_;
     pg_conn* conn_ = nullptr;
@@ -136,7 +169,17 @@ class PgDatabase : public Database {
     QString sentDealer_;
     quint64 statementSerial_ = 0;
     QHash<unsigned, QString> relnames_;
-    QHash<quint64, QString> attnames_;
+    QHash<unsigned, QHash<int, QString>> attnames_;
+    // The database and search path the connection's descriptions are kept under.
+    QString scopeKey_;
+    QString searchPath_;
+    bool sessionChanged_ = false;      // the session may have changed the connection's state
+    bool schemaChangePending_ = false; // a schema change inside the open transaction
+    quint64 seenGeneration_ = 0;       // the schema generation kept statements and names belong to
+    quint64 namesGeneration_ = 0;      // the same for the relation and column names read
+    quint64 keptEpoch_ = 0;            // bumped when every kept statement is dropped
+    struct KeptStatements;
+    std::unique_ptr<KeptStatements> kept_;
 };
 
 } // namespace tarvik
