@@ -6,8 +6,10 @@
 // against as many threads stepping SQLite; the size of a packet on the wire. When TARVIK_BENCH_PG
 // names a server (a connection URL to a database we may create databases from), the same list on
 // PostgreSQL through the appserver program in a process of its own, with that process's peak
-// memory, against a libpq program fetching the same rows. bench/socket_bench.sh runs it with and
-// without the allocator settings that ./run exports.
+// memory, against a libpq program fetching the same rows (both sides read every value and free the
+// answer inside the clock); and fifty workstations on each backend beside fifty libpq clients reading
+// the same lists straight from PostgreSQL, the fair anchor of many clients. bench/socket_bench.sh runs
+// it with and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
 #include "bench/benchfigures.h"
 #include "bench/benchsupport.h"
@@ -27,11 +29,12 @@
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <functional>
+#include <latch>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <ctime>
-#include <latch>
 
 using namespace tarvik;
 
@@ -94,6 +97,41 @@ double threadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Every value of a packet read, as a reader of the list reads it (its rows made on first use): a
+// sum of what they hold, so that nothing is left unread.
+qint64 readEveryValue(const DataPacket& p) {
+    qint64 sum = 0;
+    for (qsizetype r = 0; r < p.rows.size(); ++r) {
+        const Row& row = p.rows[r];
+        for (const QVariant& v : row) {
+            switch (v.typeId()) {
+            case QMetaType::QString: {
+                const QString s = v.toString();
+                sum += s.size() + (s.isEmpty() ? 0 : s.front().unicode());
+                break;
+            }
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                sum += v.toLongLong();
+                break;
+            case QMetaType::Double:
+                sum += qint64(v.toDouble());
+                break;
+            case QMetaType::QDateTime:
+                sum += v.toDateTime().toMSecsSinceEpoch() & 0xff;
+                break;
+            case QMetaType::QByteArray:
+                sum += v.toByteArray().size();
+                break;
+            default:
+                sum += v.isNull() ? 0 : 1;
+            }
+        }
+    }
+    return sum;
 }
 
 // A list opened into a packet; with readRows, its rows of values made as well (a packet received
@@ -474,9 +512,10 @@ void fiftyClients(benchmark::State& state, bool intoDataSets) {
     // Of the processor time per open (server and clients together: both live in this process), the
     // server's threads (the rest is the clients').
     state.counters["server_cpu_ms_per_open"] = run.opens ? serverSeconds * 1e3 / double(run.opens) : 0;
-    std::printf("50 clients opening 100-row lists%s: %.0f opens/s (%.0f timed from their start), p99 %.1f ms\n",
-                intoDataSets ? " into datasets" : "", run.seconds > 0 ? double(run.opens) / run.seconds : 0,
-                run.secondsWithStart > 0 ? double(run.opens) / run.secondsWithStart : 0, pct(0.99));
+    std::printf(
+        "50 clients opening 100-row lists%s: %.0f opens/s (%.0f timed from their start), p99 %.1f ms\n",
+        intoDataSets ? " into datasets" : "", run.seconds > 0 ? double(run.opens) / run.seconds : 0,
+        run.secondsWithStart > 0 ? double(run.opens) / run.secondsWithStart : 0, pct(0.99));
     bench::printMachineShare(machineBefore, bench::MachineTicks::now());
     bench::printWakeRoundTrip();
 }
@@ -598,22 +637,24 @@ struct PgFixture {
             std::unique_ptr<Database> db = AppServer::connectDatabase(scratch.url);
             createProspectTable(*db, QStringLiteral("jxs_gkjd"), 0);
             // The rows createProspectTable writes, made by the server in one statement.
-            db->exec(QString::fromUtf8(
-                         "insert into jxs_gkjd select 'K24' || lpad(i::text, 7, '0'), 'A01', 'F01', "
-                         "s || '先生' || (i % 1000) || '（个人）', s || '先生' || (i % 1000), "
-                         "'138' || lpad(i::text, 8, '0'), '138' || lpad(i::text, 8, '0'), '男', "
-                         "'北京市朝阳区建国路' || (i % 300) || '号院' || (i % 20) || '号楼', '朗逸', "
-                         "'1.6L 自动舒适版', '珍珠白', 'A级', '展厅来店', '跟进中', s || '销售', '20240517', "
-                         "'20240517093015', '20240520', i % 9, '20240601', 150000.0 + (i % 100) * 1000.5, "
-                         "'客户对价格比较敏感，希望有更多优惠', '管理员', '20240517093015', '110101199001011234', "
-                         "'工程师', 20 + i % 40, '2024-05-17 09:30:15', '周末再次邀约到店试驾' "
-                         "from (select i, (array['张','王','李','赵','陈','刘','杨','黄'])[i % 8 + 1] as s "
-                         "from generate_series(0, ?1) as i) as g"),
-                     {qint64(kMaxRows - 1)});
+            db->exec(
+                QString::fromUtf8(
+                    "insert into jxs_gkjd select 'K24' || lpad(i::text, 7, '0'), 'A01', 'F01', "
+                    "s || '先生' || (i % 1000) || '（个人）', s || '先生' || (i % 1000), "
+                    "'138' || lpad(i::text, 8, '0'), '138' || lpad(i::text, 8, '0'), '男', "
+                    "'北京市朝阳区建国路' || (i % 300) || '号院' || (i % 20) || '号楼', '朗逸', "
+                    "'1.6L 自动舒适版', '珍珠白', 'A级', '展厅来店', '跟进中', s || '销售', '20240517', "
+                    "'20240517093015', '20240520', i % 9, '20240601', 150000.0 + (i % 100) * 1000.5, "
+                    "'客户对价格比较敏感，希望有更多优惠', '管理员', '20240517093015', '110101199001011234', "
+                    "'工程师', 20 + i % 40, '2024-05-17 09:30:15', '周末再次邀约到店试驾' "
+                    "from (select i, (array['张','王','李','赵','陈','刘','杨','黄'])[i % 8 + 1] as s "
+                    "from generate_series(0, ?1) as i) as g"),
+                {qint64(kMaxRows - 1)});
             db->exec(QStringLiteral("analyze jxs_gkjd"));
         }
         process.setProgram(QStringLiteral(TARVIK_APPSERVER_EXE));
-        process.setArguments({QStringLiteral("--db"), scratch.url, QStringLiteral("--port"), QStringLiteral("0")});
+        process.setArguments(
+            {QStringLiteral("--db"), scratch.url, QStringLiteral("--port"), QStringLiteral("0")});
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start();
         process.waitForStarted(10000);
@@ -677,11 +718,17 @@ void BM_PgSocket_OpenList(benchmark::State& state) {
     const double before = f->serverStatus("VmRSS:");
     bench::Figure timed(state, "pg socket " + std::to_string(state.range(0)));
     for (auto _ : state) {
+        // As the libpq side below: every value read and the answer freed inside the clock.
         timed.start();
-        DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"), kSelect, params);
+        qint64 rows = 0, read = 0;
+        {
+            const DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"), kSelect, params);
+            rows = p.rows.size();
+            read = readEveryValue(p);
+        }
         timed.stop();
-        benchmark::DoNotOptimize(p.rows.data());
-        if (p.rows.size() != state.range(0)) state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(read);
+        if (rows != state.range(0)) state.SkipWithError("wrong row count");
     }
     state.counters["server_peak_MB"] = f->serverStatus("VmHWM:") - before;
     state.counters["server_process_peak_MB"] = f->serverStatus("VmHWM:");
@@ -715,6 +762,167 @@ void BM_RawLibpq_OpenList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The fair anchor of many workstations: 50 libpq clients, each with a connection of its own, reading
+// the same 100-row lists straight from PostgreSQL (every value read, each answer freed), beside 50
+// workstations opening them through our server on PostgreSQL (the appserver program) and on SQLite
+// (the server in this process), every value read and every packet freed as well. Each repetition
+// runs the three rounds one after the other, in an order that turns from one repetition to the
+// next, and keeps its own ratios: opens a second against the anchor's, and the p99 of an open
+// against the anchor's p99.
+struct ManyRound {
+    ManyOpens opens;
+    std::vector<double> latencies; // milliseconds
+    double perSecond() const { return opens.seconds > 0 ? double(opens.opens) / opens.seconds : 0; }
+    double percentile(double q) {
+        if (latencies.empty()) return 0;
+        std::sort(latencies.begin(), latencies.end());
+        return latencies[std::min(latencies.size() - 1, size_t(q * double(latencies.size())))];
+    }
+};
+
+QByteArray clientFrom(int c) {
+    return QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0')).toUtf8();
+}
+
+// One round of the 50 libpq clients; false when one failed.
+bool libpqClientsRound(const PgFixture& f, ManyRound& round) {
+    std::vector<std::vector<double>> perClient(kClients);
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> errors{0};
+    StartingLine line(kClients);
+    const QByteArray url = f.scratch.url.toUtf8();
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back(QThread::create([&, c] {
+            PGconn* conn = PQconnectdb(url.constData());
+            if (PQstatus(conn) != CONNECTION_OK) {
+                ++errors;
+                PQfinish(conn);
+                line.arrive();
+                return;
+            }
+            const QByteArray from = clientFrom(c);
+            const char* values[] = {from.constData(), "100"};
+            line.arrive();
+            for (int i = 0; i < kOpensEach; ++i) {
+                QElapsedTimer t;
+                t.start();
+                PGresult* r =
+                    PQexecParams(conn, "select * from jxs_gkjd where zyh >= $1 order by zyh limit $2", 2,
+                                 nullptr, values, nullptr, nullptr, 0);
+                qint64 bytes = 0;
+                const int rows = PQntuples(r), cols = PQnfields(r);
+                for (int row = 0; row < rows; ++row)
+                    for (int col = 0; col < cols; ++col)
+                        if (!PQgetisnull(r, row, col))
+                            bytes += PQgetlength(r, row, col) + *PQgetvalue(r, row, col);
+                PQclear(r);
+                perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
+                benchmark::DoNotOptimize(bytes);
+                if (rows != 100) ++errors;
+            }
+            PQfinish(conn);
+        }));
+        threads.back()->start();
+    }
+    line.waitUntilReady();
+    const ManyOpens::Since since;
+    line.go();
+    for (auto& t : threads)
+        t->wait();
+    round.opens.add(line, since, kClients * kOpensEach);
+    for (auto& v : perClient)
+        round.latencies.insert(round.latencies.end(), v.begin(), v.end());
+    return errors == 0;
+}
+
+// One round of 50 workstations through a server's socket; false when one failed.
+bool workstationsRound(const std::function<std::unique_ptr<SocketConnection>()>& connect, ManyRound& round) {
+    std::vector<std::vector<double>> perClient(kClients);
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> errors{0};
+    StartingLine line(kClients);
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back(QThread::create([&, c] {
+            bool arrived = false;
+            try {
+                auto conn = connect();
+                const Params params{{QStringLiteral("n"), qint64(100)},
+                                    {QStringLiteral("from"), QString::fromLatin1(clientFrom(c))}};
+                conn->open();
+                const QString sql = QString::fromLatin1(kClientSelect);
+                arrived = true;
+                line.arrive();
+                for (int i = 0; i < kOpensEach; ++i) {
+                    QElapsedTimer t;
+                    t.start();
+                    qint64 rows = 0, read = 0;
+                    {
+                        const DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"), sql, params);
+                        rows = p.rows.size();
+                        read = readEveryValue(p);
+                    }
+                    perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
+                    benchmark::DoNotOptimize(read);
+                    if (rows != 100) ++errors;
+                }
+            } catch (...) {
+                ++errors;
+                if (!arrived) line.arrive();
+            }
+        }));
+        threads.back()->start();
+    }
+    line.waitUntilReady();
+    const ManyOpens::Since since;
+    line.go();
+    for (auto& t : threads)
+        t->wait();
+    round.opens.add(line, since, kClients * kOpensEach);
+    for (auto& v : perClient)
+        round.latencies.insert(round.latencies.end(), v.begin(), v.end());
+    return errors == 0;
+}
+
+void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
+    PgFixture* f = pgFixture(state);
+    if (!f) return;
+    Fixture& lite = fixture();
+    int repetition = 0;
+    for (auto _ : state) {
+        ManyRound anchor, pg, sqlite;
+        bool ok = true;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((turn + repetition) % 3) {
+            case 0:
+                ok = libpqClientsRound(*f, anchor) && ok;
+                break;
+            case 1:
+                ok = workstationsRound([f] { return f->socket(); }, pg) && ok;
+                break;
+            default:
+                ok = workstationsRound([&lite] { return lite.socket(); }, sqlite) && ok;
+            }
+        }
+        ++repetition;
+        if (!ok) {
+            state.SkipWithError("client or workstation errors");
+            break;
+        }
+        auto& fig = bench::figures();
+        fig["anchor opens"] = anchor.perSecond();
+        fig["anchor p50"] = anchor.percentile(0.5);
+        fig["anchor p99"] = anchor.percentile(0.99);
+        for (auto [name, round] : {std::pair<const char*, ManyRound*>{"pg", &pg}, {"sqlite", &sqlite}}) {
+            const std::string n(name);
+            fig[n + " workstations opens"] = round->perSecond();
+            fig[n + " workstations p50"] = round->percentile(0.5);
+            fig[n + " workstations p99"] = round->percentile(0.99);
+            fig[n + " against anchor"] = round->perSecond() / anchor.perSecond();
+            fig[n + " p99 against anchor"] = round->percentile(0.99) / anchor.percentile(0.99);
+        }
+    }
+}
+
 // Medians of five runs each; a 1M-row open takes seconds, so it runs three times, once each.
 void listSizes(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
@@ -726,7 +934,11 @@ void millionRows(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_RawSqlite_OpenList)->Apply(listSizes);
-BENCHMARK(BM_RawSqlite_OpenListAsText)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqlite_OpenListAsText)
+    ->Arg(100000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenListRows)->Apply(listSizes);
@@ -748,7 +960,12 @@ BENCHMARK(BM_Socket_ChildClient_OpenDataSet)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_RawSqlite_50Threads_100Rows)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawSqlite_50Threads_100Rows)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Socket_50Clients_100Rows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Socket_50Clients_100RowsIntoDataSets)
     ->Iterations(3)
@@ -758,7 +975,47 @@ BENCHMARK(BM_Socket_50ClientsBesideThreads_100Rows)
     ->Iterations(6)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_50Workstations_100Rows_BesideLibpq)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PacketCompression_10k)->Arg(0)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// Min, median and max of a figure's repetitions.
+std::string spread(const bench::Figures& f, const char* format) {
+    if (f.samples.empty()) return "-";
+    const auto [lo, hi] = std::minmax_element(f.samples.begin(), f.samples.end());
+    char out[160];
+    std::snprintf(out, sizeof out, format, *lo, f.median(), *hi);
+    return out;
+}
+
+void printAnchor() {
+    auto& fig = bench::figures();
+    if (!fig.count("anchor opens")) return;
+    std::printf("50 clients of 100-row lists, each repetition's own ratios (min / median / max of %zu):\n",
+                fig["anchor opens"].samples.size());
+    std::printf("  50 libpq clients straight from PostgreSQL: %s opens/s, p50 %s ms, p99 %s ms\n",
+                spread(fig["anchor opens"], "%.0f / %.0f / %.0f").c_str(),
+                spread(fig["anchor p50"], "%.2f / %.2f / %.2f").c_str(),
+                spread(fig["anchor p99"], "%.2f / %.2f / %.2f").c_str());
+    const struct {
+        const char *name, *label;
+        double aim;
+    } sides[] = {{"pg", "PostgreSQL", 0.5}, {"sqlite", "SQLite", 0.8}};
+    for (const auto& side : sides) {
+        const std::string n(side.name);
+        const double share = fig[n + " against anchor"].median(),
+                     p99 = fig[n + " p99 against anchor"].median();
+        std::printf("  50 workstations through the server on %s: %s opens/s, p50 %s ms, p99 %s ms\n",
+                    side.label, spread(fig[n + " workstations opens"], "%.0f / %.0f / %.0f").c_str(),
+                    spread(fig[n + " workstations p50"], "%.2f / %.2f / %.2f").c_str(),
+                    spread(fig[n + " workstations p99"], "%.2f / %.2f / %.2f").c_str());
+        std::printf("    against the anchor: %s x; aim %.2fx: %s\n",
+                    spread(fig[n + " against anchor"], "%.2f / %.2f / %.2f").c_str(), side.aim,
+                    share >= side.aim ? "met" : "short");
+        std::printf("    p99 against the anchor's p99: %s x; aim 2.00x at most: %s\n",
+                    spread(fig[n + " p99 against anchor"], "%.2f / %.2f / %.2f").c_str(),
+                    p99 <= 2 ? "met" : "over");
+    }
+}
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -776,15 +1033,17 @@ int main(int argc, char** argv) {
                       "raw cpu 100000", 1.3);
     bench::printRatio("the same, answers compressed", "compressed cpu 100000", "raw cpu 100000");
     for (const char* rows : {"100000", "1000000"})
-        bench::printRatio((std::string("a ") + rows + "-row list from PostgreSQL through the socket against libpq").c_str(),
-                          std::string("pg socket ") + rows, std::string("libpq ") + rows, 1.15);
+        bench::printRatio(
+            (std::string("a ") + rows + "-row list from PostgreSQL through the socket against libpq").c_str(),
+            std::string("pg socket ") + rows, std::string("libpq ") + rows, 1.15);
     const auto& peaks = bench::figures();
     if (peaks.count("pg server peak 1000000") && peaks.count("pg server peak 100000")) {
         const double big = peaks.at("pg server peak 1000000").median(),
                      small = peaks.at("pg server peak 100000").median();
-        std::printf("the PostgreSQL server's peak at 1M rows against its peak at 100k: %.2fx (%.1f MB against "
-                    "%.1f MB) aim 2.00x: %s\n",
-                    big / small, big, small, big <= 2 * small ? "met" : "over");
+        std::printf(
+            "the PostgreSQL server's peak at 1M rows against its peak at 100k: %.2fx (%.1f MB against "
+            "%.1f MB) aim 2.00x: %s\n",
+            big / small, big, small, big <= 2 * small ? "met" : "over");
     }
     // Opens per second, more is better: the ratio is the clients' share of what the threads reach.
     // Both timed once every client and thread is ready; then both timed from their start, getting
@@ -809,9 +1068,10 @@ int main(int argc, char** argv) {
                     run.label, share, c, t, share >= 0.8 ? "met" : "short");
         share = shareOf(std::string(run.figure) + " with start", "raw threads opens with start", &c, &t);
         if (share >= 0)
-            std::printf("the same timed from the threads' start, connecting or opening and preparing included (the "
-                        "figure before): %.2fx (%.0f against %.0f opens/s)\n",
-                        share, c, t);
+            std::printf(
+                "the same timed from the threads' start, connecting or opening and preparing included (the "
+                "figure before): %.2fx (%.0f against %.0f opens/s)\n",
+                share, c, t);
         share = shareOf(run.figure, "raw text threads opens", &c, &t);
         if (share >= 0)
             std::printf("the same against 50 threads reading every value as text (the reference before): "
@@ -826,6 +1086,7 @@ int main(int argc, char** argv) {
             "repetitions' own shares); aim 0.80x: %s\n",
             share, f->second.samples.size(), share >= 0.8 ? "met" : "short");
     }
+    printAnchor();
     benchmark::Shutdown();
     thePgFixture.reset();
     theFixture.reset();
