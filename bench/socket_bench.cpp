@@ -676,6 +676,16 @@ struct PgFixture {
         c->setPort(port);
         return c;
     }
+    // Processor time so far of the server process (all its threads), from /proc/PID/stat.
+    double serverCpuSeconds() const {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        const QByteArray line = f.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12
+                   ? (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK))
+                   : 0;
+    }
     // The server process's field of /proc/PID/status in MiB ("VmHWM:", "VmRSS:").
     double serverStatus(const char* key) const {
         QFile f(QStringLiteral("/proc/%1/status").arg(process.processId()));
@@ -890,15 +900,19 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
     int repetition = 0;
     for (auto _ : state) {
         ManyRound anchor, pg, sqlite;
+        double pgServerSeconds = 0;
         bool ok = true;
         for (int turn = 0; turn < 3; ++turn) {
             switch ((turn + repetition) % 3) {
             case 0:
                 ok = libpqClientsRound(*f, anchor) && ok;
                 break;
-            case 1:
+            case 1: {
+                const double before = f->serverCpuSeconds();
                 ok = workstationsRound([f] { return f->socket(); }, pg) && ok;
+                pgServerSeconds = f->serverCpuSeconds() - before;
                 break;
+            }
             default:
                 ok = workstationsRound([&lite] { return lite.socket(); }, sqlite) && ok;
             }
@@ -912,6 +926,12 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
         fig["anchor opens"] = anchor.perSecond();
         fig["anchor p50"] = anchor.percentile(0.5);
         fig["anchor p99"] = anchor.percentile(0.99);
+        // Processor time an open: of this process's threads (the clients; on SQLite the server as
+        // well), and of the appserver program on PostgreSQL.
+        fig["anchor clients cpu"] = anchor.opens.cpuSeconds * 1e3 / double(anchor.opens.opens);
+        fig["pg clients cpu"] = pg.opens.cpuSeconds * 1e3 / double(pg.opens.opens);
+        fig["pg server cpu"] = pgServerSeconds * 1e3 / double(pg.opens.opens);
+        fig["sqlite clients and server cpu"] = sqlite.opens.cpuSeconds * 1e3 / double(sqlite.opens.opens);
         for (auto [name, round] : {std::pair<const char*, ManyRound*>{"pg", &pg}, {"sqlite", &sqlite}}) {
             const std::string n(name);
             fig[n + " workstations opens"] = round->perSecond();
@@ -996,6 +1016,12 @@ void printAnchor() {
                 spread(fig["anchor opens"], "%.0f / %.0f / %.0f").c_str(),
                 spread(fig["anchor p50"], "%.2f / %.2f / %.2f").c_str(),
                 spread(fig["anchor p99"], "%.2f / %.2f / %.2f").c_str());
+    std::printf("  processor time an open (ms): libpq clients %s; on PostgreSQL the workstations %s and the "
+                "appserver program %s; on SQLite the workstations and the server %s\n",
+                spread(fig["anchor clients cpu"], "%.3f / %.3f / %.3f").c_str(),
+                spread(fig["pg clients cpu"], "%.3f / %.3f / %.3f").c_str(),
+                spread(fig["pg server cpu"], "%.3f / %.3f / %.3f").c_str(),
+                spread(fig["sqlite clients and server cpu"], "%.3f / %.3f / %.3f").c_str());
     const struct {
         const char *name, *label;
         double aim;
