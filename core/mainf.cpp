@@ -22,25 +22,31 @@
 #include "platform/win/system.h"
 
 #include <QApplication>
-#include <QWindow>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace tarvik {
@@ -87,6 +93,23 @@ class FunctionTreeView : public QTreeWidget {
   public:
     using QTreeWidget::QTreeWidget;
 
+    // The width that shows the longest entry whole at its depth, expanded or not, beside a vertical
+    // scroll bar and inside the tree's frame.
+    int wholeWidth() const {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        int widest = 0;
+        for (QTreeWidgetItemIterator it(const_cast<FunctionTreeView*>(this)); *it; ++it) {
+            int depth = rootIsDecorated() ? 1 : 0;
+            for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                ++depth;
+            const QModelIndex index = indexFromItem(*it);
+            widest = qMax(widest, depth * indentation() +
+                                      itemDelegateForIndex(index)->sizeHint(option, index).width());
+        }
+        return widest + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
+
   protected:
     void resizeEvent(QResizeEvent* event) override {
         QTreeWidget::resizeEvent(event);
@@ -116,6 +139,28 @@ const QString kTreeWidthKey = QStringLiteral("treewidth");
 
 int keptTreeWidth() {
     return configureIni().ReadInteger(QStringLiteral("login"), kTreeWidthKey, 0);
+}
+
+// The tree panel's width that shows every entry of the trees whole, the panel's frame around the
+// tree included, up to a quarter of the screen (beyond it the trees scroll sideways).
+int entriesWidth(const Tmainf& w) {
+    int entries = 0;
+    for (QTreeWidget* tree : {w.yw_tv, w.bb_tv, w.xt_tv})
+        entries = qMax(entries, static_cast<FunctionTreeView*>(tree)->wholeWidth());
+    const int frame =
+        2 * w.function_pc->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w.function_pc) + 2;
+    const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    const int quarter = screen ? screen->availableGeometry().width() / 4 : entries + frame;
+    return qMin(entries + frame, quarter);
+}
+
+// A shown tree panel narrower than its entries widens to them: a caption cut at the panel's edge
+// ("环境设施(FED)整改") is not read whole without scrolling sideways.
+void fitTreePanel(Tmainf& w) {
+    const QList<int> sizes = w.TreeSplitter->sizes();
+    if (sizes.value(0) <= 0) return; // hidden by the toggle
+    const int wanted = entriesWidth(w);
+    if (wanted > sizes.value(0)) w.TreeSplitter->setSizes({wanted, QWIDGETSIZE_MAX / 2});
 }
 
 // The lists the window's creation reads (FormCreate).
@@ -775,12 +820,14 @@ void Tmainf::IniCzyGn(const QString& prefix, QTreeWidget* tree) {
     const bool expand =
         configureIni().ReadString(QStringLiteral("login"), QStringLiteral("cdzk")) == QLatin1String("1");
     tarvik::IniCzyGn(prefix, tree, CzyGn_cds, expand);
+    fitTreePanel(*this);
 }
 
 void Tmainf::IniCzyGnTrees() {
     const bool expand =
         configureIni().ReadString(QStringLiteral("login"), QStringLiteral("cdzk")) == QLatin1String("1");
     tarvik::IniCzyGnTrees(functionTreesOf(*this), CzyGn_cds, expand);
+    fitTreePanel(*this);
 }
 
 void Tmainf::LocateNode(const QString& functionCode) {
@@ -826,7 +873,8 @@ void Tmainf::left_btnClick() {
 }
 
 void Tmainf::right_btnClick() {
-    TreeSplitter->setSizes({qMax(kTreePanelShownWidth, keptTreeWidth()), TreeSplitter->width()});
+    TreeSplitter->setSizes(
+        {std::max({kTreePanelShownWidth, keptTreeWidth(), entriesWidth(*this)}), TreeSplitter->width()});
     left_btn->setVisible(!left_btn->isVisible());
     right_btn->setVisible(!right_btn->isVisible());
 }

@@ -60,6 +60,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -67,6 +68,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -653,6 +656,28 @@ TEST_F(EveryForm, TheProspectEditorShowsItsTimesAsTimes) {
     const QString stored = dm->cds_gkjdxj->FieldByName(QStringLiteral("zhgjsj")).AsString().trimmed();
     EXPECT_EQ(last->text(), StoredDateShown(stored));
     close(editor);
+}
+
+// Every entry of the function trees is read whole in the tree panel as the window opens on the
+// demo, at any depth, without scrolling sideways.
+TEST_F(EveryForm, TheFunctionTreesShowEveryEntryWhole) {
+    for (QTreeWidget* tree : {frame->yw_tv, frame->bb_tv, frame->xt_tv}) {
+        SCOPED_TRACE(tree->objectName().toStdString());
+        frame->function_pc->setCurrentWidget(tree);
+        tree->expandAll();
+        QApplication::processEvents();
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        int checked = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            tree->horizontalScrollBar()->setValue(0);
+            const QRect at = tree->visualItemRect(*it);
+            const int wide = tree->fontMetrics().horizontalAdvance((*it)->text(0));
+            ++checked;
+            EXPECT_LE(at.left() + tree->iconSize().width() + wide, tree->viewport()->width())
+                << "\"" << (*it)->text(0).toStdString() << "\" is cut at the panel's edge";
+        }
+        EXPECT_GT(checked, 3);
+    }
 }
 
 // 本日集客数 counts again when the operator comes back to the main window from a form, not only at

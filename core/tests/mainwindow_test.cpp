@@ -648,7 +648,8 @@ TEST_F(MainWindow, TreeCaptionsAreWholeAndTheDraggedWidthIsKept) {
     QTreeWidgetItem* longest = tree->topLevelItem(tree->topLevelItemCount() - 1);
     const int textWidth = tree->fontMetrics().horizontalAdvance(longest->text(0));
     EXPECT_GE(tree->header()->sectionSize(0), textWidth + tree->indentation()) << "the longest caption is cut";
-    EXPECT_EQ(w.pnlLeft->width(), 161);
+    // The designed width, or the wider one the catalogue's entries need to be read whole.
+    EXPECT_GE(w.pnlLeft->width(), 161);
 
     QSplitterHandle* handle = w.TreeSplitter->handle(1);
     ASSERT_TRUE(handle);
@@ -677,7 +678,8 @@ TEST_F(MainWindow, TreePanelTogglesAndStatusBarClicks) {
              "\n[dlxx]\nwl=电信\n[lwlx]\nlwlx=1\n[supplier]\nweb=www.vornel.example\n");
     loginAs("管理员");
     Tmainf& w = shown();
-    EXPECT_EQ(w.pnlLeft->width(), 161);
+    const int openedWidth = w.pnlLeft->width(); // 161, or what the entries need to be read whole
+    EXPECT_GE(openedWidth, 161);
     EXPECT_FALSE(w.left_btn->isHidden());
     EXPECT_TRUE(w.right_btn->isHidden());
     w.left_btnClick();
@@ -685,7 +687,7 @@ TEST_F(MainWindow, TreePanelTogglesAndStatusBarClicks) {
     EXPECT_TRUE(w.left_btn->isHidden());
     EXPECT_FALSE(w.right_btn->isHidden());
     w.right_btnClick();
-    EXPECT_EQ(w.pnlLeft->width(), 185);
+    EXPECT_EQ(w.pnlLeft->width(), qMax(185, openedWidth));
     EXPECT_FALSE(w.left_btn->isHidden());
     EXPECT_TRUE(w.right_btn->isHidden());
 
