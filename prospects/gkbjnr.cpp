@@ -395,6 +395,7 @@ bool Tgkbjnrf::applyQuote(const QString& failText) {
     return ApplyOrTell(cds_gkbjml, failText);
 }
 
+// Not the platform save: the delivery date and price are checked in their own words, the quote numbered last.
 void Tgkbjnrf::saveQuote() {
     if (!IsValidYmd(FieldText(cds_gkbjml, QStringLiteral("yjjcrq")))) {
         MessageBox(QStringLiteral("预计交车日期输入有误，请重新输入！"), QStringLiteral("警告"),

@@ -154,6 +154,7 @@ Tkhscsjnrf::Tkhscsjnrf(Tkhscsjmlf* list, QWidget* parent)
     closeAction = addAction({.caption = QStringLiteral("关闭")}, [this] { reject(); });
 }
 
+// Not the platform save: its own words for a missing value, a failed write and success; numbered last.
 void Tkhscsjnrf::saveTestDrive() {
     const QVector<QPair<const char*, const char*>> required{{"khmc", "客户名称不能为空，请重输。"},
                                                             {"xh", "车型不能为空，请重输。"}};

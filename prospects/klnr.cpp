@@ -321,6 +321,7 @@ void Tklnrf::afterApply() {
         accept();
 }
 
+// Not the platform save: no required values, the number reserved just before writing, its own failure words.
 void Tklnrf::saveVisit() {
     if (!saveAction->isEnabled()) return;
     if (OpenMode == QLatin1String("new")) {

@@ -73,6 +73,7 @@ Twlklnrf::Twlklnrf(ClientDataSet* visits, QWidget* parent) : DocumentForm(visits
     });
 }
 
+// Not the platform save: no required values, the number reserved just before writing, its own failure words.
 void Twlklnrf::saveVisit() {
     if (ds_->State() == dsBrowse) ds_->Edit();
     if (OpenMode == QLatin1String("new")) {

@@ -142,6 +142,7 @@ bool Tflxx_f::applyAndTell(const QString& ok, const QString& failed) {
     return true;
 }
 
+// Not the platform save: its warnings, the duplicate refused, and the outcome told in its words.
 void Tflxx_f::save_btnClick() {
     ClientDataSet& ds = *master();
     if (ControlText(control(QStringLiteral("fllx"))).trimmed().isEmpty()) {

@@ -303,6 +303,7 @@ void Tesc_xs1_xj_f::dateChosen(const char* field, const QDate& date) {
     ds->Post();
 }
 
+// Not the platform save: "请输入…！" in its order, then the question "你确定要保存吗？" before writing.
 void Tesc_xs1_xj_f::saveClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;
