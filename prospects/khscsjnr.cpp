@@ -69,6 +69,7 @@ Tkhscsjnrf::Tkhscsjnrf(Tkhscsjmlf* list, QWidget* parent)
     setObjectName(QStringLiteral("khscsjnrf"));
     setWindowTitle(QStringLiteral("客户试乘试驾"));
     setCloseQuestionEnabled(false); // closing neither saves nor asks
+    setSaveWords({.failed = QStringLiteral("信息保存失败。"), .saved = QStringLiteral("信息保存成功。")});
     setFieldsPerRow(3);
     const Editor combo = Editor::Combo, text = Editor::Text;
     const QStringList ratings{QString(), QStringLiteral("好"), QStringLiteral("一般"), QStringLiteral("不好"),
@@ -82,7 +83,10 @@ Tkhscsjnrf::Tkhscsjnrf(Tkhscsjmlf* list, QWidget* parent)
               .readOnly = true});
     addField({.field = QStringLiteral("sj"), .label = QStringLiteral("创建时间"), .readOnly = true});
     addField({.field = QStringLiteral("dph"), .label = QStringLiteral("底盘号"), .editor = combo});
-    addField({.field = QStringLiteral("khmc"), .label = QStringLiteral("客户名称")});
+    addField({.field = QStringLiteral("khmc"),
+              .label = QStringLiteral("客户名称"),
+              .required = true,
+              .requiredMessage = QStringLiteral("客户名称不能为空，请重输。")});
     addField({.field = QStringLiteral("xb"),
               .label = QStringLiteral("性别"),
               .codes = {QString(), QStringLiteral("男"), QStringLiteral("女")}});
@@ -97,7 +101,11 @@ Tkhscsjnrf::Tkhscsjnrf(Tkhscsjmlf* list, QWidget* parent)
     addField({.field = QStringLiteral("jszrq2"), .label = QStringLiteral("至"), .editor = text});
     addField({.field = QStringLiteral("cph"), .label = QStringLiteral("车牌号")});
     addField({.field = QStringLiteral("cx"), .label = QStringLiteral("车系"), .editor = combo});
-    addField({.field = QStringLiteral("xh"), .label = QStringLiteral("车型"), .editor = combo});
+    addField({.field = QStringLiteral("xh"),
+              .label = QStringLiteral("车型"),
+              .editor = combo,
+              .required = true,
+              .requiredMessage = QStringLiteral("车型不能为空，请重输。")});
     addField({.field = QStringLiteral("clys"), .label = QStringLiteral("颜色"), .editor = combo});
     addField({.field = QStringLiteral("sjlx"), .label = QStringLiteral("试驾路线"), .editor = combo});
     addField({.field = QStringLiteral("sjxyh"), .label = QStringLiteral("试驾协议号")});
@@ -154,28 +162,23 @@ Tkhscsjnrf::Tkhscsjnrf(Tkhscsjmlf* list, QWidget* parent)
     closeAction = addAction({.caption = QStringLiteral("关闭")}, [this] { reject(); });
 }
 
-// Not the platform save: its own words for a missing value, a failed write and success; numbered last.
+// The platform's save: the customer and the model required (their own words), the number drawn last,
+// the outcome told, the list searched again.
 void Tkhscsjnrf::saveTestDrive() {
-    const QVector<QPair<const char*, const char*>> required{{"khmc", "客户名称不能为空，请重输。"},
-                                                            {"xh", "车型不能为空，请重输。"}};
-    for (const auto& r : required) {
-        const QString field = QString::fromLatin1(r.first);
-        if (FieldText(ds_, field).isEmpty()) {
-            MessageBox(QString::fromUtf8(r.second), QStringLiteral("提示"), MsgIcon::Information);
-            control(field)->setFocus();
-            return;
-        }
-    }
+    save();
+}
+
+void Tkhscsjnrf::beforeApply() {
     if (ds_->State() == dsBrowse) ds_->Edit();
     if (OpenMode == QLatin1String("new")) {
         const ServerClock now = TakeServerClock();
         SetFieldText(ds_, QStringLiteral("zyh"), DrawZyh(QStringLiteral("khscsj")));
         SetFieldText(ds_, QStringLiteral("sj"), now.time);
     }
-    if (!ApplyOrTell(ds_, QStringLiteral("信息保存失败。"))) return;
-    MessageBox(QStringLiteral("信息保存成功。"), QStringLiteral("提示"), MsgIcon::Information);
+}
+
+void Tkhscsjnrf::afterSave() {
     list_->searchAction->run();
-    accept();
 }
 
 void Tkhscsjnrf::linkProspect() {

@@ -23,6 +23,10 @@ class Tkhscsjnrf : public DocumentForm {
     void linkProspect();
     void pickTestDriveDate();
 
+  protected:
+    void beforeApply() override;
+    void afterSave() override;
+
   private:
     Tkhscsjmlf* list_;
     ClientDataSet* ds_;

@@ -269,6 +269,46 @@ TEST_F(SampleFormsTest, EntryFormMarksChecksAndSavesInOneCall) {
     EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500099' and khdw = '孙先生'")), 1);
 }
 
+// An entry form whose save speaks its own words: a required field's message, the outcome, and the
+// number written after the checks.
+class SampleProspectInItsOwnWords : public DocumentForm {
+  public:
+    SampleProspectInItsOwnWords() : DocumentForm(dm->cds_gkjd) {
+        setObjectName(QStringLiteral("sample_gkjdbjf_words"));
+        addField({.field = QStringLiteral("khdw"),
+                  .label = QStringLiteral("客户名称"),
+                  .required = true,
+                  .requiredMessage = QStringLiteral("请输入客户名称！")});
+        setSaveWords({.failed = QStringLiteral("保存失败。"), .saved = QStringLiteral("保存成功。")});
+    }
+    int numbered = 0;
+
+  protected:
+    void beforeApply() override {
+        ++numbered;
+        master()->FieldByName(QStringLiteral("zyh")).SetAsString(QStringLiteral("G240500097"));
+    }
+};
+
+TEST_F(SampleFormsTest, AnEntryFormTellsItsOwnWordsAndWritesItsNumberAfterTheChecks) {
+    ClientDataSet* ds = dm->cds_gkjd;
+    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
+    ds->Open();
+    ds->Append();
+    ds->FieldByName("jxsh").SetAsString(DealerCode);
+    ds->FieldByName("lxdh").SetAsString(QStringLiteral("13900000097"));
+    SampleProspectInItsOwnWords form;
+    dialogs().expectInfo(QStringLiteral("请输入客户名称！"));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(form.numbered, 0);
+    type(form.control("khdw"), QStringLiteral("周先生"));
+    dialogs().expectInfo(QStringLiteral("保存成功。"));
+    EXPECT_TRUE(form.save());
+    EXPECT_EQ(form.numbered, 1);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500097' and khdw = '周先生'")), 1);
+}
+
 TEST_F(SampleFormsTest, ARejectedRowKeepsTheEntryFormOpen) {
     ClientDataSet* ds = dm->cds_gkjd;
     ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));

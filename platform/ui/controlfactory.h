@@ -31,6 +31,7 @@ struct FieldSpec {
     QStringList codes; // the pick list of a Combo (a code list); given codes make Auto a Combo
     bool readOnly = false;
     QString editMask; // a Text editor with this edit mask ("9999/99/99;0; "), see MaskEdit
+    QString requiredMessage; // a required field's own words when empty; default: label + "不能为空。   "
 };
 
 // The editor a declaration gets for its field (Auto resolved).

@@ -171,7 +171,8 @@ bool DocumentForm::validate() {
         if (!e.control || e.decl.readOnly) continue;
         const QString text = ControlText(e.control);
         if (e.decl.required && text.trimmed().isEmpty()) {
-            ShowInfo(e.decl.label + QStringLiteral("不能为空。   "));
+            ShowInfo(!e.decl.requiredMessage.isEmpty() ? e.decl.requiredMessage
+                                                       : e.decl.label + QStringLiteral("不能为空。   "));
             e.control->setFocus();
             return false;
         }
@@ -189,6 +190,7 @@ bool DocumentForm::save() {
     bool saved = false;
     RunGuarded([&] {
         if (!validate()) return;
+        beforeApply();
         QVector<ClientDataSet*> documents;
         for (const Entry& e : entries_)
             if (e.ds && !documents.contains(e.ds.data())) documents.append(e.ds.data());
@@ -197,8 +199,12 @@ bool DocumentForm::save() {
         if (master_ && !documents.contains(master_.data())) documents.prepend(master_.data());
         // Every dataset of the document in one server call and one transaction: a refused post
         // stops the save before anything is sent, a rejected row writes nothing.
-        if (ApplyUpdatesTogether(documents, 0) > 0) return; // the reconcile handlers have told the operator
+        if (ApplyUpdatesTogether(documents, 0) > 0) { // the reconcile handlers have told the operator
+            if (!words_.failed.isEmpty()) ShowInfo(words_.failed);
+            return;
+        }
         saved = true;
+        if (!words_.saved.isEmpty()) ShowInfo(words_.saved);
         afterSave();
     });
     if (saved) accept();

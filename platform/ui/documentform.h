@@ -86,9 +86,20 @@ class DocumentForm : public EntryForm {
     using FormCheck = std::function<bool(QWidget* form)>;
     static FormCheck SetDealerCheck(FormCheck check);
 
+    // What a save tells in the form's own words ("提示"): `failed` when the server refuses a row,
+    // `saved` after the write, before afterSave(). Empty: the reconcile handler tells a refusal and a
+    // save closes without a word.
+    struct SaveWords {
+        QString failed;
+        QString saved;
+    };
+    void setSaveWords(const SaveWords& words) { words_ = words; }
+
   protected:
     // The form's own refusals; shown with ShowInfo / ShowWarning by the form. Default: none.
     virtual bool checkRules() { return true; }
+    // After the checks, before the post: what the save writes last (a number drawn, a time stamp).
+    virtual void beforeApply() {}
     // After a successful apply, before the form closes (refresh a list, print, ...).
     virtual void afterSave() {}
 
@@ -102,6 +113,7 @@ class DocumentForm : public EntryForm {
     };
     const Entry* find(const QString& field) const;
     QPointer<ClientDataSet> master_;
+    SaveWords words_;
     QVector<Entry> entries_;
     QVector<QPointer<ClientDataSet>> extra_;
     QVector<FieldSpec> specs_;

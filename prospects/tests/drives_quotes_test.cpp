@@ -3,11 +3,13 @@
 // quote with lines in all five line tables saved, approved, withdrawn and deleted in one
 // transaction each, nothing of it stored when one line table is refused.
 
+#include "buildpaths.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/office/zipfile.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 #include "platform/win/system.h"
 #include "prospects/gkbjml.h"
 #include "prospects/gkbjnr.h"
@@ -15,7 +17,6 @@
 #include "prospects/khscsjnr.h"
 #include "prospects/wlklml.h"
 #include "prospects/wlklnr.h"
-#include "buildpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,34 @@ class DrivesQuotesTest : public LoggedInTest {
 } // namespace
 
 // ---------------------------------------------------------------- test drives
+
+// Another workstation deletes the test drive while it is open: the save is refused, told by the refused
+// row and then in the form's own words, the form stays open and nothing is written.
+TEST_F(DrivesQuotesTest, ATestDriveDeletedMeanwhileIsRefusedInItsOwnWordsAfterTheRowsAndTheFormStaysOpen) {
+    Tkhscsjmlf list;
+    dialogs().expectModal(QStringLiteral("khscsjnrf"), [&](QDialog& d) {
+        list.cds_khscsj->FieldByName("khmc").SetAsString(QStringLiteral("钱七"));
+        list.cds_khscsj->FieldByName("xh").SetAsString(QStringLiteral("朗逸"));
+        dialogs().expectInfo(QStringLiteral("信息保存成功。"));
+        static_cast<Tkhscsjnrf&>(d).saveTestDrive();
+    });
+    list.newAction->run();
+    ASSERT_TRUE(list.cds_khscsj->Locate(QStringLiteral("khmc"), QStringLiteral("钱七")));
+    dialogs().expectModal(QStringLiteral("khscsjnrf"), [&](QDialog& d) {
+        list.cds_khscsj->Edit();
+        list.cds_khscsj->FieldByName("memo").SetAsString(QStringLiteral("再次保存"));
+        exec(QStringLiteral("delete from khscsj where khmc = '钱七'"));
+        dialogs()
+            .expect(ApplicationTitle(), QStringLiteral("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(QStringLiteral("信息保存失败。"));
+        static_cast<Tkhscsjnrf&>(d).saveTestDrive();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        d.reject();
+    });
+    list.openAction->run();
+    EXPECT_EQ(count(QStringLiteral("khscsj"), QStringLiteral("khmc = '钱七'")), 0);
+}
 
 TEST_F(DrivesQuotesTest, ATestDriveNeedsANameAndAModelAndKeepsItsNumber) {
     Tkhscsjmlf list;
