@@ -66,6 +66,7 @@ Twlklnrf::Twlklnrf(ClientDataSet* visits, QWidget* parent) : DocumentForm(visits
                 {{QStringLiteral("sf"), FieldText(ds_, QStringLiteral("szsf")) + QLatin1Char('%')}});
         },
         true);
+    setSaveWords({.failed = QStringLiteral("信息保存失败。")});
     saveAction = addAction({.caption = QStringLiteral("保存")}, [this] { saveVisit(); });
     closeAction = addAction({.caption = QStringLiteral("关闭")}, [this] {
         discardEdits();
@@ -73,8 +74,12 @@ Twlklnrf::Twlklnrf(ClientDataSet* visits, QWidget* parent) : DocumentForm(visits
     });
 }
 
-// Not the platform save: no required values, the number reserved just before writing, its own failure words.
+// The platform's save: no required values, the number drawn after the checks, a refusal told in its words.
 void Twlklnrf::saveVisit() {
+    save();
+}
+
+void Twlklnrf::beforeApply() {
     if (ds_->State() == dsBrowse) ds_->Edit();
     if (OpenMode == QLatin1String("new")) {
         QString number;
@@ -83,7 +88,6 @@ void Twlklnrf::saveVisit() {
     }
     ds_->FieldByName(QStringLiteral("UpdateRQ"))
         .SetAsDateTime(QDateTime::fromString(GetServerTimeText(), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    if (ApplyOrTell(ds_, QStringLiteral("信息保存失败。"))) accept();
 }
 
 } // namespace tarvik

@@ -17,6 +17,9 @@ class Twlklnrf : public DocumentForm {
     FormAction *saveAction, *closeAction;
     void saveVisit();
 
+  protected:
+    void beforeApply() override;
+
   private:
     ClientDataSet* ds_;
 };

@@ -195,6 +195,32 @@ TEST_F(DrivesQuotesTest, WebVisitsSaveWithTheirDefaultsAndLinkedOnesStay) {
     EXPECT_EQ(count(QStringLiteral("wlklb")), 2);
 }
 
+// Another workstation deletes the web visit while it is open: the save is refused, told by the refused
+// row and then in the form's own words, and the form stays open.
+TEST_F(DrivesQuotesTest, AWebVisitDeletedMeanwhileIsRefusedInItsOwnWordsAfterTheRowsAndTheFormStaysOpen) {
+    Twlklmlf list;
+    dialogs().expectModal(QStringLiteral("wlklnrf"),
+                          [](QDialog& d) { static_cast<Twlklnrf&>(d).saveVisit(); });
+    list.newAction->run();
+    const QString zyh = scalar(QStringLiteral("select min(zyh) from wlklb")).toString().trimmed();
+    list.searchAction->run();
+    ASSERT_TRUE(list.cds_wlklml->Locate(QStringLiteral("zyh"), zyh));
+    dialogs().expectModal(QStringLiteral("wlklnrf"), [&](QDialog& d) {
+        list.cds_wlklml->Edit();
+        list.cds_wlklml->FieldByName("memo").SetAsString(QStringLiteral("再次保存"));
+        exec(QStringLiteral("delete from wlklb where zyh = '%1'").arg(zyh));
+        dialogs()
+            .expect(ApplicationTitle(), QStringLiteral("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(QStringLiteral("信息保存失败。"));
+        static_cast<Twlklnrf&>(d).saveVisit();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        d.reject();
+    });
+    list.openAction->run();
+    EXPECT_EQ(count(QStringLiteral("wlklb")), 0);
+}
+
 // ---------------------------------------------------------------- negotiation quotes
 
 namespace {
