@@ -157,8 +157,8 @@ void numberLines(ClientDataSet* lines, const QString& htbh) {
     }
 }
 
-void runStep(const std::function<bool()>& step) {
-    if (step) step();
+bool runStep(const std::function<bool()>& step) {
+    return !step || step();
 }
 
 void regenerateRebates() {
@@ -300,9 +300,9 @@ bool SaveContract(const ContractSaveContext& ctx) {
     if (!c->Active() || (c->IsEmpty() && c->State() != dsInsert)) return false;
     if (!CheckContract(ctx)) return false;
 
-    // A stop inside the line totals has shown its message; the save goes on.
-    runStep(ctx.totalDecorationLines);
-    runStep(ctx.totalOtherItemLines);
+    // A stop inside the line totals has shown its message and ends the save: stored on, the
+    // contract would miss the line from its totals while the operator is told it was saved.
+    if (!runStep(ctx.totalDecorationLines) || !runStep(ctx.totalOtherItemLines)) return false;
     runStep(ctx.recalculate);
     runStep(ctx.recalculate);
 

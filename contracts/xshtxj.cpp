@@ -517,14 +517,8 @@ ContractSaveContext Txshtxjf::saveContext() {
     ctx.vehicleSource = VehicleSource();
     ctx.seriesDiscountLimit = &SeriesDiscountLimit;
     ctx.focusNumber = [this] { control(QStringLiteral("htbh"))->setFocus(); };
-    ctx.totalDecorationLines = [this] {
-        DBGrid1Exit();
-        return true;
-    };
-    ctx.totalOtherItemLines = [this] {
-        DBGrid2Exit();
-        return true;
-    };
+    ctx.totalDecorationLines = [this] { return TotalDecorationLines(ContractDataSets::Shared(), this); };
+    ctx.totalOtherItemLines = [] { return TotalOtherItemLines(ContractDataSets::Shared()); };
     ctx.recalculate = [this] {
         DBEdit21Click();
         return true;

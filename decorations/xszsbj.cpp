@@ -167,7 +167,7 @@ void Txszsbjf::okClick() {
         accept();
         return;
     }
-    if (!HasLines(dm->cds_xsht) || !HasLines(ds)) return;
+    if (!HasContract(dm->cds_xsht) || !HasLines(ds)) return;
     if (!lineComplete(*ds)) return;
     setKind(*ds, CheckBox1->isChecked());
     ds->Post();
@@ -178,7 +178,7 @@ void Txszsbjf::okClick() {
 void Txszsbjf::cancelClick() {
     ClientDataSet* ds = lines();
     if (CallerForm.isEmpty() || CallerForm == QLatin1String("xshtzhxgf"))
-        if (!HasLines(dm->cds_xsht)) return;
+        if (!HasContract(dm->cds_xsht)) return;
     if (!HasLines(ds)) return;
     if (ds->State() == dsInsert)
         ds->Cancel();
@@ -202,7 +202,7 @@ void Tshxmbjf::firstShown() {
 
 void Tshxmbjf::okClick() {
     ClientDataSet* ds = dm->cds_shxm;
-    if (!HasLines(dm->cds_xsht) || !HasLines(ds)) return;
+    if (!HasContract(dm->cds_xsht) || !HasLines(ds)) return;
     setKind(*ds, CheckBox1->isChecked());
     ds->Post();
     RunOtherItemTotals();
@@ -211,7 +211,7 @@ void Tshxmbjf::okClick() {
 
 void Tshxmbjf::cancelClick() {
     ClientDataSet* ds = dm->cds_shxm;
-    if (!HasLines(dm->cds_xsht) || !HasLines(ds)) return;
+    if (!HasContract(dm->cds_xsht) || !HasLines(ds)) return;
     if (ds->State() == dsInsert)
         ds->Cancel();
     else

@@ -91,7 +91,7 @@ void RunOtherItemTotals() {
 
 QString CurrentContractText(const char* field) {
     ClientDataSet* ds = dm->cds_xsht;
-    const Field* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(QLatin1String(field)) : nullptr;
+    const Field* f = HasContract(ds) ? ds->FindField(QLatin1String(field)) : nullptr;
     return f ? f->AsString().trimmed() : QString();
 }
 
@@ -105,6 +105,10 @@ double Amount(const ClientDataSet& ds, const char* field) {
 
 bool HasLines(const ClientDataSet* ds) {
     return ds && ds->Active() && !ds->IsEmpty();
+}
+
+bool HasContract(const ClientDataSet* ds) {
+    return ds && ds->Active() && (!ds->IsEmpty() || ds->State() == dsInsert);
 }
 
 void EditRow(ClientDataSet& ds) {

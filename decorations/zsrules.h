@@ -61,6 +61,10 @@ double Amount(const ClientDataSet& ds, const char* field);
 // The dataset has a row (open and not empty).
 bool HasLines(const ClientDataSet* ds);
 
+// The contract dataset holds a contract: a stored row, or the new one being appended (which the
+// dataset does not count yet).
+bool HasContract(const ClientDataSet* ds);
+
 // Puts the dataset's current row into edit unless it is already being edited.
 void EditRow(ClientDataSet& ds);
 
