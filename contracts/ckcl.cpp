@@ -115,7 +115,9 @@ void Tckclf::confirmPdi() {
     if (!ds->Active() || ds->IsEmpty()) return;
     if (!CheckQX(QStringLiteral("xsht"), QStringLiteral("dsr"), text("htbh"), true)) return;
     if (text("zt") != QLatin1String("2")) return tell(S("该车已经做过检查了."));
-    if (!ask(S("该车确实通过PDI检查了吗？"))) return;
+    // The question names the contract and its customer: the operator sees which record is meant.
+    if (!ask(S("订单编号：%1  客户名称：%2\n该车确实通过PDI检查了吗？").arg(text("htbh"), text("yhmc"))))
+        return;
     bool confirmed = false;
     try {
         confirmed = confirmOnServer(text("htbh"));

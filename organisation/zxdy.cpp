@@ -40,6 +40,7 @@ BoardList::BoardList(const BoardDecl& decl)
     : ListForm({.formName = QString::fromUtf8(decl.formName),
                 .caption = QString::fromUtf8(decl.caption),
                 .dataSet = decl.dataSet,
+                .keyFields = QStringLiteral("bh"),
                 .filtersPerRow = 4}),
       decl_(decl) {
     ClientDataSet* ds = decl.dataSet;

@@ -96,6 +96,7 @@ Tescxxf::Tescxxf()
     : ListForm({.formName = QStringLiteral("escxxf"),
                 .caption = S("二手车信息"),
                 .dataSet = dm->cds_escxx,
+                .keyFields = QStringLiteral("nbh"),
                 .filtersPerRow = 3}),
       dates_(new DateRangeControls(MakeDateRange())) {
     releaseWhenClosed([] { dm->cds_escxx->Close(); });

@@ -574,6 +574,45 @@ TEST_F(EveryForm, OpensOnASmallScreenShowsCaptionsAndValuesAndLeavesEnterToTheFi
     }
 }
 
+// Every list form, reloaded as an action reloads it (its statement closed and opened again), stays on
+// the row the operator was on: the next action acts on that record, not on the first row.
+TEST_F(EveryForm, EveryListStaysOnItsRowWhenAnActionReloadsIt) {
+    QStringList classes = Forms().classNames();
+    classes.sort();
+    int checked = 0;
+    for (const QString& cls : classes) {
+        SCOPED_TRACE(cls.toStdString());
+        QWidget* form = open(cls);
+        QPointer<QWidget> alive(form);
+        auto* list = qobject_cast<ListForm*>(form);
+        if (list && list->dataSet()) {
+            search(form);
+            QApplication::processEvents();
+        }
+        ClientDataSet* ds = alive && list ? list->dataSet() : nullptr;
+        if (ds && ds->Active() && ds->RecordCount() >= 2) {
+            const QStringList keys = list->decl().keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            EXPECT_FALSE(keys.isEmpty()) << "a list that names no key fields cannot find its row again";
+            auto key = [&] {
+                QStringList values;
+                for (const QString& k : keys)
+                    if (const Field* f = ds->FindField(k)) values << f->AsString();
+                return values.join(QLatin1Char('|'));
+            };
+            ds->Last();
+            const QString before = key();
+            ds->Close();
+            ds->Open();
+            QApplication::processEvents();
+            EXPECT_EQ(key(), before) << "reloaded, the list went to another row";
+            EXPECT_EQ(list->grid()->currentIndex().row(), ds->RecNo() - 1) << "the grid shows the row";
+            ++checked;
+        }
+        if (alive) close(form);
+    }
+    EXPECT_GT(checked, 5);
+}
+
 // Forms the lists open with what they have found: the chart of the stock statistics, the quote
 // editor's prospect chooser.
 TEST_F(EveryForm, FormsOpenedFromTheListsShowCaptions) {

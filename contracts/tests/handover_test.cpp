@@ -86,7 +86,7 @@ TEST_F(Handover, ThePdiIsConfirmedOnceFromInvoicedAndTheBatchTakesOnlyInvoicedRo
     dialogs().expectInfo(S("该车已经做过检查了."));
     list->confirmPdi();
     ASSERT_TRUE(locate(list, "H1"));
-    expectAsk("该车确实通过PDI检查了吗？");
+    expectAsk("订单编号：H1  客户名称：孙先生\n该车确实通过PDI检查了吗？");
     dialogs().expectInfo(S("PDI检查通过信息已成功写入销售订单。"));
     list->confirmPdi();
     EXPECT_EQ(zt("H1"), "3");
@@ -330,6 +330,29 @@ TEST_F(Handover, TheInsuranceAgencyRowFollowsTheHandoverWhereTheDealerWantsIt) {
         EXPECT_EQ(text(S("select coalesce(tbrq, '') from khda where htbh = '%1'").arg(QLatin1String(c.htbh))),
                   c.written ? ServerDateCompact : QString());
     }
+    list->close();
+}
+
+TEST_F(Handover, AfterThePdiConfirmationTheListStaysOnTheContractAndTheHandoverActsOnIt) {
+    contract("2612200002", "2"); // listed after the demo's 2611000001 of 冯先生
+    Tckclf* list = openList();
+    ASSERT_GE(list->dataSet()->RecordCount(), 2);
+    ASSERT_TRUE(locate(list, "2612200002"));
+    expectAsk("订单编号：2612200002  客户名称：孙先生\n该车确实通过PDI检查了吗？");
+    dialogs().expectInfo(S("PDI检查通过信息已成功写入销售订单。"));
+    list->confirmPdi();
+    EXPECT_EQ(zt("2612200002"), "3");
+    EXPECT_EQ(list->dataSet()->FieldByName(QStringLiteral("htbh")).AsString().trimmed(), "2612200002")
+        << "the reloaded list stays on the confirmed contract";
+    EXPECT_EQ(list->grid()->currentIndex().row(), list->dataSet()->RecNo() - 1);
+    QString customer;
+    dialogs().expectModal(QStringLiteral("htjcf"), [&customer](QDialog& d) {
+        customer = static_cast<Thtjcf&>(d).Edit2->text();
+        d.reject();
+    });
+    list->handOver();
+    EXPECT_EQ(customer, S("孙先生")) << "交车 acts on the contract the operator confirmed";
+    EXPECT_EQ(zt("2611000001"), "2");
     list->close();
 }
 

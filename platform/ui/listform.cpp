@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tarvik {
 
@@ -29,6 +30,24 @@ QVariant keyValues(ClientDataSet& ds, const QStringList& fields) {
     QVariantList values;
     for (const QString& f : fields)
         values << ds.FieldByName(f).Value();
+    return values;
+}
+
+// The current row's key values, or none when the dataset lacks a key field.
+QVariant currentKey(const ClientDataSet& ds, const QStringList& fields) {
+    QVariantList values;
+    for (const QString& f : fields) {
+        const Field* field = ds.FindField(f);
+        if (!field) return {};
+        values << field->Value();
+    }
+    return fields.size() == 1 ? values.first() : QVariant(values);
+}
+
+QVariantList paramValues(const ClientDataSet& ds) {
+    QVariantList values;
+    for (const Param& p : ds.Params())
+        values << p.name << p.value;
     return values;
 }
 
@@ -60,6 +79,27 @@ ListForm::ListForm(const ListFormSpec& decl, QWidget* parent) : WorkForm(parent)
     // nothing, shows at once.
     if (decl.dataSet)
         CountLine::follow(count_, decl.dataSet, [this](int rows) { return countText ? countText(rows) : QString(); });
+    keepRowOnReload();
+}
+
+// An action that reloads the list (its statement closed and opened again, as after a confirmation or
+// a handover) leaves the operator on the row he was on, found by the key fields: the next action on
+// the list acts on the same record, not on the first row.
+void ListForm::keepRowOnReload() {
+    ClientDataSet* ds = spec_.dataSet;
+    const QStringList keys = spec_.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (!ds || keys.isEmpty()) return;
+    ds->BeforeClose.connect(this, [this, keys](ClientDataSet& d) {
+        reload_ = {};
+        if (d.IsEmpty() || d.RecNo() <= 0) return;
+        reload_ = {d.CommandText(), paramValues(d), currentKey(d, keys)};
+    });
+    ds->AfterOpen.connect(this, [this](ClientDataSet& d) {
+        const Reload was = std::exchange(reload_, Reload{});
+        if (!was.key.isValid() || d.IsEmpty()) return;
+        if (was.statement != d.CommandText() || was.params != paramValues(d)) return;
+        d.Locate(spec_.keyFields, was.key);
+    });
 }
 
 ListForm::~ListForm() = default;

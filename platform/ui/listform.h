@@ -104,7 +104,14 @@ class ListForm : public WorkForm {
 
   private:
     void placeFilter(const QString& label, QWidget* control);
+    void keepRowOnReload();
     ListFormSpec spec_;
+    // The row current when the dataset closed, found again when the same statement opens it.
+    struct Reload {
+        QString statement;
+        QVariantList params;
+        QVariant key;
+    } reload_;
     QToolBar* toolBar_;
     QWidget* panel_;
     QGridLayout* panelLayout_;
