@@ -271,8 +271,12 @@ bool Tgkbjnrf::check_rq() {
 }
 
 void Tgkbjnrf::chooseProspect() {
-    OpenWith(*dm->cds_gkjd, TrafficSql("pending_prospects_all"), {{QStringLiteral("jxsh"), DealerCode}});
+    // The chooser opens on its own search with audited and unaudited prospects alike, its box saying
+    // so: a list loaded here apart from it showed prospects its 检索 never finds again, under a ticked
+    // "已审核", and those of every salesperson.
     Thtgkf chooser(QStringLiteral("gkjdnrf"), cds_gkbjml, this);
+    chooser.approvedOnly->setChecked(false);
+    chooser.search();
     ExecModal(chooser);
     PrivateQuery prospect;
     if (!prospect.open(TrafficSql("prospect_of_number"),

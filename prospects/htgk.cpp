@@ -53,8 +53,10 @@ Thtgkf::Thtgkf(const QString& pickPurpose, ClientDataSet* target, QWidget* paren
     layout->addLayout(panel);
     grid = new DataGrid(this);
     LabelProspectFields(dm->cds_gkjd);
-    grid->setCaptionedFieldsOnly(true); // every field of the prospect that has a caption
     grid->setDataSet(dm->cds_gkjd);
+    // The pending prospects' columns, the customer's name second: every field in the dataset's order
+    // put the name out of sight at the right.
+    grid->setColumns(PendingProspectColumns());
     layout->addWidget(grid, 1);
     connect(grid, &DataGrid::rowDoubleClicked, this, [this] { RunGuarded([this] { choose(); }); });
     connect(grid, &DataGrid::titleClicked, this,

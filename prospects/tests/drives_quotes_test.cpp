@@ -13,6 +13,8 @@
 #include "platform/win/system.h"
 #include "prospects/gkbjml.h"
 #include "prospects/gkbjnr.h"
+#include "prospects/htgk.h"
+#include "platform/ui/datagrid.h"
 #include "prospects/khscsjml.h"
 #include "prospects/khscsjnr.h"
 #include "prospects/wlklml.h"
@@ -20,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -246,6 +249,40 @@ void fillQuote(Tgkbjnrf& editor) {
 }
 
 } // namespace
+
+TEST_F(DrivesQuotesTest, TheQuotesProspectChooserListsWhatItsFilterSaysWithTheCustomerInSight) {
+    Tgkbjmlf list;
+    list.tabs()->setCurrentIndex(1);
+    dialogs().expectModal(QStringLiteral("gkbjnrf"), [&](QDialog& d) {
+        auto& editor = static_cast<Tgkbjnrf&>(d);
+        dialogs().expectModal(QStringLiteral("htgkf"), [&](QDialog& c) {
+            auto& chooser = static_cast<Thtgkf&>(c);
+            ClientDataSet* p = dm->cds_gkjd;
+            const int shown = p->RecordCount();
+            ASSERT_GT(shown, 0);
+            int unaudited = 0;
+            for (p->First(); !p->Eof(); p->Next())
+                if (p->FieldByName(QStringLiteral("qrr")).AsString().trimmed().isEmpty()) ++unaudited;
+            EXPECT_GT(unaudited, 0) << "the demo's prospects are not audited yet";
+            EXPECT_FALSE(chooser.approvedOnly->isChecked()) << "the box says what the list holds";
+            chooser.search();
+            EXPECT_EQ(p->RecordCount(), shown) << "检索 with the box as shown finds the same prospects";
+            const QStringList fields = chooser.grid->visibleFieldNames();
+            ASSERT_GE(fields.size(), 2);
+            EXPECT_EQ(fields.mid(0, 2), (QStringList{"zyh", "khdw"}));
+            EXPECT_LT(chooser.grid->columnViewportPosition(chooser.grid->modelColumnOf(QStringLiteral("khdw"))),
+                      chooser.grid->viewport()->width())
+                << "the customer's name is in sight";
+            c.reject();
+        });
+        dialogs().expectInfo(QStringLiteral("找不到该顾客接待号的相关信息，请核对。"));
+        editor.chooseProspect();
+        dialogs().expectAnswer(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存吗？"), true);
+        d.reject();
+    });
+    list.newAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+}
 
 TEST_F(DrivesQuotesTest, AQuoteWithLinesInAllFiveTablesIsSavedApprovedWithdrawnAndDeleted) {
     Tgkbjmlf list;
