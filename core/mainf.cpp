@@ -712,10 +712,12 @@ int Tmainf::countNotices() {
 namespace {
 
 // The three day counters as columns visits, contracts and deliveries. An empty branch counts only the
-// rows of the dealer itself (fgsh = '').
+// rows of the dealer itself (fgsh = ''). The month's contracts not yet delivered are the confirmed,
+// invoiced and inspected ones: counting the confirmed alone made a contract leave 本月合同数(未交车)
+// at its invoice while its car still stood in the showroom.
 const char* const kDayCounterColumns =
     "(select count(*) from jxs_gkjd where jxsh = :jxsh and fgsh = :fgsh and jqrq = :rq) as visits, "
-    "(select count(*) from xsht where jxsh = :jxsh and fgsh = :fgsh and zt = '1' and "
+    "(select count(*) from xsht where jxsh = :jxsh and fgsh = :fgsh and zt in ('1', '2', '3') and "
     "substr(qyrq, 1, 6) = :ny) as contracts, "
     "(select count(*) from xsht where jxsh = :jxsh and fgsh = :fgsh and jcrq = :rq) as deliveries";
 

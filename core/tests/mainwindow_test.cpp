@@ -277,6 +277,25 @@ TEST_F(MainWindow, AnAutomaticStartOverTheSocketReadsWhatItAskedForAheadAsItWoul
     delete loginf;
 }
 
+// A contract of the month counts from its confirmation until its car is delivered: invoiced and
+// inspected it still counts, delivered or cancelled it does not.
+TEST_F(MainWindow, TheMonthsContractsCountUntilTheCarIsDelivered) {
+    ts_.exec("insert into xsht (htbh, jxsh, fgsh, zt, qyrq, jcrq) values "
+             "('H0', 'D001', '', '0', '20240502', null), ('H1', 'D001', '', '1', '20240503', null), "
+             "('H2', 'D001', '', '2', '20240504', null), ('H3', 'D001', '', '3', '20240505', null), "
+             "('H4', 'D001', '', '4', '20240506', '20240510'), ('H5', 'D001', '', '5', '20240507', null), "
+             "('H6', 'D001', '', '2', '20240430', null)");
+    loginAs("管理员");
+    Tmainf& w = shown();
+    EXPECT_EQ(w.MonthContractsValue->text(), "3");
+    ts_.exec("update xsht set zt = '2' where htbh = 'H1'"); // invoiced, the car not delivered
+    w.drtj();
+    EXPECT_EQ(w.MonthContractsValue->text(), "3");
+    ts_.exec("update xsht set zt = '4', jcrq = '20240517' where htbh = 'H3'");
+    w.drtj();
+    EXPECT_EQ(w.MonthContractsValue->text(), "2");
+}
+
 TEST_F(MainWindow, CreationAndStartOverTheSocketReadTheListsTheyAskedForAhead) {
     ts_.exec("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('D001', '', 'ZHCL', '1'), "
              "('D001', '', 'XSHTXJ', '1'), ('D001', '', 'SKFS', '2'), ('D001', '', 'ZBIPDX', '10.0.0.7'), "
