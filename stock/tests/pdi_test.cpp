@@ -2,6 +2,7 @@
 // location filter, marking by count, confirming, the all-due list, the vehicle window, printing,
 // and the check items.
 #include "core/datam2.h"
+#include "core/testing/loggedintransport.h"
 #include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/report/reportpreview.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -201,6 +203,41 @@ TEST_F(Pdi, CheckItemsAreKeptInTheGrid) {
     dialogs().expect(S("信息"), S("   信息删除成功！    "));
     form.delete_btnClick();
     EXPECT_EQ(count("select count(*) from jxs_pdijcxm where jcxmdm = '04'"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The operator's way through the form over the socket server: the kind as the list shows it on
+// opening, a real double-click on 选中标志, the tick the cell shows then, and the confirmation.
+using PdiOverSocket = OverSocket<Pdi>;
+TEST_F(PdiOverSocket, ADoubleClickOnTheMarkShowsItsTickAndTheConfirmationRecordsTheDate) {
+    Tpdijc_F form;
+    form.resize(1200, 700);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.jclb_cmb->currentText(), QString()) << "no kind is chosen on opening";
+    searchKind(form, "一月PDI检查");
+    moveTo(dm2->cds_clxxcx, "dph", "PDI0000000000001");
+    const int row = dm2->cds_clxxcx->RecNo() - 1;
+    const int col = form.kindGrid->modelColumnOf(QStringLiteral("xzbz"));
+    ASSERT_GE(col, 0);
+    QApplication::processEvents();
+    const QModelIndex cell = form.kindGrid->model()->index(row, col);
+    const QRect rect = form.kindGrid->visualRect(cell);
+    ASSERT_TRUE(rect.isValid());
+    QTest::mouseClick(form.kindGrid->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(form.kindGrid->viewport(), Qt::LeftButton, {}, rect.center());
+    QApplication::processEvents();
+    EXPECT_EQ(dm2->cds_clxxcx->FieldByName(QStringLiteral("xzbz")).AsString(), "1");
+    EXPECT_EQ(form.kindGrid->model()->index(row, col).data().toString(), S("√"));
+    const int listedRows = dm2->cds_clxxcx->RecordCount();
+    dialogs().expect(S("提示"), S("你确定要进行【一月PDI检查】操作吗？"), mbYes);
+    dialogs().expectInfo(S("一月PDI检查操作完毕,待检查【%1】辆，已检查【1】辆！").arg(listedRows));
+    form.confirm_btn->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(value("select rq1_pdijc || '|' || xzbz from jxs_clkc where dph = 'PDI0000000000001'"), S("20261217|0"));
 }
 
 } // namespace
