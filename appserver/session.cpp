@@ -165,10 +165,22 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     return true;
 }
 
+void AppSession::rebuildDerivedTable(Database& db, const QString& sql) {
+    // A table the server derives from others is rebuilt before it is read, in a transaction of its
+    // own (the server's doing, whatever the session may run itself).
+    if (object_.store) return;
+    const QString procedure = server_.procedures().derivedTableProcedure(firstTableOf(sql));
+    if (procedure.isEmpty()) return;
+    DataPacket unused;
+    runProcedureCall(server_, db, object_.name, QStringLiteral("exec ") + procedure, {}, &unused, nullptr,
+                     loggedInDealer(), &rules_);
+}
+
 DataPacket AppSession::getRecords(const QString& provider, const QString& commandText, const Params& params) {
     DataPacket result = run([&](Database& db) {
         const QString sql = commandFor(db, provider, commandText);
         DataPacket packet;
+        rebuildDerivedTable(db, sql);
         if (runProcedureCall(server_, db, object_.name, sql, params, &packet, guard() ? &rules_ : nullptr,
                              loggedInDealer(), &rules_))
             return packet;
@@ -200,6 +212,7 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
     return run([&](Database& db) -> std::optional<DataPacket> {
         const QString sql = commandFor(db, provider, commandText);
         DataPacket whole;
+        rebuildDerivedTable(db, sql);
         if (runProcedureCall(server_, db, object_.name, sql, params, &whole, guard() ? &rules_ : nullptr,
                              loggedInDealer(), &rules_))
             return whole;

@@ -173,6 +173,11 @@ std::optional<DataPacket> monthlyTraffic(ProcedureContext& ctx, const QVariantLi
 
 void registerMonthlyTrafficProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("SP_jxslltj"), monthlyTraffic);
+    // The month's traffic table is the server's to fill, and no client runs its procedure: rebuilt as
+    // it is read, the traffic report and the head office's reads show today's visits and calls.
+    registry.addDerivedTable(QStringLiteral("jxslltj"), QStringLiteral("SP_jxslltj"));
+    // It rebuilds every dealer's rows, whichever dealer's session reads the table first.
+    registry.addForAllDealers(QStringLiteral("SP_jxslltj"));
 }
 
 } // namespace tarvik

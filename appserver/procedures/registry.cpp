@@ -83,6 +83,14 @@ const Procedure* ProcedureRegistry::find(const QString& name) const {
     return it == procs_.constEnd() ? nullptr : &it.value();
 }
 
+void ProcedureRegistry::addDerivedTable(const QString& table, const QString& procedure) {
+    derivedTables_.insert(table.toLower(), procedure);
+}
+
+QString ProcedureRegistry::derivedTableProcedure(const QString& table) const {
+    return table.isEmpty() ? QString() : derivedTables_.value(table.toLower());
+}
+
 void ProcedureRegistry::addSaveRule(const QString& table, SaveRule rule) {
     saveRules_.insert(table.toLower(), std::move(rule));
 }

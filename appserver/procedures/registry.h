@@ -58,6 +58,10 @@ class ProcedureRegistry {
     void addSaveRule(const QString& table, SaveRule rule);
     const SaveRule* saveRule(const QString& table) const;
     void add(const QString& name, Procedure fn);
+    // A table the server derives from others: its procedure (no arguments) rebuilds it before a
+    // statement reads it, so that every reader sees it as of now. Empty when the table has none.
+    void addDerivedTable(const QString& table, const QString& procedure);
+    QString derivedTableProcedure(const QString& table) const;
     // A procedure that only reads: it runs in a read transaction, outside the write gate, so that
     // saves do not wait behind it nor it behind them.
     void addReader(const QString& name, Procedure fn);
@@ -78,6 +82,7 @@ class ProcedureRegistry {
     QSet<QString> readers_;
     QSet<QString> forAllDealers_;
     QHash<QString, SaveRule> saveRules_;
+    QHash<QString, QString> derivedTables_; // lower-case table -> procedure
 };
 
 // The scalar functions any SQL text may call, registered on every SQLite connection of the server

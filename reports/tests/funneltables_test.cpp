@@ -26,6 +26,7 @@
 #include "testing/testparams.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -96,6 +97,32 @@ class FunnelTables : public FunnelOnBackend {
     }
     QWidget* form_ = nullptr;
 };
+
+// The month's traffic table is the server's to fill: a visit and a call of today show in 来访流量统计
+// the next time it is searched, without anyone running the table's procedure.
+TEST_P(FunnelTables, TodaysVisitsAndCallsShowInTheTrafficTableAsTheServerFillsItForItsReaders) {
+    client().server().clock().set(QDateTime(QDate(2026, 12, 17), QTime(15, 0)));
+    auto* form = open<Tjxslltjf>();
+    form->MaskEdit1->setMonth(QStringLiteral("202612"));
+    auto cell = [&](const char* lb, const char* zx) {
+        form->searchClick();
+        ClientDataSet* ds = form->cds_jxslltj;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (ds->FieldByName(QStringLiteral("lb")).AsString().trimmed() == S(lb) &&
+                ds->FieldByName(QStringLiteral("zx")).AsString().trimmed() == S(zx))
+                return int(ds->FieldByName(QStringLiteral("rq17")).AsInteger());
+        return -1;
+    };
+    const int visits = cell("来店", "10:00-11:00"), calls = cell("来电", "14:00-15:00"),
+              all = cell("总体", "来访客户批次合计");
+    exec(S("insert into klb (zyh, jxsh, czsj, rq, sj, lb) values ('K261217901', '100001', '20261217103000', "
+           "'20261217', '103000', '展厅到店')"));
+    exec(S("insert into dhjl (zyh, jxsh, rq, sj, thsj) values ('D261217901', '100001', '20261217', '143000', "
+           "'20261217143000')"));
+    EXPECT_EQ(cell("来店", "10:00-11:00"), std::max(visits, 0) + 1);
+    EXPECT_EQ(cell("来电", "14:00-15:00"), std::max(calls, 0) + 1);
+    EXPECT_EQ(cell("总体", "来访客户批次合计"), std::max(all, 0) + 2);
+}
 
 // Each month is counted on its own: a month without rows of its own still shows the month before as
 // it stood (上月), where reading the month before off the chosen month's row would show a false 0.
