@@ -312,6 +312,11 @@ bool SaveContract(const ContractSaveContext& ctx) {
         ensureEdit(c);
         setField(c, "htbh", htbh);
         setField(c, "jxsh", DealerCode);
+        // A contract drawn up without its outlet (the prospect editor's 订单 fills none) belongs to
+        // the operator's: with none it was nobody's, and the day's counters and the outlet's lists
+        // never found it.
+        if (Field* f = c->FindField(QStringLiteral("fgsh")); f && f->IsNull())
+            f->SetValue(QVariant(BranchCode.isNull() ? QStringLiteral("") : BranchCode));
         for (const char* f : {"zt", "tjzt", "ypqrzt"})
             setField(c, f, QStringLiteral("0"));
         // A new contract starts its finance steps at 未预收: payment processing lists it under
