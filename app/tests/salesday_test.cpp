@@ -48,10 +48,10 @@ using namespace tarvik::testing;
 
 namespace {
 
-constexpr bool kWaitsForTheContractCounter = true;
-constexpr bool kWaitsForTheListKeepingItsRow = true;
-constexpr bool kWaitsForTheProspectChooser = true;
-constexpr bool kWaitsForTheTrafficTable = true;
+constexpr bool kWaitsForTheContractCounter = false;
+constexpr bool kWaitsForTheListKeepingItsRow = false;
+constexpr bool kWaitsForTheProspectChooser = false;
+constexpr bool kWaitsForTheTrafficTable = false;
 
 LoginAs demoLogin(const char* op, const char* password) {
     LoginAs who;
@@ -229,7 +229,7 @@ class SalesDay : public OverSocket<SaleSteps> {
         press(list, "检索");
         ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("htbh"), r.htbh));
         EXPECT_NE(list->dataSet()->RecNo(), 1) << "the day's contract is not the list's first";
-        dialogs().expectAnswer(S("提示"), S("该车确实通过PDI检查了吗？"), true);
+        dialogs().expectAnswer(S("提示"), S("订单编号：%1  客户名称：吴先生\n该车确实通过PDI检查了吗？").arg(r.htbh), true);
         dialogs().expectInfo(S("PDI检查通过信息已成功写入销售订单。"));
         press(list, "确认");
         EXPECT_EQ(dialogs().pending(), 0);
