@@ -19,7 +19,6 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/gridexport.h"
-#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 #include "prospects/visitforms.h"
 
@@ -349,12 +348,7 @@ void Tkhhf_f::playClick() {
     if (!ds->Active() || ds->IsEmpty()) return;
     const QString file = ds->FieldByName(QStringLiteral("lywj")).AsString().trimmed();
     if (file.isEmpty()) return;
-    QString refused;
-    const QString recording = JoinUnderFolder(CareRecordingFolder(), file, &refused);
-    if (recording.isEmpty())
-        MessageBox(refused, QStringLiteral("提示"), MsgIcon::Warning);
-    else
-        ShellOpenFile(recording);
+    OpenFileInFolder(CareRecordingFolder(), file);
 }
 
 void Tkhhf_f::questionnaireClick() {

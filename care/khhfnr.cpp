@@ -330,12 +330,7 @@ void Tkhhfnr_f::recordClick() {
 void Tkhhfnr_f::playClick() {
     const QString file = text("lywj");
     if (file.isEmpty()) return;
-    QString refused;
-    const QString recording = JoinUnderFolder(CareRecordingFolder(), file, &refused);
-    if (recording.isEmpty())
-        MessageBox(refused, QStringLiteral("提示"), MsgIcon::Warning);
-    else
-        ShellOpenFile(recording);
+    OpenFileInFolder(CareRecordingFolder(), file);
 }
 
 void Tkhhfnr_f::opinionClick() {

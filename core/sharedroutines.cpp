@@ -8,6 +8,8 @@
 #include "platform/data/sorting.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/win/safepaths.h"
+#include "platform/win/system.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -422,6 +424,15 @@ QString RunSqlBatch(AppServerConnection* connection, const SqlBatch& statements)
 
 bool RunInOneTransaction(const SqlBatch& statements) {
     return RunSqlBatch(dm->SocketConnection1, statements) == QLatin1String("1");
+}
+
+void OpenFileInFolder(const QString& folder, const QString& name) {
+    QString refused;
+    const QString file = JoinUnderFolder(folder, name, &refused);
+    if (file.isEmpty())
+        MessageBox(refused, QStringLiteral("提示"), MsgIcon::Warning);
+    else
+        ShellOpenFile(file);
 }
 
 } // namespace tarvik

@@ -107,4 +107,8 @@ QString RunSqlBatch(AppServerConnection* connection, const SqlBatch& statements)
 // The same on the main connection; true when all took effect.
 bool RunInOneTransaction(const SqlBatch& statements);
 
+// Opens a recording (or any file) named by stored text with the desktop's program, only inside
+// folder: a name that would leave it is refused with a box that says so, and nothing is opened.
+void OpenFileInFolder(const QString& folder, const QString& name);
+
 } // namespace tarvik

@@ -7,7 +7,6 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
-#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 #include "prospects/dhjlnr.h"
 #include "prospects/klimport.h"
@@ -201,13 +200,7 @@ void Tdhjlmlf::playRecording() {
     const QString file = FieldText(cds_dhjlml, QStringLiteral("wjm"));
     if (file.isEmpty()) return;
     // The folder is used as stored; the desktop's player opens the recording, never a file outside it.
-    QString refused;
-    const QString recording = JoinUnderFolder(RecordingFolder(), file, &refused);
-    if (recording.isEmpty()) {
-        MessageBox(refused, QStringLiteral("提示"), MsgIcon::Warning);
-        return;
-    }
-    ShellOpenFile(recording);
+    OpenFileInFolder(RecordingFolder(), file);
 }
 
 void Tdhjlmlf::exportDialog() {
