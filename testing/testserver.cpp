@@ -1,11 +1,12 @@
 #include "testing/testserver.h"
 
 #include "appserver/backend/aftersalesstore.h"
-#include "appserver/hotline.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/hotline.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
+#include "appserver/writerights.h"
 #include "buildpaths.h"
 
 #include <QCoreApplication>
@@ -375,6 +376,33 @@ QString TestServer::logIn(AppServerConnection& connection, const QString& op, co
                           const QString& dealer) {
     QVariantList args{dealer, QString(), op, password, QVariant(), QVariant(), QVariant()};
     return connection.call(QStringLiteral("Login"), args).toString();
+}
+
+void TestServer::addOperatorWithEveryRightBut(const QString& code, const QString& name, const QString& copyOf,
+                                              const QStringList& without) {
+    db().exec(
+        QStringLiteral("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, rq1, mmxgrq, czyzw, czyqx, zt, "
+                       "yhje, yyhje) select ?1, jxsh, fgsh, ?2, czymm, rq1, mmxgrq, czyzw, czyqx, zt, yhje, "
+                       "yyhje from czy_jxs where jxsh = '100001' and czymc = ?3"),
+        {code, name, copyOf});
+    // Every right of the catalogue and every declared one, but those left out, in one statement.
+    QStringList declared;
+    QVariantList bound{code};
+    for (const QString& r : WriteRights::declared().rights()) {
+        bound << r;
+        declared << QStringLiteral("select ?%1 as qxdm").arg(bound.size());
+    }
+    QStringList left;
+    for (const QString& r : without) {
+        bound << r.toUpper();
+        left << QStringLiteral("?%1").arg(bound.size());
+    }
+    db().exec(QStringLiteral("insert into czygn_jxs (bmdm, czydm, gndm) select distinct '100001', ?1, q.qxdm "
+                             "from (select upper(trim(qxdm)) as qxdm from xtgn_jxs union %1) q "
+                             "where coalesce(q.qxdm, '') <> '' and q.qxdm not in (%2)")
+                  .arg(declared.join(QStringLiteral(" union ")),
+                       left.isEmpty() ? QStringLiteral("''") : left.join(QStringLiteral(", "))),
+              bound);
 }
 
 std::unique_ptr<InProcessConnection> TestServer::connect(const QString& serverObject) {

@@ -70,6 +70,11 @@ class TestServer {
     static QString logIn(AppServerConnection& connection, const QString& op = QStringLiteral("管理员"),
                          const QString& password = QStringLiteral("admin"),
                          const QString& dealer = QStringLiteral("100001"));
+    // Adds an operator of the demo dealer under code and name, copied from the operator copyOf (his
+    // password, outlet and position), who holds every right of the catalogue and every declared write
+    // right but those given: the operator who may do everything but one action.
+    void addOperatorWithEveryRightBut(const QString& code, const QString& name, const QString& copyOf,
+                                      const QStringList& without);
     // A connection over TCP on loopback; the listener starts on first use.
     std::unique_ptr<SocketConnection>
     connectSocket(const QString& serverObject = QString::fromLatin1(kMainServerObject));

@@ -53,28 +53,7 @@ class FormWriteRights : public OverSocket<FormsTest> {
         ++serial;
         const QString code = QStringLiteral("7999%1").arg(serial, 2, 10, QLatin1Char('0'));
         const QString name = S("测试员") + QString::number(serial);
-        ts.db().exec(
-            S("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, rq1, mmxgrq, czyzw, czyqx, zt, "
-              "yhje, yyhje) select ?1, jxsh, fgsh, ?2, czymm, rq1, mmxgrq, czyzw, czyqx, zt, yhje, yyhje "
-              "from czy_jxs where jxsh = '100001' and czymc = '李娜'"),
-            {code, name});
-        QStringList declared;
-        QVariantList bound{code};
-        for (const QString& r : WriteRights::declared().rights()) {
-            bound << r;
-            declared << QStringLiteral("select ?%1 as qxdm").arg(bound.size());
-        }
-        QStringList left;
-        for (const QString& r : without) {
-            bound << r;
-            left << QStringLiteral("?%1").arg(bound.size());
-        }
-        ts.db().exec(
-            QStringLiteral("insert into czygn_jxs (bmdm, czydm, gndm) select distinct '100001', ?1, q.qxdm "
-                           "from (select upper(trim(qxdm)) as qxdm from xtgn_jxs union %1) q "
-                           "where coalesce(q.qxdm, '') <> '' and q.qxdm not in (%2)")
-                .arg(declared.join(S(" union ")), left.join(S(", "))),
-            bound);
+        ts.addOperatorWithEveryRightBut(code, name, S("李娜"), without);
         client().logInAgainAs({.op = name, .password = S("123456")});
         ASSERT_EQ(OperatorName, name);
         OperatorPosition = S("管理员");

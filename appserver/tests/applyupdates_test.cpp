@@ -1,46 +1,15 @@
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
+#include "testing/deltabuilders.h"
 #include "testing/testparams.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvik;
+using namespace tarvik::testing;
 
 namespace {
-
-FieldDef field(const char* name, FieldType t = FieldType::String, int size = 20) {
-    FieldDef f;
-    f.name = QString::fromLatin1(name);
-    f.type = t;
-    f.size = size;
-    return f;
-}
-
-RowChange insertRow(const Row& values) {
-    RowChange c;
-    c.kind = RowChange::Insert;
-    c.newValues = values;
-    c.changed = QVector<bool>(values.size(), true);
-    return c;
-}
-
-RowChange modifyRow(const Row& oldValues, const Row& newValues) {
-    RowChange c;
-    c.kind = RowChange::Modify;
-    c.oldValues = oldValues;
-    c.newValues = newValues;
-    for (int i = 0; i < oldValues.size(); ++i)
-        c.changed << (oldValues[i] != newValues[i]);
-    return c;
-}
-
-RowChange deleteRow(const Row& oldValues) {
-    RowChange c;
-    c.kind = RowChange::Delete;
-    c.oldValues = oldValues;
-    return c;
-}
 
 using tarvik::S;
 

@@ -4,6 +4,7 @@
 #include "appserver/backend/dealerscope.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
+#include "testing/deltabuilders.h"
 #include "testing/testparams.h"
 
 #include <QCryptographicHash>
@@ -11,49 +12,18 @@
 #include <gtest/gtest.h>
 
 using namespace tarvik;
+using namespace tarvik::testing;
 
 namespace dealerscope_test {
 
 using tarvik::S;
 
-FieldDef field(const char* name, int size = 20) {
-    FieldDef f;
-    f.name = QString::fromLatin1(name);
-    f.type = FieldType::String;
-    f.size = size;
-    return f;
-}
-
-RowChange insertRow(const Row& values) {
-    RowChange c;
-    c.kind = RowChange::Insert;
-    c.newValues = values;
-    c.changed = QVector<bool>(values.size(), true);
-    return c;
-}
-
-RowChange modifyRow(const Row& oldValues, const Row& newValues) {
-    RowChange c;
-    c.kind = RowChange::Modify;
-    c.oldValues = oldValues;
-    c.newValues = newValues;
-    for (int i = 0; i < oldValues.size(); ++i)
-        c.changed << (oldValues[i] != newValues[i]);
-    return c;
-}
-
-RowChange deleteRow(const Row& oldValues) {
-    RowChange c;
-    c.kind = RowChange::Delete;
-    c.oldValues = oldValues;
-    return c;
-}
-
 // A prospect's change log of the fields dealer, number and company.
 DeltaPacket prospects(const QVector<RowChange>& changes) {
     DeltaPacket d;
     d.tableName = S("jxs_gkjd");
-    d.fields = {field("jxsh", 10), field("zyh", 10), field("khdw", 40)};
+    d.fields = {field("jxsh", FieldType::String, 10), field("zyh", FieldType::String, 10),
+                field("khdw", FieldType::String, 40)};
     d.fields[0].inKey = d.fields[1].inKey = true;
     d.changes = changes;
     return d;

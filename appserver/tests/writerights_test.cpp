@@ -41,29 +41,7 @@ class WriteRightsTest : public ::testing::TestWithParam<TestBackend> {
         static int serial = 0;
         const QString code = QStringLiteral("7%1").arg(++serial, 5, 10, QLatin1Char('0'));
         const QString name = QStringLiteral("测试%1").arg(serial);
-        ts.db().exec(
-            S("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, rq1, mmxgrq, czyzw, czyqx, zt, "
-              "yhje, yyhje) select ?1, jxsh, fgsh, ?2, czymm, rq1, mmxgrq, czyzw, czyqx, zt, yhje, yyhje "
-              "from czy_jxs where jxsh = '100001' and czymc = '张伟'"),
-            {code, name});
-        // Every right of the catalogue and every declared one, but those left out, in one statement.
-        QStringList declared;
-        QVariantList bound{code};
-        for (const QString& r : WriteRights::declared().rights()) {
-            bound << r;
-            declared << QStringLiteral("select ?%1 as qxdm").arg(bound.size());
-        }
-        QStringList left;
-        for (const QString& r : without) {
-            bound << r.toUpper();
-            left << QStringLiteral("?%1").arg(bound.size());
-        }
-        ts.db().exec(
-            QStringLiteral("insert into czygn_jxs (bmdm, czydm, gndm) select distinct '100001', ?1, q.qxdm "
-                           "from (select upper(trim(qxdm)) as qxdm from xtgn_jxs union %1) q "
-                           "where coalesce(q.qxdm, '') <> '' and q.qxdm not in (%2)")
-                .arg(declared.join(S(" union ")), left.isEmpty() ? S("''") : left.join(S(", "))),
-            bound);
+        ts.addOperatorWithEveryRightBut(code, name, S("张伟"), without);
         return connect(name, S("123456"));
     }
 
