@@ -4,7 +4,8 @@ header kept to its own folders (KEPT_HEADERS) is included elsewhere, and when th
 the sources has a cycle: between folders, or between the units (a .h/.cpp pair) of the core. Tests
 (*/tests/*), the benchmarks and the fixtures only tests link (testing/, core/testing/,
 platform/testing/) may include anything and are left out.
-Fails as well when the folder map of ARCHITECTURE.md and the tree disagree (a top-level folder not
+Fails as well when a link of ARCHITECTURE.md or a README.md leads nowhere, when the folder map of
+ARCHITECTURE.md and the tree disagree (a top-level folder not
 in the map, a folder of the map that does not exist), or a top-level folder that holds sources has
 no README.md.
 Usage: includecycles.py SOURCE_DIR"""
@@ -215,6 +216,28 @@ def may_include(a, b):
     return "*" in allowed or b in allowed or ("platform" in allowed and b in PLATFORM)
 
 
+LINK = re.compile(r"\]\((?!https?:|#|mailto:)([^)#\s]+)")
+
+
+def check_links(src):
+    """Messages for every link of ARCHITECTURE.md and the folder indexes to a file that does not exist."""
+    pages = [os.path.join(src, "ARCHITECTURE.md"), os.path.join(src, "README.md")]
+    for name in top_folders(src):
+        for dirpath, _, filenames in os.walk(os.path.join(src, name)):
+            if "README.md" in filenames:
+                pages.append(os.path.join(dirpath, "README.md"))
+    problems = []
+    for page in pages:
+        if not os.path.exists(page):
+            continue
+        text = open(page, encoding="utf-8").read()
+        for target in LINK.findall(text):
+            if not os.path.exists(os.path.join(os.path.dirname(page), target)):
+                problems.append("%s links to %s, which does not exist"
+                                % (os.path.relpath(page, src), target))
+    return problems
+
+
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else "."
     folders, units = {}, {f: {} for f in LAYERED}
@@ -259,7 +282,7 @@ def main():
         if not os.path.isdir(os.path.join(src, name)):
             print("MAY_INCLUDE names %s/, which does not exist" % name)
             failed = True
-    for problem in check_folders(src):
+    for problem in check_folders(src) + check_links(src):
         print(problem)
         failed = True
     return 1 if failed else 0
