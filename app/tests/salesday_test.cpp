@@ -5,10 +5,12 @@
 // quotes, draws up the contract with its insurance from the prospect and asks for a discount beyond his own;
 // the manager approves it and adds the decoration the customer buys out of the parts stock; the administrator
 // receives a vehicle; the consultant confirms the contract, collects, settles and invoices; the administrator
-// passes the sold car's PDI and hands it over; three days on the consultant makes the handover visit; the
-// administrator takes on a new consultant and gives him a login with the rights of his role, and he logs in
-// to his work. Each step is asserted on the rows the server stored and on the texts the operator sees:
-// message boxes, the lists' counts and the main window's day counters.
+// passes the sold car's PDI and hands it over, then sells the car received that morning to a walk-in
+// customer on a new direct-sale contract with the decoration picked in before its first save; three days on
+// the consultant makes the handover visit; the administrator takes on a new consultant and gives him a login
+// with the rights of his role, and he logs in to his work. Each step is asserted on the rows the server
+// stored and on the texts the operator sees: message boxes, the lists' counts and the main window's day
+// counters.
 #include "app/allforms.h"
 #include "care/hfxx.h"
 #include "care/khhff.h"
@@ -22,6 +24,7 @@
 #include "core/datam2.h"
 #include "core/jsgl.h"
 #include "core/testing/loggedintransport.h"
+#include "decorations/tests/decorationpicking.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zhclkcgl.h"
 #include "organisation/fwzxx.h"
@@ -40,6 +43,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -52,6 +56,8 @@ constexpr bool kWaitsForTheContractCounter = false;
 constexpr bool kWaitsForTheListKeepingItsRow = false;
 constexpr bool kWaitsForTheProspectChooser = false;
 constexpr bool kWaitsForTheTrafficTable = false;
+
+const QString kReceivedVehicle = QStringLiteral("LYLS5CA26TK000901");
 
 LoginAs demoLogin(const char* op, const char* password) {
     LoginAs who;
@@ -229,7 +235,8 @@ class SalesDay : public OverSocket<SaleSteps> {
         press(list, "检索");
         ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("htbh"), r.htbh));
         EXPECT_NE(list->dataSet()->RecNo(), 1) << "the day's contract is not the list's first";
-        dialogs().expectAnswer(S("提示"), S("订单编号：%1  客户名称：吴先生\n该车确实通过PDI检查了吗？").arg(r.htbh), true);
+        dialogs().expectAnswer(
+            S("提示"), S("订单编号：%1  客户名称：吴先生\n该车确实通过PDI检查了吗？").arg(r.htbh), true);
         dialogs().expectInfo(S("PDI检查通过信息已成功写入销售订单。"));
         press(list, "确认");
         EXPECT_EQ(dialogs().pending(), 0);
@@ -257,6 +264,54 @@ class SalesDay : public OverSocket<SaleSteps> {
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(rows(S("select zt, jcrq from xsht where htbh = '%1'").arg(r.htbh)), S("4|") + today());
         EXPECT_EQ(text(S("select yhmc from khda where dph = '%1'").arg(S(kFreeVehicle))), S("吴先生"));
+    }
+
+    // 销售合同 → 新建 → 直接销售: a walk-in customer, the car taken from stock with 车辆信息's 选择,
+    // the decoration picked into the contract before it is first saved (装潢 增加, 检索, 车载吸尘器
+    // double-clicked, 确定), then 保存; the stored line and the estimated total carry it.
+    void directSaleWithDecoration(const QString& vin) {
+        clickTree(S("销售合同"));
+        auto* contracts = workForm<Txshtf>();
+        ASSERT_TRUE(contracts);
+        QPointer<Tzhclkcglf> stock;
+        dialogs().expectModal(QStringLiteral("htlx_f"), [&](QDialog& chooser) {
+            dialogs().expectModal(QStringLiteral("xshtxjf"), [&](QDialog& d) {
+                auto& editor = static_cast<Txshtxjf&>(d);
+                const std::pair<const char*, const char*> customer[] = {{"yhmc", "郑女士"},
+                                                                        {"lxr", "郑女士"},
+                                                                        {"lxrdh", "13812345678"},
+                                                                        {"dz", "浙江省杭州市拱墅区"}};
+                for (const auto& [field, value] : customer)
+                    type(editor.control(QString::fromLatin1(field)), S(value));
+                pickFreeVehicle(editor, {}, vin);
+                EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("dph")).AsString().trimmed(), vin);
+                stock = openDecorationPicker(editor);
+                ASSERT_TRUE(stock) << "the parts stock opens";
+                EXPECT_EQ(pickAndConfirmDecoration(*stock, dialogs(), QStringLiteral("CX2001")),
+                          int(QDialog::Accepted))
+                    << "确定 takes the line into the contract being written";
+                stock->close();
+                ClientDataSet* lines = dm->cds_xszs;
+                ASSERT_EQ(lines->RecordCount(), 1);
+                EXPECT_EQ(lines->FieldByName(QStringLiteral("lb")).AsString().trimmed(), S("购买"));
+                completeAndSave(editor);
+            });
+            ASSERT_TRUE(clickButton(&chooser, S("直接销售")));
+        });
+        press(contracts, "新建");
+        EXPECT_EQ(dialogs().pending(), 0);
+        delete stock;
+        const QString htbh = text(S("select htbh from xsht where jxsh = '100001' and dph = '%1'").arg(vin));
+        ASSERT_EQ(htbh.size(), 10);
+        EXPECT_EQ(contractNo("yhmc", htbh), S("郑女士"));
+        EXPECT_EQ(rows(S("select mc, lb, sl, dph from xszs where htbh = '%1'").arg(htbh)),
+                  S("车载吸尘器|购买|1|") + vin);
+        const double price = text(S("select zkj from xszs where htbh = '%1'").arg(htbh)).toDouble();
+        EXPECT_GT(price, 0);
+        EXPECT_EQ(contractNo("zsf", htbh).toDouble(), price) << "装潢费";
+        // 预估总金额: the car, the premium and the decoration.
+        EXPECT_EQ(contractNo("ygzje", htbh).toDouble(),
+                  contractNo("ck", htbh).toDouble() + contractNo("ylf", htbh).toDouble() + price);
     }
 
     // 交车回访: the car delivered three days ago found among those due a visit (售后 3 天), 打开, the
@@ -529,7 +584,7 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndANewColleagueLogs
 
     // 管理员: a vehicle received into stock.
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kAdministrator));
-    ASSERT_NO_FATAL_FAILURE(receive(QStringLiteral("LYLS5CA26TK000901")));
+    ASSERT_NO_FATAL_FAILURE(receive(kReceivedVehicle));
 
     // 张伟: the confirmation, the collection, settlement and invoice.
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kConsultant));
@@ -554,6 +609,8 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndANewColleagueLogs
         EXPECT_EQ(counters().contracts, morning.contracts)
             << "a delivered contract leaves 本月合同数(未交车)";
     }
+    // The car received this morning, sold to a walk-in customer with the decoration on the new contract.
+    ASSERT_NO_FATAL_FAILURE(directSaleWithDecoration(kReceivedVehicle));
 
     // 张伟, three days on: the handover visit, due three days after the delivery.
     client().server().clock().set(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));

@@ -171,11 +171,13 @@ class DemoWalkThrough : public ContractTest {
         EXPECT_EQ(dialogs().pending(), 0);
     }
 
-    // 选择 with 现车: the stock picker lists the free vehicles; the free S5 is taken by a double-click.
-    void pickFreeVehicle(Txshtxjf& editor, const std::function<void(QDialog&)>& inspect = {}) {
+    // 选择 with 现车: the stock picker lists the free vehicles; the free S5 (or the vehicle named) is
+    // taken by a double-click.
+    void pickFreeVehicle(Txshtxjf& editor, const std::function<void(QDialog&)>& inspect = {},
+                         const QString& vin = S(kFreeVehicle)) {
         dialogs().expectModal(QStringLiteral("kcf"), [&](QDialog& p) {
             auto& picker = static_cast<Tkcf&>(p);
-            ASSERT_TRUE(dm->cds_kc->Locate(QStringLiteral("dph"), S(kFreeVehicle)));
+            ASSERT_TRUE(dm->cds_kc->Locate(QStringLiteral("dph"), vin)) << qPrintable(vin);
             if (inspect) inspect(picker);
             picker.grid->setFocus();
             picker.GridDblClick();

@@ -3,14 +3,12 @@
 #include "contracts/tests/contractfixture.h"
 #include "core/datam.h"
 #include "decorations/decorationforms.h"
+#include "decorations/tests/decorationpicking.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zhclkcgl.h"
-#include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 
-#include <QApplication>
 #include <QPointer>
-#include <QPushButton>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -27,28 +25,8 @@ class DecorationOnANewContract : public ContractTest {
         delete picker;
         ContractTest::TearDown();
     }
-    // 装潢 增加 of the editor: the demo dealer takes decoration out of the parts stock, whose picker
-    // opens as a window of its own.
-    Tzhclkcglf* openPicker() {
-        form->cxButton3->click();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<Tzhclkcglf*>(w); p && p->isVisible()) picker = p;
-        return picker;
-    }
-    // Double-clicks the part in the picker's grid; answers the line editor's result after 确定.
-    int pickAndConfirm(const QString& part) {
-        picker->SearchClick();
-        ClientDataSet* rows = picker->kcgl_kc_cds;
-        EXPECT_TRUE(rows->Locate(QStringLiteral("clh"), part));
-        int result = -1;
-        dialogs().expectModal(QStringLiteral("xszsbjf"), [&result](QDialog& d) {
-            d.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-            result = d.isVisible() ? -1 : d.result();
-        });
-        emit picker->grid->rowDoubleClicked(rows->RecNo() - 1);
-        EXPECT_EQ(dialogs().pending(), 0);
-        return result;
-    }
+    Tzhclkcglf* openPicker() { return picker = openDecorationPicker(*form); }
+    int pickAndConfirm(const QString& part) { return pickAndConfirmDecoration(*picker, dialogs(), part); }
     QPointer<Tzhclkcglf> picker;
 };
 
