@@ -154,6 +154,22 @@ struct SharedDescriptions {
         exists.clear();
         columns.clear();
     }
+    // The description kept under key in one of the maps above, else read (outside the mutex) and
+    // kept, unless a schema changed while it was read.
+    template <class T, class Read> T kept(QHash<QString, T>& map, const QString& key, Read read) {
+        quint64 seen = 0;
+        {
+            std::lock_guard lock(mutex);
+            settle();
+            if (auto it = map.constFind(key); it != map.constEnd()) return *it;
+            seen = generation;
+        }
+        T value = read();
+        std::lock_guard lock(mutex);
+        settle();
+        if (generation == seen) map.insert(key, value);
+        return value;
+    }
 };
 SharedDescriptions& sharedDescriptions() {
     static SharedDescriptions d;
@@ -1238,38 +1254,13 @@ QString PgDatabase::descriptionKey(const QString& table) const {
 bool PgDatabase::tableExists(const QString& table) {
     if (!descriptionsShared()) return readTableExists(table);
     SharedDescriptions& shared = sharedDescriptions();
-    const QString key = descriptionKey(table);
-    quint64 generation = 0;
-    {
-        std::lock_guard lock(shared.mutex);
-        shared.settle();
-        if (auto it = shared.exists.constFind(key); it != shared.exists.constEnd()) return *it;
-        generation = shared.generation;
-    }
-    const bool exists = readTableExists(table);
-    std::lock_guard lock(shared.mutex);
-    // Kept only when no schema changed meanwhile.
-    shared.settle();
-    if (shared.generation == generation) shared.exists.insert(key, exists);
-    return exists;
+    return shared.kept(shared.exists, descriptionKey(table), [&] { return readTableExists(table); });
 }
 
 QVector<ColumnInfo> PgDatabase::columns(const QString& table) {
     if (!descriptionsShared()) return readTableColumns(table);
     SharedDescriptions& shared = sharedDescriptions();
-    const QString key = descriptionKey(table);
-    quint64 generation = 0;
-    {
-        std::lock_guard lock(shared.mutex);
-        shared.settle();
-        if (auto it = shared.columns.constFind(key); it != shared.columns.constEnd()) return *it;
-        generation = shared.generation;
-    }
-    QVector<ColumnInfo> cols = readTableColumns(table);
-    std::lock_guard lock(shared.mutex);
-    shared.settle();
-    if (shared.generation == generation) shared.columns.insert(key, cols);
-    return cols;
+    return shared.kept(shared.columns, descriptionKey(table), [&] { return readTableColumns(table); });
 }
 
 bool PgDatabase::readTableExists(const QString& table) {
