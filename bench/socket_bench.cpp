@@ -783,6 +783,19 @@ struct ManyRound {
     ManyOpens opens;
     std::vector<double> latencies; // milliseconds
     double perSecond() const { return opens.seconds > 0 ? double(opens.opens) / opens.seconds : 0; }
+    // Lets the started clients go together once all are ready, waits for them, and takes their opens
+    // and the latencies each recorded.
+    void run(StartingLine& line, std::vector<std::unique_ptr<QThread>>& threads,
+             const std::vector<std::vector<double>>& perClient) {
+        line.waitUntilReady();
+        const ManyOpens::Since since;
+        line.go();
+        for (auto& t : threads)
+            t->wait();
+        opens.add(line, since, kClients * kOpensEach);
+        for (const auto& v : perClient)
+            latencies.insert(latencies.end(), v.begin(), v.end());
+    }
     double percentile(double q) {
         if (latencies.empty()) return 0;
         std::sort(latencies.begin(), latencies.end());
@@ -834,14 +847,7 @@ bool libpqClientsRound(const PgFixture& f, ManyRound& round) {
         }));
         threads.back()->start();
     }
-    line.waitUntilReady();
-    const ManyOpens::Since since;
-    line.go();
-    for (auto& t : threads)
-        t->wait();
-    round.opens.add(line, since, kClients * kOpensEach);
-    for (auto& v : perClient)
-        round.latencies.insert(round.latencies.end(), v.begin(), v.end());
+    round.run(line, threads, perClient);
     return errors == 0;
 }
 
@@ -882,14 +888,7 @@ bool workstationsRound(const std::function<std::unique_ptr<SocketConnection>()>&
         }));
         threads.back()->start();
     }
-    line.waitUntilReady();
-    const ManyOpens::Since since;
-    line.go();
-    for (auto& t : threads)
-        t->wait();
-    round.opens.add(line, since, kClients * kOpensEach);
-    for (auto& v : perClient)
-        round.latencies.insert(round.latencies.end(), v.begin(), v.end());
+    round.run(line, threads, perClient);
     return errors == 0;
 }
 
