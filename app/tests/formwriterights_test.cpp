@@ -1,7 +1,8 @@
-// The writing actions whose rights the server holds, taken through their forms over the socket
-// server: as the administrator each write goes through; as an operator holding every right but the
-// action's own, whose client is made to believe it holds them all (so that its own check lets the
-// action through), the server refuses the write and nothing changes.
+// The writing actions of the prospects and the contracts whose rights the server holds, taken
+// through their forms over the socket server (see writerightsfixture.h); and the checks that every
+// declared right is driven so, and that every deciding action of a registered form has its writes
+// declared.
+#include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "contracts/contractforms.h"
 #include "contracts/xsht.h"
@@ -14,9 +15,8 @@
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
-#include "core/testing/formstest.h"
-#include "core/testing/loggedintransport.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formaction.h"
 #include "prospects/gkjd.h"
 #include "prospects/khscsjml.h"
 #include "prospects/klml.h"
@@ -24,6 +24,8 @@
 #include "prospects/wlklml.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QSet>
 #include <functional>
 
 using namespace tarvik;
@@ -35,42 +37,7 @@ QString S(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class FormWriteRights : public OverSocket<FormsTest> {
-  protected:
-    void registerForms(FormRegistry&) override {
-        RegisterProspectForms();
-        RegisterContractForms();
-    }
-    int count(const QString& sql) { return client().server().scalar(sql).toInt(); }
-    QString text(const QString& sql) { return client().server().scalar(sql).toString().trimmed(); }
-
-    // Logs in again as an operator of the demo dealer holding every right of the catalogue and every
-    // declared one but those given (a sales manager, who sees every salesperson's rows); his client
-    // takes him for the administrator in its own checks.
-    void logInWithout(const QStringList& without) {
-        TestServer& ts = client().server();
-        static int serial = 0;
-        ++serial;
-        const QString code = QStringLiteral("7999%1").arg(serial, 2, 10, QLatin1Char('0'));
-        const QString name = S("测试员") + QString::number(serial);
-        ts.addOperatorWithEveryRightBut(code, name, S("李娜"), without);
-        client().logInAgainAs({.op = name, .password = S("123456")});
-        ASSERT_EQ(OperatorName, name);
-        OperatorPosition = S("管理员");
-        readVisibleSalespeople();
-    }
-    void logInAsAdministrator() {
-        client().logInAgainAs(LoginAs());
-        readVisibleSalespeople();
-    }
-    // As the main window reads them after the login.
-    void readVisibleSalespeople() {
-        if (!mainf) return;
-        QueryString(QStringLiteral("exec xszy :czymc"), QStringLiteral("s"), mainf->VisibleSalespeople,
-                    {{QStringLiteral("czymc"), OperatorName}});
-    }
-};
-
+TARVIK_DRIVES_WRITE_RIGHTS(TheProspectListsDelete, "B010204");
 // 删除 of the prospect list (a change log deleting the row).
 TEST_F(FormWriteRights, TheProspectListsDelete) {
     const QString row = S("select count(*) from jxs_gkjd where zyh = 'G261200007'");
@@ -94,6 +61,7 @@ TEST_F(FormWriteRights, TheProspectListsDelete) {
     EXPECT_EQ(count(row), 0);
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheVisitListsDelete, "B010107", "B010)05", "B010508");
 // 删除 of the showroom and web visit lists and of the test drives (change logs deleting the row).
 TEST_F(FormWriteRights, TheVisitListsDelete) {
     struct Case {
@@ -150,6 +118,7 @@ TEST_F(FormWriteRights, TheVisitListsDelete) {
     }
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsDeleteAndVoid, "B010604", "B010605");
 // 删除 and 作废 of the contract list (their procedures).
 TEST_F(FormWriteRights, TheContractListsDeleteAndVoid) {
     const auto act = [this](const char* htbh, FormAction* Txshtf::*action, const char* question,
@@ -179,6 +148,7 @@ TEST_F(FormWriteRights, TheContractListsDeleteAndVoid) {
     EXPECT_EQ(text(state.arg(S("2612000002"))), S("9"));
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsConfirmAndRevoke, "B010611", "B010612");
 // 确认 and 撤销 of the contract editor (the contract saved, then its procedure).
 TEST_F(FormWriteRights, TheContractEditorsConfirmAndRevoke) {
     const QString state = S("select zt from xsht where htbh = '2612000003'");
@@ -218,6 +188,7 @@ TEST_F(FormWriteRights, TheContractEditorsConfirmAndRevoke) {
     EXPECT_EQ(text(state), S("0"));
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheDiscountApproval, "B0204");
 // 审批 of the discount approval (its procedure).
 TEST_F(FormWriteRights, TheDiscountApproval) {
     const auto approve = [this](bool refused) {
@@ -249,3 +220,141 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
 }
 
 } // namespace
+
+// Declared rights whose actions no test of this program drives through their form yet.
+const QSet<QString> kNotYetDriven = {
+    S("B010404"), S("B010619"), S("B0303"), S("B0305"), S("B0401"), S("B0402"), S("B050202"),
+};
+
+// The actions that decide about a record rather than open or show it: their writes are told apart
+// from a plain save of the record, so the server must know which right they need.
+const QStringList kDecidingCaptions = {
+    S("删除"), S("作废"), S("撤销"), S("审核"), S("审批"), S("确认"), S("验收"),
+    S("提报"), S("发运"), S("分配"), S("恢复"), S("退回"), S("结帐"), S("上传"),
+};
+
+// Rights of deciding actions whose writes are not declared yet, by the folder of their forms.
+const QSet<QString> kNotYetDeclared = {
+    // prospects
+    S("B010206"),
+    S("B010303"),
+    // contracts
+    S("B010620"),
+    S("B031502"),
+    S("B040107"),
+    S("B050904"),
+    // decorations
+    S("B010614"),
+    S("B020505"),
+    S("B020506"),
+    S("S010204"),
+    // pricing, reports, core
+    S("S011004"),
+    S("S010304"),
+    // stock
+    S("B050104"),
+    S("B050310"),
+    // orders
+    S("B020603"),
+    S("B020703"),
+    S("B020903"),
+    S("B050804"),
+    S("B050805"),
+    // insurance
+    S("B020304"),
+    S("B020307"),
+    S("B030104"),
+    S("B030110"),
+    // programmes
+    S("B050503"),
+    // usedcars
+    S("B030203"),
+    S("B090104"),
+    S("B090107"),
+    S("B090204"),
+    S("B090205"),
+    S("B090206"),
+    S("B090209"),
+    S("B090210"),
+    S("B090302"),
+    S("B090304"),
+    S("B090307"),
+    S("B090308"),
+    S("B090404"),
+    S("B090407"),
+    S("B090408"),
+    S("B090410"),
+    S("B090411"),
+    S("B090505"),
+    // organisation
+    S("S010903"),
+    S("B060104"),
+    S("B060204"),
+    S("B060404"),
+    S("B060504"),
+    S("B060604"),
+    S("B060704"),
+    S("B070104"),
+    S("B070202"),
+    S("B070301"),
+    S("B070403"),
+    S("B070404"),
+    S("B070603"),
+    S("B070604"),
+    S("B070606"),
+    S("B070904"),
+};
+
+// Editors made only by their list, with its current row: their list's actions are checked instead.
+const QStringList kMadeOnlyByTheirList = {S("Tkhzcnrf"), S("Twlyybgnrf")};
+
+TEST_F(FormWriteRights, EveryDeclaredRightIsDrivenThroughItsForm) {
+    for (const QString& right : WriteRights::declared().rights()) {
+        if (kNotYetDriven.contains(right)) {
+            EXPECT_FALSE(DrivenWriteRights().contains(right)) << right.toStdString() << " is driven now";
+            continue;
+        }
+        EXPECT_TRUE(DrivenWriteRights().contains(right))
+            << right.toStdString() << " (" << WriteRights::declared().caption(right).toStdString()
+            << ") is declared but no test takes it through its form";
+    }
+    for (const QString& right : DrivenWriteRights())
+        EXPECT_TRUE(WriteRights::declared().rights().contains(right))
+            << right.toStdString() << " is driven but declared by no writerights.txt";
+}
+
+// Every registered form is made, and each of its actions that checks a right and decides about a
+// record (删除, 审核, 确认 …) must have its right declared with the writes it makes.
+TEST_F(FormWriteRights, EveryDecidingActionOfARegisteredFormHasItsWritesDeclared) {
+    QStringList classes = Forms().classNames();
+    classes.sort();
+    QStringList missing;
+    int deciding = 0;
+    for (const QString& cls : classes) {
+        if (kMadeOnlyByTheirList.contains(cls)) continue;
+        QPointer<QWidget> form;
+        try {
+            form = Forms().create(cls);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << cls.toStdString() << ": " << e.what();
+        }
+        if (!form) continue;
+        for (FormAction* a : form->findChildren<FormAction*>()) {
+            const ActionSpec& d = a->decl();
+            if (d.rightCode.isEmpty() || !kDecidingCaptions.contains(d.caption)) continue;
+            ++deciding;
+            const QString right = d.rightCode.toUpper();
+            if (WriteRights::declared().rights().contains(right)) {
+                EXPECT_FALSE(kNotYetDeclared.contains(right)) << right.toStdString() << " is declared now";
+                continue;
+            }
+            if (!kNotYetDeclared.contains(right))
+                missing << QStringLiteral("%1 %2·%3").arg(right, cls, d.caption);
+        }
+        delete form.data();
+    }
+    missing.removeDuplicates();
+    EXPECT_TRUE(missing.isEmpty()) << "deciding actions whose writes are not declared:\n"
+                                   << missing.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(deciding, 20);
+}
