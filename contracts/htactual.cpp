@@ -1,6 +1,5 @@
 #include "contracts/htactual.h"
 
-#include "contracts/prompts.h"
 #include "core/datam.h"
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
@@ -14,8 +13,6 @@
 namespace tarvik {
 
 namespace {
-
-using prompts::tell;
 
 double numberOf(const QString& text) {
     const QString t = text.trimmed();
@@ -50,6 +47,7 @@ ActualFeesDialog::ActualFeesDialog(const QString& caption, const char* objectNam
     setWindowTitle(caption);
     // Closing keeps what was typed in the shared row, unsaved, as the editor left it.
     setCloseQuestionEnabled(false);
+    setSaveWords({.failed = texts_.failed, .saved = texts_.saved});
 }
 
 QString ActualFeesDialog::boxText(const QString& field) const {
@@ -81,18 +79,21 @@ void ActualFeesDialog::Recompute() {
     RecomputeActualTotal(*ds);
 }
 
+// The platform's save: nothing required, the mark and the totals written after the checks, the
+// outcome told in the dialog's words, the contracts read again.
 void ActualFeesDialog::sure_spbtnClick() {
     ClientDataSet* ds = master();
     if (!ds || !ds->Active()) return;
+    save();
+}
+
+void ActualFeesDialog::beforeApply() {
     markConfirmed();
     Recompute();
-    if (!ApplyChanges(*ds)) {
-        tell(texts_.failed);
-        return;
-    }
-    tell(texts_.saved);
-    ReopenQuietly(*ds);
-    accept();
+}
+
+void ActualFeesDialog::afterSave() {
+    ReopenQuietly(*master());
 }
 
 void ActualFeesDialog::addConfirmAction() {

@@ -38,6 +38,8 @@ class ActualFeesDialog : public DocumentForm {
     void setFees(const QStringList& feeFields, const QString& sumField, bool clickRecomputes);
     // What "确认" writes first (the plate dialog's registration mark).
     virtual void markConfirmed() {}
+    void beforeApply() override;
+    void afterSave() override;
     // The buttons "确认", "说明" (no action) and "关闭", each added where the dialog wants it.
     void addConfirmAction();
     void addExplainAction();

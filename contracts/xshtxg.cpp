@@ -57,6 +57,7 @@ Txshtxgf::Txshtxgf(QWidget* parent) : ContractCorrectionForm("xshtxgf", parent) 
               .codes = {S("现款"), S("银行按揭"), S("公司按揭"), S("支票"), S("电汇")}});
     addField({.field = QStringLiteral("memo"), .label = S("备注"), .editor = Editor::Text});
     SetPaymentEditable(false);
+    setSaveWords({.failed = S("信息保存失败。"), .saved = S("信息保存成功。")});
 }
 
 void Txshtxgf::SetPaymentEditable(bool on) {
@@ -67,11 +68,16 @@ void Txshtxgf::SetPaymentEditable(bool on) {
     }
 }
 
+// The platform's save: nothing required, UpdateRQ stamped after the checks, the outcome told in its words.
 void Txshtxgf::save_btnClick() {
     if (!master()->Active()) return;
-    if (!StoreCorrectedContract()) return;
-    tell(S("信息保存成功。"));
-    accept();
+    save();
+}
+
+void Txshtxgf::beforeApply() {
+    ClientDataSet& ds = *master();
+    if (ds.State() != dsEdit && ds.State() != dsInsert) ds.Edit();
+    ds.FieldByName(QStringLiteral("UpdateRQ")).SetAsString(GetServerTimeText());
 }
 
 } // namespace tarvik

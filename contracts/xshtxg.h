@@ -32,11 +32,14 @@ class Txshtxgf : public ContractCorrectionForm {
     void SetPaymentEditable(bool on);
     bool paymentEditable() const { return paymentEditable_; }
 
+  protected:
+    void beforeApply() override;
+
   private:
     bool paymentEditable_ = false;
 };
 
-// The save both correction forms start with: UpdateRQ from the server, post and apply the row of
+// The save the finance correction starts with: UpdateRQ from the server, post and apply the row of
 // `cds_xsht`; false (after "信息保存失败。") when the server refused it.
 bool StoreCorrectedContract();
 

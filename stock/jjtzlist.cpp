@@ -117,6 +117,7 @@ Tcljjtz_xgf::Tcljjtz_xgf(QWidget* parent) : DocumentForm(dm->cds_tmp2, parent) {
     setObjectName(QStringLiteral("cljjtz_xgf"));
     setWindowTitle(S("进价调整"));
     setCloseQuestionEnabled(false);
+    setSaveWords({.failed = S("保存失败。"), .saved = S("保存成功。")});
     for (const auto& [field, label] : {std::pair{"rq", "日期"}, std::pair{"jj", "原进价"}, std::pair{"rkrq", "入库日期"},
                                        std::pair{"tzjj", "调整后进价"}, std::pair{"dph", "底盘号"}})
         addField({.field = QLatin1String(field), .label = S(label), .editor = Editor::Text, .readOnly = true});
@@ -133,21 +134,13 @@ Tcljjtz_xgf::Tcljjtz_xgf(QWidget* parent) : DocumentForm(dm->cds_tmp2, parent) {
     });
 }
 
+// The platform's save: nothing required, the outcome told in its words, the log read again.
 void Tcljjtz_xgf::save_btnClick() {
-    ClientDataSet& ds = *master();
-    bool saved = false;
-    try {
-        saved = ApplyChanges(ds);
-    } catch (const Error&) {
-        saved = false;
-    }
-    if (!saved) {
-        ShowInfo(S("保存失败。"));
-        return;
-    }
-    ShowInfo(S("保存成功。"));
-    ReopenQuietly(ds);
-    accept();
+    save();
+}
+
+void Tcljjtz_xgf::afterSave() {
+    ReopenQuietly(*master());
 }
 
 } // namespace tarvik

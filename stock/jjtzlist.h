@@ -41,6 +41,9 @@ class Tcljjtz_xgf : public DocumentForm {
     explicit Tcljjtz_xgf(QWidget* parent = nullptr);
     FormAction *save_btn, *close_btn;
     void save_btnClick();
+
+  protected:
+    void afterSave() override;
 };
 
 } // namespace tarvik

@@ -16,6 +16,7 @@
 #include "core/testing/statementcheck.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -201,6 +202,31 @@ TEST_F(FollowUps, ThePlateRegistrationStampsAndRecomputesTheActualTotals) {
     EXPECT_DOUBLE_EQ(amount("tkje"), 137800 + 4950 - 30000);
 }
 
+// Another workstation changes the plate fees while the plate registration is open: the confirmation
+// is refused, told by the refused row and then in the dialog's own words, the dialog stays open and
+// nothing of it is written.
+TEST_F(FollowUps, APlateRegistrationOfAContractChangedMeanwhileIsRefusedInItsOwnWordsAndStaysOpen) {
+    exec(S("update xsht set ywlx = '上牌', cph = '', sp = '', sjspf = 0 where htbh = '2612000002'"));
+    exec(S("update jxsk set cpht = '浙A' where jxsh = '100001'"));
+    openStored(QString::fromLatin1(kConfirmed));
+    dialogs().expectModal(QStringLiteral("htspf"), [this](QDialog& d) {
+        auto& plate = static_cast<Thtspf&>(d);
+        type(d, "sjpzf", QStringLiteral("125"));
+        exec(S("update xsht set sjspf = 300 where htbh = '2612000002'"));
+        dialogs()
+            .expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(S("该车上牌信息确认失败。"));
+        plate.sure_spbtn->run();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        d.reject();
+    });
+    form->sp_btnClick();
+    EXPECT_EQ(contract("sp"), QString());
+    EXPECT_EQ(contract("spr"), QString());
+    EXPECT_DOUBLE_EQ(amount("sjspf"), 300);
+}
+
 TEST_F(FollowUps, TheFirstInsuranceIsANewCustomerRecordEndingAYearLater) {
     // A stand-in for the insurance agency form records what the editor prepared.
     QString seen;
@@ -324,6 +350,24 @@ TEST_F(FollowUps, TheListCorrectionKeepsThePaymentMethodAndTheEditorsChangesIt) 
     });
     form->fkfsxg_btnClick();
     EXPECT_EQ(contract("fkfs"), S("支票"));
+}
+
+// Another workstation changes the remark while the list's correction is open: the save is refused,
+// told by the refused row and then in the form's own words, the form stays open and the other
+// workstation's remark stays.
+TEST_F(FollowUps, AContractCorrectionOfARemarkChangedMeanwhileIsRefusedInItsOwnWordsAndStaysOpen) {
+    ASSERT_TRUE(LoadContract(QString::fromLatin1(kConfirmed)));
+    Txshtxgf fromList;
+    fromList.show();
+    set("memo", S("改过的备注"));
+    exec(S("update xsht set memo = '另一台的备注' where htbh = '2612000002'"));
+    dialogs()
+        .expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+        .expectInfo(S("信息保存失败。"));
+    fromList.save_btn->run();
+    EXPECT_TRUE(fromList.isVisible());
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(contract("memo"), S("另一台的备注"));
 }
 
 TEST_F(FollowUps, TheFinanceCorrectionStoresArchiveAndReceiptsWithTheContractOrNothing) {

@@ -2,9 +2,10 @@
 // the dealer's warehouse, the record edit with its purchase-price log, and what its buttons open.
 #include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
+#include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
-#include "platform/testing/ui/widgetfinders.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "stock/clcx.h"
 #include "stock/clcxbj.h"
@@ -279,6 +280,28 @@ TEST_F(VehicleQuery, TheRecordEditCarriesTheVehicleOnAndLogsAChangedPrice) {
     });
     form.price_spd->run();
     EXPECT_EQ(value("select memo from cljjtz where dph = 'LYLE3CA26TK000203'"), S("厂家调价"));
+}
+
+// Another workstation deletes the log entry while its edit is open: the save is refused, told by the
+// refused row and then in the edit's own words, the edit stays open and nothing is written.
+TEST_F(VehicleQuery, APriceLogEntryDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEditStaysOpen) {
+    Tcljjtzf log(QStringLiteral("LYLS5CA26TK000103"));
+    log.search_btnClick();
+    ASSERT_EQ(column(dm->cds_tmp2, "bh"), QStringList{"1"});
+    dialogs().expectModal(QStringLiteral("cljjtz_xgf"), [&](QDialog& x) {
+        auto& edit = static_cast<Tcljjtz_xgf&>(x);
+        typeKeys(edit.control("memo"), S("再次调价"));
+        exec(QStringLiteral("delete from cljjtz where dph = 'LYLS5CA26TK000103'"));
+        dialogs()
+            .expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expect(S("提示"), S("保存失败。"));
+        edit.save_btnClick();
+        EXPECT_TRUE(x.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        x.reject();
+    });
+    log.modify_btn->run();
+    EXPECT_EQ(count("select count(*) from cljjtz where dph = 'LYLS5CA26TK000103'"), 0);
 }
 
 TEST_F(VehicleQuery, CustomerInformationNeedsAnArchivedBuyer) {
