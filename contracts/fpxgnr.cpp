@@ -111,6 +111,7 @@ void Tfpxgnrf::pickDateClick() {
     if (master()->Active()) PickDateInto(*master(), QStringLiteral("kprq_new"), this);
 }
 
+// Not the platform save: its required fields are checked in an order other than their places on the form.
 void Tfpxgnrf::saveClick() {
     ClientDataSet& ds = *master();
     if (!ds.Active()) return;

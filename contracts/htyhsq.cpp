@@ -92,6 +92,7 @@ void Thtyhsqf::positionChosen() {
     }
 }
 
+// Not the platform save: the server's statement numbers and stores the request, not an apply of the form.
 void Thtyhsqf::save_btnClick() {
     if (!dm->cds_xsht->Active()) return;
     ClientDataSet& ds = *master();

@@ -543,6 +543,7 @@ void Txshtxjf::closeAfterStore() {
     accept();
 }
 
+// Not the platform save: the contract editors' shared save (the vehicle held, lines and stock row written).
 void Txshtxjf::save_btnClick() {
     if (!SaveContract()) {
         ShowInfo(S("订单信息保存失败。"));

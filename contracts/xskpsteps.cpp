@@ -106,6 +106,7 @@ ReceiptCommon Txskpf::entryCommon(const QString& stamp) const {
 
 // ---------------------------------------------------------------- 保存 / 收款
 
+// Not the platform save: a question first, and each finance step stores contract and receipts its own way.
 void Txskpf::save() {
     if (!contractHasRows()) return;
     const QString number = htbh();

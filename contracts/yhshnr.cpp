@@ -83,6 +83,7 @@ void Tyhshnrf::firstShown() {
         if (auto* edit = qobject_cast<QLineEdit*>(control(QString::fromLatin1(f)))) edit->setReadOnly(decided);
 }
 
+// Not the platform save: a question first, and the server's statement stores the decision and the discount.
 void Tyhshnrf::shClick() {
     ClientDataSet& ds = *master();
     if (!ds.Active() || ds.IsEmpty()) return;

@@ -205,7 +205,7 @@ void Tdhjlnrf::writePairs() {
     write(rbMale, rbFemale, "xb");
 }
 
-// Not the platform save: refused during a call, numbered before writing, the return-visit handover after it.
+// Not the platform save: the button goes off before writing, the return-visit handover follows a failure too.
 void Tdhjlnrf::saveCall() {
     const bool isNew = OpenMode == QLatin1String("new");
     if (isNew && CallInProgress()) {

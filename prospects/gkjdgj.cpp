@@ -157,6 +157,7 @@ void Tgkjdgjf::reloadFollowUps(const QString& zyh) {
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("zyh"), zyh}});
 }
 
+// Not the platform save: the server's statement numbers and stores the follow-up, not an apply of the form.
 void Tgkjdgjf::save_btnClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;

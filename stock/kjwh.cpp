@@ -286,6 +286,7 @@ void Tkjwh_f::mark(int how) {
     }
 }
 
+// Not the platform save: a question with a remark first, the ticked rows stored by the server's procedure.
 void Tkjwh_f::confirm_btnClick() {
     ClientDataSet& ds = plans();
     if (!HasRows(&ds)) return;
@@ -505,6 +506,7 @@ Twhxmedit_f::Twhxmedit_f(QWidget* parent) : DocumentForm(dm->cds_whxm, parent) {
     save_btn = addAction({.caption = S("保存")}, [this] { save_btnClick(); });
 }
 
+// Not the platform save: a question before the checks (No closes the form), the item number drawn locally.
 void Twhxmedit_f::save_btnClick() {
     if (MessageBox(S("您确定要保存您所做的操作吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) != mbYes) {
         reject();

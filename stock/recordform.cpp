@@ -15,6 +15,7 @@ void RecordEntryForm::discardEdits() {
     master()->Cancel();
 }
 
+// Not the platform save: the record forms post into their list's row, a refusal told in the server's words.
 bool ApplyTellingRefusal(ClientDataSet& ds) {
     ds.CheckBrowseMode();
     QString refusal;

@@ -596,6 +596,7 @@ void Trkdxjf::printNote(const QString& templateName) {
     host->ShowReport();
 }
 
+// Not the platform save: a question first, and the receiving store numbers and writes the note and its cars.
 void Trkdxjf::saveNote() {
     ClientDataSet& h = *cds_rkml;
     ClientDataSet& l = *cds_rknr;

@@ -108,6 +108,7 @@ void Trknrf::deleteLine() {
     cds_rknr->Delete();
 }
 
+// Not the platform save: the receiving store numbers and writes the note with its cars.
 void Trknrf::saveNote() {
     ClientDataSet& h = *cds_rkml;
     ClientDataSet& l = *cds_rknr;

@@ -357,6 +357,7 @@ void Txxclxjf::categoryEntered() {
     control(QStringLiteral("gzsm"))->setFocus();
 }
 
+// Not the platform save: the server's statement writes the record, and the form stays open for the next car.
 void Txxclxjf::save_btnClick() {
     ClientDataSet& ds = *master();
     if (!ds.Active() || (ds.State() == dsBrowse && ds.IsEmpty())) return;
