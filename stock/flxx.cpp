@@ -49,6 +49,7 @@ Tflxx_f::Tflxx_f(QWidget* parent) : DocumentForm(dm->cds_jxsfl, parent) {
     setObjectName(QStringLiteral("flxx_f"));
     setWindowTitle(S("返利信息"));
     setCloseQuestionEnabled(false);
+    setSaveWords({.failed = S("数据保存失败！"), .saved = S("数据保存成功！")});
     toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("toolBar"));
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, toolBar);
@@ -58,11 +59,11 @@ Tflxx_f::Tflxx_f(QWidget* parent) : DocumentForm(dm->cds_jxsfl, parent) {
     approve_btn = AddToolAction(this, toolBar, S("审核"), [this] { approve_btnClick(); });
 
     auto* dph = static_cast<QLineEdit*>(
-        addField({.field = QStringLiteral("dph"), .label = S("底盘号"), .editor = Editor::Text, .required = true}));
+        addField({.field = QStringLiteral("dph"), .label = S("底盘号"), .editor = Editor::Text}));
     UpperCaseInput(dph);
     dph->setMaxLength(17);
-    auto* fllx = static_cast<DBComboBox*>(addField(
-        {.field = QStringLiteral("fllx"), .label = S("返利类型"), .editor = Editor::Combo, .required = true}));
+    auto* fllx = static_cast<DBComboBox*>(
+        addField({.field = QStringLiteral("fllx"), .label = S("返利类型"), .editor = Editor::Combo}));
     FillOnOpen(fllx, [] { return DistinctValues(RebateSql("fl_strategy_names"), {{QStringLiteral("jxsh"), DealerCode}}); });
     auto* choose = new QPushButton(S("选择"), this);
     choose->setObjectName(QStringLiteral("choose_btn"));
@@ -75,7 +76,7 @@ Tflxx_f::Tflxx_f(QWidget* parent) : DocumentForm(dm->cds_jxsfl, parent) {
             ExecModal(chooser);
         });
     });
-    auto* je = addField({.field = QStringLiteral("je"), .label = S("金额"), .editor = Editor::Digits, .required = true});
+    auto* je = addField({.field = QStringLiteral("je"), .label = S("金额"), .editor = Editor::Digits});
     QWidget* flrq = addField({.field = QStringLiteral("flrq"), .label = S("返利日期"), .editor = Editor::Date});
     AddDateButton(flrq, master(), QStringLiteral("flrq"));
     QWidget* memo = addField({.field = QStringLiteral("memo"), .label = S("备注"), .editor = Editor::Text});
@@ -142,32 +143,46 @@ bool Tflxx_f::applyAndTell(const QString& ok, const QString& failed) {
     return true;
 }
 
-// Not the platform save: its warnings, the duplicate refused, and the outcome told in its words.
+// The platform's save: the type and the amount refused with warnings, a second rebate of the type
+// refused, the state written after the checks, the outcome told in its words, the list read again.
 void Tflxx_f::save_btnClick() {
+    save();
+}
+
+bool Tflxx_f::checkRules() {
     ClientDataSet& ds = *master();
     if (ControlText(control(QStringLiteral("fllx"))).trimmed().isEmpty()) {
         MessageBox(S("返利类型不能为空！"), S("警告"), MsgIcon::Warning);
         control(QStringLiteral("fllx"))->setFocus();
-        return;
+        return false;
     }
     ds.CheckBrowseMode();
     if (value("je").isEmpty() || ds.FieldByName(QStringLiteral("je")).AsFloat() == 0.0) {
         MessageBox(S("请输入返利金额！"), S("警告"), MsgIcon::Warning);
-        return;
+        return false;
     }
     if (RebateEditorMode == QLatin1String("new") &&
         QueryHasRows(RebateSql("fl_exists"), {{QStringLiteral("jxsh"), DealerCode},
                                               {QStringLiteral("dph"), value("dph")},
                                               {QStringLiteral("fllx"), value("fllx")}})) {
         ShowInfo(S("该车辆该种返利类型已存在，请核查！"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void Tflxx_f::beforeApply() {
+    ClientDataSet& ds = *master();
     ds.Edit();
     ds.FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
     ds.FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
     ds.FieldByName(QStringLiteral("tcbz")).SetAsString(QStringLiteral("0"));
     ds.Post();
-    applyAndTell(S("数据保存成功！"), S("数据保存失败！"));
+}
+
+void Tflxx_f::afterSave() {
+    RebateEditorMode.clear();
+    ReopenQuietly(*master());
 }
 
 void Tflxx_f::approve_btnClick() {

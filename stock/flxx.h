@@ -36,6 +36,10 @@ class Tflxx_f : public DocumentForm {
 
   protected:
     void firstShown() override;
+    // The type and the amount (warnings, "警告"), a second rebate of the type in mode "new".
+    bool checkRules() override;
+    void beforeApply() override;
+    void afterSave() override;
 
   private:
     QString value(const char* field) const;

@@ -8,6 +8,7 @@
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "pricing/tests/importworkbook.h"
 #include "stock/clcx.h"
@@ -186,6 +187,34 @@ TEST_F(Rebates, TheEditorSavesApprovesAndUndoes) {
     dialogs().expect(S("提示"), S("确认要删除该返利信息吗？"), mbYes);
     form.delete_btnClick();
     EXPECT_EQ(count("select count(*) from jxsfl where dph = 'LYLS5CA26TK000101'"), 0);
+}
+
+// A stored rebate whose type is changed to one the vehicle already has is refused by the server: its
+// words, then the editor's, the editor stays open and both rebates stay as they were.
+TEST_F(Rebates, ARebateChangedToATypeTheVehicleHasIsRefusedInItsOwnWordsAndTheEditorStaysOpen) {
+    exec(S("insert into jxsfl (jxsh, dph, fllx, zt, tcbz, je, flrq, czy, rq) values "
+           "('100001', 'LYLS5CA26TK000101', '库存补贴', '1', '0', 800, '20261213', '管理员', '20261213')"));
+    const QStringList before = rebateRows("dph = 'LYLS5CA26TK000101'");
+    Tflgl_f form;
+    form.show();
+    form.rq_chk->setChecked(false);
+    form.search_btnClick();
+    ASSERT_TRUE(dm->cds_jxsfl->Locate(QStringLiteral("dph;fllx"),
+                                      QVariantList{QStringLiteral("LYLS5CA26TK000101"), S("季度销量返利")}));
+    dialogs().expectModal(QStringLiteral("flxx_f"), [&](QDialog& d) {
+        auto& e = static_cast<Tflxx_f&>(d);
+        typeText(e.control("fllx"), S("库存补贴"));
+        dialogs()
+            .expect(ApplicationTitle(), S("已有“底盘号”、“返利类型”相同的记录，不能重复保存，请修改“底盘号”、"
+                                          "“返利类型”后再保存。"))
+            .expect(S("提示"), S("数据保存失败！"));
+        e.save_btnClick();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        d.reject();
+    });
+    form.open_btn->run();
+    EXPECT_EQ(rebateRows("dph = 'LYLS5CA26TK000101'"), before);
 }
 
 // A search that found nothing, then a rebate booked that the search finds: the count tells it.
