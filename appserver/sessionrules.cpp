@@ -1,5 +1,6 @@
 #include "appserver/sessionrules.h"
 
+#include "appserver/applyregistry.h"
 #include "appserver/appserver.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/schemainstaller.h"
@@ -69,6 +70,9 @@ class SchemaCopy {
                 AppServer::installServerTables(*db);
                 txn.commit();
             }
+            // The saves' records, made by the first save of a database: a statement writing them is
+            // refused for the server's table it is, not as one the schema lacks.
+            ApplyRegistry().ensureTable(*db, nullptr);
             SchemaInstaller::installSchema(*db);
             hiddenViewColumns_ = findHiddenViewColumns(*db);
             db_ = std::move(db);

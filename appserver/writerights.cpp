@@ -120,13 +120,28 @@ QString WriteRights::refusal(const QStringList& rights) const {
     return QStringLiteral("对不起，您没有该功能的操作权限：%1").arg(named.join(QStringLiteral("、")));
 }
 
+namespace {
+
+// The records the server keeps and how a refused write of one is told.
+const QHash<QString, QString>& keptRecords() {
+    static const QHash<QString, QString> records{
+        {QStringLiteral("czrz"), QStringLiteral("登录记录")},
+        // The stock counted by the day's and the month's snapshots.
+        {QStringLiteral("jxskcjc"), QStringLiteral("库存检查记录")},
+        {QStringLiteral("jxs_clkc_jc"), QStringLiteral("月末库存记录")},
+        // When a work order's copy into the other repair system began and ended.
+        {QStringLiteral("t_copy_wt"), QStringLiteral("委托书复制记录")}};
+    return records;
+}
+
+} // namespace
+
 bool keptByServer(const QString& table) {
-    return table.compare(QLatin1String("czrz"), Qt::CaseInsensitive) == 0;
+    return keptRecords().contains(table.toLower());
 }
 
 QString keptByServerRefusal(const QString& table) {
-    Q_UNUSED(table);
-    return QStringLiteral("登录记录由服务器记录，不能修改");
+    return QStringLiteral("%1由服务器记录，不能修改").arg(keptRecords().value(table.toLower()));
 }
 
 } // namespace tarvik

@@ -55,8 +55,10 @@ class WriteRights {
     QStringList rights_;
 };
 
-// Records that stand for what the server itself saw (the login record): written by the server's own
-// methods and procedures only, never by a client's statement or change log.
+// Records that stand for what the server itself saw (the login record, the stock snapshots, the
+// copies of work orders into the other repair system): written by the server's own
+// methods and procedures only, never by a client's statement or change log. The number reservations
+// and the saves' records (sys_docno, sys_applied) are the server's tables (sys_), kept alike.
 bool keptByServer(const QString& table);
 QString keptByServerRefusal(const QString& table);
 

@@ -197,6 +197,94 @@ TEST_P(WriteRightsTest, TheLoginRecordIsWrittenByTheServerAlone) {
     EXPECT_EQ(his.value(8).toBool(), true);
 }
 
+// The other records of what the server saw or drew: the numbers reserved (sys_docno), the saves
+// recorded by their ids (sys_applied), the stock snapshots of the day and the month, the copies of
+// work orders into the other repair system. No client's statement or change log writes them, the
+// administrator's neither; the server's own procedures and saves go on writing them.
+TEST_P(WriteRightsTest, TheRecordsOfWhatTheServerSawAreWrittenByItsOwnMethodsAlone) {
+    ts.clock().set(QDateTime(QDate(2026, 12, 31), QTime(18, 0)));
+    auto ad = admin();
+    auto zw = zhangWei();
+    // Sets a prospect's remark through a change log: a save the server records by its id.
+    const auto save = [&](const char* bz) {
+        return updateByChangeLog(*ad, S("jxs_gkjd"),
+                                 S("select * from jxs_gkjd where jxsh = '100001' and zyh = 'G261200004'"),
+                                 S("bz"), S(bz));
+    };
+    struct Case {
+        const char* table;
+        const char* refusal;
+        std::function<void()> write; // the server's own method that writes the record
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"sys_docno",
+         "不允许修改系统表 sys_docno",
+         [&] { ad->getRecords(S("dsp_tmp"), S("exec sp_getbh 'fpxg', '100001', '2612000003'"), {}); },
+         {S("update sys_docno set last_serial = 0"), S("delete from sys_docno"),
+          S("insert into sys_docno (series, kind, prefix, dealer, last_serial) values "
+            "('sp_getbh', 'fpxg', '2612000009', '100001', 99)")}},
+        {"sys_applied",
+         "不允许修改系统表 sys_applied",
+         [&] { EXPECT_EQ(save("一"), QString()); },
+         {S("delete from sys_applied"), S("update sys_applied set results = ''"),
+          S("insert into sys_applied (applyid, digest, results, saved) select applyid || 'x', digest, "
+            "results, saved from sys_applied")}},
+        {"jxskcjc",
+         "库存检查记录由服务器记录，不能修改",
+         // The day's snapshot is taken by the server's job over every dealer.
+         [&] {
+             ts.exec(S("insert into jxskcjc (jxsh, cls, wds, jcrq) values ('100001', 3, 1, '20261231')"));
+         },
+         {S("delete from jxskcjc"), S("update jxskcjc set cls = 0"),
+          S("insert into jxskcjc (jxsh, cls, wds, jcrq) values ('100001', 0, 0, '20261230')")}},
+        {"jxs_clkc_jc",
+         "月末库存记录由服务器记录，不能修改",
+         [&] { EXPECT_EQ(run(*ad, S("exec SP_jxs_clkc_jc")), QString()); },
+         {S("delete from jxs_clkc_jc"), S("update jxs_clkc_jc set yd = '202611'"),
+          S("insert into jxs_clkc_jc (jxsh, yd, dph) values ('100001', '202612', 'LVIN00000000EVIL')")}},
+        {"t_copy_wt",
+         "委托书复制记录由服务器记录，不能修改",
+         [&] {
+             EXPECT_EQ(run(*ad, S("exec DataCopy2 '100001', '', 'W2612000001', 'K1', 'LVIN0000000000001'")),
+                       QString());
+             EXPECT_EQ(run(*ad, S("exec DataCopy1 '100001', '', 'W2612000001', 'K1', 'LVIN0000000000001'")),
+                       QString());
+         },
+         {S("delete from t_copy_wt"), S("update t_copy_wt set zt = '0', wcsj = null"),
+          S("insert into t_copy_wt (fwzh, fc, wtsh, zt) values ('100001', '', 'W2612000002', '1')")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        c.write();
+        const QString all = QStringLiteral("select * from %1").arg(S(c.table));
+        const QString before = ts.rows(all);
+        ASSERT_FALSE(before.isEmpty());
+        for (AppServerConnection* conn :
+             {static_cast<AppServerConnection*>(zw.get()), static_cast<AppServerConnection*>(ad.get())}) {
+            for (const QString& sql : c.statements) {
+                EXPECT_EQ(run(*conn, sql), S(c.refusal)) << sql.toStdString();
+                EXPECT_EQ(runByMethod(*conn, sql), S(c.refusal)) << sql.toStdString();
+            }
+            EXPECT_EQ(deleteByChangeLog(*conn, S(c.table), all), S(c.refusal));
+        }
+        EXPECT_EQ(ts.rows(all), before);
+    }
+    // The server goes on writing them: the next number follows the one reserved, the next save is
+    // recorded, the next copy of a work order begins.
+    EXPECT_EQ(ad->getRecords(S("dsp_tmp"), S("exec sp_getbh 'fpxg', '100001', '2612000003'"), {})
+                  .rows.value(0)
+                  .value(0)
+                  .toString(),
+              S("2"));
+    const int saves = count("select count(*) from sys_applied");
+    EXPECT_EQ(save("二"), QString());
+    EXPECT_EQ(count("select count(*) from sys_applied"), saves + 1);
+    EXPECT_EQ(run(*zw, S("exec DataCopy2 '100001', '', 'W2612000003', 'K1', 'LVIN0000000000002'")),
+              QString());
+    EXPECT_EQ(count("select count(*) from t_copy_wt"), 2);
+}
+
 // Every declared write, on every path, refused to an operator holding every right but the write's
 // own, and made by one who holds any one of them; the refusal names the write's actions.
 TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
