@@ -7,8 +7,8 @@
 #include "core/sharedroutines.h"
 #include "organisation/orgsql.h"
 #include "organisation/reportsql.h"
-#include "platform/text/stamps.h"
 #include "platform/data/clientdataset.h"
+#include "platform/text/stamps.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -128,6 +128,8 @@ Tcwdknrf::Tcwdknrf(QWidget* parent) : DocumentForm(dm2->cds_cwdk, parent) {
     CloseAction = AddToolAction(this, bar, QStringLiteral("关闭"), [this] { reject(); });
     NoteAction = AddToolAction(this, bar, QStringLiteral("说明"), [] {});
     SaveAction = AddToolAction(this, bar, QStringLiteral("保存"), [this] { Save(); });
+    setSaveWords({.failed = QStringLiteral("打款信息保存失败，请检查网络。"),
+                  .saved = QStringLiteral("打款信息保存成功。")});
     addField({.field = QStringLiteral("pmdkdw"), .label = QStringLiteral("票面打款单位")});
     addField({.field = QStringLiteral("je"), .label = QStringLiteral("打款金额")});
     auto* way = qobject_cast<DBComboBox*>(
@@ -157,9 +159,18 @@ Tcwdknrf::Tcwdknrf(QWidget* parent) : DocumentForm(dm2->cds_cwdk, parent) {
     }
 }
 
+// The platform's save: the way and the amount refused in that order, a new remittance numbered and
+// every save stamped after the checks, the outcome told, the list read again.
 void Tcwdknrf::Save() {
+    save();
+}
+
+bool Tcwdknrf::checkRules() {
+    return !RefuseFirstEmpty(this, {{"dkfs", "请选择打款方式。"}, {"je", "金额不能为空，请重输。"}});
+}
+
+void Tcwdknrf::beforeApply() {
     ClientDataSet* ds = master();
-    if (RefuseFirstEmpty(this, {{"dkfs", "请选择打款方式。"}, {"je", "金额不能为空，请重输。"}})) return;
     QString date, time;
     GetServerDate(&date, &time);
     if (OpenMode == QLatin1String("new") && OrgText(ds, "zyh").isEmpty()) {
@@ -169,6 +180,7 @@ void Tcwdknrf::Save() {
                 error) ||
             number.isEmpty()) {
             Say(QStringLiteral("生成流水号失败，请检查网络。"));
+            stopSave();
             return;
         }
         if (ds->State() == dsBrowse) ds->Edit();
@@ -179,13 +191,10 @@ void Tcwdknrf::Save() {
     }
     if (ds->State() == dsBrowse) ds->Edit();
     ds->FieldByName(QStringLiteral("dksj")).SetAsString(date + time);
-    if (!ApplyChanges(*ds)) {
-        Say(QStringLiteral("打款信息保存失败，请检查网络。"));
-        return;
-    }
-    Say(QStringLiteral("打款信息保存成功。"));
-    RefreshReportList(ds, kRemittanceEmpty, parentWidget());
-    accept();
+}
+
+void Tcwdknrf::afterSave() {
+    RefreshReportList(master(), kRemittanceEmpty, parentWidget());
 }
 
 } // namespace tarvik

@@ -39,6 +39,11 @@ class Tcwdknrf : public DocumentForm {
     FormAction *CloseAction, *NoteAction, *SaveAction;
 
     void Save();
+
+  protected:
+    bool checkRules() override;
+    void beforeApply() override;
+    void afterSave() override;
 };
 
 } // namespace tarvik

@@ -111,35 +111,42 @@ Tjzppjcnrf::Tjzppjcnrf(QWidget* parent) : DocumentForm(dm2->cds_jzppjc, parent) 
     addField({.field = QStringLiteral("czymc"), .label = QStringLiteral("分析专员"), .readOnly = true});
     addField({.field = QStringLiteral("zs"),
               .label = QStringLiteral("第几周"),
-              .codes = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}});
-    addField({.field = QStringLiteral("jcpp"), .label = QStringLiteral("监测品牌")});
+              .required = true,
+              .codes = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+              .requiredMessage = QStringLiteral("请选择第几周．")});
+    addField({.field = QStringLiteral("jcpp"),
+              .label = QStringLiteral("监测品牌"),
+              .required = true,
+              .requiredMessage = QStringLiteral("监测品牌不能为空．")});
     addField({.field = QStringLiteral("hdlx"),
               .label = QStringLiteral("活动类型"),
-              .codes = {QStringLiteral("新品上市"), QStringLiteral("降价促销"), QStringLiteral("推广活动")}});
+              .required = true,
+              .codes = {QStringLiteral("新品上市"), QStringLiteral("降价促销"), QStringLiteral("推广活动")},
+              .requiredMessage = QStringLiteral("请选择竞争品牌的活动类型．")});
     addField({.field = QStringLiteral("hdsj"), .label = QStringLiteral("活动时间")});
     addField({.field = QStringLiteral("xh"), .label = QStringLiteral("车型")});
     FieldSection(this, 1);
     addField({.field = QStringLiteral("hdms"), .label = QStringLiteral("简述"), .editor = Editor::Memo});
+    setSaveWords(
+        {.failed = QStringLiteral("信息保存失败，请重试。"), .saved = QStringLiteral("信息保存成功。")});
 }
 
+// The platform's save: week, brand and type required in that order, a new row numbered after the
+// checks, the outcome told, the list read again.
 void Tjzppjcnrf::Save() {
+    save();
+}
+
+void Tjzppjcnrf::beforeApply() {
     ClientDataSet* ds = master();
-    if (RefuseFirstEmpty(this, {{"zs", "请选择第几周．"},
-                                {"jcpp", "监测品牌不能为空．"},
-                                {"hdlx", "请选择竞争品牌的活动类型．"}}))
-        return;
-    if (OpenMode == QLatin1String("new")) {
-        const QString number = DrawWorkNumber(QStringLiteral("jzppjc"), ServerDateCompact);
-        if (ds->State() == dsBrowse) ds->Edit();
-        ds->FieldByName(QStringLiteral("zyh")).SetAsString(number);
-    }
-    if (!ApplyChanges(*ds)) {
-        Say(QStringLiteral("信息保存失败，请重试。"));
-        return;
-    }
-    Say(QStringLiteral("信息保存成功。"));
-    RefreshReportList(ds, "jzppjc_empty", parentWidget());
-    accept();
+    if (OpenMode != QLatin1String("new")) return;
+    const QString number = DrawWorkNumber(QStringLiteral("jzppjc"), ServerDateCompact);
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName(QStringLiteral("zyh")).SetAsString(number);
+}
+
+void Tjzppjcnrf::afterSave() {
+    RefreshReportList(master(), "jzppjc_empty", parentWidget());
 }
 
 } // namespace tarvik

@@ -37,6 +37,10 @@ class Tjzppjcnrf : public DocumentForm {
     FormAction *CloseAction, *SaveAction;
 
     void Save();
+
+  protected:
+    void beforeApply() override;
+    void afterSave() override;
 };
 
 } // namespace tarvik

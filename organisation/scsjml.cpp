@@ -201,12 +201,20 @@ Tscsjnrf::Tscsjnrf(QWidget* parent, std::optional<QString> series) : DocumentFor
     CloseAction = AddToolAction(this, bar, QStringLiteral("关闭"), [this] { reject(); });
     SaveAction = AddToolAction(this, bar, QStringLiteral("保存"), [this] { Save(); });
     setFieldsPerRow(2);
-    addField({.field = QStringLiteral("lxr"), .label = QStringLiteral("联系人")});
-    addField({.field = QStringLiteral("lxdh"), .label = QStringLiteral("联系电话"), .gbkWidth = 19});
+    addField({.field = QStringLiteral("lxr"),
+              .label = QStringLiteral("联系人"),
+              .required = true,
+              .requiredMessage = QStringLiteral("请输入联系人。")});
+    addField({.field = QStringLiteral("lxdh"),
+              .label = QStringLiteral("联系电话"),
+              .required = true,
+              .gbkWidth = 19,
+              .requiredMessage = QStringLiteral("请输入联系电话。")});
     addField({.field = QStringLiteral("memo"), .label = QStringLiteral("备注")});
     addField({.field = QStringLiteral("zyh"), .label = QStringLiteral("流水号"), .readOnly = true});
     addDataSet(inUse());
     addDataSet(requested());
+    setSaveWords({.failed = QStringLiteral("信息保存失败。"), .saved = QStringLiteral("信息保存成功。")});
     watchDataSet(inUse());
     watchDataSet(requested());
 
@@ -339,9 +347,14 @@ void Tscsjnrf::AddRequested() {
     lines->Post();
 }
 
+// The platform's save: contact and telephone required, a new application numbered after the checks
+// with its vehicle rows, the outcome told, the list read again.
 void Tscsjnrf::Save() {
+    save();
+}
+
+void Tscsjnrf::beforeApply() {
     ClientDataSet* ds = master();
-    if (RefuseFirstEmpty(this, {{"lxr", "请输入联系人。"}, {"lxdh", "请输入联系电话。"}})) return;
     if (OpenMode == QLatin1String("new") && OrgText(ds, "zyh").isEmpty()) {
         const QString number = DrawWorkNumber(QStringLiteral("scsjml"), ServerDateCompact.left(6));
         if (ds->State() == dsBrowse) ds->Edit();
@@ -362,14 +375,10 @@ void Tscsjnrf::Save() {
                 lines->Post();
             }
     }
-    if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
-    if (!ApplyChanges(*ds)) {
-        Say(QStringLiteral("信息保存失败。"));
-        return;
-    }
-    Say(QStringLiteral("信息保存成功。"));
-    RefreshReportList(ds, kApplicationEmpty, parentWidget());
-    accept();
+}
+
+void Tscsjnrf::afterSave() {
+    RefreshReportList(master(), kApplicationEmpty, parentWidget());
 }
 
 } // namespace tarvik

@@ -75,6 +75,10 @@ class Tscsjnrf : public DocumentForm {
     void AddInUse();
     void AddRequested();
     void Save();
+
+  protected:
+    void beforeApply() override;
+    void afterSave() override;
 };
 
 } // namespace tarvik

@@ -6,11 +6,13 @@
 #include "core/pub.h"
 #include "core/testing/loggedinclient.h"
 #include "core/testing/loggedintransport.h"
-#include "testing/testparams.h"
+#include "platform/data/connection.h"
+#include "platform/data/errors.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/documentform.h"
 #include "platform/ui/listform.h"
+#include "testing/testparams.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -309,6 +311,94 @@ TEST_F(SampleFormsTest, AnEntryFormTellsItsOwnWordsAndWritesItsNumberAfterTheChe
     EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500097' and khdw = '周先生'")), 1);
 }
 
+// An entry form that stays open after saving, tells its outcome under its own caption (a refusal with
+// a warning), draws its number in a step that can fail, and undoes that step when nothing was written.
+class SampleProspectKeptOpen : public DocumentForm {
+  public:
+    SampleProspectKeptOpen() : DocumentForm(dm->cds_gkjd) {
+        setObjectName(QStringLiteral("sample_gkjdbjf_open"));
+        addField({.field = QStringLiteral("khdw"), .label = QStringLiteral("客户名称"), .required = true});
+        setSaveWords({.failed = QStringLiteral("保存失败！"),
+                      .saved = QStringLiteral("保存成功！"),
+                      .caption = QStringLiteral("信息"),
+                      .failedIcon = MsgIcon::Warning});
+        setClosedBySave(false);
+    }
+    QString number;  // what the numbering step writes; empty: the step fails
+    int refused = 0; // saves that wrote nothing after the numbering step ran
+
+  protected:
+    void beforeApply() override {
+        if (number.isEmpty()) {
+            MessageBox(QStringLiteral("编号生成失败。"), QStringLiteral("信息"), MsgIcon::Warning);
+            stopSave();
+            return;
+        }
+        if (master()->State() == dsBrowse) master()->Edit();
+        master()->FieldByName(QStringLiteral("zyh")).SetAsString(number);
+    }
+    void saveRefused() override { ++refused; }
+};
+
+TEST_F(SampleFormsTest, AFormKeptOpenTellsUnderItsCaptionAndAFailedStepOrRefusedRowWritesNothing) {
+    ClientDataSet* ds = dm->cds_gkjd;
+    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
+    ds->Open();
+    ds->Append();
+    ds->FieldByName("jxsh").SetAsString(DealerCode);
+    ds->FieldByName("lxdh").SetAsString(QStringLiteral("13900000096"));
+    SampleProspectKeptOpen form;
+    type(form.control("khdw"), QStringLiteral("吴先生"));
+    // The numbering step fails: it has told why, the save stops there.
+    dialogs().expect(QStringLiteral("信息"), QStringLiteral("编号生成失败。"));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(form.refused, 1);
+    EXPECT_EQ(prospects(QStringLiteral("khdw = '吴先生'")), 0);
+    // A number another prospect has: the server refuses the row, told last in the form's words.
+    form.number = QStringLiteral("G261200001");
+    dialogs().setLenient(true);
+    EXPECT_FALSE(form.save());
+    dialogs().setLenient(false);
+    ASSERT_FALSE(dialogs().boxes().isEmpty());
+    const ShownBox told = dialogs().boxes().last();
+    EXPECT_EQ(told.caption, QStringLiteral("信息"));
+    EXPECT_EQ(told.text, QStringLiteral("保存失败！"));
+    EXPECT_EQ(told.icon, MsgIcon::Warning);
+    EXPECT_EQ(form.refused, 2);
+    EXPECT_EQ(prospects(QStringLiteral("khdw = '吴先生'")), 0);
+    EXPECT_EQ(ds->ChangeCount(), 1);
+    // A server whose apply fails as a whole: told in the form's words only, never in the server's text.
+    struct FailingApply : AppServerConnection {
+        void open() override {}
+        void close() override {}
+        bool connected() const override { return true; }
+        DataPacket getRecords(const QString&, const QString&, const Params&) override { return {}; }
+        qint64 execute(const QString&, const QString&, const Params&) override { return 0; }
+        ApplyResult applyUpdates(const QString&, const QString&, const DeltaPacket&, int) override {
+            throw ServerError(QStringLiteral("relation \"jxs_gkjd\" is locked"));
+        }
+        QVariant call(const QString&, QVariantList&) override { return {}; }
+    } failing;
+    AppServerConnection* real = ds->RemoteServer();
+    ds->SetRemoteServer(&failing);
+    const qsizetype shown = dialogs().boxes().size();
+    dialogs().expect(QStringLiteral("信息"), QStringLiteral("保存失败！"));
+    EXPECT_FALSE(form.save());
+    ds->SetRemoteServer(real);
+    EXPECT_EQ(dialogs().boxes().size(), shown + 1);
+    EXPECT_EQ(form.refused, 3);
+    EXPECT_EQ(ds->ChangeCount(), 1);
+    // Saved, the form stays open for the next change.
+    form.number = QStringLiteral("G240500096");
+    dialogs().expect(QStringLiteral("信息"), QStringLiteral("保存成功！"));
+    EXPECT_TRUE(form.save());
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(dialogs().boxes().last().icon, MsgIcon::Information);
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.refused, 3);
+    EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500096' and khdw = '吴先生'")), 1);
+}
+
 TEST_F(SampleFormsTest, ARejectedRowKeepsTheEntryFormOpen) {
     ClientDataSet* ds = dm->cds_gkjd;
     ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
@@ -398,7 +488,9 @@ class SampleProspectWithNumber : public DocumentForm {
     SampleProspectWithNumber() : DocumentForm(dm->cds_gkjd) {
         addField({.field = QStringLiteral("zyh"), .label = QStringLiteral("客户编号：")});
         addField({.field = QStringLiteral("khdw"), .label = QStringLiteral("客户名称"), .required = true});
-        addField({.field = QStringLiteral("bz"), .label = QStringLiteral("备注"), .editor = Editor::Memo,
+        addField({.field = QStringLiteral("bz"),
+                  .label = QStringLiteral("备注"),
+                  .editor = Editor::Memo,
                   .gbkWidth = 100000});
         addSaveAction();
     }
@@ -433,7 +525,8 @@ TEST_P(SampleFormsOnEveryBackend, RefusedSavesNameTheFormsFieldsAndWhatToDo) {
     type(form.control("khdw"), QStringLiteral("重复"));
     dialogs().setLenient(true);
     EXPECT_FALSE(form.save());
-    EXPECT_EQ(refusals.value(0), QStringLiteral("已有“客户编号”相同的记录，不能重复保存，请修改“客户编号”后再保存。"));
+    EXPECT_EQ(refusals.value(0),
+              QStringLiteral("已有“客户编号”相同的记录，不能重复保存，请修改“客户编号”后再保存。"));
 
     const int width = ds->FieldByName("bz").Size();
     ASSERT_GT(width, 0);

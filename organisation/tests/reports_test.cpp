@@ -128,6 +128,31 @@ TEST_P(ReportsOnEveryBackend, MonitoringNumbersContinueTheMonthOverAllDealersAnd
     EXPECT_EQ(count(QStringLiteral("select count(*) from jzppjc where jxsh = '100001'")), 3);
 }
 
+// The server refuses the new row: told in the editor's words, nothing written, the editor open; the
+// next save stores it under the number it drew.
+TEST_P(ReportsOnEveryBackend, ARefusedMonitoringRowIsToldInItsWordsAndTheEditorStaysOpen) {
+    InjectFailure(client().server(), backend(), "insert", "jzppjc");
+    Tjzppjcf list;
+    dialogs().expectModal(QStringLiteral("jzppjcnrf"), [&](QDialog& d) {
+        auto& editor = static_cast<Tjzppjcnrf&>(d);
+        put(editor.master(), "zs", S("2"));
+        put(editor.master(), "jcpp", S("丰田"));
+        put(editor.master(), "hdlx", S("推广活动"));
+        dialogs().expectInfo(S("信息保存失败，请重试。"));
+        editor.SaveAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from jzppjc")), 0);
+        exec(QStringLiteral("drop trigger refuse_insert_jzppjc%1")
+                 .arg(backend() == TestBackend::Postgres ? QStringLiteral(" on jzppjc") : QString()));
+        dialogs().expectInfo(S("信息保存成功。"));
+        editor.SaveAction->run();
+        EXPECT_FALSE(editor.isVisible());
+    });
+    list.NewAction->run();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jzppjc where jcpp = '丰田'")), 1);
+}
+
 TARVIK_ON_EVERY_BACKEND(ReportsOnEveryBackend);
 
 TEST_F(Reports, MonitoringSaveChecksInOrderAndAClosedEditorAsksBeforeDroppingTheRow) {

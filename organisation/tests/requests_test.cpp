@@ -18,6 +18,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "testing/testparams.h"
 
@@ -251,6 +252,33 @@ TEST_P(RequestsOnEveryBackend, RemittanceNumbersCountPerDealerAndMonthAndEverySa
     list.OpenAction->run();
     EXPECT_EQ(text(QStringLiteral("select zyh || dksj from cwdk where pzh = '12'")),
               QStringLiteral("C26120000120261218093000"));
+}
+
+// The server refuses the new remittance: the refusal is told by the server's text and then in the
+// editor's words, nothing is written and the editor stays open; saved again
+// once the server takes it, it keeps the number it drew.
+TEST_P(RequestsOnEveryBackend, ARefusedRemittanceIsToldInItsWordsAndTheEditorStaysOpenWithItsNumber) {
+    InjectFailure(client().server(), backend(), "insert", "cwdk");
+    Tcwdkf list;
+    dialogs().expectModal(QStringLiteral("cwdknrf"), [&](QDialog& d) {
+        auto& editor = static_cast<Tcwdknrf&>(d);
+        put(editor.master(), "dkfs", S("现金"));
+        put(editor.master(), "je", 800);
+        dialogs().expect(ApplicationTitle(), QStringLiteral("injected failure"));
+        dialogs().expectInfo(S("打款信息保存失败，请检查网络。"));
+        editor.SaveAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from cwdk")), 0);
+        exec(QStringLiteral("drop trigger refuse_insert_cwdk%1")
+                 .arg(backend() == TestBackend::Postgres ? QStringLiteral(" on cwdk") : QString()));
+        dialogs().expectInfo(S("打款信息保存成功。"));
+        editor.SaveAction->run();
+        EXPECT_FALSE(editor.isVisible());
+    });
+    list.NewAction->run();
+    EXPECT_EQ(text(QStringLiteral("select zyh from cwdk where je = 800")), QStringLiteral("C261200001"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from cwdk")), 1);
 }
 
 TEST_F(Requests, TheRemittanceSearchTakesTheVoucherAsAPrefixAndAReceivedOneIsNotSavedAgain) {

@@ -20,6 +20,7 @@
 //   };
 
 #include "platform/ui/controlfactory.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/workforms.h"
 
@@ -76,9 +77,10 @@ class DocumentForm : public EntryForm {
     // installed dealer check and checkRules(). The first refusal is shown, its control focused.
     bool validate();
     // Validate, post every dataset of the document, apply all their changes in one server call
-    // (ApplyUpdatesTogether), and close with accept() when the server took every row. A rejected
-    // row writes nothing and stays in the form with every change log kept (the dataset's reconcile
-    // handler has told the operator). Answers whether it saved.
+    // (ApplyUpdatesTogether), and close with accept() when the server took every row (unless the
+    // form stays open, setClosedBySave). A rejected row writes nothing and stays in the form with
+    // every change log kept (the dataset's reconcile handler has told the operator). Answers whether
+    // it saved.
     bool save();
 
     // A check every document form runs after its own fields (the data module installs the dealer's
@@ -86,20 +88,31 @@ class DocumentForm : public EntryForm {
     using FormCheck = std::function<bool(QWidget* form)>;
     static FormCheck SetDealerCheck(FormCheck check);
 
-    // What a save tells in the form's own words ("提示"): `failed` when the server refuses a row,
-    // `saved` after the write, before afterSave(). Empty: the reconcile handler tells a refusal and a
-    // save closes without a word.
+    // What a save tells in the form's own words, under `caption`: `failed` (with `failedIcon`) when the
+    // server refuses a row or the apply fails (then instead of the server's text; a lost connection
+    // still goes to the error handler first, which connects again), `saved` after the write, before
+    // afterSave(). Empty: the reconcile handler tells a refusal, an error of the apply goes to the
+    // error handler, and a save closes without a word.
     struct SaveWords {
         QString failed;
         QString saved;
+        QString caption = QStringLiteral("提示");
+        MsgIcon failedIcon = MsgIcon::Information;
     };
     void setSaveWords(const SaveWords& words) { words_ = words; }
+    // Whether a save closes the form (default); a form that stays open for the next change: false.
+    void setClosedBySave(bool on) { closedBySave_ = on; }
 
   protected:
     // The form's own refusals; shown with ShowInfo / ShowWarning by the form. Default: none.
     virtual bool checkRules() { return true; }
     // After the checks, before the post: what the save writes last (a number drawn, a time stamp).
     virtual void beforeApply() {}
+    // Called in beforeApply() when a step of it failed and the form has told why: nothing is written.
+    void stopSave() { stopped_ = true; }
+    // After a save that wrote nothing (the server refused, a step stopped it): what beforeApply did
+    // outside the document is undone (a file uploaded for it removed).
+    virtual void saveRefused() {}
     // After a successful apply, before the form closes (refresh a list, print, ...).
     virtual void afterSave() {}
 
@@ -114,6 +127,8 @@ class DocumentForm : public EntryForm {
     const Entry* find(const QString& field) const;
     QPointer<ClientDataSet> master_;
     SaveWords words_;
+    bool closedBySave_ = true;
+    bool stopped_ = false;
     QVector<Entry> entries_;
     QVector<QPointer<ClientDataSet>> extra_;
     QVector<FieldSpec> specs_;
