@@ -1,6 +1,5 @@
 #include "contracts/xsjgfaxj.h"
 
-#include "contracts/prompts.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "pricing/pricetree.h"
@@ -15,8 +14,6 @@
 
 namespace tarvik {
 
-using prompts::tell;
-
 Txsjgfa_xj_f::Txsjgfa_xj_f(ClientDataSet* schemes, QWidget* parent) : DocumentForm(schemes, parent) {
     setObjectName(QStringLiteral("xsjgfa_xj_f"));
     setWindowTitle(S("销售价格方案"));
@@ -25,11 +22,29 @@ Txsjgfa_xj_f::Txsjgfa_xj_f(ClientDataSet* schemes, QWidget* parent) : DocumentFo
     save_btn->setObjectName(QStringLiteral("save_btn"));
     Close_btn = addAction({.caption = S("关闭")}, [this] { reject(); });
     Close_btn->setObjectName(QStringLiteral("Close_btn"));
-    addField({.field = QStringLiteral("yf"), .label = S("计划月份"), .editor = Editor::Text});
-    addField({.field = QStringLiteral("lb"), .label = S("计划类别"), .editor = Editor::Combo,
-              .codes = {S("上半月计划"), S("下半月计划")}});
-    addField({.field = QStringLiteral("cx"), .label = S("车系"), .editor = Editor::Combo});
-    addField({.field = QStringLiteral("xh"), .label = S("型号"), .editor = Editor::Combo});
+    setSaveWords({.failed = S("信息保存失败。"), .saved = S("信息保存成功。")});
+    setClosedBySave(false);
+    addField({.field = QStringLiteral("yf"),
+              .label = S("计划月份"),
+              .editor = Editor::Text,
+              .required = true,
+              .requiredMessage = S("月份不能为空。")});
+    addField({.field = QStringLiteral("lb"),
+              .label = S("计划类别"),
+              .editor = Editor::Combo,
+              .required = true,
+              .codes = {S("上半月计划"), S("下半月计划")},
+              .requiredMessage = S("计划类型不能为空。")});
+    addField({.field = QStringLiteral("cx"),
+              .label = S("车系"),
+              .editor = Editor::Combo,
+              .required = true,
+              .requiredMessage = S("车系不能为空。")});
+    addField({.field = QStringLiteral("xh"),
+              .label = S("型号"),
+              .editor = Editor::Combo,
+              .required = true,
+              .requiredMessage = S("型号不能为空。")});
     FieldCombo(
         this, QStringLiteral("cx"),
         [] {
@@ -90,15 +105,11 @@ void Txsjgfa_xj_f::ProfitExit() {
     setNumber("dcml", box("xsj") - box("jj") - box("dczscb") + box("dcfl"));
 }
 
+// The platform's save: month, kind, series and model required in their own words, the outcome told,
+// the form left open either way.
 void Txsjgfa_xj_f::save_btnClick() {
-    ClientDataSet& ds = *master();
-    if (!ds.Active()) return;
-    ds.CheckBrowseMode();
-    for (const auto& [field, message] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"yf", "月份不能为空。"}, {"lb", "计划类型不能为空。"}, {"cx", "车系不能为空。"}, {"xh", "型号不能为空。"}}) {
-        if (ds.FieldByName(QString::fromLatin1(field)).AsString().trimmed().isEmpty()) return tell(S(message));
-    }
-    tell(ApplyChanges(ds) ? S("信息保存成功。") : S("信息保存失败。"));
+    if (!master()->Active()) return;
+    save();
 }
 
 } // namespace tarvik

@@ -64,6 +64,7 @@ Tgkbjnrf::Tgkbjnrf(Tgkbjmlf* list, QWidget* parent)
     setObjectName(QStringLiteral("gkbjnrf"));
     setWindowTitle(QStringLiteral("顾客商谈报价"));
     setCloseQuestion(QStringLiteral("确认放弃保存吗？"));
+    setSaveWords({.failed = QStringLiteral("信息保存失败"), .saved = QStringLiteral("信息保存成功.")});
     setFieldsPerRow(3);
     cds_gkbjcl = cds_gkbjml->NestedDataSet(QStringLiteral("gkbjcl"));
     cds_gkbjbx = cds_gkbjml->NestedDataSet(QStringLiteral("gkbjbx"));
@@ -399,18 +400,29 @@ bool Tgkbjnrf::applyQuote(const QString& failText) {
     return ApplyOrTell(cds_gkbjml, failText);
 }
 
-// Not the platform save: the delivery date and price are checked in their own words, the quote numbered last.
+// The platform's save: the delivery date refused with a warning, the quote numbered and its lines
+// stamped after the checks, the outcome told in its words; a quote left unapproved closes.
 void Tgkbjnrf::saveQuote() {
+    save();
+}
+
+bool Tgkbjnrf::checkRules() {
     if (!IsValidYmd(FieldText(cds_gkbjml, QStringLiteral("yjjcrq")))) {
         MessageBox(QStringLiteral("预计交车日期输入有误，请重新输入！"), QStringLiteral("警告"),
                    MsgIcon::Warning);
-        return;
+        return false;
     }
     cds_gkbjcl->CheckBrowseMode();
     const QString priceText = FieldText(cds_gkbjcl, QStringLiteral("sjjg"));
     bool ok = true;
-    const double price = priceText.isEmpty() ? 0 : priceText.toDouble(&ok);
+    if (!priceText.isEmpty()) priceText.toDouble(&ok);
     if (!ok) throw DataSetError(QStringLiteral("'%1' is not a valid floating point value").arg(priceText));
+    return true;
+}
+
+void Tgkbjnrf::beforeApply() {
+    const QString priceText = FieldText(cds_gkbjcl, QStringLiteral("sjjg"));
+    const double price = priceText.isEmpty() ? 0 : priceText.toDouble();
     if (cds_gkbjml->State() == dsBrowse) cds_gkbjml->Edit();
     if (OpenMode == QLatin1String("new")) {
         const QString number = DrawZyh(QStringLiteral("gkbjml"));
@@ -423,14 +435,14 @@ void Tgkbjnrf::saveQuote() {
     }
     // The total is the car's actual price; the other lines do not enter it.
     cds_gkbjml->FieldByName(QStringLiteral("hjje")).SetAsFloat(price);
-    if (!applyQuote(QStringLiteral("信息保存失败"))) return;
-    MessageBox(QStringLiteral("信息保存成功."), QStringLiteral("提示"), MsgIcon::Information);
+    stampLines();
+}
+
+void Tgkbjnrf::afterSave() {
     const QString zt = FieldText(cds_gkbjml, QStringLiteral("zt"));
     list_->refresh();
-    if (zt == QLatin1String("1"))
-        accept();
-    else
-        saveAction->setEnabled(false);
+    setClosedBySave(zt == QLatin1String("1"));
+    if (zt != QLatin1String("1")) saveAction->setEnabled(false);
 }
 
 void Tgkbjnrf::approveQuote() {

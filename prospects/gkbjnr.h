@@ -44,6 +44,10 @@ class Tgkbjnrf : public DocumentForm {
 
   protected:
     void firstShown() override;
+    // The expected delivery date (a warning, "警告") and the car's price as a number.
+    bool checkRules() override;
+    void beforeApply() override;
+    void afterSave() override;
 
   private:
     bool applyQuote(const QString& failText);

@@ -45,6 +45,7 @@ Tklnrf::Tklnrf(ClientDataSet* visits, QWidget* parent) : DocumentForm(visits, pa
     setObjectName(QStringLiteral("klnrf"));
     setWindowTitle(QStringLiteral("来店客流"));
     setCloseQuestion(QStringLiteral("确认放弃保存当前信息吗？             "));
+    setSaveWords({.failed = QStringLiteral("信息保存失败。")});
     setFieldsPerRow(3);
 
     // The classification pictures of the counter's visitors.
@@ -321,9 +322,15 @@ void Tklnrf::afterApply() {
         accept();
 }
 
-// Not the platform save: no required values, the number reserved just before writing, its own failure words.
+// The platform's save: no required values, the number drawn after the checks, a refusal told in its
+// words; classifying the counter's visitors the form stays open on the next one.
 void Tklnrf::saveVisit() {
     if (!saveAction->isEnabled()) return;
+    setClosedBySave(OpenMode != QLatin1String("xg"));
+    save();
+}
+
+void Tklnrf::beforeApply() {
     if (OpenMode == QLatin1String("new")) {
         QString number;
         NewDocumentNo(DealerCode, QStringLiteral("klb"), number);
@@ -334,7 +341,10 @@ void Tklnrf::saveVisit() {
     ds_->FieldByName(QStringLiteral("UpdateRQ"))
         .SetAsDateTime(QDateTime::fromString(GetServerTimeText(), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     ds_->FieldByName(QStringLiteral("lb")).SetAsString(kindOfRadios());
-    if (applyVisit()) afterApply();
+}
+
+void Tklnrf::afterSave() {
+    if (OpenMode == QLatin1String("xg")) change();
 }
 
 void Tklnrf::firstVisitKey() {

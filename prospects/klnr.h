@@ -51,6 +51,8 @@ class Tklnrf : public DocumentForm {
   protected:
     void firstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void beforeApply() override;
+    void afterSave() override;
 
   private:
     void setPicture(QToolButton* pic, bool highlighted);

@@ -6,10 +6,11 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/testing/brokenworkbooks.h"
-#include "pricing/tests/importworkbook.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/workforms.h"
+#include "pricing/tests/importworkbook.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -139,6 +140,38 @@ TEST_F(PriceSchemes, GiftsAndProfitAreRecomputedAndTheSaveChecksItsKey) {
     dialogs().expect(S("警告信息"), S("确认要删除选中的单据吗？                "), mbYes);
     dialogs().expect(S("提示信息"), S("单据删除成功！            "));
     list->deleteScheme();
+    EXPECT_EQ(text(S("select count(*) from xsjgfa")), "0");
+    list->close();
+}
+
+// The form stays open after a save; another workstation deletes the scheme meanwhile and the next
+// save is refused, told by the refused row and then in the form's own words, nothing written.
+TEST_F(PriceSchemes, ASchemeDeletedMeanwhileIsRefusedInItsOwnWordsAndTheFormStaysOpen) {
+    Txsjgfa_f* list = openList();
+    dialogs().expectModal(QStringLiteral("xsjgfa_xj_f"), [&](QDialog& d) {
+        auto& f = static_cast<Txsjgfa_xj_f&>(d);
+        ClientDataSet* ds = list->dataSet();
+        ds->Edit();
+        for (const auto& [field, value] : {std::pair{"yf", "202612"}, std::pair{"lb", "上半月计划"},
+                                           std::pair{"cx", "远澜S5"}, std::pair{"xh", "S5 1.5T 自动旗舰型"}})
+            ds->FieldByName(QString::fromLatin1(field)).SetAsString(S(value));
+        dialogs().expectInfo(S("信息保存成功。"));
+        f.save_btn->run();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(text(S("select count(*) from xsjgfa")), "1");
+        exec(S("delete from xsjgfa"));
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("memo")).SetAsString(S("再次保存"));
+        dialogs()
+            .expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(S("信息保存失败。"));
+        f.save_btn->run();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
+        d.reject();
+    });
+    list->newScheme();
     EXPECT_EQ(text(S("select count(*) from xsjgfa")), "0");
     list->close();
 }

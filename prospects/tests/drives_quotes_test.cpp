@@ -284,6 +284,39 @@ TEST_F(DrivesQuotesTest, TheQuotesProspectChooserListsWhatItsFilterSaysWithTheCu
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
+// Another workstation deletes a stored quote while it is open: the save is refused, told by the
+// refused row and then in the editor's own words, the editor stays open and nothing is written.
+TEST_F(DrivesQuotesTest, AQuoteDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEditorStaysOpen) {
+    Tgkbjmlf list;
+    list.tabs()->setCurrentIndex(1);
+    dialogs().expectModal(QStringLiteral("gkbjnrf"), [&](QDialog& d) {
+        fillQuote(static_cast<Tgkbjnrf&>(d));
+        dialogs().expectInfo(QStringLiteral("信息保存成功."));
+        static_cast<Tgkbjnrf&>(d).saveQuote();
+    });
+    list.newAction->run();
+    const QString zyh =
+        scalar(QStringLiteral("select zyh from gkbjml where khdw = '周先生'")).toString().trimmed();
+    list.refresh();
+    ASSERT_TRUE(list.cds_gkbjml->Locate(QStringLiteral("zyh"), zyh));
+    dialogs().expectModal(QStringLiteral("gkbjnrf"), [&](QDialog& d) {
+        auto& editor = static_cast<Tgkbjnrf&>(d);
+        editor.cds_gkbjml->Edit();
+        editor.cds_gkbjml->FieldByName("memo").SetAsString(QStringLiteral("再次保存"));
+        exec(QStringLiteral("delete from gkbjml where zyh = '%1'").arg(zyh));
+        dialogs()
+            .expect(ApplicationTitle(), QStringLiteral("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(QStringLiteral("信息保存失败"));
+        editor.saveQuote();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        dialogs().expectAnswer(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存吗？"), true);
+        d.reject();
+    });
+    list.openAction->run();
+    EXPECT_EQ(count(QStringLiteral("gkbjml"), QStringLiteral("zyh = '%1'").arg(zyh)), 0);
+}
+
 TEST_F(DrivesQuotesTest, AQuoteWithLinesInAllFiveTablesIsSavedApprovedWithdrawnAndDeleted) {
     Tgkbjmlf list;
     list.tabs()->setCurrentIndex(1);

@@ -9,6 +9,7 @@
 #include "core/testing/statementcheck.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 #include "prospects/klml.h"
 #include "prospects/klnr.h"
 #include "prospects/trafficsql.h"
@@ -172,6 +173,39 @@ TEST_F(TrafficTest, FirstVisitThenSameBatchGivesTheCounterRowsOneBatch) {
     EXPECT_EQ(second.left(6), today().left(6)) << "yyyymm and a four-digit serial";
     EXPECT_EQ(scalar(QStringLiteral("select lb from klb where zyh = '%1'").arg(second)).toString(),
               QStringLiteral("首次到店"));
+}
+
+// Classifying the counter's visitors the entry stays open on the next one; another workstation
+// deletes that one meanwhile: its save is refused, told by the refused row and then in the entry's
+// own words, the entry stays on it and only the first visitor is written.
+TEST_F(TrafficTest, AVisitorDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEntryStaysOnIt) {
+    const QString day = today();
+    visit(QStringLiteral("C1"), day, QStringLiteral("090000"), QString(), QStringLiteral("C1"));
+    visit(QStringLiteral("C2"), day, QStringLiteral("090005"), QString(), QStringLiteral("C2"));
+    Tklmlf list;
+    dialogs().expectModal(QStringLiteral("klnrf"), [&](QDialog& d) {
+        auto& entry = static_cast<Tklnrf&>(d);
+        entry.staffKey(); // F8: C1 is staff
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(list.cds_klml->FieldByName("zyh").AsString().trimmed(), QStringLiteral("C2"));
+        exec(QStringLiteral("delete from klb where zyh = 'C2'"));
+        dialogs()
+            .expect(ApplicationTitle(), QStringLiteral("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(QStringLiteral("信息保存失败。"));
+        entry.returnKey(); // F9
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(list.cds_klml->FieldByName("zyh").AsString().trimmed(), QStringLiteral("C2"));
+        dialogs().expect(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存当前信息吗？             "),
+                         mbYes);
+        d.reject();
+    });
+    Tklnrf entry(list.cds_klml);
+    entry.OpenMode = QStringLiteral("xg");
+    ExecModal(entry);
+    EXPECT_EQ(scalar(QStringLiteral("select lb from klb where zyh = 'C1'")).toString(),
+              QStringLiteral("员工"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from klb where zyh = 'C2'")).toInt(), 0);
 }
 
 TEST_F(TrafficTest, SameBatchBeforeAnyFirstVisitUsesTheHighestBatch) {
