@@ -287,22 +287,11 @@ const QSet<QString> kNotYetDeclared = {
     S("B090411"),
     S("B090505"),
     // organisation
-    S("S010903"),
-    S("B060104"),
-    S("B060204"),
-    S("B060404"),
-    S("B060504"),
-    S("B060604"),
-    S("B060704"),
-    S("B070104"),
     S("B070202"),
     S("B070301"),
     S("B070403"),
-    S("B070404"),
     S("B070603"),
-    S("B070604"),
     S("B070606"),
-    S("B070904"),
 };
 
 // Editors made only by their list, with its current row: their list's actions are checked instead.

@@ -1,0 +1,204 @@
+// The deletions of the organisation's lists whose rights the server holds, taken through their forms
+// over the socket server (see writerightsfixture.h).
+#include "app/tests/writerightsfixture.h"
+#include "appserver/writerights.h"
+#include "core/datam.h"
+#include "core/datam2.h"
+#include "core/pub.h"
+#include "organisation/cqjl.h"
+#include "organisation/fgssq.h"
+#include "organisation/fwzxx.h"
+#include "organisation/hjxx.h"
+#include "organisation/jzppjc.h"
+#include "organisation/pxsqd.h"
+#include "organisation/scfx.h"
+#include "organisation/scsjml.h"
+#include "organisation/sczlbb.h"
+#include "organisation/wgjbbg.h"
+#include "organisation/zyxj.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formaction.h"
+
+#include <QComboBox>
+#include <QTabBar>
+#include <functional>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+
+// Runs the list's search and stands on the row whose field holds value.
+void standOn(FormAction* search, ClientDataSet* ds, const char* field, const char* value) {
+    search->run();
+    ASSERT_TRUE(ds->Locate(QString::fromLatin1(field), S(value), {})) << field << " " << value;
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsListsDelete, "S010903", "B060104", "B060204", "B060404", "B060504",
+                           "B060604", "B060704", "B070104", "B070404", "B070604", "B070904");
+// 删除 of the attendance sheet, the reports and applications of the outlet, the staff, the training
+// applications, the letters and the salaries (change logs deleting the row). Refused, each list tells
+// its own failure (or the server's refusal, where the list leaves the failure to the save) and keeps
+// the row.
+TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
+    // Run as the operator logged in; refused names the server's refusal when it is shown, else empty.
+    using Remove = std::function<void(bool refused, const QString& refusal)>;
+    struct Case {
+        const char* right;
+        const char* seed;  // the row to delete (its table emptied of rows of that key first)
+        const char* stays; // counts the row
+        Remove remove;
+    };
+    const Case cases[] = {
+        {"S010903", "insert into cqjl (jxsh, fgsh, rq, zymc) values ('100001', '', '202612', '删测')",
+         "select count(*) from cqjl where zymc = '删测'",
+         [this](bool refused, const QString& refusal) {
+             Tcqjlf form;
+             form.YearBox[0]->setCurrentText(QStringLiteral("2026"));
+             form.MonthBox[0]->setCurrentText(QStringLiteral("12"));
+             standOn(form.QueryAction, form.dataSet(), "zymc", "删测");
+             dialogs().expectAnswer(S("请问"), S("确定删除吗？"), true);
+             if (refused)
+                 dialogs().expect(ApplicationTitle(), refusal);
+             else
+                 dialogs().expectInfo(S("删除成功！！！"));
+             form.DeleteAction->run();
+         }},
+        {"B060104",
+         "insert into jxs_scfxbg (jxsh, zyh, bgyf, tbrq, czy, zt) values ('100001', '2026129901', '202612', "
+         "'20261217', '李娜', '0')",
+         "select count(*) from jxs_scfxbg where zyh = '2026129901'",
+         [this](bool refused, const QString&) {
+             Tscfxf list;
+             standOn(list.SearchAction, dm->cds_scfx, "zyh", "2026129901");
+             dialogs().expectAnswer(S("提示"), S("确认要删除这份市场分析报告吗？"), true);
+             dialogs().expectInfo(
+                 S(refused ? "该份市场分析报告删除失败，请重试。" : "该份市场分析报告删除成功。"));
+             list.DeleteAction->run();
+         }},
+        {"B060204", "insert into jzppjc (jxsh, zyh, yf, zs) values ('100001', '2026129902', '202612', '1')",
+         "select count(*) from jzppjc where zyh = '2026129902'",
+         [this](bool refused, const QString&) {
+             Tjzppjcf list;
+             standOn(list.SearchAction, dm2->cds_jzppjc, "zyh", "2026129902");
+             dialogs().expectAnswer(S("提示"), S("确认要删除这份监测周报吗？"), true);
+             dialogs().expectInfo(S(refused ? "该份监测周报删除失败，请重试。" : "该份监测周报删除成功。"));
+             list.DeleteAction->run();
+         }},
+        {"B060404", "insert into wgjbbg (jxsh, zyh, jbrq) values ('100001', '2026129903', '20261210')",
+         "select count(*) from wgjbbg where zyh = '2026129903'",
+         [this](bool refused, const QString&) {
+             Twgjbbgf list;
+             standOn(list.SearchAction, dm2->cds_wgjbbg, "zyh", "2026129903");
+             dialogs().expectAnswer(S("提示"), S("确认要删除这份举报报告吗？"), true);
+             dialogs().expectInfo(S(refused ? "该份举报报告删除失败，请重试。" : "该份举报报告删除成功。"));
+             list.DeleteAction->run();
+         }},
+        {"B060504",
+         "insert into sczlbbbg (jxsh, zyh, rq, zt) values ('100001', '2026129904', '20261210', '1')",
+         "select count(*) from sczlbbbg where zyh = '2026129904'",
+         [this](bool refused, const QString&) {
+             Tsczlbbf list;
+             standOn(list.SearchAction, dm2->cds_sczlbb, "zyh", "2026129904");
+             dialogs().expectAnswer(S("提示"), S("确认要删除该补办报告吗？"), true);
+             dialogs().expectInfo(S(refused ? "该份补办报告删除失败，请重试。" : "该份补办报告删除成功。"));
+             list.DeleteAction->run();
+         }},
+        {"B060604",
+         "insert into scsjml (jxsh, zyh, sqrq, zt) values ('100001', '2026129905', '20261210', '1')",
+         "select count(*) from scsjml where zyh = '2026129905'",
+         [this](bool refused, const QString&) {
+             Tscsjmlf list;
+             standOn(list.SearchAction, dm2->cds_scsjml, "zyh", "2026129905");
+             dialogs().expectAnswer(S("提示"), S(" 确认要删除该申请报告？  "), true);
+             dialogs().expectInfo(S(refused ? " 该申请报告删除失败，请重试。 " : " 该申请报告删除成功。 "));
+             list.DeleteAction->run();
+         }},
+        {"B060704",
+         "insert into fgssqml (jxsh, zyh, fgsmc, zt) values ('100001', '2026129906', '删测网点', '0')",
+         "select count(*) from fgssqml where zyh = '2026129906'",
+         [this](bool refused, const QString&) {
+             Tfgssqf list;
+             standOn(list.SearchAction, list.cds_fgssqml, "zyh", "2026129906");
+             dialogs().expectAnswer(S("提示"), S(" 确认要删除该申请报告？  "), true);
+             dialogs().expect(S("提示"),
+                              S(refused ? " 该申请报告删除失败，请重试。 " : " 该申请报告删除成功。 "));
+             list.DeleteAction->run();
+         }},
+        {"B070104",
+         "insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc) values ('100001', '899901', '2', 'D1', '删测')",
+         "select count(*) from zyxx where zydm = '899901'",
+         [this](bool refused, const QString&) {
+             Tfwzxx list;
+             standOn(list.SearchAction, list.dataSet(), "zydm", "899901");
+             dialogs().expect(S("警告信息"), S("确定要删除该职员吗？             "), mbYes);
+             if (refused)
+                 dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
+             else
+                 dialogs().expect(S("提示信息"), S("删除职员成功。           "));
+             list.DeleteAction->run();
+         }},
+        {"B070404",
+         "insert into pxsqd (fwzh, bh, rq, yf, xm, czydm, czymc, zt) values ('100001', 99, '20261217', "
+         "'202612', "
+         "'删测', '%1', '删测', '0')",
+         "select count(*) from pxsqd where xm = '删测'",
+         [this](bool refused, const QString&) {
+             Tpxsqdgl list;
+             list.SearchAction->run();
+             list.Tabs->setCurrentIndex(3);
+             ASSERT_TRUE(dm->pxsqdtmp_cds->Locate(QStringLiteral("xm"), S("删测"), {}));
+             dialogs().expectAnswer(S("警告信息"), S("确认要删除选中的报告单吗？                "), true);
+             if (refused) dialogs().expect(S("出错信息"), S("报告单作废出错，请重试。            "));
+             list.DeleteAction->run();
+         }},
+        {"B070604",
+         "insert into hjxx (fwzh, sqdh, fyrq, zt, czydm, czymc) values ('100001', '2026129907', '20261210', "
+         "'0', "
+         "'0001', '删测')",
+         "select count(*) from hjxx where sqdh = '2026129907'",
+         [this](bool refused, const QString&) {
+             Thjxxgl list;
+             list.SearchAction->run();
+             list.Tabs->setCurrentIndex(3);
+             ASSERT_TRUE(dm->hjxxtmp_cds->Locate(QStringLiteral("sqdh"), S("2026129907"), {}));
+             dialogs().expectAnswer(S("警告信息"), S("确认要删除选中的报告单吗？                "), true);
+             if (refused) dialogs().expect(S("出错信息"), S("报告单作废出错，请重试。            "));
+             list.DeleteAction->run();
+         }},
+        {"B070904",
+         "insert into zyxzb (jxsh, fgsh, yd, zydm, zymc, jbgz) values ('100001', '', '202612', '899902', "
+         "'删测', 1)",
+         "select count(*) from zyxzb where zydm = '899902'",
+         [this](bool refused, const QString&) {
+             Tzyxjf list;
+             standOn(list.SearchAction, dm->cds_zyxj, "zydm", "899902");
+             dialogs().expect(S("警告信息"), S("确定要删除该职员薪金信息吗？            "), mbYes);
+             if (refused)
+                 dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
+             else
+                 dialogs().expect(S("提示信息"), S("删除信息成功。            "));
+             list.DeleteAction->run();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        const QString stays = S(c.stays);
+        logInWithout({S(c.right)});
+        client().server().exec(S(c.seed).replace(QStringLiteral("%1"), OperatorCode.trimmed()));
+        ASSERT_EQ(count(stays), 1);
+        c.remove(true, WriteRights::declared().refusal({S(c.right)}));
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(stays), 1);
+
+        logInAsAdministrator();
+        // A training application is deleted by the operator who made it only.
+        client().server().db().exec(S("update pxsqd set czydm = ?1 where xm = '删测'"),
+                                    {OperatorCode.trimmed()});
+        c.remove(false, QString());
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(stays), 0);
+    }
+}
+
+} // namespace
