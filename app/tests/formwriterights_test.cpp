@@ -223,7 +223,10 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
 
 // Declared rights whose actions no test of this program drives through their form yet.
 const QSet<QString> kNotYetDriven = {
-    S("B010404"), S("B010619"), S("B0303"), S("B0305"), S("B0401"), S("B0402"), S("B050202"),
+    S("B010404"), S("B010619"), S("B0303"),   S("B0305"),   S("B0401"),   S("B0402"),
+    S("B050202"), S("B020105"), S("B020205"), S("B020305"), S("B020603"), S("B020703"),
+    S("B020903"), S("B050804"), S("B050805"), S("B020304"), S("B020404"), S("B020605"),
+    S("B020606"), S("B030104"), S("B030110"), S("S011004"), S("S010304"),
 };
 
 // The actions that decide about a record rather than open or show it: their writes are told apart
@@ -248,25 +251,8 @@ const QSet<QString> kNotYetDeclared = {
     S("B020505"),
     S("B020506"),
     S("S010204"),
-    // pricing, reports, core
-    S("S011004"),
-    S("S010304"),
-    // stock
-    S("B050104"),
-    S("B050310"),
-    // orders
-    S("B020603"),
-    S("B020703"),
-    S("B020903"),
-    S("B050804"),
-    S("B050805"),
     // insurance
-    S("B020304"),
-    S("B020307"),
-    S("B030104"),
-    S("B030110"),
-    // programmes
-    S("B050503"),
+    S("B020307"), // 验收 of the accessory orders writes nothing yet
     // usedcars
     S("B030203"),
     S("B090104"),

@@ -1,0 +1,73 @@
+// The writing actions of the stock forms whose rights the server holds, taken through their forms
+// over the socket server (see writerightsfixture.h).
+#include "app/tests/writerightsfixture.h"
+#include "core/datam.h"
+#include "core/pub.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/formaction.h"
+#include "stock/clrk.h"
+#include "stock/kcgl.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <memory>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+// Named, since the program is built in batches of sources.
+namespace stockrights {
+
+QString U8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheReceivingAndStockListsDelete, "B050104", "B050310");
+// 删除 of the receiving notes and of the stock list (their procedures): refused, the note's list
+// tells its failure and the stock list the server's words; nothing is deleted.
+TEST_F(FormWriteRights, TheReceivingAndStockListsDelete) {
+    const auto deleteNote = [this](bool refused) {
+        auto list = std::make_unique<Tclrkf>();
+        list->ksrq->setValue(U8("20261101"));
+        list->SearchAction->run();
+        ASSERT_TRUE(list->cds_rkd->Locate(QStringLiteral("zyh"), U8("2026120002")));
+        dialogs().expectAnswer(U8("提示"), U8("确认要删除该入库单吗？"), true);
+        if (refused) dialogs().expectInfo(U8("删除失败"));
+        list->DeleteAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString note = U8("select count(*) from jxsrkml where zyh = '2026120002'");
+    const QString lines = U8("select count(*) from jxsrknr where zyh = '2026120002'");
+    logInWithout({U8("B050104")});
+    deleteNote(true);
+    EXPECT_EQ(count(note), 1);
+    EXPECT_EQ(count(lines), 2);
+    logInAsAdministrator();
+    deleteNote(false);
+    EXPECT_EQ(count(note), 0);
+    EXPECT_EQ(count(lines), 0);
+
+    const auto deleteVehicle = [this](const QString& told) {
+        StockFormMode = QStringLiteral("0");
+        Tkcglf form;
+        form.FormShow();
+        ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), U8("LYLE3CA26TK000203")));
+        dialogs().expectModal(QStringLiteral("reasonbox"), [](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("reason"))->setText(U8("重复入库"));
+            d.accept();
+        });
+        dialogs().expect(U8("信息"), told);
+        form.DeleteAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString vehicle = U8("select count(*) from jxs_clkc where dph = 'LYLE3CA26TK000203'");
+    logInWithout({U8("B050310")});
+    deleteVehicle(U8(" 车辆信息删除失败！错误原因：") + refusal({U8("B050310")}));
+    EXPECT_EQ(count(vehicle), 1);
+    EXPECT_EQ(count(U8("select count(*) from ycclb where cznr like '%LYLE3CA26TK000203%'")), 0);
+    logInAsAdministrator();
+    deleteVehicle(U8("   车辆信息删除成功！    "));
+    EXPECT_EQ(count(vehicle), 0);
+}
+
+} // namespace stockrights
