@@ -1,0 +1,176 @@
+// The writing actions of the order forms whose rights the server holds, taken through their forms
+// over the socket server (see writerightsfixture.h).
+#include "app/tests/writerightsfixture.h"
+#include "core/datam.h"
+#include "core/datam2.h"
+#include "orders/dbml.h"
+#include "orders/dhbg.h"
+#include "orders/dhjh.h"
+#include "orders/khzc.h"
+#include "orders/wlyybg.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/formaction.h"
+
+#include <functional>
+#include <memory>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+// Named, since the program is built in batches of sources.
+namespace orderrights {
+
+QString U8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheOrderPlansDelete, "B020105", "B020205", "B020305");
+// 删除 of the three kinds of order plans: their one procedure is refused to an operator holding none
+// of the three kinds' rights.
+TEST_F(FormWriteRights, TheOrderPlansDelete) {
+    // A special plan may still be deleted as a revision or a confirmation plan.
+    for (const char* copy : {"2026129005", "2026129007"})
+        client().server().exec(
+            QStringLiteral(
+                "insert into dhjhml (zyh, jxsh, jhyd, jhlx, xsgsdm, jhr, jhsj, zt) select '%1', jxsh, "
+                "jhyd, '%2', xsgsdm, jhr, jhsj, '%3' from dhjhml where zyh = '2026120001'")
+                .arg(U8(copy), U8("特殊订货"), QString(QLatin1Char(copy[9])))
+                .toUtf8());
+    struct Case {
+        const char* right;
+        PlanKind kind;
+        const char* zyh;
+    };
+    const Case cases[] = {
+        {"B020105", PlanKind::Forecast, "2026120001"},
+        {"B020205", PlanKind::Revision, "2026129005"},
+        {"B020305", PlanKind::Confirmation, "2026129007"},
+    };
+    const auto remove = [this](const Case& c, const char* told) {
+        auto list = std::make_unique<Tdhjhf>();
+        list->show();
+        list->MonthFrom->setValue(QString());
+        list->MonthTo->setValue(QString());
+        list->SetKind(c.kind);
+        list->SearchAction->run();
+        ASSERT_TRUE(dm->cds_dhjh->Locate(QStringLiteral("zyh"), U8(c.zyh)));
+        dialogs().expectAnswer(U8("提示"), U8(" 确认要删除该订货计划？  "), true);
+        dialogs().expectInfo(U8(told));
+        list->DeleteAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        const QString stored = QStringLiteral("select count(*) from dhjhml where zyh = '%1'").arg(U8(c.zyh));
+        logInWithout({U8("B020105"), U8("B020205"), U8("B020305")});
+        remove(c, " 该订货计划删除失败，请重试。 ");
+        EXPECT_EQ(count(stored), 1);
+        logInAsAdministrator();
+        remove(c, "  该订货计划已被成功删除。 ");
+        EXPECT_EQ(count(stored), 0);
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheFollowUpListsDelete, "B020603", "B020703", "B020903");
+// 删除 of the discount requests (their procedure) and of the two fee applications (their rows).
+TEST_F(FormWriteRights, TheFollowUpListsDelete) {
+    struct Case {
+        const char* right;
+        const char* stored;
+        const char* question;
+        const char* failed;
+        const char* done;
+        std::function<void()> remove;
+    };
+    const auto run = [](auto& list, ClientDataSet* ds, const char* key) {
+        list.show();
+        list.DateFrom->setValue(U8("20261201"));
+        list.DateTo->setValue(U8("20261217"));
+        list.SearchAction->run();
+        ASSERT_TRUE(ds->Locate(QLatin1String(key), U8("2026110013")));
+        list.DeleteAction->run();
+    };
+    const Case cases[] = {
+        {"B020603", "select count(*) from dhbgml where jhzyh = '2026110013'", " 确认要删除该订货报告吗？  ",
+         "该订货报告删除失败。", "该订货报告删除成功。",
+         [&] {
+             Tdhbgf list;
+             run(list, dm->cds_dhbg, "jhzyh");
+         }},
+        {"B020703", "select count(*) from wlyysqml where xszyh = '2026110013'", " 确认要删除该申请报告吗？  ",
+         "该申请报告删除失败。", "该申请报告删除成功。",
+         [&] {
+             Twlyybgf list;
+             run(list, dm2->cds_wlyy, "xszyh");
+         }},
+        {"B020903", "select count(*) from khzcsqml where xszyh = '2026110013'", " 确认要删除该申请报告吗？  ",
+         "该申请报告删除失败。", "该申请报告删除成功。",
+         [&] {
+             Tkhzcf list;
+             run(list, dm2->cds_khzc, "xszyh");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        logInWithout({U8(c.right)});
+        dialogs().expectAnswer(U8("提示"), U8(c.question), true);
+        dialogs().expectInfo(U8(c.failed));
+        c.remove();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(U8(c.stored)), 1);
+        logInAsAdministrator();
+        dialogs().expectAnswer(U8("提示"), U8(c.question), true);
+        dialogs().expectInfo(U8(c.done));
+        c.remove();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(U8(c.stored)), 0);
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheTransferListsShipAndDelete, "B050804", "B050805");
+// 发运 of the transfers, within the group (their state) and to another dealer (its procedure), and
+// 删除 (its procedure).
+TEST_F(FormWriteRights, TheTransferListsShipAndDelete) {
+    const auto act = [this](const char* zyh, FormAction* Tdbmlf::*action,
+                            const std::function<void()>& answers) {
+        auto list = std::make_unique<Tdbmlf>();
+        list->show();
+        list->DateFrom->setValue(U8("20261201"));
+        list->DateTo->setValue(U8("20261217"));
+        list->SearchAction->run();
+        ASSERT_TRUE(dm2->cds_dbbg->Locate(QStringLiteral("zyh"), U8(zyh)));
+        answers();
+        ((*list).*action)->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const auto ship = [&](MsgButton where, const char* told) {
+        act("2026120002", &Tdbmlf::ShipAction, [&] {
+            dialogs().expect(U8("调拨单发运"), U8("发运给本集团选是，发运给其它经销商选否,请选择！"), where);
+            dialogs().expectInfo(U8(told));
+        });
+    };
+    const QString state = U8("select zt from dbml where zyh = '2026120002'");
+    logInWithout({U8("B050805")});
+    ship(mbYes, "发运操作失败。");
+    ship(mbNo, "发运操作失败。");
+    EXPECT_EQ(text(state), U8("1"));
+    logInAsAdministrator();
+    ship(mbYes, "发运操作成功。");
+    EXPECT_EQ(text(state), U8("2"));
+
+    const auto remove = [&](const char* failed) {
+        act("2026120001", &Tdbmlf::DeleteAction, [&] {
+            dialogs().expectAnswer(U8("提示"), U8("确认要删除该调拨单吗？"), true);
+            if (failed) dialogs().expectInfo(U8(failed));
+        });
+    };
+    const QString stored = U8("select count(*) from dbml where zyh = '2026120001'");
+    logInWithout({U8("B050804")});
+    remove("删除失败");
+    EXPECT_EQ(count(stored), 1);
+    logInAsAdministrator();
+    remove(nullptr);
+    EXPECT_EQ(count(stored), 0);
+}
+
+} // namespace orderrights
