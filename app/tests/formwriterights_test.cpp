@@ -224,8 +224,7 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
 // Declared rights whose actions no test of this program drives through their form yet.
 const QSet<QString> kNotYetDriven = {
     S("B010404"), S("B010619"), S("B0303"),   S("B0305"),   S("B0401"),
-    S("B0402"),   S("B050202"), S("B020304"), S("B020404"), S("B020605"),
-    S("B020606"), S("B030104"), S("B030110"), S("S011004"), S("S010304"),
+    S("B0402"),   S("B050202"), S("S011004"), S("S010304"),
 };
 
 // The actions that decide about a record rather than open or show it: their writes are told apart

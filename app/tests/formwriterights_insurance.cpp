@@ -1,0 +1,227 @@
+// The writing actions of the insurance, membership and accessory-order forms whose rights the server
+// holds, taken through their forms over the socket server (see writerightsfixture.h).
+#include "app/tests/writerightsfixture.h"
+#include "core/datam.h"
+#include "core/pub.h"
+#include "insurance/bxdl.h"
+#include "insurance/bxnr.h"
+#include "insurance/jpdd.h"
+#include "insurance/ycwy.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formaction.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+// Named, since the program is built in batches of sources.
+namespace insurancerights {
+
+QString U8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(ThePolicyConfirmRevokeAndDelete, "B030110", "B030104");
+// 确认 of a policy, without a contract (its reviewer saved) and with one (one batch with the
+// contract's procedure), its 撤销, and 删除 of the list.
+TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
+    const auto inEditor = [this](const char* bdhm, const std::function<void(Tbxnrf&)>& script) {
+        auto list = std::make_unique<Tbxdlf>();
+        list->show();
+        list->ksrq_edit->setValue(QStringLiteral("20261201"));
+        list->jsrq_edit->setValue(QStringLiteral("20261231"));
+        list->searchClick();
+        ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), U8(bdhm)));
+        dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
+            script(static_cast<Tbxnrf&>(d));
+            if (d.isVisible()) d.reject();
+        });
+        list->open_spbtn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const auto confirm = [&](const char* bdhm, const QString& told) {
+        inEditor(bdhm, [&](Tbxnrf& form) {
+            form.sure_spbtn->setEnabled(true);
+            dialogs().expectInfo(told);
+            form.sure_spbtn->run();
+        });
+    };
+    const auto revoke = [&](const char* bdhm, const char* told) {
+        inEditor(bdhm, [&](Tbxnrf& form) {
+            ASSERT_TRUE(form.cx_spbtn->isEnabled());
+            dialogs().expectInfo(U8(told));
+            form.cx_spbtn->run();
+        });
+    };
+    const auto state = [this](const char* bdhm) {
+        return text(
+            QStringLiteral("select zt || coalesce(shr, '') from bxdl where bdhm = '%1'").arg(U8(bdhm)));
+    };
+
+    logInWithout({U8("B030110")});
+    confirm("BD2612000002", U8("保险信息确认失败。"));
+    EXPECT_EQ(state("BD2612000002"), U8("0"));
+    logInAsAdministrator();
+    confirm("BD2612000002", U8("保险信息确认成功。"));
+    EXPECT_EQ(state("BD2612000002"), U8("1管理员"));
+    logInWithout({U8("B030110")});
+    revoke("BD2612000002", "保险信息撤销失败。");
+    EXPECT_EQ(state("BD2612000002"), U8("1管理员"));
+    logInAsAdministrator();
+    revoke("BD2612000002", "保险信息撤销成功。");
+    EXPECT_EQ(state("BD2612000002"), U8("0"));
+
+    // With a contract the policy and the contract's premium go in one batch, refused as a whole.
+    client().server().exec(QStringLiteral("update bxdl set htbh = '2612000002' where bdhm = 'BD2612000002'"));
+    const QString premium = U8("select coalesce(bxrq, '') from xsht where htbh = '2612000002'");
+    const QString before = text(premium);
+    logInWithout({U8("B030110")});
+    confirm("BD2612000002", U8("保险信息确认失败。\n") + refusal({U8("B030110")}));
+    EXPECT_EQ(state("BD2612000002"), U8("0"));
+    EXPECT_EQ(text(premium), before);
+    logInAsAdministrator();
+    confirm("BD2612000002", U8("保险信息确认成功。"));
+    EXPECT_EQ(state("BD2612000002"), U8("1管理员"));
+    revoke("BD2612000002", "保险信息撤销成功。");
+
+    const auto remove = [this](bool refused) {
+        auto list = std::make_unique<Tbxdlf>();
+        list->show();
+        list->ksrq_edit->setValue(QStringLiteral("20261201"));
+        list->jsrq_edit->setValue(QStringLiteral("20261231"));
+        list->searchClick();
+        ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), U8("BD2612000002")));
+        dialogs().expectAnswer(U8("提示"), U8("确认要删除该保险信息吗？"), true);
+        if (refused) dialogs().expectInfo(U8("删除失败"));
+        list->del_spbtn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString stored = U8("select count(*) from bxdl where bdhm = 'BD2612000002'");
+    logInWithout({U8("B030104")});
+    remove(true);
+    EXPECT_EQ(count(stored), 1);
+    logInAsAdministrator();
+    remove(false);
+    EXPECT_EQ(count(stored), 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheMembershipCollectRevokeAndDelete, "B020605", "B020606");
+// 收款 and 撤销收款 of an extended-warranty membership (its collector, with the ledger row in the
+// same batch; the collector is set by both, so each is refused to an operator holding neither) and
+// 删除 of the list (B020603, the right of the discount requests' 删除 as well).
+TEST_F(FormWriteRights, TheMembershipCollectRevokeAndDelete) {
+    const auto collect = [this](const char* question, const char* told, bool refused) {
+        auto list = std::make_unique<Tkhxx_ycwy_f>();
+        list->show();
+        list->search();
+        ASSERT_TRUE(list->khxx_cds->Locate(QStringLiteral("bh"), QStringLiteral("2026120002")));
+        dialogs().expectModal(QStringLiteral("khxx_ycwl_xg_f"), [&](QDialog& d) {
+            dialogs().expectAnswer(U8("请问"), U8(question), true);
+            if (refused)
+                dialogs().expectError(U8(told));
+            else
+                dialogs().expectInfo(U8(told));
+            static_cast<Tkhxx_ycwl_xg_f&>(d).sk_btn->run();
+            if (d.isVisible()) d.reject();
+        });
+        list->edit_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const char* toCollect = "确定收款吗？\n收款后“会员费”、“收款方式”、“付款日期”将不允许修改。";
+    const QString collector = U8("select coalesce(skr, '') from t_khxx_ycwy where bh = '2026120002'");
+    const QString ledger = U8("select count(*) from T_ZMWL where WTSH = '2026120002'");
+    logInWithout({U8("B020605"), U8("B020606")});
+    collect(toCollect, "对不起，收款失败！ ", true);
+    EXPECT_EQ(text(collector), QString());
+    EXPECT_EQ(count(ledger), 0);
+    logInAsAdministrator();
+    collect(toCollect, "收款成功！ ", false);
+    EXPECT_EQ(text(collector), U8("管理员"));
+    EXPECT_EQ(count(ledger), 1);
+    logInWithout({U8("B020605"), U8("B020606")});
+    collect("确定撤销收款吗？", "对不起，撤销收款失败！ ", true);
+    EXPECT_EQ(text(collector), U8("管理员"));
+    EXPECT_EQ(count(ledger), 1);
+    logInAsAdministrator();
+    collect("确定撤销收款吗？", "撤销收款成功！ ", false);
+    EXPECT_EQ(text(collector), QString());
+    EXPECT_EQ(count(ledger), 2);
+
+    const auto remove = [this](bool refused) {
+        auto list = std::make_unique<Tkhxx_ycwy_f>();
+        list->show();
+        list->search();
+        ASSERT_TRUE(list->khxx_cds->Locate(QStringLiteral("bh"), QStringLiteral("2026120002")));
+        dialogs().expectAnswer(U8("请问"),
+                               U8("确定删除底盘号为") +
+                                   list->khxx_cds->FieldByName(QStringLiteral("dph")).AsString().trimmed() +
+                                   U8("的信息吗？"),
+                               true);
+        if (refused)
+            dialogs().expectError(U8("删除失败！"));
+        else
+            dialogs().expectInfo(U8("删除成功。"));
+        list->bsSkinSpeedButton8->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString stored = U8("select count(*) from t_khxx_ycwy where bh = '2026120002'");
+    logInWithout({U8("B020603")});
+    remove(true);
+    EXPECT_EQ(count(stored), 1);
+    logInAsAdministrator();
+    remove(false);
+    EXPECT_EQ(count(stored), 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheAccessoryOrdersDelete, "B020304", "B020404");
+// 删除 of an unconfirmed accessory or care-product order (a change log deleting the order and its
+// lines) through the list of each kind; the order is deleted under the right of either kind, so it
+// is refused to an operator holding neither, in the server's words.
+TEST_F(FormWriteRights, TheAccessoryOrdersDelete) {
+    client().server().exec(QStringLiteral("insert into T_DD (FWZH, FC, DDH, DDLX, RQ, DHPZ, DHJE, ZT, KXZT, "
+                                          "SL, CZYMC, DGFS, GYSH, KHDAH, GYSMC, CP, "
+                                          "UpdateRQ) select FWZH, FC, 'Y261200001', DDLX, RQ, DHPZ, DHJE, "
+                                          "ZT, KXZT, SL, CZYMC, '3', GYSH, KHDAH, GYSMC, "
+                                          "CP, UpdateRQ from T_DD where DDH = 'M261200001'"));
+    struct Case {
+        const char* right;
+        const char* kind;
+        const char* ddh;
+    };
+    const Case cases[] = {{"B020304", "2", "M261200001"}, {"B020404", "3", "Y261200001"}};
+    const auto remove = [this](const Case& c, const QString& refused) {
+        AccessoryOrderKind = QLatin1String(c.kind);
+        auto list = std::make_unique<Tjpdd_f>();
+        list->show();
+        list->DateTimePicker1->setValue(QStringLiteral("20261201"));
+        list->DateTimePicker2->setValue(QStringLiteral("20261231"));
+        list->Search_btn->run();
+        ASSERT_TRUE(list->dd_cds->Locate(QStringLiteral("DDH"), U8(c.ddh)));
+        dialogs().expectAnswer(
+            U8("请问"), U8("订单【") + U8(c.ddh) + U8("】即将删除，删除后将不可恢复，您确定要继续吗？  "),
+            true);
+        if (refused.isEmpty())
+            dialogs().expectInfo(U8("订单已删除。  "));
+        else
+            dialogs().expect(ApplicationTitle(), refused);
+        list->Delete_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        const QString stored = QStringLiteral("select count(*) from T_DD where DDH = '%1'").arg(U8(c.ddh));
+        logInWithout({U8("B020304"), U8("B020404")});
+        remove(c, refusal({U8("B020304"), U8("B020404")}));
+        EXPECT_EQ(count(stored), 1);
+        logInAsAdministrator();
+        remove(c, QString());
+        EXPECT_EQ(count(stored), 0);
+    }
+    AccessoryOrderKind = QStringLiteral("2");
+}
+
+} // namespace insurancerights
