@@ -65,6 +65,7 @@ void digitsOnly(QLineEdit* e) {
 Tdkhsqnrf::Tdkhsqnrf(QWidget* parent) : DocumentForm(dm2->cds_dkhsq, parent) {
     setObjectName(QStringLiteral("dkhsqnrf"));
     setWindowTitle(S("大客户申请报告"));
+    setSaveWords({.failed = S("信息保存失败，请重试。"), .saved = S("信息保存成功。")});
     lines = master()->Active() ? master()->NestedDataSet(QStringLiteral("dkhsqnr")) : nullptr;
     Close_btn = addAction({.caption = S("关闭")}, [this] { reject(); });
     save_btn = addAction({.caption = S("保存")}, [this] { save_btnClick(); });
@@ -79,29 +80,36 @@ Tdkhsqnrf::Tdkhsqnrf(QWidget* parent) : DocumentForm(dm2->cds_dkhsq, parent) {
     Pages->addTab(apply, S("大客户政策申请表"));
     setFieldsPerRow(2);
     setFieldGrid(applyGrid);
-    const auto field = [this](const char* f, const char* label, bool required = false, bool readOnly = false,
-                              Editor editor = Editor::Text, QStringList codes = {}) {
-        return addField({.field = QString::fromLatin1(f), .label = S(label), .editor = editor, .required = required,
-                         .codes = std::move(codes), .readOnly = readOnly});
+    // `required`: the words of an empty required field.
+    const auto field = [this](const char* f, const char* label, const char* required = nullptr,
+                              bool readOnly = false, Editor editor = Editor::Text, QStringList codes = {}) {
+        return addField({.field = QString::fromLatin1(f),
+                         .label = S(label),
+                         .editor = editor,
+                         .required = required != nullptr,
+                         .codes = std::move(codes),
+                         .readOnly = readOnly,
+                         .requiredMessage = required ? S(required) : QString()});
     };
-    field("rq", "申请日期", false, true);
+    field("rq", "申请日期", nullptr, true);
     AddFieldButton(this, QStringLiteral("rq"), QStringLiteral("..."),
                    [this] { PickDateInto(*master(), QStringLiteral("rq"), this); });
-    field("jxsjc", "申请单位", false, true);
-    field("gmdwmc", "购买单位", true);
-    field("dwxz", "单位性质", false, false, Editor::Combo,
-          {S("政府"), S("公检法"), S("国企"), S("民企"), S("私企"), S("三资"), S("个人"), S("租赁"), S("其他")});
+    field("jxsjc", "申请单位", nullptr, true);
+    field("gmdwmc", "购买单位", "购买单位不允许为空。");
+    field("dwxz", "单位性质", nullptr, false, Editor::Combo,
+          {S("政府"), S("公检法"), S("国企"), S("民企"), S("私企"), S("三资"), S("个人"), S("租赁"),
+           S("其他")});
     if (auto* kind = qobject_cast<DBComboBox*>(control(QStringLiteral("dwxz")))) kind->setListOnly(false);
-    field("address", "联系地址", true);
+    field("address", "联系地址", "联系地址不允许为空。");
     field("gmdwdm", "组织机构代码");
-    field("customer_name", "用户联系人", true);
+    field("customer_name", "用户联系人", "用户联系人不允许为空。");
     field("customer_position", "职位");
     if (auto* postcode = qobject_cast<QLineEdit*>(field("postcode", "邮编"))) digitsOnly(postcode);
-    field("customer_tele", "电话", true);
+    field("customer_tele", "电话", "用户联系电话不允许为空。");
     field("customer_fax", "传真");
     field("gcyt", "本次购车用途");
-    field("czymc", "操作员", false, true);
-    field("url", "附件", false, true);
+    field("czymc", "操作员", nullptr, true);
+    field("url", "附件", nullptr, true);
     attachmentEdit = new QLineEdit(apply);
     attachmentEdit->setObjectName(QStringLiteral("attachmentEdit"));
     attachmentEdit->setReadOnly(true);
@@ -122,15 +130,15 @@ Tdkhsqnrf::Tdkhsqnrf(QWidget* parent) : DocumentForm(dm2->cds_dkhsq, parent) {
         setFieldGrid(grid);
     };
     notePage("申报简述");
-    field("item_des", "申报简述", false, false, Editor::Memo);
+    field("item_des", "申报简述", nullptr, false, Editor::Memo);
     notePage("审核");
-    field("swdbxm", "审核人", false, true);
-    field("swdbclrq", "审核日期", false, true);
-    field("swdbyj", "审核意见", false, true);
+    field("swdbxm", "审核人", nullptr, true);
+    field("swdbclrq", "审核日期", nullptr, true);
+    field("swdbyj", "审核意见", nullptr, true);
     notePage("审批");
-    field("xsjlclyj", "审批意见", false, true);
-    field("xsjlxm", "审批人", false, true);
-    field("xsjlclrq", "审批日期", false, true);
+    field("xsjlclyj", "审批意见", nullptr, true);
+    field("xsjlxm", "审批人", nullptr, true);
+    field("xsjlclrq", "审批日期", nullptr, true);
     setFieldGrid(nullptr);
 
     auto* plan = new QWidget;
@@ -252,25 +260,30 @@ void Tdkhsqnrf::reviewClick() {
     if (QWidget* opinion = control(QStringLiteral("swdbyj"))) opinion->setFocus();
 }
 
+// The platform's save: the buyer, the address, the contact and the telephone required in their own
+// words, the attachment found, sent and the report numbered after the checks (an attachment not sent
+// stops the save), header and lines in one server transaction, the outcome told in its words.
 void Tdkhsqnrf::save_btnClick() {
+    save();
+}
+
+bool Tdkhsqnrf::checkRules() {
+    const QString path = attachmentEdit->text().trimmed();
+    if (path.isEmpty() || QFileInfo::exists(path)) return true;
+    MessageBox(S("找不到指定的附件，请检查路径！"), S("警告"), MsgIcon::Warning);
+    attachmentEdit->setFocus();
+    return false;
+}
+
+void Tdkhsqnrf::beforeApply() {
     ClientDataSet* ds = master();
-    for (const auto& [f, message] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"gmdwmc", "购买单位不允许为空。"}, {"address", "联系地址不允许为空。"},
-             {"customer_name", "用户联系人不允许为空。"}, {"customer_tele", "用户联系电话不允许为空。"}}) {
-        if (text(f).isEmpty()) return tell(S(message));
-    }
     QString date, time;
     GetServerDate(&date, &time);
     // An attachment that cannot be sent stops the save: nothing is written then.
     QString remote;
-    if (!attachmentEdit->text().trimmed().isEmpty()) {
-        if (!QFileInfo::exists(attachmentEdit->text().trimmed())) {
-            MessageBox(S("找不到指定的附件，请检查路径！"), S("警告"), MsgIcon::Warning);
-            attachmentEdit->setFocus();
-            return;
-        }
-        if (!SendAttachment(attachmentEdit->text().trimmed(), QStringLiteral("DKHSQ"), remote)) return;
-    }
+    if (!attachmentEdit->text().trimmed().isEmpty() &&
+        !SendAttachment(attachmentEdit->text().trimmed(), QStringLiteral("DKHSQ"), remote))
+        return stopSave();
     if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
     if (!remote.isEmpty()) ds->FieldByName(QStringLiteral("url")).SetAsString(remote);
     if (EditMode == QLatin1String("new") && text("zyh").isEmpty()) {
@@ -286,12 +299,11 @@ void Tdkhsqnrf::save_btnClick() {
                 lines->Post();
             }
     }
-    // Header and lines in one server transaction.
-    if (!ApplyChanges(*ds)) return tell(S("信息保存失败，请重试。"));
-    tell(S("信息保存成功。"));
-    ReopenQuietly(*ds);
+}
+
+void Tdkhsqnrf::afterSave() {
+    ReopenQuietly(*master());
     setCloseQuestionEnabled(false);
-    accept();
 }
 
 } // namespace tarvik

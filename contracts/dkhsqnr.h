@@ -39,6 +39,9 @@ class Tdkhsqnrf : public DocumentForm {
 
   protected:
     void firstShown() override;
+    bool checkRules() override; // a chosen attachment is found
+    void beforeApply() override;
+    void afterSave() override;
 
   private:
     QString text(const char* field) const;

@@ -50,6 +50,7 @@ void colour(QWidget* w, bool readOnly, const QColor& c) {
 Tkxclnrf::Tkxclnrf(QWidget* parent) : DocumentForm(dm->cds_htsk, parent) {
     setObjectName(QStringLiteral("kxclnrf"));
     setWindowTitle(S("款项处理"));
+    setSaveWords({.failed = S("保存款项信息失败，请检查网络。"), .saved = S("保存款项信息成功。")});
     SetUpReceiptRecord();
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("toolBar"));
@@ -73,8 +74,11 @@ Tkxclnrf::Tkxclnrf(QWidget* parent) : DocumentForm(dm->cds_htsk, parent) {
     take->setAutoDefault(false);
     connect(take, &QPushButton::clicked, this, [this] { RunGuarded([this] { chooseContract(); }); });
     fieldsLayout()->addWidget(take, 0, 2);
-    fklb_cmb = qobject_cast<DBComboBox*>(
-        addField({.field = QStringLiteral("fklb"), .label = S("款项类别"), .editor = Editor::Combo}));
+    fklb_cmb = qobject_cast<DBComboBox*>(addField({.field = QStringLiteral("fklb"),
+                                                   .label = S("款项类别"),
+                                                   .editor = Editor::Combo,
+                                                   .required = true,
+                                                   .requiredMessage = S("请选择付款类别。")}));
     fklb_cmb->setListOnly(true);
     fklb_cmb->setDropDownFill([] { return column("categories", "lbmc"); });
 
@@ -101,13 +105,20 @@ Tkxclnrf::Tkxclnrf(QWidget* parent) : DocumentForm(dm->cds_htsk, parent) {
     auto* rest = new QGridLayout;
     bodyLayout()->insertLayout(0, rest);
     setFieldGrid(rest);
-    fkfs_cmb = qobject_cast<DBComboBox*>(
-        addField({.field = QStringLiteral("fkfs"), .label = S("付款方式"), .editor = Editor::Combo}));
+    fkfs_cmb = qobject_cast<DBComboBox*>(addField({.field = QStringLiteral("fkfs"),
+                                                   .label = S("付款方式"),
+                                                   .editor = Editor::Combo,
+                                                   .required = true,
+                                                   .requiredMessage = S("请选择付款方式。")}));
     fkfs_cmb->setItems({S("现金"), S("支票"), S("银行贷款")});
     fkfs_cmb->setListOnly(true);
     fkfs_cmb->setDropDownFill([] { return column("methods", "mc"); });
     connect(fkfs_cmb, &DBComboBox::valueChosen, this, [this] { Edit1->setFocus(); });
-    addField({.field = QStringLiteral("skr"), .label = S("收款人"), .editor = Editor::Text});
+    addField({.field = QStringLiteral("skr"),
+              .label = S("收款人"),
+              .editor = Editor::Text,
+              .required = true,
+              .requiredMessage = S("经办人不能为空，请重输。")});
     addField({.field = QStringLiteral("fkr"), .label = S("付款人"), .editor = Editor::Text});
     addField({.field = QStringLiteral("pzh"), .label = S("凭证号"), .editor = Editor::Text});
     addField({.field = QStringLiteral("zy"), .label = S("摘要"), .editor = Editor::Text});
@@ -174,21 +185,25 @@ void Tkxclnrf::chooseContract() {
     ExecModal(chooser);
 }
 
+// The platform's save: category, method and handler required in their own words, the amount checked,
+// the number drawn after the checks (a number not drawn stops the save), the outcome told in its words.
 void Tkxclnrf::saveReceipt() {
-    ClientDataSet* r = dm->cds_htsk;
-    if (!r->Active()) return;
-    const auto refuse = [this](const char* text, QWidget* focus) {
-        ShowInfo(S(text));
-        if (focus) focus->setFocus();
-    };
-    if (IsBlank(r, "fklb")) return refuse("请选择付款类别。", fklb_cmb);
-    if (IsBlank(r, "fkfs")) return refuse("请选择付款方式。", fkfs_cmb);
-    if (IsBlank(r, "skr")) return refuse("经办人不能为空，请重输。", control(QStringLiteral("skr")));
+    if (!dm->cds_htsk->Active()) return;
+    save();
+}
+
+bool Tkxclnrf::checkRules() {
     const QString amountText = Edit1->text().trimmed();
-    if (amountText.isEmpty()) return refuse("金额不能为空，请重输。", Edit1);
     bool ok = false;
-    const double amount = amountText.toDouble(&ok);
-    if (!ok) return refuse("金额输入格式不对，请重输。", Edit1);
+    if (!amountText.isEmpty()) amountText.toDouble(&ok);
+    if (ok) return true;
+    ShowInfo(amountText.isEmpty() ? S("金额不能为空，请重输。") : S("金额输入格式不对，请重输。"));
+    Edit1->setFocus();
+    return false;
+}
+
+void Tkxclnrf::beforeApply() {
+    ClientDataSet* r = dm->cds_htsk;
     if (r->State() != dsEdit && r->State() != dsInsert) r->Edit();
     if (EntryMode == QLatin1String("new")) {
         QString number, date, time;
@@ -196,7 +211,9 @@ void Tkxclnrf::saveReceipt() {
             GetServerDate(&date, &time);
             number = DrawReceiptNo(u'H');
         } catch (const Error&) {
-            return ShowInfo(S("生成流水号失败，请检查网络。"));
+            ShowInfo(S("生成流水号失败，请检查网络。"));
+            stopSave();
+            return;
         }
         r->FieldByName(QStringLiteral("zyh")).SetAsString(number);
         r->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
@@ -204,21 +221,16 @@ void Tkxclnrf::saveReceipt() {
         r->FieldByName(QStringLiteral("czy")).SetAsString(OperatorName);
     }
     r->FieldByName(expenseRadio->isChecked() ? QStringLiteral("zcje") : QStringLiteral("je"))
-        .SetAsFloat(amount);
+        .SetAsFloat(Edit1->text().trimmed().toDouble());
     r->Post();
-    bool stored = false;
-    try {
-        stored = r->ApplyUpdates(0) == 0;
-    } catch (const Error&) {
-        stored = false;
-    }
-    if (!stored) return ShowInfo(S("保存款项信息失败，请检查网络。"));
-    ShowInfo(S("保存款项信息成功。"));
+}
+
+void Tkxclnrf::afterSave() {
+    ClientDataSet* r = dm->cds_htsk;
     const QString zyh = r->FieldByName(QStringLiteral("zyh")).AsString();
     r->Close();
     r->Open();
     r->Locate(QStringLiteral("zyh"), zyh);
-    accept();
 }
 
 } // namespace tarvik

@@ -44,6 +44,9 @@ class Tkxclnrf : public DocumentForm {
 
   protected:
     void firstShown() override;
+    bool checkRules() override; // the amount: given, a number
+    void beforeApply() override;
+    void afterSave() override;
 };
 
 } // namespace tarvik

@@ -42,6 +42,7 @@ Ttcclnrf::Ttcclnrf(QWidget* parent) : DocumentForm(dm->cds_tccl, parent) {
     setObjectName(QStringLiteral("tcclnrf"));
     setWindowTitle(S("退车处理"));
     setCloseQuestion(S("您确认放弃修改吗？             "));
+    setSaveWords({.failed = S("退车申请信息保存失败."), .saved = S("退车申请信息保存成功.")});
     setFieldsPerRow(2);
     Close_btn = addAction({.caption = S("关闭")}, [this] { reject(); });
     save_spbtn = addAction({.caption = S("保存")}, [this] { save_spbtnClick(); });
@@ -189,36 +190,55 @@ bool Ttcclnrf::uploadAttachment(const QString& path, bool report, QString& remot
     return SendAttachment(path, QStringLiteral("tccl"), remoteName);
 }
 
+// The platform's save: a chosen vehicle of the vehicle records, the number drawn and the attachments
+// checked and sent after the checks (an attachment refused or not sent stops the save), the outcome
+// told in its words.
 void Ttcclnrf::save_spbtnClick() {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) return;
+    if (!master()->Active()) return;
+    save();
+}
+
+bool Ttcclnrf::checkRules() {
     const QString dph = text("dph");
-    if (dph.isEmpty()) return tell(S("请选择退车车辆。"));
+    if (dph.isEmpty()) {
+        tell(S("请选择退车车辆。"));
+        return false;
+    }
     PrivateQuery vehicle;
-    if (!vehicle.open(HtFollowSql("return_vehicle_master"), {{QStringLiteral("dph"), dph}}))
-        return tell(S("车辆明细总库找不到该车辆的信息，请核对信息。"));
+    if (!vehicle.open(HtFollowSql("return_vehicle_master"), {{QStringLiteral("dph"), dph}})) {
+        tell(S("车辆明细总库找不到该车辆的信息，请核对信息。"));
+        return false;
+    }
+    warehouse_ = vehicle.text(QStringLiteral("szck"));
+    salesCompany_ = vehicle.text(QStringLiteral("xsgsdm"));
+    return true;
+}
+
+void Ttcclnrf::beforeApply() {
+    ClientDataSet* ds = master();
     QString number;
     QueryString(HtFollowSql("return_number"), QStringLiteral("ddh"), number,
                 {{QStringLiteral("yymm"), ServerDateCompact.mid(2, 4)}, {QStringLiteral("jxsh"), DealerCode}});
     QString date, time;
     GetServerDate(&date, &time);
     QString report, picture;
-    if (!Edit2->text().isEmpty() && !uploadAttachment(Edit2->text(), true, report)) return;
-    if (!url_edt->text().isEmpty() && !uploadAttachment(url_edt->text(), false, picture)) return;
+    if ((!Edit2->text().isEmpty() && !uploadAttachment(Edit2->text(), true, report)) ||
+        (!url_edt->text().isEmpty() && !uploadAttachment(url_edt->text(), false, picture)))
+        return stopSave();
     if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
-    ds->FieldByName(QStringLiteral("szck")).SetAsString(vehicle.text(QStringLiteral("szck")));
-    ds->FieldByName(QStringLiteral("xsgsdm")).SetAsString(vehicle.text(QStringLiteral("xsgsdm")));
+    ds->FieldByName(QStringLiteral("szck")).SetAsString(warehouse_);
+    ds->FieldByName(QStringLiteral("xsgsdm")).SetAsString(salesCompany_);
     ds->FieldByName(QStringLiteral("zyh")).SetAsString(QStringLiteral("T") + number.trimmed());
     ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
     ds->FieldByName(QStringLiteral("jxsjc")).SetAsString(DealerShortName);
     ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
     if (!report.isEmpty()) ds->FieldByName(QStringLiteral("url2")).SetAsString(report);
     if (!picture.isEmpty()) ds->FieldByName(QStringLiteral("url")).SetAsString(picture);
-    if (!ApplyChanges(*ds)) return tell(S("退车申请信息保存失败."));
-    tell(S("退车申请信息保存成功."));
-    ReopenQuietly(*ds);
+}
+
+void Ttcclnrf::afterSave() {
+    ReopenQuietly(*master());
     setCloseQuestionEnabled(false);
-    accept();
 }
 
 void Ttcclnrf::shClick() {

@@ -38,10 +38,15 @@ class Ttcclnrf : public DocumentForm {
   protected:
     void firstShown() override;
 
+    bool checkRules() override; // a chosen vehicle the vehicle records know
+    void beforeApply() override;
+    void afterSave() override;
+
   private:
     QString text(const char* field) const;
     bool uploadAttachment(const QString& path, bool report, QString& remoteName);
     void removeFromAfterSales(const QString& dph);
+    QString warehouse_, salesCompany_; // of the vehicle the checks found
 };
 
 } // namespace tarvik

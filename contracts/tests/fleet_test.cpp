@@ -12,6 +12,7 @@
 #include "core/pub.h"
 #include "platform/office/docxtemplate.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -183,6 +184,46 @@ TEST_F(Fleet, AnAttachmentThatCannotBeSentStopsTheSave) {
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(text(S("select count(*) from dkhsqbg")), "0");
     SetInvoicePictureSender({});
+    list->close();
+}
+
+// An attachment that is not there is refused with its warning before anything is sent; another
+// workstation deletes the stored application meanwhile: the save is refused, told by the reconcile
+// dialog and then in the form's own words, the form stays open and nothing is written.
+TEST_F(Fleet, AMissingAttachmentAndAnApplicationDeletedMeanwhileAreRefusedInTheirWordsWithTheFormOpen) {
+    Tdkhsqf* list = openList();
+    dialogs().expectModal(QStringLiteral("dkhsqnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Tdkhsqnrf&>(d);
+        fill(f, {S("市交通局"), S("解放路1号"), S("赵科长"), QStringLiteral("0571-1234567")});
+        dialogs().expectInfo(S("信息保存成功。"));
+        f.save_btnClick();
+    });
+    list->newApplication();
+    const QString zyh = text(S("select zyh from dkhsqbg"));
+    ASSERT_FALSE(zyh.isEmpty());
+    list->search();
+    dialogs().expectModal(QStringLiteral("dkhsqnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Tdkhsqnrf&>(d);
+        dm2->cds_dkhsq->Edit();
+        dm2->cds_dkhsq->FieldByName(QStringLiteral("gcyt")).SetAsString(S("公务用车"));
+        f.attachmentEdit->setText(QStringLiteral("/nonexistent/report.rar"));
+        dialogs().expect(S("警告"), S("找不到指定的附件，请检查路径！"));
+        f.save_btnClick();
+        EXPECT_EQ(text(S("select coalesce(gcyt, '') from dkhsqbg")), QString());
+        f.attachmentEdit->clear();
+        exec(S("delete from dkhsqbg"));
+        // The shared reconcile dialog tells the refused row.
+        dialogs().expectModal(QStringLiteral("ReconcileErrorForm"), [](QDialog& r) { r.reject(); });
+        dialogs().expectInfo(S("信息保存失败，请重试。"));
+        f.save_btnClick();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
+        d.reject();
+    });
+    list->openApplication();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(S("select count(*) from dkhsqbg")), "0");
     list->close();
 }
 

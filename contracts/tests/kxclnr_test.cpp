@@ -9,6 +9,7 @@
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,28 @@ TEST_F(PaymentEntry, SwitchingAnIncomeToAPaymentLeavesTheIncomeAsItWas) {
     EXPECT_EQ(rows[0].zyh, "S261290001");
     EXPECT_EQ(rows[0].je, 300);
     EXPECT_EQ(rows[0].zcje, 120);
+}
+
+// Another workstation deletes the receipt while it is open: the save is refused, told by the refused
+// row and then in the entry's own words, the entry stays open and nothing is written.
+TEST_F(PaymentEntry, AReceiptDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEntryStaysOpen) {
+    insertContract();
+    insertReceipt("S261290001", S("预收"), 300, 0);
+    SetUpReceiptRecord();
+    OpenWith(*dm->cds_htsk, QStringLiteral("select * from htsk where htbh = :h"),
+             {{"h", QString::fromLatin1(kContract)}});
+    entry = new Tkxclnrf;
+    entry->show();
+    choose(entry->fkfs_cmb, S("现金"));
+    entry->Edit1->setText("280");
+    client().server().exec(QStringLiteral("delete from htsk where zyh = 'S261290001'"));
+    dialogs()
+        .expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+        .expectInfo(S("保存款项信息失败，请检查网络。"));
+    entry->save_btn->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_TRUE(receipts().isEmpty());
 }
 
 TEST_F(PaymentEntry, OpenedFromPaymentProcessingOnlyTheSummaryAndRemarkChange) {

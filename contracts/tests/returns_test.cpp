@@ -11,6 +11,7 @@
 #include "core/testing/loggedintransport.h"
 #include "core/testing/otherworkstation.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -155,6 +156,39 @@ TEST_F(Returns, AttachmentsAreCheckedByNameSizeAndContentAndEverySaveDrawsANumbe
     dialogs().expectInfo(S("该车辆已经申请退车处理，请等待审批。"));
     chooser.choose();
     EXPECT_TRUE(chooser.ChosenChassisNo.isEmpty());
+    list->close();
+}
+
+// A request without a vehicle is refused in its words; another workstation deletes a stored request
+// meanwhile: its save is refused, told by the refused row and then in the form's own words, the form
+// stays open and nothing is written.
+TEST_F(Returns, ARequestWithoutAVehicleOrDeletedMeanwhileIsRefusedInItsWordsWithTheFormOpen) {
+    Ttcclf* list = openList();
+    dialogs().expectModal(QStringLiteral("tcclnrf"), [&](QDialog& d) {
+        dialogs().expectInfo(S("请选择退车车辆。"));
+        static_cast<Ttcclnrf&>(d).save_spbtnClick();
+        EXPECT_TRUE(d.isVisible());
+        dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
+        d.reject();
+    });
+    list->newReturn();
+    EXPECT_EQ(dialogs().pending(), 0);
+    fileReturn(list, QString(), QString(), "退车申请信息保存成功.");
+    ASSERT_EQ(text(S("select count(*) from jxs_tccl")), "1");
+    list->search();
+    dialogs().expectModal(QStringLiteral("tcclnrf"), [&](QDialog& d) {
+        exec(S("delete from jxs_tccl"));
+        dialogs()
+            .expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(S("退车申请信息保存失败."));
+        static_cast<Ttcclnrf&>(d).save_spbtnClick();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
+        d.reject();
+    });
+    list->openReturn();
+    EXPECT_EQ(text(S("select count(*) from jxs_tccl")), "0");
     list->close();
 }
 
