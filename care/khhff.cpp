@@ -115,6 +115,7 @@ Params Tkhhff::rowValues() const {
     return values;
 }
 
+// Not the platform save: a new visit is numbered by the statement that inserts it.
 bool Tkhhff::saveClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return false;

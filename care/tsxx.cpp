@@ -257,6 +257,7 @@ void Ttsxxf::firstShown() {
     control(QStringLiteral("dph"))->setFocus();
 }
 
+// Not the platform save: a short VIN asks "底盘号信息不全，现在要输入吗？" before writing.
 bool Ttsxxf::saveClick() {
     ClientDataSet* ds = master();
     if (!editable_ || !ds->Active()) return false;

@@ -38,6 +38,7 @@ Teschslrnrf::Teschslrnrf(ClientDataSet* records, QWidget* parent)
     AddProfitFields(*this, UsedCarProfitColumns(), [](const QString&) { return true; });
     preview_btn = addAction({.caption = S("预览")}, [] {});
     preview_btn->setVisible(false);
+    // Not the platform save: a view of imported records, whose 保存 stays hidden and does nothing.
     save_btn = addAction({.caption = S("保存")}, [] {});
     save_btn->setVisible(false);
     close_btn = addAction({.caption = S("关闭")}, [this] { close(); });

@@ -41,6 +41,7 @@ Txshslrnrf::Txshslrnrf(ClientDataSet* records, QWidget* parent)
     }
     setObjectName(QStringLiteral("xshslrnrf"));
     setWindowTitle(S("销售核算利润"));
+    setSaveWords({.failed = S("信息保存失败。"), .saved = S("信息保存成功。")});
     AddProfitFields(*this, NewCarProfitColumns(), [](const QString& field) { return !isInput(field); });
     preview_btn = addAction({.caption = S("预览")}, [this] { previewClick(); });
     preview_btn->setObjectName(QStringLiteral("preview_btn"));
@@ -92,29 +93,23 @@ void Txshslrnrf::previewClick() {
     calculateTheMoney();
 }
 
+// The platform's save: the inputs must be numbers (the figures written as they are checked), a new
+// record filed under the server's month last, the outcome told.
 void Txshslrnrf::saveClick() {
+    if (master()->Active()) save();
+}
+
+bool Txshslrnrf::checkRules() {
+    return calculateTheMoney();
+}
+
+void Txshslrnrf::beforeApply() {
+    if (Mode != QLatin1String("new")) return;
     ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    try {
-        if (Mode == QLatin1String("new")) {
-            QString date, time;
-            GetServerDate(&date, &time);
-            if (ds->State() == dsBrowse) ds->Edit();
-            ds->FieldByName(QStringLiteral("yf")).SetAsString(date.left(6));
-        }
-        if (!calculateTheMoney()) return;
-        ds->Post();
-        if (ds->ApplyUpdates(0) > 0) {
-            MessageBox(S("信息保存失败。"), S("提示"), MsgIcon::Information);
-            return;
-        }
-    } catch (const Error& e) {
-        MessageBox(e.message(), S("错误"), MsgIcon::Error);
-        MessageBox(S("信息保存失败。"), S("提示"), MsgIcon::Information);
-        return;
-    }
-    MessageBox(S("信息保存成功。"), S("提示"), MsgIcon::Information);
-    accept();
+    QString date, time;
+    GetServerDate(&date, &time);
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName(QStringLiteral("yf")).SetAsString(date.left(6));
 }
 
 } // namespace tarvik

@@ -26,6 +26,8 @@ class Txshslrnrf : public DocumentForm {
 
   protected:
     void firstShown() override;
+    bool checkRules() override;
+    void beforeApply() override;
 
   private:
     ClientDataSet* own_ = nullptr;

@@ -39,6 +39,7 @@ Txsywmlhsnr_newf::Txsywmlhsnr_newf(ClientDataSet* lines, QWidget* parent)
     for (const auto& [field, label] : figures)
         addField({.field = QLatin1String(field), .label = S(label), .editor = Editor::Digits});
     connect(kind, &DBComboBox::valueChosen, this, [this](const QString& v) { RunGuarded([this, v] { kindChosen(v); }); });
+    // Not the platform save: 保存 posts the line into its record, which the record form writes.
     save_btn = addAction({.caption = S("保存")}, [this] {
         if (master()->State() != dsBrowse) master()->Post();
         accept();

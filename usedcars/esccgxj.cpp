@@ -305,7 +305,7 @@ bool Tesc_cg_xj_f::checkRequired() {
     return run(kEveryDealRequires) && run(CurrentSiteProfile().usedPurchaseRequired);
 }
 
-// Not the platform save: "…不能为空！" in the site's order, then the VIN rules, before the deal is written.
+// Not the platform save: "…不能为空！" in the site's order and the VIN rules, then "你确定要保存吗？".
 void Tesc_cg_xj_f::save_btnClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;

@@ -169,6 +169,7 @@ void Tesc_clkc_xj_f::clearPicture() {
     ClearUsedCarPhoto(master(), Photo);
 }
 
+// Not the platform save: it asks "你确定要保存吗？", then one procedure writes the deal and its stock row.
 void Tesc_clkc_xj_f::confirmClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;

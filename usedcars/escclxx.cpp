@@ -175,6 +175,7 @@ void TForm_esc_clxx::stockInTimeChosen(const QDateTime& when) {
     ds->Post();
 }
 
+// Not the platform save: after its checks it asks "你确定要保存吗？" before writing.
 void TForm_esc_clxx::saveClick() {
     ClientDataSet* ds = master();
     if (!ds->Active() || ds->IsEmpty()) return;

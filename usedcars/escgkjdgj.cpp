@@ -113,6 +113,7 @@ void Tesc_gkjdgj_f::reloadFollowUps() {
     LoadUsedCarFollowUps(ProspectNo, ProspectSide.toLatin1().constData());
 }
 
+// Not the platform save: a head-office statement writes the follow-up under the serial it read there.
 void Tesc_gkjdgj_f::save_btnClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;

@@ -342,6 +342,7 @@ void Tesc_gkjdxj_f::levelChosen() {
         .SetAsString(LevelFollowUpDate(text(QStringLiteral("jqrq")), text(QStringLiteral("khlb"))));
 }
 
+// Not the platform save: its six checks run in an order the fields do not stand in (欲购车型 second).
 void Tesc_gkjdxj_f::save_btnClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;

@@ -329,6 +329,7 @@ void Tesc_gkjdxj_sg_f::lxdhExit() {
         MessageBox(S("发现该手机号码已经做过登记。"), S("提示"), MsgIcon::Information);
 }
 
+// Not the platform save: after its checks it asks "你确定要保存吗？" before writing.
 void Tesc_gkjdxj_sg_f::save_btnClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;

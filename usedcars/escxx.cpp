@@ -70,24 +70,6 @@ std::pair<QRadioButton*, QRadioButton*> yesNo(QWidget* row, const char* name) {
     return {yes, no};
 }
 
-// Puts the row into edit state, lets `fill` write it and applies it: a refusal or an error shows
-// `failed` (the row keeps its changes) and answers false; success shows `succeeded`.
-bool writeRow(ClientDataSet& ds, const std::function<void()>& fill, const QString& failed, const QString& succeeded) {
-    try {
-        if (ds.State() == dsBrowse) ds.Edit();
-        fill();
-        if (!ApplyChanges(ds)) {
-            MessageBox(failed, S("提示"), MsgIcon::Information);
-            return false;
-        }
-    } catch (const Error&) {
-        MessageBox(failed, S("提示"), MsgIcon::Information);
-        return false;
-    }
-    MessageBox(succeeded, S("提示"), MsgIcon::Information);
-    return true;
-}
-
 } // namespace
 
 // --- the list
@@ -312,6 +294,7 @@ Tescnrf::Tescnrf(QWidget* parent) : DocumentForm(dm->cds_escxx, parent) {
     Clear_item = Photo->addMenuItem(S("清除图片"), [this] { ClearPhotoClick(); });
     SaveAs_item = Photo->addMenuItem(S("图片另存为 … "), [this] { SaveUsedCarPhotoAs(*Photo, S("图片另存为")); });
     FullSize_item = Photo->addMenuItem(S("实际大小"), [this] { FullSizeClick(); });
+    setSaveWords({.failed = S("信息录入失败。"), .saved = S("信息录入成功。")});
     save_btn = addAction({.caption = S("保存")}, [this] { SaveClick(); });
     customer_btn = addAction({.caption = S("顾客")}, [this] { CustomerClick(); });
     close_btn = addAction({.caption = S("关闭")}, [this] { reject(); });
@@ -336,32 +319,33 @@ void Tescnrf::prepare() {
     Photo->showStored(ds->FieldByName(QStringLiteral("pic")).Value());
 }
 
+// The platform's save: no checks; the new car's number and the radio buttons written last.
 void Tescnrf::SaveClick() {
+    if (master()->Active()) save();
+}
+
+void Tescnrf::beforeApply() {
     ClientDataSet* ds = master();
-    if (!ds->Active()) return;
     auto radios = [ds](const char* field, QRadioButton* yes, QRadioButton* no) {
         if (yes->isChecked()) ds->FieldByName(QLatin1String(field)).SetAsString(S("是"));
         if (no->isChecked()) ds->FieldByName(QLatin1String(field)).SetAsString(S("否"));
     };
-    const bool written = writeRow(
-        *ds,
-        [&] {
-            if (Mode == QLatin1String("new")) {
-                ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
-                ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("0"));
-                PrivateQuery number;
-                number.open(EscDealSql("listing_number"));
-                ds->FieldByName(QStringLiteral("nbh")).SetAsString(number.text(QStringLiteral("nbh")));
-                for (const char* f : {"cd", "cllb", "bslx", "yclyt", "tcdd"})
-                    ds->FieldByName(QLatin1String(f)).SetAsString(ControlText(control(QLatin1String(f))).trimmed());
-            }
-            radios("sfdy", MortgagedYes, MortgagedNo);
-            radios("htfk", InstalmentsYes, InstalmentsNo);
-        },
-        S("信息录入失败。"), S("信息录入成功。"));
-    if (!written) return;
-    ReopenQuietly(*ds);
-    accept();
+    if (ds->State() == dsBrowse) ds->Edit();
+    if (Mode == QLatin1String("new")) {
+        ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
+        ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("0"));
+        PrivateQuery number;
+        number.open(EscDealSql("listing_number"));
+        ds->FieldByName(QStringLiteral("nbh")).SetAsString(number.text(QStringLiteral("nbh")));
+        for (const char* f : {"cd", "cllb", "bslx", "yclyt", "tcdd"})
+            ds->FieldByName(QLatin1String(f)).SetAsString(ControlText(control(QLatin1String(f))).trimmed());
+    }
+    radios("sfdy", MortgagedYes, MortgagedNo);
+    radios("htfk", InstalmentsYes, InstalmentsNo);
+}
+
+void Tescnrf::afterSave() {
+    ReopenQuietly(*master());
 }
 
 void Tescnrf::CustomerClick() {
@@ -435,28 +419,30 @@ Tjqnrf::Tjqnrf(QWidget* parent) : DocumentForm(dm->cds_jqjl, parent) {
     addField({.field = "yx", .label = S("意向")});
     addField({.field = "jqr", .label = S("接洽人")});
     addField({.field = "memo", .label = S("备注")});
+    setSaveWords({.failed = S("信息保存失败。"), .saved = S("信息保存成功。")});
     save_btn = addAction({.caption = S("保存")}, [this] { SaveClick(); });
     close_btn = addAction({.caption = S("关闭")}, [this] { reject(); });
 }
 
+// The platform's save: no checks; a new contact's date and number written last.
 void Tjqnrf::SaveClick() {
+    if (master()->Active()) save();
+}
+
+void Tjqnrf::beforeApply() {
     ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    const bool written = writeRow(
-        *ds,
-        [&] {
-            if (Mode != QLatin1String("new")) return;
-            const QString today = serverDay();
-            ds->FieldByName(QStringLiteral("jqrq")).SetAsString(today);
-            ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
-            PrivateQuery number;
-            number.open(EscDealSql("contact_number"), {{QStringLiteral("rq"), today.left(6)}});
-            ds->FieldByName(QStringLiteral("zyh")).SetAsString(number.text(QStringLiteral("zyh")));
-        },
-        S("信息保存失败。"), S("信息保存成功。"));
-    if (!written) return;
-    ReopenQuietly(*ds);
-    accept();
+    if (ds->State() == dsBrowse) ds->Edit();
+    if (Mode != QLatin1String("new")) return;
+    const QString today = serverDay();
+    ds->FieldByName(QStringLiteral("jqrq")).SetAsString(today);
+    ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
+    PrivateQuery number;
+    number.open(EscDealSql("contact_number"), {{QStringLiteral("rq"), today.left(6)}});
+    ds->FieldByName(QStringLiteral("zyh")).SetAsString(number.text(QStringLiteral("zyh")));
+}
+
+void Tjqnrf::afterSave() {
+    ReopenQuietly(*master());
 }
 
 void Tjqnrf::done(int result) {
@@ -499,24 +485,26 @@ Tescdcf::Tescdcf(QWidget* parent) : DocumentForm(dm->cds_escxx, parent) {
     setFieldsPerRow(1);
     addField({.field = "dcrq", .label = S("订车日期")});
     addField({.field = "dcje", .label = S("订金")});
+    setSaveWords({.failed = S("该车预定失败。"), .saved = S("该车预定成功。")});
     ok_btn = addAction({.caption = S("确定")}, [this] { OkClick(); });
     exit_btn = addAction({.caption = S("退出")}, [this] { reject(); });
 }
 
+// The platform's save: no checks; the state and today's server date written last.
 void Tescdcf::OkClick() {
+    if (master()->Active()) save();
+}
+
+void Tescdcf::beforeApply() {
     ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    const bool written = writeRow(
-        *ds,
-        [ds] {
-            ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
-            // Today's server date, whatever was typed.
-            ds->FieldByName(QStringLiteral("dcrq")).SetAsString(serverDay());
-        },
-        S("该车预定失败。"), S("该车预定成功。"));
-    if (!written) return;
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
+    // Today's server date, whatever was typed.
+    ds->FieldByName(QStringLiteral("dcrq")).SetAsString(serverDay());
+}
+
+void Tescdcf::afterSave() {
     SearchOpenList(QStringLiteral("escxxf"));
-    accept();
 }
 
 void Tescdcf::done(int result) {

@@ -65,6 +65,8 @@ class Tescnrf : public DocumentForm {
     void FullSizeClick();
 
   protected:
+    void beforeApply() override;
+    void afterSave() override;
     void done(int result) override;
 };
 
@@ -78,6 +80,8 @@ class Tjqnrf : public DocumentForm {
     void SaveClick();
 
   protected:
+    void beforeApply() override;
+    void afterSave() override;
     void done(int result) override;
 };
 
@@ -95,6 +99,8 @@ class Tescdcf : public DocumentForm {
     void OkClick();
 
   protected:
+    void beforeApply() override;
+    void afterSave() override;
     void done(int result) override;
 };
 

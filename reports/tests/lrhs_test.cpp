@@ -8,6 +8,7 @@
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
@@ -116,6 +117,32 @@ TEST_F(ProfitAccounts, ANewRecordIsFiledUnderTheServerMonthWithItsFigures) {
                        "select yf, dz_dyhs, xshstjlr from xshslr where jxsh = '100001' and yf = '202612'"),
                    QStringLiteral(":")),
               QStringLiteral("202612:25:975"));
+    delete list;
+}
+
+// Another workstation deletes the record while it is open: the save is refused, told by the refused
+// row and then as "信息保存失败。", the form stays open and nothing is written.
+TEST_F(ProfitAccounts, ARecordDeletedMeanwhileIsRefusedInItsOwnWordsAndTheFormStaysOpen) {
+    auto* list = new Txshslrmlf;
+    list->show();
+    list->SearchAction->run();
+    ASSERT_EQ(months(list->dataSet()), QStringList{"202611"});
+    dialogs().expectModal(QStringLiteral("xshslrnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Txshslrnrf&>(d);
+        f.master()->Edit();
+        f.master()->FieldByName(QStringLiteral("yxsml")).SetAsFloat(2000);
+        exec(QStringLiteral("delete from xshslr where jxsh = '100001' and yf = '202611'"));
+        dialogs()
+            .expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(S("信息保存失败。"));
+        f.saveClick();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        f.master()->CancelUpdates();
+        d.reject();
+    });
+    list->openClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from xshslr where jxsh = '100001'")), 0);
     delete list;
 }
 

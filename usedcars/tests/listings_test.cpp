@@ -6,6 +6,7 @@
 #include "core/testing/formstest.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escxx.h"
@@ -183,5 +184,28 @@ TEST_F(Listings, AReservationOfACarChangedMeanwhileIsRefused) {
     });
     list->ReserveAction->run();
     EXPECT_EQ(text(QStringLiteral("select zt || '|' || memo from escxx where nbh = '00601'")), S("0|已被他人修改"));
+    delete list;
+}
+
+// Another workstation deletes the car while its editor is open: the save is refused, told by the
+// refused row and then in the editor's own words, the editor stays open and nothing is written.
+TEST_F(Listings, ACarDeletedMeanwhileIsRefusedInTheEditorsOwnWordsAndTheEditorStaysOpen) {
+    listing("00701", "0", "浙A70001");
+    Tescxxf* list = openList();
+    ASSERT_TRUE(dm->cds_escxx->Locate(QStringLiteral("nbh"), QStringLiteral("00701")));
+    dialogs().setLenientModals(false);
+    dialogs().expectModal(QStringLiteral("escnrf"), [&](QDialog& d) {
+        dm->cds_escxx->FieldByName(QStringLiteral("memo")).SetAsString(S("再次录入"));
+        exec(QStringLiteral("delete from escxx where nbh = '00701'"));
+        dialogs()
+            .expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(S("信息录入失败。"));
+        static_cast<Tescnrf&>(d).SaveClick();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        d.reject();
+    });
+    list->OpenAction->run();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from escxx where nbh = '00701'")), 0);
     delete list;
 }
