@@ -42,6 +42,10 @@ Tczy_mx_f::Tczy_mx_f(QWidget* parent) : DocumentForm(dm->cds_czygl, parent) {
     ClientDataSet* row = master();
     dealer_ = DealerCode;
     code_ = row->FieldByName(QStringLiteral("czydm")).AsString().trimmed();
+    setSaveWords({.failed = QStringLiteral("        保存失败! "),
+                  .saved = QStringLiteral("        保存成功! "),
+                  .failedIcon = MsgIcon::Warning});
+    setClosedBySave(false);
 
     addField({.field = QStringLiteral("CZYMC"), .label = QStringLiteral("操作员名称"), .readOnly = true});
     addField(
@@ -154,13 +158,9 @@ void Tczy_mx_f::nUnAuthorizeClick() {
     }
 }
 
+// The platform's save: the operator row posted and applied, the outcome told, the form left open.
 void Tczy_mx_f::save_btnClick() {
-    ClientDataSet* row = master();
-    if (row->State() == dsEdit || row->State() == dsInsert) row->Post();
-    if (row->ApplyUpdates(0) > 0)
-        MessageBox(QStringLiteral("        保存失败! "), QStringLiteral("提示"), MsgIcon::Warning);
-    else
-        MessageBox(QStringLiteral("        保存成功! "), QStringLiteral("提示"), MsgIcon::Information);
+    save();
 }
 
 void Tczy_mx_f::bsSkinSpeedButton4Click() {

@@ -154,6 +154,10 @@ Tfed_f::Tfed_f(QWidget* parent) : DocumentForm(dm->cds_jxszgml, parent) {
     CloseAction = AddBarAction(this, bar, {.caption = QStringLiteral("关闭")}, [this] { reject(); });
     SaveAction = AddBarAction(this, bar, {.caption = QStringLiteral("保存")}, [this] { Save(); });
     SaveAction->setEnabled(false);
+    setSaveWords({.failed = QStringLiteral("信息保存失败，请重试。"),
+                  .saved = QStringLiteral("信息保存成功。"),
+                  .caption = kFedTip});
+    setClosedBySave(false);
 
     setFieldsPerRow(3);
     const auto shown = [this](const char* field, const char* label) {
@@ -279,7 +283,13 @@ void Tfed_f::OpenItem() {
     ExecModal(item);
 }
 
+// The platform's save: the notice marked rectified after the checks and written with its items in one
+// transaction, the outcome told, the form left open.
 void Tfed_f::Save() {
+    save();
+}
+
+void Tfed_f::beforeApply() {
     ClientDataSet* ds = master();
     QString date, time;
     GetServerDate(&date, &time, true);
@@ -287,13 +297,9 @@ void Tfed_f::Save() {
     PutText(ds, "zt", QStringLiteral("2"));
     PutText(ds, "xsfwfzr", OperatorName);
     PutText(ds, "shsj1", ServerDateCompact);
-    ds->Post();
-    // The header with its items, in one server transaction.
-    if (!ApplyChanges(*ds)) {
-        MessageBox(QStringLiteral("信息保存失败，请重试。"), kFedTip, MsgIcon::Information);
-        return;
-    }
-    MessageBox(QStringLiteral("信息保存成功。"), kFedTip, MsgIcon::Information);
+}
+
+void Tfed_f::afterSave() {
     SaveAction->setEnabled(false);
     StatusLabel->setText(noticeLabel(QStringLiteral("2")));
 }
@@ -326,9 +332,10 @@ Tjxszgzp_f::Tjxszgzp_f(Tfed_f* notice) : DocumentForm(notice->Items, notice), no
     Photos->setCaptions({QStringLiteral("(整改前整体照片)"), QStringLiteral("(整改前局部照片)"),
                          QStringLiteral("(整改后整体照片)"), QStringLiteral("(整改后局部照片)")});
     for (int i = 0; i < 4; ++i)
-        Photos->setSlotMenu(i, i < 2 ? QStringList{QStringLiteral("图片另存为 … "), QStringLiteral("实际大小")}
-                                     : QStringList{QStringLiteral("选择图片"), QStringLiteral("图片另存为 … "),
-                                                   QStringLiteral("清除图片")});
+        Photos->setSlotMenu(i, i < 2
+                                   ? QStringList{QStringLiteral("图片另存为 … "), QStringLiteral("实际大小")}
+                                   : QStringList{QStringLiteral("选择图片"), QStringLiteral("图片另存为 … "),
+                                                 QStringLiteral("清除图片")});
     // 2,048,000 bytes inclusive.
     Photos->setLimits({.jpegMax = 2048000,
                        .jpegTooLarge = QStringLiteral("选中的JPG文件大于2M，请处理后再上传。             "),
@@ -393,6 +400,7 @@ void Tjxszgzp_f::firstShown() {
     setWritable(true);
 }
 
+// Not the platform save: the item is only posted into the notice, whose own save writes it.
 void Tjxszgzp_f::SaveItem() {
     ClientDataSet* items = master();
     if (items->State() == dsEdit || items->State() == dsInsert) items->Post();

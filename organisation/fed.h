@@ -58,6 +58,8 @@ class Tfed_f : public DocumentForm {
 
   protected:
     void firstShown() override;
+    void beforeApply() override;
+    void afterSave() override;
 };
 
 class Tjxszgzp_f : public DocumentForm {

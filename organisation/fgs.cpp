@@ -232,6 +232,7 @@ void Tfgsxjf::StartEditing() {
     EditAction->setEnabled(false);
 }
 
+// Not the platform save: a refused row and a failed apply are told in different words.
 void Tfgsxjf::Save() {
     ClientDataSet* fgs = master();
     if (RefuseIncompleteOutlet(fgs)) return;

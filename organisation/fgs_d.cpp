@@ -54,6 +54,10 @@ Tdwgkf_d::Tdwgkf_d(QWidget* parent) : DocumentForm(dm->cds_dwgk, parent) {
     SaveAction = addAction({.caption = QStringLiteral("保存")}, [this] { Save(); });
     EditAction = addAction({.caption = QStringLiteral("编辑")}, [this] { StartEditing(); });
     SaveAction->setEnabled(false);
+    setSaveWords({.failed = QStringLiteral("信息保存失败"),
+                  .saved = QStringLiteral("信息保存成功"),
+                  .caption = kProfileTip});
+    setClosedBySave(false);
     ClientDataSet* ds = master();
     OpenWith(*ds, SiteSql("dealer_profile"), {{QStringLiteral("jxsh"), DealerCode}});
     const OutletBox boxes[] = {
@@ -121,14 +125,12 @@ void Tdwgkf_d::StartEditing() {
     SaveAction->setEnabled(true);
 }
 
+// The platform's save: the profile applied, the outcome told, the form left open and read-only again.
 void Tdwgkf_d::Save() {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    if (!ApplyChanges(*ds)) {
-        MessageBox(QStringLiteral("信息保存失败"), kProfileTip, MsgIcon::Information);
-        return;
-    }
-    MessageBox(QStringLiteral("信息保存成功"), kProfileTip, MsgIcon::Information);
+    if (master()->Active()) save();
+}
+
+void Tdwgkf_d::afterSave() {
     SetFieldsReadOnly(*this, true);
     SaveAction->setEnabled(false);
     DealerCode = ControlText(control(QStringLiteral("jxsh"))).trimmed();
@@ -312,6 +314,7 @@ void Tfgsxj_d_f::StartEditing() {
     EditAction->setEnabled(false);
 }
 
+// Not the platform save: a new outlet is written with its parameter rows by the server's statement.
 void Tfgsxj_d_f::Save() {
     ClientDataSet* fgs = master();
     if (RefuseIncompleteOutlet(fgs)) return;

@@ -23,6 +23,7 @@ class Tdwgkf_d : public DocumentForm {
 
   protected:
     void firstShown() override;
+    void afterSave() override;
 };
 
 class Tfgs_d_f : public ListForm {

@@ -148,6 +148,7 @@ void Tfwzzy::bz_change() {
     Photo->showPicture(0, master()->FieldByName(QStringLiteral("pic")).Value().toByteArray());
 }
 
+// Not the platform save: the staff row is written by the server's statement, which gives its code.
 void Tfwzzy::Save() {
     ClientDataSet* row = master();
     for (const char* field : {"ZYGH", "zymc", "zw", "xb", "whcd"})

@@ -286,6 +286,7 @@ bool Thjxx::sendAttachment(const QString& path, const QString& stamp) {
     return true;
 }
 
+// Not the platform save: the letter is numbered and "没有数据需要保存" told before the checks.
 void Thjxx::Upload() {
     ClientDataSet* ds = master();
     if (!editable_ || !OnRow(ds)) return;
@@ -348,22 +349,26 @@ Thjsdqrf::Thjsdqrf(QWidget* parent) : DocumentForm(dm->hjxxtmp_cds, parent) {
     addField({.field = QStringLiteral("yssm"), .label = QStringLiteral("验收说明"), .editor = Editor::Text});
     ConfirmAction = addAction({.caption = QStringLiteral("确认")}, [this] { Confirm(); });
     ExitAction = addAction({.caption = QStringLiteral("退出")}, [this] { reject(); });
+    setSaveWords(
+        {.failed = QStringLiteral("函件信息确认失败,请重试."), .saved = QStringLiteral("函件信息确认成功.")});
 }
 
+// The platform's save: the letter marked received, the outcome told, the set read again.
 void Thjsdqrf::Confirm() {
+    save();
+}
+
+void Thjsdqrf::beforeApply() {
+    PutText(master(), "zt", QStringLiteral("2"));
+}
+
+void Thjsdqrf::saveRefused() {
     ClientDataSet* ds = master();
-    if (!SaveSucceeds([&] {
-            PutText(ds, "zt", QStringLiteral("2"));
-            ds->Post();
-            return ApplyChanges(*ds);
-        })) {
-        MessageBox(QStringLiteral("函件信息确认失败,请重试."), QStringLiteral("提示"), MsgIcon::Information);
-        if (ds->State() == dsBrowse) ds->Edit();
-        return;
-    }
-    MessageBox(QStringLiteral("函件信息确认成功."), QStringLiteral("提示"), MsgIcon::Information);
-    ReopenQuietly(*ds);
-    accept();
+    if (ds->State() == dsBrowse) ds->Edit();
+}
+
+void Thjsdqrf::afterSave() {
+    ReopenQuietly(*master());
 }
 
 } // namespace tarvik

@@ -65,6 +65,11 @@ class Thjsdqrf : public DocumentForm {
     explicit Thjsdqrf(QWidget* parent = nullptr);
     FormAction *ConfirmAction, *ExitAction;
     void Confirm();
+
+  protected:
+    void beforeApply() override;
+    void saveRefused() override;
+    void afterSave() override;
 };
 
 } // namespace tarvik

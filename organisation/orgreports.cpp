@@ -254,16 +254,6 @@ bool ReportAttachment::upload(ClientDataSet* ds, const QString& stored) {
     return true;
 }
 
-bool ReportAttachment::apply(ClientDataSet* ds) {
-    if (!ApplyChanges(*ds)) {
-        withdraw(ds);
-        Say(QStringLiteral("信息保存失败，请重试。"));
-        return false;
-    }
-    uploaded_.clear();
-    return true;
-}
-
 void ReportAttachment::withdraw(ClientDataSet* ds) {
     if (uploaded_.isEmpty()) return;
     FtpDeleteFile(attachmentServer(), uploaded_, kFtpTimeoutMs);

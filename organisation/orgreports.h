@@ -118,15 +118,14 @@ class ReportAttachment : public QObject {
     // time and its extension, a name no file has yet, and the name goes into the row's `url`.
     // Answers false after telling the operator (nothing uploaded, the row unchanged).
     bool upload(ClientDataSet* ds, const QString& stored = QString());
-    // Applies the report after upload(). Refused, the file uploaded for it is removed from the
-    // server again, the row's url set back and "信息保存失败，请重试。" told; saved, the file
-    // belongs to the report. Answers whether the report was saved.
-    bool apply(ClientDataSet* ds);
+    // The report was not saved after upload(): the file uploaded for it is removed from the server
+    // again and the row's url set back.
+    void withdraw(ClientDataSet* ds);
+    // The report was saved: the file uploaded for it belongs to it.
+    void keep() { uploaded_.clear(); }
     QString uploaded() const { return uploaded_; }
 
   private:
-    void withdraw(ClientDataSet* ds);
-
     DocumentForm* form_;
     QWidget* row_;
     QLineEdit* box_;

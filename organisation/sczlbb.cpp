@@ -145,20 +145,38 @@ Tsczlbbnrf::Tsczlbbnrf(QWidget* parent) : DocumentForm(dm2->cds_sczlbb, parent) 
     FieldSection(this, 1);
     Attachment = new ReportAttachment(this, QStringLiteral("SCZL"),
                                       QStringLiteral("附件上传失败，请检查网络是否正常！"));
+    setSaveWords(
+        {.failed = QStringLiteral("信息保存失败，请重试。"), .saved = QStringLiteral("信息保存成功。")});
 }
 
+// The platform's save: content, reason and VIN refused in that order, the attachment uploaded and a
+// new report numbered after the checks (the upload removed again when nothing was written), the
+// outcome told, the list read again.
 void Tsczlbbnrf::Save() {
+    save();
+}
+
+bool Tsczlbbnrf::checkRules() {
+    return !RefuseFirstEmpty(
+        this, {{"bbnr", "补办内容不能为空。"}, {"bbyy", "补办原因不能为空。"}, {"dph", "底盘号不能为空。"}});
+}
+
+void Tsczlbbnrf::beforeApply() {
     ClientDataSet* ds = master();
-    if (RefuseFirstEmpty(
-            this,
-            {{"bbnr", "补办内容不能为空。"}, {"bbyy", "补办原因不能为空。"}, {"dph", "底盘号不能为空。"}}))
+    if (!Attachment->upload(ds)) {
+        stopSave();
         return;
-    if (!Attachment->upload(ds)) return;
+    }
     if (OpenMode == QLatin1String("new")) NumberNewReport(ds, "zyh", QStringLiteral("sczlbbbg"));
-    if (!Attachment->apply(ds)) return;
-    Say(QStringLiteral("信息保存成功。"));
-    RefreshReportList(ds, kReissueEmpty, parentWidget());
-    accept();
+}
+
+void Tsczlbbnrf::saveRefused() {
+    Attachment->withdraw(master());
+}
+
+void Tsczlbbnrf::afterSave() {
+    Attachment->keep();
+    RefreshReportList(master(), kReissueEmpty, parentWidget());
 }
 
 void Tsczlbbnrf::Accept() {

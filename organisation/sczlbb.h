@@ -34,6 +34,12 @@ class Tsczlbbnrf : public DocumentForm {
 
     void Save();
     void Accept();
+
+  protected:
+    bool checkRules() override;
+    void beforeApply() override;
+    void saveRefused() override;
+    void afterSave() override;
 };
 
 } // namespace tarvik

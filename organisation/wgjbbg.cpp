@@ -126,20 +126,41 @@ Twgjbbgnrf::Twgjbbgnrf(QWidget* parent) : DocumentForm(dm2->cds_wgjbbg, parent) 
     FieldSection(this, 1);
     Attachment = new ReportAttachment(this, QStringLiteral("WGJB"),
                                       QStringLiteral("附件上传失败，请检查网络是否畅通！"));
+    setSaveWords(
+        {.failed = QStringLiteral("信息保存失败，请重试。"), .saved = QStringLiteral("信息保存成功。")});
+    setClosedBySave(false);
     setFieldGrid(nullptr);
     StatusEdit->setText(master()->FieldByName(QStringLiteral("zt")).DisplayText());
 }
 
+// The platform's save: the reported party and the description refused in that order, the attachment
+// uploaded and a new report numbered after the checks (the upload removed again when nothing was
+// written), the outcome told, the editor left open.
 void Twgjbbgnrf::Save() {
+    save();
+}
+
+bool Twgjbbgnrf::checkRules() {
+    return !RefuseFirstEmpty(this, {{"bjhjxsjc", "被举报方名称不能为空。"}, {"ms", "事件描述不能为空。"}});
+}
+
+void Twgjbbgnrf::beforeApply() {
     ClientDataSet* ds = master();
-    if (RefuseFirstEmpty(this, {{"bjhjxsjc", "被举报方名称不能为空。"}, {"ms", "事件描述不能为空。"}}))
+    if (!Attachment->upload(ds)) {
+        stopSave();
         return;
-    if (!Attachment->upload(ds)) return;
+    }
     if (OpenMode == QLatin1String("new") && OrgText(ds, "zyh").isEmpty())
         NumberNewReport(ds, "zyh", QStringLiteral("wgjbbg"));
-    if (!Attachment->apply(ds)) return;
-    Say(QStringLiteral("信息保存成功。"));
-    StatusEdit->setText(ds->FieldByName(QStringLiteral("zt")).DisplayText());
+}
+
+void Twgjbbgnrf::saveRefused() {
+    Attachment->withdraw(master());
+}
+
+void Twgjbbgnrf::afterSave() {
+    Attachment->keep();
+    StatusEdit->setText(master()->FieldByName(QStringLiteral("zt")).DisplayText());
     SaveAction->setEnabled(false);
 }
 

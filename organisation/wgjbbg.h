@@ -34,6 +34,12 @@ class Twgjbbgnrf : public DocumentForm {
 
     void Save();
     void Confirm();
+
+  protected:
+    bool checkRules() override;
+    void beforeApply() override;
+    void saveRefused() override;
+    void afterSave() override;
 };
 
 } // namespace tarvik

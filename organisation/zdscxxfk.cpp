@@ -174,6 +174,9 @@ Tzdscbg_f::Tzdscbg_f(QWidget* parent) : DocumentForm(dm->cds_zdscxxfk, parent) {
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Attachment = new ReportAttachment(this, QStringLiteral("WGJB"),
                                       QStringLiteral("附件上传失败，请检查网络是否畅通！"));
+    setSaveWords(
+        {.failed = QStringLiteral("信息保存失败，请重试。"), .saved = QStringLiteral("信息保存成功。")});
+    setClosedBySave(false);
 }
 
 void Tzdscbg_f::firstShown() {
@@ -187,19 +190,37 @@ void Tzdscbg_f::firstShown() {
     if (QWidget* phone = control(QStringLiteral("tbrdh"))) phone->setFocus();
 }
 
+// The platform's save: subject, category and source refused in that order, the attachment uploaded
+// and a new report numbered after the checks (the upload removed again when nothing was written),
+// the outcome told, the editor left open.
 void Tzdscbg_f::Save() {
+    save();
+}
+
+bool Tzdscbg_f::checkRules() {
+    return !RefuseFirstEmpty(
+        this,
+        {{"xxztc", "提报主题不能为空。"}, {"xxlb", "信息类别不能为空。"}, {"xxly", "信息来源不能为空。"}});
+}
+
+void Tzdscbg_f::beforeApply() {
     ClientDataSet* ds = master();
-    if (RefuseFirstEmpty(this, {{"xxztc", "提报主题不能为空。"},
-                                {"xxlb", "信息类别不能为空。"},
-                                {"xxly", "信息来源不能为空。"}}))
-        return;
     // The stored attachment, shown unchanged, stays as it is.
-    if (!Attachment->upload(ds, OrgText(ds, "url"))) return;
+    if (!Attachment->upload(ds, OrgText(ds, "url"))) {
+        stopSave();
+        return;
+    }
     if (OpenMode == QLatin1String("new") && OrgText(ds, "bgh").isEmpty())
         NumberNewReport(ds, "bgh", QStringLiteral("zdscxxfk"));
-    if (!Attachment->apply(ds)) return;
-    Attachment->box()->setText(OrgText(ds, "url"));
-    Say(QStringLiteral("信息保存成功。"));
+}
+
+void Tzdscbg_f::saveRefused() {
+    Attachment->withdraw(master());
+}
+
+void Tzdscbg_f::afterSave() {
+    Attachment->keep();
+    Attachment->box()->setText(OrgText(master(), "url"));
     SaveAction->setEnabled(false);
 }
 

@@ -44,6 +44,10 @@ class Tzdscbg_f : public DocumentForm {
 
   protected:
     void firstShown() override;
+    bool checkRules() override;
+    void beforeApply() override;
+    void saveRefused() override;
+    void afterSave() override;
 };
 
 } // namespace tarvik

@@ -220,6 +220,7 @@ void Tzjjhbjf::RecomputeSales() {
     recompute("xscb", "xssl", "xsje");
 }
 
+// Not the platform save: year-month, series and plan kind are refused in an order other than their boxes'.
 void Tzjjhbjf::SavePlan() {
     ClientDataSet* plans = master();
     const std::pair<const char*, const char*> required[] = {

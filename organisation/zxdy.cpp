@@ -270,6 +270,7 @@ void BoardEditor::firstShown() {
     SaveAction->setEnabled(OrgText(ds, "zt") != QLatin1String("1"));
 }
 
+// Not the platform save: the editor closes after a refused save as well, its changes dropped.
 void BoardEditor::Save() {
     ClientDataSet* ds = master();
     if (ds->State() == dsBrowse) ds->Edit();

@@ -427,7 +427,7 @@ bool Tzysqd::SimulateEnter() {
     return true;
 }
 
-// Not the platform save: "没有数据需要保存" first, one "单据信息不完整" for any missing value.
+// Not the platform save: "没有数据需要保存" is told before its checks, which hang on the kind.
 void Tzysqd::Upload() {
     if (!SimulateEnter()) return;
     if (!Writable) return;

@@ -227,7 +227,13 @@ void Tzyxzdjf::total() {
     ds->FieldByName(QStringLiteral("hj")).SetAsFloat(SalaryTotal(v[0], v[1], v[2], v[3], v[4]));
 }
 
+// The platform's save: the total and the staff code written after the checks, the outcome told
+// with the staff member's name; a refused save keeps the amounts in the editor for another try.
 void Tzyxzdjf::Save() {
+    save();
+}
+
+void Tzyxzdjf::beforeApply() {
     ClientDataSet* ds = master();
     total();
     // The row keeps the staff code it was made for; only a row without one looks it up by name.
@@ -238,15 +244,14 @@ void Tzyxzdjf::Save() {
         if (ds->State() == dsBrowse) ds->Edit();
         ds->FieldByName(QStringLiteral("zydm")).SetAsString(code);
     }
-    const QString name = OrgText(ds, "zymc");
-    if (!ApplyChanges(*ds)) {
-        // The amounts stay in the editor for another try.
-        Say(QStringLiteral("信息保存失败。"));
-        if (ds->State() == dsBrowse) ds->Edit();
-        return;
-    }
-    Say(QStringLiteral("【") + name + QStringLiteral("】薪资信息已成功保存。"));
-    accept();
+    setSaveWords(
+        {.failed = QStringLiteral("信息保存失败。"),
+         .saved = QStringLiteral("【") + OrgText(ds, "zymc") + QStringLiteral("】薪资信息已成功保存。")});
+}
+
+void Tzyxzdjf::saveRefused() {
+    ClientDataSet* ds = master();
+    if (ds->State() == dsBrowse) ds->Edit();
 }
 
 bool Tzyxzdjf::closeQuery() {

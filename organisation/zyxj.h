@@ -59,6 +59,8 @@ class Tzyxzdjf : public DocumentForm {
 
   protected:
     void firstShown() override;
+    void beforeApply() override;
+    void saveRefused() override;
 
   private:
     void total();

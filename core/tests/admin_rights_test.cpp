@@ -11,10 +11,12 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/rightstree.h"
+#include "core/testing/injectfailure.h"
 #include "core/testing/loggedinclient.h"
 #include "core/testing/loggedintransport.h"
 #include "core/testing/otherworkstation.h"
 #include "core/update.h"
+#include "platform/data/clientdataset.h"
 #include "platform/text/passwordcipher.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
@@ -330,6 +332,33 @@ TEST_F(RightsTest, RoleRightsReachTheRolesOperatorsAndRoleNamesAreUnique) {
 // Two workstations add roles at once over the socket server. A role of the same name that the other
 // one stored while the operator's role was still open refuses the operator's save and keeps the
 // other's rights as they were; roles of different names each keep the rights they were given.
+// The operator's discount limits: a save the server refuses is told with a warning, writes nothing and
+// leaves the form open; saved, it is told and the form stays open for the rights.
+TEST_F(RightsTest, TheOperatorsLimitsAreSavedOrRefusedWithTheFormLeftOpen) {
+    Tczyf list;
+    auto form = rightsForm(list, QStringLiteral("王芳"));
+    ClientDataSet* row = form->master();
+    row->Edit();
+    row->FieldByName(QStringLiteral("yhje")).SetAsFloat(3000);
+    InjectFailure(client().server(), backend(), "update", "czy_jxs");
+    dialogs().setLenient(true); // the server's own message comes first
+    form->save_btnClick();
+    dialogs().setLenient(false);
+    ASSERT_FALSE(dialogs().boxes().isEmpty());
+    EXPECT_EQ(dialogs().boxes().last().text, QStringLiteral("        保存失败! "));
+    EXPECT_EQ(dialogs().boxes().last().icon, MsgIcon::Warning);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from czy_jxs where czymc = '王芳' and yhje = 3000")), 0);
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    client().server().exec(
+        QStringLiteral("drop trigger refuse_update_czy_jxs%1")
+            .arg(backend() == TestBackend::Postgres ? QStringLiteral(" on czy_jxs") : QString()));
+    dialogs().expectInfo(QStringLiteral("        保存成功! "));
+    form->save_btnClick();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from czy_jxs where czymc = '王芳' and yhje = 3000")), 1);
+}
+
 class RightsOverSocket : public OverSocket<RightsTest> {};
 
 TEST_F(RightsOverSocket, TwoRolesAddedAtOnceEachKeepTheirOwnRights) {

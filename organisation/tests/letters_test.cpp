@@ -4,6 +4,7 @@
 // writes no row and is sent again on the retry.
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/injectfailure.h"
 #include "core/testing/loggedintransport.h"
 #include "organisation/hjxx.h"
 #include "organisation/orgexchange.h"
@@ -313,6 +314,32 @@ TEST_P(LettersOnEveryBackend, EveryUploadNumbersTheLetterAnew) {
         EXPECT_FALSE(e.UploadAction->isEnabled());
         e.CloseAction->run();
     });
+}
+
+// A receipt the server refuses is told as not confirmed, the letter stays unreceived and the dialog
+// open; confirmed again once the server takes it.
+TEST_P(LettersOnEveryBackend, ARefusedReceiptIsToldAndTheDialogStaysOpenUntilItIsConfirmed) {
+    Thjxxgl list;
+    ASSERT_TRUE(moveTo(dm->hjxxtmp_cds, "sqdh", S("2026120001")));
+    InjectFailure(client().server(), backend(), "update", "hjxx");
+    dialogs().expectModal(S("hjsdqrf"), [this](QDialog& d) {
+        auto& c = static_cast<Thjsdqrf&>(d);
+        dm->hjxxtmp_cds->FieldByName(S("sjr")).SetAsString(S("钱收"));
+        dialogs().setLenient(true); // the server's own message comes first
+        c.ConfirmAction->run();
+        dialogs().setLenient(false);
+        EXPECT_EQ(dialogs().texts().last(), S("函件信息确认失败,请重试."));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(letter("zt", "2026120001"), S("1"));
+        exec(S("drop trigger refuse_update_hjxx%1")
+                 .arg(backend() == TestBackend::Postgres ? S(" on hjxx") : QString()));
+        dialogs().expect(S("提示"), S("函件信息确认成功."));
+        c.ConfirmAction->run();
+        EXPECT_FALSE(d.isVisible());
+    });
+    list.ReceiveAction->run();
+    EXPECT_EQ(letter("zt", "2026120001"), S("2"));
+    EXPECT_EQ(letter("sjr", "2026120001"), S("钱收"));
 }
 
 TARVIK_ON_EVERY_BACKEND(LettersOnEveryBackend);

@@ -109,6 +109,26 @@ TEST_F(OwnOutlets, TheProfileIsEditedButItsDealerNumberStays) {
     profile->close();
 }
 
+// A profile the server refuses is told as not saved: nothing written, the login's short name kept and
+// the profile still open for editing.
+TEST_P(OwnOutletsOnBackend, ARefusedProfileSaveWritesNothingAndStaysEditable) {
+    auto* profile = new Tdwgkf_d;
+    const QString before = DealerShortName;
+    profile->EditAction->run();
+    dm->cds_dwgk->FieldByName(QStringLiteral("jxsjc")).SetAsString(S("拒绝的简称"));
+    InjectFailure(client().server(), GetParam(), "update", "jxsk");
+    dialogs().setLenient(true); // the server's own message comes first
+    profile->SaveAction->run();
+    dialogs().setLenient(false);
+    EXPECT_EQ(dialogs().texts().last(), S("信息保存失败"));
+    EXPECT_EQ(count(S("select count(*) from jxsk where jxsjc = '拒绝的简称'")), 0);
+    EXPECT_EQ(DealerShortName, before);
+    EXPECT_TRUE(profile->SaveAction->isEnabled());
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(profile->control(QStringLiteral("jxsjc")))->isReadOnly());
+    dm->cds_dwgk->CancelUpdates();
+    profile->close();
+}
+
 TEST_F(OwnOutlets, TheListHoldsTheDealersOutletsAndABranchSeesItsOwn) {
     {
         Tfgs_d_f list;
@@ -198,3 +218,4 @@ TEST_P(OwnOutletsOverSocket, AFailingParameterCopyLeavesNoOutlet) {
 }
 
 TARVIK_ON_EVERY_BACKEND(OwnOutletsOverSocket);
+TARVIK_ON_EVERY_BACKEND(OwnOutletsOnBackend);
