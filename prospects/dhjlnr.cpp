@@ -170,6 +170,7 @@ Tdhjlnrf::Tdhjlnrf(ClientDataSet* calls, QWidget* parent) : DocumentForm(calls, 
     rbMale->setChecked(true);
     bodyLayout()->insertLayout(0, pairs);
 
+    setSaveWords({.failed = QStringLiteral("信息保存失败。")});
     saveAction = addAction({.caption = QStringLiteral("保存")}, [this] { saveCall(); });
     closeAction = addAction({.caption = QStringLiteral("关闭")}, [this] { closeCall(); });
 }
@@ -205,26 +206,38 @@ void Tdhjlnrf::writePairs() {
     write(rbMale, rbFemale, "xb");
 }
 
-// Not the platform save: the button goes off before writing, the return-visit handover follows a failure too.
+// The platform's save: refused during a call, numbered and its pairs written after the checks with
+// the save button off, a refusal told in its words; the return-visit hand-over follows the write,
+// whether it was taken or not.
 void Tdhjlnrf::saveCall() {
-    const bool isNew = OpenMode == QLatin1String("new");
-    if (isNew && CallInProgress()) {
-        MessageBox(QStringLiteral("电话正在通话中，请通话结束后保存。"), QStringLiteral("提示"),
-                   MsgIcon::Information);
-        return;
-    }
+    save();
+}
+
+bool Tdhjlnrf::checkRules() {
+    if (OpenMode != QLatin1String("new") || !CallInProgress()) return true;
+    MessageBox(QStringLiteral("电话正在通话中，请通话结束后保存。"), QStringLiteral("提示"),
+               MsgIcon::Information);
+    return false;
+}
+
+void Tdhjlnrf::beforeApply() {
     if (ds_->State() == dsBrowse) ds_->Edit();
-    if (isNew) {
+    if (OpenMode == QLatin1String("new")) {
         QString number;
         NewDocumentNo(DealerCode, QStringLiteral("dhjl"), number);
         SetFieldText(ds_, QStringLiteral("zyh"), number);
     }
     saveAction->setEnabled(false);
     writePairs();
-    const bool saved = ApplyOrTell(ds_, QStringLiteral("信息保存失败。"));
-    if (MainWindowBase* main = MainWindowBase::current(); saved && main && main->dhbdc) main->dhbdc->start();
+}
+
+void Tdhjlnrf::afterSave() {
+    if (MainWindowBase* main = MainWindowBase::current(); main && main->dhbdc) main->dhbdc->start();
     returnVisitHandOver();
-    if (saved) accept();
+}
+
+void Tdhjlnrf::saveRefused() {
+    returnVisitHandOver();
 }
 
 void Tdhjlnrf::returnVisitHandOver() {

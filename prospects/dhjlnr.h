@@ -29,6 +29,10 @@ class Tdhjlnrf : public DocumentForm {
 
   protected:
     void firstShown() override;
+    bool checkRules() override; // a new record waits for the end of the call
+    void beforeApply() override;
+    void afterSave() override;
+    void saveRefused() override;
 
   private:
     void writePairs();

@@ -3,9 +3,11 @@
 // of a save and of a save on closing, the delete refusal of a linked record, and the link pickers.
 
 #include "core/datam.h"
+#include "core/dispatch.h"
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/testing/loggedinclient.h"
+#include "platform/ui/dialogs.h"
 #include "platform/win/system.h"
 #include "prospects/dhjlml.h"
 #include "prospects/dhjlnr.h"
@@ -131,6 +133,78 @@ TEST_F(CallsTest, AnExistingRecordKeepsItsNumberAndTakesThePairs) {
     });
     list.openAction->run();
     EXPECT_EQ(calls(QStringLiteral("zyh = 'H1' and lb = '首次' and xb = '女'")), 1);
+}
+
+// Another workstation deletes the record while it is open: the save is refused, told by the refused
+// row and then in the entry's own words, the entry stays open with its save button off and nothing
+// is written; closing it asks before the changes are dropped.
+TEST_F(CallsTest, ARecordDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEntryStaysOpenWithoutItsSave) {
+    exec(QStringLiteral(
+        "insert into dhjl (zyh, jxsh, rq, sj, lb, hjfs, xb, dh) values ('H1', '100001', sys_date(), "
+        "'100000', '顾客', '呼入', '男', '123')"));
+    Tdhjlmlf list;
+    list.searchAction->run();
+    ASSERT_TRUE(list.cds_dhjlml->Locate(QStringLiteral("zyh"), QStringLiteral("H1")));
+    dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
+        auto& entry = static_cast<Tdhjlnrf&>(d);
+        entry.rbFemale->setChecked(true);
+        exec(QStringLiteral("delete from dhjl where zyh = 'H1'"));
+        dialogs()
+            .expect(ApplicationTitle(), QStringLiteral("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(QStringLiteral("信息保存失败。"));
+        entry.saveAction->run();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(entry.saveAction->isEnabled());
+        EXPECT_EQ(dialogs().pending(), 0);
+        dialogs().expect(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存当前信息吗？             "),
+                         mbYes);
+        entry.closeAction->run();
+    });
+    list.openAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(calls(QStringLiteral("zyh = 'H1'")), 0);
+}
+
+// An outgoing call with a recording of a sold car hands over to the return visit whether its save was
+// taken or not: refused, its words come first and the return-visit entry follows.
+TEST_F(CallsTest, AnOutgoingCallRefusedMeanwhileStillHandsOverToTheReturnVisit) {
+    FormRegistry forms;
+    int handedOver = 0;
+    forms.add(QStringLiteral("Tkhhff"), [&handedOver] {
+        ++handedOver;
+        auto* d = new QDialog;
+        d->setObjectName(QStringLiteral("khhff"));
+        return d;
+    });
+    SetFormRegistry(&forms);
+    exec(QStringLiteral("insert into dhjl (zyh, jxsh, rq, sj, lb, hjfs, xb, dh, wjm, dph) values ('H2', "
+                        "'100001', sys_date(), "
+                        "'100000', '顾客', '呼出', '男', '123', 'H2.wav', 'LYLS5CA26TK000101')"));
+    Tdhjlmlf list;
+    list.searchAction->run();
+    ASSERT_TRUE(list.cds_dhjlml->Locate(QStringLiteral("zyh"), QStringLiteral("H2")));
+    dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
+        auto& entry = static_cast<Tdhjlnrf&>(d);
+        entry.rbFemale->setChecked(true);
+        exec(QStringLiteral("delete from dhjl where zyh = 'H2'"));
+        dialogs()
+            .expect(ApplicationTitle(), QStringLiteral("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(QStringLiteral("信息保存失败。"))
+            .expectModal(QStringLiteral("khhff"), [](QDialog& visit) {
+                EXPECT_EQ(visit.windowTitle(), QStringLiteral("客户回访--未回访"));
+                visit.reject();
+            });
+        entry.saveAction->run();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        dialogs().expect(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存当前信息吗？             "),
+                         mbYes);
+        entry.closeAction->run();
+    });
+    list.openAction->run();
+    SetFormRegistry(nullptr);
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_EQ(calls(QStringLiteral("zyh = 'H2'")), 0);
 }
 
 TEST_F(CallsTest, ARecordLinkedToAProspectCannotBeDeleted) {
