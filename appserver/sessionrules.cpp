@@ -450,10 +450,12 @@ void SessionRules::checkMethod(const QString& method) const {
     if (!open.contains(method.toLower())) throw ServerError(QStringLiteral("请先登录"));
 }
 
-void SessionRules::checkProcedure(const QString& name) const {
+void SessionRules::checkProcedure(const QString& name, const QVariantList& args) const {
     if (loggedIn_) {
-        // A procedure serves the action whose right it is declared with.
-        const QStringList rights = WriteRights::declared().required(WriteRights::Exec, name);
+        // A procedure serves the action whose right it is declared with; one that takes the table
+        // it writes as its first argument, the action that writes that table.
+        const QString first = args.isEmpty() ? QString() : args.first().toString().trimmed();
+        const QStringList rights = WriteRights::declared().required(WriteRights::Exec, name, first);
         if (!holdsOneOf(rights)) throw ServerError(WriteRights::declared().refusal(rights));
         return;
     }

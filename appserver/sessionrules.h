@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace tarvik {
 
@@ -50,7 +51,8 @@ class SessionRules : public StatementGuard {
 
     // Each throws ServerError when the session may not do it now.
     void checkMethod(const QString& method) const;
-    void checkProcedure(const QString& name) const;
+    // A procedure called with its arguments (the first may name the table it writes).
+    void checkProcedure(const QString& name, const QVariantList& args = {}) const;
     // A dataset's change log written to table.
     void checkWrite(const QString& table) const;
     // The statements a change log of table comes to (rows inserted, deleted, and updated in the

@@ -80,7 +80,12 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
                 write = Exec;
             else
                 throw bad();
-            if (const qsizetype dot = table.indexOf(QLatin1Char('.')); dot >= 0) {
+            if (const qsizetype open = table.indexOf(QLatin1Char('(')); open >= 0) {
+                if (write != Exec || !table.endsWith(QLatin1Char(')'))) throw bad();
+                column = table.mid(open + 1, table.size() - open - 2);
+                table.truncate(open);
+                if (!plainName(column)) throw bad();
+            } else if (const qsizetype dot = table.indexOf(QLatin1Char('.')); dot >= 0) {
                 if (write != Update) throw bad();
                 column = table.mid(dot + 1);
                 table.truncate(dot);
@@ -104,8 +109,8 @@ void WriteRights::add(const Entry& e) {
 
 QStringList WriteRights::required(Write write, const QString& table, const QString& column) const {
     const QString t = table.toLower();
-    if (write == Update && !column.isEmpty()) {
-        auto it = byKey_.constFind(keyOf(Update, t, column.toLower()));
+    if ((write == Update || write == Exec) && !column.isEmpty()) {
+        auto it = byKey_.constFind(keyOf(write, t, column.toLower()));
         if (it != byKey_.constEnd()) return it.value();
     }
     return byKey_.value(keyOf(write, t, QString()));

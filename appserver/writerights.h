@@ -7,9 +7,12 @@
 //
 // A line: the right code, the action's caption, then the writes it makes, separated by ';':
 //   B010611  销售合同·确认  exec wx_htqr; update xsht.zt
-// "insert T", "delete T", "update T" (any column), "update T.c" (that column), "exec P". An update
-// of a column some line names needs one of those lines' rights; an update of any other column
-// needs one of the rights of the table's "update T" lines, when there are such.
+// "insert T", "delete T", "update T" (any column), "update T.c" (that column), "exec P", and
+// "exec P(a)": P called with a as its first argument, for a procedure that takes the table it
+// writes as an argument (wx_del 'jxsrkml', …). An update of a column some line names needs one of
+// those lines' rights; an update of any other column needs one of the rights of the table's
+// "update T" lines, when there are such. A call of P with an argument some line names needs one
+// of those lines' rights; with any other, one of the rights of P's plain "exec P" lines.
 
 #include <QHash>
 #include <QString>
@@ -28,7 +31,7 @@ class WriteRights {
     static WriteRights fromText(const QString& text, const QString& origin = QString());
 
     // The rights of which an operator must hold one for the write (in capitals); empty when anyone
-    // logged in may make it. For Exec, table is the procedure's name.
+    // logged in may make it. For Exec, table is the procedure's name and column its first argument.
     QStringList required(Write write, const QString& table, const QString& column = QString()) const;
     // Every right some line declares, sorted.
     const QStringList& rights() const { return rights_; }
@@ -43,7 +46,7 @@ class WriteRights {
         QString right;
         Write write;
         QString table;  // lower case; the procedure's name for Exec
-        QString column; // lower case, empty for the whole table
+        QString column; // lower case, empty for the whole table; for Exec, the first argument
     };
     const QVector<Entry>& entries() const { return entries_; }
 

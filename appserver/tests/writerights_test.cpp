@@ -312,7 +312,8 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
             sql = QStringLiteral("delete from %1 where 1 = 0").arg(e.table);
             break;
         case WriteRights::Exec:
-            sql = QStringLiteral("exec %1").arg(e.table);
+            sql = e.column.isEmpty() ? QStringLiteral("exec %1").arg(e.table)
+                                     : QStringLiteral("exec %1 '%2'").arg(e.table, e.column);
             break;
         }
         // Judged first for one who holds a right, then for one who holds none, of the same text: a
@@ -342,7 +343,9 @@ TEST(WriteRightsDeclarations, ReadAsWritten) {
     const WriteRights w = WriteRights::fromText(S("# comment\n"
                                                   "B1  甲·删除  delete t1   # trailing\n"
                                                   "B2  甲·确认  update t1.zt; exec p_x\n"
-                                                  "B3  甲·保存  update t1\n"),
+                                                  "B3  甲·保存  update t1\n"
+                                                  "B4  乙·删除  exec p_del(t1)\n"
+                                                  "B5  丙·删除  exec p_del(T2); exec p_del\n"),
                                                 S("a/writerights.txt"));
     EXPECT_EQ(w.required(WriteRights::Delete, S("T1")), QStringList{S("B1")});
     EXPECT_EQ(w.required(WriteRights::Update, S("t1"), S("ZT")), QStringList{S("B2")});
@@ -350,8 +353,14 @@ TEST(WriteRightsDeclarations, ReadAsWritten) {
     EXPECT_TRUE(w.required(WriteRights::Insert, S("t1")).isEmpty());
     EXPECT_TRUE(w.required(WriteRights::Delete, S("t2")).isEmpty());
     EXPECT_EQ(w.required(WriteRights::Exec, S("P_X")), QStringList{S("B2")});
+    // A procedure whose first argument names the table it writes: the right follows the argument.
+    EXPECT_EQ(w.required(WriteRights::Exec, S("p_del"), S("T1")), QStringList{S("B4")});
+    EXPECT_EQ(w.required(WriteRights::Exec, S("p_del"), S("t2")), QStringList{S("B5")});
+    EXPECT_EQ(w.required(WriteRights::Exec, S("p_del"), S("t3")), QStringList{S("B5")});
+    EXPECT_EQ(w.required(WriteRights::Exec, S("p_del")), QStringList{S("B5")});
     EXPECT_EQ(w.refusal({S("B2")}), S("对不起，您没有该功能的操作权限：甲·确认（B2）"));
-    for (const char* bad : {"B1 x", "B1 x drop t1", "B1 x delete t1.c", "B1 x update t-1", "B1 x exec"}) {
+    for (const char* bad : {"B1 x", "B1 x drop t1", "B1 x delete t1.c", "B1 x update t-1", "B1 x exec",
+                            "B1 x delete t1(a)", "B1 x exec p(a", "B1 x exec p(a-b)", "B1 x exec p()"}) {
         try {
             WriteRights::fromText(S(bad), S("a/writerights.txt"));
             ADD_FAILURE() << bad;
