@@ -223,7 +223,8 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
 
 // Declared rights whose actions no test of this program drives through their form yet.
 const QSet<QString> kNotYetDriven = {
-    S("B010619"), S("B0303"), S("B0305"), S("B0401"), S("B0402"), S("B050202"), S("S011004"), S("S010304"),
+    S("S011004"),
+    S("S010304"),
 };
 
 // The actions that decide about a record rather than open or show it: their writes are told apart
@@ -236,10 +237,7 @@ const QStringList kDecidingCaptions = {
 // Rights of deciding actions whose writes are not declared yet, by the folder of their forms.
 const QSet<QString> kNotYetDeclared = {
     // contracts
-    S("B010620"),
     S("B031502"),
-    S("B040107"),
-    S("B050904"),
     // decorations
     S("B010614"),
     S("B020505"),

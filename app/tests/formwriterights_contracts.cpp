@@ -1,0 +1,252 @@
+// The contracts' writing actions whose rights the server holds, taken through their forms over the
+// socket server (see writerightsfixture.h): the contract's audit, the approval's decision, the
+// finance steps of payment processing, the return's deletion and the invoice change's review.
+#include "app/tests/writerightsfixture.h"
+#include "appserver/writerights.h"
+#include "contracts/fpxgnr.h"
+#include "contracts/sh.h"
+#include "contracts/tccl.h"
+#include "contracts/xsht.h"
+#include "contracts/xshtml.h"
+#include "contracts/xshtxj.h"
+#include "contracts/xskp.h"
+#include "core/datam.h"
+#include "core/datam2.h"
+#include "core/pub.h"
+#include "core/queries.h"
+#include "decorations/fpxgml.h"
+#include "platform/ui/formaction.h"
+
+#include <QLineEdit>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+namespace contractrights {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsReview, "B010620");
+// 审核 of the contract list: the delivered contract's audit by the general manager.
+TEST_F(FormWriteRights, TheContractListsReview) {
+    client().server().exec(S("update xsht set zt = '4', zjlshr = null where htbh = '2612000003'"));
+    const QString audited = S("select coalesce(zjlshr, '') from xsht where htbh = '2612000003'");
+    const auto review = [this](const char* told) {
+        Txshtf form;
+        form.setCurrentTab(Txshtf::All);
+        form.SearchAction->run();
+        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), S("2612000003")));
+        dialogs().expectAnswer(S("提示"), S("确认要审核该销售合同吗？"), true);
+        dialogs().expectInfo(S(told));
+        form.ReviewAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({S("B010620")});
+    review("销售合同审核失败。");
+    EXPECT_EQ(text(audited), QString());
+    logInAsAdministrator();
+    review("销售合同审核成功。");
+    EXPECT_EQ(text(audited), S("管理员"));
+}
+
+// The rights whose forms open the approval's decision.
+const QStringList kApprovalRights = {S("B010620"), S("B0106"), S("B0303"),
+                                     S("B0305"),   S("B0401"), S("B0402")};
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheApprovalsDecision, "B0106", "B0303", "B0305", "B0401", "B0402");
+// 通过 of the approval form the contract editor's 审核 opens (its procedure).
+TEST_F(FormWriteRights, TheApprovalsDecision) {
+    client().server().exec(S("update xsht set dshj = '订单确认', dszt = '1', dsjb = 1, dszw = '管理员', "
+                             "dsr = '' where htbh = '2612000003'"));
+    const QString decided = S("select count(*) from shjlb where bh = '2612000003' and shnr = '订单确认'");
+    const int before = count(decided);
+    const auto pass = [this](const char* caption, const char* told) {
+        ASSERT_TRUE(LoadContract(S("2612000003")));
+        auto form = std::make_unique<Txshtxjf>();
+        form->EditorMode = QStringLiteral("edit");
+        form->show();
+        ASSERT_TRUE(form->bsSkinSpeedButton1->isEnabled());
+        dialogs().expectModal(QStringLiteral("sh_f"), [&](QDialog& d) {
+            auto& f = static_cast<Tsh_f&>(d);
+            ASSERT_TRUE(f.xg_btn->isEnabled());
+            dialogs().expect(S("提示"), S("确认执行“通过”操作么？"), mbYes);
+            dialogs().expect(S(caption), S(told));
+            f.xg_btn->trigger();
+            if (d.isVisible()) d.reject();
+        });
+        form->bsSkinSpeedButton1->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout(kApprovalRights);
+    pass("提示", "操作失败。");
+    EXPECT_EQ(count(decided), before);
+    logInAsAdministrator();
+    pass("信息", "  操作成功！    ");
+    EXPECT_EQ(count(decided), before + 1);
+}
+
+// A contract of the test's own in payment processing, as the finance-step chooser opens it.
+void insertPaymentContract(TestServer& ts, const QString& htbh, const QString& cwzt, const QString& zt) {
+    ts.db().exec(
+        S("insert into xsht (htbh, jxsh, zt, cwzt, ywlx, gclx, fkfs, bxfkfs, spfkfs, yhmc, xsy, qyrq, "
+          "ygck, ygzje, yfk, qkje, yszje, sjzje, tkje, yhqr, dszt, dsr, dsjb) values (?, '100001', ?, ?, "
+          "'新车销售', '现车', '现款', '代收', '代收', '测试客户', '张伟', '20261216', 10000, 10000, "
+          "10000, 0, 10000, 10000, 0, '0', '', '', 0)"),
+        {htbh, zt, cwzt});
+}
+
+std::unique_ptr<Txskpf> openPayment(const QString& htbh) {
+    OpenWith(*dm->cds_xsht, QStringLiteral("select * from xsht where htbh = :htbh"),
+             {{QStringLiteral("htbh"), htbh}});
+    auto form = std::make_unique<Txskpf>();
+    form->setWindowTitle(S("预收处理"));
+    form->Edit2->setText(OperatorName);
+    form->Edit4->setText(htbh);
+    form->show();
+    return form;
+}
+
+// The rights of the steps that set the finance state.
+const QStringList kFinanceStateRights = {S("B040101"), S("B040106"), S("B040107"), S("B040109")};
+
+TARVIK_DRIVES_WRITE_RIGHTS(ThePaymentsFinanceSteps, "B040101", "B040106", "B040107", "B040109");
+// 收清, 结帐, 结审 and their 撤销 in payment processing (the contract's finance state).
+TEST_F(FormWriteRights, ThePaymentsFinanceSteps) {
+    const struct Case {
+        const char* step;
+        const char* cwzt;
+        FormAction* Txskpf::*button;
+        const char* question;
+        const char* done;
+        const char* failed;
+        const char* after;
+    } cases[] = {
+        {"收清", "1", &Txskpf::ys_btn, "您确实要将此车标记为款项\"已预收\"吗？", "该车已标记为\"已预收\"。",
+         "该车标记为\"已预收\"时出现故障。", "2"},
+        {"结帐", "2", &Txskpf::js_btn, "您确实要将此车标记为款项\"已结帐\"吗？", "该车已标记为\"已结帐\"。",
+         "该车标记为\"已结帐\"时出现故障。", "3"},
+        {"结审", "3", &Txskpf::jsh_btn, "您确实要将此车标记为款项\"已结审\"吗？", "该车已标记为\"已结审\"。",
+         "该车标记为\"已结审\"时出现故障。", "4"},
+        {"撤销结审", "4", &Txskpf::cx_spbtn, "您确实要撤消结审吗？", "该车已撤消结审。",
+         "该车撤消结审时出现故障。", "3"},
+        {"撤销结帐", "3", &Txskpf::cx_spbtn, "您确实要撤消结帐吗？", "该车已撤消结帐。",
+         "该车撤消结帐时出现故障。", "2"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString htbh = QStringLiteral("26129100%1").arg(++n, 2, 10, QLatin1Char('0'));
+        insertPaymentContract(client().server(), htbh, S(c.cwzt), S("1"));
+        const QString state = S("select cwzt from xsht where htbh = '%1'").arg(htbh);
+        const auto step = [&](bool refused) {
+            auto form = openPayment(htbh);
+            dialogs().expectQuestion(S(c.question), true);
+            if (refused) {
+                dialogs().expectError(refusal(kFinanceStateRights));
+                dialogs().expectInfo(S(c.failed));
+            } else {
+                dialogs().expectInfo(S(c.done));
+            }
+            ((*form).*(c.button))->run();
+            EXPECT_EQ(dialogs().pending(), 0);
+        };
+        logInWithout(kFinanceStateRights);
+        step(true);
+        EXPECT_EQ(text(state), S(c.cwzt));
+        logInAsAdministrator();
+        step(false);
+        EXPECT_EQ(text(state), S(c.after));
+    }
+}
+
+// Rights of which one sets the contract's state.
+const QStringList kContractStateRights = {S("B010611"), S("B010612"), S("B010619"), S("B050202"),
+                                          S("B0303"),   S("B0305"),   S("B0401"),   S("B0402")};
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheAdvancesUndoing, "B010619", "B050202");
+// 撤销 of a completed advance in payment processing: the contract goes back to confirmed (xsht.zt)
+// and to 未预收 (xsht.cwzt).
+TEST_F(FormWriteRights, TheAdvancesUndoing) {
+    const QString htbh = S("2612919001");
+    insertPaymentContract(client().server(), htbh, S("2"), S("2"));
+    const QString state = S("select zt || cwzt from xsht where htbh = '%1'").arg(htbh);
+    const auto undo = [&](const QString& refused) {
+        auto form = openPayment(htbh);
+        dialogs().expectQuestion(S("您确实要撤消预收吗？"), true);
+        if (!refused.isEmpty()) {
+            dialogs().expectError(refused);
+            dialogs().expectInfo(S("该车撤消预收时出现故障。"));
+        } else {
+            dialogs().expectInfo(S("该车已撤消预收。"));
+        }
+        form->cx_spbtn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout(kContractStateRights);
+    undo(refusal(kContractStateRights));
+    EXPECT_EQ(text(state), S("22"));
+    logInWithout(kFinanceStateRights);
+    undo(refusal(kFinanceStateRights));
+    EXPECT_EQ(text(state), S("22"));
+    logInAsAdministrator();
+    undo(QString());
+    EXPECT_EQ(text(state), S("11"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheReturnListsDelete, "B050904");
+// 删除 of the return list (a change log deleting the request).
+TEST_F(FormWriteRights, TheReturnListsDelete) {
+    client().server().exec(
+        S("insert into jxs_tccl (zyh, jxsh, zt, dph, sqrq) values ('TC26120001', '100001', "
+          "'1', 'LTEST0000000000009', '%1')")
+            .arg(ServerDateCompact));
+    const QString row = S("select count(*) from jxs_tccl where zyh = 'TC26120001'");
+    const auto remove = [this](bool refused) {
+        Ttcclf list;
+        list.searchAction->run();
+        ASSERT_TRUE(dm->cds_tccl->Locate(QStringLiteral("zyh"), S("TC26120001")));
+        dialogs().expectAnswer(S("提示"), S("确认要删除这份退车申请吗？"), true);
+        dialogs().expectInfo(S(refused ? "该份退车申请删除失败，请重试。" : "该份退车申请删除成功。"));
+        list.deleteAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({S("B050904")});
+    remove(true);
+    EXPECT_EQ(count(row), 1);
+    logInAsAdministrator();
+    remove(false);
+    EXPECT_EQ(count(row), 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheInvoiceChangesReview, "B031501");
+// 审核 of an invoice change opened from the list of invoice changes (its procedure).
+TEST_F(FormWriteRights, TheInvoiceChangesReview) {
+    // The demo's open request of the delivered contract 2612000001.
+    const QString state = S("select zt from fpxg where htbh = '2612000001' and bh = 2");
+    const auto review = [this](const char* told) {
+        Tfpxgmlf list;
+        list.SearchAction->run();
+        ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("zt"), S("1")));
+        dialogs().expectModal(QStringLiteral("fpxgnrf"), [&](QDialog& d) {
+            auto& f = static_cast<Tfpxgnrf&>(d);
+            dialogs().expectInfo(S(told));
+            f.btn_makeSure->run();
+            if (d.isVisible()) d.reject();
+        });
+        list.OpenAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({S("B031501")});
+    review("信息审核失败。");
+    EXPECT_EQ(text(state), S("1"));
+    logInAsAdministrator();
+    review("信息审核成功。");
+    EXPECT_EQ(text(state), S("2"));
+    EXPECT_EQ(text(S("select fph from xsht where htbh = '2612000001'")), S("26121601"));
+}
+
+} // namespace contractrights
+} // namespace
