@@ -5,6 +5,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/errorboundary.h"
 #include "platform/ui/formaction.h"
 
 #include <QToolBar>
@@ -97,7 +98,16 @@ void GridEditCycle::remove() {
     if (MessageBox(QStringLiteral("您确定要删除该记录吗？"), QStringLiteral("提示"), MsgIcon::Question,
                    {mbYes, mbNo}, mbYes) == mbYes) {
         ds_->Delete();
-        if (ds_->ApplyUpdates(0) > 0) {
+        int rejected = 0;
+        try {
+            rejected = ds_->ApplyUpdates(0);
+        } catch (...) {
+            // A deletion the server refuses brings the row back, as it is kept, after its words.
+            ds_->CancelUpdates();
+            ReportError(std::current_exception());
+            rejected = 1;
+        }
+        if (rejected > 0) {
             MessageBox(QStringLiteral("   信息删除失败！    "), QStringLiteral("信息"), MsgIcon::Warning);
             ds_->CancelUpdates();
         } else {

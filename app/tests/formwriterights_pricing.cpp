@@ -1,0 +1,134 @@
+// The deleting actions of the sales strategies, the profit accounts and the regions whose rights the
+// server holds, taken through their forms over the socket server (see writerightsfixture.h).
+#include "app/tests/writerightsfixture.h"
+#include "core/datam.h"
+#include "core/grideditcycle.h"
+#include "core/qyxx.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formaction.h"
+#include "pricing/xsclml.h"
+#include "reports/lrhsesc.h"
+#include "reports/lrhsxs.h"
+#include "reports/mlhsxs.h"
+
+#include <functional>
+#include <memory>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+// Named, since the program is built in batches of sources.
+namespace pricingrights {
+
+QString U8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheStrategiesAndProfitAccountsDelete, "S011004");
+// 删除 and 全删 of the sales strategies and 删除 of the three profit accounts, all under the right of
+// the strategies' 删除.
+TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
+    const auto strategies = [this](const char* zcbh) {
+        client().server().exec(
+            QStringLiteral(
+                "insert into xscl (jxsh, zcbh, zcmc, cx, xh, ys, ksrq, jsrq, zt, lb, cllb, clmc, sfjb, zc1, "
+                "rq, czymc) values ('100001', '%1', '%2', '%3', '', '', '20261201', '20261231', '1', "
+                "'%4', '%5', '%6', '%7', 500, '20261201', '%8')")
+                .arg(U8(zcbh), U8("年末"), U8("远澜E3"), U8("金额"), U8("销售"), U8("现金"), U8("否"),
+                     U8("管理员")));
+    };
+    strategies("T1");
+    strategies("T2");
+    const QString stored = U8("select count(*) from xscl where jxsh = '100001'");
+    const auto removeOne = [this](bool refused) {
+        Txsclmlf list;
+        list.show();
+        list.SearchAction->run();
+        ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("zcbh"), U8("T1")));
+        dialogs().expect(U8("提示"), U8("确认要删除吗？"), mbYes);
+        dialogs().expect(U8("提示"), U8(refused ? "删除失败，请重试。" : "该信息删除成功。"));
+        list.DeleteAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const auto removeAll = [this](const QString& told) {
+        Txsclmlf list;
+        list.show();
+        dialogs().expect(U8("提示"), U8("确认要删除日期区间内的所有策略吗？"), mbYes);
+        dialogs().expect(U8("提示"), told);
+        list.DeleteAllAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({U8("S011004")});
+    removeOne(true);
+    removeAll(U8("策略删除失败，错误原因：") + refusal({U8("S011004")}));
+    EXPECT_EQ(count(stored), 2);
+    logInAsAdministrator();
+    removeOne(false);
+    EXPECT_EQ(count(stored), 1);
+    removeAll(U8("该信息删除成功。"));
+    EXPECT_EQ(count(stored), 0);
+
+    // The profit accounts: the demo's November of each, and a gross-profit record of December.
+    client().server().exec(
+        QStringLiteral("insert into xsywmlhsml (zyh, yf, jxsh, cp) values ('T1', '202612', "
+                       "'100001', '%1')")
+            .arg(U8("远澜示范店")));
+    struct Case {
+        const char* table;
+        const char* month;
+        const char* failed; // the list's words for a refused deletion
+        std::function<std::unique_ptr<ProfitAccountList>()> make;
+    };
+    const Case cases[] = {
+        {"xshslr", "202611", "删除失败，请重试。", [] { return std::make_unique<Txshslrmlf>(); }},
+        {"eschslr", "202611", "删除失败，请重试。", [] { return std::make_unique<Teschslrmlf>(); }},
+        {"xsywmlhsml", "202612", "该信息删除失败。", [] { return std::make_unique<Txsywmlhsmlf>(); }},
+    };
+    const auto removeRecord = [this](const Case& c, bool refused) {
+        std::unique_ptr<ProfitAccountList> list = c.make();
+        list->show();
+        list->SearchAction->run();
+        ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("yf"), U8(c.month)));
+        dialogs().expectAnswer(U8("提示"), U8("确认要删除吗？"), true);
+        dialogs().expectInfo(U8(refused ? c.failed : "该信息删除成功。"));
+        list->DeleteAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString record = QStringLiteral("select count(*) from %1 where jxsh = '100001' and yf = '%2'")
+                                   .arg(U8(c.table), U8(c.month));
+        logInWithout({U8("S011004")});
+        removeRecord(c, true);
+        EXPECT_EQ(count(record), 1);
+        logInAsAdministrator();
+        removeRecord(c, false);
+        EXPECT_EQ(count(record), 0);
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheRegionsDeleteRefusedKeepsTheRowListed, "S010304");
+// 删除 of the regions (a change log deleting the row): refused, the row stays in the list as it is
+// kept, with no deletion left pending for the next 保存.
+TEST_F(FormWriteRights, TheRegionsDeleteRefusedKeepsTheRowListed) {
+    const auto remove = [this](bool refused) {
+        Tqyxxf form;
+        ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("qy"), U8("余杭区")));
+        dialogs().expectAnswer(U8("提示"), U8("您确定要删除该记录吗？"), true);
+        if (refused) dialogs().expect(ApplicationTitle(), refusal({U8("S010304")}));
+        dialogs().expect(U8("信息"), U8(refused ? "   信息删除失败！    " : "   信息删除成功！    "));
+        form.Cycle->DeleteAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(dm->cds_pub->Locate(QStringLiteral("qy"), U8("余杭区")), refused);
+        EXPECT_EQ(dm->cds_pub->ChangeCount(), 0);
+    };
+    const QString stored = U8("select count(*) from b_szqy where jxsh = '100001' and qy = '余杭区'");
+    logInWithout({U8("S010304")});
+    remove(true);
+    EXPECT_EQ(count(stored), 1);
+    logInAsAdministrator();
+    remove(false);
+    EXPECT_EQ(count(stored), 0);
+}
+
+} // namespace pricingrights
