@@ -27,6 +27,12 @@ using namespace tarvik;
 using namespace tarvik::testing;
 
 namespace {
+// Named, since the program is built in batches of sources.
+namespace orgrights {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Runs the list's search and stands on the row whose field holds value.
 void standOn(FormAction* search, ClientDataSet* ds, const char* field, const char* value) {
@@ -201,4 +207,5 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
     }
 }
 
+} // namespace orgrights
 } // namespace

@@ -243,23 +243,8 @@ const QSet<QString> kNotYetDeclared = {
     // insurance
     S("B020307"), // 验收 of the accessory orders writes nothing yet
     // usedcars
-    S("B030203"),
-    S("B090104"),
-    S("B090107"),
-    S("B090204"),
-    S("B090205"),
-    S("B090206"),
-    S("B090209"),
-    S("B090210"),
     S("B090302"),
-    S("B090304"),
-    S("B090307"),
-    S("B090308"),
     S("B090404"),
-    S("B090407"),
-    S("B090408"),
-    S("B090410"),
-    S("B090411"),
     S("B090505"),
     // organisation
     S("B070202"),

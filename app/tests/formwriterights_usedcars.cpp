@@ -1,0 +1,372 @@
+// The deciding actions of the used-car desk whose rights the server holds, taken through their forms
+// over the socket server (see writerightsfixture.h): the prospects' deletion and approval, the
+// acquisitions' and sales' state steps and deletion, and the listings' deletion.
+#include "app/tests/writerightsfixture.h"
+#include "appserver/writerights.h"
+#include "core/datam.h"
+#include "core/datam2.h"
+#include "core/pub.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formaction.h"
+#include "usedcars/esccg.h"
+#include "usedcars/esccgxj.h"
+#include "usedcars/escdeallist.h"
+#include "usedcars/escgkjdgj.h"
+#include "usedcars/escgkjdxj.h"
+#include "usedcars/escgkjdxjsg.h"
+#include "usedcars/escparts.h"
+#include "usedcars/escprospectlist.h"
+#include "usedcars/escqzkh.h"
+#include "usedcars/escqzkhsg.h"
+#include "usedcars/escxs1.h"
+#include "usedcars/escxs1xj.h"
+#include "usedcars/escxx.h"
+
+#include <QDate>
+#include <functional>
+#include <memory>
+
+using namespace tarvik;
+using namespace tarvik::testing;
+
+namespace {
+// Named, since the program is built in batches of sources.
+namespace usedcarrights {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// One action taken as the operator logged in: refused says whether the server is to refuse it,
+// refusal is its refusal as the server words it.
+using Act = std::function<void(bool refused, const QString& refusal)>;
+
+struct Case {
+    const char* right;
+    const char* given; // the rows as the action finds them, set before each attempt
+    const char* after; // what the action changes, read back
+    const char *before, *done;
+    Act act;
+};
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarProspectsDeleteAndApproval, "B090104", "B090107", "B090304", "B090307",
+                           "B090308");
+// 删除 of the buyer and seller lists (their statements), 审核 of the buyer and seller editors (their
+// change logs) and of a follow-up (its statement).
+TEST_F(FormWriteRights, TheUsedCarProspectsDeleteAndApproval) {
+    const auto buyers = [] {
+        auto list = std::make_unique<Tesc_qzkh_f>();
+        list->show();
+        list->setCurrentTab(UsedCarProspectList::All);
+        return list;
+    };
+    const auto sellers = [] {
+        auto list = std::make_unique<Tesc_qzkh_sg_f>();
+        list->show();
+        list->SearchAction->run();
+        list->setCurrentTab(UsedCarProspectList::All);
+        return list;
+    };
+    const Case cases[] = {
+        {"B090307",
+         "update esc_jxs_gkjdnr set qrr = null, qrsj = null where zyh = 'G261200001' and ss = 'XS'",
+         "select count(*) from esc_jxs_gkjdnr where zyh = 'G261200001' and ss = 'XS' and bh = 1 and qrr is "
+         "not null",
+         "0", "1",
+         [this](bool refused, const QString&) {
+             LoadUsedCarFollowUps(QStringLiteral("G261200001"), kBuyerSide);
+             dialogs().expectModal(QStringLiteral("esc_gkjdgj_f"), [&](QDialog& d) {
+                 auto& f = static_cast<Tesc_gkjdgj_f&>(d);
+                 dialogs().expectAnswer(S("提示"), S("要审核这份跟进纪录吗？审核后将无法编辑该纪录。"), true);
+                 dialogs().expectInfo(S(refused ? "该跟进纪录审核失败。" : "该跟进纪录已被成功审核。"));
+                 f.sh_btn->run();
+                 if (refused) d.reject();
+             });
+             OpenUsedCarFollowUp(QStringLiteral("G261200001"), kBuyerSide);
+         }},
+        {"B090308", "update esc_jxs_gkjd set qrr = null, qrsj = null where zyh = 'G261200002'",
+         "select count(*) from esc_jxs_gkjd where zyh = 'G261200002' and qrr is not null", "0", "1",
+         [this, &buyers](bool refused, const QString&) {
+             auto list = buyers();
+             ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200002")));
+             dialogs().expectModal(QStringLiteral("esc_gkjdxj_f"), [&](QDialog& d) {
+                 auto& e = static_cast<Tesc_gkjdxj_f&>(d);
+                 dialogs().expectAnswer(S("提示"), S("要审核该潜在客户信息吗？"), true);
+                 dialogs().expectInfo(S(refused ? "潜在客户信息审核失败。" : "潜在客户信息审核成功。"));
+                 e.sh_btn->run();
+                 if (refused) {
+                     dialogs().setLenient(true);
+                     d.reject();
+                     dialogs().setLenient(false);
+                 }
+             });
+             list->OpenAction->run();
+         }},
+        {"B090107", "update esc_jxs_gkjd_sg set qrr = null, qrsj = null where zyh = 'G261200002'",
+         "select count(*) from esc_jxs_gkjd_sg where zyh = 'G261200002' and qrr is not null", "0", "1",
+         [this, &sellers](bool refused, const QString&) {
+             auto list = sellers();
+             ASSERT_TRUE(dm2->cds_esc_kh_sg->Locate(QStringLiteral("zyh"), QStringLiteral("G261200002")));
+             dialogs().expectModal(QStringLiteral("esc_gkjdxj_sg_f"), [&](QDialog& d) {
+                 auto& e = static_cast<Tesc_gkjdxj_sg_f&>(d);
+                 dialogs().expectAnswer(S("提示"), S("要审核该潜在客户信息吗？"), true);
+                 dialogs().expectInfo(S(refused ? "潜在客户信息审核失败。" : "潜在客户信息审核成功。"));
+                 e.sh_btn->run();
+                 if (refused) {
+                     dialogs().setLenient(true);
+                     d.reject();
+                     dialogs().setLenient(false);
+                 }
+             });
+             list->OpenAction->run();
+         }},
+        {"B090304", "", "select count(*) from esc_jxs_gkjd where zyh = 'G261200001'", "1", "0",
+         [this, &buyers](bool refused, const QString&) {
+             auto list = buyers();
+             ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
+             dialogs().expectAnswer(S("提示"), S("确认要删除该客户信息吗？"), true);
+             dialogs().expect(S("提示"), S(refused ? "该客户信息删除失败。" : "该客户信息删除成功。"));
+             list->DeleteAction->run();
+         }},
+        {"B090104", "", "select count(*) from esc_jxs_gkjd_sg where zyh = 'G261200001'", "1", "0",
+         [this, &sellers](bool refused, const QString&) {
+             auto list = sellers();
+             ASSERT_TRUE(dm2->cds_esc_kh_sg->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
+             dialogs().expectAnswer(S("提示"), S("确认要删除该客户信息吗？"), true);
+             dialogs().expect(S("提示"), S(refused ? "该客户信息删除失败。" : "该客户信息删除成功。"));
+             list->DeleteAction->run();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        logInWithout({S(c.right)});
+        if (*c.given) client().server().exec(S(c.given));
+        c.act(true, refusal({S(c.right)}));
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(c.after)), S(c.before));
+        logInAsAdministrator();
+        if (*c.given) client().server().exec(S(c.given));
+        c.act(false, QString());
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(c.after)), S(c.done));
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarAcquisitionsStepsAndDeletion, "B090204", "B090205", "B090206", "B090209",
+                           "B090210");
+// 确认, 审核 and 撤销 of the acquisition editor (the deal's state procedures), 作废 and 删除 of the
+// acquisition list (its state procedure and its statement).
+TEST_F(FormWriteRights, TheUsedCarAcquisitionsStepsAndDeletion) {
+    const auto list = [] {
+        auto l = std::make_unique<Tesc_cg_f>();
+        l->show();
+        l->Search->setDates(QStringLiteral("20261201"), QStringLiteral("20261231"));
+        l->HeadOfficeApproval = QStringLiteral("0");
+        l->RunSearch();
+        EXPECT_TRUE(dm2->cds_esc_jy->Locate(QStringLiteral("zyh"), QStringLiteral("2612000091")));
+        return l;
+    };
+    // The editor of the deal, scripted; refused, its error is reported and the editor left.
+    const auto inEditor = [this, &list](const std::function<void(Tesc_cg_xj_f&)>& script) {
+        auto l = list();
+        dialogs().expectModal(QStringLiteral("esc_cg_xj_f"), [&](QDialog& d) {
+            script(static_cast<Tesc_cg_xj_f&>(d));
+            if (d.isVisible()) d.reject();
+        });
+        l->OpenAction->run();
+    };
+    const auto given = [](const char* zt) {
+        return QStringLiteral(
+                   "delete from esc_jy where zyh = '2612000091'; delete from esc_clkc where dph = "
+                   "'LRGHT000000000091'; insert into esc_jy (jxsh, zyh, zyh1, zt, dph, sglx, kh_mc, "
+                   "xjsj, bj) values ('100001', '2612000091', '000000', '%1', 'LRGHT000000000091', '%2', "
+                   "'测试客户', '20261210090000', 50000)")
+            .arg(QLatin1String(zt), S("置换-新车"));
+    };
+    struct Step {
+        const char* right;
+        const char* zt;
+        const char* done; // the state after, "" when the deal is gone
+        Act act;
+    };
+    const Step steps[] = {
+        {"B090204", "1", "2",
+         [&](bool refused, const QString& refusal) {
+             inEditor([&](Tesc_cg_xj_f& e) {
+                 dialogs().expect(S("提示"), S("确认此次操作信息吗？"), mbYes);
+                 dialogs().expectInfo(refused ? S("信息保存失败！错误原因:") + refusal : S("信息保存成功！"));
+                 e.qr_btn->run();
+             });
+         }},
+        {"B090209", "2", "3",
+         [&](bool refused, const QString& refusal) {
+             inEditor([&](Tesc_cg_xj_f& e) {
+                 dialogs().expectAnswer(S("提示"),
+                                        S("您确定要审核此二手车收购信息吗？") + QLatin1Char('\n') +
+                                            S("同意点“是”，不同意点“否”。"),
+                                        true);
+                 if (refused) dialogs().expect(ApplicationTitle(), refusal);
+                 e.sh_btn->run();
+             });
+         }},
+        {"B090210", "2", "1",
+         [&](bool refused, const QString& refusal) {
+             inEditor([&](Tesc_cg_xj_f& e) {
+                 dialogs().expect(S("提示"), S("您确定要撤销此二手车收购确认信息吗？"), mbYes);
+                 if (refused) dialogs().expect(ApplicationTitle(), refusal);
+                 e.cx_btn->run();
+             });
+         }},
+        {"B090206", "1", "0",
+         [&](bool refused, const QString&) {
+             auto l = list();
+             dialogs().expect(S("提示"), S("确认要作废该收购单吗？"), mbYes);
+             dialogs().expectInfo(S(refused ? "该收购单作废失败。" : "该收购单作废成功。"));
+             l->VoidAction->run();
+         }},
+        {"B090205", "1", "",
+         [&](bool refused, const QString&) {
+             auto l = list();
+             dialogs().expect(S("提示"), S("确认要删除该收购单吗？"), mbYes);
+             dialogs().expectInfo(S(refused ? "该收购单删除失败。" : "该收购单删除成功。"));
+             l->DeleteAction->run();
+         }},
+    };
+    // The deal's state steps are one procedure whatever action takes them: an operator holding any of
+    // their rights may step a deal, so the operator refused holds none of them.
+    const QStringList stepRights = WriteRights::declared().required(WriteRights::Exec, S("wx_esc_cg_zt"));
+    ASSERT_EQ(stepRights.size(), 4);
+    const QString state = QStringLiteral("select zt from esc_jy where zyh = '2612000091'");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.right);
+        const QString right = S(s.right);
+        logInWithout(stepRights.contains(right) ? stepRights : QStringList{right});
+        client().server().exec(given(s.zt));
+        // The approval itself is its own procedure's.
+        s.act(true, refusal(right == S("B090209") || !stepRights.contains(right) ? QStringList{right}
+                                                                                 : stepRights));
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(state), S(s.zt));
+        logInAsAdministrator();
+        client().server().exec(given(s.zt));
+        s.act(false, QString());
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(state), S(s.done));
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarSalesSteps, "B090407", "B090408", "B090410", "B090411");
+// 删除 and 作废 of the sales list, 审核 and 撤销 of the sales contract (statements setting the sale's
+// state).
+TEST_F(FormWriteRights, TheUsedCarSalesSteps) {
+    const auto list = [](const char* zyh) {
+        auto l = std::make_unique<Tesc_xs1_f>();
+        l->show();
+        l->SearchAction->run();
+        EXPECT_TRUE(dm2->cds_esc_jy->Locate(QStringLiteral("zyh"), QLatin1String(zyh)));
+        return l;
+    };
+    const auto inContract = [this, &list](const char* zyh,
+                                          const std::function<void(Tesc_xs1_xj_f&)>& script) {
+        auto l = list(zyh);
+        dialogs().expectModal(QStringLiteral("esc_xs1_xj_f"), [&](QDialog& d) {
+            script(static_cast<Tesc_xs1_xj_f&>(d));
+            if (d.isVisible()) d.reject();
+        });
+        l->OpenAction->run();
+    };
+    struct Step {
+        const char* right;
+        const char* zyh;
+        const char* zt1; // as the step finds it
+        const char* done;
+        Act act;
+    };
+    const Step steps[] = {
+        {"B090410", "2026120902", "2", "3",
+         [&](bool refused, const QString& refusal) {
+             inContract("2026120902", [&](Tesc_xs1_xj_f& e) {
+                 dialogs().expectAnswer(
+                     S("提示"), S("您确定要审核此二手车销售信息吗？\n同意点“是”，不同意点“否”。"), true);
+                 if (refused) dialogs().expect(ApplicationTitle(), refusal);
+                 e.approve_btn->run();
+             });
+         }},
+        {"B090411", "2026120902", "2", "1",
+         [&](bool refused, const QString& refusal) {
+             inContract("2026120902", [&](Tesc_xs1_xj_f& e) {
+                 dialogs().expectAnswer(
+                     S("提示"), S("您确定要撤销此二手车销售确认信息吗？\n同意点“是”，不同意点“否”。"), true);
+                 if (refused) dialogs().expect(ApplicationTitle(), refusal);
+                 e.revoke_btn->run();
+             });
+         }},
+        {"B090408", "2026120901", "1", "0",
+         [&](bool refused, const QString&) {
+             auto l = list("2026120901");
+             dialogs().expectAnswer(S("提示"), S("确认要作废该销售单吗？"), true);
+             dialogs().expect(S("提示"), S(refused ? "该销售单作废失败。" : "该销售单作废成功。"));
+             l->VoidAction->run();
+         }},
+        {"B090407", "2026120906", "1", "",
+         [&](bool refused, const QString&) {
+             auto l = list("2026120906");
+             dialogs().expectAnswer(S("提示"), S("确认要删除该销售单吗？"), true);
+             dialogs().expect(S("提示"), S(refused ? "该销售单删除失败。" : "该销售单删除成功。"));
+             l->UndoAction->run();
+         }},
+    };
+    // The sale's state is one column whatever action sets it: an operator holding any of their rights
+    // may set it, so the operator refused holds none of them.
+    const QStringList saleRights =
+        WriteRights::declared().required(WriteRights::Update, S("esc_jy"), S("zt1"));
+    ASSERT_EQ(saleRights.size(), 4);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.right);
+        const QString given = QStringLiteral("update esc_jy set zt1 = '%1', xs = '1' where zyh = '%2'")
+                                  .arg(QLatin1String(s.zt1), QLatin1String(s.zyh));
+        const QString state = QStringLiteral("select coalesce(rtrim(zt1), '') from esc_jy where zyh = '%1'")
+                                  .arg(QLatin1String(s.zyh));
+        logInWithout(saleRights);
+        client().server().exec(given);
+        s.act(true, refusal(saleRights));
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(state), S(s.zt1));
+        logInAsAdministrator();
+        client().server().exec(given);
+        s.act(false, QString());
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(state), S(s.done));
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarListingsDelete, "B030203");
+// 删除 of the used-car listings (a change log deleting the row).
+TEST_F(FormWriteRights, TheUsedCarListingsDelete) {
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString row = QStringLiteral("select count(*) from escxx where nbh = '09901'");
+    const auto remove = [&](bool refused) {
+        client().server().exec(
+            QStringLiteral("delete from escxx where nbh = '09901'; insert into escxx (jxsh, nbh, "
+                           "zt, jdrq, cph) values ('100001', '09901', '0', '%1', '%2')")
+                .arg(today, S("浙A99001")));
+        auto list = std::make_unique<Tescxxf>();
+        list->show();
+        list->setDates(today, today);
+        list->RunSearch();
+        ASSERT_TRUE(dm->cds_escxx->Locate(QStringLiteral("nbh"), QStringLiteral("09901")));
+        dialogs().expect(S("提示"), S("确认要删除该车辆信息吗？"), mbYes);
+        if (refused) dialogs().expect(S("提示"), S("删除"));
+        list->DeleteAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({S("B030203")});
+    remove(true);
+    EXPECT_EQ(count(row), 1);
+    logInAsAdministrator();
+    remove(false);
+    EXPECT_EQ(count(row), 0);
+}
+
+} // namespace usedcarrights
+} // namespace
