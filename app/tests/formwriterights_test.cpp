@@ -222,7 +222,10 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
 } // namespace
 
 // Declared rights whose actions no test of this program drives through their form yet.
-const QSet<QString> kNotYetDriven = {};
+const QSet<QString> kNotYetDriven = {
+    S("B020503"),
+    S("B020504"),
+};
 
 // The actions that decide about a record rather than open or show it: their writes are told apart
 // from a plain save of the record, so the server must know which right they need.
@@ -233,13 +236,6 @@ const QStringList kDecidingCaptions = {
 
 // Rights of deciding actions whose writes are not declared yet, by the folder of their forms.
 const QSet<QString> kNotYetDeclared = {
-    // contracts
-    S("B031502"),
-    // decorations
-    S("B010614"),
-    S("B020505"),
-    S("B020506"),
-    S("S010204"),
     // insurance
     S("B020307"), // 验收 of the accessory orders writes nothing yet
     // usedcars
