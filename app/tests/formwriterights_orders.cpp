@@ -4,13 +4,18 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "orders/dbml.h"
+#include "orders/ddys.h"
 #include "orders/dhbg.h"
 #include "orders/dhjh.h"
 #include "orders/khzc.h"
 #include "orders/wlyybg.h"
+#include "orders/ydxx.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <functional>
 #include <memory>
 
@@ -171,6 +176,40 @@ TEST_F(FormWriteRights, TheTransferListsShipAndDelete) {
     logInAsAdministrator();
     remove(nullptr);
     EXPECT_EQ(count(stored), 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheWaybillAcceptance, "B020202");
+// 验收 of a waybill's vehicles into stock (its procedure, vehicle by vehicle).
+TEST_F(FormWriteRights, TheWaybillAcceptance) {
+    const auto accept = [this](const char* told) {
+        auto list = std::make_unique<Tydxxf>();
+        list->show();
+        list->DateFrom->setValue(U8("20261201"));
+        list->DateTo->setValue(U8("20261216"));
+        list->StatusBox->setCurrentText(U8("未验收"));
+        list->SearchAction->run();
+        ASSERT_TRUE(dm->cds_ydxx->Locate(QStringLiteral("ydh"), U8("YD26121601")));
+        dialogs().expectModal(U8("ddysf"), [&](QDialog& dialog) {
+            auto& d = static_cast<Tddysf&>(dialog);
+            d.AllBox->setChecked(true);
+            d.WarehouseEdit->setText(U8("总库"));
+            d.ScoreEdit->setText(U8("8"));
+            dialogs().expectAnswer(U8("提示"), U8("要对所选的车辆进行验收确认吗？"), true);
+            dialogs().expectInfo(U8(told));
+            d.AcceptAction->run();
+            if (d.isVisible()) d.reject();
+        });
+        list->OpenAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString stocked = U8("select count(*) from jxs_clkc where dph like 'LYLS5CA26TK00030%'");
+    logInWithout({U8("B020202")});
+    accept("验收失败，请重新验收");
+    EXPECT_EQ(count(stocked), 0);
+    EXPECT_EQ(text(U8("select zt from ysxxml where ydh = 'YD26121601'")), U8("1"));
+    logInAsAdministrator();
+    accept("该运单所选车辆验收成功");
+    EXPECT_EQ(count(stocked), 3);
 }
 
 } // namespace orderrights

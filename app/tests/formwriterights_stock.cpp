@@ -7,9 +7,12 @@
 #include "platform/ui/formaction.h"
 #include "stock/clrk.h"
 #include "stock/kcgl.h"
+#include "stock/kcyk.h"
+#include "stock/ykgl.h"
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <memory>
 
 using namespace tarvik;
@@ -68,6 +71,57 @@ TEST_F(FormWriteRights, TheReceivingAndStockListsDelete) {
     logInAsAdministrator();
     deleteVehicle(U8("   车辆信息删除成功！    "));
     EXPECT_EQ(count(vehicle), 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheStockMovesAuditAndConfirm, "B050604", "B050603");
+// 审核 of a submitted stock move (its reviewer) and 确认 (its procedure, which moves the vehicle).
+TEST_F(FormWriteRights, TheStockMovesAuditAndConfirm) {
+    StockFormMode = QStringLiteral("0");
+    {
+        Tkcglf form;
+        form.FormShow();
+        ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), U8("LYLE3CA26TK000201")));
+        dialogs().expectModal(QStringLiteral("kcykf"), [this](QDialog& d) {
+            auto& move = static_cast<Tkcykf&>(d);
+            move.OutletChosen(U8("城西展厅"));
+            dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(U8("D-09"));
+            dialogs().expectInfo(U8("该移库纪录保存成功。"));
+            move.tb_btnClick();
+        });
+        form.MoveAction->run();
+    }
+    const QString zyh = text(U8("select zyh from ykjl where dph = 'LYLE3CA26TK000201'")).trimmed();
+    ASSERT_EQ(zyh.size(), 10);
+    const auto press = [&](QPushButton* Tkcykf::*button, const QString& told) {
+        Tykglf list;
+        list.ksrq->clearDate();
+        list.search();
+        ASSERT_TRUE(dm->cds_ykgl->Locate(QStringLiteral("zyh"), zyh));
+        Tkcykf move;
+        move.EditMode = QStringLiteral("edit");
+        move.FormShow();
+        ASSERT_TRUE((move.*button)->isEnabled());
+        dialogs().expect(U8("提示"), told);
+        (move.*button)->click();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString state =
+        QStringLiteral("select zt || coalesce(shr, '') from ykjl where zyh = '%1'").arg(zyh);
+    const QString place = U8("select kw from jxs_clkc where dph = 'LYLE3CA26TK000201'");
+    logInWithout({U8("B050604")});
+    press(&Tkcykf::sh_btn, U8("该移库纪录审核失败。"));
+    EXPECT_EQ(text(state), U8("1"));
+    logInAsAdministrator();
+    press(&Tkcykf::sh_btn, U8("该移库纪录审核成功。"));
+    EXPECT_EQ(text(state), U8("2管理员"));
+    logInWithout({U8("B050603")});
+    press(&Tkcykf::qr_btn, U8("该移库纪录确认失败。\n") + refusal({U8("B050603")}));
+    EXPECT_EQ(text(state), U8("2管理员"));
+    EXPECT_EQ(text(place).trimmed(), U8("B-01"));
+    logInAsAdministrator();
+    press(&Tkcykf::qr_btn, U8("该移库纪录确认成功。"));
+    EXPECT_EQ(text(state), U8("3管理员"));
+    EXPECT_EQ(text(place).trimmed(), U8("D-09"));
 }
 
 } // namespace stockrights
