@@ -2,9 +2,11 @@
 // by a text column (as a grid title click does), filtering, and the packet's wire form (the socket
 // connection encodes and decodes every packet it carries).
 #include "platform/data/clientdataset.h"
+#include "platform/data/rowstream.h"
 #include "platform/data/sorting.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -185,8 +187,83 @@ void BM_HeapHeld100k(benchmark::State& state) {
     }
 }
 
+// Every value of a packet read as a reader of the list reads it (its rows made on first use), as the
+// socket benchmark reads them.
+qint64 readEveryValue(const DataPacket& p) {
+    qint64 sum = 0;
+    for (qsizetype r = 0; r < p.rows.size(); ++r) {
+        for (const QVariant& v : p.rows[r]) {
+            switch (v.typeId()) {
+            case QMetaType::QString: {
+                const QString s = v.toString();
+                sum += s.size() + (s.isEmpty() ? 0 : s.front().unicode());
+                break;
+            }
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                sum += v.toLongLong();
+                break;
+            case QMetaType::Double:
+                sum += qint64(v.toDouble());
+                break;
+            case QMetaType::QDateTime:
+                sum += v.toDateTime().toMSecsSinceEpoch() & 0xff;
+                break;
+            default:
+                sum += v.isNull() ? 0 : 1;
+            }
+        }
+    }
+    return sum;
+}
+
+struct Parts : RecordStream {
+    std::vector<RecordPart> parts;
+    void part(RecordPart&& p) override { parts.push_back(std::move(p)); }
+};
+
+// The workstation's side of a list received in parts into a packet, as the socket connection reads
+// one: the parts taken as they arrive (checked and kept), the rows of values made, every value read
+// and the packet freed, each step's share beside the whole.
+void BM_PartsIntoPacketRead(benchmark::State& state) {
+    Parts parts;
+    streamPacket(packet(int(state.range(0))), parts);
+    double receive = 0, make = 0, read = 0, free = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        qint64 a, b, c;
+        {
+            CellPacketSink sink;
+            RecordPartReader reader(sink);
+            for (const RecordPart& part : parts.parts)
+                reader.take(part);
+            const DataPacket p = sink.take();
+            a = t.nsecsElapsed();
+            benchmark::DoNotOptimize(p.rows.constData());
+            b = t.nsecsElapsed();
+            benchmark::DoNotOptimize(readEveryValue(p));
+            c = t.nsecsElapsed();
+            if (p.rows.size() != state.range(0)) state.SkipWithError("wrong row count");
+        }
+        const qint64 d = t.nsecsElapsed();
+        receive += double(a);
+        make += double(b - a);
+        read += double(c - b);
+        free += double(d - c);
+    }
+    const double n = double(state.iterations()) * 1e6;
+    state.counters["receive_ms"] = receive / n;
+    state.counters["make_ms"] = make / n;
+    state.counters["read_ms"] = read / n;
+    state.counters["free_ms"] = free / n;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_PartsIntoPacketRead)->Arg(100)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadFromPacket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortNumeric)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortText)->Arg(100000)->Unit(benchmark::kMillisecond);

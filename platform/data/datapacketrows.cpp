@@ -3,6 +3,7 @@
 #include "platform/data/repeatedvalues.h"
 #include "platform/data/rowcells.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -43,16 +44,12 @@ class ColumnTexts {
     SeenTable<quint64, QString> seen_;
 };
 
-// The rows of cells as values: each value as RowCells::value reads it.
-PacketRows::Vector rowsOf(const RowCells& cells) {
-    cells.decodeAll();
+// Rows first to first + count - 1 of cells that were filled (not kept as received) as values, each
+// as RowCells::value reads it.
+void storedRows(const RowCells& cells, quint32 first, quint32 count, std::vector<ColumnTexts>& texts,
+                Row* rows) {
     const int width = cells.width();
-    const quint32 n = cells.size();
-    std::vector<ColumnTexts> texts(size_t(width > 0 ? width : 0));
-    PacketRows::Vector out;
-    out.resize(qsizetype(n));
-    Row* rows = out.data();
-    for (quint32 r = 0; r < n; ++r) {
+    for (quint32 r = first; r < first + count; ++r) {
         const RowCells::ConstRowRef cell = cells.storedRow(r);
         Row& row = rows[r];
         row.reserve(width);
@@ -89,6 +86,19 @@ PacketRows::Vector rowsOf(const RowCells& cells) {
             }
         }
     }
+}
+
+// The rows of cells as values: each value as RowCells::value reads it. Parts kept as they were
+// received are made straight from their bytes, without filling their cells first.
+PacketRows::Vector rowsOf(const RowCells& cells) {
+    PacketRows::Vector out;
+    out.resize(qsizetype(cells.size()));
+    Row* rows = out.data();
+    std::vector<ColumnTexts> texts;
+    cells.makeRows(rows, [&](quint32 first, quint32 count) {
+        if (texts.empty()) texts.resize(size_t(std::max(cells.width(), 0)));
+        storedRows(cells, first, count, texts, rows);
+    });
     return out;
 }
 

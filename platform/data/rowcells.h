@@ -88,6 +88,9 @@ class RowCells {
       public:
         virtual ~Decoder() = default;
         virtual void fill(QByteArrayView bytes, quint32 count, RowCells& cells, quint32 first) = 0;
+        // The same rows straight into rows of values (out[0] to out[count - 1]), each value as
+        // value() reads it from the cells fill would fill.
+        virtual void rows(QByteArrayView bytes, quint32 count, QVector<QVariant>* out) = 0;
     };
     // Keeps count rows as the bytes they came in, after the rows there are; they count at once and
     // are decoded by how when one of them is first read. Called while the cells are filled (by one
@@ -111,6 +114,21 @@ class RowCells {
         std::lock_guard lock(keptMutex_);
         for (const auto& k : kept_)
             decodeLocked(*k);
+    }
+
+    // Every row as values into out (size() of them), for a reader that makes them all once and then
+    // drops the cells: a kept part not decoded yet goes from its bytes straight into its rows, without
+    // filling its cells; the rest are made by stored(first, count), which reads them through storedRow.
+    template <class Stored> void makeRows(QVector<QVariant>* out, Stored stored) const {
+        std::lock_guard lock(keptMutex_);
+        quint32 at = 0;
+        for (const auto& k : kept_) {
+            if (k->decoded) continue;
+            if (k->first > at) stored(at, k->first - at);
+            k->how->rows(k->bytes, k->count, out + k->first);
+            at = k->first + k->count;
+        }
+        if (rows_ > at) stored(at, rows_ - at);
     }
 
     // A copy of UTF-8 text bytes, for setUtf8; it stays where it is while the cells live.
@@ -294,8 +312,9 @@ class RowCells {
     // Under keptMutex_: decodes the kept part holding row, when the row is one of a part not
     // decoded yet.
     void decodeRowLocked(quint32 row) const {
-        const auto after = std::upper_bound(kept_.begin(), kept_.end(), row,
-                                            [](quint32 r, const std::unique_ptr<Kept>& k) { return r < k->first; });
+        const auto after =
+            std::upper_bound(kept_.begin(), kept_.end(), row,
+                             [](quint32 r, const std::unique_ptr<Kept>& k) { return r < k->first; });
         if (after == kept_.begin()) return;
         Kept& k = **(after - 1);
         if (row - k.first < k.count) decodeLocked(k);
@@ -332,7 +351,7 @@ class RowCells {
     std::vector<std::unique_ptr<char[]>> bytes_;
     char* free_ = nullptr;
     size_t left_ = 0;
-    std::vector<std::unique_ptr<Kept>> kept_; // in the order of their rows
+    std::vector<std::unique_ptr<Kept>> kept_;   // in the order of their rows
     mutable std::atomic<quint32> undecoded_{0}; // kept parts not decoded yet
     mutable std::mutex keptMutex_;
 };

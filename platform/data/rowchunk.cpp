@@ -345,6 +345,32 @@ void check(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count) {
     }
 }
 
+// Decodes count rows of a chunk into out[0] to out[count - 1], each value as cellsOf would store it
+// and the cells give it back: a text as QString::fromUtf8 of its bytes, equal texts down a column
+// sharing one string.
+void rowsOf(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, Row* out) {
+    using Impl = RowChunkDecoder::Impl;
+    struct Rows {
+        Row* next;
+        const int width;
+        Row* at = nullptr;
+        void row() {
+            at = next++;
+            at->reserve(width);
+        }
+        void null(int) { at->emplace_back(); }
+        void text(int, Impl::Column& column, QByteArrayView b, packetcodec::CborReader&) {
+            at->emplace_back(column.strings.value(b, [b] { return QString::fromUtf8(b); }));
+        }
+        void integer(int, qint64 n) { at->emplace_back(n); }
+        void real(int, double v) { at->emplace_back(v); }
+        void value(int, QVariant&& v) { at->push_back(std::move(v)); }
+        void general(int, Impl::Column&, QByteArrayView, QVariant&& v) { at->push_back(std::move(v)); }
+        void rowDone() {}
+    } rows{out, int(d.fields.size())};
+    readRowChunk(d, chunk, count, rows);
+}
+
 // Decodes the chunks of one list kept in cells, with the decoder's state of that list.
 class KeptChunks : public RowCells::Decoder {
   public:
@@ -352,6 +378,7 @@ class KeptChunks : public RowCells::Decoder {
     void fill(QByteArrayView bytes, quint32 count, RowCells& cells, quint32 first) override {
         cellsOf(*d_, bytes, count, cells, &first);
     }
+    void rows(QByteArrayView bytes, quint32 count, Row* out) override { rowsOf(*d_, bytes, count, out); }
 
   private:
     std::shared_ptr<RowChunkDecoder::Impl> d_;

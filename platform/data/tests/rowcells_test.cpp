@@ -10,8 +10,8 @@
 
 #include <QDateTime>
 #include <QThread>
-#include <climits>
 #include <atomic>
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -250,9 +250,9 @@ TEST(RowCells, ValuesEqualToTheOnesAboveThemShareOneStoredValue) {
                                       test::fd("o", FieldType::Boolean)};
     const QDateTime a(QDate(2024, 5, 17), QTime(9, 30, 15)), b(QDate(2024, 5, 18), QTime(10, 0));
     const QByteArray x("\x00\xff", 2), y("\x01", 1);
-    const QVector<Row> rows = {Row{a, x, true},       Row{a, x, false},      Row{a, y, QVariant()},
-                               Row{b, y, true},       Row{b, QVariant(), true}, Row{QVariant(), y, false},
-                               Row{b, x, true},       Row{a, x, true},       Row{a, x, true}};
+    const QVector<Row> rows = {Row{a, x, true}, Row{a, x, false},         Row{a, y, QVariant()},
+                               Row{b, y, true}, Row{b, QVariant(), true}, Row{QVariant(), y, false},
+                               Row{b, x, true}, Row{a, x, true},          Row{a, x, true}};
     RowChunkDecoder decoder(fields);
     RowCells cells(int(fields.size()));
     for (int from = 0; from < rows.size(); from += 3)
@@ -289,7 +289,8 @@ TEST(RowCells, ValuesEqualToTheOnesAboveThemShareOneStoredValue) {
 // one above it, or to one seen down the column before, is kept again.
 TEST(RowCells, ADecoderIntoOtherCellsKeepsItsTextsInThose) {
     const QVector<FieldDef> fields = {test::fd("s", FieldType::String, 20), test::fd("m", FieldType::Memo)};
-    const QVector<Row> rows = {Row{S("张三"), S("备注")}, Row{S("李四"), S("备注")}, Row{S("张三"), S("备注")}};
+    const QVector<Row> rows = {Row{S("张三"), S("备注")}, Row{S("李四"), S("备注")},
+                               Row{S("张三"), S("备注")}};
     const QByteArray chunk = encodeRowChunk(rows, 0, rows.size(), fields);
     RowChunkDecoder decoder(fields);
     auto first = std::make_unique<RowCells>(int(fields.size()));
@@ -300,7 +301,8 @@ TEST(RowCells, ADecoderIntoOtherCellsKeepsItsTextsInThose) {
         for (int c = 0; c < 2; ++c) {
             const RowCells::ConstRowRef a = first->storedRow(k), b = second.storedRow(k);
             ASSERT_EQ(b.kinds[c], RowCells::Utf8) << k << " " << c;
-            EXPECT_NE(RowCells::utf8Bytes(a.bits[c]).data(), RowCells::utf8Bytes(b.bits[c]).data()) << k << " " << c;
+            EXPECT_NE(RowCells::utf8Bytes(a.bits[c]).data(), RowCells::utf8Bytes(b.bits[c]).data())
+                << k << " " << c;
         }
     first.reset();
     for (quint32 k = 0; k < quint32(rows.size()); ++k)
@@ -423,7 +425,8 @@ KeptList keptList() {
     for (int k = 0; k < p.rows.size(); ++k) {
         Row r = p.rows[k];
         r[2] = k % 7 == 0 ? QVariant(QString(20000 + k, QChar(0x4e00 + k % 50))) : r[2];
-        const QVariant mixed[] = {qint64(k), 0.5 * k, S("文%1").arg(k % 9), QByteArray(k % 5, char(k)), QVariant()};
+        const QVariant mixed[] = {qint64(k), 0.5 * k, S("文%1").arg(k % 9), QByteArray(k % 5, char(k)),
+                                  QVariant()};
         r.append(mixed[k % 5]);
         l.want.append(r);
     }
@@ -478,6 +481,35 @@ TEST(RowCells, KeptPartsReadAsDecodedInWhateverOrderTheyAreRead) {
         cells.decodeAll();
         for (int r = 0; r < l.want.size(); r += 37)
             if (r != 700) EXPECT_EQ(cells.row(quint32(r)), l.want[r]) << r;
+    }
+}
+
+// A packet makes its rows from parts kept as received straight from their bytes, and from parts
+// already decoded into their cells (one of their rows read before) through the cells: either way,
+// and with both in one list, every row reads as sent.
+TEST(RowCells, RowsMadeFromKeptAndFromDecodedPartsReadAsSent) {
+    const KeptList l = keptList();
+    const std::vector<quint32> readBefore[] = {
+        {}, {0}, {999}, {150, 500}, {0, 97, 194, 291, 388, 485, 582, 679, 776, 873, 970}};
+    for (const auto& read : readBefore) {
+        auto cells = std::make_unique<RowCells>(int(l.fields.size()));
+        l.keepInto(*cells);
+        for (const quint32 r : read)
+            EXPECT_EQ(cells->value(r, 0), l.want[int(r)][0]) << r;
+        DataPacket p;
+        p.fields = l.fields;
+        p.rows = PacketRows::fromCells(std::move(cells));
+        ASSERT_EQ(p.rows.size(), l.want.size());
+        for (int r = 0; r < l.want.size(); ++r) {
+            ASSERT_EQ(p.rows[r].size(), l.want[r].size()) << r;
+            for (int c = 0; c < l.want[r].size(); ++c) {
+                EXPECT_EQ(p.rows[r][c].typeId(), l.want[r][c].typeId()) << r << " " << c;
+                EXPECT_EQ(p.rows[r][c], l.want[r][c]) << r << " " << c;
+                if (l.want[r][c].typeId() == QMetaType::QString)
+                    EXPECT_EQ(p.rows[r][c].toString().isNull(), l.want[r][c].toString().isNull())
+                        << r << " " << c;
+            }
+        }
     }
 }
 
@@ -958,7 +990,8 @@ TEST(RowCells, ADataSetFilledPartByPartHoldsEveryRowOfTheList) {
         const char* what;
         int rows;
         qsizetype perPart;
-    } cases[] = {{"many parts", 3000, 7}, {"one part", 3000, 5000}, {"a row a part", 40, 1}, {"no rows", 0, 10}};
+    } cases[] = {
+        {"many parts", 3000, 7}, {"one part", 3000, 5000}, {"a row a part", 40, 1}, {"no rows", 0, 10}};
     for (const auto& c : cases) {
         DataPacket p = list;
         p.rows.resize(c.rows);
