@@ -6,8 +6,8 @@
 #include "platform/data/sorting.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <malloc.h>
 
 using namespace tarvik;
@@ -223,37 +223,43 @@ struct Parts : RecordStream {
     void part(RecordPart&& p) override { parts.push_back(std::move(p)); }
 };
 
+// Processor time so far of the calling thread: each step's own, whatever else the machine runs.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The workstation's side of a list received in parts into a packet, as the socket connection reads
 // one: the parts taken as they arrive (checked and kept), the rows of values made, every value read
-// and the packet freed, each step's share beside the whole.
+// and the packet freed, each step's processor time beside the whole.
 void BM_PartsIntoPacketRead(benchmark::State& state) {
     Parts parts;
     streamPacket(packet(int(state.range(0))), parts);
     double receive = 0, make = 0, read = 0, free = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        qint64 a, b, c;
+        double a, b, c;
+        const double start = threadCpuSeconds();
         {
             CellPacketSink sink;
             RecordPartReader reader(sink);
             for (const RecordPart& part : parts.parts)
                 reader.take(part);
             const DataPacket p = sink.take();
-            a = t.nsecsElapsed();
+            a = threadCpuSeconds();
             benchmark::DoNotOptimize(p.rows.constData());
-            b = t.nsecsElapsed();
+            b = threadCpuSeconds();
             benchmark::DoNotOptimize(readEveryValue(p));
-            c = t.nsecsElapsed();
+            c = threadCpuSeconds();
             if (p.rows.size() != state.range(0)) state.SkipWithError("wrong row count");
         }
-        const qint64 d = t.nsecsElapsed();
-        receive += double(a);
-        make += double(b - a);
-        read += double(c - b);
-        free += double(d - c);
+        const double d = threadCpuSeconds();
+        receive += a - start;
+        make += b - a;
+        read += c - b;
+        free += d - c;
     }
-    const double n = double(state.iterations()) * 1e6;
+    const double n = double(state.iterations()) / 1e3;
     state.counters["receive_ms"] = receive / n;
     state.counters["make_ms"] = make / n;
     state.counters["read_ms"] = read / n;

@@ -2,6 +2,7 @@
 
 #include "packetcodec.h"
 #include "rowcells.h"
+#include "textblocks.h"
 
 #include <array>
 #include <cstring>
@@ -57,6 +58,7 @@ struct RowChunkDecoder::Impl {
     };
     QVector<FieldDef> fields;
     std::vector<Column> columns;
+    TextBlocks blocks;                  // the texts of rows made straight from kept chunks
     std::vector<const quint8*> steps;   // each column's steps for the check of kept chunks (see check)
     std::unique_ptr<bool[]> textColumn; // whether each column reads texts on the spot (TextWay)
 };
@@ -347,10 +349,11 @@ void check(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count) {
 
 // Decodes count rows of a chunk into out[0] to out[count - 1], each value as cellsOf would store it
 // and the cells give it back: a text as QString::fromUtf8 of its bytes, equal texts down a column
-// sharing one string.
+// sharing one string; short texts are written into shared blocks (see textblocks.h).
 void rowsOf(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, Row* out) {
     using Impl = RowChunkDecoder::Impl;
     struct Rows {
+        TextBlocks& blocks;
         Row* next;
         const int width;
         Row* at = nullptr;
@@ -360,14 +363,14 @@ void rowsOf(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, Row* o
         }
         void null(int) { at->emplace_back(); }
         void text(int, Impl::Column& column, QByteArrayView b, packetcodec::CborReader&) {
-            at->emplace_back(column.strings.value(b, [b] { return QString::fromUtf8(b); }));
+            at->emplace_back(column.strings.value(b, [this, b] { return blocks.make(b); }));
         }
         void integer(int, qint64 n) { at->emplace_back(n); }
         void real(int, double v) { at->emplace_back(v); }
         void value(int, QVariant&& v) { at->push_back(std::move(v)); }
         void general(int, Impl::Column&, QByteArrayView, QVariant&& v) { at->push_back(std::move(v)); }
         void rowDone() {}
-    } rows{out, int(d.fields.size())};
+    } rows{d.blocks, out, int(d.fields.size())};
     readRowChunk(d, chunk, count, rows);
 }
 

@@ -494,8 +494,9 @@ TEST(RowCells, RowsMadeFromKeptAndFromDecodedPartsReadAsSent) {
     for (const auto& read : readBefore) {
         auto cells = std::make_unique<RowCells>(int(l.fields.size()));
         l.keepInto(*cells);
-        for (const quint32 r : read)
+        for (const quint32 r : read) {
             EXPECT_EQ(cells->value(r, 0), l.want[int(r)][0]) << r;
+        }
         DataPacket p;
         p.fields = l.fields;
         p.rows = PacketRows::fromCells(std::move(cells));
@@ -505,9 +506,10 @@ TEST(RowCells, RowsMadeFromKeptAndFromDecodedPartsReadAsSent) {
             for (int c = 0; c < l.want[r].size(); ++c) {
                 EXPECT_EQ(p.rows[r][c].typeId(), l.want[r][c].typeId()) << r << " " << c;
                 EXPECT_EQ(p.rows[r][c], l.want[r][c]) << r << " " << c;
-                if (l.want[r][c].typeId() == QMetaType::QString)
+                if (l.want[r][c].typeId() == QMetaType::QString) {
                     EXPECT_EQ(p.rows[r][c].toString().isNull(), l.want[r][c].toString().isNull())
                         << r << " " << c;
+                }
             }
         }
     }
