@@ -498,7 +498,7 @@ bool Tgkjdxjf::builtInChecks() {
     return true;
 }
 
-// Not the platform save: checks in an order of its own, a question on a late plan, a server-stored prospect.
+// Not the platform save: checks in an order of its own, a reason asked for a later plan, a server-side store.
 void Tgkjdxjf::save_btnClick() {
     ClientDataSet* ds = master();
     if (!ds || !ds->Active()) return;
