@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
+#include <stdexcept>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -367,26 +369,41 @@ TEST_F(SampleFormsTest, AFormKeptOpenTellsUnderItsCaptionAndAFailedStepOrRefused
     EXPECT_EQ(form.refused, 2);
     EXPECT_EQ(prospects(QStringLiteral("khdw = '吴先生'")), 0);
     EXPECT_EQ(ds->ChangeCount(), 1);
-    // A server whose apply fails as a whole: told in the form's words only, never in the server's text.
+    // A server whose apply fails as a whole: told in the form's words only, never in the server's text;
+    // a lost connection goes to the error handler first (which connects again without a box); any
+    // other error breaks the save off, and what the numbering step did is undone all the same.
     struct FailingApply : AppServerConnection {
+        std::function<void()> fail;
         void open() override {}
         void close() override {}
         bool connected() const override { return true; }
         DataPacket getRecords(const QString&, const QString&, const Params&) override { return {}; }
         qint64 execute(const QString&, const QString&, const Params&) override { return 0; }
         ApplyResult applyUpdates(const QString&, const QString&, const DeltaPacket&, int) override {
-            throw ServerError(QStringLiteral("relation \"jxs_gkjd\" is locked"));
+            fail();
+            return {};
         }
         QVariant call(const QString&, QVariantList&) override { return {}; }
     } failing;
     AppServerConnection* real = ds->RemoteServer();
     ds->SetRemoteServer(&failing);
-    const qsizetype shown = dialogs().boxes().size();
+    failing.fail = [] { throw ServerError(QStringLiteral("relation \"jxs_gkjd\" is locked")); };
     dialogs().expect(QStringLiteral("信息"), QStringLiteral("保存失败！"));
     EXPECT_FALSE(form.save());
+    EXPECT_EQ(dialogs().pending(), 0);
+    failing.fail = [] { throw ConnectionError(QStringLiteral("Socket error # 10054")); };
+    dialogs().expect(QStringLiteral("信息"), QStringLiteral("保存失败！"));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(dialogs().pending(), 0);
+    failing.fail = [] { throw std::runtime_error("out of memory"); };
+    dialogs().setLenient(true);
+    const qsizetype shown = dialogs().boxes().size();
+    EXPECT_FALSE(form.save());
+    dialogs().setLenient(false);
     ds->SetRemoteServer(real);
-    EXPECT_EQ(dialogs().boxes().size(), shown + 1);
-    EXPECT_EQ(form.refused, 3);
+    ASSERT_EQ(dialogs().boxes().size(), shown + 1);
+    EXPECT_NE(dialogs().boxes().last().text, QStringLiteral("保存失败！")) << "the error itself is shown";
+    EXPECT_EQ(form.refused, 5);
     EXPECT_EQ(ds->ChangeCount(), 1);
     // Saved, the form stays open for the next change.
     form.number = QStringLiteral("G240500096");
@@ -395,7 +412,7 @@ TEST_F(SampleFormsTest, AFormKeptOpenTellsUnderItsCaptionAndAFailedStepOrRefused
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(dialogs().boxes().last().icon, MsgIcon::Information);
     EXPECT_NE(form.result(), QDialog::Accepted);
-    EXPECT_EQ(form.refused, 3);
+    EXPECT_EQ(form.refused, 5);
     EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500096' and khdw = '吴先生'")), 1);
 }
 

@@ -191,46 +191,52 @@ bool DocumentForm::save() {
     RunGuarded([&] {
         if (!validate()) return;
         stopped_ = false;
-        beforeApply();
-        if (stopped_) {
-            saveRefused();
-            return;
-        }
-        QVector<ClientDataSet*> documents;
-        for (const Entry& e : entries_)
-            if (e.ds && !documents.contains(e.ds.data())) documents.append(e.ds.data());
-        for (const QPointer<ClientDataSet>& ds : extra_)
-            if (ds && !documents.contains(ds.data())) documents.append(ds.data());
-        if (master_ && !documents.contains(master_.data())) documents.prepend(master_.data());
-        // A refused post stops the save before anything is sent, told as the dataset tells it.
-        for (ClientDataSet* ds : documents)
-            if (ds->Active()) ds->CheckBrowseMode();
-        // Every dataset of the document in one server call and one transaction: a rejected row
-        // writes nothing (the reconcile handlers have told the operator).
-        int rejected = 0;
         try {
-            rejected = ApplyUpdatesTogether(documents, 0);
-        } catch (const ConnectionError&) {
-            if (words_.failed.isEmpty()) throw;
-            ReportError(std::current_exception()); // the error handler connects again
-            rejected = 1;
-        } catch (const Error&) {
-            if (words_.failed.isEmpty()) throw;
-            rejected = 1; // told in the form's words instead of the server's text
+            saved = apply();
+        } catch (...) {
+            saveRefused(); // nothing was written
+            throw;
         }
-        if (rejected > 0) {
-            if (!words_.failed.isEmpty())
-                MessageBox(words_.failed, words_.caption, words_.failedIcon, {mbOk}, mbOk);
+        if (!saved) {
             saveRefused();
             return;
         }
-        saved = true;
         if (!words_.saved.isEmpty())
             MessageBox(words_.saved, words_.caption, MsgIcon::Information, {mbOk}, mbOk);
         afterSave();
     });
     if (saved && closedBySave_) accept();
     return saved;
+}
+
+bool DocumentForm::apply() {
+    beforeApply();
+    if (stopped_) return false;
+    QVector<ClientDataSet*> documents;
+    for (const Entry& e : entries_)
+        if (e.ds && !documents.contains(e.ds.data())) documents.append(e.ds.data());
+    for (const QPointer<ClientDataSet>& ds : extra_)
+        if (ds && !documents.contains(ds.data())) documents.append(ds.data());
+    if (master_ && !documents.contains(master_.data())) documents.prepend(master_.data());
+    // A refused post stops the save before anything is sent, told as the dataset tells it.
+    for (ClientDataSet* ds : documents)
+        if (ds->Active()) ds->CheckBrowseMode();
+    // Every dataset of the document in one server call and one transaction: a rejected row writes
+    // nothing (the reconcile handlers have told the operator).
+    int rejected = 0;
+    try {
+        rejected = ApplyUpdatesTogether(documents, 0);
+    } catch (const ConnectionError&) {
+        if (words_.failed.isEmpty()) throw;
+        ReportError(std::current_exception()); // the error handler connects again
+        rejected = 1;
+    } catch (const Error&) {
+        if (words_.failed.isEmpty()) throw;
+        rejected = 1; // told in the form's words instead of the server's text
+    }
+    if (rejected == 0) return true;
+    if (!words_.failed.isEmpty()) MessageBox(words_.failed, words_.caption, words_.failedIcon, {mbOk}, mbOk);
+    return false;
 }
 
 } // namespace tarvik

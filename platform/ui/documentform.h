@@ -110,13 +110,16 @@ class DocumentForm : public EntryForm {
     virtual void beforeApply() {}
     // Called in beforeApply() when a step of it failed and the form has told why: nothing is written.
     void stopSave() { stopped_ = true; }
-    // After a save that wrote nothing (the server refused, a step stopped it): what beforeApply did
-    // outside the document is undone (a file uploaded for it removed).
+    // After a save that wrote nothing once beforeApply() had run (the server refused, a step stopped
+    // it, an error broke it off): what beforeApply() did outside the document is undone (a file
+    // uploaded for it removed).
     virtual void saveRefused() {}
     // After a successful apply, before the form closes (refresh a list, print, ...).
     virtual void afterSave() {}
 
   private:
+    // beforeApply(), post and apply: whether the server took the document (a refusal told).
+    bool apply();
     struct Entry {
         FieldSpec decl;
         QPointer<ClientDataSet> ds;
