@@ -196,6 +196,69 @@ TEST_F(FormWriteRights, TheAdvancesUndoing) {
     EXPECT_EQ(text(state), S("11"));
 }
 
+std::unique_ptr<Txshtxjf> openEditor(const QString& htbh) {
+    EXPECT_TRUE(LoadContract(htbh));
+    auto form = std::make_unique<Txshtxjf>();
+    form->EditorMode = QStringLiteral("edit");
+    form->show();
+    return form;
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsVehicleChoiceAndExchange, "B010618");
+// 选车 of the contract editor (its procedure) and 换车 of an invoiced contract (the contract back to
+// confirmed, xsht.zt).
+TEST_F(FormWriteRights, TheContractEditorsVehicleChoiceAndExchange) {
+    const char* const freeCar = "LYLS5CA26TK000103";
+    const char* const transitCar = "LYLS5CA26TK000104";
+    client().server().exec(S("update xsht set zt = '1' where htbh = '2612000003'"));
+    client().server().exec(S("update jxs_clkc set zt = '0' where dph = 'LYLS5CA26TK000104'"));
+    const QString chosen = S("select coalesce(dph, '') from xsht where htbh = '2612000003'");
+    const QString before = text(chosen);
+    // The next stock picker of the contract editor: the vehicle of this chassis number is chosen.
+    const auto pickStock = [this](const char* chassis) {
+        dialogs().expectModal(QStringLiteral("kcf"), [chassis](QDialog& d) {
+            if (dm->cds_xsht->State() == dsBrowse) dm->cds_xsht->Edit();
+            dm->cds_xsht->FieldByName(QStringLiteral("dph")).SetAsString(QString::fromLatin1(chassis));
+            d.accept();
+        });
+    };
+    const auto choose = [&](const char* told) {
+        auto form = openEditor(S("2612000003"));
+        pickStock(transitCar);
+        if (told) dialogs().expectInfo(S(told));
+        form->xc_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({S("B010618")});
+    choose("所选车辆信息保存失败。");
+    EXPECT_EQ(text(chosen), before);
+    logInAsAdministrator();
+    choose(nullptr);
+    EXPECT_EQ(text(chosen), S(transitCar));
+
+    client().server().exec(S("update xsht set zt = '2' where htbh = '2612000002'"));
+    client().server().exec(
+        S("update jxs_clkc set wlh = 'YLS5015TAT26HHXBLK' where dph = 'LYLS5CA26TK000103'"));
+    const QString exchanged = S("select zt || dph from xsht where htbh = '2612000002'");
+    const QString invoiced = text(exchanged);
+    const auto exchange = [&](const QString& refused) {
+        auto form = openEditor(S("2612000002"));
+        pickStock(freeCar);
+        if (!refused.isEmpty())
+            dialogs().expect(ApplicationTitle(), refused);
+        else
+            dialogs().expectInfo(S("所换车辆信息保存成功。"));
+        form->hc_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout(kContractStateRights);
+    exchange(refusal(kContractStateRights));
+    EXPECT_EQ(text(exchanged), invoiced);
+    logInAsAdministrator();
+    exchange(QString());
+    EXPECT_EQ(text(exchanged), S("1") + S(freeCar));
+}
+
 TARVIK_DRIVES_WRITE_RIGHTS(TheReturnListsDelete, "B050904");
 // 删除 of the return list (a change log deleting the request).
 TEST_F(FormWriteRights, TheReturnListsDelete) {

@@ -285,6 +285,23 @@ TEST_P(WriteRightsTest, TheRecordsOfWhatTheServerSawAreWrittenByItsOwnMethodsAlo
     EXPECT_EQ(count("select count(*) from t_copy_wt"), 2);
 }
 
+// wx_del deletes what its first argument names: its right follows that table (the receiving note's
+// 删除), and a call naming another table, which deletes nothing, needs none.
+TEST_P(WriteRightsTest, AProcedureWhoseTableIsAnArgumentNeedsTheRightOfThatTable) {
+    const QStringList rights = WriteRights::declared().required(WriteRights::Exec, S("wx_del"), S("jxsrkml"));
+    ASSERT_FALSE(rights.isEmpty());
+    EXPECT_TRUE(WriteRights::declared().required(WriteRights::Exec, S("wx_del"), S("xsht")).isEmpty());
+    auto without = allBut(rights);
+    EXPECT_EQ(run(*without, S("exec wx_del 'jxsrkml', 'R0000001', '100001'")),
+              WriteRights::declared().refusal(rights));
+    EXPECT_EQ(run(*without, S("exec wx_del ' JXSRKML ', 'R0000001', '100001'")),
+              WriteRights::declared().refusal(rights))
+        << "the argument is told as the procedure reads it";
+    EXPECT_EQ(run(*without, S("exec wx_del 'xsht', 'R0000001', '100001'")), QString());
+    auto with = allBut({});
+    EXPECT_EQ(run(*with, S("exec wx_del 'jxsrkml', 'R0000001', '100001'")), QString());
+}
+
 // Every declared write, on every path, refused to an operator holding every right but the write's
 // own, and made by one who holds any one of them; the refusal names the write's actions.
 TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
