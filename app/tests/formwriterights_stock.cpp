@@ -8,8 +8,10 @@
 #include "stock/clrk.h"
 #include "stock/kcgl.h"
 #include "stock/kcyk.h"
+#include "stock/xxcl.h"
 #include "stock/ykgl.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +124,32 @@ TEST_F(FormWriteRights, TheStockMovesAuditAndConfirm) {
     press(&Tkcykf::qr_btn, U8("该移库纪录确认成功。"));
     EXPECT_EQ(text(state), U8("3管理员"));
     EXPECT_EQ(text(place).trimmed(), U8("D-09"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheDamagedVehicleSentToRepair, "B050704");
+// 修送 of a damaged vehicle (its procedure marks the vehicle as broken).
+TEST_F(FormWriteRights, TheDamagedVehicleSentToRepair) {
+    ServerDate = QStringLiteral("2026-12-17");
+    ServerDateCompact = QStringLiteral("20261217");
+    const auto send = [this](const QString& told) {
+        Txxclf list;
+        list.show();
+        list.jclb_cmb->setCurrentText(U8("入库检查"));
+        list.search_btnClick();
+        ASSERT_TRUE(dm->cds_zsxx->Locate(QStringLiteral("dph"), U8("LYLS5CA26TK000103")));
+        dialogs().expect(U8("提示"), U8("确认要对该车进行送修吗？"), mbYes);
+        dialogs().expect(U8("提示"), told);
+        list.repair_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString state = U8("select zt from clmxzk where dph = 'LYLS5CA26TK000103'");
+    const QString before = text(state);
+    logInWithout({U8("B050704")});
+    send(U8("信息修改失败，请重试！"));
+    EXPECT_EQ(text(state), before);
+    logInAsAdministrator();
+    send(U8("该车[LYLS5CA26TK000103]已标为【故障车】！"));
+    EXPECT_EQ(text(state), U8("3"));
 }
 
 } // namespace stockrights
