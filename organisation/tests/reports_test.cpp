@@ -302,6 +302,69 @@ TEST_F(Reports, AFailedSaveRemovesItsUploadAndSameSecondUploadsNeverShareAName) 
     EXPECT_EQ(count(QStringLiteral("select count(*) from wgjbbg")), 0);
 }
 
+// The reissue and the market report refused by the server: told in the editor's words, their upload
+// removed again and the row naming the file it named before, the editor open; the next save stores the
+// report with the file uploaded anew.
+TEST_F(Reports, AReissueOrMarketReportTheServerRefusesRemovesItsUploadAndKeepsTheEditorOpen) {
+    LoopbackFtpServer server("pw");
+    useFtp(server.port());
+    const QString local = file("补办.doc");
+    exec(QStringLiteral("insert into zdscxxfk (jxsh, bgh, tbrq, zt, xxztc, xxlb, xxly, url) values "
+                        "('100001', '2026120001', '20261201', '1', '宏观政策', '价格', '报纸', "
+                        "'fj/WGJB20261201080000.pdf')"));
+    // The server refuses the first save, then takes the second; between them the editor is checked.
+    const auto refusedThenSaved = [&](DocumentForm& editor, ReportAttachment* attachment, FormAction* save,
+                                      const char* event, const char* table, const QString& urlBefore) {
+        const qsizetype before = server.uploads().size();
+        attachment->box()->setText(local);
+        InjectFailure(client().server(), backend(), event, table);
+        // The server's own message or the dataset's reconcile form may come first.
+        dialogs().setLenient(true);
+        dialogs().setLenientModals(true);
+        save->run();
+        dialogs().setLenient(false);
+        dialogs().setLenientModals(false);
+        EXPECT_EQ(dialogs().texts().last(), S("信息保存失败，请重试。"));
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_TRUE(save->isEnabled());
+        EXPECT_EQ(OrgText(editor.master(), "url"), urlBefore);
+        server.wait();
+        ASSERT_EQ(server.uploads().size(), before + 1);
+        EXPECT_FALSE(server.files().contains(server.uploads().last().name)) << "the upload went again";
+        exec(QStringLiteral("drop trigger refuse_%1_%2%3")
+                 .arg(QLatin1String(event), QLatin1String(table),
+                      backend() == TestBackend::Postgres ? QStringLiteral(" on %1").arg(QLatin1String(table))
+                                                         : QString()));
+        dialogs().expectInfo(S("信息保存成功。"));
+        save->run();
+        server.wait();
+        ASSERT_EQ(server.uploads().size(), before + 2);
+        EXPECT_TRUE(server.files().contains(server.uploads().last().name));
+        EXPECT_EQ(OrgText(editor.master(), "url"), QString::fromLatin1(server.uploads().last().name));
+    };
+    Tsczlbbf reissues;
+    dialogs().expectModal(QStringLiteral("sczlbbnrf"), [&](QDialog& d) {
+        auto& editor = static_cast<Tsczlbbnrf&>(d);
+        put(editor.master(), "bbnr", S("合格证"));
+        put(editor.master(), "bbyy", S("丢失"));
+        put(editor.master(), "dph", QStringLiteral("LSVAB1234"));
+        refusedThenSaved(editor, editor.Attachment, editor.SaveAction, "insert", "sczlbbbg", QString());
+    });
+    reissues.NewAction->run();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sczlbbbg where url like 'fj/SCZL%'")), 1);
+    Tzdscxxfk_f markets;
+    markets.SearchAction->run();
+    dialogs().expectModal(QStringLiteral("zdscbg_f"), [&](QDialog& d) {
+        auto& editor = static_cast<Tzdscbg_f&>(d);
+        refusedThenSaved(editor, editor.Attachment, editor.SaveAction, "update", "zdscxxfk",
+                         QStringLiteral("fj/WGJB20261201080000.pdf"));
+        EXPECT_FALSE(editor.SaveAction->isEnabled()) << "saved, the editor stays open without 保存";
+        editor.reject();
+    });
+    markets.OpenAction->run();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zdscxxfk where url like 'fj/WGJB20261217%'")), 1);
+}
+
 TEST_F(Reports, AnAttachmentThatCannotGoStopsTheSaveBeforeAnythingIsWritten) {
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
