@@ -291,6 +291,59 @@ void BM_RawSqlite_OpenListAsText(benchmark::State& state) {
     rawOpenList(state, true);
 }
 
+// A small list into a dataset through the socket beside the same select stepped raw, in turns
+// within each repetition, so that each repetition's ratio (processor time of the whole process an
+// open, and wall time) is taken under the same load of the machine: the fixed cost of an open
+// shows at 1k and 10k rows.
+void BM_SmallListIntoDataSet_BesideRaw(benchmark::State& state) {
+    const qint64 rows = state.range(0);
+    const int turns = rows >= 10000 ? 20 : 100;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(fixture().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select * from jxs_gkjd order by zyh limit ?1", -1, &st, nullptr);
+    auto conn = fixture().socket();
+    ClientDataSet cds;
+    cds.SetRemoteServer(conn.get());
+    cds.SetProviderName(QStringLiteral("dsp_gkjd"));
+    cds.SetCommandText(kSelect);
+    cds.ParamByName(QStringLiteral("n")).value = rows;
+    cds.Open(); // the statement prepared and described once, as a form's list opened again
+    cds.Close();
+    const std::string n = std::to_string(rows);
+    for (auto _ : state) {
+        double rawCpu = 0, rawWall = 0, dsCpu = 0, dsWall = 0;
+        for (int t = 0; t < turns; ++t) {
+            QElapsedTimer clock;
+            double cpu = processCpuSeconds();
+            clock.start();
+            sqlite3_reset(st);
+            sqlite3_bind_int64(st, 1, rows);
+            if (stepEveryValue(st) != rows) state.SkipWithError("wrong row count");
+            rawWall += double(clock.nsecsElapsed()) / 1e6;
+            rawCpu += (processCpuSeconds() - cpu) * 1e3;
+            cpu = processCpuSeconds();
+            clock.start();
+            cds.Open();
+            if (cds.RecordCount() != rows) state.SkipWithError("wrong row count");
+            cds.Close();
+            dsWall += double(clock.nsecsElapsed()) / 1e6;
+            dsCpu += (processCpuSeconds() - cpu) * 1e3;
+        }
+        bench::figures()["small dataset cpu ratio " + n] = dsCpu / rawCpu;
+        bench::figures()["small dataset wall ratio " + n] = dsWall / rawWall;
+        bench::figures()["small dataset cpu " + n] = dsCpu / turns;
+        bench::figures()["small raw cpu " + n] = rawCpu / turns;
+        state.counters["dataset_cpu_ms"] = dsCpu / turns;
+        state.counters["raw_cpu_ms"] = rawCpu / turns;
+        state.counters["dataset_wall_ms"] = dsWall / turns;
+        state.counters["raw_wall_ms"] = rawWall / turns;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
 constexpr int kClients = 50;
 constexpr int kOpensEach = 40;
 const char* const kClientSelect = "select * from jxs_gkjd where zyh >= :from order by zyh limit :n";
@@ -958,6 +1011,12 @@ BENCHMARK(BM_RawSqlite_OpenListAsText)
     ->Repetitions(5)
     ->ReportAggregatesOnly()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallListIntoDataSet_BesideRaw)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenListRows)->Apply(listSizes);
@@ -1057,6 +1116,18 @@ int main(int argc, char** argv) {
     bench::printRatio("the same into a dataset, as the forms open lists", "dataset cpu 100000",
                       "raw cpu 100000", 1.3);
     bench::printRatio("the same, answers compressed", "compressed cpu 100000", "raw cpu 100000");
+    for (const auto& [rows, aim] : {std::pair<const char*, double>{"1000", 2.0}, {"10000", 1.5}}) {
+        const std::string n(rows);
+        const auto& fig = bench::figures();
+        if (!fig.count("small dataset cpu ratio " + n)) continue;
+        std::printf("a %s-row list into a dataset through the socket against raw stepping, in turns, each "
+                    "repetition's own ratios (min / median / max): processor time %s x, wall time %s x "
+                    "(%.3f ms against %.3f ms an open); aim %.2fx: %s\n",
+                    rows, spread(fig.at("small dataset cpu ratio " + n), "%.2f / %.2f / %.2f").c_str(),
+                    spread(fig.at("small dataset wall ratio " + n), "%.2f / %.2f / %.2f").c_str(),
+                    fig.at("small dataset cpu " + n).median(), fig.at("small raw cpu " + n).median(), aim,
+                    fig.at("small dataset cpu ratio " + n).median() <= aim ? "met" : "over");
+    }
     for (const char* rows : {"100000", "1000000"})
         bench::printRatio(
             (std::string("a ") + rows + "-row list from PostgreSQL through the socket against libpq").c_str(),

@@ -13,8 +13,9 @@
 //
 // The session's dealer is a setting of the connection (Database::setSessionDealer), empty for work
 // of no login (the server's own, a server that asks for none): that work is not held to a dealer.
-// SQLite: TEMP triggers that every connection makes for itself when a dealer is first set on it
-// (and again after the schema changed), calling sys_dealer_check(). PostgreSQL: a trigger
+// SQLite: TEMP triggers that every connection makes for itself, a table's when a statement that
+// writes the table is first prepared once a dealer was set on the connection (and again after the
+// schema changed), calling sys_dealer_check(). PostgreSQL: a trigger
 // sys_dealer_scope on every such table, made by ensureDealerScope(), which reads the session setting
 // tarvik.dealer.
 

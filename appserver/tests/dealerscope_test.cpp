@@ -340,3 +340,122 @@ TEST_P(DealerScopeTest, WorkWithoutALoginIsHeldToNoDealer) {
 }
 
 } // namespace dealerscope_test
+
+namespace dealerscope_test {
+
+// On SQLite a connection makes the scope's triggers of a table when a statement that writes it is
+// first prepared once a dealer was set on it: a statement kept from before, a rollback that undid
+// triggers made in its transaction, a table made anew, a table reached through another's trigger
+// or a script leave no write of another dealer's row unchecked.
+class SqliteDealerScopeTest : public ::testing::Test {
+  protected:
+    SqliteDealerScopeTest() : ts(TestData::Demo) {
+        ts.exec(S("insert into jxs_gkjd (jxsh, zyh, khdw) values ('200001', 'G262000001', '他店客户');"
+                  "insert into jxs_gkjd (jxsh, zyh, khdw) values ('100001', 'G269000001', '本店客户')"));
+        db = AppServer::connectDatabase(ts.databasePath());
+    }
+    // The refusal of a write on the connection, empty when it went through.
+    static QString refusal(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Error& e) {
+            return e.message().isEmpty() ? S("(refused)") : e.message();
+        }
+        return QString();
+    }
+    QString otherDealersCompany() {
+        return ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G262000001'")).toString();
+    }
+    int scopeTriggers() {
+        return db
+            ->scalar(S("select count(*) from sqlite_temp_master where name like 'sys\\_scope\\_%' "
+                       "escape '\\'"))
+            .toInt();
+    }
+
+    TestServer ts;
+    std::unique_ptr<Database> db;
+    const QString writeOther = S("update jxs_gkjd set khdw = '改' where zyh = 'G262000001'");
+    const QString writeOwn = S("update jxs_gkjd set khdw = '本店改' where zyh = 'G269000001'");
+};
+
+TEST_F(SqliteDealerScopeTest, AStatementKeptPreparedBeforeTheDealerWasSetIsHeldToIt) {
+    db->exec(writeOther); // kept prepared without the scope
+    db->exec(S("update jxs_gkjd set khdw = '他店客户' where zyh = 'G262000001'"));
+    db->setSessionDealer(S("100001"));
+    EXPECT_TRUE(namesTheDealers(refusal([&] { db->exec(writeOther); })));
+    EXPECT_EQ(otherDealersCompany(), S("他店客户"));
+}
+
+TEST_F(SqliteDealerScopeTest, ARollbackThatUndidTheTriggersLeavesTheNextWriteHeld) {
+    db->setSessionDealer(S("100001"));
+    for (const char* undo : {"rollback", "rollback to sp"}) {
+        SCOPED_TRACE(undo);
+        db->begin(true);
+        db->exec(S("savepoint sp"));
+        db->exec(writeOwn); // its triggers made inside the transaction
+        db->exec(QString::fromLatin1(undo));
+        if (db->inTransaction()) db->commit();
+        EXPECT_TRUE(namesTheDealers(refusal([&] {
+            db->begin(true);
+            db->exec(writeOther);
+        })));
+        db->rollback();
+        EXPECT_EQ(otherDealersCompany(), S("他店客户"));
+    }
+}
+
+// A save's statement prepared once and run for every row is run again after a rollback to the save's
+// savepoint: SQLite prepares it anew without the triggers the rollback undid.
+TEST_F(SqliteDealerScopeTest, AStatementRunAgainAfterARollbackToASavepointIsHeld) {
+    db->setSessionDealer(S("100001"));
+    db->begin(true);
+    db->exec(S("savepoint sp"));
+    auto st = db->prepare(S("update jxs_gkjd set khdw = ?1 where zyh = ?2"));
+    st->bind(1, S("本店改"));
+    st->bind(2, S("G269000001"));
+    EXPECT_FALSE(st->step());
+    st->reset();
+    db->exec(S("rollback to sp"));
+    st->bind(1, S("改"));
+    st->bind(2, S("G262000001"));
+    EXPECT_TRUE(namesTheDealers(refusal([&] { st->step(); })));
+    st.reset();
+    db->commit();
+    EXPECT_EQ(otherDealersCompany(), S("他店客户"));
+}
+
+TEST_F(SqliteDealerScopeTest, ATableMadeAnewByAnotherConnectionIsHeldAgain) {
+    ts.exec(S("create table t_scope_probe (jxsh varchar(10), v varchar(10));"
+              "insert into t_scope_probe values ('200001', 'a')"));
+    db->setSessionDealer(S("100001"));
+    db->exec(S("insert into t_scope_probe values ('100001', 'b')"));
+    ts.exec(S("drop table t_scope_probe; create table t_scope_probe (v varchar(10), jxsh varchar(10));"
+              "insert into t_scope_probe values ('a', '200001')"));
+    EXPECT_TRUE(namesTheDealers(refusal([&] { db->exec(S("update t_scope_probe set v = 'x'")); })));
+    EXPECT_EQ(ts.scalar(S("select v from t_scope_probe")).toString(), S("a"));
+}
+
+TEST_F(SqliteDealerScopeTest, ATableWrittenThroughAnotherTablesTriggerOrAScriptIsHeld) {
+    ts.exec(S("create table t_scope_source (x integer);"
+              "create trigger t_scope_source_ai after insert on t_scope_source begin "
+              "update jxs_gkjd set khdw = '触发改' where zyh = 'G262000001'; end"));
+    db->setSessionDealer(S("100001"));
+    EXPECT_TRUE(namesTheDealers(refusal([&] { db->exec(S("insert into t_scope_source values (1)")); })));
+    EXPECT_TRUE(namesTheDealers(refusal([&] { db->execScript(S("select 1;\n") + writeOther + S(";")); })));
+    EXPECT_EQ(otherDealersCompany(), S("他店客户"));
+    EXPECT_EQ(ts.scalar(S("select count(*) from t_scope_source")).toInt(), 0);
+}
+
+TEST_F(SqliteDealerScopeTest, ANewConnectionMakesTheTriggersOfTheTablesItWritesOnly) {
+    db->setSessionDealer(S("100001"));
+    EXPECT_EQ(scopeTriggers(), 0);
+    db->exec(writeOwn);
+    EXPECT_EQ(scopeTriggers(), 3);
+    EXPECT_TRUE(namesTheDealers(refusal([&] { db->exec(writeOther); })));
+    db->setSessionDealer(QString());
+    EXPECT_EQ(refusal([&] { db->exec(writeOther); }), QString()); // no dealer: the server's own work
+    EXPECT_EQ(otherDealersCompany(), S("改"));
+}
+
+} // namespace dealerscope_test

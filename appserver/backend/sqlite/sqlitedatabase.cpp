@@ -4,11 +4,11 @@
 #include "appserver/backend/dealerscope.h"
 #include "appserver/clock.h"
 
+#include "appserver/backend/refusals.h"
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include "appserver/backend/refusals.h"
 
 #include <QRegularExpression>
 #include <cctype>
@@ -77,8 +77,13 @@ bool isVacuum(const char* sql) {
 }
 
 // Hands SQLite's questions to the connection's active guard.
-int authorize(void* self, int action, const char* a, const char* b, const char* /*db*/, const char* trigger) {
-    StatementGuard* guard = static_cast<SqliteDatabase*>(self)->activeGuard;
+int authorize(void* self, int action, const char* a, const char* b, const char* database,
+              const char* trigger) {
+    auto* const db = static_cast<SqliteDatabase*>(self);
+    if ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) &&
+        !db->scopeAllowsWrite(a, database))
+        return SQLITE_DENY;
+    StatementGuard* guard = db->activeGuard;
     if (!guard) return SQLITE_OK;
     GuardQuestion q;
     q.inTrigger = trigger != nullptr;
@@ -222,14 +227,18 @@ class SqliteDatabase::StatementCache {
 
 namespace {
 
+// How often a statement is prepared again for tables whose dealer-scope triggers it made: once per
+// table it writes that the connection did not know yet.
+constexpr int kMaxScopeTries = 256;
+
 class SqliteStatement : public Statement {
   public:
-    SqliteStatement(sqlite3* db, SqliteDatabase::StatementCache::Entry entry,
+    SqliteStatement(SqliteDatabase* owner, sqlite3* db, SqliteDatabase::StatementCache::Entry entry,
                     std::weak_ptr<SqliteDatabase::StatementCache> cache, StatementGuard*& slot,
                     StatementGuard* guard)
-        : db_(db), st_(entry.st), sql_(std::move(entry.sql)), rest_(std::move(entry.rest)),
-          note_(std::move(entry.note)), notePrepared_(entry.notePrepared), cache_(std::move(cache)), slot_(slot),
-          guard_(guard) {}
+        : owner_(owner), db_(db), st_(entry.st), sql_(std::move(entry.sql)), rest_(std::move(entry.rest)),
+          note_(std::move(entry.note)), notePrepared_(entry.notePrepared), cache_(std::move(cache)),
+          slot_(slot), guard_(guard) {}
     ~SqliteStatement() override {
         if (auto cache = cache_.lock())
             cache->give({std::move(sql_), st_, std::move(rest_), std::move(note_), notePrepared_});
@@ -300,7 +309,20 @@ class SqliteStatement : public Statement {
 
     bool step() override {
         const ActiveGuard active(slot_, guard_);
-        const int rc = sqlite3_step(st_);
+        // A statement that writes and starts: SQLite prepares it anew here when the schema changed
+        // since, and the dealer scope must know what triggers the connection holds by then.
+        const bool starting = !sqlite3_stmt_busy(st_) && !sqlite3_stmt_readonly(st_);
+        if (starting) owner_->syncScope();
+        owner_->forgetScopeAsked();
+        int rc = sqlite3_step(st_);
+        // Prepared anew, it writes a table whose triggers were not made yet: made, it starts again
+        // (nothing of it ran).
+        for (int tries = 0; starting && rc != SQLITE_ROW && rc != SQLITE_DONE && tries < kMaxScopeTries &&
+                            owner_->learnScope();
+             ++tries) {
+            sqlite3_reset(st_);
+            rc = sqlite3_step(st_);
+        }
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) {
             changes_ = countsChanges() ? sqlite3_changes64(db_) : 0;
@@ -357,8 +379,8 @@ class SqliteStatement : public Statement {
                 break;
             case SQLITE_TEXT:
                 o.kind = ValueKind::Text;
-                o.text =
-                    QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+                o.text = QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                        sqlite3_value_bytes(v));
                 break;
             case SQLITE_BLOB:
                 o.kind = ValueKind::Blob;
@@ -424,6 +446,7 @@ class SqliteStatement : public Statement {
                                    SQLITE_TRANSIENT, SQLITE_UTF8);
     }
 
+    SqliteDatabase* owner_;
     sqlite3* db_;
     sqlite3_stmt* st_;
     QString sql_, rest_; // what it was prepared from, for the statement cache
@@ -525,16 +548,24 @@ QString temporary(const QString& sql) {
 
 void SqliteDatabase::syncConnectionObjects() {
     syncRecordedObjects();
-    holdToDealer();
+    syncScope();
 }
 
 void SqliteDatabase::setSessionDealer(const QString& dealer) {
     Database::setSessionDealer(dealer);
-    holdToDealer();
+    if (dealer.isEmpty() || scopeArmed_) return;
+    // From now on every write statement prepared takes the scope's triggers of its tables; those
+    // kept prepared before took none, so they go (a statement still out finalizes itself).
+    scopeArmed_ = true;
+    statements_ = std::make_shared<StatementCache>();
+    scopedAt_ = {-1, -1};
+    syncScope();
 }
 
 namespace {
 QVariant argumentValue(sqlite3_value* v);
+
+constexpr QLatin1String kScopePrefix("sys_scope_");
 } // namespace
 
 void SqliteDatabase::sessionDealerFunction(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -557,47 +588,121 @@ void SqliteDatabase::dealerCheckFunction(sqlite3_context* ctx, int argc, sqlite3
     sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
 }
 
-void SqliteDatabase::holdToDealer() {
-    if (sessionDealer_.isEmpty() || scoping_ || syncing_ || inFunction_ || !db_) return;
-    const auto versions = [this] {
-        std::array<qint64, 2> v{-1, -1};
-        const char* texts[2] = {"pragma main.schema_version", "pragma temp.schema_version"};
-        for (size_t i = 0; i < 2; ++i) {
-            if (!scopeVersionReaders_[i] &&
-                sqlite3_prepare_v2(db_, texts[i], -1, &scopeVersionReaders_[i], nullptr) != SQLITE_OK)
-                fail(sqlite3_errcode(db_));
-            if (sqlite3_step(scopeVersionReaders_[i]) == SQLITE_ROW)
-                v[i] = sqlite3_column_int64(scopeVersionReaders_[i], 0);
-            sqlite3_reset(scopeVersionReaders_[i]);
+bool SqliteDatabase::scopeAllowsWrite(const char* table, const char* database) {
+    if (!scopeArmed_ || scoping_ || !table || !database || qstrcmp(database, "main") != 0) return true;
+    // SQLite's own tables, written as it describes a virtual table or keeps a schema, are no
+    // dealer's (nor are the server's sys_ tables, which dealerColumnsOf leaves out).
+    if (qstrnicmp(table, "sqlite_", 7) == 0) return true;
+    const QString name = QString::fromUtf8(table);
+    if (scopeKnown_.contains(name.toLower())) return true;
+    scopeAsked_ << name;
+    return false;
+}
+
+std::array<qint64, 2> SqliteDatabase::scopeVersions() {
+    std::array<qint64, 2> v{-1, -1};
+    const char* texts[2] = {"pragma main.schema_version", "pragma temp.schema_version"};
+    for (size_t i = 0; i < 2; ++i) {
+        if (!scopeVersionReaders_[i] &&
+            sqlite3_prepare_v2(db_, texts[i], -1, &scopeVersionReaders_[i], nullptr) != SQLITE_OK)
+            fail(sqlite3_errcode(db_));
+        if (sqlite3_step(scopeVersionReaders_[i]) == SQLITE_ROW)
+            v[i] = sqlite3_column_int64(scopeVersionReaders_[i], 0);
+        sqlite3_reset(scopeVersionReaders_[i]);
+    }
+    return v;
+}
+
+// Guards the server's own statements of the scope: the authorizer lets them through, and the
+// client's rules are not asked about them.
+namespace {
+struct Scoping {
+    bool& flag;
+    StatementGuard*& slot;
+    StatementGuard* was;
+    Scoping(bool& f, StatementGuard*& s) : flag(f), slot(s), was(s) {
+        flag = true;
+        slot = nullptr;
+    }
+    ~Scoping() {
+        flag = false;
+        slot = was;
+    }
+};
+} // namespace
+
+void SqliteDatabase::syncScope() {
+    if (!scopeArmed_ || scoping_ || syncing_ || !db_) return;
+    const std::array<qint64, 2> now = scopeVersions();
+    if (now == scopedAt_) return;
+    const Scoping scoping(scoping_, activeGuard);
+    // The triggers there are now, by table and event.
+    QHash<QString, int> events;
+    for (auto st =
+             prepare(QStringLiteral("select name from sqlite_temp_master where type = 'trigger' and name "
+                                    "like 'sys\\_scope\\_%' escape '\\'"));
+         st->step();) {
+        const QString name = st->textValue(0);
+        for (const char* event : {"insert_", "update_", "delete_"}) {
+            const QString head = kScopePrefix + QLatin1String(event);
+            if (name.startsWith(head, Qt::CaseInsensitive)) ++events[name.mid(head.size()).toLower()];
         }
-        return v;
-    };
-    if (versions() == scopedAt_ && scopedAt_[0] >= 0) return;
-    scoping_ = true;
-    StatementGuard* const guard = activeGuard;
-    activeGuard = nullptr; // the server's own statements, not the client's
-    struct Done {
-        SqliteDatabase& db;
-        StatementGuard* guard;
-        ~Done() {
-            db.scoping_ = false;
-            db.activeGuard = guard;
+    }
+    if (now[0] != scopedAt_[0]) {
+        // The tables' columns may have changed: every table is asked about again, its triggers made
+        // anew.
+        QString script;
+        for (auto it = events.cbegin(); it != events.cend(); ++it)
+            for (const char* event : {"insert", "update", "delete"})
+                script += QStringLiteral("drop trigger if exists temp.%1;\n")
+                              .arg(quoteIdentifier(sqliteScopeTriggerName(it.key(), QLatin1String(event))));
+        if (!script.isEmpty()) execScript(script);
+        scopeKnown_.clear();
+    } else {
+        // Triggers undone or dropped: those tables are asked about again.
+        for (auto it = scopeKnown_.begin(); it != scopeKnown_.end();) {
+            if (it.value() && events.value(it.key()) != 3)
+                it = scopeKnown_.erase(it);
+            else
+                ++it;
         }
-    } done{*this, guard};
-    QStringList drops;
-    for (auto st = prepare(
-             QStringLiteral("select name from sqlite_temp_master where type = 'trigger' and name like "
-                            "'sys\\_scope\\_%' escape '\\'"));
-         st->step();)
-        drops << QStringLiteral("drop trigger if exists temp.%1").arg(quoteIdentifier(st->textValue(0)));
+    }
+    scopedAt_ = scopeVersions();
+}
+
+bool SqliteDatabase::learnScope() {
+    if (scopeAsked_.isEmpty() || scoping_) return false;
+    const QStringList asked = std::exchange(scopeAsked_, {});
+    syncScope();
+    const Scoping scoping(scoping_, activeGuard);
     QString script;
-    for (const QString& sql : drops)
-        script += sql + QStringLiteral(";\n");
-    for (const DealerScopedTable& t : dealerScopedTables(*this))
-        for (const QString& sql : sqliteScopeTriggers(t))
+    for (const QString& table : asked) {
+        const QString key = table.toLower();
+        if (scopeKnown_.contains(key)) continue;
+        QString stored;
+        QStringList columns;
+        const auto st =
+            prepare(QStringLiteral("select m.name, p.name from main.sqlite_master m, "
+                                   "pragma_table_info(m.name, 'main') p where m.type = 'table' and "
+                                   "m.name = ?1 collate nocase"));
+        st->bind(1, table);
+        while (st->step()) {
+            stored = st->textValue(0);
+            columns << st->textValue(1);
+        }
+        const QStringList dealer = dealerColumnsOf(stored, columns);
+        const bool scoped = !dealer.isEmpty() && isPlainIdentifier(stored);
+        scopeKnown_.insert(key, scoped);
+        if (!scoped) continue;
+        for (const char* event : {"insert", "update", "delete"})
+            script += QStringLiteral("drop trigger if exists temp.%1;\n")
+                          .arg(quoteIdentifier(sqliteScopeTriggerName(stored, QLatin1String(event))));
+        for (const QString& sql : sqliteScopeTriggers({stored, dealer}))
             script += sql + QStringLiteral(";\n");
-    execScript(script);
-    scopedAt_ = versions();
+    }
+    if (!script.isEmpty()) execScript(script);
+    scopedAt_ = scopeVersions();
+    return true;
 }
 
 void SqliteDatabase::syncRecordedObjects() {
@@ -761,7 +866,8 @@ std::unique_ptr<Statement> SqliteDatabase::prepareChecked(const QString& sql, QS
     refuseNul(sql);
     // A statement's time runs from its preparation (not from one that a function prepares inside it).
     if (timeLimitMs_ > 0 && !inFunction_) deadline_.setRemainingTime(timeLimitMs_);
-    if (!syncing_ && !inFunction_ && sqlite3_get_autocommit(db_)) syncConnectionObjects();
+    if (!syncing_ && !inFunction_ && sqlite3_get_autocommit(db_)) syncRecordedObjects();
+    syncScope();
     // A statement prepared under rules is kept apart from the same text prepared under others.
     const QString key = guard ? guard->tag() + QChar(0) + sql : sql;
     StatementCache::Entry e;
@@ -770,11 +876,18 @@ std::unique_ptr<Statement> SqliteDatabase::prepareChecked(const QString& sql, QS
         const char* tail = nullptr;
         int rc;
         std::optional<HideWatch> watch;
-        if (guard) watch.emplace(*guard);
-        {
-            const ActiveGuard active(activeGuard, watch ? &*watch : nullptr);
-            rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &e.st,
-                                    &tail);
+        for (int tries = 0;; ++tries) {
+            if (guard) watch.emplace(*guard);
+            scopeAsked_.clear();
+            {
+                const ActiveGuard active(activeGuard, watch ? &*watch : nullptr);
+                rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                        &e.st, &tail);
+            }
+            // It writes tables the dealer scope did not know yet: prepared again once it does.
+            if (rc == SQLITE_OK || tries >= kMaxScopeTries || !learnScope()) break;
+            sqlite3_finalize(e.st);
+            e.st = nullptr;
         }
         if (rc == SQLITE_OK && watch && watch->hid) {
             try {
@@ -804,16 +917,53 @@ std::unique_ptr<Statement> SqliteDatabase::prepareChecked(const QString& sql, QS
     }
     if (rest) *rest = e.rest;
     if (!e.st) return nullptr;
-    return std::make_unique<SqliteStatement>(db_, std::move(e), statements_, activeGuard, guard);
+    return std::make_unique<SqliteStatement>(this, db_, std::move(e), statements_, activeGuard, guard);
 }
 
 void SqliteDatabase::execScript(const QString& sql) {
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
-        sqlite3_free(err);
-        throw DatabaseError(msg);
+    if (!scopeArmed_ || scoping_) {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+            sqlite3_free(err);
+            throw DatabaseError(msg);
+        }
+        return;
+    }
+    // Held to the dealer scope: statement by statement, each prepared (and started) again when it
+    // writes a table whose triggers the connection makes first.
+    const QByteArray utf8 = sql.toUtf8();
+    const char* at = utf8.constData();
+    const char* const end = at + utf8.size();
+    while (at < end) {
+        syncScope();
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        int rc = SQLITE_OK;
+        for (int tries = 0;; ++tries) {
+            scopeAsked_.clear();
+            rc = sqlite3_prepare_v2(db_, at, int(end - at), &st, &tail);
+            if (rc == SQLITE_OK || tries >= kMaxScopeTries || !learnScope()) break;
+        }
+        if (rc != SQLITE_OK) throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
+        at = tail ? tail : end;
+        if (!st) continue; // blanks or a comment
+        for (int tries = 0;; ++tries) {
+            if (!sqlite3_stmt_readonly(st)) syncScope();
+            scopeAsked_.clear();
+            bool rows = false;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                rows = true;
+            if (rc == SQLITE_DONE || rows || tries >= kMaxScopeTries || !learnScope()) break;
+            sqlite3_reset(st);
+        }
+        if (rc != SQLITE_DONE) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_finalize(st);
+            throw DatabaseError(msg);
+        }
+        sqlite3_finalize(st);
     }
 }
 
@@ -823,8 +973,9 @@ void SqliteDatabase::execScript(const QString& sql) {
 // could be left torn at that level) keeps its level.
 void SqliteDatabase::relaxCommitSync() {
     if (relaxedFrom_ >= 0) return;
-    if (scalar(QStringLiteral("pragma main.journal_mode")).toString().compare(QLatin1String("wal"),
-                                                                               Qt::CaseInsensitive) != 0)
+    if (scalar(QStringLiteral("pragma main.journal_mode"))
+            .toString()
+            .compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         return;
     relaxedFrom_ = scalar(QStringLiteral("pragma main.synchronous")).toInt();
     exec(QStringLiteral("pragma main.synchronous = normal"));
@@ -908,8 +1059,8 @@ void SqliteDatabase::checkSchemaVersion() {
                                      "pragma " + quoteIdentifier(store_).toUtf8() + ".schema_version"};
         for (int i = 0; i < 3; ++i)
             if (!schemaVersionReaders_[size_t(i)] &&
-                sqlite3_prepare_v2(db_, texts[i].constData(), -1, &schemaVersionReaders_[size_t(i)], nullptr) !=
-                    SQLITE_OK)
+                sqlite3_prepare_v2(db_, texts[i].constData(), -1, &schemaVersionReaders_[size_t(i)],
+                                   nullptr) != SQLITE_OK)
                 fail(sqlite3_errcode(db_));
     }
     std::array<qint64, 3> versions{-1, -1, -1};

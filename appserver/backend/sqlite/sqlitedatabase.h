@@ -40,7 +40,8 @@ class SqliteDatabase : public Database {
 
     QString dialect() const override { return QStringLiteral("sqlite"); }
     std::unique_ptr<Statement> prepare(const QString& sql, QString* rest = nullptr) override;
-    std::unique_ptr<Statement> prepareChecked(const QString& sql, QString* rest, StatementGuard* guard) override;
+    std::unique_ptr<Statement> prepareChecked(const QString& sql, QString* rest,
+                                              StatementGuard* guard) override;
     void execScript(const QString& sql) override;
     void begin(bool write) override;
     void commit() override;
@@ -52,8 +53,7 @@ class SqliteDatabase : public Database {
     QString quoteIdentifier(const QString& name) const override;
     void resetSession() override;
     void relaxCommitSync() override;
-    // Makes the connection's TEMP triggers of the dealer scope (backend/dealerscope.h) when a dealer is
-    // set and they are not there yet.
+    // Holds the connection to the dealer scope (backend/dealerscope.h) from the first dealer set on it.
     void setSessionDealer(const QString& dealer) override;
 
     sqlite3* handle() const { return db_; }
@@ -82,6 +82,22 @@ class SqliteDatabase : public Database {
     // stepped (SQLite prepares a statement again when the schema changed under it).
     StatementGuard* activeGuard = nullptr;
 
+    // The dealer scope's TEMP triggers are made a table at a time, when a statement that writes the
+    // table (itself or through a trigger) is first prepared on the connection once a dealer was set
+    // on it: a new connection makes the few its sessions write instead of all of them. SQLite asks
+    // the authorizer about every table a statement writes as it prepares the statement (again when
+    // it prepares it anew after a schema change); a table not known yet is refused there and noted,
+    // and the statement is prepared again once its triggers are made (or the table is found to be
+    // no dealer's). True when the write may be prepared now.
+    bool scopeAllowsWrite(const char* table, const char* database);
+    // Before a statement is prepared or starts: what the connection knows of its triggers is read
+    // again when the schema changed (a rollback undoes triggers made inside a transaction).
+    void syncScope();
+    // Makes the triggers of the tables the authorizer refused since forgetScopeAsked(); false when
+    // there were none.
+    bool learnScope();
+    void forgetScopeAsked() { scopeAsked_.clear(); }
+
   protected:
     void interruptBackend() override;
     void applyStatementTimeLimit(int ms) override;
@@ -98,7 +114,6 @@ class SqliteDatabase : public Database {
     // the dealer scope's triggers when a dealer is set and the schema changed since they were made.
     void syncConnectionObjects();
     void syncRecordedObjects();
-    void holdToDealer();
     static void sessionDealerFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
     static void dealerCheckFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
     void recordChanged();
@@ -120,14 +135,20 @@ class SqliteDatabase : public Database {
     QString store_;
     sqlite3_stmt* generation_ = nullptr; // "pragma main.user_version", kept prepared
     // "pragma main.schema_version" and "pragma temp.schema_version", kept prepared, and what they
-    // answered once the dealer scope's triggers were made (a rollback that undid them, a table made
-    // anew that took its own with it, changes them).
+    // answered when scopeKnown_ was last right (a rollback that undid triggers, a table made anew
+    // that took its own with it, another connection's schema change, change them).
+    std::array<qint64, 2> scopeVersions();
     std::array<sqlite3_stmt*, 2> scopeVersionReaders_{nullptr, nullptr};
     std::array<qint64, 2> scopedAt_{-1, -1};
+    bool scopeArmed_ = false; // a dealer was set on the connection once
     bool scoping_ = false;
-    qint64 synced_ = -1;                 // the record's version this connection's objects match
+    // Tables of the main database by lower-case name: true when their triggers are made on the
+    // connection, false when they are no dealer's (or no table); the tables the authorizer refused.
+    QHash<QString, bool> scopeKnown_;
+    QStringList scopeAsked_;
+    qint64 synced_ = -1; // the record's version this connection's objects match
     bool syncing_ = false;
-    int inFunction_ = 0; // statements of a function run inside its caller's statement
+    int inFunction_ = 0;   // statements of a function run inside its caller's statement
     int relaxedFrom_ = -1; // the synchronous level relaxCommitSync() left, until resetSession()
     std::vector<std::unique_ptr<Function>> functions_;
 };
