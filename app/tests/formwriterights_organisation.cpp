@@ -8,6 +8,8 @@
 #include "organisation/cqjl.h"
 #include "organisation/fgssq.h"
 #include "organisation/fwzxx.h"
+#include "organisation/fwzzb.h"
+#include "organisation/fwzzp.h"
 #include "organisation/hjxx.h"
 #include "organisation/jzppjc.h"
 #include "organisation/pxsqd.h"
@@ -204,6 +206,94 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
         c.remove(false, QString());
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(count(stays), 0);
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsUploadsAndTheLettersReceipt, "B070202", "B070301", "B070606");
+// 上传 of the outlet equipment, 提报 of the dealer's photographs and 验收 of a letter (change logs
+// writing what only those actions write). Refused, each form tells its own failure and nothing is
+// written.
+TEST_F(FormWriteRights, TheOrganisationsUploadsAndTheLettersReceipt) {
+    struct Case {
+        const char* right;
+        const char* given;
+        const char* after; // what the action writes, read back
+        const char *before, *done;
+        std::function<void(bool refused)> act;
+    };
+    const Case cases[] = {
+        {"B070202",
+         "delete from fwzzb where fwzh = '100001'; insert into fwzzb (fwzh, xh, bh, xm, bzs) values "
+         "('100001', '1', '01', '举升机', 6)",
+         "select coalesce(yss, 0) from fwzzb where fwzh = '100001' and bh = '01'", "0", "5",
+         [this](bool refused) {
+             Tfwzzb form;
+             form.EditAction->run();
+             ClientDataSet* ds = dm->fwzzb_cds;
+             ASSERT_TRUE(ds->Locate(QStringLiteral("bh"), QStringLiteral("01"), {}));
+             ds->Edit();
+             ds->FieldByName(QStringLiteral("yss")).SetAsInteger(5);
+             dialogs().expectInfo(S(refused ? "上传数据失败，请重新上传。" : "数据已成功上传。"));
+             form.UploadAction->run();
+             if (refused) {
+                 ds->CancelUpdates();
+                 dialogs().setLenient(true);
+                 form.close();
+                 dialogs().setLenient(false);
+             }
+         }},
+        {"B070301", "delete from fwzzp where fwzh = '100001'",
+         "select count(*) from fwzzp where fwzh = '100001'", "0", "1",
+         [this](bool refused) {
+             ClientDataSet* ds = dm->fwzzp_cds;
+             ds->Close();
+             ds->SetCommandText(QStringLiteral("select * from fwzzp where fwzh = :fwzh"));
+             ds->ParamByName(QStringLiteral("fwzh")).value = DealerCode;
+             ds->Open();
+             Tfwzzp form;
+             ds->Append();
+             ds->FieldByName(QStringLiteral("pic1")).SetValue(QByteArray("picture"));
+             ds->Post();
+             if (refused)
+                 dialogs().expect(S("出错信息"), S("数据上传出错，请修改。            "));
+             else
+                 dialogs().expect(S("提示信息"), S("数据上传成功。           "));
+             form.SubmitAction->run();
+             ds->CancelUpdates();
+         }},
+        {"B070606",
+         "delete from hjxx where sqdh = '2026129908'; insert into hjxx (fwzh, sqdh, fyrq, zt, czydm, czymc) "
+         "values ('100001', '2026129908', '20261210', '1', '0001', '管理员')",
+         "select zt || coalesce(sjr, '') from hjxx where sqdh = '2026129908'", "1", "2王芳",
+         [this](bool refused) {
+             Thjxxgl list;
+             list.SearchAction->run();
+             ClientDataSet* ds = dm->hjxxtmp_cds;
+             ASSERT_TRUE(ds->Locate(QStringLiteral("sqdh"), S("2026129908"), {}));
+             dialogs().expectModal(QStringLiteral("hjsdqrf"), [&](QDialog& d) {
+                 auto& confirm = static_cast<Thjsdqrf&>(d);
+                 if (ds->State() == dsBrowse) ds->Edit();
+                 ds->FieldByName(QStringLiteral("sdrq")).SetAsString(QStringLiteral("20261216"));
+                 ds->FieldByName(QStringLiteral("sjr")).SetAsString(S("王芳"));
+                 dialogs().expectInfo(S(refused ? "函件信息确认失败,请重试." : "函件信息确认成功."));
+                 confirm.ConfirmAction->run();
+                 if (refused) d.reject();
+             });
+             list.ReceiveAction->run();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        logInWithout({S(c.right)});
+        client().server().exec(S(c.given));
+        c.act(true);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(c.after)), S(c.before));
+        logInAsAdministrator();
+        client().server().exec(S(c.given));
+        c.act(false);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(c.after)), S(c.done));
     }
 }
 

@@ -243,11 +243,8 @@ const QSet<QString> kNotYetDeclared = {
     S("B090404"),
     S("B090505"),
     // organisation
-    S("B070202"),
-    S("B070301"),
     S("B070403"),
     S("B070603"),
-    S("B070606"),
 };
 
 // Editors made only by their list, with its current row: their list's actions are checked instead.
