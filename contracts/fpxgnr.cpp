@@ -30,6 +30,7 @@ const char* const kEditable[] = {"kprq_new", "kpmc_new", "fph_new", "fplx_new"};
 Tfpxgnrf::Tfpxgnrf(QWidget* parent) : DocumentForm(dm2->cds_fpxg, parent) {
     setObjectName(QStringLiteral("fpxgnrf"));
     setWindowTitle(S("发票修改"));
+    setSaveWords({.failed = S("信息保存失败。"), .saved = S("信息保存成功。")});
     setFieldsPerRow(3);
     for (const auto& [field, label] :
          std::initializer_list<std::pair<const char*, const char*>>{{"htbh", "合同编号"},
@@ -111,11 +112,16 @@ void Tfpxgnrf::pickDateClick() {
     if (master()->Active()) PickDateInto(*master(), QStringLiteral("kprq_new"), this);
 }
 
-// Not the platform save: its required fields are checked in an order other than their places on the form.
+// The platform's save: the new invoice's number, date, kind and title required in that order (not
+// their places on the form) and in their own words, the request numbered after the checks (a number
+// not reserved stops the save), the outcome told in its words.
 void Tfpxgnrf::saveClick() {
-    ClientDataSet& ds = *master();
-    if (!ds.Active()) return;
-    ds.CheckBrowseMode();
+    if (!master()->Active()) return;
+    save();
+}
+
+bool Tfpxgnrf::checkRules() {
+    master()->CheckBrowseMode();
     for (const auto& [field, message] :
          std::initializer_list<std::pair<const char*, const char*>>{{"fph_new", "发票号必填。"},
                                                                     {"kprq_new", "开票日期必填。"},
@@ -124,9 +130,14 @@ void Tfpxgnrf::saveClick() {
         if (text(field).isEmpty()) {
             tell(S(message));
             if (QWidget* w = control(S(field))) w->setFocus();
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void Tfpxgnrf::beforeApply() {
+    ClientDataSet& ds = *master();
     // The request's number within its contract is reserved on the server, so that two workstations
     // entering requests of one contract at once get different numbers.
     int bh = 0;
@@ -137,7 +148,7 @@ void Tfpxgnrf::saveClick() {
     }
     if (bh <= 0) {
         tell(S("信息保存失败。"));
-        return;
+        return stopSave();
     }
     ds.Edit();
     ds.FieldByName(QStringLiteral("rq")).SetAsString(ServerDateCompact);
@@ -145,12 +156,6 @@ void Tfpxgnrf::saveClick() {
     ds.FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
     ds.FieldByName(QStringLiteral("bh")).SetAsInteger(bh);
     ds.Post();
-    if (!ApplyChanges(ds)) {
-        tell(S("信息保存失败。"));
-        return;
-    }
-    tell(S("信息保存成功。"));
-    accept();
 }
 
 bool Tfpxgnrf::leaveCurrent() {

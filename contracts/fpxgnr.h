@@ -30,6 +30,10 @@ class Tfpxgnrf : public DocumentForm {
     void makeSureClick(); // 审核
     void pickDateClick(); // ...
 
+  protected:
+    bool checkRules() override; // the new invoice's fields, in their order
+    void beforeApply() override;
+
   private:
     bool leaveCurrent(); // the question before moving off an edited request
     QString text(const char* field) const;

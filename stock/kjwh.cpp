@@ -493,6 +493,10 @@ Twhxmedit_f::Twhxmedit_f(QWidget* parent) : DocumentForm(dm->cds_whxm, parent) {
     setObjectName(QStringLiteral("whxmedit_f"));
     setWindowTitle(S("维护项目编辑"));
     setCloseQuestionEnabled(false);
+    setSaveWords({.failed = S("   信息保存失败！    "),
+                  .saved = S("   信息保存成功！    "),
+                  .caption = S("信息"),
+                  .failedIcon = MsgIcon::Warning});
     auto* name = qobject_cast<QLineEdit*>(addField({.field = "whxm", .label = S("维护项目"), .editor = Editor::Text}));
     if (name) {
         name->setMaxLength(17);
@@ -506,32 +510,35 @@ Twhxmedit_f::Twhxmedit_f(QWidget* parent) : DocumentForm(dm->cds_whxm, parent) {
     save_btn = addAction({.caption = S("保存")}, [this] { save_btnClick(); });
 }
 
-// Not the platform save: a question before the checks (No closes the form), the item number drawn locally.
+// The platform's save after its question (No closes the form): the interval refused with a warning,
+// a new item numbered after the checks, the outcome told in its words under "信息".
 void Twhxmedit_f::save_btnClick() {
     if (MessageBox(S("您确定要保存您所做的操作吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) != mbYes) {
         reject();
         return;
     }
+    save();
+}
+
+bool Twhxmedit_f::checkRules() {
     ClientDataSet& ds = *master();
     if (ds.State() == dsBrowse) ds.Edit();
     const Field& interval = ds.FieldByName(QStringLiteral("jgsj"));
-    if (interval.IsNull() || interval.AsFloat() == 0.0) {
-        MessageBox(S("    间隔时间不能为0或者为空！    "), S("警告"), MsgIcon::Warning);
-        return;
-    }
-    if (ds.FieldByName(QStringLiteral("xmbh")).AsString().trimmed().isEmpty()) {
-        PrivateQuery numbers;
-        numbers.open(MaintenanceSql("kjwh_item_numbers"), {{QStringLiteral("jxsh"), DealerCode}});
-        QStringList taken;
-        for (numbers->First(); !numbers->Eof(); numbers->Next()) taken << numbers.text(QStringLiteral("xmbh"));
-        ds.FieldByName(QStringLiteral("xmbh")).SetAsString(NextMaintenanceItemNo(taken));
-    }
-    if (!ApplyChanges(ds)) {
-        MessageBox(S("   信息保存失败！    "), S("信息"), MsgIcon::Warning);
-        return;
-    }
-    MessageBox(S("   信息保存成功！    "), S("信息"), MsgIcon::Information);
-    accept();
+    if (!interval.IsNull() && interval.AsFloat() != 0.0) return true;
+    MessageBox(S("    间隔时间不能为0或者为空！    "), S("警告"), MsgIcon::Warning);
+    return false;
+}
+
+void Twhxmedit_f::beforeApply() {
+    ClientDataSet& ds = *master();
+    if (!ds.FieldByName(QStringLiteral("xmbh")).AsString().trimmed().isEmpty()) return;
+    PrivateQuery numbers;
+    numbers.open(MaintenanceSql("kjwh_item_numbers"), {{QStringLiteral("jxsh"), DealerCode}});
+    QStringList taken;
+    for (numbers->First(); !numbers->Eof(); numbers->Next())
+        taken << numbers.text(QStringLiteral("xmbh"));
+    if (ds.State() == dsBrowse) ds.Edit();
+    ds.FieldByName(QStringLiteral("xmbh")).SetAsString(NextMaintenanceItemNo(taken));
 }
 
 } // namespace tarvik

@@ -99,6 +99,10 @@ class Twhxmedit_f : public DocumentForm {
     explicit Twhxmedit_f(QWidget* parent = nullptr);
     FormAction *close_btn, *save_btn;
     void save_btnClick();
+
+  protected:
+    bool checkRules() override; // the interval: given and not 0
+    void beforeApply() override;
 };
 
 } // namespace tarvik

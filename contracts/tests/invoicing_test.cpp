@@ -14,6 +14,7 @@
 #include "core/testing/otherworkstation.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "prospects/prospectlinks.h"
 
@@ -293,6 +294,22 @@ TEST_F(Invoicing, AChangeRequestNeedsItsFieldsAndIsNumberedPerContract) {
     EXPECT_EQ(
         rows(QStringLiteral("select bh, fph_new, czymc, rq from fpxg order by bh"), QStringLiteral(":")),
         S("1:FPN1:管理员:20261217,2:FPN2:管理员:20261217"));
+}
+
+// A request whose invoice number is wider than its column is refused in the form's own words; the
+// form stays open and nothing is written.
+TEST_F(Invoicing, AChangeRequestTooWideForItsColumnIsRefusedInItsOwnWordsAndTheFormStaysOpen) {
+    auto form = requestForm();
+    form->show();
+    setNew("fph_new", QStringLiteral("FPN9-0123456789-0123456789"));
+    setNew("kprq_new", QStringLiteral("20261216"));
+    setNew("fplx_new", S("普通"));
+    setNew("kpmc_new", S("吴女士公司"));
+    dialogs().expectInfo(S("信息保存失败。"));
+    form->saveClick();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from fpxg")), QStringLiteral("0"));
 }
 
 // Two workstations enter change requests of one contract at once over the socket server: the other

@@ -7,6 +7,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "pricing/tests/importworkbook.h"
 #include "stock/kjwh.h"
@@ -204,6 +205,32 @@ TEST_F(Maintenance, BrokenFilesAreRefusedWithTheirReasons) {
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(count("select count(*) from kjwh"), before);
     }
+}
+
+// Another workstation deletes the item while its edit is open: the save is refused, told by the
+// refused row and then in the edit's own words, the edit stays open and nothing is written.
+TEST_F(Maintenance, AnItemDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEditStaysOpen) {
+    exec("insert into whxm (jxsh, xmbh, whxm, jgsj) values ('100001', '100', '打蜡', 60)");
+    Twhxm_f items;
+    items.show();
+    ASSERT_TRUE(dm->cds_whxm->Locate(QStringLiteral("xmbh"), QStringLiteral("100")));
+    dialogs().expectModal(QStringLiteral("whxmedit_f"), [&](QDialog& d) {
+        auto& e = static_cast<Twhxmedit_f&>(d);
+        typeText(e.control("jgsj"), "90");
+        exec("delete from whxm where xmbh = '100'");
+        dialogs().expect(S("提示"), S("您确定要保存您所做的操作吗？"), mbYes);
+        dialogs()
+            .expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expect(S("信息"), S("   信息保存失败！    "));
+        e.save_btnClick();
+        ASSERT_FALSE(dialogs().boxes().isEmpty());
+        EXPECT_EQ(dialogs().boxes().last().icon, MsgIcon::Warning);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        d.reject();
+    });
+    items.modify_btnClick();
+    EXPECT_EQ(count("select count(*) from whxm where xmbh = '100'"), 0);
 }
 
 TEST_F(Maintenance, ItemsAreNumberedByTheHighestNumber) {
