@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <utility>
 
 namespace tarvik {
 
@@ -229,14 +230,17 @@ void Tdhjlnrf::beforeApply() {
     }
     saveAction->setEnabled(false);
     writePairs();
+    handOverDue_ = true; // the write follows, taken or not
 }
 
 void Tdhjlnrf::afterSave() {
     if (MainWindowBase* main = MainWindowBase::current(); main && main->dhbdc) main->dhbdc->start();
-    returnVisitHandOver();
+    saveRefused();
 }
 
 void Tdhjlnrf::saveRefused() {
+    // Not when the save broke off before its write (the number not drawn).
+    if (!std::exchange(handOverDue_, false)) return;
     returnVisitHandOver();
 }
 

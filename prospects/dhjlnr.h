@@ -39,6 +39,7 @@ class Tdhjlnrf : public DocumentForm {
     void returnVisitHandOver();
     void stampEmptyTime(const QString& field);
     ClientDataSet* ds_;
+    bool handOverDue_ = false; // a save reached its write: the return-visit hand-over follows
 };
 
 // Whether a call of the telephone box is in progress (the main window's RecordingCall).
