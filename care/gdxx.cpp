@@ -48,6 +48,8 @@ Tgdxx_f::Tgdxx_f(ClientDataSet* tickets, QWidget* parent) : DocumentForm(tickets
     setObjectName(QStringLiteral("gdxx_f"));
     setWindowTitle(S("热线信息"));
     setCloseQuestionEnabled(false);
+    setSaveWords({.failed = S("热线单保存失败！！！"), .saved = S("热线单保存成功！！！")});
+    setClosedBySave(false);
     QToolBar* bar = CareToolBar(this, static_cast<QVBoxLayout*>(layout()), 0);
     auto tool = [this, bar](const char* name, const char* caption, std::function<void()> body) {
         return CareTool(this, bar, {.caption = S(caption)}, std::move(body), name);
@@ -216,15 +218,13 @@ void Tgdxx_f::stepClick() {
     if (QWidget* reply = control(QStringLiteral("hhnr"))) reply->setFocus();
 }
 
+// The platform's save: no checks; the outcome told, the form refreshed and left open on the ticket.
 bool Tgdxx_f::saveClick() {
-    ClientDataSet* ds = master();
-    if (!ApplyChanges(*ds)) {
-        ShowInfo(S("热线单保存失败！！！"));
-        return false;
-    }
-    ShowInfo(S("热线单保存成功！！！"));
+    return save();
+}
+
+void Tgdxx_f::afterSave() {
     refresh();
-    return true;
 }
 
 void Tgdxx_f::takeBackClick() {

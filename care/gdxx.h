@@ -33,6 +33,7 @@ class Tgdxx_f : public DocumentForm {
 
   protected:
     void firstShown() override;
+    void afterSave() override;
     void done(int result) override;
 
   private:

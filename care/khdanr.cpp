@@ -55,6 +55,7 @@ Tkhdanrf::Tkhdanrf(ClientDataSet* family, QWidget* parent) : DocumentForm(dm->cd
     setObjectName(QStringLiteral("khdanrf"));
     setWindowTitle(S("客户档案"));
     setCloseQuestionEnabled(false);
+    setSaveWords({.failed = S("    保存客户档案失败！     ")});
     if (!family_) {
         // Opened by class name: the family of the current archive in a dataset of the form's own.
         ownFamily_ = std::make_unique<ClientDataSet>(QStringLiteral("cds_khda_jtcy"));
@@ -534,11 +535,10 @@ bool Tkhdanrf::checkRules() {
     return ok;
 }
 
+// The platform's save: the archive's checks, then the family members'; a failure told in its words.
 bool Tkhdanrf::saveClick() {
     closeAfterSave_ = true;
-    const bool saved = save();
-    if (!saved && checked_) ShowInfo(S("    保存客户档案失败！     "));
-    return saved;
+    return save();
 }
 
 void Tkhdanrf::afterSave() {

@@ -51,6 +51,7 @@ Tkhhfnr_f::Tkhhfnr_f(QWidget* parent, bool scored) : DocumentForm(dm->cds_khhf, 
     auto add = [this, bar](const char* name, const char* caption, std::function<void()> body) {
         return CareTool(this, bar, {.caption = S(caption)}, std::move(body), name);
     };
+    setSaveWords({.failed = S("信息保存失败。  "), .saved = S("信息保存成功。 ")});
     save_btn = add("save_btn", "保存", [this] { saveClick(); });
     save_btn->setToolTip(S("仅保存录入信息，不改变回访状态。"));
     close_btn = add("close_btn", "关闭", [this] { reject(); });
@@ -291,31 +292,20 @@ void Tkhhfnr_f::setLineKeysReadOnly(bool on) {
         if (Field* field = lines_->FindField(QLatin1String(f))) field->SetReadOnly(on);
 }
 
-bool Tkhhfnr_f::checkRules() {
+// The platform's save: no checks of its own; the boxes and the time of saving written last, the
+// outcome told, the list searched again after the form closes.
+void Tkhhfnr_f::beforeApply() {
     visitEditing(master());
     master()->FieldByName(QStringLiteral("sfjy")).SetAsString(jy_check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     master()->FieldByName(QStringLiteral("sfts")).SetAsString(ts_check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     master()->FieldByName(QStringLiteral("UpdateRQ")).SetAsString(GetServerTimeText());
     if (lines_ && lines_->State() != dsBrowse) lines_->Post();
-    return true;
 }
 
 bool Tkhhfnr_f::saveClick() {
-    bool checked = false;
-    const bool saved = [&] {
-        RunGuarded([&] { checked = validate(); });
-        return checked && save();
-    }();
-    if (!saved) {
-        if (checked) ShowInfo(S("信息保存失败。  "));
-        return false;
-    }
+    if (!save()) return false;
     if (onSaved) onSaved();
     return true;
-}
-
-void Tkhhfnr_f::afterSave() {
-    ShowInfo(S("信息保存成功。 "));
 }
 
 void Tkhhfnr_f::recordClick() {

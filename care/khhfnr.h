@@ -49,8 +49,7 @@ class Tkhhfnr_f : public DocumentForm {
 
   protected:
     void firstShown() override;
-    bool checkRules() override;
-    void afterSave() override;
+    void beforeApply() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

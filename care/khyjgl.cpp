@@ -167,6 +167,9 @@ Tkhyjgl_khyj_f::Tkhyjgl_khyj_f(QWidget* parent) : DocumentForm(dm2->khyj_cds, pa
     setObjectName(QStringLiteral("khyjgl_khyj_f"));
     setWindowTitle(S("客户意见"));
     setCloseQuestionEnabled(false);
+    setSaveWords({.failed = S("客户意见单数据信息保存失败！！！            "),
+                  .caption = S("错误"),
+                  .failedIcon = MsgIcon::Error});
     QToolBar* bar = CareToolBar(this, static_cast<QVBoxLayout*>(layout()), 0);
     auto add = [this, bar](const char* name, const char* caption, std::function<void()> body) {
         return CareTool(this, bar, {.caption = S(caption)}, std::move(body), name);
@@ -244,41 +247,41 @@ void Tkhyjgl_khyj_f::customerLeft() {
     ds->Post();
 }
 
+// The platform's save: no checks; the time of saving and the state's stamps written last, a failure
+// told as an error, the success after the state shown.
 bool Tkhyjgl_khyj_f::saveClick() {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) {
+    if (!master()->Active()) {
         ShowWarning(S("没有数据可以保存！   "));
         return false;
     }
-    bool saved = false;
-    RunGuarded([&] {
-        // Stamped with the server's time of the save.
-        QString date, time;
-        GetServerDate(&date, &time);
-        const QString clock = time.left(2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4, 2);
-        if (ds->State() == dsBrowse) ds->Edit();
-        ds->FieldByName(QStringLiteral("UpdateRQ")).SetAsString(GetServerTimeText());
-        const QString zt = OpinionState(sheetText(ds, "CLFA"), sheetText(ds, "CLJG"));
-        ds->FieldByName(QStringLiteral("ZT")).SetAsString(zt);
-        if (zt == S("在处理")) {
-            ds->FieldByName(QStringLiteral("CLRQ")).SetAsString(date);
-            ds->FieldByName(QStringLiteral("CLSJ")).SetAsString(clock);
-            ds->FieldByName(QStringLiteral("CLR")).SetAsString(OperatorName);
-        } else if (zt == S("已处理")) {
-            ds->FieldByName(QStringLiteral("CLWBRQ")).SetAsString(date);
-            ds->FieldByName(QStringLiteral("CLWBSJ")).SetAsString(clock);
-        }
-        saved = ApplyChanges(*ds);
-    });
-    if (!saved) {
-        ShowError(S("客户意见单数据信息保存失败！！！            "));
-        return false;
+    return save();
+}
+
+void Tkhyjgl_khyj_f::beforeApply() {
+    ClientDataSet* ds = master();
+    // Stamped with the server's time of the save.
+    QString date, time;
+    GetServerDate(&date, &time);
+    const QString clock =
+        time.left(2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4, 2);
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName(QStringLiteral("UpdateRQ")).SetAsString(GetServerTimeText());
+    const QString zt = OpinionState(sheetText(ds, "CLFA"), sheetText(ds, "CLJG"));
+    ds->FieldByName(QStringLiteral("ZT")).SetAsString(zt);
+    if (zt == S("在处理")) {
+        ds->FieldByName(QStringLiteral("CLRQ")).SetAsString(date);
+        ds->FieldByName(QStringLiteral("CLSJ")).SetAsString(clock);
+        ds->FieldByName(QStringLiteral("CLR")).SetAsString(OperatorName);
+    } else if (zt == S("已处理")) {
+        ds->FieldByName(QStringLiteral("CLWBRQ")).SetAsString(date);
+        ds->FieldByName(QStringLiteral("CLWBSJ")).SetAsString(clock);
     }
+}
+
+void Tkhyjgl_khyj_f::afterSave() {
     showState();
     ShowInfo(S("恭喜你，数据信息保存成功！！！            "));
-    ReopenQuietly(*ds);
-    accept();
-    return true;
+    ReopenQuietly(*master());
 }
 
 void Tkhyjgl_khyj_f::move(bool forward) {

@@ -49,6 +49,8 @@ class Tkhyjgl_khyj_f : public DocumentForm {
 
   protected:
     void firstShown() override;
+    void beforeApply() override;
+    void afterSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 

@@ -18,6 +18,8 @@ Tescywmlhsnrf::Tescywmlhsnrf(ClientDataSet* items, QWidget* parent)
     setObjectName(QStringLiteral("escywmlhsnrf"));
     setWindowTitle(S("二手车业务毛利核算"));
     setCloseQuestionEnabled(false);
+    setSaveWords({.failed = S("信息保存失败。"), .saved = S("信息保存成功。")});
+    setClosedBySave(false);
     setFieldsPerRow(2);
     addField({.field = "xmbh", .label = S("编码"), .readOnly = true});
     addField({.field = "xmmc", .label = S("项目"), .readOnly = true});
@@ -35,17 +37,9 @@ Tescywmlhsnrf::~Tescywmlhsnrf() {
     delete own_;
 }
 
+// The platform's save: no checks; the outcome told and the editor left open on the item.
 void Tescywmlhsnrf::saveClick() {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    bool saved = false;
-    try {
-        if (ds->State() != dsBrowse) ds->Post();
-        saved = ds->ApplyUpdates(0) == 0;
-    } catch (const Error&) {
-        saved = false;
-    }
-    MessageBox(saved ? S("信息保存成功。") : S("信息保存失败。"), S("提示"), MsgIcon::Information);
+    if (master()->Active()) save();
 }
 
 void Tescywmlhsnrf::moveClick(bool next) {

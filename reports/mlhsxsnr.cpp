@@ -38,6 +38,7 @@ Txsywmlhsnrf::Txsywmlhsnrf(ClientDataSet* header, ClientDataSet* lines, QWidget*
     if (!Lines) Lines = ownLines_ = ownDataSet("cds_xsywmlhsnr", "dsp_tmp");
     setObjectName(QStringLiteral("xsywmlhsnrf"));
     setWindowTitle(S("销售业务毛利核算"));
+    setSaveWords({.failed = S("信息保存失败"), .saved = S("信息保存成功。")});
     LineGrid = new DataGrid(this);
     LineGrid->setObjectName(QStringLiteral("LineGrid"));
     LineGrid->setDataSet(Lines);
@@ -50,6 +51,7 @@ Txsywmlhsnrf::Txsywmlhsnrf(ClientDataSet* header, ClientDataSet* lines, QWidget*
                           {QStringLiteral("fjs"), S("附加税")},
                           {QStringLiteral("jxs"), S("进项税")}});
     bodyLayout()->addWidget(LineGrid);
+    addDataSet(Lines, false); // written with the header; closing asks about the header only
     add_line = new FormAction({.caption = S("新增")}, [this] { addLine(); }, this);
     open_line = new FormAction({.caption = S("打开")}, [this] { openLine(); }, this);
     delete_line = new FormAction({.caption = S("删除")}, [this] { deleteLine(); }, this);
@@ -141,45 +143,34 @@ void Txsywmlhsnrf::previewClick() {
     calculateTheMoney(true);
 }
 
+// The platform's save: no checks; a new record's number and keys and the figures written last (a
+// record without income is stored with the figures it had), header and lines in one transaction.
 void Txsywmlhsnrf::saveClick() {
+    if (master()->Active()) save();
+}
+
+void Txsywmlhsnrf::beforeApply() {
     ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    try {
-        if (Mode == QLatin1String("new")) {
-            QString date, time;
-            GetServerDate(&date, &time);
-            if (ds->State() == dsBrowse) ds->Edit();
-            const std::pair<const char*, QString> keys[] = {
-                {"jxsh", DealerCode}, {"cp", DealerShortName}, {"yf", date.left(6)}, {"zyh", date + time}};
-            for (const auto& [field, value] : keys)
-                ds->FieldByName(QLatin1String(field)).SetAsString(value);
-            if (Lines->Active()) {
-                if (Lines->State() != dsBrowse) Lines->Post();
-                for (Lines->First(); !Lines->Eof(); Lines->Next()) {
-                    Lines->Edit();
-                    for (const auto& [field, value] : keys)
-                        if (QLatin1String(field) != QLatin1String("cp"))
-                            Lines->FieldByName(QLatin1String(field)).SetAsString(value);
-                    Lines->Post();
-                }
+    if (Mode == QLatin1String("new")) {
+        QString date, time;
+        GetServerDate(&date, &time);
+        if (ds->State() == dsBrowse) ds->Edit();
+        const std::pair<const char*, QString> keys[] = {
+            {"jxsh", DealerCode}, {"cp", DealerShortName}, {"yf", date.left(6)}, {"zyh", date + time}};
+        for (const auto& [field, value] : keys)
+            ds->FieldByName(QLatin1String(field)).SetAsString(value);
+        if (Lines->Active()) {
+            if (Lines->State() != dsBrowse) Lines->Post();
+            for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+                Lines->Edit();
+                for (const auto& [field, value] : keys)
+                    if (QLatin1String(field) != QLatin1String("cp"))
+                        Lines->FieldByName(QLatin1String(field)).SetAsString(value);
+                Lines->Post();
             }
         }
-        calculateTheMoney(true); // a record without income is stored with the figures it had
-        if (ds->State() != dsBrowse) ds->Post();
-        // The header and its lines in one server transaction.
-        QVector<ClientDataSet*> both{ds};
-        if (Lines->Active()) both << Lines;
-        if (ApplyUpdatesTogether(both, 0) > 0) {
-            MessageBox(S("信息保存失败"), S("提示"), MsgIcon::Information);
-            return;
-        }
-    } catch (const Error& e) {
-        MessageBox(e.message(), S("错误"), MsgIcon::Error);
-        MessageBox(S("信息保存失败"), S("提示"), MsgIcon::Information);
-        return;
     }
-    MessageBox(S("信息保存成功。"), S("提示"), MsgIcon::Information);
-    accept();
+    calculateTheMoney(true);
 }
 
 void Txsywmlhsnrf::addLine() {

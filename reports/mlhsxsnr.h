@@ -33,6 +33,7 @@ class Txsywmlhsnrf : public DocumentForm {
 
   protected:
     void firstShown() override;
+    void beforeApply() override;
 
   private:
     ClientDataSet *ownHeader_ = nullptr, *ownLines_ = nullptr;

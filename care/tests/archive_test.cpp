@@ -41,6 +41,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/inifile.h"
 #include "platform/win/protectedsetting.h"
@@ -1350,6 +1351,29 @@ TEST_F(Opinions, ANewSheetTakesTheDealersCustomerAndItsStateAtEachSave) {
     list->newClick();
     EXPECT_EQ(count(QStringLiteral("select count(*) from T_KHYJ")), 5);
     EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+// Another workstation deletes the sheet while it is open: the save is refused, told by the refused row
+// and then as an error in the sheet's own words, the sheet stays open and nothing is written.
+TEST_F(Opinions, ASheetDeletedMeanwhileIsRefusedAsAnErrorInItsOwnWordsAndStaysOpen) {
+    Tkhyjgl_f* list = openOpinions();
+    ASSERT_TRUE(dm2->khyj_cds->Locate(QStringLiteral("YJDH"), QStringLiteral("2026120001")));
+    dialogs().expectModal(QStringLiteral("khyjgl_khyj_f"), [&](QDialog& d) {
+        dm2->khyj_cds->Edit();
+        dm2->khyj_cds->FieldByName(QStringLiteral("CLJG")).SetAsString(S("已安排"));
+        exec(QStringLiteral("delete from T_KHYJ where YJDH = '2026120001'"));
+        dialogs()
+            .expect(ApplicationTitle(), S("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectError(S("客户意见单数据信息保存失败！！！            "));
+        EXPECT_FALSE(static_cast<Tkhyjgl_khyj_f&>(d).saveClick());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        dialogs().expect(S("警告"), S("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
+        d.reject();
+    });
+    list->openClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from T_KHYJ where YJDH = '2026120001'")), 0);
     delete list;
 }
 

@@ -14,6 +14,7 @@
 #include "core/testing/loggedintransport.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
@@ -222,6 +223,28 @@ TEST_F(Hotline, AReplyIsSavedAndTakenBackWithItsTextKept) {
     EXPECT_EQ(stored("hhnr", "RX2612000002"), S("已联系客户，周六到店加装。"));
     EXPECT_EQ(stored("cljg", "RX2612000002"), S("客户同意"));
     EXPECT_EQ(dialogs().pending(), 0);
+    delete list;
+}
+
+// Another workstation removes the ticket while it is being replied to: the save is refused, told last in
+// the form's own words, the form stays open on the ticket and nothing is stored.
+TEST_F(Hotline, AReplyToATicketRemovedMeanwhileIsRefusedInItsOwnWordsAndTheFormStaysOpen) {
+    Tgdgl_f* list = openList();
+    withTicket(list, "RX2612000002", [&](Tgdxx_f& form) {
+        form.stepClick();
+        put(form, "hhnr", "已联系客户。");
+        changeStored("delete from gd where gdh = 'RX2612000002'");
+        dialogs().setLenient(true);
+        EXPECT_FALSE(form.saveClick());
+        dialogs().setLenient(false);
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_EQ(dialogs().texts().last(), S("热线单保存失败！！！"));
+        EXPECT_FALSE(dialogs().texts().contains(S("热线单保存成功！！！")));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.gdh_lbl->text(), QStringLiteral("RX2612000002"));
+        form.reject();
+    });
+    EXPECT_EQ(stored("gdh", "RX2612000002"), QString());
     delete list;
 }
 

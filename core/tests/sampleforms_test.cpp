@@ -416,6 +416,36 @@ TEST_F(SampleFormsTest, AFormKeptOpenTellsUnderItsCaptionAndAFailedStepOrRefused
     EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500096' and khdw = '吴先生'")), 1);
 }
 
+// An entry form with a date its form shows read-only (with its separators, wider than its column).
+class SampleProspectWithAShownDate : public DocumentForm {
+  public:
+    SampleProspectWithAShownDate() : DocumentForm(dm->cds_gkjd) {
+        setObjectName(QStringLiteral("sample_gkjdbjf_date"));
+        addField({.field = QStringLiteral("khdw"), .label = QStringLiteral("客户名称"), .required = true});
+        addField({.field = QStringLiteral("jqrq"), .label = QStringLiteral("接洽日期")});
+    }
+};
+
+TEST_F(SampleFormsTest, ADateShownReadOnlyWithItsSeparatorsIsNoTextWiderThanItsColumn) {
+    ClientDataSet* ds = dm->cds_gkjd;
+    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
+    ds->Open();
+    ds->Append();
+    ds->FieldByName("jxsh").SetAsString(DealerCode);
+    ds->FieldByName("zyh").SetAsString(QStringLiteral("G240500095"));
+    ds->FieldByName("lxdh").SetAsString(QStringLiteral("13900000095"));
+    SampleProspectWithAShownDate form;
+    auto* date = qobject_cast<QLineEdit*>(form.control("jqrq"));
+    ASSERT_NE(date, nullptr);
+    date->setReadOnly(true); // the form's own mode: the date is the server's
+    ds->FieldByName("jqrq").SetAsString(QStringLiteral("20261201"));
+    ASSERT_EQ(date->text(), QStringLiteral("2026/12/01"));
+    type(form.control("khdw"), QStringLiteral("郑先生"));
+    EXPECT_TRUE(form.save());
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(prospects(QStringLiteral("zyh = 'G240500095' and jqrq = '20261201'")), 1);
+}
+
 TEST_F(SampleFormsTest, ARejectedRowKeepsTheEntryFormOpen) {
     ClientDataSet* ds = dm->cds_gkjd;
     ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));

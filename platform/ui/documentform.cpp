@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace tarvik {
@@ -119,9 +120,9 @@ void DocumentForm::addDisplay(const QString& caption, QWidget* control) {
     grid->addWidget(control, row, column + 1);
 }
 
-void DocumentForm::addDataSet(ClientDataSet* ds) {
+void DocumentForm::addDataSet(ClientDataSet* ds, bool askOnClose) {
     if (!ds || ds == master_) return;
-    watchDataSet(ds);
+    if (askOnClose) watchDataSet(ds);
     extra_.append(ds);
 }
 
@@ -176,7 +177,10 @@ bool DocumentForm::validate() {
             e.control->setFocus();
             return false;
         }
-        if (e.decl.gbkWidth > 0 && GbkLength(text) > e.decl.gbkWidth) {
+        // A read-only edit shows the stored value as the grids do (a date with its separators): no
+        // typing of the operator's to measure against the column.
+        const auto* line = qobject_cast<const QLineEdit*>(e.control.data());
+        if (e.decl.gbkWidth > 0 && !(line && line->isReadOnly()) && GbkLength(text) > e.decl.gbkWidth) {
             ShowInfo(GbkWidthMessage(e.decl.label, e.decl.gbkWidth));
             e.control->setFocus();
             return false;

@@ -53,8 +53,9 @@ class DocumentForm : public EntryForm {
     // A captioned control that shows something other than a field of the document (a value read
     // elsewhere), in the next place of the fields, as a field would stand there.
     void addDisplay(const QString& caption, QWidget* control);
-    // A dataset of the document without fields of its own (its lines in a grid): saved with it.
-    void addDataSet(ClientDataSet* ds);
+    // A dataset of the document without fields of its own (its lines in a grid): saved with it;
+    // `askOnClose` false: closing the form does not ask about its unsaved changes.
+    void addDataSet(ClientDataSet* ds, bool askOnClose = true);
     void setFieldsPerRow(int pairs) { perRow_ = qMax(1, pairs); }
     // Later fields go into this grid (a tab page's, a group box's), filling it from its first
     // cell; nullptr: back to the form's own grid.

@@ -87,6 +87,38 @@ TEST_F(GrossProfitStatement, AGeneratedMonthIsAdjustedAndItsProfitComputed) {
     delete list;
 }
 
+// The item editor stays open on the item it saved; an item another workstation deleted meanwhile is
+// refused, told last as "信息保存失败。", with the editor still open.
+TEST_F(GrossProfitStatement, TheItemEditorStaysOpenOnTheItemItSavedAndARefusalIsToldInItsWords) {
+    auto* list = new Tescywmlhsf;
+    list->show();
+    list->refreshClick();
+    standOn(list->dataSet(), "I");
+    dialogs().expectModal(QStringLiteral("escywmlhsnrf"), [&](QDialog& d) {
+        auto& e = static_cast<Tescywmlhsnrf&>(d);
+        e.master()->Edit();
+        e.master()->FieldByName(QStringLiteral("dyz")).SetAsString(QStringLiteral("300"));
+        dialogs().expectInfo(S("信息保存成功。"));
+        e.saveClick();
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.master()->FieldByName(QStringLiteral("xmbh")).AsString().trimmed(), QStringLiteral("I"));
+        e.master()->Edit();
+        e.master()->FieldByName(QStringLiteral("dyz")).SetAsString(QStringLiteral("400"));
+        exec(QStringLiteral("delete from escywmlhs where yf = '202612' and xmbh = 'I'"));
+        dialogs().setLenient(true);
+        e.saveClick();
+        dialogs().setLenient(false);
+        ASSERT_FALSE(dialogs().texts().isEmpty());
+        EXPECT_EQ(dialogs().texts().last(), S("信息保存失败。"));
+        EXPECT_TRUE(e.isVisible());
+        e.master()->CancelUpdates();
+        e.reject();
+    });
+    list->editClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from escywmlhs where yf = '202612' and xmbh = 'I'")), 0);
+    delete list;
+}
+
 // After 注销 and a new login in the same run (the data modules made anew) the statement opens and
 // generates on the new login's connection.
 TEST_F(GrossProfitStatement, TheStatementOpensAgainAfterANewLogin) {

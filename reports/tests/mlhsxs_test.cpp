@@ -89,6 +89,27 @@ TEST_F(NewCarGrossProfitRecords, ARecordIsSavedAndDeletedWithItsLines) {
     delete list;
 }
 
+// Closing a stored record with a line deleted and not saved asks nothing (only the header is asked
+// about) and writes nothing.
+TEST_F(NewCarGrossProfitRecords, ClosingARecordAsksAboutItsHeaderOnlyNotItsLines) {
+    auto* list = new Txsywmlhsmlf;
+    list->show();
+    saveExample(list, "信息保存成功。");
+    list->SearchAction->run();
+    dialogs().expectModal(QStringLiteral("xsywmlhsnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Txsywmlhsnrf&>(d);
+        ASSERT_EQ(f.Lines->RecordCount(), 2);
+        dialogs().expectAnswer(S("提示"), S("确认要删除该信息吗？"), true);
+        f.deleteLine();
+        f.close();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+    });
+    list->openClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from xsywmlhsnr")), 2);
+    delete list;
+}
+
 TEST_F(NewCarGrossProfitRecords, ASaveFailingAtItsLinesWritesNoHeader) {
     exec(QStringLiteral("create trigger refuse_line before insert on xsywmlhsnr begin select raise(abort, 'injected "
                         "failure'); end"));
