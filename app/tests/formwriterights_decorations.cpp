@@ -143,5 +143,57 @@ TEST_F(FormWriteRights, TheCentreDecorationsApprovalAndItsUndoing) {
     EXPECT_EQ(text(state), S("1"));
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheCentreDecorationsTakenAndDeleted, "B020503", "B020504");
+// The change form of the contract decoration list: a centre sale taken onto the contract and a
+// centre line deleted, each written by the form's save.
+TEST_F(FormWriteRights, TheCentreDecorationsTakenAndDeleted) {
+    SiteCompanyName = S(kCentreSite);
+    const QString lines = S("select count(*) from xshtzh where htbh = '2612000002' and xsdh = 'XS2612002'");
+    // The change form over contract 2612000002, as 打开 opens it.
+    const auto change = [this](const std::function<void(Txshtzhxgf&)>& script) {
+        Txshtzhf list;
+        list.show();
+        list.qyrq1->setValue(QStringLiteral("20261201"));
+        list.qyrq2->setValue(QStringLiteral("20261231"));
+        list.SearchClick();
+        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), S("2612000002")));
+        dialogs().expectModal(QStringLiteral("xshtzhxgf"), [&](QDialog& d) {
+            script(static_cast<Txshtzhxgf&>(d));
+            if (d.isVisible()) d.reject();
+        });
+        list.OpenAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const auto take = [&](const char* told) {
+        change([&](Txshtzhxgf& form) {
+            form.QueryCentreClick();
+            ASSERT_TRUE(dm->cds_pub->Locate(S("销售单号"), S("XS2612002")));
+            form.TakeCentreSale();
+            dialogs().expectInfo(S(told));
+            form.SaveClick();
+        });
+    };
+    const auto remove = [&](const char* told) {
+        change([&](Txshtzhxgf& form) {
+            ASSERT_TRUE(form.centreLines->Locate(QStringLiteral("xsdh"), S("XS2612002")));
+            form.DeleteCentreLineClick();
+            dialogs().expectInfo(S(told));
+            form.SaveClick();
+        });
+    };
+    logInWithout({S("B020503")});
+    take("信息保存失败。");
+    EXPECT_EQ(count(lines), 0);
+    logInAsAdministrator();
+    take("信息保存成功。");
+    EXPECT_EQ(count(lines), 1);
+    logInWithout({S("B020504")});
+    remove("信息保存失败。");
+    EXPECT_EQ(count(lines), 1);
+    logInAsAdministrator();
+    remove("信息保存成功。");
+    EXPECT_EQ(count(lines), 0);
+}
+
 } // namespace decorationrights
 } // namespace

@@ -222,10 +222,7 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
 } // namespace
 
 // Declared rights whose actions no test of this program drives through their form yet.
-const QSet<QString> kNotYetDriven = {
-    S("B020503"),
-    S("B020504"),
-};
+const QSet<QString> kNotYetDriven = {};
 
 // The actions that decide about a record rather than open or show it: their writes are told apart
 // from a plain save of the record, so the server must know which right they need.
