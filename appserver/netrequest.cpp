@@ -34,10 +34,14 @@ QByteArray answerFrame(const RequestCaller& caller, const QByteArray& message) {
 }
 
 // About the bytes of a list part's message: its rows and a little for each field it describes.
+qsizetype partBytes(const RecordPart& p) {
+    const qsizetype fields = (p.head ? p.head->fields.size() : 0) + p.settled.size();
+    return p.rows.size() + 64 + 48 * fields;
+}
+
 // The part is taken: a stored frame is written in front of its rows.
 QByteArray partFrame(const RequestCaller& caller, qint64 id, RecordPart&& p) {
-    const qsizetype fields = (p.head ? p.head->fields.size() : 0) + p.settled.size();
-    const int level = levelFor(caller, p.rows.size() + 64 + 48 * fields);
+    const int level = levelFor(caller, partBytes(p));
     return encodeRecordPartFrame(id, std::move(p), level);
 }
 
@@ -80,8 +84,8 @@ class RequestRunner::DecodeShare {
 
 // Sends the parts of a list answer as the session reads them: the worker steps the statement
 // and writes the rows, a second thread compresses each part while the next is read, and the
-// receiving thread sends them. A small list (one part) is encoded by the worker itself and goes
-// with the request's outcome (see finalFrame).
+// receiving thread sends them. Parts that go stored (to this host) and a small list (one part) are
+// framed by the worker itself; the last part goes with the request's outcome (see finalFrame).
 class RequestRunner::PartSender : public RecordStream {
   public:
     PartSender(RequestHost& host, const RequestCaller& caller, qint64 id, int yieldMs)
@@ -104,13 +108,34 @@ class RequestRunner::PartSender : public RecordStream {
             final_ = partFrame(caller_, id_, std::move(p));
             return;
         }
+        // A part that goes stored (to this host) needs no compressing: the worker hands it over
+        // itself, without a thread of its own for the list and a hand-over to it for every part.
+        if (!compressor_.joinable() && levelFor(caller_, partBytes(p)) == kStored) {
+            QByteArray frame = partFrame(caller_, id_, std::move(p));
+            // Written by the worker while the network takes it, without waking the receiving
+            // thread; what it does not take, and every part after, go through that thread.
+            if (!handedOver_ && caller_.sendDirect && caller_.sendDirect(frame) && frame.isEmpty()) return;
+            handedOver_ = true;
+            Backlog& b = *caller_.backlog;
+            {
+                std::unique_lock lock(b.mutex);
+                if (b.bytes > kMaxBacklog) {
+                    ReaderWait wait(*this);
+                    while (b.bytes > kMaxBacklog)
+                        wait.once(lock, b.changed);
+                }
+            }
+            caller_.backlog->add(frame.size());
+            host_.post(caller_.conn, std::move(frame));
+            return;
+        }
         if (!compressor_.joinable()) compressor_ = std::thread([this] { compress(); });
         std::unique_lock lock(mutex_);
         // While its reader is slow the worker waits here, and another thread runs requests in
         // its place; the rest of the list is read only as the reader takes the parts.
         ReaderWait wait(*this);
         while (!failed_ && queue_.size() >= kMaxQueuedParts)
-            wait.once(lock);
+            wait.once(lock, changed_);
         if (failed_) throw ServerError(QStringLiteral("无法发送应答"));
         queue_.push_back(std::move(p));
         changed_.notify_all();
@@ -128,7 +153,7 @@ class RequestRunner::PartSender : public RecordStream {
             changed_.notify_all();
             ReaderWait wait(*this);
             while (!drained_)
-                wait.once(lock);
+                wait.once(lock, changed_);
         }
         compressor_.join();
     }
@@ -144,7 +169,8 @@ class RequestRunner::PartSender : public RecordStream {
         ~ReaderWait() {
             if (parked_) s_.host_.unpark();
         }
-        void once(std::unique_lock<std::mutex>& lock) {
+        // Waits a moment on changed, under lock.
+        void once(std::unique_lock<std::mutex>& lock, std::condition_variable& changed) {
             if (s_.caller_.slot->isClosed()) {
                 s_.stopped_ = true;
                 throw ServerError(QStringLiteral("客户端已断开"));
@@ -160,7 +186,7 @@ class RequestRunner::PartSender : public RecordStream {
             }
             QElapsedTimer t;
             t.start();
-            s_.changed_.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
+            changed.wait_for(lock, std::chrono::milliseconds(kStreamPollMs));
             s_.waitedMs_ += t.elapsed();
         }
 
@@ -245,7 +271,8 @@ class RequestRunner::PartSender : public RecordStream {
     const RequestCaller& caller_;
     qint64 id_;
     const int yieldMs_;
-    qint64 waitedMs_ = 0; // time the worker has waited for the reader, over the whole list
+    qint64 waitedMs_ = 0;     // time the worker has waited for the reader, over the whole list
+    bool handedOver_ = false; // a part went through the backlog
     std::thread compressor_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -95,6 +96,11 @@ struct RequestCaller {
     int level;
     std::shared_ptr<SessionSlot> slot;
     std::shared_ptr<Backlog> backlog;
+    // On a connection from this host whose socket held nothing unsent when the request came: writes
+    // what the network takes of a frame now and leaves the rest in it; false (nothing written) where
+    // there is no such way. Only while nothing of the request went through the backlog, so that
+    // the frames keep their order.
+    std::function<bool(QByteArray&)> sendDirect;
 };
 
 // What a worker asks of the receiving thread.

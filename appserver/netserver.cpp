@@ -494,7 +494,13 @@ class NetServer::Hub : public QObject, private RequestHost {
                     peer = c->peer, charged, large = c->large, quiet = c->quiet,
                     direct = std::make_shared<DirectAnswer>(*c)]() mutable {
             --queued_;
-            const RequestCaller caller{id, version, level, slot, backlog};
+            RequestCaller caller{id, version, level, slot, backlog, {}};
+            if (*direct)
+                caller.sendDirect = [direct, slot](QByteArray& frame) {
+                    if (slot->isClosed()) return false;
+                    direct->send(frame);
+                    return true;
+                };
             const quint64 handedBefore = *direct ? backlog->handed() : 0;
             setCurrentWorkerLender(&lender_);
             RequestOutcome out = runner_.handle(caller, std::move(body), greeted, address, peer);
@@ -727,7 +733,7 @@ class NetServer::Hub : public QObject, private RequestHost {
     const int maxLarge_;
     int largeRunning_ = 0;
     std::deque<quint64> largeWaiting_;
-    QHash<QString, int> handshaking_; // unfinished handshakes by peer address
+    QHash<QString, int> handshaking_;             // unfinished handshakes by peer address
     QHash<QString, int> waitingLogin_, loggedIn_; // sessions by peer address, without and with a login
     std::mutex logMutex_;
     QHash<quint64, Conn*> conns_;
