@@ -2,6 +2,7 @@
 // by a text column (as a grid title click does), filtering, and the packet's wire form (the socket
 // connection encodes and decodes every packet it carries).
 #include "platform/data/clientdataset.h"
+#include "platform/data/rowcells.h"
 #include "platform/data/rowstream.h"
 #include "platform/data/sorting.h"
 
@@ -267,8 +268,26 @@ void BM_PartsIntoPacketRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same list received into cells, as a dataset keeps it, every part decoded as a grid that shows
+// every row decodes it (the values are read as the dataset reads them, one at a time, when shown).
+void BM_PartsIntoCellsDecoded(benchmark::State& state) {
+    Parts parts;
+    streamPacket(packet(int(state.range(0))), parts);
+    for (auto _ : state) {
+        RowCells cells(int(parts.parts.front().head->fields.size()));
+        RowChunkDecoder decoder(parts.parts.front().head->fields);
+        for (const RecordPart& part : parts.parts)
+            decoder.keepInto(part.rows, part.count, cells);
+        cells.decodeAll();
+        benchmark::DoNotOptimize(cells.storedRow(0).bits);
+        if (cells.size() != quint32(state.range(0))) state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_PartsIntoCellsDecoded)->Arg(100)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PartsIntoPacketRead)->Arg(100)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadFromPacket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortNumeric)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -375,17 +375,23 @@ class RepeatedTexts {
         if (last_ && lastBytes_.size() == bytes.size() &&
             sameBytes(lastBytes_.data(), bytes.data(), size_t(bytes.size())))
             return last_;
-        if (const quint64* seen = shared_.find(bytes)) {
+        const bool warm = cold_ == 0;
+        if (!warm) --cold_;
+        if (const quint64* seen = warm ? shared_.find(bytes) : nullptr) {
             last_ = *seen;
         } else {
             last_ = cells.addUtf8(bytes);
-            shared_.remember(RowCells::utf8Bytes(last_), last_);
+            if (warm) shared_.remember(RowCells::utf8Bytes(last_), last_);
         }
         lastBytes_ = RowCells::utf8Bytes(last_);
         return last_;
     }
 
   private:
+    // The table starts after the first texts that differ from the one above them, as RepeatedValues'
+    // does: a short list would spend more on filling it than its few shared copies save.
+    static constexpr int kColdTexts = 128;
+    int cold_ = kColdTexts;
     quint64 cells_ = 0; // RowCells::id() of the cells the texts seen are kept in
     quint64 last_ = 0;
     QByteArrayView lastBytes_; // the kept bytes of last_
