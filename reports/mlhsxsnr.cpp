@@ -170,7 +170,13 @@ void Txsywmlhsnrf::beforeApply() {
             }
         }
     }
-    calculateTheMoney(true);
+    try {
+        calculateTheMoney(true);
+    } catch (const Error& e) { // an input that is no number: told, and nothing written
+        MessageBox(e.message(), S("错误"), MsgIcon::Error);
+        MessageBox(S("信息保存失败"), S("提示"), MsgIcon::Information);
+        stopSave();
+    }
 }
 
 void Txsywmlhsnrf::addLine() {

@@ -11,6 +11,8 @@
 #include "reports/mlhsxsnrnew.h"
 #include "reports/reportforms.h"
 
+#include <QLineEdit>
+
 using namespace tarvik;
 using namespace tarvik::testing;
 
@@ -107,6 +109,31 @@ TEST_F(NewCarGrossProfitRecords, ClosingARecordAsksAboutItsHeaderOnlyNotItsLines
     });
     list->openClick();
     EXPECT_EQ(count(QStringLiteral("select count(*) from xsywmlhsnr")), 2);
+    delete list;
+}
+
+// A header input that is no number: the save tells it and "信息保存失败", writes nothing and keeps the
+// record form open.
+TEST_F(NewCarGrossProfitRecords, AnInputThatIsNoNumberIsToldAndNothingIsWritten) {
+    auto* list = new Txsywmlhsmlf;
+    list->show();
+    saveExample(list, "信息保存成功。");
+    list->SearchAction->run();
+    dialogs().expectModal(QStringLiteral("xsywmlhsnrf"), [&](QDialog& d) {
+        auto& f = static_cast<Txsywmlhsnrf&>(d);
+        auto* input = qobject_cast<QLineEdit*>(f.control(QStringLiteral("zjclcb_yj")));
+        ASSERT_NE(input, nullptr);
+        input->setText(QStringLiteral("abc"));
+        dialogs().expectError(S("“abc”不是有效的数字。")).expectInfo(S("信息保存失败"));
+        f.saveClick();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        f.master()->CancelUpdates();
+        f.reject();
+    });
+    list->openClick();
+    EXPECT_EQ(rows(QStringLiteral("select khml, zjclcb_yj from xsywmlhsml"), QStringLiteral(":")),
+              QStringLiteral("84926.4:"));
     delete list;
 }
 
