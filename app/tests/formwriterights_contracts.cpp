@@ -3,6 +3,7 @@
 // finance steps of payment processing, the return's deletion and the invoice change's review.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
+#include "contracts/ckcl.h"
 #include "contracts/fpxgnr.h"
 #include "contracts/sh.h"
 #include "contracts/tccl.h"
@@ -166,7 +167,7 @@ TEST_F(FormWriteRights, ThePaymentsFinanceSteps) {
 const QStringList kContractStateRights = {S("B010611"), S("B010612"), S("B010619"), S("B050202"),
                                           S("B0303"),   S("B0305"),   S("B0401"),   S("B0402")};
 
-TARVIK_DRIVES_WRITE_RIGHTS(TheAdvancesUndoing, "B010619", "B050202");
+TARVIK_DRIVES_WRITE_RIGHTS(TheAdvancesUndoing, "B0401", "B0402");
 // 撤销 of a completed advance in payment processing: the contract goes back to confirmed (xsht.zt)
 // and to 未预收 (xsht.cwzt).
 TEST_F(FormWriteRights, TheAdvancesUndoing) {
@@ -204,7 +205,7 @@ std::unique_ptr<Txshtxjf> openEditor(const QString& htbh) {
     return form;
 }
 
-TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsVehicleChoiceAndExchange, "B010618");
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsVehicleChoiceAndExchange, "B010618", "B010619");
 // 选车 of the contract editor (its procedure) and 换车 of an invoiced contract (the contract back to
 // confirmed, xsht.zt).
 TEST_F(FormWriteRights, TheContractEditorsVehicleChoiceAndExchange) {
@@ -257,6 +258,34 @@ TEST_F(FormWriteRights, TheContractEditorsVehicleChoiceAndExchange) {
     logInAsAdministrator();
     exchange(QString());
     EXPECT_EQ(text(exchanged), S("1") + S(freeCar));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheExitListsPdiConfirmation, "B050202");
+// 确认 of the exit list: the invoiced car passed its PDI check (xsht.zt).
+TEST_F(FormWriteRights, TheExitListsPdiConfirmation) {
+    client().server().exec(S("update xsht set zt = '2' where htbh = '2612000002'"));
+    const QString state = S("select zt from xsht where htbh = '2612000002'");
+    const auto confirm = [this](const char* told) {
+        auto* list = new Tckclf;
+        list->show();
+        list->searchAction->run();
+        ASSERT_TRUE(dm->cds_ckpdi->Locate(QStringLiteral("htbh"), S("2612000002")));
+        dialogs().expectAnswer(
+            S("提示"),
+            S("订单编号：2612000002  客户名称：%1\n该车确实通过PDI检查了吗？")
+                .arg(dm->cds_ckpdi->FieldByName(QStringLiteral("yhmc")).AsString().trimmed()),
+            true);
+        dialogs().expectInfo(S(told));
+        list->pdi_spbtn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        delete list;
+    };
+    logInWithout(kContractStateRights);
+    confirm("PDI检查通过信息确认失败。");
+    EXPECT_EQ(text(state), S("2"));
+    logInAsAdministrator();
+    confirm("PDI检查通过信息已成功写入销售订单。");
+    EXPECT_EQ(text(state), S("3"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheReturnListsDelete, "B050904");
