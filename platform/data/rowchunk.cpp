@@ -43,6 +43,9 @@ struct RowChunkDecoder::Impl {
         // For decode: the texts read on the spot, kept as strings so that a row's cell is made from
         // the shared string straight away.
         RepeatedOf<QString> strings;
+        // For rows made straight from kept chunks: the column's short texts, in blocks of their own
+        // (a string kept from one column holds no other column's texts).
+        TextBlocks blocks;
         // For decodeInto: where each text seen was kept.
         RepeatedTexts texts;
         // For decodeInto: the last value read the general way that was kept as a value of its own
@@ -58,7 +61,6 @@ struct RowChunkDecoder::Impl {
     };
     QVector<FieldDef> fields;
     std::vector<Column> columns;
-    TextBlocks blocks;                  // the texts of rows made straight from kept chunks
     std::vector<const quint8*> steps;   // each column's steps for the check of kept chunks (see check)
     std::unique_ptr<bool[]> textColumn; // whether each column reads texts on the spot (TextWay)
 };
@@ -349,11 +351,10 @@ void check(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count) {
 
 // Decodes count rows of a chunk into out[0] to out[count - 1], each value as cellsOf would store it
 // and the cells give it back: a text as QString::fromUtf8 of its bytes, equal texts down a column
-// sharing one string; short texts are written into shared blocks (see textblocks.h).
+// sharing one string; a column's short texts are written into shared blocks (see textblocks.h).
 void rowsOf(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, Row* out) {
     using Impl = RowChunkDecoder::Impl;
     struct Rows {
-        TextBlocks& blocks;
         Row* next;
         const int width;
         Row* at = nullptr;
@@ -363,14 +364,14 @@ void rowsOf(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, Row* o
         }
         void null(int) { at->emplace_back(); }
         void text(int, Impl::Column& column, QByteArrayView b, packetcodec::CborReader&) {
-            at->emplace_back(column.strings.value(b, [this, b] { return blocks.make(b); }));
+            at->emplace_back(column.strings.value(b, [&column, b] { return column.blocks.make(b); }));
         }
         void integer(int, qint64 n) { at->emplace_back(n); }
         void real(int, double v) { at->emplace_back(v); }
         void value(int, QVariant&& v) { at->push_back(std::move(v)); }
         void general(int, Impl::Column&, QByteArrayView, QVariant&& v) { at->push_back(std::move(v)); }
         void rowDone() {}
-    } rows{d.blocks, out, int(d.fields.size())};
+    } rows{out, int(d.fields.size())};
     readRowChunk(d, chunk, count, rows);
 }
 

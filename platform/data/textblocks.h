@@ -5,11 +5,14 @@
 // making and later freeing a large list costs an allocation per block instead of one per text. A
 // string changed while others share its block copies itself out first, as any shared QString does;
 // the block goes when its last string goes. Each text reads exactly as QString::fromUtf8 of its
-// bytes (terminated, null only for null bytes).
+// bytes (terminated, null only for null bytes). Blocks start small and double up to 32 kB, so that
+// a short list takes little, and a string kept after its list is gone holds at most one block.
 
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tarvik {
 
@@ -18,6 +21,20 @@ class TextBlocks {
     TextBlocks() = default;
     TextBlocks(const TextBlocks&) = delete;
     TextBlocks& operator=(const TextBlocks&) = delete;
+    TextBlocks(TextBlocks&& o) noexcept : block_(o.block_), free_(o.free_), left_(o.left_), next_(o.next_) {
+        o.block_ = nullptr;
+        o.left_ = 0;
+    }
+    TextBlocks& operator=(TextBlocks&& o) noexcept {
+        if (this != &o) {
+            release();
+            std::swap(block_, o.block_);
+            std::swap(free_, o.free_);
+            std::swap(left_, o.left_);
+            std::swap(next_, o.next_);
+        }
+        return *this;
+    }
     ~TextBlocks() { release(); }
 
     QString make(QByteArrayView utf8) {
@@ -50,16 +67,18 @@ class TextBlocks {
 
   private:
     using Data = QTypedArrayData<char16_t>;
-    static constexpr qsizetype kBlock = 16 * 1024; // UTF-16 units: 32 kB
+    static constexpr qsizetype kFirstBlock = 512;  // UTF-16 units: 1 kB
+    static constexpr qsizetype kBlock = 16 * 1024; // the largest: 32 kB
     static constexpr qsizetype kLongest = 256;     // bytes; longer texts are allocated on their own
 
     void renew() {
         release();
-        auto [d, p] = Data::allocate(kBlock);
+        auto [d, p] = Data::allocate(next_);
         if (!d) qBadAlloc();
         block_ = d;
         free_ = p;
-        left_ = kBlock;
+        left_ = next_;
+        next_ = std::min(next_ * 2, kBlock);
     }
     void release() {
         if (block_ && !block_->deref()) Data::deallocate(block_);
@@ -70,6 +89,7 @@ class TextBlocks {
     Data* block_ = nullptr; // held by this object too until it moves on to the next
     char16_t* free_ = nullptr;
     qsizetype left_ = 0;
+    qsizetype next_ = kFirstBlock; // the size of the next block
 };
 
 } // namespace tarvik

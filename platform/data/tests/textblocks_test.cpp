@@ -72,6 +72,20 @@ TEST(TextBlocks, TextsReadAsDecodedOnTheirOwnAndOutliveTheirBlocksWriter) {
         expectAsDecoded(texts[i], bytes[i], i);
 }
 
+// A writer moved on goes on in its blocks; the one it left makes nothing of them.
+TEST(TextBlocks, AMovedWriterGoesOnWhereItWas) {
+    TextBlocks a;
+    const QString first = a.make(QByteArray("one"));
+    TextBlocks b(std::move(a));
+    const QString second = b.make(QByteArray("two"));
+    a = std::move(b);
+    const QString third = a.make(QByteArray("three"));
+    EXPECT_EQ(first, QStringLiteral("one"));
+    EXPECT_EQ(second, QStringLiteral("two"));
+    EXPECT_EQ(third, QStringLiteral("three"));
+    EXPECT_EQ(second.constData(), first.constData() + 4); // one block, one text after the other
+}
+
 TEST(TextBlocks, AChangedTextLeavesTheOthersOfItsBlockAsTheyWere) {
     TextBlocks blocks;
     const QByteArray a("abc"), b("de"), c(QString::fromUtf8("张三").toUtf8());
