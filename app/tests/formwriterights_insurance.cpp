@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "insurance/bxdl.h"
 #include "insurance/bxnr.h"
+#include "insurance/bxrules.h"
 #include "insurance/jpdd.h"
 #include "insurance/ycwy.h"
 #include "platform/ui/dbcontrols.h"
@@ -222,6 +223,58 @@ TEST_F(FormWriteRights, TheAccessoryOrdersDelete) {
         EXPECT_EQ(count(stored), 0);
     }
     AccessoryOrderKind = QStringLiteral("2");
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheMembershipSaves, "B020601", "B020602");
+// 保存 of a new extended-warranty membership (an insert, under 新建) and of a stored one (an update,
+// under 新建 or 修改, as a new one is saved again in the same editor).
+TEST_F(FormWriteRights, TheMembershipSaves) {
+    const auto save = [this](bool isNew, const char* told, bool refused) {
+        auto list = std::make_unique<Tkhxx_ycwy_f>();
+        list->show();
+        list->search();
+        ClientDataSet* ds = list->khxx_cds;
+        ASSERT_TRUE(ds->Locate(QStringLiteral("bh"), QStringLiteral("2026120002")));
+        dialogs().expectModal(QStringLiteral("khxx_ycwl_xg_f"), [&](QDialog& d) {
+            auto& form = static_cast<Tkhxx_ycwl_xg_f&>(d);
+            const std::pair<const char*, const char*> fills[] = {
+                {"xsy", "张伟"},      {"czmc", "赵先生"},     {"dph", "LVIN00000000000A1"},
+                {"pp", "远澜"},       {"xh", "远澜S5"},       {"Sjh1", "13800000009"},
+                {"lb", "安心无忧"},   {"nx", "6年/15万公里"}, {"qsrq", "20261217"},
+                {"jsrq", "20291217"}, {"hyf", "3600"}};
+            if (isNew)
+                for (const auto& [f, v] : fills)
+                    SetPolicyText(ds, f, U8(v));
+            else {
+                ds->Edit();
+                SetPolicyText(ds, "Bz3", U8("改"));
+            }
+            if (refused)
+                dialogs().expectError(U8(told));
+            else
+                dialogs().expectInfo(U8(told));
+            form.saveClick();
+            if (ds->State() != dsBrowse) ds->Cancel(); // the refused edit is dropped
+            d.reject();
+        });
+        (isNew ? list->new_btn : list->edit_btn)->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString stored = U8("select count(*) from t_khxx_ycwy");
+    const QString remark = U8("select coalesce(Bz3, '') from t_khxx_ycwy where bh = '2026120002'");
+    const int before = count(stored);
+    logInWithout({U8("B020601")});
+    save(true, "保存失败！", true);
+    EXPECT_EQ(count(stored), before);
+    logInAsAdministrator();
+    save(true, "保存成功！", false);
+    EXPECT_EQ(count(stored), before + 1);
+    logInWithout({U8("B020601"), U8("B020602")});
+    save(false, "保存失败！", true);
+    EXPECT_EQ(text(remark), U8("演示数据"));
+    logInAsAdministrator();
+    save(false, "保存成功！", false);
+    EXPECT_EQ(text(remark), U8("改"));
 }
 
 } // namespace insurancerights
