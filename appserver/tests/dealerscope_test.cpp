@@ -5,6 +5,7 @@
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "testing/deltabuilders.h"
+#include "testing/refusal.h"
 #include "testing/testparams.h"
 
 #include <QCryptographicHash>
@@ -44,15 +45,6 @@ class DealerScopeTest : public ::testing::TestWithParam<TestBackend> {
         auto c = ts.connectSocket();
         EXPECT_EQ(TestServer::logIn(*c, S(op), S(password), S(dealer)), S("0")) << op << " of " << dealer;
         return c;
-    }
-    // The server's refusal, empty when it ran.
-    static QString refusal(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const ServerError& e) {
-            return e.message().isEmpty() ? S("(refused)") : e.message();
-        }
-        return QString();
     }
     static QString applyRefusal(AppServerConnection& c, const DeltaPacket& d) {
         QString why;
@@ -355,14 +347,7 @@ class SqliteDealerScopeTest : public ::testing::Test {
         db = AppServer::connectDatabase(ts.databasePath());
     }
     // The refusal of a write on the connection, empty when it went through.
-    static QString refusal(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const Error& e) {
-            return e.message().isEmpty() ? S("(refused)") : e.message();
-        }
-        return QString();
-    }
+    static QString refusal(const std::function<void()>& f) { return tarvik::testing::refusal<Error>(f); }
     QString otherDealersCompany() {
         return ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G262000001'")).toString();
     }

@@ -5,6 +5,7 @@
 // two workstations replying to one ticket at once: one wins.
 #include "appserver/hotline.h"
 #include "platform/data/errors.h"
+#include "testing/refusal.h"
 #include "testing/testparams.h"
 
 #include <QFile>
@@ -34,14 +35,7 @@ class HotlineStore : public ::testing::TestWithParam<TestBackend> {
         return c;
     }
     // The message a call was refused with; empty when it went through.
-    static QString refusal(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const Error& e) {
-            return e.message().isEmpty() ? hl("(refused)") : e.message();
-        }
-        return QString();
-    }
+    static QString refusal(const std::function<void()>& f) { return tarvik::testing::refusal<Error>(f); }
     // The ticket as the session reads it.
     static DataPacket ticket(AppServerConnection& c, const char* gdh) {
         return c.getRecords(kTickets, hl("select * from gd where gdh = :gdh"),

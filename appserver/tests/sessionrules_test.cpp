@@ -6,6 +6,7 @@
 #include "appserver/sessionrules.h"
 #include "platform/data/errors.h"
 #include "platform/text/passwordcipher.h"
+#include "testing/refusal.h"
 #include "testing/testparams.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <mutex>
 
 using namespace tarvik;
+using tarvik::testing::refusal;
 
 namespace {
 
@@ -51,15 +53,6 @@ class SessionRulesTest : public ::testing::TestWithParam<TestBackend> {
     static QString login(AppServerConnection& c, const char* op, const char* password,
                          const char* dealer = "100001") {
         return TestServer::logIn(c, S(op), S(password), S(dealer));
-    }
-    // The server's refusal of a statement, empty when it ran.
-    static QString refusal(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const ServerError& e) {
-            return e.message().isEmpty() ? S("(refused)") : e.message();
-        }
-        return QString();
     }
     QStringList storedPasswords() {
         QStringList out;
