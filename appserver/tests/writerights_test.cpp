@@ -321,10 +321,18 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
         case WriteRights::Insert:
             sql = QStringLiteral("insert into %1 select * from %1 where 1 = 0").arg(e.table);
             break;
-        case WriteRights::Update:
-            sql = QStringLiteral("update %1 set %2 = %2 where 1 = 0")
-                      .arg(e.table, e.column.isEmpty() ? S("jxsh") : e.column);
+        case WriteRights::Update: {
+            // A whole table's line is judged on a column of the table no line names by itself.
+            QString column = e.column;
+            if (column.isEmpty())
+                for (const ColumnInfo& c : ts.db().columns(e.table))
+                    if (declared.required(WriteRights::Update, e.table, c.name) == rights) {
+                        column = c.name;
+                        break;
+                    }
+            sql = QStringLiteral("update %1 set %2 = %2 where 1 = 0").arg(e.table, column);
             break;
+        }
         case WriteRights::Delete:
             sql = QStringLiteral("delete from %1 where 1 = 0").arg(e.table);
             break;
