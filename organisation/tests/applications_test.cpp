@@ -192,7 +192,7 @@ TEST_F(Applications, RetriesUploadOnlyWhatWasNotSent) {
         EXPECT_EQ(dialogs().texts().back(), S("信息保存失败。  "));
         ASSERT_EQ(server.uploads().size(), 1) << "the transfer was tried again";
         const QString url = OrgText(list.cds_fgssqml, "url");
-        exec(QStringLiteral("drop trigger refuse_insert_fgssqml"));
+        LiftFailure(client().server(), TestBackend::Sqlite, "insert", "fgssqml");
         dialogs().expect(S("提示"), S("信息保存成功。 "));
         editor.SaveAction->run();
         EXPECT_EQ(server.uploads().size(), 1) << "no second upload";

@@ -331,8 +331,7 @@ TEST_P(LettersOnEveryBackend, ARefusedReceiptIsToldAndTheDialogStaysOpenUntilItI
         EXPECT_EQ(dialogs().texts().last(), S("函件信息确认失败,请重试."));
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(letter("zt", "2026120001"), S("1"));
-        exec(S("drop trigger refuse_update_hjxx%1")
-                 .arg(backend() == TestBackend::Postgres ? S(" on hjxx") : QString()));
+        LiftFailure(client().server(), backend(), "update", "hjxx");
         dialogs().expect(S("提示"), S("函件信息确认成功."));
         c.ConfirmAction->run();
         EXPECT_FALSE(d.isVisible());

@@ -162,7 +162,7 @@ TEST_F(Photos, ARefusedUploadKeepsTheFormOpenForAnotherTry) {
         EXPECT_EQ(dialogs().texts().back(), S("照片上传失败，请重试。"));
         EXPECT_TRUE(form.isVisible() || form.result() != QDialog::Accepted);
         EXPECT_EQ(outlet("P2", "F1"), QString());
-        exec(QStringLiteral("drop trigger refuse_update_jxs_fgs"));
+        LiftFailure(client().server(), TestBackend::Sqlite, "update", "jxs_fgs");
         dialogs().expect(S("提示"), S("照片上传成功。"));
         form.UploadAction->run();
     });

@@ -143,8 +143,7 @@ TEST_P(ReportsOnEveryBackend, ARefusedMonitoringRowIsToldInItsWordsAndTheEditorS
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(count(QStringLiteral("select count(*) from jzppjc")), 0);
-        exec(QStringLiteral("drop trigger refuse_insert_jzppjc%1")
-                 .arg(backend() == TestBackend::Postgres ? QStringLiteral(" on jzppjc") : QString()));
+        LiftFailure(client().server(), backend(), "insert", "jzppjc");
         dialogs().expectInfo(S("信息保存成功。"));
         editor.SaveAction->run();
         EXPECT_FALSE(editor.isVisible());
@@ -331,10 +330,7 @@ TEST_F(Reports, AReissueOrMarketReportTheServerRefusesRemovesItsUploadAndKeepsTh
         server.wait();
         ASSERT_EQ(server.uploads().size(), before + 1);
         EXPECT_FALSE(server.files().contains(server.uploads().last().name)) << "the upload went again";
-        exec(QStringLiteral("drop trigger refuse_%1_%2%3")
-                 .arg(QLatin1String(event), QLatin1String(table),
-                      backend() == TestBackend::Postgres ? QStringLiteral(" on %1").arg(QLatin1String(table))
-                                                         : QString()));
+        LiftFailure(client().server(), backend(), event, table);
         dialogs().expectInfo(S("信息保存成功。"));
         save->run();
         server.wait();

@@ -270,8 +270,7 @@ TEST_P(RequestsOnEveryBackend, ARefusedRemittanceIsToldInItsWordsAndTheEditorSta
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(count(QStringLiteral("select count(*) from cwdk")), 0);
-        exec(QStringLiteral("drop trigger refuse_insert_cwdk%1")
-                 .arg(backend() == TestBackend::Postgres ? QStringLiteral(" on cwdk") : QString()));
+        LiftFailure(client().server(), backend(), "insert", "cwdk");
         dialogs().expectInfo(S("打款信息保存成功。"));
         editor.SaveAction->run();
         EXPECT_FALSE(editor.isVisible());
@@ -403,8 +402,7 @@ TEST_P(RequestsOnEveryBackend, AnApplicationIsSavedWithBothVehicleListsOrNotAtAl
     EXPECT_EQ(count(QStringLiteral("select count(*) from scsjml")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from scsjnrlc")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from scsjnrxc")), 0);
-    exec(QStringLiteral("drop trigger refuse_insert_scsjnrxc%1")
-             .arg(backend() == TestBackend::Postgres ? QStringLiteral(" on scsjnrxc") : QString()));
+    LiftFailure(client().server(), backend(), "insert", "scsjnrxc");
     for (int i = 0; i < 2; ++i) {
         dialogs().expectModal(QStringLiteral("scsjnrf"), [&](QDialog& d) {
             auto& editor = static_cast<Tscsjnrf&>(d);
@@ -564,8 +562,7 @@ TEST_F(Requests, AMonthsSalaryRowsAreKeyedByStaffCodeAndTheMonthMustExist) {
             << "a deduction past the income";
         EXPECT_DOUBLE_EQ(editor.master()->FieldByName(QStringLiteral("jj")).AsFloat(), 800)
             << "the amounts stay";
-        exec(QStringLiteral("drop trigger refuse_update_zyxzb%1")
-                 .arg(backend() == TestBackend::Postgres ? QStringLiteral(" on zyxzb") : QString()));
+        LiftFailure(client().server(), backend(), "update", "zyxzb");
         dialogs().expectInfo(S("【王芳】薪资信息已成功保存。"));
         editor.SaveAction->run();
     });
