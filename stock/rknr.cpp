@@ -43,6 +43,7 @@ Trknrf::Trknrf(ClientDataSet* header, ClientDataSet* lines, QWidget* parent)
     : DocumentForm(header, parent), cds_rkml(header), cds_rknr(lines) {
     setObjectName(QStringLiteral("rknrf"));
     setWindowTitle(S("入库处理"));
+    setSaveWords({.failed = S("信息保存失败。"), .saved = S("信息保存成功。")});
     addDataSet(cds_rknr);
     setFieldsPerRow(4);
     addField({.field = QStringLiteral("pch"), .label = S("批次号")});
@@ -108,15 +109,23 @@ void Trknrf::deleteLine() {
     cds_rknr->Delete();
 }
 
-// Not the platform save: the receiving store numbers and writes the note with its cars.
+// The platform's save: a note without cars refused, the note's dealer, count and number and its cars'
+// dealer and number written after the checks, note and cars in one server transaction, the outcome
+// told in its words.
 void Trknrf::saveNote() {
+    save();
+}
+
+bool Trknrf::checkRules() {
+    cds_rknr->CheckBrowseMode();
+    if (cds_rknr->RecordCount() > 0) return true;
+    Say(S("请增加要入库的车辆。"));
+    return false;
+}
+
+void Trknrf::beforeApply() {
     ClientDataSet& h = *cds_rkml;
     ClientDataSet& l = *cds_rknr;
-    l.CheckBrowseMode();
-    if (l.RecordCount() == 0) {
-        Say(S("请增加要入库的车辆。"));
-        return;
-    }
     if (h.State() == dsBrowse) h.Edit();
     const bool newNote = EditMode == QLatin1String("new");
     if (newNote) {
@@ -125,32 +134,30 @@ void Trknrf::saveNote() {
         h.FieldByName(QStringLiteral("fgsjc")).SetAsString(BranchShortName);
     }
     h.FieldByName(QStringLiteral("rks")).SetAsString(QString::number(l.RecordCount()));
-    h.Post();
-    // The lines carry their note's dealer (the number comes with the store).
     const QString dealer = h.FieldByName(QStringLiteral("jxsh")).AsString().trimmed();
+    if (newNote) {
+        // The number is reserved over all dealers for the server's month.
+        QString date;
+        GetServerDate(&date, nullptr, true);
+        h.FieldByName(QStringLiteral("zyh"))
+            .SetAsString(NextReceivingNoteNumber(h.RemoteServer(), date.left(6), dealer));
+    }
+    h.Post();
+    // The lines carry their note's dealer and number.
     const QString number = h.FieldByName(QStringLiteral("zyh")).AsString().trimmed();
     for (l.First(); !l.Eof(); l.Next()) {
         if (l.FieldByName(QStringLiteral("jxsh")).AsString().trimmed() == dealer &&
-            l.FieldByName(QStringLiteral("zyh")).AsString().trimmed() == number && !newNote)
+            l.FieldByName(QStringLiteral("zyh")).AsString().trimmed() == number)
             continue;
         l.Edit();
         l.FieldByName(QStringLiteral("jxsh")).SetAsString(dealer);
-        if (!newNote) l.FieldByName(QStringLiteral("zyh")).SetAsString(number);
+        l.FieldByName(QStringLiteral("zyh")).SetAsString(number);
         l.Post();
     }
-    QString date;
-    GetServerDate(&date, nullptr, true);
-    QString error;
-    bool stored = false;
-    RunReporting([&] { stored = StoreReceivingNote(h, l, newNote, date.left(6)); }, error);
-    if (!stored) {
-        if (!error.isEmpty()) ShowPlainMessage(error);
-        Say(S("信息保存失败。"));
-        return;
-    }
-    Say(S("信息保存成功。"));
+}
+
+void Trknrf::afterSave() {
     if (refreshList) refreshList();
-    accept();
 }
 
 // ---------------------------------------------------------------- the vehicle line

@@ -29,6 +29,11 @@ class Trknrf : public DocumentForm {
     void editLine();   // 编辑: the line form
     void deleteLine(); // 删除
     void saveNote();   // 保存
+
+  protected:
+    bool checkRules() override; // a note has cars
+    void beforeApply() override;
+    void afterSave() override;
 };
 
 class Trknrbjf : public DocumentForm {

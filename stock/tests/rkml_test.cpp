@@ -2,6 +2,7 @@
 // database rules, without statuses; the chooser's price filter and its marks; deleting a note.
 #include "core/datam.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/dialogs.h"
 #include "stock/rkml.h"
 #include "stock/rknr.h"
 #include "stock/tests/receivingfixture.h"
@@ -77,6 +78,51 @@ TEST_F(StockIn, ANoteFromChosenConfigurationsBecomesStockWithoutStatuses) {
     list.DeleteAction->run();
     EXPECT_EQ(count(S("select count(*) from jxs_clkc where xszyh = '2026120003'")), 0);
     EXPECT_EQ(count(S("select count(*) from jxsrknr where zyh = '2026120003'")), 0);
+}
+
+// A stored note saves a changed car with itself; another workstation deletes the note while it is open
+// again: the save is refused, told by the reconcile dialog and then in the note's own words, the note
+// stays open and nothing of it is written.
+TEST_F(StockIn, ANoteDeletedMeanwhileIsRefusedInItsOwnWordsAndStaysOpen) {
+    Trkmlf list;
+    list.ksrq->setValue(S("20261101"));
+    list.SearchAction->run();
+    const QString zyh = column(list.cds_rkml, "zyh").value(0);
+    ASSERT_FALSE(zyh.isEmpty());
+    ASSERT_TRUE(list.cds_rkml->Locate(QStringLiteral("zyh"), zyh));
+    const int lines = count(S("select count(*) from jxsrknr where zyh = '%1'").arg(zyh));
+    // Saved once with a line's remark changed: the note and its cars in one save.
+    dialogs().expectModal(QStringLiteral("rknrf"), [&](QDialog& d) {
+        auto& note = static_cast<Trknrf&>(d);
+        ASSERT_GT(note.cds_rknr->RecordCount(), 0);
+        note.cds_rknr->First();
+        note.cds_rknr->Edit();
+        note.cds_rknr->FieldByName(QStringLiteral("memo")).SetAsString(S("改过的备注"));
+        note.cds_rknr->Post();
+        dialogs().expectInfo(S("信息保存成功。"));
+        note.SaveAction->run();
+    });
+    list.OpenAction->run();
+    EXPECT_EQ(count(S("select count(*) from jxsrknr where zyh = '%1' and memo = '改过的备注'").arg(zyh)), 1);
+    ASSERT_TRUE(list.cds_rkml->Locate(QStringLiteral("zyh"), zyh));
+    dialogs().expectModal(QStringLiteral("rknrf"), [&](QDialog& d) {
+        auto& note = static_cast<Trknrf&>(d);
+        note.cds_rkml->Edit();
+        note.cds_rkml->FieldByName(QStringLiteral("memo")).SetAsString(S("再次保存"));
+        exec(S("delete from jxsrkml where zyh = '%1'").arg(zyh));
+        // The shared reconcile dialog tells the refused row.
+        dialogs().expectModal(QStringLiteral("ReconcileErrorForm"), [](QDialog& r) { r.reject(); });
+        dialogs().expectInfo(S("信息保存失败。"));
+        note.SaveAction->run();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+        dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
+        d.reject();
+    });
+    list.OpenAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(S("select count(*) from jxsrkml where zyh = '%1'").arg(zyh)), 0);
+    EXPECT_EQ(count(S("select count(*) from jxsrknr where zyh = '%1'").arg(zyh)), lines);
 }
 
 } // namespace
