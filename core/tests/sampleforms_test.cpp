@@ -149,8 +149,23 @@ void type(QWidget* control, const QString& text) {
     QCoreApplication::sendEvent(edit, &input);
 }
 
+// Opens the dataset on no rows of the table and appends one of the logged-in dealer.
+void OpenEmptyAndAppend(ClientDataSet* ds, const QString& table) {
+    ds->SetCommandText(QStringLiteral("select * from %1 where 1=0").arg(table));
+    ds->Open();
+    ds->Append();
+    ds->FieldByName("jxsh").SetAsString(DealerCode);
+}
+
 class SampleFormsTest : public LoggedInTest {
   protected:
+    // The prospects' dataset on a new row of the dealer with the field set, for an entry form to save.
+    static ClientDataSet* newProspect(const char* field, const QString& value) {
+        ClientDataSet* ds = dm->cds_gkjd;
+        OpenEmptyAndAppend(ds, QStringLiteral("jxs_gkjd"));
+        ds->FieldByName(field).SetAsString(value);
+        return ds;
+    }
     int prospects(const QString& where = QStringLiteral("1=1")) {
         return client()
             .server()
@@ -234,12 +249,7 @@ TEST_F(SampleFormsTest, ActionsCheckRowsAndConfirmAndTheExportHookGetsTheForm) {
 }
 
 TEST_F(SampleFormsTest, EntryFormMarksChecksAndSavesInOneCall) {
-    ClientDataSet* ds = dm->cds_gkjd;
-    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
-    ds->Open();
-    ds->Append();
-    ds->FieldByName("jxsh").SetAsString(DealerCode);
-    ds->FieldByName("zyh").SetAsString(QStringLiteral("G240500099"));
+    newProspect("zyh", QStringLiteral("G240500099"));
 
     SampleProspectEntry form;
     EXPECT_FALSE(form.findChild<QLabel*>("khdw_btxbz")->isHidden());
@@ -295,12 +305,7 @@ class SampleProspectInItsOwnWords : public DocumentForm {
 };
 
 TEST_F(SampleFormsTest, AnEntryFormTellsItsOwnWordsAndWritesItsNumberAfterTheChecks) {
-    ClientDataSet* ds = dm->cds_gkjd;
-    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
-    ds->Open();
-    ds->Append();
-    ds->FieldByName("jxsh").SetAsString(DealerCode);
-    ds->FieldByName("lxdh").SetAsString(QStringLiteral("13900000097"));
+    newProspect("lxdh", QStringLiteral("13900000097"));
     SampleProspectInItsOwnWords form;
     dialogs().expectInfo(QStringLiteral("请输入客户名称！"));
     EXPECT_FALSE(form.save());
@@ -343,12 +348,7 @@ class SampleProspectKeptOpen : public DocumentForm {
 };
 
 TEST_F(SampleFormsTest, AFormKeptOpenTellsUnderItsCaptionAndAFailedStepOrRefusedRowWritesNothing) {
-    ClientDataSet* ds = dm->cds_gkjd;
-    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
-    ds->Open();
-    ds->Append();
-    ds->FieldByName("jxsh").SetAsString(DealerCode);
-    ds->FieldByName("lxdh").SetAsString(QStringLiteral("13900000096"));
+    ClientDataSet* ds = newProspect("lxdh", QStringLiteral("13900000096"));
     SampleProspectKeptOpen form;
     type(form.control("khdw"), QStringLiteral("吴先生"));
     // The numbering step fails: it has told why, the save stops there.
@@ -427,12 +427,7 @@ class SampleProspectWithAShownDate : public DocumentForm {
 };
 
 TEST_F(SampleFormsTest, ADateShownReadOnlyWithItsSeparatorsIsNoTextWiderThanItsColumn) {
-    ClientDataSet* ds = dm->cds_gkjd;
-    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
-    ds->Open();
-    ds->Append();
-    ds->FieldByName("jxsh").SetAsString(DealerCode);
-    ds->FieldByName("zyh").SetAsString(QStringLiteral("G240500095"));
+    ClientDataSet* ds = newProspect("zyh", QStringLiteral("G240500095"));
     ds->FieldByName("lxdh").SetAsString(QStringLiteral("13900000095"));
     SampleProspectWithAShownDate form;
     auto* date = qobject_cast<QLineEdit*>(form.control("jqrq"));
@@ -447,12 +442,7 @@ TEST_F(SampleFormsTest, ADateShownReadOnlyWithItsSeparatorsIsNoTextWiderThanItsC
 }
 
 TEST_F(SampleFormsTest, ARejectedRowKeepsTheEntryFormOpen) {
-    ClientDataSet* ds = dm->cds_gkjd;
-    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
-    ds->Open();
-    ds->Append();
-    ds->FieldByName("jxsh").SetAsString(DealerCode);
-    ds->FieldByName("zyh").SetAsString(QStringLiteral("G261200001")); // taken: the key refuses it
+    ClientDataSet* ds = newProspect("zyh", QStringLiteral("G261200001")); // taken: the key refuses it
     SampleProspectEntry form;
     type(form.control("khdw"), QStringLiteral("重复"));
     type(form.control("lxdh"), QStringLiteral("13900000098"));
@@ -463,17 +453,11 @@ TEST_F(SampleFormsTest, ARejectedRowKeepsTheEntryFormOpen) {
 }
 
 TEST_F(SampleFormsTest, TheDataSetsOfADocumentSaveTogetherOrNotAtAll) {
-    const auto openEmpty = [](ClientDataSet* ds, const QString& table) {
-        ds->SetCommandText(QStringLiteral("select * from %1 where 1=0").arg(table));
-        ds->Open();
-        ds->Append();
-        ds->FieldByName("jxsh").SetAsString(DealerCode);
-    };
     ClientDataSet* prospect = dm->cds_gkjd;
     ClientDataSet* followUp = dm->cds_gkjdgj;
-    openEmpty(prospect, QStringLiteral("jxs_gkjd"));
+    OpenEmptyAndAppend(prospect, QStringLiteral("jxs_gkjd"));
     prospect->FieldByName("zyh").SetAsString(QStringLiteral("G240500098"));
-    openEmpty(followUp, QStringLiteral("jxs_gkjdnr"));
+    OpenEmptyAndAppend(followUp, QStringLiteral("jxs_gkjdnr"));
     // The key of another prospect's first follow-up: the server refuses the row.
     followUp->FieldByName("zyh").SetAsString(QStringLiteral("G261100001"));
     followUp->FieldByName("bh").SetAsInteger(1);
@@ -554,12 +538,7 @@ QString ErrorMessageShownLast(const ScriptedDialogs& dialogs) {
 // A taken number and a note longer than its column: each refusal names the field as the form
 // captions it and says what to do, on every backend, never in the database's own words.
 TEST_P(SampleFormsOnEveryBackend, RefusedSavesNameTheFormsFieldsAndWhatToDo) {
-    ClientDataSet* ds = dm->cds_gkjd;
-    ds->SetCommandText(QStringLiteral("select * from jxs_gkjd where 1=0"));
-    ds->Open();
-    ds->Append();
-    ds->FieldByName("jxsh").SetAsString(DealerCode);
-    ds->FieldByName("zyh").SetAsString(QStringLiteral("G261200001")); // taken
+    ClientDataSet* ds = newProspect("zyh", QStringLiteral("G261200001")); // taken
     // What the dataset's reconcile shows the operator (its dialog, here recorded).
     QStringList refusals;
     const auto reconcile = ds->OnReconcileError;
