@@ -596,7 +596,7 @@ void Trkdxjf::printNote(const QString& templateName) {
     host->ShowReport();
 }
 
-// Not the platform save: a question first, and the receiving store numbers and writes the note and its cars.
+// Not the platform save: a question between its checks, and the list searched again after a failed write too.
 void Trkdxjf::saveNote() {
     ClientDataSet& h = *cds_rkml;
     ClientDataSet& l = *cds_rknr;
