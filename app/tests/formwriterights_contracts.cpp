@@ -6,6 +6,8 @@
 #include "contracts/ckcl.h"
 #include "contracts/fpxgnr.h"
 #include "contracts/sh.h"
+#include "contracts/sh1.h"
+#include "contracts/shjl.h"
 #include "contracts/tccl.h"
 #include "contracts/xsht.h"
 #include "contracts/xshtml.h"
@@ -16,6 +18,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "decorations/fpxgml.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 
 #include <QLineEdit>
@@ -87,6 +90,45 @@ TEST_F(FormWriteRights, TheApprovalsDecision) {
     logInAsAdministrator();
     pass("信息", "  操作成功！    ");
     EXPECT_EQ(count(decided), before + 1);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheApprovalRecordsResubmission, "B0106");
+// 修改说明 and 提交 of a record of 审核记录 of the contract list: the refused contract goes back to its
+// approver (its procedure).
+TEST_F(FormWriteRights, TheApprovalRecordsResubmission) {
+    client().server().exec(S("update xsht set dshj = '订单确认', dszt = '2', dsjb = 1, dszw = '管理员', "
+                             "dsr = '' where htbh = '2612000003'"));
+    client().server().exec(S("insert into shjlb (lb, bh, shnr, shjb, shr, shsj, zt, shyj) values ('销售', "
+                             "'2612000003', '订单确认', 1, '李娜', '20261216100000', '2', '价格不对')"));
+    const QString state = S("select dszt from xsht where htbh = '2612000003'");
+    const auto resubmit = [this](const char* caption, const char* told) {
+        Txshtf form;
+        form.setCurrentTab(Txshtf::All);
+        form.SearchAction->run();
+        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), S("2612000003")));
+        dialogs().expectModal(QStringLiteral("shjl_f"), [&](QDialog& records) {
+            ASSERT_FALSE(dm->cds_shjl->IsEmpty());
+            dialogs().expectModal(QStringLiteral("sh1_f"), [&](QDialog& d) {
+                auto& f = static_cast<Tsh1_f&>(d);
+                ASSERT_TRUE(f.bj_btn->isEnabled());
+                f.bj_btn->trigger();
+                f.xgsm_memo->setPlainText(S("价格已改"));
+                dialogs().expect(S(caption), S(told));
+                f.bc_btn->trigger();
+                if (d.isVisible()) d.reject();
+            });
+            static_cast<Tshjl_f&>(records).openRecord();
+            records.reject();
+        });
+        form.RecordsAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({S("B0106"), S("B0303"), S("B0305"), S("B0401"), S("B0402")});
+    resubmit("提示", "提交失败。");
+    EXPECT_EQ(text(state), S("2"));
+    logInAsAdministrator();
+    resubmit("信息", "  提交成功！    ");
+    EXPECT_EQ(text(state), S("4"));
 }
 
 // A contract of the test's own in payment processing, as the finance-step chooser opens it.
