@@ -5,6 +5,7 @@
 #include "appserver/writerights.h"
 #include "contracts/ckcl.h"
 #include "contracts/fpxgnr.h"
+#include "contracts/htyh.h"
 #include "contracts/sh.h"
 #include "contracts/sh1.h"
 #include "contracts/shjl.h"
@@ -328,6 +329,35 @@ TEST_F(FormWriteRights, TheExitListsPdiConfirmation) {
     logInAsAdministrator();
     confirm("PDI检查通过信息已成功写入销售订单。");
     EXPECT_EQ(text(state), S("3"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsLoanConfirmation, "B010613", "B040105");
+// 贷款 of the contract editor: the bank's confirmation of the mortgage (xsht.yhqr), saved by the
+// loan dialog's 确认.
+TEST_F(FormWriteRights, TheContractEditorsLoanConfirmation) {
+    client().server().exec(
+        S("update xsht set cwzt = '2', yhqr = '0', fkfs = '银行按揭', sjck = 137800, "
+          "sjbxf = 4950, sjzsf = 0, sjspf = 0, sjqtf = 0, yszje = 30000 where htbh = '2612000002'"));
+    const QString confirmed = S("select coalesce(yhqr, '') from xsht where htbh = '2612000002'");
+    const auto confirm = [this](const char* told) {
+        auto form = openEditor(S("2612000002"));
+        dialogs().expectAnswer(S("提示"), S("要对该客户的贷款进行确认吗？"), true);
+        dialogs().expectModal(QStringLiteral("htyhf"), [&](QDialog& d) {
+            dialogs().expectInfo(S(told));
+            static_cast<Thtyhf&>(d).sure_spbtn->run();
+            if (d.isVisible()) d.reject();
+        });
+        form->yh_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        dm->cds_xsht->Cancel();
+        dm->cds_xsht->CancelUpdates();
+    };
+    logInWithout({S("B010613"), S("B040105"), S("B040107")});
+    confirm("该银行按揭客户确认失败。");
+    EXPECT_EQ(text(confirmed), S("0"));
+    logInAsAdministrator();
+    confirm("该银行按揭客户确认成功。");
+    EXPECT_EQ(text(confirmed), S("1"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheReturnListsDelete, "B050904");
