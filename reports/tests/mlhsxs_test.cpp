@@ -12,6 +12,7 @@
 #include "reports/reportforms.h"
 
 #include <QLineEdit>
+#include <functional>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -69,6 +70,18 @@ class NewCarGrossProfitRecords : public FormsTest {
         });
         list->newClick();
     }
+    // The example saved, the list read again and the record opened from it: its form to what the test
+    // does there.
+    void inSavedExample(const std::function<void(Txsywmlhsnrf&)>& inForm) {
+        auto* list = new Txsywmlhsmlf;
+        list->show();
+        saveExample(list, "信息保存成功。");
+        list->SearchAction->run();
+        dialogs().expectModal(QStringLiteral("xsywmlhsnrf"),
+                              [&](QDialog& d) { inForm(static_cast<Txsywmlhsnrf&>(d)); });
+        list->openClick();
+        delete list;
+    }
 };
 
 TEST_F(NewCarGrossProfitRecords, ARecordIsSavedAndDeletedWithItsLines) {
@@ -94,12 +107,7 @@ TEST_F(NewCarGrossProfitRecords, ARecordIsSavedAndDeletedWithItsLines) {
 // Closing a stored record with a line deleted and not saved asks nothing (only the header is asked
 // about) and writes nothing.
 TEST_F(NewCarGrossProfitRecords, ClosingARecordAsksAboutItsHeaderOnlyNotItsLines) {
-    auto* list = new Txsywmlhsmlf;
-    list->show();
-    saveExample(list, "信息保存成功。");
-    list->SearchAction->run();
-    dialogs().expectModal(QStringLiteral("xsywmlhsnrf"), [&](QDialog& d) {
-        auto& f = static_cast<Txsywmlhsnrf&>(d);
+    inSavedExample([&](Txsywmlhsnrf& f) {
         ASSERT_EQ(f.Lines->RecordCount(), 2);
         dialogs().expectAnswer(S("提示"), S("确认要删除该信息吗？"), true);
         f.deleteLine();
@@ -107,20 +115,13 @@ TEST_F(NewCarGrossProfitRecords, ClosingARecordAsksAboutItsHeaderOnlyNotItsLines
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(dialogs().pending(), 0);
     });
-    list->openClick();
     EXPECT_EQ(count(QStringLiteral("select count(*) from xsywmlhsnr")), 2);
-    delete list;
 }
 
 // A header input that is no number: the save tells it and "信息保存失败", writes nothing and keeps the
 // record form open.
 TEST_F(NewCarGrossProfitRecords, AnInputThatIsNoNumberIsToldAndNothingIsWritten) {
-    auto* list = new Txsywmlhsmlf;
-    list->show();
-    saveExample(list, "信息保存成功。");
-    list->SearchAction->run();
-    dialogs().expectModal(QStringLiteral("xsywmlhsnrf"), [&](QDialog& d) {
-        auto& f = static_cast<Txsywmlhsnrf&>(d);
+    inSavedExample([&](Txsywmlhsnrf& f) {
         auto* input = qobject_cast<QLineEdit*>(f.control(QStringLiteral("zjclcb_yj")));
         ASSERT_NE(input, nullptr);
         input->setText(QStringLiteral("abc"));
@@ -131,10 +132,8 @@ TEST_F(NewCarGrossProfitRecords, AnInputThatIsNoNumberIsToldAndNothingIsWritten)
         f.master()->CancelUpdates();
         f.reject();
     });
-    list->openClick();
     EXPECT_EQ(rows(QStringLiteral("select khml, zjclcb_yj from xsywmlhsml"), QStringLiteral(":")),
               QStringLiteral("84926.4:"));
-    delete list;
 }
 
 TEST_F(NewCarGrossProfitRecords, ASaveFailingAtItsLinesWritesNoHeader) {
