@@ -5,6 +5,7 @@
 #include "appserver/writerights.h"
 #include "contracts/ckcl.h"
 #include "contracts/fpxgnr.h"
+#include "contracts/htkpd.h"
 #include "contracts/htyh.h"
 #include "contracts/sh.h"
 #include "contracts/sh1.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/formaction.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -204,6 +206,35 @@ TEST_F(FormWriteRights, ThePaymentsFinanceSteps) {
         step(false);
         EXPECT_EQ(text(state), S(c.after));
     }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(ThePaymentsInvoicing, "B040102");
+// 开票 of payment processing: a late invoice entered in the invoicing dialog (its procedure).
+TEST_F(FormWriteRights, ThePaymentsInvoicing) {
+    const QString htbh = S("2612919201");
+    insertPaymentContract(client().server(), htbh, S("2"), S("1"));
+    client().server().exec(S("update xsht set dph = 'LTEST0000000000077' where htbh = '%1'").arg(htbh));
+    const QString invoiced = S("select zt || coalesce(fph, '') from xsht where htbh = '%1'").arg(htbh);
+    const auto invoice = [&](const QString& told) {
+        auto form = openPayment(htbh);
+        dialogs().expectModal(QStringLiteral("htkpdf"), [&](QDialog& d) {
+            auto& f = static_cast<Thtkpdf&>(d);
+            f.RadioButton3->click();
+            // as payment processing fills it: the eight digits into the masked box
+            static_cast<QLineEdit*>(f.MaskEdit1)->setText(QStringLiteral("20261217"));
+            dialogs().expectInfo(told);
+            f.sure_spbtn->run();
+            if (d.isVisible()) d.reject();
+        });
+        form->kp_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({S("B040102")});
+    invoice(S("开票操作失败,失败原因:") + refusal({S("B040102")}));
+    EXPECT_EQ(text(invoiced), S("1"));
+    logInAsAdministrator();
+    invoice(S("开票操作成功。"));
+    EXPECT_EQ(text(invoiced), S("2延迟开票"));
 }
 
 // Rights of which one sets the contract's state.
