@@ -77,6 +77,8 @@ void Txshtnrf::pickDate(const QString& field) {
     ds.FieldByName(field).SetAsString(day + time);
 }
 
+// Not the platform save: the contract, its archive rows and its receipts are written by the server's
+// statements.
 void Txshtnrf::save_btnClick() {
     ClientDataSet& ds = *master();
     if (!ds.Active()) return;

@@ -16,6 +16,7 @@ namespace tarvik {
 
 class DBDateEdit;
 
+// Not the platform save: a base without a save of its own; each editor built on it writes its own.
 class ExchangeEditor : public DocumentForm {
     Q_OBJECT
   public:

@@ -76,6 +76,7 @@ class Tlckhgl : public ListForm {
     Scope statisticsScope_;
 };
 
+// Not the platform save: a read-only evaluation, it writes nothing.
 class Tlckh : public DocumentForm {
     Q_OBJECT
   public:

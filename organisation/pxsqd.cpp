@@ -296,6 +296,8 @@ void Tpxsqd::PickStaff() {
     master()->Post();
 }
 
+// Not the platform save: "没有数据需要保存" told before the checks, one "单据信息不完整" for any missing
+// value.
 void Tpxsqd::Upload() {
     ClientDataSet* ds = master();
     leaveBox();

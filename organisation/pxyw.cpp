@@ -299,6 +299,7 @@ void Tpxyw::Remove() {
     receipts->Delete();
 }
 
+// Not the platform save: "没有数据需要保存" told before the checks, the receipts' count grown by the server.
 void Tpxyw::Upload() {
     leaveBox();
     ClientDataSet* ds = master();

@@ -241,6 +241,7 @@ void Txmglbj::ShowRow() {
     badge_lbl->setVisible(!editable_ && !badge_lbl->text().isEmpty());
 }
 
+// Not the platform save: the processing date and state are set before the checks, one message for either gap.
 void Txmglbj::Upload() {
     ClientDataSet* ds = master();
     if (!editable_ || !OnRow(ds)) return;

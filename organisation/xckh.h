@@ -44,6 +44,7 @@ class Txckhgl : public ListForm {
     QueryBuilder buildQuery() override;
 };
 
+// Not the platform save: a read-only evaluation, it writes nothing.
 class Txckh : public DocumentForm {
     Q_OBJECT
   public:

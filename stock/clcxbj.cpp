@@ -79,6 +79,8 @@ QString Tclcxbjf::value(const char* field) const {
     return f ? f->AsString().trimmed() : QString();
 }
 
+// Not the platform save: the dates checked in their own words, the vehicle's copies refreshed after the
+// write.
 void Tclcxbjf::qr_btnClick() {
     ClientDataSet& ds = *master();
     const QString dph = value("dph");

@@ -193,6 +193,7 @@ void Txxclxbf::budget_btnClick() {
     budget_btn->setEnabled(false);
 }
 
+// Not the platform save: the record's stage decides what is set and which block closes after the write.
 void Txxclxbf::save_btnClick() {
     ClientDataSet& ds = *master();
     if (ds.State() == dsBrowse) ds.Edit();
