@@ -6,6 +6,7 @@
 #include "contracts/ckcl.h"
 #include "contracts/fpxgnr.h"
 #include "contracts/htkpd.h"
+#include "contracts/htyckp.h"
 #include "contracts/htyh.h"
 #include "contracts/sh.h"
 #include "contracts/sh1.h"
@@ -235,6 +236,36 @@ TEST_F(FormWriteRights, ThePaymentsInvoicing) {
     logInAsAdministrator();
     invoice(S("开票操作成功。"));
     EXPECT_EQ(text(invoiced), S("2延迟开票"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsLateInvoice, "B010606");
+// 延迟开票 of the contract list: the invoice that replaces the placeholder (its procedure).
+TEST_F(FormWriteRights, TheContractListsLateInvoice) {
+    client().server().exec(S("update xsht set fph = '延迟开票', kprq = '' where htbh = '2612000001'"));
+    const QString invoice = S("select fph from xsht where htbh = '2612000001'");
+    const auto enter = [this](const char* told) {
+        Txshtf form;
+        form.setCurrentTab(Txshtf::All);
+        form.SearchAction->run();
+        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), S("2612000001")));
+        dialogs().expectModal(QStringLiteral("htyckpf"), [&](QDialog& d) {
+            auto& f = static_cast<Thtyckpf&>(d);
+            f.Edit1->setText(QStringLiteral("FP88"));
+            f.Edit3->setText(S("李娜"));
+            f.MaskEdit1->setValue(QStringLiteral("20261216"));
+            dialogs().expectInfo(S(told));
+            f.sure_spbtn->run();
+            if (d.isVisible()) d.reject();
+        });
+        form.LateInvoiceAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({S("B010606")});
+    enter("附件上传成功，开票操作失败请重试");
+    EXPECT_EQ(text(invoice), S("延迟开票"));
+    logInAsAdministrator();
+    enter("开票操作成功。");
+    EXPECT_EQ(text(invoice), S("FP88"));
 }
 
 // Rights of which one sets the contract's state.
