@@ -367,7 +367,11 @@ class SqliteDealerScopeTest : public ::testing::Test {
 TEST_F(SqliteDealerScopeTest, AStatementKeptPreparedBeforeTheDealerWasSetIsHeldToIt) {
     db->exec(writeOther); // kept prepared without the scope
     db->exec(S("update jxs_gkjd set khdw = '他店客户' where zyh = 'G262000001'"));
+    auto held = db->prepare(S("update jxs_gkjd set khdw = ?1 where zyh = 'G262000001'"));
+    held->bind(1, S("持有改"));
     db->setSessionDealer(S("100001"));
+    EXPECT_TRUE(namesTheDealers(refusal([&] { held->step(); })));
+    held.reset();
     EXPECT_TRUE(namesTheDealers(refusal([&] { db->exec(writeOther); })));
     EXPECT_EQ(otherDealersCompany(), S("他店客户"));
 }

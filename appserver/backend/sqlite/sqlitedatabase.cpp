@@ -310,13 +310,13 @@ class SqliteStatement : public Statement {
     bool step() override {
         const ActiveGuard active(slot_, guard_);
         // A statement that writes and starts: SQLite prepares it anew here when the schema changed
-        // since, and the dealer scope must know what triggers the connection holds by then.
+        // since it was prepared, and what the connection knows of the scope's triggers may be out of
+        // date by then (a rollback that undid some). Prepared anew, its writes are refused until the
+        // connection has read what it holds again and made the triggers it lacks; it then starts
+        // again (nothing of it ran).
         const bool starting = !sqlite3_stmt_busy(st_) && !sqlite3_stmt_readonly(st_);
-        if (starting) owner_->syncScope();
         owner_->forgetScopeAsked();
-        int rc = sqlite3_step(st_);
-        // Prepared anew, it writes a table whose triggers were not made yet: made, it starts again
-        // (nothing of it ran).
+        int rc = owner_->stepDoubtingScope(st_, starting);
         for (int tries = 0; starting && rc != SQLITE_ROW && rc != SQLITE_DONE && tries < kMaxScopeTries &&
                             owner_->learnScope();
              ++tries) {
@@ -556,6 +556,10 @@ void SqliteDatabase::setSessionDealer(const QString& dealer) {
     if (dealer.isEmpty() || scopeArmed_) return;
     // From now on every write statement prepared takes the scope's triggers of its tables; those
     // kept prepared before took none, so they go (a statement still out finalizes itself).
+    // A statement still out is prepared anew before it runs again (any change of the TEMP schema
+    // makes SQLite do so), and then refused what the connection holds no triggers for.
+    execScript(
+        QStringLiteral("create temp view sys_scope_armed as select 1; drop view temp.sys_scope_armed"));
     scopeArmed_ = true;
     statements_ = std::make_shared<StatementCache>();
     scopedAt_ = {-1, -1};
@@ -594,9 +598,16 @@ bool SqliteDatabase::scopeAllowsWrite(const char* table, const char* database) {
     // dealer's (nor are the server's sys_ tables, which dealerColumnsOf leaves out).
     if (qstrnicmp(table, "sqlite_", 7) == 0) return true;
     const QString name = QString::fromUtf8(table);
-    if (scopeKnown_.contains(name.toLower())) return true;
+    if (!scopeDoubted_ && scopeKnown_.contains(name.toLower())) return true;
     scopeAsked_ << name;
     return false;
+}
+
+int SqliteDatabase::stepDoubtingScope(sqlite3_stmt* st, bool doubt) {
+    const bool was = std::exchange(scopeDoubted_, doubt && scopeArmed_);
+    const int rc = sqlite3_step(st);
+    scopeDoubted_ = was;
+    return rc;
 }
 
 std::array<qint64, 2> SqliteDatabase::scopeVersions() {
@@ -667,16 +678,30 @@ void SqliteDatabase::syncScope() {
                 ++it;
         }
     }
+    if (!scopeRemake_.isEmpty() && sqlite3_get_autocommit(db_)) {
+        QStringList again;
+        for (const QString& table : std::exchange(scopeRemake_, {}))
+            if (!scopeKnown_.value(table.toLower())) again << table;
+        makeScope(again);
+    }
     scopedAt_ = scopeVersions();
 }
 
 bool SqliteDatabase::learnScope() {
     if (scopeAsked_.isEmpty() || scoping_) return false;
     const QStringList asked = std::exchange(scopeAsked_, {});
+    const bool doubted = std::exchange(scopeDoubted_, false);
     syncScope();
+    scopeDoubted_ = doubted;
     const Scoping scoping(scoping_, activeGuard);
+    makeScope(asked);
+    scopedAt_ = scopeVersions();
+    return true;
+}
+
+void SqliteDatabase::makeScope(const QStringList& tables) {
     QString script;
-    for (const QString& table : asked) {
+    for (const QString& table : tables) {
         const QString key = table.toLower();
         if (scopeKnown_.contains(key)) continue;
         QString stored;
@@ -694,6 +719,9 @@ bool SqliteDatabase::learnScope() {
         const bool scoped = !dealer.isEmpty() && isPlainIdentifier(stored);
         scopeKnown_.insert(key, scoped);
         if (!scoped) continue;
+        // Made inside a transaction, they go with its rollback (and SQLite reads the whole schema
+        // again after a rollback that undid schema changes): made again outside one, they stay.
+        if (!sqlite3_get_autocommit(db_)) scopeRemake_ << stored;
         for (const char* event : {"insert", "update", "delete"})
             script += QStringLiteral("drop trigger if exists temp.%1;\n")
                           .arg(quoteIdentifier(sqliteScopeTriggerName(stored, QLatin1String(event))));
@@ -701,8 +729,6 @@ bool SqliteDatabase::learnScope() {
             script += sql + QStringLiteral(";\n");
     }
     if (!script.isEmpty()) execScript(script);
-    scopedAt_ = scopeVersions();
-    return true;
 }
 
 void SqliteDatabase::syncRecordedObjects() {
@@ -880,9 +906,13 @@ std::unique_ptr<Statement> SqliteDatabase::prepareChecked(const QString& sql, QS
             if (guard) watch.emplace(*guard);
             scopeAsked_.clear();
             {
+                // Prepared here (inside a function of a statement being started too) after the
+                // connection read what it holds.
+                const bool doubted = std::exchange(scopeDoubted_, false);
                 const ActiveGuard active(activeGuard, watch ? &*watch : nullptr);
                 rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
                                         &e.st, &tail);
+                scopeDoubted_ = doubted;
             }
             // It writes tables the dealer scope did not know yet: prepared again once it does.
             if (rc == SQLITE_OK || tries >= kMaxScopeTries || !learnScope()) break;

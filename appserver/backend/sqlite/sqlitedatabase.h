@@ -97,6 +97,9 @@ class SqliteDatabase : public Database {
     // there were none.
     bool learnScope();
     void forgetScopeAsked() { scopeAsked_.clear(); }
+    // Steps a statement; with doubt, a write SQLite prepares anew meanwhile is refused whatever the
+    // connection knows, until it read what it holds again (learnScope).
+    int stepDoubtingScope(sqlite3_stmt* st, bool doubt);
 
   protected:
     void interruptBackend() override;
@@ -140,12 +143,18 @@ class SqliteDatabase : public Database {
     std::array<qint64, 2> scopeVersions();
     std::array<sqlite3_stmt*, 2> scopeVersionReaders_{nullptr, nullptr};
     std::array<qint64, 2> scopedAt_{-1, -1};
-    bool scopeArmed_ = false; // a dealer was set on the connection once
+    bool scopeArmed_ = false;   // a dealer was set on the connection once
+    bool scopeDoubted_ = false; // a write statement starts: what is known is not trusted
     bool scoping_ = false;
     // Tables of the main database by lower-case name: true when their triggers are made on the
     // connection, false when they are no dealer's (or no table); the tables the authorizer refused.
     QHash<QString, bool> scopeKnown_;
     QStringList scopeAsked_;
+    // Tables whose triggers were made inside a transaction: made again outside one once a rollback
+    // took them away.
+    QStringList scopeRemake_;
+    // Makes the triggers of tables not known yet (under the scope's guard).
+    void makeScope(const QStringList& tables);
     qint64 synced_ = -1; // the record's version this connection's objects match
     bool syncing_ = false;
     int inFunction_ = 0;   // statements of a function run inside its caller's statement
