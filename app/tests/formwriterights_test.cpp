@@ -236,7 +236,6 @@ const QSet<QString> kNotYetDeclared = {
     // insurance
     S("B020307"), // 验收 of the accessory orders writes nothing yet
     // usedcars
-    S("B090302"),
     S("B090404"),
     S("B090505"),
     // organisation

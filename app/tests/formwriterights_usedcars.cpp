@@ -1,6 +1,7 @@
 // The deciding actions of the used-car desk whose rights the server holds, taken through their forms
 // over the socket server (see writerightsfixture.h): the prospects' deletion and approval, the
-// acquisitions' and sales' state steps and deletion, and the listings' deletion.
+// acquisitions' and sales' state steps and deletion, the listings' deletion, and the plain saves of
+// the prospects.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "core/datam.h"
@@ -12,8 +13,10 @@
 #include "usedcars/esccgxj.h"
 #include "usedcars/escdeallist.h"
 #include "usedcars/escgkjdgj.h"
+#include "usedcars/escgkjdsh.h"
 #include "usedcars/escgkjdxj.h"
 #include "usedcars/escgkjdxjsg.h"
+#include "usedcars/esckhlx.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escprospectlist.h"
 #include "usedcars/escqzkh.h"
@@ -23,6 +26,7 @@
 #include "usedcars/escxx.h"
 
 #include <QDate>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 
@@ -366,6 +370,148 @@ TEST_F(FormWriteRights, TheUsedCarListingsDelete) {
     logInAsAdministrator();
     remove(false);
     EXPECT_EQ(count(row), 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarProspectsSaves, "B090102", "B090103", "B090302", "B090303");
+// 保存 of a new buyer and seller prospect (an insert, under the list's 新建), of an opened one (an
+// update, under 打开) and of a buyer opened by 审核 of the prospect audit (an update, under its right,
+// which is the buyer list's 新建).
+TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
+    const auto put = [](ClientDataSet* ds, const std::pair<const char*, const char*>& value) {
+        if (ds->State() == dsBrowse) ds->Edit();
+        ds->FieldByName(QLatin1String(value.first)).SetAsString(S(value.second));
+    };
+    // The buyer editor, scripted: changed, saved and told; refused, left.
+    const auto buyerEditor = [this, &put](bool refused,
+                                          std::initializer_list<std::pair<const char*, const char*>> values) {
+        dialogs().expectModal(QStringLiteral("esc_gkjdxj_f"), [this, &put, refused, values](QDialog& d) {
+            for (const auto& v : values)
+                put(dm2->cds_esc_gkjdxj, v);
+            dialogs().expectInfo(S(refused ? "客户信息保存失败。" : "客户信息保存成功。"));
+            static_cast<Tesc_gkjdxj_f&>(d).save_btn->run();
+            if (refused) d.reject();
+        });
+    };
+    const auto sellerEditor = [this,
+                               &put](bool refused, bool isNew,
+                                     std::initializer_list<std::pair<const char*, const char*>> values) {
+        dialogs().expectModal(QStringLiteral("esc_gkjdxj_sg_f"),
+                              [this, &put, refused, isNew, values](QDialog& d) {
+                                  auto& e = static_cast<Tesc_gkjdxj_sg_f&>(d);
+                                  if (!isNew) e.edit_btnClick();
+                                  for (const auto& v : values)
+                                      put(dm2->cds_esc_kh_sg, v);
+                                  dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+                                  dialogs().expectInfo(S(refused ? "保存失败！" : "保存成功！"));
+                                  e.save_btn->run();
+                                  if (refused) d.reject();
+                              });
+    };
+    const auto buyers = [](const char* zyh) {
+        auto list = std::make_unique<Tesc_qzkh_f>();
+        list->show();
+        list->setCurrentTab(UsedCarProspectList::All);
+        if (zyh) EXPECT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QLatin1String(zyh)));
+        return list;
+    };
+    const auto sellers = [](const char* zyh) {
+        auto list = std::make_unique<Tesc_qzkh_sg_f>();
+        list->show();
+        list->SearchAction->run();
+        list->setCurrentTab(UsedCarProspectList::All);
+        if (zyh) EXPECT_TRUE(dm2->cds_esc_kh_sg->Locate(QStringLiteral("zyh"), QLatin1String(zyh)));
+        return list;
+    };
+    struct Save {
+        const char* name;
+        QStringList without; // the rights the refused operator lacks: every right of the write
+        const char *after, *before, *done;
+        std::function<void(bool refused)> act;
+    };
+    const Save saves[] = {
+        {"a new buyer",
+         {S("B090302")},
+         "select count(*) from esc_jxs_gkjd where khdw = '卫先生'",
+         "0",
+         "1",
+         [&](bool refused) {
+             auto list = buyers(nullptr);
+             dialogs().expectModal(QStringLiteral("esc_khlx_f"), [&](QDialog& chooser) {
+                 buyerEditor(refused, {{"khdw", "卫先生"},
+                                       {"xh", "远澜S5 1.5T 舒适型"},
+                                       {"lxr", "卫先生"},
+                                       {"lxdh", "13912000099"},
+                                       {"pjyq", "预算十万"}});
+                 static_cast<Tesc_khlx_f&>(chooser).ShowroomButton->click();
+             });
+             list->NewAction->run();
+         }},
+        {"an opened buyer",
+         {S("B090302"), S("B090303")},
+         "select pjyq from esc_jxs_gkjd where zyh = 'G261200002'",
+         "看中低里程的自动挡",
+         "改过的要求",
+         [&](bool refused) {
+             auto list = buyers("G261200002");
+             buyerEditor(refused, {{"pjyq", "改过的要求"}});
+             list->OpenAction->run();
+         }},
+        {"a buyer in the audit",
+         {S("B090302"), S("B090303")},
+         "select pjyq from esc_jxs_gkjd where zyh = 'G261200001'",
+         "想要三年内的二手车，预算八万左右",
+         "审核时改过",
+         [&](bool refused) {
+             auto list = std::make_unique<Tform_esc_gkjdsh_f>();
+             list->show();
+             list->setDates(QStringLiteral("20261201"), QStringLiteral("20261231"));
+             list->SearchAction->run();
+             ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
+             buyerEditor(refused, {{"pjyq", "审核时改过"}});
+             list->ApproveAction->run();
+         }},
+        {"a new seller",
+         {S("B090102")},
+         "select count(*) from esc_jxs_gkjd_sg where khmc = '冯先生'",
+         "0",
+         "1",
+         [&](bool refused) {
+             auto list = sellers(nullptr);
+             sellerEditor(refused, true,
+                          {{"khmc", "冯先生"},
+                           {"sf", "浙江省"},
+                           {"cs", "杭州市"},
+                           {"xq", "西湖区"},
+                           {"address", "浙江省杭州市西湖区"},
+                           {"lxr", "冯先生"},
+                           {"lxdh", "13913000099"},
+                           {"jtfs", "自驾"},
+                           {"tzjz", "稳重"},
+                           {"lffs", "来店"}});
+             list->NewAction->run();
+         }},
+        {"an opened seller",
+         {S("B090103")},
+         "select memo from esc_jxs_gkjd_sg where zyh = 'G261200001'",
+         "想置换新车",
+         "改过的说明",
+         [&](bool refused) {
+             auto list = sellers("G261200001");
+             sellerEditor(refused, false, {{"memo", "改过的说明"}});
+             list->OpenAction->run();
+         }},
+    };
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.name);
+        logInWithout(s.without);
+        s.act(true);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after)), S(s.before));
+        logInAsAdministrator();
+        s.act(false);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after)), S(s.done));
+    }
 }
 
 } // namespace usedcarrights
