@@ -5,6 +5,7 @@
 #include "appserver/writerights.h"
 #include "contracts/ckcl.h"
 #include "contracts/fpxgnr.h"
+#include "contracts/htjc.h"
 #include "contracts/htkpd.h"
 #include "contracts/htyckp.h"
 #include "contracts/htyh.h"
@@ -420,6 +421,43 @@ TEST_F(FormWriteRights, TheContractEditorsLoanConfirmation) {
     logInAsAdministrator();
     confirm("该银行按揭客户确认成功。");
     EXPECT_EQ(text(confirmed), S("1"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheExitListsHandover, "B050203");
+// 交车 of the exit list: the checked car handed over to its customer (its procedure).
+TEST_F(FormWriteRights, TheExitListsHandover) {
+    client().server().exec(
+        S("insert into jxs_clkc (dph, jxsh, zt, kw, jj) values ('HVINH1', '100001', '1', 'A-01', "
+          "90000)"));
+    client().server().exec(
+        S("insert into xsht (htbh, jxsh, zt, cwzt, ywlx, dph, yhmc, lxrdh, sfzh, xsy, fkfs, yfk, "
+          "ygzje, kprq, fph, wlh, qyrq) values ('2612919301', '100001', '3', '3', '新车销售', "
+          "'HVINH1', '孙先生', '13911112222', '330102199001011234', '王芳', '现款', 100000, "
+          "100000, '20261216', 'F1', 'YLS5015TAT26HHXWHT', '20261210')"));
+    const QString state = S("select zt from xsht where htbh = '2612919301'");
+    const auto handOver = [this](const QString& told) {
+        auto* list = new Tckclf;
+        list->show();
+        list->searchAction->run();
+        ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("htbh"), S("2612919301")));
+        dialogs().expectModal(QStringLiteral("htjcf"), [&](QDialog& d) {
+            auto& h = static_cast<Thtjcf&>(d);
+            h.Edit6->setText(S("满意"));
+            dialogs().expectAnswer(S("提示"), S("确认对该车进行交车操作吗？"), true);
+            dialogs().expectInfo(told);
+            h.sure_spbtnClick();
+            if (d.isVisible()) d.reject();
+        });
+        list->open_spbtn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+        delete list;
+    };
+    logInWithout({S("B050203")});
+    handOver(S("交车操作失败，错误原因：") + refusal({S("B050203")}));
+    EXPECT_EQ(text(state), S("3"));
+    logInAsAdministrator();
+    handOver(S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
+    EXPECT_EQ(text(state), S("4"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheReturnListsDelete, "B050904");
