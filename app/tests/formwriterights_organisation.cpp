@@ -297,5 +297,172 @@ TEST_F(FormWriteRights, TheOrganisationsUploadsAndTheLettersReceipt) {
     }
 }
 
+void put(ClientDataSet* ds, const char* field, const char* value) {
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName(QString::fromLatin1(field)).SetAsString(S(value));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsReportEditorsSave, "B060102", "B060103", "B060202", "B060203",
+                           "B060402", "B060403", "B060502", "B060503", "B060602", "B060603", "B060702",
+                           "B060703");
+// 保存 of a new report or application (an insert, under 新建) and of a stored one (an update, under
+// 新建 or 打开, as a new one is saved again in the same editor). Refused, each editor tells its own
+// failure and nothing is written.
+TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
+    // Runs 新建 (isNew) or 打开 on the stored row, fills the editor and saves.
+    using Save = std::function<void(bool isNew, bool refused)>;
+    // Leaves an editor still open after its save, dropping what a refused save kept.
+    const auto leave = [this](QDialog& d, ClientDataSet* ds) {
+        if (!d.isVisible()) return;
+        ds->CancelUpdates();
+        dialogs().setLenient(true);
+        d.reject();
+        dialogs().setLenient(false);
+    };
+    struct Case {
+        const char *newRight, *openRight;
+        const char* seed;    // the stored row 打开 changes
+        const char* stored;  // counts the dealer's rows
+        const char* changed; // what 打开 changes, read back
+        const char* edited;  // what it writes there
+        Save save;
+    };
+    const Case cases[] = {
+        {"B060102", "B060103",
+         "insert into jxs_scfxbg (jxsh, zyh, bgyf, tbrq, czy, ddsc, zt) values ('100001', '2026129921', "
+         "'202612', '20261210', '李娜', '原', '0')",
+         "select count(*) from jxs_scfxbg where jxsh = '100001'",
+         "select ddsc from jxs_scfxbg where zyh = '2026129921'", "改",
+         [this, &leave](bool isNew, bool refused) {
+             Tscfxf list;
+             if (!isNew) standOn(list.SearchAction, dm->cds_scfx, "zyh", "2026129921");
+             dialogs().expectModal(QStringLiteral("scfxnrf"), [&](QDialog& d) {
+                 put(dm->cds_scfx, "ddsc", isNew ? "新报告" : "改");
+                 dialogs().expectInfo(S(refused ? "分析报告保存失败。" : "分析报告保存成功。"));
+                 static_cast<Tscfxnrf&>(d).SaveAction->run();
+                 leave(d, dm->cds_scfx);
+             });
+             (isNew ? list.NewAction : list.OpenAction)->run();
+         }},
+        {"B060202", "B060203",
+         "insert into jzppjc (jxsh, zyh, yf, zs, jcpp, hdlx) values ('100001', '2026129922', '202612', '1', "
+         "'原', '降价促销')",
+         "select count(*) from jzppjc where jxsh = '100001'",
+         "select jcpp from jzppjc where zyh = '2026129922'", "改",
+         [this, &leave](bool isNew, bool refused) {
+             Tjzppjcf list;
+             if (!isNew) standOn(list.SearchAction, dm2->cds_jzppjc, "zyh", "2026129922");
+             dialogs().expectModal(QStringLiteral("jzppjcnrf"), [&](QDialog& d) {
+                 ClientDataSet* ds = dm2->cds_jzppjc;
+                 put(ds, "jcpp", isNew ? "新品牌" : "改");
+                 if (isNew) {
+                     put(ds, "zs", "2");
+                     put(ds, "hdlx", "推广活动");
+                 }
+                 dialogs().expectInfo(S(refused ? "信息保存失败，请重试。" : "信息保存成功。"));
+                 static_cast<Tjzppjcnrf&>(d).SaveAction->run();
+                 leave(d, ds);
+             });
+             (isNew ? list.NewAction : list.OpenAction)->run();
+         }},
+        {"B060402", "B060403",
+         "insert into wgjbbg (jxsh, zyh, jbrq, zt, bjhjxsjc, ms) values ('100001', '2026129923', '20261210', "
+         "'1', '某商行', '原')",
+         "select count(*) from wgjbbg where jxsh = '100001'",
+         "select ms from wgjbbg where zyh = '2026129923'", "改",
+         [this, &leave](bool isNew, bool refused) {
+             Twgjbbgf list;
+             if (!isNew) standOn(list.SearchAction, dm2->cds_wgjbbg, "zyh", "2026129923");
+             dialogs().expectModal(QStringLiteral("wgjbbgnrf"), [&](QDialog& d) {
+                 ClientDataSet* ds = dm2->cds_wgjbbg;
+                 put(ds, "ms", isNew ? "跨区域低价销售" : "改");
+                 if (isNew) put(ds, "bjhjxsjc", "某汽车商行");
+                 dialogs().expectInfo(S(refused ? "信息保存失败，请重试。" : "信息保存成功。"));
+                 static_cast<Twgjbbgnrf&>(d).SaveAction->run();
+                 leave(d, ds);
+             });
+             (isNew ? list.NewAction : list.OpenAction)->run();
+         }},
+        {"B060502", "B060503",
+         "insert into sczlbbbg (jxsh, zyh, rq, zt, bbnr, bbyy, dph) values ('100001', '2026129924', "
+         "'20261210', '1', '合格证', '原', 'LVIN00000000000B1')",
+         "select count(*) from sczlbbbg where jxsh = '100001'",
+         "select bbyy from sczlbbbg where zyh = '2026129924'", "改",
+         [this, &leave](bool isNew, bool refused) {
+             Tsczlbbf list;
+             if (!isNew) standOn(list.SearchAction, dm2->cds_sczlbb, "zyh", "2026129924");
+             dialogs().expectModal(QStringLiteral("sczlbbnrf"), [&](QDialog& d) {
+                 ClientDataSet* ds = dm2->cds_sczlbb;
+                 put(ds, "bbyy", isNew ? "丢失" : "改");
+                 if (isNew) {
+                     put(ds, "bbnr", "说明书");
+                     put(ds, "dph", "LVIN00000000000B2");
+                 }
+                 dialogs().expectInfo(S(refused ? "信息保存失败，请重试。" : "信息保存成功。"));
+                 static_cast<Tsczlbbnrf&>(d).SaveAction->run();
+                 leave(d, ds);
+             });
+             (isNew ? list.NewAction : list.OpenAction)->run();
+         }},
+        {"B060602", "B060603",
+         "insert into scsjml (jxsh, zyh, sqrq, zt, lxr, lxdh) values ('100001', '2026129925', '20261210', "
+         "'1', '原', '13800000001')",
+         "select count(*) from scsjml where jxsh = '100001'",
+         "select lxr from scsjml where zyh = '2026129925'", "改",
+         [this, &leave](bool isNew, bool refused) {
+             Tscsjmlf list;
+             if (!isNew) standOn(list.SearchAction, dm2->cds_scsjml, "zyh", "2026129925");
+             dialogs().expectModal(QStringLiteral("scsjnrf"), [&](QDialog& d) {
+                 ClientDataSet* ds = dm2->cds_scsjml;
+                 put(ds, "lxr", isNew ? "王五" : "改");
+                 if (isNew) put(ds, "lxdh", "13800000002");
+                 dialogs().expectInfo(S(refused ? "信息保存失败。" : "信息保存成功。"));
+                 static_cast<Tscsjnrf&>(d).SaveAction->run();
+                 leave(d, ds);
+             });
+             (isNew ? list.NewAction : list.OpenAction)->run();
+         }},
+        {"B060702", "B060703",
+         "insert into fgssqml (jxsh, zyh, fgsmc, zt, sqrq) values ('100001', '2026129926', '原', '1', "
+         "'20261210')",
+         "select count(*) from fgssqml where jxsh = '100001'",
+         "select fgsmc from fgssqml where zyh = '2026129926'", "改",
+         [this, &leave](bool isNew, bool refused) {
+             Tfgssqf list;
+             if (!isNew) standOn(list.SearchAction, list.cds_fgssqml, "zyh", "2026129926");
+             dialogs().expectModal(QStringLiteral("fgssqnrf"), [&](QDialog& d) {
+                 put(list.cds_fgssqml, "fgsmc", isNew ? "新网点" : "改");
+                 dialogs().expect(S("提示"), S(refused ? "信息保存失败。  " : "信息保存成功。 "));
+                 static_cast<Tfgssqnrf&>(d).SaveAction->run();
+                 leave(d, list.cds_fgssqml);
+             });
+             (isNew ? list.NewAction : list.OpenAction)->run();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newRight);
+        const QString stored = S(c.stored), changed = S(c.changed);
+        client().server().exec(S(c.seed));
+        const int before = count(stored);
+        logInWithout({S(c.newRight)});
+        c.save(true, true);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(stored), before);
+        logInAsAdministrator();
+        c.save(true, false);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(stored), before + 1);
+
+        logInWithout({S(c.newRight), S(c.openRight)});
+        c.save(false, true);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(changed), S("原"));
+        logInAsAdministrator();
+        c.save(false, false);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(changed), S(c.edited));
+    }
+}
+
 } // namespace orgrights
 } // namespace
