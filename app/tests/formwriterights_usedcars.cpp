@@ -514,5 +514,125 @@ TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
     }
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarListingsSaves, "B030202", "B030204", "B030207", "B0302", "B030205",
+                           "B030206");
+// 保存 of a car entered by 录入 (an insert), of one opened by 打开 or by a double click in the list
+// (which any operator who may open the list may do, so the list's own right permits it) and of its
+// reservation by 订车 (updates); 保存 of a contact made by 接洽 (an insert) and of one opened from the
+// contacts of 记录 (an update).
+TEST_F(FormWriteRights, TheUsedCarListingsSaves) {
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    client().server().exec(
+        QStringLiteral("delete from escxx where nbh = '09902'; delete from jqjl where nbh = "
+                       "'09902'; insert into escxx (jxsh, nbh, zt, jdrq, cph, memo) values "
+                       "('100001', '09902', '0', '%1', '%2', '原来的')")
+            .arg(today, S("浙A99002")));
+    const auto list = [&today]() {
+        auto l = std::make_unique<Tescxxf>();
+        l->show();
+        l->setDates(today, today);
+        l->RunSearch();
+        EXPECT_TRUE(dm->cds_escxx->Locate(QStringLiteral("nbh"), QStringLiteral("09902")));
+        return l;
+    };
+    // An editor saved and told in its own words; refused, it is left.
+    const auto saved = [this](const char* form, bool refused, const char* failed, const char* done,
+                              const std::function<void(QDialog&)>& script) {
+        dialogs().expectModal(QLatin1String(form), [=, this](QDialog& d) {
+            dialogs().expectInfo(S(refused ? failed : done));
+            script(d);
+            if (d.isVisible()) d.reject();
+        });
+    };
+    const auto set = [](ClientDataSet* ds, const char* field, const char* value) {
+        if (ds->State() == dsBrowse) ds->Edit();
+        ds->FieldByName(QLatin1String(field)).SetAsString(S(value));
+    };
+    struct Save {
+        const char* name;
+        WriteRights::Write write;
+        const char* table;
+        const char *after, *before, *done;
+        std::function<void(bool refused)> act;
+    };
+    const Save saves[] = {
+        {"录入", WriteRights::Insert, "escxx", "select count(*) from escxx where cph = '浙A99012'", "0", "1",
+         [&](bool refused) {
+             auto l = list();
+             saved("escnrf", refused, "信息录入失败。", "信息录入成功。", [&](QDialog& d) {
+                 set(dm->cds_escxx, "cph", "浙A99012");
+                 static_cast<Tescnrf&>(d).save_btn->run();
+             });
+             l->NewAction->run();
+         }},
+        {"打开", WriteRights::Update, "escxx", "select memo from escxx where nbh = '09902'", "原来的",
+         "打开后改的",
+         [&](bool refused) {
+             auto l = list();
+             saved("escnrf", refused, "信息录入失败。", "信息录入成功。", [&](QDialog& d) {
+                 set(dm->cds_escxx, "memo", "打开后改的");
+                 static_cast<Tescnrf&>(d).save_btn->run();
+             });
+             l->OpenAction->run();
+         }},
+        {"a double click", WriteRights::Update, "escxx", "select memo from escxx where nbh = '09902'",
+         "打开后改的", "双击后改的",
+         [&](bool refused) {
+             auto l = list();
+             saved("escnrf", refused, "信息录入失败。", "信息录入成功。", [&](QDialog& d) {
+                 set(dm->cds_escxx, "memo", "双击后改的");
+                 static_cast<Tescnrf&>(d).save_btn->run();
+             });
+             emit l->grid()->rowDoubleClicked(l->grid()->currentIndex().row());
+         }},
+        {"订车", WriteRights::Update, "escxx", "select zt from escxx where nbh = '09902'", "0", "1",
+         [&](bool refused) {
+             auto l = list();
+             saved("escdcf", refused, "该车预定失败。", "该车预定成功。", [&](QDialog& d) {
+                 set(dm->cds_escxx, "dcje", "1000");
+                 static_cast<Tescdcf&>(d).ok_btn->run();
+             });
+             l->ReserveAction->run();
+         }},
+        {"接洽", WriteRights::Insert, "jqjl", "select count(*) from jqjl where nbh = '09902'", "0", "1",
+         [&](bool refused) {
+             client().server().exec(QStringLiteral("update escxx set zt = '0' where nbh = '09902'"));
+             auto l = list();
+             saved("jqnrf", refused, "信息保存失败。", "信息保存成功。", [&](QDialog& d) {
+                 set(dm->cds_jqjl, "khxm", "买家丙");
+                 static_cast<Tjqnrf&>(d).save_btn->run();
+             });
+             l->ContactAction->run();
+         }},
+        {"记录", WriteRights::Update, "jqjl", "select khxm from jqjl where nbh = '09902'", "买家丙", "买家丁",
+         [&](bool refused) {
+             auto l = list();
+             dialogs().expectModal(QStringLiteral("jqjlf"), [&](QDialog& contacts) {
+                 saved("jqnrf", refused, "信息保存失败。", "信息保存成功。", [&](QDialog& d) {
+                     set(dm->cds_jqjl, "khxm", "买家丁");
+                     static_cast<Tjqnrf&>(d).save_btn->run();
+                 });
+                 static_cast<Tjqjlf&>(contacts).choose();
+                 contacts.reject();
+             });
+             l->ContactsAction->run();
+         }},
+    };
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.name);
+        // Every right that permits the write: the refused operator holds none of them.
+        const QStringList rights = WriteRights::declared().required(s.write, S(s.table));
+        ASSERT_FALSE(rights.isEmpty());
+        logInWithout(rights);
+        s.act(true);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after)), S(s.before));
+        logInAsAdministrator();
+        s.act(false);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after)), S(s.done));
+    }
+}
+
 } // namespace usedcarrights
 } // namespace
