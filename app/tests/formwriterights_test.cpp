@@ -237,7 +237,6 @@ const QSet<QString> kNotYetDeclared = {
     S("B020307"), // 验收 of the accessory orders writes nothing yet
     // usedcars
     S("B090404"),
-    S("B090505"),
     // organisation
     S("B070403"),
     S("B070603"),

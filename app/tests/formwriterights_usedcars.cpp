@@ -11,7 +11,9 @@
 #include "platform/ui/formaction.h"
 #include "usedcars/esccg.h"
 #include "usedcars/esccgxj.h"
+#include "usedcars/escclkc.h"
 #include "usedcars/escdeallist.h"
+#include "usedcars/escfy.h"
 #include "usedcars/escgkjdgj.h"
 #include "usedcars/escgkjdsh.h"
 #include "usedcars/escgkjdxj.h"
@@ -631,6 +633,73 @@ TEST_F(FormWriteRights, TheUsedCarListingsSaves) {
         s.act(false);
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(text(S(s.after)), S(s.done));
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarCostsSaves, "B090503", "B090505", "B090506");
+// 保存 of a cost line added in the cost form that 费用 of the stock list opens, and 删除 of a line:
+// one procedure saves both, so the refused operator holds none of its rights.
+TEST_F(FormWriteRights, TheUsedCarCostsSaves) {
+    const QString car = QStringLiteral("LSYUC85A0TK000901");
+    const auto inCosts = [this, &car](const std::function<void(Tesc_fyf&)>& script) {
+        auto list = std::make_unique<Tesc_clkc_f>();
+        list->show();
+        ClientDataSet* stock = dm2->cds_esc_clkc;
+        ASSERT_TRUE(stock->Locate(QStringLiteral("dph"), car));
+        dialogs().expectModal(QStringLiteral("esc_fyf"), [&](QDialog& d) {
+            script(static_cast<Tesc_fyf&>(d));
+            d.reject();
+        });
+        list->CostAction->run();
+    };
+    const auto put = [](ClientDataSet* ds, const char* field, const QString& value) {
+        if (ds->State() == dsBrowse) ds->Edit();
+        ds->FieldByName(QLatin1String(field)).SetAsString(value);
+    };
+    struct Save {
+        const char* name;
+        const char* after;
+        const char *before, *done;
+        std::function<void(Tesc_fyf&, bool refused, const QString& refusal)> act;
+    };
+    const Save saves[] = {
+        {"添加", "select count(*) from esc_fy where fyxm = '检测费'", "0", "1",
+         [&](Tesc_fyf& f, bool refused, const QString& refusal) {
+             f.NewAction->run();
+             put(f.Costs, "fylb", S("销售费用"));
+             put(f.Costs, "fyxm", S("检测费"));
+             put(f.Costs, "je", QStringLiteral("200"));
+             put(f.Costs, "rq", QStringLiteral("20261217"));
+             f.AddAction->run();
+             if (refused) dialogs().expect(S("提示"), refusal);
+             dialogs().expectInfo(S(refused ? "修改费用失败！" : "修改费用成功！"));
+             f.SaveAction->run();
+         }},
+        {"删除", "select count(*) from esc_fy where fyxm = '过户费用'", "1", "0",
+         [&](Tesc_fyf& f, bool refused, const QString& refusal) {
+             ASSERT_TRUE(f.Costs->Locate(QStringLiteral("fyxm"), S("过户费用")));
+             dialogs().expectAnswer(S("提示"), S("确认要删除该费用吗？"), true);
+             if (refused) dialogs().expect(S("提示"), refusal);
+             dialogs().expectInfo(S(refused ? "该费用删除失败。" : "该费用删除成功。"));
+             f.DeleteAction->run();
+         }},
+    };
+    const QStringList rights = WriteRights::declared().required(WriteRights::Exec, S("sp_esc_fy_bc"));
+    ASSERT_EQ(rights.size(), 3);
+    const QString sum = QStringLiteral("select fy from esc_jy where zyh = '2026120901'");
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.name);
+        const QString fy = text(sum);
+        logInWithout(rights);
+        inCosts([&](Tesc_fyf& f) { s.act(f, true, refusal(rights)); });
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after) + QStringLiteral(" and dph = '%1'").arg(car)), S(s.before));
+        EXPECT_EQ(text(sum), fy);
+        logInAsAdministrator();
+        inCosts([&](Tesc_fyf& f) { s.act(f, false, QString()); });
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after) + QStringLiteral(" and dph = '%1'").arg(car)), S(s.done));
+        EXPECT_NE(text(sum), fy);
     }
 }
 
