@@ -1,10 +1,10 @@
 #pragma once
 
 // The rows of a data packet. A packet built in memory holds its rows as a vector of rows; a list
-// received from the server keeps them as they were read (cells, see rowcells.h) and makes the rows
-// of values once, the first time anything but their count is asked for: a list received and handed
-// on, counted or dropped costs no value object per field. Every way of reading gives the same
-// values, kinds and nulls in the same order as a vector filled value by value.
+// received from the server keeps them as read (rowcells.h) and makes its rows of values once, when
+// anything but their count is first asked for (a part kept as received straight from its bytes, its
+// short texts in shared blocks, textblocks.h): a list handed on, counted or dropped costs no value
+// object per field. Every way of reading gives the same values, kinds and nulls, in the same order.
 //
 // Reading the rows of a packet from several threads at once is safe (they are made once); changing
 // them is not, as for any vector.
