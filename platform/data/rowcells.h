@@ -89,8 +89,9 @@ class RowCells {
         virtual ~Decoder() = default;
         virtual void fill(QByteArrayView bytes, quint32 count, RowCells& cells, quint32 first) = 0;
         // The same rows straight into rows of values (out[0] to out[count - 1]), each value as
-        // value() reads it from the cells fill would fill.
-        virtual void rows(QByteArrayView bytes, quint32 count, QVector<QVariant>* out) = 0;
+        // value() reads it from the cells fill would fill. first: the first part of a run of
+        // makeRows, whose kept bytes all stay where they are until the run ends.
+        virtual void rows(QByteArrayView bytes, quint32 count, QVector<QVariant>* out, bool first) = 0;
     };
     // Keeps count rows as the bytes they came in, after the rows there are; they count at once and
     // are decoded by how when one of them is first read. Called while the cells are filled (by one
@@ -122,10 +123,12 @@ class RowCells {
     template <class Stored> void makeRows(QVector<QVariant>* out, Stored stored) const {
         std::lock_guard lock(keptMutex_);
         quint32 at = 0;
+        bool first = true;
         for (const auto& k : kept_) {
             if (k->decoded) continue;
             if (k->first > at) stored(at, k->first - at);
-            k->how->rows(k->bytes, k->count, out + k->first);
+            k->how->rows(k->bytes, k->count, out + k->first, first);
+            first = false;
             at = k->first + k->count;
         }
         if (rows_ > at) stored(at, rows_ - at);

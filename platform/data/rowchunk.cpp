@@ -30,6 +30,43 @@ QByteArray encodeRowChunk(const QVector<Row>& rows, qsizetype from, qsizetype co
     return w.take();
 }
 
+namespace {
+
+// Equal texts down a column of rows made straight from kept chunks share one string, found by the
+// kept bytes themselves, which stay where they are while the rows are made (nothing is copied to
+// find them): the text above first, then a table of the texts seen, which starts after the first
+// kColdTexts texts that differ from the one above (a short list would spend more on it than it
+// saves). Started over for each run of rows made.
+class KeptStrings {
+  public:
+    template <class Make> const QString& text(QByteArrayView bytes, Make make) {
+        if (haveLast_ && last_.size() == bytes.size() &&
+            sameBytes(last_.data(), bytes.data(), size_t(bytes.size())))
+            return lastString_;
+        const bool warm = cold_ == 0;
+        if (!warm) --cold_;
+        if (const QString* seen = warm ? seen_.find(bytes) : nullptr) {
+            lastString_ = *seen;
+        } else {
+            lastString_ = make();
+            if (warm) seen_.remember(bytes, lastString_);
+        }
+        last_ = bytes;
+        haveLast_ = true;
+        return lastString_;
+    }
+
+  private:
+    static constexpr int kColdTexts = 128;
+    int cold_ = kColdTexts;
+    bool haveLast_ = false;
+    QByteArrayView last_;
+    QString lastString_;
+    SeenTable<QByteArrayView, QString> seen_;
+};
+
+} // namespace
+
 struct RowChunkDecoder::Impl {
     // How a column reads, settled once for the list: the common encodings of its type are read on
     // the spot, the rest through readValue (which also refuses what does not fit the field), or
@@ -43,8 +80,10 @@ struct RowChunkDecoder::Impl {
         // For decode: the texts read on the spot, kept as strings so that a row's cell is made from
         // the shared string straight away.
         RepeatedOf<QString> strings;
-        // For rows made straight from kept chunks: the column's short texts, in blocks of their own
-        // (a string kept from one column holds no other column's texts).
+        // For rows made straight from kept chunks: the texts seen (valid during one run of rows
+        // made), and the column's short texts in blocks of their own (a string kept from one column
+        // holds no other column's texts).
+        KeptStrings kept;
         TextBlocks blocks;
         // For decodeInto: where each text seen was kept.
         RepeatedTexts texts;
@@ -364,7 +403,7 @@ void rowsOf(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, Row* o
         }
         void null(int) { at->emplace_back(); }
         void text(int, Impl::Column& column, QByteArrayView b, packetcodec::CborReader&) {
-            at->emplace_back(column.strings.value(b, [&column, b] { return column.blocks.make(b); }));
+            at->emplace_back(column.kept.text(b, [&column, b] { return column.blocks.make(b); }));
         }
         void integer(int, qint64 n) { at->emplace_back(n); }
         void real(int, double v) { at->emplace_back(v); }
@@ -382,7 +421,13 @@ class KeptChunks : public RowCells::Decoder {
     void fill(QByteArrayView bytes, quint32 count, RowCells& cells, quint32 first) override {
         cellsOf(*d_, bytes, count, cells, &first);
     }
-    void rows(QByteArrayView bytes, quint32 count, Row* out) override { rowsOf(*d_, bytes, count, out); }
+    void rows(QByteArrayView bytes, quint32 count, Row* out, bool first) override {
+        // The texts seen by a run before may stand in bytes given back since.
+        if (first)
+            for (RowChunkDecoder::Impl::Column& column : d_->columns)
+                column.kept = KeptStrings();
+        rowsOf(*d_, bytes, count, out);
+    }
 
   private:
     std::shared_ptr<RowChunkDecoder::Impl> d_;

@@ -515,6 +515,30 @@ TEST(RowCells, RowsMadeFromKeptAndFromDecodedPartsReadAsSent) {
     }
 }
 
+// Rows made twice from the same cells, a part decoded in between (its bytes given back to be received
+// into again and written over), read as sent both times: the second run finds no text by bytes the
+// first one saw.
+TEST(RowCells, RowsMadeAgainAfterAPartWasDecodedReadAsSent) {
+    const KeptList l = keptList();
+    RowCells cells(int(l.fields.size()));
+    l.keepInto(cells);
+    const auto made = [&cells] {
+        QVector<Row> out(qsizetype(cells.size()));
+        // The rows of decoded parts are read once the run is over (it holds the cells' lock).
+        std::vector<std::pair<quint32, quint32>> stored;
+        cells.makeRows(out.data(), [&](quint32 first, quint32 count) { stored.emplace_back(first, count); });
+        for (const auto& [first, count] : stored)
+            for (quint32 r = first; r < first + count; ++r)
+                out[r] = cells.row(r);
+        return out;
+    };
+    expectSameRows(made(), l.want);
+    EXPECT_EQ(cells.value(100, 0), l.want[100][0]);
+    QByteArray reused = receivebuffers::take();
+    reused.fill('\x61', std::max<qsizetype>(reused.capacity(), 1));
+    expectSameRows(made(), l.want);
+}
+
 // Readers of kept parts on several threads at once decode each part once and all read what was sent.
 TEST(RowCells, KeptPartsReadFromManyThreadsAtOnce) {
     const KeptList l = keptList();
