@@ -12,6 +12,7 @@
 #include "organisation/fwzzp.h"
 #include "organisation/hjxx.h"
 #include "organisation/jzppjc.h"
+#include "organisation/orgexchange.h"
 #include "organisation/pxsqd.h"
 #include "organisation/scfx.h"
 #include "organisation/scsjml.h"
@@ -461,6 +462,167 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
         c.save(false, false);
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(text(changed), S(c.edited));
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheTrainingApplicationsAndLettersUploadVoidAndRestore, "B070401", "B070402",
+                           "B070403", "B0704", "B070601", "B070602", "B070603", "B0706");
+// 上传 of a new training application or letter (an insert) and of a stored one (an update), under 新单
+// (新建) or 打开, as either editor starts a new one with its own 新单; 作废 and 还原 of the lists, which
+// set the state only (还原 under the list's own right, as it checks none). Refused, each form tells
+// its own failure and nothing is written.
+TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
+    const auto leave = [this](QDialog& d, ClientDataSet* ds) {
+        if (!d.isVisible()) return;
+        if (ds->Active()) ds->CancelUpdates();
+        dialogs().setLenient(true);
+        d.reject();
+        dialogs().setLenient(false);
+    };
+    // The upload of a new row (isNew) or of the stored one's remark.
+    const auto uploadApplication = [&](bool isNew, bool refused) {
+        Tpxsqdgl list;
+        list.show();
+        ClientDataSet* ds = dm->pxsqdtmp_cds;
+        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("xm"), S("训测"), {}));
+        dialogs().expectModal(QStringLiteral("pxsqd"), [&](QDialog& d) {
+            auto& editor = static_cast<Tpxsqd&>(d);
+            if (isNew) {
+                const std::pair<const char*, const char*> fills[] = {
+                    {"xm", "训新"},     {"xb", "女"},     {"csrq", "19950910"},
+                    {"zw", "销售顾问"}, {"whcd", "本科"}, {"pxxm", "销售顾问 业务接待管理"},
+                    {"yf", "202612"}};
+                for (const auto& [f, v] : fills)
+                    PutText(ds, f, S(v));
+            } else
+                PutText(ds, "memo", S("改"));
+            if (refused)
+                dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
+            else
+                dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+            editor.UploadAction->run();
+            leave(d, ds);
+        });
+        (isNew ? list.NewAction : list.OpenAction)->run();
+    };
+    const auto uploadLetter = [&](bool isNew, bool refused) {
+        Thjxxgl list;
+        list.SearchAction->run();
+        ClientDataSet* ds = dm->hjxxtmp_cds;
+        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("czymc"), S("函测"), {}));
+        dialogs().expectModal(QStringLiteral("hjxx"), [&](QDialog& d) {
+            auto& editor = static_cast<Thjxx&>(d);
+            if (isNew) {
+                PutText(ds, "lb", S("信函"));
+                PutText(ds, "fyfs", S("特快"));
+                PutText(ds, "jsbm", S("市场部"));
+                PutText(ds, "czymc", S("函新"));
+            } else
+                PutText(ds, "memo", S("改"));
+            if (refused)
+                dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
+            else
+                dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+            editor.UploadAction->run();
+            leave(d, ds);
+        });
+        (isNew ? list.NewAction : list.OpenAction)->run();
+    };
+    // 作废 (restore false) on the tab of the open ones, 还原 on that of the voided ones.
+    const auto setStateOf = [this](auto& list, const char* field, const char* value, bool restore,
+                                   bool refused) {
+        list.show();
+        list.SearchAction->run();
+        list.Tabs->setCurrentIndex(restore ? 3 : 1);
+        ASSERT_TRUE(list.dataSet()->Locate(QString::fromLatin1(field), S(value), {}));
+        if (refused)
+            dialogs().expect(S("出错信息"), S(restore ? "报告单还原出错，请重试。            "
+                                                      : "报告单作废出错，请重试。            "));
+        (restore ? list.RestoreAction : list.VoidAction)->run();
+    };
+    const auto setState = [&](bool isApplication, bool restore, bool refused) {
+        if (isApplication) {
+            Tpxsqdgl list;
+            setStateOf(list, "xm", "训测", restore, refused);
+        } else {
+            Thjxxgl list;
+            setStateOf(list, "czymc", "函测", restore, refused);
+        }
+    };
+    struct Case {
+        const char* name;
+        QStringList editing, stating;
+        const char* seed;
+        const char *stored, *memo, *state;
+        std::function<void(bool, bool)> upload;
+        bool isApplication;
+    };
+    const Case cases[] = {
+        {"培训申请",
+         {S("B070401"), S("B070402")},
+         {S("B070403"), S("B0704")},
+         "delete from pxsqd where xm like '训%'; insert into pxsqd (fwzh, bh, rq, yf, xm, xb, csrq, whcd, "
+         "zw, "
+         "pxxm, czydm, czymc, zt) values ('100001', 91, '20261217', '202612', '训测', '男', '19900101', "
+         "'本科', '销售顾问', '销售顾问 业务接待管理', '%1', '训测', '1')",
+         "select count(*) from pxsqd where xm = '训新'",
+         "select coalesce(memo, '') from pxsqd where xm = '训测'",
+         "select zt from pxsqd where xm = '训测'",
+         uploadApplication,
+         true},
+        {"函件信息",
+         {S("B070601"), S("B070602")},
+         {S("B070603"), S("B0706"), S("B070606")}, // 验收 sets the state too
+         "delete from hjxx where czymc like '函%'; insert into hjxx (fwzh, sqdh, fyrq, zt, czydm, czymc, lb, "
+         "fyfs, jsbm, jbr, yjddrq, js) values ('100001', '2026129931', '20261210', '1', '%1', '函测', "
+         "'信函', "
+         "'特快', '市场部', '李娜', '20261220', 1)",
+         "select count(*) from hjxx where czymc = '函新'",
+         "select coalesce(memo, '') from hjxx where czymc = '函测'",
+         "select zt from hjxx where czymc = '函测'",
+         uploadLetter,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString stored = S(c.stored), memo = S(c.memo), state = S(c.state);
+        logInAsAdministrator();
+        client().server().exec(S(c.seed).replace(QStringLiteral("%1"), OperatorCode.trimmed()));
+        logInWithout(c.editing);
+        client().server().db().exec(S("update pxsqd set czydm = ?1 where xm = '训测'"),
+                                    {OperatorCode.trimmed()});
+        c.upload(true, true);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(stored), 0);
+        c.upload(false, true);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(memo), QString());
+        logInAsAdministrator();
+        client().server().db().exec(S("update pxsqd set czydm = ?1 where xm = '训测'"),
+                                    {OperatorCode.trimmed()});
+        c.upload(true, false);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(count(stored), 1);
+        c.upload(false, false);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(memo), S("改"));
+
+        for (const bool restore : {false, true}) {
+            SCOPED_TRACE(restore ? "还原" : "作废");
+            const QString before = text(state);
+            logInWithout(c.stating);
+            client().server().db().exec(S("update pxsqd set czydm = ?1 where xm = '训测'"),
+                                        {OperatorCode.trimmed()});
+            setState(c.isApplication, restore, true);
+            EXPECT_EQ(dialogs().pending(), 0);
+            EXPECT_EQ(text(state), before);
+            logInAsAdministrator();
+            client().server().db().exec(S("update pxsqd set czydm = ?1 where xm = '训测'"),
+                                        {OperatorCode.trimmed()});
+            setState(c.isApplication, restore, false);
+            EXPECT_EQ(dialogs().pending(), 0);
+            EXPECT_EQ(text(state), S(restore ? "1" : "0"));
+        }
     }
 }
 

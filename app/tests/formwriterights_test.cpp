@@ -237,9 +237,6 @@ const QSet<QString> kNotYetDeclared = {
     S("B020307"), // 验收 of the accessory orders writes nothing yet
     // usedcars
     S("B090404"),
-    // organisation
-    S("B070403"),
-    S("B070603"),
 };
 
 // Editors made only by their list, with its current row: their list's actions are checked instead.
