@@ -15,6 +15,7 @@
 #include "usedcars/escdeallist.h"
 #include "usedcars/escfy.h"
 #include "usedcars/escgkjdgj.h"
+#include "usedcars/escgkjdnrsh.h"
 #include "usedcars/escgkjdsh.h"
 #include "usedcars/escgkjdxj.h"
 #include "usedcars/escgkjdxjsg.h"
@@ -700,6 +701,112 @@ TEST_F(FormWriteRights, TheUsedCarCostsSaves) {
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(text(S(s.after) + QStringLiteral(" and dph = '%1'").arg(car)), S(s.done));
         EXPECT_NE(text(sum), fy);
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarFollowUpSaves, "B090105", "B090205", "B090305");
+// 保存 of a follow-up (one procedure, whichever way the editor was opened): a new one by 跟进 of the
+// buyer list and of an opened seller, and a stored one opened from the follow-ups of an opened buyer
+// (which any operator who may open the buyer may do) and from the follow-up approval that 跟进 of the
+// prospect audit opens.
+TEST_F(FormWriteRights, TheUsedCarFollowUpSaves) {
+    const auto put = [](const char* field, const char* value) {
+        ClientDataSet* ds = dm2->cds_esc_gkjdgj;
+        if (ds->State() == dsBrowse) ds->Edit();
+        ds->FieldByName(QLatin1String(field)).SetAsString(S(value));
+    };
+    // The follow-up editor, scripted: saved and told; refused, left.
+    const auto followUp = [this, &put](bool refused,
+                                       std::initializer_list<std::pair<const char*, const char*>> values) {
+        dialogs().expectModal(QStringLiteral("esc_gkjdgj_f"), [this, &put, refused, values](QDialog& d) {
+            for (const auto& [field, value] : values)
+                put(field, value);
+            dialogs().expectInfo(S(refused ? "顾客接待跟进信息保存失败。" : "信息保存成功。"));
+            static_cast<Tesc_gkjdgj_f&>(d).save_btn->run();
+            if (refused) {
+                dialogs().setLenient(true); // the question about dropping the refused entry
+                d.reject();
+                dialogs().setLenient(false);
+            }
+        });
+    };
+    struct Save {
+        const char* name;
+        const char *after, *before, *done;
+        std::function<void(bool refused)> act;
+    };
+    const Save saves[] = {
+        {"跟进 of the buyer list",
+         "select count(*) from esc_jxs_gkjdnr where zyh = 'G261200002' and ss = 'XS'", "0", "1",
+         [&](bool refused) {
+             auto list = std::make_unique<Tesc_qzkh_f>();
+             list->show();
+             list->setCurrentTab(UsedCarProspectList::All);
+             ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200002")));
+             followUp(refused, {{"khlb", "H级"}, {"gjmd", "促进成交"}});
+             list->FollowUpAction->run();
+         }},
+        {"跟进 of a seller", "select count(*) from esc_jxs_gkjdnr where zyh = 'G261200001' and ss = 'SG'",
+         "1", "2",
+         [&](bool refused) {
+             auto list = std::make_unique<Tesc_qzkh_sg_f>();
+             list->show();
+             list->SearchAction->run();
+             list->setCurrentTab(UsedCarProspectList::All);
+             ASSERT_TRUE(dm2->cds_esc_kh_sg->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
+             dialogs().expectModal(QStringLiteral("esc_gkjdxj_sg_f"), [&](QDialog& d) {
+                 followUp(refused, {{"khlb", "A级"}, {"gjmd", "促进成交"}});
+                 static_cast<Tesc_gkjdxj_sg_f&>(d).gj_btn->run();
+                 d.reject();
+             });
+             list->OpenAction->run();
+         }},
+        {"the follow-ups of an opened buyer",
+         "select count(*) from esc_jxs_gkjdnr where zyh = 'G261200001' and ss = 'XS' and memo = '打开后改的'",
+         "0", "1",
+         [&](bool refused) {
+             auto list = std::make_unique<Tesc_qzkh_f>();
+             list->show();
+             list->setCurrentTab(UsedCarProspectList::All);
+             ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
+             dialogs().expectModal(QStringLiteral("esc_gkjdxj_f"), [&](QDialog& d) {
+                 followUp(refused, {{"memo", "打开后改的"}});
+                 static_cast<Tesc_gkjdxj_f&>(d).gjGridDblClick();
+                 d.reject();
+             });
+             list->OpenAction->run();
+         }},
+        {"打开 of the follow-up approval",
+         "select count(*) from esc_jxs_gkjdnr where zyh = 'G261200001' and ss = 'XS' and memo = '审核时改的'",
+         "0", "1",
+         [&](bool refused) {
+             auto list = std::make_unique<Tform_esc_gkjdsh_f>();
+             list->show();
+             list->setDates(QStringLiteral("20261201"), QStringLiteral("20261231"));
+             list->SearchAction->run();
+             ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
+             dialogs().expectModal(QStringLiteral("esc_gkjdnrsh_f"), [&](QDialog& d) {
+                 auto& approval = static_cast<Tesc_gkjdnrsh_f&>(d);
+                 ASSERT_TRUE(approval.dataSet()->Locate(QStringLiteral("ss"), QStringLiteral("XS")));
+                 followUp(refused, {{"memo", "审核时改的"}});
+                 approval.OpenButton->click();
+                 d.reject();
+             });
+             list->FollowUpAction->run();
+         }},
+    };
+    const QStringList rights = WriteRights::declared().required(WriteRights::Exec, S("wx_esc_gkjdgj"));
+    ASSERT_EQ(rights.size(), 7);
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.name);
+        logInWithout(rights);
+        s.act(true);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after)), S(s.before));
+        logInAsAdministrator();
+        s.act(false);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after)), S(s.done));
     }
 }
 
