@@ -1,9 +1,12 @@
-// The first audit of a customer archive and its cancellation, whose rights the server holds, taken
-// through the archive editor over the socket server (see writerightsfixture.h).
+// The first audit of a customer archive and its cancellation, and the saves of a stored visit after
+// the handover, whose rights the server holds, taken through their forms over the socket server (see
+// writerightsfixture.h).
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
+#include "care/hfxx.h"
 #include "care/khda.h"
 #include "care/khdanr.h"
+#include "care/khhff.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "platform/ui/dialogs.h"
@@ -73,6 +76,61 @@ TEST_F(FormWriteRights, TheArchivesAuditAndItsCancellation) {
     logInAsAdministrator();
     cancelIt("该客户档案撤消成功。");
     EXPECT_EQ(text(audit), S("0:"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheStoredDeliveryVisitsSave, "B010902");
+// 保存 and 再次回访 of a stored visit after the handover, opened by 打开 of the register (an update of the
+// visit; 再次回访 adds the next in the same transaction). Refused, the visit tells its failure and
+// nothing is written.
+TEST_F(FormWriteRights, TheStoredDeliveryVisitsSave) {
+    const QString vin = QStringLiteral("LVIN0000000000V91");
+    // The visits of the vehicle, by number.
+    const auto visits = [&] {
+        QStringList out;
+        for (const char* bh : {"1", "2"}) {
+            const QString q =
+                QStringLiteral("select coalesce(max(yhyj), '-') from sjhf where dph = '%1' and bh = '%2'");
+            out << text(q.arg(vin, QLatin1String(bh)));
+        }
+        return out.join(QLatin1Char(','));
+    };
+    const auto visit = [&](bool again, const char* told) {
+        auto list = std::make_unique<Thfxxf>();
+        list->show();
+        QApplication::processEvents();
+        list->rq1->setValue(QStringLiteral("20261101"));
+        list->rq2->setValue(QStringLiteral("20261231"));
+        list->Tabs->setCurrentIndex(Thfxxf::Visited);
+        list->searchClick();
+        ASSERT_TRUE(list->cds_sjhf->Locate(QStringLiteral("dph"), vin));
+        dialogs().expectModal(QStringLiteral("khhff"), [&](QDialog& d) {
+            auto& form = static_cast<Tkhhff&>(d);
+            list->cds_sjhf->FieldByName(QStringLiteral("yhyj")).SetAsString(S(again ? "再" : "改"));
+            dialogs().expectInfo(S(told));
+            again ? form.againClick() : form.saveClick();
+            if (d.isVisible()) {
+                list->cds_sjhf->CancelUpdates();
+                d.reject();
+            }
+        });
+        list->openClick();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInAsAdministrator();
+    client().server().exec(
+        QStringLiteral(
+            "delete from sjhf where dph = '%1'; insert into sjhf (jxsh, dph, bh, jxshfrq, yhyj) values "
+            "('100001', '%1', '1', '20261201', '原')")
+            .arg(vin));
+    logInWithout({S("B010902")});
+    visit(false, "     客户回访保存失败，请核对信息！  ");
+    visit(true, "     再次回访保存失败，请核对信息！  ");
+    EXPECT_EQ(visits(), S("原,-"));
+    logInAsAdministrator();
+    visit(false, "     客户回访保存成功！  ");
+    EXPECT_EQ(visits(), S("改,-"));
+    visit(true, "     再次回访保存成功！  ");
+    EXPECT_EQ(visits(), S("再,再"));
 }
 
 } // namespace carerights

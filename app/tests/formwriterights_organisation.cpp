@@ -1,5 +1,5 @@
-// The deletions of the organisation's lists whose rights the server holds, taken through their forms
-// over the socket server (see writerightsfixture.h).
+// The deletions, uploads and saves of the organisation's lists and editors whose rights the server
+// holds, taken through their forms over the socket server (see writerightsfixture.h).
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "core/datam.h"
