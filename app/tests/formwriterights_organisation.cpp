@@ -6,6 +6,7 @@
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "organisation/cqjl.h"
+#include "organisation/cwdk.h"
 #include "organisation/fgssq.h"
 #include "organisation/fwzxx.h"
 #include "organisation/fwzzb.h"
@@ -305,9 +306,9 @@ void put(ClientDataSet* ds, const char* field, const char* value) {
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsReportEditorsSave, "B060102", "B060103", "B060202", "B060203",
                            "B060402", "B060403", "B060502", "B060503", "B060602", "B060603", "B060702",
-                           "B060703");
-// 保存 of a new report or application (an insert, under 新建) and of a stored one (an update, under
-// 新建 or 打开, as a new one is saved again in the same editor). Refused, each editor tells its own
+                           "B060703", "B040402", "B040403");
+// 保存 of a new report, application or remittance (an insert, under 新建) and of a stored one (an update,
+// under 新建 or 打开, as a new one is saved again in the same editor). Refused, each editor tells its own
 // failure and nothing is written.
 TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
     // Runs 新建 (isNew) or 打开 on the stored row, fills the editor and saves.
@@ -436,6 +437,27 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
                  dialogs().expect(S("提示"), S(refused ? "信息保存失败。  " : "信息保存成功。 "));
                  static_cast<Tfgssqnrf&>(d).SaveAction->run();
                  leave(d, list.cds_fgssqml);
+             });
+             (isNew ? list.NewAction : list.OpenAction)->run();
+         }},
+        {"B040402", "B040403",
+         "insert into cwdk (jxsh, zyh, dksj, zt, dkfs, je, memo) values ('100001', 'C261299927', "
+         "'20261210090000', '0', '现金', 1000, '原')",
+         "select count(*) from cwdk where jxsh = '100001'", "select memo from cwdk where zyh = 'C261299927'",
+         "改",
+         [this, &leave](bool isNew, bool refused) {
+             Tcwdkf list;
+             if (!isNew) standOn(list.SearchAction, dm2->cds_cwdk, "zyh", "C261299927");
+             dialogs().expectModal(QStringLiteral("cwdknrf"), [&](QDialog& d) {
+                 ClientDataSet* ds = dm2->cds_cwdk;
+                 put(ds, "memo", isNew ? "新打款" : "改");
+                 if (isNew) {
+                     put(ds, "dkfs", "支票");
+                     put(ds, "je", "2000");
+                 }
+                 dialogs().expectInfo(S(refused ? "打款信息保存失败，请检查网络。" : "打款信息保存成功。"));
+                 static_cast<Tcwdknrf&>(d).SaveAction->run();
+                 leave(d, ds);
              });
              (isNew ? list.NewAction : list.OpenAction)->run();
          }},
