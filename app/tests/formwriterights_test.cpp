@@ -235,8 +235,6 @@ const QStringList kDecidingCaptions = {
 const QSet<QString> kNotYetDeclared = {
     // insurance
     S("B020307"), // 验收 of the accessory orders writes nothing yet
-    // usedcars
-    S("B090404"),
 };
 
 // Editors made only by their list, with its current row: their list's actions are checked instead.

@@ -12,6 +12,7 @@
 #include "usedcars/esccg.h"
 #include "usedcars/esccgxj.h"
 #include "usedcars/escclkc.h"
+#include "usedcars/escclxs.h"
 #include "usedcars/escdeallist.h"
 #include "usedcars/escfy.h"
 #include "usedcars/escgkjdgj.h"
@@ -26,6 +27,7 @@
 #include "usedcars/escqzkhsg.h"
 #include "usedcars/escxs1.h"
 #include "usedcars/escxs1xj.h"
+#include "usedcars/escxskh.h"
 #include "usedcars/escxx.h"
 
 #include <QDate>
@@ -805,6 +807,103 @@ TEST_F(FormWriteRights, TheUsedCarFollowUpSaves) {
         EXPECT_EQ(text(S(s.after)), S(s.before));
         logInAsAdministrator();
         s.act(false);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after)), S(s.done));
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarSaleContractSaves, "B090402", "B090403", "B090404");
+// 保存 of a sales contract made by 新建 of the sales list and of one opened by 打开, and 确认 of a
+// contract: one procedure saves them, so the refused operator holds none of its rights.
+TEST_F(FormWriteRights, TheUsedCarSaleContractSaves) {
+    const auto list = [] {
+        auto l = std::make_unique<Tesc_xs1_f>();
+        l->show();
+        l->SearchAction->run();
+        return l;
+    };
+    // The contract, scripted; refused, the server's refusal and the failure are told and it is left.
+    const auto inContract =
+        [this](bool refused, const QString& refusal,
+               const std::function<void(Tesc_xs1_xj_f&, const std::function<void()>&)>& script) {
+            dialogs().expectModal(QStringLiteral("esc_xs1_xj_f"), [=, this](QDialog& d) {
+                // Told when the write is made, after the script's own questions.
+                const auto told = [=, this] {
+                    if (refused) dialogs().expect(S("提示"), refusal);
+                    dialogs().expectInfo(S(refused ? "保存失败！" : "保存成功！"));
+                };
+                script(static_cast<Tesc_xs1_xj_f&>(d), told);
+                if (d.isVisible()) {
+                    dialogs().setLenient(true); // the question about dropping the refused changes
+                    d.reject();
+                    dialogs().setLenient(false);
+                }
+            });
+        };
+    struct Save {
+        const char* name;
+        const char *after, *before, *done;
+        std::function<void(bool refused, const QString& refusal)> act;
+    };
+    const Save saves[] = {
+        {"新建", "select count(*) from esc_jy where dph = 'LSYUC85A5TK000909' and kh_mc1 = '周先生'", "0",
+         "1",
+         [&](bool refused, const QString& refusal) {
+             auto l = list();
+             dialogs().expectModal(QStringLiteral("esc_clxs_f"), [&](QDialog& d) {
+                 ASSERT_TRUE(
+                     dm2->cds_esc_clkc->Locate(QStringLiteral("dph"), QStringLiteral("LSYUC85A5TK000909")));
+                 static_cast<Tesc_clxs_f&>(d).chooseCar();
+             });
+             inContract(refused, refusal, [&](Tesc_xs1_xj_f& e, const std::function<void()>& told) {
+                 dialogs().expectModal(QStringLiteral("xs_kh_f"), [&](QDialog& picker) {
+                     ASSERT_TRUE(
+                         dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200003")));
+                     static_cast<Txs_kh_f&>(picker).chooseBuyer();
+                 });
+                 e.take_btn->run();
+                 dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+                 told();
+                 e.save_btn->run();
+             });
+             l->NewAction->run();
+         }},
+        {"打开", "select xsy1 from esc_jy where zyh = '2026120901'", "张伟", "李娜",
+         [&](bool refused, const QString& refusal) {
+             auto l = list();
+             ASSERT_TRUE(dm2->cds_esc_jy->Locate(QStringLiteral("zyh"), QStringLiteral("2026120901")));
+             inContract(refused, refusal, [&](Tesc_xs1_xj_f& e, const std::function<void()>& told) {
+                 e.edit_btn->run();
+                 dm2->cds_esc_jy->Edit();
+                 dm2->cds_esc_jy->FieldByName(QStringLiteral("xsy1")).SetAsString(S("李娜"));
+                 dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+                 told();
+                 e.save_btn->run();
+             });
+             l->OpenAction->run();
+         }},
+        {"确认", "select coalesce(rtrim(zt1), '') from esc_jy where zyh = '2026120901'", "1", "2",
+         [&](bool refused, const QString& refusal) {
+             auto l = list();
+             ASSERT_TRUE(dm2->cds_esc_jy->Locate(QStringLiteral("zyh"), QStringLiteral("2026120901")));
+             inContract(refused, refusal, [&](Tesc_xs1_xj_f& e, const std::function<void()>& told) {
+                 dialogs().expectAnswer(S("提示"), S("你确定在确认此销售合同吗？"), true);
+                 told();
+                 e.confirm_btn->run();
+             });
+             l->OpenAction->run();
+         }},
+    };
+    const QStringList rights = WriteRights::declared().required(WriteRights::Exec, S("sp_esc_xs_bc"));
+    ASSERT_EQ(rights.size(), 3);
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.name);
+        logInWithout(rights);
+        s.act(true, refusal(rights));
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after)), S(s.before));
+        logInAsAdministrator();
+        s.act(false, QString());
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(text(S(s.after)), S(s.done));
     }
