@@ -20,9 +20,11 @@
 #include "organisation/sczlbb.h"
 #include "organisation/wgjbbg.h"
 #include "organisation/zyxj.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QTabBar>
 #include <functional>
@@ -646,6 +648,62 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
             EXPECT_EQ(text(state), S(restore ? "1" : "0"));
         }
     }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheSalarySheetsNewMonthAndSave, "B070902", "B070903");
+// 新建 of the salary sheet (a row inserted for each staff member for the month typed) and 保存 of a
+// staff member's salary opened by 打开 (an update). Refused, each form tells its failure and nothing
+// is written.
+TEST_F(FormWriteRights, TheSalarySheetsNewMonthAndSave) {
+    const QString made = S("select count(*) from zyxzb where jxsh = '100001' and yd = '202611'");
+    const QString bonus = S("select coalesce(jj, 0) from zyxzb where zydm = '899903'");
+    const auto newMonth = [this](const char* told) {
+        Tzyxjf list;
+        dialogs().expectModal(QStringLiteral("ydf"), [&](QDialog& d) {
+            auto& dialog = static_cast<Tydf&>(d);
+            dialog.MonthEdit->setValue(QStringLiteral("202611"));
+            if (*told) dialogs().expectInfo(S(told));
+            dialog.OkButton->click();
+            if (d.isVisible()) d.reject();
+        });
+        list.NewAction->run();
+    };
+    const auto save = [this](const char* told) {
+        Tzyxjf list;
+        standOn(list.SearchAction, dm->cds_zyxj, "zydm", "899903");
+        dialogs().expectModal(QStringLiteral("zyxzdjf"), [&](QDialog& d) {
+            auto& editor = static_cast<Tzyxzdjf&>(d);
+            ClientDataSet* ds = editor.master();
+            if (ds->State() == dsBrowse) ds->Edit();
+            ds->FieldByName(QStringLiteral("jj")).SetAsFloat(800);
+            dialogs().expectInfo(S(told));
+            editor.SaveAction->run();
+            if (d.isVisible()) d.reject(); // drops the refused amounts
+        });
+        list.OpenAction->run();
+    };
+    client().server().exec(S(
+        "delete from zyxzb where jxsh = '100001' and yd = '202611'; insert into zyxx (fwzh, zydm, zbbz, "
+        "zymc, "
+        "jbgz, fgsh) values ('100001', '899904', '2', '薪新', 3000, ''); insert into zyxzb (jxsh, fgsh, yd, "
+        "zydm, zymc, jbgz) values ('100001', '', '202612', '899903', '薪测', 1000)"));
+    logInWithout({S("B070902")});
+    newMonth("信息保存失败。");
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(made), 0);
+    logInAsAdministrator();
+    newMonth("");
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_GT(count(made), 0);
+
+    logInWithout({S("B070903")});
+    save("信息保存失败。");
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(bonus), S("0"));
+    logInAsAdministrator();
+    save("【薪测】薪资信息已成功保存。");
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(bonus), S("800"));
 }
 
 } // namespace orgrights
