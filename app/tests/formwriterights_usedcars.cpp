@@ -13,6 +13,7 @@
 #include "usedcars/esccgxj.h"
 #include "usedcars/escclkc.h"
 #include "usedcars/escclxs.h"
+#include "usedcars/escclxx.h"
 #include "usedcars/escdeallist.h"
 #include "usedcars/escfy.h"
 #include "usedcars/escgkjdgj.h"
@@ -904,6 +905,70 @@ TEST_F(FormWriteRights, TheUsedCarSaleContractSaves) {
         EXPECT_EQ(text(S(s.after)), S(s.before));
         logInAsAdministrator();
         s.act(false, QString());
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after)), S(s.done));
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarStockCarSaves, "B090502");
+// 保存 and 入库 of the vehicle form that 打开 of the stock list opens (its change log and the stock-in
+// procedure).
+TEST_F(FormWriteRights, TheUsedCarStockCarSaves) {
+    const QString car = QStringLiteral("LSYUC85A2TK000910");
+    // A car that takes the vehicle form's checks, with a stock-in day.
+    client().server().exec(
+        QStringLiteral("update esc_clkc set rksj = '20261215150000', pl = '1.5T', cm = '%2', "
+                       "cllb = '%3', bslx = '%4' where dph = '%1'")
+            .arg(car, S("远澜S5"), S("小轿车"), S("自动")));
+    const auto inCar = [this, &car](const std::function<void(TForm_esc_clxx&)>& script) {
+        auto list = std::make_unique<Tesc_clkc_f>();
+        list->show();
+        list->DateCheck->setChecked(false);
+        list->SearchAction->run();
+        ASSERT_TRUE(dm2->cds_esc_clkc->Locate(QStringLiteral("dph"), car));
+        dialogs().expectModal(QStringLiteral("esc_clxx"), [&](QDialog& d) {
+            script(static_cast<TForm_esc_clxx&>(d));
+            if (d.isVisible()) {
+                dialogs().setLenient(true); // the question about dropping the refused changes
+                d.reject();
+                dialogs().setLenient(false);
+            }
+        });
+        list->OpenAction->run();
+    };
+    struct Save {
+        const char* name;
+        const char *after, *before, *done;
+        std::function<void(TForm_esc_clxx&, bool refused, const QString& refusal)> act;
+    };
+    const Save saves[] = {
+        {"保存", "select ys from esc_clkc where dph = 'LSYUC85A2TK000910'", nullptr, "改过的颜色",
+         [&](TForm_esc_clxx& f, bool refused, const QString&) {
+             f.edit_btn->run();
+             ClientDataSet* ds = dm2->cds_esc_clkc;
+             if (ds->State() == dsBrowse) ds->Edit();
+             ds->FieldByName(QStringLiteral("ys")).SetAsString(S("改过的颜色"));
+             dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+             dialogs().expectInfo(S(refused ? "保存失败！" : "保存成功！"));
+             f.save_btn->run();
+         }},
+        {"入库", "select zt from esc_clkc where dph = 'LSYUC85A2TK000910'", "0", "1",
+         [&](TForm_esc_clxx& f, bool refused, const QString& refusal) {
+             dialogs().expectAnswer(S("提示"), S("你确定要入库吗？"), true);
+             if (refused) dialogs().expect(S("提示"), refusal);
+             dialogs().expectInfo(S(refused ? "入库失败！" : "入库成功！"));
+             f.in_btn->run();
+         }},
+    };
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.name);
+        const QString before = s.before ? S(s.before) : text(S(s.after));
+        logInWithout({S("B090502")});
+        inCar([&](TForm_esc_clxx& f) { s.act(f, true, refusal({S("B090502")})); });
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(S(s.after)), before);
+        logInAsAdministrator();
+        inCar([&](TForm_esc_clxx& f) { s.act(f, false, QString()); });
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(text(S(s.after)), S(s.done));
     }
