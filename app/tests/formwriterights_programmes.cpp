@@ -1,9 +1,12 @@
 // The writing actions of the market-activity applications whose rights the server holds, taken
 // through their forms over the socket server (see writerightsfixture.h).
 #include "app/tests/writerightsfixture.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "programmes/schdml.h"
 #include "programmes/schdml_new.h"
+
+#include <QLineEdit>
 
 #include <functional>
 #include <memory>
@@ -173,6 +176,77 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
     logInAsAdministrator();
     remove(false);
     EXPECT_EQ(count(stored), 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheActivitySaves, "B050502", "B0505");
+// 保存 of a new application (an insert, under 新建) and of an opened one (an update, under the list's
+// own right, as 打开 checks none, and the approvals', which save what is being edited with them).
+// Refused, the editor shows the server's words and its own failure and keeps what was typed.
+TEST_F(ActivityRights, TheActivitySaves) {
+    const auto type = [](QWidget& form, const char* field, const char* value) {
+        if (auto* combo = form.findChild<DBComboBox*>(QLatin1String(field))) {
+            combo->showPopup();
+            combo->hidePopup();
+            const int i = combo->findText(U8(value));
+            ASSERT_GE(i, 0) << field << " " << value;
+            combo->setCurrentIndex(i);
+            emit combo->activated(i);
+            return;
+        }
+        auto* edit = form.findChild<QLineEdit*>(QLatin1String(field));
+        ASSERT_TRUE(edit) << field;
+        edit->setText(U8(value));
+        emit edit->textEdited(edit->text());
+    };
+    const auto save = [&](bool isNew, const QStringList& refusedFor) {
+        auto list = searchedList();
+        if (!isNew) ASSERT_TRUE(list->cds_schdml->Locate(QStringLiteral("zyh"), U8("0261200001")));
+        bool ran = false;
+        dialogs().expectModal(QStringLiteral("tarvik::Tschdml_newf"), [&](QDialog& d) {
+            ran = true;
+            auto& e = static_cast<Tschdml_newf&>(d);
+            if (isNew) {
+                const std::pair<const char*, const char*> fills[] = {
+                    {"hdzt", "元旦试驾会"},    {"ksrq", "20261230"}, {"jsrq", "20261231"},
+                    {"zjcch", "自主策划执行"}, {"xmfl", "活动"},     {"xmlx", "试驾会"},
+                    {"jezb1", "100"}};
+                for (const auto& [f, v] : fills)
+                    type(e, f, v);
+            } else {
+                type(e, "hdzt", "元旦购车报纸广告（改）");
+            }
+            if (!refusedFor.isEmpty()) {
+                dialogs().expectWarning(refusal(refusedFor));
+                dialogs().expectInfo(U8("信息保存失败"));
+            } else {
+                dialogs().expectInfo(U8("信息保存成功。"));
+            }
+            e.SaveAction->trigger();
+            if (e.isVisible()) {
+                dialogs().expect(U8("警告信息"), U8("确实要放弃修改吗？"), mbYes);
+                e.reject();
+            }
+        });
+        (isNew ? list->NewAction : list->OpenAction)->run();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString added = U8("select count(*) from schdml where hdzt = '元旦试驾会'");
+    logInWithout({U8("B050502")});
+    save(true, {U8("B050502")});
+    EXPECT_EQ(count(added), 0);
+    logInAsAdministrator();
+    save(true, {});
+    EXPECT_EQ(count(added), 1);
+
+    const QStringList updaters = {U8("B0505"),   U8("B050505"), U8("B050506"), U8("B050507"),
+                                  U8("B050508"), U8("B050509"), U8("B050510")};
+    logInWithout(updaters);
+    save(false, updaters);
+    EXPECT_EQ(row("hdzt", "0261200001"), U8("元旦购车报纸广告"));
+    logInAsAdministrator();
+    save(false, {});
+    EXPECT_EQ(row("hdzt", "0261200001"), U8("元旦购车报纸广告（改）"));
 }
 
 } // namespace activityrights
