@@ -4,6 +4,7 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "orders/dbml.h"
+#include "orders/dbnr.h"
 #include "orders/ddys.h"
 #include "orders/dhbg.h"
 #include "orders/dhjh.h"
@@ -210,6 +211,58 @@ TEST_F(FormWriteRights, TheWaybillAcceptance) {
     logInAsAdministrator();
     accept("该运单所选车辆验收成功");
     EXPECT_EQ(count(stocked), 3);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheTransferSaves, "B050802", "B050803");
+// 保存 of a new transfer (under 新建) and of an opened one (under 打开, whose editor approves through the
+// same save): refused, the editor tells its failure and the transfer stays as it was.
+TEST_F(FormWriteRights, TheTransferSaves) {
+    const auto type = [](QLineEdit* edit, const char* value) {
+        edit->setText(U8(value));
+        emit edit->textEdited(edit->text());
+    };
+    const auto save = [&](bool isNew, const char* told) {
+        auto list = std::make_unique<Tdbmlf>();
+        list->show();
+        list->DateFrom->setValue(U8("20261201"));
+        list->DateTo->setValue(U8("20261217"));
+        list->SearchAction->run();
+        if (!isNew) ASSERT_TRUE(dm2->cds_dbbg->Locate(QStringLiteral("zyh"), U8("2026120001")));
+        bool ran = false;
+        dialogs().expectModal(U8("dbnrf"), [&](QDialog& dialog) {
+            ran = true;
+            auto& d = static_cast<Tdbnrf&>(dialog);
+            if (isNew) {
+                d.VinEdit->setText(U8("000203"));
+                d.QueryAction->run();
+                d.AddAction->run();
+                type(d.ReceiverEdit, "100002");
+                d.WayBox->setCurrentText(U8("公司调车"));
+            } else {
+                ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), U8("LYLS5CA26TK000104")));
+                d.AddAction->run();
+            }
+            dialogs().expectInfo(U8(told));
+            d.SaveAction->run();
+            if (d.isVisible()) d.reject();
+        });
+        (isNew ? list->NewAction : list->OpenAction)->run();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString added = U8("select count(*) from dbnr where dph = 'LYLE3CA26TK000203'");
+    const QString lines = U8("select cast(cls as varchar(4)) from dbml where zyh = '2026120001'");
+    const int before = count(added);
+    logInWithout({U8("B050802"), U8("B050803")});
+    save(true, "调拨信息保存失败。  ");
+    EXPECT_EQ(count(added), before);
+    save(false, "调拨信息保存失败。  ");
+    EXPECT_EQ(text(lines), U8("1"));
+    logInAsAdministrator();
+    save(true, "调拨信息保存成功。 ");
+    EXPECT_EQ(count(added), before + 1);
+    save(false, "调拨信息保存成功。 ");
+    EXPECT_EQ(text(lines), U8("2"));
 }
 
 } // namespace orderrights
