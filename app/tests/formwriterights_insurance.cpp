@@ -277,4 +277,60 @@ TEST_F(FormWriteRights, TheMembershipSaves) {
     EXPECT_EQ(text(remark), U8("改"));
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(ThePolicySaves, "B030102", "B010616", "B030103", "B0403");
+// 保存 of a new policy (an insert, under 新建 and the contract editor's 保险) and of an opened one (an
+// update, under every right whose action writes the policy): refused, the editor tells its failure and
+// nothing is written.
+TEST_F(FormWriteRights, ThePolicySaves) {
+    const auto save = [this](bool isNew, const char* told) {
+        auto list = std::make_unique<Tbxdlf>();
+        list->show();
+        list->ksrq_edit->setValue(QStringLiteral("20261201"));
+        list->jsrq_edit->setValue(QStringLiteral("20261231"));
+        list->searchClick();
+        ClientDataSet* ds = dm->cds_bxdl;
+        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("bdhm"), U8("BD2612000002")));
+        bool ran = false;
+        dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
+            ran = true;
+            auto& form = static_cast<Tbxnrf&>(d);
+            if (isNew) {
+                const std::pair<const char*, const char*> fills[] = {
+                    {"tbr", "赵先生"},    {"cbgs", "东岳示范保险"},
+                    {"jbrq", "20271217"}, {"dph", "LVIN0000000000001"},
+                    {"fdjh", "E0001"},    {"bdhm", "BDNEW0001"},
+                    {"xsy", "张伟"},      {"hj", "1000"},
+                    {"jbr", "李娜"}};
+                for (const auto& [f, v] : fills)
+                    SetPolicyText(ds, f, U8(v));
+            } else {
+                if (ds->State() == dsBrowse) ds->Edit();
+                SetPolicyText(ds, "memo", U8("改"));
+            }
+            dialogs().expectInfo(U8(told));
+            form.saveClick();
+            if (ds->State() != dsBrowse) ds->Cancel(); // the refused edit is dropped
+            ds->CancelUpdates();
+            if (d.isVisible()) d.reject();
+        });
+        (isNew ? list->new_spbtn : list->open_spbtn)->run();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString added = U8("select count(*) from bxdl where bdhm = 'BDNEW0001'");
+    const QString memo = U8("select coalesce(memo, '') from bxdl where bdhm = 'BD2612000002'");
+    logInWithout({U8("B030102"), U8("B010616")});
+    save(true, "投保信息保存失败。");
+    EXPECT_EQ(count(added), 0);
+    logInAsAdministrator();
+    save(true, "投保信息保存成功。");
+    EXPECT_EQ(count(added), 1);
+    logInWithout({U8("B030102"), U8("B010616"), U8("B030103"), U8("B030110"), U8("B0403")});
+    save(false, "投保信息保存失败。");
+    EXPECT_EQ(text(memo), U8("演示数据"));
+    logInAsAdministrator();
+    save(false, "投保信息保存成功。");
+    EXPECT_EQ(text(memo), U8("改"));
+}
+
 } // namespace insurancerights
