@@ -1,8 +1,10 @@
 // The writing actions of the market-activity applications whose rights the server holds, taken
 // through their forms over the socket server (see writerightsfixture.h).
 #include "app/tests/writerightsfixture.h"
+#include "platform/data/clientdataset.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "programmes/ggcbml.h"
 #include "programmes/schdml.h"
 #include "programmes/schdml_new.h"
 
@@ -247,6 +249,57 @@ TEST_F(ActivityRights, TheActivitySaves) {
     logInAsAdministrator();
     save(false, {});
     EXPECT_EQ(row("hdzt", "0261200001"), U8("元旦购车报纸广告（改）"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheAdvertisingCostSaves, "B060802", "B060803");
+// 保存 of a new advertising cost (an insert, under 新建) and of an opened one (an update, under 打开):
+// refused, the editor tells its failure and nothing is written.
+TEST_F(FormWriteRights, TheAdvertisingCostSaves) {
+    const auto save = [this](bool isNew, const char* told) {
+        auto list = std::make_unique<Tggcbmlf>();
+        list->show();
+        list->SearchAction->run();
+        ClientDataSet* ds = list->dataSet();
+        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("zyh"), U8("2026120001")));
+        bool ran = false;
+        dialogs().expectModal(QStringLiteral("tarvik::Tggcbnrf"), [&](QDialog& d) {
+            ran = true;
+            auto& dialog = static_cast<Tggcbnrf&>(d);
+            if (isNew) {
+                const std::pair<const char*, const char*> values[] = {
+                    {"cx", "远澜S5"}, {"xh", "远澜S5 1.5T 舒适型"}, {"gglx", "网络"}, {"ggfy", "3000"}};
+                for (const auto& [f, v] : values)
+                    ds->FieldByName(QLatin1String(f)).SetAsString(U8(v));
+            } else {
+                if (ds->State() == dsBrowse) ds->Edit();
+                ds->FieldByName(QStringLiteral("memo")).SetAsString(U8("改"));
+            }
+            dialogs().expectInfo(U8(told));
+            dialog.SaveAction->trigger();
+            if (d.isVisible()) {
+                if (ds->State() != dsBrowse) ds->Cancel();
+                ds->CancelUpdates(); // the refused edit is dropped
+                d.reject();
+            }
+        });
+        (isNew ? list->NewAction : list->OpenAction)->run();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString added = U8("select count(*) from ggcb where gglx = '网络'");
+    const QString memo = U8("select coalesce(memo, '') from ggcb where zyh = '2026120001'");
+    logInWithout({U8("B060802")});
+    save(true, "信息保存失败。");
+    EXPECT_EQ(count(added), 0);
+    logInAsAdministrator();
+    save(true, "信息保存成功。");
+    EXPECT_EQ(count(added), 1);
+    logInWithout({U8("B060803")});
+    save(false, "信息保存失败。");
+    EXPECT_EQ(text(memo), U8("快报"));
+    logInAsAdministrator();
+    save(false, "信息保存成功。");
+    EXPECT_EQ(text(memo), U8("改"));
 }
 
 } // namespace activityrights
