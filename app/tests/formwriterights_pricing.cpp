@@ -131,4 +131,81 @@ TEST_F(FormWriteRights, TheRegionsDeleteRefusedKeepsTheRowListed) {
     EXPECT_EQ(count(stored), 0);
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheStrategySaves, "S011003", "S0110", "S011002");
+// 保存 of a new strategy in its editor (an insert, under 新建, 导入 and the list's copy), and of a
+// stored one in 打开's editor and in the list (an update, under 打开, and 导入, which overwrites):
+// refused, each tells its failure and nothing is written.
+TEST_F(FormWriteRights, TheStrategySaves) {
+    client().server().exec(
+        QStringLiteral(
+            "insert into xscl (jxsh, zcbh, zcmc, cx, xh, ys, ksrq, jsrq, zt, lb, cllb, clmc, sfjb, zc1, "
+            "rq, czymc, memo) values ('100001', 'T1', '%1', '%2', '', '', '20261201', '20261231', '1', "
+            "'%3', '%4', '%5', '%6', 500, '20261201', '%7', '')")
+            .arg(U8("年末"), U8("远澜E3"), U8("金额"), U8("销售"), U8("现金"), U8("否"), U8("管理员"))
+            .toUtf8());
+    enum How { New, Open, List };
+    const auto save = [this](How how, const char* told) {
+        Txsclmlf list;
+        list.show();
+        list.SearchAction->run();
+        ClientDataSet* ds = list.dataSet();
+        if (how != New) ASSERT_TRUE(ds->Locate(QStringLiteral("zcbh"), U8("T1")));
+        if (how == List) {
+            ds->Edit();
+            ds->FieldByName(QStringLiteral("memo")).SetValue(U8("改"));
+            dialogs().expect(U8("提示"), U8(told));
+            list.SaveAction->run();
+            EXPECT_EQ(dialogs().pending(), 0);
+            return;
+        }
+        bool ran = false;
+        dialogs().expectModal(QStringLiteral("xsclnrf"), [&](QDialog& d) {
+            ran = true;
+            auto& entry = static_cast<Txsclnrf&>(d);
+            if (how == New) {
+                for (auto [f, v] : {std::pair{"zcbh", "N1"},
+                                    {"sfjb", "否"},
+                                    {"ksrq", "20261201"},
+                                    {"jsrq", "20261231"},
+                                    {"clmc", "现金"},
+                                    {"cx", "远澜E3"},
+                                    {"cllb", "销售"},
+                                    {"zcmc", "年末"},
+                                    {"zc1", "2"}})
+                    ds->FieldByName(U8(f)).SetValue(U8(v));
+            } else {
+                if (ds->State() == dsBrowse) ds->Edit();
+                ds->FieldByName(QStringLiteral("memo")).SetValue(U8("改"));
+            }
+            dialogs().expect(U8("提示"), U8(told));
+            entry.SaveClick();
+            if (d.isVisible()) {
+                dialogs().expect(U8("警告信息"), U8("确实要放弃修改吗？"), mbYes);
+                d.reject();
+            }
+        });
+        (how == New ? list.NewAction : list.OpenAction)->run();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString added = U8("select count(*) from xscl where zcbh = 'N1'");
+    const QString memo = U8("select coalesce(memo, '') from xscl where zcbh = 'T1'");
+    logInWithout({U8("S011003"), U8("S0110")});
+    save(New, "信息保存失败。");
+    EXPECT_EQ(count(added), 0);
+    logInAsAdministrator();
+    save(New, "信息保存成功。");
+    EXPECT_EQ(count(added), 1);
+    for (How how : {Open, List}) {
+        SCOPED_TRACE(how);
+        logInWithout({U8("S011002"), U8("S011003")});
+        save(how, "信息保存失败。");
+        EXPECT_EQ(text(memo), QString());
+        logInAsAdministrator();
+        save(how, "信息保存成功。");
+        EXPECT_EQ(text(memo), U8("改"));
+        client().server().exec(QStringLiteral("update xscl set memo = '' where zcbh = 'T1'"));
+    }
+}
+
 } // namespace pricingrights
