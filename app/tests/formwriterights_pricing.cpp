@@ -10,6 +10,8 @@
 #include "reports/lrhsesc.h"
 #include "reports/lrhsxs.h"
 #include "reports/mlhsxs.h"
+#include "reports/mlhsxsnr.h"
+#include "reports/mlhsxsnrnew.h"
 
 #include <functional>
 #include <memory>
@@ -206,6 +208,76 @@ TEST_F(FormWriteRights, TheStrategySaves) {
         EXPECT_EQ(text(memo), U8("改"));
         client().server().exec(QStringLiteral("update xscl set memo = '' where zcbh = 'T1'"));
     }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheGrossProfitRecordSaves, "S011003", "S011001");
+// 保存 of a new new-car gross-profit record with its lines (an insert, under 新建) and of an opened one
+// (an update, under 打开, and 新建, whose form saves it again): refused, the form tells its failure and
+// nothing is written.
+TEST_F(FormWriteRights, TheGrossProfitRecordSaves) {
+    const auto saveNew = [this](const char* told) {
+        Txsywmlhsmlf list;
+        list.show();
+        dialogs().expectModal(QStringLiteral("xsywmlhsnrf"), [&](QDialog& d) {
+            auto& f = static_cast<Txsywmlhsnrf&>(d);
+            dialogs().expectModal(QStringLiteral("xsywmlhsnr_newf"), [&](QDialog& l) {
+                ClientDataSet* ds = static_cast<Txsywmlhsnr_newf&>(l).master();
+                ds->FieldByName(QStringLiteral("srbf")).SetAsString(U8("整车销售收入"));
+                ds->FieldByName(QStringLiteral("zcxssr")).SetAsFloat(100000);
+                static_cast<Txsywmlhsnr_newf&>(l).save_btn->run();
+            });
+            f.addLine();
+            dialogs().setLenient(true); // the server's words may be told before the form's own
+            f.saveClick();
+            dialogs().setLenient(false);
+            EXPECT_TRUE(dialogs().texts().contains(U8(told)));
+            if (f.isVisible()) {
+                f.master()->CancelUpdates();
+                f.Lines->CancelUpdates();
+                f.reject();
+            }
+        });
+        list.newClick();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const auto saveOpened = [this](const char* told) {
+        Txsywmlhsmlf list;
+        list.show();
+        list.SearchAction->run();
+        ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("yf"), U8("202612")));
+        dialogs().expectModal(QStringLiteral("xsywmlhsnrf"), [&](QDialog& d) {
+            auto& f = static_cast<Txsywmlhsnrf&>(d);
+            auto* input = qobject_cast<QLineEdit*>(f.control(QStringLiteral("zjclcb_yj")));
+            ASSERT_NE(input, nullptr);
+            input->setText(QStringLiteral("100"));
+            emit input->textEdited(input->text());
+            dialogs().setLenient(true);
+            f.saveClick();
+            dialogs().setLenient(false);
+            EXPECT_TRUE(dialogs().texts().contains(U8(told)));
+            if (f.isVisible()) {
+                f.master()->CancelUpdates();
+                f.reject();
+            }
+        });
+        list.openClick();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString stored = U8("select count(*) from xsywmlhsml where jxsh = '100001' and yf = '202612'");
+    const QString figure =
+        U8("select coalesce(cast(zjclcb_yj as varchar(20)), '') from xsywmlhsml where yf = '202612'");
+    logInWithout({U8("S011003")});
+    saveNew("信息保存失败");
+    EXPECT_EQ(count(stored), 0);
+    logInAsAdministrator();
+    saveNew("信息保存成功。");
+    EXPECT_EQ(count(stored), 1);
+    logInWithout({U8("S011001"), U8("S011003")});
+    saveOpened("信息保存失败");
+    EXPECT_EQ(text(figure), QString());
+    logInAsAdministrator();
+    saveOpened("信息保存成功。");
+    EXPECT_NE(text(figure), QString());
 }
 
 } // namespace pricingrights
