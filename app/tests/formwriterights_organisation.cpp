@@ -11,6 +11,7 @@
 #include "organisation/fwzxx.h"
 #include "organisation/fwzzb.h"
 #include "organisation/fwzzp.h"
+#include "organisation/fwzzy.h"
 #include "organisation/hjxx.h"
 #include "organisation/jzppjc.h"
 #include "organisation/orgexchange.h"
@@ -704,6 +705,58 @@ TEST_F(FormWriteRights, TheSalarySheetsNewMonthAndSave) {
     save("【薪测】薪资信息已成功保存。");
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(text(bonus), S("800"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheStaffEditorSaves, "B070101", "B070102");
+// 保存 of the staff editor opened by 新建 or 打开 (the server's staff save, which numbers a new staff
+// member). Refused, the server's refusal and the editor's failure are told and nothing is written.
+TEST_F(FormWriteRights, TheStaffEditorSaves) {
+    const QStringList rights{S("B070101"), S("B070102")};
+    const auto save = [&](bool isNew, bool refused) {
+        Tfwzxx list;
+        if (!isNew) standOn(list.SearchAction, list.dataSet(), "zydm", "899905");
+        dialogs().expectModal(QStringLiteral("fwzzy"), [&](QDialog& d) {
+            auto& editor = static_cast<Tfwzzy&>(d);
+            ClientDataSet* ds = dm->zy_cds;
+            const std::pair<const char*, const char*> fills[] = {
+                {"ZYGH", "D6"}, {"zw", "销售顾问"}, {"xb", "男"}, {"whcd", "本科"}, {"sj", "13912345678"}};
+            if (isNew)
+                for (const auto& [f, v] : fills)
+                    put(ds, f, v);
+            put(ds, "zymc", isNew ? "员新" : "员改");
+            if (refused) {
+                dialogs().expect(S("错误"), refusal(rights));
+                dialogs().expect(S("出错信息"), S("数据保存出错，请检查员工号是否重复。            "));
+            } else
+                dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+            editor.SaveAction->run();
+            if (d.isVisible()) {
+                dialogs().setLenient(true);
+                d.reject();
+                dialogs().setLenient(false);
+            }
+        });
+        (isNew ? list.NewAction : list.OpenAction)->run();
+    };
+    const QString made = S("select count(*) from zyxx where fwzh = '100001' and zymc = '员新'");
+    const QString name = S("select zymc from zyxx where zydm = '899905'");
+    client().server().exec(
+        S("insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc, zw, xb, whcd, sj, zt) values "
+          "('100001', '899905', '2', 'D5', '员测', '销售顾问', '女', '本科', '13912345670', '1')"));
+    logInWithout(rights);
+    save(true, true);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(made), 0);
+    save(false, true);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(name), S("员测"));
+    logInAsAdministrator();
+    save(true, false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(made), 1);
+    save(false, false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(name), S("员改"));
 }
 
 } // namespace orgrights
