@@ -12,6 +12,7 @@
 #include "usedcars/esccg.h"
 #include "usedcars/esccgxj.h"
 #include "usedcars/escclkc.h"
+#include "usedcars/escclkcxj.h"
 #include "usedcars/escclxs.h"
 #include "usedcars/escclxx.h"
 #include "usedcars/escdeallist.h"
@@ -972,6 +973,43 @@ TEST_F(FormWriteRights, TheUsedCarStockCarSaves) {
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(text(S(s.after)), S(s.done));
     }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarDirectStockEntry, "B0905");
+// 保存 of a car entered straight into stock by 新建 of the stock list, which checks no right of its own:
+// the list's right permits it.
+TEST_F(FormWriteRights, TheUsedCarDirectStockEntry) {
+    const auto enter = [this](bool refused) {
+        auto list = std::make_unique<Tesc_clkc_f>();
+        list->show();
+        dialogs().expectModal(QStringLiteral("esc_clkc_xj_f"), [&](QDialog& d) {
+            ClientDataSet* deal = dm2->cds_esc_jy;
+            for (const auto& [field, value] :
+                 {std::pair{"dph", "LSYUC85A8TK000905"}, std::pair{"kcrq", "20261216"}}) {
+                if (deal->State() == dsBrowse) deal->Edit();
+                deal->FieldByName(QLatin1String(field)).SetAsString(QLatin1String(value));
+            }
+            dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+            if (refused) dialogs().expect(S("提示"), refusal({S("B0905")}));
+            dialogs().expectInfo(S(refused ? "保存失败！" : "保存成功！"));
+            static_cast<Tesc_clkc_xj_f&>(d).confirmClick();
+            if (d.isVisible()) {
+                dialogs().setLenient(true); // the question about dropping the refused entry
+                d.reject();
+                dialogs().setLenient(false);
+            }
+        });
+        list->NewAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString entered = QStringLiteral("select count(*) from esc_clkc where dph = 'LSYUC85A8TK000905'");
+    const int before = count(entered);
+    logInWithout({S("B0905")});
+    enter(true);
+    EXPECT_EQ(count(entered), before);
+    logInAsAdministrator();
+    enter(false);
+    EXPECT_EQ(count(entered), before + 1);
 }
 
 } // namespace usedcarrights
