@@ -255,13 +255,13 @@ TEST_F(FormWriteRights, EveryDeclaredRightIsDrivenThroughItsForm) {
             << right.toStdString() << " is driven but declared by no writerights.txt";
 }
 
-// Every registered form is made, and each of its actions that checks a right and decides about a
-// record (删除, 审核, 确认 …) must have its right declared with the writes it makes.
-TEST_F(FormWriteRights, EveryDecidingActionOfARegisteredFormHasItsWritesDeclared) {
+// The right-checked actions of every registered form whose caption is one of the given, as "right
+// class·caption" of those whose right no writerights.txt declares and that are not listed as not yet
+// declared; a listed right that is declared now is a failure too. Counts the actions seen.
+QStringList UndeclaredActions(const QStringList& captions, const QSet<QString>& notYetDeclared, int& seen) {
     QStringList classes = Forms().classNames();
     classes.sort();
     QStringList missing;
-    int deciding = 0;
     for (const QString& cls : classes) {
         if (kMadeOnlyByTheirList.contains(cls)) continue;
         QPointer<QWidget> form;
@@ -273,20 +273,92 @@ TEST_F(FormWriteRights, EveryDecidingActionOfARegisteredFormHasItsWritesDeclared
         if (!form) continue;
         for (FormAction* a : form->findChildren<FormAction*>()) {
             const ActionSpec& d = a->decl();
-            if (d.rightCode.isEmpty() || !kDecidingCaptions.contains(d.caption)) continue;
-            ++deciding;
+            if (d.rightCode.isEmpty() || !captions.contains(d.caption)) continue;
+            ++seen;
             const QString right = d.rightCode.toUpper();
             if (WriteRights::declared().rights().contains(right)) {
-                EXPECT_FALSE(kNotYetDeclared.contains(right)) << right.toStdString() << " is declared now";
+                EXPECT_FALSE(notYetDeclared.contains(right)) << right.toStdString() << " is declared now";
                 continue;
             }
-            if (!kNotYetDeclared.contains(right))
+            if (!notYetDeclared.contains(right))
                 missing << QStringLiteral("%1 %2·%3").arg(right, cls, d.caption);
         }
         delete form.data();
     }
     missing.removeDuplicates();
+    return missing;
+}
+
+// Every registered form is made, and each of its actions that checks a right and decides about a
+// record (删除, 审核, 确认 …) must have its right declared with the writes it makes.
+TEST_F(FormWriteRights, EveryDecidingActionOfARegisteredFormHasItsWritesDeclared) {
+    int deciding = 0;
+    const QStringList missing = UndeclaredActions(kDecidingCaptions, kNotYetDeclared, deciding);
     EXPECT_TRUE(missing.isEmpty()) << "deciding actions whose writes are not declared:\n"
                                    << missing.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(deciding, 20);
+}
+
+// The actions that save a record (a list's 新建 and 打开 opening its editor, a list's own 保存, an
+// import, the buttons adding or changing a record), which the server holds to their rights as well.
+const QStringList kSavingCaptions = {
+    S("新建"), S("打开"), S("修改"), S("保存"), S("增加"), S("添加"), S("添加职员"), S("导入"), S("跟进"),
+    S("记录"), S("移库"), S("调整"), S("退货"), S("转介绍费"), S("薪资"), S("款项"), S("结算单"),
+    S("精品明细"), S("档案"), S("交车"), S("补卡"),
+};
+
+// Rights of saving actions whose writes are not declared yet, by the folder of their forms.
+const QSet<QString> kSavesNotYetDeclared = {
+    // contracts
+    S("B010602"), S("B010603"), S("B040103"), S("B040302"), S("B040306"), S("B050902"), S("B050903"),
+
+    // core
+    S("S010301"), S("S010302"), S("S010303"),
+
+    // decorations
+    S("B020502"), S("S010202"), S("S010203"),
+
+    // devices
+    S("B011106"),
+
+    // insurance
+    S("B020302"), S("B020303"), S("B020308"),
+
+    // orders
+    S("B020702"), S("B020902"),
+
+    // organisation
+    S("B070103"), S("B070201"), S("B070503"), S("B070802"), S("S010901"), S("S010902"),
+
+    // care
+    S("B010803"), S("B010809"),
+
+    // pricing
+    S("S011006"),
+
+    // programmes
+    S("B060901"),
+
+    // prospects
+    S("B010)02"), S("B010)03"), S("B010102"), S("B010103"), S("B010202"), S("B010203"), S("B010211"),
+    S("B010302"), S("B010402"), S("B010403"), S("B010502"), S("B010503"), S("B010702"), S("B010703"),
+
+    // reports
+    S("R04020401"), S("R04020403"),
+
+    // stock
+    S("B050102"), S("B050103"), S("B050302"), S("B050303"), S("B050304"), S("B050312"), S("B050602"),
+    S("B050702"), S("B050703"),
+
+    // usedcars
+    S("B030208"), S("B030212"), S("B090202"), S("B090203"), S("B090406"), S("B090702"),
+};
+
+// The same for every saving action: its writes are declared, or its right is listed above.
+TEST_F(FormWriteRights, EverySavingActionOfARegisteredFormHasItsWritesDeclared) {
+    int saving = 0;
+    const QStringList missing = UndeclaredActions(kSavingCaptions, kSavesNotYetDeclared, saving);
+    EXPECT_TRUE(missing.isEmpty()) << "saving actions whose writes are not declared:\n"
+                                   << missing.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(saving, 100);
 }
