@@ -768,9 +768,12 @@ TEST_P(SessionRulesTest, AStaffSaveChangesAnOperatorOnlyForThoseWhoMayKeepOperat
             .toString()
             .trimmed();
     };
+    // A salesperson keeping the staff list (新建 and 打开 of 员工管理) but not the operators.
+    ts.exec(S("insert into czygn_jxs (bmdm, czydm, gndm) values ('100001', '800001', 'B070101'), ('100001', "
+              "'800001', 'B070102')"));
     auto sales = connect("张伟", "123456");
-    // A salesperson disables no operator through the staff save: not another one, and not the
-    // administrator through a staff row of the administrator's code.
+    // He disables no operator through the staff save: not another one, and not the administrator
+    // through a staff row of the administrator's code.
     sales->execute(S("dsp_tmp"),
                    S("insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc, zt) values ('100001', '000001', '2', "
                      "'YL000', '管理员', '1')"),

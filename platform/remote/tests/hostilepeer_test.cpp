@@ -920,7 +920,9 @@ TEST_P(HostilePeer, ASalespersonsOwnClientReadsNoPasswordAndDisablesNoOperator) 
     save.params = Params{{S("doc"), S(R"({"new": false, "row": {"zydm": "800002", "zygh": "YL002", "lzrq": "20240517"}})")}};
     const wire::Response refused = ask(save);
     EXPECT_EQ(refused.error, wire::ErrorKind::Server);
-    EXPECT_TRUE(refused.message.contains(S("需要操作员管理的权限"))) << refused.message.toStdString();
+    // Refused as a save of the staff list, whose rights a salesperson does not hold (the rule on
+    // operators, for a holder of them, is the session rules' test).
+    EXPECT_TRUE(refused.message.contains(S("员工管理·新建（B070101）"))) << refused.message.toStdString();
     EXPECT_EQ(ts.scalar(S("select zt from czy_jxs where jxsh = '100001' and czydm = '800002'")).toString().trimmed(),
               S("1"));
     EXPECT_EQ(ts.scalar(S("select coalesce(lzrq, '') from zyxx where fwzh = '100001' and zydm = '800002'"))
