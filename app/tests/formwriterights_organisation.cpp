@@ -20,6 +20,7 @@
 #include "organisation/scsjml.h"
 #include "organisation/sczlbb.h"
 #include "organisation/wgjbbg.h"
+#include "organisation/wjxz.h"
 #include "organisation/zyxj.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -757,6 +758,45 @@ TEST_F(FormWriteRights, TheStaffEditorSaves) {
     save(false, false);
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(text(name), S("员改"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheTasksUpload, "B070802");
+// 上传 of a task's outcome in the task form opened by 打开 (an update). Refused, the form tells its
+// failure and the task stays open.
+TEST_F(FormWriteRights, TheTasksUpload) {
+    const QString state = S("select zt || coalesce(cljg, '') from xmgl where bh = 'XM99999901'");
+    const auto upload = [this](bool refused) {
+        Txmgl list;
+        ClientDataSet* ds = dm->cds_xmgl;
+        ASSERT_TRUE(ds->Locate(QStringLiteral("bh"), QStringLiteral("XM99999901"), {}));
+        dialogs().expectModal(QStringLiteral("xmglbj"), [&](QDialog& d) {
+            PutText(ds, "cljg", S("已完成"));
+            PutText(ds, "clrmc", S("管理员"));
+            if (refused)
+                dialogs().expect(S("出错信息"), S("数据上传出错，请修改。            "));
+            else
+                dialogs().expect(S("提示信息"), S("数据上传成功。           "));
+            static_cast<Txmglbj&>(d).UploadAction->run();
+            if (d.isVisible()) {
+                if (refused) ds->CancelUpdates();
+                dialogs().setLenient(true);
+                d.reject();
+                dialogs().setLenient(false);
+            }
+        });
+        list.OpenAction->run();
+    };
+    client().server().exec(
+        S("insert into xmgl (fwzh, bh, rwyq, rq, zt) values ('100001', 'XM99999901', '任务测', "
+          "'20261210', '1')"));
+    logInWithout({S("B070802")});
+    upload(true);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(state), S("1"));
+    logInAsAdministrator();
+    upload(false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(state), S("2已完成"));
 }
 
 } // namespace orgrights
