@@ -8,6 +8,7 @@
 #include "stock/clrk.h"
 #include "stock/kcgl.h"
 #include "stock/kcyk.h"
+#include "stock/rkdxj.h"
 #include "stock/xxcl.h"
 #include "stock/ykgl.h"
 
@@ -15,6 +16,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 using namespace tarvik;
@@ -150,6 +153,73 @@ TEST_F(FormWriteRights, TheDamagedVehicleSentToRepair) {
     logInAsAdministrator();
     send(U8("该车[LYLS5CA26TK000103]已标为【故障车】！"));
     EXPECT_EQ(text(state), U8("3"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheReceivingNoteSaves, "B050102", "B0501", "B050103");
+// 保存 of a new receiving note with a car (an insert, under 新建 and the list's 导入) and of an opened
+// one (an update, under 打开 as well): refused, the editor tells the server's words and its failure,
+// and neither the note nor its car is written.
+TEST_F(FormWriteRights, TheReceivingNoteSaves) {
+    const auto save = [this](bool isNew, const char* told) {
+        auto list = std::make_unique<Tclrkf>();
+        list->ksrq->setValue(U8("20261101"));
+        list->SearchAction->run();
+        if (!isNew) ASSERT_TRUE(list->cds_rkd->Locate(QStringLiteral("zyh"), U8("2026120002")));
+        bool ran = false;
+        dialogs().expectModal(QStringLiteral("rkdxjf"), [&](QDialog& d) {
+            ran = true;
+            auto& e = static_cast<Trkdxjf&>(d);
+            e.FormShow();
+            if (isNew) {
+                const QList<QTreeWidgetItem*> series = e.TreeView1->findItems(U8("远澜S5"), Qt::MatchExactly);
+                ASSERT_EQ(series.size(), 1);
+                e.listConfigurations(series[0]);
+                ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("wlh"), U8("YLS5015TAT26HHXWHT")));
+                e.addFromConfiguration();
+                auto* dph = qobject_cast<QLineEdit*>(e.control(QStringLiteral("dph")));
+                ASSERT_NE(dph, nullptr);
+                dph->clear();
+                QTest::keyClicks(dph, U8("LNEW0000000000001"));
+                ClientDataSet* l = e.cds_rknr;
+                l->Edit();
+                l->FieldByName(QStringLiteral("fdjh")).SetAsString(U8("E000001"));
+                l->FieldByName(QStringLiteral("hgzh")).SetAsString(U8("H000001"));
+                l->Post();
+            } else {
+                e.cds_rkml->Edit();
+                e.cds_rkml->FieldByName(QStringLiteral("memo")).SetAsString(U8("改"));
+                e.cds_rkml->Post();
+            }
+            dialogs().expectAnswer(U8("提示！"), U8("您确定保存该对入库单吗？"), true);
+            dialogs().setLenient(true); // the server's words are told before the editor's own
+            e.SaveAction->run();
+            dialogs().setLenient(false);
+            EXPECT_TRUE(dialogs().texts().contains(U8(told)));
+            if (e.isVisible()) {
+                dialogs().expectAnswer(U8("警告"), U8("您确定要放弃保存吗？"), true);
+                e.reject();
+            }
+        });
+        (isNew ? list->NewAction : list->OpenAction)->run();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString added = U8("select count(*) from jxsrknr where dph = 'LNEW0000000000001'");
+    const QString memo = U8("select coalesce(memo, '') from jxsrkml where zyh = '2026120002'");
+    const QString before = text(memo);
+    logInWithout({U8("B050102"), U8("B0501")});
+    save(true, "   入库单保存失败，请重试！  ");
+    EXPECT_TRUE(dialogs().texts().contains(refusal({U8("B050102"), U8("B0501")})));
+    EXPECT_EQ(count(added), 0);
+    logInAsAdministrator();
+    save(true, "   入库单保存成功！  ");
+    EXPECT_EQ(count(added), 1);
+    logInWithout({U8("B050102"), U8("B0501"), U8("B050103")});
+    save(false, "   入库单保存失败，请重试！  ");
+    EXPECT_EQ(text(memo), before);
+    logInAsAdministrator();
+    save(false, "   入库单保存成功！  ");
+    EXPECT_EQ(text(memo), U8("改"));
 }
 
 } // namespace stockrights
