@@ -222,4 +222,61 @@ TEST_F(FormWriteRights, TheReceivingNoteSaves) {
     EXPECT_EQ(text(memo), U8("改"));
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheStockMoveSaves, "B0506", "B050303", "B050304", "B050602");
+// 保存 of a new stock move (an insert, under 移库 of the stock list and the move list's own rights) and
+// of an opened one (an update, under 打开, 审核 and 确认): refused, the editor tells its failure and
+// nothing is written.
+TEST_F(FormWriteRights, TheStockMoveSaves) {
+    StockFormMode = QStringLiteral("0");
+    const auto add = [this](const char* told) {
+        Tkcglf form;
+        form.FormShow();
+        ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), U8("LYLE3CA26TK000201")));
+        dialogs().expectModal(QStringLiteral("kcykf"), [&](QDialog& d) {
+            auto& move = static_cast<Tkcykf&>(d);
+            move.OutletChosen(U8("城西展厅"));
+            dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(U8("D-09"));
+            dialogs().expectInfo(U8(told));
+            move.tb_btnClick();
+            if (d.isVisible()) {
+                dm->cds_ykgl->CancelUpdates();
+                d.reject();
+            }
+        });
+        form.MoveAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString stored = U8("select count(*) from ykjl where dph = 'LYLE3CA26TK000201'");
+    logInWithout({U8("B0506"), U8("B050303"), U8("B050304")});
+    add("该移库纪录保存失败。");
+    EXPECT_EQ(count(stored), 0);
+    logInAsAdministrator();
+    add("该移库纪录保存成功。");
+    ASSERT_EQ(count(stored), 1);
+
+    const QString zyh = text(U8("select zyh from ykjl where dph = 'LYLE3CA26TK000201'")).trimmed();
+    const auto save = [&](const char* told) {
+        Tykglf list;
+        list.ksrq->clearDate();
+        list.search();
+        ASSERT_TRUE(dm->cds_ykgl->Locate(QStringLiteral("zyh"), zyh));
+        dm->cds_ykgl->Edit();
+        Tkcykf move;
+        move.EditMode = QStringLiteral("edit");
+        move.FormShow();
+        dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(U8("E-01"));
+        dialogs().expect(U8("提示"), U8(told));
+        move.tb_btnClick();
+        EXPECT_EQ(dialogs().pending(), 0);
+        dm->cds_ykgl->CancelUpdates();
+    };
+    const QString place = QStringLiteral("select xkw from ykjl where zyh = '%1'").arg(zyh);
+    logInWithout({U8("B050602"), U8("B050604"), U8("B050603")});
+    save("该移库纪录保存失败。");
+    EXPECT_EQ(text(place).trimmed(), U8("D-09"));
+    logInAsAdministrator();
+    save("该移库纪录保存成功。");
+    EXPECT_EQ(text(place).trimmed(), U8("E-01"));
+}
+
 } // namespace stockrights
