@@ -312,9 +312,6 @@ const QSet<QString> kSavesNotYetDeclared = {
     // contracts
     S("B010602"), S("B010603"), S("B040103"), S("B040302"), S("B040306"), S("B050902"), S("B050903"),
 
-    // core
-    S("S010301"), S("S010302"), S("S010303"),
-
     // decorations
     S("B020502"), S("S010202"), S("S010203"),
 
