@@ -3,6 +3,7 @@
 #include "app/tests/writerightsfixture.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "stock/clrk.h"
@@ -10,6 +11,8 @@
 #include "stock/kcyk.h"
 #include "stock/rkdxj.h"
 #include "stock/xxcl.h"
+#include "stock/xxclxb.h"
+#include "stock/xxclxj.h"
 #include "stock/ykgl.h"
 
 #include <QComboBox>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 using namespace tarvik;
@@ -277,6 +281,123 @@ TEST_F(FormWriteRights, TheStockMoveSaves) {
     logInAsAdministrator();
     save("该移库纪录保存成功。");
     EXPECT_EQ(text(place).trimmed(), U8("E-01"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheDamageRecordSaves, "B050702", "B050703");
+// 保存 of a new damage record (the entry of 新建) and what the handling opened by 打开 writes, whose
+// buttons check no right of their own: the handling saved, a record deleted, the handling approved
+// and its approval undone. Refused, each form tells its failure or the server's words and the
+// records stay as they were.
+TEST_F(FormWriteRights, TheDamageRecordSaves) {
+    // The day of the demo's records, the entry's and the list's, whichever login read the server's.
+    const auto demoDay = [] {
+        ServerDate = QStringLiteral("2026-12-17");
+        ServerDateCompact = QStringLiteral("20261217");
+    };
+    const auto states = [this] {
+        return client().server().rows(
+            U8("select bh, zt from jxs_qxk where dph = 'LYLS5CA26TK000103' order by bh"),
+            QStringLiteral(":"));
+    };
+    const auto enter = [&](const char* told) {
+        demoDay();
+        Txxclf list;
+        list.show();
+        list.jclb_cmb->setCurrentText(U8("入库检查"));
+        dialogs().expectModal(QStringLiteral("xxclxjf"), [&](QDialog& d) {
+            auto& e = static_cast<Txxclxjf&>(d);
+            e.dph_edt->setText(U8("000103"));
+            e.chassisEntered();
+            typeText(e.control(QStringLiteral("jcxmdm")), QStringLiteral("01"));
+            e.itemEntered();
+            typeText(e.control(QStringLiteral("gzlbdm")), QStringLiteral("0101"));
+            e.categoryEntered();
+            typeText(e.control(QStringLiteral("gzsm")), U8("前保险杠划痕"));
+            e.jcr_cmb->setText(U8("王强"));
+            dialogs().expect(U8("提示"), U8(told));
+            e.save_btnClick();
+            e.master()->CancelUpdates();
+            d.reject();
+        });
+        list.new_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    logInWithout({U8("B050702")});
+    enter("信息保存失败，请重试！     ");
+    EXPECT_EQ(states(), U8("1:1,2:2"));
+    logInAsAdministrator();
+    enter("信息保存完毕！     ");
+    EXPECT_EQ(states(), U8("1:1,2:2,3:1"));
+
+    // The handling of one record of the vehicle, opened from the list.
+    const auto handle = [&](int bh, const std::function<void(Txxclxbf&)>& press) {
+        demoDay();
+        Txxclf list;
+        list.show();
+        list.jclb_cmb->setCurrentText(U8("入库检查"));
+        list.search_btnClick();
+        ClientDataSet* ds = dm->cds_zsxx;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (ds->FieldByName(QStringLiteral("dph")).AsString().trimmed() == U8("LYLS5CA26TK000103") &&
+                ds->FieldByName(QStringLiteral("bh")).AsInteger() == bh)
+                break;
+        ASSERT_FALSE(ds->Eof()) << bh;
+        dialogs().expectModal(QStringLiteral("xxclxbf"), [&](QDialog& d) {
+            press(static_cast<Txxclxbf&>(d));
+            if (d.isVisible()) d.reject();
+        });
+        list.open_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString refused = refusal({U8("B050703")});
+    const struct {
+        const char* what;
+        int bh;
+        std::function<void(Txxclxbf&, bool refused)> press;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"the handling saved", 1,
+         [&](Txxclxbf& h, bool no) {
+             h.modify_btnClick();
+             typeText(h.control(QStringLiteral("gsf")), QStringLiteral("80"));
+             dialogs().expect(U8("提示"), no ? refused : U8("信息保存完毕！"));
+             h.save_btnClick();
+             if (no) dialogs().expect(U8("提示！"), U8("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
+         },
+         "1:1,2:2,3:1", "1:2,2:2,3:1"},
+        {"a record deleted", 3,
+         [&](Txxclxbf& h, bool no) {
+             dialogs().expect(U8("提示！"), U8("你确定要删除此记录吗？"), mbYes);
+             if (no) dialogs().expect(U8("提示"), refused);
+             h.delete_btnClick();
+             if (no) dialogs().expect(U8("提示！"), U8("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
+         },
+         "1:2,2:2,3:1", "1:2,2:2"},
+        {"the handling approved", 2,
+         [&](Txxclxbf& h, bool no) {
+             dialogs().expect(U8("提示！"), U8("你确定审核此缺陷处理结果吗？"), mbYes);
+             dialogs().expect(U8("提示"), U8(no ? "审批失败,请重试！     " : "审批完毕！     "));
+             h.approve_btnClick();
+         },
+         "1:2,2:2", "1:3,2:3"},
+        {"the approval undone", 2,
+         [&](Txxclxbf& h, bool no) {
+             dialogs().expect(U8("提示！"), U8("你确定要撤消此缺陷处理吗？"), mbYes);
+             dialogs().expect(U8("提示"), U8(no ? "撤销失败,请重试！     " : "撤销完毕！     "));
+             h.undo_btnClick();
+         },
+         "1:3,2:3", "1:2,2:2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logInWithout({U8("B050703")});
+        handle(c.bh, [&](Txxclxbf& h) { c.press(h, true); });
+        EXPECT_EQ(states(), U8(c.before));
+        logInAsAdministrator();
+        handle(c.bh, [&](Txxclxbf& h) { c.press(h, false); });
+        EXPECT_EQ(states(), U8(c.after));
+    }
 }
 
 } // namespace stockrights
