@@ -24,10 +24,6 @@ namespace {
 // Named, since the program is built in batches of sources.
 namespace carerights {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(TheArchivesAuditAndItsCancellation, "B010810", "B010811");
 // 审核 and 撤消 of the archive editor (statements setting and clearing the audit's columns, which both
 // actions write: an operator holding either may write them, so the operator refused holds neither).
@@ -41,41 +37,27 @@ TEST_F(FormWriteRights, TheArchivesAuditAndItsCancellation) {
         QApplication::processEvents();
         list->gcrq_check->setChecked(false);
         list->searchClick();
-        ASSERT_TRUE(dm->cds_khda->Locate(QStringLiteral("dph"), vin));
-        dialogs().expectModal(QStringLiteral("khdanrf"), [&](QDialog& d) {
-            script(static_cast<Tkhdanrf&>(d));
-            if (d.isVisible()) d.reject();
-        });
-        list->openClick();
-        EXPECT_EQ(dialogs().pending(), 0);
+        ASSERT_TRUE(standOn(dm->cds_khda, "dph", vin));
+        inDialogOf<Tkhdanrf>(
+            QStringLiteral("khdanrf"), [&] { list->openClick(); }, script);
     };
-    const auto auditIt = [&](const char* told) {
+    const auto auditIt = [&](bool refused) {
         inEditor([&](Tkhdanrf& form) {
             dialogs().expectQuestion(S("初审后将不能修改相关信息，确认审核通过吗？"), true);
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "对该客户档案初审失败，请检查重试。", "该客户档案初审成功。"));
             form.audit_btn->run();
         });
     };
-    const auto cancelIt = [&](const char* told) {
+    const auto cancelIt = [&](bool refused) {
         inEditor([&](Tkhdanrf& form) {
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "对该客户档案撤消失败，请检查重试。", "该客户档案撤消成功。"));
             form.unaudit_btn->run();
         });
     };
     const QStringList rights{S("B010810"), S("B010811")};
     ASSERT_EQ(WriteRights::declared().required(WriteRights::Update, S("khda"), S("jxsshr")), rights);
-    logInWithout(rights);
-    auditIt("对该客户档案初审失败，请检查重试。");
-    EXPECT_EQ(text(audit), S("0:"));
-    logInAsAdministrator();
-    auditIt("该客户档案初审成功。");
-    EXPECT_EQ(text(audit), S("1:管理员"));
-    logInWithout(rights);
-    cancelIt("对该客户档案撤消失败，请检查重试。");
-    EXPECT_EQ(text(audit), S("1:管理员"));
-    logInAsAdministrator();
-    cancelIt("该客户档案撤消成功。");
-    EXPECT_EQ(text(audit), S("0:"));
+    refusedThenAllowed(rights, auditIt, audit, S("0:"), S("1:管理员"));
+    refusedThenAllowed(rights, cancelIt, audit, S("1:管理员"), S("0:"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheStoredDeliveryVisitsSave, "B010902");
@@ -102,19 +84,18 @@ TEST_F(FormWriteRights, TheStoredDeliveryVisitsSave) {
         list->rq2->setValue(QStringLiteral("20261231"));
         list->Tabs->setCurrentIndex(Thfxxf::Visited);
         list->searchClick();
-        ASSERT_TRUE(list->cds_sjhf->Locate(QStringLiteral("dph"), vin));
-        dialogs().expectModal(QStringLiteral("khhff"), [&](QDialog& d) {
-            auto& form = static_cast<Tkhhff&>(d);
-            list->cds_sjhf->FieldByName(QStringLiteral("yhyj")).SetAsString(S(again ? "再" : "改"));
-            dialogs().expectInfo(S(told));
-            again ? form.againClick() : form.saveClick();
-            if (d.isVisible()) {
-                list->cds_sjhf->CancelUpdates();
-                d.reject();
-            }
-        });
-        list->openClick();
-        EXPECT_EQ(dialogs().pending(), 0);
+        ASSERT_TRUE(standOn(list->cds_sjhf, "dph", vin));
+        inDialogOf<Tkhhff>(
+            QStringLiteral("khhff"), [&] { list->openClick(); },
+            [&](Tkhhff& form) {
+                list->cds_sjhf->FieldByName(QStringLiteral("yhyj")).SetAsString(S(again ? "再" : "改"));
+                dialogs().expectInfo(S(told));
+                again ? form.againClick() : form.saveClick();
+                if (form.isVisible()) {
+                    list->cds_sjhf->CancelUpdates();
+                    form.reject();
+                }
+            });
     };
     logInAsAdministrator();
     client().server().exec(

@@ -34,10 +34,6 @@ using namespace tarvik::testing;
 namespace {
 namespace contractrights {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsReview, "B010620");
 // 审核 of the contract list: the delivered contract's audit by the general manager.
 TEST_F(FormWriteRights, TheContractListsReview) {

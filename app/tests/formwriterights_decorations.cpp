@@ -26,10 +26,6 @@ using namespace tarvik::testing;
 namespace {
 namespace decorationrights {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 struct Box {
     const char* caption;
     const char* text;

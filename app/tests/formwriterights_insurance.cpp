@@ -22,10 +22,6 @@ using namespace tarvik::testing;
 // Named, since the program is built in batches of sources.
 namespace insurancerights {
 
-QString U8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(ThePolicyConfirmRevokeAndDelete, "B030110", "B030104");
 // 确认 of a policy, without a contract (its reviewer saved) and with one (one batch with the
 // contract's procedure), its 撤销, and 删除 of the list.
@@ -36,7 +32,7 @@ TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
         list->ksrq_edit->setValue(QStringLiteral("20261201"));
         list->jsrq_edit->setValue(QStringLiteral("20261231"));
         list->searchClick();
-        ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), U8(bdhm)));
+        ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), S(bdhm)));
         dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
             script(static_cast<Tbxnrf&>(d));
             if (d.isVisible()) d.reject();
@@ -54,39 +50,39 @@ TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
     const auto revoke = [&](const char* bdhm, const char* told) {
         inEditor(bdhm, [&](Tbxnrf& form) {
             ASSERT_TRUE(form.cx_spbtn->isEnabled());
-            dialogs().expectInfo(U8(told));
+            dialogs().expectInfo(S(told));
             form.cx_spbtn->run();
         });
     };
     const auto state = [this](const char* bdhm) {
         return text(
-            QStringLiteral("select zt || coalesce(shr, '') from bxdl where bdhm = '%1'").arg(U8(bdhm)));
+            QStringLiteral("select zt || coalesce(shr, '') from bxdl where bdhm = '%1'").arg(S(bdhm)));
     };
 
-    logInWithout({U8("B030110")});
-    confirm("BD2612000002", U8("保险信息确认失败。"));
-    EXPECT_EQ(state("BD2612000002"), U8("0"));
+    logInWithout({S("B030110")});
+    confirm("BD2612000002", S("保险信息确认失败。"));
+    EXPECT_EQ(state("BD2612000002"), S("0"));
     logInAsAdministrator();
-    confirm("BD2612000002", U8("保险信息确认成功。"));
-    EXPECT_EQ(state("BD2612000002"), U8("1管理员"));
-    logInWithout({U8("B030110")});
+    confirm("BD2612000002", S("保险信息确认成功。"));
+    EXPECT_EQ(state("BD2612000002"), S("1管理员"));
+    logInWithout({S("B030110")});
     revoke("BD2612000002", "保险信息撤销失败。");
-    EXPECT_EQ(state("BD2612000002"), U8("1管理员"));
+    EXPECT_EQ(state("BD2612000002"), S("1管理员"));
     logInAsAdministrator();
     revoke("BD2612000002", "保险信息撤销成功。");
-    EXPECT_EQ(state("BD2612000002"), U8("0"));
+    EXPECT_EQ(state("BD2612000002"), S("0"));
 
     // With a contract the policy and the contract's premium go in one batch, refused as a whole.
     client().server().exec(QStringLiteral("update bxdl set htbh = '2612000002' where bdhm = 'BD2612000002'"));
-    const QString premium = U8("select coalesce(bxrq, '') from xsht where htbh = '2612000002'");
+    const QString premium = S("select coalesce(bxrq, '') from xsht where htbh = '2612000002'");
     const QString before = text(premium);
-    logInWithout({U8("B030110")});
-    confirm("BD2612000002", U8("保险信息确认失败。\n") + refusal({U8("B030110")}));
-    EXPECT_EQ(state("BD2612000002"), U8("0"));
+    logInWithout({S("B030110")});
+    confirm("BD2612000002", S("保险信息确认失败。\n") + refusal({S("B030110")}));
+    EXPECT_EQ(state("BD2612000002"), S("0"));
     EXPECT_EQ(text(premium), before);
     logInAsAdministrator();
-    confirm("BD2612000002", U8("保险信息确认成功。"));
-    EXPECT_EQ(state("BD2612000002"), U8("1管理员"));
+    confirm("BD2612000002", S("保险信息确认成功。"));
+    EXPECT_EQ(state("BD2612000002"), S("1管理员"));
     revoke("BD2612000002", "保险信息撤销成功。");
 
     const auto remove = [this](bool refused) {
@@ -95,14 +91,14 @@ TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
         list->ksrq_edit->setValue(QStringLiteral("20261201"));
         list->jsrq_edit->setValue(QStringLiteral("20261231"));
         list->searchClick();
-        ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), U8("BD2612000002")));
-        dialogs().expectAnswer(U8("提示"), U8("确认要删除该保险信息吗？"), true);
-        if (refused) dialogs().expectInfo(U8("删除失败"));
+        ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), S("BD2612000002")));
+        dialogs().expectAnswer(S("提示"), S("确认要删除该保险信息吗？"), true);
+        if (refused) dialogs().expectInfo(S("删除失败"));
         list->del_spbtn->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString stored = U8("select count(*) from bxdl where bdhm = 'BD2612000002'");
-    logInWithout({U8("B030104")});
+    const QString stored = S("select count(*) from bxdl where bdhm = 'BD2612000002'");
+    logInWithout({S("B030104")});
     remove(true);
     EXPECT_EQ(count(stored), 1);
     logInAsAdministrator();
@@ -121,11 +117,11 @@ TEST_F(FormWriteRights, TheMembershipCollectRevokeAndDelete) {
         list->search();
         ASSERT_TRUE(list->khxx_cds->Locate(QStringLiteral("bh"), QStringLiteral("2026120002")));
         dialogs().expectModal(QStringLiteral("khxx_ycwl_xg_f"), [&](QDialog& d) {
-            dialogs().expectAnswer(U8("请问"), U8(question), true);
+            dialogs().expectAnswer(S("请问"), S(question), true);
             if (refused)
-                dialogs().expectError(U8(told));
+                dialogs().expectError(S(told));
             else
-                dialogs().expectInfo(U8(told));
+                dialogs().expectInfo(S(told));
             static_cast<Tkhxx_ycwl_xg_f&>(d).sk_btn->run();
             if (d.isVisible()) d.reject();
         });
@@ -133,19 +129,19 @@ TEST_F(FormWriteRights, TheMembershipCollectRevokeAndDelete) {
         EXPECT_EQ(dialogs().pending(), 0);
     };
     const char* toCollect = "确定收款吗？\n收款后“会员费”、“收款方式”、“付款日期”将不允许修改。";
-    const QString collector = U8("select coalesce(skr, '') from t_khxx_ycwy where bh = '2026120002'");
-    const QString ledger = U8("select count(*) from T_ZMWL where WTSH = '2026120002'");
-    logInWithout({U8("B020605"), U8("B020606")});
+    const QString collector = S("select coalesce(skr, '') from t_khxx_ycwy where bh = '2026120002'");
+    const QString ledger = S("select count(*) from T_ZMWL where WTSH = '2026120002'");
+    logInWithout({S("B020605"), S("B020606")});
     collect(toCollect, "对不起，收款失败！ ", true);
     EXPECT_EQ(text(collector), QString());
     EXPECT_EQ(count(ledger), 0);
     logInAsAdministrator();
     collect(toCollect, "收款成功！ ", false);
-    EXPECT_EQ(text(collector), U8("管理员"));
+    EXPECT_EQ(text(collector), S("管理员"));
     EXPECT_EQ(count(ledger), 1);
-    logInWithout({U8("B020605"), U8("B020606")});
+    logInWithout({S("B020605"), S("B020606")});
     collect("确定撤销收款吗？", "对不起，撤销收款失败！ ", true);
-    EXPECT_EQ(text(collector), U8("管理员"));
+    EXPECT_EQ(text(collector), S("管理员"));
     EXPECT_EQ(count(ledger), 1);
     logInAsAdministrator();
     collect("确定撤销收款吗？", "撤销收款成功！ ", false);
@@ -157,20 +153,20 @@ TEST_F(FormWriteRights, TheMembershipCollectRevokeAndDelete) {
         list->show();
         list->search();
         ASSERT_TRUE(list->khxx_cds->Locate(QStringLiteral("bh"), QStringLiteral("2026120002")));
-        dialogs().expectAnswer(U8("请问"),
-                               U8("确定删除底盘号为") +
+        dialogs().expectAnswer(S("请问"),
+                               S("确定删除底盘号为") +
                                    list->khxx_cds->FieldByName(QStringLiteral("dph")).AsString().trimmed() +
-                                   U8("的信息吗？"),
+                                   S("的信息吗？"),
                                true);
         if (refused)
-            dialogs().expectError(U8("删除失败！"));
+            dialogs().expectError(S("删除失败！"));
         else
-            dialogs().expectInfo(U8("删除成功。"));
+            dialogs().expectInfo(S("删除成功。"));
         list->bsSkinSpeedButton8->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString stored = U8("select count(*) from t_khxx_ycwy where bh = '2026120002'");
-    logInWithout({U8("B020603")});
+    const QString stored = S("select count(*) from t_khxx_ycwy where bh = '2026120002'");
+    logInWithout({S("B020603")});
     remove(true);
     EXPECT_EQ(count(stored), 1);
     logInAsAdministrator();
@@ -201,12 +197,11 @@ TEST_F(FormWriteRights, TheAccessoryOrdersDelete) {
         list->DateTimePicker1->setValue(QStringLiteral("20261201"));
         list->DateTimePicker2->setValue(QStringLiteral("20261231"));
         list->Search_btn->run();
-        ASSERT_TRUE(list->dd_cds->Locate(QStringLiteral("DDH"), U8(c.ddh)));
+        ASSERT_TRUE(list->dd_cds->Locate(QStringLiteral("DDH"), S(c.ddh)));
         dialogs().expectAnswer(
-            U8("请问"), U8("订单【") + U8(c.ddh) + U8("】即将删除，删除后将不可恢复，您确定要继续吗？  "),
-            true);
+            S("请问"), S("订单【") + S(c.ddh) + S("】即将删除，删除后将不可恢复，您确定要继续吗？  "), true);
         if (refused.isEmpty())
-            dialogs().expectInfo(U8("订单已删除。  "));
+            dialogs().expectInfo(S("订单已删除。  "));
         else
             dialogs().expect(ApplicationTitle(), refused);
         list->Delete_btn->run();
@@ -214,9 +209,9 @@ TEST_F(FormWriteRights, TheAccessoryOrdersDelete) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        const QString stored = QStringLiteral("select count(*) from T_DD where DDH = '%1'").arg(U8(c.ddh));
-        logInWithout({U8("B020304"), U8("B020404")});
-        remove(c, refusal({U8("B020304"), U8("B020404")}));
+        const QString stored = QStringLiteral("select count(*) from T_DD where DDH = '%1'").arg(S(c.ddh));
+        logInWithout({S("B020304"), S("B020404")});
+        remove(c, refusal({S("B020304"), S("B020404")}));
         EXPECT_EQ(count(stored), 1);
         logInAsAdministrator();
         remove(c, QString());
@@ -244,15 +239,15 @@ TEST_F(FormWriteRights, TheMembershipSaves) {
                 {"jsrq", "20291217"}, {"hyf", "3600"}};
             if (isNew)
                 for (const auto& [f, v] : fills)
-                    SetPolicyText(ds, f, U8(v));
+                    SetPolicyText(ds, f, S(v));
             else {
                 ds->Edit();
-                SetPolicyText(ds, "Bz3", U8("改"));
+                SetPolicyText(ds, "Bz3", S("改"));
             }
             if (refused)
-                dialogs().expectError(U8(told));
+                dialogs().expectError(S(told));
             else
-                dialogs().expectInfo(U8(told));
+                dialogs().expectInfo(S(told));
             form.saveClick();
             if (ds->State() != dsBrowse) ds->Cancel(); // the refused edit is dropped
             d.reject();
@@ -260,21 +255,21 @@ TEST_F(FormWriteRights, TheMembershipSaves) {
         (isNew ? list->new_btn : list->edit_btn)->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString stored = U8("select count(*) from t_khxx_ycwy");
-    const QString remark = U8("select coalesce(Bz3, '') from t_khxx_ycwy where bh = '2026120002'");
+    const QString stored = S("select count(*) from t_khxx_ycwy");
+    const QString remark = S("select coalesce(Bz3, '') from t_khxx_ycwy where bh = '2026120002'");
     const int before = count(stored);
-    logInWithout({U8("B020601")});
+    logInWithout({S("B020601")});
     save(true, "保存失败！", true);
     EXPECT_EQ(count(stored), before);
     logInAsAdministrator();
     save(true, "保存成功！", false);
     EXPECT_EQ(count(stored), before + 1);
-    logInWithout({U8("B020601"), U8("B020602")});
+    logInWithout({S("B020601"), S("B020602")});
     save(false, "保存失败！", true);
-    EXPECT_EQ(text(remark), U8("演示数据"));
+    EXPECT_EQ(text(remark), S("演示数据"));
     logInAsAdministrator();
     save(false, "保存成功！", false);
-    EXPECT_EQ(text(remark), U8("改"));
+    EXPECT_EQ(text(remark), S("改"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(ThePolicySaves, "B030102", "B010616", "B030103", "B0403");
@@ -289,7 +284,7 @@ TEST_F(FormWriteRights, ThePolicySaves) {
         list->jsrq_edit->setValue(QStringLiteral("20261231"));
         list->searchClick();
         ClientDataSet* ds = dm->cds_bxdl;
-        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("bdhm"), U8("BD2612000002")));
+        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("bdhm"), S("BD2612000002")));
         bool ran = false;
         dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
             ran = true;
@@ -302,12 +297,12 @@ TEST_F(FormWriteRights, ThePolicySaves) {
                     {"xsy", "张伟"},      {"hj", "1000"},
                     {"jbr", "李娜"}};
                 for (const auto& [f, v] : fills)
-                    SetPolicyText(ds, f, U8(v));
+                    SetPolicyText(ds, f, S(v));
             } else {
                 if (ds->State() == dsBrowse) ds->Edit();
-                SetPolicyText(ds, "memo", U8("改"));
+                SetPolicyText(ds, "memo", S("改"));
             }
-            dialogs().expectInfo(U8(told));
+            dialogs().expectInfo(S(told));
             form.saveClick();
             if (ds->State() != dsBrowse) ds->Cancel(); // the refused edit is dropped
             ds->CancelUpdates();
@@ -317,20 +312,20 @@ TEST_F(FormWriteRights, ThePolicySaves) {
         EXPECT_TRUE(ran);
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString added = U8("select count(*) from bxdl where bdhm = 'BDNEW0001'");
-    const QString memo = U8("select coalesce(memo, '') from bxdl where bdhm = 'BD2612000002'");
-    logInWithout({U8("B030102"), U8("B010616")});
+    const QString added = S("select count(*) from bxdl where bdhm = 'BDNEW0001'");
+    const QString memo = S("select coalesce(memo, '') from bxdl where bdhm = 'BD2612000002'");
+    logInWithout({S("B030102"), S("B010616")});
     save(true, "投保信息保存失败。");
     EXPECT_EQ(count(added), 0);
     logInAsAdministrator();
     save(true, "投保信息保存成功。");
     EXPECT_EQ(count(added), 1);
-    logInWithout({U8("B030102"), U8("B010616"), U8("B030103"), U8("B030110"), U8("B0403")});
+    logInWithout({S("B030102"), S("B010616"), S("B030103"), S("B030110"), S("B0403")});
     save(false, "投保信息保存失败。");
-    EXPECT_EQ(text(memo), U8("演示数据"));
+    EXPECT_EQ(text(memo), S("演示数据"));
     logInAsAdministrator();
     save(false, "投保信息保存成功。");
-    EXPECT_EQ(text(memo), U8("改"));
+    EXPECT_EQ(text(memo), S("改"));
 }
 
 } // namespace insurancerights

@@ -26,10 +26,6 @@ using namespace tarvik::testing;
 // Named, since the program is built in batches of sources.
 namespace orderrights {
 
-QString U8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(TheOrderPlansDelete, "B020105", "B020205", "B020305");
 // 删除 of the three kinds of order plans: their one procedure is refused to an operator holding none
 // of the three kinds' rights.
@@ -40,7 +36,7 @@ TEST_F(FormWriteRights, TheOrderPlansDelete) {
             QStringLiteral(
                 "insert into dhjhml (zyh, jxsh, jhyd, jhlx, xsgsdm, jhr, jhsj, zt) select '%1', jxsh, "
                 "jhyd, '%2', xsgsdm, jhr, jhsj, '%3' from dhjhml where zyh = '2026120001'")
-                .arg(U8(copy), U8("特殊订货"), QString(QLatin1Char(copy[9])))
+                .arg(S(copy), S("特殊订货"), QString(QLatin1Char(copy[9])))
                 .toUtf8());
     struct Case {
         const char* right;
@@ -59,16 +55,16 @@ TEST_F(FormWriteRights, TheOrderPlansDelete) {
         list->MonthTo->setValue(QString());
         list->SetKind(c.kind);
         list->SearchAction->run();
-        ASSERT_TRUE(dm->cds_dhjh->Locate(QStringLiteral("zyh"), U8(c.zyh)));
-        dialogs().expectAnswer(U8("提示"), U8(" 确认要删除该订货计划？  "), true);
-        dialogs().expectInfo(U8(told));
+        ASSERT_TRUE(dm->cds_dhjh->Locate(QStringLiteral("zyh"), S(c.zyh)));
+        dialogs().expectAnswer(S("提示"), S(" 确认要删除该订货计划？  "), true);
+        dialogs().expectInfo(S(told));
         list->DeleteAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        const QString stored = QStringLiteral("select count(*) from dhjhml where zyh = '%1'").arg(U8(c.zyh));
-        logInWithout({U8("B020105"), U8("B020205"), U8("B020305")});
+        const QString stored = QStringLiteral("select count(*) from dhjhml where zyh = '%1'").arg(S(c.zyh));
+        logInWithout({S("B020105"), S("B020205"), S("B020305")});
         remove(c, " 该订货计划删除失败，请重试。 ");
         EXPECT_EQ(count(stored), 1);
         logInAsAdministrator();
@@ -90,10 +86,10 @@ TEST_F(FormWriteRights, TheFollowUpListsDelete) {
     };
     const auto run = [](auto& list, ClientDataSet* ds, const char* key) {
         list.show();
-        list.DateFrom->setValue(U8("20261201"));
-        list.DateTo->setValue(U8("20261217"));
+        list.DateFrom->setValue(S("20261201"));
+        list.DateTo->setValue(S("20261217"));
         list.SearchAction->run();
-        ASSERT_TRUE(ds->Locate(QLatin1String(key), U8("2026110013")));
+        ASSERT_TRUE(ds->Locate(QLatin1String(key), S("2026110013")));
         list.DeleteAction->run();
     };
     const Case cases[] = {
@@ -118,18 +114,18 @@ TEST_F(FormWriteRights, TheFollowUpListsDelete) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        logInWithout({U8(c.right)});
-        dialogs().expectAnswer(U8("提示"), U8(c.question), true);
-        dialogs().expectInfo(U8(c.failed));
+        logInWithout({S(c.right)});
+        dialogs().expectAnswer(S("提示"), S(c.question), true);
+        dialogs().expectInfo(S(c.failed));
         c.remove();
         EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(U8(c.stored)), 1);
+        EXPECT_EQ(count(S(c.stored)), 1);
         logInAsAdministrator();
-        dialogs().expectAnswer(U8("提示"), U8(c.question), true);
-        dialogs().expectInfo(U8(c.done));
+        dialogs().expectAnswer(S("提示"), S(c.question), true);
+        dialogs().expectInfo(S(c.done));
         c.remove();
         EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(U8(c.stored)), 0);
+        EXPECT_EQ(count(S(c.stored)), 0);
     }
 }
 
@@ -141,37 +137,37 @@ TEST_F(FormWriteRights, TheTransferListsShipAndDelete) {
                             const std::function<void()>& answers) {
         auto list = std::make_unique<Tdbmlf>();
         list->show();
-        list->DateFrom->setValue(U8("20261201"));
-        list->DateTo->setValue(U8("20261217"));
+        list->DateFrom->setValue(S("20261201"));
+        list->DateTo->setValue(S("20261217"));
         list->SearchAction->run();
-        ASSERT_TRUE(dm2->cds_dbbg->Locate(QStringLiteral("zyh"), U8(zyh)));
+        ASSERT_TRUE(dm2->cds_dbbg->Locate(QStringLiteral("zyh"), S(zyh)));
         answers();
         ((*list).*action)->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
     const auto ship = [&](MsgButton where, const char* told) {
         act("2026120002", &Tdbmlf::ShipAction, [&] {
-            dialogs().expect(U8("调拨单发运"), U8("发运给本集团选是，发运给其它经销商选否,请选择！"), where);
-            dialogs().expectInfo(U8(told));
+            dialogs().expect(S("调拨单发运"), S("发运给本集团选是，发运给其它经销商选否,请选择！"), where);
+            dialogs().expectInfo(S(told));
         });
     };
-    const QString state = U8("select zt from dbml where zyh = '2026120002'");
-    logInWithout({U8("B050805")});
+    const QString state = S("select zt from dbml where zyh = '2026120002'");
+    logInWithout({S("B050805")});
     ship(mbYes, "发运操作失败。");
     ship(mbNo, "发运操作失败。");
-    EXPECT_EQ(text(state), U8("1"));
+    EXPECT_EQ(text(state), S("1"));
     logInAsAdministrator();
     ship(mbYes, "发运操作成功。");
-    EXPECT_EQ(text(state), U8("2"));
+    EXPECT_EQ(text(state), S("2"));
 
     const auto remove = [&](const char* failed) {
         act("2026120001", &Tdbmlf::DeleteAction, [&] {
-            dialogs().expectAnswer(U8("提示"), U8("确认要删除该调拨单吗？"), true);
-            if (failed) dialogs().expectInfo(U8(failed));
+            dialogs().expectAnswer(S("提示"), S("确认要删除该调拨单吗？"), true);
+            if (failed) dialogs().expectInfo(S(failed));
         });
     };
-    const QString stored = U8("select count(*) from dbml where zyh = '2026120001'");
-    logInWithout({U8("B050804")});
+    const QString stored = S("select count(*) from dbml where zyh = '2026120001'");
+    logInWithout({S("B050804")});
     remove("删除失败");
     EXPECT_EQ(count(stored), 1);
     logInAsAdministrator();
@@ -185,29 +181,29 @@ TEST_F(FormWriteRights, TheWaybillAcceptance) {
     const auto accept = [this](const char* told) {
         auto list = std::make_unique<Tydxxf>();
         list->show();
-        list->DateFrom->setValue(U8("20261201"));
-        list->DateTo->setValue(U8("20261216"));
-        list->StatusBox->setCurrentText(U8("未验收"));
+        list->DateFrom->setValue(S("20261201"));
+        list->DateTo->setValue(S("20261216"));
+        list->StatusBox->setCurrentText(S("未验收"));
         list->SearchAction->run();
-        ASSERT_TRUE(dm->cds_ydxx->Locate(QStringLiteral("ydh"), U8("YD26121601")));
-        dialogs().expectModal(U8("ddysf"), [&](QDialog& dialog) {
+        ASSERT_TRUE(dm->cds_ydxx->Locate(QStringLiteral("ydh"), S("YD26121601")));
+        dialogs().expectModal(S("ddysf"), [&](QDialog& dialog) {
             auto& d = static_cast<Tddysf&>(dialog);
             d.AllBox->setChecked(true);
-            d.WarehouseEdit->setText(U8("总库"));
-            d.ScoreEdit->setText(U8("8"));
-            dialogs().expectAnswer(U8("提示"), U8("要对所选的车辆进行验收确认吗？"), true);
-            dialogs().expectInfo(U8(told));
+            d.WarehouseEdit->setText(S("总库"));
+            d.ScoreEdit->setText(S("8"));
+            dialogs().expectAnswer(S("提示"), S("要对所选的车辆进行验收确认吗？"), true);
+            dialogs().expectInfo(S(told));
             d.AcceptAction->run();
             if (d.isVisible()) d.reject();
         });
         list->OpenAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString stocked = U8("select count(*) from jxs_clkc where dph like 'LYLS5CA26TK00030%'");
-    logInWithout({U8("B020202")});
+    const QString stocked = S("select count(*) from jxs_clkc where dph like 'LYLS5CA26TK00030%'");
+    logInWithout({S("B020202")});
     accept("验收失败，请重新验收");
     EXPECT_EQ(count(stocked), 0);
-    EXPECT_EQ(text(U8("select zt from ysxxml where ydh = 'YD26121601'")), U8("1"));
+    EXPECT_EQ(text(S("select zt from ysxxml where ydh = 'YD26121601'")), S("1"));
     logInAsAdministrator();
     accept("该运单所选车辆验收成功");
     EXPECT_EQ(count(stocked), 3);
@@ -218,31 +214,31 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheTransferSaves, "B050802", "B050803");
 // same save): refused, the editor tells its failure and the transfer stays as it was.
 TEST_F(FormWriteRights, TheTransferSaves) {
     const auto type = [](QLineEdit* edit, const char* value) {
-        edit->setText(U8(value));
+        edit->setText(S(value));
         emit edit->textEdited(edit->text());
     };
     const auto save = [&](bool isNew, const char* told) {
         auto list = std::make_unique<Tdbmlf>();
         list->show();
-        list->DateFrom->setValue(U8("20261201"));
-        list->DateTo->setValue(U8("20261217"));
+        list->DateFrom->setValue(S("20261201"));
+        list->DateTo->setValue(S("20261217"));
         list->SearchAction->run();
-        if (!isNew) ASSERT_TRUE(dm2->cds_dbbg->Locate(QStringLiteral("zyh"), U8("2026120001")));
+        if (!isNew) ASSERT_TRUE(dm2->cds_dbbg->Locate(QStringLiteral("zyh"), S("2026120001")));
         bool ran = false;
-        dialogs().expectModal(U8("dbnrf"), [&](QDialog& dialog) {
+        dialogs().expectModal(S("dbnrf"), [&](QDialog& dialog) {
             ran = true;
             auto& d = static_cast<Tdbnrf&>(dialog);
             if (isNew) {
-                d.VinEdit->setText(U8("000203"));
+                d.VinEdit->setText(S("000203"));
                 d.QueryAction->run();
                 d.AddAction->run();
                 type(d.ReceiverEdit, "100002");
-                d.WayBox->setCurrentText(U8("公司调车"));
+                d.WayBox->setCurrentText(S("公司调车"));
             } else {
-                ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), U8("LYLS5CA26TK000104")));
+                ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), S("LYLS5CA26TK000104")));
                 d.AddAction->run();
             }
-            dialogs().expectInfo(U8(told));
+            dialogs().expectInfo(S(told));
             d.SaveAction->run();
             if (d.isVisible()) d.reject();
         });
@@ -250,19 +246,19 @@ TEST_F(FormWriteRights, TheTransferSaves) {
         EXPECT_TRUE(ran);
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString added = U8("select count(*) from dbnr where dph = 'LYLE3CA26TK000203'");
-    const QString lines = U8("select cast(cls as varchar(4)) from dbml where zyh = '2026120001'");
+    const QString added = S("select count(*) from dbnr where dph = 'LYLE3CA26TK000203'");
+    const QString lines = S("select cast(cls as varchar(4)) from dbml where zyh = '2026120001'");
     const int before = count(added);
-    logInWithout({U8("B050802"), U8("B050803")});
+    logInWithout({S("B050802"), S("B050803")});
     save(true, "调拨信息保存失败。  ");
     EXPECT_EQ(count(added), before);
     save(false, "调拨信息保存失败。  ");
-    EXPECT_EQ(text(lines), U8("1"));
+    EXPECT_EQ(text(lines), S("1"));
     logInAsAdministrator();
     save(true, "调拨信息保存成功。 ");
     EXPECT_EQ(count(added), before + 1);
     save(false, "调拨信息保存成功。 ");
-    EXPECT_EQ(text(lines), U8("2"));
+    EXPECT_EQ(text(lines), S("2"));
 }
 
 } // namespace orderrights

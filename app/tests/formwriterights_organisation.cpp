@@ -38,10 +38,6 @@ namespace {
 // Named, since the program is built in batches of sources.
 namespace orgrights {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 // Runs the list's search and stands on the row whose field holds value.
 void standOn(FormAction* search, ClientDataSet* ds, const char* field, const char* value) {
     search->run();

@@ -22,10 +22,6 @@ using namespace tarvik::testing;
 // Named, since the program is built in batches of sources.
 namespace pricingrights {
 
-QString U8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(TheStrategiesAndProfitAccountsDelete, "S011004");
 // 删除 and 全删 of the sales strategies and 删除 of the three profit accounts, all under the right of
 // the strategies' 删除.
@@ -36,45 +32,44 @@ TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
                 "insert into xscl (jxsh, zcbh, zcmc, cx, xh, ys, ksrq, jsrq, zt, lb, cllb, clmc, sfjb, zc1, "
                 "rq, czymc) values ('100001', '%1', '%2', '%3', '', '', '20261201', '20261231', '1', "
                 "'%4', '%5', '%6', '%7', 500, '20261201', '%8')")
-                .arg(U8(zcbh), U8("年末"), U8("远澜E3"), U8("金额"), U8("销售"), U8("现金"), U8("否"),
-                     U8("管理员")));
+                .arg(S(zcbh), S("年末"), S("远澜E3"), S("金额"), S("销售"), S("现金"), S("否"), S("管理员")));
     };
     strategies("T1");
     strategies("T2");
-    const QString stored = U8("select count(*) from xscl where jxsh = '100001'");
+    const QString stored = S("select count(*) from xscl where jxsh = '100001'");
     const auto removeOne = [this](bool refused) {
         Txsclmlf list;
         list.show();
         list.SearchAction->run();
-        ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("zcbh"), U8("T1")));
-        dialogs().expect(U8("提示"), U8("确认要删除吗？"), mbYes);
-        dialogs().expect(U8("提示"), U8(refused ? "删除失败，请重试。" : "该信息删除成功。"));
+        ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("zcbh"), S("T1")));
+        dialogs().expect(S("提示"), S("确认要删除吗？"), mbYes);
+        dialogs().expect(S("提示"), S(refused ? "删除失败，请重试。" : "该信息删除成功。"));
         list.DeleteAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
     const auto removeAll = [this](const QString& told) {
         Txsclmlf list;
         list.show();
-        dialogs().expect(U8("提示"), U8("确认要删除日期区间内的所有策略吗？"), mbYes);
-        dialogs().expect(U8("提示"), told);
+        dialogs().expect(S("提示"), S("确认要删除日期区间内的所有策略吗？"), mbYes);
+        dialogs().expect(S("提示"), told);
         list.DeleteAllAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({U8("S011004")});
+    logInWithout({S("S011004")});
     removeOne(true);
-    removeAll(U8("策略删除失败，错误原因：") + refusal({U8("S011004")}));
+    removeAll(S("策略删除失败，错误原因：") + refusal({S("S011004")}));
     EXPECT_EQ(count(stored), 2);
     logInAsAdministrator();
     removeOne(false);
     EXPECT_EQ(count(stored), 1);
-    removeAll(U8("该信息删除成功。"));
+    removeAll(S("该信息删除成功。"));
     EXPECT_EQ(count(stored), 0);
 
     // The profit accounts: the demo's November of each, and a gross-profit record of December.
     client().server().exec(
         QStringLiteral("insert into xsywmlhsml (zyh, yf, jxsh, cp) values ('T1', '202612', "
                        "'100001', '%1')")
-            .arg(U8("远澜示范店")));
+            .arg(S("远澜示范店")));
     struct Case {
         const char* table;
         const char* month;
@@ -90,17 +85,17 @@ TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
         std::unique_ptr<ProfitAccountList> list = c.make();
         list->show();
         list->SearchAction->run();
-        ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("yf"), U8(c.month)));
-        dialogs().expectAnswer(U8("提示"), U8("确认要删除吗？"), true);
-        dialogs().expectInfo(U8(refused ? c.failed : "该信息删除成功。"));
+        ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("yf"), S(c.month)));
+        dialogs().expectAnswer(S("提示"), S("确认要删除吗？"), true);
+        dialogs().expectInfo(S(refused ? c.failed : "该信息删除成功。"));
         list->DeleteAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         const QString record = QStringLiteral("select count(*) from %1 where jxsh = '100001' and yf = '%2'")
-                                   .arg(U8(c.table), U8(c.month));
-        logInWithout({U8("S011004")});
+                                   .arg(S(c.table), S(c.month));
+        logInWithout({S("S011004")});
         removeRecord(c, true);
         EXPECT_EQ(count(record), 1);
         logInAsAdministrator();
@@ -115,17 +110,17 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheRegionsDeleteRefusedKeepsTheRowListed, "S010304");
 TEST_F(FormWriteRights, TheRegionsDeleteRefusedKeepsTheRowListed) {
     const auto remove = [this](bool refused) {
         Tqyxxf form;
-        ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("qy"), U8("余杭区")));
-        dialogs().expectAnswer(U8("提示"), U8("您确定要删除该记录吗？"), true);
-        if (refused) dialogs().expect(ApplicationTitle(), refusal({U8("S010304")}));
-        dialogs().expect(U8("信息"), U8(refused ? "   信息删除失败！    " : "   信息删除成功！    "));
+        ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("qy"), S("余杭区")));
+        dialogs().expectAnswer(S("提示"), S("您确定要删除该记录吗？"), true);
+        if (refused) dialogs().expect(ApplicationTitle(), refusal({S("S010304")}));
+        dialogs().expect(S("信息"), S(refused ? "   信息删除失败！    " : "   信息删除成功！    "));
         form.Cycle->DeleteAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(dm->cds_pub->Locate(QStringLiteral("qy"), U8("余杭区")), refused);
+        EXPECT_EQ(dm->cds_pub->Locate(QStringLiteral("qy"), S("余杭区")), refused);
         EXPECT_EQ(dm->cds_pub->ChangeCount(), 0);
     };
-    const QString stored = U8("select count(*) from b_szqy where jxsh = '100001' and qy = '余杭区'");
-    logInWithout({U8("S010304")});
+    const QString stored = S("select count(*) from b_szqy where jxsh = '100001' and qy = '余杭区'");
+    logInWithout({S("S010304")});
     remove(true);
     EXPECT_EQ(count(stored), 1);
     logInAsAdministrator();
@@ -143,7 +138,7 @@ TEST_F(FormWriteRights, TheStrategySaves) {
             "insert into xscl (jxsh, zcbh, zcmc, cx, xh, ys, ksrq, jsrq, zt, lb, cllb, clmc, sfjb, zc1, "
             "rq, czymc, memo) values ('100001', 'T1', '%1', '%2', '', '', '20261201', '20261231', '1', "
             "'%3', '%4', '%5', '%6', 500, '20261201', '%7', '')")
-            .arg(U8("年末"), U8("远澜E3"), U8("金额"), U8("销售"), U8("现金"), U8("否"), U8("管理员"))
+            .arg(S("年末"), S("远澜E3"), S("金额"), S("销售"), S("现金"), S("否"), S("管理员"))
             .toUtf8());
     enum How { New, Open, List };
     const auto save = [this](How how, const char* told) {
@@ -151,11 +146,11 @@ TEST_F(FormWriteRights, TheStrategySaves) {
         list.show();
         list.SearchAction->run();
         ClientDataSet* ds = list.dataSet();
-        if (how != New) ASSERT_TRUE(ds->Locate(QStringLiteral("zcbh"), U8("T1")));
+        if (how != New) ASSERT_TRUE(ds->Locate(QStringLiteral("zcbh"), S("T1")));
         if (how == List) {
             ds->Edit();
-            ds->FieldByName(QStringLiteral("memo")).SetValue(U8("改"));
-            dialogs().expect(U8("提示"), U8(told));
+            ds->FieldByName(QStringLiteral("memo")).SetValue(S("改"));
+            dialogs().expect(S("提示"), S(told));
             list.SaveAction->run();
             EXPECT_EQ(dialogs().pending(), 0);
             return;
@@ -174,15 +169,15 @@ TEST_F(FormWriteRights, TheStrategySaves) {
                                     {"cllb", "销售"},
                                     {"zcmc", "年末"},
                                     {"zc1", "2"}})
-                    ds->FieldByName(U8(f)).SetValue(U8(v));
+                    ds->FieldByName(S(f)).SetValue(S(v));
             } else {
                 if (ds->State() == dsBrowse) ds->Edit();
-                ds->FieldByName(QStringLiteral("memo")).SetValue(U8("改"));
+                ds->FieldByName(QStringLiteral("memo")).SetValue(S("改"));
             }
-            dialogs().expect(U8("提示"), U8(told));
+            dialogs().expect(S("提示"), S(told));
             entry.SaveClick();
             if (d.isVisible()) {
-                dialogs().expect(U8("警告信息"), U8("确实要放弃修改吗？"), mbYes);
+                dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
                 d.reject();
             }
         });
@@ -190,9 +185,9 @@ TEST_F(FormWriteRights, TheStrategySaves) {
         EXPECT_TRUE(ran);
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString added = U8("select count(*) from xscl where zcbh = 'N1'");
-    const QString memo = U8("select coalesce(memo, '') from xscl where zcbh = 'T1'");
-    logInWithout({U8("S011003"), U8("S0110")});
+    const QString added = S("select count(*) from xscl where zcbh = 'N1'");
+    const QString memo = S("select coalesce(memo, '') from xscl where zcbh = 'T1'");
+    logInWithout({S("S011003"), S("S0110")});
     save(New, "信息保存失败。");
     EXPECT_EQ(count(added), 0);
     logInAsAdministrator();
@@ -200,12 +195,12 @@ TEST_F(FormWriteRights, TheStrategySaves) {
     EXPECT_EQ(count(added), 1);
     for (How how : {Open, List}) {
         SCOPED_TRACE(how);
-        logInWithout({U8("S011002"), U8("S011003")});
+        logInWithout({S("S011002"), S("S011003")});
         save(how, "信息保存失败。");
         EXPECT_EQ(text(memo), QString());
         logInAsAdministrator();
         save(how, "信息保存成功。");
-        EXPECT_EQ(text(memo), U8("改"));
+        EXPECT_EQ(text(memo), S("改"));
         client().server().exec(QStringLiteral("update xscl set memo = '' where zcbh = 'T1'"));
     }
 }
@@ -222,7 +217,7 @@ TEST_F(FormWriteRights, TheGrossProfitRecordSaves) {
             auto& f = static_cast<Txsywmlhsnrf&>(d);
             dialogs().expectModal(QStringLiteral("xsywmlhsnr_newf"), [&](QDialog& l) {
                 ClientDataSet* ds = static_cast<Txsywmlhsnr_newf&>(l).master();
-                ds->FieldByName(QStringLiteral("srbf")).SetAsString(U8("整车销售收入"));
+                ds->FieldByName(QStringLiteral("srbf")).SetAsString(S("整车销售收入"));
                 ds->FieldByName(QStringLiteral("zcxssr")).SetAsFloat(100000);
                 static_cast<Txsywmlhsnr_newf&>(l).save_btn->run();
             });
@@ -230,7 +225,7 @@ TEST_F(FormWriteRights, TheGrossProfitRecordSaves) {
             dialogs().setLenient(true); // the server's words may be told before the form's own
             f.saveClick();
             dialogs().setLenient(false);
-            EXPECT_TRUE(dialogs().texts().contains(U8(told)));
+            EXPECT_TRUE(dialogs().texts().contains(S(told)));
             if (f.isVisible()) {
                 f.master()->CancelUpdates();
                 f.Lines->CancelUpdates();
@@ -244,7 +239,7 @@ TEST_F(FormWriteRights, TheGrossProfitRecordSaves) {
         Txsywmlhsmlf list;
         list.show();
         list.SearchAction->run();
-        ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("yf"), U8("202612")));
+        ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("yf"), S("202612")));
         dialogs().expectModal(QStringLiteral("xsywmlhsnrf"), [&](QDialog& d) {
             auto& f = static_cast<Txsywmlhsnrf&>(d);
             auto* input = qobject_cast<QLineEdit*>(f.control(QStringLiteral("zjclcb_yj")));
@@ -254,7 +249,7 @@ TEST_F(FormWriteRights, TheGrossProfitRecordSaves) {
             dialogs().setLenient(true);
             f.saveClick();
             dialogs().setLenient(false);
-            EXPECT_TRUE(dialogs().texts().contains(U8(told)));
+            EXPECT_TRUE(dialogs().texts().contains(S(told)));
             if (f.isVisible()) {
                 f.master()->CancelUpdates();
                 f.reject();
@@ -263,16 +258,16 @@ TEST_F(FormWriteRights, TheGrossProfitRecordSaves) {
         list.openClick();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString stored = U8("select count(*) from xsywmlhsml where jxsh = '100001' and yf = '202612'");
+    const QString stored = S("select count(*) from xsywmlhsml where jxsh = '100001' and yf = '202612'");
     const QString figure =
-        U8("select coalesce(cast(zjclcb_yj as varchar(20)), '') from xsywmlhsml where yf = '202612'");
-    logInWithout({U8("S011003")});
+        S("select coalesce(cast(zjclcb_yj as varchar(20)), '') from xsywmlhsml where yf = '202612'");
+    logInWithout({S("S011003")});
     saveNew("信息保存失败");
     EXPECT_EQ(count(stored), 0);
     logInAsAdministrator();
     saveNew("信息保存成功。");
     EXPECT_EQ(count(stored), 1);
-    logInWithout({U8("S011001"), U8("S011003")});
+    logInWithout({S("S011001"), S("S011003")});
     saveOpened("信息保存失败");
     EXPECT_EQ(text(figure), QString());
     logInAsAdministrator();

@@ -19,10 +19,6 @@ using namespace tarvik::testing;
 // Named, since the program is built in batches of sources.
 namespace activityrights {
 
-QString U8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 class ActivityRights : public FormWriteRights {
   protected:
     std::unique_ptr<Tschdmlf> searchedList() {
@@ -34,7 +30,7 @@ class ActivityRights : public FormWriteRights {
     // Opens the application in its editor and runs the script there.
     void inEditor(const char* zyh, const std::function<void(Tschdml_newf&)>& script) {
         auto list = searchedList();
-        ASSERT_TRUE(list->cds_schdml->Locate(QStringLiteral("zyh"), U8(zyh))) << zyh;
+        ASSERT_TRUE(list->cds_schdml->Locate(QStringLiteral("zyh"), S(zyh))) << zyh;
         bool ran = false;
         dialogs().expectModal(QStringLiteral("tarvik::Tschdml_newf"), [&](QDialog& d) {
             ran = true;
@@ -46,7 +42,7 @@ class ActivityRights : public FormWriteRights {
         EXPECT_EQ(dialogs().pending(), 0);
     }
     QString row(const char* columns, const char* zyh) {
-        return text(QStringLiteral("select %1 from schdml where zyh = '%2'").arg(U8(columns), U8(zyh)));
+        return text(QStringLiteral("select %1 from schdml where zyh = '%2'").arg(S(columns), S(zyh)));
     }
 };
 
@@ -72,7 +68,7 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
     };
     const Case cases[] = {
         {"B050508",
-         {U8("B050508")},
+         {S("B050508")},
          "0261200002",
          &Tschdml_newf::SalesAction,
          SignOff,
@@ -82,7 +78,7 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
          "",
          "管理员"},
         {"B050509",
-         {U8("B050509")},
+         {S("B050509")},
          "0261200002",
          &Tschdml_newf::AfterSalesAction,
          SignOff,
@@ -92,7 +88,7 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
          "",
          "管理员"},
         {"B050510",
-         {U8("B050510")},
+         {S("B050510")},
          "0261200002",
          &Tschdml_newf::UsedCarAction,
          SignOff,
@@ -102,7 +98,7 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
          "",
          "管理员"},
         {"B050505",
-         {U8("B050505")},
+         {S("B050505")},
          "0261200001",
          &Tschdml_newf::DepartmentAction,
          Review,
@@ -112,7 +108,7 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
          "1",
          "2管理员"},
         {"B050506",
-         {U8("B050506")},
+         {S("B050506")},
          "0261200002",
          &Tschdml_newf::GeneralAction,
          Review,
@@ -122,7 +118,7 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
          "2",
          "3管理员"},
         {"B050507",
-         {U8("B050505"), U8("B050506"), U8("B050507")},
+         {S("B050505"), S("B050506"), S("B050507")},
          "0261200006",
          &Tschdml_newf::UndoAction,
          Undo,
@@ -136,7 +132,7 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
         inEditor(c.zyh, [&](Tschdml_newf& e) {
             FormAction* a = e.*c.action;
             ASSERT_TRUE(a->isEnabled()) << c.right;
-            const QString told = U8(refused ? c.failed : c.done);
+            const QString told = S(refused ? c.failed : c.done);
             if (c.how == Review)
                 dialogs().expectModal(QStringLiteral("tarvik::Tschdshf"), [&](QDialog& d) {
                     dialogs().expectInfo(told);
@@ -144,7 +140,7 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
                     if (d.isVisible()) d.reject();
                 });
             else {
-                if (c.how == Undo) dialogs().expect(U8("提示"), U8("确认要撤销吗？"), mbYes);
+                if (c.how == Undo) dialogs().expect(S("提示"), S("确认要撤销吗？"), mbYes);
                 dialogs().expectInfo(told);
             }
             a->trigger();
@@ -156,23 +152,23 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
         SCOPED_TRACE(c.right);
         logInWithout(c.without);
         act(c, true);
-        EXPECT_EQ(row(c.columns, c.zyh), U8(c.before));
+        EXPECT_EQ(row(c.columns, c.zyh), S(c.before));
         logInAsAdministrator();
         act(c, false);
-        EXPECT_EQ(row(c.columns, c.zyh), U8(c.after));
+        EXPECT_EQ(row(c.columns, c.zyh), S(c.after));
     }
 
     const auto remove = [this](bool refused) {
         auto list = searchedList();
-        ASSERT_TRUE(list->cds_schdml->Locate(QStringLiteral("zyh"), U8("0261200003")));
-        dialogs().expect(U8("提示"), U8("确认要删除该信息吗？"), mbYes);
-        if (refused) dialogs().expectWarning(refusal({U8("B050503")}));
-        dialogs().expectInfo(U8(refused ? "删除失败。" : "删除成功。"));
+        ASSERT_TRUE(list->cds_schdml->Locate(QStringLiteral("zyh"), S("0261200003")));
+        dialogs().expect(S("提示"), S("确认要删除该信息吗？"), mbYes);
+        if (refused) dialogs().expectWarning(refusal({S("B050503")}));
+        dialogs().expectInfo(S(refused ? "删除失败。" : "删除成功。"));
         list->DeleteAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString stored = U8("select count(*) from schdml where zyh = '0261200003'");
-    logInWithout({U8("B050503")});
+    const QString stored = S("select count(*) from schdml where zyh = '0261200003'");
+    logInWithout({S("B050503")});
     remove(true);
     EXPECT_EQ(count(stored), 1);
     logInAsAdministrator();
@@ -189,7 +185,7 @@ TEST_F(ActivityRights, TheActivitySaves) {
         if (auto* combo = form.findChild<DBComboBox*>(QLatin1String(field))) {
             combo->showPopup();
             combo->hidePopup();
-            const int i = combo->findText(U8(value));
+            const int i = combo->findText(S(value));
             ASSERT_GE(i, 0) << field << " " << value;
             combo->setCurrentIndex(i);
             emit combo->activated(i);
@@ -197,12 +193,12 @@ TEST_F(ActivityRights, TheActivitySaves) {
         }
         auto* edit = form.findChild<QLineEdit*>(QLatin1String(field));
         ASSERT_TRUE(edit) << field;
-        edit->setText(U8(value));
+        edit->setText(S(value));
         emit edit->textEdited(edit->text());
     };
     const auto save = [&](bool isNew, const QStringList& refusedFor) {
         auto list = searchedList();
-        if (!isNew) ASSERT_TRUE(list->cds_schdml->Locate(QStringLiteral("zyh"), U8("0261200001")));
+        if (!isNew) ASSERT_TRUE(list->cds_schdml->Locate(QStringLiteral("zyh"), S("0261200001")));
         bool ran = false;
         dialogs().expectModal(QStringLiteral("tarvik::Tschdml_newf"), [&](QDialog& d) {
             ran = true;
@@ -219,13 +215,13 @@ TEST_F(ActivityRights, TheActivitySaves) {
             }
             if (!refusedFor.isEmpty()) {
                 dialogs().expectWarning(refusal(refusedFor));
-                dialogs().expectInfo(U8("信息保存失败"));
+                dialogs().expectInfo(S("信息保存失败"));
             } else {
-                dialogs().expectInfo(U8("信息保存成功。"));
+                dialogs().expectInfo(S("信息保存成功。"));
             }
             e.SaveAction->trigger();
             if (e.isVisible()) {
-                dialogs().expect(U8("警告信息"), U8("确实要放弃修改吗？"), mbYes);
+                dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
                 e.reject();
             }
         });
@@ -233,22 +229,22 @@ TEST_F(ActivityRights, TheActivitySaves) {
         EXPECT_TRUE(ran);
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString added = U8("select count(*) from schdml where hdzt = '元旦试驾会'");
-    logInWithout({U8("B050502")});
-    save(true, {U8("B050502")});
+    const QString added = S("select count(*) from schdml where hdzt = '元旦试驾会'");
+    logInWithout({S("B050502")});
+    save(true, {S("B050502")});
     EXPECT_EQ(count(added), 0);
     logInAsAdministrator();
     save(true, {});
     EXPECT_EQ(count(added), 1);
 
-    const QStringList updaters = {U8("B0505"),   U8("B050505"), U8("B050506"), U8("B050507"),
-                                  U8("B050508"), U8("B050509"), U8("B050510")};
+    const QStringList updaters = {S("B0505"),   S("B050505"), S("B050506"), S("B050507"),
+                                  S("B050508"), S("B050509"), S("B050510")};
     logInWithout(updaters);
     save(false, updaters);
-    EXPECT_EQ(row("hdzt", "0261200001"), U8("元旦购车报纸广告"));
+    EXPECT_EQ(row("hdzt", "0261200001"), S("元旦购车报纸广告"));
     logInAsAdministrator();
     save(false, {});
-    EXPECT_EQ(row("hdzt", "0261200001"), U8("元旦购车报纸广告（改）"));
+    EXPECT_EQ(row("hdzt", "0261200001"), S("元旦购车报纸广告（改）"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheAdvertisingCostSaves, "B060802", "B060803");
@@ -260,7 +256,7 @@ TEST_F(FormWriteRights, TheAdvertisingCostSaves) {
         list->show();
         list->SearchAction->run();
         ClientDataSet* ds = list->dataSet();
-        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("zyh"), U8("2026120001")));
+        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("zyh"), S("2026120001")));
         bool ran = false;
         dialogs().expectModal(QStringLiteral("tarvik::Tggcbnrf"), [&](QDialog& d) {
             ran = true;
@@ -269,12 +265,12 @@ TEST_F(FormWriteRights, TheAdvertisingCostSaves) {
                 const std::pair<const char*, const char*> values[] = {
                     {"cx", "远澜S5"}, {"xh", "远澜S5 1.5T 舒适型"}, {"gglx", "网络"}, {"ggfy", "3000"}};
                 for (const auto& [f, v] : values)
-                    ds->FieldByName(QLatin1String(f)).SetAsString(U8(v));
+                    ds->FieldByName(QLatin1String(f)).SetAsString(S(v));
             } else {
                 if (ds->State() == dsBrowse) ds->Edit();
-                ds->FieldByName(QStringLiteral("memo")).SetAsString(U8("改"));
+                ds->FieldByName(QStringLiteral("memo")).SetAsString(S("改"));
             }
-            dialogs().expectInfo(U8(told));
+            dialogs().expectInfo(S(told));
             dialog.SaveAction->trigger();
             if (d.isVisible()) {
                 if (ds->State() != dsBrowse) ds->Cancel();
@@ -286,20 +282,20 @@ TEST_F(FormWriteRights, TheAdvertisingCostSaves) {
         EXPECT_TRUE(ran);
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString added = U8("select count(*) from ggcb where gglx = '网络'");
-    const QString memo = U8("select coalesce(memo, '') from ggcb where zyh = '2026120001'");
-    logInWithout({U8("B060802")});
+    const QString added = S("select count(*) from ggcb where gglx = '网络'");
+    const QString memo = S("select coalesce(memo, '') from ggcb where zyh = '2026120001'");
+    logInWithout({S("B060802")});
     save(true, "信息保存失败。");
     EXPECT_EQ(count(added), 0);
     logInAsAdministrator();
     save(true, "信息保存成功。");
     EXPECT_EQ(count(added), 1);
-    logInWithout({U8("B060803")});
+    logInWithout({S("B060803")});
     save(false, "信息保存失败。");
-    EXPECT_EQ(text(memo), U8("快报"));
+    EXPECT_EQ(text(memo), S("快报"));
     logInAsAdministrator();
     save(false, "信息保存成功。");
-    EXPECT_EQ(text(memo), U8("改"));
+    EXPECT_EQ(text(memo), S("改"));
 }
 
 } // namespace activityrights

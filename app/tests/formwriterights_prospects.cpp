@@ -23,10 +23,6 @@ using namespace tarvik::testing;
 namespace {
 namespace prospectrights {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 // The rights of which one sets a prospect's auditor: the audit, its undoing and the list's import.
 const QStringList kAuditorRights = {S("B010303"), S("B0103"), S("B0102")};
 
@@ -42,51 +38,40 @@ TEST_F(FormWriteRights, TheProspectAuditAndItsUndoing) {
         list.FollowUpUnauditedBox->setChecked(false);
         list.SearchAction->run();
         ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
-        dialogs().expectModal(QStringLiteral("gkjdxjf"), [&](QDialog& d) {
-            script(static_cast<Tgkjdxjf&>(d));
-            if (d.isVisible()) d.reject();
-        });
-        if (action)
-            (list.*action)->run();
-        else
-            list.openClick();
-        EXPECT_EQ(dialogs().pending(), 0);
+        inDialogOf<Tgkjdxjf>(
+            QStringLiteral("gkjdxjf"),
+            [&] {
+                if (action)
+                    (list.*action)->run();
+                else
+                    list.openClick();
+            },
+            script);
     };
     // A refused save is told in the server's words (the save's own box) instead of the form's.
-    const auto audit = [&](const char* told, bool refused) {
+    const auto audit = [&](bool refused) {
         onList(&Tgkjdshf::AuditAction, [&](Tgkjdxjf& editor) {
             EXPECT_EQ(editor.OpenMode, S("sh"));
             if (refused)
-                dialogs().expect(ApplicationTitle(), refusal(kAuditorRights));
+                expectRefusal(kAuditorRights);
             else
-                dialogs().expectInfo(S(told));
+                dialogs().expectInfo(S("审核信息保存成功。"));
             editor.save_btn->run();
         });
     };
-    const auto undo = [&](const char* told, bool refused) {
+    const auto undo = [&](bool refused) {
         onList(nullptr, [&](Tgkjdxjf& editor) {
             ASSERT_TRUE(editor.cxsh_btn->isEnabled());
             dialogs().expect(S("提示"), S("确认要撤销审核吗？"), mbYes);
             if (refused)
-                dialogs().expect(ApplicationTitle(), refusal(kAuditorRights));
+                expectRefusal(kAuditorRights);
             else
-                dialogs().expectInfo(S(told));
+                dialogs().expectInfo(S("撤销审核成功。"));
             editor.cxsh_btn->run();
         });
     };
-    logInWithout(kAuditorRights);
-    audit(nullptr, true);
-    EXPECT_EQ(text(auditor), QString());
-    logInAsAdministrator();
-    audit("审核信息保存成功。", false);
-    EXPECT_EQ(text(auditor), S("管理员"));
-
-    logInWithout(kAuditorRights);
-    undo(nullptr, true);
-    EXPECT_EQ(text(auditor), S("管理员"));
-    logInAsAdministrator();
-    undo("撤销审核成功。", false);
-    EXPECT_EQ(text(auditor), QString());
+    refusedThenAllowed(kAuditorRights, audit, auditor, QString(), S("管理员"));
+    refusedThenAllowed(kAuditorRights, undo, auditor, S("管理员"), QString());
 }
 
 // 接收数据 of the prospect list: a copied grid whose prospect stands already replaces it, with the
@@ -107,15 +92,12 @@ TEST_F(FormWriteRights, TheProspectsReceivedAgainReplaceTheirAuditorOnlyWithTheI
     client().server().exec(S("update jxs_gkjd set qrr = null, czy = '李娜' where zyh = 'BMW0000001'"));
     const QString state = S("select coalesce(qrr, '') || '/' || czy from jxs_gkjd where zyh = 'BMW0000001'");
 
-    logInWithout(kAuditorRights);
-    dialogs().expect(S("信息"), S("    潜在客户信息保存失败！    "));
-    EXPECT_EQ(ReceiveProspectText(grid), 0);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(state), S("/李娜"));
-    logInAsAdministrator();
-    dialogs().expect(S("信息"), S("   潜在客户信息保存成功！    "));
-    EXPECT_EQ(ReceiveProspectText(grid), 1);
-    EXPECT_EQ(text(state), S("管理员/张伟"));
+    const auto receive = [&](bool refused) {
+        dialogs().expect(S("信息"),
+                         told(refused, "    潜在客户信息保存失败！    ", "   潜在客户信息保存成功！    "));
+        EXPECT_EQ(ReceiveProspectText(grid), refused ? 0 : 1);
+    };
+    refusedThenAllowed(kAuditorRights, receive, state, S("/李娜"), S("管理员/张伟"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheProspectAssignment, "B010206");
@@ -124,34 +106,26 @@ TEST_F(FormWriteRights, TheProspectAssignment) {
     const QString salesperson = S("select czy from jxs_gkjd where zyh = 'G261200004'");
     const QString before = text(salesperson);
     ASSERT_NE(before, S("李娜"));
-    const auto assign = [this](const char* told) {
+    const auto assign = [this](bool refused) {
         Tgkjdshf list;
         list.CustomerEdit->setText(S("钱"));
         list.NewUnauditedBox->setChecked(false);
         list.FollowUpUnauditedBox->setChecked(false);
         list.SearchAction->run();
         ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
-        dialogs().expectModal(QStringLiteral("gkjdfpf"), [&](QDialog& d) {
-            auto& f = static_cast<Tgkjdfpf&>(d);
+        inDialogOf<Tgkjdfpf>(QStringLiteral("gkjdfpf"), list.AssignAction, [&](Tgkjdfpf& f) {
             f.PhoneEdit->setText(dm->cds_gkjd->FieldByName(QStringLiteral("lxdh")).AsString().trimmed());
             f.SearchClick();
             ASSERT_EQ(f.cds_gkjd->RecordCount(), 1);
             f.MarkAll();
             f.NewSalespersonBox->setText(S("李娜"));
             dialogs().expect(S("提示"), S("确认要重新分配潜在客户吗？"), mbYes);
-            dialogs().expect(S("提示"), S(told));
+            dialogs().expect(S("提示"),
+                             told(refused, "重新分配潜在客户失败，请重新分配", "重新分配潜在客户成功"));
             f.ConfirmClick();
-            if (d.isVisible()) d.reject();
         });
-        list.AssignAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("B010206"), S("B0102")});
-    assign("重新分配潜在客户失败，请重新分配");
-    EXPECT_EQ(text(salesperson), before);
-    logInAsAdministrator();
-    assign("重新分配潜在客户成功");
-    EXPECT_EQ(text(salesperson), S("李娜"));
+    refusedThenAllowed({S("B010206"), S("B0102")}, assign, salesperson, before, S("李娜"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheQuoteListsDelete, "B010404");
@@ -160,22 +134,15 @@ TEST_F(FormWriteRights, TheQuoteListsDelete) {
     client().server().exec(S("insert into gkbjml (zyh, jxsh, zt, khdw, bjrq) values "
                              "('2612000001', '100001', '1', '周先生', '%1')")
                                .arg(ServerDateCompact));
-    const QString row = S("select count(*) from gkbjml where zyh = '2612000001'");
-    const auto remove = [this](const char* told) {
+    const auto remove = [this](bool refused) {
         Tgkbjmlf list;
-        list.searchAction->run();
-        ASSERT_TRUE(list.cds_gkbjml->Locate(QStringLiteral("zyh"), S("2612000001")));
+        ASSERT_TRUE(standOn(list.searchAction, list.cds_gkbjml, "zyh", S("2612000001")));
         dialogs().expect(S("提示"), S("确认要删除吗？"), mbYes);
-        dialogs().expect(S("提示"), S(told));
+        dialogs().expect(S("提示"), told(refused, "删除失败，请重试。", "删除成功。"));
         list.deleteAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("B010404")});
-    remove("删除失败，请重试。");
-    EXPECT_EQ(count(row), 1);
-    logInAsAdministrator();
-    remove("删除成功。");
-    EXPECT_EQ(count(row), 0);
+    refusedThenAllowed({S("B010404")}, remove, S("select count(*) from gkbjml where zyh = '2612000001'"), 1,
+                       0);
 }
 
 } // namespace prospectrights

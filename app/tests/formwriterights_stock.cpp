@@ -30,56 +30,43 @@ using namespace tarvik::testing;
 // Named, since the program is built in batches of sources.
 namespace stockrights {
 
-QString U8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(TheReceivingAndStockListsDelete, "B050104", "B050310");
 // 删除 of the receiving notes and of the stock list (their procedures): refused, the note's list
 // tells its failure and the stock list the server's words; nothing is deleted.
 TEST_F(FormWriteRights, TheReceivingAndStockListsDelete) {
     const auto deleteNote = [this](bool refused) {
         auto list = std::make_unique<Tclrkf>();
-        list->ksrq->setValue(U8("20261101"));
-        list->SearchAction->run();
-        ASSERT_TRUE(list->cds_rkd->Locate(QStringLiteral("zyh"), U8("2026120002")));
-        dialogs().expectAnswer(U8("提示"), U8("确认要删除该入库单吗？"), true);
-        if (refused) dialogs().expectInfo(U8("删除失败"));
+        list->ksrq->setValue(S("20261101"));
+        ASSERT_TRUE(standOn(list->SearchAction, list->cds_rkd, "zyh", S("2026120002")));
+        dialogs().expectAnswer(S("提示"), S("确认要删除该入库单吗？"), true);
+        if (refused) dialogs().expectInfo(S("删除失败"));
         list->DeleteAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString note = U8("select count(*) from jxsrkml where zyh = '2026120002'");
-    const QString lines = U8("select count(*) from jxsrknr where zyh = '2026120002'");
-    logInWithout({U8("B050104")});
-    deleteNote(true);
-    EXPECT_EQ(count(note), 1);
-    EXPECT_EQ(count(lines), 2);
-    logInAsAdministrator();
-    deleteNote(false);
-    EXPECT_EQ(count(note), 0);
-    EXPECT_EQ(count(lines), 0);
+    // The note counted, and its lines.
+    const auto note = [this] {
+        return QStringLiteral("%1/%2")
+            .arg(count(S("select count(*) from jxsrkml where zyh = '2026120002'")))
+            .arg(count(S("select count(*) from jxsrknr where zyh = '2026120002'")));
+    };
+    refusedThenAllowed({S("B050104")}, deleteNote, note, S("1/2"), S("0/0"));
 
-    const auto deleteVehicle = [this](const QString& told) {
+    const auto deleteVehicle = [this](bool refused) {
         StockFormMode = QStringLiteral("0");
         Tkcglf form;
         form.FormShow();
-        ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), U8("LYLE3CA26TK000203")));
+        ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLE3CA26TK000203")));
         dialogs().expectModal(QStringLiteral("reasonbox"), [](QDialog& d) {
-            d.findChild<QLineEdit*>(QStringLiteral("reason"))->setText(U8("重复入库"));
+            d.findChild<QLineEdit*>(QStringLiteral("reason"))->setText(S("重复入库"));
             d.accept();
         });
-        dialogs().expect(U8("信息"), told);
+        dialogs().expect(S("信息"), refused ? S(" 车辆信息删除失败！错误原因：") + refusal({S("B050310")})
+                                            : S("   车辆信息删除成功！    "));
         form.DeleteAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
+        if (refused)
+            EXPECT_EQ(count(S("select count(*) from ycclb where cznr like '%LYLE3CA26TK000203%'")), 0);
     };
-    const QString vehicle = U8("select count(*) from jxs_clkc where dph = 'LYLE3CA26TK000203'");
-    logInWithout({U8("B050310")});
-    deleteVehicle(U8(" 车辆信息删除失败！错误原因：") + refusal({U8("B050310")}));
-    EXPECT_EQ(count(vehicle), 1);
-    EXPECT_EQ(count(U8("select count(*) from ycclb where cznr like '%LYLE3CA26TK000203%'")), 0);
-    logInAsAdministrator();
-    deleteVehicle(U8("   车辆信息删除成功！    "));
-    EXPECT_EQ(count(vehicle), 0);
+    refusedThenAllowed({S("B050310")}, deleteVehicle,
+                       S("select count(*) from jxs_clkc where dph = 'LYLE3CA26TK000203'"), 1, 0);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheStockMovesAuditAndConfirm, "B050604", "B050603");
@@ -89,48 +76,48 @@ TEST_F(FormWriteRights, TheStockMovesAuditAndConfirm) {
     {
         Tkcglf form;
         form.FormShow();
-        ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), U8("LYLE3CA26TK000201")));
-        dialogs().expectModal(QStringLiteral("kcykf"), [this](QDialog& d) {
-            auto& move = static_cast<Tkcykf&>(d);
-            move.OutletChosen(U8("城西展厅"));
-            dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(U8("D-09"));
-            dialogs().expectInfo(U8("该移库纪录保存成功。"));
+        ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLE3CA26TK000201")));
+        inDialogOf<Tkcykf>(QStringLiteral("kcykf"), form.MoveAction, [this](Tkcykf& move) {
+            move.OutletChosen(S("城西展厅"));
+            dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(S("D-09"));
+            dialogs().expectInfo(S("该移库纪录保存成功。"));
             move.tb_btnClick();
         });
-        form.MoveAction->run();
     }
-    const QString zyh = text(U8("select zyh from ykjl where dph = 'LYLE3CA26TK000201'")).trimmed();
+    const QString zyh = text(S("select zyh from ykjl where dph = 'LYLE3CA26TK000201'")).trimmed();
     ASSERT_EQ(zyh.size(), 10);
     const auto press = [&](QPushButton* Tkcykf::*button, const QString& told) {
         Tykglf list;
         list.ksrq->clearDate();
         list.search();
-        ASSERT_TRUE(dm->cds_ykgl->Locate(QStringLiteral("zyh"), zyh));
+        ASSERT_TRUE(standOn(dm->cds_ykgl, "zyh", zyh));
         Tkcykf move;
         move.EditMode = QStringLiteral("edit");
         move.FormShow();
         ASSERT_TRUE((move.*button)->isEnabled());
-        dialogs().expect(U8("提示"), told);
+        dialogs().expect(S("提示"), told);
         (move.*button)->click();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     const QString state =
         QStringLiteral("select zt || coalesce(shr, '') from ykjl where zyh = '%1'").arg(zyh);
-    const QString place = U8("select kw from jxs_clkc where dph = 'LYLE3CA26TK000201'");
-    logInWithout({U8("B050604")});
-    press(&Tkcykf::sh_btn, U8("该移库纪录审核失败。"));
-    EXPECT_EQ(text(state), U8("1"));
-    logInAsAdministrator();
-    press(&Tkcykf::sh_btn, U8("该移库纪录审核成功。"));
-    EXPECT_EQ(text(state), U8("2管理员"));
-    logInWithout({U8("B050603")});
-    press(&Tkcykf::qr_btn, U8("该移库纪录确认失败。\n") + refusal({U8("B050603")}));
-    EXPECT_EQ(text(state), U8("2管理员"));
-    EXPECT_EQ(text(place).trimmed(), U8("B-01"));
-    logInAsAdministrator();
-    press(&Tkcykf::qr_btn, U8("该移库纪录确认成功。"));
-    EXPECT_EQ(text(state), U8("3管理员"));
-    EXPECT_EQ(text(place).trimmed(), U8("D-09"));
+    refusedThenAllowed(
+        {S("B050604")},
+        [&](bool refused) {
+            press(&Tkcykf::sh_btn, told(refused, "该移库纪录审核失败。", "该移库纪录审核成功。"));
+        },
+        state, S("1"), S("2管理员"));
+    // The move's state and the vehicle's place.
+    const auto moved = [&] {
+        return text(state) + QLatin1Char('/') +
+               text(S("select kw from jxs_clkc where dph = 'LYLE3CA26TK000201'"));
+    };
+    refusedThenAllowed(
+        {S("B050603")},
+        [&](bool refused) {
+            press(&Tkcykf::qr_btn, refused ? S("该移库纪录确认失败。\n") + refusal({S("B050603")})
+                                           : S("该移库纪录确认成功。"));
+        },
+        moved, S("2管理员/B-01"), S("3管理员/D-09"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheDamagedVehicleSentToRepair, "B050704");
@@ -138,25 +125,19 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheDamagedVehicleSentToRepair, "B050704");
 TEST_F(FormWriteRights, TheDamagedVehicleSentToRepair) {
     ServerDate = QStringLiteral("2026-12-17");
     ServerDateCompact = QStringLiteral("20261217");
-    const auto send = [this](const QString& told) {
+    const auto send = [this](bool refused) {
         Txxclf list;
         list.show();
-        list.jclb_cmb->setCurrentText(U8("入库检查"));
+        list.jclb_cmb->setCurrentText(S("入库检查"));
         list.search_btnClick();
-        ASSERT_TRUE(dm->cds_zsxx->Locate(QStringLiteral("dph"), U8("LYLS5CA26TK000103")));
-        dialogs().expect(U8("提示"), U8("确认要对该车进行送修吗？"), mbYes);
-        dialogs().expect(U8("提示"), told);
+        ASSERT_TRUE(standOn(dm->cds_zsxx, "dph", S("LYLS5CA26TK000103")));
+        dialogs().expect(S("提示"), S("确认要对该车进行送修吗？"), mbYes);
+        dialogs().expect(
+            S("提示"), told(refused, "信息修改失败，请重试！", "该车[LYLS5CA26TK000103]已标为【故障车】！"));
         list.repair_btn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString state = U8("select zt from clmxzk where dph = 'LYLS5CA26TK000103'");
-    const QString before = text(state);
-    logInWithout({U8("B050704")});
-    send(U8("信息修改失败，请重试！"));
-    EXPECT_EQ(text(state), before);
-    logInAsAdministrator();
-    send(U8("该车[LYLS5CA26TK000103]已标为【故障车】！"));
-    EXPECT_EQ(text(state), U8("3"));
+    const QString state = S("select zt from clmxzk where dph = 'LYLS5CA26TK000103'");
+    refusedThenAllowed({S("B050704")}, send, state, text(state), S("3"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheReceivingNoteSaves, "B050102", "B0501", "B050103");

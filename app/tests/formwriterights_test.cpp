@@ -33,32 +33,19 @@ using namespace tarvik::testing;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(TheProspectListsDelete, "B010204");
 // 删除 of the prospect list (a change log deleting the row).
 TEST_F(FormWriteRights, TheProspectListsDelete) {
-    const QString row = S("select count(*) from jxs_gkjd where zyh = 'G261200007'");
-    const auto remove = [this](const char* told) {
+    const auto remove = [this](bool refused) {
         Tgkjdf form;
         form.Tabs->setCurrentIndex(Tgkjdf::All);
-        form.SearchAction->run();
-        ASSERT_TRUE(dm->cds_gkjd->Locate(QStringLiteral("zyh"), S("G261200007")));
+        ASSERT_TRUE(standOn(form.SearchAction, dm->cds_gkjd, "zyh", S("G261200007")));
         dialogs().expect(S("提示"), S("确认要删除该客户信息吗？"), mbYes);
-        dialogs().expect(S("提示"), S(told));
+        dialogs().expect(S("提示"), told(refused, "该客户信息删除失败。", "该客户信息删除成功。"));
         form.DeleteAction->run();
     };
-    logInWithout({S("B010204")});
-    remove("该客户信息删除失败。");
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(count(row), 1);
-
-    logInAsAdministrator();
-    remove("该客户信息删除成功。");
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(count(row), 0);
+    refusedThenAllowed({S("B010204")}, remove, S("select count(*) from jxs_gkjd where zyh = 'G261200007'"), 1,
+                       0);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheVisitListsDelete, "B010107", "B010)05", "B010508");
@@ -69,52 +56,43 @@ TEST_F(FormWriteRights, TheVisitListsDelete) {
         const char* right;
         const char* question;
         const char* done;
-        std::function<void(const char* question, const char* told, const QString& refused)> remove;
+        std::function<void(const Case&, bool refused)> remove;
     };
     // A refused change log is told in the server's words (the save's own box) instead of the list's
     // words for a deletion that failed.
-    const auto run = [this](auto& list, ClientDataSet* ds, const char* question, const char* told,
-                            const QString& refused) {
-        list.searchAction->run();
-        ASSERT_TRUE(ds->Locate(QStringLiteral("zyh"), S("T000000001")));
-        dialogs().expect(S("提示"), S(question), mbYes);
-        if (!refused.isEmpty())
-            dialogs().expect(ApplicationTitle(), refused);
+    const auto run = [this](auto& list, ClientDataSet* ds, const Case& c, bool refused) {
+        ASSERT_TRUE(standOn(list.searchAction, ds, "zyh", S("T000000001")));
+        dialogs().expect(S("提示"), S(c.question), mbYes);
+        if (refused)
+            expectRefusal({S(c.right)});
         else
-            dialogs().expect(S("提示"), S(told));
+            dialogs().expect(S("提示"), S(c.done));
         list.deleteAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     const Case cases[] = {
         {"klb", "B010107", "确认要删除该客户信息吗？", "该客户信息删除成功。",
-         [&](const char* q, const char* t, const QString& r) {
+         [&](const Case& c, bool refused) {
              Tklmlf list;
-             run(list, list.cds_klml, q, t, r);
+             run(list, list.cds_klml, c, refused);
          }},
         {"wlklb", "B010)05", "确认要删除该客户信息吗？", "该客户信息删除成功。",
-         [&](const char* q, const char* t, const QString& r) {
+         [&](const Case& c, bool refused) {
              Twlklmlf list;
-             run(list, list.cds_wlklml, q, t, r);
+             run(list, list.cds_wlklml, c, refused);
          }},
         {"khscsj", "B010508", "确认要删除吗？", "信息删除成功。",
-         [&](const char* q, const char* t, const QString& r) {
+         [&](const Case& c, bool refused) {
              Tkhscsjmlf list;
-             run(list, list.cds_khscsj, q, t, r);
+             run(list, list.cds_khscsj, c, refused);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        client().server().exec(
-            QStringLiteral("insert into %1 (zyh, jxsh, rq) values ('T000000001', '100001', '20261217')")
-                .arg(S(c.table)));
-        const QString row =
-            QStringLiteral("select count(*) from %1 where zyh = 'T000000001'").arg(S(c.table));
-        logInWithout({S(c.right)});
-        c.remove(c.question, nullptr, WriteRights::declared().refusal({S(c.right)}));
-        EXPECT_EQ(count(row), 1);
-        logInAsAdministrator();
-        c.remove(c.question, c.done, QString());
-        EXPECT_EQ(count(row), 0);
+        exec(QStringLiteral("insert into %1 (zyh, jxsh, rq) values ('T000000001', '100001', '20261217')")
+                 .arg(S(c.table)));
+        refusedThenAllowed(
+            {S(c.right)}, [&](bool refused) { c.remove(c, refused); },
+            QStringLiteral("select count(*) from %1 where zyh = 'T000000001'").arg(S(c.table)), 1, 0);
     }
 }
 
@@ -122,70 +100,57 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsDeleteAndVoid, "B010604", "B010605");
 // 删除 and 作废 of the contract list (their procedures).
 TEST_F(FormWriteRights, TheContractListsDeleteAndVoid) {
     const auto act = [this](const char* htbh, FormAction* Txshtf::*action, const char* question,
-                            const char* told) {
+                            const QString& told) {
         Txshtf form;
         form.setCurrentTab(Txshtf::All);
-        form.SearchAction->run();
-        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), S(htbh)));
+        ASSERT_TRUE(standOn(form.SearchAction, dm->cds_xsht, "htbh", S(htbh)));
         dialogs().expectAnswer(S("提示"), S(question), true);
-        dialogs().expectInfo(S(told));
+        dialogs().expectInfo(told);
         (form.*action)->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString state = S("select zt from xsht where htbh = '%1'");
-    logInWithout({S("B010604"), S("B010605")});
-    act("2612000003", &Txshtf::DeleteAction, "确认要删除这份销售订单吗？",
-        "该份销售订单纪录删除失败，请重试。");
-    act("2612000002", &Txshtf::VoidAction, "确认要作废这份销售订单吗？",
-        "该订单作废操作失败，请检查网络重试。");
-    EXPECT_EQ(count(S("select count(*) from xsht where htbh = '2612000003'")), 1);
-    EXPECT_EQ(text(state.arg(S("2612000002"))), S("1"));
-
-    logInAsAdministrator();
-    act("2612000003", &Txshtf::DeleteAction, "确认要删除这份销售订单吗？", "该份销售订单纪录删除成功。");
-    act("2612000002", &Txshtf::VoidAction, "确认要作废这份销售订单吗？", "该订单作废成功。");
-    EXPECT_EQ(count(S("select count(*) from xsht where htbh = '2612000003'")), 0);
-    EXPECT_EQ(text(state.arg(S("2612000002"))), S("9"));
+    // The deleted contract counted and the voided one's state.
+    const auto state = [this] {
+        return QString::number(count(S("select count(*) from xsht where htbh = '2612000003'"))) +
+               QLatin1Char('/') + text(S("select zt from xsht where htbh = '2612000002'"));
+    };
+    refusedThenAllowed(
+        {S("B010604"), S("B010605")},
+        [&](bool refused) {
+            act("2612000003", &Txshtf::DeleteAction, "确认要删除这份销售订单吗？",
+                told(refused, "该份销售订单纪录删除失败，请重试。", "该份销售订单纪录删除成功。"));
+            act("2612000002", &Txshtf::VoidAction, "确认要作废这份销售订单吗？",
+                told(refused, "该订单作废操作失败，请检查网络重试。", "该订单作废成功。"));
+        },
+        state, S("1/1"), S("0/9"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsConfirmAndRevoke, "B010611", "B010612");
 // 确认 and 撤销 of the contract editor (the contract saved, then its procedure).
 TEST_F(FormWriteRights, TheContractEditorsConfirmAndRevoke) {
     const QString state = S("select zt from xsht where htbh = '2612000003'");
-    const auto confirm = [this](const char* told) {
+    // Presses the button of the contract's editor, answering its question.
+    const auto press = [this](FormAction* Txshtxjf::*button, const char* question, const QString& told) {
         ASSERT_TRUE(LoadContract(S("2612000003")));
         auto form = std::make_unique<Txshtxjf>();
         form->EditorMode = QStringLiteral("edit");
         form->show();
-        ASSERT_TRUE(form->sure_spbtn->isEnabled());
-        dialogs().expectAnswer(S("提示"), S("订单确认后信息将不能修改,真的要确认吗？"), true);
-        dialogs().expectInfo(S(told));
-        form->sure_spbtn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
+        ASSERT_TRUE(((*form).*button)->isEnabled());
+        dialogs().expectAnswer(S("提示"), S(question), true);
+        dialogs().expectInfo(told);
+        ((*form).*button)->run();
     };
-    const auto revoke = [this](const char* told) {
-        ASSERT_TRUE(LoadContract(S("2612000003")));
-        auto form = std::make_unique<Txshtxjf>();
-        form->EditorMode = QStringLiteral("edit");
-        form->show();
-        ASSERT_TRUE(form->cx_spbtn->isEnabled());
-        dialogs().expectAnswer(S("提示"), S("要撤销这份销售订单到未确认状态吗？"), true);
-        dialogs().expectInfo(S(told));
-        form->cx_spbtn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
+    const auto confirm = [&](bool refused) {
+        press(&Txshtxjf::sure_spbtn, "订单确认后信息将不能修改,真的要确认吗？",
+              told(refused,
+                   "合同确认失败，错误原因：对不起，您没有该功能的操作权限：销售合同·确认（B010611）",
+                   "订单信息确认成功。"));
     };
-    logInWithout({S("B010611")});
-    confirm("合同确认失败，错误原因：对不起，您没有该功能的操作权限：销售合同·确认（B010611）");
-    EXPECT_EQ(text(state), S("0"));
-    logInAsAdministrator();
-    confirm("订单信息确认成功。");
-    EXPECT_EQ(text(state), S("1"));
-    logInWithout({S("B010612")});
-    revoke("撤销操作失败，请检查网络重试。");
-    EXPECT_EQ(text(state), S("1"));
-    logInAsAdministrator();
-    revoke("撤销成功。");
-    EXPECT_EQ(text(state), S("0"));
+    const auto revoke = [&](bool refused) {
+        press(&Txshtxjf::cx_spbtn, "要撤销这份销售订单到未确认状态吗？",
+              told(refused, "撤销操作失败，请检查网络重试。", "撤销成功。"));
+    };
+    refusedThenAllowed({S("B010611")}, confirm, state, S("0"), S("1"));
+    refusedThenAllowed({S("B010612")}, revoke, state, S("1"), S("0"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheDiscountApproval, "B0204");
@@ -196,27 +161,22 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
         list->show();
         list->search();
         ASSERT_EQ(dm2->cds_yhsh->RecordCount(), 1);
-        dialogs().expectModal(QStringLiteral("yhshnrf"), [&](QDialog& d) {
-            auto& f = static_cast<Tyhshnrf&>(d);
-            qobject_cast<QLineEdit*>(f.control(QStringLiteral("spje")))->setText(QStringLiteral("2800"));
-            dm2->cds_yhsh->FieldByName(QStringLiteral("spje")).SetAsString(QStringLiteral("2800"));
-            dialogs().expect(S("确认"), S("确认审核通过吗？"), mbYes);
-            dialogs().expectInfo(S(refused ? "优惠申请信息审核失败." : "优惠申请信息审核成功."));
-            f.shClick();
-            if (!refused) return;
-            dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
-            d.reject();
-        });
-        list->openRequest();
-        EXPECT_EQ(dialogs().pending(), 0);
+        inDialogOf<Tyhshnrf>(
+            QStringLiteral("yhshnrf"), [&] { list->openRequest(); },
+            [&](Tyhshnrf& f) {
+                qobject_cast<QLineEdit*>(f.control(QStringLiteral("spje")))->setText(QStringLiteral("2800"));
+                dm2->cds_yhsh->FieldByName(QStringLiteral("spje")).SetAsString(QStringLiteral("2800"));
+                dialogs().expect(S("确认"), S("确认审核通过吗？"), mbYes);
+                dialogs().expectInfo(told(refused, "优惠申请信息审核失败.", "优惠申请信息审核成功."));
+                f.shClick();
+                if (!refused) return;
+                dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
+                f.reject();
+            });
     };
-    const QString decided = S("select zt || coalesce(shr, '') from yhsh where htbh = '2612000003'");
-    logInWithout({S("B0204")});
-    approve(true);
-    EXPECT_EQ(text(decided), S("0"));
-    logInAsAdministrator();
-    approve(false);
-    EXPECT_EQ(text(decided), S("1管理员"));
+    refusedThenAllowed({S("B0204")}, approve,
+                       S("select zt || coalesce(shr, '') from yhsh where htbh = '2612000003'"), S("0"),
+                       S("1管理员"));
 }
 
 } // namespace

@@ -44,10 +44,6 @@ namespace {
 // Named, since the program is built in batches of sources.
 namespace usedcarrights {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 // One action taken as the operator logged in: refused says whether the server is to refuse it,
 // refusal is its refusal as the server words it.
 using Act = std::function<void(bool refused, const QString& refusal)>;

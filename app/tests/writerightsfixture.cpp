@@ -3,6 +3,11 @@
 #include "app/allforms.h"
 #include "appserver/writerights.h"
 #include "core/sharedroutines.h"
+#include "platform/data/clientdataset.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formaction.h"
+
+#include <QDialog>
 
 namespace tarvik::testing {
 
@@ -49,6 +54,86 @@ void FormWriteRights::readVisibleSalespeople() {
     if (!mainf) return;
     QueryString(QStringLiteral("exec xszy :czymc"), QStringLiteral("s"), mainf->VisibleSalespeople,
                 {{QStringLiteral("czymc"), OperatorName}});
+}
+
+void FormWriteRights::refusedThenAllowed(const QStringList& without, const Attempt& attempt,
+                                         const std::function<QString()>& read, const QString& whileRefused,
+                                         const QString& afterAllowed, std::source_location where) {
+    {
+        const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), "refused");
+        logInWithout(without);
+        attempt(true);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(read(), whileRefused);
+    }
+    const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), "allowed");
+    logInAsAdministrator();
+    attempt(false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(read(), afterAllowed);
+}
+
+void FormWriteRights::refusedThenAllowed(const QStringList& without, const Attempt& attempt,
+                                         const QString& read, const QString& whileRefused,
+                                         const QString& afterAllowed, std::source_location where) {
+    refusedThenAllowed(
+        without, attempt, [&] { return text(read); }, whileRefused, afterAllowed, where);
+}
+
+void FormWriteRights::refusedThenAllowed(const QStringList& without, const Attempt& attempt,
+                                         const QString& read, int whileRefused, int afterAllowed,
+                                         std::source_location where) {
+    refusedThenAllowed(
+        without, attempt, [&] { return QString::number(count(read)); }, QString::number(whileRefused),
+        QString::number(afterAllowed), where);
+}
+
+void FormWriteRights::expectRefusal(const QStringList& rights) {
+    dialogs().expect(ApplicationTitle(), refusal(rights));
+}
+
+::testing::AssertionResult FormWriteRights::standOn(ClientDataSet* ds, const char* field,
+                                                    const QString& value) {
+    if (ds->Locate(QString::fromLatin1(field), value)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no row whose " << field << " is " << value.toStdString();
+}
+
+::testing::AssertionResult FormWriteRights::standOn(FormAction* search, ClientDataSet* ds, const char* field,
+                                                    const QString& value) {
+    search->run();
+    return standOn(ds, field, value);
+}
+
+void FormWriteRights::put(ClientDataSet* ds, const char* field, const QString& value) {
+    if (ds->State() == dsBrowse) ds->Edit();
+    ds->FieldByName(QString::fromLatin1(field)).SetAsString(value);
+}
+
+void FormWriteRights::inDialog(const QString& className, const std::function<void()>& open,
+                               const std::function<void(QDialog&)>& script) {
+    bool shown = false;
+    dialogs().expectModal(className, [&](QDialog& d) {
+        shown = true;
+        script(d);
+        if (d.isVisible()) d.reject();
+    });
+    open();
+    EXPECT_TRUE(shown) << className.toStdString() << " was not shown";
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+void FormWriteRights::inDialog(const QString& className, FormAction* open,
+                               const std::function<void(QDialog&)>& script) {
+    inDialog(
+        className, [open] { open->run(); }, script);
+}
+
+void FormWriteRights::leave(QDialog& dialog, ClientDataSet* changed) {
+    if (!dialog.isVisible()) return;
+    if (changed) changed->CancelUpdates();
+    dialogs().setLenient(true);
+    dialog.reject();
+    dialogs().setLenient(false);
 }
 
 } // namespace tarvik::testing

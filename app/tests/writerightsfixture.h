@@ -10,15 +10,32 @@
 // rights it refuses with TARVIK_DRIVES_WRITE_RIGHTS, and logInWithout takes only rights so named.
 //
 //   TARVIK_DRIVES_WRITE_RIGHTS(TheStockListsDelete, "B050304");
-//   TEST_F(FormWriteRights, TheStockListsDelete) { logInWithout({"B050304"}); ... }
+//   TEST_F(FormWriteRights, TheStockListsDelete) {
+//       const auto remove = [this](bool refused) { ... dialogs().expectInfo(told(refused, "删除失败", ...));
+//       }; refusedThenAllowed({S("B050304")}, remove, S("select count(*) from ..."), 1, 0);
+//   }
 
 #include "core/testing/formstest.h"
 #include "core/testing/loggedintransport.h"
 
 #include <QSet>
 #include <QStringList>
+#include <functional>
+#include <source_location>
+
+class QDialog;
+
+namespace tarvik {
+class ClientDataSet;
+class FormAction;
+} // namespace tarvik
 
 namespace tarvik::testing {
+
+// The texts of the tests, written in UTF-8.
+inline QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 class FormWriteRights : public OverSocket<FormsTest> {
   protected:
@@ -33,6 +50,56 @@ class FormWriteRights : public OverSocket<FormsTest> {
     static QString refusal(const QStringList& rights);
     // As the main window reads them after the login.
     void readVisibleSalespeople();
+
+    // An attempt at a writing action as the operator logged in; refused says whether the server is
+    // to refuse it (and so which words the form is to tell).
+    using Attempt = std::function<void(bool refused)>;
+    // Takes the attempt as an operator without the rights given, whom the server refuses, and then as
+    // the administrator, whom it lets through: after each no expected box is left unshown, and read (a
+    // query, its value trimmed) reads whileRefused after the first and afterAllowed after the second.
+    void refusedThenAllowed(const QStringList& without, const Attempt& attempt, const QString& read,
+                            const QString& whileRefused, const QString& afterAllowed,
+                            std::source_location where = std::source_location::current());
+    // The same with read counting rows.
+    void refusedThenAllowed(const QStringList& without, const Attempt& attempt, const QString& read,
+                            int whileRefused, int afterAllowed,
+                            std::source_location where = std::source_location::current());
+    // The same with a reading of the test's own.
+    void refusedThenAllowed(const QStringList& without, const Attempt& attempt,
+                            const std::function<QString()>& read, const QString& whileRefused,
+                            const QString& afterAllowed,
+                            std::source_location where = std::source_location::current());
+
+    // The words a form tells of an attempt: its failure when refused, else its success.
+    static QString told(bool refused, const char* failed, const char* done) {
+        return S(refused ? failed : done);
+    }
+    // The save's own box telling the server's refusal of a write that needs one of the rights.
+    void expectRefusal(const QStringList& rights);
+
+    // Stands on the row of ds whose field holds value: ASSERT_TRUE(standOn(ds, "zyh", S("…"))).
+    static ::testing::AssertionResult standOn(ClientDataSet* ds, const char* field, const QString& value);
+    // Runs the list's search first.
+    static ::testing::AssertionResult standOn(FormAction* search, ClientDataSet* ds, const char* field,
+                                              const QString& value);
+    // Sets a field of the row ds stands on, editing it first.
+    static void put(ClientDataSet* ds, const char* field, const QString& value);
+
+    // Opens a modal dialog by open, the dialog of that class or form name, and runs the script in it;
+    // a dialog the script leaves shown is rejected. The dialog must have been shown and no expected
+    // box is left unshown.
+    void inDialog(const QString& className, const std::function<void()>& open,
+                  const std::function<void(QDialog&)>& script);
+    void inDialog(const QString& className, FormAction* open, const std::function<void(QDialog&)>& script);
+    // The same with the dialog as its own class.
+    template <class Dialog, class Open, class Script>
+    void inDialogOf(const QString& className, Open&& open, Script&& script) {
+        inDialog(className, std::forward<Open>(open), [&](QDialog& d) { script(static_cast<Dialog&>(d)); });
+    }
+    // Leaves a dialog its script left shown, as the operator does after a refused save: what stays
+    // unsaved in changed is dropped, and the dialog's question about dropping it is answered with its
+    // default.
+    void leave(QDialog& dialog, ClientDataSet* changed = nullptr);
 };
 
 // The rights the program's tests drive through their forms.
