@@ -17,10 +17,6 @@ namespace {
 // Named, since the program is built in batches of sources.
 namespace corerights {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(TheRegionsSave, "S010301", "S010302", "S010303");
 // 保存 of the regions after 增加 (a change log inserting the row) and after 修改 (one updating it):
 // refused, the list tells the server's refusal and nothing is stored; the edits stay in the grid.

@@ -147,41 +147,41 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheReceivingNoteSaves, "B050102", "B0501", "B050103")
 TEST_F(FormWriteRights, TheReceivingNoteSaves) {
     const auto save = [this](bool isNew, const char* told) {
         auto list = std::make_unique<Tclrkf>();
-        list->ksrq->setValue(U8("20261101"));
+        list->ksrq->setValue(S("20261101"));
         list->SearchAction->run();
-        if (!isNew) ASSERT_TRUE(list->cds_rkd->Locate(QStringLiteral("zyh"), U8("2026120002")));
+        if (!isNew) ASSERT_TRUE(list->cds_rkd->Locate(QStringLiteral("zyh"), S("2026120002")));
         bool ran = false;
         dialogs().expectModal(QStringLiteral("rkdxjf"), [&](QDialog& d) {
             ran = true;
             auto& e = static_cast<Trkdxjf&>(d);
             e.FormShow();
             if (isNew) {
-                const QList<QTreeWidgetItem*> series = e.TreeView1->findItems(U8("远澜S5"), Qt::MatchExactly);
+                const QList<QTreeWidgetItem*> series = e.TreeView1->findItems(S("远澜S5"), Qt::MatchExactly);
                 ASSERT_EQ(series.size(), 1);
                 e.listConfigurations(series[0]);
-                ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("wlh"), U8("YLS5015TAT26HHXWHT")));
+                ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("wlh"), S("YLS5015TAT26HHXWHT")));
                 e.addFromConfiguration();
                 auto* dph = qobject_cast<QLineEdit*>(e.control(QStringLiteral("dph")));
                 ASSERT_NE(dph, nullptr);
                 dph->clear();
-                QTest::keyClicks(dph, U8("LNEW0000000000001"));
+                QTest::keyClicks(dph, S("LNEW0000000000001"));
                 ClientDataSet* l = e.cds_rknr;
                 l->Edit();
-                l->FieldByName(QStringLiteral("fdjh")).SetAsString(U8("E000001"));
-                l->FieldByName(QStringLiteral("hgzh")).SetAsString(U8("H000001"));
+                l->FieldByName(QStringLiteral("fdjh")).SetAsString(S("E000001"));
+                l->FieldByName(QStringLiteral("hgzh")).SetAsString(S("H000001"));
                 l->Post();
             } else {
                 e.cds_rkml->Edit();
-                e.cds_rkml->FieldByName(QStringLiteral("memo")).SetAsString(U8("改"));
+                e.cds_rkml->FieldByName(QStringLiteral("memo")).SetAsString(S("改"));
                 e.cds_rkml->Post();
             }
-            dialogs().expectAnswer(U8("提示！"), U8("您确定保存该对入库单吗？"), true);
+            dialogs().expectAnswer(S("提示！"), S("您确定保存该对入库单吗？"), true);
             dialogs().setLenient(true); // the server's words are told before the editor's own
             e.SaveAction->run();
             dialogs().setLenient(false);
-            EXPECT_TRUE(dialogs().texts().contains(U8(told)));
+            EXPECT_TRUE(dialogs().texts().contains(S(told)));
             if (e.isVisible()) {
-                dialogs().expectAnswer(U8("警告"), U8("您确定要放弃保存吗？"), true);
+                dialogs().expectAnswer(S("警告"), S("您确定要放弃保存吗？"), true);
                 e.reject();
             }
         });
@@ -189,22 +189,22 @@ TEST_F(FormWriteRights, TheReceivingNoteSaves) {
         EXPECT_TRUE(ran);
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString added = U8("select count(*) from jxsrknr where dph = 'LNEW0000000000001'");
-    const QString memo = U8("select coalesce(memo, '') from jxsrkml where zyh = '2026120002'");
+    const QString added = S("select count(*) from jxsrknr where dph = 'LNEW0000000000001'");
+    const QString memo = S("select coalesce(memo, '') from jxsrkml where zyh = '2026120002'");
     const QString before = text(memo);
-    logInWithout({U8("B050102"), U8("B0501")});
+    logInWithout({S("B050102"), S("B0501")});
     save(true, "   入库单保存失败，请重试！  ");
-    EXPECT_TRUE(dialogs().texts().contains(refusal({U8("B050102"), U8("B0501")})));
+    EXPECT_TRUE(dialogs().texts().contains(refusal({S("B050102"), S("B0501")})));
     EXPECT_EQ(count(added), 0);
     logInAsAdministrator();
     save(true, "   入库单保存成功！  ");
     EXPECT_EQ(count(added), 1);
-    logInWithout({U8("B050102"), U8("B0501"), U8("B050103")});
+    logInWithout({S("B050102"), S("B0501"), S("B050103")});
     save(false, "   入库单保存失败，请重试！  ");
     EXPECT_EQ(text(memo), before);
     logInAsAdministrator();
     save(false, "   入库单保存成功！  ");
-    EXPECT_EQ(text(memo), U8("改"));
+    EXPECT_EQ(text(memo), S("改"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheStockMoveSaves, "B0506", "B050303", "B050304", "B050602");
@@ -216,12 +216,12 @@ TEST_F(FormWriteRights, TheStockMoveSaves) {
     const auto add = [this](const char* told) {
         Tkcglf form;
         form.FormShow();
-        ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), U8("LYLE3CA26TK000201")));
+        ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), S("LYLE3CA26TK000201")));
         dialogs().expectModal(QStringLiteral("kcykf"), [&](QDialog& d) {
             auto& move = static_cast<Tkcykf&>(d);
-            move.OutletChosen(U8("城西展厅"));
-            dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(U8("D-09"));
-            dialogs().expectInfo(U8(told));
+            move.OutletChosen(S("城西展厅"));
+            dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(S("D-09"));
+            dialogs().expectInfo(S(told));
             move.tb_btnClick();
             if (d.isVisible()) {
                 dm->cds_ykgl->CancelUpdates();
@@ -231,15 +231,15 @@ TEST_F(FormWriteRights, TheStockMoveSaves) {
         form.MoveAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString stored = U8("select count(*) from ykjl where dph = 'LYLE3CA26TK000201'");
-    logInWithout({U8("B0506"), U8("B050303"), U8("B050304")});
+    const QString stored = S("select count(*) from ykjl where dph = 'LYLE3CA26TK000201'");
+    logInWithout({S("B0506"), S("B050303"), S("B050304")});
     add("该移库纪录保存失败。");
     EXPECT_EQ(count(stored), 0);
     logInAsAdministrator();
     add("该移库纪录保存成功。");
     ASSERT_EQ(count(stored), 1);
 
-    const QString zyh = text(U8("select zyh from ykjl where dph = 'LYLE3CA26TK000201'")).trimmed();
+    const QString zyh = text(S("select zyh from ykjl where dph = 'LYLE3CA26TK000201'")).trimmed();
     const auto save = [&](const char* told) {
         Tykglf list;
         list.ksrq->clearDate();
@@ -249,19 +249,19 @@ TEST_F(FormWriteRights, TheStockMoveSaves) {
         Tkcykf move;
         move.EditMode = QStringLiteral("edit");
         move.FormShow();
-        dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(U8("E-01"));
-        dialogs().expect(U8("提示"), U8(told));
+        dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(S("E-01"));
+        dialogs().expect(S("提示"), S(told));
         move.tb_btnClick();
         EXPECT_EQ(dialogs().pending(), 0);
         dm->cds_ykgl->CancelUpdates();
     };
     const QString place = QStringLiteral("select xkw from ykjl where zyh = '%1'").arg(zyh);
-    logInWithout({U8("B050602"), U8("B050604"), U8("B050603")});
+    logInWithout({S("B050602"), S("B050604"), S("B050603")});
     save("该移库纪录保存失败。");
-    EXPECT_EQ(text(place).trimmed(), U8("D-09"));
+    EXPECT_EQ(text(place).trimmed(), S("D-09"));
     logInAsAdministrator();
     save("该移库纪录保存成功。");
-    EXPECT_EQ(text(place).trimmed(), U8("E-01"));
+    EXPECT_EQ(text(place).trimmed(), S("E-01"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheDamageRecordSaves, "B050702", "B050703");
