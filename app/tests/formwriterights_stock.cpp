@@ -277,25 +277,25 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
     };
     const auto states = [this] {
         return client().server().rows(
-            U8("select bh, zt from jxs_qxk where dph = 'LYLS5CA26TK000103' order by bh"),
+            S("select bh, zt from jxs_qxk where dph = 'LYLS5CA26TK000103' order by bh"),
             QStringLiteral(":"));
     };
     const auto enter = [&](const char* told) {
         demoDay();
         Txxclf list;
         list.show();
-        list.jclb_cmb->setCurrentText(U8("入库检查"));
+        list.jclb_cmb->setCurrentText(S("入库检查"));
         dialogs().expectModal(QStringLiteral("xxclxjf"), [&](QDialog& d) {
             auto& e = static_cast<Txxclxjf&>(d);
-            e.dph_edt->setText(U8("000103"));
+            e.dph_edt->setText(S("000103"));
             e.chassisEntered();
             typeText(e.control(QStringLiteral("jcxmdm")), QStringLiteral("01"));
             e.itemEntered();
             typeText(e.control(QStringLiteral("gzlbdm")), QStringLiteral("0101"));
             e.categoryEntered();
-            typeText(e.control(QStringLiteral("gzsm")), U8("前保险杠划痕"));
-            e.jcr_cmb->setText(U8("王强"));
-            dialogs().expect(U8("提示"), U8(told));
+            typeText(e.control(QStringLiteral("gzsm")), S("前保险杠划痕"));
+            e.jcr_cmb->setText(S("王强"));
+            dialogs().expect(S("提示"), S(told));
             e.save_btnClick();
             e.master()->CancelUpdates();
             d.reject();
@@ -303,23 +303,23 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
         list.new_btn->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({U8("B050702")});
+    logInWithout({S("B050702")});
     enter("信息保存失败，请重试！     ");
-    EXPECT_EQ(states(), U8("1:1,2:2"));
+    EXPECT_EQ(states(), S("1:1,2:2"));
     logInAsAdministrator();
     enter("信息保存完毕！     ");
-    EXPECT_EQ(states(), U8("1:1,2:2,3:1"));
+    EXPECT_EQ(states(), S("1:1,2:2,3:1"));
 
     // The handling of one record of the vehicle, opened from the list.
     const auto handle = [&](int bh, const std::function<void(Txxclxbf&)>& press) {
         demoDay();
         Txxclf list;
         list.show();
-        list.jclb_cmb->setCurrentText(U8("入库检查"));
+        list.jclb_cmb->setCurrentText(S("入库检查"));
         list.search_btnClick();
         ClientDataSet* ds = dm->cds_zsxx;
         for (ds->First(); !ds->Eof(); ds->Next())
-            if (ds->FieldByName(QStringLiteral("dph")).AsString().trimmed() == U8("LYLS5CA26TK000103") &&
+            if (ds->FieldByName(QStringLiteral("dph")).AsString().trimmed() == S("LYLS5CA26TK000103") &&
                 ds->FieldByName(QStringLiteral("bh")).AsInteger() == bh)
                 break;
         ASSERT_FALSE(ds->Eof()) << bh;
@@ -330,7 +330,7 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
         list.open_btn->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString refused = refusal({U8("B050703")});
+    const QString refused = refusal({S("B050703")});
     const struct {
         const char* what;
         int bh;
@@ -342,42 +342,42 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
          [&](Txxclxbf& h, bool no) {
              h.modify_btnClick();
              typeText(h.control(QStringLiteral("gsf")), QStringLiteral("80"));
-             dialogs().expect(U8("提示"), no ? refused : U8("信息保存完毕！"));
+             dialogs().expect(S("提示"), no ? refused : S("信息保存完毕！"));
              h.save_btnClick();
-             if (no) dialogs().expect(U8("提示！"), U8("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
+             if (no) dialogs().expect(S("提示！"), S("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
          },
          "1:1,2:2,3:1", "1:2,2:2,3:1"},
         {"a record deleted", 3,
          [&](Txxclxbf& h, bool no) {
-             dialogs().expect(U8("提示！"), U8("你确定要删除此记录吗？"), mbYes);
-             if (no) dialogs().expect(U8("提示"), refused);
+             dialogs().expect(S("提示！"), S("你确定要删除此记录吗？"), mbYes);
+             if (no) dialogs().expect(S("提示"), refused);
              h.delete_btnClick();
-             if (no) dialogs().expect(U8("提示！"), U8("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
+             if (no) dialogs().expect(S("提示！"), S("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
          },
          "1:2,2:2,3:1", "1:2,2:2"},
         {"the handling approved", 2,
          [&](Txxclxbf& h, bool no) {
-             dialogs().expect(U8("提示！"), U8("你确定审核此缺陷处理结果吗？"), mbYes);
-             dialogs().expect(U8("提示"), U8(no ? "审批失败,请重试！     " : "审批完毕！     "));
+             dialogs().expect(S("提示！"), S("你确定审核此缺陷处理结果吗？"), mbYes);
+             dialogs().expect(S("提示"), S(no ? "审批失败,请重试！     " : "审批完毕！     "));
              h.approve_btnClick();
          },
          "1:2,2:2", "1:3,2:3"},
         {"the approval undone", 2,
          [&](Txxclxbf& h, bool no) {
-             dialogs().expect(U8("提示！"), U8("你确定要撤消此缺陷处理吗？"), mbYes);
-             dialogs().expect(U8("提示"), U8(no ? "撤销失败,请重试！     " : "撤销完毕！     "));
+             dialogs().expect(S("提示！"), S("你确定要撤消此缺陷处理吗？"), mbYes);
+             dialogs().expect(S("提示"), S(no ? "撤销失败,请重试！     " : "撤销完毕！     "));
              h.undo_btnClick();
          },
          "1:3,2:3", "1:2,2:2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        logInWithout({U8("B050703")});
+        logInWithout({S("B050703")});
         handle(c.bh, [&](Txxclxbf& h) { c.press(h, true); });
-        EXPECT_EQ(states(), U8(c.before));
+        EXPECT_EQ(states(), S(c.before));
         logInAsAdministrator();
         handle(c.bh, [&](Txxclxbf& h) { c.press(h, false); });
-        EXPECT_EQ(states(), U8(c.after));
+        EXPECT_EQ(states(), S(c.after));
     }
 }
 
