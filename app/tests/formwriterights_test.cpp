@@ -307,7 +307,7 @@ const QSet<QString> kSavesNotYetDeclared = {
     S("B050302"), S("B050312"),
 
     // usedcars
-    S("B030208"), S("B030212"), S("B090202"), S("B090203"), S("B090406"), S("B090702"),
+    S("B030208"), S("B030212"), S("B090202"), S("B090203"),
 };
 
 // The same for every saving action: its writes are declared, or its right is listed above.

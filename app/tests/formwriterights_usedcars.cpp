@@ -15,6 +15,8 @@
 #include "usedcars/escclkcxj.h"
 #include "usedcars/escclxs.h"
 #include "usedcars/escclxx.h"
+#include "usedcars/esccw.h"
+#include "usedcars/esccwmx.h"
 #include "usedcars/escdeallist.h"
 #include "usedcars/escfy.h"
 #include "usedcars/escgkjdgj.h"
@@ -1006,6 +1008,86 @@ TEST_F(FormWriteRights, TheUsedCarDirectStockEntry) {
     logInAsAdministrator();
     enter(false);
     EXPECT_EQ(count(entered), before + 1);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarHandOverAndPayments, "B090406", "B090702");
+// 交车 of the sales list (the handover procedure), and 付款, 结帐 and the deletion of a payment in the
+// finance details that 款项 opens (the payment procedures, the statement setting the finance state).
+// Refused, each form tells its own failure (or the server's refusal, where the form leaves the
+// failure to its action) and nothing changes.
+TEST_F(FormWriteRights, TheUsedCarHandOverAndPayments) {
+    // The purchase side of deal 2026120903 in the finance details, scripted.
+    const auto inPayments = [this](const std::function<void(TForm_esc_cwmx&)>& script) {
+        auto list = std::make_unique<Tform_esc_cw>();
+        list->show();
+        list->FromDate->setValue(QStringLiteral("20261201"));
+        list->setCurrentTab(Tform_esc_cw::Purchase);
+        ASSERT_TRUE(standOn(list->SearchAction, dm2->cds_esc_jy, "zyh", S("2026120903")));
+        inDialogOf<TForm_esc_cwmx>(QStringLiteral("esc_cwmx"), list->PaymentAction, script);
+    };
+    struct Attempt {
+        const char* right;
+        const char* given; // the rows as the action finds them, set before each attempt
+        const char* after; // what the action changes, read back
+        const char *before, *done;
+        std::function<void(bool refused)> act;
+    };
+    const char* lines = "select count(*) from escsfk where htbh = '2026120903'";
+    const Attempt attempts[] = {
+        {"B090406", "update esc_jy set zt1 = '3' where zyh = '2026120903'",
+         "select zt1 from esc_jy where zyh = '2026120903'", "3", "5",
+         [this](bool refused) {
+             auto list = std::make_unique<Tesc_xs1_f>();
+             list->show();
+             ASSERT_TRUE(standOn(list->SearchAction, dm2->cds_esc_jy, "zyh", S("2026120903")));
+             dialogs().expectAnswer(S("提示"), S("确认要进行交车处理吗？"), true);
+             dialogs().expect(S("提示"), told(refused, "该销售单交车失败。", "该销售单交车成功。"));
+             list->HandOverAction->run();
+         }},
+        {"B090702", "delete from escsfk where htbh = '2026120903'", lines, "0", "1",
+         [&](bool refused) {
+             inPayments([&](TForm_esc_cwmx& f) {
+                 f.AmountEdit->setText(QStringLiteral("5000"));
+                 if (refused) expectRefusal({S("B090702")});
+                 f.PayAction->run();
+             });
+         }},
+        {"B090702",
+         "delete from escsfk where htbh = '2026120903'; insert into escsfk (jxsh, zyh, htbh, fksj, fklb, "
+         "skr, xzbz, je, zcje) values ('100001', '9999999901', '2026120903', '20261215100000', '车款', "
+         "'吴敏', '0', 0, 100)",
+         lines, "1", "0",
+         [&](bool refused) {
+             inPayments([&](TForm_esc_cwmx& f) {
+                 ASSERT_TRUE(standOn(dm2->cds_escsfk, "zyh", S("9999999901")));
+                 dialogs().expectAnswer(S("提示"), S("确认要删除该收付记录吗？"), true);
+                 if (refused)
+                     expectRefusal({S("B090702")});
+                 else
+                     dialogs().expect(S("提示"), S("收付记录删除成功！"));
+                 f.DeleteAction->run();
+             });
+         }},
+        {"B090702", "update esc_jy set cwzt = null, yfk = 41000 where zyh = '2026120903'",
+         "select coalesce(cwzt, '') from esc_jy where zyh = '2026120903'", "", "1",
+         [&](bool refused) {
+             inPayments([&](TForm_esc_cwmx& f) {
+                 dialogs().expectAnswer(S("提示"), S("是否确认结账？"), true);
+                 if (refused) expectRefusal({S("B090702")});
+                 f.SettleAction->run();
+             });
+         }},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(std::string(a.right) + " " + a.after);
+        refusedThenAllowed(
+            {S(a.right)},
+            [&](bool refused) {
+                client().server().exec(S(a.given));
+                a.act(refused);
+            },
+            S(a.after), S(a.before), S(a.done));
+    }
 }
 
 } // namespace usedcarrights
