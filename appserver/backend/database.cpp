@@ -208,6 +208,11 @@ class HidingStatement : public Statement {
         return hidden(i) ? QByteArrayView() : st_->textBytes(i);
     }
     QByteArray blobValue(int i) const override { return hidden(i) ? QByteArray() : st_->blobValue(i); }
+    void readRow(StoredValue* out, int count) const override {
+        st_->readRow(out, count);
+        for (int i = 0; i < count && i < hidden_.size(); ++i)
+            if (hidden_[i]) out[i] = StoredValue();
+    }
 
   private:
     bool hidden(int i) const { return i >= 0 && i < hidden_.size() && hidden_[i]; }

@@ -6,6 +6,7 @@
 #include "testing/testparams.h"
 #include "platform/text/utf8.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -95,10 +96,13 @@ TEST(Postgres, PacketsMatchSqliteForTheSameRows) {
         "select count(*) as n, sum(je) as total, max(bz) as mx, '' as kong, null as nic, 5000000000 as wide,"
         " sys_date() as rq, sys_stamp() as stamp, sl + 1 as sl1 from alltypes group by zyh, sl order by zyh",
         "select a.jxsh, b.zyh from alltypes a, alltypes b where a.zyh = b.zyh and 1=0",
+        // Read whole on PostgreSQL: its limit keeps it small.
+        "select jxsh, zyh, sl, xh, big, je, dj, bl, zl, jd, flag, updaterq from alltypes order by zyh limit "
+        ":n",
     };
     auto a = lite.connect();
     auto b = pg.connect();
-    const Params params{{S("zyh"), S("K2")}};
+    const Params params{{S("zyh"), S("K2")}, {S("n"), 10}};
     for (const char* sql : selects) {
         SCOPED_TRACE(sql);
         const DataPacket x = a->getRecords(S("dsp_tmp"), S(sql), params);
@@ -167,6 +171,112 @@ TEST(Postgres, ClockFollowsTheFixedServerClockAndTransactionsRollBack) {
     }
     EXPECT_EQ(db.scalar(S("select count(*) from t")).toInt(), 2);
     EXPECT_EQ(db.primaryKey(S("T")), QStringList{S("a")});
+}
+
+// A list whose closing limit keeps its result within a part's bytes (by its columns' widths, four
+// bytes a character) is read in one result; one that may hold more, whose limit is another's, or that
+// has none streams a row at a time. Either way every row arrives, and a list read whole holds no more
+// than that in the server.
+TEST(Postgres, AListItsLimitKeepsSmallIsReadWholeAndAnyOtherStreams) {
+    if (!havePostgres()) GTEST_SKIP() << "TARVIK_TEST_PG is not set";
+    TestServer ts(TestBackend::Postgres);
+    Database& db = ts.db();
+    db.exec(S("create table n (x int, c varchar(2000), p char(4), t text)"));
+    db.exec(S("insert into n select x, repeat('字', 2000), 'p', 't' || x from generate_series(1, 300) as x"));
+    const struct {
+        const char* sql;
+        QVariantList values;
+        bool streams;
+        int rows, first;
+    } cases[] = {
+        {"select x, c, p from n order by x limit 100", {}, false, 100, 1},
+        {"select x, c, p from n order by x limit :n", {100}, false, 100, 1},
+        {"select x, c, p from n order by x limit :n", {S("120")}, false, 120, 1},
+        {"select x, c, p from n order by x limit :n", {200}, true, 200, 1},
+        {"select x, c, p from n order by x limit :n", {QVariant()}, true, 300, 1},
+        {"select x, c, p from n order by x limit :n offset :o", {50, 10}, false, 50, 11},
+        {"select x, c, p from n order by x offset 10 limit 50", {}, false, 50, 11},
+        {"select x, c from n order by x limit 10 -- the first ten\n", {}, false, 10, 1},
+        {"select x, c from n order by x limit all", {}, true, 300, 1},
+        {"select x, t from n order by x limit 10", {}, true, 10, 1},
+        {"select x from (select x from n order by x limit 10) s order by x", {}, true, 10, 1},
+        {"select x from n where p <> 'limit 5' order by x", {}, true, 300, 1},
+        {"select x, c from n order by x /* limit 5 /* nested */ limit 7 */", {}, true, 300, 1},
+        {"select x, c from n order by x limit 5 for share", {}, true, 5, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        for (int round = 0; round < 2; ++round) { // prepared, then kept
+            std::unique_ptr<Statement> st = db.prepare(S(c.sql));
+            for (int i = 0; i < c.values.size(); ++i)
+                st->bind(i + 1, c.values[i]);
+            PgDatabase::resetResultBytesPeak();
+            const qint64 heldBefore = PgDatabase::resultBytesHeld();
+            EXPECT_EQ(st->streamRows(), c.streams);
+            int rows = 0;
+            while (st->step()) {
+                if (rows++ == 0) EXPECT_EQ(st->intValue(0), c.first);
+            }
+            EXPECT_EQ(rows, c.rows);
+            EXPECT_LT(PgDatabase::resultBytesPeak() - heldBefore, 1 << 20);
+        }
+    }
+}
+
+// A row read at once reads every value as the look-ups of one value do, read whole or streamed: the
+// numbers PostgreSQL writes in words, padded characters, an empty text and a null.
+TEST(Postgres, ARowReadAtOnceReadsEachValueAsItsOwnLookUpDoes) {
+    if (!havePostgres()) GTEST_SKIP() << "TARVIK_TEST_PG is not set";
+    TestServer ts(TestBackend::Postgres);
+    Database& db = ts.db();
+    db.exec(S("create table v (k int, b boolean, s smallint, g bigint, m numeric(10,2), f double precision,"
+              " r real, p char(6), c varchar(10), d date, ts timestamp, t text, y bytea)"));
+    db.exec(S("insert into v values"
+              " (1, true, -3, 9000000000, 12.50, 0.1, 1.5, 'ab', '中文', '2024-05-17', '2024-05-17 "
+              "09:30:15', 'x', '\\x00ff'),"
+              " (2, false, 0, -1, -0.01, 'NaN', 'Infinity', '', '', '2024-01-01', '2024-01-01 00:00:00', '', "
+              "'\\x'),"
+              " (3, null, null, null, 'NaN', '-Infinity', '-1e30', null, null, null, null, null, null),"
+              " (4, true, 32767, -9223372036854775808, 99999999.99, 1e308, 3.4e38, '  x ', ' ', null, null, "
+              "'t', null)"));
+    for (const char* sql : {"select k, b, s, g, m, f, r, p, c, d, ts from v order by k limit 10",
+                            "select * from v order by k"}) {
+        SCOPED_TRACE(sql);
+        std::unique_ptr<Statement> st = db.prepare(S(sql));
+        st->streamRows();
+        int rows = 0;
+        while (st->step()) {
+            ++rows;
+            const int n = st->columnCount();
+            std::vector<StoredValue> values(static_cast<size_t>(n));
+            st->readRow(values.data(), n);
+            for (int i = 0; i < n; ++i) {
+                SCOPED_TRACE(
+                    QStringLiteral("row %1 column %2").arg(rows).arg(st->columnName(i)).toStdString());
+                const StoredValue& v = values[size_t(i)];
+                ASSERT_EQ(v.kind, st->kind(i));
+                switch (v.kind) {
+                case ValueKind::Integer:
+                    EXPECT_EQ(v.integer, st->intValue(i));
+                    EXPECT_EQ(v.real, st->realValue(i));
+                    break;
+                case ValueKind::Real:
+                    if (std::isnan(st->realValue(i)))
+                        EXPECT_TRUE(std::isnan(v.real));
+                    else
+                        EXPECT_EQ(v.real, st->realValue(i));
+                    break;
+                case ValueKind::Text:
+                    EXPECT_EQ(v.text, st->textBytes(i));
+                    break;
+                case ValueKind::Null:
+                case ValueKind::Blob:
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(rows, 4);
+    }
 }
 
 // A streaming list gives way to whatever else the connection is asked to run: the rest of its rows

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <libpq-fe.h>
@@ -113,6 +114,21 @@ struct PgResult {
         const ExecStatusType s = PQresultStatus(res);
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
     }
+    // Takes next in the place of the result held, counting only the difference of their bytes (the
+    // rows of a streaming list hold about as many each, and every thread counts in one place).
+    void replace(PGresult* next) {
+        const qint64 nextBytes = next ? qint64(PQresultMemorySize(next)) : 0;
+        if (!res) {
+            if (next) heldMore(nextBytes);
+        } else if (!next) {
+            g_resultBytes.fetch_sub(bytes, std::memory_order_relaxed);
+        } else if (nextBytes != bytes) {
+            heldMore(nextBytes - bytes);
+        }
+        PQclear(res);
+        res = next;
+        bytes = nextBytes;
+    }
 };
 
 // A statement kept prepared on its connection between uses, with what its use needs again.
@@ -124,6 +140,11 @@ struct PgDatabase::Kept {
     PgResult desc;
     bool readOnly = false;
     std::shared_ptr<const StatementNote> note;
+    // Its text's closing limit ("limit 100", "limit $2", with an offset before or after it): the
+    // parameter's number, or 0 with the number in limitRows; limitRows -1 for none.
+    int limitParam = 0;
+    qint64 limitRows = -1;
+    qint64 rowBytes = -1;   // the most a row of its result holds in libpq (mostRowBytes)
     quint64 generation = 0; // the schema generation it was prepared under
     quint64 epoch = 0;      // the connection's epoch of kept statements
     quint64 lastUse = 0;
@@ -346,6 +367,152 @@ qint64 changesOf(const PGresult* res) {
     return 0;
 }
 
+// The end of a comment that starts at i: of "--" its line's end, of "/*" (nested as PostgreSQL nests
+// them) just past its close, or the text's length; i itself when none starts there.
+qsizetype endOfComment(QStringView sql, qsizetype i) {
+    const qsizetype n = sql.size();
+    if (i + 1 >= n) return i;
+    if (sql[i] == u'-' && sql[i + 1] == u'-') {
+        const qsizetype j = sql.indexOf(u'\n', i);
+        return j < 0 ? n : j;
+    }
+    if (sql[i] != u'/' || sql[i + 1] != u'*') return i;
+    int depth = 0;
+    qsizetype j = i;
+    while (j < n) {
+        if (sql[j] == u'/' && j + 1 < n && sql[j + 1] == u'*') {
+            ++depth;
+            j += 2;
+        } else if (sql[j] == u'*' && j + 1 < n && sql[j + 1] == u'/') {
+            j += 2;
+            if (--depth == 0) break;
+        } else {
+            ++j;
+        }
+    }
+    return std::min(j, n);
+}
+
+// A list that holds at most this much in libpq's result is read whole, in one result, instead of a
+// row at a time: about what a part of a list holds on its way out (a part of rows read a row at a
+// time waits in the server as long). libpq makes a result of its own for every row it streams.
+constexpr qint64 kWholeResultBytes = 1 << 20;
+
+// The most bytes a row of a result described by desc holds in libpq's result: each value's text with
+// its terminating zero and its slot, and the row's pointer; -1 when a column's values have no bound
+// (text, bytea, a varchar or numeric without its width, a type not listed).
+qint64 mostRowBytes(const PGresult* desc) {
+    qint64 total = qint64(sizeof(void*));
+    for (int i = 0, n = PQnfields(desc); i < n; ++i) {
+        const int mod = PQfmod(desc, i);
+        qint64 most = -1;
+        switch (PQftype(desc, i)) {
+        case kBool:
+            most = 1;
+            break;
+        case kInt2:
+            most = 6;
+            break;
+        case kInt4:
+        case kOid:
+            most = 11;
+            break;
+        case kInt8:
+            most = 20;
+            break;
+        case kFloat4:
+        case kFloat8:
+            most = 32;
+            break;
+        case kNumeric: // its digits, a sign and a point
+            if (mod >= 4) most = qint64(((mod - 4) >> 16) & 0xffff) + 3;
+            break;
+        case kVarchar:
+        case kBpchar: // characters, of up to four bytes each in UTF-8
+            if (mod > 4) most = qint64(mod - 4) * 4;
+            break;
+        case kDate:
+        case kTimestamp:
+        case kTimestamptz:
+            most = 64;
+            break;
+        default:
+            break;
+        }
+        if (most < 0) return -1;
+        total += most + 1 + 2 * qint64(sizeof(void*));
+    }
+    return total;
+}
+
+// The limit a statement's text ends with, at its outermost level: "limit 100" or "limit $2", an
+// "offset ..." before or after it. *param is the parameter's number (0 for a number), *rows the
+// number. False for any other ending, and for a text read no further than it can be sure of (an
+// escape in a string, a dollar quote).
+bool endingLimit(const QString& sql, int* param, qint64* rows) {
+    QStringList last; // the last tokens at the outermost level, up to four
+    const auto add = [&last](QString t) {
+        if (last.size() == 4) last.removeFirst();
+        last << std::move(t);
+    };
+    int depth = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (const qsizetype end = endOfComment(sql, i); end > i) {
+            i = end;
+        } else if (c == u'\'' || c == u'"') {
+            const qsizetype end = endOfQuoted(sql, i);
+            if (QStringView(sql).mid(i, end - i).contains(u'\\')) return false;
+            if (depth == 0) add(QStringLiteral("'"));
+            i = end;
+        } else if (c == u'$') {
+            qsizetype j = i + 1;
+            while (j < n && sql[j] >= u'0' && sql[j] <= u'9')
+                ++j;
+            if (j == i + 1) return false;
+            if (depth == 0) add(sql.mid(i, j - i));
+            i = j;
+        } else if (c.isLetterOrNumber() || c == u'_') {
+            qsizetype j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$'))
+                ++j;
+            if (depth == 0) add(sql.mid(i, j - i).toLower());
+            i = j;
+        } else {
+            if (c == u')') --depth;
+            if (depth == 0) add(QString(c));
+            if (c == u'(') ++depth;
+            ++i;
+        }
+    }
+    // A number of rows, or the parameter of one.
+    const auto count = [](const QString& t, int* param, qint64* rows) {
+        bool ok = false;
+        if (t.startsWith(u'$')) {
+            *param = t.mid(1).toInt(&ok);
+            *rows = -1;
+            return ok && *param >= 1;
+        }
+        if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), [](QChar d) { return d >= u'0' && d <= u'9'; }))
+            return false;
+        *param = 0;
+        *rows = t.toLongLong(&ok);
+        return ok;
+    };
+    if (depth != 0) return false;
+    const qsizetype k = last.size();
+    if (k >= 2 && last[k - 2] == QLatin1String("limit")) return count(last[k - 1], param, rows);
+    int offsetParam = 0;
+    qint64 offsetRows = 0;
+    if (k == 4 && last[0] == QLatin1String("limit") && last[2] == QLatin1String("offset") &&
+        count(last[3], &offsetParam, &offsetRows))
+        return count(last[1], param, rows);
+    return false;
+}
+
 } // namespace
 
 class PgStatement : public Statement {
@@ -398,9 +565,10 @@ class PgStatement : public Statement {
         values_[i] = textOf(v);
     }
 
-    // A prepared select streams: its description is there before it runs.
+    // A prepared select streams: its description is there before it runs. One whose limit keeps its
+    // result within kWholeResultBytes is read whole instead.
     bool streamRows() override {
-        if (!kept_ || !readOnly_ || PQnfields(kept_->desc.res) == 0) return false;
+        if (!kept_ || !readOnly_ || PQnfields(kept_->desc.res) == 0 || smallEnoughWhole()) return false;
         stream_ = true;
         return true;
     }
@@ -503,7 +671,97 @@ class PgStatement : public Statement {
         return out;
     }
 
+    // Each value read once from libpq, as kind(), intValue(), realValue() and textBytes() read it,
+    // by its column's type looked up once for the statement.
+    void readRow(StoredValue* out, int count) const override {
+        const PGresult* r = result_.res;
+        if (ways_.empty()) settleWays(r);
+        if (count > int(ways_.size())) return Statement::readRow(out, count);
+        for (int i = 0; i < count; ++i) {
+            StoredValue& o = out[i];
+            const char* p = PQgetvalue(r, row_, i);
+            int len = PQgetlength(r, row_, i);
+            if (len == 0 && PQgetisnull(r, row_, i)) {
+                o.kind = ValueKind::Null;
+                continue;
+            }
+            switch (ways_[size_t(i)]) {
+            case Way::Bool:
+                o.kind = ValueKind::Integer;
+                o.integer = p[0] == 't' ? 1 : 0;
+                o.real = double(o.integer);
+                break;
+            case Way::Int: {
+                o.kind = ValueKind::Integer;
+                qint64 v = 0;
+                const auto [end, ec] = std::from_chars(p, p + len, v);
+                o.integer = ec == std::errc() && end == p + len ? v : intValue(i);
+                o.real = double(o.integer);
+                break;
+            }
+            case Way::Real: {
+                o.kind = ValueKind::Real;
+                // Plain decimals here; anything else ("NaN", "Infinity") as realValue reads it.
+                double v = 0;
+                const bool plain =
+                    (p[0] >= '0' && p[0] <= '9') || (p[0] == '-' && len > 1 && p[1] >= '0' && p[1] <= '9');
+                const auto [end, ec] = plain ? std::from_chars(p, p + len, v)
+                                             : std::from_chars_result{p, std::errc::invalid_argument};
+                o.real = ec == std::errc() && end == p + len ? v : realValue(i);
+                break;
+            }
+            case Way::Padded:
+                while (len > 0 && p[len - 1] == ' ')
+                    --len;
+                [[fallthrough]];
+            case Way::Text:
+                o.kind = ValueKind::Text;
+                o.text = QByteArrayView(p, len);
+                break;
+            case Way::Blob:
+                o.kind = ValueKind::Blob;
+                break;
+            }
+        }
+    }
+
   private:
+    enum class Way : quint8 { Bool, Int, Real, Text, Padded, Blob };
+    static Way wayOf(Oid type) {
+        if (type == kBool) return Way::Bool;
+        if (type == kBpchar) return Way::Padded;
+        switch (kindOf(type)) {
+        case ValueKind::Integer:
+            return Way::Int;
+        case ValueKind::Real:
+            return Way::Real;
+        case ValueKind::Blob:
+            return Way::Blob;
+        default:
+            return Way::Text;
+        }
+    }
+    void settleWays(const PGresult* r) const {
+        ways_.resize(size_t(PQnfields(r)));
+        for (size_t i = 0; i < ways_.size(); ++i)
+            ways_[i] = wayOf(PQftype(r, int(i)));
+    }
+
+    // A kept select whose limit, as bound, keeps its rows within kWholeResultBytes.
+    bool smallEnoughWhole() const {
+        const PgDatabase::Kept& k = *kept_;
+        if (k.rowBytes < 0) return false;
+        qint64 rows = k.limitRows;
+        if (k.limitParam > 0) {
+            const size_t i = size_t(k.limitParam - 1);
+            if (i >= values_.size() || isNull_[i]) return false;
+            bool ok = false;
+            rows = values_[i].toLongLong(&ok);
+            if (!ok) return false;
+        }
+        return rows >= 0 && rows <= kWholeResultBytes / k.rowBytes;
+    }
+
     // The statement's description: prepared ones have their own, run ones that of their result.
     const PGresult* desc() const { return kept_ ? kept_->desc.res : result_.res; }
 
@@ -566,7 +824,9 @@ class PgStatement : public Statement {
         if (!desc.ok() || PQnparams(desc.res) != nparams_) return false;
         kept_->name = name;
         kept_->desc = std::move(desc);
+        if (kept_->limitParam > 0 || kept_->limitRows >= 0) kept_->rowBytes = mostRowBytes(kept_->desc.res);
         kept_->note = nullptr;
+        ways_.clear();
         return true;
     }
 
@@ -599,7 +859,13 @@ class PgStatement : public Statement {
         }
         PgResult r;
         if (streaming_) {
-            r = PgResult(PQgetResult(db_.handle()));
+            result_.replace(PQgetResult(db_.handle()));
+            if (PQresultStatus(result_.res) == PGRES_SINGLE_TUPLE) {
+                rows_ = 1;
+                row_ = 0;
+                return true;
+            }
+            r = std::move(result_);
         } else {
             r = std::move(spilled_.front());
             spilled_.pop_front();
@@ -654,6 +920,7 @@ class PgStatement : public Statement {
     bool stream_ = false;    // asked to stream (streamRows)
     bool streaming_ = false; // its rows come from the connection now
     std::deque<PgResult> spilled_;
+    mutable std::vector<Way> ways_; // how readRow reads each column, once it read a row
     int row_ = -1;
     int rows_ = 0;
     qint64 changes_ = 0;
@@ -683,26 +950,8 @@ PgStatementText translateStatement(const QString& sql) {
             copyUntil(endOfQuoted(sql, i));
             continue;
         }
-        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
-            copyUntil(j < 0 ? n : j);
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            int depth = 0;
-            qsizetype j = i;
-            while (j < n) {
-                if (sql[j] == u'/' && j + 1 < n && sql[j + 1] == u'*') {
-                    ++depth;
-                    j += 2;
-                } else if (sql[j] == u'*' && j + 1 < n && sql[j + 1] == u'/') {
-                    j += 2;
-                    if (--depth == 0) break;
-                } else {
-                    ++j;
-                }
-            }
-            copyUntil(std::min(j, n));
+        if (const qsizetype end = endOfComment(sql, i); end > i) {
+            copyUntil(end);
             continue;
         }
         if (c == u'$') {
@@ -1008,6 +1257,8 @@ std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest
     k->names = t.names;
     k->desc = std::move(desc);
     k->readOnly = readOnlyText(t.text);
+    if (k->readOnly && endingLimit(t.text, &k->limitParam, &k->limitRows))
+        k->rowBytes = mostRowBytes(k->desc.res);
     k->generation = seenGeneration_;
     k->epoch = keptEpoch_;
     return std::make_unique<PgStatement>(*this, std::move(k));
