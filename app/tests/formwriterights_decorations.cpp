@@ -50,8 +50,7 @@ TEST_F(FormWriteRights, TheDecorationListsDelete) {
          {"提示信息", "单据删除成功！            "},
          [] {
              Tfpxgmlf list;
-             list.SearchAction->run();
-             ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("zt"), S("1")));
+             ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zt", S("1")));
              list.DeleteAction->run();
          }},
         {"S010204",
@@ -61,8 +60,7 @@ TEST_F(FormWriteRights, TheDecorationListsDelete) {
          {"提示", "该该装潢材料信息删除成功。"},
          [] {
              Tzsclf list;
-             list.SearchAction->run();
-             ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("zsdm"), S("ZH-FILM-01")));
+             ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zsdm", S("ZH-FILM-01")));
              list.DeleteAction->run();
          }},
         {"B010614",
@@ -75,26 +73,20 @@ TEST_F(FormWriteRights, TheDecorationListsDelete) {
              form.dph->setText(S("LYLE3CA26TK000201"));
              OpenWith(*form.cds_kcclzs, QStringLiteral("select * from kcclzs where dph = :dph"),
                       {{QStringLiteral("dph"), form.dph->text()}});
-             ASSERT_TRUE(form.cds_kcclzs->Locate(QStringLiteral("zsdm"), S("ZH-FILM-02")));
+             ASSERT_TRUE(standOn(form.cds_kcclzs, "zsdm", S("ZH-FILM-02")));
              form.DeleteAction->run();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        const QString row = S(c.row);
-        ASSERT_EQ(count(row), 1);
-        logInWithout({S(c.right)});
-        dialogs().expect(S(c.question.caption), S(c.question.text), mbYes);
-        dialogs().expect(S(c.refused.caption), S(c.refused.text));
-        c.remove();
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(row), 1);
-        logInAsAdministrator();
-        dialogs().expect(S(c.question.caption), S(c.question.text), mbYes);
-        dialogs().expect(S(c.done.caption), S(c.done.text));
-        c.remove();
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(row), 0);
+        ASSERT_EQ(count(S(c.row)), 1);
+        const auto remove = [&](bool refused) {
+            dialogs().expect(S(c.question.caption), S(c.question.text), mbYes);
+            const Box& told = refused ? c.refused : c.done;
+            dialogs().expect(S(told.caption), S(told.text));
+            c.remove();
+        };
+        refusedThenAllowed({S(c.right)}, remove, S(c.row), 1, 0);
     }
 }
 
@@ -106,7 +98,7 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheCentreDecorationsApprovalAndItsUndoing, "B020505",
 TEST_F(FormWriteRights, TheCentreDecorationsApprovalAndItsUndoing) {
     const QString state = S("select zt || coalesce(shr, '') from xshtzh where zsdm = 'JP-G001'");
     SiteCompanyName = S(kCentreSite);
-    const auto act = [this](bool approve, const QString& told) {
+    const auto act = [this](bool approve, bool refused) {
         Txshtzhf list;
         list.show();
         list.Tabs->setCurrentIndex(Txshtzhf::CentreAccessories);
@@ -115,28 +107,21 @@ TEST_F(FormWriteRights, TheCentreDecorationsApprovalAndItsUndoing) {
         list.jsrq1->setValue(QStringLiteral("20261201"));
         list.jsrq2->setValue(QStringLiteral("20261231"));
         list.SearchClick();
-        ASSERT_TRUE(list.cds_tj->Locate(QStringLiteral("zsdm"), S("JP-G001")));
+        ASSERT_TRUE(standOn(list.cds_tj, "zsdm", S("JP-G001")));
         list.ToggleMark();
         dialogs().expect(S("提示"),
                          S(approve ? "中心精品信息审核后将不能修改,确认要审核选中的信息吗？"
                                    : "确认要撤销选中的中心精品信息吗？"),
                          mbYes);
-        if (!told.isEmpty()) dialogs().expect(S("提示"), told);
+        if (refused)
+            dialogs().expect(S("提示"), S(approve ? "信息审核失败，错误原因：" : "信息撤销失败，错误原因：") +
+                                            refusal(kCentreStateRights));
         (approve ? list.ApproveAction : list.UndoAction)->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout(kCentreStateRights);
-    act(true, S("信息审核失败，错误原因：") + refusal(kCentreStateRights));
-    EXPECT_EQ(text(state), S("1"));
-    logInAsAdministrator();
-    act(true, QString());
-    EXPECT_EQ(text(state), S("2管理员"));
-    logInWithout(kCentreStateRights);
-    act(false, S("信息撤销失败，错误原因：") + refusal(kCentreStateRights));
-    EXPECT_EQ(text(state), S("2管理员"));
-    logInAsAdministrator();
-    act(false, QString());
-    EXPECT_EQ(text(state), S("1"));
+    refusedThenAllowed(
+        kCentreStateRights, [&](bool refused) { act(true, refused); }, state, S("1"), S("2管理员"));
+    refusedThenAllowed(
+        kCentreStateRights, [&](bool refused) { act(false, refused); }, state, S("2管理员"), S("1"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheCentreDecorationsTakenAndDeleted, "B020503", "B020504");
@@ -152,43 +137,28 @@ TEST_F(FormWriteRights, TheCentreDecorationsTakenAndDeleted) {
         list.qyrq1->setValue(QStringLiteral("20261201"));
         list.qyrq2->setValue(QStringLiteral("20261231"));
         list.SearchClick();
-        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), S("2612000002")));
-        dialogs().expectModal(QStringLiteral("xshtzhxgf"), [&](QDialog& d) {
-            script(static_cast<Txshtzhxgf&>(d));
-            if (d.isVisible()) d.reject();
-        });
-        list.OpenAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
+        ASSERT_TRUE(standOn(dm->cds_xsht, "htbh", S("2612000002")));
+        inDialogOf<Txshtzhxgf>(QStringLiteral("xshtzhxgf"), list.OpenAction, script);
     };
-    const auto take = [&](const char* told) {
+    const auto take = [&](bool refused) {
         change([&](Txshtzhxgf& form) {
             form.QueryCentreClick();
-            ASSERT_TRUE(dm->cds_pub->Locate(S("销售单号"), S("XS2612002")));
+            ASSERT_TRUE(standOn(dm->cds_pub, "销售单号", S("XS2612002")));
             form.TakeCentreSale();
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
             form.SaveClick();
         });
     };
-    const auto remove = [&](const char* told) {
+    const auto remove = [&](bool refused) {
         change([&](Txshtzhxgf& form) {
-            ASSERT_TRUE(form.centreLines->Locate(QStringLiteral("xsdh"), S("XS2612002")));
+            ASSERT_TRUE(standOn(form.centreLines, "xsdh", S("XS2612002")));
             form.DeleteCentreLineClick();
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
             form.SaveClick();
         });
     };
-    logInWithout({S("B020503")});
-    take("信息保存失败。");
-    EXPECT_EQ(count(lines), 0);
-    logInAsAdministrator();
-    take("信息保存成功。");
-    EXPECT_EQ(count(lines), 1);
-    logInWithout({S("B020504")});
-    remove("信息保存失败。");
-    EXPECT_EQ(count(lines), 1);
-    logInAsAdministrator();
-    remove("信息保存成功。");
-    EXPECT_EQ(count(lines), 0);
+    refusedThenAllowed({S("B020503")}, take, lines, 0, 1);
+    refusedThenAllowed({S("B020504")}, remove, lines, 1, 0);
 }
 
 } // namespace decorationrights

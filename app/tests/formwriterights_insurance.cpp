@@ -26,84 +26,63 @@ TARVIK_DRIVES_WRITE_RIGHTS(ThePolicyConfirmRevokeAndDelete, "B030110", "B030104"
 // 确认 of a policy, without a contract (its reviewer saved) and with one (one batch with the
 // contract's procedure), its 撤销, and 删除 of the list.
 TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
-    const auto inEditor = [this](const char* bdhm, const std::function<void(Tbxnrf&)>& script) {
+    // The policy list searched over December, standing on the demo's policy.
+    const auto searched = [] {
         auto list = std::make_unique<Tbxdlf>();
         list->show();
         list->ksrq_edit->setValue(QStringLiteral("20261201"));
         list->jsrq_edit->setValue(QStringLiteral("20261231"));
         list->searchClick();
-        ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), S(bdhm)));
-        dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
-            script(static_cast<Tbxnrf&>(d));
-            if (d.isVisible()) d.reject();
-        });
-        list->open_spbtn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_TRUE(standOn(dm->cds_bxdl, "bdhm", S("BD2612000002")));
+        return list;
     };
-    const auto confirm = [&](const char* bdhm, const QString& told) {
-        inEditor(bdhm, [&](Tbxnrf& form) {
+    const auto inEditor = [&](const std::function<void(Tbxnrf&)>& script) {
+        auto list = searched();
+        inDialogOf<Tbxnrf>(QStringLiteral("bxnrf"), list->open_spbtn, script);
+    };
+    const auto confirmTold = [&](const QString& told) {
+        inEditor([&](Tbxnrf& form) {
             form.sure_spbtn->setEnabled(true);
             dialogs().expectInfo(told);
             form.sure_spbtn->run();
         });
     };
-    const auto revoke = [&](const char* bdhm, const char* told) {
-        inEditor(bdhm, [&](Tbxnrf& form) {
+    const auto confirm = [&](bool refused) {
+        confirmTold(told(refused, "保险信息确认失败。", "保险信息确认成功。"));
+    };
+    const auto revoke = [&](bool refused) {
+        inEditor([&](Tbxnrf& form) {
             ASSERT_TRUE(form.cx_spbtn->isEnabled());
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "保险信息撤销失败。", "保险信息撤销成功。"));
             form.cx_spbtn->run();
         });
     };
-    const auto state = [this](const char* bdhm) {
-        return text(
-            QStringLiteral("select zt || coalesce(shr, '') from bxdl where bdhm = '%1'").arg(S(bdhm)));
-    };
-
-    logInWithout({S("B030110")});
-    confirm("BD2612000002", S("保险信息确认失败。"));
-    EXPECT_EQ(state("BD2612000002"), S("0"));
-    logInAsAdministrator();
-    confirm("BD2612000002", S("保险信息确认成功。"));
-    EXPECT_EQ(state("BD2612000002"), S("1管理员"));
-    logInWithout({S("B030110")});
-    revoke("BD2612000002", "保险信息撤销失败。");
-    EXPECT_EQ(state("BD2612000002"), S("1管理员"));
-    logInAsAdministrator();
-    revoke("BD2612000002", "保险信息撤销成功。");
-    EXPECT_EQ(state("BD2612000002"), S("0"));
+    const QString state = S("select zt || coalesce(shr, '') from bxdl where bdhm = 'BD2612000002'");
+    refusedThenAllowed({S("B030110")}, confirm, state, S("0"), S("1管理员"));
+    refusedThenAllowed({S("B030110")}, revoke, state, S("1管理员"), S("0"));
 
     // With a contract the policy and the contract's premium go in one batch, refused as a whole.
-    client().server().exec(QStringLiteral("update bxdl set htbh = '2612000002' where bdhm = 'BD2612000002'"));
+    exec(QStringLiteral("update bxdl set htbh = '2612000002' where bdhm = 'BD2612000002'"));
     const QString premium = S("select coalesce(bxrq, '') from xsht where htbh = '2612000002'");
     const QString before = text(premium);
-    logInWithout({S("B030110")});
-    confirm("BD2612000002", S("保险信息确认失败。\n") + refusal({S("B030110")}));
-    EXPECT_EQ(state("BD2612000002"), S("0"));
-    EXPECT_EQ(text(premium), before);
-    logInAsAdministrator();
-    confirm("BD2612000002", S("保险信息确认成功。"));
-    EXPECT_EQ(state("BD2612000002"), S("1管理员"));
-    revoke("BD2612000002", "保险信息撤销成功。");
+    refusedThenAllowed(
+        {S("B030110")},
+        [&](bool refused) {
+            if (!refused) return confirm(false);
+            confirmTold(S("保险信息确认失败。\n") + refusal({S("B030110")}));
+            EXPECT_EQ(text(premium), before);
+        },
+        state, S("0"), S("1管理员"));
+    revoke(false);
 
-    const auto remove = [this](bool refused) {
-        auto list = std::make_unique<Tbxdlf>();
-        list->show();
-        list->ksrq_edit->setValue(QStringLiteral("20261201"));
-        list->jsrq_edit->setValue(QStringLiteral("20261231"));
-        list->searchClick();
-        ASSERT_TRUE(dm->cds_bxdl->Locate(QStringLiteral("bdhm"), S("BD2612000002")));
+    const auto remove = [&](bool refused) {
+        auto list = searched();
         dialogs().expectAnswer(S("提示"), S("确认要删除该保险信息吗？"), true);
         if (refused) dialogs().expectInfo(S("删除失败"));
         list->del_spbtn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString stored = S("select count(*) from bxdl where bdhm = 'BD2612000002'");
-    logInWithout({S("B030104")});
-    remove(true);
-    EXPECT_EQ(count(stored), 1);
-    logInAsAdministrator();
-    remove(false);
-    EXPECT_EQ(count(stored), 0);
+    refusedThenAllowed({S("B030104")}, remove, S("select count(*) from bxdl where bdhm = 'BD2612000002'"), 1,
+                       0);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheMembershipCollectRevokeAndDelete, "B020605", "B020606");
@@ -111,67 +90,58 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheMembershipCollectRevokeAndDelete, "B020605", "B020
 // same batch; the collector is set by both, so each is refused to an operator holding neither) and
 // 删除 of the list (B020603, the right of the discount requests' 删除 as well).
 TEST_F(FormWriteRights, TheMembershipCollectRevokeAndDelete) {
-    const auto collect = [this](const char* question, const char* told, bool refused) {
+    // The membership list standing on the demo's membership.
+    const auto searched = [] {
         auto list = std::make_unique<Tkhxx_ycwy_f>();
         list->show();
         list->search();
-        ASSERT_TRUE(list->khxx_cds->Locate(QStringLiteral("bh"), QStringLiteral("2026120002")));
-        dialogs().expectModal(QStringLiteral("khxx_ycwl_xg_f"), [&](QDialog& d) {
-            dialogs().expectAnswer(S("请问"), S(question), true);
-            if (refused)
-                dialogs().expectError(S(told));
-            else
-                dialogs().expectInfo(S(told));
-            static_cast<Tkhxx_ycwl_xg_f&>(d).sk_btn->run();
-            if (d.isVisible()) d.reject();
-        });
-        list->edit_btn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_TRUE(standOn(list->khxx_cds, "bh", QStringLiteral("2026120002")));
+        return list;
     };
-    const char* toCollect = "确定收款吗？\n收款后“会员费”、“收款方式”、“付款日期”将不允许修改。";
-    const QString collector = S("select coalesce(skr, '') from t_khxx_ycwy where bh = '2026120002'");
-    const QString ledger = S("select count(*) from T_ZMWL where WTSH = '2026120002'");
-    logInWithout({S("B020605"), S("B020606")});
-    collect(toCollect, "对不起，收款失败！ ", true);
-    EXPECT_EQ(text(collector), QString());
-    EXPECT_EQ(count(ledger), 0);
-    logInAsAdministrator();
-    collect(toCollect, "收款成功！ ", false);
-    EXPECT_EQ(text(collector), S("管理员"));
-    EXPECT_EQ(count(ledger), 1);
-    logInWithout({S("B020605"), S("B020606")});
-    collect("确定撤销收款吗？", "对不起，撤销收款失败！ ", true);
-    EXPECT_EQ(text(collector), S("管理员"));
-    EXPECT_EQ(count(ledger), 1);
-    logInAsAdministrator();
-    collect("确定撤销收款吗？", "撤销收款成功！ ", false);
-    EXPECT_EQ(text(collector), QString());
-    EXPECT_EQ(count(ledger), 2);
+    // The failure is told as an error.
+    const auto expectTold = [this](bool refused, const char* failed, const char* done) {
+        if (refused)
+            dialogs().expectError(S(failed));
+        else
+            dialogs().expectInfo(S(done));
+    };
+    const auto collect = [&](const char* question, const char* failed, const char* done) {
+        return [&, question, failed, done](bool refused) {
+            auto list = searched();
+            inDialogOf<Tkhxx_ycwl_xg_f>(QStringLiteral("khxx_ycwl_xg_f"), list->edit_btn,
+                                        [&](Tkhxx_ycwl_xg_f& d) {
+                                            dialogs().expectAnswer(S("请问"), S(question), true);
+                                            expectTold(refused, failed, done);
+                                            d.sk_btn->run();
+                                        });
+        };
+    };
+    // The collector, and the ledger's rows.
+    const auto collected = [this] {
+        return text(S("select coalesce(skr, '') from t_khxx_ycwy where bh = '2026120002'")) +
+               QLatin1Char('/') +
+               QString::number(count(S("select count(*) from T_ZMWL where WTSH = '2026120002'")));
+    };
+    const QStringList collectors = {S("B020605"), S("B020606")};
+    refusedThenAllowed(collectors,
+                       collect("确定收款吗？\n收款后“会员费”、“收款方式”、“付款日期”将不允许修改。",
+                               "对不起，收款失败！ ", "收款成功！ "),
+                       collected, S("/0"), S("管理员/1"));
+    refusedThenAllowed(collectors, collect("确定撤销收款吗？", "对不起，撤销收款失败！ ", "撤销收款成功！ "),
+                       collected, S("管理员/1"), S("/2"));
 
-    const auto remove = [this](bool refused) {
-        auto list = std::make_unique<Tkhxx_ycwy_f>();
-        list->show();
-        list->search();
-        ASSERT_TRUE(list->khxx_cds->Locate(QStringLiteral("bh"), QStringLiteral("2026120002")));
+    const auto remove = [&](bool refused) {
+        auto list = searched();
         dialogs().expectAnswer(S("请问"),
                                S("确定删除底盘号为") +
                                    list->khxx_cds->FieldByName(QStringLiteral("dph")).AsString().trimmed() +
                                    S("的信息吗？"),
                                true);
-        if (refused)
-            dialogs().expectError(S("删除失败！"));
-        else
-            dialogs().expectInfo(S("删除成功。"));
+        expectTold(refused, "删除失败！", "删除成功。");
         list->bsSkinSpeedButton8->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString stored = S("select count(*) from t_khxx_ycwy where bh = '2026120002'");
-    logInWithout({S("B020603")});
-    remove(true);
-    EXPECT_EQ(count(stored), 1);
-    logInAsAdministrator();
-    remove(false);
-    EXPECT_EQ(count(stored), 0);
+    refusedThenAllowed({S("B020603")}, remove, S("select count(*) from t_khxx_ycwy where bh = '2026120002'"),
+                       1, 0);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheAccessoryOrdersDelete, "B020304", "B020404");
@@ -190,32 +160,27 @@ TEST_F(FormWriteRights, TheAccessoryOrdersDelete) {
         const char* ddh;
     };
     const Case cases[] = {{"B020304", "2", "M261200001"}, {"B020404", "3", "Y261200001"}};
-    const auto remove = [this](const Case& c, const QString& refused) {
+    const QStringList rights = {S("B020304"), S("B020404")};
+    const auto remove = [&](const Case& c, bool refused) {
         AccessoryOrderKind = QLatin1String(c.kind);
         auto list = std::make_unique<Tjpdd_f>();
         list->show();
         list->DateTimePicker1->setValue(QStringLiteral("20261201"));
         list->DateTimePicker2->setValue(QStringLiteral("20261231"));
-        list->Search_btn->run();
-        ASSERT_TRUE(list->dd_cds->Locate(QStringLiteral("DDH"), S(c.ddh)));
+        ASSERT_TRUE(standOn(list->Search_btn, list->dd_cds, "DDH", S(c.ddh)));
         dialogs().expectAnswer(
             S("请问"), S("订单【") + S(c.ddh) + S("】即将删除，删除后将不可恢复，您确定要继续吗？  "), true);
-        if (refused.isEmpty())
-            dialogs().expectInfo(S("订单已删除。  "));
+        if (refused)
+            expectRefusal(rights);
         else
-            dialogs().expect(ApplicationTitle(), refused);
+            dialogs().expectInfo(S("订单已删除。  "));
         list->Delete_btn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        const QString stored = QStringLiteral("select count(*) from T_DD where DDH = '%1'").arg(S(c.ddh));
-        logInWithout({S("B020304"), S("B020404")});
-        remove(c, refusal({S("B020304"), S("B020404")}));
-        EXPECT_EQ(count(stored), 1);
-        logInAsAdministrator();
-        remove(c, QString());
-        EXPECT_EQ(count(stored), 0);
+        refusedThenAllowed(
+            rights, [&](bool refused) { remove(c, refused); },
+            QStringLiteral("select count(*) from T_DD where DDH = '%1'").arg(S(c.ddh)), 1, 0);
     }
     AccessoryOrderKind = QStringLiteral("2");
 }
@@ -224,14 +189,14 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheMembershipSaves, "B020601", "B020602");
 // 保存 of a new extended-warranty membership (an insert, under 新建) and of a stored one (an update,
 // under 新建 or 修改, as a new one is saved again in the same editor).
 TEST_F(FormWriteRights, TheMembershipSaves) {
-    const auto save = [this](bool isNew, const char* told, bool refused) {
+    const auto save = [this](bool isNew, bool refused) {
         auto list = std::make_unique<Tkhxx_ycwy_f>();
         list->show();
         list->search();
         ClientDataSet* ds = list->khxx_cds;
-        ASSERT_TRUE(ds->Locate(QStringLiteral("bh"), QStringLiteral("2026120002")));
-        dialogs().expectModal(QStringLiteral("khxx_ycwl_xg_f"), [&](QDialog& d) {
-            auto& form = static_cast<Tkhxx_ycwl_xg_f&>(d);
+        ASSERT_TRUE(standOn(ds, "bh", QStringLiteral("2026120002")));
+        const auto open = isNew ? list->new_btn : list->edit_btn;
+        inDialogOf<Tkhxx_ycwl_xg_f>(QStringLiteral("khxx_ycwl_xg_f"), open, [&](Tkhxx_ycwl_xg_f& form) {
             const std::pair<const char*, const char*> fills[] = {
                 {"xsy", "张伟"},      {"czmc", "赵先生"},     {"dph", "LVIN00000000000A1"},
                 {"pp", "远澜"},       {"xh", "远澜S5"},       {"Sjh1", "13800000009"},
@@ -245,31 +210,20 @@ TEST_F(FormWriteRights, TheMembershipSaves) {
                 SetPolicyText(ds, "Bz3", S("改"));
             }
             if (refused)
-                dialogs().expectError(S(told));
+                dialogs().expectError(S("保存失败！"));
             else
-                dialogs().expectInfo(S(told));
+                dialogs().expectInfo(S("保存成功！"));
             form.saveClick();
             if (ds->State() != dsBrowse) ds->Cancel(); // the refused edit is dropped
-            d.reject();
         });
-        (isNew ? list->new_btn : list->edit_btn)->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     const QString stored = S("select count(*) from t_khxx_ycwy");
-    const QString remark = S("select coalesce(Bz3, '') from t_khxx_ycwy where bh = '2026120002'");
     const int before = count(stored);
-    logInWithout({S("B020601")});
-    save(true, "保存失败！", true);
-    EXPECT_EQ(count(stored), before);
-    logInAsAdministrator();
-    save(true, "保存成功！", false);
-    EXPECT_EQ(count(stored), before + 1);
-    logInWithout({S("B020601"), S("B020602")});
-    save(false, "保存失败！", true);
-    EXPECT_EQ(text(remark), S("演示数据"));
-    logInAsAdministrator();
-    save(false, "保存成功！", false);
-    EXPECT_EQ(text(remark), S("改"));
+    refusedThenAllowed(
+        {S("B020601")}, [&](bool refused) { save(true, refused); }, stored, before, before + 1);
+    refusedThenAllowed(
+        {S("B020601"), S("B020602")}, [&](bool refused) { save(false, refused); },
+        S("select coalesce(Bz3, '') from t_khxx_ycwy where bh = '2026120002'"), S("演示数据"), S("改"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(ThePolicySaves, "B030102", "B010616", "B030103", "B0403");
@@ -277,18 +231,16 @@ TARVIK_DRIVES_WRITE_RIGHTS(ThePolicySaves, "B030102", "B010616", "B030103", "B04
 // update, under every right whose action writes the policy): refused, the editor tells its failure and
 // nothing is written.
 TEST_F(FormWriteRights, ThePolicySaves) {
-    const auto save = [this](bool isNew, const char* told) {
+    const auto save = [this](bool isNew, bool refused) {
         auto list = std::make_unique<Tbxdlf>();
         list->show();
         list->ksrq_edit->setValue(QStringLiteral("20261201"));
         list->jsrq_edit->setValue(QStringLiteral("20261231"));
         list->searchClick();
         ClientDataSet* ds = dm->cds_bxdl;
-        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("bdhm"), S("BD2612000002")));
-        bool ran = false;
-        dialogs().expectModal(QStringLiteral("bxnrf"), [&](QDialog& d) {
-            ran = true;
-            auto& form = static_cast<Tbxnrf&>(d);
+        if (!isNew) ASSERT_TRUE(standOn(ds, "bdhm", S("BD2612000002")));
+        inDialogOf<
+            Tbxnrf>(QStringLiteral("bxnrf"), isNew ? list->new_spbtn : list->open_spbtn, [&](Tbxnrf& form) {
             if (isNew) {
                 const std::pair<const char*, const char*> fills[] = {
                     {"tbr", "赵先生"},    {"cbgs", "东岳示范保险"},
@@ -302,30 +254,18 @@ TEST_F(FormWriteRights, ThePolicySaves) {
                 if (ds->State() == dsBrowse) ds->Edit();
                 SetPolicyText(ds, "memo", S("改"));
             }
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "投保信息保存失败。", "投保信息保存成功。"));
             form.saveClick();
-            if (ds->State() != dsBrowse) ds->Cancel(); // the refused edit is dropped
-            ds->CancelUpdates();
-            if (d.isVisible()) d.reject();
+            ds->CancelUpdates(); // the refused edit is dropped
         });
-        (isNew ? list->new_spbtn : list->open_spbtn)->run();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString added = S("select count(*) from bxdl where bdhm = 'BDNEW0001'");
-    const QString memo = S("select coalesce(memo, '') from bxdl where bdhm = 'BD2612000002'");
-    logInWithout({S("B030102"), S("B010616")});
-    save(true, "投保信息保存失败。");
-    EXPECT_EQ(count(added), 0);
-    logInAsAdministrator();
-    save(true, "投保信息保存成功。");
-    EXPECT_EQ(count(added), 1);
-    logInWithout({S("B030102"), S("B010616"), S("B030103"), S("B030110"), S("B0403")});
-    save(false, "投保信息保存失败。");
-    EXPECT_EQ(text(memo), S("演示数据"));
-    logInAsAdministrator();
-    save(false, "投保信息保存成功。");
-    EXPECT_EQ(text(memo), S("改"));
+    refusedThenAllowed(
+        {S("B030102"), S("B010616")}, [&](bool refused) { save(true, refused); },
+        S("select count(*) from bxdl where bdhm = 'BDNEW0001'"), 0, 1);
+    refusedThenAllowed(
+        {S("B030102"), S("B010616"), S("B030103"), S("B030110"), S("B0403")},
+        [&](bool refused) { save(false, refused); },
+        S("select coalesce(memo, '') from bxdl where bdhm = 'BD2612000002'"), S("演示数据"), S("改"));
 }
 
 } // namespace insurancerights

@@ -48,28 +48,22 @@ TEST_F(FormWriteRights, TheOrderPlansDelete) {
         {"B020205", PlanKind::Revision, "2026129005"},
         {"B020305", PlanKind::Confirmation, "2026129007"},
     };
-    const auto remove = [this](const Case& c, const char* told) {
+    const auto remove = [this](const Case& c, bool refused) {
         auto list = std::make_unique<Tdhjhf>();
         list->show();
         list->MonthFrom->setValue(QString());
         list->MonthTo->setValue(QString());
         list->SetKind(c.kind);
-        list->SearchAction->run();
-        ASSERT_TRUE(dm->cds_dhjh->Locate(QStringLiteral("zyh"), S(c.zyh)));
+        ASSERT_TRUE(standOn(list->SearchAction, dm->cds_dhjh, "zyh", S(c.zyh)));
         dialogs().expectAnswer(S("提示"), S(" 确认要删除该订货计划？  "), true);
-        dialogs().expectInfo(S(told));
+        dialogs().expectInfo(told(refused, " 该订货计划删除失败，请重试。 ", "  该订货计划已被成功删除。 "));
         list->DeleteAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        const QString stored = QStringLiteral("select count(*) from dhjhml where zyh = '%1'").arg(S(c.zyh));
-        logInWithout({S("B020105"), S("B020205"), S("B020305")});
-        remove(c, " 该订货计划删除失败，请重试。 ");
-        EXPECT_EQ(count(stored), 1);
-        logInAsAdministrator();
-        remove(c, "  该订货计划已被成功删除。 ");
-        EXPECT_EQ(count(stored), 0);
+        refusedThenAllowed(
+            {S("B020105"), S("B020205"), S("B020305")}, [&](bool refused) { remove(c, refused); },
+            QStringLiteral("select count(*) from dhjhml where zyh = '%1'").arg(S(c.zyh)), 1, 0);
     }
 }
 
@@ -88,8 +82,7 @@ TEST_F(FormWriteRights, TheFollowUpListsDelete) {
         list.show();
         list.DateFrom->setValue(S("20261201"));
         list.DateTo->setValue(S("20261217"));
-        list.SearchAction->run();
-        ASSERT_TRUE(ds->Locate(QLatin1String(key), S("2026110013")));
+        ASSERT_TRUE(standOn(list.SearchAction, ds, key, S("2026110013")));
         list.DeleteAction->run();
     };
     const Case cases[] = {
@@ -114,18 +107,12 @@ TEST_F(FormWriteRights, TheFollowUpListsDelete) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        logInWithout({S(c.right)});
-        dialogs().expectAnswer(S("提示"), S(c.question), true);
-        dialogs().expectInfo(S(c.failed));
-        c.remove();
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(S(c.stored)), 1);
-        logInAsAdministrator();
-        dialogs().expectAnswer(S("提示"), S(c.question), true);
-        dialogs().expectInfo(S(c.done));
-        c.remove();
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(S(c.stored)), 0);
+        const auto remove = [&](bool refused) {
+            dialogs().expectAnswer(S("提示"), S(c.question), true);
+            dialogs().expectInfo(told(refused, c.failed, c.done));
+            c.remove();
+        };
+        refusedThenAllowed({S(c.right)}, remove, S(c.stored), 1, 0);
     }
 }
 
@@ -139,74 +126,56 @@ TEST_F(FormWriteRights, TheTransferListsShipAndDelete) {
         list->show();
         list->DateFrom->setValue(S("20261201"));
         list->DateTo->setValue(S("20261217"));
-        list->SearchAction->run();
-        ASSERT_TRUE(dm2->cds_dbbg->Locate(QStringLiteral("zyh"), S(zyh)));
+        ASSERT_TRUE(standOn(list->SearchAction, dm2->cds_dbbg, "zyh", S(zyh)));
         answers();
         ((*list).*action)->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const auto ship = [&](MsgButton where, const char* told) {
+    const auto shipTo = [&](MsgButton where, bool refused) {
         act("2026120002", &Tdbmlf::ShipAction, [&] {
             dialogs().expect(S("调拨单发运"), S("发运给本集团选是，发运给其它经销商选否,请选择！"), where);
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "发运操作失败。", "发运操作成功。"));
         });
     };
-    const QString state = S("select zt from dbml where zyh = '2026120002'");
-    logInWithout({S("B050805")});
-    ship(mbYes, "发运操作失败。");
-    ship(mbNo, "发运操作失败。");
-    EXPECT_EQ(text(state), S("1"));
-    logInAsAdministrator();
-    ship(mbYes, "发运操作成功。");
-    EXPECT_EQ(text(state), S("2"));
+    // Refused, within the group and to another dealer alike.
+    const auto ship = [&](bool refused) {
+        shipTo(mbYes, refused);
+        if (refused) shipTo(mbNo, refused);
+    };
+    refusedThenAllowed({S("B050805")}, ship, S("select zt from dbml where zyh = '2026120002'"), S("1"),
+                       S("2"));
 
-    const auto remove = [&](const char* failed) {
+    const auto remove = [&](bool refused) {
         act("2026120001", &Tdbmlf::DeleteAction, [&] {
             dialogs().expectAnswer(S("提示"), S("确认要删除该调拨单吗？"), true);
-            if (failed) dialogs().expectInfo(S(failed));
+            if (refused) dialogs().expectInfo(S("删除失败"));
         });
     };
-    const QString stored = S("select count(*) from dbml where zyh = '2026120001'");
-    logInWithout({S("B050804")});
-    remove("删除失败");
-    EXPECT_EQ(count(stored), 1);
-    logInAsAdministrator();
-    remove(nullptr);
-    EXPECT_EQ(count(stored), 0);
+    refusedThenAllowed({S("B050804")}, remove, S("select count(*) from dbml where zyh = '2026120001'"), 1, 0);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheWaybillAcceptance, "B020202");
 // 验收 of a waybill's vehicles into stock (its procedure, vehicle by vehicle).
 TEST_F(FormWriteRights, TheWaybillAcceptance) {
-    const auto accept = [this](const char* told) {
+    const auto accept = [this](bool refused) {
         auto list = std::make_unique<Tydxxf>();
         list->show();
         list->DateFrom->setValue(S("20261201"));
         list->DateTo->setValue(S("20261216"));
         list->StatusBox->setCurrentText(S("未验收"));
-        list->SearchAction->run();
-        ASSERT_TRUE(dm->cds_ydxx->Locate(QStringLiteral("ydh"), S("YD26121601")));
-        dialogs().expectModal(S("ddysf"), [&](QDialog& dialog) {
-            auto& d = static_cast<Tddysf&>(dialog);
+        ASSERT_TRUE(standOn(list->SearchAction, dm->cds_ydxx, "ydh", S("YD26121601")));
+        inDialogOf<Tddysf>(S("ddysf"), list->OpenAction, [&](Tddysf& d) {
             d.AllBox->setChecked(true);
             d.WarehouseEdit->setText(S("总库"));
             d.ScoreEdit->setText(S("8"));
             dialogs().expectAnswer(S("提示"), S("要对所选的车辆进行验收确认吗？"), true);
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "验收失败，请重新验收", "该运单所选车辆验收成功"));
             d.AcceptAction->run();
-            if (d.isVisible()) d.reject();
         });
-        list->OpenAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
+        if (refused) EXPECT_EQ(text(S("select zt from ysxxml where ydh = 'YD26121601'")), S("1"));
     };
-    const QString stocked = S("select count(*) from jxs_clkc where dph like 'LYLS5CA26TK00030%'");
-    logInWithout({S("B020202")});
-    accept("验收失败，请重新验收");
-    EXPECT_EQ(count(stocked), 0);
-    EXPECT_EQ(text(S("select zt from ysxxml where ydh = 'YD26121601'")), S("1"));
-    logInAsAdministrator();
-    accept("该运单所选车辆验收成功");
-    EXPECT_EQ(count(stocked), 3);
+    refusedThenAllowed({S("B020202")}, accept,
+                       S("select count(*) from jxs_clkc where dph like 'LYLS5CA26TK00030%'"), 0, 3);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheTransferSaves, "B050802", "B050803");
@@ -217,17 +186,16 @@ TEST_F(FormWriteRights, TheTransferSaves) {
         edit->setText(S(value));
         emit edit->textEdited(edit->text());
     };
-    const auto save = [&](bool isNew, const char* told) {
+    const auto save = [&](bool isNew, bool refused) {
         auto list = std::make_unique<Tdbmlf>();
         list->show();
         list->DateFrom->setValue(S("20261201"));
         list->DateTo->setValue(S("20261217"));
-        list->SearchAction->run();
-        if (!isNew) ASSERT_TRUE(dm2->cds_dbbg->Locate(QStringLiteral("zyh"), S("2026120001")));
-        bool ran = false;
-        dialogs().expectModal(S("dbnrf"), [&](QDialog& dialog) {
-            ran = true;
-            auto& d = static_cast<Tdbnrf&>(dialog);
+        if (isNew)
+            list->SearchAction->run();
+        else
+            ASSERT_TRUE(standOn(list->SearchAction, dm2->cds_dbbg, "zyh", S("2026120001")));
+        inDialogOf<Tdbnrf>(S("dbnrf"), isNew ? list->NewAction : list->OpenAction, [&](Tdbnrf& d) {
             if (isNew) {
                 d.VinEdit->setText(S("000203"));
                 d.QueryAction->run();
@@ -235,30 +203,20 @@ TEST_F(FormWriteRights, TheTransferSaves) {
                 type(d.ReceiverEdit, "100002");
                 d.WayBox->setCurrentText(S("公司调车"));
             } else {
-                ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), S("LYLS5CA26TK000104")));
+                ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLS5CA26TK000104")));
                 d.AddAction->run();
             }
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "调拨信息保存失败。  ", "调拨信息保存成功。 "));
             d.SaveAction->run();
-            if (d.isVisible()) d.reject();
         });
-        (isNew ? list->NewAction : list->OpenAction)->run();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     const QString added = S("select count(*) from dbnr where dph = 'LYLE3CA26TK000203'");
-    const QString lines = S("select cast(cls as varchar(4)) from dbml where zyh = '2026120001'");
     const int before = count(added);
-    logInWithout({S("B050802"), S("B050803")});
-    save(true, "调拨信息保存失败。  ");
-    EXPECT_EQ(count(added), before);
-    save(false, "调拨信息保存失败。  ");
-    EXPECT_EQ(text(lines), S("1"));
-    logInAsAdministrator();
-    save(true, "调拨信息保存成功。 ");
-    EXPECT_EQ(count(added), before + 1);
-    save(false, "调拨信息保存成功。 ");
-    EXPECT_EQ(text(lines), S("2"));
+    refusedThenAllowed(
+        {S("B050802"), S("B050803")}, [&](bool refused) { save(true, refused); }, added, before, before + 1);
+    refusedThenAllowed(
+        {S("B050802"), S("B050803")}, [&](bool refused) { save(false, refused); },
+        S("select cast(cls as varchar(4)) from dbml where zyh = '2026120001'"), S("1"), S("2"));
 }
 
 } // namespace orderrights

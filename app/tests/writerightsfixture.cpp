@@ -94,7 +94,7 @@ void FormWriteRights::expectRefusal(const QStringList& rights) {
 
 ::testing::AssertionResult FormWriteRights::standOn(ClientDataSet* ds, const char* field,
                                                     const QString& value) {
-    if (ds->Locate(QString::fromLatin1(field), value)) return ::testing::AssertionSuccess();
+    if (ds->Locate(QString::fromUtf8(field), value)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no row whose " << field << " is " << value.toStdString();
 }
 
@@ -106,7 +106,7 @@ void FormWriteRights::expectRefusal(const QStringList& rights) {
 
 void FormWriteRights::put(ClientDataSet* ds, const char* field, const QString& value) {
     if (ds->State() == dsBrowse) ds->Edit();
-    ds->FieldByName(QString::fromLatin1(field)).SetAsString(value);
+    ds->FieldByName(QString::fromUtf8(field)).SetAsString(value);
 }
 
 void FormWriteRights::inDialog(const QString& className, const std::function<void()>& open,
