@@ -287,9 +287,6 @@ const QSet<QString> kSavesNotYetDeclared = {
     // organisation
     S("B070103"), S("B070201"), S("B070503"), S("S010901"), S("S010902"),
 
-    // care
-    S("B010803"), S("B010809"),
-
     // pricing
     S("S011006"),
 
