@@ -5,6 +5,7 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
+#include "devices/zyxz_u.h"
 #include "organisation/cqjl.h"
 #include "organisation/cwdk.h"
 #include "organisation/fgssq.h"
@@ -16,6 +17,7 @@
 #include "organisation/jzppjc.h"
 #include "organisation/orgexchange.h"
 #include "organisation/pxsqd.h"
+#include "organisation/pxyw.h"
 #include "organisation/scfx.h"
 #include "organisation/scsjml.h"
 #include "organisation/sczlbb.h"
@@ -793,6 +795,109 @@ TEST_F(FormWriteRights, TheTasksUpload) {
     upload(false);
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(text(state), S("2已完成"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheTrainingNoticesReceiptUpload, "B070503");
+// 上传 of the dealer's receipt in the notice form that 打开 opens: a person added (an insert), a leave
+// reason given (an update), a person removed (a delete). Refused, the form tells its failure and the
+// receipt stays as it was.
+TEST_F(FormWriteRights, TheTrainingNoticesReceiptUpload) {
+    const char* given =
+        "delete from pxywml where bh = 'PT1'; delete from pxywnr where bh = 'PT1'; insert into pxywml (bh, "
+        "tzbh, rq, tzbt, zt) values ('PT1', 'PX-T1', '20261212', '权测培训', '1'); insert into pxywnr (bh, "
+        "fwzh, xh, xm, hzzt) values ('PT1', '100001', 1, '李娜', '1'), ('PT1', '100001', 2, '王芳', '1')";
+    const QString people = S("select count(*) from pxywnr where bh = 'PT1' and fwzh = '100001'");
+    const QString reason = S("select coalesce(qjyy, '') from pxywnr where bh = 'PT1' and xm = '李娜'");
+    struct Attempt {
+        const char* name;
+        const QString& read;
+        const char *before, *done;
+        std::function<void(Tpxyw&, ClientDataSet* receipts)> change;
+    };
+    const Attempt attempts[] = {
+        {"增加", people, "2", "3",
+         [this](Tpxyw& form, ClientDataSet*) {
+             dialogs().expectModal(S("slct"), [](QDialog& d) {
+                 ASSERT_TRUE(standOn(dm->zg_cds, "zydm", S("800001")));
+                 d.accept();
+             });
+             form.AddPerson->trigger();
+         }},
+        {"请假原因", reason, "", "家中有事",
+         [](Tpxyw&, ClientDataSet* receipts) {
+             ASSERT_TRUE(standOn(receipts, "xm", S("李娜")));
+             put(receipts, "qjyy", S("家中有事"));
+         }},
+        {"删除", people, "2", "1",
+         [this](Tpxyw& form, ClientDataSet* receipts) {
+             ASSERT_TRUE(standOn(receipts, "xm", S("王芳")));
+             dialogs().expectAnswer(S("警告信息"), S("确定要删除该名单吗？             "), true);
+             form.RemovePerson->trigger();
+         }},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.name);
+        refusedThenAllowed(
+            {S("B070503")},
+            [&](bool refused) {
+                client().server().exec(S(given));
+                Tpxywgl list;
+                ASSERT_TRUE(standOn(list.SearchAction, dm->pxmltmp_cds, "bh", S("PT1")));
+                list.OpenAction->run();
+                Tpxyw* form = Tpxyw::Instance();
+                ASSERT_NE(form, nullptr);
+                a.change(*form, form->Receipts());
+                if (refused)
+                    dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
+                else
+                    dialogs().expect(S("提示信息"), S("回执信息已成功上传。           "));
+                form->UploadAction->run();
+                leave(*form, dm->pxmltmp_cds);
+                delete form;
+            },
+            a.read, S(a.before), S(a.done));
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheAttendanceSheetsSave, "S010901", "S0109");
+// 保存 of the attendance sheet after 添加职员 (an insert), and after day cells were changed (an update,
+// which the sheet's own right permits, as the cells are changed without one). Refused, the save's box
+// tells the server's refusal and nothing is stored.
+TEST_F(FormWriteRights, TheAttendanceSheetsSave) {
+    const auto save = [this](const std::function<void(Tcqjlf&)>& change, bool refused, const QString& right) {
+        client().server().exec(
+            S("delete from cqjl where rq = '202612' and zymc in ('王芳', '考测'); insert into cqjl (jxsh, "
+              "fgsh, rq, bm, zydm, zymc) values ('100001', '', '202612', '销售部', '899906', '考测')"));
+        Tcqjlf form;
+        form.YearBox[0]->setEditText(QStringLiteral("2026"));
+        form.MonthBox[0]->setCurrentText(QStringLiteral("12"));
+        form.QueryAction->run();
+        change(form);
+        if (refused)
+            expectRefusal({right});
+        else
+            dialogs().expectInfo(S("保存成功！！！"));
+        form.SaveAction->run();
+    };
+    const auto addStaff = [this](Tcqjlf& form) {
+        dialogs().expectModal(QStringLiteral("zyxz_f"), [](QDialog& d) {
+            auto& finder = static_cast<Tzyxz_f&>(d);
+            finder.zymc_edt->setText(S("王芳"));
+            finder.search();
+            EXPECT_TRUE(finder.choose());
+        });
+        form.AddAction->run();
+    };
+    const auto changeDay = [](Tcqjlf& form) {
+        ASSERT_TRUE(standOn(form.dataSet(), "zymc", S("考测")));
+        put(form.dataSet(), "r05", S("★"));
+    };
+    refusedThenAllowed(
+        {S("S010901")}, [&](bool refused) { save(addStaff, refused, S("S010901")); },
+        S("select count(*) from cqjl where rq = '202612' and zymc = '王芳' and coalesce(lb, '') = ''"), 0, 1);
+    refusedThenAllowed(
+        {S("S0109")}, [&](bool refused) { save(changeDay, refused, S("S0109")); },
+        S("select coalesce(r05, '') from cqjl where rq = '202612' and zymc = '考测'"), QString(), S("★"));
 }
 
 } // namespace orgrights

@@ -284,8 +284,10 @@ const QSet<QString> kSavesNotYetDeclared = {
     // orders
     S("B020702"), S("B020902"),
 
-    // organisation
-    S("B070103"), S("B070201"), S("B070503"), S("S010901"), S("S010902"),
+    // organisation; these write nothing of their own: 薪资 only shows the salary months, 修改 of the
+    // equipment only opens its grid for 上传 (whose right holds the save), 修改 of the sheets unlocks
+    // nothing
+    S("B070103"), S("B070201"), S("S010902"),
 
     // pricing
     S("S011006"),
