@@ -7,6 +7,8 @@
 #include "insurance/bxnr.h"
 #include "insurance/bxrules.h"
 #include "insurance/jpdd.h"
+#include "insurance/jpdddgs.h"
+#include "insurance/jpddxj.h"
 #include "insurance/ycwy.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -266,6 +268,115 @@ TEST_F(FormWriteRights, ThePolicySaves) {
         {S("B030102"), S("B010616"), S("B030103"), S("B030110"), S("B0403")},
         [&](bool refused) { save(false, refused); },
         S("select coalesce(memo, '') from bxdl where bdhm = 'BD2612000002'"), S("演示数据"), S("改"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheAccessoryOrderSaves, "B020302", "B020402", "B020303", "B020403", "B020305",
+                           "B020405");
+// 确认订单 of the editor opened by 新建 (an order and its lines inserted) and by 打开 (an unconfirmed
+// order changed, a line added), and 发送 of an audited order (its state), through the list of each
+// kind. The tables are shared by both kinds, so each write is refused to an operator holding neither
+// kind's right: the editor stays open with the order after the server's words, the list tells that
+// the order was not sent, and nothing is stored.
+TEST_F(FormWriteRights, TheAccessoryOrderSaves) {
+    client().server().exec(QStringLiteral(
+        "insert into T_DD (FWZH, FC, DDH, DDLX, RQ, DHPZ, DHJE, ZT, KXZT, SL, CZYMC, DGFS, GYSH, KHDAH, "
+        "GYSMC, "
+        "CP, UpdateRQ) select FWZH, FC, 'Y261200003', DDLX, RQ, DHPZ, DHJE, ZT, KXZT, SL, CZYMC, '3', GYSH, "
+        "KHDAH, GYSMC, CP, UpdateRQ from T_DD where DDH = 'M261200003'"));
+    struct Case {
+        const char* kind;
+        const char* item;        // of the kind's supplier, in neither order
+        const char* unconfirmed; // an order in state "1"
+        const char* audited;     // an order in state "3"
+    };
+    const Case cases[] = {{"2", "JP0004", "M261200001", "M261200003"},
+                          {"3", "YP0002", "M261200006", "Y261200003"}};
+    const auto list = [](const Case& c) {
+        // The confirmation's change time, as the main window reads it at the login.
+        ServerDate = QStringLiteral("2026-12-17");
+        ServerTimeCompact = QStringLiteral("101500");
+        AccessoryOrderKind = QLatin1String(c.kind);
+        auto l = std::make_unique<Tjpdd_f>();
+        l->show();
+        l->DateTimePicker1->setValue(QStringLiteral("20261201"));
+        l->DateTimePicker2->setValue(QStringLiteral("20261231"));
+        l->Search_btn->run();
+        return l;
+    };
+    // Opens the editor by open, adds the kind's item to the order and confirms it; refused, the
+    // editor stays open with the order after the server's words (of a write needing one of rights).
+    const auto edit = [this](const Case& c, FormAction* open, bool refused, const QStringList& rights) {
+        inDialogOf<Tjpdd_xj_f>(QStringLiteral("jpdd_xj_f"), open, [&](Tjpdd_xj_f& editor) {
+            ASSERT_TRUE(standOn(editor.bzk_cds, "clh", S(c.item)));
+            inDialogOf<Tjpdd_dgs_f>(
+                QStringLiteral("jpdd_dgs_f"), [&] { editor.orderItem(); },
+                [](Tjpdd_dgs_f& quantity) {
+                    put(quantity.ddmx_cds, "CLS", QStringLiteral("4"));
+                    quantity.okClick();
+                });
+            if (refused)
+                expectRefusal(rights);
+            else
+                dialogs().expectInfo(S("订单已确认！  "));
+            editor.confirmClick();
+            if (!refused) return;
+            EXPECT_TRUE(editor.isVisible());
+            dialogs().expectAnswer(S("请问"), S("您确定不要保存就退出吗？  "), true);
+            editor.reject();
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString orders = QStringLiteral("select count(*) from T_DD where DGFS = '%1'").arg(S(c.kind));
+        const QString lines = QStringLiteral("select count(*) from T_DD_MX where CLH = '%1'").arg(S(c.item));
+        const auto stored = [&](int moreOrders, int moreLines) {
+            return QStringLiteral("%1 orders, %2 lines")
+                .arg(count(orders) + moreOrders)
+                .arg(count(lines) + moreLines);
+        };
+        const QStringList newRights = {S("B020302"), S("B020402")};
+        refusedThenAllowed(
+            newRights,
+            [&](bool refused) {
+                const auto l = list(c);
+                edit(c, l->New_btn, refused, newRights);
+            },
+            [&] { return stored(0, 0); }, stored(0, 0), stored(1, 1));
+
+        const QStringList openRights = {S("B020303"), S("B020403")};
+        const QString state = QStringLiteral("select ZT || ' ' || DHPZ from T_DD where DDH = '%1'");
+        const QString unconfirmed = text(state.arg(S(c.unconfirmed)));
+        refusedThenAllowed(
+            openRights,
+            [&](bool refused) {
+                const auto l = list(c);
+                ASSERT_TRUE(standOn(l->dd_cds, "DDH", S(c.unconfirmed)));
+                edit(c, l->Open_btn, refused, openRights);
+            },
+            state.arg(S(c.unconfirmed)), unconfirmed,
+            QStringLiteral("2 %1").arg(unconfirmed.section(QLatin1Char(' '), 1).toInt() + 1));
+
+        // The editor of 打开 confirms an order by its state as well; 发送 needs no more than its own
+        // right, as an operator holding it without 打开 sends the order.
+        const auto send = [&](bool refused) {
+            const auto l = list(c);
+            ASSERT_TRUE(standOn(l->dd_cds, "DDH", S(c.audited)));
+            if (refused)
+                dialogs().expectInfo(S("对不起，订单没有发送成功。  "));
+            else
+                dialogs().expectInfo(S("订单已发送！  ")).expectInfo(S("订单发送成功！   "));
+            l->Send_btn->run();
+            EXPECT_EQ(dialogs().pending(), 0);
+        };
+        const QString sent = QStringLiteral("select ZT from T_DD where DDH = '%1'").arg(S(c.audited));
+        logInWithout({S("B020305"), S("B020405"), S("B020303"), S("B020403")});
+        send(true);
+        EXPECT_EQ(text(sent), QStringLiteral("3"));
+        logInWithout(openRights);
+        send(false);
+        EXPECT_EQ(text(sent), QStringLiteral("4"));
+    }
+    AccessoryOrderKind = QStringLiteral("2");
 }
 
 } // namespace insurancerights

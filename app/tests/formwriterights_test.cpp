@@ -279,7 +279,7 @@ const QSet<QString> kSavesNotYetDeclared = {
     S("B011106"),
 
     // insurance
-    S("B020302"), S("B020303"), S("B020308"),
+    S("B020308"), // 退货 of the accessory orders writes nothing yet
 
     // orders
     S("B020702"), S("B020902"),
