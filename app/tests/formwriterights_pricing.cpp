@@ -40,30 +40,28 @@ TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
     const auto removeOne = [this](bool refused) {
         Txsclmlf list;
         list.show();
-        list.SearchAction->run();
-        ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("zcbh"), S("T1")));
+        ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zcbh", S("T1")));
         dialogs().expect(S("提示"), S("确认要删除吗？"), mbYes);
-        dialogs().expect(S("提示"), S(refused ? "删除失败，请重试。" : "该信息删除成功。"));
+        dialogs().expect(S("提示"), told(refused, "删除失败，请重试。", "该信息删除成功。"));
         list.DeleteAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    const auto removeAll = [this](const QString& told) {
+    const auto removeAll = [this](bool refused) {
         Txsclmlf list;
         list.show();
         dialogs().expect(S("提示"), S("确认要删除日期区间内的所有策略吗？"), mbYes);
-        dialogs().expect(S("提示"), told);
+        dialogs().expect(S("提示"), refused ? S("策略删除失败，错误原因：") + refusal({S("S011004")})
+                                            : S("该信息删除成功。"));
         list.DeleteAllAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("S011004")});
-    removeOne(true);
-    removeAll(S("策略删除失败，错误原因：") + refusal({S("S011004")}));
-    EXPECT_EQ(count(stored), 2);
-    logInAsAdministrator();
-    removeOne(false);
-    EXPECT_EQ(count(stored), 1);
-    removeAll(S("该信息删除成功。"));
-    EXPECT_EQ(count(stored), 0);
+    refusedThenAllowed(
+        {S("S011004")},
+        [&](bool refused) {
+            removeOne(refused);
+            if (!refused) EXPECT_EQ(count(stored), 1);
+            removeAll(refused);
+        },
+        stored, 2, 0);
 
     // The profit accounts: the demo's November of each, and a gross-profit record of December.
     client().server().exec(
@@ -84,23 +82,18 @@ TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
     const auto removeRecord = [this](const Case& c, bool refused) {
         std::unique_ptr<ProfitAccountList> list = c.make();
         list->show();
-        list->SearchAction->run();
-        ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("yf"), S(c.month)));
+        ASSERT_TRUE(standOn(list->SearchAction, list->dataSet(), "yf", S(c.month)));
         dialogs().expectAnswer(S("提示"), S("确认要删除吗？"), true);
-        dialogs().expectInfo(S(refused ? c.failed : "该信息删除成功。"));
+        dialogs().expectInfo(told(refused, c.failed, "该信息删除成功。"));
         list->DeleteAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        const QString record = QStringLiteral("select count(*) from %1 where jxsh = '100001' and yf = '%2'")
-                                   .arg(S(c.table), S(c.month));
-        logInWithout({S("S011004")});
-        removeRecord(c, true);
-        EXPECT_EQ(count(record), 1);
-        logInAsAdministrator();
-        removeRecord(c, false);
-        EXPECT_EQ(count(record), 0);
+        refusedThenAllowed(
+            {S("S011004")}, [&](bool refused) { removeRecord(c, refused); },
+            QStringLiteral("select count(*) from %1 where jxsh = '100001' and yf = '%2'")
+                .arg(S(c.table), S(c.month)),
+            1, 0);
     }
 }
 
@@ -110,22 +103,17 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheRegionsDeleteRefusedKeepsTheRowListed, "S010304");
 TEST_F(FormWriteRights, TheRegionsDeleteRefusedKeepsTheRowListed) {
     const auto remove = [this](bool refused) {
         Tqyxxf form;
-        ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("qy"), S("余杭区")));
+        ASSERT_TRUE(standOn(dm->cds_pub, "qy", S("余杭区")));
         dialogs().expectAnswer(S("提示"), S("您确定要删除该记录吗？"), true);
-        if (refused) dialogs().expect(ApplicationTitle(), refusal({S("S010304")}));
-        dialogs().expect(S("信息"), S(refused ? "   信息删除失败！    " : "   信息删除成功！    "));
+        if (refused) expectRefusal({S("S010304")});
+        dialogs().expect(S("信息"), told(refused, "   信息删除失败！    ", "   信息删除成功！    "));
         form.Cycle->DeleteAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_EQ(dm->cds_pub->Locate(QStringLiteral("qy"), S("余杭区")), refused);
         EXPECT_EQ(dm->cds_pub->ChangeCount(), 0);
     };
-    const QString stored = S("select count(*) from b_szqy where jxsh = '100001' and qy = '余杭区'");
-    logInWithout({S("S010304")});
-    remove(true);
-    EXPECT_EQ(count(stored), 1);
-    logInAsAdministrator();
-    remove(false);
-    EXPECT_EQ(count(stored), 0);
+    refusedThenAllowed({S("S010304")}, remove,
+                       S("select count(*) from b_szqy where jxsh = '100001' and qy = '余杭区'"), 1, 0);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheStrategySaves, "S011003", "S0110", "S011002");
@@ -141,67 +129,54 @@ TEST_F(FormWriteRights, TheStrategySaves) {
             .arg(S("年末"), S("远澜E3"), S("金额"), S("销售"), S("现金"), S("否"), S("管理员"))
             .toUtf8());
     enum How { New, Open, List };
-    const auto save = [this](How how, const char* told) {
+    const auto save = [this](How how, bool refused) {
         Txsclmlf list;
         list.show();
         list.SearchAction->run();
         ClientDataSet* ds = list.dataSet();
-        if (how != New) ASSERT_TRUE(ds->Locate(QStringLiteral("zcbh"), S("T1")));
+        if (how != New) ASSERT_TRUE(standOn(ds, "zcbh", S("T1")));
+        const QString told = this->told(refused, "信息保存失败。", "信息保存成功。");
         if (how == List) {
             ds->Edit();
             ds->FieldByName(QStringLiteral("memo")).SetValue(S("改"));
-            dialogs().expect(S("提示"), S(told));
+            dialogs().expect(S("提示"), told);
             list.SaveAction->run();
-            EXPECT_EQ(dialogs().pending(), 0);
             return;
         }
-        bool ran = false;
-        dialogs().expectModal(QStringLiteral("xsclnrf"), [&](QDialog& d) {
-            ran = true;
-            auto& entry = static_cast<Txsclnrf&>(d);
-            if (how == New) {
-                for (auto [f, v] : {std::pair{"zcbh", "N1"},
-                                    {"sfjb", "否"},
-                                    {"ksrq", "20261201"},
-                                    {"jsrq", "20261231"},
-                                    {"clmc", "现金"},
-                                    {"cx", "远澜E3"},
-                                    {"cllb", "销售"},
-                                    {"zcmc", "年末"},
-                                    {"zc1", "2"}})
-                    ds->FieldByName(S(f)).SetValue(S(v));
-            } else {
-                if (ds->State() == dsBrowse) ds->Edit();
-                ds->FieldByName(QStringLiteral("memo")).SetValue(S("改"));
-            }
-            dialogs().expect(S("提示"), S(told));
-            entry.SaveClick();
-            if (d.isVisible()) {
-                dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
-                d.reject();
-            }
-        });
-        (how == New ? list.NewAction : list.OpenAction)->run();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(dialogs().pending(), 0);
+        inDialogOf<Txsclnrf>(QStringLiteral("xsclnrf"), how == New ? list.NewAction : list.OpenAction,
+                             [&](Txsclnrf& entry) {
+                                 if (how == New) {
+                                     for (auto [f, v] : {std::pair{"zcbh", "N1"},
+                                                         {"sfjb", "否"},
+                                                         {"ksrq", "20261201"},
+                                                         {"jsrq", "20261231"},
+                                                         {"clmc", "现金"},
+                                                         {"cx", "远澜E3"},
+                                                         {"cllb", "销售"},
+                                                         {"zcmc", "年末"},
+                                                         {"zc1", "2"}})
+                                         ds->FieldByName(S(f)).SetValue(S(v));
+                                 } else {
+                                     if (ds->State() == dsBrowse) ds->Edit();
+                                     ds->FieldByName(QStringLiteral("memo")).SetValue(S("改"));
+                                 }
+                                 dialogs().expect(S("提示"), told);
+                                 entry.SaveClick();
+                                 if (entry.isVisible()) {
+                                     dialogs().expect(S("警告信息"), S("确实要放弃修改吗？"), mbYes);
+                                     entry.reject();
+                                 }
+                             });
     };
-    const QString added = S("select count(*) from xscl where zcbh = 'N1'");
-    const QString memo = S("select coalesce(memo, '') from xscl where zcbh = 'T1'");
-    logInWithout({S("S011003"), S("S0110")});
-    save(New, "信息保存失败。");
-    EXPECT_EQ(count(added), 0);
-    logInAsAdministrator();
-    save(New, "信息保存成功。");
-    EXPECT_EQ(count(added), 1);
+    refusedThenAllowed(
+        {S("S011003"), S("S0110")}, [&](bool refused) { save(New, refused); },
+        S("select count(*) from xscl where zcbh = 'N1'"), 0, 1);
     for (How how : {Open, List}) {
         SCOPED_TRACE(how);
-        logInWithout({S("S011002"), S("S011003")});
-        save(how, "信息保存失败。");
-        EXPECT_EQ(text(memo), QString());
-        logInAsAdministrator();
-        save(how, "信息保存成功。");
-        EXPECT_EQ(text(memo), S("改"));
-        client().server().exec(QStringLiteral("update xscl set memo = '' where zcbh = 'T1'"));
+        refusedThenAllowed(
+            {S("S011002"), S("S011003")}, [&](bool refused) { save(how, refused); },
+            S("select coalesce(memo, '') from xscl where zcbh = 'T1'"), QString(), S("改"));
+        exec(QStringLiteral("update xscl set memo = '' where zcbh = 'T1'"));
     }
 }
 
@@ -210,69 +185,62 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheGrossProfitRecordSaves, "S011003", "S011001");
 // (an update, under 打开, and 新建, whose form saves it again): refused, the form tells its failure and
 // nothing is written.
 TEST_F(FormWriteRights, TheGrossProfitRecordSaves) {
-    const auto saveNew = [this](const char* told) {
+    const auto saveNew = [this](bool refused) {
         Txsywmlhsmlf list;
         list.show();
-        dialogs().expectModal(QStringLiteral("xsywmlhsnrf"), [&](QDialog& d) {
-            auto& f = static_cast<Txsywmlhsnrf&>(d);
-            dialogs().expectModal(QStringLiteral("xsywmlhsnr_newf"), [&](QDialog& l) {
-                ClientDataSet* ds = static_cast<Txsywmlhsnr_newf&>(l).master();
-                ds->FieldByName(QStringLiteral("srbf")).SetAsString(S("整车销售收入"));
-                ds->FieldByName(QStringLiteral("zcxssr")).SetAsFloat(100000);
-                static_cast<Txsywmlhsnr_newf&>(l).save_btn->run();
+        inDialogOf<Txsywmlhsnrf>(
+            QStringLiteral("xsywmlhsnrf"), [&] { list.newClick(); },
+            [&](Txsywmlhsnrf& f) {
+                dialogs().expectModal(QStringLiteral("xsywmlhsnr_newf"), [&](QDialog& l) {
+                    ClientDataSet* ds = static_cast<Txsywmlhsnr_newf&>(l).master();
+                    ds->FieldByName(QStringLiteral("srbf")).SetAsString(S("整车销售收入"));
+                    ds->FieldByName(QStringLiteral("zcxssr")).SetAsFloat(100000);
+                    static_cast<Txsywmlhsnr_newf&>(l).save_btn->run();
+                });
+                f.addLine();
+                dialogs().setLenient(true); // the server's words may be told before the form's own
+                f.saveClick();
+                dialogs().setLenient(false);
+                EXPECT_TRUE(dialogs().texts().contains(told(refused, "信息保存失败", "信息保存成功。")));
+                if (f.isVisible()) {
+                    f.master()->CancelUpdates();
+                    f.Lines->CancelUpdates();
+                    f.reject();
+                }
             });
-            f.addLine();
-            dialogs().setLenient(true); // the server's words may be told before the form's own
-            f.saveClick();
-            dialogs().setLenient(false);
-            EXPECT_TRUE(dialogs().texts().contains(S(told)));
-            if (f.isVisible()) {
-                f.master()->CancelUpdates();
-                f.Lines->CancelUpdates();
-                f.reject();
-            }
-        });
-        list.newClick();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    const auto saveOpened = [this](const char* told) {
+    const auto saveOpened = [this](bool refused) {
         Txsywmlhsmlf list;
         list.show();
-        list.SearchAction->run();
-        ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("yf"), S("202612")));
-        dialogs().expectModal(QStringLiteral("xsywmlhsnrf"), [&](QDialog& d) {
-            auto& f = static_cast<Txsywmlhsnrf&>(d);
-            auto* input = qobject_cast<QLineEdit*>(f.control(QStringLiteral("zjclcb_yj")));
-            ASSERT_NE(input, nullptr);
-            input->setText(QStringLiteral("100"));
-            emit input->textEdited(input->text());
-            dialogs().setLenient(true);
-            f.saveClick();
-            dialogs().setLenient(false);
-            EXPECT_TRUE(dialogs().texts().contains(S(told)));
-            if (f.isVisible()) {
-                f.master()->CancelUpdates();
-                f.reject();
-            }
-        });
-        list.openClick();
-        EXPECT_EQ(dialogs().pending(), 0);
+        ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "yf", S("202612")));
+        inDialogOf<Txsywmlhsnrf>(
+            QStringLiteral("xsywmlhsnrf"), [&] { list.openClick(); },
+            [&](Txsywmlhsnrf& f) {
+                auto* input = qobject_cast<QLineEdit*>(f.control(QStringLiteral("zjclcb_yj")));
+                ASSERT_NE(input, nullptr);
+                input->setText(QStringLiteral("100"));
+                emit input->textEdited(input->text());
+                dialogs().setLenient(true);
+                f.saveClick();
+                dialogs().setLenient(false);
+                EXPECT_TRUE(dialogs().texts().contains(told(refused, "信息保存失败", "信息保存成功。")));
+                if (f.isVisible()) {
+                    f.master()->CancelUpdates();
+                    f.reject();
+                }
+            });
     };
-    const QString stored = S("select count(*) from xsywmlhsml where jxsh = '100001' and yf = '202612'");
-    const QString figure =
-        S("select coalesce(cast(zjclcb_yj as varchar(20)), '') from xsywmlhsml where yf = '202612'");
-    logInWithout({S("S011003")});
-    saveNew("信息保存失败");
-    EXPECT_EQ(count(stored), 0);
-    logInAsAdministrator();
-    saveNew("信息保存成功。");
-    EXPECT_EQ(count(stored), 1);
-    logInWithout({S("S011001"), S("S011003")});
-    saveOpened("信息保存失败");
-    EXPECT_EQ(text(figure), QString());
-    logInAsAdministrator();
-    saveOpened("信息保存成功。");
-    EXPECT_NE(text(figure), QString());
+    refusedThenAllowed({S("S011003")}, saveNew,
+                       S("select count(*) from xsywmlhsml where jxsh = '100001' and yf = '202612'"), 0, 1);
+    // Whether the opened record's figure is stored.
+    const auto figure = [this] {
+        return S(
+            text(S("select coalesce(cast(zjclcb_yj as varchar(20)), '') from xsywmlhsml where yf = '202612'"))
+                    .isEmpty()
+                ? "empty"
+                : "stored");
+    };
+    refusedThenAllowed({S("S011001"), S("S011003")}, saveOpened, figure, S("empty"), S("stored"));
 }
 
 } // namespace pricingrights

@@ -30,16 +30,8 @@ class ActivityRights : public FormWriteRights {
     // Opens the application in its editor and runs the script there.
     void inEditor(const char* zyh, const std::function<void(Tschdml_newf&)>& script) {
         auto list = searchedList();
-        ASSERT_TRUE(list->cds_schdml->Locate(QStringLiteral("zyh"), S(zyh))) << zyh;
-        bool ran = false;
-        dialogs().expectModal(QStringLiteral("tarvik::Tschdml_newf"), [&](QDialog& d) {
-            ran = true;
-            script(static_cast<Tschdml_newf&>(d));
-            if (d.isVisible()) d.reject();
-        });
-        list->OpenAction->run();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(dialogs().pending(), 0);
+        ASSERT_TRUE(standOn(list->cds_schdml, "zyh", S(zyh)));
+        inDialogOf<Tschdml_newf>(QStringLiteral("tarvik::Tschdml_newf"), list->OpenAction, script);
     }
     QString row(const char* columns, const char* zyh) {
         return text(QStringLiteral("select %1 from schdml where zyh = '%2'").arg(S(columns), S(zyh)));
@@ -150,30 +142,21 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        logInWithout(c.without);
-        act(c, true);
-        EXPECT_EQ(row(c.columns, c.zyh), S(c.before));
-        logInAsAdministrator();
-        act(c, false);
-        EXPECT_EQ(row(c.columns, c.zyh), S(c.after));
+        refusedThenAllowed(
+            c.without, [&](bool refused) { act(c, refused); }, [&] { return row(c.columns, c.zyh); },
+            S(c.before), S(c.after));
     }
 
     const auto remove = [this](bool refused) {
         auto list = searchedList();
-        ASSERT_TRUE(list->cds_schdml->Locate(QStringLiteral("zyh"), S("0261200003")));
+        ASSERT_TRUE(standOn(list->cds_schdml, "zyh", S("0261200003")));
         dialogs().expect(S("提示"), S("确认要删除该信息吗？"), mbYes);
         if (refused) dialogs().expectWarning(refusal({S("B050503")}));
-        dialogs().expectInfo(S(refused ? "删除失败。" : "删除成功。"));
+        dialogs().expectInfo(told(refused, "删除失败。", "删除成功。"));
         list->DeleteAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString stored = S("select count(*) from schdml where zyh = '0261200003'");
-    logInWithout({S("B050503")});
-    remove(true);
-    EXPECT_EQ(count(stored), 1);
-    logInAsAdministrator();
-    remove(false);
-    EXPECT_EQ(count(stored), 0);
+    refusedThenAllowed({S("B050503")}, remove, S("select count(*) from schdml where zyh = '0261200003'"), 1,
+                       0);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheActivitySaves, "B050502", "B0505");
@@ -198,11 +181,9 @@ TEST_F(ActivityRights, TheActivitySaves) {
     };
     const auto save = [&](bool isNew, const QStringList& refusedFor) {
         auto list = searchedList();
-        if (!isNew) ASSERT_TRUE(list->cds_schdml->Locate(QStringLiteral("zyh"), S("0261200001")));
-        bool ran = false;
-        dialogs().expectModal(QStringLiteral("tarvik::Tschdml_newf"), [&](QDialog& d) {
-            ran = true;
-            auto& e = static_cast<Tschdml_newf&>(d);
+        if (!isNew) ASSERT_TRUE(standOn(list->cds_schdml, "zyh", S("0261200001")));
+        const auto open = isNew ? list->NewAction : list->OpenAction;
+        inDialogOf<Tschdml_newf>(QStringLiteral("tarvik::Tschdml_newf"), open, [&](Tschdml_newf& e) {
             if (isNew) {
                 const std::pair<const char*, const char*> fills[] = {
                     {"hdzt", "元旦试驾会"},    {"ksrq", "20261230"}, {"jsrq", "20261231"},
@@ -225,77 +206,53 @@ TEST_F(ActivityRights, TheActivitySaves) {
                 e.reject();
             }
         });
-        (isNew ? list->NewAction : list->OpenAction)->run();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString added = S("select count(*) from schdml where hdzt = '元旦试驾会'");
-    logInWithout({S("B050502")});
-    save(true, {S("B050502")});
-    EXPECT_EQ(count(added), 0);
-    logInAsAdministrator();
-    save(true, {});
-    EXPECT_EQ(count(added), 1);
+    const QStringList creators = {S("B050502")};
+    refusedThenAllowed(
+        creators, [&](bool refused) { save(true, refused ? creators : QStringList()); },
+        S("select count(*) from schdml where hdzt = '元旦试驾会'"), 0, 1);
 
     const QStringList updaters = {S("B0505"),   S("B050505"), S("B050506"), S("B050507"),
                                   S("B050508"), S("B050509"), S("B050510")};
-    logInWithout(updaters);
-    save(false, updaters);
-    EXPECT_EQ(row("hdzt", "0261200001"), S("元旦购车报纸广告"));
-    logInAsAdministrator();
-    save(false, {});
-    EXPECT_EQ(row("hdzt", "0261200001"), S("元旦购车报纸广告（改）"));
+    refusedThenAllowed(
+        updaters, [&](bool refused) { save(false, refused ? updaters : QStringList()); },
+        [&] { return row("hdzt", "0261200001"); }, S("元旦购车报纸广告"), S("元旦购车报纸广告（改）"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheAdvertisingCostSaves, "B060802", "B060803");
 // 保存 of a new advertising cost (an insert, under 新建) and of an opened one (an update, under 打开):
 // refused, the editor tells its failure and nothing is written.
 TEST_F(FormWriteRights, TheAdvertisingCostSaves) {
-    const auto save = [this](bool isNew, const char* told) {
+    const auto save = [this](bool isNew, bool refused) {
         auto list = std::make_unique<Tggcbmlf>();
         list->show();
         list->SearchAction->run();
         ClientDataSet* ds = list->dataSet();
-        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("zyh"), S("2026120001")));
-        bool ran = false;
-        dialogs().expectModal(QStringLiteral("tarvik::Tggcbnrf"), [&](QDialog& d) {
-            ran = true;
-            auto& dialog = static_cast<Tggcbnrf&>(d);
+        if (!isNew) ASSERT_TRUE(standOn(ds, "zyh", S("2026120001")));
+        const auto open = isNew ? list->NewAction : list->OpenAction;
+        inDialogOf<Tggcbnrf>(QStringLiteral("tarvik::Tggcbnrf"), open, [&](Tggcbnrf& dialog) {
             if (isNew) {
                 const std::pair<const char*, const char*> values[] = {
                     {"cx", "远澜S5"}, {"xh", "远澜S5 1.5T 舒适型"}, {"gglx", "网络"}, {"ggfy", "3000"}};
                 for (const auto& [f, v] : values)
                     ds->FieldByName(QLatin1String(f)).SetAsString(S(v));
             } else {
-                if (ds->State() == dsBrowse) ds->Edit();
-                ds->FieldByName(QStringLiteral("memo")).SetAsString(S("改"));
+                put(ds, "memo", S("改"));
             }
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
             dialog.SaveAction->trigger();
-            if (d.isVisible()) {
-                if (ds->State() != dsBrowse) ds->Cancel();
+            if (dialog.isVisible()) {
                 ds->CancelUpdates(); // the refused edit is dropped
-                d.reject();
+                dialog.reject();
             }
         });
-        (isNew ? list->NewAction : list->OpenAction)->run();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    const QString added = S("select count(*) from ggcb where gglx = '网络'");
-    const QString memo = S("select coalesce(memo, '') from ggcb where zyh = '2026120001'");
-    logInWithout({S("B060802")});
-    save(true, "信息保存失败。");
-    EXPECT_EQ(count(added), 0);
-    logInAsAdministrator();
-    save(true, "信息保存成功。");
-    EXPECT_EQ(count(added), 1);
-    logInWithout({S("B060803")});
-    save(false, "信息保存失败。");
-    EXPECT_EQ(text(memo), S("快报"));
-    logInAsAdministrator();
-    save(false, "信息保存成功。");
-    EXPECT_EQ(text(memo), S("改"));
+    refusedThenAllowed(
+        {S("B060802")}, [&](bool refused) { save(true, refused); },
+        S("select count(*) from ggcb where gglx = '网络'"), 0, 1);
+    refusedThenAllowed(
+        {S("B060803")}, [&](bool refused) { save(false, refused); },
+        S("select coalesce(memo, '') from ggcb where zyh = '2026120001'"), S("快报"), S("改"));
 }
 
 } // namespace activityrights
