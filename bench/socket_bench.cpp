@@ -291,13 +291,13 @@ void BM_RawSqlite_OpenListAsText(benchmark::State& state) {
     rawOpenList(state, true);
 }
 
-// A small list into a dataset through the socket beside the same select stepped raw, in turns
-// within each repetition, so that each repetition's ratio (processor time of the whole process an
-// open, and wall time) is taken under the same load of the machine: the fixed cost of an open
-// shows at 1k and 10k rows.
+// A list into a dataset through the socket beside the same select stepped raw, in turns within
+// each repetition, so that each repetition's ratio (processor time of the whole process an open,
+// and wall time) is taken under the same load of the machine: the fixed cost of an open shows at 1k
+// and 10k rows, the cost a row at 100k.
 void BM_SmallListIntoDataSet_BesideRaw(benchmark::State& state) {
     const qint64 rows = state.range(0);
-    const int turns = rows >= 10000 ? 20 : 100;
+    const int turns = rows >= 100000 ? 5 : rows >= 10000 ? 20 : 100;
     sqlite3* db = nullptr;
     sqlite3_open_v2(fixture().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                     nullptr);
@@ -799,30 +799,91 @@ void BM_PgSocket_OpenList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One open of the list through the socket from the appserver program on PostgreSQL, every value
+// read and the answer freed; answers the rows it read.
+qint64 pgSocketOpen(AppServerConnection& conn, qint64 rows) {
+    const DataPacket p = conn.getRecords(QStringLiteral("dsp_gkjd"), kSelect, {{QStringLiteral("n"), rows}});
+    benchmark::DoNotOptimize(readEveryValue(p));
+    return p.rows.size();
+}
+
+// One fetch of the same rows through libpq, every value read and the result freed; answers the rows.
+qint64 libpqOpen(PGconn* conn, qint64 rows) {
+    const QByteArray n = QByteArray::number(rows);
+    const char* values[] = {n.constData()};
+    PGresult* r = PQexecParams(conn, "select * from jxs_gkjd order by zyh limit $1", 1, nullptr, values,
+                               nullptr, nullptr, 0);
+    qint64 bytes = 0;
+    const int count = PQntuples(r), cols = PQnfields(r);
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < cols; ++c)
+            if (!PQgetisnull(r, i, c)) bytes += PQgetlength(r, i, c) + *PQgetvalue(r, i, c);
+    PQclear(r);
+    benchmark::DoNotOptimize(bytes);
+    return count;
+}
+
 // The same select through libpq, every value read (as text, the way the server reads them).
 void BM_RawLibpq_OpenList(benchmark::State& state) {
     PgFixture* f = pgFixture(state);
     if (!f) return;
     PGconn* conn = PQconnectdb(f->scratch.url.toUtf8().constData());
-    const QByteArray n = QByteArray::number(qint64(state.range(0)));
-    const char* values[] = {n.constData()};
     bench::Figure timed(state, "libpq " + std::to_string(state.range(0)));
     for (auto _ : state) {
         timed.start();
-        PGresult* r = PQexecParams(conn, "select * from jxs_gkjd order by zyh limit $1", 1, nullptr, values,
-                                   nullptr, nullptr, 0);
-        qint64 bytes = 0;
-        const int rows = PQntuples(r), cols = PQnfields(r);
-        for (int i = 0; i < rows; ++i)
-            for (int c = 0; c < cols; ++c)
-                if (!PQgetisnull(r, i, c)) bytes += PQgetlength(r, i, c) + *PQgetvalue(r, i, c);
-        PQclear(r);
+        const qint64 rows = libpqOpen(conn, state.range(0));
         timed.stop();
-        benchmark::DoNotOptimize(bytes);
         if (rows != state.range(0)) state.SkipWithError("wrong row count");
     }
     PQfinish(conn);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The list on PostgreSQL through the socket and libpq fetching the same rows, in turns within each
+// repetition (each first in turn), so that each repetition's ratio of wall time is taken under the
+// same load of the machine; beside it the processor time an open of the appserver program, of the
+// workstation's thread and of the libpq program's.
+void BM_PgList_BesideLibpq(benchmark::State& state) {
+    PgFixture* f = pgFixture(state);
+    if (!f) return;
+    const qint64 rows = state.range(0);
+    const int turns = rows >= 1000000 ? 1 : 4;
+    auto conn = f->socket();
+    PGconn* pq = PQconnectdb(f->scratch.url.toUtf8().constData());
+    // Both connected, the statement prepared and described once, as a list opened again.
+    pgSocketOpen(*conn, 10);
+    libpqOpen(pq, 10);
+    const std::string n = std::to_string(rows);
+    int turn = 0;
+    for (auto _ : state) {
+        double pgWall = 0, pqWall = 0, serverCpu = 0, clientCpu = 0, pqCpu = 0;
+        for (int t = 0; t < turns; ++t, ++turn) {
+            for (int side = 0; side < 2; ++side) {
+                const bool pgSide = (side == 0) == (turn % 2 == 0);
+                QElapsedTimer clock;
+                const double server = f->serverCpuSeconds(), client = threadCpuSeconds();
+                clock.start();
+                const qint64 got = pgSide ? pgSocketOpen(*conn, rows) : libpqOpen(pq, rows);
+                const double wall = double(clock.nsecsElapsed()) / 1e6;
+                if (got != rows) state.SkipWithError("wrong row count");
+                (pgSide ? pgWall : pqWall) += wall;
+                (pgSide ? clientCpu : pqCpu) += (threadCpuSeconds() - client) * 1e3;
+                if (pgSide) serverCpu += (f->serverCpuSeconds() - server) * 1e3;
+            }
+        }
+        bench::figures()["pg beside libpq ratio " + n] = pgWall / pqWall;
+        bench::figures()["pg beside libpq wall " + n] = pgWall / turns;
+        bench::figures()["libpq beside pg wall " + n] = pqWall / turns;
+        bench::figures()["pg beside libpq server cpu " + n] = serverCpu / turns;
+        bench::figures()["pg beside libpq client cpu " + n] = clientCpu / turns;
+        bench::figures()["libpq beside pg cpu " + n] = pqCpu / turns;
+        state.counters["pg_wall_ms"] = pgWall / turns;
+        state.counters["libpq_wall_ms"] = pqWall / turns;
+        state.counters["server_cpu_ms"] = serverCpu / turns;
+        state.counters["client_cpu_ms"] = clientCpu / turns;
+        state.counters["libpq_cpu_ms"] = pqCpu / turns;
+    }
+    PQfinish(pq);
 }
 
 // The fair anchor of many workstations: 50 libpq clients, each with a connection of its own, reading
@@ -1014,6 +1075,7 @@ BENCHMARK(BM_RawSqlite_OpenListAsText)
 BENCHMARK(BM_SmallListIntoDataSet_BesideRaw)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Iterations(1)
     ->Repetitions(7)
     ->Unit(benchmark::kMillisecond);
@@ -1032,6 +1094,13 @@ BENCHMARK(BM_RawLibpq_OpenList)->Apply(listSizes);
 BENCHMARK(BM_PgSocket_OpenList)->Apply(listSizes);
 BENCHMARK(BM_RawLibpq_OpenList)->Apply(millionRows);
 BENCHMARK(BM_PgSocket_OpenList)->Apply(millionRows);
+BENCHMARK(BM_PgList_BesideLibpq)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Socket_ChildClient_OpenDataSet)
     ->Arg(100000)
     ->Arg(1000000)
@@ -1116,7 +1185,8 @@ int main(int argc, char** argv) {
     bench::printRatio("the same into a dataset, as the forms open lists", "dataset cpu 100000",
                       "raw cpu 100000", 1.3);
     bench::printRatio("the same, answers compressed", "compressed cpu 100000", "raw cpu 100000");
-    for (const auto& [rows, aim] : {std::pair<const char*, double>{"1000", 2.0}, {"10000", 1.5}}) {
+    for (const auto& [rows, aim] :
+         {std::pair<const char*, double>{"1000", 2.0}, {"10000", 1.5}, {"100000", 1.3}}) {
         const std::string n(rows);
         const auto& fig = bench::figures();
         if (!fig.count("small dataset cpu ratio " + n)) continue;
@@ -1132,6 +1202,21 @@ int main(int argc, char** argv) {
         bench::printRatio(
             (std::string("a ") + rows + "-row list from PostgreSQL through the socket against libpq").c_str(),
             std::string("pg socket ") + rows, std::string("libpq ") + rows, 1.15);
+    for (const char* rows : {"100000", "1000000"}) {
+        const std::string n(rows);
+        const auto& fig = bench::figures();
+        if (!fig.count("pg beside libpq ratio " + n)) continue;
+        std::printf(
+            "a %s-row list from PostgreSQL through the socket against libpq, in turns, each repetition's "
+            "own ratios of wall time (min / median / max): %s x (%.1f ms against %.1f ms an open); aim "
+            "1.15x: %s; processor time an open: the appserver program %.1f ms, the workstation %.1f ms, "
+            "libpq %.1f ms\n",
+            rows, spread(fig.at("pg beside libpq ratio " + n), "%.2f / %.2f / %.2f").c_str(),
+            fig.at("pg beside libpq wall " + n).median(), fig.at("libpq beside pg wall " + n).median(),
+            fig.at("pg beside libpq ratio " + n).median() <= 1.15 ? "met" : "over",
+            fig.at("pg beside libpq server cpu " + n).median(),
+            fig.at("pg beside libpq client cpu " + n).median(), fig.at("libpq beside pg cpu " + n).median());
+    }
     const auto& peaks = bench::figures();
     if (peaks.count("pg server peak 1000000") && peaks.count("pg server peak 100000")) {
         const double big = peaks.at("pg server peak 1000000").median(),
