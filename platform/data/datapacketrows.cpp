@@ -16,7 +16,7 @@ struct PacketRows::Kept {
     qsizetype count = 0;
     std::once_flag once;
     std::atomic<bool> made{false};
-    Vector rows;
+    Vector rows; // until made: those made while the list arrived (RowCells::makeAhead), from the first
 };
 
 namespace {
@@ -89,9 +89,10 @@ void storedRows(const RowCells& cells, quint32 first, quint32 count, std::vector
 }
 
 // The rows of cells as values: each value as RowCells::value reads it. Parts kept as they were
-// received are made straight from their bytes, without filling their cells first.
-PacketRows::Vector rowsOf(const RowCells& cells) {
-    PacketRows::Vector out;
+// received are made straight from their bytes, without filling their cells first. ahead: the rows
+// made while the list arrived (RowCells::makeAhead), the rest to be made.
+PacketRows::Vector rowsOf(const RowCells& cells, PacketRows::Vector ahead) {
+    PacketRows::Vector out = std::move(ahead);
     out.resize(qsizetype(cells.size()));
     Row* rows = out.data();
     std::vector<ColumnTexts> texts;
@@ -104,12 +105,19 @@ PacketRows::Vector rowsOf(const RowCells& cells) {
 
 } // namespace
 
-PacketRows PacketRows::fromCells(std::unique_ptr<RowCells> cells) {
+PacketRows PacketRows::fromCells(std::unique_ptr<RowCells> cells, Vector madeAhead) {
     PacketRows rows;
     if (!cells || cells->size() == 0) return rows;
+    // Every row made while the list arrived: the cells have nothing more to give.
+    if (cells->madeAheadRows() == cells->size()) {
+        madeAhead.resize(qsizetype(cells->size()));
+        rows.rows_ = std::move(madeAhead);
+        return rows;
+    }
     rows.kept_ = std::make_shared<Kept>();
     rows.kept_->count = qsizetype(cells->size());
     rows.kept_->cells = std::move(cells);
+    rows.kept_->rows = std::move(madeAhead);
     return rows;
 }
 
@@ -123,7 +131,7 @@ const PacketRows::Vector& PacketRows::made() const {
     if (!kept_) return rows_;
     Kept& k = *kept_;
     std::call_once(k.once, [&k] {
-        k.rows = rowsOf(*k.cells);
+        k.rows = rowsOf(*k.cells, std::move(k.rows));
         k.cells.reset();
         k.made.store(true, std::memory_order_release);
     });

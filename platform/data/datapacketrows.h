@@ -4,7 +4,8 @@
 // received from the server keeps them as read (rowcells.h) and makes its rows of values once, when
 // anything but their count is first asked for (a part kept as received straight from its bytes, its
 // short texts in shared blocks, textblocks.h): a list handed on, counted or dropped costs no value
-// object per field. Every way of reading gives the same values, kinds and nulls, in the same order.
+// object per field. A list received for a reader of all of it (CellPacketSink with makeAhead) has
+// the rows of its first parts made while its later parts still arrived. Every way of reading gives the same values, kinds and nulls, in the same order.
 //
 // Reading the rows of a packet from several threads at once is safe (they are made once); changing
 // them is not, as for any vector.
@@ -38,8 +39,9 @@ class PacketRows {
     PacketRows(Vector&& rows) : rows_(std::move(rows)) {}
     PacketRows(std::initializer_list<Row> rows) : rows_(rows) {}
 
-    // Rows kept as the cells they were read into; made into rows when first asked for.
-    static PacketRows fromCells(std::unique_ptr<RowCells> cells);
+    // Rows kept as the cells they were read into; made into rows when first asked for. madeAhead:
+    // the rows of the first parts, made while the list arrived (RowCells::makeAhead).
+    static PacketRows fromCells(std::unique_ptr<RowCells> cells, Vector madeAhead = {});
 
     // The rows as a vector (made from the cells first when they are kept so).
     Vector& vector() { return made(); }

@@ -120,19 +120,37 @@ class RowCells {
     // Every row as values into out (size() of them), for a reader that makes them all once and then
     // drops the cells: a kept part not decoded yet goes from its bytes straight into its rows, without
     // filling its cells; the rest are made by stored(first, count), which reads them through storedRow.
+    // Goes on after the parts makeAhead made: their rows are in out already.
     template <class Stored> void makeRows(QVector<QVariant>* out, Stored stored) const {
         std::lock_guard lock(keptMutex_);
-        quint32 at = 0;
-        bool first = true;
-        for (const auto& k : kept_) {
-            if (k->decoded) continue;
-            if (k->first > at) stored(at, k->first - at);
-            k->how->rows(k->bytes, k->count, out + k->first, first);
+        quint32 at = madeRows_;
+        bool first = madeAhead_ == 0;
+        for (size_t i = madeAhead_; i < kept_.size(); ++i) {
+            const Kept& k = *kept_[i];
+            if (k.decoded) continue;
+            if (k.first > at) stored(at, k.first - at);
+            k.how->rows(k.bytes, k.count, out + k.first, first);
             first = false;
-            at = k->first + k->count;
+            at = k.first + k.count;
         }
         if (rows_ > at) stored(at, rows_ - at);
     }
+    // The rows of the next kept part into out (which has room for every row counted so far), as
+    // makeRows makes them, for a reader that makes them all while later parts still arrive: makeRows
+    // then goes on after the parts made so. False when the next rows are no kept part of its own
+    // that nothing decoded (they are left to makeRows). Called by the thread that fills the cells.
+    bool makeAhead(QVector<QVariant>* out) {
+        std::lock_guard lock(keptMutex_);
+        if (madeAhead_ >= kept_.size()) return false;
+        Kept& k = *kept_[madeAhead_];
+        if (k.decoded || k.first != madeRows_) return false;
+        k.how->rows(k.bytes, k.count, out + k.first, madeAhead_ == 0);
+        ++madeAhead_;
+        madeRows_ = k.first + k.count;
+        return true;
+    }
+    // The rows makeAhead made, from the first.
+    quint32 madeAheadRows() const { return madeRows_; }
 
     // A copy of UTF-8 text bytes, for setUtf8; it stays where it is while the cells live.
     quint64 addUtf8(QByteArrayView bytes) {
@@ -355,6 +373,8 @@ class RowCells {
     char* free_ = nullptr;
     size_t left_ = 0;
     std::vector<std::unique_ptr<Kept>> kept_;   // in the order of their rows
+    size_t madeAhead_ = 0;                      // kept parts whose rows makeAhead made, from the first
+    quint32 madeRows_ = 0;                      // the rows of those
     mutable std::atomic<quint32> undecoded_{0}; // kept parts not decoded yet
     mutable std::mutex keptMutex_;
 };

@@ -18,8 +18,14 @@ void PacketSink::settle(int column, const FieldDef& def) {
         r[column] = UntypedColumn::convert(r[column], def.type);
 }
 
-CellPacketSink::CellPacketSink() = default;
+CellPacketSink::CellPacketSink(bool makeAhead) : makeAhead_(makeAhead) {}
 CellPacketSink::~CellPacketSink() = default;
+
+bool CellPacketSink::workAhead() {
+    if (!makeAhead_ || !cells_) return false;
+    if (madeAhead_.size() < qsizetype(cells_->size())) madeAhead_.resize(qsizetype(cells_->size()));
+    return cells_->makeAhead(madeAhead_.data());
+}
 
 void CellPacketSink::begin(const QVector<FieldDef>& fields, const QString& tableName) {
     packet_ = DataPacket();
@@ -42,8 +48,10 @@ void CellPacketSink::settle(int column, const FieldDef& def) {
 
 DataPacket CellPacketSink::take() {
     // Rows arrive either as cells (a list in parts) or one by one (a whole answer).
-    if (cells_ && cells_->size() > 0) packet_.rows = PacketRows::fromCells(std::move(cells_));
+    if (cells_ && cells_->size() > 0)
+        packet_.rows = PacketRows::fromCells(std::move(cells_), std::move(madeAhead_));
     cells_.reset();
+    madeAhead_ = QVector<Row>();
     return std::move(packet_);
 }
 
@@ -81,6 +89,13 @@ template <class F> void RecordPartReader::toSink(F f) {
     } catch (...) {
         failure_ = std::current_exception();
     }
+}
+
+bool RecordPartReader::workAhead() {
+    if (!started_ || done_ || failure_ || !untyped_.isEmpty()) return false;
+    bool more = false;
+    toSink([&] { more = sink_.workAhead(); });
+    return more;
 }
 
 void RecordPartReader::take(const RecordPart& p) {

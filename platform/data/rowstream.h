@@ -25,6 +25,9 @@ class RowSink {
     // them instead of being handed to append, and appended() follows each chunk.
     virtual RowCells* cells() { return nullptr; }
     virtual void appended() {}
+    // While the next part is still on its way: a share of the work that reading the rows received so
+    // far will ask for, done now; false when there is none (the rest is done as before).
+    virtual bool workAhead() { return false; }
 };
 
 // Collects a list into a data packet.
@@ -41,21 +44,26 @@ class PacketSink : public RowSink {
 };
 
 // Collects a list into a data packet that keeps its rows as they were read, as cells, until they
-// are asked for (see PacketRows): a list received as parts is decoded straight into the cells.
+// are asked for (see PacketRows): a list received as parts is decoded straight into the cells. With
+// makeAhead, the rows of the parts received are made while later parts still arrive (workAhead),
+// for a reader that reads them all: the rest, when first asked for.
 class CellPacketSink : public RowSink {
   public:
-    CellPacketSink();
+    explicit CellPacketSink(bool makeAhead = false);
     ~CellPacketSink() override;
     void begin(const QVector<FieldDef>& fields, const QString& tableName) override;
     void append(Row&& row) override { packet_.rows.push_back(std::move(row)); }
     void settle(int column, const FieldDef& def) override;
     void end() override {}
     RowCells* cells() override { return cells_.get(); }
+    bool workAhead() override;
     DataPacket take();
 
   private:
     DataPacket packet_;
     std::unique_ptr<RowCells> cells_;
+    const bool makeAhead_;
+    QVector<Row> madeAhead_; // the rows made while the list arrived, from the first
 };
 
 // Hands a whole packet to a sink.
@@ -97,6 +105,9 @@ class RecordPartReader {
     ~RecordPartReader();
     void take(const RecordPart& p);
     bool done() const { return done_; }
+    // The sink's workAhead while the next part is on its way; false when it has none, or the list
+    // has untyped columns (their values change kind when the list settles them at its end).
+    bool workAhead();
     // What the sink threw (null when nothing).
     std::exception_ptr sinkFailure() const { return failure_; }
 

@@ -416,7 +416,8 @@ template <class Decode> auto SocketConnection::send(Request& request, Decode dec
 
 DataPacket SocketConnection::getRecords(const QString& provider, const QString& commandText,
                                         const Params& params) {
-    CellPacketSink sink;
+    // A list read into a packet is read whole: its rows are made while later parts still arrive.
+    CellPacketSink sink(true);
     getRecordsInto(provider, commandText, params, sink);
     return sink.take();
 }
@@ -447,6 +448,10 @@ void SocketConnection::readParts(Response res, qint64 id, RowSink& sink) {
             throw ProtocolError(e.message());
         }
         if (reader.done()) break;
+        // While the next part is not here whole yet, the sink gets on with the parts it holds.
+        const qint64 partBytes = res.part.rows.size();
+        while (socket_ && socket_->bytesAvailable() < partBytes && reader.workAhead()) {
+        }
         res = Response();
         try {
             // Each part has the call's time to come: a long list takes as long as it needs. Parts

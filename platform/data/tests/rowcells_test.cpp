@@ -775,6 +775,27 @@ QList<RecordPart> untypedParts() {
     return parts;
 }
 
+// Texts that repeat from far back and next to each other, nulls and empty fixed texts among them.
+DataPacket repeatedTexts() {
+    DataPacket repeats;
+    repeats.fields = {test::fd("s", FieldType::String, 20), test::fd("c", FieldType::FixedChar, 4),
+                      test::fd("i", FieldType::Integer)};
+    for (int k = 0; k < 5000; ++k)
+        repeats.rows.append(Row{k % 5 == 4 ? QVariant() : QVariant(S("客户%1").arg((k * 7919) % 700)),
+                                QVariant(k % 3 ? S("甲") : QString("")), qint64(k / 3)});
+    return repeats;
+}
+
+// Memos of a few hundred kilobytes beside short ones, and bytes.
+DataPacket memosBesideShortTexts() {
+    DataPacket memos;
+    memos.fields = {test::fd("m", FieldType::Memo), test::fd("x", FieldType::Blob)};
+    for (int k = 0; k < 12; ++k)
+        memos.rows.append(Row{QString(k % 2 ? 3 : k * 40000, QChar(0x4e00 + k)),
+                              k % 3 ? QVariant(QByteArray(k * 5000, char(k))) : QVariant()});
+    return memos;
+}
+
 // The same values, kinds and nulls in the same order, texts null where the other's are null.
 void expectSameValues(const DataPacket& got, const DataPacket& want) {
     EXPECT_EQ(got.fields, want.fields);
@@ -800,19 +821,8 @@ void expectSameValues(const DataPacket& got, const DataPacket& want) {
 // A list received into a packet keeps its rows as cells until they are read: what it reads then is
 // what the same list received row by row holds.
 TEST(RowCells, AListKeptAsCellsInAPacketReadsAsOneReceivedRowByRow) {
-    // Texts that repeat from far back and next to each other, in many parts.
-    DataPacket repeats;
-    repeats.fields = {test::fd("s", FieldType::String, 20), test::fd("c", FieldType::FixedChar, 4),
-                      test::fd("i", FieldType::Integer)};
-    for (int k = 0; k < 5000; ++k)
-        repeats.rows.append(Row{k % 5 == 4 ? QVariant() : QVariant(S("客户%1").arg((k * 7919) % 700)),
-                                QVariant(k % 3 ? S("甲") : QString("")), qint64(k / 3)});
-    // Memos of a few hundred kilobytes beside short ones, and bytes.
-    DataPacket memos;
-    memos.fields = {test::fd("m", FieldType::Memo), test::fd("x", FieldType::Blob)};
-    for (int k = 0; k < 12; ++k)
-        memos.rows.append(Row{QString(k % 2 ? 3 : k * 40000, QChar(0x4e00 + k)),
-                              k % 3 ? QVariant(QByteArray(k * 5000, char(k))) : QVariant()});
+    const DataPacket repeats = repeatedTexts();
+    const DataPacket memos = memosBesideShortTexts();
     DataPacket none = everyTypePacket(0);
     const struct {
         const char* what;
@@ -844,6 +854,58 @@ TEST(RowCells, AListKeptAsCellsInAPacketReadsAsOneReceivedRowByRow) {
         EXPECT_EQ(untyped.rows[r][2], wantN[r]) << r;
     }
     EXPECT_EQ(untyped.rows[3][1], wantU[3]);
+}
+
+// A list read into a packet whose rows are made while later parts still arrive (the receiver works
+// ahead between parts, on all of them or on the first few, the rest made when first read) reads
+// what the same list received row by row holds, texts repeated across the parts made ahead and
+// after included. A list with untyped columns, and one of no rows, are left to be made when read.
+TEST(RowCells, RowsMadeWhileTheListArrivesReadAsOneReceivedRowByRow) {
+    const DataPacket repeats = repeatedTexts();
+    const DataPacket memos = memosBesideShortTexts();
+    // A list whose last part brings no rows: every row is made before it ends.
+    QList<RecordPart> emptyLast = partsOf(everyTypePacket(300), 64);
+    emptyLast.last().last = false;
+    RecordPart end;
+    end.last = true;
+    emptyLast.push_back(end);
+    const struct {
+        const char* what;
+        QList<RecordPart> parts;
+        int aheadAfter; // parts after which the receiver works ahead (-1: after every part)
+        bool madeAhead; // whether any work was there to do
+    } cases[] = {
+        {"every type and nulls, every part made ahead", partsOf(everyTypePacket(300), 64), -1, true},
+        {"repeated texts, the first parts made ahead", partsOf(repeats, 97), 3, true},
+        {"repeated texts, every part made ahead", partsOf(repeats, 97), -1, true},
+        {"long texts and bytes, one by one", partsOf(memos, 1), -1, true},
+        {"a last part of no rows", emptyLast, -1, true},
+        {"no rows", partsOf(everyTypePacket(0), 64), -1, false},
+        {"untyped columns", untypedParts(), -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataPacket want = receive<PacketSink>(c.parts);
+        CellPacketSink sink(true);
+        RecordPartReader reader(sink);
+        EXPECT_FALSE(reader.workAhead()); // nothing received yet
+        int made = 0;
+        for (int i = 0; i < c.parts.size(); ++i) {
+            reader.take(c.parts[i]);
+            if (c.aheadAfter < 0 || i < c.aheadAfter)
+                while (reader.workAhead())
+                    ++made;
+        }
+        ASSERT_TRUE(reader.done());
+        EXPECT_FALSE(reader.workAhead()); // the list has ended
+        EXPECT_EQ(made > 0, c.madeAhead);
+        expectSameValues(sink.take(), want);
+    }
+    // A receiver that does not work ahead makes nothing before the rows are read.
+    CellPacketSink lazy;
+    RecordPartReader reader(lazy);
+    reader.take(partsOf(repeats, 97).front());
+    EXPECT_FALSE(reader.workAhead());
 }
 
 // Kept rows are made once, whoever reads them first; a copy of the packet changed on its own leaves

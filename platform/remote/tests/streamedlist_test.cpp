@@ -2,7 +2,8 @@
 // process; a list the receiver stops half-way, a server error after some parts, a server that dies
 // mid-answer and a damaged part each end the call with the usual error, leave a dataset closed and
 // (but for the broken connections) the connection usable. On PostgreSQL a list whose reader stalls
-// holds a few of its rows in the server, not its whole result.
+// holds a few of its rows in the server, not its whole result. A list read into a packet whose parts
+// arrive one by one has its rows made meanwhile; an error or a cancel then ends the call with it.
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -253,6 +254,9 @@ TEST_P(StreamedList, AServerErrorAfterSomePartsEndsTheCallAndLeavesTheDataSetClo
     if (GetParam() == TestBackend::Sqlite) {
         EXPECT_GT(sink.received(), 1000);
     }
+    EXPECT_TRUE(sock->connected());
+    // Into a packet, its rows made while later parts arrive, as well.
+    EXPECT_THROW(sock->getRecords(S("dsp_klb"), failingList(), {}), ServerError);
     EXPECT_TRUE(sock->connected());
     expectAFailedOpenLeavesTheDataSetClosed(sock.get());
 }
@@ -621,4 +625,133 @@ TEST(StreamedListFaults, AnAnswerArrivingInPiecesIsReadWhole) {
         EXPECT_EQ(packet.rows[99][1].toLongLong(), 99);
         EXPECT_TRUE(conn.connected());
     }
+}
+
+namespace {
+
+// The frames of a two-column list of n rows in parts of perPart rows (the first with the head),
+// the last one marked last unless the list is to go on (an error after it).
+QList<QByteArray> partFrames(qint64 id, int n, int perPart, bool lastMarked = true) {
+    const RecordPart head = firstPart(0);
+    QVector<Row> rows;
+    for (int i = 0; i < n; ++i)
+        rows.push_back(Row{QStringLiteral("K%1").arg(i % 7), qint64(i)});
+    QList<QByteArray> frames;
+    for (int from = 0; from < n; from += perPart) {
+        RecordPart p;
+        if (from == 0) p.head = head.head;
+        p.count = std::min(perPart, n - from);
+        p.rows = encodeRowChunk(rows, from, p.count, head.head->fields);
+        p.last = lastMarked && from + perPart >= n;
+        frames.push_back(wire::encodeRecordPartFrame(id, p));
+    }
+    return frames;
+}
+
+// Sends frames one by one, a pause before each but the first, as a list read slowly from its
+// database arrives.
+void sendSlowly(QTcpSocket& s, const QList<QByteArray>& frames) {
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        if (i) QThread::msleep(40);
+        ScriptedServer::send(s, frames[i]);
+    }
+}
+
+// A packet's sink that makes its rows while later parts arrive, counting the parts it made so and
+// throwing instead, when told to, the first time it is asked.
+class AheadSink : public CellPacketSink {
+  public:
+    explicit AheadSink(bool cancel = false) : CellPacketSink(true), cancel_(cancel) {}
+    bool workAhead() override {
+        if (cancel_) throw DataSetError(S("用户取消"));
+        const bool made = CellPacketSink::workAhead();
+        made_ += made;
+        return made;
+    }
+    int made() const { return made_; }
+
+  private:
+    bool cancel_;
+    int made_ = 0;
+};
+
+} // namespace
+
+// A list read into a packet whose parts arrive one by one has the rows of the parts it holds made
+// while the next is on its way; it reads as sent, into a packet as into a sink of its own.
+TEST(StreamedListFaults, AListWhosePartsArriveOneByOneHasItsRowsMadeMeanwhileAndReadsAsSent) {
+    for (const bool ownSink : {false, true}) {
+        SCOPED_TRACE(ownSink ? "a sink of its own" : "getRecords");
+        ScriptedServer server([](QTcpSocket& s, qint64 id) {
+            sendSlowly(s, partFrames(id, 5000, 1000));
+            QThread::msleep(100);
+        });
+        SocketConnection conn(QString::fromLatin1(kMainServerObject));
+        conn.setAddress(S("127.0.0.1"));
+        conn.setPort(server.port());
+        conn.setCallTimeout(5000);
+        DataPacket packet;
+        if (ownSink) {
+            AheadSink sink;
+            conn.getRecordsInto(S("dsp_klb"), S("select zyh, sl from klb"), {}, sink);
+            // Parts made while the next came (every one but the last, which ends the list, unless
+            // a busy machine kept the receiver away until later parts were there).
+            EXPECT_GE(sink.made(), 1);
+            EXPECT_LE(sink.made(), 4);
+            packet = sink.take();
+        } else {
+            packet = conn.getRecords(S("dsp_klb"), S("select zyh, sl from klb"), {});
+        }
+        ASSERT_EQ(packet.rows.size(), 5000);
+        for (int i : {0, 999, 1000, 3500, 4999}) {
+            EXPECT_EQ(packet.rows[i][0].toString(), QStringLiteral("K%1").arg(i % 7)) << i;
+            EXPECT_EQ(packet.rows[i][1].toLongLong(), i) << i;
+        }
+        EXPECT_TRUE(conn.connected());
+    }
+}
+
+// An error after some parts whose rows were made meanwhile ends the call with the server's error;
+// a receiver that stops while it works ahead (cancelled) reads the list to its end and gives its
+// own error, the connection serving on.
+TEST(StreamedListFaults, AnErrorOrACancelWhileRowsAreMadeAheadEndsTheCallWithIt) {
+    ScriptedServer failing([](QTcpSocket& s, qint64 id) {
+        sendSlowly(s, partFrames(id, 3000, 1000, false));
+        wire::Response error;
+        error.id = id;
+        error.error = wire::ErrorKind::Server;
+        error.message = S("数据库错误");
+        QThread::msleep(40);
+        ScriptedServer::send(s, wire::encodeFrame(wire::encodeResponse(error)));
+        QThread::msleep(100);
+    });
+    SocketConnection conn(QString::fromLatin1(kMainServerObject));
+    conn.setAddress(S("127.0.0.1"));
+    conn.setPort(failing.port());
+    conn.setCallTimeout(5000);
+    AheadSink sink;
+    try {
+        conn.getRecordsInto(S("dsp_klb"), S("select zyh, sl from klb"), {}, sink);
+        ADD_FAILURE() << "no error";
+    } catch (const ServerError& e) {
+        EXPECT_EQ(e.message(), S("数据库错误"));
+    }
+    EXPECT_GT(sink.made(), 0);
+
+    ScriptedServer slow([](QTcpSocket& s, qint64 id) {
+        sendSlowly(s, partFrames(id, 3000, 1000));
+        QThread::msleep(1000); // the connection held open a while after the answer
+    });
+    SocketConnection again(QString::fromLatin1(kMainServerObject));
+    again.setAddress(S("127.0.0.1"));
+    again.setPort(slow.port());
+    again.setCallTimeout(5000);
+    AheadSink cancelling(true);
+    try {
+        again.getRecordsInto(S("dsp_klb"), S("select zyh, sl from klb"), {}, cancelling);
+        ADD_FAILURE() << "not cancelled";
+    } catch (const DataSetError& e) {
+        EXPECT_EQ(e.message(), S("用户取消"));
+    }
+    EXPECT_TRUE(again.connected());
 }
