@@ -8,14 +8,20 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "prospects/gkbjml.h"
+#include "prospects/gkbjnr.h"
 #include "prospects/gkjdfp.h"
 #include "prospects/gkjdimport.h"
 #include "prospects/gkjdsh.h"
 #include "prospects/gkjdxj.h"
+#include "prospects/khscsjml.h"
+#include "prospects/khscsjnr.h"
+#include "prospects/wlklml.h"
+#include "prospects/wlklnr.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -143,6 +149,193 @@ TEST_F(FormWriteRights, TheQuoteListsDelete) {
     };
     refusedThenAllowed({S("B010404")}, remove, S("select count(*) from gkbjml where zyh = '2612000001'"), 1,
                        0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheQuoteEditorsSave, "B010402", "B010403");
+// 保存 of the quote editor: a new quote with a line in each of its five line tables (新建, or 打开 on a
+// prospect of the pending page, both inserting), a stored one changed and approved (打开). Refused,
+// the editor tells its own failure (an approval the server's refusal) and nothing is written.
+TEST_F(FormWriteRights, TheQuoteEditorsSave) {
+    // The quotes and their lines stored, as "quotes/lines".
+    const auto stored = [this] {
+        int lines = 0;
+        for (const QString& t : QuoteLineTables())
+            lines += count(S("select count(*) from %1").arg(t));
+        return QStringLiteral("%1/%2").arg(count(S("select count(*) from gkbjml"))).arg(lines);
+    };
+    const auto fill = [](Tgkbjnrf& editor) {
+        put(editor.cds_gkbjml, "khdw", S("周先生"));
+        put(editor.cds_gkbjml, "yjjcrq", S("20261231"));
+        put(editor.cds_gkbjcl, "cx", S("朗逸"));
+        put(editor.cds_gkbjcl, "sjjg", S("120000"));
+        editor.cds_gkbjcl->Post();
+        const std::pair<ClientDataSet*, const char*> more[] = {{editor.cds_gkbjbx, "xz"},
+                                                               {editor.cds_gkbjjp, "clmc"},
+                                                               {editor.cds_gkbjsp, "jfxm"},
+                                                               {editor.cds_gkbjsf, "fylb"}};
+        for (const auto& [ds, field] : more) {
+            ds->Append();
+            ds->FieldByName(QStringLiteral("bh")).SetAsInteger(1);
+            put(ds, field, S("一项"));
+            ds->Post();
+        }
+    };
+    // Leaves an editor that a refused save kept open, dropping the quote's edits.
+    const auto leaveEditor = [this](Tgkbjnrf& editor) {
+        if (!editor.isVisible()) return;
+        editor.discardEdits();
+        leave(editor);
+    };
+    // 新建, or 打开 on the pending page's first prospect.
+    const auto create = [&](bool pending) {
+        return [&, pending](bool refused) {
+            ShowPendingTabs = pending ? QStringLiteral("1") : QString();
+            Tgkbjmlf list;
+            ShowPendingTabs.clear();
+            list.tabs()->setCurrentIndex(pending ? 0 : 1);
+            if (pending) {
+                list.searchAction->run();
+                ASSERT_GT(dm->cds_gkjd->RecordCount(), 0);
+            }
+            inDialogOf<Tgkbjnrf>(QStringLiteral("gkbjnrf"), pending ? list.openAction : list.newAction,
+                                 [&](Tgkbjnrf& editor) {
+                                     fill(editor);
+                                     dialogs().expectInfo(told(refused, "信息保存失败", "信息保存成功."));
+                                     editor.saveQuote();
+                                     leaveEditor(editor);
+                                 });
+        };
+    };
+    const QString empty = stored();
+    refusedThenAllowed({S("B010402"), S("B010403")}, create(false), stored, empty, S("1/5"));
+    refusedThenAllowed({S("B010402"), S("B010403")}, create(true), stored, S("1/5"), S("2/10"));
+    // Either right inserts alone: 打开 on the pending page without 新建's, 新建 without 打开's.
+    logInWithout({S("B010402")});
+    create(true)(false);
+    EXPECT_EQ(stored(), S("3/15"));
+    logInWithout({S("B010403")});
+    create(false)(false);
+    EXPECT_EQ(stored(), S("4/20"));
+
+    // The newest quote changed, then approved, in the editor of 打开.
+    const QString number = text(S("select max(zyh) from gkbjml"));
+    const QString state =
+        S("select coalesce(memo, '') || '/' || zt from gkbjml where zyh = '%1'").arg(number);
+    const auto open = [&](const std::function<void(Tgkbjnrf&)>& script) {
+        Tgkbjmlf list;
+        list.tabs()->setCurrentIndex(1);
+        ASSERT_TRUE(standOn(list.searchAction, list.cds_gkbjml, "zyh", number));
+        inDialogOf<Tgkbjnrf>(QStringLiteral("gkbjnrf"), list.openAction, [&](Tgkbjnrf& editor) {
+            script(editor);
+            leaveEditor(editor);
+        });
+    };
+    const auto change = [&](bool refused) {
+        open([&](Tgkbjnrf& editor) {
+            put(editor.cds_gkbjml, "memo", S("改"));
+            dialogs().expectInfo(told(refused, "信息保存失败", "信息保存成功."));
+            editor.saveQuote();
+        });
+    };
+    const auto approve = [&](bool refused) {
+        open([&](Tgkbjnrf& editor) {
+            dialogs().expect(S("提示"), S("要审核该顾客商谈报价信息吗？"), mbYes);
+            if (refused)
+                expectRefusal({S("B010403")});
+            else
+                dialogs().expectInfo(S("顾客商谈报价审核成功。"));
+            editor.approveQuote();
+        });
+    };
+    refusedThenAllowed({S("B010403")}, change, state, S("/1"), S("改/1"));
+    refusedThenAllowed({S("B010403")}, approve, state, S("改/1"), S("改/2"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheWebVisitsAndTestDrivesSave, "B010)02", "B010)03", "B010503", "B0102");
+// 保存 of the web visit entry opened by 新建 (an insert) and by 打开 (an update), and of the test drive
+// entry opened by 打开; the prospect list's handover of a web visit, whose new prospect writes its
+// number into the visit under the prospect list's right, not the web visits'. Refused, each entry
+// tells its failure and nothing is written.
+TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
+    // Sets a field in the entry's row and saves, expecting told (none: nothing), and leaves an entry
+    // that a refused save kept open.
+    const auto saveIn = [this](auto& entry, ClientDataSet* ds, const char* field, const char* value,
+                               const char* told, void (std::remove_reference_t<decltype(entry)>::*save)()) {
+        put(ds, field, S(value));
+        if (told) dialogs().expectInfo(S(told));
+        (entry.*save)();
+        if (!entry.isVisible()) return;
+        entry.discardEdits();
+        leave(entry);
+    };
+    // 新建, or 打开 on the stored visit; a saved visit is not told.
+    const auto saveVisit = [&](bool isNew) {
+        return [&, isNew](bool refused) {
+            Twlklmlf list;
+            if (!isNew) ASSERT_TRUE(standOn(list.searchAction, list.cds_wlklml, "khmc", S("网客")));
+            inDialogOf<Twlklnrf>(
+                QStringLiteral("wlklnrf"), isNew ? list.newAction : list.openAction, [&](Twlklnrf& entry) {
+                    saveIn(entry, list.cds_wlklml, isNew ? "khmc" : "memo", isNew ? "网客" : "改",
+                           refused ? "信息保存失败。" : nullptr, &Twlklnrf::saveVisit);
+                });
+        };
+    };
+    refusedThenAllowed({S("B010)02")}, saveVisit(true), S("select count(*) from wlklb where jxsh = '100001'"),
+                       0, 1);
+    refusedThenAllowed({S("B010)02"), S("B010)03")}, saveVisit(false),
+                       S("select coalesce(memo, '') from wlklb where khmc = '网客'"), QString(), S("改"));
+
+    // The handover: the prospect editor, opened new on the visit, saves the prospect and links the
+    // visit to it (a mobile of its own for each new prospect).
+    const QString visit = text(S("select zyh from wlklb where khmc = '网客'"));
+    const QString link = S("select substr(coalesce(glzyh, ''), 1, 1) from wlklb where zyh = '%1'").arg(visit);
+    int prospects = 0;
+    const auto handOver = [&](bool refused) {
+        Tgkjdxjf::PrepareNewProspect(QStringLiteral("wd"));
+        Tgkjdxjf editor;
+        editor.OpenMode = QStringLiteral("new");
+        editor.SourceKind = QStringLiteral("wd");
+        editor.SourceRecordNo = visit;
+        editor.show();
+        const std::pair<const char*, const char*> values[] = {
+            {"khdw", "网先生"},   {"khlb", "B级"},  {"cx", "远澜S5"},  {"xh", "S5 1.5T"},
+            {"pjyq", "关注油耗"}, {"xslx", "零售"}, {"zy", "IT"},      {"ytjz", "稳重"},
+            {"lffs", "网络"},     {"gcyt", "家用"}, {"nld", "30-40"},  {"xxly", "网络媒体"},
+            {"dz", "杭州"},       {"dzcx", "大众"}, {"clspd", "杭州"}, {"sj", "否"},
+            {"gzd", "油耗"},      {"ys", "白"},     {"stry", "朋友"},  {"jtfs", "自驾"},
+            {"sxrs", "1"}};
+        for (const auto& [field, value] : values)
+            put(dm->cds_gkjdxj, field, S(value));
+        put(dm->cds_gkjdxj, "lxdh", QStringLiteral("177123401%1").arg(++prospects, 2, 10, QLatin1Char('0')));
+        dialogs().expectInfo(S("客户信息保存成功。"));
+        if (refused) dialogs().expectInfo(S("网络客流信息更新失败。"));
+        editor.save_btn->run();
+    };
+    // Refused without the prospect list's right; allowed without the web visits' own.
+    logInWithout({S("B0102")});
+    handOver(true);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(link), QString());
+    logInWithout({S("B010)02"), S("B010)03")});
+    handOver(false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(link), S("G"));
+
+    // A test drive opened from its list and changed.
+    client().server().exec(S("insert into khscsj (zyh, jxsh, khmc, xh, rq, sj, memo) values ('2612990001', "
+                             "'100001', '驾客', '朗逸', '%1', '100000', '原')")
+                               .arg(ServerDateCompact));
+    const auto openDrive = [&](bool refused) {
+        Tkhscsjmlf list;
+        list.tabs()->setCurrentIndex(1);
+        ASSERT_TRUE(standOn(list.searchAction, list.cds_khscsj, "zyh", S("2612990001")));
+        inDialogOf<Tkhscsjnrf>(QStringLiteral("khscsjnrf"), list.openAction, [&](Tkhscsjnrf& entry) {
+            saveIn(entry, list.cds_khscsj, "memo", "改", refused ? "信息保存失败。" : "信息保存成功。",
+                   &Tkhscsjnrf::saveTestDrive);
+        });
+    };
+    refusedThenAllowed({S("B010503")}, openDrive, S("select memo from khscsj where zyh = '2612990001'"),
+                       S("原"), S("改"));
 }
 
 } // namespace prospectrights

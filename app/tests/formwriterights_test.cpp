@@ -295,9 +295,9 @@ const QSet<QString> kSavesNotYetDeclared = {
     // programmes
     S("B060901"),
 
-    // prospects
-    S("B010)02"), S("B010)03"), S("B010102"), S("B010103"), S("B010202"), S("B010203"), S("B010211"),
-    S("B010302"), S("B010402"), S("B010403"), S("B010502"), S("B010503"), S("B010702"), S("B010703"),
+    // prospects (their writes left open, with the reasons in prospects/writerights.txt)
+    S("B010102"), S("B010103"), S("B010202"), S("B010203"), S("B010211"), S("B010302"), S("B010502"),
+    S("B010702"), S("B010703"),
 
     // reports
     S("R04020401"), S("R04020403"),
