@@ -13,6 +13,7 @@
 #include "contracts/sh1.h"
 #include "contracts/shjl.h"
 #include "contracts/tccl.h"
+#include "contracts/tcclnr.h"
 #include "contracts/xsht.h"
 #include "contracts/xshtml.h"
 #include "contracts/xshtxj.h"
@@ -479,6 +480,46 @@ TEST_F(FormWriteRights, TheReturnListsDelete) {
     logInAsAdministrator();
     remove(false);
     EXPECT_EQ(count(row), 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheReturnEditorsSave, "B050902", "B050903");
+// 保存 of the return request editor: a new request under 新建 (an insert), a stored one under 打开
+// (an update). Refused, the editor tells its failure and nothing is written.
+TEST_F(FormWriteRights, TheReturnEditorsSave) {
+    const QString delivered = QStringLiteral("LYLS5CA26TK000101"); // the demo's delivered car
+    // 新建 (isNew) or 打开 on the stored request, the reason changed and saved.
+    const auto save = [&](bool isNew) {
+        return [&, isNew](bool refused) {
+            Ttcclf list;
+            list.Dates.from->setValue(QStringLiteral("20000101"));
+            list.Dates.to->setValue(QStringLiteral("20301231"));
+            list.show();
+            list.search();
+            if (!isNew) ASSERT_TRUE(standOn(dm->cds_tccl, "sqly", S("原")));
+            inDialogOf<Ttcclnrf>(
+                QStringLiteral("tcclnrf"), [&] { isNew ? list.newReturn() : list.openReturn(); },
+                [&](Ttcclnrf& f) {
+                    if (isNew) put(dm->cds_tccl, "dph", delivered);
+                    put(dm->cds_tccl, "sqly", S(isNew ? "新" : "改"));
+                    dialogs().expectInfo(told(refused, "退车申请信息保存失败.", "退车申请信息保存成功."));
+                    f.save_spbtnClick();
+                    if (f.result() == QDialog::Accepted) return;
+                    dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
+                    f.reject();
+                });
+        };
+    };
+    const QString requests = S("select count(*) from jxs_tccl where jxsh = '100001'");
+    const int before = count(requests);
+    refusedThenAllowed({S("B050902")}, save(true), requests, before, before + 1);
+
+    client().server().exec(S("insert into jxs_tccl (zyh, jxsh, zt, dph, sqrq, sqly, tclx, tcly) values "
+                             "('T261299901', '100001', '1', '%1', '%2', '原', '客户退车', '客户档案')")
+                               .arg(delivered, ServerDateCompact));
+    refusedThenAllowed({S("B050902"), S("B050903")}, save(false),
+                       S("select (select count(*) from jxs_tccl where sqly = '原') || '/' || "
+                         "(select count(*) from jxs_tccl where sqly = '改')"),
+                       S("1/0"), S("0/1"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheInvoiceChangesReview, "B031501");

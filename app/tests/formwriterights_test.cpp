@@ -270,7 +270,7 @@ const QStringList kSavingCaptions = {
 // Rights of saving actions whose writes are not declared yet, by the folder of their forms.
 const QSet<QString> kSavesNotYetDeclared = {
     // contracts
-    S("B010602"), S("B010603"), S("B040103"), S("B040302"), S("B040306"), S("B050902"), S("B050903"),
+    S("B010602"), S("B010603"), S("B040103"), S("B040302"), S("B040306"),
 
     // decorations
     S("B020502"), S("S010202"), S("S010203"),
