@@ -1,6 +1,7 @@
 // The decorations' writing actions whose rights the server holds, taken through their forms over the
 // socket server (see writerightsfixture.h): the deletions of the invoice changes, the catalogue and a
-// stock vehicle's accessories, and the approval of the centre's decoration lines and its undoing.
+// stock vehicle's accessories, the approval of the centre's decoration lines and its undoing, and the
+// catalogue's saves and import.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "core/datam.h"
@@ -12,12 +13,15 @@
 #include "decorations/xshtzh.h"
 #include "decorations/zscl.h"
 #include "decorations/zsrules.h"
+#include "platform/office/spreadsheet.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "platform/win/system.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <functional>
 
 using namespace tarvik;
@@ -159,6 +163,97 @@ TEST_F(FormWriteRights, TheCentreDecorationsTakenAndDeleted) {
     };
     refusedThenAllowed({S("B020503")}, take, lines, 0, 1);
     refusedThenAllowed({S("B020504")}, remove, lines, 1, 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheCatalogueSaves, "S010202", "S010203", "S0102");
+// 保存 of the catalogue entry opened by 增加 (an insert) and by 打开 (an update), and the catalogue's
+// 导入, which checks no right of its own and writes under the catalogue's, inserting a new code and
+// overwriting the dealer's own. Refused, the entry tells its failure, the import the server's
+// refusal, and nothing is written.
+TEST_F(FormWriteRights, TheCatalogueSaves) {
+    // 增加 of a new code (newCode) or 打开 on the dealer's own tinting film, the price typed and saved.
+    const auto save = [&](const char* newCode, const char* price) {
+        return [&, newCode, price](bool refused) {
+            const bool isNew = newCode;
+            Tzsclf list;
+            list.bh_edit->setText(QStringLiteral("ZH-FILM-01"));
+            if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zscl, "zsdm", S("ZH-FILM-01")));
+            inDialogOf<Tzsclnrf>(QStringLiteral("zsclnrf"), isNew ? list.NewAction : list.OpenAction,
+                                 [&](Tzsclnrf& entry) {
+                                     if (isNew) {
+                                         put(dm->cds_zscl, "zsdm", S(newCode));
+                                         put(dm->cds_zscl, "mc", S("座椅套"));
+                                         put(dm->cds_zscl, "clss", S("本店"));
+                                     }
+                                     put(dm->cds_zscl, "xsj", S(price));
+                                     dialogs().expectInfo(told(refused, "信息保存失败,请检查编号是否重复。",
+                                                               "信息保存成功。"));
+                                     entry.SaveClick();
+                                     if (!entry.isVisible()) return;
+                                     dm->cds_zscl->CancelUpdates();
+                                     leave(entry);
+                                 });
+        };
+    };
+    const QString priced = S("select count(*) from b_zscl where jxsh = '100001' and xsj = %1");
+    // The import's right permits both writes as well.
+    refusedThenAllowed({S("S010202"), S("S0102")}, save("NEW-02", "1888"), priced.arg(1888), 0, 1);
+    refusedThenAllowed({S("S010203"), S("S0102")}, save(nullptr, "1888"), priced.arg(1888), 1, 2);
+    // Each save's own right permits it without the import's.
+    logInWithout({S("S0102")});
+    save("NEW-03", "1777")(false);
+    save(nullptr, "1777")(false);
+    EXPECT_EQ(count(priced.arg(1777)), 2);
+
+    // 导入 of a new code and of the film again, overwritten.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("import.xlsx"));
+    const auto import = [&](bool refused) {
+        Workbook wb;
+        Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
+        const QStringList titles = CatalogueImportTitles();
+        for (int c = 0; c < titles.size(); ++c)
+            sheet.setValue(0, c, titles[c]);
+        const char* const codes[] = {"IMP-01", "ZH-FILM-01"};
+        for (int r = 0; r < 2; ++r) {
+            const QStringList row = {S(codes[r]),
+                                     QString(),
+                                     S("远澜S5"),
+                                     S("导入件"),
+                                     QStringLiteral("10"),
+                                     QStringLiteral("1999"),
+                                     S("个"),
+                                     QString(),
+                                     QStringLiteral("1"),
+                                     S("供应商甲"),
+                                     QString(),
+                                     S("本店")};
+            for (int c = 0; c < row.size(); ++c)
+                if (!row[c].isEmpty()) sheet.setValue(r + 1, c, row[c]);
+        }
+        ASSERT_TRUE(wb.save(path));
+        Tzsclf list;
+        SetShellOpener([](const QUrl&) { return true; });
+        dialogs().expectOpenFile(path);
+        // Refused, the import stops at the first row in the server's words, the file left unopened.
+        if (refused) expectRefusal({S("S010202"), S("S0102")});
+        list.ImportAction->run();
+        SetShellOpener(nullptr);
+        if (refused) return;
+        Workbook verdicts;
+        ASSERT_TRUE(verdicts.load(path));
+        EXPECT_EQ(verdicts.sheets[0].text(1, 14), S("插入成功"));
+        EXPECT_EQ(verdicts.sheets[0].text(2, 14), S("更新成功"));
+    };
+    const QString imported = S("select count(*) from b_zscl where jxsh = '100001' and xsj = 1999 and zsdm in "
+                               "('IMP-01', 'ZH-FILM-01')");
+    refusedThenAllowed({S("S010202"), S("S010203"), S("S0102")}, import, imported, 0, 2);
+    // Under the catalogue's right alone, without those of 增加 and 打开.
+    client().server().exec(S("delete from b_zscl where zsdm = 'IMP-01'"));
+    client().server().exec(S("update b_zscl set xsj = 1 where zsdm = 'ZH-FILM-01'"));
+    logInWithout({S("S010202"), S("S010203")});
+    import(false);
+    EXPECT_EQ(count(imported), 2);
 }
 
 } // namespace decorationrights

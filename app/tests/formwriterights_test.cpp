@@ -273,7 +273,7 @@ const QSet<QString> kSavesNotYetDeclared = {
     S("B010602"), S("B010603"), S("B040103"), S("B040302"), S("B040306"),
 
     // decorations
-    S("B020502"), S("S010202"), S("S010203"),
+    S("B020502"),
 
     // devices
     S("B011106"),
