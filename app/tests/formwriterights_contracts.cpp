@@ -1,6 +1,6 @@
 // The contracts' writing actions whose rights the server holds, taken through their forms over the
 // socket server (see writerightsfixture.h): the contract's audit, the approval's decision, the
-// finance steps of payment processing, the return's deletion and the invoice change's review.
+// finance steps of payment processing, the return's save and deletion and the invoice change's review.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "contracts/ckcl.h"

@@ -1,6 +1,7 @@
 // The prospects' writing actions whose rights the server holds, taken through their forms over the
 // socket server (see writerightsfixture.h): the audit and its undoing, the assignment to another
-// salesperson, the prospects received again, and the quote's deletion.
+// salesperson, the prospects received again, the quote's save and deletion, and the saves of the web
+// visits and test drives.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "core/datam.h"
