@@ -35,27 +35,35 @@ using namespace tarvik::testing;
 namespace {
 namespace contractrights {
 
+// The contract's editor, as 打开 shows it.
+std::unique_ptr<Txshtxjf> openEditor(const QString& htbh) {
+    EXPECT_TRUE(LoadContract(htbh));
+    auto form = std::make_unique<Txshtxjf>();
+    form->EditorMode = QStringLiteral("edit");
+    form->show();
+    return form;
+}
+
+// The contract list showing every contract, standing on the one of htbh.
+std::unique_ptr<Txshtf> contractList(const char* htbh) {
+    auto form = std::make_unique<Txshtf>();
+    form->setCurrentTab(Txshtf::All);
+    EXPECT_TRUE(standOn(form->SearchAction, dm->cds_xsht, "htbh", S(htbh)));
+    return form;
+}
+
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsReview, "B010620");
 // 审核 of the contract list: the delivered contract's audit by the general manager.
 TEST_F(FormWriteRights, TheContractListsReview) {
     client().server().exec(S("update xsht set zt = '4', zjlshr = null where htbh = '2612000003'"));
     const QString audited = S("select coalesce(zjlshr, '') from xsht where htbh = '2612000003'");
-    const auto review = [this](const char* told) {
-        Txshtf form;
-        form.setCurrentTab(Txshtf::All);
-        form.SearchAction->run();
-        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), S("2612000003")));
+    const auto review = [this](bool refused) {
+        auto form = contractList("2612000003");
         dialogs().expectAnswer(S("提示"), S("确认要审核该销售合同吗？"), true);
-        dialogs().expectInfo(S(told));
-        form.ReviewAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
+        dialogs().expectInfo(told(refused, "销售合同审核失败。", "销售合同审核成功。"));
+        form->ReviewAction->run();
     };
-    logInWithout({S("B010620")});
-    review("销售合同审核失败。");
-    EXPECT_EQ(text(audited), QString());
-    logInAsAdministrator();
-    review("销售合同审核成功。");
-    EXPECT_EQ(text(audited), S("管理员"));
+    refusedThenAllowed({S("B010620")}, review, audited, QString(), S("管理员"));
 }
 
 // The rights whose forms open the approval's decision.
@@ -69,29 +77,17 @@ TEST_F(FormWriteRights, TheApprovalsDecision) {
                              "dsr = '' where htbh = '2612000003'"));
     const QString decided = S("select count(*) from shjlb where bh = '2612000003' and shnr = '订单确认'");
     const int before = count(decided);
-    const auto pass = [this](const char* caption, const char* told) {
-        ASSERT_TRUE(LoadContract(S("2612000003")));
-        auto form = std::make_unique<Txshtxjf>();
-        form->EditorMode = QStringLiteral("edit");
-        form->show();
+    const auto pass = [this](bool refused) {
+        auto form = openEditor(S("2612000003"));
         ASSERT_TRUE(form->bsSkinSpeedButton1->isEnabled());
-        dialogs().expectModal(QStringLiteral("sh_f"), [&](QDialog& d) {
-            auto& f = static_cast<Tsh_f&>(d);
+        inDialogOf<Tsh_f>(QStringLiteral("sh_f"), form->bsSkinSpeedButton1, [&](Tsh_f& f) {
             ASSERT_TRUE(f.xg_btn->isEnabled());
             dialogs().expect(S("提示"), S("确认执行“通过”操作么？"), mbYes);
-            dialogs().expect(S(caption), S(told));
+            dialogs().expect(told(refused, "提示", "信息"), told(refused, "操作失败。", "  操作成功！    "));
             f.xg_btn->trigger();
-            if (d.isVisible()) d.reject();
         });
-        form->bsSkinSpeedButton1->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout(kApprovalRights);
-    pass("提示", "操作失败。");
-    EXPECT_EQ(count(decided), before);
-    logInAsAdministrator();
-    pass("信息", "  操作成功！    ");
-    EXPECT_EQ(count(decided), before + 1);
+    refusedThenAllowed(kApprovalRights, pass, decided, before, before + 1);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheApprovalRecordsResubmission, "B0106");
@@ -103,34 +99,24 @@ TEST_F(FormWriteRights, TheApprovalRecordsResubmission) {
     client().server().exec(S("insert into shjlb (lb, bh, shnr, shjb, shr, shsj, zt, shyj) values ('销售', "
                              "'2612000003', '订单确认', 1, '李娜', '20261216100000', '2', '价格不对')"));
     const QString state = S("select dszt from xsht where htbh = '2612000003'");
-    const auto resubmit = [this](const char* caption, const char* told) {
-        Txshtf form;
-        form.setCurrentTab(Txshtf::All);
-        form.SearchAction->run();
-        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), S("2612000003")));
-        dialogs().expectModal(QStringLiteral("shjl_f"), [&](QDialog& records) {
+    const auto resubmit = [this](bool refused) {
+        auto form = contractList("2612000003");
+        inDialogOf<Tshjl_f>(QStringLiteral("shjl_f"), form->RecordsAction, [&](Tshjl_f& records) {
             ASSERT_FALSE(dm->cds_shjl->IsEmpty());
-            dialogs().expectModal(QStringLiteral("sh1_f"), [&](QDialog& d) {
-                auto& f = static_cast<Tsh1_f&>(d);
-                ASSERT_TRUE(f.bj_btn->isEnabled());
-                f.bj_btn->trigger();
-                f.xgsm_memo->setPlainText(S("价格已改"));
-                dialogs().expect(S(caption), S(told));
-                f.bc_btn->trigger();
-                if (d.isVisible()) d.reject();
-            });
-            static_cast<Tshjl_f&>(records).openRecord();
-            records.reject();
+            inDialogOf<Tsh1_f>(
+                QStringLiteral("sh1_f"), [&] { records.openRecord(); },
+                [&](Tsh1_f& f) {
+                    ASSERT_TRUE(f.bj_btn->isEnabled());
+                    f.bj_btn->trigger();
+                    f.xgsm_memo->setPlainText(S("价格已改"));
+                    dialogs().expect(told(refused, "提示", "信息"),
+                                     told(refused, "提交失败。", "  提交成功！    "));
+                    f.bc_btn->trigger();
+                });
         });
-        form.RecordsAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("B0106"), S("B0303"), S("B0305"), S("B0401"), S("B0402")});
-    resubmit("提示", "提交失败。");
-    EXPECT_EQ(text(state), S("2"));
-    logInAsAdministrator();
-    resubmit("信息", "  提交成功！    ");
-    EXPECT_EQ(text(state), S("4"));
+    refusedThenAllowed({S("B0106"), S("B0303"), S("B0305"), S("B0401"), S("B0402")}, resubmit, state, S("2"),
+                       S("4"));
 }
 
 // A contract of the test's own in payment processing, as the finance-step chooser opens it.
@@ -185,7 +171,6 @@ TEST_F(FormWriteRights, ThePaymentsFinanceSteps) {
         SCOPED_TRACE(c.step);
         const QString htbh = QStringLiteral("26129100%1").arg(++n, 2, 10, QLatin1Char('0'));
         insertPaymentContract(client().server(), htbh, S(c.cwzt), S("1"));
-        const QString state = S("select cwzt from xsht where htbh = '%1'").arg(htbh);
         const auto step = [&](bool refused) {
             auto form = openPayment(htbh);
             dialogs().expectQuestion(S(c.question), true);
@@ -196,14 +181,9 @@ TEST_F(FormWriteRights, ThePaymentsFinanceSteps) {
                 dialogs().expectInfo(S(c.done));
             }
             ((*form).*(c.button))->run();
-            EXPECT_EQ(dialogs().pending(), 0);
         };
-        logInWithout(kFinanceStateRights);
-        step(true);
-        EXPECT_EQ(text(state), S(c.cwzt));
-        logInAsAdministrator();
-        step(false);
-        EXPECT_EQ(text(state), S(c.after));
+        refusedThenAllowed(kFinanceStateRights, step, S("select cwzt from xsht where htbh = '%1'").arg(htbh),
+                           S(c.cwzt), S(c.after));
     }
 }
 
@@ -214,26 +194,18 @@ TEST_F(FormWriteRights, ThePaymentsInvoicing) {
     insertPaymentContract(client().server(), htbh, S("2"), S("1"));
     client().server().exec(S("update xsht set dph = 'LTEST0000000000077' where htbh = '%1'").arg(htbh));
     const QString invoiced = S("select zt || coalesce(fph, '') from xsht where htbh = '%1'").arg(htbh);
-    const auto invoice = [&](const QString& told) {
+    const auto invoice = [&](bool refused) {
         auto form = openPayment(htbh);
-        dialogs().expectModal(QStringLiteral("htkpdf"), [&](QDialog& d) {
-            auto& f = static_cast<Thtkpdf&>(d);
+        inDialogOf<Thtkpdf>(QStringLiteral("htkpdf"), form->kp_btn, [&](Thtkpdf& f) {
             f.RadioButton3->click();
             // as payment processing fills it: the eight digits into the masked box
             static_cast<QLineEdit*>(f.MaskEdit1)->setText(QStringLiteral("20261217"));
-            dialogs().expectInfo(told);
+            dialogs().expectInfo(refused ? S("开票操作失败,失败原因:") + refusal({S("B040102")})
+                                         : S("开票操作成功。"));
             f.sure_spbtn->run();
-            if (d.isVisible()) d.reject();
         });
-        form->kp_btn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("B040102")});
-    invoice(S("开票操作失败,失败原因:") + refusal({S("B040102")}));
-    EXPECT_EQ(text(invoiced), S("1"));
-    logInAsAdministrator();
-    invoice(S("开票操作成功。"));
-    EXPECT_EQ(text(invoiced), S("2延迟开票"));
+    refusedThenAllowed({S("B040102")}, invoice, invoiced, S("1"), S("2延迟开票"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsLateInvoice, "B010606");
@@ -241,29 +213,17 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsLateInvoice, "B010606");
 TEST_F(FormWriteRights, TheContractListsLateInvoice) {
     client().server().exec(S("update xsht set fph = '延迟开票', kprq = '' where htbh = '2612000001'"));
     const QString invoice = S("select fph from xsht where htbh = '2612000001'");
-    const auto enter = [this](const char* told) {
-        Txshtf form;
-        form.setCurrentTab(Txshtf::All);
-        form.SearchAction->run();
-        ASSERT_TRUE(dm->cds_xsht->Locate(QStringLiteral("htbh"), S("2612000001")));
-        dialogs().expectModal(QStringLiteral("htyckpf"), [&](QDialog& d) {
-            auto& f = static_cast<Thtyckpf&>(d);
+    const auto enter = [this](bool refused) {
+        auto form = contractList("2612000001");
+        inDialogOf<Thtyckpf>(QStringLiteral("htyckpf"), form->LateInvoiceAction, [&](Thtyckpf& f) {
             f.Edit1->setText(QStringLiteral("FP88"));
             f.Edit3->setText(S("李娜"));
             f.MaskEdit1->setValue(QStringLiteral("20261216"));
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "附件上传成功，开票操作失败请重试", "开票操作成功。"));
             f.sure_spbtn->run();
-            if (d.isVisible()) d.reject();
         });
-        form.LateInvoiceAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("B010606")});
-    enter("附件上传成功，开票操作失败请重试");
-    EXPECT_EQ(text(invoice), S("延迟开票"));
-    logInAsAdministrator();
-    enter("开票操作成功。");
-    EXPECT_EQ(text(invoice), S("FP88"));
+    refusedThenAllowed({S("B010606")}, enter, invoice, S("延迟开票"), S("FP88"));
 }
 
 // Rights of which one sets the contract's state.
@@ -289,23 +249,14 @@ TEST_F(FormWriteRights, TheAdvancesUndoing) {
         form->cx_spbtn->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
+    // Refused to an operator without the contract's state rights, and to one without the finance
+    // state's.
     logInWithout(kContractStateRights);
     undo(refusal(kContractStateRights));
     EXPECT_EQ(text(state), S("22"));
-    logInWithout(kFinanceStateRights);
-    undo(refusal(kFinanceStateRights));
-    EXPECT_EQ(text(state), S("22"));
-    logInAsAdministrator();
-    undo(QString());
-    EXPECT_EQ(text(state), S("11"));
-}
-
-std::unique_ptr<Txshtxjf> openEditor(const QString& htbh) {
-    EXPECT_TRUE(LoadContract(htbh));
-    auto form = std::make_unique<Txshtxjf>();
-    form->EditorMode = QStringLiteral("edit");
-    form->show();
-    return form;
+    refusedThenAllowed(
+        kFinanceStateRights, [&](bool refused) { undo(refused ? refusal(kFinanceStateRights) : QString()); },
+        state, S("22"), S("11"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsVehicleChoiceAndExchange, "B010618", "B010619");
@@ -326,41 +277,29 @@ TEST_F(FormWriteRights, TheContractEditorsVehicleChoiceAndExchange) {
             d.accept();
         });
     };
-    const auto choose = [&](const char* told) {
+    const auto choose = [&](bool refused) {
         auto form = openEditor(S("2612000003"));
         pickStock(transitCar);
-        if (told) dialogs().expectInfo(S(told));
+        if (refused) dialogs().expectInfo(S("所选车辆信息保存失败。"));
         form->xc_btn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("B010618")});
-    choose("所选车辆信息保存失败。");
-    EXPECT_EQ(text(chosen), before);
-    logInAsAdministrator();
-    choose(nullptr);
-    EXPECT_EQ(text(chosen), S(transitCar));
+    refusedThenAllowed({S("B010618")}, choose, chosen, before, S(transitCar));
 
     client().server().exec(S("update xsht set zt = '2' where htbh = '2612000002'"));
     client().server().exec(
         S("update jxs_clkc set wlh = 'YLS5015TAT26HHXBLK' where dph = 'LYLS5CA26TK000103'"));
     const QString exchanged = S("select zt || dph from xsht where htbh = '2612000002'");
     const QString invoiced = text(exchanged);
-    const auto exchange = [&](const QString& refused) {
+    const auto exchange = [&](bool refused) {
         auto form = openEditor(S("2612000002"));
         pickStock(freeCar);
-        if (!refused.isEmpty())
-            dialogs().expect(ApplicationTitle(), refused);
+        if (refused)
+            expectRefusal(kContractStateRights);
         else
             dialogs().expectInfo(S("所换车辆信息保存成功。"));
         form->hc_btn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout(kContractStateRights);
-    exchange(refusal(kContractStateRights));
-    EXPECT_EQ(text(exchanged), invoiced);
-    logInAsAdministrator();
-    exchange(QString());
-    EXPECT_EQ(text(exchanged), S("1") + S(freeCar));
+    refusedThenAllowed(kContractStateRights, exchange, exchanged, invoiced, S("1") + S(freeCar));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheExitListsPdiConfirmation, "B050202");
@@ -368,27 +307,21 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheExitListsPdiConfirmation, "B050202");
 TEST_F(FormWriteRights, TheExitListsPdiConfirmation) {
     client().server().exec(S("update xsht set zt = '2' where htbh = '2612000002'"));
     const QString state = S("select zt from xsht where htbh = '2612000002'");
-    const auto confirm = [this](const char* told) {
+    const auto confirm = [this](bool refused) {
         auto* list = new Tckclf;
         list->show();
-        list->searchAction->run();
-        ASSERT_TRUE(dm->cds_ckpdi->Locate(QStringLiteral("htbh"), S("2612000002")));
+        ASSERT_TRUE(standOn(list->searchAction, dm->cds_ckpdi, "htbh", S("2612000002")));
         dialogs().expectAnswer(
             S("提示"),
             S("订单编号：2612000002  客户名称：%1\n该车确实通过PDI检查了吗？")
                 .arg(dm->cds_ckpdi->FieldByName(QStringLiteral("yhmc")).AsString().trimmed()),
             true);
-        dialogs().expectInfo(S(told));
+        dialogs().expectInfo(
+            told(refused, "PDI检查通过信息确认失败。", "PDI检查通过信息已成功写入销售订单。"));
         list->pdi_spbtn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
         delete list;
     };
-    logInWithout(kContractStateRights);
-    confirm("PDI检查通过信息确认失败。");
-    EXPECT_EQ(text(state), S("2"));
-    logInAsAdministrator();
-    confirm("PDI检查通过信息已成功写入销售订单。");
-    EXPECT_EQ(text(state), S("3"));
+    refusedThenAllowed(kContractStateRights, confirm, state, S("2"), S("3"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsLoanConfirmation, "B010613", "B040105");
@@ -399,25 +332,16 @@ TEST_F(FormWriteRights, TheContractEditorsLoanConfirmation) {
         S("update xsht set cwzt = '2', yhqr = '0', fkfs = '银行按揭', sjck = 137800, "
           "sjbxf = 4950, sjzsf = 0, sjspf = 0, sjqtf = 0, yszje = 30000 where htbh = '2612000002'"));
     const QString confirmed = S("select coalesce(yhqr, '') from xsht where htbh = '2612000002'");
-    const auto confirm = [this](const char* told) {
+    const auto confirm = [this](bool refused) {
         auto form = openEditor(S("2612000002"));
         dialogs().expectAnswer(S("提示"), S("要对该客户的贷款进行确认吗？"), true);
-        dialogs().expectModal(QStringLiteral("htyhf"), [&](QDialog& d) {
-            dialogs().expectInfo(S(told));
-            static_cast<Thtyhf&>(d).sure_spbtn->run();
-            if (d.isVisible()) d.reject();
+        inDialogOf<Thtyhf>(QStringLiteral("htyhf"), form->yh_btn, [&](Thtyhf& d) {
+            dialogs().expectInfo(told(refused, "该银行按揭客户确认失败。", "该银行按揭客户确认成功。"));
+            d.sure_spbtn->run();
         });
-        form->yh_btn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
-        dm->cds_xsht->Cancel();
         dm->cds_xsht->CancelUpdates();
     };
-    logInWithout({S("B010613"), S("B040105"), S("B040107")});
-    confirm("该银行按揭客户确认失败。");
-    EXPECT_EQ(text(confirmed), S("0"));
-    logInAsAdministrator();
-    confirm("该银行按揭客户确认成功。");
-    EXPECT_EQ(text(confirmed), S("1"));
+    refusedThenAllowed({S("B010613"), S("B040105"), S("B040107")}, confirm, confirmed, S("0"), S("1"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheExitListsHandover, "B050203");
@@ -432,29 +356,20 @@ TEST_F(FormWriteRights, TheExitListsHandover) {
           "'HVINH1', '孙先生', '13911112222', '330102199001011234', '王芳', '现款', 100000, "
           "100000, '20261216', 'F1', 'YLS5015TAT26HHXWHT', '20261210')"));
     const QString state = S("select zt from xsht where htbh = '2612919301'");
-    const auto handOver = [this](const QString& told) {
+    const auto handOver = [this](bool refused) {
         auto* list = new Tckclf;
         list->show();
-        list->searchAction->run();
-        ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("htbh"), S("2612919301")));
-        dialogs().expectModal(QStringLiteral("htjcf"), [&](QDialog& d) {
-            auto& h = static_cast<Thtjcf&>(d);
+        ASSERT_TRUE(standOn(list->searchAction, list->dataSet(), "htbh", S("2612919301")));
+        inDialogOf<Thtjcf>(QStringLiteral("htjcf"), list->open_spbtn, [&](Thtjcf& h) {
             h.Edit6->setText(S("满意"));
             dialogs().expectAnswer(S("提示"), S("确认对该车进行交车操作吗？"), true);
-            dialogs().expectInfo(told);
+            dialogs().expectInfo(refused ? S("交车操作失败，错误原因：") + refusal({S("B050203")})
+                                         : S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
             h.sure_spbtnClick();
-            if (d.isVisible()) d.reject();
         });
-        list->open_spbtn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
         delete list;
     };
-    logInWithout({S("B050203")});
-    handOver(S("交车操作失败，错误原因：") + refusal({S("B050203")}));
-    EXPECT_EQ(text(state), S("3"));
-    logInAsAdministrator();
-    handOver(S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
-    EXPECT_EQ(text(state), S("4"));
+    refusedThenAllowed({S("B050203")}, handOver, state, S("3"), S("4"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheReturnListsDelete, "B050904");
@@ -464,22 +379,15 @@ TEST_F(FormWriteRights, TheReturnListsDelete) {
         S("insert into jxs_tccl (zyh, jxsh, zt, dph, sqrq) values ('TC26120001', '100001', "
           "'1', 'LTEST0000000000009', '%1')")
             .arg(ServerDateCompact));
-    const QString row = S("select count(*) from jxs_tccl where zyh = 'TC26120001'");
     const auto remove = [this](bool refused) {
         Ttcclf list;
-        list.searchAction->run();
-        ASSERT_TRUE(dm->cds_tccl->Locate(QStringLiteral("zyh"), S("TC26120001")));
+        ASSERT_TRUE(standOn(list.searchAction, dm->cds_tccl, "zyh", S("TC26120001")));
         dialogs().expectAnswer(S("提示"), S("确认要删除这份退车申请吗？"), true);
-        dialogs().expectInfo(S(refused ? "该份退车申请删除失败，请重试。" : "该份退车申请删除成功。"));
+        dialogs().expectInfo(told(refused, "该份退车申请删除失败，请重试。", "该份退车申请删除成功。"));
         list.deleteAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("B050904")});
-    remove(true);
-    EXPECT_EQ(count(row), 1);
-    logInAsAdministrator();
-    remove(false);
-    EXPECT_EQ(count(row), 0);
+    refusedThenAllowed({S("B050904")}, remove, S("select count(*) from jxs_tccl where zyh = 'TC26120001'"), 1,
+                       0);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheReturnEditorsSave, "B050902", "B050903");
@@ -527,25 +435,15 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheInvoiceChangesReview, "B031501");
 TEST_F(FormWriteRights, TheInvoiceChangesReview) {
     // The demo's open request of the delivered contract 2612000001.
     const QString state = S("select zt from fpxg where htbh = '2612000001' and bh = 2");
-    const auto review = [this](const char* told) {
+    const auto review = [this](bool refused) {
         Tfpxgmlf list;
-        list.SearchAction->run();
-        ASSERT_TRUE(list.dataSet()->Locate(QStringLiteral("zt"), S("1")));
-        dialogs().expectModal(QStringLiteral("fpxgnrf"), [&](QDialog& d) {
-            auto& f = static_cast<Tfpxgnrf&>(d);
-            dialogs().expectInfo(S(told));
+        ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zt", S("1")));
+        inDialogOf<Tfpxgnrf>(QStringLiteral("fpxgnrf"), list.OpenAction, [&](Tfpxgnrf& f) {
+            dialogs().expectInfo(told(refused, "信息审核失败。", "信息审核成功。"));
             f.btn_makeSure->run();
-            if (d.isVisible()) d.reject();
         });
-        list.OpenAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("B031501")});
-    review("信息审核失败。");
-    EXPECT_EQ(text(state), S("1"));
-    logInAsAdministrator();
-    review("信息审核成功。");
-    EXPECT_EQ(text(state), S("2"));
+    refusedThenAllowed({S("B031501")}, review, state, S("1"), S("2"));
     EXPECT_EQ(text(S("select fph from xsht where htbh = '2612000001'")), S("26121601"));
 }
 

@@ -40,12 +40,6 @@ namespace {
 // Named, since the program is built in batches of sources.
 namespace orgrights {
 
-// Runs the list's search and stands on the row whose field holds value.
-void standOn(FormAction* search, ClientDataSet* ds, const char* field, const char* value) {
-    search->run();
-    ASSERT_TRUE(ds->Locate(QString::fromLatin1(field), S(value), {})) << field << " " << value;
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsListsDelete, "S010903", "B060104", "B060204", "B060404", "B060504",
                            "B060604", "B060704", "B070104", "B070404", "B070604", "B070904");
 // 删除 of the attendance sheet, the reports and applications of the outlet, the staff, the training
@@ -68,7 +62,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
              Tcqjlf form;
              form.YearBox[0]->setCurrentText(QStringLiteral("2026"));
              form.MonthBox[0]->setCurrentText(QStringLiteral("12"));
-             standOn(form.QueryAction, form.dataSet(), "zymc", "删测");
+             ASSERT_TRUE(standOn(form.QueryAction, form.dataSet(), "zymc", S("删测")));
              dialogs().expectAnswer(S("请问"), S("确定删除吗？"), true);
              if (refused)
                  dialogs().expect(ApplicationTitle(), refusal);
@@ -82,7 +76,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "select count(*) from jxs_scfxbg where zyh = '2026129901'",
          [this](bool refused, const QString&) {
              Tscfxf list;
-             standOn(list.SearchAction, dm->cds_scfx, "zyh", "2026129901");
+             ASSERT_TRUE(standOn(list.SearchAction, dm->cds_scfx, "zyh", S("2026129901")));
              dialogs().expectAnswer(S("提示"), S("确认要删除这份市场分析报告吗？"), true);
              dialogs().expectInfo(
                  S(refused ? "该份市场分析报告删除失败，请重试。" : "该份市场分析报告删除成功。"));
@@ -92,7 +86,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "select count(*) from jzppjc where zyh = '2026129902'",
          [this](bool refused, const QString&) {
              Tjzppjcf list;
-             standOn(list.SearchAction, dm2->cds_jzppjc, "zyh", "2026129902");
+             ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_jzppjc, "zyh", S("2026129902")));
              dialogs().expectAnswer(S("提示"), S("确认要删除这份监测周报吗？"), true);
              dialogs().expectInfo(S(refused ? "该份监测周报删除失败，请重试。" : "该份监测周报删除成功。"));
              list.DeleteAction->run();
@@ -101,7 +95,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "select count(*) from wgjbbg where zyh = '2026129903'",
          [this](bool refused, const QString&) {
              Twgjbbgf list;
-             standOn(list.SearchAction, dm2->cds_wgjbbg, "zyh", "2026129903");
+             ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_wgjbbg, "zyh", S("2026129903")));
              dialogs().expectAnswer(S("提示"), S("确认要删除这份举报报告吗？"), true);
              dialogs().expectInfo(S(refused ? "该份举报报告删除失败，请重试。" : "该份举报报告删除成功。"));
              list.DeleteAction->run();
@@ -111,7 +105,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "select count(*) from sczlbbbg where zyh = '2026129904'",
          [this](bool refused, const QString&) {
              Tsczlbbf list;
-             standOn(list.SearchAction, dm2->cds_sczlbb, "zyh", "2026129904");
+             ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_sczlbb, "zyh", S("2026129904")));
              dialogs().expectAnswer(S("提示"), S("确认要删除该补办报告吗？"), true);
              dialogs().expectInfo(S(refused ? "该份补办报告删除失败，请重试。" : "该份补办报告删除成功。"));
              list.DeleteAction->run();
@@ -121,7 +115,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "select count(*) from scsjml where zyh = '2026129905'",
          [this](bool refused, const QString&) {
              Tscsjmlf list;
-             standOn(list.SearchAction, dm2->cds_scsjml, "zyh", "2026129905");
+             ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_scsjml, "zyh", S("2026129905")));
              dialogs().expectAnswer(S("提示"), S(" 确认要删除该申请报告？  "), true);
              dialogs().expectInfo(S(refused ? " 该申请报告删除失败，请重试。 " : " 该申请报告删除成功。 "));
              list.DeleteAction->run();
@@ -131,7 +125,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "select count(*) from fgssqml where zyh = '2026129906'",
          [this](bool refused, const QString&) {
              Tfgssqf list;
-             standOn(list.SearchAction, list.cds_fgssqml, "zyh", "2026129906");
+             ASSERT_TRUE(standOn(list.SearchAction, list.cds_fgssqml, "zyh", S("2026129906")));
              dialogs().expectAnswer(S("提示"), S(" 确认要删除该申请报告？  "), true);
              dialogs().expect(S("提示"),
                               S(refused ? " 该申请报告删除失败，请重试。 " : " 该申请报告删除成功。 "));
@@ -142,7 +136,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "select count(*) from zyxx where zydm = '899901'",
          [this](bool refused, const QString&) {
              Tfwzxx list;
-             standOn(list.SearchAction, list.dataSet(), "zydm", "899901");
+             ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zydm", S("899901")));
              dialogs().expect(S("警告信息"), S("确定要删除该职员吗？             "), mbYes);
              if (refused)
                  dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
@@ -184,7 +178,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "select count(*) from zyxzb where zydm = '899902'",
          [this](bool refused, const QString&) {
              Tzyxjf list;
-             standOn(list.SearchAction, dm->cds_zyxj, "zydm", "899902");
+             ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zyxj, "zydm", S("899902")));
              dialogs().expect(S("警告信息"), S("确定要删除该职员薪金信息吗？            "), mbYes);
              if (refused)
                  dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
@@ -301,11 +295,6 @@ TEST_F(FormWriteRights, TheOrganisationsUploadsAndTheLettersReceipt) {
     }
 }
 
-void put(ClientDataSet* ds, const char* field, const char* value) {
-    if (ds->State() == dsBrowse) ds->Edit();
-    ds->FieldByName(QString::fromLatin1(field)).SetAsString(S(value));
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsReportEditorsSave, "B060102", "B060103", "B060202", "B060203",
                            "B060402", "B060403", "B060502", "B060503", "B060602", "B060603", "B060702",
                            "B060703", "B040402", "B040403");
@@ -339,9 +328,9 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
          "select ddsc from jxs_scfxbg where zyh = '2026129921'", "改",
          [this, &leave](bool isNew, bool refused) {
              Tscfxf list;
-             if (!isNew) standOn(list.SearchAction, dm->cds_scfx, "zyh", "2026129921");
+             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm->cds_scfx, "zyh", S("2026129921")));
              dialogs().expectModal(QStringLiteral("scfxnrf"), [&](QDialog& d) {
-                 put(dm->cds_scfx, "ddsc", isNew ? "新报告" : "改");
+                 put(dm->cds_scfx, "ddsc", S(isNew ? "新报告" : "改"));
                  dialogs().expectInfo(S(refused ? "分析报告保存失败。" : "分析报告保存成功。"));
                  static_cast<Tscfxnrf&>(d).SaveAction->run();
                  leave(d, dm->cds_scfx);
@@ -355,13 +344,13 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
          "select jcpp from jzppjc where zyh = '2026129922'", "改",
          [this, &leave](bool isNew, bool refused) {
              Tjzppjcf list;
-             if (!isNew) standOn(list.SearchAction, dm2->cds_jzppjc, "zyh", "2026129922");
+             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_jzppjc, "zyh", S("2026129922")));
              dialogs().expectModal(QStringLiteral("jzppjcnrf"), [&](QDialog& d) {
                  ClientDataSet* ds = dm2->cds_jzppjc;
-                 put(ds, "jcpp", isNew ? "新品牌" : "改");
+                 put(ds, "jcpp", S(isNew ? "新品牌" : "改"));
                  if (isNew) {
-                     put(ds, "zs", "2");
-                     put(ds, "hdlx", "推广活动");
+                     put(ds, "zs", S("2"));
+                     put(ds, "hdlx", S("推广活动"));
                  }
                  dialogs().expectInfo(S(refused ? "信息保存失败，请重试。" : "信息保存成功。"));
                  static_cast<Tjzppjcnrf&>(d).SaveAction->run();
@@ -376,11 +365,11 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
          "select ms from wgjbbg where zyh = '2026129923'", "改",
          [this, &leave](bool isNew, bool refused) {
              Twgjbbgf list;
-             if (!isNew) standOn(list.SearchAction, dm2->cds_wgjbbg, "zyh", "2026129923");
+             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_wgjbbg, "zyh", S("2026129923")));
              dialogs().expectModal(QStringLiteral("wgjbbgnrf"), [&](QDialog& d) {
                  ClientDataSet* ds = dm2->cds_wgjbbg;
-                 put(ds, "ms", isNew ? "跨区域低价销售" : "改");
-                 if (isNew) put(ds, "bjhjxsjc", "某汽车商行");
+                 put(ds, "ms", S(isNew ? "跨区域低价销售" : "改"));
+                 if (isNew) put(ds, "bjhjxsjc", S("某汽车商行"));
                  dialogs().expectInfo(S(refused ? "信息保存失败，请重试。" : "信息保存成功。"));
                  static_cast<Twgjbbgnrf&>(d).SaveAction->run();
                  leave(d, ds);
@@ -394,13 +383,13 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
          "select bbyy from sczlbbbg where zyh = '2026129924'", "改",
          [this, &leave](bool isNew, bool refused) {
              Tsczlbbf list;
-             if (!isNew) standOn(list.SearchAction, dm2->cds_sczlbb, "zyh", "2026129924");
+             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_sczlbb, "zyh", S("2026129924")));
              dialogs().expectModal(QStringLiteral("sczlbbnrf"), [&](QDialog& d) {
                  ClientDataSet* ds = dm2->cds_sczlbb;
-                 put(ds, "bbyy", isNew ? "丢失" : "改");
+                 put(ds, "bbyy", S(isNew ? "丢失" : "改"));
                  if (isNew) {
-                     put(ds, "bbnr", "说明书");
-                     put(ds, "dph", "LVIN00000000000B2");
+                     put(ds, "bbnr", S("说明书"));
+                     put(ds, "dph", S("LVIN00000000000B2"));
                  }
                  dialogs().expectInfo(S(refused ? "信息保存失败，请重试。" : "信息保存成功。"));
                  static_cast<Tsczlbbnrf&>(d).SaveAction->run();
@@ -415,11 +404,11 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
          "select lxr from scsjml where zyh = '2026129925'", "改",
          [this, &leave](bool isNew, bool refused) {
              Tscsjmlf list;
-             if (!isNew) standOn(list.SearchAction, dm2->cds_scsjml, "zyh", "2026129925");
+             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_scsjml, "zyh", S("2026129925")));
              dialogs().expectModal(QStringLiteral("scsjnrf"), [&](QDialog& d) {
                  ClientDataSet* ds = dm2->cds_scsjml;
-                 put(ds, "lxr", isNew ? "王五" : "改");
-                 if (isNew) put(ds, "lxdh", "13800000002");
+                 put(ds, "lxr", S(isNew ? "王五" : "改"));
+                 if (isNew) put(ds, "lxdh", S("13800000002"));
                  dialogs().expectInfo(S(refused ? "信息保存失败。" : "信息保存成功。"));
                  static_cast<Tscsjnrf&>(d).SaveAction->run();
                  leave(d, ds);
@@ -433,9 +422,9 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
          "select fgsmc from fgssqml where zyh = '2026129926'", "改",
          [this, &leave](bool isNew, bool refused) {
              Tfgssqf list;
-             if (!isNew) standOn(list.SearchAction, list.cds_fgssqml, "zyh", "2026129926");
+             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, list.cds_fgssqml, "zyh", S("2026129926")));
              dialogs().expectModal(QStringLiteral("fgssqnrf"), [&](QDialog& d) {
-                 put(list.cds_fgssqml, "fgsmc", isNew ? "新网点" : "改");
+                 put(list.cds_fgssqml, "fgsmc", S(isNew ? "新网点" : "改"));
                  dialogs().expect(S("提示"), S(refused ? "信息保存失败。  " : "信息保存成功。 "));
                  static_cast<Tfgssqnrf&>(d).SaveAction->run();
                  leave(d, list.cds_fgssqml);
@@ -449,13 +438,13 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
          "改",
          [this, &leave](bool isNew, bool refused) {
              Tcwdkf list;
-             if (!isNew) standOn(list.SearchAction, dm2->cds_cwdk, "zyh", "C261299927");
+             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_cwdk, "zyh", S("C261299927")));
              dialogs().expectModal(QStringLiteral("cwdknrf"), [&](QDialog& d) {
                  ClientDataSet* ds = dm2->cds_cwdk;
-                 put(ds, "memo", isNew ? "新打款" : "改");
+                 put(ds, "memo", S(isNew ? "新打款" : "改"));
                  if (isNew) {
-                     put(ds, "dkfs", "支票");
-                     put(ds, "je", "2000");
+                     put(ds, "dkfs", S("支票"));
+                     put(ds, "je", S("2000"));
                  }
                  dialogs().expectInfo(S(refused ? "打款信息保存失败，请检查网络。" : "打款信息保存成功。"));
                  static_cast<Tcwdknrf&>(d).SaveAction->run();
@@ -670,7 +659,7 @@ TEST_F(FormWriteRights, TheSalarySheetsNewMonthAndSave) {
     };
     const auto save = [this](const char* told) {
         Tzyxjf list;
-        standOn(list.SearchAction, dm->cds_zyxj, "zydm", "899903");
+        ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zyxj, "zydm", S("899903")));
         dialogs().expectModal(QStringLiteral("zyxzdjf"), [&](QDialog& d) {
             auto& editor = static_cast<Tzyxzdjf&>(d);
             ClientDataSet* ds = editor.master();
@@ -713,7 +702,7 @@ TEST_F(FormWriteRights, TheStaffEditorSaves) {
     const QStringList rights{S("B070101"), S("B070102")};
     const auto save = [&](bool isNew, bool refused) {
         Tfwzxx list;
-        if (!isNew) standOn(list.SearchAction, list.dataSet(), "zydm", "899905");
+        if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zydm", S("899905")));
         dialogs().expectModal(QStringLiteral("fwzzy"), [&](QDialog& d) {
             auto& editor = static_cast<Tfwzzy&>(d);
             ClientDataSet* ds = dm->zy_cds;
@@ -721,8 +710,8 @@ TEST_F(FormWriteRights, TheStaffEditorSaves) {
                 {"ZYGH", "D6"}, {"zw", "销售顾问"}, {"xb", "男"}, {"whcd", "本科"}, {"sj", "13912345678"}};
             if (isNew)
                 for (const auto& [f, v] : fills)
-                    put(ds, f, v);
-            put(ds, "zymc", isNew ? "员新" : "员改");
+                    put(ds, f, S(v));
+            put(ds, "zymc", S(isNew ? "员新" : "员改"));
             if (refused) {
                 dialogs().expect(S("错误"), refusal(rights));
                 dialogs().expect(S("出错信息"), S("数据保存出错，请检查员工号是否重复。            "));

@@ -92,19 +92,18 @@ void FormWriteRights::expectRefusal(const QStringList& rights) {
     dialogs().expect(ApplicationTitle(), refusal(rights));
 }
 
-::testing::AssertionResult FormWriteRights::standOn(ClientDataSet* ds, const char* field,
-                                                    const QString& value) {
+::testing::AssertionResult standOn(ClientDataSet* ds, const char* field, const QString& value) {
     if (ds->Locate(QString::fromUtf8(field), value)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no row whose " << field << " is " << value.toStdString();
 }
 
-::testing::AssertionResult FormWriteRights::standOn(FormAction* search, ClientDataSet* ds, const char* field,
-                                                    const QString& value) {
+::testing::AssertionResult standOn(FormAction* search, ClientDataSet* ds, const char* field,
+                                   const QString& value) {
     search->run();
     return standOn(ds, field, value);
 }
 
-void FormWriteRights::put(ClientDataSet* ds, const char* field, const QString& value) {
+void put(ClientDataSet* ds, const char* field, const QString& value) {
     if (ds->State() == dsBrowse) ds->Edit();
     ds->FieldByName(QString::fromUtf8(field)).SetAsString(value);
 }

@@ -77,14 +77,6 @@ class FormWriteRights : public OverSocket<FormsTest> {
     // The save's own box telling the server's refusal of a write that needs one of the rights.
     void expectRefusal(const QStringList& rights);
 
-    // Stands on the row of ds whose field holds value: ASSERT_TRUE(standOn(ds, "zyh", S("…"))).
-    static ::testing::AssertionResult standOn(ClientDataSet* ds, const char* field, const QString& value);
-    // Runs the list's search first.
-    static ::testing::AssertionResult standOn(FormAction* search, ClientDataSet* ds, const char* field,
-                                              const QString& value);
-    // Sets a field of the row ds stands on, editing it first.
-    static void put(ClientDataSet* ds, const char* field, const QString& value);
-
     // Opens a modal dialog by open, the dialog of that class or form name, and runs the script in it;
     // a dialog the script leaves shown is rejected. The dialog must have been shown and no expected
     // box is left unshown.
@@ -101,6 +93,14 @@ class FormWriteRights : public OverSocket<FormsTest> {
     // default.
     void leave(QDialog& dialog, ClientDataSet* changed = nullptr);
 };
+
+// Stands on the row of ds whose field holds value: ASSERT_TRUE(standOn(ds, "zyh", S("…"))).
+::testing::AssertionResult standOn(ClientDataSet* ds, const char* field, const QString& value);
+// Runs the list's search first.
+::testing::AssertionResult standOn(FormAction* search, ClientDataSet* ds, const char* field,
+                                   const QString& value);
+// Sets a field of the row ds stands on, editing it first.
+void put(ClientDataSet* ds, const char* field, const QString& value);
 
 // The rights the program's tests drive through their forms.
 QSet<QString>& DrivenWriteRights();
