@@ -281,7 +281,7 @@ const QSet<QString> kSavesNotYetDeclared = {
     // insurance
     S("B020308"), // 退货 of the accessory orders writes nothing yet
 
-    // orders
+    // orders: the fee applications' save stays open, as the order list saves them under no right
     S("B020702"), S("B020902"),
 
     // organisation; these write nothing of their own: 薪资 only shows the salary months, 修改 of the
@@ -289,7 +289,7 @@ const QSet<QString> kSavesNotYetDeclared = {
     // nothing
     S("B070103"), S("B070201"), S("S010902"),
 
-    // pricing
+    // pricing: 调整's recomputation stays open, as the contract's save runs it too
     S("S011006"),
 
     // programmes
