@@ -3,11 +3,13 @@
 #include "app/tests/writerightsfixture.h"
 #include "core/datam.h"
 #include "core/datam2.h"
+#include "orders/carcatalogue.h"
 #include "orders/dbml.h"
 #include "orders/dbnr.h"
 #include "orders/ddys.h"
 #include "orders/dhbg.h"
 #include "orders/dhjh.h"
+#include "orders/dhjhxj.h"
 #include "orders/khzc.h"
 #include "orders/wlyybg.h"
 #include "orders/ydxx.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -217,6 +220,91 @@ TEST_F(FormWriteRights, TheTransferSaves) {
     refusedThenAllowed(
         {S("B050802"), S("B050803")}, [&](bool refused) { save(false, refused); },
         S("select cast(cls as varchar(4)) from dbml where zyh = '2026120001'"), S("1"), S("2"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheOrderPlanSaves, "B020102", "B020103", "B020104", "B020202", "B020203",
+                           "B020204", "B020302", "B020303", "B020304");
+// The plan editor's save through its procedure, opened by 新建 (a forecast plan), by 特殊 (a special
+// confirmation plan) and by 打开 (an audited forecast revised): refused to an operator holding none of
+// the three kinds' rights, the editor tells the server's words and its failure, and no plan is stored
+// or moved.
+TEST_F(FormWriteRights, TheOrderPlanSaves) {
+    const QStringList rights = {S("B020102"), S("B020103"), S("B020104"), S("B020202"), S("B020203"),
+                                S("B020204"), S("B020302"), S("B020303"), S("B020304")};
+    const auto setLine = [](Tdhjhxjf& editor, const char* wlh, const char* field, int value) {
+        ASSERT_TRUE(standOn(editor.Lines(), "wlh", S(wlh)));
+        put(editor.Lines(), field, QString::number(value));
+        editor.Lines()->Post();
+    };
+    // A car of the catalogue added with its quantity, for the month.
+    const auto addCar = [&](Tdhjhxjf& editor, const char* wlh, const char* field, const char* month) {
+        editor.show();
+        editor.Catalogue->TreeClick(editor.Catalogue->Tree->topLevelItem(0));
+        ASSERT_TRUE(standOn(dm->cds_cx, "wlh", S(wlh)));
+        editor.AddAction->run();
+        setLine(editor, wlh, field, 3);
+        put(dm->cds_dhjhml, "jhyd", S(month));
+    };
+    struct Case {
+        const char* what;
+        const char* dialog;
+        PlanKind kind;
+        FormAction* Tdhjhf::*open;
+        std::function<void(Tdhjhxjf&, bool refused)> save;
+        const char* stored;
+        const char* whileRefused;
+        const char* afterAllowed;
+    };
+    const Case cases[] = {
+        {"a new forecast plan", "dhjhxjf", PlanKind::Forecast, &Tdhjhf::NewAction,
+         [&](Tdhjhxjf& editor, bool refused) {
+             addCar(editor, "YLS5015TAT26HHXWHT", "jhs", "202703");
+             if (refused) expectRefusal(rights);
+             dialogs().expectInfo(told(refused, "订货预测计划保存失败。  ", "订货预测计划保存成功。 "));
+             editor.SaveAction->run();
+         },
+         "select count(*) from dhjhml where jhyd = '202703'", "0", "1"},
+        {"a new special plan", "dhjhxjtsf", PlanKind::Forecast, &Tdhjhf::SpecialAction,
+         [&](Tdhjhxjf& editor, bool refused) {
+             addCar(editor, "YLE3015LAT26JYXWHT", "qrs", "202705");
+             if (refused) expectRefusal(rights);
+             dialogs().expectInfo(told(refused, "特殊订货计划保存失败。  ", "特殊订货计划保存成功。 "));
+             editor.ConfirmAction->run();
+         },
+         "select count(*) from dhjhml where jhlx = '特殊订货' and jhyd = '202705'", "0", "1"},
+        {"an audited forecast revised", "dhjhxjf", PlanKind::Forecast, &Tdhjhf::OpenAction,
+         [&](Tdhjhxjf& editor, bool refused) {
+             setLine(editor, "YLS5015TAT26QJXGRY", "xgs", 6);
+             dialogs().expectAnswer(
+                 S("提示"), S("本次错误率［33.33％］， 已经超过最高允许错误率 ［10％］,是否继续保存？"),
+                 true);
+             if (refused) expectRefusal(rights);
+             dialogs().expectInfo(told(refused, "预测修改计划保存失败。  ", "预测修改计划保存成功。 "));
+             editor.ReviseAction->run();
+         },
+         "select zt || ' ' || coalesce(xgs, 0) from dhjhml where zyh = '2026110002'", nullptr, "4 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString stored = S(c.stored);
+        const QString before = text(stored);
+        refusedThenAllowed(
+            rights,
+            [&](bool refused) {
+                auto list = std::make_unique<Tdhjhf>();
+                list->show();
+                list->MonthFrom->setValue(QString());
+                list->MonthTo->setValue(QString());
+                list->SetKind(c.kind);
+                if (c.open == &Tdhjhf::OpenAction)
+                    ASSERT_TRUE(standOn(list->SearchAction, dm->cds_dhjh, "zyh", S("2026110002")));
+                inDialogOf<Tdhjhxjf>(S(c.dialog), (*list).*c.open, [&](Tdhjhxjf& editor) {
+                    c.save(editor, refused);
+                    if (refused) leave(editor, dm->cds_dhjhml);
+                });
+            },
+            stored, c.whileRefused ? S(c.whileRefused) : before, S(c.afterAllowed));
+    }
 }
 
 } // namespace orderrights
