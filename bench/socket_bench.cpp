@@ -1167,6 +1167,10 @@ void printAnchor() {
         std::printf("    p99 against the anchor's p99: %s x; aim 2.00x at most: %s\n",
                     spread(fig[n + " p99 against anchor"], "%.2f / %.2f / %.2f").c_str(),
                     p99 <= 2 ? "met" : "over");
+        // Which repetition a far figure came from (the first of a server's rounds opens its database
+        // connections).
+        bench::printRepetitions("  opens against the anchor", n + " against anchor", "x");
+        bench::printRepetitions("  p99 against the anchor's p99", n + " p99 against anchor", "x");
     }
 }
 
