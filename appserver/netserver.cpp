@@ -121,21 +121,6 @@ qsizetype sendWhatTheNetworkTakes(int fd, const char* data, qsizetype size) {
     return sent;
 }
 
-// A duplicate of a socket's descriptor, closed with its last holder.
-class OwnDescriptor {
-  public:
-    explicit OwnDescriptor(int fd) : fd_(::fcntl(fd, F_DUPFD_CLOEXEC, 0)) {}
-    OwnDescriptor(const OwnDescriptor&) = delete;
-    OwnDescriptor& operator=(const OwnDescriptor&) = delete;
-    ~OwnDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int fd() const { return fd_; }
-
-  private:
-    const int fd_;
-};
-
 } // namespace
 
 // The receiving thread's side: the listener, the connections, the time-outs and the budget.
@@ -166,7 +151,6 @@ class NetServer::Hub : public QObject, private RequestHost {
         bool local = false; // reached on this host
         std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
         std::shared_ptr<QuietEnd> quiet = std::make_shared<QuietEnd>();
-        std::shared_ptr<const OwnDescriptor> direct; // its answers' own way out, once it has one
         char header[kHeaderSize];
         int headerHave = 0;
         QByteArray body;
@@ -599,25 +583,25 @@ class NetServer::Hub : public QObject, private RequestHost {
     // A request's own way to its connection on this host: the worker that ran it writes its answer
     // to the network itself, instead of handing it to this thread to be copied into the socket's buffer
     // and written on its next turn. Only while the socket holds nothing unsent, so that the answer
-    // follows what went before it; through the connection's descriptor of its own, duplicated from
-    // its socket's once, which stays the connection's as long as a request holds it, even once the
-    // socket has closed its one. Encrypted connections write through their socket.
+    // follows what went before it; through a descriptor of its own, which stays the connection's
+    // even once the socket has closed its one. Encrypted connections write through their socket.
     class DirectAnswer {
       public:
-        explicit DirectAnswer(Conn& c) {
+        explicit DirectAnswer(const Conn& c) {
             if (!c.local || !c.greeted || c.closing || c.socket->bytesToWrite() > 0) return;
-            if (!c.direct) {
-                const qintptr fd = c.socket->socketDescriptor();
-                if (fd < 0) return;
-                c.direct = std::make_shared<const OwnDescriptor>(int(fd));
-            }
-            if (c.direct->fd() >= 0) fd_ = c.direct;
+            const qintptr fd = c.socket->socketDescriptor();
+            if (fd >= 0) fd_ = ::fcntl(int(fd), F_DUPFD_CLOEXEC, 0);
             loggedIn = c.counted == Conn::LoggedIn;
         }
-        explicit operator bool() const { return fd_ != nullptr; }
+        DirectAnswer(const DirectAnswer&) = delete;
+        DirectAnswer& operator=(const DirectAnswer&) = delete;
+        ~DirectAnswer() {
+            if (fd_ >= 0) ::close(fd_);
+        }
+        explicit operator bool() const { return fd_ >= 0; }
         // Writes what the network takes of frame now without waiting, and leaves the rest in frame.
         void send(QByteArray& frame) {
-            const qsizetype sent = sendWhatTheNetworkTakes(fd_->fd(), frame.constData(), frame.size());
+            const qsizetype sent = sendWhatTheNetworkTakes(fd_, frame.constData(), frame.size());
             if (sent == frame.size())
                 frame = QByteArray();
             else if (sent > 0)
@@ -626,7 +610,7 @@ class NetServer::Hub : public QObject, private RequestHost {
         bool loggedIn = false; // the session's login when the request came
 
       private:
-        std::shared_ptr<const OwnDescriptor> fd_;
+        int fd_ = -1;
     };
 
     // Hands a frame to a connection's socket and writes what the network takes now, instead of on
