@@ -292,14 +292,15 @@ const QSet<QString> kSavesNotYetDeclared = {
     // pricing: 调整's recomputation stays open, as the contract's save runs it too
     S("S011006"),
 
-    // programmes
+    // programmes: 打开 of the advertising budgets only shows a budget, whose form has no save
     S("B060901"),
 
     // prospects (their writes left open, with the reasons in prospects/writerights.txt)
     S("B010102"), S("B010103"), S("B010202"), S("B010203"), S("B010211"), S("B010302"), S("B010502"),
     S("B010702"), S("B010703"),
 
-    // reports
+    // reports: 打开 and 保存 of the custom reports read and write a workbook file, nothing of the
+    // database
     S("R04020401"), S("R04020403"),
 
     // stock
