@@ -241,8 +241,8 @@ TEST_F(FormWriteRights, ThePolicySaves) {
         list->searchClick();
         ClientDataSet* ds = dm->cds_bxdl;
         if (!isNew) ASSERT_TRUE(standOn(ds, "bdhm", S("BD2612000002")));
-        inDialogOf<
-            Tbxnrf>(QStringLiteral("bxnrf"), isNew ? list->new_spbtn : list->open_spbtn, [&](Tbxnrf& form) {
+        FormAction* open = isNew ? list->new_spbtn : list->open_spbtn;
+        inDialogOf<Tbxnrf>(QStringLiteral("bxnrf"), open, [&](Tbxnrf& form) {
             if (isNew) {
                 const std::pair<const char*, const char*> fills[] = {
                     {"tbr", "赵先生"},    {"cbgs", "东岳示范保险"},

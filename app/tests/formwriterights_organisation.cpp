@@ -40,6 +40,11 @@ namespace {
 // Named, since the program is built in batches of sources.
 namespace orgrights {
 
+// The training applications of that name made by the operator logged in, who alone may change them.
+void MadeByTheOperator(TestServer& server, const char* name) {
+    server.db().exec(S("update pxsqd set czydm = ?1 where xm = ?2"), {OperatorCode.trimmed(), S(name)});
+}
+
 TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsListsDelete, "S010903", "B060104", "B060204", "B060404", "B060504",
                            "B060604", "B060704", "B070104", "B070404", "B070604", "B070904");
 // 删除 of the attendance sheet, the reports and applications of the outlet, the staff, the training
@@ -47,25 +52,23 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsListsDelete, "S010903", "B060104", "B
 // its own failure (or the server's refusal, where the list leaves the failure to the save) and keeps
 // the row.
 TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
-    // Run as the operator logged in; refused names the server's refusal when it is shown, else empty.
-    using Remove = std::function<void(bool refused, const QString& refusal)>;
     struct Case {
         const char* right;
         const char* seed;  // the row to delete (its table emptied of rows of that key first)
         const char* stays; // counts the row
-        Remove remove;
+        Attempt remove;
     };
     const Case cases[] = {
         {"S010903", "insert into cqjl (jxsh, fgsh, rq, zymc) values ('100001', '', '202612', '删测')",
          "select count(*) from cqjl where zymc = '删测'",
-         [this](bool refused, const QString& refusal) {
+         [this](bool refused) {
              Tcqjlf form;
              form.YearBox[0]->setCurrentText(QStringLiteral("2026"));
              form.MonthBox[0]->setCurrentText(QStringLiteral("12"));
              ASSERT_TRUE(standOn(form.QueryAction, form.dataSet(), "zymc", S("删测")));
              dialogs().expectAnswer(S("请问"), S("确定删除吗？"), true);
              if (refused)
-                 dialogs().expect(ApplicationTitle(), refusal);
+                 expectRefusal({S("S010903")});
              else
                  dialogs().expectInfo(S("删除成功！！！"));
              form.DeleteAction->run();
@@ -74,67 +77,67 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "insert into jxs_scfxbg (jxsh, zyh, bgyf, tbrq, czy, zt) values ('100001', '2026129901', '202612', "
          "'20261217', '李娜', '0')",
          "select count(*) from jxs_scfxbg where zyh = '2026129901'",
-         [this](bool refused, const QString&) {
+         [this](bool refused) {
              Tscfxf list;
              ASSERT_TRUE(standOn(list.SearchAction, dm->cds_scfx, "zyh", S("2026129901")));
              dialogs().expectAnswer(S("提示"), S("确认要删除这份市场分析报告吗？"), true);
              dialogs().expectInfo(
-                 S(refused ? "该份市场分析报告删除失败，请重试。" : "该份市场分析报告删除成功。"));
+                 told(refused, "该份市场分析报告删除失败，请重试。", "该份市场分析报告删除成功。"));
              list.DeleteAction->run();
          }},
         {"B060204", "insert into jzppjc (jxsh, zyh, yf, zs) values ('100001', '2026129902', '202612', '1')",
          "select count(*) from jzppjc where zyh = '2026129902'",
-         [this](bool refused, const QString&) {
+         [this](bool refused) {
              Tjzppjcf list;
              ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_jzppjc, "zyh", S("2026129902")));
              dialogs().expectAnswer(S("提示"), S("确认要删除这份监测周报吗？"), true);
-             dialogs().expectInfo(S(refused ? "该份监测周报删除失败，请重试。" : "该份监测周报删除成功。"));
+             dialogs().expectInfo(told(refused, "该份监测周报删除失败，请重试。", "该份监测周报删除成功。"));
              list.DeleteAction->run();
          }},
         {"B060404", "insert into wgjbbg (jxsh, zyh, jbrq) values ('100001', '2026129903', '20261210')",
          "select count(*) from wgjbbg where zyh = '2026129903'",
-         [this](bool refused, const QString&) {
+         [this](bool refused) {
              Twgjbbgf list;
              ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_wgjbbg, "zyh", S("2026129903")));
              dialogs().expectAnswer(S("提示"), S("确认要删除这份举报报告吗？"), true);
-             dialogs().expectInfo(S(refused ? "该份举报报告删除失败，请重试。" : "该份举报报告删除成功。"));
+             dialogs().expectInfo(told(refused, "该份举报报告删除失败，请重试。", "该份举报报告删除成功。"));
              list.DeleteAction->run();
          }},
         {"B060504",
          "insert into sczlbbbg (jxsh, zyh, rq, zt) values ('100001', '2026129904', '20261210', '1')",
          "select count(*) from sczlbbbg where zyh = '2026129904'",
-         [this](bool refused, const QString&) {
+         [this](bool refused) {
              Tsczlbbf list;
              ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_sczlbb, "zyh", S("2026129904")));
              dialogs().expectAnswer(S("提示"), S("确认要删除该补办报告吗？"), true);
-             dialogs().expectInfo(S(refused ? "该份补办报告删除失败，请重试。" : "该份补办报告删除成功。"));
+             dialogs().expectInfo(told(refused, "该份补办报告删除失败，请重试。", "该份补办报告删除成功。"));
              list.DeleteAction->run();
          }},
         {"B060604",
          "insert into scsjml (jxsh, zyh, sqrq, zt) values ('100001', '2026129905', '20261210', '1')",
          "select count(*) from scsjml where zyh = '2026129905'",
-         [this](bool refused, const QString&) {
+         [this](bool refused) {
              Tscsjmlf list;
              ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_scsjml, "zyh", S("2026129905")));
              dialogs().expectAnswer(S("提示"), S(" 确认要删除该申请报告？  "), true);
-             dialogs().expectInfo(S(refused ? " 该申请报告删除失败，请重试。 " : " 该申请报告删除成功。 "));
+             dialogs().expectInfo(told(refused, " 该申请报告删除失败，请重试。 ", " 该申请报告删除成功。 "));
              list.DeleteAction->run();
          }},
         {"B060704",
          "insert into fgssqml (jxsh, zyh, fgsmc, zt) values ('100001', '2026129906', '删测网点', '0')",
          "select count(*) from fgssqml where zyh = '2026129906'",
-         [this](bool refused, const QString&) {
+         [this](bool refused) {
              Tfgssqf list;
              ASSERT_TRUE(standOn(list.SearchAction, list.cds_fgssqml, "zyh", S("2026129906")));
              dialogs().expectAnswer(S("提示"), S(" 确认要删除该申请报告？  "), true);
              dialogs().expect(S("提示"),
-                              S(refused ? " 该申请报告删除失败，请重试。 " : " 该申请报告删除成功。 "));
+                              told(refused, " 该申请报告删除失败，请重试。 ", " 该申请报告删除成功。 "));
              list.DeleteAction->run();
          }},
         {"B070104",
          "insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc) values ('100001', '899901', '2', 'D1', '删测')",
          "select count(*) from zyxx where zydm = '899901'",
-         [this](bool refused, const QString&) {
+         [this](bool refused) {
              Tfwzxx list;
              ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zydm", S("899901")));
              dialogs().expect(S("警告信息"), S("确定要删除该职员吗？             "), mbYes);
@@ -149,11 +152,11 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "'202612', "
          "'删测', '%1', '删测', '0')",
          "select count(*) from pxsqd where xm = '删测'",
-         [this](bool refused, const QString&) {
+         [this](bool refused) {
              Tpxsqdgl list;
              list.SearchAction->run();
              list.Tabs->setCurrentIndex(3);
-             ASSERT_TRUE(dm->pxsqdtmp_cds->Locate(QStringLiteral("xm"), S("删测"), {}));
+             ASSERT_TRUE(standOn(dm->pxsqdtmp_cds, "xm", S("删测")));
              dialogs().expectAnswer(S("警告信息"), S("确认要删除选中的报告单吗？                "), true);
              if (refused) dialogs().expect(S("出错信息"), S("报告单作废出错，请重试。            "));
              list.DeleteAction->run();
@@ -163,11 +166,11 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "'0', "
          "'0001', '删测')",
          "select count(*) from hjxx where sqdh = '2026129907'",
-         [this](bool refused, const QString&) {
+         [this](bool refused) {
              Thjxxgl list;
              list.SearchAction->run();
              list.Tabs->setCurrentIndex(3);
-             ASSERT_TRUE(dm->hjxxtmp_cds->Locate(QStringLiteral("sqdh"), S("2026129907"), {}));
+             ASSERT_TRUE(standOn(dm->hjxxtmp_cds, "sqdh", S("2026129907")));
              dialogs().expectAnswer(S("警告信息"), S("确认要删除选中的报告单吗？                "), true);
              if (refused) dialogs().expect(S("出错信息"), S("报告单作废出错，请重试。            "));
              list.DeleteAction->run();
@@ -176,7 +179,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "insert into zyxzb (jxsh, fgsh, yd, zydm, zymc, jbgz) values ('100001', '', '202612', '899902', "
          "'删测', 1)",
          "select count(*) from zyxzb where zydm = '899902'",
-         [this](bool refused, const QString&) {
+         [this](bool refused) {
              Tzyxjf list;
              ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zyxj, "zydm", S("899902")));
              dialogs().expect(S("警告信息"), S("确定要删除该职员薪金信息吗？            "), mbYes);
@@ -189,21 +192,17 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        const QString stays = S(c.stays);
-        logInWithout({S(c.right)});
-        client().server().exec(S(c.seed).replace(QStringLiteral("%1"), OperatorCode.trimmed()));
-        ASSERT_EQ(count(stays), 1);
-        c.remove(true, WriteRights::declared().refusal({S(c.right)}));
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(stays), 1);
-
-        logInAsAdministrator();
-        // A training application is deleted by the operator who made it only.
-        client().server().db().exec(S("update pxsqd set czydm = ?1 where xm = '删测'"),
-                                    {OperatorCode.trimmed()});
-        c.remove(false, QString());
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(stays), 0);
+        const auto remove = [&](bool refused) {
+            if (refused) {
+                exec(S(c.seed).replace(QStringLiteral("%1"), OperatorCode.trimmed()));
+                ASSERT_EQ(count(S(c.stays)), 1);
+            } else {
+                // A training application is deleted by the operator who made it only.
+                MadeByTheOperator(client().server(), "删测");
+            }
+            c.remove(refused);
+        };
+        refusedThenAllowed({S(c.right)}, remove, S(c.stays), 1, 0);
     }
 }
 
@@ -228,10 +227,10 @@ TEST_F(FormWriteRights, TheOrganisationsUploadsAndTheLettersReceipt) {
              Tfwzzb form;
              form.EditAction->run();
              ClientDataSet* ds = dm->fwzzb_cds;
-             ASSERT_TRUE(ds->Locate(QStringLiteral("bh"), QStringLiteral("01"), {}));
+             ASSERT_TRUE(standOn(ds, "bh", QStringLiteral("01")));
              ds->Edit();
              ds->FieldByName(QStringLiteral("yss")).SetAsInteger(5);
-             dialogs().expectInfo(S(refused ? "上传数据失败，请重新上传。" : "数据已成功上传。"));
+             dialogs().expectInfo(told(refused, "上传数据失败，请重新上传。", "数据已成功上传。"));
              form.UploadAction->run();
              if (refused) {
                  ds->CancelUpdates();
@@ -265,33 +264,23 @@ TEST_F(FormWriteRights, TheOrganisationsUploadsAndTheLettersReceipt) {
          "select zt || coalesce(sjr, '') from hjxx where sqdh = '2026129908'", "1", "2王芳",
          [this](bool refused) {
              Thjxxgl list;
-             list.SearchAction->run();
              ClientDataSet* ds = dm->hjxxtmp_cds;
-             ASSERT_TRUE(ds->Locate(QStringLiteral("sqdh"), S("2026129908"), {}));
-             dialogs().expectModal(QStringLiteral("hjsdqrf"), [&](QDialog& d) {
-                 auto& confirm = static_cast<Thjsdqrf&>(d);
-                 if (ds->State() == dsBrowse) ds->Edit();
-                 ds->FieldByName(QStringLiteral("sdrq")).SetAsString(QStringLiteral("20261216"));
-                 ds->FieldByName(QStringLiteral("sjr")).SetAsString(S("王芳"));
-                 dialogs().expectInfo(S(refused ? "函件信息确认失败,请重试." : "函件信息确认成功."));
+             ASSERT_TRUE(standOn(list.SearchAction, ds, "sqdh", S("2026129908")));
+             inDialogOf<Thjsdqrf>(QStringLiteral("hjsdqrf"), list.ReceiveAction, [&](Thjsdqrf& confirm) {
+                 put(ds, "sdrq", QStringLiteral("20261216"));
+                 put(ds, "sjr", S("王芳"));
+                 dialogs().expectInfo(told(refused, "函件信息确认失败,请重试.", "函件信息确认成功."));
                  confirm.ConfirmAction->run();
-                 if (refused) d.reject();
              });
-             list.ReceiveAction->run();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        logInWithout({S(c.right)});
-        client().server().exec(S(c.given));
-        c.act(true);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(c.after)), S(c.before));
-        logInAsAdministrator();
-        client().server().exec(S(c.given));
-        c.act(false);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(c.after)), S(c.done));
+        const auto act = [&](bool refused) {
+            exec(S(c.given));
+            c.act(refused);
+        };
+        refusedThenAllowed({S(c.right)}, act, S(c.after), S(c.before), S(c.done));
     }
 }
 
@@ -304,14 +293,6 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsReportEditorsSave, "B060102", "B06010
 TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
     // Runs 新建 (isNew) or 打开 on the stored row, fills the editor and saves.
     using Save = std::function<void(bool isNew, bool refused)>;
-    // Leaves an editor still open after its save, dropping what a refused save kept.
-    const auto leave = [this](QDialog& d, ClientDataSet* ds) {
-        if (!d.isVisible()) return;
-        ds->CancelUpdates();
-        dialogs().setLenient(true);
-        d.reject();
-        dialogs().setLenient(false);
-    };
     struct Case {
         const char *newRight, *openRight;
         const char* seed;    // the stored row 打开 changes
@@ -326,155 +307,135 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
          "'202612', '20261210', '李娜', '原', '0')",
          "select count(*) from jxs_scfxbg where jxsh = '100001'",
          "select ddsc from jxs_scfxbg where zyh = '2026129921'", "改",
-         [this, &leave](bool isNew, bool refused) {
+         [this](bool isNew, bool refused) {
              Tscfxf list;
              if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm->cds_scfx, "zyh", S("2026129921")));
-             dialogs().expectModal(QStringLiteral("scfxnrf"), [&](QDialog& d) {
+             inDialog(QStringLiteral("scfxnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
                  put(dm->cds_scfx, "ddsc", S(isNew ? "新报告" : "改"));
-                 dialogs().expectInfo(S(refused ? "分析报告保存失败。" : "分析报告保存成功。"));
+                 dialogs().expectInfo(told(refused, "分析报告保存失败。", "分析报告保存成功。"));
                  static_cast<Tscfxnrf&>(d).SaveAction->run();
                  leave(d, dm->cds_scfx);
              });
-             (isNew ? list.NewAction : list.OpenAction)->run();
          }},
         {"B060202", "B060203",
          "insert into jzppjc (jxsh, zyh, yf, zs, jcpp, hdlx) values ('100001', '2026129922', '202612', '1', "
          "'原', '降价促销')",
          "select count(*) from jzppjc where jxsh = '100001'",
          "select jcpp from jzppjc where zyh = '2026129922'", "改",
-         [this, &leave](bool isNew, bool refused) {
+         [this](bool isNew, bool refused) {
              Tjzppjcf list;
              if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_jzppjc, "zyh", S("2026129922")));
-             dialogs().expectModal(QStringLiteral("jzppjcnrf"), [&](QDialog& d) {
+             inDialog(QStringLiteral("jzppjcnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
                  ClientDataSet* ds = dm2->cds_jzppjc;
                  put(ds, "jcpp", S(isNew ? "新品牌" : "改"));
                  if (isNew) {
                      put(ds, "zs", S("2"));
                      put(ds, "hdlx", S("推广活动"));
                  }
-                 dialogs().expectInfo(S(refused ? "信息保存失败，请重试。" : "信息保存成功。"));
+                 dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
                  static_cast<Tjzppjcnrf&>(d).SaveAction->run();
                  leave(d, ds);
              });
-             (isNew ? list.NewAction : list.OpenAction)->run();
          }},
         {"B060402", "B060403",
          "insert into wgjbbg (jxsh, zyh, jbrq, zt, bjhjxsjc, ms) values ('100001', '2026129923', '20261210', "
          "'1', '某商行', '原')",
          "select count(*) from wgjbbg where jxsh = '100001'",
          "select ms from wgjbbg where zyh = '2026129923'", "改",
-         [this, &leave](bool isNew, bool refused) {
+         [this](bool isNew, bool refused) {
              Twgjbbgf list;
              if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_wgjbbg, "zyh", S("2026129923")));
-             dialogs().expectModal(QStringLiteral("wgjbbgnrf"), [&](QDialog& d) {
+             inDialog(QStringLiteral("wgjbbgnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
                  ClientDataSet* ds = dm2->cds_wgjbbg;
                  put(ds, "ms", S(isNew ? "跨区域低价销售" : "改"));
                  if (isNew) put(ds, "bjhjxsjc", S("某汽车商行"));
-                 dialogs().expectInfo(S(refused ? "信息保存失败，请重试。" : "信息保存成功。"));
+                 dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
                  static_cast<Twgjbbgnrf&>(d).SaveAction->run();
                  leave(d, ds);
              });
-             (isNew ? list.NewAction : list.OpenAction)->run();
          }},
         {"B060502", "B060503",
          "insert into sczlbbbg (jxsh, zyh, rq, zt, bbnr, bbyy, dph) values ('100001', '2026129924', "
          "'20261210', '1', '合格证', '原', 'LVIN00000000000B1')",
          "select count(*) from sczlbbbg where jxsh = '100001'",
          "select bbyy from sczlbbbg where zyh = '2026129924'", "改",
-         [this, &leave](bool isNew, bool refused) {
+         [this](bool isNew, bool refused) {
              Tsczlbbf list;
              if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_sczlbb, "zyh", S("2026129924")));
-             dialogs().expectModal(QStringLiteral("sczlbbnrf"), [&](QDialog& d) {
+             inDialog(QStringLiteral("sczlbbnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
                  ClientDataSet* ds = dm2->cds_sczlbb;
                  put(ds, "bbyy", S(isNew ? "丢失" : "改"));
                  if (isNew) {
                      put(ds, "bbnr", S("说明书"));
                      put(ds, "dph", S("LVIN00000000000B2"));
                  }
-                 dialogs().expectInfo(S(refused ? "信息保存失败，请重试。" : "信息保存成功。"));
+                 dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
                  static_cast<Tsczlbbnrf&>(d).SaveAction->run();
                  leave(d, ds);
              });
-             (isNew ? list.NewAction : list.OpenAction)->run();
          }},
         {"B060602", "B060603",
          "insert into scsjml (jxsh, zyh, sqrq, zt, lxr, lxdh) values ('100001', '2026129925', '20261210', "
          "'1', '原', '13800000001')",
          "select count(*) from scsjml where jxsh = '100001'",
          "select lxr from scsjml where zyh = '2026129925'", "改",
-         [this, &leave](bool isNew, bool refused) {
+         [this](bool isNew, bool refused) {
              Tscsjmlf list;
              if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_scsjml, "zyh", S("2026129925")));
-             dialogs().expectModal(QStringLiteral("scsjnrf"), [&](QDialog& d) {
+             inDialog(QStringLiteral("scsjnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
                  ClientDataSet* ds = dm2->cds_scsjml;
                  put(ds, "lxr", S(isNew ? "王五" : "改"));
                  if (isNew) put(ds, "lxdh", S("13800000002"));
-                 dialogs().expectInfo(S(refused ? "信息保存失败。" : "信息保存成功。"));
+                 dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
                  static_cast<Tscsjnrf&>(d).SaveAction->run();
                  leave(d, ds);
              });
-             (isNew ? list.NewAction : list.OpenAction)->run();
          }},
         {"B060702", "B060703",
          "insert into fgssqml (jxsh, zyh, fgsmc, zt, sqrq) values ('100001', '2026129926', '原', '1', "
          "'20261210')",
          "select count(*) from fgssqml where jxsh = '100001'",
          "select fgsmc from fgssqml where zyh = '2026129926'", "改",
-         [this, &leave](bool isNew, bool refused) {
+         [this](bool isNew, bool refused) {
              Tfgssqf list;
              if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, list.cds_fgssqml, "zyh", S("2026129926")));
-             dialogs().expectModal(QStringLiteral("fgssqnrf"), [&](QDialog& d) {
+             inDialog(QStringLiteral("fgssqnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
                  put(list.cds_fgssqml, "fgsmc", S(isNew ? "新网点" : "改"));
-                 dialogs().expect(S("提示"), S(refused ? "信息保存失败。  " : "信息保存成功。 "));
+                 dialogs().expect(S("提示"), told(refused, "信息保存失败。  ", "信息保存成功。 "));
                  static_cast<Tfgssqnrf&>(d).SaveAction->run();
                  leave(d, list.cds_fgssqml);
              });
-             (isNew ? list.NewAction : list.OpenAction)->run();
          }},
         {"B040402", "B040403",
          "insert into cwdk (jxsh, zyh, dksj, zt, dkfs, je, memo) values ('100001', 'C261299927', "
          "'20261210090000', '0', '现金', 1000, '原')",
          "select count(*) from cwdk where jxsh = '100001'", "select memo from cwdk where zyh = 'C261299927'",
          "改",
-         [this, &leave](bool isNew, bool refused) {
+         [this](bool isNew, bool refused) {
              Tcwdkf list;
              if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_cwdk, "zyh", S("C261299927")));
-             dialogs().expectModal(QStringLiteral("cwdknrf"), [&](QDialog& d) {
+             inDialog(QStringLiteral("cwdknrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
                  ClientDataSet* ds = dm2->cds_cwdk;
                  put(ds, "memo", S(isNew ? "新打款" : "改"));
                  if (isNew) {
                      put(ds, "dkfs", S("支票"));
                      put(ds, "je", S("2000"));
                  }
-                 dialogs().expectInfo(S(refused ? "打款信息保存失败，请检查网络。" : "打款信息保存成功。"));
+                 dialogs().expectInfo(told(refused, "打款信息保存失败，请检查网络。", "打款信息保存成功。"));
                  static_cast<Tcwdknrf&>(d).SaveAction->run();
                  leave(d, ds);
              });
-             (isNew ? list.NewAction : list.OpenAction)->run();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.newRight);
-        const QString stored = S(c.stored), changed = S(c.changed);
-        client().server().exec(S(c.seed));
-        const int before = count(stored);
-        logInWithout({S(c.newRight)});
-        c.save(true, true);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(stored), before);
-        logInAsAdministrator();
-        c.save(true, false);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(stored), before + 1);
-
-        logInWithout({S(c.newRight), S(c.openRight)});
-        c.save(false, true);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(changed), S("原"));
-        logInAsAdministrator();
-        c.save(false, false);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(changed), S(c.edited));
+        exec(S(c.seed));
+        const int before = count(S(c.stored));
+        refusedThenAllowed(
+            {S(c.newRight)}, [&](bool refused) { c.save(true, refused); }, S(c.stored), before, before + 1);
+        refusedThenAllowed(
+            {S(c.newRight), S(c.openRight)}, [&](bool refused) { c.save(false, refused); }, S(c.changed),
+            S("原"), S(c.edited));
     }
 }
 
@@ -485,21 +446,23 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheTrainingApplicationsAndLettersUploadVoidAndRestore
 // set the state only (还原 under the list's own right, as it checks none). Refused, each form tells
 // its own failure and nothing is written.
 TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
-    const auto leave = [this](QDialog& d, ClientDataSet* ds) {
-        if (!d.isVisible()) return;
-        if (ds->Active()) ds->CancelUpdates();
-        dialogs().setLenient(true);
-        d.reject();
-        dialogs().setLenient(false);
+    // The editor's 上传, told, and the editor left.
+    const auto upload = [this](QDialog& editor, FormAction* action, ClientDataSet* ds, bool refused) {
+        if (refused)
+            dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
+        else
+            dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+        action->run();
+        leave(editor, ds);
     };
     // The upload of a new row (isNew) or of the stored one's remark.
     const auto uploadApplication = [&](bool isNew, bool refused) {
         Tpxsqdgl list;
         list.show();
         ClientDataSet* ds = dm->pxsqdtmp_cds;
-        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("xm"), S("训测"), {}));
-        dialogs().expectModal(QStringLiteral("pxsqd"), [&](QDialog& d) {
-            auto& editor = static_cast<Tpxsqd&>(d);
+        if (!isNew) ASSERT_TRUE(standOn(ds, "xm", S("训测")));
+        FormAction* open = isNew ? list.NewAction : list.OpenAction;
+        inDialogOf<Tpxsqd>(QStringLiteral("pxsqd"), open, [&](Tpxsqd& editor) {
             if (isNew) {
                 const std::pair<const char*, const char*> fills[] = {
                     {"xm", "训新"},     {"xb", "女"},     {"csrq", "19950910"},
@@ -509,22 +472,16 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
                     PutText(ds, f, S(v));
             } else
                 PutText(ds, "memo", S("改"));
-            if (refused)
-                dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
-            else
-                dialogs().expect(S("提示信息"), S("数据保存成功。           "));
-            editor.UploadAction->run();
-            leave(d, ds);
+            upload(editor, editor.UploadAction, ds, refused);
         });
-        (isNew ? list.NewAction : list.OpenAction)->run();
     };
     const auto uploadLetter = [&](bool isNew, bool refused) {
         Thjxxgl list;
         list.SearchAction->run();
         ClientDataSet* ds = dm->hjxxtmp_cds;
-        if (!isNew) ASSERT_TRUE(ds->Locate(QStringLiteral("czymc"), S("函测"), {}));
-        dialogs().expectModal(QStringLiteral("hjxx"), [&](QDialog& d) {
-            auto& editor = static_cast<Thjxx&>(d);
+        if (!isNew) ASSERT_TRUE(standOn(ds, "czymc", S("函测")));
+        FormAction* open = isNew ? list.NewAction : list.OpenAction;
+        inDialogOf<Thjxx>(QStringLiteral("hjxx"), open, [&](Thjxx& editor) {
             if (isNew) {
                 PutText(ds, "lb", S("信函"));
                 PutText(ds, "fyfs", S("特快"));
@@ -532,14 +489,8 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
                 PutText(ds, "czymc", S("函新"));
             } else
                 PutText(ds, "memo", S("改"));
-            if (refused)
-                dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
-            else
-                dialogs().expect(S("提示信息"), S("数据保存成功。           "));
-            editor.UploadAction->run();
-            leave(d, ds);
+            upload(editor, editor.UploadAction, ds, refused);
         });
-        (isNew ? list.NewAction : list.OpenAction)->run();
     };
     // 作废 (restore false) on the tab of the open ones, 还原 on that of the voided ones.
     const auto setStateOf = [this](auto& list, const char* field, const char* value, bool restore,
@@ -547,7 +498,7 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
         list.show();
         list.SearchAction->run();
         list.Tabs->setCurrentIndex(restore ? 3 : 1);
-        ASSERT_TRUE(list.dataSet()->Locate(QString::fromLatin1(field), S(value), {}));
+        ASSERT_TRUE(standOn(list.dataSet(), field, S(value)));
         if (refused)
             dialogs().expect(S("出错信息"), S(restore ? "报告单还原出错，请重试。            "
                                                       : "报告单作废出错，请重试。            "));
@@ -598,43 +549,32 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString stored = S(c.stored), memo = S(c.memo), state = S(c.state);
         logInAsAdministrator();
-        client().server().exec(S(c.seed).replace(QStringLiteral("%1"), OperatorCode.trimmed()));
-        logInWithout(c.editing);
-        client().server().db().exec(S("update pxsqd set czydm = ?1 where xm = '训测'"),
-                                    {OperatorCode.trimmed()});
-        c.upload(true, true);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(stored), 0);
-        c.upload(false, true);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(memo), QString());
-        logInAsAdministrator();
-        client().server().db().exec(S("update pxsqd set czydm = ?1 where xm = '训测'"),
-                                    {OperatorCode.trimmed()});
-        c.upload(true, false);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(count(stored), 1);
-        c.upload(false, false);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(memo), S("改"));
+        exec(S(c.seed).replace(QStringLiteral("%1"), OperatorCode.trimmed()));
+        // The stored application is changed by the operator who made it only.
+        const auto madeByTheOperator = [&](const std::function<void(bool)>& attempt) {
+            return [&, attempt](bool refused) {
+                MadeByTheOperator(client().server(), "训测");
+                attempt(refused);
+            };
+        };
+        // The new row counted and the stored one's remark, uploaded under one login each.
+        const auto uploaded = [&] {
+            return QStringLiteral("%1/%2").arg(count(S(c.stored))).arg(text(S(c.memo)));
+        };
+        refusedThenAllowed(c.editing, madeByTheOperator([&](bool refused) {
+                               c.upload(true, refused);
+                               EXPECT_EQ(dialogs().pending(), 0);
+                               c.upload(false, refused);
+                           }),
+                           uploaded, S("0/"), S("1/改"));
 
         for (const bool restore : {false, true}) {
             SCOPED_TRACE(restore ? "还原" : "作废");
-            const QString before = text(state);
-            logInWithout(c.stating);
-            client().server().db().exec(S("update pxsqd set czydm = ?1 where xm = '训测'"),
-                                        {OperatorCode.trimmed()});
-            setState(c.isApplication, restore, true);
-            EXPECT_EQ(dialogs().pending(), 0);
-            EXPECT_EQ(text(state), before);
-            logInAsAdministrator();
-            client().server().db().exec(S("update pxsqd set czydm = ?1 where xm = '训测'"),
-                                        {OperatorCode.trimmed()});
-            setState(c.isApplication, restore, false);
-            EXPECT_EQ(dialogs().pending(), 0);
-            EXPECT_EQ(text(state), S(restore ? "1" : "0"));
+            refusedThenAllowed(c.stating, madeByTheOperator([&](bool refused) {
+                                   setState(c.isApplication, restore, refused);
+                               }),
+                               S(c.state), text(S(c.state)), S(restore ? "1" : "0"));
         }
     }
 }
@@ -646,53 +586,35 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheSalarySheetsNewMonthAndSave, "B070902", "B070903")
 TEST_F(FormWriteRights, TheSalarySheetsNewMonthAndSave) {
     const QString made = S("select count(*) from zyxzb where jxsh = '100001' and yd = '202611'");
     const QString bonus = S("select coalesce(jj, 0) from zyxzb where zydm = '899903'");
-    const auto newMonth = [this](const char* told) {
+    const auto newMonth = [this](bool refused) {
         Tzyxjf list;
-        dialogs().expectModal(QStringLiteral("ydf"), [&](QDialog& d) {
-            auto& dialog = static_cast<Tydf&>(d);
+        inDialogOf<Tydf>(QStringLiteral("ydf"), list.NewAction, [&](Tydf& dialog) {
             dialog.MonthEdit->setValue(QStringLiteral("202611"));
-            if (*told) dialogs().expectInfo(S(told));
+            if (refused) dialogs().expectInfo(S("信息保存失败。"));
             dialog.OkButton->click();
-            if (d.isVisible()) d.reject();
         });
-        list.NewAction->run();
     };
-    const auto save = [this](const char* told) {
+    const auto save = [this](bool refused) {
         Tzyxjf list;
         ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zyxj, "zydm", S("899903")));
-        dialogs().expectModal(QStringLiteral("zyxzdjf"), [&](QDialog& d) {
-            auto& editor = static_cast<Tzyxzdjf&>(d);
+        // A dialog left shown is rejected, which drops the refused amounts.
+        inDialogOf<Tzyxzdjf>(QStringLiteral("zyxzdjf"), list.OpenAction, [&](Tzyxzdjf& editor) {
             ClientDataSet* ds = editor.master();
             if (ds->State() == dsBrowse) ds->Edit();
             ds->FieldByName(QStringLiteral("jj")).SetAsFloat(800);
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "信息保存失败。", "【薪测】薪资信息已成功保存。"));
             editor.SaveAction->run();
-            if (d.isVisible()) d.reject(); // drops the refused amounts
         });
-        list.OpenAction->run();
     };
     client().server().exec(S(
         "delete from zyxzb where jxsh = '100001' and yd = '202611'; insert into zyxx (fwzh, zydm, zbbz, "
         "zymc, "
         "jbgz, fgsh) values ('100001', '899904', '2', '薪新', 3000, ''); insert into zyxzb (jxsh, fgsh, yd, "
         "zydm, zymc, jbgz) values ('100001', '', '202612', '899903', '薪测', 1000)"));
-    logInWithout({S("B070902")});
-    newMonth("信息保存失败。");
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(count(made), 0);
-    logInAsAdministrator();
-    newMonth("");
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_GT(count(made), 0);
-
-    logInWithout({S("B070903")});
-    save("信息保存失败。");
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(bonus), S("0"));
-    logInAsAdministrator();
-    save("【薪测】薪资信息已成功保存。");
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(bonus), S("800"));
+    // Whether the month's rows are made.
+    const auto month = [&] { return S(count(made) > 0 ? "made" : "none"); };
+    refusedThenAllowed({S("B070902")}, newMonth, month, S("none"), S("made"));
+    refusedThenAllowed({S("B070903")}, save, bonus, S("0"), S("800"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheStaffEditorSaves, "B070101", "B070102");
@@ -703,8 +625,8 @@ TEST_F(FormWriteRights, TheStaffEditorSaves) {
     const auto save = [&](bool isNew, bool refused) {
         Tfwzxx list;
         if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zydm", S("899905")));
-        dialogs().expectModal(QStringLiteral("fwzzy"), [&](QDialog& d) {
-            auto& editor = static_cast<Tfwzzy&>(d);
+        FormAction* open = isNew ? list.NewAction : list.OpenAction;
+        inDialogOf<Tfwzzy>(QStringLiteral("fwzzy"), open, [&](Tfwzzy& editor) {
             ClientDataSet* ds = dm->zy_cds;
             const std::pair<const char*, const char*> fills[] = {
                 {"ZYGH", "D6"}, {"zw", "销售顾问"}, {"xb", "男"}, {"whcd", "本科"}, {"sj", "13912345678"}};
@@ -718,33 +640,18 @@ TEST_F(FormWriteRights, TheStaffEditorSaves) {
             } else
                 dialogs().expect(S("提示信息"), S("数据保存成功。           "));
             editor.SaveAction->run();
-            if (d.isVisible()) {
-                dialogs().setLenient(true);
-                d.reject();
-                dialogs().setLenient(false);
-            }
+            leave(editor);
         });
-        (isNew ? list.NewAction : list.OpenAction)->run();
     };
     const QString made = S("select count(*) from zyxx where fwzh = '100001' and zymc = '员新'");
     const QString name = S("select zymc from zyxx where zydm = '899905'");
     client().server().exec(
         S("insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc, zw, xb, whcd, sj, zt) values "
           "('100001', '899905', '2', 'D5', '员测', '销售顾问', '女', '本科', '13912345670', '1')"));
-    logInWithout(rights);
-    save(true, true);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(count(made), 0);
-    save(false, true);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(name), S("员测"));
-    logInAsAdministrator();
-    save(true, false);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(count(made), 1);
-    save(false, false);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(name), S("员改"));
+    refusedThenAllowed(
+        rights, [&](bool refused) { save(true, refused); }, made, 0, 1);
+    refusedThenAllowed(
+        rights, [&](bool refused) { save(false, refused); }, name, S("员测"), S("员改"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheTasksUpload, "B070802");
@@ -755,8 +662,8 @@ TEST_F(FormWriteRights, TheTasksUpload) {
     const auto upload = [this](bool refused) {
         Txmgl list;
         ClientDataSet* ds = dm->cds_xmgl;
-        ASSERT_TRUE(ds->Locate(QStringLiteral("bh"), QStringLiteral("XM99999901"), {}));
-        dialogs().expectModal(QStringLiteral("xmglbj"), [&](QDialog& d) {
+        ASSERT_TRUE(standOn(ds, "bh", QStringLiteral("XM99999901")));
+        inDialog(QStringLiteral("xmglbj"), list.OpenAction, [&](QDialog& d) {
             PutText(ds, "cljg", S("已完成"));
             PutText(ds, "clrmc", S("管理员"));
             if (refused)
@@ -764,26 +671,13 @@ TEST_F(FormWriteRights, TheTasksUpload) {
             else
                 dialogs().expect(S("提示信息"), S("数据上传成功。           "));
             static_cast<Txmglbj&>(d).UploadAction->run();
-            if (d.isVisible()) {
-                if (refused) ds->CancelUpdates();
-                dialogs().setLenient(true);
-                d.reject();
-                dialogs().setLenient(false);
-            }
+            leave(d, refused ? ds : nullptr);
         });
-        list.OpenAction->run();
     };
     client().server().exec(
         S("insert into xmgl (fwzh, bh, rwyq, rq, zt) values ('100001', 'XM99999901', '任务测', "
           "'20261210', '1')"));
-    logInWithout({S("B070802")});
-    upload(true);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(state), S("1"));
-    logInAsAdministrator();
-    upload(false);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(state), S("2已完成"));
+    refusedThenAllowed({S("B070802")}, upload, state, S("1"), S("2已完成"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheTrainingNoticesReceiptUpload, "B070503");

@@ -113,8 +113,10 @@ void FormWriteRights::inDialog(const QString& className, const std::function<voi
     bool shown = false;
     dialogs().expectModal(className, [&](QDialog& d) {
         shown = true;
+        left_ = nullptr;
         script(d);
-        if (d.isVisible()) d.reject();
+        if (d.isVisible() && left_ != &d) d.reject();
+        left_ = nullptr;
     });
     open();
     EXPECT_TRUE(shown) << className.toStdString() << " was not shown";
@@ -129,6 +131,7 @@ void FormWriteRights::inDialog(const QString& className, FormAction* open,
 
 void FormWriteRights::leave(QDialog& dialog, ClientDataSet* changed) {
     if (!dialog.isVisible()) return;
+    left_ = &dialog;
     if (changed) changed->CancelUpdates();
     dialogs().setLenient(true);
     dialog.reject();

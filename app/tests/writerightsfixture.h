@@ -78,8 +78,8 @@ class FormWriteRights : public OverSocket<FormsTest> {
     void expectRefusal(const QStringList& rights);
 
     // Opens a modal dialog by open, the dialog of that class or form name, and runs the script in it;
-    // a dialog the script leaves shown is rejected. The dialog must have been shown and no expected
-    // box is left unshown.
+    // a dialog the script leaves shown is rejected, unless it was left by leave(). The dialog must
+    // have been shown and no expected box is left unshown.
     void inDialog(const QString& className, const std::function<void()>& open,
                   const std::function<void(QDialog&)>& script);
     void inDialog(const QString& className, FormAction* open, const std::function<void(QDialog&)>& script);
@@ -90,8 +90,11 @@ class FormWriteRights : public OverSocket<FormsTest> {
     }
     // Leaves a dialog its script left shown, as the operator does after a refused save: what stays
     // unsaved in changed is dropped, and the dialog's question about dropping it is answered with its
-    // default.
+    // default (which may keep it shown; inDialog then leaves it so).
     void leave(QDialog& dialog, ClientDataSet* changed = nullptr);
+
+  private:
+    const QDialog* left_ = nullptr;
 };
 
 // Stands on the row of ds whose field holds value: ASSERT_TRUE(standOn(ds, "zyh", S("…"))).
