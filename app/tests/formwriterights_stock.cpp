@@ -3,11 +3,14 @@
 #include "app/tests/writerightsfixture.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "platform/office/spreadsheet.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "platform/win/system.h"
 #include "stock/clrk.h"
 #include "stock/kcgl.h"
+#include "stock/kcimport.h"
 #include "stock/kcyk.h"
 #include "stock/rkdxj.h"
 #include "stock/xxcl.h"
@@ -19,6 +22,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -379,6 +383,63 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
         handle(c.bh, [&](Txxclxbf& h) { c.press(h, false); });
         EXPECT_EQ(states(), S(c.after));
     }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheStockImport, "B050302");
+// 导入 of the stock list: a new vehicle of the workbook goes into the vehicle records and the stock.
+// Refused, the row is told as not imported, marked so in the workbook, and neither is written.
+TEST_F(FormWriteRights, TheStockImport) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("import.xls"));
+    const auto import = [&](bool refused) {
+        Workbook wb;
+        Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
+        const QStringList titles = StockImportTitles();
+        for (int c = 0; c < titles.size(); ++c)
+            sheet.setValue(0, c, titles[c]);
+        const QStringList row = {S("LNEW00000000000001"),
+                                 S("YLS5015TAT26HHXWHT"),
+                                 S("远澜S5"),
+                                 S("S5 1.5T 自动豪华型"),
+                                 QString(),
+                                 S("珍珠白"),
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 S("2026-10-25"),
+                                 {},
+                                 S("N-01"),
+                                 {},
+                                 S("2026-12-01 10:15:00"),
+                                 S("139800"),
+                                 S("125000")};
+        for (int c = 0; c < row.size(); ++c)
+            sheet.setValue(1, c, row[c]);
+        ASSERT_TRUE(wb.save(path));
+        StockFormMode = QStringLiteral("0");
+        Tkcglf form;
+        form.FormShow();
+        dialogs().expectOpenFile(path);
+        if (refused) dialogs().setLenient(true);
+        form.ImportAction->run();
+        if (refused) {
+            dialogs().setLenient(false);
+            ASSERT_FALSE(dialogs().texts().isEmpty());
+            EXPECT_TRUE(dialogs().texts().last().startsWith(S("以下1行未导入：")));
+            EXPECT_TRUE(dialogs().texts().last().contains(S("插入失败")));
+        }
+        Workbook told;
+        ASSERT_TRUE(told.load(path));
+        EXPECT_EQ(told.sheets[0].text(1, 30), S(refused ? "插入失败" : "插入成功"));
+    };
+    SetShellOpener([](const QUrl&) { return true; });
+    refusedThenAllowed(
+        {S("B050302")}, import,
+        S("select (select count(*) from clmxzk where dph = 'LNEW00000000000001') + (select count(*) from "
+          "jxs_clkc where dph = 'LNEW00000000000001')"),
+        0, 2);
+    SetShellOpener(nullptr);
 }
 
 } // namespace stockrights

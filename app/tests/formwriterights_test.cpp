@@ -304,7 +304,9 @@ const QSet<QString> kSavesNotYetDeclared = {
     S("R04020401"), S("R04020403"),
 
     // stock
-    S("B050302"), S("B050312"),
+    // 修改: the stock vehicle's update stays open, as other forms change it too; 精品明细 opens the
+    // accessories form, whose own buttons' rights hold its writes
+    S("B050312"),
 
     // usedcars
     S("B030208"), S("B030212"), S("B090202"), S("B090203"),
