@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
+#include "pricing/tests/importworkbook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -121,24 +122,18 @@ TEST_F(ArchiveWriteRights, TheArchiveRecordsSave) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheArchiveImport, "B010809");
 // 导入 of the archive list: a new archive (a change log inserting it) and, told to overwrite, a stored
 // one (a statement setting the template's columns). Refused, the list tells the server's refusal and
-// nothing is stored, in either mode.
+// nothing is stored, in either mode; the record's right is not needed.
 TEST_F(FormWriteRights, TheArchiveImport) {
     const QString stored = QStringLiteral("LYLS5CA26TK000101");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("archives.xls"));
-    Workbook book;
-    Sheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
-    const QStringList titles = ArchiveImportTitles();
-    for (int c = 0; c < titles.size(); ++c)
-        sheet.setValue(0, c, titles[c]);
-    const auto line = [&](int row, const QString& dph, const char* name) {
-        sheet.setValue(row, 0, dph);
-        sheet.setValue(row, 2, S(name));
-        sheet.setValue(row, 18, 100000.0);
+    // The chassis, the customer and the sale price of each line.
+    const auto line = [](const QString& dph, const char* name) -> SheetLine {
+        return {{0, dph}, {2, S(name)}, {18, 100000.0}};
     };
-    line(1, QStringLiteral("NEWVIN00000000001"), "新客户");
-    line(2, stored, "导入改");
-    ASSERT_TRUE(book.save(path));
+    ASSERT_TRUE(
+        SaveImportWorkbook(path, QStringLiteral("Sheet1"), ArchiveImportTitles(),
+                           {line(QStringLiteral("NEWVIN00000000001"), "新客户"), line(stored, "导入改")}));
     SetShellOpener([](const QUrl&) { return true; });
     // Refused, the import tells the server's refusal and shows no verdicts; else the verdicts.
     const auto importIn = [&](bool overwrite, bool refused) {
@@ -165,7 +160,16 @@ TEST_F(FormWriteRights, TheArchiveImport) {
             "select count(*) || ':' || max(case when dph = '%1' then yhmc end) from khda where dph in "
             "('NEWVIN00000000001', '%1')")
             .arg(stored);
-    refusedThenAllowed({S("B010809")}, import, archives, text(archives), S("2:导入改"));
+    const QString before = text(archives);
+    refusedThenAllowed({S("B010809")}, import, archives, before, S("2:导入改"));
+    // An operator holding 导入's right but not the record's imports every column of the template.
+    client().server().exec(
+        QStringLiteral(
+            "delete from khda where dph = 'NEWVIN00000000001'; update khda set yhmc = '%1' where dph = '%2'")
+            .arg(before.section(QLatin1Char(':'), 1), stored));
+    logInWithout({S("B010803")});
+    importIn(true, false);
+    EXPECT_EQ(text(archives), S("2:导入改"));
     SetShellOpener(nullptr);
 }
 
