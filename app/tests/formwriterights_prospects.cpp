@@ -1,13 +1,17 @@
 // The prospects' writing actions whose rights the server holds, taken through their forms over the
 // socket server (see writerightsfixture.h): the audit and its undoing, the assignment to another
-// salesperson, the prospects received again, the quote's save and deletion, and the saves of the web
-// visits and test drives.
+// salesperson, the prospects received again, the quote's save and deletion, the saves of the web
+// visits, test drives and calls, and the prospect list's handover of a visit.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "platform/office/spreadsheet.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "platform/win/system.h"
+#include "prospects/dhjlml.h"
+#include "prospects/dhjlnr.h"
 #include "prospects/gkbjml.h"
 #include "prospects/gkbjnr.h"
 #include "prospects/gkjdfp.h"
@@ -16,6 +20,8 @@
 #include "prospects/gkjdxj.h"
 #include "prospects/khscsjml.h"
 #include "prospects/khscsjnr.h"
+#include "prospects/klgk.h"
+#include "prospects/klml.h"
 #include "prospects/wlklml.h"
 #include "prospects/wlklnr.h"
 
@@ -23,6 +29,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -252,11 +259,9 @@ TEST_F(FormWriteRights, TheQuoteEditorsSave) {
     refusedThenAllowed({S("B010403")}, approve, state, S("改/1"), S("改/2"));
 }
 
-TARVIK_DRIVES_WRITE_RIGHTS(TheWebVisitsAndTestDrivesSave, "B010)02", "B010)03", "B010503", "B0102");
+TARVIK_DRIVES_WRITE_RIGHTS(TheWebVisitsAndTestDrivesSave, "B010)02", "B010)03", "B010503");
 // 保存 of the web visit entry opened by 新建 (an insert) and by 打开 (an update), and of the test drive
-// entry opened by 打开; the prospect list's handover of a web visit, whose new prospect writes its
-// number into the visit under the prospect list's right, not the web visits'. Refused, each entry
-// tells its failure and nothing is written.
+// entry opened by 打开. Refused, each entry tells its failure and nothing is written.
 TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
     // Sets a field in the entry's row and saves, expecting told (none: nothing), and leaves an entry
     // that a refused save kept open.
@@ -286,42 +291,6 @@ TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
     refusedThenAllowed({S("B010)02"), S("B010)03")}, saveVisit(false),
                        S("select coalesce(memo, '') from wlklb where khmc = '网客'"), QString(), S("改"));
 
-    // The handover: the prospect editor, opened new on the visit, saves the prospect and links the
-    // visit to it (a mobile of its own for each new prospect).
-    const QString visit = text(S("select zyh from wlklb where khmc = '网客'"));
-    const QString link = S("select substr(coalesce(glzyh, ''), 1, 1) from wlklb where zyh = '%1'").arg(visit);
-    int prospects = 0;
-    const auto handOver = [&](bool refused) {
-        Tgkjdxjf::PrepareNewProspect(QStringLiteral("wd"));
-        Tgkjdxjf editor;
-        editor.OpenMode = QStringLiteral("new");
-        editor.SourceKind = QStringLiteral("wd");
-        editor.SourceRecordNo = visit;
-        editor.show();
-        const std::pair<const char*, const char*> values[] = {
-            {"khdw", "网先生"},   {"khlb", "B级"},  {"cx", "远澜S5"},  {"xh", "S5 1.5T"},
-            {"pjyq", "关注油耗"}, {"xslx", "零售"}, {"zy", "IT"},      {"ytjz", "稳重"},
-            {"lffs", "网络"},     {"gcyt", "家用"}, {"nld", "30-40"},  {"xxly", "网络媒体"},
-            {"dz", "杭州"},       {"dzcx", "大众"}, {"clspd", "杭州"}, {"sj", "否"},
-            {"gzd", "油耗"},      {"ys", "白"},     {"stry", "朋友"},  {"jtfs", "自驾"},
-            {"sxrs", "1"}};
-        for (const auto& [field, value] : values)
-            put(dm->cds_gkjdxj, field, S(value));
-        put(dm->cds_gkjdxj, "lxdh", QStringLiteral("177123401%1").arg(++prospects, 2, 10, QLatin1Char('0')));
-        dialogs().expectInfo(S("客户信息保存成功。"));
-        if (refused) dialogs().expectInfo(S("网络客流信息更新失败。"));
-        editor.save_btn->run();
-    };
-    // Refused without the prospect list's right; allowed without the web visits' own.
-    logInWithout({S("B0102")});
-    handOver(true);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(link), QString());
-    logInWithout({S("B010)02"), S("B010)03")});
-    handOver(false);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(link), S("G"));
-
     // A test drive opened from its list and changed.
     client().server().exec(S("insert into khscsj (zyh, jxsh, khmc, xh, rq, sj, memo) values ('2612990001', "
                              "'100001', '驾客', '朗逸', '%1', '100000', '原')")
@@ -337,6 +306,184 @@ TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
     };
     refusedThenAllowed({S("B010503")}, openDrive, S("select memo from khscsj where zyh = '2612990001'"),
                        S("原"), S("改"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheProspectListsHandoverLinksItsVisit, "B0102", "B010)02", "B010)03", "B010703");
+// The prospect list's handover of an unregistered web visit or call: the prospect editor, opened new on
+// it, saves the prospect and writes its number into the visit under the prospect list's right, not
+// the visits' own. Refused, the editor tells the link's failure and the visit stays unlinked.
+TEST_F(FormWriteRights, TheProspectListsHandoverLinksItsVisit) {
+    struct Case {
+        const char* seed;    // the visit, numbered V261299001
+        const char* table;   // where it stands
+        const char* source;  // the prospect's source (lffs)
+        const char* failed;  // the editor's words for a link refused
+        QStringList own;     // the visits' own rights
+        QStringList linking; // the rights that write the link, the prospect list's among them
+    };
+    const Case cases[] = {
+        {"insert into wlklb (zyh, jxsh, rq, khmc) values ('V261299001', '100001', '%1', '网客')",
+         "wlklb",
+         "网络",
+         "网络客流信息更新失败。",
+         {S("B010)02"), S("B010)03")},
+         {S("B0102")}},
+        {"insert into dhjl (zyh, jxsh, rq, khmc, lb) values ('V261299001', '100001', '%1', '话客', '首次')",
+         "dhjl",
+         "来电",
+         "电话记录信息更新失败。",
+         {S("B010703")},
+         {S("B0102"), S("B010703")}},
+    };
+    int prospects = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        client().server().exec(S(c.seed).arg(ServerDateCompact));
+        const QString link =
+            S("select substr(coalesce(glzyh, ''), 1, 1) from %1 where zyh = 'V261299001'").arg(S(c.table));
+        const auto handOver = [&](bool refused) {
+            Tgkjdxjf::PrepareNewProspect(QStringLiteral("ld"));
+            Tgkjdxjf editor;
+            editor.OpenMode = QStringLiteral("new");
+            editor.SourceKind = QStringLiteral("ld");
+            editor.SourceRecordNo = QStringLiteral("V261299001");
+            editor.show();
+            const std::pair<const char*, const char*> values[] = {
+                {"khdw", "接先生"},
+                {"khlb", "B级"},
+                {"cx", "远澜S5"},
+                {"xh", "S5 1.5T"},
+                {"pjyq", "客户想买一辆家用轿车比较关注油耗和空间预算十五万"},
+                {"xslx", "零售"},
+                {"zy", "IT"},
+                {"ytjz", "稳重"},
+                {"gcyt", "家用"},
+                {"nld", "30-40"},
+                {"xxly", "网络媒体"},
+                {"dz", "杭州"},
+                {"dzcx", "大众"},
+                {"clspd", "杭州"},
+                {"sj", "否"},
+                {"gzd", "油耗"},
+                {"ys", "白"},
+                {"stry", "朋友"},
+                {"jtfs", "自驾"},
+                {"sxrs", "1"}};
+            for (const auto& [field, value] : values)
+                put(dm->cds_gkjdxj, field, S(value));
+            put(dm->cds_gkjdxj, "lffs", S(c.source));
+            // A mobile of its own for each new prospect.
+            put(dm->cds_gkjdxj, "lxdh",
+                QStringLiteral("177123401%1").arg(++prospects, 2, 10, QLatin1Char('0')));
+            dialogs().expectInfo(S("客户信息保存成功。"));
+            if (refused) dialogs().expectInfo(S(c.failed));
+            editor.save_btn->run();
+        };
+        logInWithout(c.linking);
+        handOver(true);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(link), QString());
+        logInWithout(c.own);
+        handOver(false);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(text(link), S("G"));
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheCallsChanged, "B010703", "B0107", "B0101", "B0102");
+// 保存 of a stored call in the entry that 打开 of the call list opens, and the first maker's export
+// imported again by 导入 of the call list or of the showroom visit list, which check no right of their
+// own and update the calls they match under their list's right. Refused, the entry tells its failure,
+// the import its row's verdict, and the call stays as it was.
+TEST_F(FormWriteRights, TheCallsChanged) {
+    client().server().exec(
+        S("insert into dhjl (zyh, jxsh, rq, sj, khmc, dh, hjfs, memo) values ('H261299001', "
+          "'100001', '%1', '100000', '话客', '13900009999', '呼入', '原')")
+            .arg(ServerDateCompact));
+    // The call's notes changed to memo, and the call linked to a prospect chosen in the entry's picker.
+    const auto open = [this](const char* memo, bool link) {
+        return [this, memo, link](bool refused) {
+            Tdhjlmlf list;
+            ASSERT_TRUE(standOn(list.searchAction, list.cds_dhjlml, "zyh", S("H261299001")));
+            inDialogOf<Tdhjlnrf>(QStringLiteral("dhjlnrf"), list.openAction, [&](Tdhjlnrf& entry) {
+                put(list.cds_dhjlml, "memo", S(memo));
+                if (link)
+                    inDialogOf<Tklgkf>(
+                        QStringLiteral("klgkf"), [&] { entry.linkProspect(); },
+                        [](Tklgkf& picker) {
+                            picker.dateFrom->setValue(QStringLiteral("20000101"));
+                            picker.search();
+                            picker.choose();
+                        });
+                if (refused) dialogs().expectInfo(S("信息保存失败。")); // a saved call is not told
+                entry.saveCall();
+                if (!entry.isVisible()) return;
+                entry.discardEdits();
+                leave(entry);
+            });
+        };
+    };
+    const QString memo =
+        S("select memo || '/' || substr(coalesce(glzyh, ''), 1, 1) from dhjl where zyh = 'H261299001'");
+    refusedThenAllowed({S("B010703"), S("B0107"), S("B0101"), S("B0102")}, open("改", false), memo, S("原/"),
+                       S("改/"));
+    // 打开's own right alone, without the imports' and the handover's, links the call as well.
+    logInWithout({S("B0107"), S("B0101"), S("B0102")});
+    open("再改", true)(false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(text(memo), S("再改/G"));
+
+    // The export holds the call of 13933334444 at 2026-12-05 10:20:30, stored already.
+    QTemporaryDir folder;
+    QStringList cells(36);
+    cells[5] = QStringLiteral("2026-12-05 10:20:30");
+    cells[7] = S("秦");
+    cells[16] = S("钱女士");
+    cells[17] = QStringLiteral("13933334444");
+    cells[27] = S("来电");
+    cells[28] = QStringLiteral("2026-12-05 10:25:00");
+    cells[29] = S("管理员");
+    cells[31] = S("李四");
+    Workbook book;
+    Sheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    for (int c = 0; c < cells.size(); ++c) {
+        sheet.setValue(0, c, QStringLiteral("h"));
+        if (!cells[c].isEmpty()) sheet.setValue(1, c, cells[c]);
+    }
+    const QString path = folder.filePath(QStringLiteral("maker.xlsx"));
+    ASSERT_TRUE(book.save(path));
+    const QString name = S("select khmc from dhjl where dh = '13933334444'");
+    const QString brand = DealerBrand;
+    SetShellOpener([](const QUrl&) { return true; });
+    // Imported by the call list (calls) or the showroom visit list.
+    const auto importBy = [&](bool calls) {
+        return [&, calls](bool) {
+            client().server().exec(S("delete from dhjl where dh = '13933334444'"));
+            client().server().exec(S("insert into dhjl (zyh, jxsh, rq, sj, khmc, dh) values ('H261299002', "
+                                     "'100001', '20261205', '102030', '原', '13933334444')"));
+            DealerBrand = S("比亚迪"); // whose export the import reads
+            dialogs().expectOpenFile(path);
+            if (calls) {
+                Tdhjlmlf list;
+                list.importAction->run();
+            } else {
+                Tklmlf list;
+                list.importAction->run();
+            }
+        };
+    };
+    const QStringList lists = {S("B010703"), S("B0107"), S("B0101")};
+    refusedThenAllowed(lists, importBy(true), name, S("原"), S("钱女士"));
+    refusedThenAllowed(lists, importBy(false), name, S("原"), S("钱女士"));
+    // Either list's right alone.
+    logInWithout({S("B010703"), S("B0101")});
+    importBy(true)(false);
+    EXPECT_EQ(text(name), S("钱女士"));
+    logInWithout({S("B010703"), S("B0107")});
+    importBy(false)(false);
+    EXPECT_EQ(text(name), S("钱女士"));
+    SetShellOpener(nullptr);
+    DealerBrand = brand;
 }
 
 } // namespace prospectrights
