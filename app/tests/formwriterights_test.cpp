@@ -308,8 +308,8 @@ const QSet<QString> kSavesNotYetDeclared = {
     // accessories form, whose own buttons' rights hold its writes
     S("B050312"),
 
-    // usedcars
-    S("B030208"), S("B030212"), S("B090202"), S("B090203"),
+    // usedcars; 交车 and 档案 of the used-car listings do nothing
+    S("B030208"), S("B030212"),
 };
 
 // The same for every saving action: its writes are declared, or its right is listed above.

@@ -1090,5 +1090,89 @@ TEST_F(FormWriteRights, TheUsedCarHandOverAndPayments) {
     }
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarAcquisitionsSave, "B090202", "B090203");
+// 保存 of a new deal in the acquisition editor that 新建 opens (an insert), and of a stored one after
+// 编辑 in the editor that 打开 opens (an update, which keeps the deal's state and so needs none of the
+// state steps' rights). Refused, the editor tells its failure and nothing is written.
+TEST_F(FormWriteRights, TheUsedCarAcquisitionsSave) {
+    client().server().exec(
+        S("delete from esc_jy where zyh = '2612000093' or dph = 'LRGHT000000000094'; insert into esc_jy "
+          "(jxsh, zyh, zyh1, zt, dph, sglx, kh_mc, kh_xb, kh_lxdh, xsymc, pl, cm, xjsj, bj) values "
+          "('100001', '2612000093', '000000', '1', 'LRGHT000000000093', '置换', '测试客户', '男', "
+          "'13900000000', '张伟', '1.5T', '远澜S5', '20261210090000', 50000)"));
+    // The editor of a new deal (isNew) or of the stored one, scripted up to its save.
+    const auto save = [this](bool isNew, bool refused) {
+        auto list = std::make_unique<Tesc_cg_f>();
+        list->show();
+        list->Search->setDates(QStringLiteral("20261201"), QStringLiteral("20261231"));
+        list->HeadOfficeApproval = QStringLiteral("0");
+        list->RunSearch();
+        if (!isNew) ASSERT_TRUE(standOn(dm2->cds_esc_jy, "zyh", S("2612000093")));
+        inDialogOf<Tesc_cg_xj_f>(QStringLiteral("esc_cg_xj_f"), isNew ? list->NewAction : list->OpenAction,
+                                 [&](Tesc_cg_xj_f& e) {
+                                     ClientDataSet* ds = dm2->cds_esc_jy;
+                                     if (isNew) {
+                                         const std::pair<const char*, const char*> fills[] = {
+                                             {"kh_mc", "卫先生"}, {"dph", "LRGHT000000000094"},
+                                             {"kh_xb", "男"},     {"kh_lxdh", "13914000001"},
+                                             {"xsymc", "张伟"},   {"pl", "1.5T"},
+                                             {"cm", "远澜S5"}};
+                                         for (const auto& [f, v] : fills)
+                                             put(ds, f, S(v));
+                                     } else {
+                                         e.edit_btn->run();
+                                         put(ds, "kh_lxdh", S("13900000093"));
+                                     }
+                                     dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+                                     dialogs().expectInfo(told(refused, "保存失败！", "保存成功！"));
+                                     e.save_btn->run();
+                                     if (refused) leave(e, ds);
+                                 });
+    };
+    refusedThenAllowed(
+        {S("B090202")}, [&](bool refused) { save(true, refused); },
+        S("select count(*) from esc_jy where dph = 'LRGHT000000000094'"), 0, 1);
+    const QString phone = S("select kh_lxdh from esc_jy where zyh = '2612000093'");
+    refusedThenAllowed(
+        {S("B090203")}, [&](bool refused) { save(false, refused); }, phone, S("13900000000"),
+        S("13900000093"));
+    // A plain save keeps the state: an operator without any of the state steps' rights saves it.
+    logInWithout(WriteRights::declared().required(WriteRights::Update, S("esc_jy"), S("zt")));
+    client().server().exec(S("update esc_jy set kh_lxdh = '13900000000' where zyh = '2612000093'"));
+    save(false, false);
+    EXPECT_EQ(text(phone), S("13900000093"));
+}
+
+// The sale's 删除 and 撤销 write columns of the deal (xs, qrr1, qrsj1) besides its state, which have
+// lines of their own: an operator without the acquisitions' rights takes them.
+TEST_F(FormWriteRights, TheUsedCarSalesStepsNeedNoneOfTheAcquisitionsRights) {
+    logInWithout({S("B090202"), S("B090203")});
+    client().server().exec(
+        S("update esc_jy set zt1 = '1', xs = '1' where zyh = '2026120906'; update esc_jy set zt1 = '2' "
+          "where zyh = '2026120902'"));
+    {
+        auto list = std::make_unique<Tesc_xs1_f>();
+        list->show();
+        ASSERT_TRUE(standOn(list->SearchAction, dm2->cds_esc_jy, "zyh", S("2026120906")));
+        dialogs().expectAnswer(S("提示"), S("确认要删除该销售单吗？"), true);
+        dialogs().expect(S("提示"), S("该销售单删除成功。"));
+        list->UndoAction->run();
+    }
+    {
+        auto list = std::make_unique<Tesc_xs1_f>();
+        list->show();
+        ASSERT_TRUE(standOn(list->SearchAction, dm2->cds_esc_jy, "zyh", S("2026120902")));
+        inDialogOf<Tesc_xs1_xj_f>(QStringLiteral("esc_xs1_xj_f"), list->OpenAction, [&](Tesc_xs1_xj_f& e) {
+            dialogs().expectAnswer(
+                S("提示"), S("您确定要撤销此二手车销售确认信息吗？\n同意点“是”，不同意点“否”。"), true);
+            e.revoke_btn->run();
+        });
+    }
+    EXPECT_EQ(text(S("select coalesce(rtrim(zt1), '') || coalesce(rtrim(xs), '') from esc_jy where zyh = "
+                     "'2026120906'")),
+              QString());
+    EXPECT_EQ(text(S("select zt1 || coalesce(qrr1, '') from esc_jy where zyh = '2026120902'")), S("1"));
+}
+
 } // namespace usedcarrights
 } // namespace
