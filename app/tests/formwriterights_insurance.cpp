@@ -9,12 +9,15 @@
 #include "insurance/jpdd.h"
 #include "insurance/jpdddgs.h"
 #include "insurance/jpddxj.h"
+#include "insurance/kccx.h"
 #include "insurance/ycwy.h"
+#include "platform/office/spreadsheet.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -377,6 +380,40 @@ TEST_F(FormWriteRights, TheAccessoryOrderSaves) {
         EXPECT_EQ(text(sent), QStringLiteral("4"));
     }
     AccessoryOrderKind = QStringLiteral("2");
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheAccessoryStockImport, "B050503");
+// 导入 of the accessory stock query: the branches the sheet names have their stock replaced (deleted,
+// then inserted) in one transaction. Refused, the form tells the import's failure and the old stock
+// stays.
+TEST_F(FormWriteRights, TheAccessoryStockImport) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stock.xlsx"));
+    Workbook wb;
+    Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
+    sheet.setValue(0, 1, S("分厂"));
+    const QStringList row = {QString(), S("02"), S("精品"),   S("N1"), S("名称"),  S("5"),
+                             S("个"),   S("10"), S("远澜S5"), S("A"),  S("供应商")};
+    for (int c = 1; c < row.size(); ++c)
+        sheet.setValue(1, c, row[c]);
+    ASSERT_TRUE(wb.save(path));
+    const auto import = [&](bool refused) {
+        Tkccx_f form;
+        dialogs().expectOpenFile(path);
+        if (refused)
+            dialogs().expectError(S("精品库存导入失败！  "));
+        else
+            dialogs().expectInfo(S("精品库存导入成功！  "));
+        form.import_spbtn->run();
+    };
+    refusedThenAllowed(
+        {S("B050503")}, import,
+        [this] {
+            return client().server().rows(
+                S("select trim(clh), sl from t_pj_kc where fwzh = '100001' and fc = '02' order by clh"),
+                QStringLiteral(":"));
+        },
+        QStringLiteral("JP0001:3"), QStringLiteral("N1:5"));
 }
 
 } // namespace insurancerights
