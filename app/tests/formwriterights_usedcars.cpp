@@ -76,6 +76,18 @@ TEST_F(FormWriteRights, TheUsedCarProspectsDeleteAndApproval) {
         list->setCurrentTab(UsedCarProspectList::All);
         return list;
     };
+    // 审核 of a prospect's editor opened by the list on prospect G261200002; refused, the editor is left.
+    using Button = std::function<FormAction*(QDialog&)>;
+    const auto approve = [this](FormAction* open, ClientDataSet* ds, const QString& editor, const Button& sh,
+                                bool refused) {
+        ASSERT_TRUE(standOn(ds, "zyh", QStringLiteral("G261200002")));
+        inDialog(editor, open, [&](QDialog& e) {
+            dialogs().expectAnswer(S("提示"), S("要审核该潜在客户信息吗？"), true);
+            dialogs().expectInfo(told(refused, "潜在客户信息审核失败。", "潜在客户信息审核成功。"));
+            sh(e)->run();
+            if (refused) leave(e);
+        });
+    };
     const Case cases[] = {
         {"B090307",
          "update esc_jxs_gkjdnr set qrr = null, qrsj = null where zyh = 'G261200001' and ss = 'XS'",
@@ -95,39 +107,19 @@ TEST_F(FormWriteRights, TheUsedCarProspectsDeleteAndApproval) {
          }},
         {"B090308", "update esc_jxs_gkjd set qrr = null, qrsj = null where zyh = 'G261200002'",
          "select count(*) from esc_jxs_gkjd where zyh = 'G261200002' and qrr is not null", "0", "1",
-         [this, &buyers](bool refused, const QString&) {
+         [this, &buyers, &approve](bool refused, const QString&) {
              auto list = buyers();
-             ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200002")));
-             dialogs().expectModal(QStringLiteral("esc_gkjdxj_f"), [&](QDialog& d) {
-                 auto& e = static_cast<Tesc_gkjdxj_f&>(d);
-                 dialogs().expectAnswer(S("提示"), S("要审核该潜在客户信息吗？"), true);
-                 dialogs().expectInfo(S(refused ? "潜在客户信息审核失败。" : "潜在客户信息审核成功。"));
-                 e.sh_btn->run();
-                 if (refused) {
-                     dialogs().setLenient(true);
-                     d.reject();
-                     dialogs().setLenient(false);
-                 }
-             });
-             list->OpenAction->run();
+             approve(
+                 list->OpenAction, dm2->cds_esc_gkjd, QStringLiteral("esc_gkjdxj_f"),
+                 [](QDialog& d) { return static_cast<Tesc_gkjdxj_f&>(d).sh_btn; }, refused);
          }},
         {"B090107", "update esc_jxs_gkjd_sg set qrr = null, qrsj = null where zyh = 'G261200002'",
          "select count(*) from esc_jxs_gkjd_sg where zyh = 'G261200002' and qrr is not null", "0", "1",
-         [this, &sellers](bool refused, const QString&) {
+         [this, &sellers, &approve](bool refused, const QString&) {
              auto list = sellers();
-             ASSERT_TRUE(dm2->cds_esc_kh_sg->Locate(QStringLiteral("zyh"), QStringLiteral("G261200002")));
-             dialogs().expectModal(QStringLiteral("esc_gkjdxj_sg_f"), [&](QDialog& d) {
-                 auto& e = static_cast<Tesc_gkjdxj_sg_f&>(d);
-                 dialogs().expectAnswer(S("提示"), S("要审核该潜在客户信息吗？"), true);
-                 dialogs().expectInfo(S(refused ? "潜在客户信息审核失败。" : "潜在客户信息审核成功。"));
-                 e.sh_btn->run();
-                 if (refused) {
-                     dialogs().setLenient(true);
-                     d.reject();
-                     dialogs().setLenient(false);
-                 }
-             });
-             list->OpenAction->run();
+             approve(
+                 list->OpenAction, dm2->cds_esc_kh_sg, QStringLiteral("esc_gkjdxj_sg_f"),
+                 [](QDialog& d) { return static_cast<Tesc_gkjdxj_sg_f&>(d).sh_btn; }, refused);
          }},
         {"B090304", "", "select count(*) from esc_jxs_gkjd where zyh = 'G261200001'", "1", "0",
          [this, &buyers](bool refused, const QString&) {
@@ -148,16 +140,11 @@ TEST_F(FormWriteRights, TheUsedCarProspectsDeleteAndApproval) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        logInWithout({S(c.right)});
-        if (*c.given) client().server().exec(S(c.given));
-        c.act(true, refusal({S(c.right)}));
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(c.after)), S(c.before));
-        logInAsAdministrator();
-        if (*c.given) client().server().exec(S(c.given));
-        c.act(false, QString());
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(c.after)), S(c.done));
+        const auto act = [&](bool refused) {
+            if (*c.given) exec(S(c.given));
+            c.act(refused, refused ? refusal({S(c.right)}) : QString());
+        };
+        refusedThenAllowed({S(c.right)}, act, S(c.after), S(c.before), S(c.done));
     }
 }
 
@@ -178,11 +165,7 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsStepsAndDeletion) {
     // The editor of the deal, scripted; refused, its error is reported and the editor left.
     const auto inEditor = [this, &list](const std::function<void(Tesc_cg_xj_f&)>& script) {
         auto l = list();
-        dialogs().expectModal(QStringLiteral("esc_cg_xj_f"), [&](QDialog& d) {
-            script(static_cast<Tesc_cg_xj_f&>(d));
-            if (d.isVisible()) d.reject();
-        });
-        l->OpenAction->run();
+        inDialogOf<Tesc_cg_xj_f>(QStringLiteral("esc_cg_xj_f"), l->OpenAction, script);
     };
     const auto given = [](const char* zt) {
         return QStringLiteral(
@@ -230,14 +213,14 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsStepsAndDeletion) {
          [&](bool refused, const QString&) {
              auto l = list();
              dialogs().expect(S("提示"), S("确认要作废该收购单吗？"), mbYes);
-             dialogs().expectInfo(S(refused ? "该收购单作废失败。" : "该收购单作废成功。"));
+             dialogs().expectInfo(told(refused, "该收购单作废失败。", "该收购单作废成功。"));
              l->VoidAction->run();
          }},
         {"B090205", "1", "",
          [&](bool refused, const QString&) {
              auto l = list();
              dialogs().expect(S("提示"), S("确认要删除该收购单吗？"), mbYes);
-             dialogs().expectInfo(S(refused ? "该收购单删除失败。" : "该收购单删除成功。"));
+             dialogs().expectInfo(told(refused, "该收购单删除失败。", "该收购单删除成功。"));
              l->DeleteAction->run();
          }},
     };
@@ -249,18 +232,15 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsStepsAndDeletion) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.right);
         const QString right = S(s.right);
-        logInWithout(stepRights.contains(right) ? stepRights : QStringList{right});
-        client().server().exec(given(s.zt));
         // The approval itself is its own procedure's.
-        s.act(true, refusal(right == S("B090209") || !stepRights.contains(right) ? QStringList{right}
-                                                                                 : stepRights));
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(state), S(s.zt));
-        logInAsAdministrator();
-        client().server().exec(given(s.zt));
-        s.act(false, QString());
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(state), S(s.done));
+        const QStringList refusedFor =
+            right == S("B090209") || !stepRights.contains(right) ? QStringList{right} : stepRights;
+        const auto act = [&](bool refused) {
+            exec(given(s.zt));
+            s.act(refused, refused ? refusal(refusedFor) : QString());
+        };
+        refusedThenAllowed(stepRights.contains(right) ? stepRights : QStringList{right}, act, state, S(s.zt),
+                           S(s.done));
     }
 }
 
@@ -278,11 +258,7 @@ TEST_F(FormWriteRights, TheUsedCarSalesSteps) {
     const auto inContract = [this, &list](const char* zyh,
                                           const std::function<void(Tesc_xs1_xj_f&)>& script) {
         auto l = list(zyh);
-        dialogs().expectModal(QStringLiteral("esc_xs1_xj_f"), [&](QDialog& d) {
-            script(static_cast<Tesc_xs1_xj_f&>(d));
-            if (d.isVisible()) d.reject();
-        });
-        l->OpenAction->run();
+        inDialogOf<Tesc_xs1_xj_f>(QStringLiteral("esc_xs1_xj_f"), l->OpenAction, script);
     };
     struct Step {
         const char* right;
@@ -314,14 +290,14 @@ TEST_F(FormWriteRights, TheUsedCarSalesSteps) {
          [&](bool refused, const QString&) {
              auto l = list("2026120901");
              dialogs().expectAnswer(S("提示"), S("确认要作废该销售单吗？"), true);
-             dialogs().expect(S("提示"), S(refused ? "该销售单作废失败。" : "该销售单作废成功。"));
+             dialogs().expect(S("提示"), told(refused, "该销售单作废失败。", "该销售单作废成功。"));
              l->VoidAction->run();
          }},
         {"B090407", "2026120906", "1", "",
          [&](bool refused, const QString&) {
              auto l = list("2026120906");
              dialogs().expectAnswer(S("提示"), S("确认要删除该销售单吗？"), true);
-             dialogs().expect(S("提示"), S(refused ? "该销售单删除失败。" : "该销售单删除成功。"));
+             dialogs().expect(S("提示"), told(refused, "该销售单删除失败。", "该销售单删除成功。"));
              l->UndoAction->run();
          }},
     };
@@ -336,16 +312,11 @@ TEST_F(FormWriteRights, TheUsedCarSalesSteps) {
                                   .arg(QLatin1String(s.zt1), QLatin1String(s.zyh));
         const QString state = QStringLiteral("select coalesce(rtrim(zt1), '') from esc_jy where zyh = '%1'")
                                   .arg(QLatin1String(s.zyh));
-        logInWithout(saleRights);
-        client().server().exec(given);
-        s.act(true, refusal(saleRights));
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(state), S(s.zt1));
-        logInAsAdministrator();
-        client().server().exec(given);
-        s.act(false, QString());
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(state), S(s.done));
+        const auto act = [&](bool refused) {
+            exec(given);
+            s.act(refused, refused ? refusal(saleRights) : QString());
+        };
+        refusedThenAllowed(saleRights, act, state, S(s.zt1), S(s.done));
     }
 }
 
@@ -363,18 +334,12 @@ TEST_F(FormWriteRights, TheUsedCarListingsDelete) {
         list->show();
         list->setDates(today, today);
         list->RunSearch();
-        ASSERT_TRUE(dm->cds_escxx->Locate(QStringLiteral("nbh"), QStringLiteral("09901")));
+        ASSERT_TRUE(standOn(dm->cds_escxx, "nbh", QStringLiteral("09901")));
         dialogs().expect(S("提示"), S("确认要删除该车辆信息吗？"), mbYes);
         if (refused) dialogs().expect(S("提示"), S("删除"));
         list->DeleteAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("B030203")});
-    remove(true);
-    EXPECT_EQ(count(row), 1);
-    logInAsAdministrator();
-    remove(false);
-    EXPECT_EQ(count(row), 0);
+    refusedThenAllowed({S("B030203")}, remove, row, 1, 0);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarProspectsSaves, "B090102", "B090103", "B090302", "B090303");
@@ -382,35 +347,27 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarProspectsSaves, "B090102", "B090103", "B090
 // update, under 打开) and of a buyer opened by 审核 of the prospect audit (an update, under its right,
 // which is the buyer list's 新建).
 TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
-    const auto put = [](ClientDataSet* ds, const std::pair<const char*, const char*>& value) {
-        if (ds->State() == dsBrowse) ds->Edit();
-        ds->FieldByName(QLatin1String(value.first)).SetAsString(S(value.second));
-    };
     // The buyer editor, scripted: changed, saved and told; refused, left.
-    const auto buyerEditor = [this, &put](bool refused,
-                                          std::initializer_list<std::pair<const char*, const char*>> values) {
-        dialogs().expectModal(QStringLiteral("esc_gkjdxj_f"), [this, &put, refused, values](QDialog& d) {
-            for (const auto& v : values)
-                put(dm2->cds_esc_gkjdxj, v);
-            dialogs().expectInfo(S(refused ? "客户信息保存失败。" : "客户信息保存成功。"));
+    const auto buyerEditor = [this](bool refused,
+                                    std::initializer_list<std::pair<const char*, const char*>> values) {
+        dialogs().expectModal(QStringLiteral("esc_gkjdxj_f"), [this, refused, values](QDialog& d) {
+            put(dm2->cds_esc_gkjdxj, values);
+            dialogs().expectInfo(told(refused, "客户信息保存失败。", "客户信息保存成功。"));
             static_cast<Tesc_gkjdxj_f&>(d).save_btn->run();
             if (refused) d.reject();
         });
     };
-    const auto sellerEditor = [this,
-                               &put](bool refused, bool isNew,
+    const auto sellerEditor = [this](bool refused, bool isNew,
                                      std::initializer_list<std::pair<const char*, const char*>> values) {
-        dialogs().expectModal(QStringLiteral("esc_gkjdxj_sg_f"),
-                              [this, &put, refused, isNew, values](QDialog& d) {
-                                  auto& e = static_cast<Tesc_gkjdxj_sg_f&>(d);
-                                  if (!isNew) e.edit_btnClick();
-                                  for (const auto& v : values)
-                                      put(dm2->cds_esc_kh_sg, v);
-                                  dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
-                                  dialogs().expectInfo(S(refused ? "保存失败！" : "保存成功！"));
-                                  e.save_btn->run();
-                                  if (refused) d.reject();
-                              });
+        dialogs().expectModal(QStringLiteral("esc_gkjdxj_sg_f"), [this, refused, isNew, values](QDialog& d) {
+            auto& e = static_cast<Tesc_gkjdxj_sg_f&>(d);
+            if (!isNew) e.edit_btnClick();
+            put(dm2->cds_esc_kh_sg, values);
+            dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+            dialogs().expectInfo(told(refused, "保存失败！", "保存成功！"));
+            e.save_btn->run();
+            if (refused) d.reject();
+        });
     };
     const auto buyers = [](const char* zyh) {
         auto list = std::make_unique<Tesc_qzkh_f>();
@@ -471,7 +428,7 @@ TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
              list->show();
              list->setDates(QStringLiteral("20261201"), QStringLiteral("20261231"));
              list->SearchAction->run();
-             ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
+             ASSERT_TRUE(standOn(dm2->cds_esc_gkjd, "zyh", QStringLiteral("G261200001")));
              buyerEditor(refused, {{"pjyq", "审核时改过"}});
              list->ApproveAction->run();
          }},
@@ -508,14 +465,7 @@ TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
     };
     for (const Save& s : saves) {
         SCOPED_TRACE(s.name);
-        logInWithout(s.without);
-        s.act(true);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after)), S(s.before));
-        logInAsAdministrator();
-        s.act(false);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after)), S(s.done));
+        refusedThenAllowed(s.without, s.act, S(s.after), S(s.before), S(s.done));
     }
 }
 
@@ -544,14 +494,13 @@ TEST_F(FormWriteRights, TheUsedCarListingsSaves) {
     const auto saved = [this](const char* form, bool refused, const char* failed, const char* done,
                               const std::function<void(QDialog&)>& script) {
         dialogs().expectModal(QLatin1String(form), [=, this](QDialog& d) {
-            dialogs().expectInfo(S(refused ? failed : done));
+            dialogs().expectInfo(told(refused, failed, done));
             script(d);
             if (d.isVisible()) d.reject();
         });
     };
     const auto set = [](ClientDataSet* ds, const char* field, const char* value) {
-        if (ds->State() == dsBrowse) ds->Edit();
-        ds->FieldByName(QLatin1String(field)).SetAsString(S(value));
+        put(ds, field, S(value));
     };
     struct Save {
         const char* name;
@@ -628,14 +577,7 @@ TEST_F(FormWriteRights, TheUsedCarListingsSaves) {
         // Every right that permits the write: the refused operator holds none of them.
         const QStringList rights = WriteRights::declared().required(s.write, S(s.table));
         ASSERT_FALSE(rights.isEmpty());
-        logInWithout(rights);
-        s.act(true);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after)), S(s.before));
-        logInAsAdministrator();
-        s.act(false);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after)), S(s.done));
+        refusedThenAllowed(rights, s.act, S(s.after), S(s.before), S(s.done));
     }
 }
 
@@ -647,17 +589,8 @@ TEST_F(FormWriteRights, TheUsedCarCostsSaves) {
     const auto inCosts = [this, &car](const std::function<void(Tesc_fyf&)>& script) {
         auto list = std::make_unique<Tesc_clkc_f>();
         list->show();
-        ClientDataSet* stock = dm2->cds_esc_clkc;
-        ASSERT_TRUE(stock->Locate(QStringLiteral("dph"), car));
-        dialogs().expectModal(QStringLiteral("esc_fyf"), [&](QDialog& d) {
-            script(static_cast<Tesc_fyf&>(d));
-            d.reject();
-        });
-        list->CostAction->run();
-    };
-    const auto put = [](ClientDataSet* ds, const char* field, const QString& value) {
-        if (ds->State() == dsBrowse) ds->Edit();
-        ds->FieldByName(QLatin1String(field)).SetAsString(value);
+        ASSERT_TRUE(standOn(dm2->cds_esc_clkc, "dph", car));
+        inDialogOf<Tesc_fyf>(QStringLiteral("esc_fyf"), list->CostAction, script);
     };
     struct Save {
         const char* name;
@@ -675,15 +608,15 @@ TEST_F(FormWriteRights, TheUsedCarCostsSaves) {
              put(f.Costs, "rq", QStringLiteral("20261217"));
              f.AddAction->run();
              if (refused) dialogs().expect(S("提示"), refusal);
-             dialogs().expectInfo(S(refused ? "修改费用失败！" : "修改费用成功！"));
+             dialogs().expectInfo(told(refused, "修改费用失败！", "修改费用成功！"));
              f.SaveAction->run();
          }},
         {"删除", "select count(*) from esc_fy where fyxm = '过户费用'", "1", "0",
          [&](Tesc_fyf& f, bool refused, const QString& refusal) {
-             ASSERT_TRUE(f.Costs->Locate(QStringLiteral("fyxm"), S("过户费用")));
+             ASSERT_TRUE(standOn(f.Costs, "fyxm", S("过户费用")));
              dialogs().expectAnswer(S("提示"), S("确认要删除该费用吗？"), true);
              if (refused) dialogs().expect(S("提示"), refusal);
-             dialogs().expectInfo(S(refused ? "该费用删除失败。" : "该费用删除成功。"));
+             dialogs().expectInfo(told(refused, "该费用删除失败。", "该费用删除成功。"));
              f.DeleteAction->run();
          }},
     };
@@ -693,16 +626,17 @@ TEST_F(FormWriteRights, TheUsedCarCostsSaves) {
     for (const Save& s : saves) {
         SCOPED_TRACE(s.name);
         const QString fy = text(sum);
-        logInWithout(rights);
-        inCosts([&](Tesc_fyf& f) { s.act(f, true, refusal(rights)); });
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after) + QStringLiteral(" and dph = '%1'").arg(car)), S(s.before));
-        EXPECT_EQ(text(sum), fy);
-        logInAsAdministrator();
-        inCosts([&](Tesc_fyf& f) { s.act(f, false, QString()); });
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after) + QStringLiteral(" and dph = '%1'").arg(car)), S(s.done));
-        EXPECT_NE(text(sum), fy);
+        // The lines, and whether the deal's sum of costs moved.
+        const auto costs = [&] {
+            return text(S(s.after) + QStringLiteral(" and dph = '%1'").arg(car)) +
+                   S(text(sum) == fy ? "/unchanged" : "/changed");
+        };
+        refusedThenAllowed(
+            rights,
+            [&](bool refused) {
+                inCosts([&](Tesc_fyf& f) { s.act(f, refused, refused ? refusal(rights) : QString()); });
+            },
+            costs, S(s.before) + S("/unchanged"), S(s.done) + S("/changed"));
     }
 }
 
@@ -712,24 +646,14 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarFollowUpSaves, "B090105", "B090205", "B0903
 // (which any operator who may open the buyer may do) and from the follow-up approval that 跟进 of the
 // prospect audit opens.
 TEST_F(FormWriteRights, TheUsedCarFollowUpSaves) {
-    const auto put = [](const char* field, const char* value) {
-        ClientDataSet* ds = dm2->cds_esc_gkjdgj;
-        if (ds->State() == dsBrowse) ds->Edit();
-        ds->FieldByName(QLatin1String(field)).SetAsString(S(value));
-    };
     // The follow-up editor, scripted: saved and told; refused, left.
-    const auto followUp = [this, &put](bool refused,
-                                       std::initializer_list<std::pair<const char*, const char*>> values) {
-        dialogs().expectModal(QStringLiteral("esc_gkjdgj_f"), [this, &put, refused, values](QDialog& d) {
-            for (const auto& [field, value] : values)
-                put(field, value);
-            dialogs().expectInfo(S(refused ? "顾客接待跟进信息保存失败。" : "信息保存成功。"));
+    const auto followUp = [this](bool refused,
+                                 std::initializer_list<std::pair<const char*, const char*>> values) {
+        dialogs().expectModal(QStringLiteral("esc_gkjdgj_f"), [this, refused, values](QDialog& d) {
+            put(dm2->cds_esc_gkjdgj, values);
+            dialogs().expectInfo(told(refused, "顾客接待跟进信息保存失败。", "信息保存成功。"));
             static_cast<Tesc_gkjdgj_f&>(d).save_btn->run();
-            if (refused) {
-                dialogs().setLenient(true); // the question about dropping the refused entry
-                d.reject();
-                dialogs().setLenient(false);
-            }
+            if (refused) leave(d); // the question about dropping the refused entry
         });
     };
     struct Save {
@@ -801,14 +725,7 @@ TEST_F(FormWriteRights, TheUsedCarFollowUpSaves) {
     ASSERT_EQ(rights.size(), 7);
     for (const Save& s : saves) {
         SCOPED_TRACE(s.name);
-        logInWithout(rights);
-        s.act(true);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after)), S(s.before));
-        logInAsAdministrator();
-        s.act(false);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after)), S(s.done));
+        refusedThenAllowed(rights, s.act, S(s.after), S(s.before), S(s.done));
     }
 }
 
@@ -833,11 +750,7 @@ TEST_F(FormWriteRights, TheUsedCarSaleContractSaves) {
                     dialogs().expectInfo(S(refused ? "保存失败！" : "保存成功！"));
                 };
                 script(static_cast<Tesc_xs1_xj_f&>(d), told);
-                if (d.isVisible()) {
-                    dialogs().setLenient(true); // the question about dropping the refused changes
-                    d.reject();
-                    dialogs().setLenient(false);
-                }
+                leave(d); // the question about dropping the refused changes
             });
         };
     struct Save {
@@ -898,14 +811,9 @@ TEST_F(FormWriteRights, TheUsedCarSaleContractSaves) {
     ASSERT_EQ(rights.size(), 3);
     for (const Save& s : saves) {
         SCOPED_TRACE(s.name);
-        logInWithout(rights);
-        s.act(true, refusal(rights));
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after)), S(s.before));
-        logInAsAdministrator();
-        s.act(false, QString());
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after)), S(s.done));
+        refusedThenAllowed(
+            rights, [&](bool refused) { s.act(refused, refused ? refusal(rights) : QString()); }, S(s.after),
+            S(s.before), S(s.done));
     }
 }
 
@@ -924,16 +832,11 @@ TEST_F(FormWriteRights, TheUsedCarStockCarSaves) {
         list->show();
         list->DateCheck->setChecked(false);
         list->SearchAction->run();
-        ASSERT_TRUE(dm2->cds_esc_clkc->Locate(QStringLiteral("dph"), car));
-        dialogs().expectModal(QStringLiteral("esc_clxx"), [&](QDialog& d) {
-            script(static_cast<TForm_esc_clxx&>(d));
-            if (d.isVisible()) {
-                dialogs().setLenient(true); // the question about dropping the refused changes
-                d.reject();
-                dialogs().setLenient(false);
-            }
+        ASSERT_TRUE(standOn(dm2->cds_esc_clkc, "dph", car));
+        inDialogOf<TForm_esc_clxx>(QStringLiteral("esc_clxx"), list->OpenAction, [&](TForm_esc_clxx& f) {
+            script(f);
+            leave(f); // the question about dropping the refused changes
         });
-        list->OpenAction->run();
     };
     struct Save {
         const char* name;
@@ -944,32 +847,27 @@ TEST_F(FormWriteRights, TheUsedCarStockCarSaves) {
         {"保存", "select ys from esc_clkc where dph = 'LSYUC85A2TK000910'", nullptr, "改过的颜色",
          [&](TForm_esc_clxx& f, bool refused, const QString&) {
              f.edit_btn->run();
-             ClientDataSet* ds = dm2->cds_esc_clkc;
-             if (ds->State() == dsBrowse) ds->Edit();
-             ds->FieldByName(QStringLiteral("ys")).SetAsString(S("改过的颜色"));
+             put(dm2->cds_esc_clkc, "ys", S("改过的颜色"));
              dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
-             dialogs().expectInfo(S(refused ? "保存失败！" : "保存成功！"));
+             dialogs().expectInfo(told(refused, "保存失败！", "保存成功！"));
              f.save_btn->run();
          }},
         {"入库", "select zt from esc_clkc where dph = 'LSYUC85A2TK000910'", "0", "1",
          [&](TForm_esc_clxx& f, bool refused, const QString& refusal) {
              dialogs().expectAnswer(S("提示"), S("你确定要入库吗？"), true);
              if (refused) dialogs().expect(S("提示"), refusal);
-             dialogs().expectInfo(S(refused ? "入库失败！" : "入库成功！"));
+             dialogs().expectInfo(told(refused, "入库失败！", "入库成功！"));
              f.in_btn->run();
          }},
     };
     for (const Save& s : saves) {
         SCOPED_TRACE(s.name);
         const QString before = s.before ? S(s.before) : text(S(s.after));
-        logInWithout({S("B090502")});
-        inCar([&](TForm_esc_clxx& f) { s.act(f, true, refusal({S("B090502")})); });
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after)), before);
-        logInAsAdministrator();
-        inCar([&](TForm_esc_clxx& f) { s.act(f, false, QString()); });
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(S(s.after)), S(s.done));
+        const auto act = [&](bool refused) {
+            inCar(
+                [&](TForm_esc_clxx& f) { s.act(f, refused, refused ? refusal({S("B090502")}) : QString()); });
+        };
+        refusedThenAllowed({S("B090502")}, act, S(s.after), before, S(s.done));
     }
 }
 
@@ -980,34 +878,20 @@ TEST_F(FormWriteRights, TheUsedCarDirectStockEntry) {
     const auto enter = [this](bool refused) {
         auto list = std::make_unique<Tesc_clkc_f>();
         list->show();
-        dialogs().expectModal(QStringLiteral("esc_clkc_xj_f"), [&](QDialog& d) {
-            ClientDataSet* deal = dm2->cds_esc_jy;
+        inDialogOf<Tesc_clkc_xj_f>(QStringLiteral("esc_clkc_xj_f"), list->NewAction, [&](Tesc_clkc_xj_f& d) {
             for (const auto& [field, value] :
-                 {std::pair{"dph", "LSYUC85A8TK000905"}, std::pair{"kcrq", "20261216"}}) {
-                if (deal->State() == dsBrowse) deal->Edit();
-                deal->FieldByName(QLatin1String(field)).SetAsString(QLatin1String(value));
-            }
+                 {std::pair{"dph", "LSYUC85A8TK000905"}, std::pair{"kcrq", "20261216"}})
+                put(dm2->cds_esc_jy, field, QLatin1String(value));
             dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
             if (refused) dialogs().expect(S("提示"), refusal({S("B0905")}));
-            dialogs().expectInfo(S(refused ? "保存失败！" : "保存成功！"));
-            static_cast<Tesc_clkc_xj_f&>(d).confirmClick();
-            if (d.isVisible()) {
-                dialogs().setLenient(true); // the question about dropping the refused entry
-                d.reject();
-                dialogs().setLenient(false);
-            }
+            dialogs().expectInfo(told(refused, "保存失败！", "保存成功！"));
+            d.confirmClick();
+            leave(d); // the question about dropping the refused entry
         });
-        list->NewAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     const QString entered = QStringLiteral("select count(*) from esc_clkc where dph = 'LSYUC85A8TK000905'");
     const int before = count(entered);
-    logInWithout({S("B0905")});
-    enter(true);
-    EXPECT_EQ(count(entered), before);
-    logInAsAdministrator();
-    enter(false);
-    EXPECT_EQ(count(entered), before + 1);
+    refusedThenAllowed({S("B0905")}, enter, entered, before, before + 1);
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarHandOverAndPayments, "B090406", "B090702");

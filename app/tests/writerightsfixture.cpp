@@ -108,6 +108,11 @@ void put(ClientDataSet* ds, const char* field, const QString& value) {
     ds->FieldByName(QString::fromUtf8(field)).SetAsString(value);
 }
 
+void put(ClientDataSet* ds, std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [field, value] : values)
+        put(ds, field, S(value));
+}
+
 void FormWriteRights::inDialog(const QString& className, const std::function<void()>& open,
                                const std::function<void(QDialog&)>& script) {
     bool shown = false;

@@ -104,6 +104,8 @@ class FormWriteRights : public OverSocket<FormsTest> {
                                    const QString& value);
 // Sets a field of the row ds stands on, editing it first.
 void put(ClientDataSet* ds, const char* field, const QString& value);
+// The same with fields and values written in UTF-8.
+void put(ClientDataSet* ds, std::initializer_list<std::pair<const char*, const char*>> values);
 
 // The rights the program's tests drive through their forms.
 QSet<QString>& DrivenWriteRights();
