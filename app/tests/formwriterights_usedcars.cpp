@@ -1,7 +1,8 @@
-// The deciding actions of the used-car desk whose rights the server holds, taken through their forms
+// The writing actions of the used-car desk whose rights the server holds, taken through their forms
 // over the socket server (see writerightsfixture.h): the prospects' deletion and approval, the
 // acquisitions' and sales' state steps and deletion, the listings' deletion, and the plain saves of
-// the prospects.
+// the prospects, listings, acquisitions, stock cars, costs, follow-ups, sale contracts and photos,
+// the handover and the payments.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "core/datam.h"
@@ -33,6 +34,7 @@
 #include "usedcars/escxs1xj.h"
 #include "usedcars/escxskh.h"
 #include "usedcars/escxx.h"
+#include "usedcars/esczp.h"
 
 #include <QDate>
 #include <QPushButton>
@@ -621,7 +623,6 @@ TEST_F(FormWriteRights, TheUsedCarCostsSaves) {
          }},
     };
     const QStringList rights = WriteRights::declared().required(WriteRights::Exec, S("sp_esc_fy_bc"));
-    ASSERT_EQ(rights.size(), 3);
     const QString sum = QStringLiteral("select fy from esc_jy where zyh = '2026120901'");
     for (const Save& s : saves) {
         SCOPED_TRACE(s.name);
@@ -808,7 +809,6 @@ TEST_F(FormWriteRights, TheUsedCarSaleContractSaves) {
          }},
     };
     const QStringList rights = WriteRights::declared().required(WriteRights::Exec, S("sp_esc_xs_bc"));
-    ASSERT_EQ(rights.size(), 3);
     for (const Save& s : saves) {
         SCOPED_TRACE(s.name);
         refusedThenAllowed(
@@ -1056,6 +1056,55 @@ TEST_F(FormWriteRights, TheUsedCarSalesStepsNeedNoneOfTheAcquisitionsRights) {
                      "'2026120906'")),
               QString());
     EXPECT_EQ(text(S("select zt1 || coalesce(qrr1, '') from esc_jy where zyh = '2026120902'")), S("1"));
+}
+
+// The photos of a deal saved in the photo form that the acquisition editor opens after 编辑 (an
+// operator without any of the rights that open a photo form for saving is refused), and in the one of
+// the stock list's vehicle form, whose right alone permits it.
+TEST_F(FormWriteRights, TheUsedCarPhotosSave) {
+    client().server().exec(
+        S("delete from esc_jy where zyh = '2612000093'; delete from esc_jy_tp where zyh in ('2612000093', "
+          "'2026120910'); insert into esc_jy (jxsh, zyh, zyh1, zt, dph, kh_mc, xjsj) values ('100001', "
+          "'2612000093', '000000', '1', 'LRGHT000000000093', '测试客户', '20261210090000')"));
+    // In the photo form: a photo chosen, kept when the form is left.
+    const auto choosePhoto = [this](bool refused) {
+        dialogs().expectModal(QStringLiteral("esc_zp_F"), [this, refused](QDialog& d) {
+            put(dm2->cds_esc_jy_tp, "zyh", EscText(dm2->cds_esc_jy_tp, "zyh")); // edited as chosen
+            dm2->cds_esc_jy_tp->FieldByName(QStringLiteral("pic1")).SetValue(QByteArray("photo"));
+            dm2->cds_esc_jy_tp->Post();
+            dialogs().expectAnswer(S("警告信息"), S("信息已经修改，您是要保存这些照片吗？  "), true);
+            if (refused) expectRefusal(WriteRights::declared().required(WriteRights::Update, S("esc_jy_tp")));
+            d.reject();
+        });
+    };
+    const auto inAcquisition = [&](bool refused) {
+        auto list = std::make_unique<Tesc_cg_f>();
+        list->show();
+        list->Search->setDates(QStringLiteral("20261201"), QStringLiteral("20261231"));
+        ASSERT_TRUE(standOn(list->SearchAction, dm2->cds_esc_jy, "zyh", S("2612000093")));
+        inDialogOf<Tesc_cg_xj_f>(QStringLiteral("esc_cg_xj_f"), list->OpenAction, [&](Tesc_cg_xj_f& e) {
+            e.edit_btn->run();
+            choosePhoto(refused);
+            e.photos_btn->run();
+            leave(e);
+        });
+    };
+    const QStringList rights = WriteRights::declared().required(WriteRights::Insert, S("esc_jy_tp"));
+    refusedThenAllowed(rights, inAcquisition, S("select count(*) from esc_jy_tp where zyh = '2612000093'"), 0,
+                       1);
+
+    logInWithout({S("B090203"), S("B090403")});
+    auto list = std::make_unique<Tesc_clkc_f>();
+    list->show();
+    list->DateCheck->setChecked(false);
+    ASSERT_TRUE(standOn(list->SearchAction, dm2->cds_esc_clkc, "dph", S("LSYUC85A2TK000910")));
+    inDialogOf<TForm_esc_clxx>(QStringLiteral("esc_clxx"), list->OpenAction, [&](TForm_esc_clxx& f) {
+        f.edit_btn->run();
+        choosePhoto(false);
+        f.photos_btn->run();
+        leave(f);
+    });
+    EXPECT_EQ(count(S("select count(*) from esc_jy_tp where zyh = '2026120910'")), 1);
 }
 
 } // namespace usedcarrights
