@@ -94,21 +94,20 @@ TEST(StatusCodes, SimpleVocabularies) {
     expectVocabulary("FundPlanStatus", FundPlanStatus, {{"0", "未审核"}, {"1", "已审核"}});
     expectVocabulary("YesMark", YesMark, {{"1", "是"}, {"0", ""}});
     expectVocabulary("RebateSettledMark", RebateSettledMark, {{"1", " √ "}, {"0", ""}});
+    // The opening promotions' states as the plan family lists them: their codes in order, each shown
+    // by the status column with its listed label, and the entries where the application, the
+    // settlement and the list begin and end.
+    QString openingCodes;
+    for (const CodeLabel& l : OpeningPromotionCodes()) {
+        openingCodes += QString::fromUtf8(l.code);
+        EXPECT_EQ(OpeningPromotionStatus(QString::fromUtf8(l.code)), QString::fromUtf8(l.label)) << l.code;
+    }
+    EXPECT_EQ(openingCodes, QStringLiteral("0123456789ABCDE"));
     expectVocabulary("OpeningPromotionStatus", OpeningPromotionStatus,
                      {{"0", "未录完"},
-                      {"1", "商务代表未审核[申请]"},
-                      {"2", "商务代表已审核[申请]"},
-                      {"3", "大区已审核[申请]"},
-                      {"4", "推广部已初审[申请]"},
                       {"5", "推广部已复审[申请]"},
                       {"6", "商务代表未审核[结算]"},
-                      {"7", "商务代表已审核[结算]"},
-                      {"8", "大区已审核[结算]"},
-                      {"9", "推广部已初核[结算]"},
                       {"A", "推广部已复审[结算]"},
-                      {"B", "总经理已审批[结算]"},
-                      {"C", "已核销"},
-                      {"D", "已入账"},
                       {"E", "已作废"},
                       {"F", ""}});
     expectVocabulary("NetworkRewardApplicationStatus", NetworkRewardApplicationStatus,
