@@ -136,7 +136,8 @@ QString AppSession::scopedFor(const Database& db, const QString& sql, Params& pa
 }
 
 QString AppSession::commandFor(Database& db, const QString& provider, const QString& commandText) const {
-    if (!commandText.trimmed().isEmpty()) return commandText;
+    if (std::any_of(commandText.cbegin(), commandText.cend(), [](QChar c) { return !c.isSpace(); }))
+        return commandText;
     const QString table = object_.providerTables.value(provider.toLower());
     if (table.isEmpty()) throw ServerError(QStringLiteral("提供者 %1 没有命令文本").arg(provider));
     return QStringLiteral("select * from ") + db.quoteIdentifier(table);
@@ -165,11 +166,11 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     return true;
 }
 
-void AppSession::rebuildDerivedTable(Database& db, const QString& sql) {
+void AppSession::rebuildDerivedTable(Database& db, const QString& table) {
     // A table the server derives from others is rebuilt before it is read, in a transaction of its
     // own (the server's doing, whatever the session may run itself).
     if (object_.store) return;
-    const QString procedure = server_.procedures().derivedTableProcedure(firstTableOf(sql));
+    const QString procedure = server_.procedures().derivedTableProcedure(table);
     if (procedure.isEmpty()) return;
     DataPacket unused;
     runProcedureCall(server_, db, object_.name, QStringLiteral("exec ") + procedure, {}, &unused, nullptr,
@@ -180,7 +181,7 @@ DataPacket AppSession::getRecords(const QString& provider, const QString& comman
     DataPacket result = run([&](Database& db) {
         const QString sql = commandFor(db, provider, commandText);
         DataPacket packet;
-        rebuildDerivedTable(db, sql);
+        rebuildDerivedTable(db, firstTableOf(sql));
         if (runProcedureCall(server_, db, object_.name, sql, params, &packet, guard() ? &rules_ : nullptr,
                              loggedInDealer(), &rules_))
             return packet;
@@ -212,7 +213,8 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
     return run([&](Database& db) -> std::optional<DataPacket> {
         const QString sql = commandFor(db, provider, commandText);
         DataPacket whole;
-        rebuildDerivedTable(db, sql);
+        const QString table = firstTableOf(sql);
+        rebuildDerivedTable(db, table);
         if (runProcedureCall(server_, db, object_.name, sql, params, &whole, guard() ? &rules_ : nullptr,
                              loggedInDealer(), &rules_))
             return whole;
@@ -221,13 +223,13 @@ std::optional<DataPacket> AppSession::listOrSteps(const QString& provider, const
         const QString scoped = scopedFor(db, sql, values);
         if (std::unique_ptr<Statement> st = singleSelect(db, scoped, values, guard())) {
             try {
-                steps(db, *st, firstTableOf(sql));
+                steps(db, *st, table);
             } catch (const StatementOutdated&) {
                 // Found at its first step, before anything was sent: prepared again, it runs.
                 st.reset();
                 std::unique_ptr<Statement> again = singleSelect(db, scoped, values, guard());
                 if (!again) throw;
-                steps(db, *again, firstTableOf(sql));
+                steps(db, *again, table);
             }
             return std::nullopt;
         }

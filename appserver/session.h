@@ -121,7 +121,7 @@ class AppSession : public ServerSession {
     static constexpr qint64 kRowsBeforeLogin = 5000;
     bool beforeLogin() const { return server_.loginRequired() && !rules_.loggedIn(); }
     void limitBeforeLogin(Database& db) const;
-    void rebuildDerivedTable(Database& db, const QString& sql);
+    void rebuildDerivedTable(Database& db, const QString& table);
     // Throws ServerError when a list of the session before its login holds more rows than that.
     void checkRowsBeforeLogin(qint64 rows) const;
     // The dealer of the session's login; empty before it.

@@ -287,7 +287,7 @@ class StampColumns {
             return true;
         }
         const qsizetype from = w.size();
-        if (!writeStoredStamp(w, text, offsets_)) return false;
+        if (!writeStoredStamp(w, text, dayOffsets())) return false;
         const QByteArrayView written = w.written(from);
         l.text.assign(text.data(), size_t(text.size()));
         l.written.assign(written.data(), size_t(written.size()));
@@ -300,7 +300,12 @@ class StampColumns {
         bool valid = false;
         std::string text, written;
     };
-    DayOffsets offsets_;
+    // The days' offsets a thread found, kept for its next lists: a day's offset takes two look-ups
+    // of the time zone, about what a short list's other stamps cost together.
+    static DayOffsets& dayOffsets() {
+        static thread_local DayOffsets offsets;
+        return offsets;
+    }
     std::vector<Last> last_;
 };
 
