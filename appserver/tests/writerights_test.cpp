@@ -5,6 +5,7 @@
 #include "appserver/appserver.h"
 #include "appserver/writerights.h"
 #include "platform/data/errors.h"
+#include "testing/refusal.h"
 #include "testing/testparams.h"
 
 #include <QSet>
@@ -45,16 +46,13 @@ class WriteRightsTest : public ::testing::TestWithParam<TestBackend> {
         return connect(name, S("123456"));
     }
 
-    // The server's refusal, empty when it ran.
+    // The server's refusal, empty when it ran; a database's error is named as such.
     static QString refusal(const std::function<void()>& f) {
         try {
-            f();
-        } catch (const ServerError& e) {
-            return e.message().isEmpty() ? S("(refused)") : e.message();
+            return tarvik::testing::refusal(f);
         } catch (const Error& e) {
             return S("(database) ") + e.message();
         }
-        return QString();
     }
     static QString run(AppServerConnection& c, const QString& sql) {
         return refusal([&] { c.execute(S("dsp_tmp"), sql, {}); });

@@ -349,9 +349,7 @@ TEST_F(RightsTest, TheOperatorsLimitsAreSavedOrRefusedWithTheFormLeftOpen) {
     EXPECT_EQ(dialogs().boxes().last().icon, MsgIcon::Warning);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from czy_jxs where czymc = '王芳' and yhje = 3000")), 0);
     EXPECT_NE(form->result(), QDialog::Accepted);
-    client().server().exec(
-        QStringLiteral("drop trigger refuse_update_czy_jxs%1")
-            .arg(backend() == TestBackend::Postgres ? QStringLiteral(" on czy_jxs") : QString()));
+    LiftFailure(client().server(), backend(), "update", "czy_jxs");
     dialogs().expectInfo(QStringLiteral("        保存成功! "));
     form->save_btnClick();
     EXPECT_EQ(dialogs().pending(), 0);
