@@ -13,6 +13,7 @@
 #include "appserver/appserver.h"
 #include "bench/benchfigures.h"
 #include "bench/benchsupport.h"
+#include "bench/everyvalue.h"
 #include "bench/loopbackserver.h"
 #include "bench/prospectfixture.h"
 #include "platform/data/clientdataset.h"
@@ -91,47 +92,13 @@ struct PeakMemory {
 };
 
 using bench::processCpuSeconds;
+using bench::readEveryValue;
 
 // Processor time so far of the calling thread.
 double threadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Every value of a packet read, as a reader of the list reads it (its rows made on first use): a
-// sum of what they hold, so that nothing is left unread.
-qint64 readEveryValue(const DataPacket& p) {
-    qint64 sum = 0;
-    for (qsizetype r = 0; r < p.rows.size(); ++r) {
-        const Row& row = p.rows[r];
-        for (const QVariant& v : row) {
-            switch (v.typeId()) {
-            case QMetaType::QString: {
-                const QString s = v.toString();
-                sum += s.size() + (s.isEmpty() ? 0 : s.front().unicode());
-                break;
-            }
-            case QMetaType::LongLong:
-            case QMetaType::Int:
-            case QMetaType::Bool:
-                sum += v.toLongLong();
-                break;
-            case QMetaType::Double:
-                sum += qint64(v.toDouble());
-                break;
-            case QMetaType::QDateTime:
-                sum += v.toDateTime().toMSecsSinceEpoch() & 0xff;
-                break;
-            case QMetaType::QByteArray:
-                sum += v.toByteArray().size();
-                break;
-            default:
-                sum += v.isNull() ? 0 : 1;
-            }
-        }
-    }
-    return sum;
 }
 
 // A list opened into a packet; with readRows, its rows of values made as well (a packet received

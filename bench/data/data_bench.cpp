@@ -1,6 +1,7 @@
 // The dataset alone, without a server: loading a packet of prospect-like rows, sorting by a number and
 // by a text column (as a grid title click does), filtering, and the packet's wire form (the socket
 // connection encodes and decodes every packet it carries).
+#include "bench/everyvalue.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/rowcells.h"
 #include "platform/data/rowstream.h"
@@ -12,6 +13,7 @@
 #include <malloc.h>
 
 using namespace tarvik;
+using tarvik::bench::readEveryValue;
 
 namespace {
 
@@ -186,37 +188,6 @@ void BM_HeapHeld100k(benchmark::State& state) {
         state.counters["packet_MB"] = double(withPacket - start) / (1024.0 * 1024.0);
         state.counters["dataset_extra_MB"] = double(mallinfo2().uordblks - withPacket) / (1024.0 * 1024.0);
     }
-}
-
-// Every value of a packet read as a reader of the list reads it (its rows made on first use), as the
-// socket benchmark reads them.
-qint64 readEveryValue(const DataPacket& p) {
-    qint64 sum = 0;
-    for (qsizetype r = 0; r < p.rows.size(); ++r) {
-        for (const QVariant& v : p.rows[r]) {
-            switch (v.typeId()) {
-            case QMetaType::QString: {
-                const QString s = v.toString();
-                sum += s.size() + (s.isEmpty() ? 0 : s.front().unicode());
-                break;
-            }
-            case QMetaType::LongLong:
-            case QMetaType::Int:
-            case QMetaType::Bool:
-                sum += v.toLongLong();
-                break;
-            case QMetaType::Double:
-                sum += qint64(v.toDouble());
-                break;
-            case QMetaType::QDateTime:
-                sum += v.toDateTime().toMSecsSinceEpoch() & 0xff;
-                break;
-            default:
-                sum += v.isNull() ? 0 : 1;
-            }
-        }
-    }
-    return sum;
 }
 
 struct Parts : RecordStream {
