@@ -6,9 +6,11 @@
 #include "contracts/ckcl.h"
 #include "contracts/fpxgnr.h"
 #include "contracts/htjc.h"
+#include "contracts/htkcx.h"
 #include "contracts/htkpd.h"
 #include "contracts/htyckp.h"
 #include "contracts/htyh.h"
+#include "contracts/kxclnr.h"
 #include "contracts/sh.h"
 #include "contracts/sh1.h"
 #include "contracts/shjl.h"
@@ -445,6 +447,57 @@ TEST_F(FormWriteRights, TheInvoiceChangesReview) {
     };
     refusedThenAllowed({S("B031501")}, review, state, S("1"), S("2"));
     EXPECT_EQ(text(S("select fph from xsht where htbh = '2612000001'")), S("26121601"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheReceiptsWritten, "B040302", "B0403", "B0401", "B0402", "B0303", "B0305",
+                           "B0106", "R0103");
+// A receipt saved in the entry that 新建 of 款项处理 opens (an insert), and 结清 of the list (an
+// update), which checks no right of its own. Payment processing writes receipts as well, opened by the
+// finance steps' choosers, the contract list's 待审 and 款项 of 销售订单统计, so that an operator
+// holding none of 新建's and their rights is refused a new receipt, and one holding none of the list's
+// and their rights its settling; refused, the entry and the list tell their failure and nothing is
+// written, and 新建's right alone, or the list's alone, lets them through.
+TEST_F(FormWriteRights, TheReceiptsWritten) {
+    const QStringList steps = {S("B0401"), S("B0402"), S("B0303"), S("B0305"), S("B0106"), S("R0103")};
+    const auto newReceipt = [this](bool refused) {
+        Thtkcxf list;
+        inDialogOf<Tkxclnrf>(QStringLiteral("kxclnrf"), list.new_spbtn, [&](Tkxclnrf& entry) {
+            put(dm->cds_htsk, "fklb", S("其它费-预收"));
+            put(dm->cds_htsk, "fkfs", S("现金"));
+            put(dm->cds_htsk, "fkr", S("收款客"));
+            entry.Edit1->setText(QStringLiteral("321"));
+            dialogs().expectInfo(told(refused, "保存款项信息失败，请检查网络。", "保存款项信息成功。"));
+            entry.save_btn->run();
+            if (!entry.isVisible()) return;
+            leave(entry, dm->cds_htsk);
+        });
+    };
+    const QString stored = S("select count(*) from htsk where fkr = '收款客'");
+    refusedThenAllowed(QStringList{S("B040302")} + steps, newReceipt, stored, 0, 1);
+    logInWithout(steps);
+    newReceipt(false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(stored), 2);
+
+    // 结清 of the newest of them.
+    const auto settle = [this](bool refused) {
+        Thtkcxf list;
+        list.PayDates.from->setValue(QStringLiteral("20000101"));
+        list.PayDates.to->setValue(QStringLiteral("20301231"));
+        list.show();
+        list.searchClick();
+        ASSERT_TRUE(standOn(dm->cds_htsk, "fkr", S("收款客")));
+        dialogs().expectAnswer(S("提示"), S("要对该客户款项进行结清吗？"), true);
+        dialogs().expectInfo(told(refused, "该客户款项结账失败", "该客户款项结账成功。"));
+        list.jz_btn->run();
+    };
+    const QString settled = S("select count(*) from htsk where fkr = '收款客' and zt = '2'");
+    refusedThenAllowed(QStringList{S("B0403")} + steps, settle, settled, 0, 1);
+    client().server().exec(S("update htsk set fkr = '结清客' where fkr = '收款客' and zt = '2'"));
+    logInWithout(steps);
+    settle(false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(settled), 1);
 }
 
 } // namespace contractrights

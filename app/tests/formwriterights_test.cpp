@@ -270,7 +270,7 @@ const QStringList kSavingCaptions = {
 // Rights of saving actions whose writes are not declared yet, by the folder of their forms.
 const QSet<QString> kSavesNotYetDeclared = {
     // contracts (left open or writing nothing, as contracts/writerights.txt says)
-    S("B010602"), S("B010603"), S("B040103"), S("B040302"), S("B040306"),
+    S("B010602"), S("B010603"), S("B040103"), S("B040306"),
 
     // decorations (left open, as decorations/writerights.txt says)
     S("B020502"),
