@@ -33,6 +33,18 @@ class PaymentEntry : public PaymentTest {
         entry->show();
         return entry;
     }
+    // As the payments list opens it on the receipt S261290001 of an advance of 300, the contract's
+    // only one.
+    Tkxclnrf* openStoredAdvance() {
+        insertContract();
+        insertReceipt("S261290001", S("预收"), 300, 0);
+        SetUpReceiptRecord();
+        OpenWith(*dm->cds_htsk, QStringLiteral("select * from htsk where htbh = :h"),
+                 {{"h", QString::fromLatin1(kContract)}});
+        entry = new Tkxclnrf;
+        entry->show();
+        return entry;
+    }
     void TearDown() override {
         delete entry;
         PaymentTest::TearDown();
@@ -103,13 +115,7 @@ TEST_F(PaymentEntry, LettersAreRefusedInTheAmount) {
 }
 
 TEST_F(PaymentEntry, SwitchingAnIncomeToAPaymentLeavesTheIncomeAsItWas) {
-    insertContract();
-    insertReceipt("S261290001", S("预收"), 300, 0);
-    SetUpReceiptRecord();
-    OpenWith(*dm->cds_htsk, QStringLiteral("select * from htsk where htbh = :h"),
-             {{"h", QString::fromLatin1(kContract)}});
-    entry = new Tkxclnrf;
-    entry->show();
+    openStoredAdvance();
     EXPECT_TRUE(entry->incomeRadio->isChecked());
     EXPECT_EQ(entry->Edit1->text(), "300");
     entry->expenseRadio->setChecked(true);
@@ -127,13 +133,7 @@ TEST_F(PaymentEntry, SwitchingAnIncomeToAPaymentLeavesTheIncomeAsItWas) {
 // Another workstation deletes the receipt while it is open: the save is refused, told by the refused
 // row and then in the entry's own words, the entry stays open and nothing is written.
 TEST_F(PaymentEntry, AReceiptDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEntryStaysOpen) {
-    insertContract();
-    insertReceipt("S261290001", S("预收"), 300, 0);
-    SetUpReceiptRecord();
-    OpenWith(*dm->cds_htsk, QStringLiteral("select * from htsk where htbh = :h"),
-             {{"h", QString::fromLatin1(kContract)}});
-    entry = new Tkxclnrf;
-    entry->show();
+    openStoredAdvance();
     choose(entry->fkfs_cmb, S("现金"));
     entry->Edit1->setText("280");
     client().server().exec(QStringLiteral("delete from htsk where zyh = 'S261290001'"));

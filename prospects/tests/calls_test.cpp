@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QUrl>
+#include <functional>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -58,6 +59,24 @@ class CallsTest : public LoggedInTest {
     void exec(const QString& sql) { client().server().exec(sql); }
     int calls(const QString& where) {
         return scalar(QStringLiteral("select count(*) from dhjl where jxsh = '100001' and ") + where).toInt();
+    }
+    // The open entry's record zyh deleted by another workstation, then saved: the refused row is told,
+    // then the entry's failure and what expectAlso queues, and the entry stays open.
+    void saveDeletedMeanwhile(Tdhjlnrf& entry, const QString& zyh, const std::function<void()>& expectAlso) {
+        client().server().db().exec(QStringLiteral("delete from dhjl where zyh = ?1"), {zyh});
+        dialogs()
+            .expect(ApplicationTitle(), QStringLiteral("该记录已被其他用户修改或删除，请重新读取后再保存。"))
+            .expectInfo(QStringLiteral("信息保存失败。"));
+        expectAlso();
+        entry.saveAction->run();
+        EXPECT_TRUE(entry.isVisible());
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
+    // Closes the entry, asked before its changes are dropped.
+    void closeDroppingTheChanges(Tdhjlnrf& entry) {
+        dialogs().expect(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存当前信息吗？             "),
+                         mbYes);
+        entry.closeAction->run();
     }
 };
 
@@ -148,17 +167,9 @@ TEST_F(CallsTest, ARecordDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEntryStaysO
     dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
         auto& entry = static_cast<Tdhjlnrf&>(d);
         entry.rbFemale->setChecked(true);
-        exec(QStringLiteral("delete from dhjl where zyh = 'H1'"));
-        dialogs()
-            .expect(ApplicationTitle(), QStringLiteral("该记录已被其他用户修改或删除，请重新读取后再保存。"))
-            .expectInfo(QStringLiteral("信息保存失败。"));
-        entry.saveAction->run();
-        EXPECT_TRUE(d.isVisible());
+        saveDeletedMeanwhile(entry, QStringLiteral("H1"), [] {});
         EXPECT_FALSE(entry.saveAction->isEnabled());
-        EXPECT_EQ(dialogs().pending(), 0);
-        dialogs().expect(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存当前信息吗？             "),
-                         mbYes);
-        entry.closeAction->run();
+        closeDroppingTheChanges(entry);
     });
     list.openAction->run();
     EXPECT_EQ(dialogs().pending(), 0);
@@ -186,20 +197,13 @@ TEST_F(CallsTest, AnOutgoingCallRefusedMeanwhileStillHandsOverToTheReturnVisit) 
     dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
         auto& entry = static_cast<Tdhjlnrf&>(d);
         entry.rbFemale->setChecked(true);
-        exec(QStringLiteral("delete from dhjl where zyh = 'H2'"));
-        dialogs()
-            .expect(ApplicationTitle(), QStringLiteral("该记录已被其他用户修改或删除，请重新读取后再保存。"))
-            .expectInfo(QStringLiteral("信息保存失败。"))
-            .expectModal(QStringLiteral("khhff"), [](QDialog& visit) {
+        saveDeletedMeanwhile(entry, QStringLiteral("H2"), [this] {
+            dialogs().expectModal(QStringLiteral("khhff"), [](QDialog& visit) {
                 EXPECT_EQ(visit.windowTitle(), QStringLiteral("客户回访--未回访"));
                 visit.reject();
             });
-        entry.saveAction->run();
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(dialogs().pending(), 0);
-        dialogs().expect(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存当前信息吗？             "),
-                         mbYes);
-        entry.closeAction->run();
+        });
+        closeDroppingTheChanges(entry);
     });
     list.openAction->run();
     SetFormRegistry(nullptr);

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -113,6 +114,18 @@ class TrafficTest : public LoggedInTest {
         visit(QStringLiteral("E2"), today(), QStringLiteral("153000"), QStringLiteral("再次到店"),
               QStringLiteral("E2"));
     }
+    // The unclassified visitors C1 and C2 of today at the counter: the entry opened on them as 分类
+    // opens it, with the script classifying them.
+    void classifyAtTheCounter(const std::function<void(QDialog&, Tklnrf&, Tklmlf&)>& script) {
+        visit(QStringLiteral("C1"), today(), QStringLiteral("090000"), QString(), QStringLiteral("C1"));
+        visit(QStringLiteral("C2"), today(), QStringLiteral("090005"), QString(), QStringLiteral("C2"));
+        Tklmlf list;
+        dialogs().expectModal(QStringLiteral("klnrf"),
+                              [&](QDialog& d) { script(d, static_cast<Tklnrf&>(d), list); });
+        Tklnrf entry(list.cds_klml);
+        entry.OpenMode = QStringLiteral("xg");
+        ExecModal(entry);
+    }
 };
 
 } // namespace
@@ -146,12 +159,7 @@ TEST_F(TrafficTest, ANewVisitTakesADocumentNumberAndIsItsOwnBatch) {
 }
 
 TEST_F(TrafficTest, FirstVisitThenSameBatchGivesTheCounterRowsOneBatch) {
-    const QString day = today();
-    visit(QStringLiteral("C1"), day, QStringLiteral("090000"), QString(), QStringLiteral("C1"));
-    visit(QStringLiteral("C2"), day, QStringLiteral("090005"), QString(), QStringLiteral("C2"));
-    Tklmlf list;
-    dialogs().expectModal(QStringLiteral("klnrf"), [&](QDialog& d) {
-        auto& entry = static_cast<Tklnrf&>(d);
+    classifyAtTheCounter([&](QDialog& d, Tklnrf& entry, Tklmlf& list) {
         EXPECT_EQ(list.cds_klml->FieldByName("zyh").AsString().trimmed(), QStringLiteral("C1"));
         dialogs().expect(QStringLiteral("提示"), QStringLiteral("接待人是否为[]？"), mbYes);
         entry.firstVisitKey(); // F5: C1 is a first visit and opens the batch
@@ -160,9 +168,6 @@ TEST_F(TrafficTest, FirstVisitThenSameBatchGivesTheCounterRowsOneBatch) {
         entry.sameBatchKey(); // F10: C2 came with C1
         EXPECT_EQ(d.result(), QDialog::Accepted) << "no unclassified visit is left";
     });
-    Tklnrf entry(list.cds_klml);
-    entry.OpenMode = QStringLiteral("xg");
-    ExecModal(entry);
     EXPECT_EQ(scalar(QStringLiteral("select lb from klb where zyh = 'C1'")).toString(),
               QStringLiteral("首次到店"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from klb where zyh = 'C2'")).toInt(), 0)
@@ -179,12 +184,7 @@ TEST_F(TrafficTest, FirstVisitThenSameBatchGivesTheCounterRowsOneBatch) {
 // deletes that one meanwhile: its save is refused, told by the refused row and then in the entry's
 // own words, the entry stays on it and only the first visitor is written.
 TEST_F(TrafficTest, AVisitorDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEntryStaysOnIt) {
-    const QString day = today();
-    visit(QStringLiteral("C1"), day, QStringLiteral("090000"), QString(), QStringLiteral("C1"));
-    visit(QStringLiteral("C2"), day, QStringLiteral("090005"), QString(), QStringLiteral("C2"));
-    Tklmlf list;
-    dialogs().expectModal(QStringLiteral("klnrf"), [&](QDialog& d) {
-        auto& entry = static_cast<Tklnrf&>(d);
+    classifyAtTheCounter([&](QDialog& d, Tklnrf& entry, Tklmlf& list) {
         entry.staffKey(); // F8: C1 is staff
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(list.cds_klml->FieldByName("zyh").AsString().trimmed(), QStringLiteral("C2"));
@@ -200,9 +200,6 @@ TEST_F(TrafficTest, AVisitorDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEntrySta
                          mbYes);
         d.reject();
     });
-    Tklnrf entry(list.cds_klml);
-    entry.OpenMode = QStringLiteral("xg");
-    ExecModal(entry);
     EXPECT_EQ(scalar(QStringLiteral("select lb from klb where zyh = 'C1'")).toString(),
               QStringLiteral("员工"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from klb where zyh = 'C2'")).toInt(), 0);
