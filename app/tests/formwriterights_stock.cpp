@@ -10,6 +10,7 @@
 #include "platform/win/system.h"
 #include "stock/clrk.h"
 #include "stock/kcgl.h"
+#include "stock/kcglnr.h"
 #include "stock/kcimport.h"
 #include "stock/kcyk.h"
 #include "stock/rkdxj.h"
@@ -440,6 +441,30 @@ TEST_F(FormWriteRights, TheStockImport) {
           "jxs_clkc where dph = 'LNEW00000000000001')"),
         0, 2);
     SetShellOpener(nullptr);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheReceivedCarsChange, "B050312", "B050102", "B050103", "B0501");
+// 修改 of the stock list carries a stock vehicle's change on to its line of the receiving note, with
+// the vehicle's record and contract. Refused (an operator holding neither 修改 nor the receiving
+// rights under which the notes' editors and import write their cars), the form tells that the carry
+// failed and the receiving line keeps what it had; the stock row itself is everyone's to change.
+TEST_F(FormWriteRights, TheReceivedCarsChange) {
+    StockFormMode = QStringLiteral("0");
+    const auto change = [this](bool refused) {
+        Tkcglf form;
+        form.FormShow();
+        ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLE3CA26TK000201")));
+        inDialogOf<Tkcglnrf>(QStringLiteral("kcglnrf"), form.EditAction, [&](Tkcglnrf& edit) {
+            edit.OriginalPrice = dm->cds_kcgl->FieldByName(QStringLiteral("jj")).AsString();
+            put(dm->cds_kcgl, "fdjh", S(refused ? "E15L-REFUSED" : "E15L-NEW"));
+            if (refused) dialogs().expectInfo(S("更新车辆明细总库信息失败。"));
+            dialogs().expectInfo(S("信息保存成功。"));
+            edit.save_btnClick();
+        });
+    };
+    refusedThenAllowed({S("B050312"), S("B050102"), S("B050103"), S("B0501")}, change,
+                       S("select trim(fdjh) from jxsrknr where dph = 'LYLE3CA26TK000201'"), S("E15L26000201"),
+                       S("E15L-NEW"));
 }
 
 } // namespace stockrights

@@ -303,11 +303,6 @@ const QSet<QString> kSavesNotYetDeclared = {
     // database
     S("R04020401"), S("R04020403"),
 
-    // stock
-    // 修改: the stock vehicle's update stays open, as other forms change it too; 精品明细 opens the
-    // accessories form, whose own buttons' rights hold its writes
-    S("B050312"),
-
     // usedcars; 交车 and 档案 of the used-car listings do nothing
     S("B030208"), S("B030212"),
 };
