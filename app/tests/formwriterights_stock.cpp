@@ -154,17 +154,15 @@ TEST_F(FormWriteRights, TheReceivingNoteSaves) {
         auto list = std::make_unique<Tclrkf>();
         list->ksrq->setValue(S("20261101"));
         list->SearchAction->run();
-        if (!isNew) ASSERT_TRUE(list->cds_rkd->Locate(QStringLiteral("zyh"), S("2026120002")));
-        bool ran = false;
-        dialogs().expectModal(QStringLiteral("rkdxjf"), [&](QDialog& d) {
-            ran = true;
-            auto& e = static_cast<Trkdxjf&>(d);
+        if (!isNew) ASSERT_TRUE(standOn(list->cds_rkd, "zyh", S("2026120002")));
+        FormAction* open = isNew ? list->NewAction : list->OpenAction;
+        inDialogOf<Trkdxjf>(QStringLiteral("rkdxjf"), open, [&](Trkdxjf& e) {
             e.FormShow();
             if (isNew) {
                 const QList<QTreeWidgetItem*> series = e.TreeView1->findItems(S("远澜S5"), Qt::MatchExactly);
                 ASSERT_EQ(series.size(), 1);
                 e.listConfigurations(series[0]);
-                ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("wlh"), S("YLS5015TAT26HHXWHT")));
+                ASSERT_TRUE(standOn(dm->cds_pub, "wlh", S("YLS5015TAT26HHXWHT")));
                 e.addFromConfiguration();
                 auto* dph = qobject_cast<QLineEdit*>(e.control(QStringLiteral("dph")));
                 ASSERT_NE(dph, nullptr);
@@ -190,26 +188,24 @@ TEST_F(FormWriteRights, TheReceivingNoteSaves) {
                 e.reject();
             }
         });
-        (isNew ? list->NewAction : list->OpenAction)->run();
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     const QString added = S("select count(*) from jxsrknr where dph = 'LNEW0000000000001'");
     const QString memo = S("select coalesce(memo, '') from jxsrkml where zyh = '2026120002'");
     const QString before = text(memo);
-    logInWithout({S("B050102"), S("B0501")});
-    save(true, "   入库单保存失败，请重试！  ");
-    EXPECT_TRUE(dialogs().texts().contains(refusal({S("B050102"), S("B0501")})));
-    EXPECT_EQ(count(added), 0);
-    logInAsAdministrator();
-    save(true, "   入库单保存成功！  ");
-    EXPECT_EQ(count(added), 1);
-    logInWithout({S("B050102"), S("B0501"), S("B050103")});
-    save(false, "   入库单保存失败，请重试！  ");
-    EXPECT_EQ(text(memo), before);
-    logInAsAdministrator();
-    save(false, "   入库单保存成功！  ");
-    EXPECT_EQ(text(memo), S("改"));
+    const auto told = [](bool refused) {
+        return refused ? "   入库单保存失败，请重试！  " : "   入库单保存成功！  ";
+    };
+    const QStringList creators = {S("B050102"), S("B0501")};
+    refusedThenAllowed(
+        creators,
+        [&](bool refused) {
+            save(true, told(refused));
+            if (refused) EXPECT_TRUE(dialogs().texts().contains(refusal(creators)));
+        },
+        added, 0, 1);
+    refusedThenAllowed(
+        creators + QStringList{S("B050103")}, [&](bool refused) { save(false, told(refused)); }, memo, before,
+        S("改"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheStockMoveSaves, "B0506", "B050303", "B050304", "B050602");
@@ -218,55 +214,41 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheStockMoveSaves, "B0506", "B050303", "B050304", "B0
 // nothing is written.
 TEST_F(FormWriteRights, TheStockMoveSaves) {
     StockFormMode = QStringLiteral("0");
-    const auto add = [this](const char* told) {
+    const auto add = [this](bool refused) {
         Tkcglf form;
         form.FormShow();
-        ASSERT_TRUE(dm->cds_kcgl->Locate(QStringLiteral("dph"), S("LYLE3CA26TK000201")));
-        dialogs().expectModal(QStringLiteral("kcykf"), [&](QDialog& d) {
-            auto& move = static_cast<Tkcykf&>(d);
+        ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLE3CA26TK000201")));
+        inDialogOf<Tkcykf>(QStringLiteral("kcykf"), form.MoveAction, [&](Tkcykf& move) {
             move.OutletChosen(S("城西展厅"));
             dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(S("D-09"));
-            dialogs().expectInfo(S(told));
+            dialogs().expectInfo(told(refused, "该移库纪录保存失败。", "该移库纪录保存成功。"));
             move.tb_btnClick();
-            if (d.isVisible()) {
-                dm->cds_ykgl->CancelUpdates();
-                d.reject();
-            }
+            if (move.isVisible()) dm->cds_ykgl->CancelUpdates();
         });
-        form.MoveAction->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     const QString stored = S("select count(*) from ykjl where dph = 'LYLE3CA26TK000201'");
-    logInWithout({S("B0506"), S("B050303"), S("B050304")});
-    add("该移库纪录保存失败。");
-    EXPECT_EQ(count(stored), 0);
-    logInAsAdministrator();
-    add("该移库纪录保存成功。");
+    refusedThenAllowed({S("B0506"), S("B050303"), S("B050304")}, add, stored, 0, 1);
     ASSERT_EQ(count(stored), 1);
 
     const QString zyh = text(S("select zyh from ykjl where dph = 'LYLE3CA26TK000201'")).trimmed();
-    const auto save = [&](const char* told) {
+    const auto save = [&](bool refused) {
         Tykglf list;
         list.ksrq->clearDate();
         list.search();
-        ASSERT_TRUE(dm->cds_ykgl->Locate(QStringLiteral("zyh"), zyh));
+        ASSERT_TRUE(standOn(dm->cds_ykgl, "zyh", zyh));
         dm->cds_ykgl->Edit();
         Tkcykf move;
         move.EditMode = QStringLiteral("edit");
         move.FormShow();
         dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(S("E-01"));
-        dialogs().expect(S("提示"), S(told));
+        dialogs().expect(S("提示"), told(refused, "该移库纪录保存失败。", "该移库纪录保存成功。"));
         move.tb_btnClick();
         EXPECT_EQ(dialogs().pending(), 0);
         dm->cds_ykgl->CancelUpdates();
     };
-    const QString place = QStringLiteral("select xkw from ykjl where zyh = '%1'").arg(zyh);
-    logInWithout({S("B050602"), S("B050604"), S("B050603")});
-    save("该移库纪录保存失败。");
-    EXPECT_EQ(text(place).trimmed(), S("D-09"));
-    logInAsAdministrator();
-    save("该移库纪录保存成功。");
-    EXPECT_EQ(text(place).trimmed(), S("E-01"));
+    refusedThenAllowed({S("B050602"), S("B050604"), S("B050603")}, save,
+                       QStringLiteral("select xkw from ykjl where zyh = '%1'").arg(zyh), S("D-09"),
+                       S("E-01"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheDamageRecordSaves, "B050702", "B050703");
@@ -308,12 +290,10 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
         list.new_btn->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };
-    logInWithout({S("B050702")});
-    enter("信息保存失败，请重试！     ");
-    EXPECT_EQ(states(), S("1:1,2:2"));
-    logInAsAdministrator();
-    enter("信息保存完毕！     ");
-    EXPECT_EQ(states(), S("1:1,2:2,3:1"));
+    refusedThenAllowed(
+        {S("B050702")},
+        [&](bool refused) { enter(refused ? "信息保存失败，请重试！     " : "信息保存完毕！     "); }, states,
+        S("1:1,2:2"), S("1:1,2:2,3:1"));
 
     // The handling of one record of the vehicle, opened from the list.
     const auto handle = [&](int bh, const std::function<void(Txxclxbf&)>& press) {
@@ -328,12 +308,7 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
                 ds->FieldByName(QStringLiteral("bh")).AsInteger() == bh)
                 break;
         ASSERT_FALSE(ds->Eof()) << bh;
-        dialogs().expectModal(QStringLiteral("xxclxbf"), [&](QDialog& d) {
-            press(static_cast<Txxclxbf&>(d));
-            if (d.isVisible()) d.reject();
-        });
-        list.open_btn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
+        inDialogOf<Txxclxbf>(QStringLiteral("xxclxbf"), list.open_btn, press);
     };
     const QString refused = refusal({S("B050703")});
     const struct {
@@ -377,12 +352,9 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        logInWithout({S("B050703")});
-        handle(c.bh, [&](Txxclxbf& h) { c.press(h, true); });
-        EXPECT_EQ(states(), S(c.before));
-        logInAsAdministrator();
-        handle(c.bh, [&](Txxclxbf& h) { c.press(h, false); });
-        EXPECT_EQ(states(), S(c.after));
+        refusedThenAllowed(
+            {S("B050703")}, [&](bool refused) { handle(c.bh, [&](Txxclxbf& h) { c.press(h, refused); }); },
+            states, S(c.before), S(c.after));
     }
 }
 
