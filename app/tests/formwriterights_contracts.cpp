@@ -450,15 +450,15 @@ TEST_F(FormWriteRights, TheInvoiceChangesReview) {
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheReceiptsWritten, "B040302", "B0403", "B0401", "B0402", "B0303", "B0305",
-                           "B0106", "R0103");
+                           "R0103");
 // A receipt saved in the entry that 新建 of 款项处理 opens (an insert), and 结清 of the list (an
 // update), which checks no right of its own. Payment processing writes receipts as well, opened by the
-// finance steps' choosers, the contract list's 待审 and 款项 of 销售订单统计, so that an operator
+// finance steps' choosers and 款项 of 销售订单统计, so that an operator
 // holding none of 新建's and their rights is refused a new receipt, and one holding none of the list's
 // and their rights its settling; refused, the entry and the list tell their failure and nothing is
 // written, and 新建's right alone, or the list's alone, lets them through.
 TEST_F(FormWriteRights, TheReceiptsWritten) {
-    const QStringList steps = {S("B0401"), S("B0402"), S("B0303"), S("B0305"), S("B0106"), S("R0103")};
+    const QStringList steps = {S("B0401"), S("B0402"), S("B0303"), S("B0305"), S("R0103")};
     const auto newReceipt = [this](bool refused) {
         Thtkcxf list;
         inDialogOf<Tkxclnrf>(QStringLiteral("kxclnrf"), list.new_spbtn, [&](Tkxclnrf& entry) {
