@@ -21,9 +21,11 @@
 #include "organisation/scfx.h"
 #include "organisation/scsjml.h"
 #include "organisation/sczlbb.h"
+#include "organisation/staffimport.h"
 #include "organisation/wgjbbg.h"
 #include "organisation/wjxz.h"
 #include "organisation/zyxj.h"
+#include "platform/office/spreadsheet.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
@@ -31,6 +33,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <functional>
 
 using namespace tarvik;
@@ -781,6 +784,42 @@ TEST_F(FormWriteRights, TheAttendanceSheetsSave) {
     refusedThenAllowed(
         {S("S0109")}, [&](bool refused) { save(changeDay, refused, S("S0109")); },
         S("select coalesce(r05, '') from cqjl where rq = '202612' and zymc = '考测'"), QString(), S("★"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheStaffImport, "B0701");
+// 导入 of the staff list, which checks no right of its own: a new staff member (the server's import).
+// Refused, the server's refusal is told and nothing is stored.
+TEST_F(FormWriteRights, TheStaffImport) {
+    QTemporaryDir dir;
+    // A workbook of one staff line: number and name, the other columns filled alike.
+    const auto workbook = [&](const char* number, const char* name) {
+        Workbook book;
+        Sheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
+        const QStringList titles = StaffImportTitles();
+        for (int c = 0; c < titles.size(); ++c)
+            sheet.setValue(0, c, titles[c]);
+        const QVariant cells[] = {
+            S(number),   S(name),       S("销售顾问"), S("0571-1"), S("13900000000"),
+            S("女"),     S("19900101"), S("汉族"),     S("本科"),   S("330101199001010000"),
+            S("销售部"), S("20261201"), QVariant(),    S("李娜"),   3000.0,
+            S(""),       S("")};
+        for (int c = 0; c < 17; ++c)
+            if (cells[c].isValid()) sheet.setValue(1, c, cells[c]);
+        const QString path = dir.filePath(QStringLiteral("%1.xlsx").arg(QLatin1String(number)));
+        EXPECT_TRUE(book.save(path));
+        return path;
+    };
+    const auto import = [this](const QString& path, bool refused) {
+        Tfwzxx list;
+        list.ImportMode->setCurrentText(S("覆盖导入"));
+        dialogs().expectOpenFile(path);
+        if (refused) dialogs().expect(S("错误"), refusal({S("B0701")}));
+        list.ImportAction->run();
+    };
+    const QString fresh = workbook("N71", "导新");
+    refusedThenAllowed(
+        {S("B0701")}, [&](bool refused) { import(fresh, refused); },
+        S("select count(*) from zyxx where fwzh = '100001' and ZYGH = 'N71'"), 0, 1);
 }
 
 } // namespace orgrights
