@@ -11,6 +11,7 @@
 #include "stock/clrk.h"
 #include "stock/kcgl.h"
 #include "stock/kcglnr.h"
+#include "stock/kchgz.h"
 #include "stock/kcimport.h"
 #include "stock/kcyk.h"
 #include "stock/rkdxj.h"
@@ -21,6 +22,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -437,6 +439,36 @@ TEST_F(FormWriteRights, TheReceivedCarsChange) {
     refusedThenAllowed({S("B050312"), S("B050102"), S("B050103"), S("B0501")}, change,
                        S("select trim(fdjh) from jxsrknr where dph = 'LYLE3CA26TK000201'"), S("E15L26000201"),
                        S("E15L-NEW"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheCertificateUpload, "B050307");
+// 合格证 of the stock list uploads a vehicle's certificate and records where it lies (jxs_clkc.url).
+// Refused, the form tells that the file went up but its path was not recorded, and the vehicle keeps
+// the path it had.
+TEST_F(FormWriteRights, TheCertificateUpload) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cert.jpg"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(100, 'x'));
+    f.close();
+    SetCertificateUploader([](const QString&, const QString&) { return true; });
+    StockFormMode = QStringLiteral("0");
+    const auto upload = [this, &file](bool refused) {
+        Tkcglf form;
+        form.FormShow();
+        ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLE3CA26TK000201")));
+        inDialogOf<Tkchgzf>(QStringLiteral("kchgzf"), form.CertificateAction, [&](Tkchgzf& certificate) {
+            certificate.file_edit->setText(file);
+            dialogs().expectInfo(told(refused, "库存合格证上传成功，路径更新失败，请联系系统管理员。",
+                                      "库存合格证上传成功。"));
+            certificate.upload_btnClick();
+        });
+    };
+    refusedThenAllowed(
+        {S("B050307")}, upload,
+        S("select count(*) from jxs_clkc where dph = 'LYLE3CA26TK000201' and url like '%HGZ%'"), 0, 1);
+    SetCertificateUploader({});
 }
 
 } // namespace stockrights
