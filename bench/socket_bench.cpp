@@ -828,15 +828,16 @@ void BM_PgList_BesideLibpq(benchmark::State& state) {
             for (int side = 0; side < 2; ++side) {
                 const bool pgSide = (side == 0) == (turn % 2 == 0);
                 QElapsedTimer clock;
-                // Each side's processor time is its whole process's (any thread the client library
-                // starts included); the server is a process apart.
-                const double server = f->serverCpuSeconds(), client = processCpuSeconds();
+                // Each side's processor time is the calling thread's, where the client library and
+                // libpq read the list: the process may hold the busy in-process server of the
+                // benchmarks before. The appserver program is a process apart.
+                const double server = f->serverCpuSeconds(), client = threadCpuSeconds();
                 clock.start();
                 const qint64 got = pgSide ? pgSocketOpen(*conn, rows) : libpqOpen(pq, rows);
                 const double wall = double(clock.nsecsElapsed()) / 1e6;
                 if (got != rows) state.SkipWithError("wrong row count");
                 (pgSide ? pgWall : pqWall) += wall;
-                (pgSide ? clientCpu : pqCpu) += (processCpuSeconds() - client) * 1e3;
+                (pgSide ? clientCpu : pqCpu) += (threadCpuSeconds() - client) * 1e3;
                 if (pgSide) serverCpu += (f->serverCpuSeconds() - server) * 1e3;
             }
         }
