@@ -153,6 +153,15 @@ struct PgDatabase::Kept {
 struct PgDatabase::KeptStatements {
     std::unordered_map<QString, std::unique_ptr<Kept>> byText;
     quint64 uses = 0;
+    // Texts of one statement the connection was given, as translated, with the key their statement
+    // is kept under and whether running it may change more than rows (noteStatement then looks
+    // again): a list opened again is not translated again.
+    struct Translated {
+        PgStatementText t;
+        QString key;
+        bool effects = false;
+    };
+    std::unordered_map<QString, Translated> translated;
 };
 
 namespace {
@@ -391,6 +400,13 @@ qsizetype endOfComment(QStringView sql, qsizetype i) {
         }
     }
     return std::min(j, n);
+}
+
+// The longest text whose translation a connection keeps for its next use.
+constexpr qsizetype kTranslatedTextMax = 4 << 10;
+
+bool isBlankText(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 // A list that holds at most this much in libpq's result is read whole, in one result, instead of a
@@ -1222,13 +1238,28 @@ QString PgDatabase::nextStatementName() {
 std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest) {
     checkInterrupted();
     refuseNul(sql);
-    PgStatementText t = translateStatement(sql);
+    auto& cache = kept_->translated;
+    auto found = cache.find(sql);
+    KeptStatements::Translated once;
+    if (found == cache.end()) {
+        once.t = translateStatement(sql);
+        once.key = once.t.text + QChar(0) + once.t.names.join(QChar(1));
+        once.effects = !once.t.text.isEmpty() && effectOf(once.t.text) != Effect::None;
+        // Only a short text of one statement is kept: a script is read a statement at a time, each
+        // time with the rest of it.
+        if (sql.size() <= kTranslatedTextMax && isBlankText(once.t.rest)) {
+            if (cache.size() >= kMaxKept) cache.clear();
+            found = cache.emplace(sql, std::move(once)).first;
+        }
+    }
+    const KeptStatements::Translated& tr = found != cache.end() ? found->second : once;
+    const PgStatementText& t = tr.t;
     if (rest) *rest = t.rest;
     if (t.text.isEmpty()) return nullptr;
-    noteStatement(t.text);
+    if (tr.effects) noteStatement(t.text);
     settle();
     dropStale();
-    const QString key = t.text + QChar(0) + t.names.join(QChar(1));
+    const QString& key = tr.key;
     if (auto it = kept_->byText.find(key); it != kept_->byText.end()) {
         std::unique_ptr<Kept> k = std::move(it->second);
         kept_->byText.erase(it);
