@@ -253,9 +253,8 @@ TEST_F(FormWriteRights, TheAdvancesUndoing) {
     };
     // Refused to an operator without the contract's state rights, and to one without the finance
     // state's.
-    logInWithout(kContractStateRights);
-    undo(refusal(kContractStateRights));
-    EXPECT_EQ(text(state), S("22"));
+    refusedWithout(
+        kContractStateRights, [&](bool) { undo(refusal(kContractStateRights)); }, state, S("22"));
     refusedThenAllowed(
         kFinanceStateRights, [&](bool refused) { undo(refused ? refusal(kFinanceStateRights) : QString()); },
         state, S("22"), S("11"));
@@ -474,10 +473,7 @@ TEST_F(FormWriteRights, TheReceiptsWritten) {
     };
     const QString stored = S("select count(*) from htsk where fkr = '收款客'");
     refusedThenAllowed(QStringList{S("B040302")} + steps, newReceipt, stored, 0, 1);
-    logInWithout(steps);
-    newReceipt(false);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(count(stored), 2);
+    allowedWithout(steps, newReceipt, stored, S("2"));
 
     // 结清 of the newest of them.
     const auto settle = [this](bool refused) {
@@ -494,10 +490,7 @@ TEST_F(FormWriteRights, TheReceiptsWritten) {
     const QString settled = S("select count(*) from htsk where fkr = '收款客' and zt = '2'");
     refusedThenAllowed(QStringList{S("B0403")} + steps, settle, settled, 0, 1);
     client().server().exec(S("update htsk set fkr = '结清客' where fkr = '收款客' and zt = '2'"));
-    logInWithout(steps);
-    settle(false);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(count(settled), 1);
+    allowedWithout(steps, settle, settled, S("1"));
 }
 
 } // namespace contractrights

@@ -61,12 +61,8 @@ TEST_F(FormWriteRights, TheRegionsSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         ASSERT_EQ(WriteRights::declared().required(c.write, S("b_szqy"), S("memo")), c.rights);
-        logInWithout(c.rights);
-        save(c, true);
-        EXPECT_EQ(count(S(c.stored)), 0);
-        logInAsAdministrator();
-        save(c, false);
-        EXPECT_EQ(count(S(c.stored)), 1);
+        refusedThenAllowed(
+            c.rights, [&](bool refused) { save(c, refused); }, S(c.stored), 0, 1);
     }
 }
 

@@ -200,10 +200,13 @@ TEST_F(FormWriteRights, TheCatalogueSaves) {
     refusedThenAllowed({S("S010202"), S("S0102")}, save("NEW-02", "1888"), priced.arg(1888), 0, 1);
     refusedThenAllowed({S("S010203"), S("S0102")}, save(nullptr, "1888"), priced.arg(1888), 1, 2);
     // Each save's own right permits it without the import's.
-    logInWithout({S("S0102")});
-    save("NEW-03", "1777")(false);
-    save(nullptr, "1777")(false);
-    EXPECT_EQ(count(priced.arg(1777)), 2);
+    allowedWithout(
+        {S("S0102")},
+        [&](bool refused) {
+            save("NEW-03", "1777")(refused);
+            save(nullptr, "1777")(refused);
+        },
+        priced.arg(1777), S("2"));
 
     // 导入 of a new code and of the film again, overwritten.
     QTemporaryDir folder;
@@ -251,9 +254,7 @@ TEST_F(FormWriteRights, TheCatalogueSaves) {
     // Under the catalogue's right alone, without those of 增加 and 打开.
     client().server().exec(S("delete from b_zscl where zsdm = 'IMP-01'"));
     client().server().exec(S("update b_zscl set xsj = 1 where zsdm = 'ZH-FILM-01'"));
-    logInWithout({S("S010202"), S("S010203")});
-    import(false);
-    EXPECT_EQ(count(imported), 2);
+    allowedWithout({S("S010202"), S("S010203")}, import, imported, S("2"));
 }
 
 } // namespace decorationrights

@@ -372,12 +372,8 @@ TEST_F(FormWriteRights, TheAccessoryOrderSaves) {
             EXPECT_EQ(dialogs().pending(), 0);
         };
         const QString sent = QStringLiteral("select ZT from T_DD where DDH = '%1'").arg(S(c.audited));
-        logInWithout({S("B020305"), S("B020405"), S("B020303"), S("B020403")});
-        send(true);
-        EXPECT_EQ(text(sent), QStringLiteral("3"));
-        logInWithout(openRights);
-        send(false);
-        EXPECT_EQ(text(sent), QStringLiteral("4"));
+        refusedWithout({S("B020305"), S("B020405"), S("B020303"), S("B020403")}, send, sent, S("3"));
+        allowedWithout(openRights, send, sent, S("4"));
     }
     AccessoryOrderKind = QStringLiteral("2");
 }

@@ -218,12 +218,8 @@ TEST_F(FormWriteRights, TheQuoteEditorsSave) {
     refusedThenAllowed({S("B010402"), S("B010403")}, create(false), stored, empty, S("1/5"));
     refusedThenAllowed({S("B010402"), S("B010403")}, create(true), stored, S("1/5"), S("2/10"));
     // Either right inserts alone: 打开 on the pending page without 新建's, 新建 without 打开's.
-    logInWithout({S("B010402")});
-    create(true)(false);
-    EXPECT_EQ(stored(), S("3/15"));
-    logInWithout({S("B010403")});
-    create(false)(false);
-    EXPECT_EQ(stored(), S("4/20"));
+    allowedWithout({S("B010402")}, create(true), stored, S("3/15"));
+    allowedWithout({S("B010403")}, create(false), stored, S("4/20"));
 
     // The newest quote changed, then approved, in the editor of 打开.
     const QString number = text(S("select max(zyh) from gkbjml"));
@@ -379,14 +375,8 @@ TEST_F(FormWriteRights, TheProspectListsHandoverLinksItsVisit) {
             if (refused) dialogs().expectInfo(S(c.failed));
             editor.save_btn->run();
         };
-        logInWithout(c.linking);
-        handOver(true);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(link), QString());
-        logInWithout(c.own);
-        handOver(false);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(text(link), S("G"));
+        refusedWithout(c.linking, handOver, link, QString());
+        allowedWithout(c.own, handOver, link, S("G"));
     }
 }
 
@@ -428,10 +418,7 @@ TEST_F(FormWriteRights, TheCallsChanged) {
     refusedThenAllowed({S("B010703"), S("B0107"), S("B0101"), S("B0102")}, open("改", false), memo, S("原/"),
                        S("改/"));
     // 打开's own right alone, without the imports' and the handover's, links the call as well.
-    logInWithout({S("B0107"), S("B0101"), S("B0102")});
-    open("再改", true)(false);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(text(memo), S("再改/G"));
+    allowedWithout({S("B0107"), S("B0101"), S("B0102")}, open("再改", true), memo, S("再改/G"));
 
     // The export holds the call of 13933334444 at 2026-12-05 10:20:30, stored already.
     QTemporaryDir folder;
@@ -476,12 +463,8 @@ TEST_F(FormWriteRights, TheCallsChanged) {
     refusedThenAllowed(lists, importBy(true), name, S("原"), S("钱女士"));
     refusedThenAllowed(lists, importBy(false), name, S("原"), S("钱女士"));
     // Either list's right alone.
-    logInWithout({S("B010703"), S("B0101")});
-    importBy(true)(false);
-    EXPECT_EQ(text(name), S("钱女士"));
-    logInWithout({S("B010703"), S("B0107")});
-    importBy(false)(false);
-    EXPECT_EQ(text(name), S("钱女士"));
+    allowedWithout({S("B010703"), S("B0101")}, importBy(true), name, S("钱女士"));
+    allowedWithout({S("B010703"), S("B0107")}, importBy(false), name, S("钱女士"));
     SetShellOpener(nullptr);
     DealerBrand = brand;
 }

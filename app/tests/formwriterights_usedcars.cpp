@@ -1021,10 +1021,13 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsSave) {
         {S("B090203")}, [&](bool refused) { save(false, refused); }, phone, S("13900000000"),
         S("13900000093"));
     // A plain save keeps the state: an operator without any of the state steps' rights saves it.
-    logInWithout(WriteRights::declared().required(WriteRights::Update, S("esc_jy"), S("zt")));
-    client().server().exec(S("update esc_jy set kh_lxdh = '13900000000' where zyh = '2612000093'"));
-    save(false, false);
-    EXPECT_EQ(text(phone), S("13900000093"));
+    allowedWithout(
+        WriteRights::declared().required(WriteRights::Update, S("esc_jy"), S("zt")),
+        [&](bool refused) {
+            exec(S("update esc_jy set kh_lxdh = '13900000000' where zyh = '2612000093'"));
+            save(false, refused);
+        },
+        phone, S("13900000093"));
 }
 
 // The sale's 删除 and 撤销 write columns of the deal (xs, qrr1, qrsj1) besides its state, which have

@@ -59,13 +59,7 @@ void FormWriteRights::readVisibleSalespeople() {
 void FormWriteRights::refusedThenAllowed(const QStringList& without, const Attempt& attempt,
                                          const std::function<QString()>& read, const QString& whileRefused,
                                          const QString& afterAllowed, std::source_location where) {
-    {
-        const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), "refused");
-        logInWithout(without);
-        attempt(true);
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(read(), whileRefused);
-    }
+    refusedWithout(without, attempt, read, whileRefused, where);
     const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), "allowed");
     logInAsAdministrator();
     attempt(false);
@@ -86,6 +80,38 @@ void FormWriteRights::refusedThenAllowed(const QStringList& without, const Attem
     refusedThenAllowed(
         without, attempt, [&] { return QString::number(count(read)); }, QString::number(whileRefused),
         QString::number(afterAllowed), where);
+}
+
+void FormWriteRights::refusedWithout(const QStringList& without, const Attempt& attempt,
+                                     const std::function<QString()>& read, const QString& whileRefused,
+                                     std::source_location where) {
+    const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), "refused");
+    logInWithout(without);
+    attempt(true);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(read(), whileRefused);
+}
+
+void FormWriteRights::refusedWithout(const QStringList& without, const Attempt& attempt, const QString& read,
+                                     const QString& whileRefused, std::source_location where) {
+    refusedWithout(
+        without, attempt, [&] { return text(read); }, whileRefused, where);
+}
+
+void FormWriteRights::allowedWithout(const QStringList& without, const Attempt& attempt,
+                                     const std::function<QString()>& read, const QString& afterAllowed,
+                                     std::source_location where) {
+    const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), "allowed without the rights");
+    logInWithout(without);
+    attempt(false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(read(), afterAllowed);
+}
+
+void FormWriteRights::allowedWithout(const QStringList& without, const Attempt& attempt, const QString& read,
+                                     const QString& afterAllowed, std::source_location where) {
+    allowedWithout(
+        without, attempt, [&] { return text(read); }, afterAllowed, where);
 }
 
 void FormWriteRights::expectRefusal(const QStringList& rights) {

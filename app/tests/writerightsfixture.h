@@ -70,6 +70,22 @@ class FormWriteRights : public OverSocket<FormsTest> {
                             const QString& afterAllowed,
                             std::source_location where = std::source_location::current());
 
+    // Only the first half of refusedThenAllowed: the attempt refused to an operator without the rights.
+    void refusedWithout(const QStringList& without, const Attempt& attempt, const QString& read,
+                        const QString& whileRefused,
+                        std::source_location where = std::source_location::current());
+    void refusedWithout(const QStringList& without, const Attempt& attempt,
+                        const std::function<QString()>& read, const QString& whileRefused,
+                        std::source_location where = std::source_location::current());
+    // Takes the attempt as an operator without the rights given, which are not the write's: the server
+    // lets it through, no expected box is left unshown and read reads afterAllowed.
+    void allowedWithout(const QStringList& without, const Attempt& attempt, const QString& read,
+                        const QString& afterAllowed,
+                        std::source_location where = std::source_location::current());
+    void allowedWithout(const QStringList& without, const Attempt& attempt,
+                        const std::function<QString()>& read, const QString& afterAllowed,
+                        std::source_location where = std::source_location::current());
+
     // The words a form tells of an attempt: its failure when refused, else its success.
     static QString told(bool refused, const char* failed, const char* done) {
         return S(refused ? failed : done);
