@@ -469,5 +469,82 @@ TEST_F(FormWriteRights, TheCallsChanged) {
     DealerBrand = brand;
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheNewTestDrives, "B010502", "B0105", "B010202", "B0102", "B010201", "B0302");
+// A new test drive saved in the entry that 新建 of the test drive list opens, and recorded by the
+// prospect editor's save of a new prospect whose customer drove. Refused, the entry tells its failure
+// and the editor stores the prospect without its test drive; 新建's right alone lets the entry's save
+// through, and the prospect list's 新建 alone the editor's.
+TEST_F(FormWriteRights, TheNewTestDrives) {
+    const QStringList rights = {S("B010502"), S("B0105"), S("B010202"), S("B0102"), S("B010201"), S("B0302")};
+    const auto but = [&](const char* right) {
+        QStringList others = rights;
+        others.removeAll(S(right));
+        return others;
+    };
+    const auto newDrive = [this](bool refused) {
+        Tkhscsjmlf list;
+        inDialogOf<Tkhscsjnrf>(QStringLiteral("khscsjnrf"), list.newAction, [&](Tkhscsjnrf& entry) {
+            put(list.cds_khscsj, "khmc", S("新驾客"));
+            put(list.cds_khscsj, "xh", S("朗逸"));
+            dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
+            entry.saveTestDrive();
+            if (!entry.isVisible()) return;
+            entry.discardEdits();
+            leave(entry);
+        });
+    };
+    const QString drives = S("select count(*) from khscsj where khmc = '新驾客'");
+    refusedThenAllowed(rights, newDrive, drives, 0, 1);
+    logInWithout(but("B010502"));
+    newDrive(false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(drives), 2);
+
+    // The prospect editor opened new, as the prospect list's 新建 opens it, on a customer who drove.
+    int prospects = 0;
+    const auto newProspect = [&] {
+        Tgkjdxjf::PrepareNewProspect(QStringLiteral("ld"));
+        Tgkjdxjf editor;
+        editor.OpenMode = QStringLiteral("new");
+        editor.show();
+        const std::pair<const char*, const char*> values[] = {
+            {"khdw", "驾先生"},
+            {"khlb", "B级"},
+            {"cx", "远澜S5"},
+            {"xh", "S5 1.5T"},
+            {"xslx", "零售"},
+            {"zy", "IT"},
+            {"ytjz", "稳重"},
+            {"gcyt", "家用"},
+            {"nld", "30-40"},
+            {"xxly", "网络媒体"},
+            {"dz", "杭州"},
+            {"dzcx", "大众"},
+            {"clspd", "杭州"},
+            {"sj", "是"},
+            {"gzd", "油耗"},
+            {"ys", "白"},
+            {"stry", "朋友"},
+            {"jtfs", "自驾"},
+            {"sxrs", "1"},
+            {"lffs", "来店"},
+            {"pjyq", "客户想买一辆家用轿车比较关注油耗和空间预算十五万"}};
+        for (const auto& [field, value] : values)
+            put(dm->cds_gkjdxj, field, S(value));
+        put(dm->cds_gkjdxj, "lxdh", QStringLiteral("177123402%1").arg(++prospects, 2, 10, QLatin1Char('0')));
+        dialogs().expectInfo(S("客户信息保存成功。"));
+        editor.save_btn->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    const QString recorded = S("select count(*) from khscsj where khmc = '驾先生'");
+    logInWithout(rights);
+    newProspect();
+    EXPECT_EQ(text(S("select count(*) from jxs_gkjd where khdw = '驾先生'")), S("1"));
+    EXPECT_EQ(count(recorded), 0);
+    logInWithout(but("B010202"));
+    newProspect();
+    EXPECT_EQ(count(recorded), 1);
+}
+
 } // namespace prospectrights
 } // namespace

@@ -296,7 +296,7 @@ const QSet<QString> kSavesNotYetDeclared = {
     S("B060901"),
 
     // prospects (their writes left open, with the reasons in prospects/writerights.txt)
-    S("B010102"), S("B010103"), S("B010202"), S("B010203"), S("B010211"), S("B010302"), S("B010502"),
+    S("B010102"), S("B010103"), S("B010203"), S("B010211"), S("B010302"),
     S("B010702"),
 
     // reports: 打开 and 保存 of the custom reports read and write a workbook file, nothing of the
