@@ -495,14 +495,11 @@ TEST_F(FormWriteRights, TheNewTestDrives) {
     };
     const QString drives = S("select count(*) from khscsj where khmc = '新驾客'");
     refusedThenAllowed(rights, newDrive, drives, 0, 1);
-    logInWithout(but("B010502"));
-    newDrive(false);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(count(drives), 2);
+    allowedWithout(but("B010502"), newDrive, drives, S("2"));
 
     // The prospect editor opened new, as the prospect list's 新建 opens it, on a customer who drove.
     int prospects = 0;
-    const auto newProspect = [&] {
+    const auto newProspect = [&](bool) {
         Tgkjdxjf::PrepareNewProspect(QStringLiteral("ld"));
         Tgkjdxjf editor;
         editor.OpenMode = QStringLiteral("new");
@@ -534,16 +531,11 @@ TEST_F(FormWriteRights, TheNewTestDrives) {
         put(dm->cds_gkjdxj, "lxdh", QStringLiteral("177123402%1").arg(++prospects, 2, 10, QLatin1Char('0')));
         dialogs().expectInfo(S("客户信息保存成功。"));
         editor.save_btn->run();
-        EXPECT_EQ(dialogs().pending(), 0);
     };
     const QString recorded = S("select count(*) from khscsj where khmc = '驾先生'");
-    logInWithout(rights);
-    newProspect();
+    refusedWithout(rights, newProspect, recorded, S("0"));
     EXPECT_EQ(text(S("select count(*) from jxs_gkjd where khdw = '驾先生'")), S("1"));
-    EXPECT_EQ(count(recorded), 0);
-    logInWithout(but("B010202"));
-    newProspect();
-    EXPECT_EQ(count(recorded), 1);
+    allowedWithout(but("B010202"), newProspect, recorded, S("1"));
 }
 
 } // namespace prospectrights
