@@ -822,5 +822,52 @@ TEST_F(FormWriteRights, TheStaffImport) {
         S("select count(*) from zyxx where fwzh = '100001' and ZYGH = 'N71'"), 0, 1);
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheEquipmentRowsAreAdded, "B0702", "B070202");
+// The equipment rows of a dealer that has none, seeded from the standard library as the equipment
+// form opens (under the form's right), and a row added in its grid after 修改, saved by 上传. Refused
+// (an operator without either right), the form tells its failure and no row is stored.
+TEST_F(FormWriteRights, TheEquipmentRowsAreAdded) {
+    const auto seed = [this](bool refused) {
+        client().server().exec(S("delete from fwzzb where fwzh = '100001'"));
+        if (refused) dialogs().expectInfo(S("数据上传出错。"));
+        Tfwzzb form;
+    };
+    const auto addRow = [this](bool refused) {
+        client().server().exec(S(
+            "delete from fwzzb where fwzh = '100001' or bh = '99'; insert into fwzzb (fwzh, xh, bh, xm, bzs) "
+            "values ('100001', '1', '01', '举升机', 6)"));
+        Tfwzzb form;
+        form.EditAction->run();
+        ClientDataSet* ds = dm->fwzzb_cds;
+        ds->Append();
+        ds->FieldByName(QStringLiteral("xh")).SetAsString(QStringLiteral("2"));
+        ds->FieldByName(QStringLiteral("bh")).SetAsString(QStringLiteral("99"));
+        ds->FieldByName(QStringLiteral("xm")).SetAsString(S("新设备"));
+        ds->Post();
+        dialogs().expectInfo(told(refused, "上传数据失败，请重新上传。", "数据已成功上传。"));
+        form.UploadAction->run();
+        if (refused) {
+            ds->CancelUpdates();
+            dialogs().setLenient(true);
+            form.close();
+            dialogs().setLenient(false);
+        }
+    };
+    const QString seeded = S("select count(*) from (select 1 from fwzzb where fwzh = '100001' limit 1) t");
+    const QString added =
+        S("select count(*) from fwzzb where bh = '99'"); // the grid's new row carries no dealer
+    const QStringList rights{S("B0702"), S("B070202")};
+    refusedThenAllowed(rights, seed, seeded, 0, 1);
+    refusedThenAllowed(rights, addRow, added, 0, 1);
+    // Either right permits either insert: the form's own for the seed, 上传's for a row it adds.
+    logInWithout({S("B070202")});
+    seed(false);
+    EXPECT_EQ(count(seeded), 1);
+    logInWithout({S("B0702")});
+    addRow(false);
+    EXPECT_EQ(count(added), 1);
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
 } // namespace orgrights
 } // namespace
