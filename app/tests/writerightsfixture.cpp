@@ -56,62 +56,40 @@ void FormWriteRights::readVisibleSalespeople() {
                 {{QStringLiteral("czymc"), OperatorName}});
 }
 
+void FormWriteRights::checkedAttempt(const Attempt& attempt, bool refused, const Reading& read,
+                                     const QString& expected, const char* what, std::source_location where) {
+    const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), what);
+    attempt(refused);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(read.read_ ? read.read_() : text(read.query_), expected);
+}
+
 void FormWriteRights::refusedThenAllowed(const QStringList& without, const Attempt& attempt,
-                                         const std::function<QString()>& read, const QString& whileRefused,
+                                         const Reading& read, const QString& whileRefused,
                                          const QString& afterAllowed, std::source_location where) {
     refusedWithout(without, attempt, read, whileRefused, where);
-    const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), "allowed");
     logInAsAdministrator();
-    attempt(false);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(read(), afterAllowed);
+    checkedAttempt(attempt, false, read, afterAllowed, "allowed", where);
 }
 
 void FormWriteRights::refusedThenAllowed(const QStringList& without, const Attempt& attempt,
-                                         const QString& read, const QString& whileRefused,
-                                         const QString& afterAllowed, std::source_location where) {
-    refusedThenAllowed(
-        without, attempt, [&] { return text(read); }, whileRefused, afterAllowed, where);
-}
-
-void FormWriteRights::refusedThenAllowed(const QStringList& without, const Attempt& attempt,
-                                         const QString& read, int whileRefused, int afterAllowed,
+                                         const QString& countQuery, int whileRefused, int afterAllowed,
                                          std::source_location where) {
     refusedThenAllowed(
-        without, attempt, [&] { return QString::number(count(read)); }, QString::number(whileRefused),
+        without, attempt, [&] { return QString::number(count(countQuery)); }, QString::number(whileRefused),
         QString::number(afterAllowed), where);
 }
 
-void FormWriteRights::refusedWithout(const QStringList& without, const Attempt& attempt,
-                                     const std::function<QString()>& read, const QString& whileRefused,
-                                     std::source_location where) {
-    const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), "refused");
-    logInWithout(without);
-    attempt(true);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(read(), whileRefused);
-}
-
-void FormWriteRights::refusedWithout(const QStringList& without, const Attempt& attempt, const QString& read,
+void FormWriteRights::refusedWithout(const QStringList& without, const Attempt& attempt, const Reading& read,
                                      const QString& whileRefused, std::source_location where) {
-    refusedWithout(
-        without, attempt, [&] { return text(read); }, whileRefused, where);
-}
-
-void FormWriteRights::allowedWithout(const QStringList& without, const Attempt& attempt,
-                                     const std::function<QString()>& read, const QString& afterAllowed,
-                                     std::source_location where) {
-    const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), "allowed without the rights");
     logInWithout(without);
-    attempt(false);
-    EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(read(), afterAllowed);
+    checkedAttempt(attempt, true, read, whileRefused, "refused", where);
 }
 
-void FormWriteRights::allowedWithout(const QStringList& without, const Attempt& attempt, const QString& read,
+void FormWriteRights::allowedWithout(const QStringList& without, const Attempt& attempt, const Reading& read,
                                      const QString& afterAllowed, std::source_location where) {
-    allowedWithout(
-        without, attempt, [&] { return text(read); }, afterAllowed, where);
+    logInWithout(without);
+    checkedAttempt(attempt, false, read, afterAllowed, "allowed without the rights", where);
 }
 
 void FormWriteRights::expectRefusal(const QStringList& rights) {

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <functional>
 #include <source_location>
+#include <type_traits>
 
 class QDialog;
 
@@ -54,36 +55,36 @@ class FormWriteRights : public OverSocket<FormsTest> {
     // An attempt at a writing action as the operator logged in; refused says whether the server is
     // to refuse it (and so which words the form is to tell).
     using Attempt = std::function<void(bool refused)>;
+    // What an attempt writes, read back: a query's value trimmed, or a reading of the test's own.
+    class Reading {
+      public:
+        Reading(const QString& query) : query_(query) {}
+        template <class F>
+        requires std::is_invocable_r_v<QString, F> Reading(F read) : read_(std::move(read)) {}
+
+      private:
+        friend class FormWriteRights;
+        QString query_;
+        std::function<QString()> read_;
+    };
     // Takes the attempt as an operator without the rights given, whom the server refuses, and then as
-    // the administrator, whom it lets through: after each no expected box is left unshown, and read (a
-    // query, its value trimmed) reads whileRefused after the first and afterAllowed after the second.
-    void refusedThenAllowed(const QStringList& without, const Attempt& attempt, const QString& read,
+    // the administrator, whom it lets through: after each no expected box is left unshown, and read
+    // reads whileRefused after the first and afterAllowed after the second.
+    void refusedThenAllowed(const QStringList& without, const Attempt& attempt, const Reading& read,
                             const QString& whileRefused, const QString& afterAllowed,
                             std::source_location where = std::source_location::current());
-    // The same with read counting rows.
-    void refusedThenAllowed(const QStringList& without, const Attempt& attempt, const QString& read,
+    // The same with a query counting rows.
+    void refusedThenAllowed(const QStringList& without, const Attempt& attempt, const QString& countQuery,
                             int whileRefused, int afterAllowed,
                             std::source_location where = std::source_location::current());
-    // The same with a reading of the test's own.
-    void refusedThenAllowed(const QStringList& without, const Attempt& attempt,
-                            const std::function<QString()>& read, const QString& whileRefused,
-                            const QString& afterAllowed,
-                            std::source_location where = std::source_location::current());
-
     // Only the first half of refusedThenAllowed: the attempt refused to an operator without the rights.
-    void refusedWithout(const QStringList& without, const Attempt& attempt, const QString& read,
+    void refusedWithout(const QStringList& without, const Attempt& attempt, const Reading& read,
                         const QString& whileRefused,
-                        std::source_location where = std::source_location::current());
-    void refusedWithout(const QStringList& without, const Attempt& attempt,
-                        const std::function<QString()>& read, const QString& whileRefused,
                         std::source_location where = std::source_location::current());
     // Takes the attempt as an operator without the rights given, which are not the write's: the server
     // lets it through, no expected box is left unshown and read reads afterAllowed.
-    void allowedWithout(const QStringList& without, const Attempt& attempt, const QString& read,
+    void allowedWithout(const QStringList& without, const Attempt& attempt, const Reading& read,
                         const QString& afterAllowed,
-                        std::source_location where = std::source_location::current());
-    void allowedWithout(const QStringList& without, const Attempt& attempt,
-                        const std::function<QString()>& read, const QString& afterAllowed,
                         std::source_location where = std::source_location::current());
 
     // The words a form tells of an attempt: its failure when refused, else its success.
@@ -110,6 +111,10 @@ class FormWriteRights : public OverSocket<FormsTest> {
     void leave(QDialog& dialog, ClientDataSet* changed = nullptr);
 
   private:
+    // The attempt as the operator logged in, refused or not, checked as refusedThenAllowed says.
+    void checkedAttempt(const Attempt& attempt, bool refused, const Reading& read, const QString& expected,
+                        const char* what, std::source_location where);
+
     const QDialog* left_ = nullptr;
 };
 
