@@ -24,6 +24,7 @@
 #include "organisation/staffimport.h"
 #include "organisation/wgjbbg.h"
 #include "organisation/wjxz.h"
+#include "organisation/zdscxxfk.h"
 #include "organisation/zyxj.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/ui/dbcontrols.h"
@@ -867,6 +868,55 @@ TEST_F(FormWriteRights, TheEquipmentRowsAreAdded) {
     addRow(false);
     EXPECT_EQ(count(added), 1);
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheMarketFeedbackReports, "B0603");
+// 保存 of a new major market report (an insert) and of a stored one (an update) in the editor that 新建
+// and 打开 open, and 删除 of the list (its statement); the list's actions check no right of their own,
+// so its right permits them. Refused, the editor or the list tells its failure and nothing changes.
+TEST_F(FormWriteRights, TheMarketFeedbackReports) {
+    const auto given = [this] {
+        client().server().exec(
+            S("delete from zdscxxfk where jxsh = '100001' and (bgh = 'ZD99000001' or xxzy = '权新'); insert "
+              "into zdscxxfk (jxsh, bgh, tbrq, xxztc, xxlb, xxly, xxzy, tbrdh, zt) values ('100001', "
+              "'ZD99000001', '20261215', '宏观政策', '产品', '报纸', '权测', '0571-0', '1')"));
+    };
+    const auto save = [&](bool isNew, bool refused) {
+        given();
+        Tzdscxxfk_f list;
+        list.SearchAction->run();
+        if (!isNew) ASSERT_TRUE(standOn(dm->cds_zdscxxfk, "bgh", S("ZD99000001")));
+        inDialogOf<Tzdscbg_f>(
+            QStringLiteral("zdscbg_f"), isNew ? list.NewAction : list.OpenAction, [&](Tzdscbg_f& e) {
+                ClientDataSet* ds = dm->cds_zdscxxfk;
+                if (isNew)
+                    for (const auto& [f, v] : {std::pair{"xxztc", "宏观政策"},
+                                               {"xxlb", "产品"},
+                                               {"xxly", "报纸"},
+                                               {"xxzy", "权新"}})
+                        put(ds, f, S(v));
+                else
+                    put(ds, "tbrdh", S("0571-9"));
+                dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
+                e.SaveAction->run();
+            });
+    };
+    const auto remove = [&](bool refused) {
+        given();
+        Tzdscxxfk_f list;
+        ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zdscxxfk, "bgh", S("ZD99000001")));
+        dialogs().expectAnswer(S("提示"), S("确认要删除吗？"), true);
+        dialogs().expectInfo(told(refused, "删除失败，请重试。", "删除成功。"));
+        list.DeleteAction->run();
+    };
+    refusedThenAllowed(
+        {S("B0603")}, [&](bool refused) { save(true, refused); },
+        S("select count(*) from zdscxxfk where xxzy = '权新'"), 0, 1);
+    refusedThenAllowed(
+        {S("B0603")}, [&](bool refused) { save(false, refused); },
+        S("select tbrdh from zdscxxfk where bgh = 'ZD99000001'"), S("0571-0"), S("0571-9"));
+    refusedThenAllowed({S("B0603")}, remove, S("select count(*) from zdscxxfk where bgh = 'ZD99000001'"), 1,
+                       0);
 }
 
 } // namespace orgrights
