@@ -470,10 +470,9 @@ TEST_F(FormWriteRights, TheCallsChanged) {
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheNewTestDrives, "B010502", "B0105", "B010202", "B0102", "B010201", "B0302");
-// A new test drive saved in the entry that 新建 of the test drive list opens, and recorded by the
-// prospect editor's save of a new prospect whose customer drove. Refused, the entry tells its failure
-// and the editor stores the prospect without its test drive; 新建's right alone lets the entry's save
-// through, and the prospect list's 新建 alone the editor's.
+// A new test drive saved in the entry that 新建 of the test drive list opens. Refused, the entry tells
+// its failure and nothing is stored; 新建's right alone lets it through, without the other paths' (the
+// new prospect's, whose save records a test drive as well, is taken by TheNewProspectsSaved).
 TEST_F(FormWriteRights, TheNewTestDrives) {
     const QStringList rights = {S("B010502"), S("B0105"), S("B010202"), S("B0102"), S("B010201"), S("B0302")};
     const auto but = [&](const char* right) {
@@ -496,10 +495,16 @@ TEST_F(FormWriteRights, TheNewTestDrives) {
     const QString drives = S("select count(*) from khscsj where khmc = '新驾客'");
     refusedThenAllowed(rights, newDrive, drives, 0, 1);
     allowedWithout(but("B010502"), newDrive, drives, S("2"));
+}
 
-    // The prospect editor opened new, as the prospect list's 新建 opens it, on a customer who drove.
+TARVIK_DRIVES_WRITE_RIGHTS(TheNewProspectsSaved, "B010202", "B0102", "B010201", "B0302");
+// 保存 of the prospect editor opened new, as 新建 of the prospect list opens it, on a customer who
+// drove: the prospect and its test drive. Refused, the editor tells the server's refusal and its
+// failure, and neither is stored; 新建's right alone lets them through.
+TEST_F(FormWriteRights, TheNewProspectsSaved) {
+    const QStringList rights = {S("B010202"), S("B0102"), S("B010201"), S("B0302")};
     int prospects = 0;
-    const auto newProspect = [&](bool) {
+    const auto newProspect = [&](bool refused) {
         Tgkjdxjf::PrepareNewProspect(QStringLiteral("ld"));
         Tgkjdxjf editor;
         editor.OpenMode = QStringLiteral("new");
@@ -529,13 +534,17 @@ TEST_F(FormWriteRights, TheNewTestDrives) {
         for (const auto& [field, value] : values)
             put(dm->cds_gkjdxj, field, S(value));
         put(dm->cds_gkjdxj, "lxdh", QStringLiteral("177123402%1").arg(++prospects, 2, 10, QLatin1Char('0')));
-        dialogs().expectInfo(S("客户信息保存成功。"));
+        if (refused) expectRefusal(rights);
+        dialogs().expectInfo(told(refused, "客户信息保存失败。", "客户信息保存成功。"));
         editor.save_btn->run();
+        if (!editor.isVisible()) return;
+        editor.discardEdits();
+        leave(editor);
     };
-    const QString recorded = S("select count(*) from khscsj where khmc = '驾先生'");
-    refusedWithout(rights, newProspect, recorded, S("0"));
-    EXPECT_EQ(text(S("select count(*) from jxs_gkjd where khdw = '驾先生'")), S("1"));
-    allowedWithout(but("B010202"), newProspect, recorded, S("1"));
+    const QString stored = S("select (select count(*) from jxs_gkjd where khdw = '驾先生') || '/' || "
+                             "(select count(*) from khscsj where khmc = '驾先生')");
+    refusedThenAllowed(rights, newProspect, stored, S("0/0"), S("1/1"));
+    allowedWithout({S("B0102"), S("B010201"), S("B0302")}, newProspect, stored, S("2/2"));
 }
 
 } // namespace prospectrights
