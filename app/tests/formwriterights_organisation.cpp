@@ -56,6 +56,14 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsListsDelete, "S010903", "B060104", "B
 // its own failure (or the server's refusal, where the list leaves the failure to the save) and keeps
 // the row.
 TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
+    // 删除 of a report list on the row zyh of its data set: its question answered, its words told.
+    const auto removeReport = [this](auto& list, ClientDataSet* ds, const char* zyh, const char* question,
+                                     const char* failed, const char* done, bool refused) {
+        ASSERT_TRUE(standOn(list.SearchAction, ds, "zyh", S(zyh)));
+        dialogs().expectAnswer(S("提示"), S(question), true);
+        dialogs().expectInfo(told(refused, failed, done));
+        list.DeleteAction->run();
+    };
     struct Case {
         const char* right;
         const char* seed;  // the row to delete (its table emptied of rows of that key first)
@@ -81,62 +89,48 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
          "insert into jxs_scfxbg (jxsh, zyh, bgyf, tbrq, czy, zt) values ('100001', '2026129901', '202612', "
          "'20261217', '李娜', '0')",
          "select count(*) from jxs_scfxbg where zyh = '2026129901'",
-         [this](bool refused) {
+         [&](bool refused) {
              Tscfxf list;
-             ASSERT_TRUE(standOn(list.SearchAction, dm->cds_scfx, "zyh", S("2026129901")));
-             dialogs().expectAnswer(S("提示"), S("确认要删除这份市场分析报告吗？"), true);
-             dialogs().expectInfo(
-                 told(refused, "该份市场分析报告删除失败，请重试。", "该份市场分析报告删除成功。"));
-             list.DeleteAction->run();
+             removeReport(list, dm->cds_scfx, "2026129901", "确认要删除这份市场分析报告吗？",
+                          "该份市场分析报告删除失败，请重试。", "该份市场分析报告删除成功。", refused);
          }},
         {"B060204", "insert into jzppjc (jxsh, zyh, yf, zs) values ('100001', '2026129902', '202612', '1')",
          "select count(*) from jzppjc where zyh = '2026129902'",
-         [this](bool refused) {
+         [&](bool refused) {
              Tjzppjcf list;
-             ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_jzppjc, "zyh", S("2026129902")));
-             dialogs().expectAnswer(S("提示"), S("确认要删除这份监测周报吗？"), true);
-             dialogs().expectInfo(told(refused, "该份监测周报删除失败，请重试。", "该份监测周报删除成功。"));
-             list.DeleteAction->run();
+             removeReport(list, dm2->cds_jzppjc, "2026129902", "确认要删除这份监测周报吗？",
+                          "该份监测周报删除失败，请重试。", "该份监测周报删除成功。", refused);
          }},
         {"B060404", "insert into wgjbbg (jxsh, zyh, jbrq) values ('100001', '2026129903', '20261210')",
          "select count(*) from wgjbbg where zyh = '2026129903'",
-         [this](bool refused) {
+         [&](bool refused) {
              Twgjbbgf list;
-             ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_wgjbbg, "zyh", S("2026129903")));
-             dialogs().expectAnswer(S("提示"), S("确认要删除这份举报报告吗？"), true);
-             dialogs().expectInfo(told(refused, "该份举报报告删除失败，请重试。", "该份举报报告删除成功。"));
-             list.DeleteAction->run();
+             removeReport(list, dm2->cds_wgjbbg, "2026129903", "确认要删除这份举报报告吗？",
+                          "该份举报报告删除失败，请重试。", "该份举报报告删除成功。", refused);
          }},
         {"B060504",
          "insert into sczlbbbg (jxsh, zyh, rq, zt) values ('100001', '2026129904', '20261210', '1')",
          "select count(*) from sczlbbbg where zyh = '2026129904'",
-         [this](bool refused) {
+         [&](bool refused) {
              Tsczlbbf list;
-             ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_sczlbb, "zyh", S("2026129904")));
-             dialogs().expectAnswer(S("提示"), S("确认要删除该补办报告吗？"), true);
-             dialogs().expectInfo(told(refused, "该份补办报告删除失败，请重试。", "该份补办报告删除成功。"));
-             list.DeleteAction->run();
+             removeReport(list, dm2->cds_sczlbb, "2026129904", "确认要删除该补办报告吗？",
+                          "该份补办报告删除失败，请重试。", "该份补办报告删除成功。", refused);
          }},
         {"B060604",
          "insert into scsjml (jxsh, zyh, sqrq, zt) values ('100001', '2026129905', '20261210', '1')",
          "select count(*) from scsjml where zyh = '2026129905'",
-         [this](bool refused) {
+         [&](bool refused) {
              Tscsjmlf list;
-             ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_scsjml, "zyh", S("2026129905")));
-             dialogs().expectAnswer(S("提示"), S(" 确认要删除该申请报告？  "), true);
-             dialogs().expectInfo(told(refused, " 该申请报告删除失败，请重试。 ", " 该申请报告删除成功。 "));
-             list.DeleteAction->run();
+             removeReport(list, dm2->cds_scsjml, "2026129905", " 确认要删除该申请报告？  ",
+                          " 该申请报告删除失败，请重试。 ", " 该申请报告删除成功。 ", refused);
          }},
         {"B060704",
          "insert into fgssqml (jxsh, zyh, fgsmc, zt) values ('100001', '2026129906', '删测网点', '0')",
          "select count(*) from fgssqml where zyh = '2026129906'",
-         [this](bool refused) {
+         [&](bool refused) {
              Tfgssqf list;
-             ASSERT_TRUE(standOn(list.SearchAction, list.cds_fgssqml, "zyh", S("2026129906")));
-             dialogs().expectAnswer(S("提示"), S(" 确认要删除该申请报告？  "), true);
-             dialogs().expect(S("提示"),
-                              told(refused, " 该申请报告删除失败，请重试。 ", " 该申请报告删除成功。 "));
-             list.DeleteAction->run();
+             removeReport(list, list.cds_fgssqml, "2026129906", " 确认要删除该申请报告？  ",
+                          " 该申请报告删除失败，请重试。 ", " 该申请报告删除成功。 ", refused);
          }},
         {"B070104",
          "insert into zyxx (fwzh, zydm, zbbz, ZYGH, zymc) values ('100001', '899901', '2', 'D1', '删测')",

@@ -754,6 +754,14 @@ TEST_F(FormWriteRights, TheUsedCarSaleContractSaves) {
                 leave(d); // the question about dropping the refused changes
             });
         };
+    // The contract 2026120901 opened by 打开 of the list, scripted.
+    const auto opened = [&](bool refused, const QString& refusal,
+                            const std::function<void(Tesc_xs1_xj_f&, const std::function<void()>&)>& script) {
+        auto l = list();
+        ASSERT_TRUE(standOn(dm2->cds_esc_jy, "zyh", QStringLiteral("2026120901")));
+        inContract(refused, refusal, script);
+        l->OpenAction->run();
+    };
     struct Save {
         const char* name;
         const char *after, *before, *done;
@@ -784,9 +792,7 @@ TEST_F(FormWriteRights, TheUsedCarSaleContractSaves) {
          }},
         {"打开", "select xsy1 from esc_jy where zyh = '2026120901'", "张伟", "李娜",
          [&](bool refused, const QString& refusal) {
-             auto l = list();
-             ASSERT_TRUE(dm2->cds_esc_jy->Locate(QStringLiteral("zyh"), QStringLiteral("2026120901")));
-             inContract(refused, refusal, [&](Tesc_xs1_xj_f& e, const std::function<void()>& told) {
+             opened(refused, refusal, [&](Tesc_xs1_xj_f& e, const std::function<void()>& told) {
                  e.edit_btn->run();
                  dm2->cds_esc_jy->Edit();
                  dm2->cds_esc_jy->FieldByName(QStringLiteral("xsy1")).SetAsString(S("李娜"));
@@ -794,18 +800,14 @@ TEST_F(FormWriteRights, TheUsedCarSaleContractSaves) {
                  told();
                  e.save_btn->run();
              });
-             l->OpenAction->run();
          }},
         {"确认", "select coalesce(rtrim(zt1), '') from esc_jy where zyh = '2026120901'", "1", "2",
          [&](bool refused, const QString& refusal) {
-             auto l = list();
-             ASSERT_TRUE(dm2->cds_esc_jy->Locate(QStringLiteral("zyh"), QStringLiteral("2026120901")));
-             inContract(refused, refusal, [&](Tesc_xs1_xj_f& e, const std::function<void()>& told) {
+             opened(refused, refusal, [&](Tesc_xs1_xj_f& e, const std::function<void()>& told) {
                  dialogs().expectAnswer(S("提示"), S("你确定在确认此销售合同吗？"), true);
                  told();
                  e.confirm_btn->run();
              });
-             l->OpenAction->run();
          }},
     };
     const QStringList rights = WriteRights::declared().required(WriteRights::Exec, S("sp_esc_xs_bc"));
