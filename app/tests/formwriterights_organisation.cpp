@@ -25,6 +25,8 @@
 #include "organisation/wgjbbg.h"
 #include "organisation/wjxz.h"
 #include "organisation/zdscxxfk.h"
+#include "organisation/zjjh.h"
+#include "organisation/zjjhbj.h"
 #include "organisation/zyxj.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/ui/dbcontrols.h"
@@ -911,6 +913,57 @@ TEST_F(FormWriteRights, TheMarketFeedbackReports) {
         S("select tbrdh from zdscxxfk where bgh = 'ZD99000001'"), S("0571-0"), S("0571-9"));
     refusedThenAllowed({S("B0603")}, remove, S("select count(*) from zdscxxfk where bgh = 'ZD99000001'"), 1,
                        0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheFundPlans, "B0605");
+// 保存 of a new fund plan (an insert) and of a stored one after 编辑 (an update) in the plan editor that
+// 新建 and 打开 open, and 删除 of the list; the list's actions check no right of their own, so its
+// right permits them. Refused, the editor or the list tells its failure and nothing changes.
+TEST_F(FormWriteRights, TheFundPlans) {
+    const auto given = [this] {
+        client().server().exec(S(
+            "delete from zjjh where cx in ('权新系', '权测系'); insert into zjjh (yf, jxsh, bh, cx, xh, ys, "
+            "czy, rq, zt, memo) values ('202612', '100001', 8, '权测系', '', '', '管理员', '20261215', '1', "
+            "'原')"));
+    };
+    const auto save = [&](bool isNew, bool refused) {
+        given();
+        Tzjjhf list;
+        list.SearchAction->run();
+        if (!isNew) ASSERT_TRUE(standOn(dm->cds_zjjh, "cx", S("权测系")));
+        inDialogOf<Tzjjhbjf>(
+            QStringLiteral("zjjhbjf"), isNew ? list.NewAction : list.OpenAction, [&](Tzjjhbjf& e) {
+                ClientDataSet* ds = dm->cds_zjjh;
+                if (isNew) {
+                    put(ds, "cx", S("权新系"));
+                    put(ds, "bh", S("9"));
+                } else {
+                    e.EditAction->run();
+                    put(ds, "memo", S("改"));
+                }
+                dialogs().expectInfo(told(refused, "信息保存失败，请重新保存。", "信息已成功保存！"));
+                e.SaveAction->run();
+                if (refused) leave(e, ds);
+            });
+    };
+    const auto remove = [&](bool refused) {
+        given();
+        Tzjjhf list;
+        ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zjjh, "cx", S("权测系")));
+        dialogs().expectAnswer(S("警告信息"), S("确认要删除选中的单据吗？                "), true);
+        if (refused)
+            dialogs().expect(S("出错信息"), S("单据删除出错，请重试。            "));
+        else
+            dialogs().expect(S("提示信息"), S("单据删除成功！            "));
+        list.DeleteAction->run();
+    };
+    refusedThenAllowed(
+        {S("B0605")}, [&](bool refused) { save(true, refused); },
+        S("select count(*) from zjjh where cx = '权新系'"), 0, 1);
+    refusedThenAllowed(
+        {S("B0605")}, [&](bool refused) { save(false, refused); },
+        S("select memo from zjjh where cx = '权测系'"), S("原"), S("改"));
+    refusedThenAllowed({S("B0605")}, remove, S("select count(*) from zjjh where cx = '权测系'"), 1, 0);
 }
 
 } // namespace orgrights
