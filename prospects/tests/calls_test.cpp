@@ -72,6 +72,21 @@ class CallsTest : public LoggedInTest {
         EXPECT_TRUE(entry.isVisible());
         EXPECT_EQ(dialogs().pending(), 0);
     }
+    // A call H1 of today taken from a customer, of a kind the entry does not know.
+    void storeIncomingCallH1() {
+        exec(QStringLiteral(
+            "insert into dhjl (zyh, jxsh, rq, sj, lb, hjfs, xb, dh) values ('H1', '100001', sys_date(), "
+            "'100000', '顾客', '呼入', '男', '123')"));
+    }
+    // The entry that 打开 of the call list opens on the stored call zyh, scripted.
+    void onStoredCall(const QString& zyh, const std::function<void(Tdhjlnrf&)>& script) {
+        Tdhjlmlf list;
+        list.searchAction->run();
+        ASSERT_TRUE(list.cds_dhjlml->Locate(QStringLiteral("zyh"), zyh));
+        dialogs().expectModal(QStringLiteral("dhjlnrf"),
+                              [&](QDialog& d) { script(static_cast<Tdhjlnrf&>(d)); });
+        list.openAction->run();
+    }
     // Closes the entry, asked before its changes are dropped.
     void closeDroppingTheChanges(Tdhjlnrf& entry) {
         dialogs().expect(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存当前信息吗？             "),
@@ -138,19 +153,12 @@ TEST_F(CallsTest, ANewRecordWithANumberIsKeptWhenClosedAndOnlyOnce) {
 }
 
 TEST_F(CallsTest, AnExistingRecordKeepsItsNumberAndTakesThePairs) {
-    exec(QStringLiteral(
-        "insert into dhjl (zyh, jxsh, rq, sj, lb, hjfs, xb, dh) values ('H1', '100001', sys_date(), "
-        "'100000', '顾客', '呼入', '男', '123')"));
-    Tdhjlmlf list;
-    list.searchAction->run();
-    ASSERT_TRUE(list.cds_dhjlml->Locate(QStringLiteral("zyh"), QStringLiteral("H1")));
-    dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
-        auto& entry = static_cast<Tdhjlnrf&>(d);
+    storeIncomingCallH1();
+    onStoredCall(QStringLiteral("H1"), [&](Tdhjlnrf& entry) {
         EXPECT_TRUE(entry.rbFirst->isChecked()) << "an unknown kind shows the default";
         entry.rbFemale->setChecked(true);
         entry.saveAction->run();
     });
-    list.openAction->run();
     EXPECT_EQ(calls(QStringLiteral("zyh = 'H1' and lb = '首次' and xb = '女'")), 1);
 }
 
@@ -158,20 +166,13 @@ TEST_F(CallsTest, AnExistingRecordKeepsItsNumberAndTakesThePairs) {
 // row and then in the entry's own words, the entry stays open with its save button off and nothing
 // is written; closing it asks before the changes are dropped.
 TEST_F(CallsTest, ARecordDeletedMeanwhileIsRefusedInItsOwnWordsAndTheEntryStaysOpenWithoutItsSave) {
-    exec(QStringLiteral(
-        "insert into dhjl (zyh, jxsh, rq, sj, lb, hjfs, xb, dh) values ('H1', '100001', sys_date(), "
-        "'100000', '顾客', '呼入', '男', '123')"));
-    Tdhjlmlf list;
-    list.searchAction->run();
-    ASSERT_TRUE(list.cds_dhjlml->Locate(QStringLiteral("zyh"), QStringLiteral("H1")));
-    dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
-        auto& entry = static_cast<Tdhjlnrf&>(d);
+    storeIncomingCallH1();
+    onStoredCall(QStringLiteral("H1"), [&](Tdhjlnrf& entry) {
         entry.rbFemale->setChecked(true);
         saveDeletedMeanwhile(entry, QStringLiteral("H1"), [] {});
         EXPECT_FALSE(entry.saveAction->isEnabled());
         closeDroppingTheChanges(entry);
     });
-    list.openAction->run();
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(calls(QStringLiteral("zyh = 'H1'")), 0);
 }
@@ -191,11 +192,7 @@ TEST_F(CallsTest, AnOutgoingCallRefusedMeanwhileStillHandsOverToTheReturnVisit) 
     exec(QStringLiteral("insert into dhjl (zyh, jxsh, rq, sj, lb, hjfs, xb, dh, wjm, dph) values ('H2', "
                         "'100001', sys_date(), "
                         "'100000', '顾客', '呼出', '男', '123', 'H2.wav', 'LYLS5CA26TK000101')"));
-    Tdhjlmlf list;
-    list.searchAction->run();
-    ASSERT_TRUE(list.cds_dhjlml->Locate(QStringLiteral("zyh"), QStringLiteral("H2")));
-    dialogs().expectModal(QStringLiteral("dhjlnrf"), [&](QDialog& d) {
-        auto& entry = static_cast<Tdhjlnrf&>(d);
+    onStoredCall(QStringLiteral("H2"), [&](Tdhjlnrf& entry) {
         entry.rbFemale->setChecked(true);
         saveDeletedMeanwhile(entry, QStringLiteral("H2"), [this] {
             dialogs().expectModal(QStringLiteral("khhff"), [](QDialog& visit) {
@@ -205,7 +202,6 @@ TEST_F(CallsTest, AnOutgoingCallRefusedMeanwhileStillHandsOverToTheReturnVisit) 
         });
         closeDroppingTheChanges(entry);
     });
-    list.openAction->run();
     SetFormRegistry(nullptr);
     EXPECT_EQ(handedOver, 1);
     EXPECT_EQ(calls(QStringLiteral("zyh = 'H2'")), 0);
