@@ -4,6 +4,7 @@
 // visits, test drives and calls, and the prospect list's handover of a visit.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
+#include "care/xsl.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "platform/office/spreadsheet.h"
@@ -25,6 +26,7 @@
 #include "prospects/wlklml.h"
 #include "prospects/wlklnr.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -497,6 +499,20 @@ TEST_F(FormWriteRights, TheNewTestDrives) {
     allowedWithout(but("B010502"), newDrive, drives, S("2"));
 }
 
+// Fills what the prospect editor requires of a prospect whose customer drove, named khdw.
+void fillProspect(const char* khdw) {
+    const std::pair<const char*, const char*> values[] = {
+        {"khdw", khdw},       {"khlb", "B级"},  {"cx", "远澜S5"},
+        {"xh", "S5 1.5T"},    {"xslx", "零售"}, {"zy", "IT"},
+        {"ytjz", "稳重"},     {"gcyt", "家用"}, {"nld", "30-40"},
+        {"xxly", "网络媒体"}, {"dz", "杭州"},   {"dzcx", "大众"},
+        {"clspd", "杭州"},    {"sj", "是"},     {"gzd", "油耗"},
+        {"ys", "白"},         {"stry", "朋友"}, {"jtfs", "自驾"},
+        {"sxrs", "1"},        {"lffs", "来店"}, {"pjyq", "客户想买一辆家用轿车比较关注油耗和空间预算十五万"}};
+    for (const auto& [field, value] : values)
+        put(dm->cds_gkjdxj, field, S(value));
+}
+
 TARVIK_DRIVES_WRITE_RIGHTS(TheNewProspectsSaved, "B010202", "B0102", "B010201", "B0302");
 // 保存 of the prospect editor opened new, as 新建 of the prospect list opens it, on a customer who
 // drove: the prospect and its test drive. Refused, the editor tells the server's refusal and its
@@ -509,30 +525,7 @@ TEST_F(FormWriteRights, TheNewProspectsSaved) {
         Tgkjdxjf editor;
         editor.OpenMode = QStringLiteral("new");
         editor.show();
-        const std::pair<const char*, const char*> values[] = {
-            {"khdw", "驾先生"},
-            {"khlb", "B级"},
-            {"cx", "远澜S5"},
-            {"xh", "S5 1.5T"},
-            {"xslx", "零售"},
-            {"zy", "IT"},
-            {"ytjz", "稳重"},
-            {"gcyt", "家用"},
-            {"nld", "30-40"},
-            {"xxly", "网络媒体"},
-            {"dz", "杭州"},
-            {"dzcx", "大众"},
-            {"clspd", "杭州"},
-            {"sj", "是"},
-            {"gzd", "油耗"},
-            {"ys", "白"},
-            {"stry", "朋友"},
-            {"jtfs", "自驾"},
-            {"sxrs", "1"},
-            {"lffs", "来店"},
-            {"pjyq", "客户想买一辆家用轿车比较关注油耗和空间预算十五万"}};
-        for (const auto& [field, value] : values)
-            put(dm->cds_gkjdxj, field, S(value));
+        fillProspect("驾先生");
         put(dm->cds_gkjdxj, "lxdh", QStringLiteral("177123402%1").arg(++prospects, 2, 10, QLatin1Char('0')));
         if (refused) expectRefusal(rights);
         dialogs().expectInfo(told(refused, "客户信息保存失败。", "客户信息保存成功。"));
@@ -545,6 +538,35 @@ TEST_F(FormWriteRights, TheNewProspectsSaved) {
                              "(select count(*) from khscsj where khmc = '驾先生')");
     refusedThenAllowed(rights, newProspect, stored, S("0/0"), S("1/1"));
     allowedWithout({S("B0102"), S("B010201"), S("B0302")}, newProspect, stored, S("2/2"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheCalendarsRemarkOpensAStoredProspect, "B0102", "B010201", "B010202", "B0302",
+                           "B0103", "B010303");
+// A stored prospect stays open to every operator: the calendar, which the main menu shows without a
+// right, opens the prospect editor on an audit remark, and its save goes through for an operator
+// holding neither the prospect list's rights nor the audit list's.
+TEST_F(FormWriteRights, TheCalendarsRemarkOpensAStoredProspect) {
+    logInWithout({S("B0102"), S("B010201"), S("B010202"), S("B0302"), S("B0103"), S("B010303")});
+    // A prospect of the operator with what the editor requires, and a remark of its audit.
+    client().server().exec(S("update jxs_gkjd set czy = '%1', shpz = '请跟进', ydbz = null, xslx = '零售', "
+                             "zy = 'IT', ytjz = '稳重', "
+                             "lffs = '来店', gcyt = '家用', nld = '30-40', pjyq = "
+                             "'客户想买一辆家用轿车比较关注油耗和空间预算十五万' "
+                             "where zyh = 'G261200002' and jxsh = '100001'")
+                               .arg(OperatorName));
+    Txslf calendar;
+    calendar.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(standOn(dm->cds_pub, "zyh", S("G261200002")));
+    inDialog(
+        QStringLiteral("gkjdxjf"), [&] { calendar.remarkDoubleClick(); },
+        [&](QDialog& d) {
+            put(dm->cds_gkjdxj, "bz", S("行事历改"));
+            put(dm->cds_gkjdxj, "pjyq", S("客户想买一辆家用轿车比较关注油耗和空间预算十五万"));
+            dialogs().expectInfo(S("客户信息保存成功。"));
+            static_cast<Tgkjdxjf&>(d).save_btn->run();
+        });
+    EXPECT_EQ(text(S("select bz from jxs_gkjd where zyh = 'G261200002' and jxsh = '100001'")), S("行事历改"));
 }
 
 } // namespace prospectrights
