@@ -293,6 +293,23 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsReportEditorsSave, "B060102", "B06010
 TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
     // Runs 新建 (isNew) or 打开 on the stored row, fills the editor and saves.
     using Save = std::function<void(bool isNew, bool refused)>;
+    using Value = std::pair<const char*, const char*>;
+    // 新建 (isNew) or 打开 on the stored row zyh of the list's data set ds: the editor, of the class the
+    // null pointer names, is given the value of field (when new, newValue and the values alsoNew; else
+    // "改"), saved and told in its words (failed or done); refused, it is left.
+    const auto saveReport = [this](auto& list, auto* editorClass, const char* editor, ClientDataSet* ds,
+                                   const char* zyh, Value field, std::initializer_list<Value> alsoNew,
+                                   Value words, bool isNew, bool refused) {
+        using Editor = std::remove_pointer_t<decltype(editorClass)>;
+        if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, ds, "zyh", S(zyh)));
+        inDialogOf<Editor>(QLatin1String(editor), isNew ? list.NewAction : list.OpenAction, [&](Editor& e) {
+            put(ds, field.first, S(isNew ? field.second : "改"));
+            if (isNew) put(ds, alsoNew);
+            dialogs().expectInfo(told(refused, words.first, words.second));
+            e.SaveAction->run();
+            leave(e, ds);
+        });
+    };
     struct Case {
         const char *newRight, *openRight;
         const char* seed;    // the stored row 打开 changes
@@ -307,124 +324,75 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
          "'202612', '20261210', '李娜', '原', '0')",
          "select count(*) from jxs_scfxbg where jxsh = '100001'",
          "select ddsc from jxs_scfxbg where zyh = '2026129921'", "改",
-         [this](bool isNew, bool refused) {
+         [&](bool isNew, bool refused) {
              Tscfxf list;
-             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm->cds_scfx, "zyh", S("2026129921")));
-             inDialog(QStringLiteral("scfxnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
-                 put(dm->cds_scfx, "ddsc", S(isNew ? "新报告" : "改"));
-                 dialogs().expectInfo(told(refused, "分析报告保存失败。", "分析报告保存成功。"));
-                 static_cast<Tscfxnrf&>(d).SaveAction->run();
-                 leave(d, dm->cds_scfx);
-             });
+             saveReport(list, static_cast<Tscfxnrf*>(nullptr), "scfxnrf", dm->cds_scfx, "2026129921",
+                        {"ddsc", "新报告"}, {}, {"分析报告保存失败。", "分析报告保存成功。"}, isNew, refused);
          }},
         {"B060202", "B060203",
          "insert into jzppjc (jxsh, zyh, yf, zs, jcpp, hdlx) values ('100001', '2026129922', '202612', '1', "
          "'原', '降价促销')",
          "select count(*) from jzppjc where jxsh = '100001'",
          "select jcpp from jzppjc where zyh = '2026129922'", "改",
-         [this](bool isNew, bool refused) {
+         [&](bool isNew, bool refused) {
              Tjzppjcf list;
-             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_jzppjc, "zyh", S("2026129922")));
-             inDialog(QStringLiteral("jzppjcnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
-                 ClientDataSet* ds = dm2->cds_jzppjc;
-                 put(ds, "jcpp", S(isNew ? "新品牌" : "改"));
-                 if (isNew) {
-                     put(ds, "zs", S("2"));
-                     put(ds, "hdlx", S("推广活动"));
-                 }
-                 dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
-                 static_cast<Tjzppjcnrf&>(d).SaveAction->run();
-                 leave(d, ds);
-             });
+             saveReport(list, static_cast<Tjzppjcnrf*>(nullptr), "jzppjcnrf", dm2->cds_jzppjc, "2026129922",
+                        {"jcpp", "新品牌"}, {{"zs", "2"}, {"hdlx", "推广活动"}},
+                        {"信息保存失败，请重试。", "信息保存成功。"}, isNew, refused);
          }},
         {"B060402", "B060403",
          "insert into wgjbbg (jxsh, zyh, jbrq, zt, bjhjxsjc, ms) values ('100001', '2026129923', '20261210', "
          "'1', '某商行', '原')",
          "select count(*) from wgjbbg where jxsh = '100001'",
          "select ms from wgjbbg where zyh = '2026129923'", "改",
-         [this](bool isNew, bool refused) {
+         [&](bool isNew, bool refused) {
              Twgjbbgf list;
-             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_wgjbbg, "zyh", S("2026129923")));
-             inDialog(QStringLiteral("wgjbbgnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
-                 ClientDataSet* ds = dm2->cds_wgjbbg;
-                 put(ds, "ms", S(isNew ? "跨区域低价销售" : "改"));
-                 if (isNew) put(ds, "bjhjxsjc", S("某汽车商行"));
-                 dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
-                 static_cast<Twgjbbgnrf&>(d).SaveAction->run();
-                 leave(d, ds);
-             });
+             saveReport(list, static_cast<Twgjbbgnrf*>(nullptr), "wgjbbgnrf", dm2->cds_wgjbbg, "2026129923",
+                        {"ms", "跨区域低价销售"}, {{"bjhjxsjc", "某汽车商行"}},
+                        {"信息保存失败，请重试。", "信息保存成功。"}, isNew, refused);
          }},
         {"B060502", "B060503",
          "insert into sczlbbbg (jxsh, zyh, rq, zt, bbnr, bbyy, dph) values ('100001', '2026129924', "
          "'20261210', '1', '合格证', '原', 'LVIN00000000000B1')",
          "select count(*) from sczlbbbg where jxsh = '100001'",
          "select bbyy from sczlbbbg where zyh = '2026129924'", "改",
-         [this](bool isNew, bool refused) {
+         [&](bool isNew, bool refused) {
              Tsczlbbf list;
-             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_sczlbb, "zyh", S("2026129924")));
-             inDialog(QStringLiteral("sczlbbnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
-                 ClientDataSet* ds = dm2->cds_sczlbb;
-                 put(ds, "bbyy", S(isNew ? "丢失" : "改"));
-                 if (isNew) {
-                     put(ds, "bbnr", S("说明书"));
-                     put(ds, "dph", S("LVIN00000000000B2"));
-                 }
-                 dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
-                 static_cast<Tsczlbbnrf&>(d).SaveAction->run();
-                 leave(d, ds);
-             });
+             saveReport(list, static_cast<Tsczlbbnrf*>(nullptr), "sczlbbnrf", dm2->cds_sczlbb, "2026129924",
+                        {"bbyy", "丢失"}, {{"bbnr", "说明书"}, {"dph", "LVIN00000000000B2"}},
+                        {"信息保存失败，请重试。", "信息保存成功。"}, isNew, refused);
          }},
         {"B060602", "B060603",
          "insert into scsjml (jxsh, zyh, sqrq, zt, lxr, lxdh) values ('100001', '2026129925', '20261210', "
          "'1', '原', '13800000001')",
          "select count(*) from scsjml where jxsh = '100001'",
          "select lxr from scsjml where zyh = '2026129925'", "改",
-         [this](bool isNew, bool refused) {
+         [&](bool isNew, bool refused) {
              Tscsjmlf list;
-             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_scsjml, "zyh", S("2026129925")));
-             inDialog(QStringLiteral("scsjnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
-                 ClientDataSet* ds = dm2->cds_scsjml;
-                 put(ds, "lxr", S(isNew ? "王五" : "改"));
-                 if (isNew) put(ds, "lxdh", S("13800000002"));
-                 dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
-                 static_cast<Tscsjnrf&>(d).SaveAction->run();
-                 leave(d, ds);
-             });
+             saveReport(list, static_cast<Tscsjnrf*>(nullptr), "scsjnrf", dm2->cds_scsjml, "2026129925",
+                        {"lxr", "王五"}, {{"lxdh", "13800000002"}}, {"信息保存失败。", "信息保存成功。"},
+                        isNew, refused);
          }},
         {"B060702", "B060703",
          "insert into fgssqml (jxsh, zyh, fgsmc, zt, sqrq) values ('100001', '2026129926', '原', '1', "
          "'20261210')",
          "select count(*) from fgssqml where jxsh = '100001'",
          "select fgsmc from fgssqml where zyh = '2026129926'", "改",
-         [this](bool isNew, bool refused) {
+         [&](bool isNew, bool refused) {
              Tfgssqf list;
-             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, list.cds_fgssqml, "zyh", S("2026129926")));
-             inDialog(QStringLiteral("fgssqnrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
-                 put(list.cds_fgssqml, "fgsmc", S(isNew ? "新网点" : "改"));
-                 dialogs().expect(S("提示"), told(refused, "信息保存失败。  ", "信息保存成功。 "));
-                 static_cast<Tfgssqnrf&>(d).SaveAction->run();
-                 leave(d, list.cds_fgssqml);
-             });
+             saveReport(list, static_cast<Tfgssqnrf*>(nullptr), "fgssqnrf", list.cds_fgssqml, "2026129926",
+                        {"fgsmc", "新网点"}, {}, {"信息保存失败。  ", "信息保存成功。 "}, isNew, refused);
          }},
         {"B040402", "B040403",
          "insert into cwdk (jxsh, zyh, dksj, zt, dkfs, je, memo) values ('100001', 'C261299927', "
          "'20261210090000', '0', '现金', 1000, '原')",
          "select count(*) from cwdk where jxsh = '100001'", "select memo from cwdk where zyh = 'C261299927'",
          "改",
-         [this](bool isNew, bool refused) {
+         [&](bool isNew, bool refused) {
              Tcwdkf list;
-             if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm2->cds_cwdk, "zyh", S("C261299927")));
-             inDialog(QStringLiteral("cwdknrf"), isNew ? list.NewAction : list.OpenAction, [&](QDialog& d) {
-                 ClientDataSet* ds = dm2->cds_cwdk;
-                 put(ds, "memo", S(isNew ? "新打款" : "改"));
-                 if (isNew) {
-                     put(ds, "dkfs", S("支票"));
-                     put(ds, "je", S("2000"));
-                 }
-                 dialogs().expectInfo(told(refused, "打款信息保存失败，请检查网络。", "打款信息保存成功。"));
-                 static_cast<Tcwdknrf&>(d).SaveAction->run();
-                 leave(d, ds);
-             });
+             saveReport(list, static_cast<Tcwdknrf*>(nullptr), "cwdknrf", dm2->cds_cwdk, "C261299927",
+                        {"memo", "新打款"}, {{"dkfs", "支票"}, {"je", "2000"}},
+                        {"打款信息保存失败，请检查网络。", "打款信息保存成功。"}, isNew, refused);
          }},
     };
     for (const Case& c : cases) {
