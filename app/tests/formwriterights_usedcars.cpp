@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "usedcars/esccg.h"
+#include "usedcars/tests/acquisitionsheet.h"
 #include "usedcars/esccgxj.h"
 #include "usedcars/escclkc.h"
 #include "usedcars/escclkcxj.h"
@@ -38,6 +39,7 @@
 
 #include <QDate>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -1030,6 +1032,25 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsSave) {
             save(false, refused);
         },
         phone, S("13900000093"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarAcquisitionsImport, "B010809");
+// 导入 of the acquisition list (its procedure, which numbers and stores every row of the sheet or
+// none), whose right code the customer archives' 导入 shares. Refused, the list tells the import's
+// failure with the server's words and stores nothing.
+TEST_F(FormWriteRights, TheUsedCarAcquisitionsImport) {
+    QTemporaryDir dir;
+    const QString sheet = WriteAcquisitionSheet(QDir(dir.path()), {QStringLiteral("LRGHT000000000095")});
+    const auto import = [&](bool refused) {
+        auto list = std::make_unique<Tesc_cg_f>();
+        list->show();
+        dialogs().expectOpenFile(sheet);
+        dialogs().expectInfo(refused ? S("收购信息导入失败！\n") + refusal({S("B010809")})
+                                     : S("收购信息导入完毕！\n共导入1行。"));
+        list->ImportAction->run();
+    };
+    refusedThenAllowed({S("B010809")}, import, S("select count(*) from esc_jy where dph = 'LRGHT000000000095'"), 0,
+                       1);
 }
 
 // The sale's 删除 and 撤销 write columns of the deal (xs, qrr1, qrsj1) besides its state, which have

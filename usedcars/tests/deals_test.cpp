@@ -27,6 +27,7 @@
 #include "usedcars/escprint2.h"
 #include "usedcars/esczp.h"
 #include "usedcars/usedcarforms.h"
+#include "usedcars/tests/acquisitionsheet.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -334,38 +335,18 @@ TEST_F(Deals, TheSellerPickerCopiesTheChosenSellerAndTheDealPickerHandsBackThePr
     dm->cds_xsht->Cancel();
 }
 
-namespace {
-
-// The acquisition sheet: titles in row 1, then one row per deal, VIN in column 18.
-QString importSheet(const QDir& dir, const QStringList& vins) {
-    Workbook book;
-    Sheet& sheet = book.addSheet(QStringLiteral("Sheet1"));
-    for (int c = 0; c < 55; ++c)
-        sheet.setValue(0, c, QStringLiteral("c%1").arg(c + 1));
-    for (int r = 0; r < vins.size(); ++r) {
-        sheet.setValue(r + 1, 0, S("导入客户%1").arg(r + 1));
-        sheet.setValue(r + 1, 11, 30000 + r);
-        sheet.setValue(r + 1, 17, vins[r]);
-        sheet.setValue(r + 1, 24, QStringLiteral("2020/6/%1").arg(r + 1)); // 购车日期 written as a date text
-    }
-    const QString path = dir.filePath(QStringLiteral("deals.xls"));
-    book.save(path);
-    return path;
-}
-
-} // namespace
 
 TEST_F(Deals, AnImportNumbersEveryRowOrWritesNothingNamingTheFailingRow) {
     QTemporaryDir dir;
     Tesc_cg_f* list = openList();
     const int before = count(QStringLiteral("select count(*) from esc_jy"));
-    dialogs().expectOpenFile(importSheet(QDir(dir.path()), {"LIMP0000000000001", "LIMP0000000000002", "LIMP0000000000001",
+    dialogs().expectOpenFile(WriteAcquisitionSheet(QDir(dir.path()), {"LIMP0000000000001", "LIMP0000000000002", "LIMP0000000000001",
                                                             "LIMP0000000000004", "LIMP0000000000005"}));
     dialogs().expectInfo(S("收购信息导入失败！") + QLatin1Char('\n') + S("第4行：该底盘号对应车辆已在仓库，不能再次购入！"));
     list->ImportClick();
     EXPECT_EQ(count(QStringLiteral("select count(*) from esc_jy")), before);
     const QString first = nextNumber(1), second = nextNumber(2);
-    dialogs().expectOpenFile(importSheet(QDir(dir.path()), {"LIMP0000000000001", "LIMP0000000000002"}));
+    dialogs().expectOpenFile(WriteAcquisitionSheet(QDir(dir.path()), {"LIMP0000000000001", "LIMP0000000000002"}));
     dialogs().expectInfo(S("收购信息导入完毕！\n共导入2行。"));
     list->ImportClick();
     EXPECT_EQ(rows(QStringLiteral("select zyh, zt, bj from esc_jy where dph like 'LIMP%' order by zyh"), ":"),
@@ -432,7 +413,7 @@ TEST_F(DealsOverSocket, AnImportFailingAtItsThirdRowOfFiveWritesNothing) {
     QTemporaryDir dir;
     Tesc_cg_f* list = openList();
     const int before = count(QStringLiteral("select count(*) from esc_jy"));
-    dialogs().expectOpenFile(importSheet(QDir(dir.path()), {"LSOCK000000000001", "LSOCK000000000002", "LSOCK000000000003",
+    dialogs().expectOpenFile(WriteAcquisitionSheet(QDir(dir.path()), {"LSOCK000000000001", "LSOCK000000000002", "LSOCK000000000003",
                                                             "LSOCK000000000004", "LSOCK000000000005"}));
     dialogs().setLenient(true);
     list->ImportClick();
