@@ -42,6 +42,14 @@ namespace prospectrights {
 // The rights of which one sets a prospect's auditor: the audit, its undoing and the list's import.
 const QStringList kAuditorRights = {S("B010303"), S("B0103"), S("B0102")};
 
+// The audit list searched for its one prospect 钱 (G261200004), audited or not.
+void searchForQian(Tgkjdshf& list) {
+    list.CustomerEdit->setText(S("钱"));
+    list.NewUnauditedBox->setChecked(false);
+    list.FollowUpUnauditedBox->setChecked(false);
+    list.SearchAction->run();
+}
+
 TARVIK_DRIVES_WRITE_RIGHTS(TheProspectAuditAndItsUndoing, "B010303", "B0103", "B0102");
 // 审核 of the audit list (the editor's audit page saved) and 撤销审核 of the editor opened from it.
 TEST_F(FormWriteRights, TheProspectAuditAndItsUndoing) {
@@ -49,10 +57,7 @@ TEST_F(FormWriteRights, TheProspectAuditAndItsUndoing) {
     // The list of one prospect, with the editor's script for the action.
     const auto onList = [this](FormAction* Tgkjdshf::*action, const std::function<void(Tgkjdxjf&)>& script) {
         Tgkjdshf list;
-        list.CustomerEdit->setText(S("钱"));
-        list.NewUnauditedBox->setChecked(false);
-        list.FollowUpUnauditedBox->setChecked(false);
-        list.SearchAction->run();
+        searchForQian(list);
         ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
         inDialogOf<Tgkjdxjf>(
             QStringLiteral("gkjdxjf"),
@@ -124,10 +129,7 @@ TEST_F(FormWriteRights, TheProspectAssignment) {
     ASSERT_NE(before, S("李娜"));
     const auto assign = [this](bool refused) {
         Tgkjdshf list;
-        list.CustomerEdit->setText(S("钱"));
-        list.NewUnauditedBox->setChecked(false);
-        list.FollowUpUnauditedBox->setChecked(false);
-        list.SearchAction->run();
+        searchForQian(list);
         ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
         inDialogOf<Tgkjdfpf>(QStringLiteral("gkjdfpf"), list.AssignAction, [&](Tgkjdfpf& f) {
             f.PhoneEdit->setText(dm->cds_gkjd->FieldByName(QStringLiteral("lxdh")).AsString().trimmed());
