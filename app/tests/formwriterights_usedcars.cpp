@@ -264,6 +264,16 @@ TEST_F(FormWriteRights, TheUsedCarSalesSteps) {
         auto l = list(zyh);
         inDialogOf<Tesc_xs1_xj_f>(QStringLiteral("esc_xs1_xj_f"), l->OpenAction, script);
     };
+    // A decision of the contract 2026120902, its question answered yes; refused, the server's words.
+    const auto decide = [&](const char* question, FormAction* Tesc_xs1_xj_f::*button) -> Act {
+        return [&, question, button](bool refused, const QString& refusal) {
+            inContract("2026120902", [&](Tesc_xs1_xj_f& e) {
+                dialogs().expectAnswer(S("提示"), S(question), true);
+                if (refused) dialogs().expect(ApplicationTitle(), refusal);
+                (e.*button)->run();
+            });
+        };
+    };
     struct Step {
         const char* right;
         const char* zyh;
@@ -273,23 +283,10 @@ TEST_F(FormWriteRights, TheUsedCarSalesSteps) {
     };
     const Step steps[] = {
         {"B090410", "2026120902", "2", "3",
-         [&](bool refused, const QString& refusal) {
-             inContract("2026120902", [&](Tesc_xs1_xj_f& e) {
-                 dialogs().expectAnswer(
-                     S("提示"), S("您确定要审核此二手车销售信息吗？\n同意点“是”，不同意点“否”。"), true);
-                 if (refused) dialogs().expect(ApplicationTitle(), refusal);
-                 e.approve_btn->run();
-             });
-         }},
+         decide("您确定要审核此二手车销售信息吗？\n同意点“是”，不同意点“否”。", &Tesc_xs1_xj_f::approve_btn)},
         {"B090411", "2026120902", "2", "1",
-         [&](bool refused, const QString& refusal) {
-             inContract("2026120902", [&](Tesc_xs1_xj_f& e) {
-                 dialogs().expectAnswer(
-                     S("提示"), S("您确定要撤销此二手车销售确认信息吗？\n同意点“是”，不同意点“否”。"), true);
-                 if (refused) dialogs().expect(ApplicationTitle(), refusal);
-                 e.revoke_btn->run();
-             });
-         }},
+         decide("您确定要撤销此二手车销售确认信息吗？\n同意点“是”，不同意点“否”。",
+                &Tesc_xs1_xj_f::revoke_btn)},
         {"B090408", "2026120901", "1", "0",
          [&](bool refused, const QString&) {
              auto l = list("2026120901");
