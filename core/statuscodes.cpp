@@ -75,6 +75,26 @@ const CodeLabels& OpeningPromotionCodes() {
     return codes;
 }
 
+const SecondPhaseLabels& PromotionPlanSecondPhases() {
+    static const SecondPhaseLabels phases{
+        {"4", "2", "区域企划员已审核[申请]"},
+        {"4", "3", "企划科科长已审核[申请]"},
+        {"8", "5", "费用审核员已审核[结算]"},
+        {"8", "6", "企划科科长已审核[结算]"},
+    };
+    return phases;
+}
+
+const SecondPhaseLabels& QuotaAdPlanSecondPhases() {
+    static const SecondPhaseLabels phases{
+        {"2", "2", "区域企划员已审核[申请]"},
+        {"2", "3", "企划科科长已审核[申请]"},
+        {"5", "5", "费用审核员已审核[结算]"},
+        {"5", "6", "企划科科长已审核[结算]"},
+    };
+    return phases;
+}
+
 CodeTable CodeTableOf(const CodeLabels& labels) {
     CodeTable table;
     for (const CodeLabel& l : labels)
@@ -165,12 +185,12 @@ const CodeTable kUsedCarDealPayment{{"", "待付款"}, {"1", "已结账"}, {"4",
 
 // The second-phase labels of the promotion plans: shown when "shzt" is "2" and "zt2" names the
 // level that reviewed.
-QString twoPhase(const QString& label, const RowReader& row, const char* early, const char* earlyLabel,
-                 const char* late, const char* lateLabel) {
+QString secondPhase(const QString& label, const RowReader& row, const QString& code,
+                    const SecondPhaseLabels& phases) {
     if (col(row, "shzt") != QLatin1String("2")) return label;
     const QString zt2 = col(row, "zt2");
-    if (zt2 == QLatin1String(early)) return QString::fromUtf8(earlyLabel);
-    if (zt2 == QLatin1String(late)) return QString::fromUtf8(lateLabel);
+    for (const SecondPhaseLabel& p : phases)
+        if (code == QLatin1String(p.code) && zt2 == QLatin1String(p.zt2)) return QString::fromUtf8(p.label);
     return label;
 }
 
@@ -295,12 +315,7 @@ QString RebateSettledMark(const QString& code) {
 // ------------------------------------------------------------------ promotion plans
 
 QString PromotionPlanStatus(const QString& code, const RowReader& row) {
-    const QString label = LookupCode(kPromotionPlan, code);
-    if (code == QLatin1String("4"))
-        return twoPhase(label, row, "2", "区域企划员已审核[申请]", "3", "企划科科长已审核[申请]");
-    if (code == QLatin1String("8"))
-        return twoPhase(label, row, "5", "费用审核员已审核[结算]", "6", "企划科科长已审核[结算]");
-    return label;
+    return secondPhase(LookupCode(kPromotionPlan, code), row, code, PromotionPlanSecondPhases());
 }
 
 QString PromotionReviewResult(const QString& code, const RowReader& row) {
@@ -312,12 +327,7 @@ QString PromotionReviewResult(const QString& code, const RowReader& row) {
 }
 
 QString QuotaAdPlanStatus(const QString& code, const RowReader& row) {
-    const QString label = LookupCode(kQuotaAdPlan, code);
-    if (code == QLatin1String("2"))
-        return twoPhase(label, row, "2", "区域企划员已审核[申请]", "3", "企划科科长已审核[申请]");
-    if (code == QLatin1String("5"))
-        return twoPhase(label, row, "5", "费用审核员已审核[结算]", "6", "企划科科长已审核[结算]");
-    return label;
+    return secondPhase(LookupCode(kQuotaAdPlan, code), row, code, QuotaAdPlanSecondPhases());
 }
 
 QString OpeningPromotionStatus(const QString& code) {

@@ -72,6 +72,16 @@ const CodeLabels& PromotionPlanCodes(); // the head-office families: promotion, 
 const CodeLabels& QuotaAdPlanCodes();
 const CodeLabels& OpeningPromotionCodes();
 CodeTable CodeTableOf(const CodeLabels& labels);
+// The label a plan not passed (review result "2") shows at zt `code` while its second phase "zt2" is
+// `zt2`: the head-office families' (promotion, roadshow, remote) and the quota advertising plans'.
+struct SecondPhaseLabel {
+    const char* code;
+    const char* zt2;
+    const char* label; // UTF-8
+};
+using SecondPhaseLabels = QVector<SecondPhaseLabel>;
+const SecondPhaseLabels& PromotionPlanSecondPhases();
+const SecondPhaseLabels& QuotaAdPlanSecondPhases();
 
 // --- Promotion plans (labels of some codes depend on the row's "shzt" and "zt2")
 QString PromotionPlanStatus(const QString& code, const RowReader& row);

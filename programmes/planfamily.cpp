@@ -40,19 +40,6 @@ const QVector<PlanCodeLabel> kSpecialStatuses{
     {"F", "已作废"},
 };
 
-const QVector<PlanZt2Label> kHeadOfficeZt2{
-    {"4", "2", "区域企划员已审核[申请]"},
-    {"4", "3", "企划科科长已审核[申请]"},
-    {"8", "5", "费用审核员已审核[结算]"},
-    {"8", "6", "企划科科长已审核[结算]"},
-};
-const QVector<PlanZt2Label> kQuotaAdZt2{
-    {"2", "2", "区域企划员已审核[申请]"},
-    {"2", "3", "企划科科长已审核[申请]"},
-    {"5", "5", "费用审核员已审核[结算]"},
-    {"5", "6", "企划科科长已审核[结算]"},
-};
-
 // Every item of a vocabulary from "1" on, each selecting its own code.
 QVector<PlanFilterItem> filterOf(const QVector<PlanCodeLabel>& statuses) {
     QVector<PlanFilterItem> out{{"所有", nullptr}};
@@ -136,28 +123,71 @@ QVector<PlanFamily> buildFamilies() {
     const QVector<PlanCodeLabel> roadshowStatuses = headOfficeStatuses("商务代表未审核[申请]", "商务代表已审核[申请]");
     const QVector<PlanFilterItem> roadshowFilter = filterOf(roadshowStatuses);
 
-    PlanFamily promotion{
-        .kind = PlanKind::Promotion, .prefix = "ewcx", .caption = "促销活动计划",
-        .listForm = "Tewcxmlf", .listFormName = "ewcxmlf", .editorForm = "Tewcxnrf", .itemForm = "Tewcxxmf",
-        .mediaForm = "Tewcxmtf", .reviewForm = "Tewcxshf", .writeOffForm = nullptr,
-        .headerTable = "jxs_ewcxml", .itemTable = "jxs_ewcxxmnr", .mediaTable = "jxs_ewcxmtnr",
-        .planSet = "cds_ewcxml", .itemSet = "cds_ewcxxm", .mediaSet = "cds_ewcxmt", .letters = "EW",
-        .statuses = headOfficeStatuses("市场部未审核[申请]", "市场部已审核[申请]"), .zt2Labels = kHeadOfficeZt2,
-        .passed = PassedLabel::ExecutableFullWidth, .lastApplication = "6", .firstSettlement = "7",
-        .materialFrom = nullptr, .materialTo = nullptr, .changeAfterRejection = false, .writesReviewResult = true,
-        .buttons = (kAllButtons & ~(BtnSettle | BtnMaterial)) | BtnExport, .largeButtons = false,
-        .columns = kPromotionColumns, .redColumns = {}, .attachmentShowsName = false, .titleSort = false,
-        .doubleClickOpens = true, .statisticsPage = false,
-        .filter = {{"所有", nullptr}, {"市场部未审核[申请]", "1"}, {"市场部已审核[申请]", "2"}, {"已作废", "F"}},
-        .salesCompanyLookup = false, .newDefaults = {},
-        .deleteRefused = kPlanDeleteRefused, .deleteQuestion = "确认要删除吗？", .deleteDone = "删除成功。",
-        .deleteFailed = "删除失败，请重试。", .approvalTemplate = "ewcxspd.rmf", .ownPlanSet = false,
-        .modalReview = false, .applicationReviewers = {{"市场部", "shr1"}}, .settlementReviewers = {},
-        .courierBoxes = false, .materialLeft = {}, .materialRight = {}, .applicationTemplate = nullptr,
-        .writeOffCloseCaption = "关闭", .plannerCaption = "计划负责人", .afterSave = PlanAfterSave::Close,
-        .submitterEverySave = true, .saveDone = "信息保存成功.", .saveFailed = "信息保存失败",
-        .attachmentTag = "EWCX", .attachmentActive = false, .attachmentLimit = 504800,
-        .attachmentMissingCheck = true, .attachmentNote = true, .attachmentAsksTimeAgain = true};
+    PlanFamily promotion{.kind = PlanKind::Promotion,
+                         .prefix = "ewcx",
+                         .caption = "促销活动计划",
+                         .listForm = "Tewcxmlf",
+                         .listFormName = "ewcxmlf",
+                         .editorForm = "Tewcxnrf",
+                         .itemForm = "Tewcxxmf",
+                         .mediaForm = "Tewcxmtf",
+                         .reviewForm = "Tewcxshf",
+                         .writeOffForm = nullptr,
+                         .headerTable = "jxs_ewcxml",
+                         .itemTable = "jxs_ewcxxmnr",
+                         .mediaTable = "jxs_ewcxmtnr",
+                         .planSet = "cds_ewcxml",
+                         .itemSet = "cds_ewcxxm",
+                         .mediaSet = "cds_ewcxmt",
+                         .letters = "EW",
+                         .statuses = headOfficeStatuses("市场部未审核[申请]", "市场部已审核[申请]"),
+                         .zt2Labels = PromotionPlanSecondPhases(),
+                         .passed = PassedLabel::ExecutableFullWidth,
+                         .lastApplication = "6",
+                         .firstSettlement = "7",
+                         .materialFrom = nullptr,
+                         .materialTo = nullptr,
+                         .changeAfterRejection = false,
+                         .writesReviewResult = true,
+                         .buttons = (kAllButtons & ~(BtnSettle | BtnMaterial)) | BtnExport,
+                         .largeButtons = false,
+                         .columns = kPromotionColumns,
+                         .redColumns = {},
+                         .attachmentShowsName = false,
+                         .titleSort = false,
+                         .doubleClickOpens = true,
+                         .statisticsPage = false,
+                         .filter = {{"所有", nullptr},
+                                    {"市场部未审核[申请]", "1"},
+                                    {"市场部已审核[申请]", "2"},
+                                    {"已作废", "F"}},
+                         .salesCompanyLookup = false,
+                         .newDefaults = {},
+                         .deleteRefused = kPlanDeleteRefused,
+                         .deleteQuestion = "确认要删除吗？",
+                         .deleteDone = "删除成功。",
+                         .deleteFailed = "删除失败，请重试。",
+                         .approvalTemplate = "ewcxspd.rmf",
+                         .ownPlanSet = false,
+                         .modalReview = false,
+                         .applicationReviewers = {{"市场部", "shr1"}},
+                         .settlementReviewers = {},
+                         .courierBoxes = false,
+                         .materialLeft = {},
+                         .materialRight = {},
+                         .applicationTemplate = nullptr,
+                         .writeOffCloseCaption = "关闭",
+                         .plannerCaption = "计划负责人",
+                         .afterSave = PlanAfterSave::Close,
+                         .submitterEverySave = true,
+                         .saveDone = "信息保存成功.",
+                         .saveFailed = "信息保存失败",
+                         .attachmentTag = "EWCX",
+                         .attachmentActive = false,
+                         .attachmentLimit = 504800,
+                         .attachmentMissingCheck = true,
+                         .attachmentNote = true,
+                         .attachmentAsksTimeAgain = true};
     f.append(promotion);
 
     PlanFamily roadshow = promotion;
@@ -223,7 +253,7 @@ QVector<PlanFamily> buildFamilies() {
     quota.mediaSet = "cds_encxmt";
     quota.letters = "CG";
     quota.statuses = QuotaAdPlanCodes();
-    quota.zt2Labels = kQuotaAdZt2;
+    quota.zt2Labels = QuotaAdPlanSecondPhases();
     quota.passed = PassedLabel::Executable;
     quota.lastApplication = "3";
     quota.firstSettlement = "4";

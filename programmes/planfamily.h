@@ -37,11 +37,7 @@ enum PlanListButton : unsigned {
 
 using PlanCodeLabel = CodeLabel;
 // A label that a not-passed plan (review result "2") shows at `code` when zt2 is `zt2`.
-struct PlanZt2Label {
-    const char* code;
-    const char* zt2;
-    const char* label;
-};
+using PlanZt2Label = SecondPhaseLabel;
 // An item of the list's status filter; code nullptr: no condition.
 struct PlanFilterItem {
     const char* label;
