@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/ui/formaction.h"
+#include "platform/ui/storedpicture.h"
 #include "platform/ui/workforms.h"
 #include "prospects/prospectlinks.h"
 #include "usedcars/escparts.h"
@@ -150,14 +151,12 @@ void TForm_esc_clxx::firstShown() {
 }
 
 void TForm_esc_clxx::showPicture() {
-    const QByteArray data = master()->FieldByName(QStringLiteral("pic")).Value().toByteArray();
-    if (data.isEmpty() || data == "0xffff") {
+    const QVariant stored = master()->FieldByName(QStringLiteral("pic")).Value();
+    if (!HasStoredPicture(stored)) {
         Photo->clear();
         return;
     }
-    QImage image;
-    if (!image.loadFromData(data, "JPEG")) image.loadFromData(data);
-    Photo->setPixmap(QPixmap::fromImage(image));
+    Photo->setPixmap(QPixmap::fromImage(StoredPicture(stored)));
 }
 
 void TForm_esc_clxx::editClick() {
