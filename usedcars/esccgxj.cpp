@@ -192,23 +192,6 @@ const QVector<RequiredValue> kEveryDealRequires{
     {"kh_mc", "客户名称不能为空！"},   {"dph", "底盘号不能为空！"},       {"kh_xb", "客户性别不能为空！"},
     {"kh_lxdh", "联系电话不能为空！"}, {"xsymc", "收购员名称不能为空！"}, {"pl", "排量不能为空！"}};
 
-// The values a site requires besides, in the order they are checked; the form marks them required.
-const QVector<RequiredValue>& siteRequiredValues(const QString& site) {
-    static const QVector<RequiredValue> none;
-    static const QVector<RequiredValue> pellaton{
-        {"xjrmc", "经办人不能为空！"},  {"sglx", "收购类型不能为空！"}, {"kh_lxr", "联系人不能为空！"},
-        {"cllb", "车辆类别不能为空！"}, {"cp", "厂牌不能为空！"},       {"cph", "车牌号不能为空！"},
-        {"bslx", "变速类型不能为空！"}, {"ks", "款式不能为空！"},       {"cx", "车型不能为空！"},
-        {"xslc", "行使里程不能为空！"}, {"ys", "颜色不能为空！"},       {"gcrq", "购车日期不能为空！"}};
-    static const QVector<RequiredValue> varnholt{{"cm", "车名不能为空！"},
-                                                 {"ys", "车辆颜色不能为空！"},
-                                                 {"cllb", "车辆类别称不能为空！"},
-                                                 {"bslx", "变速类别称不能为空！"}};
-    if (site == QString::fromUtf8("Pellaton一分公司")) return pellaton;
-    if (site == QLatin1String("Varnholt")) return varnholt;
-    return none;
-}
-
 } // namespace
 
 void Tesc_cg_xj_f::firstShown() {
