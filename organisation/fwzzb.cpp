@@ -59,6 +59,12 @@ Tfwzzb::Tfwzzb() {
     Grid->installEventFilter(this);
     outer->addWidget(Grid, 1);
     resize(760, 520);
+    // A row added in the grid is the dealer's own, as the seeded ones are: without it the dealer
+    // would never read it back.
+    equipment()->BeforePost.connect(this, [](ClientDataSet& ds) {
+        if (ds.State() == dsInsert && OrgText(&ds, "fwzh").isEmpty())
+            ds.FieldByName(QStringLiteral("fwzh")).SetAsString(DealerCode.trimmed());
+    });
     ShowEquipment();
 }
 

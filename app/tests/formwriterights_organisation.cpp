@@ -819,8 +819,7 @@ TEST_F(FormWriteRights, TheEquipmentRowsAreAdded) {
         }
     };
     const QString seeded = S("select count(*) from (select 1 from fwzzb where fwzh = '100001' limit 1) t");
-    const QString added =
-        S("select count(*) from fwzzb where bh = '99'"); // the grid's new row carries no dealer
+    const QString added = S("select count(*) from fwzzb where fwzh = '100001' and bh = '99'");
     const QStringList rights{S("B0702"), S("B070202")};
     refusedThenAllowed(rights, seed, seeded, 0, 1);
     refusedThenAllowed(rights, addRow, added, 0, 1);

@@ -84,6 +84,26 @@ TEST_F(Equipment, CountsAreUploadedAfterEditingAndEmptyRowsAreNeverKept) {
     EXPECT_TRUE(form.EditAction->isEnabled());
 }
 
+// A row added in the grid is stored as the dealer's own and read back when the form opens again,
+// where before it was stored without a dealer and never seen again.
+TEST_F(Equipment, ARowAddedInTheGridIsKeptForTheDealer) {
+    {
+        Tfwzzb form;
+        form.EditAction->run();
+        ClientDataSet* ds = dm->fwzzb_cds;
+        ds->Append();
+        ds->FieldByName(QStringLiteral("bh")).SetAsString(QStringLiteral("03"));
+        ds->FieldByName(QStringLiteral("xm")).SetAsString(S("轮胎平衡机"));
+        ds->FieldByName(QStringLiteral("yss")).SetAsInteger(1);
+        dialogs().expectInfo(S("数据已成功上传。"));
+        form.UploadAction->run();
+        form.close();
+    }
+    EXPECT_EQ(text(QStringLiteral("select fwzh from fwzzb where bh = '03'")), QStringLiteral("100001"));
+    Tfwzzb again;
+    EXPECT_EQ(rows(), (QStringList{S("01:四轮定位仪:2:"), S("02:举升机:6:"), S("03:轮胎平衡机::1")}));
+}
+
 TEST_F(Equipment, ClosingWithAPendingEditAsksFirst) {
     auto* form = new Tfwzzb;
     form->EditAction->run();
