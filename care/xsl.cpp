@@ -41,6 +41,12 @@ const char* const kBucketNames[] = {"到期", "过期", "将来"};
 const char* const kCountFields[3][3] = {
     {"qzkhdq", "qzkhgq", "qzkhjl"}, {"xkhdq", "xkhgq", "xkhjl"}, {"khdq", "khgq", "khjl"}};
 const char* const kCompare[] = {"=", "<", ">"};
+// The right the function tree checks for the list behind each group: the prospect list (GKJD), the
+// contract list (XSHT), the archive list (KHDA). The calendar reaches them past the tree, so it checks
+// them itself.
+const char* const kListRights[] = {"B0102", "B0106", "B0108"};
+// The prospect list's 打开, which the remark's double click stands for.
+const char* const kOpenProspectRight = "B010203";
 
 QString daysBefore(const QString& today, int days) {
     return QDate::fromString(today, QStringLiteral("yyyyMMdd")).addDays(-days).toString(QStringLiteral("yyyyMMdd"));
@@ -388,6 +394,7 @@ template <class Form = WorkForm> Form* showList(const char* className, const cha
 void Txslf::openFigure(Group group, Bucket bucket) {
     const QString who = salesperson();
     if (who.isEmpty()) return;
+    if (!CheckCzyQx(QLatin1String(kListRights[group]))) return;
     const QString day = today();
     const QString op = QLatin1String(kCompare[bucket]);
     if (group == Prospects) {
@@ -425,6 +432,7 @@ void Txslf::openFigure(Group group, Bucket bucket) {
 }
 
 void Txslf::openPlanned(int daysAhead) {
+    if (!CheckCzyQx(QLatin1String(kListRights[Prospects]))) return;
     auto* list = showList<Tgkjdf>("Tgkjdf", "gkjdf");
     OpenWith(*dm->cds_gkjd, CareSql("follow_ups_on"),
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("czy"), OperatorName}, {QStringLiteral("d"), daysBefore(today(), -daysAhead)}});
@@ -439,6 +447,7 @@ void Txslf::openPlanned(int daysAhead) {
 void Txslf::remarkDoubleClick() {
     ClientDataSet* ds = dm->cds_pub;
     if (!ds->Active() || ds->IsEmpty()) return;
+    if (!CheckCzyQx(QLatin1String(kOpenProspectRight))) return;
     const QString zyh = ds->FieldByName(QStringLiteral("zyh")).AsString().trimmed();
     ExecServerSql(CareSql("mark_remark_read"), {{QStringLiteral("zyh"), zyh}, {QStringLiteral("jxsh"), DealerCode}});
     if (!Tgkjdxjf::LoadProspect(zyh)) return;

@@ -3,7 +3,8 @@
 // "行事历": what each salesperson has due, counted on the server's day: prospects to follow up (by
 // their class's days), new buyers and delivered customers to call (three days on), each due today,
 // overdue or later; the reception statistics per salesperson, the operator's follow-ups of the next
-// two days, unread audit remarks and the latest online messages. Every figure opens its list.
+// two days, unread audit remarks and the latest online messages. Every figure opens its list, and the
+// remark its prospect, when the operator holds the right the function tree checks for it.
 
 #include "platform/ui/workforms.h"
 

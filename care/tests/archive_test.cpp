@@ -1569,6 +1569,106 @@ TEST_F(Calendar, AFigureOpensTheRowsItCounts) {
     delete form;
 }
 
+// The calendar reaches the prospect, contract and archive lists and the prospect editor past the
+// function tree, so it checks the right the tree (or the prospect list's 打开) would: an operator
+// without it is told so, and no list fills, no editor opens and no remark is marked read; one holding
+// it (and every right but another) sees what the administrator sees.
+class CalendarRights : public Calendar {
+  protected:
+    void registerForms(FormRegistry& r) override {
+        Calendar::registerForms(r);
+        // The prospect editor stands in as a plain dialog of its name.
+        r.add(QStringLiteral("Tgkjdxjf"), [] {
+            auto* d = new QDialog;
+            d->setObjectName(QStringLiteral("gkjdxjf"));
+            return d;
+        });
+    }
+    void SetUp() override {
+        Calendar::SetUp();
+        // A prospect of the operator due for a follow-up tomorrow with an unread audit remark, and a
+        // customer of 赵六 delivered three days ago.
+        exec(QStringLiteral(
+                 "insert into jxs_gkjd (jxsh, zyh, czy, khlb, zhjg, zhgjsj, xcgjrq, khdw, qrr, shpz) values "
+                 "('100001', 'G9000007', '%1', 'A级', '待定', '20261216100000', '20261218', '王五', "
+                 "'李娜', '请补充预算');"
+                 "insert into khda (jxsh, dph, xsy, hfzt, tcrq) values "
+                 "('100001', 'LYLS5CA26TK009901', '赵六', '0', '20261214')")
+                 .arg(kOperator));
+    }
+    // Logs in as an operator of every right but those given (the client's own checks left on), in
+    // place of the one of an earlier case.
+    void logInWithout(const QStringList& rights) {
+        exec(QStringLiteral(
+            "delete from czygn_jxs where czydm = '7990'; delete from czy_jxs where czydm = '7990'"));
+        client().server().addOperatorWithEveryRightBut(QStringLiteral("7990"), kOperator, S("李娜"), rights);
+        client().logInAgainAs({.op = kOperator, .password = QStringLiteral("123456")});
+        ASSERT_EQ(OperatorName, kOperator);
+        ASSERT_FALSE(IsAdministrator());
+        // The main window's salespeople, 赵六 among them.
+        mainf->VisibleSalespeople = S("赵六,") + kOperator;
+    }
+    QString readMark() {
+        return text(QStringLiteral("select coalesce(ydbz, '') from jxs_gkjd where zyh = 'G9000007'"));
+    }
+
+    inline static const QString kOperator = S("测试员");
+};
+
+TEST_F(CalendarRights, NoListOrEditorOpensPastItsRight) {
+    const struct Case {
+        const char* right;
+        const char* what;
+        std::function<void(Txslf*)> open;
+        // The dataset the list or editor shows, its key and the row it is to show.
+        ClientDataSet* Tdm::*shown;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"B0102", "prospect figure", [](Txslf* f) { f->Board[Txslf::Prospects][Txslf::Overdue]->click(); },
+         &Tdm::cds_gkjd, "zyh", "G9000002"},
+        {"B0102", "第二天", [](Txslf* f) { f->second_btn->click(); }, &Tdm::cds_gkjd, "zyh", "G9000007"},
+        {"B0106", "new-buyer figure", [](Txslf* f) { f->Board[Txslf::Buyers][Txslf::DueToday]->click(); },
+         &Tdm::cds_xsht, "htbh", "9900000001"},
+        {"B0108", "customer figure", [](Txslf* f) { f->Board[Txslf::Customers][Txslf::DueToday]->click(); },
+         &Tdm::cds_khda, "dph", "LYLS5CA26TK009901"},
+        {"B010203", "remark", [](Txslf* f) { f->remarkDoubleClick(); }, &Tdm::cds_gkjdxj, "zyh", "G9000007"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto shown = [&c] {
+            ClientDataSet* ds = dm->*c.shown;
+            return ds->Active() ? ds->FieldByName(QLatin1String(c.key)).AsString().trimmed() : QString();
+        };
+        const bool remark = QLatin1String(c.right) == QLatin1String("B010203");
+        // Without the right: its words, and nothing more (any other box or form fails the test).
+        logInWithout({QLatin1String(c.right)});
+        Txslf* form = openCalendar();
+        ASSERT_TRUE(locate(form, "赵六"));
+        ASSERT_EQ(dm->cds_pub->RecordCount(), 1); // the remark
+        dialogs().setLenient(false);
+        dialogs().expectError(S("对不起，您没有该功能的操作权限。   "));
+        c.open(form);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(shown(), QString());
+        EXPECT_EQ(readMark(), QString());
+        delete form;
+        // Holding it (but not another right of the calendar): the list, or the editor, as before.
+        logInWithout({QLatin1String(remark ? "B0102" : "B010203")});
+        form = openCalendar();
+        ASSERT_TRUE(locate(form, "赵六"));
+        dialogs().setLenient(true); // the lists of the other subsystems are not registered here
+        bool edited = false;
+        if (remark) dialogs().expectModal(QStringLiteral("gkjdxjf"), [&](QDialog&) { edited = true; });
+        c.open(form);
+        EXPECT_EQ(shown(), QLatin1String(c.expected));
+        EXPECT_EQ(edited, remark);
+        EXPECT_EQ(readMark(), remark ? QStringLiteral("1") : QString());
+        delete form;
+        exec(QStringLiteral("update jxs_gkjd set ydbz = null where zyh = 'G9000007'"));
+    }
+}
+
 } // namespace
 
 namespace {
