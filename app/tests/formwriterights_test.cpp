@@ -1,9 +1,15 @@
 // The writing actions of the prospects and the contracts whose rights the server holds, taken
 // through their forms over the socket server (see writerightsfixture.h); and the checks that every
-// declared right is driven so, and that every deciding action of a registered form has its writes
-// declared.
+// declared right is driven so, that every deciding or saving action has its writes declared (the
+// actions of the registered forms as made, and the rights the forms' sources check in their handlers
+// and in forms no registry makes), and that every form a user can open is registered or made by the
+// forms that open it.
+#include "app/allforms.h"
+#include "app/tests/formsources.h"
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
+#include "care/caresql.h"
+#include "care/khda.h"
 #include "contracts/contractforms.h"
 #include "contracts/xsht.h"
 #include "contracts/xshtml.h"
@@ -12,8 +18,10 @@
 #include "contracts/yhshnr.h"
 #include "core/datam.h"
 #include "core/datam2.h"
+#include "core/dispatch.h"
 #include "core/mainf.h"
 #include "core/pub.h"
+#include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
@@ -23,7 +31,10 @@
 #include "prospects/prospectforms.h"
 #include "prospects/wlklml.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMultiHash>
 #include <QPointer>
 #include <QSet>
 #include <functional>
@@ -193,8 +204,22 @@ const QStringList kDecidingCaptions = {
 
 // Rights of deciding actions whose writes are not declared yet, by the folder of their forms.
 const QSet<QString> kNotYetDeclared = {
+    // contracts: 审核 and 审批 of the return's editor (opened by 打开 of the return list) set the
+    // return's state and who decided it when (jxs_tccl.zt, shzt, shr, shrq; zbshr, zbshsj) in a
+    // change log that 打开's "update jxs_tccl" permits as it stands
+    S("B050907"),
+    S("B050908"),
+    // contracts: 删除 of the contract's other items (the lines menu of 其它) deletes a line the
+    // contract's save stores, whose writes stay open with 新建 and 打开 of the contract list
+    S("B010615"),
+
     // insurance
     S("B020307"), // 验收 of the accessory orders writes nothing yet
+
+    // stock: 验收 of the receiving editor marks a line accepted (jxsrknr.zt, kdrq), stored by the
+    // note's save under 新建 and 打开 of the receiving list; the line's state is set by the editor's
+    // PDI check as well, which checks no right
+    S("B050108"),
 };
 
 // Editors made only by their list, with its current row: their list's actions are checked instead.
@@ -215,38 +240,165 @@ TEST_F(FormWriteRights, EveryDeclaredRightIsDrivenThroughItsForm) {
             << right.toStdString() << " is driven but declared by no writerights.txt";
 }
 
-// The right-checked actions of every registered form whose caption is one of the given, as "right
-// class·caption" of those whose right no writerights.txt declares and that are not listed as not yet
-// declared; a listed right that is declared now is a failure too. Counts the actions seen.
+// Forms that work on a row their caller has found, whose factory makes none without it: what finds
+// one for the check, and what is given back after.
+struct Preparation {
+    std::function<std::shared_ptr<void>()> find;
+};
+const QHash<QString, Preparation>& Preparations() {
+    // The archive's record and its attachments work on the archive the archive list stands on.
+    static const Preparation archive{[]() -> std::shared_ptr<void> {
+        auto list = std::make_shared<Tkhdaf>();
+        list->show();
+        QApplication::processEvents();
+        list->gcrq_check->setChecked(false);
+        list->searchClick();
+        return list;
+    }};
+    // The opinion sheet works on the opinion its list has appended (never applied here).
+    static const Preparation opinion{[]() -> std::shared_ptr<void> {
+        OpenWith(*dm2->khyj_cds, CareSql("opinion_empty"));
+        dm2->khyj_cds->Append();
+        dm2->khyj_cds->Post();
+        return std::shared_ptr<void>(nullptr, [](void*) {
+            dm2->khyj_cds->CancelUpdates();
+            dm2->khyj_cds->Close();
+        });
+    }};
+    static const QHash<QString, Preparation> preparations = {
+        {S("Tkhdanrf"), archive},
+        {S("Tkhdascfjf"), archive},
+        {S("Tkhyjgl_khyj_f"), opinion},
+    };
+    return preparations;
+}
+
+// The right checks of the forms' sources whose code is computed, by unit: how many calls there are,
+// and the rights they check with the captions of their actions, or why the check has them already.
+struct ComputedChecks {
+    const char* unit;
+    int calls;
+    const char* why;
+    QVector<QPair<QString, QString>> rights; // right, caption
+};
+const QVector<ComputedChecks>& ComputedChecksOfTheSources() {
+    static const QVector<ComputedChecks> table = [] {
+        // The order plan list checks the right of the button pressed for the list's plan kind: B020,
+        // the kind (1 forecast, 2 revision, 3 confirmation), then the button's place on the list.
+        QVector<QPair<QString, QString>> plans;
+        for (int kind = 1; kind <= 3; ++kind)
+            for (const auto& [place, caption] : {std::pair{2, "新建"}, {3, "特殊"}, {4, "打开"}, {5, "删除"}})
+                plans.append(
+                    {QStringLiteral("B020%1%2").arg(kind).arg(place, 2, 10, QLatin1Char('0')), S(caption)});
+        return QVector<ComputedChecks>{
+            {"orders/dhjh.cpp", 1, "the plan list's buttons, by the list's plan kind", plans},
+            {"organisation/exchangelist.cpp",
+             1,
+             "the search right of each exchange list, which writes nothing",
+             {}},
+            // The add-on lines' menus check the right of their grid, the decorations' or the other items'.
+            {"contracts/xshtxjlayout.cpp",
+             4,
+             "the line buttons check the right their callers hand them, read at the calls; the add-on lines' "
+             "menus check their grid's",
+             {{S("B010614"), S("修改")},
+              {S("B010614"), S("删除")},
+              {S("B010615"), S("修改")},
+              {S("B010615"), S("删除")}}},
+            {"care/xsl.cpp",
+             2,
+             "the calendar's lists behind its figures, by the function tree's rights of those lists (B0102, "
+             "B0106, B0108), which open them and write nothing",
+             {}},
+            {"stock/kcyk.cpp",
+             1,
+             "the buttons check the right their callers hand them, read at the calls",
+             {}},
+        };
+    }();
+    return table;
+}
+
+// The catalogue's captions of each right (the function tree's names of the actions).
+QMultiHash<QString, QString> CatalogueCaptions() {
+    QMultiHash<QString, QString> captions;
+    PrivateQuery q;
+    EXPECT_TRUE(q.open(
+        S("select upper(trim(qxdm)) as qxdm, trim(gnmc) as gnmc from xtgn_jxs where qxdm is not null")));
+    for (q->First(); !q->Eof(); q->Next())
+        captions.insert(q.text(S("qxdm")), q.text(S("gnmc")));
+    return captions;
+}
+
+// The right-checked actions of every registered form whose caption is one of the given, and the right
+// checks of the forms' sources (made in handlers, or in the actions of forms no registry makes) whose
+// caption is, or whose right the catalogue names so where the sources do not tell the caption: as
+// "right class·caption" (or "right unit:line·caption") of those whose right no writerights.txt declares
+// and that are not listed as not yet declared; a listed right that is declared now is a failure too.
+// Counts the actions seen.
 QStringList UndeclaredActions(const QStringList& captions, const QSet<QString>& notYetDeclared, int& seen) {
+    QStringList missing;
+    // Answers whether the right is declared, listing it when it is not and is not listed either.
+    const auto judge = [&](const QString& right, const QString& where, const QString& caption) {
+        ++seen;
+        if (WriteRights::declared().rights().contains(right)) {
+            EXPECT_FALSE(notYetDeclared.contains(right)) << right.toStdString() << " is declared now";
+            return;
+        }
+        if (!notYetDeclared.contains(right)) missing << QStringLiteral("%1 %2·%3").arg(right, where, caption);
+    };
     QStringList classes = Forms().classNames();
     classes.sort();
-    QStringList missing;
     for (const QString& cls : classes) {
         if (kMadeOnlyByTheirList.contains(cls)) continue;
+        std::shared_ptr<void> found;
+        if (Preparations().contains(cls)) found = Preparations().value(cls).find();
         QPointer<QWidget> form;
         try {
             form = Forms().create(cls);
         } catch (const std::exception& e) {
             ADD_FAILURE() << cls.toStdString() << ": " << e.what();
         }
+        // A factory that makes nothing would hide every action of its form from the check.
+        EXPECT_TRUE(form) << cls.toStdString() << " is made by no factory, so none of its actions is seen";
         if (!form) continue;
         for (FormAction* a : form->findChildren<FormAction*>()) {
             const ActionSpec& d = a->decl();
             if (d.rightCode.isEmpty() || !captions.contains(d.caption)) continue;
-            ++seen;
-            const QString right = d.rightCode.toUpper();
-            if (WriteRights::declared().rights().contains(right)) {
-                EXPECT_FALSE(notYetDeclared.contains(right)) << right.toStdString() << " is declared now";
-                continue;
-            }
-            if (!notYetDeclared.contains(right))
-                missing << QStringLiteral("%1 %2·%3").arg(right, cls, d.caption);
+            judge(d.rightCode.toUpper(), cls, d.caption);
         }
         delete form.data();
     }
+    const QMultiHash<QString, QString> catalogue = CatalogueCaptions();
+    QVector<SourceRightCheck> checks = SourceRightChecks();
+    for (const ComputedChecks& c : ComputedChecksOfTheSources())
+        for (const auto& [right, caption] : c.rights)
+            checks.append({right, caption, S(c.unit), 0});
+    for (const SourceRightCheck& c : checks) {
+        const QStringList named = c.caption.isEmpty() ? catalogue.values(c.right) : QStringList{c.caption};
+        for (const QString& caption : named)
+            if (captions.contains(caption)) {
+                judge(c.right, c.line ? c.where() : c.unit, caption);
+                break;
+            }
+    }
     missing.removeDuplicates();
     return missing;
+}
+
+// Every call of the forms' sources that checks a right computed rather than written out is listed
+// above with what it checks, so that no right checked in a handler is hidden from the checks below.
+TEST(FormSources, EveryComputedRightCheckIsListed) {
+    QHash<QString, int> listed;
+    for (const ComputedChecks& c : ComputedChecksOfTheSources())
+        listed.insert(S(c.unit), c.calls);
+    const QHash<QString, int> computed = ComputedRightChecks();
+    for (auto it = computed.cbegin(); it != computed.cend(); ++it)
+        EXPECT_EQ(listed.value(it.key()), it.value())
+            << it.key().toStdString() << " checks " << it.value() << " computed rights, "
+            << listed.value(it.key()) << " listed";
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        EXPECT_TRUE(computed.contains(it.key())) << it.key().toStdString() << " checks no computed right now";
 }
 
 // Every registered form is made, and each of its actions that checks a right and decides about a
@@ -269,8 +421,18 @@ const QStringList kSavingCaptions = {
 
 // Rights of saving actions whose writes are not declared yet, by the folder of their forms.
 const QSet<QString> kSavesNotYetDeclared = {
+    // care: 保存 of the archive's record saves the writes 打开 of the archive list (B010803) declares,
+    // the only way to the record, whose 审核 saves them as well
+    S("B010812"),
+
     // contracts (left open or writing nothing, as contracts/writerights.txt says)
-    S("B010602"), S("B010603"), S("B040103"), S("B040306"),
+    S("B010602"),
+    S("B010603"),
+    S("B040103"),
+    S("B040306"),
+    // contracts: 增加 and 修改 of the contract's other items (其它) edit lines the contract's save
+    // stores, whose writes stay open with 新建 and 打开 of the contract list
+    S("B010615"),
 
     // decorations (left open, as decorations/writerights.txt says)
     S("B020502"),
@@ -282,12 +444,15 @@ const QSet<QString> kSavesNotYetDeclared = {
     S("B020308"), // 退货 of the accessory orders writes nothing yet
 
     // orders: the fee applications' save stays open, as the order list saves them under no right
-    S("B020702"), S("B020902"),
+    S("B020702"),
+    S("B020902"),
 
     // organisation; these write nothing of their own: 薪资 only shows the salary months, 修改 of the
     // equipment only opens its grid for 上传 (whose right holds the save), 修改 of the sheets unlocks
     // nothing
-    S("B070103"), S("B070201"), S("S010902"),
+    S("B070103"),
+    S("B070201"),
+    S("S010902"),
 
     // pricing: 调整's recomputation stays open, as the contract's save runs it too
     S("S011006"),
@@ -296,15 +461,21 @@ const QSet<QString> kSavesNotYetDeclared = {
     S("B060901"),
 
     // prospects (their writes left open, with the reasons in prospects/writerights.txt)
-    S("B010102"), S("B010103"), S("B010203"), S("B010211"), S("B010302"),
+    S("B010102"),
+    S("B010103"),
+    S("B010203"),
+    S("B010211"),
+    S("B010302"),
     S("B010702"),
 
     // reports: 打开 and 保存 of the custom reports read and write a workbook file, nothing of the
     // database
-    S("R04020401"), S("R04020403"),
+    S("R04020401"),
+    S("R04020403"),
 
     // usedcars; 交车 and 档案 of the used-car listings do nothing
-    S("B030208"), S("B030212"),
+    S("B030208"),
+    S("B030212"),
 };
 
 // The same for every saving action: its writes are declared, or its right is listed above.
@@ -314,4 +485,51 @@ TEST_F(FormWriteRights, EverySavingActionOfARegisteredFormHasItsWritesDeclared) 
     EXPECT_TRUE(missing.isEmpty()) << "saving actions whose writes are not declared:\n"
                                    << missing.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(saving, 100);
+}
+
+// Form classes some form opens by their name that are not registered yet, so that the opening finds
+// nothing, with what opens them.
+const QHash<QString, const char*> kNamedButNotYetRegistered = {
+    // the calendar's double click on a message: nothing opens
+    {S("Tzxhff"), "care/xsl.cpp"},
+    // the call record's handover of a return visit after an outgoing call with a questionnaire: none
+    // is handed over
+    {S("Tkhhff"), "prospects/dhjlnr.cpp"},
+    // 试驾 of the prospect editor: it tells that the function is not provided
+    {S("Tkhscsjnrf"), "prospects/gkjdxjactions.cpp"},
+};
+
+// Every form class of the sources a user can open (derived from the form layer's bases) is registered,
+// so that the checks above make it and see its actions, or is reached only through the forms that make
+// it (an editor its list makes on its row, a picker), whose right checks are read from the sources, or
+// is a base of such forms; and every form class some form opens by its name is registered, as the
+// opening finds nothing otherwise.
+TEST(FormSources, EveryFormIsRegisteredOrMadeByTheFormsThatOpenIt) {
+    FormRegistry registry;
+    SetFormRegistry(&registry);
+    RegisterAllForms();
+    SetFormRegistry(nullptr);
+    const QHash<QString, QString> forms = FormClassesInSources();
+    const QStringList bases = BaseClassesInSources();
+    int made = 0;
+    for (auto it = forms.cbegin(); it != forms.cend(); ++it) {
+        if (registry.contains(it.key()) || bases.contains(it.key())) continue;
+        const QStringList makers = UnitsMaking(it.key());
+        made += makers.isEmpty() ? 0 : 1;
+        EXPECT_FALSE(makers.isEmpty()) << it.key().toStdString() << " (" << it.value().toStdString()
+                                       << ") is neither registered nor made by any form";
+    }
+    EXPECT_GT(made, 50);
+    for (const NamedForm& n : FormsNamedInSources()) {
+        if (kNamedButNotYetRegistered.contains(n.className)) {
+            EXPECT_FALSE(registry.contains(n.className)) << n.className.toStdString() << " is registered now";
+            EXPECT_TRUE(n.where.startsWith(QLatin1String(kNamedButNotYetRegistered.value(n.className))))
+                << n.className.toStdString() << " is opened by its name at " << n.where.toStdString()
+                << " too";
+            continue;
+        }
+        EXPECT_TRUE(registry.contains(n.className))
+            << n.className.toStdString() << " is opened by its name at " << n.where.toStdString()
+            << " but not registered";
+    }
 }
