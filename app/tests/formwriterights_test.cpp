@@ -196,7 +196,8 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
 const QSet<QString> kNotYetDriven = {};
 
 // The actions that decide about a record rather than open or show it: their writes are told apart
-// from a plain save of the record, so the server must know which right they need.
+// from a plain save of the record, so the server must know which right they need. An action whose
+// caption holds one of them (全部验收, 用品部确认) decides too.
 const QStringList kDecidingCaptions = {
     S("删除"), S("作废"), S("撤销"), S("审核"), S("审批"), S("确认"), S("验收"),
     S("提报"), S("发运"), S("分配"), S("恢复"), S("退回"), S("结帐"), S("上传"),
@@ -212,14 +213,19 @@ const QSet<QString> kNotYetDeclared = {
     // contracts: 删除 of the contract's other items (the lines menu of 其它) deletes a line the
     // contract's save stores, whose writes stay open with 新建 and 打开 of the contract list
     S("B010615"),
+    // contracts: 用品部确认 and 用品部撤销确认 of the contract editor set the accessory department's
+    // confirmation (xsht.ypqrzt, ypqrr, ypqrrq) in a change log of the contract, columns no line names
+    S("B010623"),
+    S("B010624"),
 
     // insurance
     S("B020307"), // 验收 of the accessory orders writes nothing yet
 
-    // stock: 验收 of the receiving editor marks a line accepted (jxsrknr.zt, kdrq), stored by the
-    // note's save under 新建 and 打开 of the receiving list; the line's state is set by the editor's
-    // PDI check as well, which checks no right
+    // stock: 验收 and 全部验收 of the receiving editor mark lines accepted (jxsrknr.zt, kdrq), stored
+    // by the note's save under 新建 and 打开 of the receiving list; the line's state is set by the
+    // editor's PDI check as well, which checks no right
     S("B050108"),
+    S("B050109"),
 };
 
 // Editors made only by their list, with its current row: their list's actions are checked instead.
@@ -330,14 +336,20 @@ QMultiHash<QString, QString> CatalogueCaptions() {
     return captions;
 }
 
-// The right-checked actions of every registered form whose caption is one of the given, and the right
-// checks of the forms' sources (made in handlers, or in the actions of forms no registry makes) whose
-// caption is, or whose right the catalogue names so where the sources do not tell the caption: as
-// "right class·caption" (or "right unit:line·caption") of those whose right no writerights.txt declares
-// and that are not listed as not yet declared; a listed right that is declared now is a failure too.
-// Counts the actions seen.
+// The right-checked actions of every registered form whose caption is (or holds) one of the given, and
+// the right checks of the forms' sources (made in handlers, or in the actions of forms no registry
+// makes) whose caption is or holds one, or whose right the catalogue names with one where the sources
+// do not tell the caption: as "right class·caption" (or "right unit:line·caption") of those whose right
+// no writerights.txt declares and that are not listed as not yet declared; a listed right that is
+// declared now is a failure too. Counts the actions seen.
 QStringList UndeclaredActions(const QStringList& captions, const QSet<QString>& notYetDeclared, int& seen) {
     QStringList missing;
+    // An action's caption names one of the captions when it is one or holds one (全部验收, 用品部确认).
+    const auto names = [&](const QString& caption) {
+        for (const QString& c : captions)
+            if (caption.contains(c)) return true;
+        return false;
+    };
     // Answers whether the right is declared, listing it when it is not and is not listed either.
     const auto judge = [&](const QString& right, const QString& where, const QString& caption) {
         ++seen;
@@ -364,7 +376,7 @@ QStringList UndeclaredActions(const QStringList& captions, const QSet<QString>& 
         if (!form) continue;
         for (FormAction* a : form->findChildren<FormAction*>()) {
             const ActionSpec& d = a->decl();
-            if (d.rightCode.isEmpty() || !captions.contains(d.caption)) continue;
+            if (d.rightCode.isEmpty() || !names(d.caption)) continue;
             judge(d.rightCode.toUpper(), cls, d.caption);
         }
         delete form.data();
@@ -375,8 +387,13 @@ QStringList UndeclaredActions(const QStringList& captions, const QSet<QString>& 
         for (const auto& [right, caption] : c.rights)
             checks.append({right, caption, S(c.unit), 0});
     for (const SourceRightCheck& c : checks) {
-        const QStringList named = c.caption.isEmpty() ? catalogue.values(c.right) : QStringList{c.caption};
-        for (const QString& caption : named)
+        // The catalogue's names, of lists as well as of actions, count only when they are a caption.
+        if (!c.caption.isEmpty() ? names(c.caption) : false) {
+            judge(c.right, c.line ? c.where() : c.unit, c.caption);
+            continue;
+        }
+        if (!c.caption.isEmpty()) continue;
+        for (const QString& caption : catalogue.values(c.right))
             if (captions.contains(caption)) {
                 judge(c.right, c.line ? c.where() : c.unit, caption);
                 break;
