@@ -25,8 +25,13 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "decorations/fpxgml.h"
+#include "decorations/xshtzh.h"
+#include "insurance/bxdl.h"
+#include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "pricing/jgpz.h"
+#include "pricing/xsht_fl.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -121,6 +126,127 @@ TEST_F(FormWriteRights, TheApprovalRecordsResubmission) {
                        S("4"));
 }
 
+// The rights of the paths that open the contract editor on a new contract: the contract list (its
+// 新建, its pending prospects, its import) and the prospect editor's 订单, opened by the prospect
+// list, the audit list, the calendar's audit remark and the used-car entry.
+const QStringList kNewContractRights = {S("B0106"),   S("B010602"), S("B0102"),
+                                        S("B010203"), S("B0103"),   S("B0302")};
+// The rights of the paths that write a stored contract: the contract list (打开, 待审, 修改, 导入,
+// 策略), payment processing (its choosers and 款项 of 销售订单统计), 修改 of the stock list, the
+// decoration change form, the policy editor and the rebate marking of the price configuration.
+const QStringList kStoredContractRights = {S("B0106"),   S("B010603"), S("B0401"),   S("B0402"),
+                                           S("B0303"),   S("B0305"),   S("R0103"),   S("B050312"),
+                                           S("B020502"), S("B030102"), S("B030103"), S("B0207")};
+
+// What is left of a list after the rights given are taken out.
+QStringList without(QStringList rights, const QStringList& taken) {
+    for (const QString& r : taken)
+        rights.removeAll(r);
+    return rights;
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsSave, "B0106", "B010602", "B0102", "B010203", "B0103", "B0302",
+                           "B010603", "B0401", "B0402", "B0303", "B0305", "R0103", "B050312", "B030102",
+                           "B030103");
+// 保存 of the contract editor: a new contract drawn up by 新建 of the contract list (装潢销售), and a
+// stored one opened by 打开. Refused to an operator holding none of the rights of the paths that
+// reach the save, the editor shows the server's refusal and nothing is written; the list's right with
+// its 新建's, or with its 打开's, lets it through.
+TEST_F(FormWriteRights, TheContractEditorsSave) {
+    // 保存 of the editor; refused, the server's refusal of a write that needs one of the rights.
+    const auto save = [this](Txshtxjf& editor, const QStringList& rights, bool refused) {
+        if (refused)
+            expectRefusal(rights);
+        else
+            dialogs().expectInfo(S("订单信息保存成功。"));
+        editor.save_btn->run();
+        leave(editor, dm->cds_xsht);
+    };
+    const auto drawUp = [&](bool refused) {
+        auto list = contractList("2612000003");
+        inDialog(QStringLiteral("htlx_f"), list->NewAction, [&](QDialog& chooser) {
+            inDialogOf<Txshtxjf>(
+                QStringLiteral("xshtxjf"), [&] { ASSERT_TRUE(clickButton(&chooser, S("装潢销售"))); },
+                [&](Txshtxjf& editor) {
+                    put(dm->cds_xsht, {{"yhmc", "权限客户"}, {"lxr", "权限客户"}, {"lxrdh", "13900009999"}});
+                    save(editor, kNewContractRights, refused);
+                });
+        });
+    };
+    const QString drawnUp = S("select count(*) from xsht where yhmc = '权限客户'");
+    refusedThenAllowed(kNewContractRights, drawUp, drawnUp, 0, 1);
+    allowedWithout(without(kNewContractRights, {S("B0106"), S("B010602")}), drawUp, drawnUp, S("2"));
+
+    const auto change = [&](const char* memo) {
+        return [&, memo](bool refused) {
+            auto list = contractList("2612000003");
+            inDialogOf<Txshtxjf>(QStringLiteral("xshtxjf"), list->OpenAction, [&](Txshtxjf& editor) {
+                put(dm->cds_xsht, "memo", S(memo));
+                save(editor, kStoredContractRights, refused);
+            });
+        };
+    };
+    const QString memo = S("select coalesce(memo, '') from xsht where htbh = '2612000003'");
+    const QString before = text(memo);
+    refusedThenAllowed(kStoredContractRights, change("改过"), memo, before, S("改过"));
+    allowedWithout(without(kStoredContractRights, {S("B0106"), S("B010603")}), change("再改"), memo,
+                   S("再改"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheDecorationChangeFormsSave, "B020502");
+// 保存 of the change form that 打开 of the contract decoration list opens: a decoration line taken off
+// the contract, its totals written with it. Refused to an operator holding none of the rights that
+// write a stored contract, the form tells its failure and the line stays; the form's own right alone
+// lets it through.
+TEST_F(FormWriteRights, TheDecorationChangeFormsSave) {
+    const auto takeOff = [this](const char* zsdm) {
+        return [this, zsdm](bool refused) {
+            Txshtzhf list;
+            list.show();
+            list.qyrq1->setValue(QStringLiteral("20261201"));
+            list.qyrq2->setValue(QStringLiteral("20261231"));
+            list.SearchClick();
+            ASSERT_TRUE(standOn(dm->cds_xsht, "htbh", S("2612000001")));
+            inDialogOf<Txshtzhxgf>(QStringLiteral("xshtzhxgf"), list.OpenAction, [&](Txshtzhxgf& form) {
+                ASSERT_TRUE(standOn(dm->cds_xszs, "zsdm", S(zsdm)));
+                form.DeleteClick();
+                dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
+                form.SaveClick();
+            });
+        };
+    };
+    const QString lines = S("select count(*) from xszs where htbh = '2612000001'");
+    const int before = count(lines);
+    refusedThenAllowed(kStoredContractRights, takeOff("TY-MAT-01"), lines, before, before - 1);
+    allowedWithout(
+        without(kStoredContractRights, {S("B020502")}), takeOff("YC-RACK-01"),
+        [&] { return QString::number(count(lines)); }, QString::number(before - 2));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheRebateMarkingsAdjustment, "B0207");
+// 调整 of the rebate marking that 成本调整 of the price configuration opens: the marked contract takes
+// its costs from the price list and is marked rebated. Refused to an operator holding none of the
+// rights that write a stored contract, the marking tells its failure; the price configuration's right
+// alone lets it through.
+TEST_F(FormWriteRights, TheRebateMarkingsAdjustment) {
+    const QString rebated = S("select coalesce(flzt, '') from xsht where htbh = '2612000001'");
+    const auto adjust = [this](bool refused) {
+        client().server().exec(S("update xsht set flzt = '0', kprq = '20261216' where htbh = '2612000001'"));
+        Tjgpzf prices;
+        inDialogOf<Txsht_flf>(QStringLiteral("xsht_flf"), prices.RebateAction, [&](Txsht_flf& marking) {
+            marking.kprq1->setValue(QStringLiteral("20261201"));
+            marking.kprq2->setValue(QStringLiteral("20261231"));
+            marking.SearchClick();
+            ASSERT_TRUE(standOn(dm->cds_xsht, "htbh", S("2612000001")));
+            marking.GridDblClick();
+            dialogs().expect(S("提示"), told(refused, "返利调整失败，请重试！", "返利调整成功。"));
+            marking.AdjustClick();
+        });
+    };
+    refusedThenAllowed(kStoredContractRights, adjust, rebated, S("0"), S("1"));
+    allowedWithout(without(kStoredContractRights, {S("B0207")}), adjust, rebated, S("1"));
+}
+
 // A contract of the test's own in payment processing, as the finance-step chooser opens it.
 void insertPaymentContract(TestServer& ts, const QString& htbh, const QString& cwzt, const QString& zt) {
     ts.db().exec(
@@ -187,6 +313,65 @@ TEST_F(FormWriteRights, ThePaymentsFinanceSteps) {
         refusedThenAllowed(kFinanceStateRights, step, S("select cwzt from xsht where htbh = '%1'").arg(htbh),
                            S(c.cwzt), S(c.after));
     }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheReceiptsDeleted, "B030104", "B040107");
+// The receipts a step's undoing deletes: 撤销 of a settled contract in payment processing drops its
+// settlement receipt, and 删除 of a policy its rebate receipt. Refused to an operator holding neither
+// right, the step tells its failure and the receipt stays; either right alone lets its own path through.
+TEST_F(FormWriteRights, TheReceiptsDeleted) {
+    const QStringList rights = {S("B030104"), S("B040107")};
+    const QString htbh = S("2612919401");
+    insertPaymentContract(client().server(), htbh, S("3"), S("1"));
+    const auto settlement = [&] {
+        client().server().exec(
+            S("insert into htsk (zyh, jxsh, htbh, fksj, fklb, je, skr, zt) values "
+              "('H261299401', '100001', '%1', '20261216100000', '车款-补款', 100, '管理员', '1')")
+                .arg(htbh));
+    };
+    settlement();
+    const QString settled = S("select count(*) from htsk where zyh = 'H261299401'");
+    const auto undo = [&](bool refused) {
+        client().server().exec(S("update xsht set cwzt = '3' where htbh = '%1'").arg(htbh));
+        auto form = openPayment(htbh);
+        dialogs().expectQuestion(S("您确实要撤消结帐吗？"), true);
+        if (refused) {
+            dialogs().expectError(refusal(rights));
+            dialogs().expectInfo(S("该车撤消结帐时出现故障。"));
+        } else {
+            dialogs().expectInfo(S("该车已撤消结帐。"));
+        }
+        form->cx_spbtn->run();
+    };
+    refusedThenAllowed(rights, undo, settled, 1, 0);
+    settlement();
+    allowedWithout(
+        {S("B030104")}, undo, [&] { return QString::number(count(settled)); }, S("0"));
+
+    // The demo's open policy with a rebate receipt of its own.
+    const auto rebate = [this] {
+        client().server().exec(S("insert into htsk (zyh, jxsh, pzh, zy, fksj, fklb, zcje, skr, zt) select "
+                                 "'H261299402', '100001', bdhm, dph, '20261216100000', '保险返还', 50, "
+                                 "'管理员', '1' from bxdl where bdhm = 'BD2612000002'"));
+    };
+    rebate();
+    const QString rebated = S("select count(*) from htsk where zyh = 'H261299402'");
+    ASSERT_EQ(count(rebated), 1);
+    const auto remove = [this](bool refused) {
+        Tbxdlf list;
+        list.show();
+        list.ksrq_edit->setValue(QStringLiteral("20261201"));
+        list.jsrq_edit->setValue(QStringLiteral("20261231"));
+        list.searchClick();
+        ASSERT_TRUE(standOn(dm->cds_bxdl, "bdhm", S("BD2612000002")));
+        dialogs().expectAnswer(S("提示"), S("确认要删除该保险信息吗？"), true);
+        if (refused) dialogs().expectInfo(S("删除失败"));
+        list.del_spbtn->run();
+    };
+    refusedWithout(
+        rights, remove, [&] { return QString::number(count(rebated)); }, S("1"));
+    allowedWithout(
+        {S("B040107")}, remove, [&] { return QString::number(count(rebated)); }, S("0"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(ThePaymentsInvoicing, "B040102");

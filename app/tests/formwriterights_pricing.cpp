@@ -180,6 +180,57 @@ TEST_F(FormWriteRights, TheStrategySaves) {
     }
 }
 
+// The rights of which one permits the contracts' recomputation: the strategies' 调整 and those of the
+// paths that save a contract.
+const QStringList kContractRebateRights = {S("S011006"), S("B0106"), S("B010602"), S("B010603"), S("B0102"),
+                                           S("B010203"), S("B0103"), S("B0302"),   S("B0401"),   S("B0402"),
+                                           S("B0303"),   S("B0305"), S("R0103")};
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheStrategiesAdjustment, "S011006", "B0106", "B010602", "B010603", "B0102",
+                           "B010203", "B0103", "B0302", "B0401", "B0402", "B0303", "B0305", "R0103");
+// 调整 of the sales strategies: the rebate lines of the contracts invoiced in the window, then those of
+// the vehicles received in it, rebuilt. Refused to an operator holding none of the rights that
+// recompute contracts, it tells the server's words and both stand; one holding a contract's but not
+// 调整's recomputes the contracts and is refused the vehicles; 调整's right alone lets both through.
+TEST_F(FormWriteRights, TheStrategiesAdjustment) {
+    exec(QStringLiteral("update xsht set kprq = '20261216' where htbh = '2612000001'"));
+    exec(QStringLiteral("update jxsrknr set ddrq = '20261216' where dph = 'LYLS5CA26TK000101'"));
+    // A line of each kind that the recomputation drops, as no strategy of the demo pays it again.
+    const auto lines = [this] {
+        exec(S("delete from htxscl where zcbh = 'T-TZ'"));
+        exec(S("insert into htxscl (htbh, jxsh, zcbh, clmc, dph, cllb, rqlx) values ('2612000001', '100001', "
+               "'T-TZ', '哨兵', '', '销售', 'AAK'), ('', '100001', 'T-TZ', '哨兵', 'LYLS5CA26TK000101', "
+               "'销售', 'STD')")
+                 .toUtf8());
+    };
+    lines();
+    const QString left =
+        S("select (select count(*) from htxscl where zcbh = 'T-TZ' and rqlx = 'AAK') || '/' || "
+          "(select count(*) from htxscl where zcbh = 'T-TZ' and rqlx = 'STD')");
+    const auto adjust = [this](const QStringList& refusedBy) {
+        Txsclmlf list;
+        list.show();
+        list.ksrq1->setValue(QStringLiteral("20261201"));
+        list.ksrq2->setValue(QStringLiteral("20261231"));
+        dialogs().expect(S("提示"),
+                         S("请确认调整日期区间，确认要把合同车辆的返利调整为销售策略的最新政策吗？"), mbYes);
+        dialogs().expect(S("提示"), refusedBy.isEmpty()
+                                        ? S("策略返利调整成功。")
+                                        : S("策略返利调整失败，错误原因：") + refusal(refusedBy));
+        list.AdjustAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+    refusedThenAllowed(
+        kContractRebateRights, [&](bool refused) { adjust(refused ? kContractRebateRights : QStringList()); },
+        left, S("1/1"), S("0/0"));
+    lines();
+    refusedWithout(
+        {S("S011006")}, [&](bool) { adjust({S("S011006")}); }, left, S("0/1"));
+    lines();
+    allowedWithout(
+        kContractRebateRights.mid(1), [&](bool) { adjust({}); }, left, S("0/0"));
+}
+
 TARVIK_DRIVES_WRITE_RIGHTS(TheGrossProfitRecordSaves, "S011003", "S011001");
 // 保存 of a new new-car gross-profit record with its lines (an insert, under 新建) and of an opened one
 // (an update, under 打开, and 新建, whose form saves it again): refused, the form tells its failure and

@@ -442,17 +442,12 @@ const QSet<QString> kSavesNotYetDeclared = {
     // the only way to the record, whose 审核 saves them as well
     S("B010812"),
 
-    // contracts (left open or writing nothing, as contracts/writerights.txt says)
-    S("B010602"),
-    S("B010603"),
+    // contracts: 结算单 and 凭证, 保险返利, 转介绍费 and 导出 of the payments print and export only
     S("B040103"),
     S("B040306"),
     // contracts: 增加 and 修改 of the contract's other items (其它) edit lines the contract's save
-    // stores, whose writes stay open with 新建 and 打开 of the contract list
+    // stores, under the rights of the paths that open the contract editor (contracts/writerights.txt)
     S("B010615"),
-
-    // decorations (left open, as decorations/writerights.txt says)
-    S("B020502"),
 
     // devices
     S("B011106"),
@@ -471,16 +466,14 @@ const QSet<QString> kSavesNotYetDeclared = {
     S("B070201"),
     S("S010902"),
 
-    // pricing: 调整's recomputation stays open, as the contract's save runs it too
-    S("S011006"),
-
     // programmes: 打开 of the advertising budgets only shows a budget, whose form has no save
     S("B060901"),
 
-    // prospects (their writes left open, with the reasons in prospects/writerights.txt)
+    // prospects (their writes left open, with the reasons in prospects/writerights.txt; 打开 of the
+    // prospect list, B010203, is declared for the contracts its editor's 订单 draws up, while the
+    // prospect's own update stays open)
     S("B010102"),
     S("B010103"),
-    S("B010203"),
     S("B010211"),
     S("B010302"),
     S("B010702"),
