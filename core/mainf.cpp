@@ -12,6 +12,7 @@
 #include "core/splash.h"
 #include "core/startup.h"
 #include "core/update.h"
+#include "core/zxhf.h"
 #include "platform/data/errors.h"
 #include "platform/devices/devices.h"
 #include "platform/devices/phonepoller.h"
@@ -949,6 +950,12 @@ void RegisterCoreForms() {
     FormRegistry& forms = Forms();
     forms.add(QStringLiteral("Tczlcf"), [] { return new Tczlcf; });
     forms.add(QStringLiteral("Tmessagef"), [] { return new Tmessagef; });
+    // The message opened elsewhere than from the message list (the calendar's double click) is the
+    // current one of the messages read; without one there is nothing to show.
+    forms.add(QStringLiteral("Tzxhff"), []() -> QWidget* {
+        if (!dm || !dm->cds_ywxx->Active() || dm->cds_ywxx->IsEmpty()) return nullptr;
+        return new Tzxhff;
+    });
     forms.add(QStringLiteral("Taboutf"), [] {
         auto* box = new Taboutf(mainf);
         box->adjustSize();

@@ -271,7 +271,21 @@ const QHash<QString, Preparation>& Preparations() {
             dm2->khyj_cds->Close();
         });
     }};
+    // The message read elsewhere than in its list is the current one of the messages read.
+    static const Preparation message{[]() -> std::shared_ptr<void> {
+        OpenWith(*dm->cds_ywxx, CareSql("latest_messages"),
+                 {{QStringLiteral("czydm"), OperatorCode}, {QStringLiteral("jxsh"), DealerCode}});
+        if (dm->cds_ywxx->IsEmpty()) {
+            dm->cds_ywxx->Append();
+            dm->cds_ywxx->Post();
+        }
+        return std::shared_ptr<void>(nullptr, [](void*) {
+            dm->cds_ywxx->CancelUpdates();
+            dm->cds_ywxx->Close();
+        });
+    }};
     static const QHash<QString, Preparation> preparations = {
+        {S("Tzxhff"), message},
         {S("Tkhdanrf"), archive},
         {S("Tkhdascfjf"), archive},
         {S("Tkhyjgl_khyj_f"), opinion},
@@ -500,12 +514,12 @@ TEST_F(FormWriteRights, EverySavingActionOfARegisteredFormHasItsWritesDeclared) 
 // Form classes some form opens by their name that are not registered yet, so that the opening finds
 // nothing, with what opens them.
 const QHash<QString, const char*> kNamedButNotYetRegistered = {
-    // the calendar's double click on a message: nothing opens
-    {S("Tzxhff"), "care/xsl.cpp"},
     // the call record's handover of a return visit after an outgoing call with a questionnaire: none
-    // is handed over
+    // is handed over. The visit's form is made on the visits and the service stations its register
+    // gives it, and takes its open mode as a member, where the handover sets properties
     {S("Tkhhff"), "prospects/dhjlnr.cpp"},
-    // 试驾 of the prospect editor: it tells that the function is not provided
+    // 试驾 of the prospect editor: it tells that the function is not provided. The test-drive entry
+    // is made on its list and knows no prospect number, which the editor hands it as a property
     {S("Tkhscsjnrf"), "prospects/gkjdxjactions.cpp"},
 };
 
