@@ -420,14 +420,15 @@ QStringList UndeclaredActions(const QStringList& captions, const QSet<QString>& 
 // Every call of the forms' sources that checks a right computed rather than written out is listed
 // above with what it checks, so that no right checked in a handler is hidden from the checks below.
 TEST(FormSources, EveryComputedRightCheckIsListed) {
-    QHash<QString, int> listed;
+    QHash<QString, const ComputedChecks*> listed;
     for (const ComputedChecks& c : ComputedChecksOfTheSources())
-        listed.insert(S(c.unit), c.calls);
+        listed.insert(S(c.unit), &c);
     const QHash<QString, int> computed = ComputedRightChecks();
-    for (auto it = computed.cbegin(); it != computed.cend(); ++it)
-        EXPECT_EQ(listed.value(it.key()), it.value())
-            << it.key().toStdString() << " checks " << it.value() << " computed rights, "
-            << listed.value(it.key()) << " listed";
+    for (auto it = computed.cbegin(); it != computed.cend(); ++it) {
+        const ComputedChecks* c = listed.value(it.key());
+        EXPECT_EQ(c ? c->calls : 0, it.value()) << it.key().toStdString() << " checks " << it.value()
+                                                << " computed rights, listed as " << (c ? c->why : "none");
+    }
     for (auto it = listed.cbegin(); it != listed.cend(); ++it)
         EXPECT_TRUE(computed.contains(it.key())) << it.key().toStdString() << " checks no computed right now";
 }
