@@ -7,6 +7,7 @@
 #include "core/siteprofiles.h"
 #include "core/sjxz.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/delta.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
@@ -93,6 +94,27 @@ const EditFieldSpec kFields[] = {
     {"销售说明", "memo", Kind::Edit},
     {"备注", "bz", Kind::Edit},
 };
+
+// The changed stock rows of the change log (this edit's, and one an earlier edit left unsaved), each
+// as the statement that writes the edit's columns as the row holds them now. The stock list neither
+// inserts nor deletes rows of its own: those go through their procedures.
+SqlBatch StockRowChanges(const ClientDataSet& ds) {
+    const DeltaPacket delta = ds.Delta();
+    const QString sql = StockSql("kcnr_save_stock");
+    SqlBatch out;
+    for (const RowChange& change : delta.changes) {
+        if (change.kind != RowChange::Modify) continue;
+        Params values;
+        for (int f = 0; f < delta.fields.size(); ++f) {
+            const QString name = delta.fields[f].name.toLower();
+            values.append(Param{name, change.newValues.value(f)});
+            if (name == QLatin1String("jxsh") || name == QLatin1String("dph"))
+                values.append(Param{QStringLiteral("read_") + name, change.oldValues.value(f)});
+        }
+        out.append({sql, ParamsUsedBy(sql, values)});
+    }
+    return out;
+}
 
 } // namespace
 
@@ -227,10 +249,6 @@ void Tkcglnrf::save_btnClick() {
     if (!value("xzj").isEmpty())
         ds.FieldByName(QStringLiteral("xzjms")).SetAsString(OptionNames(value("xzj")));
     ds.Post();
-    if (!ApplyChanges(ds)) {
-        Say(S("信息保存失败。"));
-        return;
-    }
     const QString rkrq = value("ysrksj").left(8);
     Params p{{QStringLiteral("dph"), value("dph")}, {QStringLiteral("rkrq"), rkrq}};
     for (const char* f : {"fdjh",  "xzj", "pzlx",  "ddrq",   "bsxh", "hgzh",   "scrq",  "sfxyc", "fklx",
@@ -243,13 +261,19 @@ void Tkcglnrf::save_btnClick() {
         const double v = value(f).toDouble(&ok);
         p.append(Param{QLatin1String(f), ok ? QVariant(v) : QVariant()});
     }
-    QVector<QPair<QString, Params>> statements;
+    // The stock rows and what they carry on to are saved in one server transaction, all of it or
+    // nothing: a failed carry never leaves the vehicle reading otherwise in its other records.
+    SqlBatch statements = StockRowChanges(ds);
     for (const char* name :
          {"kcnr_carry_receiving", "kcnr_carry_snapshot", "kcnr_carry_record", "kcnr_carry_contract"}) {
         const QString sql = StockSql(name);
         statements.append({sql, ParamsUsedBy(sql, p)});
     }
-    if (!RunInOneTransaction(statements)) Say(S("更新车辆明细总库信息失败。"));
+    if (!RunInOneTransaction(statements)) {
+        Say(S("更新车辆明细总库信息失败。"));
+        return;
+    }
+    ds.MergeChangeLog();
     Say(S("信息保存成功。"));
     if (value("jj") != OriginalPrice.trimmed())
         AppendPriceChangeLog(value("dph"), OriginalPrice, value("jj"), rkrq);

@@ -82,6 +82,19 @@ const StatementSet& StockStatements() {
              "select mc, zsdm from b_zscl where (jxsh = :jxsh or coalesce(jxsh, '') = '') and "
              "coalesce(trim(zsdm), '') <> ''"},
             {"kcnr_salespeople", "select distinct czymc from czy_jxs where jxsh = :jxsh and zt = '1'"},
+            // A stock row as the edit leaves it, found by the dealer and chassis it was read with.
+            {"kcnr_save_stock",
+             "update jxs_clkc set pp = :pp, cx = :cx, xh = :xh, ys = :ys, pzlx = :pzlx, xzj = :xzj, xzf = "
+             ":xzf, "
+             "bsxh = :bsxh, hgzh = :hgzh, fdjh = :fdjh, scrq = :scrq, ysrksj = :ysrksj, kw = :kw, jj = :jj, "
+             "xsj = :xsj, wddbj = :wddbj, xsjlj = :xsjlj, zdxsj = :zdxsj, fklx = :fklx, sfxyc = :sfxyc, "
+             "sffph = :sffph, sffprq = :sffprq, sfcpzq = :sfcpzq, sfzt = :sfzt, sfszrq = :sfszrq, "
+             "sfjsrq = :sfjsrq, clsdsj = :clsdsj, ddrq = :ddrq, jcr = :jcr, jcrq = :jcrq, ysfs = :ysfs, "
+             "jyf = :jyf, tcf = :tcf, cjckrq = :cjckrq, cjckr = :cjckr, xsy = :xsy, clyx = :clyx, clyc = "
+             ":clyc, "
+             "yjxsh = :yjxsh, sch = :sch, bsh = :bsh, jkgd = :jkgd, jksjd = :jksjd, clsq = :clsq, memo = "
+             ":memo, "
+             "bz = :bz, xzjms = :xzjms where jxsh = :read_jxsh and dph = :read_dph"},
             {"kcnr_carry_receiving", "update jxsrknr set fdjh = :fdjh, xzj = :xzj, pzlx = :pzlx, ddrq = "
                                      ":ddrq, bsxh = :bsxh, hgzh = :hgzh, "
                                      "scrq = :scrq, sfxyc = :sfxyc, fklx = :fklx, yjxsh = :yjxsh, kw = :kw, "

@@ -2,6 +2,7 @@
 // over the socket server (see writerightsfixture.h).
 #include "app/tests/writerightsfixture.h"
 #include "core/datam.h"
+#include "core/datam2.h"
 #include "core/pub.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/testing/ui/widgetfinders.h"
@@ -14,6 +15,7 @@
 #include "stock/kchgz.h"
 #include "stock/kcimport.h"
 #include "stock/kcyk.h"
+#include "stock/pdijc.h"
 #include "stock/rkdxj.h"
 #include "stock/xxcl.h"
 #include "stock/xxclxb.h"
@@ -21,6 +23,7 @@
 #include "stock/ykgl.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -361,18 +364,20 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheStockImport, "B050302");
-// 导入 of the stock list: a new vehicle of the workbook goes into the vehicle records and the stock.
-// Refused, the row is told as not imported, marked so in the workbook, and neither is written.
+// 导入 of the stock list: a new vehicle of the workbook goes into the vehicle records and the stock, a
+// known one overwrites its stock row. Refused, the row is told as not imported, marked so in the
+// workbook, and nothing is written. The known vehicle's columns that 修改 writes too are either
+// right's, so an operator without 修改 still imports it.
 TEST_F(FormWriteRights, TheStockImport) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("import.xls"));
-    const auto import = [&](bool refused) {
+    const auto import = [&](const QString& dph, const char* refusedWord, const char* doneWord, bool refused) {
         Workbook wb;
         Sheet& sheet = wb.addSheet(QStringLiteral("sheet1"));
         const QStringList titles = StockImportTitles();
         for (int c = 0; c < titles.size(); ++c)
             sheet.setValue(0, c, titles[c]);
-        const QStringList row = {S("LNEW00000000000001"),
+        const QStringList row = {dph,
                                  S("YLS5015TAT26HHXWHT"),
                                  S("远澜S5"),
                                  S("S5 1.5T 自动豪华型"),
@@ -402,43 +407,91 @@ TEST_F(FormWriteRights, TheStockImport) {
             dialogs().setLenient(false);
             ASSERT_FALSE(dialogs().texts().isEmpty());
             EXPECT_TRUE(dialogs().texts().last().startsWith(S("以下1行未导入：")));
-            EXPECT_TRUE(dialogs().texts().last().contains(S("插入失败")));
+            EXPECT_TRUE(dialogs().texts().last().contains(S(refusedWord)));
         }
         Workbook told;
         ASSERT_TRUE(told.load(path));
-        EXPECT_EQ(told.sheets[0].text(1, 30), S(refused ? "插入失败" : "插入成功"));
+        EXPECT_EQ(told.sheets[0].text(1, 30), S(refused ? refusedWord : doneWord));
     };
     SetShellOpener([](const QUrl&) { return true; });
+    const QString newVehicle = S("LNEW00000000000001"), known = S("LYLE3CA26TK000201");
+    const Attempt insert = [&](bool refused) { import(newVehicle, "插入失败", "插入成功", refused); };
+    const Attempt overwrite = [&](bool refused) { import(known, "更新失败", "更新成功", refused); };
     refusedThenAllowed(
-        {S("B050302")}, import,
+        {S("B050302")}, insert,
         S("select (select count(*) from clmxzk where dph = 'LNEW00000000000001') + (select count(*) from "
           "jxs_clkc where dph = 'LNEW00000000000001')"),
         0, 2);
+    const QString knownRow =
+        S("select trim(cx) || '/' || trim(ys) || '/' || trim(kw) from jxs_clkc where dph = "
+          "'LYLE3CA26TK000201'");
+    refusedThenAllowed({S("B050302")}, overwrite, knownRow, S("远澜E3/烈焰红/B-01"), S("远澜S5/珍珠白/N-01"));
+    client().server().exec(S("update jxs_clkc set cx = '远澜E3', ys = '烈焰红', kw = 'B-01' where dph = "
+                             "'LYLE3CA26TK000201'"));
+    allowedWithout({S("B050312")}, overwrite, knownRow, S("远澜S5/珍珠白/N-01"));
     SetShellOpener(nullptr);
 }
 
-TARVIK_DRIVES_WRITE_RIGHTS(TheReceivedCarsChange, "B050312", "B050102", "B050103", "B0501");
-// 修改 of the stock list carries a stock vehicle's change on to its line of the receiving note, with
-// the vehicle's record and contract. Refused (an operator holding neither 修改 nor the receiving
-// rights under which the notes' editors and import write their cars), the form tells that the carry
-// failed and the receiving line keeps what it had; the stock row itself is everyone's to change.
-TEST_F(FormWriteRights, TheReceivedCarsChange) {
+TARVIK_DRIVES_WRITE_RIGHTS(TheStockVehicleChanges, "B050312", "B050102", "B050103", "B0501");
+// 修改 of the stock list saves a stock vehicle's change and carries it on to its line of the
+// receiving note, with the vehicle's record and contract, in one transaction. Refused the stock row
+// (an operator holding neither 修改 nor 导入, which writes the same columns of a known vehicle), or
+// only the carry (one holding 导入 but neither 修改 nor the receiving rights under which the notes'
+// editors and import write their cars), the form tells that the save failed and nothing changes.
+TEST_F(FormWriteRights, TheStockVehicleChanges) {
     StockFormMode = QStringLiteral("0");
-    const auto change = [this](bool refused) {
+    int attempt = 0;
+    const auto change = [&](bool refused) {
         Tkcglf form;
         form.FormShow();
         ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLE3CA26TK000201")));
         inDialogOf<Tkcglnrf>(QStringLiteral("kcglnrf"), form.EditAction, [&](Tkcglnrf& edit) {
             edit.OriginalPrice = dm->cds_kcgl->FieldByName(QStringLiteral("jj")).AsString();
-            put(dm->cds_kcgl, "fdjh", S(refused ? "E15L-REFUSED" : "E15L-NEW"));
-            if (refused) dialogs().expectInfo(S("更新车辆明细总库信息失败。"));
-            dialogs().expectInfo(S("信息保存成功。"));
+            put(dm->cds_kcgl, "fdjh", QStringLiteral("E15L-%1").arg(++attempt));
+            dialogs().expectInfo(told(refused, "更新车辆明细总库信息失败。", "信息保存成功。"));
             edit.save_btnClick();
+            if (refused) leave(edit, dm->cds_kcgl);
         });
     };
-    refusedThenAllowed({S("B050312"), S("B050102"), S("B050103"), S("B0501")}, change,
-                       S("select trim(fdjh) from jxsrknr where dph = 'LYLE3CA26TK000201'"), S("E15L26000201"),
-                       S("E15L-NEW"));
+    const QString vehicle =
+        S("select (select trim(fdjh) from jxs_clkc where dph = 'LYLE3CA26TK000201') || '/' || "
+          "(select trim(fdjh) from jxsrknr where dph = 'LYLE3CA26TK000201')");
+    refusedWithout({S("B050312"), S("B050302")}, change, vehicle, S("E15L26000201/E15L26000201"));
+    refusedThenAllowed({S("B050312"), S("B050102"), S("B050103"), S("B0501")}, change, vehicle,
+                       S("E15L26000201/E15L26000201"), S("E15L-3/E15L-3"));
+    // 修改 alone permits the stock row and the carry.
+    allowedWithout({S("B050302"), S("B050102"), S("B050103"), S("B0501")}, change, vehicle,
+                   S("E15L-4/E15L-4"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheStockVehiclesPdiCheck, "B0410");
+// The PDI check dates the marked vehicles' check of its kind in the stock. Refused, the form tells
+// that the update failed and the vehicle keeps the date it had.
+TEST_F(FormWriteRights, TheStockVehiclesPdiCheck) {
+    client().server().exec(
+        S("insert into jxs_clkc (jxsh, dph, zt, ysrksj, kw, rq1_pdijc, rq3_pdijc, xh, wlh) values "
+          "('100001', 'PDI0000000000001', '1', '20261117100000', 'A-01', '', '', 'X', 'W')"));
+    const auto check = [this](bool refused) {
+        Tpdijc_F form;
+        form.show();
+        form.jclb_cmb->setCurrentText(S("一月PDI检查"));
+        form.jcrq_dtp->setDate(QDate(2026, 12, 17));
+        form.search_btnClick();
+        ASSERT_TRUE(standOn(dm2->cds_clxxcx, "dph", S("PDI0000000000001")));
+        form.toggleMark();
+        dialogs().expect(S("提示"), S("你确定要进行【一月PDI检查】操作吗？"), mbYes);
+        if (refused)
+            dialogs().expect(S("提示"), S("更新数据失败，请重新进行检查操作！"));
+        else
+            dialogs().expectInfo(
+                S("一月PDI检查操作完毕,待检查【%1】辆，已检查【1】辆！").arg(dm2->cds_clxxcx->RecordCount()));
+        form.confirm_btnClick();
+    };
+    refusedThenAllowed(
+        {S("B0410")}, check,
+        S("select coalesce(rq1_pdijc, '') || '|' || coalesce(xzbz, '') from jxs_clkc where dph = "
+          "'PDI0000000000001'"),
+        S("|0"), S("20261217|0"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheCertificateUpload, "B050307");

@@ -1,6 +1,7 @@
 // The stock list: searches with the outlet and hidden-vehicle rules, the shares by warehouse, the
 // age statistics, deletion with a reason, the edit with its price-change log, stock moves from
 // submission to confirmation, and the stock-age bands.
+#include "core/testing/injectfailure.h"
 #include "core/testing/statementcheck.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -225,6 +226,38 @@ TEST_F(StockList, EditCarriesTheVehicleOnAndLogsAChangedPrice) {
     again.OriginalPrice = dm->cds_kcgl->FieldByName(QStringLiteral("jj")).AsString();
     dialogs().expectInfo(S("信息保存成功。"));
     again.save_btnClick();
+    EXPECT_EQ(count(S("select count(*) from cljjtz where dph = 'LYLE3CA26TK000201'")), 1);
+}
+
+// A carry the database refuses writes nothing: the stock row and the vehicle's other records keep
+// what they had, the failure alone is told (never followed by "信息保存成功。") and the edit stays open
+// to be saved again, where before the stock row was saved without its carry and reported saved.
+TEST_F(StockList, AFailedCarryWritesNothingAndIsNotReportedSaved) {
+    Tkcglf form;
+    form.FormShow();
+    moveTo(dm->cds_kcgl, "dph", S("LYLE3CA26TK000201"));
+    const QString vehicle =
+        S("select (select trim(fdjh) from jxs_clkc where dph = 'LYLE3CA26TK000201') || '/' || "
+          "(select trim(fdjh) from clmxzk where dph = 'LYLE3CA26TK000201') || '/' || "
+          "(select trim(fdjh) from jxsrknr where dph = 'LYLE3CA26TK000201')");
+    const QString before = value(vehicle);
+    InjectFailure(client().server(), backend(), "update", "jxsrknr");
+    Tkcglnrf edit;
+    edit.OriginalPrice = dm->cds_kcgl->FieldByName(QStringLiteral("jj")).AsString();
+    dm->cds_kcgl->Edit();
+    dm->cds_kcgl->FieldByName(QStringLiteral("fdjh")).SetAsString(S("E15L-NEW"));
+    dm->cds_kcgl->FieldByName(QStringLiteral("jj")).SetAsFloat(69999);
+    dialogs().expectInfo(S("更新车辆明细总库信息失败。"));
+    edit.save_btnClick();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(value(vehicle), before);
+    EXPECT_EQ(count(S("select count(*) from cljjtz where dph = 'LYLE3CA26TK000201'")), 0);
+    EXPECT_NE(edit.result(), QDialog::Accepted);
+
+    LiftFailure(client().server(), backend(), "update", "jxsrknr");
+    dialogs().expectInfo(S("信息保存成功。"));
+    edit.save_btnClick();
+    EXPECT_EQ(value(vehicle), S("E15L-NEW/E15L-NEW/E15L-NEW"));
     EXPECT_EQ(count(S("select count(*) from cljjtz where dph = 'LYLE3CA26TK000201'")), 1);
 }
 
