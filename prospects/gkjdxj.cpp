@@ -574,7 +574,7 @@ void Tgkjdxjf::save_btnClick() {
         }
         ds->FieldByName(QStringLiteral("UpdateRQ")).SetAsString(GetServerTimeText());
         ds->Post();
-        const bool saved = isNew ? saveNew() : ds->ApplyUpdates(0) == 0;
+        const bool saved = isNew ? saveNew() : saveStored();
         if (!saved) {
             ShowInfo(S("客户信息保存失败。"));
             return;
@@ -611,6 +611,17 @@ bool Tgkjdxjf::saveNew() {
     }
     ds->MergeChangeLog();
     return true;
+}
+
+bool Tgkjdxjf::saveStored() {
+    // The server's refusal of the whole apply (a right the operator lacks) is told as a rejected
+    // row is, in the server's words, before the save's failure.
+    try {
+        return master()->ApplyUpdates(0) == 0;
+    } catch (const ServerError& e) {
+        ShowPlainMessage(e.message());
+        return false;
+    }
 }
 
 void Tgkjdxjf::getddh(QString& number) {

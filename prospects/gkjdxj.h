@@ -108,6 +108,7 @@ class Tgkjdxjf : public DocumentForm {
     QPushButton* attachButton(const QString& field, const QString& caption, std::function<void()> body);
     bool builtInChecks();
     bool saveNew();
+    bool saveStored();
     void afterSaved(const QString& number, bool isNew);
     void linkVisit(const QString& number);
     void addTestDrive(const QString& number);

@@ -1,7 +1,8 @@
 // The prospects' writing actions whose rights the server holds, taken through their forms over the
 // socket server (see writerightsfixture.h): the audit and its undoing, the assignment to another
-// salesperson, the prospects received again, the quote's save and deletion, the saves of the web
-// visits, test drives and calls, and the prospect list's handover of a visit.
+// salesperson, the prospects received again or new, the stored prospect's save on each of the
+// editor's ways, the follow-ups and their approval, the quote's save and deletion, the saves of the
+// web visits, test drives and calls, and the prospect list's handover of a visit.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "care/xsl.h"
@@ -15,8 +16,11 @@
 #include "prospects/dhjlnr.h"
 #include "prospects/gkbjml.h"
 #include "prospects/gkbjnr.h"
+#include "prospects/gkjd.h"
 #include "prospects/gkjdfp.h"
+#include "prospects/gkjdgj.h"
 #include "prospects/gkjdimport.h"
+#include "prospects/gkjdnrsh.h"
 #include "prospects/gkjdsh.h"
 #include "prospects/gkjdxj.h"
 #include "prospects/khscsjml.h"
@@ -542,33 +546,213 @@ TEST_F(FormWriteRights, TheNewProspectsSaved) {
     allowedWithout({S("B0102"), S("B010201"), S("B0302")}, newProspect, stored, S("2/2"));
 }
 
-TARVIK_DRIVES_WRITE_RIGHTS(TheCalendarsRemarkOpensAStoredProspect, "B0102", "B010201", "B010202", "B0302",
-                           "B0103", "B010303");
-// A stored prospect stays open to every operator: the calendar, which the main menu shows without a
-// right, opens the prospect editor on an audit remark, and its save goes through for an operator
-// holding neither the prospect list's rights nor the audit list's.
-TEST_F(FormWriteRights, TheCalendarsRemarkOpensAStoredProspect) {
-    logInWithout({S("B0102"), S("B010201"), S("B010202"), S("B0302"), S("B0103"), S("B010303")});
-    // A prospect of the operator with what the editor requires, and a remark of its audit.
-    client().server().exec(S("update jxs_gkjd set czy = '%1', shpz = '请跟进', ydbz = null, xslx = '零售', "
-                             "zy = 'IT', ytjz = '稳重', "
-                             "lffs = '来店', gcyt = '家用', nld = '30-40', pjyq = "
-                             "'客户想买一辆家用轿车比较关注油耗和空间预算十五万' "
-                             "where zyh = 'G261200002' and jxsh = '100001'")
-                               .arg(OperatorName));
-    Txslf calendar;
-    calendar.show();
-    QApplication::processEvents();
-    ASSERT_TRUE(standOn(dm->cds_pub, "zyh", S("G261200002")));
-    inDialog(
-        QStringLiteral("gkjdxjf"), [&] { calendar.remarkDoubleClick(); },
-        [&](QDialog& d) {
-            put(dm->cds_gkjdxj, "bz", S("行事历改"));
-            put(dm->cds_gkjdxj, "pjyq", S("客户想买一辆家用轿车比较关注油耗和空间预算十五万"));
-            dialogs().expectInfo(S("客户信息保存成功。"));
-            static_cast<Tgkjdxjf&>(d).save_btn->run();
+// The rights of the prospect editor's ways, each of which may save a stored prospect or insert one
+// (its 取), the prospect list's among them (its 导入, 接收数据 and 微信).
+const QStringList kProspectRights = {S("B010203"), S("B0103"),   S("B010303"), S("B010202"),
+                                     S("B0102"),   S("B010201"), S("B0302")};
+// The rights of the follow-up entry's ways: 跟进 of the editor and of the audit list, and the editor's
+// follow-ups on a stored prospect.
+const QStringList kFollowUpRights = {S("B010211"), S("B010302"), S("B010203"), S("B0103"), S("B010303")};
+
+QStringList allBut(const QStringList& rights, const char* right) {
+    QStringList others = rights;
+    others.removeAll(S(right));
+    return others;
+}
+
+// Gives a stored prospect what the editor requires of it, as the salesperson czy's.
+void makeSavable(TestServer& server, const char* zyh, const QString& czy) {
+    server.exec(S("update jxs_gkjd set czy = '%1', xslx = '零售', zy = 'IT', ytjz = '稳重', lffs = '来店', "
+                  "gcyt = '家用', nld = '30-40', pjyq = '客户想买一辆家用轿车比较关注油耗和空间预算十五万' "
+                  "where zyh = '%2' and jxsh = '100001'")
+                    .arg(czy, QLatin1String(zyh)));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheStoredProspectsSave, "B010203", "B0103", "B010303", "B010202", "B0102",
+                           "B010201", "B0302");
+// 保存 of the prospect editor on a stored prospect, opened by 打开 of the prospect list, by the
+// calendar's audit remark (whose read mark needs 打开's right alone) and by the audit list's double
+// click. Refused, the editor tells the server's refusal and its failure, and the prospect stays as it
+// was; each way's right alone lets it through.
+TEST_F(FormWriteRights, TheStoredProspectsSave) {
+    makeSavable(client().server(), "G261200001", S("张伟"));
+    makeSavable(client().server(), "G261200004", S("张伟"));
+    const QString state =
+        S("select coalesce(ydbz, '-') || '/' || coalesce(bz, '') from jxs_gkjd where jxsh = "
+          "'100001' and zyh = '%1'");
+    int saves = 0;
+    // Changes the remark to the next one and saves, in the editor the way opened.
+    const auto save = [&](Tgkjdxjf& editor, bool refused) {
+        put(dm->cds_gkjdxj, "bz", S("改%1").arg(++saves));
+        if (refused) expectRefusal(kProspectRights);
+        dialogs().expectInfo(told(refused, "客户信息保存失败。", "客户信息保存成功。"));
+        editor.save_btn->run();
+        if (!editor.isVisible()) return;
+        editor.discardEdits();
+        leave(editor);
+    };
+    const auto byList = [&](bool refused) {
+        Tgkjdf list;
+        list.Dates.enabled->setChecked(false);
+        ASSERT_TRUE(standOn(list.SearchAction, dm->cds_gkjd, "zyh", S("G261200001")));
+        inDialogOf<Tgkjdxjf>(QStringLiteral("gkjdxjf"), list.OpenAction,
+                             [&](Tgkjdxjf& editor) { save(editor, refused); });
+    };
+    // The calendar lists the remarks of the operator's own prospects.
+    const auto byCalendar = [&](bool refused) {
+        exec(S("update jxs_gkjd set czy = '%1', shpz = '请跟进', ydbz = null where zyh = 'G261200001'")
+                 .arg(OperatorName));
+        Txslf calendar;
+        calendar.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(standOn(dm->cds_pub, "zyh", S("G261200001")));
+        inDialogOf<Tgkjdxjf>(
+            QStringLiteral("gkjdxjf"), [&] { calendar.remarkDoubleClick(); },
+            [&](Tgkjdxjf& editor) { save(editor, refused); });
+    };
+    const auto byAuditList = [&](bool refused) {
+        Tgkjdshf list;
+        searchForQian(list);
+        ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
+        inDialogOf<Tgkjdxjf>(
+            QStringLiteral("gkjdxjf"), [&] { list.openClick(); },
+            [&](Tgkjdxjf& editor) { save(editor, refused); });
+    };
+    const QString listed = state.arg(S("G261200001")), audited = state.arg(S("G261200004"));
+    refusedThenAllowed(kProspectRights, byList, listed, S("-/演示数据"), S("-/改2"));
+    allowedWithout(allBut(kProspectRights, "B010203"), byList, listed, S("-/改3"));
+    refusedThenAllowed(kProspectRights, byCalendar, listed, S("-/改3"), S("1/改5"));
+    allowedWithout(allBut(kProspectRights, "B010203"), byCalendar, listed, S("1/改6"));
+    refusedThenAllowed(kProspectRights, byAuditList, audited, S("-/演示数据"), S("-/改8"));
+    allowedWithout(allBut(kProspectRights, "B0103"), byAuditList, audited, S("-/改9"));
+
+    // The read mark alone, for an operator holding every other right of the editor's ways: refused
+    // without 打开's; the editor it opens closed unsaved.
+    const auto markRead = [&](bool) {
+        exec(S("update jxs_gkjd set czy = '%1', ydbz = null where zyh = 'G261200001'").arg(OperatorName));
+        Txslf calendar;
+        calendar.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(standOn(dm->cds_pub, "zyh", S("G261200001")));
+        inDialog(
+            QStringLiteral("gkjdxjf"), [&] { calendar.remarkDoubleClick(); },
+            [&](QDialog& d) { d.reject(); });
+    };
+    refusedThenAllowed({S("B010203")}, markRead, listed, S("-/改6"), S("1/改6"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheProspectsReceivedNew, "B010203", "B0103", "B010303", "B010202", "B0102",
+                           "B010201", "B0302");
+// 接收数据 of the prospect list on a copied grid of a prospect not stored yet: inserted under the list's
+// right, or any other of the editor's ways (whose 取 inserts one too). Refused, the list tells its
+// failure and nothing is stored.
+TEST_F(FormWriteRights, TheProspectsReceivedNew) {
+    int received = 0;
+    const auto receive = [&](bool refused) {
+        QStringList cells(64);
+        cells[1] = S("BMW00001%1").arg(++received, 2, 10, QLatin1Char('0')); // B: the number
+        cells[5] = S("来店");
+        cells[6] = S("先生");
+        cells[7] = S("新");
+        cells[25] = S("张伟(800001)");
+        cells[63] = S("2026-12-15");
+        dialogs().expect(S("信息"),
+                         told(refused, "    潜在客户信息保存失败！    ", "   潜在客户信息保存成功！    "));
+        ReceiveProspectText(QStringLiteral("header\n") + cells.join(QLatin1Char('\t')) +
+                            QStringLiteral("\n"));
+    };
+    const QString stored = S("select count(*) from jxs_gkjd where zyh like 'BMW00001%'");
+    refusedThenAllowed(kProspectRights, receive, stored, 0, 1);
+    allowedWithout(allBut(kProspectRights, "B0102"), receive, stored, S("2"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheFollowUpsSavedAndApproved, "B010211", "B010302", "B010203", "B0103", "B010303");
+// 保存 of the follow-up entry, opened new by 跟进 of the prospect editor and on a stored follow-up by
+// 打开 of the audit list's follow-ups (its 跟进), and the entry's 审核 (a sales manager's). Refused, the
+// entry tells its failure and nothing changes; 跟进's right of each way alone lets it through.
+TEST_F(FormWriteRights, TheFollowUpsSavedAndApproved) {
+    makeSavable(client().server(), "G261200001", S("张伟"));
+    exec(S("delete from jxs_gkjdnr where zyh = 'G261200004'; "
+           "insert into jxs_gkjdnr (jxsh, zyh, bh, fs, khlb, gjmd, mddc, gjr, gjsj) values "
+           "('100001', 'G261200004', 1, '来电', 'B级', '提升等级', '基本达成', '张伟', '20261210100000'), "
+           "('100001', 'G261200004', 2, '来电', 'B级', '提升等级', '基本达成', '张伟', '20261211100000')"));
+    const auto choose = [](Tgkjdgjf& entry, const char* field, const char* value) {
+        auto* c = qobject_cast<DBComboBox*>(entry.control(QString::fromUtf8(field)));
+        ASSERT_NE(c, nullptr);
+        if (c->findText(S(value)) < 0) c->addItem(S(value));
+        c->setCurrentIndex(c->findText(S(value)));
+        emit c->activated(c->currentIndex());
+    };
+    // Saves the entry as filled, or tells its refusal; leaves an entry a refused save kept open.
+    const auto saveEntry = [&](Tgkjdgjf& entry, bool refused) {
+        dialogs().expectInfo(told(refused, "顾客接待跟进信息保存失败。", "信息保存成功。"));
+        entry.save_btnClick();
+        if (entry.isVisible()) leave(entry, dm->cds_gkjdgj);
+    };
+    const auto newFollowUp = [&](bool refused) {
+        ASSERT_TRUE(Tgkjdxjf::LoadProspect(S("G261200001")));
+        Tgkjdxjf editor;
+        editor.OpenMode = QStringLiteral("open");
+        editor.show();
+        inDialogOf<Tgkjdgjf>(QStringLiteral("gkjdgjf"), editor.gj_btn, [&](Tgkjdgjf& entry) {
+            choose(entry, "gjmd", "促进成交");
+            choose(entry, "mddc", "基本达成");
+            choose(entry, "khlb", "A级");
+            saveEntry(entry, refused);
         });
-    EXPECT_EQ(text(S("select bz from jxs_gkjd where zyh = 'G261200002' and jxsh = '100001'")), S("行事历改"));
+        if (editor.isVisible()) {
+            editor.discardEdits();
+            editor.reject();
+        }
+    };
+    // The audit list's follow-ups of 钱 (G261200004), on the follow-up numbered bh.
+    const auto onAuditedFollowUp = [&](int bh, const std::function<void(Tgkjdgjf&)>& script) {
+        Tgkjdshf list;
+        searchForQian(list);
+        ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
+        inDialogOf<Tgkjdnrshf>(QStringLiteral("gkjdnrshf"), list.FollowUpAction, [&](Tgkjdnrshf& followUps) {
+            followUps.UnauditedBox->setChecked(false);
+            followUps.Dates.from->setValue(QStringLiteral("20000101"));
+            followUps.SearchClick();
+            ASSERT_TRUE(standOn(dm->cds_gkjdgj, "bh", QString::number(bh)));
+            inDialogOf<Tgkjdgjf>(
+                QStringLiteral("gkjdgjf"), [&] { followUps.OpenClick(); }, script);
+        });
+    };
+    int changes = 0;
+    const auto changeFollowUp = [&](bool refused) {
+        onAuditedFollowUp(1, [&](Tgkjdgjf& entry) {
+            dm->cds_gkjdgj->FieldByName(QStringLiteral("gjnr")).SetAsString(S("改%1").arg(++changes));
+            saveEntry(entry, refused);
+        });
+    };
+    const auto approve = [&](int bh) {
+        return [&, bh](bool refused) {
+            onAuditedFollowUp(bh, [&](Tgkjdgjf& entry) {
+                dialogs().expectAnswer(S("提示"), S("要审核这份跟进纪录吗？审核后将无法编辑该纪录。"), true);
+                dialogs().expectInfo(told(refused, "该跟进纪录审核失败。", "该跟进纪录已被成功审核。"));
+                entry.sh_btnClick();
+                if (entry.isVisible()) leave(entry, dm->cds_gkjdgj);
+            });
+        };
+    };
+    const QString followUps = S("select count(*) from jxs_gkjdnr where zyh = 'G261200001'");
+    const int before = count(followUps);
+    refusedThenAllowed(kFollowUpRights, newFollowUp, followUps, before, before + 1);
+    allowedWithout(allBut(kFollowUpRights, "B010211"), newFollowUp, followUps, QString::number(before + 2));
+    const QString content =
+        S("select coalesce(gjnr, '') from jxs_gkjdnr where zyh = 'G261200004' and bh = 1");
+    refusedThenAllowed(kFollowUpRights, changeFollowUp, content, QString(), S("改2"));
+    allowedWithout(allBut(kFollowUpRights, "B010302"), changeFollowUp, content, S("改3"));
+    const QString approver =
+        S("select coalesce(qrr, '') from jxs_gkjdnr where zyh = 'G261200004' and bh = %1");
+    refusedThenAllowed(kFollowUpRights, approve(1), approver.arg(1), QString(), S("管理员"));
+    // Approved in the operator's name.
+    const auto approvedByTheOperator = [&] {
+        const QString by = text(approver.arg(2));
+        return by == OperatorName ? S("操作员") : by;
+    };
+    allowedWithout(allBut(kFollowUpRights, "B010302"), approve(2), approvedByTheOperator, S("操作员"));
 }
 
 } // namespace prospectrights

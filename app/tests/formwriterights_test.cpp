@@ -484,13 +484,10 @@ const QSet<QString> kSavesNotYetDeclared = {
     // programmes: 打开 of the advertising budgets only shows a budget, whose form has no save
     S("B060901"),
 
-    // prospects (their writes left open, with the reasons in prospects/writerights.txt; 打开 of the
-    // prospect list, B010203, is declared for the contracts its editor's 订单 draws up, while the
-    // prospect's own update stays open)
+    // prospects: the showroom visits and the new calls stay open, as the main window's traffic counter
+    // and telephone boxes write them under no right (prospects/writerights.txt)
     S("B010102"),
     S("B010103"),
-    S("B010211"),
-    S("B010302"),
     S("B010702"),
 
     // reports: 打开 and 保存 of the custom reports read and write a workbook file, nothing of the
