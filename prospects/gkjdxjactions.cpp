@@ -19,6 +19,8 @@
 #include "prospects/btx.h"
 #include "prospects/gkjdgj.h"
 #include "prospects/khdasql.h"
+#include "prospects/khscsjml.h"
+#include "prospects/khscsjnr.h"
 
 namespace tarvik {
 
@@ -210,16 +212,13 @@ void Tgkjdxjf::btx_btnClick() {
 }
 
 void Tgkjdxjf::sjxx_btnClick() {
-    QWidget* w = laterForm("Tkhscsjnrf");
-    auto* entry = qobject_cast<QDialog*>(w);
-    if (!entry) {
-        delete w;
-        return;
-    }
-    // The test drives of this prospect, shown in the test-drive entry.
-    entry->setProperty("ProspectNo", text(QStringLiteral("zyh")));
-    ExecModal(*entry);
-    delete entry;
+    // The test drives of this prospect, read into a test-drive list that is never shown, and the
+    // test-drive entry on them.
+    Tkhscsjmlf list;
+    OpenWith(*list.cds_khscsj, KhdaSql("test_drives_of_prospect"),
+             {{QStringLiteral("glzyh"), text(QStringLiteral("zyh"))}, {QStringLiteral("jxsh"), DealerCode}});
+    Tkhscsjnrf entry(&list);
+    ExecModal(entry);
 }
 
 QVector<QPair<QString, QString>> Tgkjdxjf::RequiredFieldCandidates() {

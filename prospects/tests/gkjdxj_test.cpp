@@ -13,6 +13,7 @@
 #include "prospects/gjyqyy.h"
 #include "prospects/gkjdxj.h"
 #include "prospects/khlx.h"
+#include "prospects/khscsjnr.h"
 #include "prospects/prospectforms.h"
 
 #include <QApplication>
@@ -393,6 +394,42 @@ TEST_F(ProspectEditor, AShowroomProspectLinksItsVisitAndRecordsItsTestDrive) {
     dialogs().expectInfo(S("客户信息保存成功。"));
     form->save_btn->run();
     EXPECT_EQ(value(S("select coalesce(glzyh, '') from klb where zyh = '0240500010'")), QString());
+}
+
+// 详细 of a prospect who drove shows his own test drives (not another prospect's) in the test-drive
+// entry, where before the button told the operator the entry was not provided; a change saved there
+// is stored.
+TEST_F(ProspectEditor, TestDriveDetailsOpenTheEntryOnTheProspectsOwnTestDrives) {
+    openNew();
+    fillComplete();
+    set("sj", S("是"));
+    dialogs().expectInfo(S("客户信息保存成功。"));
+    form->save_btn->run();
+    ASSERT_EQ(value(S("select count(*) from khscsj where glzyh = 'G240500001'")), S("1"));
+    client().server().exec(S("insert into khscsj (zyh, jxsh, glzyh, khmc) values ('2024050099', '100001', "
+                             "'G240500077', '别人')"));
+    // The stored prospect opened again, as from the list.
+    delete form;
+    ASSERT_TRUE(Tgkjdxjf::LoadProspect(S("G240500001")));
+    form = new Tgkjdxjf;
+    form->show();
+    ASSERT_TRUE(form->sjxx_btn->isEnabled());
+    bool shown = false;
+    dialogs().expectModal(QStringLiteral("khscsjnrf"), [&](QDialog& d) {
+        shown = true;
+        auto& entry = static_cast<Tkhscsjnrf&>(d);
+        ClientDataSet* drives = entry.master();
+        ASSERT_EQ(drives->RecordCount(), 1);
+        EXPECT_EQ(drives->FieldByName(QStringLiteral("khmc")).AsString().trimmed(), S("王先生"));
+        drives->Edit();
+        drives->FieldByName(QStringLiteral("zw")).SetAsString(S("经理"));
+        dialogs().expectInfo(S("信息保存成功。"));
+        entry.saveTestDrive();
+    });
+    form->sjxx_btn->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(value(S("select zw from khscsj where glzyh = 'G240500001'")), S("经理"));
+    EXPECT_EQ(value(S("select khmc from khscsj where zyh = '2024050099'")), S("别人"));
 }
 
 TEST_F(ProspectEditor, DuplicateMobileOfAnotherSalespersonIsToldWhenLeavingTheField) {
