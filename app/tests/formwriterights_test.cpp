@@ -516,9 +516,6 @@ const QHash<QString, const char*> kNamedButNotYetRegistered = {
     // is handed over. The visit's form is made on the visits and the service stations its register
     // gives it, and takes its open mode as a member, where the handover sets properties
     {S("Tkhhff"), "prospects/dhjlnr.cpp"},
-    // 试驾 of the prospect editor: it tells that the function is not provided. The test-drive entry
-    // is made on its list and knows no prospect number, which the editor hands it as a property
-    {S("Tkhscsjnrf"), "prospects/gkjdxjactions.cpp"},
 };
 
 // Every form class of the sources a user can open (derived from the form layer's bases) is registered,
