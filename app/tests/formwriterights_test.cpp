@@ -470,7 +470,8 @@ const QSet<QString> kSavesNotYetDeclared = {
     // insurance
     S("B020308"), // 退货 of the accessory orders writes nothing yet
 
-    // orders: the fee applications' save stays open, as the order list saves them under no right
+    // orders: the fee applications' and discount requests' saves stay open, as the order list saves
+    // them by buttons checking no right and the main window's menu opens it with none
     S("B020702"),
     S("B020902"),
 
