@@ -57,7 +57,12 @@ std::unique_ptr<Database> AppServer::connectDatabase(const QString& path, bool c
 }
 
 AppServer::AppServer(const QString& databasePath, const QString& databasePassword)
-    : path_(databasePath), password_(databasePassword), pool_([this] { return openDatabase(); }),
+    : path_(databasePath), password_(databasePassword), pool_([this] {
+          // Set up as a call finds it (AppServer::limited), so that its first call sets nothing.
+          std::unique_ptr<Database> db = openDatabase();
+          db->setStatementTimeLimit(statementTimeLimitMs_);
+          return db;
+      }),
       procedures_(ProcedureRegistry::withBuiltins()) {
     if (!isPostgresUrl(path_) && !QFileInfo::exists(path_))
         throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(path_));
@@ -118,6 +123,12 @@ int AppServer::maxDatabaseConnections() const {
 
 int AppServer::openDatabaseConnections() const {
     return pool_.open();
+}
+
+bool AppServer::openSpareConnection(int n) {
+    // Every database has the document numbers' table: what describing a list of it reads is what
+    // describing any list reads.
+    return pool_.openIdle(n, [](Database& db) { db.warmUp(QStringLiteral("sys_docno")); });
 }
 
 int AppServer::callsWaitingForConnections() const {

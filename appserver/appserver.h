@@ -125,6 +125,10 @@ class AppServer : public ServerHost {
     int maxDatabaseConnections() const;
     // Connections open now (idle in the pool or in use).
     int openDatabaseConnections() const;
+    // Opens one more connection of the dealer database for the calls to come, set up as a call finds
+    // it, while fewer than n are open (and fewer than maxDatabaseConnections); false when that many
+    // are open. Throws DatabaseError when it cannot be opened.
+    bool openSpareConnection(int n);
     // Calls waiting for a connection of a pool now (all are in use).
     int callsWaitingForConnections() const;
 

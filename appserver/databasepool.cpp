@@ -64,6 +64,30 @@ void DatabasePool::keep(std::unique_ptr<Database> db) {
     ++openCount_;
 }
 
+bool DatabasePool::openIdle(int n, const std::function<void(Database&)>& ready) {
+    {
+        std::lock_guard lock(mutex_);
+        if (openCount_ >= std::min(n, max_)) return false;
+        ++openCount_;
+    }
+    std::unique_ptr<Database> db;
+    try {
+        db = open_();
+        db->setWriteGate(writeGate_);
+        if (ready) ready(*db);
+    } catch (...) {
+        db.reset();
+        std::lock_guard lock(mutex_);
+        --openCount_;
+        free_.notify_one();
+        throw;
+    }
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(db));
+    free_.notify_one();
+    return true;
+}
+
 void DatabasePool::setMax(int n) {
     std::lock_guard lock(mutex_);
     max_ = std::max(1, n);

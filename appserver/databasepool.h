@@ -30,6 +30,10 @@ class DatabasePool {
     void release(std::unique_ptr<Database> db);
     // A connection opened already (the first one, which checked the database at the start).
     void keep(std::unique_ptr<Database> db);
+    // Opens one more connection, readies it with ready (when given) and keeps it for the next
+    // borrower, while fewer than n (and fewer than max()) are open; false when that many are open
+    // already. Throws what open and ready throw.
+    bool openIdle(int n, const std::function<void(Database&)>& ready = {});
     void setMax(int n);
     int max() const;
     // Connections open now (idle in the pool or in use).

@@ -235,6 +235,7 @@ int main(int argc, char** argv) {
         options.maxMessage = maxMessage;
         options.maxConnections = maxConnections;
         options.workers = workers;
+        options.readyAtStart = true;
         // Clients on other hosts reach the server encrypted, with the installation's certificate.
         if (!NetServer::isLocalAddress(listen)) {
             if (!loadTlsFiles(tls, &options.certificate, &options.privateKey)) {

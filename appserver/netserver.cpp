@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
+#include <latch>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -214,6 +215,25 @@ class NetServer::Hub : public QObject, private RequestHost {
     }
 
     void waitForWorkers() { pool_.waitForDone(); }
+
+    // Starts every worker and opens a database connection on each (as many as the pool allows), all
+    // at once; returns when they are done. A connection that cannot be opened now is opened, or its
+    // failure reported, by the request that needs it.
+    void startWorkers() {
+        const int n = std::max(1, options_.workers);
+        pool_.setExpiryTimeout(-1);
+        // Each task waits for all the others, so that each runs on a thread of its own.
+        auto started = std::make_shared<std::latch>(n);
+        for (int i = 0; i < n; ++i)
+            pool_.start([this, n, started] {
+                try {
+                    server_.openSpareConnection(n);
+                } catch (...) {
+                }
+                started->arrive_and_wait();
+            });
+        pool_.waitForDone();
+    }
 
     quint16 port() const { return port_; }
     int active() const { return active_; }
@@ -773,6 +793,7 @@ void NetServer::start() {
     auto hub = std::make_unique<Hub>(server_, options_);
     hub->moveToThread(thread);
     thread->start();
+    if (options_.readyAtStart) hub->startWorkers();
     QString error;
     QMetaObject::invokeMethod(
         hub.get(), [&] { error = hub->listen(); }, Qt::BlockingQueuedConnection);

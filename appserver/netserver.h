@@ -37,6 +37,11 @@ struct NetServerOptions {
     int maxConnections = 1000;
     // Threads that run requests (each request of a session runs on one of them).
     int workers = 16;
+    // Before it listens, the server starts its workers (which then stay, idle or not) and opens a
+    // connection of the dealer database for each of them (as many as its pool allows), so that the
+    // first requests after a start wait neither for a thread nor for a connection. Otherwise both are
+    // made as requests first need them, and a thread idle for half a minute ends.
+    bool readyAtStart = false;
     // Bytes of unfinished messages that all connections together may hold; a connection waits to
     // receive more while they are used up.
     qint64 receiveBudget = 256LL * 1024 * 1024;

@@ -244,6 +244,12 @@ class Database {
     virtual void relaxCommitSync() {}
 
     virtual bool tableExists(const QString& table) = 0;
+    // A connection opened ahead of the calls that will use it reads once what describing a list
+    // reads (of table), so that the first list on it does not wait for its first look-ups.
+    virtual void warmUp(const QString& table) {
+        tableExists(table);
+        columns(table);
+    }
     // Columns in table order; empty when the table does not exist.
     virtual QVector<ColumnInfo> columns(const QString& table) = 0;
     // Primary key columns in key order; empty when the table has none.

@@ -4,7 +4,9 @@
 // nothing a session changed in the connection's settings reaches the next session.
 #include "appserver/appserver.h"
 #include "appserver/backend/postgres/pgdatabase.h"
+#include "appserver/netserver.h"
 #include "platform/data/errors.h"
+#include "platform/remote/socketconnection.h"
 #include "platform/text/utf8.h"
 #include "testing/testparams.h"
 #include "testing/testserver.h"
@@ -33,6 +35,25 @@ class KeptSessionsTest : public ::testing::TestWithParam<TestBackend> {
     bool postgres() const { return GetParam() == TestBackend::Postgres; }
     DataPacket open(AppServerConnection& c, const char* sql = "select * from kd order by a") {
         return c.getRecords(tarvik::S("dsp_tmp"), tarvik::S(sql), {});
+    }
+    // A listener of the test's server ready at its start (NetServerOptions::readyAtStart) with
+    // workers threads, and a client of it.
+    struct ReadyServer {
+        std::unique_ptr<NetServer> net;
+        std::unique_ptr<SocketConnection> client;
+    };
+    ReadyServer startReady(int workers) {
+        NetServerOptions o;
+        o.port = 0;
+        o.workers = workers;
+        o.readyAtStart = true;
+        ReadyServer r;
+        r.net = std::make_unique<NetServer>(ts.server(), o);
+        r.net->start();
+        r.client = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
+        r.client->setAddress(tarvik::S("127.0.0.1"));
+        r.client->setPort(r.net->port());
+        return r;
     }
     TestServer ts;
 };
@@ -188,6 +209,47 @@ TEST_P(KeptSessionsTest, AListOpenedAgainGoesToTheDatabaseOnce) {
     const qint64 again = PgDatabase::roundTrips();
     EXPECT_EQ(keptFieldsOf(open(*c, "select * from kd2")), tarvik::S("k*,v"));
     EXPECT_EQ(PgDatabase::roundTrips() - again, 1);
+}
+
+// A server ready at its start has a connection of its database for each worker before its first
+// request (as many as its pool allows). On PostgreSQL the first list on such a connection goes to
+// the database twice, its statement prepared and described in one round trip and run in another:
+// the table's description was read ahead with every other's, and the connection's clock set as it
+// was opened.
+TEST_P(KeptSessionsTest, AServerReadyAtItsStartServesItsFirstListOnAConnectionSetUpAhead) {
+    ts.server().setMaxDatabaseConnections(4);
+    ReadyServer ready = startReady(3);
+    EXPECT_EQ(ts.server().openDatabaseConnections(), 3);
+    const qint64 before = PgDatabase::roundTrips();
+    const DataPacket p = open(*ready.client);
+    if (postgres()) EXPECT_EQ(PgDatabase::roundTrips() - before, 2);
+    EXPECT_EQ(keptFieldsOf(p), tarvik::S("a*,b"));
+    ASSERT_EQ(p.rows.size(), 2);
+    // The server clock as the connection was opened, and as it moves on afterwards.
+    EXPECT_EQ(open(*ready.client, "select sys_date() as d").rows[0][0].toString(), tarvik::S("20240517"));
+    ts.clock().set(QDateTime(QDate(2024, 6, 1), QTime(8, 0)));
+    EXPECT_EQ(open(*ready.client, "select sys_date() as d").rows[0][0].toString(), tarvik::S("20240601"));
+    // A connection opened now has the clock from its opening on: its first statement is one round trip.
+    std::unique_ptr<Database> fresh = ts.server().openDatabase();
+    const qint64 opened = PgDatabase::roundTrips();
+    EXPECT_EQ(fresh->scalar(tarvik::S("select sys_date()")).toString(), tarvik::S("20240601"));
+    if (postgres()) EXPECT_EQ(PgDatabase::roundTrips() - opened, 1);
+    // More workers than the pool allows connections: as many as it allows.
+    ReadyServer more = startReady(8);
+    EXPECT_EQ(ts.server().openDatabaseConnections(), 4);
+}
+
+// The descriptions a ready server read ahead are read anew once its schema changes: a column added
+// and a table renamed by a session show in the next lists, with the renamed table's key.
+TEST_P(KeptSessionsTest, DescriptionsReadAheadAtTheStartFollowTheSchema) {
+    ReadyServer ready = startReady(2);
+    EXPECT_EQ(keptFieldsOf(open(*ready.client)), tarvik::S("a*,b"));
+    ready.client->execute(tarvik::S("dsp_tmp"), tarvik::S("alter table kd add column d int"), {});
+    EXPECT_EQ(keptFieldsOf(open(*ready.client)), tarvik::S("a*,b,d"));
+    ready.client->execute(tarvik::S("dsp_tmp"), tarvik::S("alter table kd rename to kd_moved"), {});
+    EXPECT_EQ(keptFieldsOf(open(*ready.client, "select * from kd_moved order by a")), tarvik::S("a*,b,d"));
+    ready.client->execute(tarvik::S("dsp_tmp"), tarvik::S("create table kd (k int primary key)"), {});
+    EXPECT_EQ(keptFieldsOf(open(*ready.client, "select * from kd")), tarvik::S("k*"));
 }
 
 TARVIK_ON_EVERY_BACKEND(KeptSessionsTest);

@@ -9,9 +9,12 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <libpq-fe.h>
@@ -176,6 +179,10 @@ struct SharedDescriptions {
     quint64 generation = 0;
     QHash<QString, bool> exists;
     QHash<QString, QVector<ColumnInfo>> columns;
+    // The names of relations and of their columns by number, keyed by the database and search
+    // path, then the relation's number.
+    QHash<QString, QString> relations;
+    QHash<QString, QHash<int, QString>> attributes;
     // Under the mutex: empties what an earlier generation read.
     void settle() {
         const quint64 now = g_schemaGeneration.load();
@@ -183,19 +190,47 @@ struct SharedDescriptions {
         generation = now;
         exists.clear();
         columns.clear();
+        relations.clear();
+        attributes.clear();
+        readAhead.clear();
     }
+    // Keys being read now, by the map they are read for.
+    QSet<QString> reading[4];
+    // The scopes whose every table was read ahead in this generation, or is being read.
+    QSet<QString> readAhead;
+    std::condition_variable readDone;
     // The description kept under key in one of the maps above, else read (outside the mutex) and
-    // kept, unless a schema changed while it was read.
-    template <class T, class Read> T kept(QHash<QString, T>& map, const QString& key, Read read) {
+    // kept, unless a schema changed while it was read. While another connection reads the same
+    // one, this one waits for it instead of reading it as well (at a server's start every connection
+    // asks for the first lists' descriptions at once).
+    template <class T, class Read>
+    T kept(QHash<QString, T>& map, QSet<QString>& inFlight, const QString& key, Read read) {
         quint64 seen = 0;
         {
-            std::lock_guard lock(mutex);
-            settle();
-            if (auto it = map.constFind(key); it != map.constEnd()) return *it;
+            std::unique_lock lock(mutex);
+            for (;;) {
+                settle();
+                if (auto it = map.constFind(key); it != map.constEnd()) return *it;
+                if (!inFlight.contains(key)) break;
+                readDone.wait_for(lock, std::chrono::milliseconds(50));
+            }
+            inFlight.insert(key);
             seen = generation;
         }
-        T value = read();
+        const auto done = [&] {
+            inFlight.remove(key);
+            readDone.notify_all();
+        };
+        T value;
+        try {
+            value = read();
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            done();
+            throw;
+        }
         std::lock_guard lock(mutex);
+        done();
         settle();
         if (generation == seen) map.insert(key, value);
         return value;
@@ -1055,26 +1090,39 @@ PgDatabase::PgDatabase(const QString& conninfo, const QString& password, const Q
 }
 
 void PgDatabase::setUpSession() {
-    run(QStringLiteral("set datestyle = 'ISO, YMD'; set client_min_messages = warning"));
-    countRoundTrip();
     // The store's tables are found after the dealer schema's, whose name stays the current schema; a
     // connection to a store of its own finds that store's tables only.
     const QByteArray name = (onlySchema_.isEmpty() ? store_ : onlySchema_).toUtf8();
-    const char* storeValue[] = {name.constData()};
-    // With the database's own number: descriptions kept for the process are kept per database and
-    // search path.
-    PgResult r(PQexecParams(
-        conn_,
-        onlySchema_.isEmpty() ? "select set_config('search_path', current_setting('search_path') || ', ' || "
-                                "quote_ident($1), false), (select oid from pg_database where datname = "
-                                "current_database())::text"
-                              : "select set_config('search_path', quote_ident($1), false), (select oid from "
-                                "pg_database where datname = current_database())::text",
-        1, nullptr, storeValue, nullptr, nullptr, 0));
+    const std::optional<QDateTime> fixed = Clock::fixed();
+    const QByteArray clock =
+        fixed ? fixed->toString(QStringLiteral("yyyyMMddHHmmss")).toUtf8() : QByteArray();
+    char* schema = PQescapeLiteral(conn_, name.constData(), size_t(name.size()));
+    char* clockValue = PQescapeLiteral(conn_, clock.constData(), size_t(clock.size()));
+    const QByteArray schemaLiteral(schema ? schema : ""), clockLiteral(clockValue ? clockValue : "");
+    PQfreemem(schema);
+    PQfreemem(clockValue);
+    if (schemaLiteral.isEmpty() || clockLiteral.isEmpty()) throw DatabaseError(resultError(nullptr, conn_));
+    // The settings, the search path with the database's own number (descriptions kept for the
+    // process are kept per database and search path), the clock and no dealer (as syncClock sends
+    // them): one round trip.
+    const QByteArray path =
+        onlySchema_.isEmpty() ? "current_setting('search_path') || ', ' || quote_ident(" + schemaLiteral + ")"
+                              : "quote_ident(" + schemaLiteral + ")";
+    const QByteArray sql =
+        "set datestyle = 'ISO, YMD'; set client_min_messages = warning; "
+        "select set_config('search_path', " +
+        path +
+        ", false), (select oid from pg_database where datname = current_database())::text, "
+        "set_config('tarvik.clock', " +
+        clockLiteral + ", false), set_config('tarvik.dealer', '', false)";
+    countRoundTrip();
+    PgResult r(PQexec(conn_, sql.constData()));
     if (!r.ok() || PQntuples(r.res) != 1) throw DatabaseError(resultError(r.res, conn_));
     searchPath_ = QString::fromUtf8(PQgetvalue(r.res, 0, 0));
     scopeKey_ = QString::fromUtf8(PQgetvalue(r.res, 0, 1)) + QLatin1Char('/') + searchPath_;
-    clockSent_ = false;
+    clockSent_ = sessionDealer_.isEmpty();
+    sentClock_ = QString::fromUtf8(clock);
+    sentDealer_ = QString();
     sessionChanged_ = false;
     if (timeLimitMs_ > 0) applyStatementTimeLimit(timeLimitMs_);
 }
@@ -1235,6 +1283,31 @@ QString PgDatabase::nextStatementName() {
     return QStringLiteral("tv%1").arg(++statementSerial_);
 }
 
+void PgDatabase::prepareAndDescribe(const QByteArray& name, const QByteArray& text, PgResult& prep,
+                                    PgResult& desc) {
+    // Both in libpq's pipeline: one round trip. A prepare that fails leaves the description aborted.
+    countRoundTrip();
+    if (!PQenterPipelineMode(conn_)) throw DatabaseError(resultError(nullptr, conn_));
+    const bool sent = PQsendPrepare(conn_, name.constData(), text.constData(), 0, nullptr) &&
+                      PQsendDescribePrepared(conn_, name.constData()) && PQpipelineSync(conn_);
+    if (sent) {
+        prep = PgResult(PQgetResult(conn_));
+        while (PGresult* rest = PQgetResult(conn_))
+            PQclear(rest);
+        desc = PgResult(PQgetResult(conn_));
+        while (PGresult* rest = PQgetResult(conn_))
+            PQclear(rest);
+    }
+    // Then the sync's own result.
+    for (int nothing = 0; nothing < 2 && PQstatus(conn_) == CONNECTION_OK;) {
+        PgResult r(PQgetResult(conn_));
+        if (PQresultStatus(r.res) == PGRES_PIPELINE_SYNC) break;
+        nothing = r.res ? 0 : nothing + 1;
+    }
+    PQexitPipelineMode(conn_);
+    if (!sent) throw DatabaseError(resultError(nullptr, conn_));
+}
+
 std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest) {
     checkInterrupted();
     refuseNul(sql);
@@ -1267,14 +1340,12 @@ std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest
     }
     const QString name = nextStatementName();
     const QByteArray n = name.toUtf8();
-    countRoundTrip();
-    countRoundTrip();
-    PgResult prep(PQprepare(conn_, n.constData(), t.text.toUtf8().constData(), 0, nullptr));
+    PgResult prep, desc;
+    prepareAndDescribe(n, t.text.toUtf8(), prep, desc);
     if (!prep.ok()) {
         lastError_ = resultError(prep.res, conn_);
         throw DatabaseError(lastError_);
     }
-    PgResult desc(PQdescribePrepared(conn_, n.constData()));
     if (!desc.ok()) {
         lastError_ = resultError(desc.res, conn_);
         countRoundTrip();
@@ -1536,13 +1607,83 @@ QString PgDatabase::descriptionKey(const QString& table) const {
 bool PgDatabase::tableExists(const QString& table) {
     if (!descriptionsShared()) return readTableExists(table);
     SharedDescriptions& shared = sharedDescriptions();
-    return shared.kept(shared.exists, descriptionKey(table), [&] { return readTableExists(table); });
+    return shared.kept(shared.exists, shared.reading[0], descriptionKey(table),
+                       [&] { return readTableExists(table); });
 }
 
 QVector<ColumnInfo> PgDatabase::columns(const QString& table) {
     if (!descriptionsShared()) return readTableColumns(table);
     SharedDescriptions& shared = sharedDescriptions();
-    return shared.kept(shared.columns, descriptionKey(table), [&] { return readTableColumns(table); });
+    return shared.kept(shared.columns, shared.reading[1], descriptionKey(table),
+                       [&] { return readTableColumns(table); });
+}
+
+void PgDatabase::readDescriptionsAhead() {
+    if (!descriptionsShared()) return;
+    SharedDescriptions& shared = sharedDescriptions();
+    quint64 seen = 0;
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.settle();
+        if (shared.readAhead.contains(scopeKey_)) return;
+        shared.readAhead.insert(scopeKey_);
+        seen = shared.generation;
+    }
+    // Every relation on the search path with its columns (dropped ones too: a result column names
+    // its origin by number), as readTableExists, readTableColumns and attributeName read them one
+    // by one.
+    auto st = query(QStringLiteral(
+        "select c.oid::bigint, c.relname::text, a.attnum::int, a.attname::text, a.attisdropped, "
+        " format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+        " coalesce(array_position(string_to_array(pk.indkey::text, ' ')::int2[], a.attnum), 0) "
+        "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+        " join pg_attribute a on a.attrelid = c.oid "
+        " left join pg_index pk on pk.indrelid = c.oid and pk.indisprimary "
+        "where n.nspname = any (current_schemas(false)) and c.relkind in ('r', 'v', 'p', 'm', 'f') "
+        " and a.attnum > 0 order by c.oid, a.attnum"));
+    QHash<qint64, QString> names;
+    QHash<qint64, QHash<int, QString>> attributes;
+    QHash<qint64, QVector<ColumnInfo>> columns;
+    QHash<QString, int> tablesNamed; // a name that two schemas hold is read as before, on its own
+    while (st->step()) {
+        const qint64 oid = st->intValue(0);
+        if (!names.contains(oid)) {
+            names.insert(oid, st->textValue(1));
+            ++tablesNamed[st->textValue(1).toLower()];
+        }
+        attributes[oid].insert(int(st->intValue(2)), st->textValue(3));
+        if (st->intValue(4) != 0) continue;
+        ColumnInfo c;
+        c.name = st->textValue(3);
+        c.declType = st->textValue(5);
+        c.notNull = st->intValue(6) != 0;
+        c.keyOrder = int(st->intValue(7));
+        columns[oid].push_back(c);
+    }
+    std::lock_guard lock(shared.mutex);
+    shared.settle();
+    if (shared.generation != seen) return;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const QString number = scopeKey_ + QChar(0) + QString::number(it.key());
+        shared.relations.insert(number, it.value());
+        shared.attributes.insert(number, attributes.value(it.key()));
+        if (tablesNamed.value(it.value().toLower()) != 1) continue;
+        shared.exists.insert(descriptionKey(it.value()), true);
+        shared.columns.insert(descriptionKey(it.value()), columns.value(it.key()));
+    }
+}
+
+void PgDatabase::warmUp(const QString& table) {
+    readDescriptionsAhead();
+    readTableExists(table);
+    readTableColumns(table);
+    const QVariant oid = scalar(QStringLiteral("select c.oid::bigint from pg_class c join pg_namespace n on "
+                                               "n.oid = c.relnamespace where c.relname = lower(?1) and "
+                                               "n.nspname = any (current_schemas(false)) limit 1"),
+                                {table});
+    if (oid.isNull()) return;
+    relationName(unsigned(oid.toLongLong()));
+    attributeName(unsigned(oid.toLongLong()), 1);
 }
 
 bool PgDatabase::readTableExists(const QString& table) {
@@ -1574,30 +1715,21 @@ QString PgDatabase::quoteIdentifier(const QString& name) const {
     return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
 }
 
-void PgDatabase::dropStaleNames() {
-    const quint64 now = g_schemaGeneration.load();
-    if (now == namesGeneration_) return;
-    namesGeneration_ = now;
-    relnames_.clear();
-    attnames_.clear();
-}
-
 QString PgDatabase::relationName(unsigned oid) {
-    dropStaleNames();
-    auto it = relnames_.constFind(oid);
-    if (it != relnames_.constEnd()) return it.value();
-    const QString name =
-        scalar(QStringLiteral("select relname::text from pg_class where oid = ?1"), {QVariant(qint64(oid))})
+    const auto read = [&] {
+        return scalar(QStringLiteral("select relname::text from pg_class where oid = ?1"),
+                      {QVariant(qint64(oid))})
             .toString();
-    relnames_.insert(oid, name);
-    return name;
+    };
+    if (!descriptionsShared()) return read();
+    SharedDescriptions& shared = sharedDescriptions();
+    return shared.kept(shared.relations, shared.reading[2], scopeKey_ + QChar(0) + QString::number(oid),
+                       read);
 }
 
 QString PgDatabase::attributeName(unsigned oid, int attnum) {
-    dropStaleNames();
-    auto it = attnames_.constFind(oid);
-    if (it == attnames_.constEnd()) {
-        // Every column of the relation at once: a list asks for each of its columns in turn.
+    // Every column of the relation at once: a list asks for each of its columns in turn.
+    const auto read = [&] {
         QHash<int, QString> names;
         auto st =
             query(QStringLiteral("select attnum::int, attname::text from pg_attribute where attrelid = ?1 "
@@ -1605,9 +1737,13 @@ QString PgDatabase::attributeName(unsigned oid, int attnum) {
                   {QVariant(qint64(oid))});
         while (st->step())
             names.insert(int(st->intValue(0)), st->textValue(1));
-        it = attnames_.insert(oid, names);
-    }
-    return it->value(attnum);
+        return names;
+    };
+    if (!descriptionsShared()) return read().value(attnum);
+    SharedDescriptions& shared = sharedDescriptions();
+    return shared
+        .kept(shared.attributes, shared.reading[3], scopeKey_ + QChar(0) + QString::number(oid), read)
+        .value(attnum);
 }
 
 } // namespace tarvik

@@ -15,6 +15,7 @@ struct pg_result;
 namespace tarvik {
 
 class PgStatement;
+struct PgResult;
 
 // The first statement of a text in PostgreSQL form: ":name", "?" and "?NNN" parameters become
 // "$n" with the numbering SQLite gives them (":name" and "?" take the next number, a repeated
@@ -66,6 +67,13 @@ class PgDatabase : public Database {
     QString lastError() const override;
     bool tableExists(const QString& table) override;
     QVector<ColumnInfo> columns(const QString& table) override;
+    // The look-ups of a list's description read on this connection itself, whether or not the
+    // process keeps them already: the database's caches of its catalogue fill for this connection.
+    // The first connection to warm up reads the descriptions of every table ahead (readDescriptionsAhead).
+    void warmUp(const QString& table) override;
+    // The descriptions of every table and view on the search path read in one go and kept for the
+    // process, as tableExists and columns keep each one (once per schema generation).
+    void readDescriptionsAhead();
     // Unquoted names fold to lower case on this server, so quoted ones are written in lower case.
     QString quoteIdentifier(const QString& name) const override;
     bool usable() const override;
@@ -139,6 +147,8 @@ class PgDatabase : public Database {
 
   private:
     void run(const QString& sql);
+    // Prepares text under name and describes it, in one round trip; the two results in prep and desc.
+    void prepareAndDescribe(const QByteArray& name, const QByteArray& text, PgResult& prep, PgResult& desc);
     // The connection's own settings: date style, messages, the search path with the store.
     void setUpSession();
     // The settings as setUpSession leaves them, as statements that set them again.
@@ -147,7 +157,6 @@ class PgDatabase : public Database {
     void noteStatement(const QString& text);
     // Forgets the kept statements and table names read before the schema last changed.
     void dropStale();
-    void dropStaleNames();
     void schemaChangeEnded();
     bool descriptionsShared() const { return !sessionChanged_ && !schemaChangePending_; }
     QString descriptionKey(const QString& table) const;
@@ -168,15 +177,12 @@ class PgDatabase : public Database {
     QString sentClock_;
     QString sentDealer_;
     quint64 statementSerial_ = 0;
-    QHash<unsigned, QString> relnames_;
-    QHash<unsigned, QHash<int, QString>> attnames_;
     // The database and search path the connection's descriptions are kept under.
     QString scopeKey_;
     QString searchPath_;
     bool sessionChanged_ = false;      // the session may have changed the connection's state
     bool schemaChangePending_ = false; // a schema change inside the open transaction
     quint64 seenGeneration_ = 0;       // the schema generation kept statements and names belong to
-    quint64 namesGeneration_ = 0;      // the same for the relation and column names read
     quint64 keptEpoch_ = 0;            // bumped when every kept statement is dropped
     struct KeptStatements;
     std::unique_ptr<KeptStatements> kept_;
