@@ -53,7 +53,10 @@ struct Fixture : ProspectServer {
         // The in-process reference answers a million rows whole, past the cap a server keeps on
         // whole answers for its clients.
         server->setMaxWholeList(qint64(4) << 30);
-        net = std::make_unique<LoopbackServer>(*server);
+        // Ready at its start as the appserver program is: its workers started, a connection opened for each.
+        NetServerOptions ready;
+        ready.readyAtStart = true;
+        net = std::make_unique<LoopbackServer>(*server, ready);
         NetServerOptions compressed;
         compressed.loopbackLevel = 1;
         compressingNet = std::make_unique<LoopbackServer>(*server, compressed);
@@ -891,19 +894,36 @@ QByteArray clientFrom(int c) {
     return QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0')).toUtf8();
 }
 
+// The 50 libpq clients' connections, made before the first repetition and kept through the others,
+// as the server keeps its pooled connections to PostgreSQL: each side's database sessions are new
+// (their caches cold) in the first repetition only, where before the anchor's were new in every
+// one and ours in the first alone.
+struct LibpqClients {
+    std::vector<PGconn*> conns;
+    explicit LibpqClients(const PgFixture& f) {
+        const QByteArray url = f.scratch.url.toUtf8();
+        for (int c = 0; c < kClients; ++c)
+            conns.push_back(PQconnectdb(url.constData()));
+    }
+    ~LibpqClients() {
+        for (PGconn* c : conns)
+            PQfinish(c);
+    }
+    LibpqClients(const LibpqClients&) = delete;
+    LibpqClients& operator=(const LibpqClients&) = delete;
+};
+
 // One round of the 50 libpq clients; false when one failed.
-bool libpqClientsRound(const PgFixture& f, ManyRound& round) {
+bool libpqClientsRound(const LibpqClients& clients, ManyRound& round) {
     std::vector<std::vector<double>> perClient(kClients);
     std::vector<std::unique_ptr<QThread>> threads;
     std::atomic<int> errors{0};
     StartingLine line(kClients);
-    const QByteArray url = f.scratch.url.toUtf8();
     for (int c = 0; c < kClients; ++c) {
         threads.emplace_back(QThread::create([&, c] {
-            PGconn* conn = PQconnectdb(url.constData());
+            PGconn* conn = clients.conns[size_t(c)];
             if (PQstatus(conn) != CONNECTION_OK) {
                 ++errors;
-                PQfinish(conn);
                 line.arrive();
                 return;
             }
@@ -927,7 +947,6 @@ bool libpqClientsRound(const PgFixture& f, ManyRound& round) {
                 benchmark::DoNotOptimize(bytes);
                 if (rows != 100) ++errors;
             }
-            PQfinish(conn);
         }));
         threads.back()->start();
     }
@@ -980,6 +999,7 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
     PgFixture* f = pgFixture(state);
     if (!f) return;
     Fixture& lite = fixture();
+    const LibpqClients clients(*f);
     int repetition = 0;
     for (auto _ : state) {
         ManyRound anchor, pg, sqlite;
@@ -988,7 +1008,7 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
         for (int turn = 0; turn < 3; ++turn) {
             switch ((turn + repetition) % 3) {
             case 0:
-                ok = libpqClientsRound(*f, anchor) && ok;
+                ok = libpqClientsRound(clients, anchor) && ok;
                 break;
             case 1: {
                 const double before = f->serverCpuSeconds();
@@ -1109,10 +1129,13 @@ void printAnchor() {
     if (!fig.count("anchor opens")) return;
     std::printf("50 clients of 100-row lists, each repetition's own ratios (min / median / max of %zu):\n",
                 fig["anchor opens"].samples.size());
-    std::printf("  50 libpq clients straight from PostgreSQL: %s opens/s, p50 %s ms, p99 %s ms\n",
+    std::printf("  50 libpq clients straight from PostgreSQL (connected once before the first repetition, as "
+                "the server's pool keeps its connections): %s opens/s, p50 %s ms, p99 %s ms\n",
                 spread(fig["anchor opens"], "%.0f / %.0f / %.0f").c_str(),
                 spread(fig["anchor p50"], "%.2f / %.2f / %.2f").c_str(),
                 spread(fig["anchor p99"], "%.2f / %.2f / %.2f").c_str());
+    // The first repetition is the first round after each server started.
+    bench::printRepetitions("  the anchor's p99", "anchor p99", "ms");
     std::printf("  processor time an open (ms): libpq clients %s; on PostgreSQL the workstations %s and the "
                 "appserver program %s; on SQLite the workstations and the server %s\n",
                 spread(fig["anchor clients cpu"], "%.3f / %.3f / %.3f").c_str(),
@@ -1141,6 +1164,7 @@ void printAnchor() {
         // connections).
         bench::printRepetitions("  opens against the anchor", n + " against anchor", "x");
         bench::printRepetitions("  p99 against the anchor's p99", n + " p99 against anchor", "x");
+        bench::printRepetitions("  p99", n + " workstations p99", "ms");
     }
 }
 
