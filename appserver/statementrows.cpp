@@ -213,6 +213,9 @@ QVariant readCell(const Statement& st, int i, FieldType type) {
 struct ColumnPlan : StatementNote {
     QString table; // the table it was described for
     DataPacket head;
+    // The head as a list answer sends it (its untyped columns as text until their rows settle
+    // them), made once with the plan: the same head of a list opened again is encoded once.
+    std::shared_ptr<const DataPacket> sent;
     QVector<FieldType> types;
     QVector<UntypedColumn> untyped;
 };
@@ -374,6 +377,10 @@ ColumnPlan describedColumns(Database& db, Statement& st, const QString& tableNam
     if (!described || described->table != tableName) {
         auto plan = std::make_shared<ColumnPlan>(describeColumns(db, st, tableName));
         plan->table = tableName;
+        auto sent = std::make_shared<DataPacket>(plan->head);
+        for (const UntypedColumn& u : plan->untyped)
+            sent->fields[u.index()].type = FieldType::String;
+        plan->sent = std::move(sent);
         described = plan;
         st.setNote(described);
     }
@@ -410,7 +417,7 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
     QVector<int> untypedColumns;
     for (const UntypedColumn& u : plan.untyped)
         untypedColumns.push_back(u.index());
-    auto head = std::make_shared<DataPacket>(plan.head);
+    const std::shared_ptr<const DataPacket> head = plan.sent;
 
     CborWriter w;
     w.reserve(kFirstPartBuffer);

@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QtEndian>
+#include <array>
 #include <limits>
+#include <memory>
 #include <zlib.h>
 
 namespace tarvik::wire {
@@ -615,6 +617,26 @@ QByteArray encodeResponse(const Response& r) {
 
 namespace {
 
+// A list's head as DataPacket::toCbor encodes it. A server sends the head it keeps with a prepared
+// statement with every open of the list: each thread keeps the encodings of the last heads it sent,
+// each beside the head it was made from (an entry's weak reference keeps that head's control block,
+// so that no other head is ever taken for it).
+QByteArray headCbor(const std::shared_ptr<const DataPacket>& head) {
+    struct Encoded {
+        std::weak_ptr<const DataPacket> head;
+        QByteArray cbor;
+    };
+    constexpr size_t kKept = 8;
+    thread_local std::array<Encoded, kKept> kept;
+    thread_local size_t next = 0;
+    for (const Encoded& e : kept)
+        if (!e.head.owner_before(head) && !head.owner_before(e.head) && !e.head.expired()) return e.cbor;
+    QByteArray cbor = head->toCbor();
+    kept[next] = Encoded{head, cbor};
+    next = (next + 1) % kKept;
+    return cbor;
+}
+
 // A part's message but its rows: everything else, then the head of the rows' byte string, whose
 // bytes follow as the last entry.
 QByteArray partPrefix(qint64 id, const RecordPart& p) {
@@ -631,7 +653,7 @@ QByteArray partPrefix(qint64 id, const RecordPart& p) {
     if (p.head) {
         w.append(QLatin1StringView("head"));
         w.append(kPacketTag);
-        w.append(p.head->toCbor());
+        w.append(headCbor(p.head));
         w.append(QLatin1StringView("untyped"));
         w.startArray(quint64(p.untyped.size()));
         for (int c : p.untyped)

@@ -267,6 +267,29 @@ TEST(Wire, APartWrittenInFrontOfItsRowsIsTheFrameItWouldBeCopied) {
     EXPECT_NE(frame.constData() + frame.size() - held.size(), held.constData());
 }
 
+// The server encodes the head it keeps with a statement once for the lists opened again: a head sent
+// again goes out as it is, and a head made after another was let go (in its place in memory, most
+// likely) goes out as its own, never as the one before.
+TEST(Wire, AHeadSentAgainGoesOutAsItIsAndAnotherHeadAsItsOwn) {
+    const auto headOf = [](const std::shared_ptr<const DataPacket>& head) {
+        RecordPart part;
+        part.head = head;
+        part.last = true;
+        const QByteArray frame = encodeRecordPartFrame(7, std::as_const(part), kStored);
+        const Response r = decodeResponse(decodeFrameBody(frame.mid(kHeaderSize), 1 << 26));
+        return r.part.head ? r.part.head->fields.first().name : QString();
+    };
+    auto kept = std::make_shared<const DataPacket>(smallPacket());
+    const QString keptName = smallPacket().fields.first().name;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(headOf(kept), keptName);
+        DataPacket other = smallPacket();
+        other.fields.first().name = S("c%1").arg(i);
+        EXPECT_EQ(headOf(std::make_shared<const DataPacket>(std::move(other))), S("c%1").arg(i));
+    }
+}
+
 // A save split for requests under the limits: every change once and in order, a change never
 // divided (one with its details larger than a part goes alone), each part under the limits and
 // naming its item; a part travels whole and comes back as it went.
