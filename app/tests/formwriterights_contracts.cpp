@@ -32,6 +32,8 @@
 #include "platform/ui/formaction.h"
 #include "pricing/jgpz.h"
 #include "pricing/xsht_fl.h"
+#include "stock/kcgl.h"
+#include "stock/kcglnr.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -245,6 +247,65 @@ TEST_F(FormWriteRights, TheRebateMarkingsAdjustment) {
     };
     refusedThenAllowed(kStoredContractRights, adjust, rebated, S("0"), S("1"));
     allowedWithout(without(kStoredContractRights, {S("B0207")}), adjust, rebated, S("1"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsAccessoryConfirmation, "B010623", "B010624");
+// 用品部确认 and 用品部撤销确认 of the contract editor: the accessory department's confirmation
+// (xsht.ypqrzt), saved with the contract. Refused, the editor tells the failure in the server's words
+// and the confirmation stands as it was.
+TEST_F(FormWriteRights, TheContractEditorsAccessoryConfirmation) {
+    const QStringList rights = {S("B010623"), S("B010624")};
+    const QString confirmed = S("select coalesce(ypqrzt, '') || coalesce(ypqrr, '') from xsht where htbh = "
+                                "'2612000003'");
+    client().server().exec(S("delete from xszs where htbh = '2612000003'"));
+    const auto act = [&](bool confirm, bool refused) {
+        auto form = openEditor(S("2612000003"));
+        dialogs().expectAnswer(
+            S("提示"),
+            S(confirm ? "用品部确认后相关装潢信息将不能修改,真的要确认吗？" : "确定要撤销用品确认吗？"),
+            true);
+        if (refused)
+            dialogs().expectInfo(
+                S(confirm ? "用品部确认失败，错误原因：" : "用品部撤销确认失败，错误原因：") +
+                refusal(rights));
+        else
+            dialogs().expectInfo(S(confirm ? "用品信息确认成功。" : "用品信息撤销确认成功。"));
+        confirm ? form->Button5Click() : form->Button6Click();
+        dm->cds_xsht->CancelUpdates();
+    };
+    client().server().exec(S("update xsht set ypqrzt = '0', ypqrr = '' where htbh = '2612000003'"));
+    refusedThenAllowed(
+        rights, [&](bool refused) { act(true, refused); }, confirmed, S("0"), S("1管理员"));
+    refusedThenAllowed(
+        rights, [&](bool refused) { act(false, refused); }, confirmed, S("1管理员"), S("0"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheStockChangesCarriedToTheContract, "B050312");
+// 修改 of the stock list saves the vehicle's engine number with its carry to the contract that sold it
+// in one transaction. Refused to an operator holding none of the rights that write a stored contract
+// (the stock row's and the receiving line's rights held), the form tells that the carry failed and
+// the contract keeps its number; 修改's right alone of those lets it through.
+TEST_F(FormWriteRights, TheStockChangesCarriedToTheContract) {
+    client().server().exec(S("update xsht set dph = 'LYLE3CA26TK000201', fdjh = 'E15L26000201' where htbh = "
+                             "'2612000003'"));
+    StockFormMode = QStringLiteral("0");
+    const auto change = [this](const char* fdjh) {
+        return [this, fdjh](bool refused) {
+            Tkcglf form;
+            form.FormShow();
+            ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLE3CA26TK000201")));
+            inDialogOf<Tkcglnrf>(QStringLiteral("kcglnrf"), form.EditAction, [&](Tkcglnrf& edit) {
+                edit.OriginalPrice = dm->cds_kcgl->FieldByName(QStringLiteral("jj")).AsString();
+                put(dm->cds_kcgl, "fdjh", S(fdjh));
+                dialogs().expectInfo(told(refused, "更新车辆明细总库信息失败。", "信息保存成功。"));
+                edit.save_btnClick();
+                if (refused) leave(edit, dm->cds_kcgl);
+            });
+        };
+    };
+    const QString engine = S("select trim(fdjh) from xsht where htbh = '2612000003'");
+    refusedWithout(kStoredContractRights, change("E15L-REFUSED"), engine, S("E15L26000201"));
+    allowedWithout(without(kStoredContractRights, {S("B050312")}), change("E15L-NEW"), engine, S("E15L-NEW"));
 }
 
 // A contract of the test's own in payment processing, as the finance-step chooser opens it.

@@ -211,12 +211,9 @@ const QSet<QString> kNotYetDeclared = {
     S("B050907"),
     S("B050908"),
     // contracts: 删除 of the contract's other items (the lines menu of 其它) deletes a line the
-    // contract's save stores, whose writes stay open with 新建 and 打开 of the contract list
+    // contract's save stores, under the rights of the paths that open the contract editor
+    // (contracts/writerights.txt)
     S("B010615"),
-    // contracts: 用品部确认 and 用品部撤销确认 of the contract editor set the accessory department's
-    // confirmation (xsht.ypqrzt, ypqrr, ypqrrq) in a change log of the contract, columns no line names
-    S("B010623"),
-    S("B010624"),
 
     // insurance
     S("B020307"), // 验收 of the accessory orders writes nothing yet
