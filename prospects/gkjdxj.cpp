@@ -638,8 +638,10 @@ void Tgkjdxjf::queueThankYouMessage() {
 }
 
 void Tgkjdxjf::afterSaved(const QString& number, bool isNew) {
-    if (isNew && TestDriveAnswer == S("是")) addTestDrive(number);
+    const bool driveKept = !isNew || TestDriveAnswer != S("是") || addTestDrive(number);
     ShowInfo(S("客户信息保存成功。"));
+    // The prospect stands; the customer's test drive it should have recorded does not.
+    if (!driveKept) ShowInfo(S("试乘试驾信息保存失败。"));
     linkVisit(number);
     reopen(dm->cds_gkjd);
     // The prospect list's unregistered visits, which this prospect may have just registered.
@@ -675,14 +677,21 @@ void Tgkjdxjf::linkVisit(const QString& number) {
     }
 }
 
-void Tgkjdxjf::addTestDrive(const QString& number) {
+bool Tgkjdxjf::addTestDrive(const QString& number) {
+    ClientDataSet* pub = dm->cds_pub;
+    // A refused row is told by the editor after the prospect's own words, not by the data module
+    // before them.
+    const auto reconcile = pub->OnReconcileError;
+    pub->OnReconcileError = [](ClientDataSet&, const QString&, RowChange::Kind) {
+        return ReconcileAction::Skip;
+    };
+    bool saved = false;
     try {
         QString d, t;
         GetServerDate(&d, &t);
         PrivateQuery n;
         n.open(KhdaSql("test_drive_number"),
                {{QStringLiteral("yyyymm"), ServerDateCompact.left(6)}, {QStringLiteral("jxsh"), DealerCode}});
-        ClientDataSet* pub = dm->cds_pub;
         OpenWith(*pub, KhdaSql("test_drive_empty"));
         pub->Append();
         auto set = [pub](const char* field, const QString& value) {
@@ -701,9 +710,11 @@ void Tgkjdxjf::addTestDrive(const QString& number) {
         set("glzyh", number);
         set("gltable", QStringLiteral("jxs_gkjd"));
         pub->Post();
-        pub->ApplyUpdates(0);
+        saved = pub->ApplyUpdates(0) == 0;
     } catch (const Error&) {
     }
+    pub->OnReconcileError = reconcile;
+    return saved;
 }
 
 void Tgkjdxjf::done(int result) {

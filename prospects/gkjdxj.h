@@ -111,7 +111,7 @@ class Tgkjdxjf : public DocumentForm {
     bool saveStored();
     void afterSaved(const QString& number, bool isNew);
     void linkVisit(const QString& number);
-    void addTestDrive(const QString& number);
+    bool addTestDrive(const QString& number);
     void queueThankYouMessage();
     void loadFollowUps();
     QString text(const QString& field) const;

@@ -1,11 +1,12 @@
 // The prospect editor on the demo database: its save checks in their order, the notes counted in
 // GBK bytes, the numbering, the duplicate-mobile rule, the pending-prospect limit, the due-date
-// rule of the levels, the back-link to the visit and the test-drive record.
+// rule of the levels, the back-link to the visit and the test-drive record, and its failure told.
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/siteprofiles.h"
+#include "core/testing/injectfailure.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
@@ -430,6 +431,21 @@ TEST_F(ProspectEditor, TestDriveDetailsOpenTheEntryOnTheProspectsOwnTestDrives) 
     EXPECT_TRUE(shown);
     EXPECT_EQ(value(S("select zw from khscsj where glzyh = 'G240500001'")), S("经理"));
     EXPECT_EQ(value(S("select khmc from khscsj where zyh = '2024050099'")), S("别人"));
+}
+
+// A test drive the server does not store is told after the prospect's own success, where a failure
+// kept quiet would leave the customer's drive unrecorded under a save reported as whole.
+TEST_F(ProspectEditor, AFailedTestDriveIsToldAfterTheProspectIsSaved) {
+    InjectFailure(client().server(), backend(), "insert", "khscsj");
+    openNew();
+    fillComplete();
+    set("sj", S("是"));
+    dialogs().expectInfo(S("客户信息保存成功。")).expectInfo(S("试乘试驾信息保存失败。"));
+    form->save_btn->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(count(S("khdw = '王先生'")), 1);
+    EXPECT_EQ(value(S("select count(*) from khscsj where khmc = '王先生'")), S("0"));
+    LiftFailure(client().server(), backend(), "insert", "khscsj");
 }
 
 TEST_F(ProspectEditor, DuplicateMobileOfAnotherSalespersonIsToldWhenLeavingTheField) {
