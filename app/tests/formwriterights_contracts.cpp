@@ -27,6 +27,7 @@
 #include "decorations/fpxgml.h"
 #include "decorations/xshtzh.h"
 #include "insurance/bxdl.h"
+#include "insurance/bxnr.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
@@ -59,6 +60,17 @@ std::unique_ptr<Txshtf> contractList(const char* htbh) {
     form->setCurrentTab(Txshtf::All);
     EXPECT_TRUE(standOn(form->SearchAction, dm->cds_xsht, "htbh", S(htbh)));
     return form;
+}
+
+// The policy list searched over December, standing on the demo's open policy.
+std::unique_ptr<Tbxdlf> policyList() {
+    auto list = std::make_unique<Tbxdlf>();
+    list->show();
+    list->ksrq_edit->setValue(QStringLiteral("20261201"));
+    list->jsrq_edit->setValue(QStringLiteral("20261231"));
+    list->searchClick();
+    EXPECT_TRUE(standOn(dm->cds_bxdl, "bdhm", S("BD2612000002")));
+    return list;
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsReview, "B010620");
@@ -308,6 +320,47 @@ TEST_F(FormWriteRights, TheStockChangesCarriedToTheContract) {
     allowedWithout(without(kStoredContractRights, {S("B050312")}), change("E15L-NEW"), engine, S("E15L-NEW"));
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(ThePolicyEditorsPayModeChange, "B030103");
+// 保存 of the policy editor that 打开 of the policy list opens, the contract's insurance payment mode
+// changed: the contract's amounts are written with the policy. Refused to an operator holding none of
+// the rights that write a stored contract (the policy's own held), the editor tells its failure and
+// the contract keeps its mode; 打开's right alone of those lets it through.
+TEST_F(FormWriteRights, ThePolicyEditorsPayModeChange) {
+    client().server().exec(S("update bxdl set htbh = '2612000003' where bdhm = 'BD2612000002'"));
+    const auto change = [this](const char* mode) {
+        return [this, mode](bool refused) {
+            auto list = policyList();
+            inDialogOf<Tbxnrf>(QStringLiteral("bxnrf"), list->open_spbtn, [&](Tbxnrf& form) {
+                form.payModeChosen(S(mode));
+                dialogs().expectInfo(told(refused, "投保信息保存失败。", "投保信息保存成功。"));
+                form.saveClick();
+                dm->cds_bxdl->CancelUpdates();
+            });
+        };
+    };
+    const QString mode = S("select bxfkfs from xsht where htbh = '2612000003'");
+    client().server().exec(S("update xsht set bxfkfs = '代收' where htbh = '2612000003'"));
+    refusedThenAllowed(kStoredContractRights, change("自付"), mode, S("代收"), S("自付"));
+    allowedWithout(without(kStoredContractRights, {S("B030103")}), change("代收"), mode, S("代收"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsVehicleRelease, "B0106");
+// 退订 of the contract list, which checks no right of its own: the contract's vehicle released (its
+// procedure), under the list's right.
+TEST_F(FormWriteRights, TheContractListsVehicleRelease) {
+    const QString vehicle = S("select coalesce(dph, '') from xsht where htbh = '2612000002'");
+    const QString before = text(vehicle);
+    ASSERT_FALSE(before.isEmpty());
+    const auto release = [this](bool refused) {
+        auto form = contractList("2612000002");
+        dialogs().expectAnswer(S("提示"), S("确认要退订这份销售订单吗？"), true);
+        dialogs().expectInfo(
+            told(refused, "该份销售订单纪录退订失败，请重试。", "该份销售订单纪录退订成功。"));
+        form->CancelVehicleAction->run();
+    };
+    refusedThenAllowed({S("B0106")}, release, vehicle, before, QString());
+}
+
 // A contract of the test's own in payment processing, as the finance-step chooser opens it.
 void insertPaymentContract(TestServer& ts, const QString& htbh, const QString& cwzt, const QString& zt) {
     ts.db().exec(
@@ -419,15 +472,10 @@ TEST_F(FormWriteRights, TheReceiptsDeleted) {
     const QString rebated = S("select count(*) from htsk where zyh = 'H261299402'");
     ASSERT_EQ(count(rebated), 1);
     const auto remove = [this](bool refused) {
-        Tbxdlf list;
-        list.show();
-        list.ksrq_edit->setValue(QStringLiteral("20261201"));
-        list.jsrq_edit->setValue(QStringLiteral("20261231"));
-        list.searchClick();
-        ASSERT_TRUE(standOn(dm->cds_bxdl, "bdhm", S("BD2612000002")));
+        auto list = policyList();
         dialogs().expectAnswer(S("提示"), S("确认要删除该保险信息吗？"), true);
         if (refused) dialogs().expectInfo(S("删除失败"));
-        list.del_spbtn->run();
+        list->del_spbtn->run();
     };
     refusedWithout(
         rights, remove, [&] { return QString::number(count(rebated)); }, S("1"));
