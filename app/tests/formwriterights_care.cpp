@@ -7,7 +7,12 @@
 #include "care/khda.h"
 #include "care/khdanr.h"
 #include "care/khdarules.h"
+#include "care/khgh.h"
+#include "care/khghtx.h"
 #include "care/khhff.h"
+#include "contracts/htkcx.h"
+#include "contracts/xshtnr.h"
+#include "contracts/xskp.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
@@ -19,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <functional>
@@ -162,12 +168,13 @@ TEST_F(FormWriteRights, TheArchiveImport) {
             .arg(stored);
     const QString before = text(archives);
     refusedThenAllowed({S("B010809")}, import, archives, before, S("2:导入改"));
-    // An operator holding 导入's right but not the record's imports every column of the template.
+    // An operator holding 导入's right but not the record's imports every column of the template, the
+    // archive's state and handover date among them, without the other rights that set them.
     client().server().exec(
         QStringLiteral(
             "delete from khda where dph = 'NEWVIN00000000001'; update khda set yhmc = '%1' where dph = '%2'")
             .arg(before.section(QLatin1Char(':'), 1), stored));
-    logInWithout({S("B010803")});
+    logInWithout({S("B010803"), S("B010810"), S("B010811"), S("B0403"), S("B040102")});
     importIn(true, false);
     EXPECT_EQ(text(archives), S("2:导入改"));
     SetShellOpener(nullptr);
@@ -198,6 +205,117 @@ TEST_F(ArchiveWriteRights, TheArchivesAuditAndItsCancellation) {
     ASSERT_EQ(WriteRights::declared().required(WriteRights::Update, S("khda"), S("jxsshr")), rights);
     refusedThenAllowed(rights, auditIt, audit, S("0:"), S("1:管理员"));
     refusedThenAllowed(rights, cancelIt, audit, S("1:管理员"), S("0:"));
+    // Each alone sets the archive's state, which others set as well.
+    const QString state = QStringLiteral("select zt from khda where dph = '%1'").arg(vin);
+    allowedWithout({S("B010811"), S("B010809"), S("B0403")}, auditIt, state, S("1"));
+    allowedWithout({S("B010810"), S("B010809"), S("B0403")}, cancelIt, state, S("0"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheArchivesStateWithItsReferralFee, "B0403");
+// 结清 of 款项处理 settles a referral fee's receipt and marks the archive it was paid for (khda.zt) with
+// it, in one transaction. Refused to an operator holding none of the rights that set the state (the
+// record's 审核 and 撤消, 导入 and the list's), the list tells its failure and neither changes; the
+// list's right alone lets it through.
+TEST_F(FormWriteRights, TheArchivesStateWithItsReferralFee) {
+    const auto receipt = [this] {
+        client().server().exec(S(
+            "delete from htsk where zyh = 'H261299701'; update khda set zt = '0' where dph = "
+            "'LYLS5CA26TK000101'; insert into htsk (zyh, jxsh, fklb, zy, zt, fkr, fksj, zcje, skr) values "
+            "('H261299701', '100001', '转介绍费支出', 'LYLS5CA26TK000101', '1', '介绍人', '20261216100000', "
+            "500, '管理员')"));
+    };
+    const auto settle = [this](bool refused) {
+        Thtkcxf list;
+        list.PayDates.from->setValue(QStringLiteral("20000101"));
+        list.PayDates.to->setValue(QStringLiteral("20301231"));
+        list.show();
+        list.searchClick();
+        ASSERT_TRUE(standOn(dm->cds_htsk, "zyh", S("H261299701")));
+        dialogs().expectAnswer(S("提示"), S("要对该客户款项进行结清吗？"), true);
+        dialogs().expectInfo(told(refused, "该客户款项结账失败", "该客户款项结账成功。"));
+        list.jz_btn->run();
+    };
+    const QString state =
+        S("select (select zt from khda where dph = 'LYLS5CA26TK000101') || ':' || (select zt "
+          "from htsk where zyh = 'H261299701')");
+    receipt();
+    refusedThenAllowed({S("B010810"), S("B010811"), S("B010809"), S("B0403")}, settle, state, S("0:1"),
+                       S("2:2"));
+    receipt();
+    allowedWithout({S("B010810"), S("B010811"), S("B010809")}, settle, state, S("2:2"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheArchivesInvoiceAndHandoverDates, "B040102");
+// The archive's invoice number and date and its handover date (khda.kpdj, kprq, tcrq), written by the
+// archive's record and by the contract's correction that 修改 of payment processing opens, with the
+// contract in one transaction. Refused to an operator holding neither right, the correction tells its
+// failure and neither the contract nor the archive changes; either right alone lets its form through.
+TEST_F(ArchiveWriteRights, TheArchivesInvoiceAndHandoverDates) {
+    const QString htbh = S("2612000001"), vin = S("LYLS5CA26TK000101");
+    int attempt = 0;
+    const auto correct = [&](bool refused) {
+        OpenWith(*dm->cds_xsht, QStringLiteral("select * from xsht where htbh = :htbh"),
+                 {{QStringLiteral("htbh"), htbh}});
+        auto payment = std::make_unique<Txskpf>();
+        payment->setWindowTitle(S("开票处理"));
+        payment->Edit2->setText(OperatorName);
+        payment->Edit4->setText(htbh);
+        payment->show();
+        inDialogOf<Txshtnrf>(QStringLiteral("xshtnrf"), payment->rq_btn, [&](Txshtnrf& form) {
+            put(dm->cds_xsht, "fph", QStringLiteral("FP%1").arg(++attempt));
+            dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
+            form.save_btnClick();
+            if (refused) leave(form, dm->cds_xsht);
+        });
+    };
+    const QString invoice = S("select (select trim(fph) from xsht where htbh = '2612000001') || ':' || "
+                              "(select trim(kpdj) from khda "
+                              "where dph = 'LYLS5CA26TK000101')");
+    const QString before = text(invoice);
+    refusedThenAllowed({S("B040102"), S("B010803")}, correct, invoice, before, S("FP2:FP2"));
+    allowedWithout({S("B010803")}, correct, invoice, S("FP3:FP3"));
+    // The record writes them under 打开's right alone.
+    const auto record = [&](bool) {
+        inArchiveRecord(vin, [&](Tkhdanrf& form) {
+            put(dm->cds_khda, "kpdj", S("26129999"));
+            dialogs().expectInfo(S("    已成功保存客户档案！     "));
+            EXPECT_TRUE(form.saveClick());
+        });
+    };
+    allowedWithout({S("B040102")}, record, S("select trim(kpdj) from khda where dph = 'LYLS5CA26TK000101'"),
+                   S("26129999"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheArchivesNextQuarterlyInspection, "B0110");
+// The confirmation of a quarterly inspection's reminder, which a double click of 客户关怀 opens, sets
+// the archive's next inspection (khda.JSTX) with the reminder in one transaction. Refused, the form
+// tells that the database refused it and neither changes.
+TEST_F(FormWriteRights, TheArchivesNextQuarterlyInspection) {
+    // The demo's first-audited archive LYLE3CA26TK000199 with its quarterly reminder.
+    client().server().exec(S("update t_khgh set CQRQ = '20261217'; update t_khgh set TXRQ = '20261217' where "
+                             "TXZT = 1; update khda set JSTX = '' where dph = 'LYLE3CA26TK000199'"));
+    const auto confirm = [this](bool refused) {
+        auto list = std::make_unique<Tkhgh_f>();
+        list->show();
+        QApplication::processEvents();
+        list->cqrq1->setValue(QStringLiteral("20261217"));
+        list->cqrq2->setValue(QStringLiteral("20261217"));
+        list->searchClick();
+        ASSERT_TRUE(list->tx_cds->Locate(QStringLiteral("TXLB"), S("季审提醒")));
+        dialogs().expectModal(QStringLiteral("khgh_tx_f"), [&](QDialog& d) {
+            auto& form = static_cast<Tkhgh_tx_f&>(d);
+            form.JSTX_edit->setText(QStringLiteral("20270228"));
+            if (refused) dialogs().expectError(S("数据库操作失败！"));
+            form.confirmClick();
+            if (d.isVisible()) d.reject();
+        });
+        list->handleClick();
+    };
+    refusedThenAllowed(
+        {S("B0110")}, confirm,
+        S("select coalesce(trim(k.JSTX), '') || ':' || t.TXZT from khda k, t_khgh t where k.dph = "
+          "'LYLE3CA26TK000199' and t.TXLB = '季审提醒'"),
+        S(":0"), S("20270228:1"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheStoredDeliveryVisitsSave, "B010902");
