@@ -1,16 +1,21 @@
 // The prospects' writing actions whose rights the server holds, taken through their forms over the
 // socket server (see writerightsfixture.h): the audit and its undoing, the assignment to another
 // salesperson, the prospects received again or new, the stored prospect's save on each of the
-// editor's ways, the follow-ups and their approval, the quote's save and deletion, the saves of the
-// web visits, test drives and calls, and the prospect list's handover of a visit.
+// editor's ways, the prospect fetched from the maker's system, the follow-ups and their approval,
+// the quote's save and deletion, the saves of the web visits, test drives and calls, and the
+// prospect list's handover of a visit.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "care/xsl.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "dealerlink/outsidestandin.h"
+#include "dealerlink/outsidesystem.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "platform/win/fakewindows.h"
+#include "platform/win/protectedsetting.h"
 #include "platform/win/system.h"
 #include "prospects/dhjlml.h"
 #include "prospects/dhjlnr.h"
@@ -33,6 +38,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -664,6 +671,57 @@ TEST_F(FormWriteRights, TheProspectsReceivedNew) {
     const QString stored = S("select count(*) from jxs_gkjd where zyh like 'BMW00001%'");
     refusedThenAllowed(kProspectRights, receive, stored, 0, 1);
     allowedWithout(allBut(kProspectRights, "B0102"), receive, stored, S("2"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheProspectFetchedFromTheMakersSystem, "B010203", "B0103", "B010303", "B010202",
+                           "B0102", "B010201", "B0302");
+// 取 of the prospect editor at a brand linked to its maker's system (the fetch after its login): the
+// customer of the mobile comes in as a new prospect with his follow-ups, and fetched again that day
+// replaces the pending prospect's values and follow-ups. Refused, nothing is stored; the right of
+// the editor's new way (新建) alone lets it through.
+TEST_F(FormWriteRights, TheProspectFetchedFromTheMakersSystem) {
+    const QString brand = DealerBrand;
+    DealerBrand = S("斯柯达");
+    QTemporaryDir dir;
+    SetProtectedStoreKeyFile(dir.filePath(QStringLiteral("store.key")));
+    QFile::remove(GetExeDir() + QStringLiteral("/System.ini"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    OutsideStandIn standIn;
+    standIn.password = QStringLiteral("pw-test");
+    standIn.listen();
+    standIn.loadDemo(today);
+    standIn.writeClientFiles(dir.path());
+    FakeWindows windows;
+    windows.processes << ProcessEntry{4242, QStringLiteral("info_qirn.EXE"),
+                                      dir.filePath(QStringLiteral("INFO_QIRN.exe"))};
+    const auto fetch = [&](bool refused) {
+        Tcopy_iCrEAM_f engine;
+        ASSERT_TRUE(engine.LocateOutsideClient());
+        ASSERT_TRUE(engine.LoginOutsideSystem(QStringLiteral("demo"), QStringLiteral("pw-test"),
+                                              QStringLiteral("10.0.0.5")));
+        Tgkjdxjf::PrepareNewProspect(QStringLiteral("ld"));
+        Tgkjdxjf editor;
+        editor.OpenMode = QStringLiteral("new");
+        editor.show();
+        EXPECT_EQ(engine.ImportProspect(QString(), QStringLiteral("13900001111"), &editor), !refused);
+        editor.discardEdits();
+        editor.reject();
+    };
+    // The prospect of the mobile, its customer and its follow-ups.
+    const QString stored =
+        S("select count(*) || '/' || coalesce(max(khdw), '') || '/' || (select count(*) from "
+          "jxs_gkjdnr n where n.zyh = max(g.zyh)) from jxs_gkjd g where lxdh = '13900001111'");
+    exec(S("delete from jxs_gkjd where lxdh = '13900001111'"));
+    refusedThenAllowed(kProspectRights, fetch, stored, S("0//0"), S("1/孙先生/1"));
+    // Changed since, with a follow-up of its own, which the fetch replaces.
+    exec(S("update jxs_gkjd set khdw = '改过' where lxdh = '13900001111'; "
+           "insert into jxs_gkjdnr (jxsh, zyh, bh, fs, gjr, gjsj) select jxsh, zyh, 9, '去电', '张伟', "
+           "'20261216100000' from jxs_gkjd where lxdh = '13900001111'"));
+    ASSERT_EQ(text(stored), S("1/改过/2"));
+    allowedWithout(allBut(kProspectRights, "B010202"), fetch, stored, S("1/孙先生/1"));
+    DealerBrand = brand;
+    SetProtectedStoreKeyFile(QString());
+    QFile::remove(GetExeDir() + QStringLiteral("/System.ini"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheFollowUpsSavedAndApproved, "B010211", "B010302", "B010203", "B0103", "B010303");
