@@ -1,6 +1,8 @@
 // The writing actions of the stock forms whose rights the server holds, taken through their forms
 // over the socket server (see writerightsfixture.h).
 #include "app/tests/writerightsfixture.h"
+#include "contracts/xsht.h"
+#include "contracts/xshtxj.h"
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
@@ -417,11 +419,16 @@ TEST_F(FormWriteRights, TheStockImport) {
     const QString newVehicle = S("LNEW00000000000001"), known = S("LYLE3CA26TK000201");
     const Attempt insert = [&](bool refused) { import(newVehicle, "插入失败", "插入成功", refused); };
     const Attempt overwrite = [&](bool refused) { import(known, "更新失败", "更新成功", refused); };
-    refusedThenAllowed(
-        {S("B050302")}, insert,
+    const QString inserted =
         S("select (select count(*) from clmxzk where dph = 'LNEW00000000000001') + (select count(*) from "
-          "jxs_clkc where dph = 'LNEW00000000000001')"),
-        0, 2);
+          "jxs_clkc where dph = 'LNEW00000000000001')");
+    refusedThenAllowed({S("B050302")}, insert, inserted, 0, 2);
+    // 导入 alone sets a new vehicle's state, which 换车 writes too.
+    client().server().exec(
+        S("delete from clmxzk where dph = 'LNEW00000000000001'; delete from jxs_clkc where "
+          "dph = 'LNEW00000000000001'"));
+    allowedWithout(
+        {S("B010619")}, insert, [&] { return QString::number(count(inserted)); }, S("2"));
     const QString knownRow =
         S("select trim(cx) || '/' || trim(ys) || '/' || trim(kw) from jxs_clkc where dph = "
           "'LYLE3CA26TK000201'");
@@ -459,8 +466,8 @@ TEST_F(FormWriteRights, TheStockVehicleChanges) {
     refusedWithout({S("B050312"), S("B050302")}, change, vehicle, S("E15L26000201/E15L26000201"));
     refusedThenAllowed({S("B050312"), S("B050102"), S("B050103"), S("B0501")}, change, vehicle,
                        S("E15L26000201/E15L26000201"), S("E15L-3/E15L-3"));
-    // 修改 alone permits the stock row and the carry.
-    allowedWithout({S("B050302"), S("B050102"), S("B050103"), S("B0501")}, change, vehicle,
+    // 修改 alone permits the stock row (its salesperson, which 换车 writes too) and the carry.
+    allowedWithout({S("B050302"), S("B010619"), S("B050102"), S("B050103"), S("B0501")}, change, vehicle,
                    S("E15L-4/E15L-4"));
 }
 
@@ -492,6 +499,43 @@ TEST_F(FormWriteRights, TheStockVehiclesPdiCheck) {
         S("select coalesce(rq1_pdijc, '') || '|' || coalesce(xzbz, '') from jxs_clkc where dph = "
           "'PDI0000000000001'"),
         S("|0"), S("20261217|0"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheExchangedContractsStockReservation, "B010619");
+// 换车 of the contract editor reserves the new vehicle in the stock and releases the old one (the
+// stock row's state and sale, jxs_clkc.zt, xsy, yhmc, qyrq) with the contract in one transaction.
+// Refused to an operator holding none of the rights that write those columns (换车's, 导入's for the
+// state, 修改's for the salesperson), though he may set the contract's state by another, the editor
+// tells the server's refusal and neither the contract nor the stock changes.
+TEST_F(FormWriteRights, TheExchangedContractsStockReservation) {
+    client().server().exec(S("update xsht set zt = '2' where htbh = '2612000002'"));
+    client().server().exec(
+        S("update jxs_clkc set wlh = 'YLS5015TAT26HHXBLK' where dph = 'LYLS5CA26TK000103'"));
+    const QString reading =
+        S("select (select zt || dph from xsht where htbh = '2612000002') || ':' || (select "
+          "coalesce(zt, '') || coalesce(yhmc, '') from jxs_clkc where dph = 'LYLS5CA26TK000103')");
+    const QString before = text(reading);
+    const QStringList rights = {S("B010619"), S("B050302"), S("B050312")};
+    const auto exchange = [&](bool refused) {
+        ASSERT_TRUE(LoadContract(S("2612000002")));
+        auto form = std::make_unique<Txshtxjf>();
+        form->EditorMode = QStringLiteral("edit");
+        form->show();
+        dialogs().expectModal(QStringLiteral("kcf"), [](QDialog& d) {
+            if (dm->cds_xsht->State() == dsBrowse) dm->cds_xsht->Edit();
+            dm->cds_xsht->FieldByName(QStringLiteral("dph")).SetAsString(QStringLiteral("LYLS5CA26TK000103"));
+            d.accept();
+        });
+        // The state's refusal is told first, naming the rights that write it.
+        if (refused)
+            expectRefusal({S("B010619"), S("B050302")});
+        else
+            dialogs().expectInfo(S("所换车辆信息保存成功。"));
+        form->hc_btn->run();
+    };
+    refusedWithout(rights, exchange, reading, before);
+    // 换车's own right alone lets it through (the administrator's exchange is the contracts' case).
+    allowedWithout({S("B050302"), S("B050312")}, exchange, reading, S("1LYLS5CA26TK000103:1郑先生"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheCertificateUpload, "B050307");
