@@ -33,6 +33,8 @@
 #include "platform/ui/formaction.h"
 #include "pricing/jgpz.h"
 #include "pricing/xsht_fl.h"
+#include "prospects/gkjd.h"
+#include "prospects/gkjdxj.h"
 #include "stock/kcgl.h"
 #include "stock/kcglnr.h"
 
@@ -162,10 +164,11 @@ QStringList without(QStringList rights, const QStringList& taken) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsSave, "B0106", "B010602", "B0102", "B010203", "B0103", "B0302",
                            "B010603", "B0401", "B0402", "B0303", "B0305", "R0103", "B050312", "B030102",
                            "B030103");
-// 保存 of the contract editor: a new contract drawn up by 新建 of the contract list (装潢销售), and a
-// stored one opened by 打开. Refused to an operator holding none of the rights of the paths that
-// reach the save, the editor shows the server's refusal and nothing is written; the list's right with
-// its 新建's, or with its 打开's, lets it through.
+// 保存 of the contract editor: a new contract drawn up by 新建 of the contract list (装潢销售) and by
+// 订单 of the prospect editor, and a stored one opened by 打开. Refused to an operator holding none of
+// the rights of the paths that reach the save, the editor shows the server's refusal and nothing is
+// written; the contract list's right with its 新建's or its 打开's, or the prospect list's with its
+// 打开's, lets it through.
 TEST_F(FormWriteRights, TheContractEditorsSave) {
     // 保存 of the editor; refused, the server's refusal of a write that needs one of the rights.
     const auto save = [this](Txshtxjf& editor, const QStringList& rights, bool refused) {
@@ -190,6 +193,23 @@ TEST_F(FormWriteRights, TheContractEditorsSave) {
     const QString drawnUp = S("select count(*) from xsht where yhmc = '权限客户'");
     refusedThenAllowed(kNewContractRights, drawUp, drawnUp, 0, 1);
     allowedWithout(without(kNewContractRights, {S("B0106"), S("B010602")}), drawUp, drawnUp, S("2"));
+
+    // 订单 of the prospect editor that 打开 of the prospect list opens, on the audited prospect.
+    exec(S("update jxs_gkjd set qrr = '李娜', qrsj = '20261216100000' where zyh = 'G261200001'"));
+    const auto order = [&](bool refused) {
+        Tgkjdf prospects;
+        prospects.Dates.enabled->setChecked(false);
+        ASSERT_TRUE(standOn(prospects.SearchAction, dm->cds_gkjd, "zyh", S("G261200001")));
+        inDialogOf<Tgkjdxjf>(QStringLiteral("gkjdxjf"), prospects.OpenAction, [&](Tgkjdxjf& prospect) {
+            inDialogOf<Txshtxjf>(QStringLiteral("xshtxjf"), prospect.dd_btn, [&](Txshtxjf& editor) {
+                put(dm->cds_xsht, {{"ywlx", "装潢"}, {"yhmc", "权限客户"}});
+                save(editor, kNewContractRights, refused);
+            });
+        });
+    };
+    const Reading contracts([&] { return QString::number(count(drawnUp)); });
+    refusedWithout(kNewContractRights, order, contracts, S("2"));
+    allowedWithout(without(kNewContractRights, {S("B0102"), S("B010203")}), order, contracts, S("3"));
 
     const auto change = [&](const char* memo) {
         return [&, memo](bool refused) {
@@ -432,7 +452,8 @@ TEST_F(FormWriteRights, ThePaymentsFinanceSteps) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheReceiptsDeleted, "B030104", "B040107");
 // The receipts a step's undoing deletes: 撤销 of a settled contract in payment processing drops its
 // settlement receipt, and 删除 of a policy its rebate receipt. Refused to an operator holding neither
-// right, the step tells its failure and the receipt stays; either right alone lets its own path through.
+// right, the step tells its failure and the receipt stays; either right alone lets its own path
+// through.
 TEST_F(FormWriteRights, TheReceiptsDeleted) {
     const QStringList rights = {S("B030104"), S("B040107")};
     const QString htbh = S("2612919401");
@@ -445,22 +466,31 @@ TEST_F(FormWriteRights, TheReceiptsDeleted) {
     };
     settlement();
     const QString settled = S("select count(*) from htsk where zyh = 'H261299401'");
-    const auto undo = [&](bool refused) {
-        client().server().exec(S("update xsht set cwzt = '3' where htbh = '%1'").arg(htbh));
+    // 撤销 of the settled contract, refused by the server for want of one of the rights given (none:
+    // allowed).
+    const auto undoing = [&](const QStringList& refusedBy) {
+        client().server().exec(S("update xsht set cwzt = '3', tkje = 100 where htbh = '%1'").arg(htbh));
         auto form = openPayment(htbh);
         dialogs().expectQuestion(S("您确实要撤消结帐吗？"), true);
-        if (refused) {
-            dialogs().expectError(refusal(rights));
+        if (!refusedBy.isEmpty()) {
+            dialogs().expectError(refusal(refusedBy));
             dialogs().expectInfo(S("该车撤消结帐时出现故障。"));
         } else {
             dialogs().expectInfo(S("该车已撤消结帐。"));
         }
         form->cx_spbtn->run();
     };
+    const auto undo = [&](bool refused) { undoing(refused ? rights : QStringList()); };
+    const Reading receipts([&] { return QString::number(count(settled)); });
     refusedThenAllowed(rights, undo, settled, 1, 0);
     settlement();
-    allowedWithout(
-        {S("B030104")}, undo, [&] { return QString::number(count(settled)); }, S("0"));
+    allowedWithout({S("B030104")}, undo, receipts, S("0"));
+    // The contract's amounts the undoing writes are held to the stored contract's paths: refused to an
+    // operator holding none, allowed under 预收处理's right alone of them (the chooser that opened it).
+    settlement();
+    refusedWithout(
+        kStoredContractRights, [&](bool) { undoing(kStoredContractRights); }, receipts, S("1"));
+    allowedWithout(without(kStoredContractRights, {S("B0401")}), undo, receipts, S("0"));
 
     // The demo's open policy with a rebate receipt of its own.
     const auto rebate = [this] {
