@@ -512,7 +512,7 @@ void Tgkjdxjf::save_btnClick() {
     // 2. An audit saves the audit and nothing else.
     if (OpenMode == QLatin1String("sh")) {
         ds->CheckBrowseMode();
-        if (ds->ApplyUpdates(0) == 0) {
+        if (saveStored()) {
             ShowInfo(S("审核信息保存成功。"));
             reopen(dm->cds_gkjd);
             accept();
@@ -615,7 +615,7 @@ bool Tgkjdxjf::saveNew() {
 
 bool Tgkjdxjf::saveStored() {
     // The server's refusal of the whole apply (a right the operator lacks) is told as a rejected
-    // row is, in the server's words, before the save's failure.
+    // row is, in the server's words, before the save's (or the audit's) failure.
     try {
         return master()->ApplyUpdates(0) == 0;
     } catch (const ServerError& e) {

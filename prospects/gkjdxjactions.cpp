@@ -117,7 +117,7 @@ void Tgkjdxjf::cxsh_btnClick() {
     for (const char* f : {"qrr", "qrsj", "shpz"})
         ds->FieldByName(QString::fromUtf8(f)).Clear();
     ds->Post();
-    ShowInfo(ds->ApplyUpdates(0) == 0 ? S("撤销审核成功。") : S("撤销审核失败。"));
+    ShowInfo(saveStored() ? S("撤销审核成功。") : S("撤销审核失败。"));
 }
 
 void Tgkjdxjf::dd_btnClick() {

@@ -80,14 +80,12 @@ TEST_F(FormWriteRights, TheProspectAuditAndItsUndoing) {
             },
             script);
     };
-    // A refused save is told in the server's words (the save's own box) instead of the form's.
+    // A refused save is told in the server's words, then in the form's.
     const auto audit = [&](bool refused) {
         onList(&Tgkjdshf::AuditAction, [&](Tgkjdxjf& editor) {
             EXPECT_EQ(editor.OpenMode, S("sh"));
-            if (refused)
-                expectRefusal(kAuditorRights);
-            else
-                dialogs().expectInfo(S("审核信息保存成功。"));
+            if (refused) expectRefusal(kAuditorRights);
+            dialogs().expectInfo(told(refused, "审核信息保存失败。", "审核信息保存成功。"));
             editor.save_btn->run();
         });
     };
@@ -95,10 +93,8 @@ TEST_F(FormWriteRights, TheProspectAuditAndItsUndoing) {
         onList(nullptr, [&](Tgkjdxjf& editor) {
             ASSERT_TRUE(editor.cxsh_btn->isEnabled());
             dialogs().expect(S("提示"), S("确认要撤销审核吗？"), mbYes);
-            if (refused)
-                expectRefusal(kAuditorRights);
-            else
-                dialogs().expectInfo(S("撤销审核成功。"));
+            if (refused) expectRefusal(kAuditorRights);
+            dialogs().expectInfo(told(refused, "撤销审核失败。", "撤销审核成功。"));
             editor.cxsh_btn->run();
         });
     };
