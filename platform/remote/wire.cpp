@@ -29,15 +29,16 @@ QString key(const char* k) {
     return QString::fromLatin1(k);
 }
 
+// A request's entries are looked up by their Latin-1 names, without a string made for each.
 QString needString(const QCborMap& m, const char* k, bool optional = false) {
-    const QCborValue v = m.value(key(k));
+    const QCborValue v = m.value(QLatin1StringView(k));
     if (v.isUndefined() && optional) return QString();
     if (!v.isString()) bad(key(k));
     return v.toString();
 }
 
 qint64 needInteger(const QCborMap& m, const char* k) {
-    const QCborValue v = m.value(key(k));
+    const QCborValue v = m.value(QLatin1StringView(k));
     if (!v.isInteger()) bad(key(k));
     return v.toInteger();
 }
@@ -519,12 +520,13 @@ Request decodeRequest(const QByteArray& message, const DecodeLimits& limits) {
             r.maxErrors = int(needInteger(m, "maxErrors"));
             r.applyId = needApplyId(m);
         } else {
-            const QCborValue ps = m.value(key("params"));
+            const QCborValue ps = m.value(QLatin1StringView("params"));
             if (!ps.isArray()) bad(key("params"));
-            for (const QCborValue& p : ps.toArray()) {
-                if (!p.isArray() || p.toArray().size() != 2 || !p.toArray().at(0).isString())
-                    bad(key("params"));
-                r.params.append(Param{p.toArray().at(0).toString(), toVariant(p.toArray().at(1), &budget)});
+            const QCborArray list = ps.toArray();
+            for (const QCborValue& p : list) {
+                const QCborArray pair = p.toArray();
+                if (!p.isArray() || pair.size() != 2 || !pair.at(0).isString()) bad(key("params"));
+                r.params.append(Param{pair.at(0).toString(), toVariant(pair.at(1), &budget)});
             }
         }
     } else if (op == QLatin1String("applyBatch")) {
