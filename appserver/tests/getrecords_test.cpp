@@ -275,6 +275,112 @@ TEST(ConnectionCaches, ReusedStatementsStartAfresh) {
     EXPECT_EQ(db.exec(insert, {2}), 1);
 }
 
+// A list's rows read a row at a time (as the server steps a list) give each row's own values,
+// as the statement's column look-ups give them: also where the rows of one statement come from
+// different parts of it (each select of a compound one, a subquery's rows and the outer ones), in
+// other kinds from one row to the next, from two statements of one text stepped in turns, and from
+// a statement run again with other values or prepared anew after its table changed.
+TEST(ConnectionCaches, RowsReadARowAtATimeAreEachRowsOwn) {
+    TestServer ts;
+    SqliteDatabase& db = dynamic_cast<SqliteDatabase&>(ts.db());
+    ts.exec(QStringLiteral("create table rr (n integer, t varchar(10), r float);"
+                           "insert into rr values (1, 'one', 1.5), (2, null, 2.5), (3, 'three', null);"));
+    // Every row's values as readRow gives them, each beside what the column look-ups give.
+    const auto read = [](Statement& st) {
+        QStringList out;
+        while (st.step()) {
+            // Counted after the step, which prepares the statement anew when its table changed.
+            const int n = st.columnCount();
+            std::vector<StoredValue> values(static_cast<size_t>(n));
+            st.readRow(values.data(), n);
+            QStringList row;
+            for (int i = 0; i < n; ++i) {
+                const StoredValue& v = values[size_t(i)];
+                EXPECT_EQ(v.kind, st.kind(i)) << i;
+                switch (v.kind) {
+                case ValueKind::Integer:
+                    EXPECT_EQ(v.integer, st.intValue(i));
+                    row << QString::number(v.integer);
+                    break;
+                case ValueKind::Real:
+                    EXPECT_EQ(v.real, st.realValue(i));
+                    row << QString::number(v.real);
+                    break;
+                case ValueKind::Text:
+                    EXPECT_EQ(v.text, st.textBytes(i));
+                    row << QString::fromUtf8(v.text);
+                    break;
+                default:
+                    row << QStringLiteral("-");
+                }
+            }
+            out << row.join(QLatin1Char(' '));
+        }
+        return out.join(QLatin1Char('|'));
+    };
+    const struct {
+        const char* sql;
+        const char* rows;
+    } cases[] = {
+        {"select n, t, r from rr order by n", "1 one 1.5|2 - 2.5|3 three -"},
+        {"select n, t from rr where n = 1 union all select 'x', n * 10 from rr where n > 1 union all "
+         "select 9.5, 'last'",
+         "1 one|x 20|x 30|9.5 last"},
+        {"select t, n from (select n, t from rr where n < 3) union all select r, n + 100 from rr where n = 3",
+         "one 1|- 2|- 103"},
+        {"select n, case n when 2 then 'two' when 3 then 3.25 else null end from rr order by n",
+         "1 -|2 two|3 3.25"},
+        {"select * from (select n, t from rr order by n limit 2) a, (select r from rr where r is not null) b "
+         "order by a.n, b.r",
+         "1 one 1.5|1 one 2.5|2 - 1.5|2 - 2.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(read(*db.prepare(QString::fromUtf8(c.sql))), QString::fromUtf8(c.rows));
+        EXPECT_EQ(read(*db.prepare(QString::fromUtf8(c.sql))), QString::fromUtf8(c.rows)); // kept prepared
+    }
+    // Two statements of one text stepped in turns, each a row at a time.
+    const QString from = QStringLiteral("select n, t from rr where n >= ?1 order by n");
+    auto a = db.prepare(from), b = db.prepare(from);
+    a->bind(1, 1);
+    b->bind(1, 2);
+    std::vector<StoredValue> va(2), vb(2);
+    ASSERT_TRUE(a->step());
+    ASSERT_TRUE(b->step());
+    a->readRow(va.data(), 2);
+    b->readRow(vb.data(), 2);
+    EXPECT_EQ(va[0].integer, 1);
+    EXPECT_EQ(vb[0].integer, 2);
+    ASSERT_TRUE(a->step());
+    a->readRow(va.data(), 2);
+    EXPECT_EQ(va[0].integer, 2);
+    EXPECT_EQ(va[1].kind, ValueKind::Null);
+    // Run again with another value, then prepared anew by SQLite after the table changed.
+    a->reset();
+    a->bind(1, 3);
+    EXPECT_EQ(read(*a), QStringLiteral("3 three"));
+    a.reset();
+    b.reset();
+    const QString all = QStringLiteral("select * from rr order by n");
+    auto kept = db.prepare(all);
+    EXPECT_EQ(read(*kept), QStringLiteral("1 one 1.5|2 - 2.5|3 three -"));
+    kept->reset();
+    ts.exec(QStringLiteral("create table rr2 as select * from rr; drop table rr;"
+                           "create table rr (n integer, t varchar(10), r float);"
+                           "insert into rr select * from rr2 order by n desc; drop table rr2;"));
+    EXPECT_EQ(read(*kept), QStringLiteral("1 one 1.5|2 - 2.5|3 three -"));
+    kept->reset();
+    ts.exec(QStringLiteral("alter table rr add column u varchar(5) default 'u';"
+                           "insert into rr values (4, 'four', 4.5, 'v');"));
+    EXPECT_EQ(read(*kept), QStringLiteral("1 one 1.5 u|2 - 2.5 u|3 three - u|4 four 4.5 v"));
+    // Stepped again once its rows ended, without a reset (SQLite starts it again itself).
+    ts.exec(QStringLiteral("alter table rr add column w int default 7"));
+    EXPECT_EQ(read(*kept), QStringLiteral("1 one 1.5 u 7|2 - 2.5 u 7|3 three - u 7|4 four 4.5 v 7"));
+    kept.reset();
+    EXPECT_EQ(read(*db.prepare(all)),
+              QStringLiteral("1 one 1.5 u 7|2 - 2.5 u 7|3 three - u 7|4 four 4.5 v 7"));
+}
+
 // A list's column description is kept with its statement for the next open of the same text: it
 // follows the schema (a column added by another connection, a table made anew) and an expression
 // column still takes its type from the values of each open; in process and through the socket.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace tarvik {
 
@@ -309,6 +310,8 @@ class SqliteStatement : public Statement {
 
     bool step() override {
         const ActiveGuard active(slot_, guard_);
+        // A run that starts may prepare the statement anew, its values then standing elsewhere.
+        if (!sqlite3_stmt_busy(st_)) rowValuesAt_ = nullptr;
         // A statement that writes and starts: SQLite prepares it anew here when the schema changed
         // since it was prepared, and what the connection knows of the scope's triggers may be out of
         // date by then (a rollback that undid some). Prepared anew, its writes are refused until the
@@ -333,6 +336,7 @@ class SqliteStatement : public Statement {
         throw DatabaseError(msg);
     }
     void reset() override {
+        rowValuesAt_ = nullptr;
         sqlite3_reset(st_);
         sqlite3_clear_bindings(st_);
     }
@@ -361,11 +365,24 @@ class SqliteStatement : public Statement {
     }
     ValueKind kind(int i) const override { return kindOf(sqlite3_column_type(st_, i)); }
     void readRow(StoredValue* out, int count) const override {
-        // Each value looked up once and read as its storage class is (SQLite keeps one per value,
-        // not per column); a text is read where SQLite holds it (this connection serves one thread
-        // at a time, so the values need no lock of their own).
+        // Each value read as its storage class is (SQLite keeps one per value, not per column); a
+        // text is read where SQLite holds it (this connection serves one thread at a time, so the
+        // values need no lock of their own). A row's values stand in the registers the statement's
+        // program writes its result row to, one after the other: while the first value stands where
+        // it stood on the row before, so does every other, and they are looked up once for the run
+        // instead of once a value (a look-up costs about what reading the value does).
+        if (count <= 0) return;
+        sqlite3_value* const first = sqlite3_column_value(st_, 0);
+        if (first != rowValuesAt_ || qsizetype(rowValues_.size()) < count) {
+            rowValues_.resize(size_t(count));
+            rowValues_[0] = first;
+            for (int i = 1; i < count; ++i)
+                rowValues_[size_t(i)] = sqlite3_column_value(st_, i);
+            rowValuesAt_ = first;
+        }
+        sqlite3_value* const* const values = rowValues_.data();
         for (int i = 0; i < count; ++i) {
-            sqlite3_value* v = sqlite3_column_value(st_, i);
+            sqlite3_value* v = values[i];
             StoredValue& o = out[i];
             switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
@@ -426,6 +443,10 @@ class SqliteStatement : public Statement {
     }
 
   private:
+    // The values of the result row as readRow found them, and where its first value stood then
+    // (null: to be looked up again).
+    mutable std::vector<sqlite3_value*> rowValues_;
+    mutable sqlite3_value* rowValuesAt_ = nullptr;
     // sqlite3_changes() keeps the figure of the last insert/update/delete, so other statements
     // (create, pragma, ...) must not report it.
     bool countsChanges() const {
