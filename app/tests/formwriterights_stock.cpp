@@ -1,6 +1,7 @@
 // The writing actions of the stock forms whose rights the server holds, taken through their forms
 // over the socket server (see writerightsfixture.h).
 #include "app/tests/writerightsfixture.h"
+#include "appserver/writerights.h"
 #include "contracts/xsht.h"
 #include "contracts/xshtxj.h"
 #include "core/datam.h"
@@ -504,9 +505,9 @@ TEST_F(FormWriteRights, TheStockVehiclesPdiCheck) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheExchangedContractsStockReservation, "B010619");
 // 换车 of the contract editor reserves the new vehicle in the stock and releases the old one (the
 // stock row's state and sale, jxs_clkc.zt, xsy, yhmc, qyrq) with the contract in one transaction.
-// Refused to an operator holding none of the rights that write those columns (换车's, 导入's for the
-// state, 修改's for the salesperson), though he may set the contract's state by another, the editor
-// tells the server's refusal and neither the contract nor the stock changes.
+// Refused to an operator holding none of the rights that write those columns (换车's, those of the
+// paths to the editor's save, 导入's for the state, 修改's for the salesperson), the editor tells the
+// server's refusal and neither the contract nor the stock changes; 换车's right alone lets it through.
 TEST_F(FormWriteRights, TheExchangedContractsStockReservation) {
     client().server().exec(S("update xsht set zt = '2' where htbh = '2612000002'"));
     client().server().exec(
@@ -515,7 +516,12 @@ TEST_F(FormWriteRights, TheExchangedContractsStockReservation) {
         S("select (select zt || dph from xsht where htbh = '2612000002') || ':' || (select "
           "coalesce(zt, '') || coalesce(yhmc, '') from jxs_clkc where dph = 'LYLS5CA26TK000103')");
     const QString before = text(reading);
-    const QStringList rights = {S("B010619"), S("B050302"), S("B050312")};
+    // Every right that writes one of the stock row's columns of a sale: 换车's, the editor's paths',
+    // 导入's and 修改's.
+    QStringList rights;
+    for (const char* column : {"zt", "xsy", "yhmc", "qyrq", "ywlx"})
+        for (const QString& r : WriteRights::declared().required(WriteRights::Update, S("jxs_clkc"), S(column)))
+            if (!rights.contains(r)) rights << r;
     const auto exchange = [&](bool refused) {
         ASSERT_TRUE(LoadContract(S("2612000002")));
         auto form = std::make_unique<Txshtxjf>();
@@ -528,14 +534,15 @@ TEST_F(FormWriteRights, TheExchangedContractsStockReservation) {
         });
         // The state's refusal is told first, naming the rights that write it.
         if (refused)
-            expectRefusal({S("B010619"), S("B050302")});
+            expectRefusal(WriteRights::declared().required(WriteRights::Update, S("jxs_clkc"), S("zt")));
         else
             dialogs().expectInfo(S("所换车辆信息保存成功。"));
         form->hc_btn->run();
     };
     refusedWithout(rights, exchange, reading, before);
     // 换车's own right alone lets it through (the administrator's exchange is the contracts' case).
-    allowedWithout({S("B050302"), S("B050312")}, exchange, reading, S("1LYLS5CA26TK000103:1郑先生"));
+    rights.removeAll(S("B010619"));
+    allowedWithout(rights, exchange, reading, S("1LYLS5CA26TK000103:1郑先生"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheCertificateUpload, "B050307");
