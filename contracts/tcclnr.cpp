@@ -36,6 +36,20 @@ void warnBox(const QString& text, const char* caption) {
     MessageBox(text, S(caption), MsgIcon::Warning);
 }
 
+// Writes the decision the request's row holds. The server's refusal of the whole apply (a right the
+// operator lacks) is told in its words before the decision's failure; a row another workstation
+// changed meanwhile is told by the dataset.
+bool applyDecision(ClientDataSet& ds) {
+    try {
+        ds.CheckBrowseMode();
+        return ds.ApplyUpdates(0) == 0;
+    } catch (const ServerError& e) {
+        ShowPlainMessage(e.message());
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
 } // namespace
 
 Ttcclnrf::Ttcclnrf(QWidget* parent) : DocumentForm(dm->cds_tccl, parent) {
@@ -250,7 +264,7 @@ void Ttcclnrf::shClick() {
     ds->FieldByName(QStringLiteral("shzt")).SetAsString(QStringLiteral("1"));
     ds->FieldByName(QStringLiteral("shr")).SetAsString(OperatorName);
     ds->FieldByName(QStringLiteral("shrq")).SetAsString(ContractToday());
-    if (!ApplyChanges(*ds)) {
+    if (!applyDecision(*ds)) {
         MessageBox(S("退货单【") + zyh + S("】审核失败！"), S("提示"), MsgIcon::Warning);
         return;
     }
@@ -270,12 +284,7 @@ void Ttcclnrf::spClick() {
     ds->FieldByName(QStringLiteral("shzt")).SetAsString(QStringLiteral("1"));
     ds->FieldByName(QStringLiteral("zbshr")).SetAsString(OperatorName);
     ds->FieldByName(QStringLiteral("zbshsj")).SetAsString(date + time);
-    bool applied = false;
-    try {
-        applied = ApplyChanges(*ds);
-    } catch (const Error&) {
-    }
-    if (!applied) {
+    if (!applyDecision(*ds)) {
         MessageBox(S("退货单【") + zyh + S("】审批失败！"), S("提示"), MsgIcon::Warning);
         return;
     }

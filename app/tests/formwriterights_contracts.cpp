@@ -755,6 +755,46 @@ TEST_F(FormWriteRights, TheReturnEditorsSave) {
                        S("1/0"), S("0/1"));
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheReturnEditorsDecisions, "B050907", "B050908");
+// 审核 and 审批 of the return editor that 打开 of the return list opens: the request's state and who
+// decided it when, saved with the request. Refused to an operator who may open and save the request
+// but not make the decision, the editor tells the server's refusal and the decision's failure and the
+// request stays as it was.
+TEST_F(FormWriteRights, TheReturnEditorsDecisions) {
+    client().server().exec(S("insert into jxs_tccl (zyh, jxsh, zt, dph, sqrq, sqly, tclx, tcly) values "
+                             "('T261299902', '100001', '1', 'LTEST0000000000009', '%1', '原', '公司退车', "
+                             "'库存')")
+                               .arg(ServerDateCompact));
+    const auto decide = [&](bool review) {
+        return [&, review](bool refused) {
+            Ttcclf list;
+            list.Dates.from->setValue(QStringLiteral("20000101"));
+            list.Dates.to->setValue(QStringLiteral("20301231"));
+            list.show();
+            list.search();
+            ASSERT_TRUE(standOn(dm->cds_tccl, "zyh", S("T261299902")));
+            inDialogOf<Ttcclnrf>(
+                QStringLiteral("tcclnrf"), [&] { list.openReturn(); },
+                [&](Ttcclnrf& f) {
+                    ASSERT_TRUE((review ? f.sh : f.sp)->isEnabled());
+                    const char* what = review ? "审核" : "审批";
+                    dialogs().expect(S("确认"), S("确认%1退货单【T261299902】吗？").arg(S(what)), mbYes);
+                    if (refused) expectRefusal({S(review ? "B050907" : "B050908")});
+                    dialogs().expect(S("提示"), S("退货单【T261299902】%1%2")
+                                                    .arg(S(what), told(refused, "失败！", "成功！")));
+                    review ? f.shClick() : f.spClick();
+                    if (f.result() == QDialog::Accepted) return;
+                    dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
+                    f.reject();
+                });
+        };
+    };
+    const QString decided = S("select zt || coalesce(shzt, '') || coalesce(shr, '') || '/' || "
+                              "coalesce(zbshr, '') from jxs_tccl where zyh = 'T261299902'");
+    refusedThenAllowed({S("B050907")}, decide(true), decided, S("1/"), S("21管理员/"));
+    refusedThenAllowed({S("B050908")}, decide(false), decided, S("21管理员/"), S("31管理员/管理员"));
+}
+
 TARVIK_DRIVES_WRITE_RIGHTS(TheInvoiceChangesReview, "B031501");
 // 审核 of an invoice change opened from the list of invoice changes (its procedure).
 TEST_F(FormWriteRights, TheInvoiceChangesReview) {

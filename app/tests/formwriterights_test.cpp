@@ -205,11 +205,6 @@ const QStringList kDecidingCaptions = {
 
 // Rights of deciding actions whose writes are not declared yet, by the folder of their forms.
 const QSet<QString> kNotYetDeclared = {
-    // contracts: 审核 and 审批 of the return's editor (opened by 打开 of the return list) set the
-    // return's state and who decided it when (jxs_tccl.zt, shzt, shr, shrq; zbshr, zbshsj) in a
-    // change log that 打开's "update jxs_tccl" permits as it stands
-    S("B050907"),
-    S("B050908"),
     // contracts: 删除 of the contract's other items (the lines menu of 其它) deletes a line the
     // contract's save stores, under the rights of the paths that open the contract editor
     // (contracts/writerights.txt)
