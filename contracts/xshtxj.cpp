@@ -545,7 +545,15 @@ void Txshtxjf::closeAfterStore() {
 
 // Not the platform save: the contract editors' shared save (the vehicle held, lines and stock row written).
 void Txshtxjf::save_btnClick() {
-    if (!SaveContract()) {
+    // The server's refusal of the whole save (a right the operator lacks) is told in its words, then
+    // as the save's failure.
+    bool saved = false;
+    try {
+        saved = SaveContract();
+    } catch (const ServerError& e) {
+        ShowPlainMessage(e.message());
+    }
+    if (!saved) {
         ShowInfo(S("订单信息保存失败。"));
         return;
     }

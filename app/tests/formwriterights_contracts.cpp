@@ -25,10 +25,13 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "decorations/fpxgml.h"
+#include "decorations/htzhxz.h"
 #include "decorations/xshtzh.h"
+#include "decorations/xszsbj.h"
 #include "insurance/bxdl.h"
 #include "insurance/bxnr.h"
 #include "platform/testing/ui/widgetfinders.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "pricing/jgpz.h"
@@ -38,8 +41,12 @@
 #include "stock/kcgl.h"
 #include "stock/kcglnr.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -166,16 +173,14 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsSave, "B0106", "B010602", "B0102", 
                            "B030103");
 // 保存 of the contract editor: a new contract drawn up by 新建 of the contract list (装潢销售) and by
 // 订单 of the prospect editor, and a stored one opened by 打开. Refused to an operator holding none of
-// the rights of the paths that reach the save, the editor shows the server's refusal and nothing is
-// written; the contract list's right with its 新建's or its 打开's, or the prospect list's with its
-// 打开's, lets it through.
+// the rights of the paths that reach the save, the editor shows the server's refusal and its failure
+// and nothing is written; the contract list's right with its 新建's or its 打开's, or the prospect
+// list's with its 打开's, lets it through.
 TEST_F(FormWriteRights, TheContractEditorsSave) {
     // 保存 of the editor; refused, the server's refusal of a write that needs one of the rights.
     const auto save = [this](Txshtxjf& editor, const QStringList& rights, bool refused) {
-        if (refused)
-            expectRefusal(rights);
-        else
-            dialogs().expectInfo(S("订单信息保存成功。"));
+        if (refused) expectRefusal(rights);
+        dialogs().expectInfo(told(refused, "订单信息保存失败。", "订单信息保存成功。"));
         editor.save_btn->run();
         leave(editor, dm->cds_xsht);
     };
@@ -225,6 +230,85 @@ TEST_F(FormWriteRights, TheContractEditorsSave) {
     refusedThenAllowed(kStoredContractRights, change("改过"), memo, before, S("改过"));
     allowedWithout(without(kStoredContractRights, {S("B0106"), S("B010603")}), change("再改"), memo,
                    S("再改"));
+}
+
+// Chooses the caption of a lines grid's menu, as the operator does by a right click on the line.
+void chooseFromLinesMenu(DataGrid* grid, const QString& caption) {
+    bool chosen = false;
+    QTimer shown; // picks in the menu once it is up, gone with the call
+    shown.setSingleShot(true);
+    QObject::connect(&shown, &QTimer::timeout, grid, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->text() == caption) {
+                menu->close();
+                chosen = true;
+                a->trigger();
+                return;
+            }
+        menu->close();
+    });
+    shown.start(0);
+    emit grid->customContextMenuRequested(QPoint(1, 1));
+    EXPECT_TRUE(chosen) << "the lines menu offers no " << caption.toStdString();
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsOtherItems, "B010615");
+// The contract's other items under 其它 of the contract editor: a line added by 增加 from the
+// catalogue, one changed by 修改 of the lines menu and one taken off by its 删除, each stored by the
+// editor's 保存 with the contract's totals. Refused to an operator who may save the contract but not
+// its other items, the editor tells the server's refusal and its failure and the items stay as they
+// were; a save that changes no item goes through without their right.
+TEST_F(FormWriteRights, TheContractEditorsOtherItems) {
+    exec(S("insert into shxm (jxsh, fgsh, htbh, xmdm, mc, dj, sl, zkj, xsj, lb, memo) values "
+           "('100001', '', '2612000003', 'QT01', '延保两年', 1800, 1, 1800, 1800, '购买', ''), "
+           "('100001', '', '2612000003', 'QT02', '送油卡', 200, 1, 200, 200, '赠送', '')"));
+    // 打开 of the contract list, the lines changed, then 保存.
+    const auto saved = [&](const std::function<void(Txshtxjf&)>& change) {
+        return [&, change](bool refused) {
+            auto list = contractList("2612000003");
+            inDialogOf<Txshtxjf>(QStringLiteral("xshtxjf"), list->OpenAction, [&](Txshtxjf& editor) {
+                change(editor);
+                if (refused) expectRefusal({S("B010615")});
+                dialogs().expectInfo(told(refused, "订单信息保存失败。", "订单信息保存成功。"));
+                editor.save_btn->run();
+                leave(editor, dm->cds_xsht);
+            });
+        };
+    };
+    const auto add = [&](Txshtxjf& editor) {
+        inDialogOf<Thtzhxzf>(
+            QStringLiteral("htzhxzf"), [&] { editor.cxButton4->click(); },
+            [&](Thtzhxzf& chooser) {
+                ASSERT_TRUE(standOn(dm->cds_zscl, "zsdm", S("ZH-FILM-01")));
+                inDialogOf<Tshxmbjf>(QStringLiteral("shxmbjf"), [&] { chooser.TakeCatalogueItem(); },
+                                     [](Tshxmbjf& line) { line.okClick(); });
+            });
+    };
+    const auto change = [&](Txshtxjf& editor) {
+        ASSERT_TRUE(standOn(dm->cds_shxm, "xmdm", S("QT01")));
+        inDialogOf<Tshxmbjf>(
+            QStringLiteral("shxmbjf"), [&] { chooseFromLinesMenu(editor.otherItemGrid, S("修改")); },
+            [](Tshxmbjf& line) {
+                put(dm->cds_shxm, "sl", S("2"));
+                line.okClick();
+            });
+    };
+    const auto remove = [&](Txshtxjf& editor) {
+        ASSERT_TRUE(standOn(dm->cds_shxm, "xmdm", S("QT02")));
+        chooseFromLinesMenu(editor.otherItemGrid, S("删除"));
+    };
+    const QString items = S("select (select count(*) from shxm where htbh = '2612000003' and xmdm = "
+                            "'ZH-FILM-01') || '/' || (select cast(sl as integer) from shxm where htbh = "
+                            "'2612000003' and xmdm = 'QT01') || '/' || (select count(*) from shxm where "
+                            "htbh = '2612000003' and xmdm = 'QT02')");
+    refusedThenAllowed({S("B010615")}, saved(add), items, S("0/1/1"), S("1/1/1"));
+    refusedThenAllowed({S("B010615")}, saved(change), items, S("1/1/1"), S("1/2/1"));
+    refusedThenAllowed({S("B010615")}, saved(remove), items, S("1/2/1"), S("1/2/0"));
+    const QString memo = S("select coalesce(memo, '') from xsht where htbh = '2612000003'");
+    allowedWithout({S("B010615")}, saved([](Txshtxjf&) { put(dm->cds_xsht, "memo", S("不动其它")); }), memo,
+                   S("不动其它"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheDecorationChangeFormsSave, "B020502");

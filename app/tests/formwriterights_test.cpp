@@ -205,11 +205,6 @@ const QStringList kDecidingCaptions = {
 
 // Rights of deciding actions whose writes are not declared yet, by the folder of their forms.
 const QSet<QString> kNotYetDeclared = {
-    // contracts: 删除 of the contract's other items (the lines menu of 其它) deletes a line the
-    // contract's save stores, under the rights of the paths that open the contract editor
-    // (contracts/writerights.txt)
-    S("B010615"),
-
     // insurance
     S("B020307"), // 验收 of the accessory orders writes nothing yet
 
@@ -452,9 +447,6 @@ const QSet<QString> kSavesNotYetDeclared = {
     // contracts: 结算单 and 凭证, 保险返利, 转介绍费 and 导出 of the payments print and export only
     S("B040103"),
     S("B040306"),
-    // contracts: 增加 and 修改 of the contract's other items (其它) edit lines the contract's save
-    // stores, under the rights of the paths that open the contract editor (contracts/writerights.txt)
-    S("B010615"),
 
     // devices
     S("B011106"),
