@@ -216,6 +216,66 @@ TEST_F(FormWriteRights, TheReceivingNoteSaves) {
         S("改"));
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheReceivingAcceptance, "B050108", "B050109");
+// 验收 of one car and 全部验收 in the editor that 打开 of the receiving list opens, saved with the note:
+// a car goes on sale (jxsrknr.zt) and one without a date is dated (kdrq). Refused to an operator
+// holding none of the rights that set a stored car's state (the acceptance's and 打开's, which stands
+// for 检查 and a scan) but the note's others, the editor tells the server's words and its failure and
+// no car changes; each acceptance's right alone, without 打开's, lets it through.
+TEST_F(FormWriteRights, TheReceivingAcceptance) {
+    // A car of the note without its date, which the acceptance gives it.
+    exec(S("update jxsrknr set kdrq = null where dph = 'LYLS5CA26TK000104'"));
+    const QStringList stateRights = {S("B050108"), S("B050109"), S("B050103")};
+    const auto acceptIn = [&](bool all) {
+        return [&, all](bool refused) {
+            auto list = std::make_unique<Tclrkf>();
+            list->ksrq->setValue(S("20261101"));
+            ASSERT_TRUE(standOn(list->SearchAction, list->cds_rkd, "zyh", S("2026120002")));
+            inDialogOf<Trkdxjf>(QStringLiteral("rkdxjf"), list->OpenAction, [&](Trkdxjf& e) {
+                e.FormShow();
+                // 全部验收 from the car that 验收 leaves unaccepted.
+                ASSERT_TRUE(
+                    standOn(e.cds_rknr, "dph", all ? S("LYLE3CA26TK000204") : S("LYLS5CA26TK000104")));
+                e.LineSelected();
+                FormAction* action = all ? e.AcceptAllAction : e.AcceptAction;
+                ASSERT_TRUE(action->isEnabled());
+                dialogs().expectAnswer(
+                    S("提示"), all ? S("是否要对所有车辆进行验收？") : S("是否要对该车辆进行验收？"), true);
+                action->run();
+                dialogs().expectAnswer(S("提示！"), S("您确定保存该对入库单吗？"), true);
+                dialogs().setLenient(true); // the server's words are told before the editor's own
+                e.SaveAction->run();
+                dialogs().setLenient(false);
+                EXPECT_TRUE(dialogs().texts().contains(
+                    S(refused ? "   入库单保存失败，请重试！  " : "   入库单保存成功！  ")));
+                if (refused) {
+                    EXPECT_TRUE(dialogs().texts().contains(refusal(stateRights)));
+                }
+                if (e.isVisible()) {
+                    dialogs().expectAnswer(S("警告"), S("您确定要放弃保存吗？"), true);
+                    e.reject();
+                }
+            });
+        };
+    };
+    // The state and date of each car, and the note's state.
+    const auto cars = [this] {
+        return rows(S(
+                   "select dph, zt, coalesce(kdrq, '') from jxsrknr where zyh = '2026120002' order by dph")) +
+               QLatin1Char('/') + text(S("select zt from jxsrkml where zyh = '2026120002'"));
+    };
+    ASSERT_EQ(WriteRights::declared().required(WriteRights::Update, S("jxsrknr"), S("zt")), stateRights);
+    const QString before = S("LYLE3CA26TK000204|3|20261214,LYLS5CA26TK000104|3|/0");
+    ASSERT_EQ(cars(), before);
+    refusedWithout(stateRights, acceptIn(false), cars, before);
+    allowedWithout({S("B050109"), S("B050103")}, acceptIn(false), cars,
+                   S("LYLE3CA26TK000204|3|20261214,LYLS5CA26TK000104|0|20261217/0"));
+    refusedWithout(stateRights, acceptIn(true), cars,
+                   S("LYLE3CA26TK000204|3|20261214,LYLS5CA26TK000104|0|20261217/0"));
+    allowedWithout({S("B050108"), S("B050103")}, acceptIn(true), cars,
+                   S("LYLE3CA26TK000204|0|20261214,LYLS5CA26TK000104|0|20261217/1"));
+}
+
 TARVIK_DRIVES_WRITE_RIGHTS(TheStockMoveSaves, "B0506", "B050303", "B050304", "B050602");
 // 保存 of a new stock move (an insert, under 移库 of the stock list and the move list's own rights) and
 // of an opened one (an update, under 打开, 审核 and 确认): refused, the editor tells its failure and

@@ -207,12 +207,6 @@ const QStringList kDecidingCaptions = {
 const QSet<QString> kNotYetDeclared = {
     // insurance
     S("B020307"), // 验收 of the accessory orders writes nothing yet
-
-    // stock: 验收 and 全部验收 of the receiving editor mark lines accepted (jxsrknr.zt, kdrq), stored
-    // by the note's save under 新建 and 打开 of the receiving list; the line's state is set by the
-    // editor's PDI check as well, which checks no right
-    S("B050108"),
-    S("B050109"),
 };
 
 // Editors made only by their list, with its current row: their list's actions are checked instead.
