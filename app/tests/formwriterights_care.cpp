@@ -37,6 +37,10 @@ namespace {
 // Named, since the program is built in batches of sources.
 namespace carerights {
 
+// The rights of the archive record's save: 打开's, the only way to the record, which stands for the
+// save of its 审核, and 保存's own.
+const QStringList kRecordRights = {S("B010803"), S("B010812")};
+
 // The archives' record, opened from the list.
 class ArchiveWriteRights : public FormWriteRights {
   protected:
@@ -54,10 +58,11 @@ class ArchiveWriteRights : public FormWriteRights {
     }
 };
 
-TARVIK_DRIVES_WRITE_RIGHTS(TheArchiveRecordsSave, "B010803");
+TARVIK_DRIVES_WRITE_RIGHTS(TheArchiveRecordsSave, "B010803", "B010812");
 // 保存 of the archive's record opened by 打开 (a change log of the archive's columns and one of its
-// family members, applied together). Refused, the record tells its failure, and neither the archive
-// nor a family member is written; a statement of the operator's own writing them is refused as well.
+// family members, applied together). Refused to an operator holding neither 打开's right nor 保存's,
+// the record tells its failure, and neither the archive nor a family member is written; a statement
+// of the operator's own writing them is refused as well. Either right alone lets the save through.
 TEST_F(ArchiveWriteRights, TheArchiveRecordsSave) {
     const QString vin = QStringLiteral("LYLS5CA26TK000101"); // not yet audited, with one family member
     const auto member = [](Tkhdanrf& form, const char* name) { put(form.family(), "jtcyxm", S(name)); };
@@ -105,9 +110,22 @@ TEST_F(ArchiveWriteRights, TheArchiveRecordsSave) {
                 EXPECT_EQ(form.saveClick(), !refused);
             });
         };
-        refusedThenAllowed({S("B010803")}, save, stored, before, S(c.stored));
+        refusedThenAllowed(kRecordRights, save, stored, before, S(c.stored));
         before = stored();
     }
+    // 保存's right alone, without 打开's, and 打开's alone (which stands for the save of 审核).
+    const auto saveAs = [&](const char* occupation) {
+        return [&, occupation](bool) {
+            inArchiveRecord(vin, [&](Tkhdanrf& form) {
+                put(dm->cds_khda, "lxrhy", S(occupation));
+                dialogs().expectInfo(S("    已成功保存客户档案！     "));
+                EXPECT_TRUE(form.saveClick());
+            });
+        };
+    };
+    allowedWithout({S("B010803")}, saveAs("教师"), stored, S("教师:吴大宝"));
+    allowedWithout({S("B010812")}, saveAs("医生"), stored, S("医生:吴大宝"));
+    before = stored();
     // The family members and the record's columns written by statements of the operator's own.
     const QString statements[] = {
         S("insert into khda_jtcy (dph, jtcyxm) values (:dph, '冒名')"),
@@ -115,7 +133,7 @@ TEST_F(ArchiveWriteRights, TheArchiveRecordsSave) {
         S("delete from khda_jtcy where dph = :dph"),
         S("update khda set zhxgsj = '20260101000000' where dph = :dph"),
     };
-    logInWithout({S("B010803")});
+    logInWithout(kRecordRights);
     for (const QString& sql : statements) {
         SCOPED_TRACE(sql.toStdString());
         dialogs().setLenient(true);
@@ -174,7 +192,7 @@ TEST_F(FormWriteRights, TheArchiveImport) {
         QStringLiteral(
             "delete from khda where dph = 'NEWVIN00000000001'; update khda set yhmc = '%1' where dph = '%2'")
             .arg(before.section(QLatin1Char(':'), 1), stored));
-    logInWithout({S("B010803"), S("B010810"), S("B010811"), S("B0403"), S("B040102")});
+    logInWithout({S("B010803"), S("B010812"), S("B010810"), S("B010811"), S("B0403"), S("B040102")});
     importIn(true, false);
     EXPECT_EQ(text(archives), S("2:导入改"));
     SetShellOpener(nullptr);
@@ -248,8 +266,9 @@ TEST_F(FormWriteRights, TheArchivesStateWithItsReferralFee) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheArchivesInvoiceAndHandoverDates, "B040102");
 // The archive's invoice number and date and its handover date (khda.kpdj, kprq, tcrq), written by the
 // archive's record and by the contract's correction that 修改 of payment processing opens, with the
-// contract in one transaction. Refused to an operator holding neither right, the correction tells its
-// failure and neither the contract nor the archive changes; either right alone lets its form through.
+// contract in one transaction. Refused to an operator holding none of their rights (the correction's,
+// and the record's 打开 and 保存), the correction tells its failure and neither the contract nor the
+// archive changes; each right alone lets its form through.
 TEST_F(ArchiveWriteRights, TheArchivesInvoiceAndHandoverDates) {
     const QString htbh = S("2612000001"), vin = S("LYLS5CA26TK000101");
     int attempt = 0;
@@ -272,18 +291,21 @@ TEST_F(ArchiveWriteRights, TheArchivesInvoiceAndHandoverDates) {
                               "(select trim(kpdj) from khda "
                               "where dph = 'LYLS5CA26TK000101')");
     const QString before = text(invoice);
-    refusedThenAllowed({S("B040102"), S("B010803")}, correct, invoice, before, S("FP2:FP2"));
-    allowedWithout({S("B010803")}, correct, invoice, S("FP3:FP3"));
-    // The record writes them under 打开's right alone.
-    const auto record = [&](bool) {
-        inArchiveRecord(vin, [&](Tkhdanrf& form) {
-            put(dm->cds_khda, "kpdj", S("26129999"));
-            dialogs().expectInfo(S("    已成功保存客户档案！     "));
-            EXPECT_TRUE(form.saveClick());
-        });
+    refusedThenAllowed({S("B040102"), S("B010803"), S("B010812")}, correct, invoice, before, S("FP2:FP2"));
+    allowedWithout({S("B010803"), S("B010812")}, correct, invoice, S("FP3:FP3"));
+    // The record writes them under 打开's right alone, and under 保存's alone.
+    const auto record = [&](const char* kpdj) {
+        return [&, kpdj](bool) {
+            inArchiveRecord(vin, [&](Tkhdanrf& form) {
+                put(dm->cds_khda, "kpdj", S(kpdj));
+                dialogs().expectInfo(S("    已成功保存客户档案！     "));
+                EXPECT_TRUE(form.saveClick());
+            });
+        };
     };
-    allowedWithout({S("B040102")}, record, S("select trim(kpdj) from khda where dph = 'LYLS5CA26TK000101'"),
-                   S("26129999"));
+    const QString kpdj = S("select trim(kpdj) from khda where dph = 'LYLS5CA26TK000101'");
+    allowedWithout({S("B040102"), S("B010812")}, record("26129999"), kpdj, S("26129999"));
+    allowedWithout({S("B040102"), S("B010803")}, record("26129998"), kpdj, S("26129998"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheArchivesNextQuarterlyInspection, "B0110");

@@ -434,10 +434,6 @@ const QStringList kSavingCaptions = {
 
 // Rights of saving actions whose writes are not declared yet, by the folder of their forms.
 const QSet<QString> kSavesNotYetDeclared = {
-    // care: 保存 of the archive's record saves the writes 打开 of the archive list (B010803) declares,
-    // the only way to the record, whose 审核 saves them as well
-    S("B010812"),
-
     // contracts: 结算单 and 凭证, 保险返利, 转介绍费 and 导出 of the payments print and export only
     S("B040103"),
     S("B040306"),
