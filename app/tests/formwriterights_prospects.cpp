@@ -41,6 +41,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -266,9 +267,14 @@ TEST_F(FormWriteRights, TheQuoteEditorsSave) {
     refusedThenAllowed({S("B010403")}, approve, state, S("改/1"), S("改/2"));
 }
 
+// The rights of which one changes a stored test drive: 打开 of the test drive list, and the prospect
+// editor's ways to a stored prospect, whose 详细 opens the entry on the prospect's own test drives.
+const QStringList kStoredTestDriveRights = {S("B010503"), S("B010203"), S("B0103"), S("B010303")};
+
 TARVIK_DRIVES_WRITE_RIGHTS(TheWebVisitsAndTestDrivesSave, "B010)02", "B010)03", "B010503");
 // 保存 of the web visit entry opened by 新建 (an insert) and by 打开 (an update), and of the test drive
-// entry opened by 打开. Refused, each entry tells its failure and nothing is written.
+// entry opened by 打开 (refused to an operator holding none of the rights that change a stored test
+// drive). Refused, each entry tells its failure and nothing is written.
 TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
     // Sets a field in the entry's row and saves, expecting told (none: nothing), and leaves an entry
     // that a refused save kept open.
@@ -311,8 +317,8 @@ TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
                    &Tkhscsjnrf::saveTestDrive);
         });
     };
-    refusedThenAllowed({S("B010503")}, openDrive, S("select memo from khscsj where zyh = '2612990001'"),
-                       S("原"), S("改"));
+    refusedThenAllowed(kStoredTestDriveRights, openDrive,
+                       S("select memo from khscsj where zyh = '2612990001'"), S("原"), S("改"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheProspectListsHandoverLinksItsVisit, "B0102", "B010)02", "B010)03", "B010703");
@@ -642,6 +648,64 @@ TEST_F(FormWriteRights, TheStoredProspectsSave) {
             [&](QDialog& d) { d.reject(); });
     };
     refusedThenAllowed({S("B010203")}, markRead, listed, S("-/改6"), S("1/改6"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheProspectsOwnTestDriveSavedFromItsDetails, "B010503", "B010203", "B0103",
+                           "B010303");
+// 保存 of the test drive entry that 详细 of the prospect editor opens on a stored prospect who drove,
+// on his own test drive, checking no right of its own. Refused to an operator holding none of the
+// rights that change a stored test drive, the entry tells its failure and the test drive stays as it
+// was; the right of the editor's way alone (打开 of the prospect list, the audit list's), without the
+// test drive list's, lets it through.
+TEST_F(FormWriteRights, TheProspectsOwnTestDriveSavedFromItsDetails) {
+    // The prospects 张 (G261200001, on the prospect list) and 钱 (G261200004, on the audit list)
+    // drove, each with a test drive of his own.
+    for (const char* zyh : {"G261200001", "G261200004"}) {
+        exec(S("update jxs_gkjd set sj = '是' where zyh = '%1' and jxsh = '100001'").arg(QLatin1String(zyh)));
+        exec(S("insert into khscsj (zyh, jxsh, glzyh, gltable, khmc, xh, rq, sj, memo) values ('%1', "
+               "'100001', '%2', 'jxs_gkjd', '驾客', '朗逸', '%3', '100000', '原')")
+                 .arg(S("99") + QLatin1String(zyh).right(8), QLatin1String(zyh), ServerDateCompact));
+    }
+    int saves = 0;
+    // In the editor the way opened: 详细, the memo changed to the next one and saved.
+    const auto details = [&](Tgkjdxjf& editor, bool refused) {
+        ASSERT_TRUE(editor.sjxx_btn->isEnabled());
+        inDialogOf<Tkhscsjnrf>(
+            QStringLiteral("khscsjnrf"), [&] { editor.sjxx_btn->click(); },
+            [&](Tkhscsjnrf& entry) {
+                ClientDataSet* drives = entry.master();
+                ASSERT_EQ(drives->RecordCount(), 1);
+                put(drives, "memo", S("改%1").arg(++saves));
+                dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
+                entry.saveTestDrive();
+                if (!entry.isVisible()) return;
+                entry.discardEdits();
+                leave(entry);
+            });
+    };
+    const auto byList = [&](bool refused) {
+        Tgkjdf list;
+        list.Dates.enabled->setChecked(false);
+        ASSERT_TRUE(standOn(list.SearchAction, dm->cds_gkjd, "zyh", S("G261200001")));
+        inDialogOf<Tgkjdxjf>(QStringLiteral("gkjdxjf"), list.OpenAction,
+                             [&](Tgkjdxjf& editor) { details(editor, refused); });
+    };
+    const auto byAuditList = [&](bool refused) {
+        Tgkjdshf list;
+        searchForQian(list);
+        ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
+        inDialogOf<Tgkjdxjf>(
+            QStringLiteral("gkjdxjf"), [&] { list.openClick(); },
+            [&](Tgkjdxjf& editor) { details(editor, refused); });
+    };
+    const QString memo = S("select memo from khscsj where glzyh = '%1' and jxsh = '100001'");
+    const QString listed = memo.arg(S("G261200001")), audited = memo.arg(S("G261200004"));
+    ASSERT_EQ(WriteRights::declared().required(WriteRights::Update, S("khscsj"), S("memo")),
+              kStoredTestDriveRights);
+    refusedThenAllowed(kStoredTestDriveRights, byList, listed, S("原"), S("改2"));
+    allowedWithout(allBut(kStoredTestDriveRights, "B010203"), byList, listed, S("改3"));
+    refusedThenAllowed(kStoredTestDriveRights, byAuditList, audited, S("原"), S("改5"));
+    allowedWithout(allBut(kStoredTestDriveRights, "B0103"), byAuditList, audited, S("改6"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheProspectsReceivedNew, "B010203", "B0103", "B010303", "B010202", "B0102",
