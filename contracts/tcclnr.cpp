@@ -11,6 +11,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/remote/appserverconnection.h"
@@ -44,7 +45,7 @@ bool applyDecision(ClientDataSet& ds) {
         ds.CheckBrowseMode();
         return ds.ApplyUpdates(0) == 0;
     } catch (const ServerError& e) {
-        ShowPlainMessage(e.message());
+        if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
     } catch (const std::exception&) {
     }
     return false;
@@ -198,7 +199,7 @@ bool Ttcclnrf::uploadAttachment(const QString& path, bool report, QString& remot
                      {QStringLiteral("content"), file.read(kReturnAttachmentLimit + 1)},
                      {QStringLiteral("kind"), report ? QStringLiteral("rar") : QStringLiteral("picture")}});
     } catch (const Error& e) {
-        warnBox(e.message(), "警告信息");
+        if (!RefusalTold(e)) warnBox(e.message(), "警告信息");
         return false;
     }
     return SendAttachment(path, QStringLiteral("tccl"), remoteName);

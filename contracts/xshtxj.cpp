@@ -11,6 +11,7 @@
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
 #include "core/sjxz.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
@@ -551,7 +552,7 @@ void Txshtxjf::save_btnClick() {
     try {
         saved = SaveContract();
     } catch (const ServerError& e) {
-        ShowPlainMessage(e.message());
+        if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
     }
     if (!saved) {
         ShowInfo(S("订单信息保存失败。"));

@@ -172,6 +172,7 @@ Tdm::~Tdm() {
     if (dm == this) {
         dm = nullptr;
         SetStaleSaveNotice(nullptr);
+        SetRefusalNotice(nullptr);
     }
 }
 
@@ -486,6 +487,8 @@ void Tdm::setUpReconcile() {
     // A row another workstation changed refuses the save in every dataset: where no handler below
     // (or the form's own) tells it, the operator still learns why and that the row must be read again.
     SetStaleSaveNotice([](const QString& words) { ShowPlainMessage(words); });
+    // So is the server's refusal of a right or a dealer, in its own words, before the form's failure.
+    SetRefusalNotice([](const QString& words) { ShowPlainMessage(words); });
     for (ClientDataSet* ds : dataSets_) {
         const RejectReport report = TdmRejectReport(ds->objectName());
         if (report == RejectReport::Nothing) continue;
@@ -525,7 +528,8 @@ void Tdm::HandleApplicationError(const QString& message) {
     for (const char* word : {"SOCKET", "非套接字", "OPERATION", "RUNTIME", "RPC", "连接"})
         broken = broken || upper.contains(QString::fromUtf8(word));
     if (!broken) {
-        ShowPlainMessage(message);
+        // A refusal the operator was told where it was received is not shown again.
+        if (!RefusalTold(std::current_exception(), message)) ShowPlainMessage(message);
         return;
     }
     if (!SocketConnection1) return;

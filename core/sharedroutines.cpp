@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/statements.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/data/sorting.h"
 #include "platform/ui/datagrid.h"
@@ -411,7 +412,9 @@ Params ParamsUsedBy(const QString& sql, const Params& values) {
 
 QString RunServerSql(AppServerConnection* connection, const QString& sql, const Params& params) {
     QVariantList args{sql, ServerSqlParams(params)};
-    return connection->call(QStringLiteral("ExcSql"), args).toString();
+    const QString word = connection->call(QStringLiteral("ExcSql"), args).toString();
+    TellRefusal(word); // a right's or a dealer's refusal, whatever the caller then says
+    return word;
 }
 
 QString RunSqlBatch(AppServerConnection* connection, const SqlBatch& statements) {
@@ -419,7 +422,9 @@ QString RunSqlBatch(AppServerConnection* connection, const SqlBatch& statements)
     for (const auto& [sql, params] : statements)
         list << QVariant(QVariantList{sql, ServerSqlParams(params)});
     QVariantList args{QVariant(list)};
-    return connection->call(QStringLiteral("ExcSqlBatch"), args).toString();
+    const QString word = connection->call(QStringLiteral("ExcSqlBatch"), args).toString();
+    TellRefusal(word);
+    return word;
 }
 
 bool RunInOneTransaction(const SqlBatch& statements) {

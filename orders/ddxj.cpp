@@ -10,6 +10,7 @@
 #include "orders/ddrules.h"
 #include "orders/dhjhrules.h"
 #include "orders/xzj.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/ui/datagrid.h"
@@ -161,7 +162,7 @@ void OrderEditor::Save(bool confirm) {
     try {
         SaveOrder(*order, *lines_, IsNew(), numberLetter());
     } catch (const Error& e) {
-        ShowPlainMessage(e.message());
+        if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
         ShowInfo(QString::fromUtf8(message(confirm, false)));
         return;
     }

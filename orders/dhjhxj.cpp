@@ -7,6 +7,7 @@
 #include "orders/carcatalogue.h"
 #include "orders/dhjh.h"
 #include "orders/xzj.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/data/querybuilder.h"
@@ -336,7 +337,7 @@ bool Tdhjhxjf::store(const char* savedText, const char* failedText) {
     try {
         result = SavePlan(*dm->cds_dhjhml, *lines_, IsNew(), loadedZt_, loadedShjg_);
     } catch (const Error& e) {
-        ShowPlainMessage(e.message());
+        if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
         ShowInfo(QString::fromUtf8(failedText));
         return false;
     }

@@ -6,6 +6,7 @@
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
 #include "core/sjxz.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/gbk.h"
@@ -606,7 +607,7 @@ bool Tgkjdxjf::saveNew() {
         ExecuteWith(q.ds(), KhdaSql("save_new") + QLatin1Char(' ') + marks.join(QStringLiteral(", ")),
                     params);
     } catch (const ServerError& e) {
-        ShowPlainMessage(e.message());
+        if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
         return false;
     }
     ds->MergeChangeLog();
@@ -619,7 +620,7 @@ bool Tgkjdxjf::saveStored() {
     try {
         return master()->ApplyUpdates(0) == 0;
     } catch (const ServerError& e) {
-        ShowPlainMessage(e.message());
+        if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
         return false;
     }
 }

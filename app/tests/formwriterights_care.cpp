@@ -105,6 +105,7 @@ TEST_F(ArchiveWriteRights, TheArchiveRecordsSave) {
         const auto save = [&](bool refused) {
             inArchiveRecord(vin, [&](Tkhdanrf& form) {
                 c.edit(form);
+                expectRefused(refused);
                 dialogs().expectInfo(
                     told(refused, "    保存客户档案失败！     ", "    已成功保存客户档案！     "));
                 EXPECT_EQ(form.saveClick(), !refused);
@@ -167,7 +168,11 @@ TEST_F(FormWriteRights, TheArchiveImport) {
         list->more_check->setChecked(true);
         (overwrite ? list->overwrite_radio : list->skip_radio)->setChecked(true);
         dialogs().expectOpenFile(path);
-        if (refused) expectRefusal({S("B010809")});
+        // Each refusal as the client receives it: overwriting, the stored archive's update (sent with
+        // the others and then alone) before the new archive's insert.
+        if (refused)
+            for (int told = overwrite ? 3 : 1; told > 0; --told)
+                expectRefusal({S("B010809")});
         list->import_btn->run();
         if (refused) return;
         Workbook result;
@@ -209,12 +214,14 @@ TEST_F(ArchiveWriteRights, TheArchivesAuditAndItsCancellation) {
     const auto auditIt = [&](bool refused) {
         inEditor([&](Tkhdanrf& form) {
             dialogs().expectQuestion(S("初审后将不能修改相关信息，确认审核通过吗？"), true);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "对该客户档案初审失败，请检查重试。", "该客户档案初审成功。"));
             form.audit_btn->run();
         });
     };
     const auto cancelIt = [&](bool refused) {
         inEditor([&](Tkhdanrf& form) {
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "对该客户档案撤消失败，请检查重试。", "该客户档案撤消成功。"));
             form.unaudit_btn->run();
         });
@@ -250,6 +257,7 @@ TEST_F(FormWriteRights, TheArchivesStateWithItsReferralFee) {
         list.searchClick();
         ASSERT_TRUE(standOn(dm->cds_htsk, "zyh", S("H261299701")));
         dialogs().expectAnswer(S("提示"), S("要对该客户款项进行结清吗？"), true);
+        expectRefused(refused);
         dialogs().expectInfo(told(refused, "该客户款项结账失败", "该客户款项结账成功。"));
         list.jz_btn->run();
     };
@@ -282,6 +290,7 @@ TEST_F(ArchiveWriteRights, TheArchivesInvoiceAndHandoverDates) {
         payment->show();
         inDialogOf<Txshtnrf>(QStringLiteral("xshtnrf"), payment->rq_btn, [&](Txshtnrf& form) {
             put(dm->cds_xsht, "fph", QStringLiteral("FP%1").arg(++attempt));
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
             form.save_btnClick();
             if (refused) leave(form, dm->cds_xsht);
@@ -291,7 +300,7 @@ TEST_F(ArchiveWriteRights, TheArchivesInvoiceAndHandoverDates) {
                               "(select trim(kpdj) from khda "
                               "where dph = 'LYLS5CA26TK000101')");
     const QString before = text(invoice);
-    refusedThenAllowed({S("B040102"), S("B010803"), S("B010812")}, correct, invoice, before, S("FP2:FP2"));
+    refusedThenAllowed({S("B010803"), S("B010812"), S("B040102")}, correct, invoice, before, S("FP2:FP2"));
     allowedWithout({S("B010803"), S("B010812")}, correct, invoice, S("FP3:FP3"));
     // The record writes them under 打开's right alone, and under 保存's alone.
     const auto record = [&](const char* kpdj) {
@@ -327,6 +336,7 @@ TEST_F(FormWriteRights, TheArchivesNextQuarterlyInspection) {
         dialogs().expectModal(QStringLiteral("khgh_tx_f"), [&](QDialog& d) {
             auto& form = static_cast<Tkhgh_tx_f&>(d);
             form.JSTX_edit->setText(QStringLiteral("20270228"));
+            expectRefused(refused);
             if (refused) dialogs().expectError(S("数据库操作失败！"));
             form.confirmClick();
             if (d.isVisible()) d.reject();
@@ -356,7 +366,8 @@ TEST_F(FormWriteRights, TheStoredDeliveryVisitsSave) {
         }
         return out.join(QLatin1Char(','));
     };
-    const auto visit = [&](bool again, const char* told) {
+    // refused: the server refuses the save, as told before the visit's failure.
+    const auto visit = [&](bool again, bool refused, const char* told) {
         auto list = std::make_unique<Thfxxf>();
         list->show();
         QApplication::processEvents();
@@ -369,6 +380,7 @@ TEST_F(FormWriteRights, TheStoredDeliveryVisitsSave) {
             QStringLiteral("khhff"), [&] { list->openClick(); },
             [&](Tkhhff& form) {
                 list->cds_sjhf->FieldByName(QStringLiteral("yhyj")).SetAsString(S(again ? "再" : "改"));
+                expectRefused(refused);
                 dialogs().expectInfo(S(told));
                 again ? form.againClick() : form.saveClick();
                 if (form.isVisible()) {
@@ -384,13 +396,13 @@ TEST_F(FormWriteRights, TheStoredDeliveryVisitsSave) {
             "('100001', '%1', '1', '20261201', '原')")
             .arg(vin));
     logInWithout({S("B010902")});
-    visit(false, "     客户回访保存失败，请核对信息！  ");
-    visit(true, "     再次回访保存失败，请核对信息！  ");
+    visit(false, true, "     客户回访保存失败，请核对信息！  ");
+    visit(true, true, "     再次回访保存失败，请核对信息！  ");
     EXPECT_EQ(visits(), S("原,-"));
     logInAsAdministrator();
-    visit(false, "     客户回访保存成功！  ");
+    visit(false, false, "     客户回访保存成功！  ");
     EXPECT_EQ(visits(), S("改,-"));
-    visit(true, "     再次回访保存成功！  ");
+    visit(true, false, "     再次回访保存成功！  ");
     EXPECT_EQ(visits(), S("再,再"));
 }
 

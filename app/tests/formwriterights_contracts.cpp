@@ -90,6 +90,7 @@ TEST_F(FormWriteRights, TheContractListsReview) {
     const auto review = [this](bool refused) {
         auto form = contractList("2612000003");
         dialogs().expectAnswer(S("提示"), S("确认要审核该销售合同吗？"), true);
+        expectRefused(refused);
         dialogs().expectInfo(told(refused, "销售合同审核失败。", "销售合同审核成功。"));
         form->ReviewAction->run();
     };
@@ -113,6 +114,7 @@ TEST_F(FormWriteRights, TheApprovalsDecision) {
         inDialogOf<Tsh_f>(QStringLiteral("sh_f"), form->bsSkinSpeedButton1, [&](Tsh_f& f) {
             ASSERT_TRUE(f.xg_btn->isEnabled());
             dialogs().expect(S("提示"), S("确认执行“通过”操作么？"), mbYes);
+            expectRefused(refused);
             dialogs().expect(told(refused, "提示", "信息"), told(refused, "操作失败。", "  操作成功！    "));
             f.xg_btn->trigger();
         });
@@ -139,6 +141,7 @@ TEST_F(FormWriteRights, TheApprovalRecordsResubmission) {
                     ASSERT_TRUE(f.bj_btn->isEnabled());
                     f.bj_btn->trigger();
                     f.xgsm_memo->setPlainText(S("价格已改"));
+                    expectRefused(refused);
                     dialogs().expect(told(refused, "提示", "信息"),
                                      told(refused, "提交失败。", "  提交成功！    "));
                     f.bc_btn->trigger();
@@ -328,6 +331,7 @@ TEST_F(FormWriteRights, TheDecorationChangeFormsSave) {
             inDialogOf<Txshtzhxgf>(QStringLiteral("xshtzhxgf"), list.OpenAction, [&](Txshtzhxgf& form) {
                 ASSERT_TRUE(standOn(dm->cds_xszs, "zsdm", S(zsdm)));
                 form.DeleteClick();
+                expectRefused(refused);
                 dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
                 form.SaveClick();
             });
@@ -357,6 +361,7 @@ TEST_F(FormWriteRights, TheRebateMarkingsAdjustment) {
             marking.SearchClick();
             ASSERT_TRUE(standOn(dm->cds_xsht, "htbh", S("2612000001")));
             marking.GridDblClick();
+            expectRefused(refused);
             dialogs().expect(S("提示"), told(refused, "返利调整失败，请重试！", "返利调整成功。"));
             marking.AdjustClick();
         });
@@ -380,6 +385,7 @@ TEST_F(FormWriteRights, TheContractEditorsAccessoryConfirmation) {
             S("提示"),
             S(confirm ? "用品部确认后相关装潢信息将不能修改,真的要确认吗？" : "确定要撤销用品确认吗？"),
             true);
+        expectRefused(refused);
         if (refused)
             dialogs().expectInfo(
                 S(confirm ? "用品部确认失败，错误原因：" : "用品部撤销确认失败，错误原因：") +
@@ -413,6 +419,7 @@ TEST_F(FormWriteRights, TheStockChangesCarriedToTheContract) {
             inDialogOf<Tkcglnrf>(QStringLiteral("kcglnrf"), form.EditAction, [&](Tkcglnrf& edit) {
                 edit.OriginalPrice = dm->cds_kcgl->FieldByName(QStringLiteral("jj")).AsString();
                 put(dm->cds_kcgl, "fdjh", S(fdjh));
+                if (refused) expectRefusal({S("B050312")}); // the carry's write, of those refused
                 dialogs().expectInfo(told(refused, "更新车辆明细总库信息失败。", "信息保存成功。"));
                 edit.save_btnClick();
                 if (refused) leave(edit, dm->cds_kcgl);
@@ -436,6 +443,7 @@ TEST_F(FormWriteRights, ThePolicyEditorsPayModeChange) {
             auto list = policyList();
             inDialogOf<Tbxnrf>(QStringLiteral("bxnrf"), list->open_spbtn, [&](Tbxnrf& form) {
                 form.payModeChosen(S(mode));
+                expectRefused(refused);
                 dialogs().expectInfo(told(refused, "投保信息保存失败。", "投保信息保存成功。"));
                 form.saveClick();
                 dm->cds_bxdl->CancelUpdates();
@@ -458,6 +466,7 @@ TEST_F(FormWriteRights, TheContractListsVehicleRelease) {
     const auto release = [this](bool refused) {
         auto form = contractList("2612000002");
         dialogs().expectAnswer(S("提示"), S("确认要退订这份销售订单吗？"), true);
+        expectRefused(refused);
         dialogs().expectInfo(
             told(refused, "该份销售订单纪录退订失败，请重试。", "该份销售订单纪录退订成功。"));
         form->CancelVehicleAction->run();
@@ -521,6 +530,8 @@ TEST_F(FormWriteRights, ThePaymentsFinanceSteps) {
             auto form = openPayment(htbh);
             dialogs().expectQuestion(S(c.question), true);
             if (refused) {
+                // Told as received, then again by the step's own box.
+                expectRefusal(kFinanceStateRights);
                 dialogs().expectError(refusal(kFinanceStateRights));
                 dialogs().expectInfo(S(c.failed));
             } else {
@@ -557,6 +568,7 @@ TEST_F(FormWriteRights, TheReceiptsDeleted) {
         auto form = openPayment(htbh);
         dialogs().expectQuestion(S("您确实要撤消结帐吗？"), true);
         if (!refusedBy.isEmpty()) {
+            expectRefusal(refusedBy);
             dialogs().expectError(refusal(refusedBy));
             dialogs().expectInfo(S("该车撤消结帐时出现故障。"));
         } else {
@@ -588,6 +600,7 @@ TEST_F(FormWriteRights, TheReceiptsDeleted) {
     const auto remove = [this](bool refused) {
         auto list = policyList();
         dialogs().expectAnswer(S("提示"), S("确认要删除该保险信息吗？"), true);
+        if (refused) expectRefusal({S("B030104")});
         if (refused) dialogs().expectInfo(S("删除失败"));
         list->del_spbtn->run();
     };
@@ -610,6 +623,7 @@ TEST_F(FormWriteRights, ThePaymentsInvoicing) {
             f.RadioButton3->click();
             // as payment processing fills it: the eight digits into the masked box
             static_cast<QLineEdit*>(f.MaskEdit1)->setText(QStringLiteral("20261217"));
+            expectRefused(refused);
             dialogs().expectInfo(refused ? S("开票操作失败,失败原因:") + refusal({S("B040102")})
                                          : S("开票操作成功。"));
             f.sure_spbtn->run();
@@ -629,6 +643,7 @@ TEST_F(FormWriteRights, TheContractListsLateInvoice) {
             f.Edit1->setText(QStringLiteral("FP88"));
             f.Edit3->setText(S("李娜"));
             f.MaskEdit1->setValue(QStringLiteral("20261216"));
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "附件上传成功，开票操作失败请重试", "开票操作成功。"));
             f.sure_spbtn->run();
         });
@@ -651,6 +666,7 @@ TEST_F(FormWriteRights, TheAdvancesUndoing) {
         auto form = openPayment(htbh);
         dialogs().expectQuestion(S("您确实要撤消预收吗？"), true);
         if (!refused.isEmpty()) {
+            dialogs().expect(ApplicationTitle(), refused);
             dialogs().expectError(refused);
             dialogs().expectInfo(S("该车撤消预收时出现故障。"));
         } else {
@@ -689,6 +705,7 @@ TEST_F(FormWriteRights, TheContractEditorsVehicleChoiceAndExchange) {
     const auto choose = [&](bool refused) {
         auto form = openEditor(S("2612000003"));
         pickStock(transitCar);
+        expectRefused(refused);
         if (refused) dialogs().expectInfo(S("所选车辆信息保存失败。"));
         form->xc_btn->run();
     };
@@ -725,6 +742,7 @@ TEST_F(FormWriteRights, TheExitListsPdiConfirmation) {
             S("订单编号：2612000002  客户名称：%1\n该车确实通过PDI检查了吗？")
                 .arg(dm->cds_ckpdi->FieldByName(QStringLiteral("yhmc")).AsString().trimmed()),
             true);
+        expectRefused(refused);
         dialogs().expectInfo(
             told(refused, "PDI检查通过信息确认失败。", "PDI检查通过信息已成功写入销售订单。"));
         list->pdi_spbtn->run();
@@ -745,6 +763,7 @@ TEST_F(FormWriteRights, TheContractEditorsLoanConfirmation) {
         auto form = openEditor(S("2612000002"));
         dialogs().expectAnswer(S("提示"), S("要对该客户的贷款进行确认吗？"), true);
         inDialogOf<Thtyhf>(QStringLiteral("htyhf"), form->yh_btn, [&](Thtyhf& d) {
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "该银行按揭客户确认失败。", "该银行按揭客户确认成功。"));
             d.sure_spbtn->run();
         });
@@ -772,6 +791,7 @@ TEST_F(FormWriteRights, TheExitListsHandover) {
         inDialogOf<Thtjcf>(QStringLiteral("htjcf"), list->open_spbtn, [&](Thtjcf& h) {
             h.Edit6->setText(S("满意"));
             dialogs().expectAnswer(S("提示"), S("确认对该车进行交车操作吗？"), true);
+            expectRefused(refused);
             dialogs().expectInfo(refused ? S("交车操作失败，错误原因：") + refusal({S("B050203")})
                                          : S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
             h.sure_spbtnClick();
@@ -792,6 +812,7 @@ TEST_F(FormWriteRights, TheReturnListsDelete) {
         Ttcclf list;
         ASSERT_TRUE(standOn(list.searchAction, dm->cds_tccl, "zyh", S("TC26120001")));
         dialogs().expectAnswer(S("提示"), S("确认要删除这份退车申请吗？"), true);
+        expectRefused(refused);
         dialogs().expectInfo(told(refused, "该份退车申请删除失败，请重试。", "该份退车申请删除成功。"));
         list.deleteAction->run();
     };
@@ -818,6 +839,8 @@ TEST_F(FormWriteRights, TheReturnEditorsSave) {
                 [&](Ttcclnrf& f) {
                     if (isNew) put(dm->cds_tccl, "dph", delivered);
                     put(dm->cds_tccl, "sqly", S(isNew ? "新" : "改"));
+                    if (refused)
+                        expectRefusal({S(isNew ? "B050902" : "B050903")}); // the insert's, the update's
                     dialogs().expectInfo(told(refused, "退车申请信息保存失败.", "退车申请信息保存成功."));
                     f.save_spbtnClick();
                     if (f.result() == QDialog::Accepted) return;
@@ -888,6 +911,7 @@ TEST_F(FormWriteRights, TheInvoiceChangesReview) {
         Tfpxgmlf list;
         ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zt", S("1")));
         inDialogOf<Tfpxgnrf>(QStringLiteral("fpxgnrf"), list.OpenAction, [&](Tfpxgnrf& f) {
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "信息审核失败。", "信息审核成功。"));
             f.btn_makeSure->run();
         });
@@ -913,6 +937,7 @@ TEST_F(FormWriteRights, TheReceiptsWritten) {
             put(dm->cds_htsk, "fkfs", S("现金"));
             put(dm->cds_htsk, "fkr", S("收款客"));
             entry.Edit1->setText(QStringLiteral("321"));
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "保存款项信息失败，请检查网络。", "保存款项信息成功。"));
             entry.save_btn->run();
             if (!entry.isVisible()) return;
@@ -932,6 +957,7 @@ TEST_F(FormWriteRights, TheReceiptsWritten) {
         list.searchClick();
         ASSERT_TRUE(standOn(dm->cds_htsk, "fkr", S("收款客")));
         dialogs().expectAnswer(S("提示"), S("要对该客户款项进行结清吗？"), true);
+        expectRefused(refused);
         dialogs().expectInfo(told(refused, "该客户款项结账失败", "该客户款项结账成功。"));
         list.jz_btn->run();
     };

@@ -1,9 +1,10 @@
 // The decorations' writing actions whose rights the server holds, taken through their forms over the
 // socket server (see writerightsfixture.h): the deletions of the invoice changes, the catalogue and a
-// stock vehicle's accessories, the approval of the centre's decoration lines and its undoing, and the
-// catalogue's saves and import.
+// stock vehicle's accessories, the approval of the centre's decoration lines and its undoing, the
+// catalogue's saves and import, and a paid contract's other items.
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
+#include "contracts/xsht.h"
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
@@ -11,6 +12,7 @@
 #include "decorations/fpxgml.h"
 #include "decorations/kcclzs.h"
 #include "decorations/xshtzh.h"
+#include "decorations/xszs.h"
 #include "decorations/zscl.h"
 #include "decorations/zsrules.h"
 #include "platform/office/spreadsheet.h"
@@ -86,6 +88,7 @@ TEST_F(FormWriteRights, TheDecorationListsDelete) {
         ASSERT_EQ(count(S(c.row)), 1);
         const auto remove = [&](bool refused) {
             dialogs().expect(S(c.question.caption), S(c.question.text), mbYes);
+            expectRefused(refused);
             const Box& told = refused ? c.refused : c.done;
             dialogs().expect(S(told.caption), S(told.text));
             c.remove();
@@ -117,6 +120,7 @@ TEST_F(FormWriteRights, TheCentreDecorationsApprovalAndItsUndoing) {
                          S(approve ? "中心精品信息审核后将不能修改,确认要审核选中的信息吗？"
                                    : "确认要撤销选中的中心精品信息吗？"),
                          mbYes);
+        expectRefused(refused);
         if (refused)
             dialogs().expect(S("提示"), S(approve ? "信息审核失败，错误原因：" : "信息撤销失败，错误原因：") +
                                             refusal(kCentreStateRights));
@@ -149,6 +153,7 @@ TEST_F(FormWriteRights, TheCentreDecorationsTakenAndDeleted) {
             form.QueryCentreClick();
             ASSERT_TRUE(standOn(dm->cds_pub, "销售单号", S("XS2612002")));
             form.TakeCentreSale();
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
             form.SaveClick();
         });
@@ -157,6 +162,7 @@ TEST_F(FormWriteRights, TheCentreDecorationsTakenAndDeleted) {
         change([&](Txshtzhxgf& form) {
             ASSERT_TRUE(standOn(form.centreLines, "xsdh", S("XS2612002")));
             form.DeleteCentreLineClick();
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
             form.SaveClick();
         });
@@ -186,6 +192,7 @@ TEST_F(FormWriteRights, TheCatalogueSaves) {
                                          put(dm->cds_zscl, "clss", S("本店"));
                                      }
                                      put(dm->cds_zscl, "xsj", S(price));
+                                     expectRefused(refused);
                                      dialogs().expectInfo(told(refused, "信息保存失败,请检查编号是否重复。",
                                                                "信息保存成功。"));
                                      entry.SaveClick();
@@ -238,8 +245,12 @@ TEST_F(FormWriteRights, TheCatalogueSaves) {
         Tzsclf list;
         SetShellOpener([](const QUrl&) { return true; });
         dialogs().expectOpenFile(path);
-        // Refused, the import stops at the first row in the server's words, the file left unopened.
-        if (refused) expectRefusal({S("S010202"), S("S0102")});
+        // Refused, the import stops at the first row in the server's words, the file left unopened: each
+        // refusal as the client receives it, the stored code's overwrite (sent with the others and then
+        // alone) and the new code's insert.
+        if (refused)
+            for (const WriteRights::Write w : {WriteRights::Update, WriteRights::Update, WriteRights::Insert})
+                expectRefusal(WriteRights::declared().required(w, S("b_zscl")));
         list.ImportAction->run();
         SetShellOpener(nullptr);
         if (refused) return;
@@ -255,6 +266,39 @@ TEST_F(FormWriteRights, TheCatalogueSaves) {
     client().server().exec(S("delete from b_zscl where zsdm = 'IMP-01'"));
     client().server().exec(S("update b_zscl set xsj = 1 where zsdm = 'ZH-FILM-01'"));
     allowedWithout({S("S010202"), S("S010203")}, import, imported, S("2"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(ThePaidContractsOtherItems, "B010615");
+// 保存 of a paid contract's other items (the settlement's 其它), whose handler drops the server's
+// error and tells only its own failure: refused an item's insert, the operator still learns which
+// right he lacks, in the server's words as the client receives them, and then the form's failure.
+TEST_F(FormWriteRights, ThePaidContractsOtherItemsTellTheRefusalBeforeTheFailure) {
+    const auto save = [&](bool refused) {
+        ASSERT_TRUE(LoadContract(S("2612000003")));
+        LoadContractLines(S("2612000003"));
+        ClientDataSet* items = dm->cds_shxm;
+        items->Append();
+        for (const auto& [f, v] : QVector<QPair<const char*, QVariant>>{{"jxsh", "100001"},
+                                                                        {"fgsh", ""},
+                                                                        {"htbh", "2612000003"},
+                                                                        {"xmdm", "QT09"},
+                                                                        {"mc", S("延保一年")},
+                                                                        {"dj", 900},
+                                                                        {"sl", 1},
+                                                                        {"zkj", 900},
+                                                                        {"xsj", 900},
+                                                                        {"lb", S("购买")}})
+            items->FieldByName(QLatin1String(f)).SetValue(v);
+        items->Post();
+        Txsshxmf form;
+        form.SettleMode = QStringLiteral("js");
+        form.show();
+        expectRefused(refused);
+        dialogs().expectInfo(told(refused, "订单其它项目保存失败，请重试。", "订单其它项目保存成功。"));
+        form.SaveClick();
+    };
+    refusedThenAllowed({S("B010615")}, save,
+                       S("select count(*) from shxm where htbh = '2612000003' and xmdm = 'QT09'"), 0, 1);
 }
 
 } // namespace decorationrights

@@ -45,19 +45,21 @@ TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
         auto list = searched();
         inDialogOf<Tbxnrf>(QStringLiteral("bxnrf"), list->open_spbtn, script);
     };
-    const auto confirmTold = [&](const QString& told) {
+    const auto confirmTold = [&](bool refused, const QString& told) {
         inEditor([&](Tbxnrf& form) {
             form.sure_spbtn->setEnabled(true);
+            expectRefused(refused);
             dialogs().expectInfo(told);
             form.sure_spbtn->run();
         });
     };
     const auto confirm = [&](bool refused) {
-        confirmTold(told(refused, "保险信息确认失败。", "保险信息确认成功。"));
+        confirmTold(refused, told(refused, "保险信息确认失败。", "保险信息确认成功。"));
     };
     const auto revoke = [&](bool refused) {
         inEditor([&](Tbxnrf& form) {
             ASSERT_TRUE(form.cx_spbtn->isEnabled());
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "保险信息撤销失败。", "保险信息撤销成功。"));
             form.cx_spbtn->run();
         });
@@ -74,7 +76,7 @@ TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
         {S("B030110")},
         [&](bool refused) {
             if (!refused) return confirm(false);
-            confirmTold(S("保险信息确认失败。\n") + refusal({S("B030110")}));
+            confirmTold(true, S("保险信息确认失败。\n") + refusal({S("B030110")}));
             EXPECT_EQ(text(premium), before);
         },
         state, S("0"), S("1管理员"));
@@ -83,6 +85,7 @@ TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
     const auto remove = [&](bool refused) {
         auto list = searched();
         dialogs().expectAnswer(S("提示"), S("确认要删除该保险信息吗？"), true);
+        expectRefused(refused);
         if (refused) dialogs().expectInfo(S("删除失败"));
         list->del_spbtn->run();
     };
@@ -105,6 +108,7 @@ TEST_F(FormWriteRights, TheMembershipCollectRevokeAndDelete) {
     };
     // The failure is told as an error.
     const auto expectTold = [this](bool refused, const char* failed, const char* done) {
+        expectRefused(refused);
         if (refused)
             dialogs().expectError(S(failed));
         else
@@ -214,6 +218,7 @@ TEST_F(FormWriteRights, TheMembershipSaves) {
                 ds->Edit();
                 SetPolicyText(ds, "Bz3", S("改"));
             }
+            expectRefused(refused);
             if (refused)
                 dialogs().expectError(S("保存失败！"));
             else
@@ -259,6 +264,7 @@ TEST_F(FormWriteRights, ThePolicySaves) {
                 if (ds->State() == dsBrowse) ds->Edit();
                 SetPolicyText(ds, "memo", S("改"));
             }
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "投保信息保存失败。", "投保信息保存成功。"));
             form.saveClick();
             ds->CancelUpdates(); // the refused edit is dropped
@@ -364,6 +370,7 @@ TEST_F(FormWriteRights, TheAccessoryOrderSaves) {
         const auto send = [&](bool refused) {
             const auto l = list(c);
             ASSERT_TRUE(standOn(l->dd_cds, "DDH", S(c.audited)));
+            expectRefused(refused);
             if (refused)
                 dialogs().expectInfo(S("对不起，订单没有发送成功。  "));
             else
@@ -372,7 +379,7 @@ TEST_F(FormWriteRights, TheAccessoryOrderSaves) {
             EXPECT_EQ(dialogs().pending(), 0);
         };
         const QString sent = QStringLiteral("select ZT from T_DD where DDH = '%1'").arg(S(c.audited));
-        refusedWithout({S("B020305"), S("B020405"), S("B020303"), S("B020403")}, send, sent, S("3"));
+        refusedWithout({S("B020303"), S("B020403"), S("B020305"), S("B020405")}, send, sent, S("3"));
         allowedWithout(openRights, send, sent, S("4"));
     }
     AccessoryOrderKind = QStringLiteral("2");
@@ -396,6 +403,7 @@ TEST_F(FormWriteRights, TheAccessoryStockImport) {
     const auto import = [&](bool refused) {
         Tkccx_f form;
         dialogs().expectOpenFile(path);
+        expectRefused(refused);
         if (refused)
             dialogs().expectError(S("精品库存导入失败！  "));
         else

@@ -59,6 +59,7 @@ TEST_F(FormWriteRights, TheOrderPlansDelete) {
         list->SetKind(c.kind);
         ASSERT_TRUE(standOn(list->SearchAction, dm->cds_dhjh, "zyh", S(c.zyh)));
         dialogs().expectAnswer(S("提示"), S(" 确认要删除该订货计划？  "), true);
+        expectRefused(refused);
         dialogs().expectInfo(told(refused, " 该订货计划删除失败，请重试。 ", "  该订货计划已被成功删除。 "));
         list->DeleteAction->run();
     };
@@ -112,6 +113,7 @@ TEST_F(FormWriteRights, TheFollowUpListsDelete) {
         SCOPED_TRACE(c.right);
         const auto remove = [&](bool refused) {
             dialogs().expectAnswer(S("提示"), S(c.question), true);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, c.failed, c.done));
             c.remove();
         };
@@ -137,6 +139,7 @@ TEST_F(FormWriteRights, TheTransferListsShipAndDelete) {
     const auto shipTo = [&](MsgButton where, bool refused) {
         act("2026120002", &Tdbmlf::ShipAction, [&] {
             dialogs().expect(S("调拨单发运"), S("发运给本集团选是，发运给其它经销商选否,请选择！"), where);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "发运操作失败。", "发运操作成功。"));
         });
     };
@@ -151,6 +154,7 @@ TEST_F(FormWriteRights, TheTransferListsShipAndDelete) {
     const auto remove = [&](bool refused) {
         act("2026120001", &Tdbmlf::DeleteAction, [&] {
             dialogs().expectAnswer(S("提示"), S("确认要删除该调拨单吗？"), true);
+            expectRefused(refused);
             if (refused) dialogs().expectInfo(S("删除失败"));
         });
     };
@@ -172,6 +176,7 @@ TEST_F(FormWriteRights, TheWaybillAcceptance) {
             d.WarehouseEdit->setText(S("总库"));
             d.ScoreEdit->setText(S("8"));
             dialogs().expectAnswer(S("提示"), S("要对所选的车辆进行验收确认吗？"), true);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "验收失败，请重新验收", "该运单所选车辆验收成功"));
             d.AcceptAction->run();
         });
@@ -209,6 +214,7 @@ TEST_F(FormWriteRights, TheTransferSaves) {
                 ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLS5CA26TK000104")));
                 d.AddAction->run();
             }
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "调拨信息保存失败。  ", "调拨信息保存成功。 "));
             d.SaveAction->run();
         });

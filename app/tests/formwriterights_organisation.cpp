@@ -63,6 +63,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
                                      const char* failed, const char* done, bool refused) {
         ASSERT_TRUE(standOn(list.SearchAction, ds, "zyh", S(zyh)));
         dialogs().expectAnswer(S("提示"), S(question), true);
+        expectRefused(refused);
         dialogs().expectInfo(told(refused, failed, done));
         list.DeleteAction->run();
     };
@@ -141,6 +142,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
              Tfwzxx list;
              ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zydm", S("899901")));
              dialogs().expect(S("警告信息"), S("确定要删除该职员吗？             "), mbYes);
+             expectRefused(refused);
              if (refused)
                  dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
              else
@@ -158,6 +160,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
              list.Tabs->setCurrentIndex(3);
              ASSERT_TRUE(standOn(dm->pxsqdtmp_cds, "xm", S("删测")));
              dialogs().expectAnswer(S("警告信息"), S("确认要删除选中的报告单吗？                "), true);
+             expectRefused(refused);
              if (refused) dialogs().expect(S("出错信息"), S("报告单作废出错，请重试。            "));
              list.DeleteAction->run();
          }},
@@ -172,6 +175,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
              list.Tabs->setCurrentIndex(3);
              ASSERT_TRUE(standOn(dm->hjxxtmp_cds, "sqdh", S("2026129907")));
              dialogs().expectAnswer(S("警告信息"), S("确认要删除选中的报告单吗？                "), true);
+             expectRefused(refused);
              if (refused) dialogs().expect(S("出错信息"), S("报告单作废出错，请重试。            "));
              list.DeleteAction->run();
          }},
@@ -183,6 +187,7 @@ TEST_F(FormWriteRights, TheOrganisationsListsDelete) {
              Tzyxjf list;
              ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zyxj, "zydm", S("899902")));
              dialogs().expect(S("警告信息"), S("确定要删除该职员薪金信息吗？            "), mbYes);
+             expectRefused(refused);
              if (refused)
                  dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
              else
@@ -230,6 +235,7 @@ TEST_F(FormWriteRights, TheOrganisationsUploadsAndTheLettersReceipt) {
              ASSERT_TRUE(standOn(ds, "bh", QStringLiteral("01")));
              ds->Edit();
              ds->FieldByName(QStringLiteral("yss")).SetAsInteger(5);
+             expectRefused(refused);
              dialogs().expectInfo(told(refused, "上传数据失败，请重新上传。", "数据已成功上传。"));
              form.UploadAction->run();
              if (refused) {
@@ -251,6 +257,7 @@ TEST_F(FormWriteRights, TheOrganisationsUploadsAndTheLettersReceipt) {
              ds->Append();
              ds->FieldByName(QStringLiteral("pic1")).SetValue(QByteArray("picture"));
              ds->Post();
+             expectRefused(refused);
              if (refused)
                  dialogs().expect(S("出错信息"), S("数据上传出错，请修改。            "));
              else
@@ -269,6 +276,7 @@ TEST_F(FormWriteRights, TheOrganisationsUploadsAndTheLettersReceipt) {
              inDialogOf<Thjsdqrf>(QStringLiteral("hjsdqrf"), list.ReceiveAction, [&](Thjsdqrf& confirm) {
                  put(ds, "sdrq", QStringLiteral("20261216"));
                  put(ds, "sjr", S("王芳"));
+                 expectRefused(refused);
                  dialogs().expectInfo(told(refused, "函件信息确认失败,请重试.", "函件信息确认成功."));
                  confirm.ConfirmAction->run();
              });
@@ -305,6 +313,7 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
         inDialogOf<Editor>(QLatin1String(editor), isNew ? list.NewAction : list.OpenAction, [&](Editor& e) {
             put(ds, field.first, S(isNew ? field.second : "改"));
             if (isNew) put(ds, alsoNew);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, words.first, words.second));
             e.SaveAction->run();
             leave(e, ds);
@@ -416,6 +425,7 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheTrainingApplicationsAndLettersUploadVoidAndRestore
 TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
     // The editor's 上传, told, and the editor left.
     const auto upload = [this](QDialog& editor, FormAction* action, ClientDataSet* ds, bool refused) {
+        expectRefused(refused);
         if (refused)
             dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
         else
@@ -467,6 +477,7 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
         list.SearchAction->run();
         list.Tabs->setCurrentIndex(restore ? 3 : 1);
         ASSERT_TRUE(standOn(list.dataSet(), field, S(value)));
+        expectRefused(refused);
         if (refused)
             dialogs().expect(S("出错信息"), S(restore ? "报告单还原出错，请重试。            "
                                                       : "报告单作废出错，请重试。            "));
@@ -504,7 +515,7 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
          true},
         {"函件信息",
          {S("B070601"), S("B070602")},
-         {S("B070603"), S("B0706"), S("B070606")}, // 验收 sets the state too
+         {S("B070606"), S("B070603"), S("B0706")}, // 验收 sets the state too
          "delete from hjxx where czymc like '函%'; insert into hjxx (fwzh, sqdh, fyrq, zt, czydm, czymc, lb, "
          "fyfs, jsbm, jbr, yjddrq, js) values ('100001', '2026129931', '20261210', '1', '%1', '函测', "
          "'信函', "
@@ -558,6 +569,7 @@ TEST_F(FormWriteRights, TheSalarySheetsNewMonthAndSave) {
         Tzyxjf list;
         inDialogOf<Tydf>(QStringLiteral("ydf"), list.NewAction, [&](Tydf& dialog) {
             dialog.MonthEdit->setValue(QStringLiteral("202611"));
+            expectRefused(refused);
             if (refused) dialogs().expectInfo(S("信息保存失败。"));
             dialog.OkButton->click();
         });
@@ -570,6 +582,7 @@ TEST_F(FormWriteRights, TheSalarySheetsNewMonthAndSave) {
             ClientDataSet* ds = editor.master();
             if (ds->State() == dsBrowse) ds->Edit();
             ds->FieldByName(QStringLiteral("jj")).SetAsFloat(800);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "信息保存失败。", "【薪测】薪资信息已成功保存。"));
             editor.SaveAction->run();
         });
@@ -603,6 +616,7 @@ TEST_F(FormWriteRights, TheStaffEditorSaves) {
                     put(ds, f, S(v));
             put(ds, "zymc", S(isNew ? "员新" : "员改"));
             if (refused) {
+                expectRefused(refused);
                 dialogs().expect(S("错误"), refusal(rights));
                 dialogs().expect(S("出错信息"), S("数据保存出错，请检查员工号是否重复。            "));
             } else
@@ -634,6 +648,7 @@ TEST_F(FormWriteRights, TheTasksUpload) {
         inDialog(QStringLiteral("xmglbj"), list.OpenAction, [&](QDialog& d) {
             PutText(ds, "cljg", S("已完成"));
             PutText(ds, "clrmc", S("管理员"));
+            expectRefused(refused);
             if (refused)
                 dialogs().expect(S("出错信息"), S("数据上传出错，请修改。            "));
             else
@@ -698,6 +713,7 @@ TEST_F(FormWriteRights, TheTrainingNoticesReceiptUpload) {
                 Tpxyw* form = Tpxyw::Instance();
                 ASSERT_NE(form, nullptr);
                 a.change(*form, form->Receipts());
+                expectRefused(refused);
                 if (refused)
                     dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
                 else
@@ -778,6 +794,7 @@ TEST_F(FormWriteRights, TheStaffImport) {
         Tfwzxx list;
         list.ImportMode->setCurrentText(S("覆盖导入"));
         dialogs().expectOpenFile(path);
+        expectRefused(refused);
         if (refused) dialogs().expect(S("错误"), refusal({S("B0701")}));
         list.ImportAction->run();
     };
@@ -794,6 +811,7 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheEquipmentRowsAreAdded, "B0702", "B070202");
 TEST_F(FormWriteRights, TheEquipmentRowsAreAdded) {
     const auto seed = [this](bool refused) {
         client().server().exec(S("delete from fwzzb where fwzh = '100001'"));
+        expectRefused(refused);
         if (refused) dialogs().expectInfo(S("数据上传出错。"));
         Tfwzzb form;
     };
@@ -809,6 +827,7 @@ TEST_F(FormWriteRights, TheEquipmentRowsAreAdded) {
         ds->FieldByName(QStringLiteral("bh")).SetAsString(QStringLiteral("99"));
         ds->FieldByName(QStringLiteral("xm")).SetAsString(S("新设备"));
         ds->Post();
+        expectRefused(refused);
         dialogs().expectInfo(told(refused, "上传数据失败，请重新上传。", "数据已成功上传。"));
         form.UploadAction->run();
         if (refused) {
@@ -820,7 +839,7 @@ TEST_F(FormWriteRights, TheEquipmentRowsAreAdded) {
     };
     const QString seeded = S("select count(*) from (select 1 from fwzzb where fwzh = '100001' limit 1) t");
     const QString added = S("select count(*) from fwzzb where fwzh = '100001' and bh = '99'");
-    const QStringList rights{S("B0702"), S("B070202")};
+    const QStringList rights{S("B070202"), S("B0702")};
     refusedThenAllowed(rights, seed, seeded, 0, 1);
     refusedThenAllowed(rights, addRow, added, 0, 1);
     // Either right permits either insert: the form's own for the seed, 上传's for a row it adds.
@@ -860,6 +879,7 @@ TEST_F(FormWriteRights, TheMarketFeedbackReports) {
                         put(ds, f, S(v));
                 else
                     put(ds, "tbrdh", S("0571-9"));
+                expectRefused(refused);
                 dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
                 e.SaveAction->run();
             });
@@ -869,6 +889,7 @@ TEST_F(FormWriteRights, TheMarketFeedbackReports) {
         Tzdscxxfk_f list;
         ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zdscxxfk, "bgh", S("ZD99000001")));
         dialogs().expectAnswer(S("提示"), S("确认要删除吗？"), true);
+        expectRefused(refused);
         dialogs().expectInfo(told(refused, "删除失败，请重试。", "删除成功。"));
         list.DeleteAction->run();
     };
@@ -908,6 +929,7 @@ TEST_F(FormWriteRights, TheFundPlans) {
                     e.EditAction->run();
                     put(ds, "memo", S("改"));
                 }
+                expectRefused(refused);
                 dialogs().expectInfo(told(refused, "信息保存失败，请重新保存。", "信息已成功保存！"));
                 e.SaveAction->run();
                 if (refused) leave(e, ds);
@@ -918,6 +940,7 @@ TEST_F(FormWriteRights, TheFundPlans) {
         Tzjjhf list;
         ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zjjh, "cx", S("权测系")));
         dialogs().expectAnswer(S("警告信息"), S("确认要删除选中的单据吗？                "), true);
+        expectRefused(refused);
         if (refused)
             dialogs().expect(S("出错信息"), S("单据删除出错，请重试。            "));
         else

@@ -42,6 +42,7 @@ TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
         list.show();
         ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zcbh", S("T1")));
         dialogs().expect(S("提示"), S("确认要删除吗？"), mbYes);
+        expectRefused(refused);
         dialogs().expect(S("提示"), told(refused, "删除失败，请重试。", "该信息删除成功。"));
         list.DeleteAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
@@ -50,6 +51,7 @@ TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
         Txsclmlf list;
         list.show();
         dialogs().expect(S("提示"), S("确认要删除日期区间内的所有策略吗？"), mbYes);
+        expectRefused(refused);
         dialogs().expect(S("提示"), refused ? S("策略删除失败，错误原因：") + refusal({S("S011004")})
                                             : S("该信息删除成功。"));
         list.DeleteAllAction->run();
@@ -84,6 +86,7 @@ TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
         list->show();
         ASSERT_TRUE(standOn(list->SearchAction, list->dataSet(), "yf", S(c.month)));
         dialogs().expectAnswer(S("提示"), S("确认要删除吗？"), true);
+        expectRefused(refused);
         dialogs().expectInfo(told(refused, c.failed, "该信息删除成功。"));
         list->DeleteAction->run();
     };
@@ -139,6 +142,7 @@ TEST_F(FormWriteRights, TheStrategySaves) {
         if (how == List) {
             ds->Edit();
             ds->FieldByName(QStringLiteral("memo")).SetValue(S("改"));
+            expectRefused(refused);
             dialogs().expect(S("提示"), told);
             list.SaveAction->run();
             return;
@@ -160,6 +164,7 @@ TEST_F(FormWriteRights, TheStrategySaves) {
                                      if (ds->State() == dsBrowse) ds->Edit();
                                      ds->FieldByName(QStringLiteral("memo")).SetValue(S("改"));
                                  }
+                                 expectRefused(refused);
                                  dialogs().expect(S("提示"), told);
                                  entry.SaveClick();
                                  if (entry.isVisible()) {
@@ -174,7 +179,7 @@ TEST_F(FormWriteRights, TheStrategySaves) {
     for (How how : {Open, List}) {
         SCOPED_TRACE(how);
         refusedThenAllowed(
-            {S("S011002"), S("S011003")}, [&](bool refused) { save(how, refused); },
+            {S("S011003"), S("S011002")}, [&](bool refused) { save(how, refused); },
             S("select coalesce(memo, '') from xscl where zcbh = 'T1'"), QString(), S("改"));
         exec(QStringLiteral("update xscl set memo = '' where zcbh = 'T1'"));
     }
@@ -214,6 +219,7 @@ TEST_F(FormWriteRights, TheStrategiesAdjustment) {
         list.ksrq2->setValue(QStringLiteral("20261231"));
         dialogs().expect(S("提示"),
                          S("请确认调整日期区间，确认要把合同车辆的返利调整为销售策略的最新政策吗？"), mbYes);
+        if (!refusedBy.isEmpty()) expectRefusal(refusedBy);
         dialogs().expect(S("提示"), refusedBy.isEmpty()
                                         ? S("策略返利调整成功。")
                                         : S("策略返利调整失败，错误原因：") + refusal(refusedBy));

@@ -127,12 +127,14 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
             const QString told = S(refused ? c.failed : c.done);
             if (c.how == Review)
                 dialogs().expectModal(QStringLiteral("tarvik::Tschdshf"), [&](QDialog& d) {
+                    expectRefused(refused);
                     dialogs().expectInfo(told);
                     static_cast<Tschdshf&>(d).ReviewAction->trigger();
                     if (d.isVisible()) d.reject();
                 });
             else {
                 if (c.how == Undo) dialogs().expect(S("提示"), S("确认要撤销吗？"), mbYes);
+                expectRefused(refused);
                 dialogs().expectInfo(told);
             }
             a->trigger();
@@ -151,6 +153,7 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
         auto list = searchedList();
         ASSERT_TRUE(standOn(list->cds_schdml, "zyh", S("0261200003")));
         dialogs().expect(S("提示"), S("确认要删除该信息吗？"), mbYes);
+        expectRefused(refused);
         if (refused) dialogs().expectWarning(refusal({S("B050503")}));
         dialogs().expectInfo(told(refused, "删除失败。", "删除成功。"));
         list->DeleteAction->run();
@@ -195,6 +198,7 @@ TEST_F(ActivityRights, TheActivitySaves) {
                 type(e, "hdzt", "元旦购车报纸广告（改）");
             }
             if (!refusedFor.isEmpty()) {
+                expectRefusal(refusedFor);
                 dialogs().expectWarning(refusal(refusedFor));
                 dialogs().expectInfo(S("信息保存失败"));
             } else {
@@ -239,6 +243,7 @@ TEST_F(FormWriteRights, TheAdvertisingCostSaves) {
             } else {
                 put(ds, "memo", S("改"));
             }
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
             dialog.SaveAction->trigger();
             if (dialog.isVisible()) {

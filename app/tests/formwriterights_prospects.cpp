@@ -122,6 +122,7 @@ TEST_F(FormWriteRights, TheProspectsReceivedAgainReplaceTheirAuditorOnlyWithTheI
     const QString state = S("select coalesce(qrr, '') || '/' || czy from jxs_gkjd where zyh = 'BMW0000001'");
 
     const auto receive = [&](bool refused) {
+        expectRefused(refused);
         dialogs().expect(S("信息"),
                          told(refused, "    潜在客户信息保存失败！    ", "   潜在客户信息保存成功！    "));
         EXPECT_EQ(ReceiveProspectText(grid), refused ? 0 : 1);
@@ -146,12 +147,13 @@ TEST_F(FormWriteRights, TheProspectAssignment) {
             f.MarkAll();
             f.NewSalespersonBox->setText(S("李娜"));
             dialogs().expect(S("提示"), S("确认要重新分配潜在客户吗？"), mbYes);
+            expectRefused(refused);
             dialogs().expect(S("提示"),
                              told(refused, "重新分配潜在客户失败，请重新分配", "重新分配潜在客户成功"));
             f.ConfirmClick();
         });
     };
-    refusedThenAllowed({S("B010206"), S("B0102")}, assign, salesperson, before, S("李娜"));
+    refusedThenAllowed({S("B0102"), S("B010206")}, assign, salesperson, before, S("李娜"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheQuoteListsDelete, "B010404");
@@ -164,6 +166,7 @@ TEST_F(FormWriteRights, TheQuoteListsDelete) {
         Tgkbjmlf list;
         ASSERT_TRUE(standOn(list.searchAction, list.cds_gkbjml, "zyh", S("2612000001")));
         dialogs().expect(S("提示"), S("确认要删除吗？"), mbYes);
+        expectRefused(refused);
         dialogs().expect(S("提示"), told(refused, "删除失败，请重试。", "删除成功。"));
         list.deleteAction->run();
     };
@@ -220,6 +223,7 @@ TEST_F(FormWriteRights, TheQuoteEditorsSave) {
             inDialogOf<Tgkbjnrf>(QStringLiteral("gkbjnrf"), pending ? list.openAction : list.newAction,
                                  [&](Tgkbjnrf& editor) {
                                      fill(editor);
+                                     expectRefused(refused);
                                      dialogs().expectInfo(told(refused, "信息保存失败", "信息保存成功."));
                                      editor.saveQuote();
                                      leaveEditor(editor);
@@ -249,6 +253,7 @@ TEST_F(FormWriteRights, TheQuoteEditorsSave) {
     const auto change = [&](bool refused) {
         open([&](Tgkbjnrf& editor) {
             put(editor.cds_gkbjml, "memo", S("改"));
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "信息保存失败", "信息保存成功."));
             editor.saveQuote();
         });
@@ -276,11 +281,13 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheWebVisitsAndTestDrivesSave, "B010)02", "B010)03", 
 // entry opened by 打开 (refused to an operator holding none of the rights that change a stored test
 // drive). Refused, each entry tells its failure and nothing is written.
 TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
-    // Sets a field in the entry's row and saves, expecting told (none: nothing), and leaves an entry
-    // that a refused save kept open.
+    // Sets a field in the entry's row and saves, expecting the server's refusal naming refusedBy (none:
+    // allowed) and told (none: nothing), and leaves an entry that a refused save kept open.
     const auto saveIn = [this](auto& entry, ClientDataSet* ds, const char* field, const char* value,
-                               const char* told, void (std::remove_reference_t<decltype(entry)>::*save)()) {
+                               const QStringList& refusedBy, const char* told,
+                               void (std::remove_reference_t<decltype(entry)>::*save)()) {
         put(ds, field, S(value));
+        if (!refusedBy.isEmpty()) expectRefusal(refusedBy);
         if (told) dialogs().expectInfo(S(told));
         (entry.*save)();
         if (!entry.isVisible()) return;
@@ -294,7 +301,9 @@ TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
             if (!isNew) ASSERT_TRUE(standOn(list.searchAction, list.cds_wlklml, "khmc", S("网客")));
             inDialogOf<Twlklnrf>(
                 QStringLiteral("wlklnrf"), isNew ? list.newAction : list.openAction, [&](Twlklnrf& entry) {
+                    // The insert's right, or the update's.
                     saveIn(entry, list.cds_wlklml, isNew ? "khmc" : "memo", isNew ? "网客" : "改",
+                           refused ? QStringList{S(isNew ? "B010)02" : "B010)03")} : QStringList(),
                            refused ? "信息保存失败。" : nullptr, &Twlklnrf::saveVisit);
                 });
         };
@@ -313,8 +322,8 @@ TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
         list.tabs()->setCurrentIndex(1);
         ASSERT_TRUE(standOn(list.searchAction, list.cds_khscsj, "zyh", S("2612990001")));
         inDialogOf<Tkhscsjnrf>(QStringLiteral("khscsjnrf"), list.openAction, [&](Tkhscsjnrf& entry) {
-            saveIn(entry, list.cds_khscsj, "memo", "改", refused ? "信息保存失败。" : "信息保存成功。",
-                   &Tkhscsjnrf::saveTestDrive);
+            saveIn(entry, list.cds_khscsj, "memo", "改", refused ? kStoredTestDriveRights : QStringList(),
+                   refused ? "信息保存失败。" : "信息保存成功。", &Tkhscsjnrf::saveTestDrive);
         });
     };
     refusedThenAllowed(kStoredTestDriveRights, openDrive,
@@ -346,7 +355,7 @@ TEST_F(FormWriteRights, TheProspectListsHandoverLinksItsVisit) {
          "来电",
          "电话记录信息更新失败。",
          {S("B010703")},
-         {S("B0102"), S("B010703")}},
+         {S("B010703"), S("B0102")}},
     };
     int prospects = 0;
     for (const Case& c : cases) {
@@ -389,6 +398,7 @@ TEST_F(FormWriteRights, TheProspectListsHandoverLinksItsVisit) {
             put(dm->cds_gkjdxj, "lxdh",
                 QStringLiteral("177123401%1").arg(++prospects, 2, 10, QLatin1Char('0')));
             dialogs().expectInfo(S("客户信息保存成功。"));
+            expectRefused(refused);
             if (refused) dialogs().expectInfo(S(c.failed));
             editor.save_btn->run();
         };
@@ -422,6 +432,8 @@ TEST_F(FormWriteRights, TheCallsChanged) {
                             picker.search();
                             picker.choose();
                         });
+                // The refusal names the rights of the call's update, the handover's aside.
+                if (refused) expectRefusal({S("B010703"), S("B0107"), S("B0101")});
                 if (refused) dialogs().expectInfo(S("信息保存失败。")); // a saved call is not told
                 entry.saveCall();
                 if (!entry.isVisible()) return;
@@ -459,14 +471,17 @@ TEST_F(FormWriteRights, TheCallsChanged) {
     const QString name = S("select khmc from dhjl where dh = '13933334444'");
     const QString brand = DealerBrand;
     SetShellOpener([](const QUrl&) { return true; });
-    // Imported by the call list (calls) or the showroom visit list.
+    const QStringList lists = {S("B010703"), S("B0107"), S("B0101")};
+    // Imported by the call list (calls) or the showroom visit list; refused, the call's update is
+    // told in the server's words.
     const auto importBy = [&](bool calls) {
-        return [&, calls](bool) {
+        return [&, calls](bool refused) {
             client().server().exec(S("delete from dhjl where dh = '13933334444'"));
             client().server().exec(S("insert into dhjl (zyh, jxsh, rq, sj, khmc, dh) values ('H261299002', "
                                      "'100001', '20261205', '102030', '原', '13933334444')"));
             DealerBrand = S("比亚迪"); // whose export the import reads
             dialogs().expectOpenFile(path);
+            if (refused) expectRefusal(lists);
             if (calls) {
                 Tdhjlmlf list;
                 list.importAction->run();
@@ -476,7 +491,6 @@ TEST_F(FormWriteRights, TheCallsChanged) {
             }
         };
     };
-    const QStringList lists = {S("B010703"), S("B0107"), S("B0101")};
     refusedThenAllowed(lists, importBy(true), name, S("原"), S("钱女士"));
     refusedThenAllowed(lists, importBy(false), name, S("原"), S("钱女士"));
     // Either list's right alone.
@@ -502,6 +516,7 @@ TEST_F(FormWriteRights, TheNewTestDrives) {
         inDialogOf<Tkhscsjnrf>(QStringLiteral("khscsjnrf"), list.newAction, [&](Tkhscsjnrf& entry) {
             put(list.cds_khscsj, "khmc", S("新驾客"));
             put(list.cds_khscsj, "xh", S("朗逸"));
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
             entry.saveTestDrive();
             if (!entry.isVisible()) return;
@@ -615,6 +630,8 @@ TEST_F(FormWriteRights, TheStoredProspectsSave) {
         calendar.show();
         QApplication::processEvents();
         ASSERT_TRUE(standOn(dm->cds_pub, "zyh", S("G261200001")));
+        // The remark's read mark, written as the editor opens, refused under 打开's right.
+        if (refused) expectRefusal({S("B010203")});
         inDialogOf<Tgkjdxjf>(
             QStringLiteral("gkjdxjf"), [&] { calendar.remarkDoubleClick(); },
             [&](Tgkjdxjf& editor) { save(editor, refused); });
@@ -637,12 +654,13 @@ TEST_F(FormWriteRights, TheStoredProspectsSave) {
 
     // The read mark alone, for an operator holding every other right of the editor's ways: refused
     // without 打开's; the editor it opens closed unsaved.
-    const auto markRead = [&](bool) {
+    const auto markRead = [&](bool refused) {
         exec(S("update jxs_gkjd set czy = '%1', ydbz = null where zyh = 'G261200001'").arg(OperatorName));
         Txslf calendar;
         calendar.show();
         QApplication::processEvents();
         ASSERT_TRUE(standOn(dm->cds_pub, "zyh", S("G261200001")));
+        expectRefused(refused);
         inDialog(
             QStringLiteral("gkjdxjf"), [&] { calendar.remarkDoubleClick(); },
             [&](QDialog& d) { d.reject(); });
@@ -676,6 +694,7 @@ TEST_F(FormWriteRights, TheProspectsOwnTestDriveSavedFromItsDetails) {
                 ClientDataSet* drives = entry.master();
                 ASSERT_EQ(drives->RecordCount(), 1);
                 put(drives, "memo", S("改%1").arg(++saves));
+                expectRefused(refused);
                 dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
                 entry.saveTestDrive();
                 if (!entry.isVisible()) return;
@@ -723,6 +742,7 @@ TEST_F(FormWriteRights, TheProspectsReceivedNew) {
         cells[7] = S("新");
         cells[25] = S("张伟(800001)");
         cells[63] = S("2026-12-15");
+        expectRefused(refused);
         dialogs().expect(S("信息"),
                          told(refused, "    潜在客户信息保存失败！    ", "   潜在客户信息保存成功！    "));
         ReceiveProspectText(QStringLiteral("header\n") + cells.join(QLatin1Char('\t')) +
@@ -763,6 +783,7 @@ TEST_F(FormWriteRights, TheProspectFetchedFromTheMakersSystem) {
         Tgkjdxjf editor;
         editor.OpenMode = QStringLiteral("new");
         editor.show();
+        expectRefused(refused);
         EXPECT_EQ(engine.ImportProspect(QString(), QStringLiteral("13900001111"), &editor), !refused);
         editor.discardEdits();
         editor.reject();
@@ -803,6 +824,7 @@ TEST_F(FormWriteRights, TheFollowUpsSavedAndApproved) {
     };
     // Saves the entry as filled, or tells its refusal; leaves an entry a refused save kept open.
     const auto saveEntry = [&](Tgkjdgjf& entry, bool refused) {
+        expectRefused(refused);
         dialogs().expectInfo(told(refused, "顾客接待跟进信息保存失败。", "信息保存成功。"));
         entry.save_btnClick();
         if (entry.isVisible()) leave(entry, dm->cds_gkjdgj);
@@ -848,6 +870,7 @@ TEST_F(FormWriteRights, TheFollowUpsSavedAndApproved) {
         return [&, bh](bool refused) {
             onAuditedFollowUp(bh, [&](Tgkjdgjf& entry) {
                 dialogs().expectAnswer(S("提示"), S("要审核这份跟进纪录吗？审核后将无法编辑该纪录。"), true);
+                expectRefused(refused);
                 dialogs().expectInfo(told(refused, "该跟进纪录审核失败。", "该跟进纪录已被成功审核。"));
                 entry.sh_btnClick();
                 if (entry.isVisible()) leave(entry, dm->cds_gkjdgj);

@@ -59,6 +59,7 @@ TEST_F(FormWriteRights, TheNewCarProfitAccountSaves) {
                     ClientDataSet* ds = form.master();
                     if (ds->State() == dsBrowse) ds->Edit();
                     ds->FieldByName(QStringLiteral("yxsml")).SetAsFloat(opened ? 2000 : 1000);
+                    expectRefused(refused);
                     dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
                     form.saveClick();
                     leave(form, ds);
@@ -112,7 +113,12 @@ TEST_F(FormWriteRights, TheProfitAccountImports) {
             list->show();
             list->OverwriteRadio->setChecked(true);
             dialogs().expectOpenFile(path);
-            if (refused) expectRefusal(WriteRights::declared().required(WriteRights::Insert, S(c.table)));
+            // Each refusal as the client receives it: the stored month's overwrite, sent with the others
+            // and then alone, and the new month's insert.
+            if (refused)
+                for (const WriteRights::Write w :
+                     {WriteRights::Update, WriteRights::Update, WriteRights::Insert})
+                    expectRefusal(WriteRights::declared().required(w, S(c.table)));
             list->ImportAction->run();
         };
         const QString figures =

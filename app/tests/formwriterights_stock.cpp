@@ -52,6 +52,7 @@ TEST_F(FormWriteRights, TheReceivingAndStockListsDelete) {
         list->ksrq->setValue(S("20261101"));
         ASSERT_TRUE(standOn(list->SearchAction, list->cds_rkd, "zyh", S("2026120002")));
         dialogs().expectAnswer(S("提示"), S("确认要删除该入库单吗？"), true);
+        expectRefused(refused);
         if (refused) dialogs().expectInfo(S("删除失败"));
         list->DeleteAction->run();
     };
@@ -72,6 +73,7 @@ TEST_F(FormWriteRights, TheReceivingAndStockListsDelete) {
             d.findChild<QLineEdit*>(QStringLiteral("reason"))->setText(S("重复入库"));
             d.accept();
         });
+        expectRefused(refused);
         dialogs().expect(S("信息"), refused ? S(" 车辆信息删除失败！错误原因：") + refusal({S("B050310")})
                                             : S("   车辆信息删除成功！    "));
         form.DeleteAction->run();
@@ -99,7 +101,7 @@ TEST_F(FormWriteRights, TheStockMovesAuditAndConfirm) {
     }
     const QString zyh = text(S("select zyh from ykjl where dph = 'LYLE3CA26TK000201'")).trimmed();
     ASSERT_EQ(zyh.size(), 10);
-    const auto press = [&](QPushButton* Tkcykf::*button, const QString& told) {
+    const auto press = [&](QPushButton* Tkcykf::*button, bool refused, const QString& told) {
         Tykglf list;
         list.ksrq->clearDate();
         list.search();
@@ -108,6 +110,7 @@ TEST_F(FormWriteRights, TheStockMovesAuditAndConfirm) {
         move.EditMode = QStringLiteral("edit");
         move.FormShow();
         ASSERT_TRUE((move.*button)->isEnabled());
+        expectRefused(refused);
         dialogs().expect(S("提示"), told);
         (move.*button)->click();
     };
@@ -116,7 +119,7 @@ TEST_F(FormWriteRights, TheStockMovesAuditAndConfirm) {
     refusedThenAllowed(
         {S("B050604")},
         [&](bool refused) {
-            press(&Tkcykf::sh_btn, told(refused, "该移库纪录审核失败。", "该移库纪录审核成功。"));
+            press(&Tkcykf::sh_btn, refused, told(refused, "该移库纪录审核失败。", "该移库纪录审核成功。"));
         },
         state, S("1"), S("2管理员"));
     // The move's state and the vehicle's place.
@@ -127,8 +130,9 @@ TEST_F(FormWriteRights, TheStockMovesAuditAndConfirm) {
     refusedThenAllowed(
         {S("B050603")},
         [&](bool refused) {
-            press(&Tkcykf::qr_btn, refused ? S("该移库纪录确认失败。\n") + refusal({S("B050603")})
-                                           : S("该移库纪录确认成功。"));
+            press(&Tkcykf::qr_btn, refused,
+                  refused ? S("该移库纪录确认失败。\n") + refusal({S("B050603")})
+                          : S("该移库纪录确认成功。"));
         },
         moved, S("2管理员/B-01"), S("3管理员/D-09"));
 }
@@ -145,6 +149,7 @@ TEST_F(FormWriteRights, TheDamagedVehicleSentToRepair) {
         list.search_btnClick();
         ASSERT_TRUE(standOn(dm->cds_zsxx, "dph", S("LYLS5CA26TK000103")));
         dialogs().expect(S("提示"), S("确认要对该车进行送修吗？"), mbYes);
+        expectRefused(refused);
         dialogs().expect(
             S("提示"), told(refused, "信息修改失败，请重试！", "该车[LYLS5CA26TK000103]已标为【故障车】！"));
         list.repair_btn->run();
@@ -289,6 +294,7 @@ TEST_F(FormWriteRights, TheStockMoveSaves) {
         inDialogOf<Tkcykf>(QStringLiteral("kcykf"), form.MoveAction, [&](Tkcykf& move) {
             move.OutletChosen(S("城西展厅"));
             dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(S("D-09"));
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "该移库纪录保存失败。", "该移库纪录保存成功。"));
             move.tb_btnClick();
             if (move.isVisible()) dm->cds_ykgl->CancelUpdates();
@@ -309,6 +315,7 @@ TEST_F(FormWriteRights, TheStockMoveSaves) {
         move.EditMode = QStringLiteral("edit");
         move.FormShow();
         dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(S("E-01"));
+        expectRefused(refused);
         dialogs().expect(S("提示"), told(refused, "该移库纪录保存失败。", "该移库纪录保存成功。"));
         move.tb_btnClick();
         EXPECT_EQ(dialogs().pending(), 0);
@@ -335,7 +342,7 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
             S("select bh, zt from jxs_qxk where dph = 'LYLS5CA26TK000103' order by bh"),
             QStringLiteral(":"));
     };
-    const auto enter = [&](const char* told) {
+    const auto enter = [&](bool refused, const char* told) {
         demoDay();
         Txxclf list;
         list.show();
@@ -350,6 +357,7 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
             e.categoryEntered();
             typeText(e.control(QStringLiteral("gzsm")), S("前保险杠划痕"));
             e.jcr_cmb->setText(S("王强"));
+            expectRefused(refused);
             dialogs().expect(S("提示"), S(told));
             e.save_btnClick();
             e.master()->CancelUpdates();
@@ -360,8 +368,10 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
     };
     refusedThenAllowed(
         {S("B050702")},
-        [&](bool refused) { enter(refused ? "信息保存失败，请重试！     " : "信息保存完毕！     "); }, states,
-        S("1:1,2:2"), S("1:1,2:2,3:1"));
+        [&](bool refused) {
+            enter(refused, refused ? "信息保存失败，请重试！     " : "信息保存完毕！     ");
+        },
+        states, S("1:1,2:2"), S("1:1,2:2,3:1"));
 
     // The handling of one record of the vehicle, opened from the list.
     const auto handle = [&](int bh, const std::function<void(Txxclxbf&)>& press) {
@@ -390,6 +400,7 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
          [&](Txxclxbf& h, bool no) {
              h.modify_btnClick();
              typeText(h.control(QStringLiteral("gsf")), QStringLiteral("80"));
+             expectRefused(no); // as received, then in the record's own box
              dialogs().expect(S("提示"), no ? refused : S("信息保存完毕！"));
              h.save_btnClick();
              if (no) dialogs().expect(S("提示！"), S("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
@@ -398,6 +409,7 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
         {"a record deleted", 3,
          [&](Txxclxbf& h, bool no) {
              dialogs().expect(S("提示！"), S("你确定要删除此记录吗？"), mbYes);
+             expectRefused(no);
              if (no) dialogs().expect(S("提示"), refused);
              h.delete_btnClick();
              if (no) dialogs().expect(S("提示！"), S("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
@@ -406,6 +418,7 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
         {"the handling approved", 2,
          [&](Txxclxbf& h, bool no) {
              dialogs().expect(S("提示！"), S("你确定审核此缺陷处理结果吗？"), mbYes);
+             expectRefused(no);
              dialogs().expect(S("提示"), S(no ? "审批失败,请重试！     " : "审批完毕！     "));
              h.approve_btnClick();
          },
@@ -413,6 +426,7 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
         {"the approval undone", 2,
          [&](Txxclxbf& h, bool no) {
              dialogs().expect(S("提示！"), S("你确定要撤消此缺陷处理吗？"), mbYes);
+             expectRefused(no);
              dialogs().expect(S("提示"), S(no ? "撤销失败,请重试！     " : "撤销完毕！     "));
              h.undo_btnClick();
          },
@@ -509,6 +523,7 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheStockVehicleChanges, "B050312", "B050102", "B05010
 TEST_F(FormWriteRights, TheStockVehicleChanges) {
     StockFormMode = QStringLiteral("0");
     int attempt = 0;
+    QStringList refusedBy; // the rights the server's refusal names
     const auto change = [&](bool refused) {
         Tkcglf form;
         form.FormShow();
@@ -516,6 +531,7 @@ TEST_F(FormWriteRights, TheStockVehicleChanges) {
         inDialogOf<Tkcglnrf>(QStringLiteral("kcglnrf"), form.EditAction, [&](Tkcglnrf& edit) {
             edit.OriginalPrice = dm->cds_kcgl->FieldByName(QStringLiteral("jj")).AsString();
             put(dm->cds_kcgl, "fdjh", QStringLiteral("E15L-%1").arg(++attempt));
+            if (refused) expectRefusal(refusedBy);
             dialogs().expectInfo(told(refused, "更新车辆明细总库信息失败。", "信息保存成功。"));
             edit.save_btnClick();
             if (refused) leave(edit, dm->cds_kcgl);
@@ -524,7 +540,9 @@ TEST_F(FormWriteRights, TheStockVehicleChanges) {
     const QString vehicle =
         S("select (select trim(fdjh) from jxs_clkc where dph = 'LYLE3CA26TK000201') || '/' || "
           "(select trim(fdjh) from jxsrknr where dph = 'LYLE3CA26TK000201')");
-    refusedWithout({S("B050312"), S("B050302")}, change, vehicle, S("E15L26000201/E15L26000201"));
+    refusedBy = {S("B050312"), S("B050302")};
+    refusedWithout(refusedBy, change, vehicle, S("E15L26000201/E15L26000201"));
+    refusedBy = {S("B050312")}; // the stock row's, the receiving line's rights aside
     refusedThenAllowed({S("B050312"), S("B050102"), S("B050103"), S("B0501")}, change, vehicle,
                        S("E15L26000201/E15L26000201"), S("E15L-3/E15L-3"));
     // 修改 alone permits the stock row (its salesperson, which 换车 writes too) and the carry.
@@ -548,6 +566,7 @@ TEST_F(FormWriteRights, TheStockVehiclesPdiCheck) {
         ASSERT_TRUE(standOn(dm2->cds_clxxcx, "dph", S("PDI0000000000001")));
         form.toggleMark();
         dialogs().expect(S("提示"), S("你确定要进行【一月PDI检查】操作吗？"), mbYes);
+        expectRefused(refused);
         if (refused)
             dialogs().expect(S("提示"), S("更新数据失败，请重新进行检查操作！"));
         else
@@ -624,6 +643,7 @@ TEST_F(FormWriteRights, TheCertificateUpload) {
         ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLE3CA26TK000201")));
         inDialogOf<Tkchgzf>(QStringLiteral("kchgzf"), form.CertificateAction, [&](Tkchgzf& certificate) {
             certificate.file_edit->setText(file);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "库存合格证上传成功，路径更新失败，请联系系统管理员。",
                                       "库存合格证上传成功。"));
             certificate.upload_btnClick();

@@ -52,6 +52,7 @@ TEST_F(FormWriteRights, TheProspectListsDelete) {
         form.Tabs->setCurrentIndex(Tgkjdf::All);
         ASSERT_TRUE(standOn(form.SearchAction, dm->cds_gkjd, "zyh", S("G261200007")));
         dialogs().expect(S("提示"), S("确认要删除该客户信息吗？"), mbYes);
+        expectRefused(refused);
         dialogs().expect(S("提示"), told(refused, "该客户信息删除失败。", "该客户信息删除成功。"));
         form.DeleteAction->run();
     };
@@ -110,12 +111,14 @@ TEST_F(FormWriteRights, TheVisitListsDelete) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsDeleteAndVoid, "B010604", "B010605");
 // 删除 and 作废 of the contract list (their procedures).
 TEST_F(FormWriteRights, TheContractListsDeleteAndVoid) {
+    // refusedBy: the rights the server's refusal names, none when it is allowed.
     const auto act = [this](const char* htbh, FormAction* Txshtf::*action, const char* question,
-                            const QString& told) {
+                            const QString& told, const QStringList& refusedBy) {
         Txshtf form;
         form.setCurrentTab(Txshtf::All);
         ASSERT_TRUE(standOn(form.SearchAction, dm->cds_xsht, "htbh", S(htbh)));
         dialogs().expectAnswer(S("提示"), S(question), true);
+        if (!refusedBy.isEmpty()) expectRefusal(refusedBy);
         dialogs().expectInfo(told);
         (form.*action)->run();
     };
@@ -128,9 +131,11 @@ TEST_F(FormWriteRights, TheContractListsDeleteAndVoid) {
         {S("B010604"), S("B010605")},
         [&](bool refused) {
             act("2612000003", &Txshtf::DeleteAction, "确认要删除这份销售订单吗？",
-                told(refused, "该份销售订单纪录删除失败，请重试。", "该份销售订单纪录删除成功。"));
+                told(refused, "该份销售订单纪录删除失败，请重试。", "该份销售订单纪录删除成功。"),
+                refused ? QStringList{S("B010604")} : QStringList());
             act("2612000002", &Txshtf::VoidAction, "确认要作废这份销售订单吗？",
-                told(refused, "该订单作废操作失败，请检查网络重试。", "该订单作废成功。"));
+                told(refused, "该订单作废操作失败，请检查网络重试。", "该订单作废成功。"),
+                refused ? QStringList{S("B010605")} : QStringList());
         },
         state, S("1/1"), S("0/9"));
 }
@@ -140,24 +145,26 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsConfirmAndRevoke, "B010611", "B0106
 TEST_F(FormWriteRights, TheContractEditorsConfirmAndRevoke) {
     const QString state = S("select zt from xsht where htbh = '2612000003'");
     // Presses the button of the contract's editor, answering its question.
-    const auto press = [this](FormAction* Txshtxjf::*button, const char* question, const QString& told) {
+    const auto press = [this](FormAction* Txshtxjf::*button, const char* question, bool refused,
+                              const QString& told) {
         ASSERT_TRUE(LoadContract(S("2612000003")));
         auto form = std::make_unique<Txshtxjf>();
         form->EditorMode = QStringLiteral("edit");
         form->show();
         ASSERT_TRUE(((*form).*button)->isEnabled());
         dialogs().expectAnswer(S("提示"), S(question), true);
+        expectRefused(refused);
         dialogs().expectInfo(told);
         ((*form).*button)->run();
     };
     const auto confirm = [&](bool refused) {
-        press(&Txshtxjf::sure_spbtn, "订单确认后信息将不能修改,真的要确认吗？",
+        press(&Txshtxjf::sure_spbtn, "订单确认后信息将不能修改,真的要确认吗？", refused,
               told(refused,
                    "合同确认失败，错误原因：对不起，您没有该功能的操作权限：销售合同·确认（B010611）",
                    "订单信息确认成功。"));
     };
     const auto revoke = [&](bool refused) {
-        press(&Txshtxjf::cx_spbtn, "要撤销这份销售订单到未确认状态吗？",
+        press(&Txshtxjf::cx_spbtn, "要撤销这份销售订单到未确认状态吗？", refused,
               told(refused, "撤销操作失败，请检查网络重试。", "撤销成功。"));
     };
     refusedThenAllowed({S("B010611")}, confirm, state, S("0"), S("1"));
@@ -178,6 +185,7 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
                 qobject_cast<QLineEdit*>(f.control(QStringLiteral("spje")))->setText(QStringLiteral("2800"));
                 dm2->cds_yhsh->FieldByName(QStringLiteral("spje")).SetAsString(QStringLiteral("2800"));
                 dialogs().expect(S("确认"), S("确认审核通过吗？"), mbYes);
+                expectRefused(refused);
                 dialogs().expectInfo(told(refused, "优惠申请信息审核失败.", "优惠申请信息审核成功."));
                 f.shClick();
                 if (!refused) return;

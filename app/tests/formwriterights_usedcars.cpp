@@ -87,6 +87,7 @@ TEST_F(FormWriteRights, TheUsedCarProspectsDeleteAndApproval) {
         ASSERT_TRUE(standOn(ds, "zyh", QStringLiteral("G261200002")));
         inDialog(editor, open, [&](QDialog& e) {
             dialogs().expectAnswer(S("提示"), S("要审核该潜在客户信息吗？"), true);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "潜在客户信息审核失败。", "潜在客户信息审核成功。"));
             sh(e)->run();
             if (refused) leave(e);
@@ -103,6 +104,7 @@ TEST_F(FormWriteRights, TheUsedCarProspectsDeleteAndApproval) {
              dialogs().expectModal(QStringLiteral("esc_gkjdgj_f"), [&](QDialog& d) {
                  auto& f = static_cast<Tesc_gkjdgj_f&>(d);
                  dialogs().expectAnswer(S("提示"), S("要审核这份跟进纪录吗？审核后将无法编辑该纪录。"), true);
+                 expectRefused(refused);
                  dialogs().expectInfo(S(refused ? "该跟进纪录审核失败。" : "该跟进纪录已被成功审核。"));
                  f.sh_btn->run();
                  if (refused) d.reject();
@@ -130,6 +132,7 @@ TEST_F(FormWriteRights, TheUsedCarProspectsDeleteAndApproval) {
              auto list = buyers();
              ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
              dialogs().expectAnswer(S("提示"), S("确认要删除该客户信息吗？"), true);
+             expectRefused(refused);
              dialogs().expect(S("提示"), S(refused ? "该客户信息删除失败。" : "该客户信息删除成功。"));
              list->DeleteAction->run();
          }},
@@ -138,6 +141,7 @@ TEST_F(FormWriteRights, TheUsedCarProspectsDeleteAndApproval) {
              auto list = sellers();
              ASSERT_TRUE(dm2->cds_esc_kh_sg->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001")));
              dialogs().expectAnswer(S("提示"), S("确认要删除该客户信息吗？"), true);
+             expectRefused(refused);
              dialogs().expect(S("提示"), S(refused ? "该客户信息删除失败。" : "该客户信息删除成功。"));
              list->DeleteAction->run();
          }},
@@ -190,6 +194,7 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsStepsAndDeletion) {
          [&](bool refused, const QString& refusal) {
              inEditor([&](Tesc_cg_xj_f& e) {
                  dialogs().expect(S("提示"), S("确认此次操作信息吗？"), mbYes);
+                 expectRefused(refused);
                  dialogs().expectInfo(refused ? S("信息保存失败！错误原因:") + refusal : S("信息保存成功！"));
                  e.qr_btn->run();
              });
@@ -217,6 +222,7 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsStepsAndDeletion) {
          [&](bool refused, const QString&) {
              auto l = list();
              dialogs().expect(S("提示"), S("确认要作废该收购单吗？"), mbYes);
+             expectRefused(refused);
              dialogs().expectInfo(told(refused, "该收购单作废失败。", "该收购单作废成功。"));
              l->VoidAction->run();
          }},
@@ -224,6 +230,7 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsStepsAndDeletion) {
          [&](bool refused, const QString&) {
              auto l = list();
              dialogs().expect(S("提示"), S("确认要删除该收购单吗？"), mbYes);
+             expectRefused(refused);
              dialogs().expectInfo(told(refused, "该收购单删除失败。", "该收购单删除成功。"));
              l->DeleteAction->run();
          }},
@@ -291,6 +298,7 @@ TEST_F(FormWriteRights, TheUsedCarSalesSteps) {
          [&](bool refused, const QString&) {
              auto l = list("2026120901");
              dialogs().expectAnswer(S("提示"), S("确认要作废该销售单吗？"), true);
+             expectRefused(refused);
              dialogs().expect(S("提示"), told(refused, "该销售单作废失败。", "该销售单作废成功。"));
              l->VoidAction->run();
          }},
@@ -298,6 +306,7 @@ TEST_F(FormWriteRights, TheUsedCarSalesSteps) {
          [&](bool refused, const QString&) {
              auto l = list("2026120906");
              dialogs().expectAnswer(S("提示"), S("确认要删除该销售单吗？"), true);
+             expectRefused(refused);
              dialogs().expect(S("提示"), told(refused, "该销售单删除失败。", "该销售单删除成功。"));
              l->UndoAction->run();
          }},
@@ -337,6 +346,7 @@ TEST_F(FormWriteRights, TheUsedCarListingsDelete) {
         list->RunSearch();
         ASSERT_TRUE(standOn(dm->cds_escxx, "nbh", QStringLiteral("09901")));
         dialogs().expect(S("提示"), S("确认要删除该车辆信息吗？"), mbYes);
+        expectRefused(refused);
         if (refused) dialogs().expect(S("提示"), S("删除"));
         list->DeleteAction->run();
     };
@@ -353,6 +363,7 @@ TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
                                     std::initializer_list<std::pair<const char*, const char*>> values) {
         dialogs().expectModal(QStringLiteral("esc_gkjdxj_f"), [this, refused, values](QDialog& d) {
             put(dm2->cds_esc_gkjdxj, values);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "客户信息保存失败。", "客户信息保存成功。"));
             static_cast<Tesc_gkjdxj_f&>(d).save_btn->run();
             if (refused) d.reject();
@@ -365,6 +376,7 @@ TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
             if (!isNew) e.edit_btnClick();
             put(dm2->cds_esc_kh_sg, values);
             dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "保存失败！", "保存成功！"));
             e.save_btn->run();
             if (refused) d.reject();
@@ -495,6 +507,7 @@ TEST_F(FormWriteRights, TheUsedCarListingsSaves) {
     const auto saved = [this](const char* form, bool refused, const char* failed, const char* done,
                               const std::function<void(QDialog&)>& script) {
         dialogs().expectModal(QLatin1String(form), [=, this](QDialog& d) {
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, failed, done));
             script(d);
             if (d.isVisible()) d.reject();
@@ -608,6 +621,7 @@ TEST_F(FormWriteRights, TheUsedCarCostsSaves) {
              put(f.Costs, "je", QStringLiteral("200"));
              put(f.Costs, "rq", QStringLiteral("20261217"));
              f.AddAction->run();
+             expectRefused(refused);
              if (refused) dialogs().expect(S("提示"), refusal);
              dialogs().expectInfo(told(refused, "修改费用失败！", "修改费用成功！"));
              f.SaveAction->run();
@@ -616,6 +630,7 @@ TEST_F(FormWriteRights, TheUsedCarCostsSaves) {
          [&](Tesc_fyf& f, bool refused, const QString& refusal) {
              ASSERT_TRUE(standOn(f.Costs, "fyxm", S("过户费用")));
              dialogs().expectAnswer(S("提示"), S("确认要删除该费用吗？"), true);
+             expectRefused(refused);
              if (refused) dialogs().expect(S("提示"), refusal);
              dialogs().expectInfo(told(refused, "该费用删除失败。", "该费用删除成功。"));
              f.DeleteAction->run();
@@ -651,6 +666,7 @@ TEST_F(FormWriteRights, TheUsedCarFollowUpSaves) {
                                  std::initializer_list<std::pair<const char*, const char*>> values) {
         dialogs().expectModal(QStringLiteral("esc_gkjdgj_f"), [this, refused, values](QDialog& d) {
             put(dm2->cds_esc_gkjdgj, values);
+            expectRefused(refused);
             dialogs().expectInfo(told(refused, "顾客接待跟进信息保存失败。", "信息保存成功。"));
             static_cast<Tesc_gkjdgj_f&>(d).save_btn->run();
             if (refused) leave(d); // the question about dropping the refused entry
@@ -746,6 +762,7 @@ TEST_F(FormWriteRights, TheUsedCarSaleContractSaves) {
             dialogs().expectModal(QStringLiteral("esc_xs1_xj_f"), [=, this](QDialog& d) {
                 // Told when the write is made, after the script's own questions.
                 const auto told = [=, this] {
+                    expectRefused(refused);
                     if (refused) dialogs().expect(S("提示"), refusal);
                     dialogs().expectInfo(S(refused ? "保存失败！" : "保存成功！"));
                 };
@@ -850,12 +867,14 @@ TEST_F(FormWriteRights, TheUsedCarStockCarSaves) {
              f.edit_btn->run();
              put(dm2->cds_esc_clkc, "ys", S("改过的颜色"));
              dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+             expectRefused(refused);
              dialogs().expectInfo(told(refused, "保存失败！", "保存成功！"));
              f.save_btn->run();
          }},
         {"入库", "select zt from esc_clkc where dph = 'LSYUC85A2TK000910'", "0", "1",
          [&](TForm_esc_clxx& f, bool refused, const QString& refusal) {
              dialogs().expectAnswer(S("提示"), S("你确定要入库吗？"), true);
+             expectRefused(refused);
              if (refused) dialogs().expect(S("提示"), refusal);
              dialogs().expectInfo(told(refused, "入库失败！", "入库成功！"));
              f.in_btn->run();
@@ -884,6 +903,7 @@ TEST_F(FormWriteRights, TheUsedCarDirectStockEntry) {
                  {std::pair{"dph", "LSYUC85A8TK000905"}, std::pair{"kcrq", "20261216"}})
                 put(dm2->cds_esc_jy, field, QLatin1String(value));
             dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+            expectRefused(refused);
             if (refused) dialogs().expect(S("提示"), refusal({S("B0905")}));
             dialogs().expectInfo(told(refused, "保存失败！", "保存成功！"));
             d.confirmClick();
@@ -926,6 +946,7 @@ TEST_F(FormWriteRights, TheUsedCarHandOverAndPayments) {
              list->show();
              ASSERT_TRUE(standOn(list->SearchAction, dm2->cds_esc_jy, "zyh", S("2026120903")));
              dialogs().expectAnswer(S("提示"), S("确认要进行交车处理吗？"), true);
+             expectRefused(refused);
              dialogs().expect(S("提示"), told(refused, "该销售单交车失败。", "该销售单交车成功。"));
              list->HandOverAction->run();
          }},
@@ -1009,6 +1030,7 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsSave) {
                                          put(ds, "kh_lxdh", S("13900000093"));
                                      }
                                      dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+                                     expectRefused(refused);
                                      dialogs().expectInfo(told(refused, "保存失败！", "保存成功！"));
                                      e.save_btn->run();
                                      if (refused) leave(e, ds);
@@ -1042,6 +1064,7 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsImport) {
         auto list = std::make_unique<Tesc_cg_f>();
         list->show();
         dialogs().expectOpenFile(sheet);
+        expectRefused(refused);
         dialogs().expectInfo(refused ? S("收购信息导入失败！\n") + refusal({S("B010809")})
                                      : S("收购信息导入完毕！\n共导入1行。"));
         list->ImportAction->run();

@@ -29,6 +29,7 @@ void FormWriteRights::logInWithout(const QStringList& without) {
     for (const QString& r : without)
         ASSERT_TRUE(DrivenWriteRights().contains(r.toUpper()))
             << r.toStdString() << " is refused here but not named by TARVIK_DRIVES_WRITE_RIGHTS";
+    without_ = without;
     TestServer& ts = client().server();
     static int serial = 0;
     ++serial;
@@ -94,6 +95,10 @@ void FormWriteRights::allowedWithout(const QStringList& without, const Attempt& 
 
 void FormWriteRights::expectRefusal(const QStringList& rights) {
     dialogs().expect(ApplicationTitle(), refusal(rights));
+}
+
+void FormWriteRights::expectRefused(bool refused) {
+    if (refused) expectRefusal(without_);
 }
 
 ::testing::AssertionResult standOn(ClientDataSet* ds, const char* field, const QString& value) {

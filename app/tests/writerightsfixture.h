@@ -4,14 +4,16 @@
 // forms over the socket server, with every form of the client registered: as the administrator each
 // write goes through; as an operator holding every right but the action's own, whose client is made
 // to believe it holds them all (so that its own check lets the action through), the server refuses
-// the write and nothing changes.
+// the write and nothing changes. The client tells the server's refusal as it receives it (expectRefused,
+// expectRefusal), before whatever the form then says of its failure.
 //
 // Every declared right is driven through its form by some test of the program: a test names the
 // rights it refuses with TARVIK_DRIVES_WRITE_RIGHTS, and logInWithout takes only rights so named.
 //
 //   TARVIK_DRIVES_WRITE_RIGHTS(TheStockListsDelete, "B050304");
 //   TEST_F(FormWriteRights, TheStockListsDelete) {
-//       const auto remove = [this](bool refused) { ... dialogs().expectInfo(told(refused, "删除失败", ...));
+//       const auto remove = [this](bool refused) { ... expectRefused(refused);
+//           dialogs().expectInfo(told(refused, "删除失败", ...));
 //       }; refusedThenAllowed({S("B050304")}, remove, S("select count(*) from ..."), 1, 0);
 //   }
 
@@ -91,8 +93,11 @@ class FormWriteRights : public OverSocket<FormsTest> {
     static QString told(bool refused, const char* failed, const char* done) {
         return S(refused ? failed : done);
     }
-    // The save's own box telling the server's refusal of a write that needs one of the rights.
+    // The box telling the server's refusal of a write that needs one of the rights, which the client
+    // shows as it receives the refusal (before whatever the form then says of its failure).
     void expectRefusal(const QStringList& rights);
+    // When refused, that box for the rights the operator was logged in without, in their order.
+    void expectRefused(bool refused);
 
     // Opens a modal dialog by open, the dialog of that class or form name, and runs the script in it;
     // a dialog the script leaves shown is rejected, unless it was left by leave(). The dialog must
@@ -116,6 +121,7 @@ class FormWriteRights : public OverSocket<FormsTest> {
                         const char* what, std::source_location where);
 
     const QDialog* left_ = nullptr;
+    QStringList without_; // the rights of the last logInWithout
 };
 
 // Stands on the row of ds whose field holds value: ASSERT_TRUE(standOn(ds, "zyh", S("…"))).

@@ -1,6 +1,7 @@
 #include "platform/data/applyerrors.h"
 
 #include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
 
 #include <QRegularExpression>
 #include <QVariantMap>
@@ -14,6 +15,11 @@ const char16_t* const kStale = u"记录已被其他用户修改或删除";
 
 StaleSaveNotice& staleNotice() {
     static StaleSaveNotice notice;
+    return notice;
+}
+
+RefusalNotice& refusalNotice() {
+    static RefusalNotice notice;
     return notice;
 }
 
@@ -105,6 +111,47 @@ StaleSaveNotice SetStaleSaveNotice(StaleSaveNotice notice) {
 
 void TellStaleSave(const QString& words) {
     if (staleNotice()) staleNotice()(words);
+}
+
+bool IsRightsRefusal(const QString& serverText) {
+    // The server's fixed wordings (appserver: WriteRights::refusal, OtherDealerRefusal); the
+    // client's own check says "…操作权限。" and never reaches here.
+    static const QRegularExpression right(QStringLiteral("对不起，您没有该功能的操作权限：\\S"));
+    static const QRegularExpression dealer(
+        QStringLiteral("表 [\\w$]+ 的这一行属于经销商 .*，本经销商（.*）的操作员不能修改，未写入。"));
+    return right.match(serverText).hasMatch() || dealer.match(serverText).hasMatch();
+}
+
+RefusalNotice SetRefusalNotice(RefusalNotice notice) {
+    RefusalNotice previous = std::move(refusalNotice());
+    refusalNotice() = std::move(notice);
+    return previous;
+}
+
+void TellRefusal(const Error& error) {
+    if (error.told() || !dynamic_cast<const ServerError*>(&error) || !IsRightsRefusal(error.message()))
+        return;
+    error.setTold();
+    if (refusalNotice()) refusalNotice()(error.message());
+}
+
+void TellRefusal(const QString& serverText) {
+    if (IsRightsRefusal(serverText) && refusalNotice()) refusalNotice()(serverText);
+}
+
+bool RefusalTold(const Error& error) {
+    return error.told();
+}
+
+bool RefusalTold(const std::exception_ptr& error, const QString& message) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        return e.told() && (e.message() == message || RefusalInUserWords(e.message()) == message);
+    } catch (...) {
+    }
+    return false;
 }
 
 QString RefusalInUserWords(const QString& serverText, const ClientDataSet* ds) {

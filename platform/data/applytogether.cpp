@@ -1,5 +1,6 @@
 #include "platform/data/applytogether.h"
 
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/connection.h"
 #include "platform/data/errors.h"
@@ -142,7 +143,13 @@ int ApplyUpdatesTogether(const QVector<ClientDataSet*>& datasets, int maxErrors)
     if (changed.isEmpty()) return 0;
     if (changed.size() == 1) return changed.first()->ApplyUpdates(maxErrors);
 
-    const QVector<ApplyResult> results = changed.first()->RemoteServer()->applyUpdatesBatch(items);
+    QVector<ApplyResult> results;
+    try {
+        results = changed.first()->RemoteServer()->applyUpdatesBatch(items);
+    } catch (const ServerError& e) {
+        TellRefusal(e); // the whole save refused: told here, whatever the form says next
+        throw;
+    }
     if (results.size() != items.size()) throw ServerError(QStringLiteral("应用服务器的应答与请求不符"));
 
     // Each dataset takes its own result: merged when committed, its rejected rows to its handler.

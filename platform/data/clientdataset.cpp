@@ -1,5 +1,6 @@
 // Fields, connection and command, opening and closing, navigation.
 
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset_impl.h"
 
 namespace tarvik {
@@ -239,7 +240,12 @@ void ClientDataSet::Open() {
         d->fail(QStringLiteral("%1缺少数据提供者或数据包，不能打开").arg(d->dsName()));
     // Rows go into the store as they arrive; a list that fails half-way leaves the dataset closed.
     cdsimpl::StoreSink sink;
-    d->remote->getRecordsInto(d->provider, d->commandText, d->params, sink);
+    try {
+        d->remote->getRecordsInto(d->provider, d->commandText, d->params, sink);
+    } catch (const ServerError& e) {
+        TellRefusal(e); // a procedure's refused write: the operator learns why, the error goes on
+        throw;
+    }
     d->openWith(sink.take());
     AfterOpen(*this);
     d->fireScroll();
@@ -283,7 +289,12 @@ void ClientDataSet::SetActive(bool on) {
 qint64 ClientDataSet::Execute() {
     if (!d->remote || d->provider.isEmpty())
         d->fail(QStringLiteral("%1缺少数据提供者，不能执行语句").arg(d->dsName()));
-    return d->remote->execute(d->provider, d->commandText, d->params);
+    try {
+        return d->remote->execute(d->provider, d->commandText, d->params);
+    } catch (const ServerError& e) {
+        TellRefusal(e);
+        throw;
+    }
 }
 
 DataSetState ClientDataSet::State() const {

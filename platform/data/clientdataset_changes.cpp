@@ -296,7 +296,14 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
     if (delta.changes.isEmpty()) return 0;
     if (!d->remote) d->fail(QStringLiteral("%1没有连接应用服务器，不能提交").arg(d->dsName()));
     Impl::assignPathsDeep(refs, delta, {});
-    ApplyResult res = d->remote->applyUpdates(d->provider, d->commandText, delta, maxErrors);
+    ApplyResult res;
+    try {
+        res = d->remote->applyUpdates(d->provider, d->commandText, delta, maxErrors);
+    } catch (const ServerError& e) {
+        // The whole save refused (a right the operator lacks): told here, whatever the form says next.
+        TellRefusal(e);
+        throw;
+    }
 
     QVector<ChangeRef*> errorRefs;
     QSet<const ChangeRef*> rejected;
@@ -311,6 +318,7 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
 
     bool abort = false, reverted = false;
     QString unheardStale; // a row another workstation changed, refused with no handler to tell it
+    QString unheardRefusal; // a row of another dealer, or a write of a right, refused so
     for (int i = 0; i < res.errors.size(); ++i) {
         ChangeRef* ref = errorRefs[i];
         if (!ref || abort) continue;
@@ -319,6 +327,8 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
         ReconcileAction action = ReconcileAction::Skip;
         if (!handler && unheardStale.isEmpty() && IsStaleRefusal(res.errors[i].message))
             unheardStale = RefusalInUserWords(res.errors[i].message, owner);
+        if (!handler && unheardRefusal.isEmpty() && IsRightsRefusal(res.errors[i].message))
+            unheardRefusal = res.errors[i].message;
         if (handler) {
             Record& rec = ref->store->recs[ref->rec];
             Row values = rec.status == rsDeleted ? rec.original : ref->store->rowOf(rec);
@@ -355,6 +365,7 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
     }
     // Whatever the form then says of the failed save, the operator learns why and what to do.
     if (!unheardStale.isEmpty()) TellStaleSave(unheardStale);
+    if (!unheardRefusal.isEmpty()) TellRefusal(unheardRefusal);
     return res.errorCount > 0 ? res.errorCount : int(res.errors.size());
 }
 

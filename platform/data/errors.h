@@ -10,9 +10,14 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const noexcept { return message_; }
+    // Whether the operator was told this error already where it was received (the server's refusal
+    // of a right or a dealer, see TellRefusal): whoever handles it then tells only its own words.
+    bool told() const noexcept { return told_; }
+    void setTold() const noexcept { told_ = true; }
 
 private:
     QString message_;
+    mutable bool told_ = false;
 };
 
 // Misuse of a dataset (wrong state, unknown field, bad filter expression, ...).

@@ -1,4 +1,6 @@
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,118 @@ TEST(ApplyUpdates, RejectedRowsStayAndGoToTheReconcileHandler) {
     ASSERT_EQ(f.conn.deltas.size(), 2);
     ASSERT_EQ(f.conn.deltas[1].changes.size(), 1);
     EXPECT_EQ(f.conn.deltas[1].changes[0].kind, RowChange::Insert);
+}
+
+// The server's refusals of a right and of another dealer's row, in its fixed wordings, and texts that
+// are neither (the client's own right check, a stale row, a duplicate).
+TEST(RightsRefusal, IsKnownByTheServersWording) {
+    const struct {
+        const char* text;
+        bool refusal;
+    } cases[] = {
+        {"对不起，您没有该功能的操作权限：销售合同·删除（B010604）", true},
+        {"对不起，您没有该功能的操作权限：销售合同（B0106）、开票处理（B0303）", true},
+        {"表 xsht 的这一行属于经销商 200001，本经销商（100001）的操作员不能修改，未写入。", true},
+        {"ERROR:  表 jxs_clkc 的这一行属于经销商 200001，本经销商（100001）的操作员不能修改，未写入。", true},
+        {"对不起，您没有该功能的操作权限。   ", false},
+        {"记录已被其他用户修改或删除", false},
+        {"字段 xsht.htbh 的值与已有的记录重复，未写入。", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsRightsRefusal(QString::fromUtf8(c.text)), c.refusal) << c.text;
+}
+
+namespace {
+
+// Refuses every apply and statement with the server's text.
+class RefusingConnection : public tarvik::test::FakeConnection {
+  public:
+    QString refusal;
+    ApplyResult applyUpdates(const QString&, const QString&, const DeltaPacket&, int) override {
+        throw ServerError(refusal);
+    }
+    qint64 execute(const QString&, const QString&, const Params&) override { throw ServerError(refusal); }
+};
+
+// Hears what the notice tells while it lives.
+struct HeardRefusals {
+    QStringList words;
+    RefusalNotice previous;
+    HeardRefusals() : previous(SetRefusalNotice([this](const QString& w) { words << w; })) {}
+    ~HeardRefusals() { SetRefusalNotice(previous); }
+};
+
+} // namespace
+
+// A save or a statement the server refuses for a right is told once, in its words, as the dataset
+// receives it; the error goes on to the caller marked told, and telling it again tells nothing.
+// Any other refusal goes on untold.
+TEST(RightsRefusal, IsToldOnceWhereTheDataSetReceivesItAndGoesOn) {
+    const QString refusal = QString::fromUtf8("对不起，您没有该功能的操作权限：销售合同·删除（B010604）");
+    for (const bool apply : {true, false}) {
+        SCOPED_TRACE(apply ? "apply" : "execute");
+        for (const QString& text : {refusal, QStringLiteral("违反唯一约束“pk_gkjd”")}) {
+            HeardRefusals heard;
+            RefusingConnection conn;
+            conn.packet = samplePacket();
+            conn.refusal = text;
+            ClientDataSet ds{QStringLiteral("cds_gkjd")};
+            ds.SetRemoteServer(&conn);
+            ds.SetProviderName("dsp_gkjd");
+            ds.SetCommandText("select * from gkjd");
+            ds.Open();
+            ds.First();
+            ds.Edit();
+            ds.FieldByName("xm").SetAsString(QStringLiteral("王五改"));
+            ds.Post();
+            bool caught = false;
+            try {
+                apply ? ds.ApplyUpdates(0) : ds.Execute();
+            } catch (const ServerError& e) {
+                caught = true;
+                EXPECT_EQ(e.message(), text);
+                EXPECT_EQ(RefusalTold(e), text == refusal);
+                TellRefusal(e);
+            }
+            EXPECT_TRUE(caught);
+            EXPECT_EQ(heard.words, text == refusal ? QStringList{refusal} : QStringList());
+            EXPECT_EQ(ds.ChangeCount(), 1) << "the refused change stays";
+        }
+    }
+}
+
+// A row refused for another dealer is told when no reconcile handler hears it, and left to the
+// handler that does.
+TEST(RightsRefusal, ARowOfAnotherDealerIsToldUnlessAHandlerHearsIt) {
+    const QString refusal =
+        QString::fromUtf8("表 gkjd 的这一行属于经销商 200001，本经销商（100001）的操作员不能修改，未写入。");
+    for (const bool handled : {false, true}) {
+        SCOPED_TRACE(handled ? "handled" : "unheard");
+        HeardRefusals heard;
+        Fixture f;
+        f.makeThreeChanges();
+        f.conn.applyResults << result(false, {RowError{{0}, refusal}});
+        QStringList handler;
+        if (handled)
+            f.ds.OnReconcileError = [&](ClientDataSet&, const QString& msg, RowChange::Kind) {
+                handler << msg;
+                return ReconcileAction::Skip;
+            };
+        EXPECT_EQ(f.ds.ApplyUpdates(0), 1);
+        EXPECT_EQ(heard.words, handled ? QStringList() : QStringList{refusal});
+        EXPECT_EQ(handler, handled ? QStringList{refusal} : QStringList());
+    }
+}
+
+// The statement methods answer a refusal as their word instead of "1": told as such, other words not.
+TEST(RightsRefusal, AStatementsAnsweredRefusalIsTold) {
+    HeardRefusals heard;
+    const QString refusal = QString::fromUtf8("对不起，您没有该功能的操作权限：员工管理（B0701）");
+    TellRefusal(QStringLiteral("1"));
+    TellRefusal(QStringLiteral("no such table: x"));
+    TellRefusal(refusal);
+    EXPECT_EQ(heard.words, QStringList{refusal});
 }
 
 TEST(ApplyUpdates, RolledBackApplyKeepsEveryChange) {
