@@ -10,7 +10,9 @@
 #include "devices/devicesql.h"
 #include "devices/dxjl_u.h"
 #include "devices/formwords.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/errors.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/errorboundary.h"
 
@@ -326,7 +328,16 @@ bool TIcgl_f::setState(const QString& state, const QString& done, const QString&
     Icxx_cds->Edit();
     Icxx_cds->FieldByName(QStringLiteral("ZT")).SetAsString(state);
     Icxx_cds->Post();
-    if (Icxx_cds->ApplyUpdates(0) > 0) {
+    // A change the server refuses as a whole (a right the operator lacks) comes as an error: told as
+    // received, or else in the server's words here, and then as the change's failure.
+    int errors = 0;
+    try {
+        errors = Icxx_cds->ApplyUpdates(0);
+    } catch (const Error& e) {
+        if (!RefusalTold(e)) ShowError(e.message());
+        errors = 1;
+    }
+    if (errors > 0) {
         Icxx_cds->CancelUpdates();
         ShowError(failed);
         return false;

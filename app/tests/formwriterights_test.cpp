@@ -446,9 +446,6 @@ const QSet<QString> kSavesNotYetDeclared = {
     S("B040103"),
     S("B040306"),
 
-    // devices
-    S("B011106"),
-
     // insurance
     S("B020308"), // 退货 of the accessory orders writes nothing yet
 
