@@ -5,6 +5,7 @@
 #include "core/datam.h"
 #include "core/grideditcycle.h"
 #include "core/qyxx.h"
+#include "core/swcx.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 
@@ -64,6 +65,34 @@ TEST_F(FormWriteRights, TheRegionsSave) {
         refusedThenAllowed(
             c.rights, [&](bool refused) { save(c, refused); }, S(c.stored), 0, 1);
     }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheOldLoginRecordsClearedAreTheDealersOwnOnly, "S020603");
+// 清除 of the login log removes the login records older than a month (p_czrzqc): the dealer's own,
+// never another dealer's, whose records are his to keep. Refused to an operator without its right,
+// the server's refusal and the log's failure are told and every record stays.
+TEST_F(FormWriteRights, TheOldLoginRecordsClearedAreTheDealersOwnOnly) {
+    client().server().exec(
+        S("insert into czrz (bmdm, czydm, czymc, pcname, dlsj, zt) values "
+          "('100001', '000001', '管理员', 'OLD', '20250101090000', '0'), "
+          "('200001', '000001', '管理员', 'OLD', '20250101090000', '0')"));
+    const auto clear = [this](bool refused) {
+        Tswcxf log;
+        log.show();
+        dialogs().expectAnswer(S("提示！"), S("您确定要清除一个月以前的上网记录吗？"), true);
+        if (refused) {
+            expectRefusal({S("S020603")});
+            dialogs().expectWarning(S("上网记录清除失败，请检查网络！   "));
+        } else {
+            dialogs().expectInfo(S("上网记录成功清除！   "));
+        }
+        log.ClearAction->run();
+    };
+    const Reading old([this] {
+        return client().server().rows(S("select bmdm from czrz where dlsj < '20260101000000' order by bmdm"));
+    });
+    // The demo keeps an old record of its own beside the one inserted here.
+    refusedThenAllowed({S("S020603")}, clear, old, S("100001,100001,200001"), S("200001"));
 }
 
 } // namespace corerights

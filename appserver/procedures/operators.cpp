@@ -2,7 +2,8 @@
 // operator himself and every member of staff below him in the staff records (zyxx.ssld names the
 // superior), however deep. The list forms keep the rows whose salesperson occurs in that text.
 //
-// p_czrzqc: removes the login records (czrz) whose login time lies more than one month back.
+// p_czrzqc: removes the login records (czrz) whose login time lies more than one month back, of the
+// session's dealer (all of them for the server's own work).
 //
 // sp_addjs: a new role of the session's dealer and its rights in one transaction.
 #include "appserver/procedures/operators.h"
@@ -56,7 +57,13 @@ std::optional<DataPacket> visibleSalespeople(ProcedureContext& ctx, const QVaria
 std::optional<DataPacket> clearLoginRecords(ProcedureContext& ctx, const QVariantList&) {
     if (!ctx.db.tableExists(QStringLiteral("czrz"))) return std::nullopt;
     const QString bound = Clock::now().addMonths(-1).toString(QStringLiteral("yyyyMMddHHmmss"));
-    ctx.db.exec(QStringLiteral("delete from czrz where dlsj < ?1"), {bound});
+    // A session clears its own dealer's records: another dealer's are his to keep (and the
+    // database refuses a session's write to them).
+    const QString dealer = ctx.dealerOr(QString());
+    if (dealer.isEmpty())
+        ctx.db.exec(QStringLiteral("delete from czrz where dlsj < ?1"), {bound});
+    else
+        ctx.db.exec(QStringLiteral("delete from czrz where dlsj < ?1 and bmdm = ?2"), {bound, dealer});
     return std::nullopt;
 }
 
