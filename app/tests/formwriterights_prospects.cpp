@@ -19,6 +19,8 @@
 #include "platform/win/system.h"
 #include "prospects/dhjlml.h"
 #include "prospects/dhjlnr.h"
+#include "platform/ui/errorboundary.h"
+#include "prospects/btx.h"
 #include "prospects/gkbjml.h"
 #include "prospects/gkbjnr.h"
 #include "prospects/gkjd.h"
@@ -41,6 +43,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -894,6 +897,37 @@ TEST_F(FormWriteRights, TheFollowUpsSavedAndApproved) {
         return by == OperatorName ? S("操作员") : by;
     };
     allowedWithout(allBut(kFollowUpRights, "B010302"), approve(2), approvedByTheOperator, S("操作员"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheRequiredFieldSettingsSaved, "B010212");
+// 必填项设置 of the prospect editor replaces the dealer's set of the editor's required fields
+// (delete and insert dm_btx in one transaction). Refused to an operator without its right, the
+// server's refusal is told, the settings stay open and the set stays as it was.
+TEST_F(FormWriteRights, TheRequiredFieldSettingsSaved) {
+    exec(S("insert into dm_btx (jxsh, fgsh, form, lb, dm, mc) values ('100001', '', 'gkjdxjf', '', "
+           "'email', '电子信箱')"));
+    const auto settle = [&](bool refused) {
+        Tgkjdf list;
+        list.Dates.enabled->setChecked(false);
+        ASSERT_TRUE(standOn(list.SearchAction, dm->cds_gkjd, "zyh", S("G261200001")));
+        inDialogOf<Tgkjdxjf>(QStringLiteral("gkjdxjf"), list.OpenAction, [&](Tgkjdxjf& editor) {
+            inDialogOf<Tbtx_f>(QStringLiteral("btx_f"), editor.btx_btn, [&](Tbtx_f& settings) {
+                settings.SelectNoneClick();
+                settings.Items->item(0)->setCheckState(Qt::Checked);
+                if (refused)
+                    expectRefusal({S("B010212")});
+                else
+                    dialogs().expectInfo(S("必填项设置成功。   "));
+                // As its OK button runs it: an error is reported as any action's is.
+                RunGuarded([&] { settings.OkClick(); });
+            });
+        });
+    };
+    const Reading set([this] {
+        return client().server().rows(
+            S("select dm from dm_btx where jxsh = '100001' and form = 'gkjdxjf' order by dm"));
+    });
+    refusedThenAllowed({S("B010212")}, settle, set, S("email"), S("sf"));
 }
 
 } // namespace prospectrights
