@@ -208,7 +208,8 @@ const QSet<QString> kNotYetDriven = {};
 // caption holds one of them (全部验收, 用品部确认) decides too.
 const QStringList kDecidingCaptions = {
     S("删除"), S("作废"), S("撤销"), S("审核"), S("审批"), S("确认"), S("验收"),
-    S("提报"), S("发运"), S("分配"), S("恢复"), S("退回"), S("结帐"), S("上传"),
+    S("提报"), S("发运"), S("分配"), S("恢复"), S("退回"), S("结帐"), S("上传"), S("撤消"), S("注销"),
+    S("清除"),
 };
 
 // Rights of deciding actions whose writes are not declared yet, by the folder of their forms.
@@ -437,7 +438,7 @@ TEST_F(FormWriteRights, EveryDecidingActionOfARegisteredFormHasItsWritesDeclared
 const QStringList kSavingCaptions = {
     S("新建"), S("打开"), S("修改"), S("保存"), S("增加"), S("添加"), S("添加职员"), S("导入"), S("跟进"),
     S("记录"), S("移库"), S("调整"), S("退货"), S("转介绍费"), S("薪资"), S("款项"), S("结算单"),
-    S("精品明细"), S("档案"), S("交车"), S("补卡"),
+    S("精品明细"), S("档案"), S("交车"), S("补卡"), S("发卡"), S("充值"), S("设置"),
 };
 
 // Rights of saving actions whose writes are not declared yet, by the folder of their forms.
@@ -445,6 +446,9 @@ const QSet<QString> kSavesNotYetDeclared = {
     // contracts: 结算单 and 凭证, 保险返利, 转介绍费 and 导出 of the payments print and export only
     S("B040103"),
     S("B040306"),
+
+    // devices: 充值单 of the service cards prints a slip and writes nothing
+    S("B011110"),
 
     // insurance
     S("B020308"), // 退货 of the accessory orders writes nothing yet
