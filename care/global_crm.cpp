@@ -1,5 +1,6 @@
 #include "care/global_crm.h"
 
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -40,7 +41,7 @@ void FillComboFromQuery(const QString& sql, const QString& current, QComboBox* c
         dataSet->Close();
     } catch (const Error& e) {
         dataSet->Close();
-        ShowCrmError(S("初始化代码出错，错误原因：   ") + e.message());
+        ShowCrmError(S("初始化代码出错，错误原因：   ") + (RefusalTold(e) ? QString() : e.message()));
     }
     combo->setCurrentIndex(found >= 0 ? found : addAll ? 0 : -1);
 }
@@ -54,7 +55,7 @@ bool OpenQuery(const QString& sql, ClientDataSet* dataSet, const Params& params)
         return true;
     } catch (const Error& e) {
         dataSet->Close();
-        ShowCrmError(S("检索数据出错，错误原因：   ") + e.message());
+        ShowCrmError(S("检索数据出错，错误原因：   ") + (RefusalTold(e) ? QString() : e.message()));
         return false;
     }
 }

@@ -12,6 +12,7 @@
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
 #include "core/sjxz.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -589,6 +590,7 @@ void Tkhdanrf::auditClick() {
         return;
     }
     QString copyFailure;
+    bool copyFailed = false;
     if (AfterSalesSync == QLatin1String("1")) {
         const bool connected = (dm->main_sktcnt && dm->main_sktcnt->connected()) || ConnectAfterSalesServer();
         if (connected) {
@@ -598,15 +600,17 @@ void Tkhdanrf::auditClick() {
                                 {CareSql("aftersales_customer"), ParamsUsedBy(CareSql("aftersales_customer"), values)}};
             try {
                 const QString answer = RunSqlBatch(dm->main_sktcnt, copy);
-                if (answer != QLatin1String("1")) copyFailure = answer;
+                copyFailed = answer != QLatin1String("1");
+                if (copyFailed && !IsRightsRefusal(answer))
+                    copyFailure = answer; // a refusal: told as received
             } catch (const Error& e) {
-                copyFailure = e.message();
+                copyFailed = true;
+                if (!RefusalTold(e)) copyFailure = e.message();
             }
         }
     }
     ShowInfo(S("该客户档案初审成功。"));
-    if (!copyFailure.isEmpty())
-        ShowWarning(S("客户档案已初审，但未能复制到售后系统：") + copyFailure);
+    if (copyFailed) ShowWarning(S("客户档案已初审，但未能复制到售后系统：") + copyFailure);
     if (ds->State() != dsBrowse) ds->Cancel();
     accept();
 }

@@ -9,6 +9,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/shuchu.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -148,8 +149,8 @@ void Tckclf::confirmAll() {
         try {
             confirmOnServer(text("htbh"));
         } catch (const Error& e) {
-            return tell(S("合同:") + text("htbh") + S(" PDI检查通过信息确认失败，错误原因：") + e.message() +
-                        heldNote());
+            return tell(S("合同:") + text("htbh") + S(" PDI检查通过信息确认失败，错误原因：") +
+                        (RefusalTold(e) ? QString() : e.message()) + heldNote());
         }
     }
     tell(S("PDI检查通过信息已成功写入销售订单。") + heldNote());

@@ -13,6 +13,7 @@
 #include "core/reporthost.h"
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/remote/appserverconnection.h"
@@ -175,7 +176,7 @@ void Thtjcf::sure_spbtnClick() {
                      {QStringLiteral("zjhm"), Edit5->text().trimmed()},
                      {QStringLiteral("pf"), Edit6->text().trimmed()}});
     } catch (const Error& e) {
-        return tell(S("交车操作失败，错误原因：") + e.message());
+        return tell(S("交车操作失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()));
     }
     const bool serverOnly = handsOverOnServerOnly();
     if (AfterSalesSync == QLatin1String("1") && !serverOnly) copyToAfterSales(date);

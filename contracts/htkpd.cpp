@@ -4,10 +4,11 @@
 #include "contracts/prompts.h"
 #include "core/datam.h"
 #include "core/queries.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
-#include "platform/text/utf8.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -90,7 +91,7 @@ void Thtkpdf::sureClick() {
                      {QStringLiteral("tskp"), SpecialInvoice}});
         tell(S("开票操作成功。"));
     } catch (const Error& e) {
-        tell(S("开票操作失败,失败原因:") + e.message());
+        tell(S("开票操作失败,失败原因:") + (RefusalTold(e) ? QString() : e.message()));
     }
     refreshContracts();
     accept();

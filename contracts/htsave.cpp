@@ -7,6 +7,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -168,7 +169,7 @@ void regenerateRebates() {
                      {QStringLiteral("jxsh"), DealerCode},
                      {QStringLiteral("rq1"), text("qyrq")}});
     } catch (const Error& e) {
-        ShowError(S("策略返利生成失败，错误原因：") + e.message());
+        ShowError(S("策略返利生成失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()));
     }
 }
 
@@ -368,7 +369,7 @@ bool ConfirmContract(const ContractSaveContext& ctx) {
                      {QStringLiteral("qrr"), OperatorName},
                      {QStringLiteral("qrsj"), date + time}});
     } catch (const Error& e) {
-        ShowInfo(S("合同确认失败，错误原因：") + e.message());
+        ShowInfo(S("合同确认失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()));
         return true;
     }
     ShowInfo(S("订单信息确认成功。"));

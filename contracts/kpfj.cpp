@@ -6,10 +6,11 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
-#include "platform/text/utf8.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -48,7 +49,7 @@ bool serverAccepts(const QString& path, const QString& ext) {
             *dm->cds_tmp, KxSql("picture_check"),
             {{QStringLiteral("name"), QStringLiteral("FP") + ext}, {QStringLiteral("content"), content}});
     } catch (const Error& e) {
-        warn(e.message(), "警告信息");
+        if (!RefusalTold(e)) warn(e.message(), "警告信息");
         return false;
     }
     return true;

@@ -17,6 +17,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
@@ -291,7 +292,7 @@ void Txshtxjf::storeAccessoryConfirmation(bool confirmed) {
     try {
         if (!SaveContract()) return;
     } catch (const Error& e) {
-        return tell(failed + e.message());
+        return tell(failed + (RefusalTold(e) ? QString() : e.message()));
     }
     refreshAfterStore();
     ApplyContractState();
@@ -310,7 +311,7 @@ void Txshtxjf::Button5Click() {
                         {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode},
                          {QStringLiteral("htbh"), htbh}});
         } catch (const Error& e) {
-            return tell(S("装潢材料转入售后失败，错误原因：") + e.message());
+            return tell(S("装潢材料转入售后失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()));
         }
     }
     storeAccessoryConfirmation(true);

@@ -11,10 +11,11 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/errors.h"
-#include "platform/ui/dbcontrols.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/dbcontrols.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -49,7 +50,7 @@ bool Txskpf::storeStep(const QVector<ClientDataSet*>& datasets) {
     try {
         return ApplyUpdatesTogether(datasets, 0) == 0;
     } catch (const Error& e) {
-        ShowError(e.message());
+        if (!RefusalTold(e)) ShowError(e.message()); // a refusal: told as received
         return false;
     }
 }
@@ -508,7 +509,8 @@ void Txskpf::mortgageArrived() {
                      {QStringLiteral("jxsh"), DealerCode},
                      {QStringLiteral("htbh"), number}});
     } catch (const Error& e) {
-        return ShowInfo(S("该客户的按揭贷款确认失败，错误原因：") + e.message());
+        return ShowInfo(S("该客户的按揭贷款确认失败，错误原因：") +
+                        (RefusalTold(e) ? QString() : e.message()));
     }
     ShowInfo(S("该客户的按揭贷款确认成功。"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 
 namespace tarvik {
@@ -168,7 +169,11 @@ AdminBatch& AdminBatch::add(const char* name, const Params& params) {
 void AdminBatch::run() const {
     if (statements_.isEmpty() || !dm) return;
     const QString answer = RunSqlBatch(dm->SocketConnection1, statements_);
-    if (answer != QLatin1String("1")) throw Error(answer);
+    if (answer != QLatin1String("1")) {
+        const Error refused(answer);
+        if (IsRightsRefusal(answer)) refused.setTold(); // a refusal: told as received
+        throw refused;
+    }
 }
 
 } // namespace tarvik

@@ -2,6 +2,7 @@
 
 #include "core/importchecks.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/office/spreadsheet.h"
@@ -163,6 +164,26 @@ QString firstTooLong(const KeyedImportLayout& layout, const ImportColumnWidths& 
     return {};
 }
 
+// While it lives, each refusal of a right or a dealer is told once: an import's overwrites refused as
+// a block are refused again line by line, and its new rows after them, all for the one want of a right.
+class RefusalsToldOnce {
+  public:
+    RefusalsToldOnce() : previous_(SetRefusalNotice(nullptr)) {
+        SetRefusalNotice([this](const QString& words) {
+            if (told_.contains(words)) return;
+            told_.insert(words);
+            if (previous_) previous_(words);
+        });
+    }
+    ~RefusalsToldOnce() { SetRefusalNotice(std::move(previous_)); }
+    RefusalsToldOnce(const RefusalsToldOnce&) = delete;
+    RefusalsToldOnce& operator=(const RefusalsToldOnce&) = delete;
+
+  private:
+    RefusalNotice previous_;
+    QSet<QString> told_;
+};
+
 void appendNew(const KeyedImportLayout& layout, ClientDataSet& list, const QString& dealer, const ImportLine& line) {
     list.Append();
     list.FieldByName(layout.dealerField).SetValue(dealer);
@@ -205,6 +226,7 @@ bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run,
     list.SetCommandText(QStringLiteral("select * from %1 where 1 = 0").arg(layout.table));
     list.Open();
     const ImportColumnWidths widths(list);
+    const RefusalsToldOnce toldOnce; // the run's refusals, however many of its writes each refuses
     QStringList reasons; // of the lines that failed, told at the end
     const QSet<QString> stored = storedKeys(layout, run.dealerCode, scratch);
     const QSet<QString> othersStored =

@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "dealerlink/linksql.h"
 #include "dealerlink/outsidesystem.h"
+#include "platform/data/applyerrors.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -396,7 +397,7 @@ void TiCrEAM_gkjdf::piLiang_sbtClick() {
         accept();
     } catch (const Error& e) {
         // The batch stops at its error; the operator hears why and the form stays open.
-        ShowError(e.message());
+        if (!RefusalTold(e)) ShowError(e.message()); // a refusal: told as received
     }
 }
 
@@ -410,7 +411,7 @@ template <class Body> void fetch(Body body) {
     try {
         body();
     } catch (const Error& e) {
-        ShowError(QStringLiteral("失败，原因：") + e.message());
+        ShowError(QStringLiteral("失败，原因：") + (RefusalTold(e) ? QString() : e.message()));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "insurance/bxrules.h"
 #include "insurance/bxsql.h"
 #include "insurance/sglp.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -447,7 +448,9 @@ void Tbxnrf::confirmClick() {
     const QString answer = RunSqlBatch(dm->SocketConnection1, batch);
     if (answer != QLatin1String("1")) {
         ds->CancelUpdates();
-        Say(S("保险信息确认失败。") + (answer.isEmpty() ? QString() : QStringLiteral("\n") + answer));
+        // A refusal of a right or a dealer was told as received.
+        Say(S("保险信息确认失败。") +
+            (answer.isEmpty() || IsRightsRefusal(answer) ? QString() : QStringLiteral("\n") + answer));
         return;
     }
     ds->MergeChangeLog();
@@ -473,7 +476,8 @@ void Tbxnrf::SyncVehicleInsurance() {
                                          {QStringLiteral("bxfy"), number(dm->cds_bxdl, "ss")},
                                          {QStringLiteral("jbr"), field("jbr")},
                                          {QStringLiteral("dph"), field("dph")}});
-    if (answer != QLatin1String("1")) Say(S("售后系统的车辆保险信息更新失败：") + answer);
+    if (answer != QLatin1String("1"))
+        Say(S("售后系统的车辆保险信息更新失败：") + (IsRightsRefusal(answer) ? QString() : answer));
 }
 
 void Tbxnrf::revokeClick() {

@@ -8,6 +8,7 @@
 #include "core/sharedroutines.h"
 #include "organisation/orgsql.h"
 #include "organisation/sitesql.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/ui/datagrid.h"
@@ -254,7 +255,7 @@ void Tcqjlf::AddStaff() {
     try {
         ds->Post();
     } catch (const Error& e) {
-        ShowInfo(QStringLiteral("数据操作失败，原因：") + e.message());
+        ShowInfo(QStringLiteral("数据操作失败，原因：") + (RefusalTold(e) ? QString() : e.message()));
     }
     departments_ << OrgText(ds, "bm");
 }
@@ -265,7 +266,7 @@ void Tcqjlf::Save() {
     try {
         if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
     } catch (const Error& e) {
-        ShowInfo(QStringLiteral("数据操作失败，原因：") + e.message());
+        ShowInfo(QStringLiteral("数据操作失败，原因：") + (RefusalTold(e) ? QString() : e.message()));
         return;
     }
     if (ds->ApplyUpdates(0) > 0) return;

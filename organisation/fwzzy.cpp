@@ -6,6 +6,7 @@
 #include "core/queries.h"
 #include "core/siteprofiles.h"
 #include "organisation/orgsql.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
@@ -177,7 +178,7 @@ void Tfwzzy::Save() {
         saved.open(OrgSql("staff_save"), {{QStringLiteral("doc"), RowDocument(row, isNew, {QStringLiteral("pic")})}});
         code = saved.text(QStringLiteral("zydm"));
     } catch (const Error& e) {
-        ShowError(e.message());
+        if (!RefusalTold(e)) ShowError(e.message()); // a refusal: told as received
         MessageBox(QStringLiteral("数据保存出错，请检查员工号是否重复。            "), kErrorCaption, MsgIcon::Error);
         return;
     }

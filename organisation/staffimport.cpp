@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "organisation/orgsql.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dialogs.h"
@@ -71,7 +72,7 @@ QSet<QStringList> sendNewStaff(ClientDataSet& staff) {
         for (staff.First(); !staff.Eof(); staff.Next())
             refused.insert({staff.FieldByName(QStringLiteral("ZYGH")).AsString().trimmed()});
         staff.CancelUpdates();
-        messages << e.message();
+        if (!RefusalTold(e)) messages << e.message(); // a refusal: told as received
     }
     if (!messages.isEmpty()) ShowError(messages.join(QLatin1Char('\n')));
     return refused;

@@ -3,13 +3,14 @@
 #include "core/importchecks.h"
 #include "core/importtemplate.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/office/sheetrecords.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/remote/appserverconnection.h"
-#include "platform/ui/dialogs.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QSet>
@@ -109,7 +110,9 @@ class RowUpdates {
         Params params;
     };
     static void refused(const QString& wlh, const QString& why) {
-        MessageBox(wlh + S("更新失败,错误原因：") + why, S("提示"), MsgIcon::Information);
+        // A refusal of a right or a dealer was told as received.
+        MessageBox(wlh + S("更新失败,错误原因：") + (IsRightsRefusal(why) ? QString() : why), S("提示"),
+                   MsgIcon::Information);
     }
     ClientDataSet& scratch_;
     const QString dealerCode_;

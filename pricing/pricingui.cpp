@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 
@@ -101,7 +102,7 @@ bool RunReporting(const std::function<void()>& body, QString& error) {
         body();
         return true;
     } catch (const Error& e) {
-        error = e.message();
+        if (!RefusalTold(e)) error = e.message(); // a refusal: told as received, not again
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }

@@ -45,7 +45,8 @@ void FillRowCountChoices(QComboBox* box);
 QDate ServerToday();
 // Upper-case typing for an edit.
 void UpperCaseInput(QLineEdit* edit);
-// Runs body; a failure answers false and its message in error (the server's own text).
+// Runs body; a failure answers false and its message in error (the server's own text; none for a
+// refusal of a right or a dealer, told as the client received it).
 bool RunReporting(const std::function<void()>& body, QString& error);
 // Runs a server procedure of the dealer ("exec sp_jjtz :jxsh") through the scratch dataset; the
 // success text, or the failure prefix followed by the server's message, is shown.

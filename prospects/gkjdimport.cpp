@@ -6,16 +6,17 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/data/querybuilder.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/gbk.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/workforms.h"
 #include "platform/win/system.h"
 #include "prospects/khlistsql.h"
 #include "prospects/prospectcolumns.h"
-#include "platform/text/utf8.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -555,14 +556,16 @@ void FetchReferrals() {
                       {"jqsj", time},
                       {"zhjg", S("待定")}};
         QString reason;
+        bool failed = false;
         try {
             if (writeRows(one, false) >= 0) reason = S("保存被服务器拒绝");
         } catch (const RowRefused& refused) {
             reason = refused.message;
         } catch (const Error& e) {
-            reason = e.message();
+            failed = true;
+            if (!RefusalTold(e)) reason = e.message(); // a refusal: told as received
         }
-        if (!reason.isEmpty()) {
+        if (failed || !reason.isEmpty()) {
             MessageBox(S("微网站介绍客户获取失败，错误原因：") + reason, S("提示"), MsgIcon::Information);
             return;
         }

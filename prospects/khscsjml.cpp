@@ -6,6 +6,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/shuchu.h"
+#include "platform/data/applyerrors.h"
 #include "platform/office/docxtemplate.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -315,7 +316,8 @@ void Tkhscsjmlf::fetchBookings() {
                          {QStringLiteral("czymc"), OperatorName},
                          {QStringLiteral("memo"), bookings->FieldByName(QStringLiteral("memo")).AsString()}});
         } catch (const Error& e) {
-            MessageBox(QStringLiteral("微网站预约试驾客户获取失败，错误原因：") + e.message(),
+            MessageBox(QStringLiteral("微网站预约试驾客户获取失败，错误原因：") +
+                           (RefusalTold(e) ? QString() : e.message()),
                        QStringLiteral("提示"), MsgIcon::Information);
             return;
         }

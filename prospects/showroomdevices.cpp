@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/devices/devices.h"
 #include "platform/devices/phonepoller.h"
@@ -119,7 +120,11 @@ void ShowroomDevices::getklxxTimer() {
                           {QStringLiteral("sj"), now.time}}});
         }
         const QString answer = RunSqlBatch(dm->SocketConnection1, rows);
-        if (answer != QLatin1String("1")) throw Error(answer);
+        if (answer != QLatin1String("1")) {
+            const Error refused(answer);
+            if (IsRightsRefusal(answer)) refused.setTold(); // a refusal: told as received
+            throw refused;
+        }
     }
     ini.WriteString(login, QStringLiteral("zjkll"), QString::number(total));
     main_.CounterFirstRead = false;

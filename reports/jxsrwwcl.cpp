@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -77,7 +78,11 @@ void Tjxsrwwclf::jsClick() {
     {
         BusyScope busy(this, S("正在检索数据，请稍候…… "));
         const QString answer = RunSqlBatch(cds_jxsrwwclfxc->RemoteServer(), batch);
-        if (answer != QLatin1String("1")) throw ServerError(answer);
+        if (answer != QLatin1String("1")) {
+            const ServerError refused(answer);
+            if (IsRightsRefusal(answer)) refused.setTold(); // a refusal: told as received
+            throw refused;
+        }
     }
     SpeedButton1Click();
 }

@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -173,7 +174,8 @@ void Txsywmlhsnrf::beforeApply() {
     try {
         calculateTheMoney(true);
     } catch (const Error& e) { // an input that is no number: told, and nothing written
-        MessageBox(e.message(), S("错误"), MsgIcon::Error);
+        if (!RefusalTold(e))
+            MessageBox(e.message(), S("错误"), MsgIcon::Error); // a refusal: told as received
         MessageBox(S("信息保存失败"), S("提示"), MsgIcon::Information);
         stopSave();
     }

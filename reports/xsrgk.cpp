@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -126,7 +127,11 @@ void Txsrgkf::rebuildClick() {
                                          {QStringLiteral("mbz"), targets->FieldByName(QStringLiteral("mbz")).AsFloat()}}});
     }
     const QString answer = RunSqlBatch(cds_xsrgk->RemoteServer(), batch);
-    if (answer != QLatin1String("1")) throw ServerError(answer);
+    if (answer != QLatin1String("1")) {
+        const ServerError refused(answer);
+        if (IsRightsRefusal(answer)) refused.setTold(); // a refusal: told as received
+        throw refused;
+    }
     OpenWith(*cds_xsrgk, FunnelSql("control_sheet"), month);
     try {
         PrivateQuery counts;

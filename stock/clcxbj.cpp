@@ -3,13 +3,14 @@
 #include "core/datam.h"
 #include "core/formparts.h"
 #include "core/queries.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
-#include "stock/cljjtz.h"
 #include "stock/clcxsql.h"
+#include "stock/cljjtz.h"
 
 #include <QDate>
 
@@ -107,7 +108,8 @@ void Tclcxbjf::qr_btnClick() {
     try {
         ExecuteWith(*dm->cds_tmp, VehicleQuerySql("clcx_refresh_copies"), {{QStringLiteral("dph"), dph}});
     } catch (const Error& e) {
-        MessageBox(S("车辆信息更新失败，错误原因：") + e.message(), S("提示"), MsgIcon::Information);
+        MessageBox(S("车辆信息更新失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()), S("提示"),
+                   MsgIcon::Information);
         return;
     }
     MessageBox(S("   信息保存成功！    "), S("信息"), MsgIcon::Information);

@@ -1,5 +1,6 @@
 #include "stock/recordform.h"
 
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dialogs.h"
@@ -28,12 +29,12 @@ bool ApplyTellingRefusal(ClientDataSet& ds) {
     try {
         rejected = ds.ApplyUpdates(0);
     } catch (const Error& e) {
-        refusal = e.message();
+        if (!RefusalTold(e)) refusal = e.message(); // a refusal: told as received
         rejected = 1;
     }
     ds.OnReconcileError = std::move(previous);
     if (rejected == 0 && refusal.isEmpty()) return true;
-    MessageBox(refusal, QStringLiteral("提示"), MsgIcon::Warning);
+    if (!refusal.isEmpty()) MessageBox(refusal, QStringLiteral("提示"), MsgIcon::Warning);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
@@ -16,9 +17,9 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/ui/gridexport.h"
 #include "prospects/prospectlinks.h"
+#include "usedcars/esccgxj.h"
 #include "usedcars/escdeal.h"
 #include "usedcars/escdeallist.h"
-#include "usedcars/esccgxj.h"
 #include "usedcars/escdealsql.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escprint2.h"
@@ -358,7 +359,9 @@ void Tesc_cg_f::ImportClick() {
                       {QStringLiteral("first"), numbers.first()},
                       {QStringLiteral("last"), numbers.last()}});
     } catch (const Error& e) {
-        MessageBox(S("收购信息导入失败！") + (e.message().isEmpty() ? QString() : QLatin1Char('\n') + e.message()),
+        MessageBox(S("收购信息导入失败！") + (e.message().isEmpty() || RefusalTold(e)
+                                                  ? QString()
+                                                  : QLatin1Char('\n') + e.message()),
                    S("提示"), MsgIcon::Information);
         return;
     }

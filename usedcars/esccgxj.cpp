@@ -6,6 +6,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
@@ -341,7 +342,8 @@ void Tesc_cg_xj_f::qr_btnClick() {
     try {
         MoveDeal(DealerCode, text("zyh"), kDealSaved, kDealConfirmed);
     } catch (const Error& e) {
-        MessageBox(S("信息保存失败！错误原因:") + e.message(), S("提示"), MsgIcon::Information);
+        MessageBox(S("信息保存失败！错误原因:") + (RefusalTold(e) ? QString() : e.message()), S("提示"),
+                   MsgIcon::Information);
         return;
     }
     MessageBox(S("信息保存成功！"), S("提示"), MsgIcon::Information);

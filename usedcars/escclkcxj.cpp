@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/siteprofiles.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -200,7 +201,8 @@ void Tesc_clkc_xj_f::confirmClick() {
     try {
         EnterUsedCarStock();
     } catch (const Error& e) {
-        MessageBox(e.message(), S("提示"), MsgIcon::Warning);
+        if (!RefusalTold(e))
+            MessageBox(e.message(), S("提示"), MsgIcon::Warning); // a refusal: told as received
         MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/datam2.h"
 #include "core/formparts.h"
 #include "core/pub.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -216,7 +217,8 @@ void TForm_esc_clxx::stockInClick() {
     try {
         MoveUsedCarStock(QStringLiteral("in"));
     } catch (const Error& e) {
-        MessageBox(e.message(), S("提示"), MsgIcon::Warning);
+        if (!RefusalTold(e))
+            MessageBox(e.message(), S("提示"), MsgIcon::Warning); // a refusal: told as received
         MessageBox(S("入库失败！"), S("提示"), MsgIcon::Information);
         return;
     }
@@ -229,7 +231,8 @@ void TForm_esc_clxx::stockOutClick() {
     try {
         MoveUsedCarStock(QStringLiteral("out"));
     } catch (const Error& e) {
-        MessageBox(e.message(), S("提示"), MsgIcon::Warning);
+        if (!RefusalTold(e))
+            MessageBox(e.message(), S("提示"), MsgIcon::Warning); // a refusal: told as received
         MessageBox(S("撤销入库失败！"), S("提示"), MsgIcon::Information);
         return;
     }

@@ -186,7 +186,7 @@ bool Tesc_fyf::writeCosts() {
         SaveUsedCarCosts(*Costs, EscText(stock, "jxsh"), EscText(stock, "dph"), EscText(stock, "dd_zyh"));
     } catch (const Error& e) {
         // A refused line (a second line of one fee for the car) in the form's words.
-        MessageBox(RefusalInUserWords(e.message(), Costs), S("提示"), MsgIcon::Warning);
+        if (!RefusalTold(e)) MessageBox(RefusalInUserWords(e.message(), Costs), S("提示"), MsgIcon::Warning);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -346,7 +347,8 @@ void Tesc_xs1_xj_f::saveClick() {
         }
         SaveUsedCarSale(QStringLiteral("save"), ReleasedDeal);
     } catch (const Error& e) {
-        MessageBox(e.message(), S("提示"), MsgIcon::Warning);
+        if (!RefusalTold(e))
+            MessageBox(e.message(), S("提示"), MsgIcon::Warning); // a refusal: told as received
         MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
         return;
     }
@@ -371,7 +373,8 @@ void Tesc_xs1_xj_f::confirmClick() {
         ds->FieldByName(QStringLiteral("xs")).SetAsString(QStringLiteral("1"));
         SaveUsedCarSale(QStringLiteral("confirm"), QString());
     } catch (const Error& e) {
-        MessageBox(e.message(), S("提示"), MsgIcon::Warning);
+        if (!RefusalTold(e))
+            MessageBox(e.message(), S("提示"), MsgIcon::Warning); // a refusal: told as received
         MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
         return;
     }

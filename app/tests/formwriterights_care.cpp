@@ -168,11 +168,9 @@ TEST_F(FormWriteRights, TheArchiveImport) {
         list->more_check->setChecked(true);
         (overwrite ? list->overwrite_radio : list->skip_radio)->setChecked(true);
         dialogs().expectOpenFile(path);
-        // Each refusal as the client receives it: overwriting, the stored archive's update (sent with
-        // the others and then alone) before the new archive's insert.
-        if (refused)
-            for (int told = overwrite ? 3 : 1; told > 0; --told)
-                expectRefusal({S("B010809")});
+        // The refusal once in the run, however many of its writes it refuses: overwriting, the stored
+        // archive's update (sent with the others and then alone) and the new archive's insert.
+        expectRefused(refused);
         list->import_btn->run();
         if (refused) return;
         Workbook result;
@@ -180,17 +178,16 @@ TEST_F(FormWriteRights, TheArchiveImport) {
         EXPECT_EQ((QStringList{result.sheets[0].text(1, 35), result.sheets[0].text(2, 35)}),
                   (QStringList{S("插入成功"), S("更新成功")}));
     };
-    const auto import = [&](bool refused) {
-        if (refused) importIn(false, true);
-        importIn(true, refused);
-    };
     const QString archives =
         QStringLiteral(
             "select count(*) || ':' || max(case when dph = '%1' then yhmc end) from khda where dph in "
             "('NEWVIN00000000001', '%1')")
             .arg(stored);
     const QString before = text(archives);
-    refusedThenAllowed({S("B010809")}, import, archives, before, S("2:导入改"));
+    refusedWithout(
+        {S("B010809")}, [&](bool refused) { importIn(false, refused); }, archives, before);
+    refusedThenAllowed(
+        {S("B010809")}, [&](bool refused) { importIn(true, refused); }, archives, before, S("2:导入改"));
     // An operator holding 导入's right but not the record's imports every column of the template, the
     // archive's state and handover date among them, without the other rights that set them.
     client().server().exec(

@@ -388,8 +388,7 @@ TEST_F(FormWriteRights, TheContractEditorsAccessoryConfirmation) {
         expectRefused(refused);
         if (refused)
             dialogs().expectInfo(
-                S(confirm ? "用品部确认失败，错误原因：" : "用品部撤销确认失败，错误原因：") +
-                refusal(rights));
+                S(confirm ? "用品部确认失败，错误原因：" : "用品部撤销确认失败，错误原因："));
         else
             dialogs().expectInfo(S(confirm ? "用品信息确认成功。" : "用品信息撤销确认成功。"));
         confirm ? form->Button5Click() : form->Button6Click();
@@ -530,9 +529,8 @@ TEST_F(FormWriteRights, ThePaymentsFinanceSteps) {
             auto form = openPayment(htbh);
             dialogs().expectQuestion(S(c.question), true);
             if (refused) {
-                // Told as received, then again by the step's own box.
+                // Told as received, and not again by the step's own box.
                 expectRefusal(kFinanceStateRights);
-                dialogs().expectError(refusal(kFinanceStateRights));
                 dialogs().expectInfo(S(c.failed));
             } else {
                 dialogs().expectInfo(S(c.done));
@@ -569,7 +567,6 @@ TEST_F(FormWriteRights, TheReceiptsDeleted) {
         dialogs().expectQuestion(S("您确实要撤消结帐吗？"), true);
         if (!refusedBy.isEmpty()) {
             expectRefusal(refusedBy);
-            dialogs().expectError(refusal(refusedBy));
             dialogs().expectInfo(S("该车撤消结帐时出现故障。"));
         } else {
             dialogs().expectInfo(S("该车已撤消结帐。"));
@@ -624,8 +621,7 @@ TEST_F(FormWriteRights, ThePaymentsInvoicing) {
             // as payment processing fills it: the eight digits into the masked box
             static_cast<QLineEdit*>(f.MaskEdit1)->setText(QStringLiteral("20261217"));
             expectRefused(refused);
-            dialogs().expectInfo(refused ? S("开票操作失败,失败原因:") + refusal({S("B040102")})
-                                         : S("开票操作成功。"));
+            dialogs().expectInfo(refused ? S("开票操作失败,失败原因:") : S("开票操作成功。"));
             f.sure_spbtn->run();
         });
     };
@@ -667,7 +663,6 @@ TEST_F(FormWriteRights, TheAdvancesUndoing) {
         dialogs().expectQuestion(S("您确实要撤消预收吗？"), true);
         if (!refused.isEmpty()) {
             dialogs().expect(ApplicationTitle(), refused);
-            dialogs().expectError(refused);
             dialogs().expectInfo(S("该车撤消预收时出现故障。"));
         } else {
             dialogs().expectInfo(S("该车已撤消预收。"));
@@ -792,7 +787,7 @@ TEST_F(FormWriteRights, TheExitListsHandover) {
             h.Edit6->setText(S("满意"));
             dialogs().expectAnswer(S("提示"), S("确认对该车进行交车操作吗？"), true);
             expectRefused(refused);
-            dialogs().expectInfo(refused ? S("交车操作失败，错误原因：") + refusal({S("B050203")})
+            dialogs().expectInfo(refused ? S("交车操作失败，错误原因：")
                                          : S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
             h.sure_spbtnClick();
         });

@@ -122,8 +122,7 @@ TEST_F(FormWriteRights, TheCentreDecorationsApprovalAndItsUndoing) {
                          mbYes);
         expectRefused(refused);
         if (refused)
-            dialogs().expect(S("提示"), S(approve ? "信息审核失败，错误原因：" : "信息撤销失败，错误原因：") +
-                                            refusal(kCentreStateRights));
+            dialogs().expect(S("提示"), S(approve ? "信息审核失败，错误原因：" : "信息撤销失败，错误原因："));
         (approve ? list.ApproveAction : list.UndoAction)->run();
     };
     refusedThenAllowed(
@@ -246,10 +245,10 @@ TEST_F(FormWriteRights, TheCatalogueSaves) {
         SetShellOpener([](const QUrl&) { return true; });
         dialogs().expectOpenFile(path);
         // Refused, the import stops at the first row in the server's words, the file left unopened: each
-        // refusal as the client receives it, the stored code's overwrite (sent with the others and then
-        // alone) and the new code's insert.
+        // refusal once in the run, the stored code's overwrite (sent with the others and then alone) and
+        // the new code's insert.
         if (refused)
-            for (const WriteRights::Write w : {WriteRights::Update, WriteRights::Update, WriteRights::Insert})
+            for (const WriteRights::Write w : {WriteRights::Update, WriteRights::Insert})
                 expectRefusal(WriteRights::declared().required(w, S("b_zscl")));
         list.ImportAction->run();
         SetShellOpener(nullptr);

@@ -76,7 +76,7 @@ TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
         {S("B030110")},
         [&](bool refused) {
             if (!refused) return confirm(false);
-            confirmTold(true, S("保险信息确认失败。\n") + refusal({S("B030110")}));
+            confirmTold(true, S("保险信息确认失败。"));
             EXPECT_EQ(text(premium), before);
         },
         state, S("0"), S("1管理员"));

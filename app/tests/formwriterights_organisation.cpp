@@ -617,7 +617,6 @@ TEST_F(FormWriteRights, TheStaffEditorSaves) {
             put(ds, "zymc", S(isNew ? "员新" : "员改"));
             if (refused) {
                 expectRefused(refused);
-                dialogs().expect(S("错误"), refusal(rights));
                 dialogs().expect(S("出错信息"), S("数据保存出错，请检查员工号是否重复。            "));
             } else
                 dialogs().expect(S("提示信息"), S("数据保存成功。           "));
@@ -795,7 +794,6 @@ TEST_F(FormWriteRights, TheStaffImport) {
         list.ImportMode->setCurrentText(S("覆盖导入"));
         dialogs().expectOpenFile(path);
         expectRefused(refused);
-        if (refused) dialogs().expect(S("错误"), refusal({S("B0701")}));
         list.ImportAction->run();
     };
     const QString fresh = workbook("N71", "导新");

@@ -52,8 +52,7 @@ TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
         list.show();
         dialogs().expect(S("提示"), S("确认要删除日期区间内的所有策略吗？"), mbYes);
         expectRefused(refused);
-        dialogs().expect(S("提示"), refused ? S("策略删除失败，错误原因：") + refusal({S("S011004")})
-                                            : S("该信息删除成功。"));
+        dialogs().expect(S("提示"), refused ? S("策略删除失败，错误原因：") : S("该信息删除成功。"));
         list.DeleteAllAction->run();
     };
     refusedThenAllowed(
@@ -220,9 +219,8 @@ TEST_F(FormWriteRights, TheStrategiesAdjustment) {
         dialogs().expect(S("提示"),
                          S("请确认调整日期区间，确认要把合同车辆的返利调整为销售策略的最新政策吗？"), mbYes);
         if (!refusedBy.isEmpty()) expectRefusal(refusedBy);
-        dialogs().expect(S("提示"), refusedBy.isEmpty()
-                                        ? S("策略返利调整成功。")
-                                        : S("策略返利调整失败，错误原因：") + refusal(refusedBy));
+        dialogs().expect(S("提示"),
+                         refusedBy.isEmpty() ? S("策略返利调整成功。") : S("策略返利调整失败，错误原因："));
         list.AdjustAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
     };

@@ -154,7 +154,6 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
         ASSERT_TRUE(standOn(list->cds_schdml, "zyh", S("0261200003")));
         dialogs().expect(S("提示"), S("确认要删除该信息吗？"), mbYes);
         expectRefused(refused);
-        if (refused) dialogs().expectWarning(refusal({S("B050503")}));
         dialogs().expectInfo(told(refused, "删除失败。", "删除成功。"));
         list->DeleteAction->run();
     };
@@ -199,7 +198,6 @@ TEST_F(ActivityRights, TheActivitySaves) {
             }
             if (!refusedFor.isEmpty()) {
                 expectRefusal(refusedFor);
-                dialogs().expectWarning(refusal(refusedFor));
                 dialogs().expectInfo(S("信息保存失败"));
             } else {
                 dialogs().expectInfo(S("信息保存成功。"));

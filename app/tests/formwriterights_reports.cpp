@@ -113,12 +113,16 @@ TEST_F(FormWriteRights, TheProfitAccountImports) {
             list->show();
             list->OverwriteRadio->setChecked(true);
             dialogs().expectOpenFile(path);
-            // Each refusal as the client receives it: the stored month's overwrite, sent with the others
-            // and then alone, and the new month's insert.
-            if (refused)
-                for (const WriteRights::Write w :
-                     {WriteRights::Update, WriteRights::Update, WriteRights::Insert})
-                    expectRefusal(WriteRights::declared().required(w, S(c.table)));
+            // Each refusal once in the run: the stored month's overwrite, sent with the others and then
+            // alone, and the new month's insert (one refusal when both want the same rights).
+            if (refused) {
+                const QStringList updating =
+                    WriteRights::declared().required(WriteRights::Update, S(c.table));
+                const QStringList inserting =
+                    WriteRights::declared().required(WriteRights::Insert, S(c.table));
+                expectRefusal(updating);
+                if (inserting != updating) expectRefusal(inserting);
+            }
             list->ImportAction->run();
         };
         const QString figures =

@@ -74,8 +74,8 @@ TEST_F(FormWriteRights, TheReceivingAndStockListsDelete) {
             d.accept();
         });
         expectRefused(refused);
-        dialogs().expect(S("信息"), refused ? S(" 车辆信息删除失败！错误原因：") + refusal({S("B050310")})
-                                            : S("   车辆信息删除成功！    "));
+        dialogs().expect(S("信息"),
+                         refused ? S(" 车辆信息删除失败！错误原因：") : S("   车辆信息删除成功！    "));
         form.DeleteAction->run();
         if (refused)
             EXPECT_EQ(count(S("select count(*) from ycclb where cznr like '%LYLE3CA26TK000203%'")), 0);
@@ -130,9 +130,7 @@ TEST_F(FormWriteRights, TheStockMovesAuditAndConfirm) {
     refusedThenAllowed(
         {S("B050603")},
         [&](bool refused) {
-            press(&Tkcykf::qr_btn, refused,
-                  refused ? S("该移库纪录确认失败。\n") + refusal({S("B050603")})
-                          : S("该移库纪录确认成功。"));
+            press(&Tkcykf::qr_btn, refused, told(refused, "该移库纪录确认失败。", "该移库纪录确认成功。"));
         },
         moved, S("2管理员/B-01"), S("3管理员/D-09"));
 }
@@ -388,7 +386,6 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
         ASSERT_FALSE(ds->Eof()) << bh;
         inDialogOf<Txxclxbf>(QStringLiteral("xxclxbf"), list.open_btn, press);
     };
-    const QString refused = refusal({S("B050703")});
     const struct {
         const char* what;
         int bh;
@@ -400,8 +397,8 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
          [&](Txxclxbf& h, bool no) {
              h.modify_btnClick();
              typeText(h.control(QStringLiteral("gsf")), QStringLiteral("80"));
-             expectRefused(no); // as received, then in the record's own box
-             dialogs().expect(S("提示"), no ? refused : S("信息保存完毕！"));
+             expectRefused(no); // as received, the record's own box not repeating it
+             if (!no) dialogs().expect(S("提示"), S("信息保存完毕！"));
              h.save_btnClick();
              if (no) dialogs().expect(S("提示！"), S("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
          },
@@ -410,7 +407,6 @@ TEST_F(FormWriteRights, TheDamageRecordSaves) {
          [&](Txxclxbf& h, bool no) {
              dialogs().expect(S("提示！"), S("你确定要删除此记录吗？"), mbYes);
              expectRefused(no);
-             if (no) dialogs().expect(S("提示"), refused);
              h.delete_btnClick();
              if (no) dialogs().expect(S("提示！"), S("你已对此记录做了一些修改，要放弃修改吗？"), mbYes);
          },

@@ -159,9 +159,7 @@ TEST_F(FormWriteRights, TheContractEditorsConfirmAndRevoke) {
     };
     const auto confirm = [&](bool refused) {
         press(&Txshtxjf::sure_spbtn, "订单确认后信息将不能修改,真的要确认吗？", refused,
-              told(refused,
-                   "合同确认失败，错误原因：对不起，您没有该功能的操作权限：销售合同·确认（B010611）",
-                   "订单信息确认成功。"));
+              told(refused, "合同确认失败，错误原因：", "订单信息确认成功。"));
     };
     const auto revoke = [&](bool refused) {
         press(&Txshtxjf::cx_spbtn, "要撤销这份销售订单到未确认状态吗？", refused,

@@ -195,7 +195,7 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsStepsAndDeletion) {
              inEditor([&](Tesc_cg_xj_f& e) {
                  dialogs().expect(S("提示"), S("确认此次操作信息吗？"), mbYes);
                  expectRefused(refused);
-                 dialogs().expectInfo(refused ? S("信息保存失败！错误原因:") + refusal : S("信息保存成功！"));
+                 dialogs().expectInfo(told(refused, "信息保存失败！错误原因:", "信息保存成功！"));
                  e.qr_btn->run();
              });
          }},
@@ -622,7 +622,6 @@ TEST_F(FormWriteRights, TheUsedCarCostsSaves) {
              put(f.Costs, "rq", QStringLiteral("20261217"));
              f.AddAction->run();
              expectRefused(refused);
-             if (refused) dialogs().expect(S("提示"), refusal);
              dialogs().expectInfo(told(refused, "修改费用失败！", "修改费用成功！"));
              f.SaveAction->run();
          }},
@@ -631,7 +630,6 @@ TEST_F(FormWriteRights, TheUsedCarCostsSaves) {
              ASSERT_TRUE(standOn(f.Costs, "fyxm", S("过户费用")));
              dialogs().expectAnswer(S("提示"), S("确认要删除该费用吗？"), true);
              expectRefused(refused);
-             if (refused) dialogs().expect(S("提示"), refusal);
              dialogs().expectInfo(told(refused, "该费用删除失败。", "该费用删除成功。"));
              f.DeleteAction->run();
          }},
@@ -763,7 +761,6 @@ TEST_F(FormWriteRights, TheUsedCarSaleContractSaves) {
                 // Told when the write is made, after the script's own questions.
                 const auto told = [=, this] {
                     expectRefused(refused);
-                    if (refused) dialogs().expect(S("提示"), refusal);
                     dialogs().expectInfo(S(refused ? "保存失败！" : "保存成功！"));
                 };
                 script(static_cast<Tesc_xs1_xj_f&>(d), told);
@@ -875,7 +872,6 @@ TEST_F(FormWriteRights, TheUsedCarStockCarSaves) {
          [&](TForm_esc_clxx& f, bool refused, const QString& refusal) {
              dialogs().expectAnswer(S("提示"), S("你确定要入库吗？"), true);
              expectRefused(refused);
-             if (refused) dialogs().expect(S("提示"), refusal);
              dialogs().expectInfo(told(refused, "入库失败！", "入库成功！"));
              f.in_btn->run();
          }},
@@ -904,7 +900,6 @@ TEST_F(FormWriteRights, TheUsedCarDirectStockEntry) {
                 put(dm2->cds_esc_jy, field, QLatin1String(value));
             dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
             expectRefused(refused);
-            if (refused) dialogs().expect(S("提示"), refusal({S("B0905")}));
             dialogs().expectInfo(told(refused, "保存失败！", "保存成功！"));
             d.confirmClick();
             leave(d); // the question about dropping the refused entry
@@ -1065,8 +1060,7 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsImport) {
         list->show();
         dialogs().expectOpenFile(sheet);
         expectRefused(refused);
-        dialogs().expectInfo(refused ? S("收购信息导入失败！\n") + refusal({S("B010809")})
-                                     : S("收购信息导入完毕！\n共导入1行。"));
+        dialogs().expectInfo(refused ? S("收购信息导入失败！") : S("收购信息导入完毕！\n共导入1行。"));
         list->ImportAction->run();
     };
     refusedThenAllowed({S("B010809")}, import, S("select count(*) from esc_jy where dph = 'LRGHT000000000095'"), 0,

@@ -8,8 +8,48 @@
 #include "platform/ui/formaction.h"
 
 #include <QDialog>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace tarvik::testing {
+
+namespace {
+
+// The server's refusals of a right or a dealer in a box's text.
+QSet<QString> refusalsIn(const QString& text) {
+    static const QRegularExpression refusal(
+        QString::fromUtf8("对不起，您没有该功能的操作权限：[^\\n]*|表 [\\w$]+ 的这一行属于经销商 "
+                          "[^\\n]*?的操作员不能修改，未写入。"));
+    QSet<QString> found;
+    for (auto m = refusal.globalMatch(text); m.hasNext();)
+        found.insert(m.next().captured().trimmed());
+    return found;
+}
+
+// Where the boxes tell a refusal a second time: the client tells it once, where it receives it, in a
+// box of its own, and no box of the form after it repeats it (alone or as the reason of a failure),
+// nor does the client tell it again straight after (an import's writes refused one after another).
+// An attempt of several actions tells it once for each, each time followed by its failure's words.
+QStringList refusalsRepeated(const QVector<ShownBox>& boxes) {
+    QStringList repeated;
+    QSet<QString> told;     // by the client, so far in the attempt
+    QSet<QString> previous; // the refusals in the box before
+    for (const ShownBox& box : boxes) {
+        const QSet<QString> in = refusalsIn(box.text);
+        const bool notice =
+            box.caption == ApplicationTitle() && in.size() == 1 && *in.begin() == box.text.trimmed();
+        for (const QString& r : in) {
+            if (notice ? previous.contains(r) : told.contains(r))
+                repeated
+                    << QStringLiteral("\"%1\" again in the box \"%2\": \"%3\"").arg(r, box.caption, box.text);
+            if (notice) told.insert(r);
+        }
+        previous = in;
+    }
+    return repeated;
+}
+
+} // namespace
 
 QSet<QString>& DrivenWriteRights() {
     static QSet<QString> rights;
@@ -60,8 +100,12 @@ void FormWriteRights::readVisibleSalespeople() {
 void FormWriteRights::checkedAttempt(const Attempt& attempt, bool refused, const Reading& read,
                                      const QString& expected, const char* what, std::source_location where) {
     const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), what);
+    const qsizetype before = dialogs().boxes().size();
     attempt(refused);
     EXPECT_EQ(dialogs().pending(), 0);
+    const QVector<ShownBox>& shown = dialogs().boxes();
+    for (const QString& r : refusalsRepeated(shown.mid(before <= shown.size() ? before : 0)))
+        ADD_FAILURE() << "a refusal told twice: " << r.toStdString();
     EXPECT_EQ(read.read_ ? read.read_() : text(read.query_), expected);
 }
 
