@@ -246,18 +246,7 @@ TEST_F(FormWriteRights, TheArchivesStateWithItsReferralFee) {
             "('H261299701', '100001', '转介绍费支出', 'LYLS5CA26TK000101', '1', '介绍人', '20261216100000', "
             "500, '管理员')"));
     };
-    const auto settle = [this](bool refused) {
-        Thtkcxf list;
-        list.PayDates.from->setValue(QStringLiteral("20000101"));
-        list.PayDates.to->setValue(QStringLiteral("20301231"));
-        list.show();
-        list.searchClick();
-        ASSERT_TRUE(standOn(dm->cds_htsk, "zyh", S("H261299701")));
-        dialogs().expectAnswer(S("提示"), S("要对该客户款项进行结清吗？"), true);
-        expectRefused(refused);
-        dialogs().expectInfo(told(refused, "该客户款项结账失败", "该客户款项结账成功。"));
-        list.jz_btn->run();
-    };
+    const auto settle = [this](bool refused) { settleReceipt("zyh", S("H261299701"), refused); };
     const QString state =
         S("select (select zt from khda where dph = 'LYLS5CA26TK000101') || ':' || (select zt "
           "from htsk where zyh = 'H261299701')");

@@ -71,16 +71,6 @@ std::unique_ptr<Txshtf> contractList(const char* htbh) {
     return form;
 }
 
-// The policy list searched over December, standing on the demo's open policy.
-std::unique_ptr<Tbxdlf> policyList() {
-    auto list = std::make_unique<Tbxdlf>();
-    list->show();
-    list->ksrq_edit->setValue(QStringLiteral("20261201"));
-    list->jsrq_edit->setValue(QStringLiteral("20261231"));
-    list->searchClick();
-    EXPECT_TRUE(standOn(dm->cds_bxdl, "bdhm", S("BD2612000002")));
-    return list;
-}
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsReview, "B010620");
 // 审核 of the contract list: the delivered contract's audit by the general manager.
@@ -205,10 +195,7 @@ TEST_F(FormWriteRights, TheContractEditorsSave) {
     // 订单 of the prospect editor that 打开 of the prospect list opens, on the audited prospect.
     exec(S("update jxs_gkjd set qrr = '李娜', qrsj = '20261216100000' where zyh = 'G261200001'"));
     const auto order = [&](bool refused) {
-        Tgkjdf prospects;
-        prospects.Dates.enabled->setChecked(false);
-        ASSERT_TRUE(standOn(prospects.SearchAction, dm->cds_gkjd, "zyh", S("G261200001")));
-        inDialogOf<Tgkjdxjf>(QStringLiteral("gkjdxjf"), prospects.OpenAction, [&](Tgkjdxjf& prospect) {
+        inProspectEditor("G261200001", [&](Tgkjdxjf& prospect) {
             inDialogOf<Txshtxjf>(QStringLiteral("xshtxjf"), prospect.dd_btn, [&](Txshtxjf& editor) {
                 put(dm->cds_xsht, {{"ywlx", "装潢"}, {"yhmc", "权限客户"}});
                 save(editor, kNewContractRights, refused);
@@ -944,18 +931,7 @@ TEST_F(FormWriteRights, TheReceiptsWritten) {
     allowedWithout(steps, newReceipt, stored, S("2"));
 
     // 结清 of the newest of them.
-    const auto settle = [this](bool refused) {
-        Thtkcxf list;
-        list.PayDates.from->setValue(QStringLiteral("20000101"));
-        list.PayDates.to->setValue(QStringLiteral("20301231"));
-        list.show();
-        list.searchClick();
-        ASSERT_TRUE(standOn(dm->cds_htsk, "fkr", S("收款客")));
-        dialogs().expectAnswer(S("提示"), S("要对该客户款项进行结清吗？"), true);
-        expectRefused(refused);
-        dialogs().expectInfo(told(refused, "该客户款项结账失败", "该客户款项结账成功。"));
-        list.jz_btn->run();
-    };
+    const auto settle = [this](bool refused) { settleReceipt("fkr", S("收款客"), refused); };
     const QString settled = S("select count(*) from htsk where fkr = '收款客' and zt = '2'");
     refusedThenAllowed(QStringList{S("B0403")} + steps, settle, settled, 0, 1);
     client().server().exec(S("update htsk set fkr = '结清客' where fkr = '收款客' and zt = '2'"));

@@ -31,18 +31,8 @@ TARVIK_DRIVES_WRITE_RIGHTS(ThePolicyConfirmRevokeAndDelete, "B030110", "B030104"
 // 确认 of a policy, without a contract (its reviewer saved) and with one (one batch with the
 // contract's procedure), its 撤销, and 删除 of the list.
 TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
-    // The policy list searched over December, standing on the demo's policy.
-    const auto searched = [] {
-        auto list = std::make_unique<Tbxdlf>();
-        list->show();
-        list->ksrq_edit->setValue(QStringLiteral("20261201"));
-        list->jsrq_edit->setValue(QStringLiteral("20261231"));
-        list->searchClick();
-        EXPECT_TRUE(standOn(dm->cds_bxdl, "bdhm", S("BD2612000002")));
-        return list;
-    };
     const auto inEditor = [&](const std::function<void(Tbxnrf&)>& script) {
-        auto list = searched();
+        auto list = policyList();
         inDialogOf<Tbxnrf>(QStringLiteral("bxnrf"), list->open_spbtn, script);
     };
     const auto confirmTold = [&](bool refused, const QString& told) {
@@ -83,7 +73,7 @@ TEST_F(FormWriteRights, ThePolicyConfirmRevokeAndDelete) {
     revoke(false);
 
     const auto remove = [&](bool refused) {
-        auto list = searched();
+        auto list = policyList();
         dialogs().expectAnswer(S("提示"), S("确认要删除该保险信息吗？"), true);
         expectRefused(refused);
         if (refused) dialogs().expectInfo(S("删除失败"));

@@ -619,11 +619,7 @@ TEST_F(FormWriteRights, TheStoredProspectsSave) {
         leave(editor);
     };
     const auto byList = [&](bool refused) {
-        Tgkjdf list;
-        list.Dates.enabled->setChecked(false);
-        ASSERT_TRUE(standOn(list.SearchAction, dm->cds_gkjd, "zyh", S("G261200001")));
-        inDialogOf<Tgkjdxjf>(QStringLiteral("gkjdxjf"), list.OpenAction,
-                             [&](Tgkjdxjf& editor) { save(editor, refused); });
+        inProspectEditor("G261200001", [&](Tgkjdxjf& editor) { save(editor, refused); });
     };
     // The calendar lists the remarks of the operator's own prospects.
     const auto byCalendar = [&](bool refused) {
@@ -706,11 +702,7 @@ TEST_F(FormWriteRights, TheProspectsOwnTestDriveSavedFromItsDetails) {
             });
     };
     const auto byList = [&](bool refused) {
-        Tgkjdf list;
-        list.Dates.enabled->setChecked(false);
-        ASSERT_TRUE(standOn(list.SearchAction, dm->cds_gkjd, "zyh", S("G261200001")));
-        inDialogOf<Tgkjdxjf>(QStringLiteral("gkjdxjf"), list.OpenAction,
-                             [&](Tgkjdxjf& editor) { details(editor, refused); });
+        inProspectEditor("G261200001", [&](Tgkjdxjf& editor) { details(editor, refused); });
     };
     const auto byAuditList = [&](bool refused) {
         Tgkjdshf list;
@@ -907,10 +899,7 @@ TEST_F(FormWriteRights, TheRequiredFieldSettingsSaved) {
     exec(S("insert into dm_btx (jxsh, fgsh, form, lb, dm, mc) values ('100001', '', 'gkjdxjf', '', "
            "'email', '电子信箱')"));
     const auto settle = [&](bool refused) {
-        Tgkjdf list;
-        list.Dates.enabled->setChecked(false);
-        ASSERT_TRUE(standOn(list.SearchAction, dm->cds_gkjd, "zyh", S("G261200001")));
-        inDialogOf<Tgkjdxjf>(QStringLiteral("gkjdxjf"), list.OpenAction, [&](Tgkjdxjf& editor) {
+        inProspectEditor("G261200001", [&](Tgkjdxjf& editor) {
             inDialogOf<Tbtx_f>(QStringLiteral("btx_f"), editor.btx_btn, [&](Tbtx_f& settings) {
                 settings.SelectNoneClick();
                 settings.Items->item(0)->setCheckState(Qt::Checked);

@@ -2,8 +2,14 @@
 
 #include "app/allforms.h"
 #include "appserver/writerights.h"
+#include "contracts/htkcx.h"
+#include "core/datam.h"
+#include "insurance/bxdl.h"
+#include "prospects/gkjd.h"
+#include "prospects/gkjdxj.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 
@@ -139,6 +145,36 @@ void FormWriteRights::allowedWithout(const QStringList& without, const Attempt& 
 
 void FormWriteRights::expectRefusal(const QStringList& rights) {
     dialogs().expect(ApplicationTitle(), refusal(rights));
+}
+
+std::unique_ptr<Tbxdlf> FormWriteRights::policyList() {
+    auto list = std::make_unique<Tbxdlf>();
+    list->show();
+    list->ksrq_edit->setValue(QStringLiteral("20261201"));
+    list->jsrq_edit->setValue(QStringLiteral("20261231"));
+    list->searchClick();
+    EXPECT_TRUE(standOn(dm->cds_bxdl, "bdhm", S("BD2612000002")));
+    return list;
+}
+
+void FormWriteRights::settleReceipt(const char* field, const QString& value, bool refused) {
+    Thtkcxf list;
+    list.PayDates.from->setValue(QStringLiteral("20000101"));
+    list.PayDates.to->setValue(QStringLiteral("20301231"));
+    list.show();
+    list.searchClick();
+    ASSERT_TRUE(standOn(dm->cds_htsk, field, value));
+    dialogs().expectAnswer(S("提示"), S("要对该客户款项进行结清吗？"), true);
+    expectRefused(refused);
+    dialogs().expectInfo(told(refused, "该客户款项结账失败", "该客户款项结账成功。"));
+    list.jz_btn->run();
+}
+
+void FormWriteRights::inProspectEditor(const char* zyh, const std::function<void(Tgkjdxjf&)>& script) {
+    Tgkjdf list;
+    list.Dates.enabled->setChecked(false);
+    ASSERT_TRUE(standOn(list.SearchAction, dm->cds_gkjd, "zyh", S(zyh)));
+    inDialogOf<Tgkjdxjf>(QStringLiteral("gkjdxjf"), list.OpenAction, script);
 }
 
 void FormWriteRights::expectRefused(bool refused) {

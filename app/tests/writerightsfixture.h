@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <source_location>
 #include <type_traits>
 
@@ -31,6 +32,8 @@ class QDialog;
 namespace tarvik {
 class ClientDataSet;
 class FormAction;
+class Tbxdlf;
+class Tgkjdxjf;
 } // namespace tarvik
 
 namespace tarvik::testing {
@@ -98,6 +101,15 @@ class FormWriteRights : public OverSocket<FormsTest> {
     void expectRefusal(const QStringList& rights);
     // When refused, that box for the rights the operator was logged in without, in their order.
     void expectRefused(bool refused);
+
+    // The lists several folders' cases open on the demo's rows, searched as an operator does: the
+    // policy list over December standing on the demo's open policy; and 结清 of the receipt the
+    // payments' receipt list, searched over every payment date, stands on by its field's value.
+    static std::unique_ptr<Tbxdlf> policyList();
+    void settleReceipt(const char* field, const QString& value, bool refused);
+    // The prospect editor that 打开 of the prospect list (over every date) opens on a prospect, with
+    // the script run in it.
+    void inProspectEditor(const char* zyh, const std::function<void(Tgkjdxjf&)>& script);
 
     // Opens a modal dialog by open, the dialog of that class or form name, and runs the script in it;
     // a dialog the script leaves shown is rejected, unless it was left by leave(). The dialog must
