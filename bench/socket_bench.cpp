@@ -30,11 +30,13 @@
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <csignal>
 #include <ctime>
 #include <functional>
 #include <latch>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 using namespace tarvik;
@@ -679,6 +681,8 @@ struct PgFixture {
         process.setArguments(
             {QStringLiteral("--db"), scratch.url, QStringLiteral("--port"), QStringLiteral("0")});
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The server program stops with the benchmark, also when the benchmark ends out of order.
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process.start();
         process.waitForStarted(10000);
         // The line that says where it listens: "...:PORT，数据库 ...".
@@ -722,7 +726,35 @@ struct PgFixture {
         QFile f(QStringLiteral("/proc/%1/clear_refs").arg(process.processId()));
         if (f.open(QIODevice::WriteOnly)) f.write("5");
     }
+    // What became of the server process, for a benchmark whose call to it failed: still running,
+    // or how it ended (its exit code or the signal that ended it, and what it printed last). An
+    // appserver program told to stop (SIGTERM, SIGINT) says "应用服务器已停止" and exits with 0.
+    std::string serverFate() {
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(2000))
+            return "the appserver program is still running";
+        lastWords += QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        const QString how = process.exitStatus() == QProcess::CrashExit
+                                ? QStringLiteral("was ended by signal %1").arg(process.exitCode())
+                                : QStringLiteral("exited with code %1").arg(process.exitCode());
+        return QStringLiteral("the appserver program %1 (its last words: \"%2\")")
+            .arg(how, lastWords)
+            .toStdString();
+    }
+    QString lastWords;
 };
+
+// Runs a benchmark against the appserver program; a call to it that fails ends the benchmark with
+// the client's words and what became of the server, where an escaping exception would end the whole
+// program with the client's words alone (and leave the server program running without its parent).
+template <class F> void reportingServerFate(benchmark::State& state, PgFixture* f, F body) {
+    try {
+        body();
+    } catch (const Error& e) {
+        const std::string why = std::string(e.what()) + "; " + f->serverFate();
+        std::fprintf(stderr, "%s\n", why.c_str());
+        state.SkipWithError(why.c_str());
+    }
+}
 
 std::unique_ptr<PgFixture> thePgFixture;
 PgFixture* pgFixture(benchmark::State& state) {
@@ -813,13 +845,13 @@ void BM_RawLibpq_OpenList(benchmark::State& state) {
 // repetition (each first in turn), so that each repetition's ratio of wall time is taken under the
 // same load of the machine; beside it the processor time an open of the appserver program, of the
 // workstation's thread and of the libpq program's.
-void BM_PgList_BesideLibpq(benchmark::State& state) {
-    PgFixture* f = pgFixture(state);
-    if (!f) return;
+void pgListBesideLibpq(benchmark::State& state, PgFixture* f) {
     const qint64 rows = state.range(0);
     const int turns = rows >= 1000000 ? 1 : 4;
     auto conn = f->socket();
-    PGconn* pq = PQconnectdb(f->scratch.url.toUtf8().constData());
+    const std::unique_ptr<PGconn, void (*)(PGconn*)> pqConn(PQconnectdb(f->scratch.url.toUtf8().constData()),
+                                                            PQfinish);
+    PGconn* pq = pqConn.get();
     // Both connected, the statement prepared and described once, as a list opened again.
     pgSocketOpen(*conn, 10);
     libpqOpen(pq, 10);
@@ -856,7 +888,11 @@ void BM_PgList_BesideLibpq(benchmark::State& state) {
         state.counters["client_cpu_ms"] = clientCpu / turns;
         state.counters["libpq_cpu_ms"] = pqCpu / turns;
     }
-    PQfinish(pq);
+}
+void BM_PgList_BesideLibpq(benchmark::State& state) {
+    PgFixture* f = pgFixture(state);
+    if (!f) return;
+    reportingServerFate(state, f, [&] { pgListBesideLibpq(state, f); });
 }
 
 // The fair anchor of many workstations: 50 libpq clients, each with a connection of its own, reading
