@@ -361,13 +361,13 @@ const Scan& scan() {
             }
             for (auto m = runAction.globalMatch(u.code); m.hasNext();) {
                 const auto c = m.next();
-                const QString spec = firstArgument(u, int(c.capturedEnd()) - 1);
-                const int code = int(spec.indexOf(QLatin1String(".rightCode")));
+                const QString options = firstArgument(u, int(c.capturedEnd()) - 1);
+                const int code = int(options.indexOf(QLatin1String(".rightCode")));
                 if (code < 0) continue;
                 static const QRegularExpression assigned(QStringLiteral(R"(^\.rightCode\s*=\s*)"));
-                const auto a = assigned.match(spec.mid(code));
+                const auto a = assigned.match(options.mid(code));
                 const QString value =
-                    spec.mid(code + int(a.capturedLength())).section(QLatin1Char(','), 0, 0);
+                    options.mid(code + int(a.capturedLength())).section(QLatin1Char(','), 0, 0);
                 if (!looksLikeRight(literalValue(value.section(QLatin1Char('}'), 0, 0))))
                     ++s.computed[u.path];
             }
