@@ -29,6 +29,9 @@
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
 #include <benchmark/benchmark.h>
 #include <csignal>
 #include <ctime>
@@ -320,6 +323,25 @@ constexpr int kClients = 50;
 constexpr int kOpensEach = 40;
 const char* const kClientSelect = "select * from jxs_gkjd where zyh >= :from order by zyh limit :n";
 
+// Grows the calling thread's heap to a size its opens use, and gives the memory back. The many
+// clients of a run are threads of this one process, where fifty workstations or libpq clients
+// would be processes of their own: a thread's first heap grows a few pages at a time, and each step
+// changes the process's memory map, which holds up every other thread's page faults meanwhile. In
+// the first repetition, where every client's heap is new, that made the first opens of all the
+// clients wait for each other (up to 40 ms, the run's p99 two to four times the later ones', on
+// either side); a heap once grown keeps its size in the map when its memory is given back, so
+// that growing it here, before the line, leaves the opens to wait only for what they wait for.
+void growThreadHeap() {
+    constexpr size_t kBlock = 32 * 1024, kBlocks = 32; // 1 MiB, in blocks the heap itself serves
+    std::array<char*, kBlocks> blocks{};
+    for (char*& b : blocks) {
+        b = static_cast<char*>(std::malloc(kBlock));
+        if (b) std::memset(b, 1, kBlock);
+    }
+    for (char* b : blocks)
+        std::free(b);
+}
+
 // The threads of a run of many: each gets ready (connects and says hello, or opens its database and
 // prepares its statement), then waits at the line; the run is timed from when the last one is ready
 // to when the last one is done, so that it times the opens alone. The time from the first thread's
@@ -327,8 +349,10 @@ const char* const kClientSelect = "select * from jxs_gkjd where zyh >= :from ord
 class StartingLine {
   public:
     explicit StartingLine(int threads) : ready_(threads) { sinceStart_.start(); }
-    // In each thread once it is ready, or has failed to get ready.
+    // In each thread once it is ready, or has failed to get ready; its heap grown first (see
+    // growThreadHeap).
     void arrive() {
+        growThreadHeap();
         ready_.count_down();
         go_.wait();
     }
