@@ -71,6 +71,13 @@ std::unique_ptr<Txshtf> contractList(const char* htbh) {
     return form;
 }
 
+// The return list shown and searched over every application date.
+void searchEveryReturn(Ttcclf& list) {
+    list.Dates.from->setValue(QStringLiteral("20000101"));
+    list.Dates.to->setValue(QStringLiteral("20301231"));
+    list.show();
+    list.search();
+}
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheContractListsReview, "B010620");
 // 审核 of the contract list: the delivered contract's audit by the general manager.
@@ -811,10 +818,7 @@ TEST_F(FormWriteRights, TheReturnEditorsSave) {
     const auto save = [&](bool isNew) {
         return [&, isNew](bool refused) {
             Ttcclf list;
-            list.Dates.from->setValue(QStringLiteral("20000101"));
-            list.Dates.to->setValue(QStringLiteral("20301231"));
-            list.show();
-            list.search();
+            searchEveryReturn(list);
             if (!isNew) ASSERT_TRUE(standOn(dm->cds_tccl, "sqly", S("原")));
             inDialogOf<Ttcclnrf>(
                 QStringLiteral("tcclnrf"), [&] { isNew ? list.newReturn() : list.openReturn(); },
@@ -857,10 +861,7 @@ TEST_F(FormWriteRights, TheReturnEditorsDecisions) {
     const auto decide = [&](bool review) {
         return [&, review](bool refused) {
             Ttcclf list;
-            list.Dates.from->setValue(QStringLiteral("20000101"));
-            list.Dates.to->setValue(QStringLiteral("20301231"));
-            list.show();
-            list.search();
+            searchEveryReturn(list);
             ASSERT_TRUE(standOn(dm->cds_tccl, "zyh", S("T261299902")));
             inDialogOf<Ttcclnrf>(
                 QStringLiteral("tcclnrf"), [&] { list.openReturn(); },

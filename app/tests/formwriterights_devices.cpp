@@ -106,11 +106,7 @@ TEST_F(CardWriteRights, TheCardIssue) {
             auto list = listOn("000451");
             inDialogOf<TIcxx_f>(QStringLiteral("Icxx_f"), list->IssueAction, [&](TIcxx_f& d) {
                 c.fill(d);
-                expectRefused(refused);
-                if (refused)
-                    dialogs().expectError(S("充值服务卡信息保存出错！  "));
-                else
-                    dialogs().expectInfo(S("充值服务卡信息保存成功！  "));
+                expectToldAsError(refused, "充值服务卡信息保存出错！  ", "充值服务卡信息保存成功！  ");
                 d.SaveButton->click();
             });
         };
@@ -147,11 +143,7 @@ TEST_F(CardWriteRights, TheCardRecharge) {
         inDialogOf<TIcgl_cz_f>(QStringLiteral("Icgl_cz_f"), list->RechargeAction, [&](TIcgl_cz_f& d) {
             d.CZJE->setText(QStringLiteral("500"));
             d.ZSJE->setText(QStringLiteral("50"));
-            expectRefused(refused);
-            if (refused)
-                dialogs().expectError(S("充值服务卡充值失败，请重试！  "));
-            else
-                dialogs().expectInfo(S("充值服务卡充值成功！  "));
+            expectToldAsError(refused, "充值服务卡充值失败，请重试！  ", "充值服务卡充值成功！  ");
             d.OkButton->click();
         });
     };
@@ -179,21 +171,13 @@ TEST_F(CardWriteRights, ARefusedCardCancellationOrUndoingIsToldAsFailed) {
         dialogs().expectAnswer(
             S("请问"), S("何先生的充值服务卡还有可用余额1500元。\n此卡注销之后将不能使用，你确定要注销吗？"),
             true);
-        expectRefused(refused);
-        if (refused)
-            dialogs().expectError(S("充值服务卡注销失败！  "));
-        else
-            dialogs().expectInfo(S("充值服务卡注销成功！  "));
+        expectToldAsError(refused, "充值服务卡注销失败！  ", "充值服务卡注销成功！  ");
         list->CancelAction->run();
     };
     const auto undo = [&](bool refused) {
         auto list = listOn("000451");
         dialogs().expectAnswer(S("请问"), S("何先生的充值服务卡是“注销”状态，你确定要撤销吗？"), true);
-        expectRefused(refused);
-        if (refused)
-            dialogs().expectError(S("充值服务卡撤销失败！  "));
-        else
-            dialogs().expectInfo(S("充值服务卡撤销成功！  "));
+        expectToldAsError(refused, "充值服务卡撤销失败！  ", "充值服务卡撤销成功！  ");
         list->UndoAction->run();
     };
     const QString state = S("select ZT from T_ICXX where ICBH = '000451'");
@@ -213,11 +197,7 @@ TEST_F(CardWriteRights, TheCardReissue) {
         auto list = listOn("000451");
         inDialogOf<TIcgl_bk_f>(QStringLiteral("Icgl_bk_f"), list->ReissueAction, [&](TIcgl_bk_f& d) {
             d.BKFY->setText(QStringLiteral("20"));
-            expectRefused(refused);
-            if (refused)
-                dialogs().expectError(S("充值服务卡补办失败！  "));
-            else
-                dialogs().expectInfo(S("充值服务卡补办成功！  "));
+            expectToldAsError(refused, "充值服务卡补办失败！  ", "充值服务卡补办成功！  ");
             d.OkButton->click();
         });
     };

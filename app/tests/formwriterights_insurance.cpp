@@ -96,21 +96,13 @@ TEST_F(FormWriteRights, TheMembershipCollectRevokeAndDelete) {
         EXPECT_TRUE(standOn(list->khxx_cds, "bh", QStringLiteral("2026120002")));
         return list;
     };
-    // The failure is told as an error.
-    const auto expectTold = [this](bool refused, const char* failed, const char* done) {
-        expectRefused(refused);
-        if (refused)
-            dialogs().expectError(S(failed));
-        else
-            dialogs().expectInfo(S(done));
-    };
     const auto collect = [&](const char* question, const char* failed, const char* done) {
         return [&, question, failed, done](bool refused) {
             auto list = searched();
             inDialogOf<Tkhxx_ycwl_xg_f>(QStringLiteral("khxx_ycwl_xg_f"), list->edit_btn,
                                         [&](Tkhxx_ycwl_xg_f& d) {
                                             dialogs().expectAnswer(S("请问"), S(question), true);
-                                            expectTold(refused, failed, done);
+                                            expectToldAsError(refused, failed, done);
                                             d.sk_btn->run();
                                         });
         };
@@ -136,7 +128,7 @@ TEST_F(FormWriteRights, TheMembershipCollectRevokeAndDelete) {
                                    list->khxx_cds->FieldByName(QStringLiteral("dph")).AsString().trimmed() +
                                    S("的信息吗？"),
                                true);
-        expectTold(refused, "删除失败！", "删除成功。");
+        expectToldAsError(refused, "删除失败！", "删除成功。");
         list->bsSkinSpeedButton8->run();
     };
     refusedThenAllowed({S("B020603")}, remove, S("select count(*) from t_khxx_ycwy where bh = '2026120002'"),
@@ -208,11 +200,7 @@ TEST_F(FormWriteRights, TheMembershipSaves) {
                 ds->Edit();
                 SetPolicyText(ds, "Bz3", S("改"));
             }
-            expectRefused(refused);
-            if (refused)
-                dialogs().expectError(S("保存失败！"));
-            else
-                dialogs().expectInfo(S("保存成功！"));
+            expectToldAsError(refused, "保存失败！", "保存成功！");
             form.saveClick();
             if (ds->State() != dsBrowse) ds->Cancel(); // the refused edit is dropped
         });
@@ -393,11 +381,7 @@ TEST_F(FormWriteRights, TheAccessoryStockImport) {
     const auto import = [&](bool refused) {
         Tkccx_f form;
         dialogs().expectOpenFile(path);
-        expectRefused(refused);
-        if (refused)
-            dialogs().expectError(S("精品库存导入失败！  "));
-        else
-            dialogs().expectInfo(S("精品库存导入成功！  "));
+        expectToldAsError(refused, "精品库存导入失败！  ", "精品库存导入成功！  ");
         form.import_spbtn->run();
     };
     refusedThenAllowed(

@@ -57,44 +57,23 @@ namespace prospectrights {
 // The rights of which one sets a prospect's auditor: the audit, its undoing and the list's import.
 const QStringList kAuditorRights = {S("B010303"), S("B0103"), S("B0102")};
 
-// The audit list searched for its one prospect 钱 (G261200004), audited or not.
-void searchForQian(Tgkjdshf& list) {
-    list.CustomerEdit->setText(S("钱"));
-    list.NewUnauditedBox->setChecked(false);
-    list.FollowUpUnauditedBox->setChecked(false);
-    list.SearchAction->run();
-}
-
 TARVIK_DRIVES_WRITE_RIGHTS(TheProspectAuditAndItsUndoing, "B010303", "B0103", "B0102");
 // 审核 of the audit list (the editor's audit page saved) and 撤销审核 of the editor opened from it.
 TEST_F(FormWriteRights, TheProspectAuditAndItsUndoing) {
     const QString auditor = S("select coalesce(qrr, '') from jxs_gkjd where zyh = 'G261200004'");
-    // The list of one prospect, with the editor's script for the action.
-    const auto onList = [this](FormAction* Tgkjdshf::*action, const std::function<void(Tgkjdxjf&)>& script) {
-        Tgkjdshf list;
-        searchForQian(list);
-        ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
-        inDialogOf<Tgkjdxjf>(
-            QStringLiteral("gkjdxjf"),
-            [&] {
-                if (action)
-                    (list.*action)->run();
-                else
-                    list.openClick();
-            },
-            script);
-    };
     // A refused save is told in the server's words, then in the form's.
     const auto audit = [&](bool refused) {
-        onList(&Tgkjdshf::AuditAction, [&](Tgkjdxjf& editor) {
-            EXPECT_EQ(editor.OpenMode, S("sh"));
-            if (refused) expectRefusal(kAuditorRights);
-            dialogs().expectInfo(told(refused, "审核信息保存失败。", "审核信息保存成功。"));
-            editor.save_btn->run();
-        });
+        inAuditListEditor(
+            [&](Tgkjdxjf& editor) {
+                EXPECT_EQ(editor.OpenMode, S("sh"));
+                if (refused) expectRefusal(kAuditorRights);
+                dialogs().expectInfo(told(refused, "审核信息保存失败。", "审核信息保存成功。"));
+                editor.save_btn->run();
+            },
+            &Tgkjdshf::AuditAction);
     };
     const auto undo = [&](bool refused) {
-        onList(nullptr, [&](Tgkjdxjf& editor) {
+        inAuditListEditor([&](Tgkjdxjf& editor) {
             ASSERT_TRUE(editor.cxsh_btn->isEnabled());
             dialogs().expect(S("提示"), S("确认要撤销审核吗？"), mbYes);
             if (refused) expectRefusal(kAuditorRights);
@@ -636,12 +615,7 @@ TEST_F(FormWriteRights, TheStoredProspectsSave) {
             [&](Tgkjdxjf& editor) { save(editor, refused); });
     };
     const auto byAuditList = [&](bool refused) {
-        Tgkjdshf list;
-        searchForQian(list);
-        ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
-        inDialogOf<Tgkjdxjf>(
-            QStringLiteral("gkjdxjf"), [&] { list.openClick(); },
-            [&](Tgkjdxjf& editor) { save(editor, refused); });
+        inAuditListEditor([&](Tgkjdxjf& editor) { save(editor, refused); });
     };
     const QString listed = state.arg(S("G261200001")), audited = state.arg(S("G261200004"));
     refusedThenAllowed(kProspectRights, byList, listed, S("-/演示数据"), S("-/改2"));
@@ -705,12 +679,7 @@ TEST_F(FormWriteRights, TheProspectsOwnTestDriveSavedFromItsDetails) {
         inProspectEditor("G261200001", [&](Tgkjdxjf& editor) { details(editor, refused); });
     };
     const auto byAuditList = [&](bool refused) {
-        Tgkjdshf list;
-        searchForQian(list);
-        ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
-        inDialogOf<Tgkjdxjf>(
-            QStringLiteral("gkjdxjf"), [&] { list.openClick(); },
-            [&](Tgkjdxjf& editor) { details(editor, refused); });
+        inAuditListEditor([&](Tgkjdxjf& editor) { details(editor, refused); });
     };
     const QString memo = S("select memo from khscsj where glzyh = '%1' and jxsh = '100001'");
     const QString listed = memo.arg(S("G261200001")), audited = memo.arg(S("G261200004"));

@@ -6,6 +6,7 @@
 #include "core/datam.h"
 #include "insurance/bxdl.h"
 #include "prospects/gkjd.h"
+#include "prospects/gkjdsh.h"
 #include "prospects/gkjdxj.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
@@ -177,8 +178,39 @@ void FormWriteRights::inProspectEditor(const char* zyh, const std::function<void
     inDialogOf<Tgkjdxjf>(QStringLiteral("gkjdxjf"), list.OpenAction, script);
 }
 
+void FormWriteRights::searchForQian(Tgkjdshf& list) {
+    list.CustomerEdit->setText(S("钱"));
+    list.NewUnauditedBox->setChecked(false);
+    list.FollowUpUnauditedBox->setChecked(false);
+    list.SearchAction->run();
+}
+
+void FormWriteRights::inAuditListEditor(const std::function<void(Tgkjdxjf&)>& script,
+                                        FormAction* Tgkjdshf::*action) {
+    Tgkjdshf list;
+    searchForQian(list);
+    ASSERT_EQ(dm->cds_gkjd->RecordCount(), 1);
+    inDialogOf<Tgkjdxjf>(
+        QStringLiteral("gkjdxjf"),
+        [&] {
+            if (action)
+                (list.*action)->run();
+            else
+                list.openClick();
+        },
+        script);
+}
+
 void FormWriteRights::expectRefused(bool refused) {
     if (refused) expectRefusal(without_);
+}
+
+void FormWriteRights::expectToldAsError(bool refused, const char* failed, const char* done) {
+    expectRefused(refused);
+    if (refused)
+        dialogs().expectError(S(failed));
+    else
+        dialogs().expectInfo(S(done));
 }
 
 ::testing::AssertionResult standOn(ClientDataSet* ds, const char* field, const QString& value) {

@@ -33,6 +33,7 @@ namespace tarvik {
 class ClientDataSet;
 class FormAction;
 class Tbxdlf;
+class Tgkjdshf;
 class Tgkjdxjf;
 } // namespace tarvik
 
@@ -101,6 +102,9 @@ class FormWriteRights : public OverSocket<FormsTest> {
     void expectRefusal(const QStringList& rights);
     // When refused, that box for the rights the operator was logged in without, in their order.
     void expectRefused(bool refused);
+    // The same, then the form's words: its failure as an error when refused, else its success as
+    // information.
+    void expectToldAsError(bool refused, const char* failed, const char* done);
 
     // The lists several folders' cases open on the demo's rows, searched as an operator does: the
     // policy list over December standing on the demo's open policy; and 结清 of the receipt the
@@ -110,6 +114,11 @@ class FormWriteRights : public OverSocket<FormsTest> {
     // The prospect editor that 打开 of the prospect list (over every date) opens on a prospect, with
     // the script run in it.
     void inProspectEditor(const char* zyh, const std::function<void(Tgkjdxjf&)>& script);
+    // The prospect audit list searched for its one prospect 钱 (G261200004), audited or not; and the
+    // editor its action (打开 where none is given) opens on him, with the script run in it.
+    static void searchForQian(Tgkjdshf& list);
+    void inAuditListEditor(const std::function<void(Tgkjdxjf&)>& script,
+                           FormAction* Tgkjdshf::*action = nullptr);
 
     // Opens a modal dialog by open, the dialog of that class or form name, and runs the script in it;
     // a dialog the script leaves shown is rejected, unless it was left by leave(). The dialog must
