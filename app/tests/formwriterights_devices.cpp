@@ -9,6 +9,7 @@
 #include "devices/Icgl_cz_u.h"
 #include "devices/Icgl_u.h"
 #include "devices/Icxx_u.h"
+#include "devices/tests/cardsamples.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/fakedevices.h"
 #include "platform/ui/formaction.h"
@@ -75,16 +76,7 @@ TEST_F(CardWriteRights, TheCardIssue) {
         {"a personal card with points, refused at its points",
          305419999,
          {S("B011102")},
-         [](TIcxx_f& d) {
-             d.CPH->setText(S("浙A12345"));
-             d.KHMC->setText(S("何先生"));
-             d.DPH->setText(QStringLiteral("LYLE3CA26TK000199"));
-             d.KHH = QStringLiteral("100001000001");
-             d.CL_DM = QStringLiteral("100001000001");
-             d.CZJE->setText(QStringLiteral("500"));
-             d.ZSJE->setText(QStringLiteral("50"));
-             d.zsjf_edt->setText(QStringLiteral("10"));
-         }},
+         fillPersonalCard},
         {"a company card, refused at its row",
          305419998,
          {S("B011102"), S("B011106")},

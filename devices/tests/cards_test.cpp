@@ -12,6 +12,7 @@
 #include "devices/Icgl_cz_u.h"
 #include "devices/Icgl_u.h"
 #include "devices/Icxx_u.h"
+#include "devices/tests/cardsamples.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/fakedevices.h"
 #include "platform/devices/simulatorwindow.h"
@@ -238,14 +239,7 @@ constexpr quint32 kBlankCard = 305419999;
 // A personal card for 何先生's car, 500 paid, 50 given, 10 points.
 void fillPersonal(TIcxx_f& d) {
     d.ICBH->setText(QStringLiteral("000458"));
-    d.CPH->setText(QStringLiteral("浙A12345"));
-    d.KHMC->setText(QStringLiteral("何先生"));
-    d.DPH->setText(QStringLiteral("LYLE3CA26TK000199"));
-    d.KHH = QStringLiteral("100001000001");
-    d.CL_DM = QStringLiteral("100001000001");
-    d.CZJE->setText(QStringLiteral("500"));
-    d.ZSJE->setText(QStringLiteral("50"));
-    d.zsjf_edt->setText(QStringLiteral("10"));
+    fillPersonalCard(d);
 }
 
 } // namespace
