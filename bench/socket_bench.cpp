@@ -929,6 +929,11 @@ void BM_PgList_BesideLibpq(benchmark::State& state) {
 struct ManyRound {
     ManyOpens opens;
     std::vector<double> latencies; // milliseconds
+    // The machine while the round ran: how many of its processors were busy (with anything), and the
+    // share of their time the host of a virtual machine gave to others. A side that leaves processors
+    // idle waits on something other than processor time; one that ran while the host took much ran
+    // on fewer processors than the other.
+    double busyProcessors = 0, hostShare = 0;
     double perSecond() const { return opens.seconds > 0 ? double(opens.opens) / opens.seconds : 0; }
     // Lets the started clients go together once all are ready, waits for them, and takes their opens
     // and the latencies each recorded.
@@ -936,9 +941,18 @@ struct ManyRound {
              const std::vector<std::vector<double>>& perClient) {
         line.waitUntilReady();
         const ManyOpens::Since since;
+        const bench::MachineTicks machineBefore = bench::MachineTicks::now();
         line.go();
         for (auto& t : threads)
             t->wait();
+        const bench::MachineTicks machineAfter = bench::MachineTicks::now();
+        const double busy = double(machineAfter.busy - machineBefore.busy),
+                     idle = double(machineAfter.idle - machineBefore.idle),
+                     stolen = double(machineAfter.stolen - machineBefore.stolen), all = busy + idle + stolen;
+        if (all > 0) {
+            busyProcessors = machineAfter.processors * busy / all;
+            hostShare = 100.0 * stolen / all;
+        }
         opens.add(line, since, kClients * kOpensEach);
         for (const auto& v : perClient)
             latencies.insert(latencies.end(), v.begin(), v.end());
@@ -1095,6 +1109,11 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
         fig["pg clients cpu"] = pg.opens.cpuSeconds * 1e3 / double(pg.opens.opens);
         fig["pg server cpu"] = pgServerSeconds * 1e3 / double(pg.opens.opens);
         fig["sqlite clients and server cpu"] = sqlite.opens.cpuSeconds * 1e3 / double(sqlite.opens.opens);
+        for (auto [name, round] :
+             {std::pair<const char*, ManyRound*>{"anchor", &anchor}, {"pg", &pg}, {"sqlite", &sqlite}}) {
+            fig[std::string(name) + " busy processors"] = round->busyProcessors;
+            fig[std::string(name) + " host share"] = round->hostShare;
+        }
         for (auto [name, round] : {std::pair<const char*, ManyRound*>{"pg", &pg}, {"sqlite", &sqlite}}) {
             const std::string n(name);
             fig[n + " workstations opens"] = round->perSecond();
@@ -1202,6 +1221,16 @@ void printAnchor() {
                 spread(fig["pg clients cpu"], "%.3f / %.3f / %.3f").c_str(),
                 spread(fig["pg server cpu"], "%.3f / %.3f / %.3f").c_str(),
                 spread(fig["sqlite clients and server cpu"], "%.3f / %.3f / %.3f").c_str());
+    std::printf(
+        "  processors busy during each round (of %d), and the host's share of their time: libpq clients "
+        "%s (%s%%); on PostgreSQL %s (%s%%); on SQLite %s (%s%%)\n",
+        bench::MachineTicks::now().processors,
+        spread(fig["anchor busy processors"], "%.1f / %.1f / %.1f").c_str(),
+        spread(fig["anchor host share"], "%.0f / %.0f / %.0f").c_str(),
+        spread(fig["pg busy processors"], "%.1f / %.1f / %.1f").c_str(),
+        spread(fig["pg host share"], "%.0f / %.0f / %.0f").c_str(),
+        spread(fig["sqlite busy processors"], "%.1f / %.1f / %.1f").c_str(),
+        spread(fig["sqlite host share"], "%.0f / %.0f / %.0f").c_str());
     const struct {
         const char *name, *label;
         double aim;
