@@ -54,14 +54,32 @@ struct MachineTicks {
     }
 };
 
+// Between two readings: how many processors were busy (with anything), and the share of their time
+// in percent the host of a virtual machine gave to others; valid is false when no time passed.
+struct MachineShare {
+    bool valid = false;
+    double busyProcessors = 0, hostPercent = 0;
+    int processors = 0;
+    static MachineShare between(const MachineTicks& before, const MachineTicks& after) {
+        MachineShare m;
+        const double busy = double(after.busy - before.busy), idle = double(after.idle - before.idle),
+                     stolen = double(after.stolen - before.stolen), all = busy + idle + stolen;
+        if (all <= 0 || after.processors <= 0) return m;
+        m.valid = true;
+        m.busyProcessors = after.processors * busy / all;
+        m.hostPercent = 100.0 * stolen / all;
+        m.processors = after.processors;
+        return m;
+    }
+};
+
 // "the host took 18% of the processors' time; 3.2 of 15 processors were busy" between two readings,
 // so that a figure measured while the host starved this machine can be told from one of this code.
 inline void printMachineShare(const MachineTicks& before, const MachineTicks& after) {
-    const double busy = double(after.busy - before.busy), idle = double(after.idle - before.idle),
-                 stolen = double(after.stolen - before.stolen), all = busy + idle + stolen;
-    if (all <= 0 || after.processors <= 0) return;
+    const MachineShare m = MachineShare::between(before, after);
+    if (!m.valid) return;
     std::printf("  the host took %.0f%% of the processors' time; %.1f of %d processors were busy\n",
-                100.0 * stolen / all, after.processors * busy / all, after.processors);
+                m.hostPercent, m.busyProcessors, m.processors);
 }
 
 // Microseconds for one thread to wake another and be woken back, through a pair of pipes, the two

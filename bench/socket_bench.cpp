@@ -933,7 +933,7 @@ struct ManyRound {
     // share of their time the host of a virtual machine gave to others. A side that leaves processors
     // idle waits on something other than processor time; one that ran while the host took much ran
     // on fewer processors than the other.
-    double busyProcessors = 0, hostShare = 0;
+    bench::MachineShare machine;
     double perSecond() const { return opens.seconds > 0 ? double(opens.opens) / opens.seconds : 0; }
     // Lets the started clients go together once all are ready, waits for them, and takes their opens
     // and the latencies each recorded.
@@ -945,14 +945,7 @@ struct ManyRound {
         line.go();
         for (auto& t : threads)
             t->wait();
-        const bench::MachineTicks machineAfter = bench::MachineTicks::now();
-        const double busy = double(machineAfter.busy - machineBefore.busy),
-                     idle = double(machineAfter.idle - machineBefore.idle),
-                     stolen = double(machineAfter.stolen - machineBefore.stolen), all = busy + idle + stolen;
-        if (all > 0) {
-            busyProcessors = machineAfter.processors * busy / all;
-            hostShare = 100.0 * stolen / all;
-        }
+        machine = bench::MachineShare::between(machineBefore, bench::MachineTicks::now());
         opens.add(line, since, kClients * kOpensEach);
         for (const auto& v : perClient)
             latencies.insert(latencies.end(), v.begin(), v.end());
@@ -1111,8 +1104,8 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
         fig["sqlite clients and server cpu"] = sqlite.opens.cpuSeconds * 1e3 / double(sqlite.opens.opens);
         for (auto [name, round] :
              {std::pair<const char*, ManyRound*>{"anchor", &anchor}, {"pg", &pg}, {"sqlite", &sqlite}}) {
-            fig[std::string(name) + " busy processors"] = round->busyProcessors;
-            fig[std::string(name) + " host share"] = round->hostShare;
+            fig[std::string(name) + " busy processors"] = round->machine.busyProcessors;
+            fig[std::string(name) + " host share"] = round->machine.hostPercent;
         }
         for (auto [name, round] : {std::pair<const char*, ManyRound*>{"pg", &pg}, {"sqlite", &sqlite}}) {
             const std::string n(name);
