@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -56,6 +57,39 @@ struct MachineTicks {
 
 // Between two readings: how many processors were busy (with anything), and the share of their time
 // in percent the host of a virtual machine gave to others; valid is false when no time passed.
+// Processor time so far (in seconds) of every process of this host whose command is name, from the
+// scheduler's count of each (to the nanosecond, of its first thread: PostgreSQL's processes have one):
+// a database server's processes beside a round of its clients. A process that ends between two
+// readings takes its time with it, so their difference is at least what the others spent; 0 when
+// there is no such process (a server on another host).
+inline double commandCpuSeconds(const char* name) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    unsigned long long total = 0;
+    const size_t nameLength = std::strlen(name);
+    const auto read = [](const std::string& path, char* out, size_t size) {
+        std::FILE* f = std::fopen(path.c_str(), "r");
+        if (!f) return false;
+        const size_t n = std::fread(out, 1, size - 1, f);
+        std::fclose(f);
+        out[n] = '\0';
+        return n > 0;
+    };
+    while (const dirent* e = readdir(proc)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        const std::string dir = std::string("/proc/") + e->d_name;
+        char comm[64], schedstat[128];
+        if (!read(dir + "/comm", comm, sizeof comm) || std::strncmp(comm, name, nameLength) != 0 ||
+            comm[nameLength] != '\n')
+            continue;
+        unsigned long long ns = 0;
+        if (read(dir + "/schedstat", schedstat, sizeof schedstat) && std::sscanf(schedstat, "%llu", &ns) == 1)
+            total += ns;
+    }
+    closedir(proc);
+    return double(total) / 1e9;
+}
+
 struct MachineShare {
     bool valid = false;
     double busyProcessors = 0, hostPercent = 0;

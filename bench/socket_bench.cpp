@@ -33,11 +33,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <csignal>
 #include <ctime>
 #include <functional>
 #include <latch>
 #include <libpq-fe.h>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -922,10 +924,12 @@ void BM_PgList_BesideLibpq(benchmark::State& state) {
 // The fair anchor of many workstations: 50 libpq clients, each with a connection of its own, reading
 // the same 100-row lists straight from PostgreSQL (every value read, each answer freed), beside 50
 // workstations opening them through our server on PostgreSQL (the appserver program) and on SQLite
-// (the server in this process), every value read and every packet freed as well. Each repetition
-// runs the three rounds one after the other, in an order that turns from one repetition to the
-// next, and keeps its own ratios: opens a second against the anchor's, and the p99 of an open
-// against the anchor's p99.
+// (the server in this process), every value read and every packet freed as well; and beside the
+// same libpq clients sharing as many connections as the server has workers, which is what any
+// server with a pool of connections asks of PostgreSQL. Each repetition runs the four rounds one
+// after the other, in an order that turns from one repetition to the next, and keeps its own
+// ratios: opens a second against the anchor's, and the p99 of an open against the anchor's p99.
+// Each round also takes PostgreSQL's own processor time (its processes on this host).
 struct ManyRound {
     ManyOpens opens;
     std::vector<double> latencies; // milliseconds
@@ -934,19 +938,27 @@ struct ManyRound {
     // idle waits on something other than processor time; one that ran while the host took much ran
     // on fewer processors than the other.
     bench::MachineShare machine;
+    // Processor time of PostgreSQL's processes meanwhile (when they run on this host), in seconds.
+    double databaseSeconds = 0;
     double perSecond() const { return opens.seconds > 0 ? double(opens.opens) / opens.seconds : 0; }
+    // PostgreSQL's processor time an open, in milliseconds.
+    double databaseCpu() const { return opens.opens ? databaseSeconds * 1e3 / double(opens.opens) : 0; }
     // Lets the started clients go together once all are ready, waits for them, and takes their opens
     // and the latencies each recorded.
     void run(StartingLine& line, std::vector<std::unique_ptr<QThread>>& threads,
              const std::vector<std::vector<double>>& perClient) {
         line.waitUntilReady();
+        const double databaseBefore = bench::commandCpuSeconds("postgres");
         const ManyOpens::Since since;
         const bench::MachineTicks machineBefore = bench::MachineTicks::now();
         line.go();
         for (auto& t : threads)
             t->wait();
-        machine = bench::MachineShare::between(machineBefore, bench::MachineTicks::now());
+        const bench::MachineTicks machineAfter = bench::MachineTicks::now();
+        // The round's clock stops here: reading every process's times takes a while.
         opens.add(line, since, kClients * kOpensEach);
+        machine = bench::MachineShare::between(machineBefore, machineAfter);
+        databaseSeconds = std::max(0.0, bench::commandCpuSeconds("postgres") - databaseBefore);
         for (const auto& v : perClient)
             latencies.insert(latencies.end(), v.begin(), v.end());
     }
@@ -980,16 +992,51 @@ struct LibpqClients {
     LibpqClients& operator=(const LibpqClients&) = delete;
 };
 
-// One round of the 50 libpq clients; false when one failed.
-bool libpqClientsRound(const LibpqClients& clients, ManyRound& round) {
+// The first connections of the libpq clients, shared by all of them as a server's pool shares its
+// connections among its sessions: a client takes the one given back last (or waits for one) for
+// each open, and gives it back after it.
+class SharedConnections {
+  public:
+    SharedConnections(const LibpqClients& clients, int n)
+        : idle_(clients.conns.begin(),
+                clients.conns.begin() + std::min<size_t>(size_t(n), clients.conns.size())) {}
+    bool allConnected() const {
+        return std::all_of(idle_.begin(), idle_.end(),
+                           [](PGconn* c) { return PQstatus(c) == CONNECTION_OK; });
+    }
+    PGconn* take() {
+        std::unique_lock lock(mutex_);
+        given_.wait(lock, [this] { return !idle_.empty(); });
+        PGconn* c = idle_.back();
+        idle_.pop_back();
+        return c;
+    }
+    void giveBack(PGconn* c) {
+        {
+            std::lock_guard lock(mutex_);
+            idle_.push_back(c);
+        }
+        given_.notify_one();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable given_;
+    std::vector<PGconn*> idle_;
+};
+
+// One round of the 50 libpq clients, each on its own connection, or with shared set on the
+// connections shared among them; false when one failed.
+bool libpqClientsRound(const LibpqClients& clients, ManyRound& round, SharedConnections* shared = nullptr) {
     std::vector<std::vector<double>> perClient(kClients);
     std::vector<std::unique_ptr<QThread>> threads;
     std::atomic<int> errors{0};
     StartingLine line(kClients);
+    const bool connected = !shared || shared->allConnected();
     for (int c = 0; c < kClients; ++c) {
         threads.emplace_back(QThread::create([&, c] {
-            PGconn* conn = clients.conns[size_t(c)];
-            if (PQstatus(conn) != CONNECTION_OK) {
+            PGconn* own = clients.conns[size_t(c)];
+            if (!connected || (!shared && PQstatus(own) != CONNECTION_OK)) {
                 ++errors;
                 line.arrive();
                 return;
@@ -1000,6 +1047,7 @@ bool libpqClientsRound(const LibpqClients& clients, ManyRound& round) {
             for (int i = 0; i < kOpensEach; ++i) {
                 QElapsedTimer t;
                 t.start();
+                PGconn* conn = shared ? shared->take() : own;
                 PGresult* r =
                     PQexecParams(conn, "select * from jxs_gkjd where zyh >= $1 order by zyh limit $2", 2,
                                  nullptr, values, nullptr, nullptr, 0);
@@ -1010,6 +1058,7 @@ bool libpqClientsRound(const LibpqClients& clients, ManyRound& round) {
                         if (!PQgetisnull(r, row, col))
                             bytes += PQgetlength(r, row, col) + *PQgetvalue(r, row, col);
                 PQclear(r);
+                if (shared) shared->giveBack(conn);
                 perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
                 benchmark::DoNotOptimize(bytes);
                 if (rows != 100) ++errors;
@@ -1067,15 +1116,20 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
     if (!f) return;
     Fixture& lite = fixture();
     const LibpqClients clients(*f);
+    // As many as the server's workers, each of which holds one of its pool's connections at a time.
+    SharedConnections shared(clients, NetServerOptions().workers);
     int repetition = 0;
     for (auto _ : state) {
-        ManyRound anchor, pg, sqlite;
+        ManyRound anchor, pooled, pg, sqlite;
         double pgServerSeconds = 0;
         bool ok = true;
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((turn + repetition) % 3) {
+        for (int turn = 0; turn < 4; ++turn) {
+            switch ((turn + repetition) % 4) {
             case 0:
                 ok = libpqClientsRound(clients, anchor) && ok;
+                break;
+            case 3:
+                ok = libpqClientsRound(clients, pooled, &shared) && ok;
                 break;
             case 1: {
                 const double before = f->serverCpuSeconds();
@@ -1102,11 +1156,18 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
         fig["pg clients cpu"] = pg.opens.cpuSeconds * 1e3 / double(pg.opens.opens);
         fig["pg server cpu"] = pgServerSeconds * 1e3 / double(pg.opens.opens);
         fig["sqlite clients and server cpu"] = sqlite.opens.cpuSeconds * 1e3 / double(sqlite.opens.opens);
-        for (auto [name, round] :
-             {std::pair<const char*, ManyRound*>{"anchor", &anchor}, {"pg", &pg}, {"sqlite", &sqlite}}) {
+        for (auto [name, round] : {std::pair<const char*, ManyRound*>{"anchor", &anchor},
+                                   {"pooled", &pooled},
+                                   {"pg", &pg},
+                                   {"sqlite", &sqlite}}) {
             fig[std::string(name) + " busy processors"] = round->machine.busyProcessors;
             fig[std::string(name) + " host share"] = round->machine.hostPercent;
+            fig[std::string(name) + " database cpu"] = round->databaseCpu();
         }
+        fig["pooled opens"] = pooled.perSecond();
+        fig["pooled p50"] = pooled.percentile(0.5);
+        fig["pooled p99"] = pooled.percentile(0.99);
+        fig["pooled against anchor"] = pooled.perSecond() / anchor.perSecond();
         for (auto [name, round] : {std::pair<const char*, ManyRound*>{"pg", &pg}, {"sqlite", &sqlite}}) {
             const std::string n(name);
             fig[n + " workstations opens"] = round->perSecond();
@@ -1208,6 +1269,23 @@ void printAnchor() {
                 spread(fig["anchor p99"], "%.2f / %.2f / %.2f").c_str());
     // The first repetition is the first round after each server started.
     bench::printRepetitions("  the anchor's p99", "anchor p99", "ms");
+    std::printf("  the same clients through %d connections they share, as the server's pool shares its own "
+                "(each open takes the one given back last): %s opens/s, p50 %s ms, p99 %s ms; against the "
+                "anchor %s x\n",
+                NetServerOptions().workers, spread(fig["pooled opens"], "%.0f / %.0f / %.0f").c_str(),
+                spread(fig["pooled p50"], "%.2f / %.2f / %.2f").c_str(),
+                spread(fig["pooled p99"], "%.2f / %.2f / %.2f").c_str(),
+                spread(fig["pooled against anchor"], "%.2f / %.2f / %.2f").c_str());
+    // PostgreSQL's own share: the same statement costs it more per open on fewer, shared backends.
+    if (fig["anchor database cpu"].median() > 0)
+        std::printf("  PostgreSQL's processor time an open (ms): beside the libpq clients %s, beside them on "
+                    "shared connections %s, beside the workstations through the server %s\n",
+                    spread(fig["anchor database cpu"], "%.3f / %.3f / %.3f").c_str(),
+                    spread(fig["pooled database cpu"], "%.3f / %.3f / %.3f").c_str(),
+                    spread(fig["pg database cpu"], "%.3f / %.3f / %.3f").c_str());
+    else
+        std::printf(
+            "  PostgreSQL's processor time an open: not measured (its processes are not on this host)\n");
     std::printf("  processor time an open (ms): libpq clients %s; on PostgreSQL the workstations %s and the "
                 "appserver program %s; on SQLite the workstations and the server %s\n",
                 spread(fig["anchor clients cpu"], "%.3f / %.3f / %.3f").c_str(),
@@ -1216,10 +1294,12 @@ void printAnchor() {
                 spread(fig["sqlite clients and server cpu"], "%.3f / %.3f / %.3f").c_str());
     std::printf(
         "  processors busy during each round (of %d), and the host's share of their time: libpq clients "
-        "%s (%s%%); on PostgreSQL %s (%s%%); on SQLite %s (%s%%)\n",
+        "%s (%s%%), on shared connections %s (%s%%); on PostgreSQL %s (%s%%); on SQLite %s (%s%%)\n",
         bench::MachineTicks::now().processors,
         spread(fig["anchor busy processors"], "%.1f / %.1f / %.1f").c_str(),
         spread(fig["anchor host share"], "%.0f / %.0f / %.0f").c_str(),
+        spread(fig["pooled busy processors"], "%.1f / %.1f / %.1f").c_str(),
+        spread(fig["pooled host share"], "%.0f / %.0f / %.0f").c_str(),
         spread(fig["pg busy processors"], "%.1f / %.1f / %.1f").c_str(),
         spread(fig["pg host share"], "%.0f / %.0f / %.0f").c_str(),
         spread(fig["sqlite busy processors"], "%.1f / %.1f / %.1f").c_str(),
