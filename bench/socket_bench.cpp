@@ -929,7 +929,9 @@ void BM_PgList_BesideLibpq(benchmark::State& state) {
 // server with a pool of connections asks of PostgreSQL. Each repetition runs the four rounds one
 // after the other, in an order that turns from one repetition to the next, and keeps its own
 // ratios: opens a second against the anchor's, and the p99 of an open against the anchor's p99.
-// Each round also takes PostgreSQL's own processor time (its processes on this host).
+// Right after the round on PostgreSQL, the pooled clients run again, each spending after each open
+// the processor time a workstation spent an open: the ceiling of any server in front of these
+// workstations. Each round also takes PostgreSQL's own processor time (its processes on this host).
 struct ManyRound {
     ManyOpens opens;
     std::vector<double> latencies; // milliseconds
@@ -1025,9 +1027,18 @@ class SharedConnections {
     std::vector<PGconn*> idle_;
 };
 
+// Spends ms of the calling thread's processor time.
+void spendProcessorTime(double ms) {
+    const double until = threadCpuSeconds() + ms / 1e3;
+    while (threadCpuSeconds() < until) {
+    }
+}
+
 // One round of the 50 libpq clients, each on its own connection, or with shared set on the
-// connections shared among them; false when one failed.
-bool libpqClientsRound(const LibpqClients& clients, ManyRound& round, SharedConnections* shared = nullptr) {
+// connections shared among them; false when one failed. With workMs, each client spends that much
+// processor time after each open, as a workstation spends on the list it was given.
+bool libpqClientsRound(const LibpqClients& clients, ManyRound& round, SharedConnections* shared = nullptr,
+                       double workMs = 0) {
     std::vector<std::vector<double>> perClient(kClients);
     std::vector<std::unique_ptr<QThread>> threads;
     std::atomic<int> errors{0};
@@ -1059,6 +1070,7 @@ bool libpqClientsRound(const LibpqClients& clients, ManyRound& round, SharedConn
                             bytes += PQgetlength(r, row, col) + *PQgetvalue(r, row, col);
                 PQclear(r);
                 if (shared) shared->giveBack(conn);
+                if (workMs > 0) spendProcessorTime(workMs);
                 perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
                 benchmark::DoNotOptimize(bytes);
                 if (rows != 100) ++errors;
@@ -1120,7 +1132,7 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
     SharedConnections shared(clients, NetServerOptions().workers);
     int repetition = 0;
     for (auto _ : state) {
-        ManyRound anchor, pooled, pg, sqlite;
+        ManyRound anchor, pooled, pg, sqlite, modelled;
         double pgServerSeconds = 0;
         bool ok = true;
         for (int turn = 0; turn < 4; ++turn) {
@@ -1135,6 +1147,13 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
                 const double before = f->serverCpuSeconds();
                 ok = workstationsRound([f] { return f->socket(); }, pg) && ok;
                 pgServerSeconds = f->serverCpuSeconds() - before;
+                // Right after, the pooled clients spending what a workstation just spent an open: the
+                // most any server in front of these workstations could reach, one that cost nothing
+                // beyond its connections to PostgreSQL.
+                if (pg.opens.opens)
+                    ok = libpqClientsRound(clients, modelled, &shared,
+                                           pg.opens.cpuSeconds * 1e3 / double(pg.opens.opens)) &&
+                         ok;
                 break;
             }
             default:
@@ -1158,6 +1177,7 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
         fig["sqlite clients and server cpu"] = sqlite.opens.cpuSeconds * 1e3 / double(sqlite.opens.opens);
         for (auto [name, round] : {std::pair<const char*, ManyRound*>{"anchor", &anchor},
                                    {"pooled", &pooled},
+                                   {"modelled", &modelled},
                                    {"pg", &pg},
                                    {"sqlite", &sqlite}}) {
             fig[std::string(name) + " busy processors"] = round->machine.busyProcessors;
@@ -1168,6 +1188,8 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
         fig["pooled p50"] = pooled.percentile(0.5);
         fig["pooled p99"] = pooled.percentile(0.99);
         fig["pooled against anchor"] = pooled.perSecond() / anchor.perSecond();
+        fig["modelled opens"] = modelled.perSecond();
+        fig["modelled against anchor"] = modelled.perSecond() / anchor.perSecond();
         for (auto [name, round] : {std::pair<const char*, ManyRound*>{"pg", &pg}, {"sqlite", &sqlite}}) {
             const std::string n(name);
             fig[n + " workstations opens"] = round->perSecond();
@@ -1276,12 +1298,19 @@ void printAnchor() {
                 spread(fig["pooled p50"], "%.2f / %.2f / %.2f").c_str(),
                 spread(fig["pooled p99"], "%.2f / %.2f / %.2f").c_str(),
                 spread(fig["pooled against anchor"], "%.2f / %.2f / %.2f").c_str());
+    std::printf("  the same, each client spending after each open the processor time a workstation spent an "
+                "open on PostgreSQL just before (what a server that cost nothing beyond its connections could "
+                "reach): %s opens/s; against the anchor %s x\n",
+                spread(fig["modelled opens"], "%.0f / %.0f / %.0f").c_str(),
+                spread(fig["modelled against anchor"], "%.2f / %.2f / %.2f").c_str());
     // PostgreSQL's own share: the same statement costs it more per open on fewer, shared backends.
     if (fig["anchor database cpu"].median() > 0)
         std::printf("  PostgreSQL's processor time an open (ms): beside the libpq clients %s, beside them on "
-                    "shared connections %s, beside the workstations through the server %s\n",
+                    "shared connections %s and as they spend a workstation's time %s, beside the workstations "
+                    "through the server %s\n",
                     spread(fig["anchor database cpu"], "%.3f / %.3f / %.3f").c_str(),
                     spread(fig["pooled database cpu"], "%.3f / %.3f / %.3f").c_str(),
+                    spread(fig["modelled database cpu"], "%.3f / %.3f / %.3f").c_str(),
                     spread(fig["pg database cpu"], "%.3f / %.3f / %.3f").c_str());
     else
         std::printf(
