@@ -57,6 +57,23 @@ struct MachineTicks {
 
 // Between two readings: how many processors were busy (with anything), and the share of their time
 // in percent the host of a virtual machine gave to others; valid is false when no time passed.
+struct MachineShare {
+    bool valid = false;
+    double busyProcessors = 0, hostPercent = 0;
+    int processors = 0;
+    static MachineShare between(const MachineTicks& before, const MachineTicks& after) {
+        MachineShare m;
+        const double busy = double(after.busy - before.busy), idle = double(after.idle - before.idle),
+                     stolen = double(after.stolen - before.stolen), all = busy + idle + stolen;
+        if (all <= 0 || after.processors <= 0) return m;
+        m.valid = true;
+        m.busyProcessors = after.processors * busy / all;
+        m.hostPercent = 100.0 * stolen / all;
+        m.processors = after.processors;
+        return m;
+    }
+};
+
 // Processor time so far (in seconds) of every process of this host whose command is name, from the
 // scheduler's count of each (to the nanosecond, of its first thread: PostgreSQL's processes have one):
 // a database server's processes beside a round of its clients. A process that ends between two
@@ -79,7 +96,8 @@ inline double commandCpuSeconds(const char* name) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
         const std::string dir = std::string("/proc/") + e->d_name;
         char comm[64], schedstat[128];
-        if (!read(dir + "/comm", comm, sizeof comm) || std::strncmp(comm, name, nameLength) != 0 ||
+        if (nameLength >= sizeof comm || !read(dir + "/comm", comm, sizeof comm) ||
+            std::strncmp(comm, name, nameLength) != 0 ||
             comm[nameLength] != '\n')
             continue;
         unsigned long long ns = 0;
@@ -89,23 +107,6 @@ inline double commandCpuSeconds(const char* name) {
     closedir(proc);
     return double(total) / 1e9;
 }
-
-struct MachineShare {
-    bool valid = false;
-    double busyProcessors = 0, hostPercent = 0;
-    int processors = 0;
-    static MachineShare between(const MachineTicks& before, const MachineTicks& after) {
-        MachineShare m;
-        const double busy = double(after.busy - before.busy), idle = double(after.idle - before.idle),
-                     stolen = double(after.stolen - before.stolen), all = busy + idle + stolen;
-        if (all <= 0 || after.processors <= 0) return m;
-        m.valid = true;
-        m.busyProcessors = after.processors * busy / all;
-        m.hostPercent = 100.0 * stolen / all;
-        m.processors = after.processors;
-        return m;
-    }
-};
 
 // "the host took 18% of the processors' time; 3.2 of 15 processors were busy" between two readings,
 // so that a figure measured while the host starved this machine can be told from one of this code.

@@ -1184,12 +1184,14 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
             fig[std::string(name) + " host share"] = round->machine.hostPercent;
             fig[std::string(name) + " database cpu"] = round->databaseCpu();
         }
-        fig["pooled opens"] = pooled.perSecond();
-        fig["pooled p50"] = pooled.percentile(0.5);
-        fig["pooled p99"] = pooled.percentile(0.99);
-        fig["pooled against anchor"] = pooled.perSecond() / anchor.perSecond();
-        fig["modelled opens"] = modelled.perSecond();
-        fig["modelled against anchor"] = modelled.perSecond() / anchor.perSecond();
+        for (auto [name, round] :
+             {std::pair<const char*, ManyRound*>{"pooled", &pooled}, {"modelled", &modelled}}) {
+            const std::string n(name);
+            fig[n + " opens"] = round->perSecond();
+            fig[n + " p50"] = round->percentile(0.5);
+            fig[n + " p99"] = round->percentile(0.99);
+            fig[n + " against anchor"] = round->perSecond() / anchor.perSecond();
+        }
         for (auto [name, round] : {std::pair<const char*, ManyRound*>{"pg", &pg}, {"sqlite", &sqlite}}) {
             const std::string n(name);
             fig[n + " workstations opens"] = round->perSecond();
