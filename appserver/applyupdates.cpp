@@ -1,8 +1,9 @@
 // Writing a dataset's change log: one statement per changed row, bound parameters only, the row
 // found by the table's primary key (by all original values when the table has none). A changed
-// row is found by its key and the values it had, as read, in the columns it changes: a row that
-// another workstation changed there since, or deleted, is found nowhere and refuses the whole save
-// (nothing of it is written), so that no save silently overwrites another. Statements
+// row is found by its key and the values it had, as read, in the columns it changes, a deleted row
+// by those of every column read but its blobs: a row that another workstation changed there since,
+// or deleted, is found nowhere and refuses the whole save (nothing of it is written), so that no
+// save silently overwrites or deletes another's work. Statements
 // are prepared once per shape of row and run for every row of that shape. The rows first go in
 // one after another under one savepoint; when one is refused, the apply is undone to it and run
 // again with each row under a savepoint of its own, so a rejected row leaves no trace and the
@@ -156,15 +157,20 @@ class Applier {
             for (int f = 0; f < delta.fields.size(); ++f)
                 if (!colOf[f].isEmpty() && !isHiddenColumn(table, delta.fields[f].name)) keyFields << f;
 
-        // A keyed row is also found by the values it had in the columns a change writes (the
-        // stored passwords excepted, which clients read as null).
+        // A keyed row is also found by the values it had in the columns a change writes, a deleted
+        // one by those of every column read but its blobs (the stored passwords excepted, which
+        // clients read as null).
         QVector<bool> checked(delta.fields.size(), false);
         if (!info.key.isEmpty() && keyFields.size() == info.key.size())
             for (int f = 0; f < delta.fields.size(); ++f)
                 checked[f] = !colOf[f].isEmpty() && !keyFields.contains(f) &&
                              !isHiddenColumn(table, delta.fields[f].name);
+        QVector<bool> checkedOnDelete = checked;
+        for (int f = 0; f < delta.fields.size(); ++f)
+            checkedOnDelete[f] = checkedOnDelete[f] && delta.fields[f].type != FieldType::Blob;
 
-        const Target target{info, delta, colOf, keyFields, checked, statements_.shapes(table, delta.fields)};
+        const Target target{info,    delta,           colOf, keyFields,
+                            checked, checkedOnDelete, statements_.shapes(table, delta.fields)};
         const QString sp = QStringLiteral("apply_%1").arg(depth);
         for (int i = 0; i < delta.changes.size() && !tooMany(); ++i) {
             const RowChange& ch = delta.changes[i];
@@ -199,7 +205,8 @@ class Applier {
         const DeltaPacket& delta;
         const QVector<QString>& colOf;
         const QVector<int>& keyFields;
-        const QVector<bool>& checked; // fields whose old value finds a changed row
+        const QVector<bool>& checked;         // fields whose old value finds a changed row
+        const QVector<bool>& checkedOnDelete; // fields whose old value finds a deleted row
         RowStatements::Shapes& shapes;
     };
 
@@ -268,10 +275,16 @@ class Applier {
         if (ch.kind != RowChange::Insert)
             for (int f : t.keyFields)
                 shape[f + 1] = char(shape[f + 1] | (oldValue(ch, f).isNull() ? kKeyNull : kKeyValue));
+        const auto wasRead = [&](int f) {
+            shape[f + 1] = char(shape[f + 1] | (oldValue(ch, f).isNull() ? kWasNull : kWasValue));
+        };
         if (ch.kind == RowChange::Modify)
             for (int f = 0; f < nf; ++f)
-                if ((shape[f + 1] & kWritten) && t.checked[f])
-                    shape[f + 1] = char(shape[f + 1] | (oldValue(ch, f).isNull() ? kWasNull : kWasValue));
+                if ((shape[f + 1] & kWritten) && t.checked[f]) wasRead(f);
+        // A row another workstation changed since it was read is not deleted either.
+        if (ch.kind == RowChange::Delete)
+            for (int f = 0; f < nf && f < ch.oldValues.size(); ++f)
+                if (t.checkedOnDelete[f]) wasRead(f);
         return shape;
     }
     static bool findsByOldValues(const QByteArray& shape) {
@@ -365,9 +378,10 @@ class Applier {
     }
 
     // A change its old values found nowhere: the row as it is now, read by its key as a client
-    // reads it (locked until the save ends). When the columns the change writes still hold what the
-    // client read (a value stored in another spelling than the client sends it back, as a date
-    // without its time, reads the same) or what it writes, the row is written by its key alone.
+    // reads it (locked until the save ends). When the columns the change writes (a delete: every
+    // column it was found by) still hold what the client read (a value stored in another spelling
+    // than the client sends it back, as a date without its time, reads the same) or what a change
+    // writes, the row is written (or deleted) by its key alone.
     // Answers the rows written.
     qint64 writeIfUnchanged(const Target& t, const RowChange& ch, const QByteArray& shape) {
         const int nf = int(t.delta.fields.size());
@@ -401,8 +415,10 @@ class Applier {
         // server rule may have written it, as a plan's amounts after its lines).
         for (int i = 0; i < fields.size(); ++i) {
             const int f = fields[i];
-            const QVariant written = f < ch.newValues.size() ? ch.newValues[f] : QVariant();
-            if (i >= row.size() || (!sameValue(row[i], oldValue(ch, f)) && !sameValue(row[i], written)))
+            if (i >= row.size()) return 0;
+            if (sameValue(row[i], oldValue(ch, f))) continue;
+            if (ch.kind == RowChange::Delete ||
+                !sameValue(row[i], f < ch.newValues.size() ? ch.newValues[f] : QVariant()))
                 return 0;
         }
         RowStatements::Prepared* p = statementFor(t, ch, byKeyAlone(shape));

@@ -1,4 +1,5 @@
 #include "appserver/backend/postgres/pgdatabase.h"
+#include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "testing/deltabuilders.h"
@@ -480,3 +481,82 @@ TEST_P(StaleRows, AColumnAlreadyHoldingWhatTheSaveWritesLosesNothing) {
 }
 
 TARVIK_ON_EVERY_BACKEND(StaleRows);
+
+// Two workstations read the same rows; the second deletes a row after the first saved a change of
+// it: the delete is refused as a stale change is, the whole save with it, and the row keeps the
+// first workstation's change. A row nobody changed meanwhile is deleted, whatever its columns hold.
+class StaleDeletes : public StaleRows {
+  protected:
+    DeltaPacket deleteOf(const DataPacket& p, std::initializer_list<int> rows) {
+        DeltaPacket d;
+        d.tableName = S("kinds");
+        d.fields = p.fields;
+        for (int r : rows)
+            d.changes << deleteRow(p.rows[r]);
+        return d;
+    }
+    std::unique_ptr<InProcessConnection> other = ts.connect();
+};
+
+TEST_P(StaleDeletes, ADeleteOfARowAnotherWorkstationChangedIsRefused) {
+    struct Case {
+        const char* what;
+        int row;    // the row the other workstation changes and this one deletes
+        int column; // the column it changes
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"char", 0, 1, S("zz")},
+        {"float", 1, 2, 0.30000000000000004},
+        {"numeric", 0, 3, 12.51},
+        {"int", 0, 4, qint64(8)},
+        {"smallint", 0, 5, qint64(4)},
+        {"stamp", 0, 6, QDateTime(QDate(2026, 12, 10), QTime(10, 0, 1))},
+        {"text", 0, 7, S("改过")},
+        {"varchar", 0, 9, S("y")},
+        {"from null", 1, 9, S("z")},
+        {"to null", 0, 9, QVariant()},
+        {"int from null", 1, 4, qint64(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = ts.rows(S("select * from kinds order by id"));
+        const DataPacket mine = read();
+        // The other workstation changes one column of the row and saves.
+        const DataPacket theirs = other->getRecords(S("dsp_tmp"), S("select * from kinds order by id"), {});
+        Row changed = theirs.rows[c.row];
+        changed[c.column] = c.value;
+        DeltaPacket change;
+        change.tableName = S("kinds");
+        change.fields = theirs.fields;
+        change.changes = {modifyRow(theirs.rows[c.row], changed)};
+        ASSERT_TRUE(other->applyUpdates(S("dsp_tmp"), QString(), change, 0).committed);
+        const QString afterTheirs = ts.rows(S("select * from kinds order by id"));
+        ASSERT_NE(afterTheirs, before);
+
+        // This workstation deletes both rows as it read them: nothing is deleted.
+        const ApplyResult r = conn->applyUpdates(S("dsp_tmp"), QString(), deleteOf(mine, {0, 1}), -1);
+        EXPECT_FALSE(r.committed);
+        ASSERT_EQ(r.errors.size(), 1);
+        EXPECT_EQ(r.errors[0].path, QVector<int>{c.row});
+        EXPECT_EQ(r.errors[0].message, S("记录已被其他用户修改或删除"));
+        EXPECT_TRUE(IsStaleRefusal(r.errors[0].message));
+        EXPECT_EQ(ts.rows(S("select * from kinds order by id")), afterTheirs);
+    }
+}
+
+TEST_P(StaleDeletes, ADeleteOfARowNobodyChangedGoesThrough) {
+    // A stamp stored without its time, a blob, a float and a fixed-width text, read back as they are.
+    ts.exec(S("update kinds set d = '2026-12-10' where id = '2';"
+              "insert into kinds values ('3', 'a', 3.3, 0.01, 0, 0, '2026-12-11 00:00:00', '', null, '');"));
+    ts.db().exec(S("update kinds set b = ?1 where id = '2'"), {QByteArray("\x01\x02", 2)});
+    const DataPacket p = read();
+    ASSERT_EQ(p.rows.size(), 3);
+    // The other workstation changes another row only.
+    ts.exec(S("update kinds set v = 'other' where id = '3'"));
+    const ApplyResult r = conn->applyUpdates(S("dsp_tmp"), QString(), deleteOf(p, {0, 1}), 0);
+    ASSERT_TRUE(r.committed) << (r.errors.isEmpty() ? QString() : r.errors[0].message).toStdString();
+    EXPECT_EQ(ts.rows(S("select id, v from kinds order by id")), S("3|other"));
+}
+
+TARVIK_ON_EVERY_BACKEND(StaleDeletes);
