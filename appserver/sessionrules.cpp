@@ -17,6 +17,7 @@ namespace tarvik {
 namespace {
 
 const QString kAdministrator = QStringLiteral("管理员");
+const QString kPasswordRefusal = QStringLiteral("语句不能使用操作员密码");
 // The operator list (operators, their rights and roles) and the base settings (system parameters).
 const QString kOperatorsRight = QStringLiteral("S0201");
 const QString kBaseSettingsRight = QStringLiteral("S0100");
@@ -75,12 +76,16 @@ class SchemaCopy {
             ApplyRegistry().ensureTable(*db, nullptr);
             SchemaInstaller::installSchema(*db);
             hiddenViewColumns_ = findHiddenViewColumns(*db);
+            for (const QString& c : std::as_const(hiddenViewColumns_))
+                hiddenViewColumnNames_.insert(c.section(QLatin1Char('.'), 1));
             db_ = std::move(db);
         }
         return *db_;
     }
     // "view.column" (lower case) of the views' columns that read a hidden column.
     const QSet<QString>& hiddenViewColumns() const { return hiddenViewColumns_; }
+    // The names of those columns.
+    const QSet<QString>& hiddenViewColumnNames() const { return hiddenViewColumnNames_; }
 
   private:
     static QSet<QString> findHiddenViewColumns(SqliteDatabase& db) {
@@ -106,14 +111,20 @@ class SchemaCopy {
         return out;
     }
     std::unique_ptr<SqliteDatabase> db_;
-    QSet<QString> hiddenViewColumns_;
+    QSet<QString> hiddenViewColumns_, hiddenViewColumnNames_;
 };
 
-// How often a statement names a hidden column (by the name the tables give it) outside texts and
-// comments, apart from the names it gives its result columns ("as czymm").
-int hiddenColumnMentions(const QString& sql) {
-    int n = 0;
-    bool afterAs = false;
+// A statement's words outside texts and comments, lower case: names (quoted ones without their
+// quotes, marked by quoted), numbers, and every other character as a word of its own.
+struct SqlWord {
+    QString text;
+    bool quoted = false;
+    bool name() const { return quoted || (!text.isEmpty() && (text[0].isLetter() || text[0] == u'_')); }
+    bool number() const { return !quoted && !text.isEmpty() && text[0].isDigit(); }
+};
+
+QVector<SqlWord> sqlWords(const QString& sql) {
+    QVector<SqlWord> out;
     for (qsizetype i = 0; i < sql.size();) {
         const QChar c = sql[i];
         if (c == u'\'') {
@@ -126,7 +137,7 @@ int hiddenColumnMentions(const QString& sql) {
                 break;
             }
             ++i;
-            afterAs = false;
+            out.push_back({QStringLiteral("'"), false}); // a text
             continue;
         }
         if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
@@ -139,30 +150,114 @@ int hiddenColumnMentions(const QString& sql) {
             i = end < 0 ? sql.size() : end + 2;
             continue;
         }
-        QString word;
         if (c == u'"' || c == u'`' || c == u'[') {
             const QChar close = c == u'[' ? QChar(u']') : c;
             const qsizetype end = sql.indexOf(close, i + 1);
-            word = sql.mid(i + 1, (end < 0 ? sql.size() : end) - i - 1);
+            out.push_back({sql.mid(i + 1, (end < 0 ? sql.size() : end) - i - 1).toLower(), true});
             i = end < 0 ? sql.size() : end + 1;
-        } else if (c.isLetter() || c == u'_') {
+        } else if (c.isLetterOrNumber() || c == u'_') {
             const qsizetype from = i;
             while (i < sql.size() && (sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'$'))
                 ++i;
-            word = sql.mid(from, i - from);
+            out.push_back({sql.mid(from, i - from).toLower(), false});
         } else {
-            if (!c.isSpace()) afterAs = false;
+            if (!c.isSpace()) out.push_back({QString(c), false});
             ++i;
-            continue;
         }
-        if (word.compare(QLatin1String("as"), Qt::CaseInsensitive) == 0) {
-            afterAs = true;
-            continue;
-        }
-        if (!afterAs && isHiddenColumn(QStringLiteral("czy_jxs"), word)) ++n;
-        afterAs = false;
     }
+    return out;
+}
+
+bool isWord(const SqlWord& w, const char* keyword) {
+    return !w.quoted && w.text == QLatin1String(keyword);
+}
+
+// Words after a column that are no name given to it ("czymm from", "czymm is null").
+bool followsAColumn(const SqlWord& w) {
+    static const QSet<QString> words{
+        QStringLiteral("from"),    QStringLiteral("where"),   QStringLiteral("and"),
+        QStringLiteral("or"),      QStringLiteral("not"),     QStringLiteral("is"),
+        QStringLiteral("in"),      QStringLiteral("like"),    QStringLiteral("glob"),
+        QStringLiteral("regexp"),  QStringLiteral("match"),   QStringLiteral("between"),
+        QStringLiteral("collate"), QStringLiteral("escape"),  QStringLiteral("order"),
+        QStringLiteral("group"),   QStringLiteral("having"),  QStringLiteral("limit"),
+        QStringLiteral("offset"),  QStringLiteral("union"),   QStringLiteral("intersect"),
+        QStringLiteral("except"),  QStringLiteral("join"),    QStringLiteral("on"),
+        QStringLiteral("using"),   QStringLiteral("natural"), QStringLiteral("left"),
+        QStringLiteral("inner"),   QStringLiteral("cross"),   QStringLiteral("when"),
+        QStringLiteral("then"),    QStringLiteral("else"),    QStringLiteral("end"),
+        QStringLiteral("asc"),     QStringLiteral("desc"),    QStringLiteral("nulls"),
+        QStringLiteral("isnull"),  QStringLiteral("notnull"), QStringLiteral("window"),
+        QStringLiteral("over"),    QStringLiteral("filter"),  QStringLiteral("returning"),
+        QStringLiteral("set"),     QStringLiteral("as")};
+    return !w.quoted && words.contains(w.text);
+}
+
+// How often a statement names a hidden column outside texts and comments, by the name the tables
+// (or the views, names) give it or by a name the statement gives it ("czymm as pw", "czymm pw",
+// and so on through further names), apart from where it gives those names.
+int hiddenColumnMentions(const QString& sql, const QSet<QString>& names) {
+    const QVector<SqlWord> words = sqlWords(sql);
+    QSet<QString> hidden = names;
+    hidden.insert(QStringLiteral("czymm"));
+    // The names the statement gives a hidden column (or a name given to one), wherever they stand.
+    QSet<int> naming; // where a name is given
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+            if (!words[i].name() || !hidden.contains(words[i].text)) continue;
+            qsizetype at = i + 1;
+            if (isWord(words[at], "as"))
+                ++at;
+            else if (!words[at].name() || followsAColumn(words[at]))
+                continue;
+            if (at >= words.size() || !words[at].name() || naming.contains(int(at))) continue;
+            naming.insert(int(at));
+            if (!hidden.contains(words[at].text)) {
+                hidden.insert(words[at].text);
+                grew = true;
+            }
+        }
+    }
+    int n = 0;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        if (words[i].name() && !naming.contains(int(i)) && hidden.contains(words[i].text) &&
+            !(i > 0 && isWord(words[i - 1], "as")))
+            ++n;
     return n;
+}
+
+// Whether a statement that reads a hidden column has a shape in which PostgreSQL, which reads the
+// column itself, only hands it on as a result column: no duplicates removed, no groups, no compound,
+// no window, no join by like-named columns, no common table expression (whose columns a list renames),
+// no order by a result column's place.
+bool handsHiddenColumnsOnOnly(const QString& sql) {
+    static const QSet<QString> shapes{
+        QStringLiteral("distinct"), QStringLiteral("union"), QStringLiteral("intersect"),
+        QStringLiteral("except"),   QStringLiteral("group"), QStringLiteral("having"),
+        QStringLiteral("window"),   QStringLiteral("over"),  QStringLiteral("natural"),
+        QStringLiteral("using"),    QStringLiteral("with"),  QStringLiteral("recursive")};
+    const QVector<SqlWord> words = sqlWords(sql);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (!words[i].quoted && shapes.contains(words[i].text)) return false;
+        // "order by 2": a place in an order list.
+        if (words[i].number() && i > 0 &&
+            (words[i - 1].text == QLatin1String(",") || isWord(words[i - 1], "by"))) {
+            int depth = 0;
+            for (qsizetype j = i - 1; j >= 0; --j) {
+                if (words[j].text == QLatin1String(")"))
+                    ++depth;
+                else if (words[j].text == QLatin1String("(") && --depth < 0)
+                    break;
+                if (depth == 0 && isWord(words[j], "by") && j > 0 && isWord(words[j - 1], "order"))
+                    return false;
+                if (depth == 0 && (isWord(words[j], "select") || isWord(words[j], "where") ||
+                                   isWord(words[j], "limit") || isWord(words[j], "from")))
+                    break;
+            }
+        }
+    }
+    return true;
 }
 
 // The rules of a session, asked under a tag of their own so that every statement is prepared
@@ -198,6 +293,21 @@ class FreshJudge : public StatementGuard {
   private:
     StatementGuard& rules_;
     const QSet<QString>& hiddenViewColumns_;
+};
+
+// The rules of a session as they stand, asked under a tag of their own: a statement prepared under
+// them is judged as a client's statement on SQLite (it asks nothing of the schema copy again).
+class AsTheyAre : public StatementGuard {
+  public:
+    AsTheyAre(StatementGuard& rules, quint64 serial) : rules_(rules), serial_(serial) {}
+    GuardVerdict judge(const GuardQuestion& q) override { return rules_.judge(q); }
+    QString tag() const override { return QStringLiteral("plain%1").arg(serial_); }
+    QString refusal() const override { return rules_.refusal(); }
+    QVector<int> judgeText(const QString&) override { return {}; }
+
+  private:
+    StatementGuard& rules_;
+    quint64 serial_;
 };
 
 } // namespace
@@ -287,7 +397,10 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
     case GuardQuestion::Schema:
         return refuse(QStringLiteral("不允许执行该语句（%1）").arg(q.detail));
     case GuardQuestion::Read:
-        if (isHiddenColumn(q.table, q.column)) return GuardVerdict::Hide;
+        // A read SQLite could not replace by null (the columns a USING or NATURAL join compares, a
+        // row copied whole) reads the stored password itself.
+        if (isHiddenColumn(q.table, q.column))
+            return q.detail == QLatin1String("unseen") ? refuse(kPasswordRefusal) : GuardVerdict::Hide;
         if (!loggedIn_) {
             if (!readBeforeLogin(q.table)) return refuse(QStringLiteral("请先登录"));
             if (hiddenBeforeLogin(q.table, q.column)) return GuardVerdict::Hide;
@@ -412,8 +525,22 @@ Judgement judgeOnCopy(StatementGuard& rules, const QString& sql) {
         // A hidden column used anywhere but as a plain result column cannot be read as null here:
         // not in a condition, an order or an expression, nor through a subquery's column.
         if (judge.hiddenReads > out.hidden.size() ||
-            (!judge.hidden.isEmpty() && hiddenColumnMentions(statement) > out.hidden.size()))
-            throw ServerError(QStringLiteral("语句不能使用操作员密码"));
+            (!judge.hidden.isEmpty() &&
+             hiddenColumnMentions(statement, copy.hiddenViewColumnNames()) > out.hidden.size()))
+            throw ServerError(kPasswordRefusal);
+        if (!judge.hidden.isEmpty() || judge.hiddenReads > 0) {
+            if (!handsHiddenColumnsOnOnly(statement)) throw ServerError(kPasswordRefusal);
+            // Prepared again with the hidden columns read as null, as a client's statement is on
+            // SQLite: what SQLite reads of them without asking (the columns a join compares by their
+            // names) is refused by the rules.
+            AsTheyAre plain(rules, ++serial);
+            try {
+                db.prepareChecked(statement, nullptr, &plain);
+            } catch (const DatabaseError&) {
+                judge.refused = rules.refusal();
+                throw;
+            }
+        }
     } catch (const DatabaseError& e) {
         out = Judgement{Judgement::RefusedByDatabase, {}, e.message(), judge.refused};
     } catch (const ServerError& e) {

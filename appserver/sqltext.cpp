@@ -148,6 +148,29 @@ bool isTransactionControl(const QString& statement) {
            tokens[1].compare(QLatin1String("transaction"), Qt::CaseInsensitive) == 0;
 }
 
+bool replacesConflictingRows(const QString& sql) {
+    Tokens tokens(sql);
+    QString before, last, t;
+    int depth = 0;
+    while (tokens.next(&t)) {
+        if (t == QLatin1String("("))
+            ++depth;
+        else if (t == QLatin1String(")"))
+            --depth;
+        else if (t == QLatin1String(";") && depth <= 0)
+            return false; // the first statement ends
+        // "replace into", "insert or replace into", "update or replace t set": the keyword followed by
+        // a name or INTO, never by "(" as the function of that name is.
+        if (last.compare(QLatin1String("replace"), Qt::CaseInsensitive) == 0) {
+            if (t.compare(QLatin1String("into"), Qt::CaseInsensitive) == 0) return true;
+            if (before.compare(QLatin1String("or"), Qt::CaseInsensitive) == 0 && isNameToken(t)) return true;
+        }
+        before = last;
+        last = t;
+    }
+    return false;
+}
+
 QString readCondition(const QString& text, const std::function<QString(const QString&)>& column,
                       QVariantList& values) {
     static const QSet<QString> words = {

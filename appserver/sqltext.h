@@ -17,6 +17,10 @@ QString firstTableOf(const QString& sql);
 // end, rollback, abort, savepoint, release, prepare transaction).
 bool isTransactionControl(const QString& statement);
 
+// True when the first statement of sql may delete the rows in the way of those it writes: REPLACE,
+// INSERT OR REPLACE and UPDATE OR REPLACE (with a common table expression in front or not).
+bool replacesConflictingRows(const QString& sql);
+
 // A procedure call "exec name arg, arg, ..." (also "execute"). Arguments are ":param",
 // 'text' (quotes doubled inside), N'text', numbers and null. False when sql is no call.
 // Throws ServerError for a call whose arguments cannot be read or name a missing parameter.

@@ -128,7 +128,8 @@ struct GuardQuestion {
     QString table;  // the table read or written (lower case)
     QString column; // the column read or updated (lower case), empty for others
     QString detail; // for Schema: what it does ("pragma foreign_keys", "create table", ...); for
-                    // Other: "recursive" for a recursive common table expression
+                    // Other: "recursive" for a recursive common table expression; for Read: "unseen"
+                    // for a read found in the statement's program that SQLite could not read as null
     bool inTrigger = false;
 };
 enum class GuardVerdict { Allow, Deny, Hide }; // Hide: the column reads as null

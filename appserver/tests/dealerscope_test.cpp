@@ -216,6 +216,66 @@ TEST_P(DealerScopeTest, AnotherDealersRowsAreWrittenOnNoPathAndTheRefusalNamesTh
     EXPECT_EQ(TestServer::logIn(*other, S("管理员"), S("admin"), S("200001")), S("0"));
 }
 
+// A REPLACE deletes the row in the way of the one it writes: the rows of the other dealer's that
+// share a key with the demo dealer's new one (the key leaves the dealer out) are removed by no
+// REPLACE or upsert, whoever sends it (the administrator holds every right: the dealer alone refuses).
+TEST_P(DealerScopeTest, NoReplaceOrUpsertRemovesAnotherDealersRow) {
+    ts.exec(
+        S("insert into khda (dph, jxsh, yhmc) values ('LREPLACE000000001', '200001', '他店车主');"
+          "insert into ddml (xszyh, jxsh) values ('D262000001', '200001');"
+          "insert into ddml (xszyh, jxsh) values ('D269000001', '100001');"
+          "insert into dhjhml (zyh, jxsh) values ('P262000001', '200001');"
+          "insert into xshtzh (xsdh, htbh, zsdm, dph, jxsh, mc, dj) values ('X1', '2612200001', 'Z1', 'V1', "
+          "'200001', '脚垫', 600)"));
+    auto admin = as("管理员", "admin");
+    const bool sqlite = GetParam() == TestBackend::Sqlite;
+    struct Case {
+        const char* sql;
+        bool sqliteOnly; // PostgreSQL knows no REPLACE: it refuses the statement's syntax
+    };
+    const Case cases[] = {
+        {"replace into khda (dph, jxsh, yhmc) values ('LREPLACE000000001', '100001', '本店')", true},
+        {"REPLACE INTO main.khda (dph, jxsh) values ('LREPLACE000000001', '100001')", true},
+        {"insert or replace into ddml (xszyh, jxsh) values ('D262000001', '100001')", true},
+        {"with x as (select 1) insert or replace into dhjhml (zyh, jxsh) values ('P262000001', '100001')",
+         true},
+        {"/* x */ insert\nOR Replace into dhjhml (zyh, jxsh) values ('P262000001', '100001')", true},
+        {"update or replace ddml set xszyh = 'D262000001' where xszyh = 'D269000001'", true},
+        {"replace into xshtzh (xsdh, htbh, zsdm, dph, jxsh, mc, dj) select xsdh, htbh, zsdm, dph, '100001', "
+         "mc, "
+         "1 from xshtzh where htbh = '2612200001'",
+         true},
+        {"insert into khda (dph, jxsh) values ('LREPLACE000000001', '100001') on conflict (dph) do update "
+         "set "
+         "jxsh = excluded.jxsh",
+         false},
+        {"insert into ddml (xszyh, jxsh) values ('D262000001', '100001') on conflict (xszyh) do update set "
+         "zyh = 'x'",
+         false},
+    };
+    for (const Case& c : cases) {
+        const QString before = otherDealersRows();
+        const QString own = ts.rows(S("select xszyh, jxsh from ddml where xszyh = 'D269000001'"));
+        const QString why = refusal([&] { admin->execute(S("dsp_x"), S(c.sql), {}); });
+        if (sqlite || !c.sqliteOnly) {
+            EXPECT_TRUE(namesTheDealers(why)) << c.sql << ": " << why.toStdString();
+        } else {
+            EXPECT_FALSE(why.isEmpty()) << c.sql;
+        }
+        QVariantList args{S(c.sql), QVariantList{}};
+        EXPECT_NE(admin->call(S("ExcSql"), args).toString(), S("1")) << c.sql;
+        EXPECT_EQ(otherDealersRows(), before) << c.sql;
+        EXPECT_EQ(ts.rows(S("select xszyh, jxsh from ddml where xszyh = 'D269000001'")), own) << c.sql;
+    }
+    // A REPLACE of the dealer's own rows goes on (the rows it removes fire their delete triggers).
+    if (sqlite) {
+        admin->execute(S("dsp_x"),
+                       S("replace into ddml (xszyh, jxsh, zyh) values ('D269000001', '100001', 'y')"), {});
+        EXPECT_EQ(ts.rows(S("select xszyh, jxsh, zyh from ddml where xszyh = 'D269000001'")),
+                  S("D269000001|100001|y"));
+    }
+}
+
 TEST_P(DealerScopeTest, TheSameWritesOfTheOwnDealerGoThrough) {
     // One connection serves every session in turn: each call is held to its own session's dealer.
     ts.server().setMaxDatabaseConnections(1);

@@ -625,6 +625,215 @@ TEST_P(SessionRulesTest, NoConditionReadsAStoredPasswordThroughASubqueryOrAView)
     }
 }
 
+// A stored password is compared, joined or grouped in no statement shape, on either backend: a join
+// by like-named columns (which SQLite's authorizer is never asked about), duplicates removed, groups,
+// compounds, windows, an order by a result column's place, a name given to the column in a subquery
+// or a common table expression. Each is refused, for the administrator too, and a write that would
+// have used one leaves the data as it was; %1 stands for 张伟's own stored password.
+TEST_P(SessionRulesTest, NoStatementShapeComparesJoinsOrGroupsAStoredPassword) {
+    const QString own = ts.scalar(S("select czymm from czy_jxs where jxsh = '100001' and czymc = '张伟'"))
+                            .toString()
+                            .trimmed();
+    ASSERT_FALSE(own.isEmpty());
+    const char* shapes[] = {
+        "select count(*) as n from czy_jxs a natural join czy_jxs b",
+        "select a.czydm from czy_jxs a natural join (select czydm, jxsh, '%1' as czymm from czy_jxs) g",
+        "select * from czy_jxs natural join (select '%1' as czymm) g",
+        "select c.czydm, g.hit from czy_jxs c natural left join (select '%1' as czymm, 1 as hit) g",
+        "select c.czydm from czy_jxs c join (select '%1' as czymm) g using (czymm)",
+        "select a.czydm from czy_jxs a join czy_jxs b using (czymm) where a.czydm <> b.czydm",
+        "select a.czydm from czy_jxs a join czy_jxs b using (jxsh, czymm)",
+        "select a.czydm from czy a join (select '%1' as czymm) g using (czymm)",
+        "select * from V_Getfgsjc natural join (select '%1' as czymm) g",
+        "select distinct czymm from czy_jxs",
+        "select distinct jxsh, czymm from czy_jxs",
+        "select * from (select distinct jxsh, czymm from czy_jxs) s",
+        "select count(distinct czymm) as n from czy_jxs",
+        "select count(*) as n from czy_jxs group by czymm",
+        "select czydm, czymm from czy_jxs order by 2",
+        "select czydm, czymm from czy_jxs order by czydm, 2 desc",
+        "select czymm from czy_jxs union select '%1'",
+        "select czymm from czy_jxs intersect select '%1'",
+        "select * from (select czymm from czy_jxs except select '%1') s",
+        "select czydm, count(*) over (partition by czymm) as n from czy_jxs",
+        "select czydm, rank() over (order by czymm) as r from czy_jxs",
+        "select pw from (select czymm as pw from czy_jxs) s where pw = '%1'",
+        "select * from (select czydm, czymm pw from czy_jxs) s where pw = '%1'",
+        "select x.czydm from (select czydm, czymm as p from czy_jxs) x where x.p like '%'",
+        "with x(a, b, c) as (select czydm, jxsh, czymm from czy_jxs) select c from x where c = '%1'",
+        "with x as (select * from czy_jxs) select czydm from x where czymm = '%1'",
+        "select count(*) as n from czy_jxs where (czydm, czymm) = ('000002', '%1')",
+        "select count(*) as n from jxs_fgs where '%1' in (select czymm from czy_jxs)",
+        "select czydm, case when czymm = '%1' then 1 else 0 end as hit from czy_jxs",
+        "select czydm from czy_jxs where czymm = '%1' or czymm is null",
+    };
+    // Writes whose rows would depend on a stored password.
+    const char* writes[] = {
+        "update jxs_gkjd set khdw = khdw where zyh in (select g.zyh from jxs_gkjd g, czy_jxs c natural join "
+        "(select '%1' as czymm) p)",
+        "delete from jxs_gkjd where exists (select 1 from czy_jxs c join (select '%1' as czymm) p using "
+        "(czymm))",
+    };
+    const QString prospects = S("select count(*) from jxs_gkjd");
+    const int before = ts.scalar(prospects).toInt();
+    for (const char* who : {"张伟", "管理员"}) {
+        SCOPED_TRACE(who);
+        auto c = connect(who, std::strcmp(who, "张伟") == 0 ? "123456" : "admin");
+        for (const char* shape : shapes) {
+            const QString sql = S(shape).arg(own);
+            DataPacket p;
+            EXPECT_EQ(refusal([&] { p = c->getRecords(S("dsp_tmp"), sql, {}); }), S("语句不能使用操作员密码"))
+                << shape;
+            EXPECT_FALSE(showsAPassword(p)) << shape;
+            const QString page =
+                S("exec UP_GetRecordByPage 'jxs_fgs', 'fgsh', 1, 10, '*', '', 'fgsh in (%1)'")
+                    .arg(S(shape).arg(own).replace(S("'"), S("''")));
+            EXPECT_FALSE(refusal([&] { c->getRecords(S("dsp_tmp"), page, {}); }).isEmpty()) << shape;
+        }
+        // The administrator holds every right: his writes are refused for the password alone (张伟's
+        // may be refused for a right first).
+        const bool administrator = std::strcmp(who, "管理员") == 0;
+        for (const char* write : writes) {
+            const QString sql = S(write).arg(own);
+            const auto refused = [&](const QString& why) {
+                if (administrator) {
+                    EXPECT_EQ(why, S("语句不能使用操作员密码")) << write;
+                } else {
+                    EXPECT_FALSE(why.isEmpty() || why == S("1")) << write;
+                }
+            };
+            refused(refusal([&] { c->execute(S("dsp_tmp"), sql, {}); }));
+            QVariantList args{sql};
+            refused(c->call(S("ExcSql"), args).toString());
+            QVariantList batch{QVariantList{QVariantList{sql}}};
+            refused(c->call(S("ExcSqlBatch"), batch).toString());
+        }
+    }
+    EXPECT_EQ(ts.scalar(prospects).toInt(), before);
+    // The operators' other columns are joined and grouped as any table's.
+    auto sales = connect("张伟", "123456");
+    for (const char* sql :
+         {"select a.czydm from czy_jxs a join czy_jxs b using (czydm, jxsh)",
+          "select distinct czyzw from czy_jxs", "select czyzw, count(*) as n from czy_jxs group by czyzw",
+          "select c.czymc, f.fgsjc from czy_jxs c natural join jxs_fgs f"}) {
+        EXPECT_EQ(refusal([&] { sales->getRecords(S("dsp_tmp"), S(sql), {}); }), QString()) << sql;
+    }
+}
+
+// A REPLACE (REPLACE, INSERT OR REPLACE, UPDATE OR REPLACE) deletes the row in its way and writes every
+// column of it anew, an upsert updates the columns it sets: each is judged as the delete, insert and
+// update it can be. 张伟 holds neither the used-car stock's right (B090502, its price) nor the
+// follow-ups' confirmation (B090307); his own dealer's rows stay as they are.
+TEST_P(SessionRulesTest, AReplaceOrUpsertIsJudgedAsTheDeleteAndUpdateItCanBe) {
+    ts.exec(S("insert into esc_clkc (jxsh, dph, zt, pgj) values ('100001', 'VREPLACE000000001', '1', 100)"));
+    const bool sqlite = GetParam() == TestBackend::Sqlite;
+    struct Case {
+        const char* sql;
+        const char* right; // the right the refusal names
+        bool sqliteOnly;   // PostgreSQL knows no REPLACE: it refuses the statement's syntax
+    };
+    const Case cases[] = {
+        {"replace into esc_clkc (jxsh, dph, zt, pgj) values ('100001', 'VREPLACE000000001', '1', 1)",
+         "B090502", true},
+        {"insert or replace into esc_clkc (jxsh, dph, zt, pgj) select jxsh, dph, zt, 1 from esc_clkc where "
+         "dph = "
+         "'VREPLACE000000001'",
+         "B090502", true},
+        {"with x as (select 1) REPLACE into main.esc_clkc (jxsh, dph, pgj) values ('100001', "
+         "'VREPLACE000000001', 1)",
+         "B090502", true},
+        {"insert or replace into esc_jxs_gkjdnr (jxsh, zyh, ss, bh, qrr, qrsj) values ('100001', "
+         "'G261200001', "
+         "'XS', 1, '张伟', '20261225100000')",
+         "B090307", true},
+        {"update or replace esc_jxs_gkjdnr set bh = 1 where jxsh = '100001' and zyh = 'G261200001' and bh = "
+         "2",
+         "B090307", true},
+        {"insert into esc_clkc (jxsh, dph) values ('100001', 'VREPLACE000000001') on conflict (jxsh, dph) do "
+         "update set pgj = 1",
+         "B090502", false},
+        {"insert into esc_jxs_gkjdnr (jxsh, zyh, ss, bh) values ('100001', 'G261200001', 'XS', 1) on "
+         "conflict "
+         "(zyh, jxsh, bh, ss) do update set qrr = '张伟'",
+         "B090307", false},
+    };
+    const QString stock = S("select jxsh, dph, zt, pgj from esc_clkc where dph = 'VREPLACE000000001'");
+    const QString followUps =
+        S("select bh, qrr, qrsj, gjnr from esc_jxs_gkjdnr where zyh = 'G261200001' order by bh");
+    const QString stockBefore = ts.rows(stock), followUpsBefore = ts.rows(followUps);
+    ASSERT_EQ(stockBefore, S("100001|VREPLACE000000001|1|100"));
+    auto zhang = connect("张伟", "123456");
+    for (const Case& c : cases) {
+        const QString why = refusal([&] { zhang->execute(S("dsp_tmp"), S(c.sql), {}); });
+        if (sqlite || !c.sqliteOnly) {
+            EXPECT_TRUE(why.contains(S(c.right))) << c.sql << ": " << why.toStdString();
+        } else {
+            EXPECT_FALSE(why.isEmpty()) << c.sql;
+        }
+        QVariantList args{S(c.sql)};
+        EXPECT_NE(zhang->call(S("ExcSql"), args).toString(), S("1")) << c.sql;
+        EXPECT_EQ(ts.rows(stock), stockBefore) << c.sql;
+        EXPECT_EQ(ts.rows(followUps), followUpsBefore) << c.sql;
+    }
+    // The same columns are his to write where no right keeps them: a follow-up's text.
+    if (sqlite) {
+        EXPECT_EQ(refusal([&] {
+                      zhang->execute(
+                          S("dsp_tmp"),
+                          S("insert or ignore into esc_jxs_gkjdnr (jxsh, zyh, ss, bh, gjnr) values "
+                            "('100001', 'G261200001', 'XS', 1, 'x')"),
+                          {});
+                  }),
+                  QString());
+        EXPECT_EQ(ts.rows(followUps), followUpsBefore);
+    }
+}
+
+// A change log's values as read find the row by every other column, never by a stored password: a
+// change or delete whose old values name a guess goes the same way whether the guess is right or not.
+TEST_P(SessionRulesTest, AChangeLogFindsNoRowByAStoredPassword) {
+    ts.exec(
+        S("insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, czyzw, zt) values ('800011', '100001', '', "
+          "'甲', 'E16655EC649730A3', '销售顾问', '1');"
+          "insert into czy_jxs (czydm, jxsh, fgsh, czymc, czymm, czyzw, zt) values ('800012', '100001', '', "
+          "'乙', 'E16655EC649730A3', '销售顾问', '1')"));
+    auto admin = connect("管理员", "admin");
+    const QString sql =
+        S("select * from czy_jxs where jxsh = '100001' and czydm in ('800011', '800012') order by czydm");
+    const DataPacket rows = admin->getRecords(S("dsp_czygl"), sql, {});
+    ASSERT_EQ(rows.rows.size(), 2);
+    const int czymm = rows.fieldIndex(S("czymm")), czyqx = rows.fieldIndex(S("czyqx"));
+    ASSERT_GE(czymm, 0);
+    const QString guesses[] = {S("E16655EC649730A3"), S("0000000000000000")};
+    const QString operators[] = {S("800011"), S("800012")};
+    for (int i = 0; i < 2; ++i) {
+        for (const RowChange::Kind kind : {RowChange::Modify, RowChange::Delete}) {
+            const QString one =
+                S("select * from czy_jxs where jxsh = '100001' and czydm = '%1'").arg(operators[i]);
+            const DataPacket now = admin->getRecords(S("dsp_czygl"), one, {});
+            ASSERT_EQ(now.rows.size(), 1);
+            DeltaPacket d;
+            d.tableName = S("czy_jxs");
+            d.fields = now.fields;
+            RowChange ch;
+            ch.kind = kind;
+            ch.oldValues = now.rows[0];
+            ch.oldValues[czymm] = guesses[i];
+            if (kind == RowChange::Modify) {
+                ch.newValues = ch.oldValues;
+                ch.changed.fill(false, now.fields.size());
+                ch.newValues[czyqx] = S("改");
+                ch.changed[czyqx] = true;
+            }
+            d.changes << ch;
+            const ApplyResult r = admin->applyUpdates(S("dsp_czygl"), one, d, 0);
+            EXPECT_TRUE(r.committed) << guesses[i].toStdString() << " "
+                                     << (r.errors.isEmpty() ? QString() : r.errors[0].message).toStdString();
+        }
+    }
+    EXPECT_EQ(ts.scalar(S("select count(*) from czy_jxs where czydm in ('800011', '800012')")).toInt(), 0);
+}
+
 // SQLite would read the hidden column as null inside the subquery and write that null as the
 // password; PostgreSQL refuses such a statement, and so does SQLite now. Even the administrator,
 // who may write the operators, copies no password from one operator to another by statement.

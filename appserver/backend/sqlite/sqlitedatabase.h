@@ -16,7 +16,8 @@ struct sqlite3_value;
 namespace tarvik {
 
 // A connection to an SQLite database file: WAL journal, a busy timeout of ten seconds (writers wait
-// for each other), foreign keys off, the clock functions sys_date(), sys_time(), sys_stamp(), and
+// for each other), foreign keys off, recursive triggers on (so that the rows a REPLACE removes fire
+// their delete triggers), the clock functions sys_date(), sys_time(), sys_stamp(), and
 // the scalar functions the server adds (addFunctions).
 // The after-sales store (see aftersalesstore.h) is attached to every connection.
 //
@@ -97,6 +98,9 @@ class SqliteDatabase : public Database {
     // there were none.
     bool learnScope();
     void forgetScopeAsked() { scopeAsked_.clear(); }
+    // While a statement that replaces conflicting rows (REPLACE, INSERT OR REPLACE, UPDATE OR
+    // REPLACE) is prepared under rules: notes a table it writes itself (not through a trigger).
+    void noteReplaced(const char* table);
     // Steps a statement; with doubt, a write SQLite prepares anew meanwhile is refused whatever the
     // connection knows, until it read what it holds again (learnScope).
     int stepDoubtingScope(sqlite3_stmt* st, bool doubt);
@@ -153,6 +157,27 @@ class SqliteDatabase : public Database {
     // Tables whose triggers were made inside a transaction: made again outside one once a rollback
     // took them away.
     QStringList scopeRemake_;
+    // What a cursor on the b-tree of that root page (in the database of that number) reads: its table
+    // and, by their places in its records, the columns (of an index: the table's columns it holds).
+    struct RootColumns {
+        QString table;
+        QStringList columns;
+    };
+    RootColumns rootColumns(int database, int root);
+    QHash<QString, RootColumns> roots_; // by "database/root/schema version"
+
+    // The columns the program of a statement prepared under rules reads from tables that SQLite
+    // never asked about (those a USING or NATURAL join compares, a table copied whole by an insert
+    // of select *), or asked about and had read as null: asked now as reads the authorizer did not
+    // see. False when the rules refuse one.
+    bool judgeUnseenReads(const QByteArray& statement, const QHash<QString, GuardVerdict>& verdicts,
+                          StatementGuard& guard);
+    // The tables a statement being prepared replaces rows of (noteReplaced).
+    bool replacing_ = false;
+    QStringList replaced_;
+    // Asks the guard about the deletion of the rows a REPLACE removes from the tables noted, and an
+    // update of each of their columns; false when it refuses one.
+    bool judgeReplaced(StatementGuard& guard);
     // Makes the triggers of tables not known yet (under the scope's guard).
     void makeScope(const QStringList& tables);
     qint64 synced_ = -1; // the record's version this connection's objects match
