@@ -710,6 +710,14 @@ TEST_P(SessionRulesTest, NoStatementShapeComparesJoinsOrGroupsAStoredPassword) {
         }
     }
     EXPECT_EQ(ts.scalar(prospects).toInt(), before);
+    // A table of the operators' shape takes no copy of their rows (SQLite copies such rows whole, its
+    // authorizer unasked).
+    ts.exec(S("create table czy_copy as select * from czy_jxs where 0 = 1"));
+    auto admin = connect("管理员", "admin");
+    const QString copied =
+        refusal([&] { admin->execute(S("dsp_tmp"), S("insert into czy_copy select * from czy_jxs"), {}); });
+    EXPECT_FALSE(copied.isEmpty());
+    EXPECT_EQ(ts.scalar(S("select count(*) from czy_copy")).toInt(), 0);
     // The operators' other columns are joined and grouped as any table's.
     auto sales = connect("张伟", "123456");
     for (const char* sql :
