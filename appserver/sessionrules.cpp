@@ -227,8 +227,9 @@ int hiddenColumnMentions(const QString& sql, const QSet<QString>& names) {
     return n;
 }
 
-// Whether a statement that reads a hidden column has a shape in which PostgreSQL, which reads the
-// column itself, only hands it on as a result column: no duplicates removed, no groups, no compound,
+// Whether a statement that reads a hidden column (itself or through a view that reads one: a join by
+// like-named columns compares the view's column unasked) has a shape in which PostgreSQL, which reads
+// the column itself, only hands it on as a result column: no duplicates removed, no groups, no compound,
 // no window, no join by like-named columns, no common table expression (whose columns a list renames),
 // no order by a result column's place.
 bool handsHiddenColumnsOnOnly(const QString& sql) {

@@ -645,6 +645,8 @@ TEST_P(SessionRulesTest, NoStatementShapeComparesJoinsOrGroupsAStoredPassword) {
         "select a.czydm from czy_jxs a join czy_jxs b using (jxsh, czymm)",
         "select a.czydm from czy a join (select '%1' as czymm) g using (czymm)",
         "select * from V_Getfgsjc natural join (select '%1' as czymm) g",
+        "select 1 as n from V_Getfgsjc natural join (select '%1' as czymm) g",
+        "select v.czydm from V_Getfgsjc v join (select '%1' as czymm) g using (czymm)",
         "select distinct czymm from czy_jxs",
         "select distinct jxsh, czymm from czy_jxs",
         "select * from (select distinct jxsh, czymm from czy_jxs) s",
