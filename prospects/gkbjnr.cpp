@@ -272,12 +272,12 @@ bool Tgkbjnrf::check_rq() {
 }
 
 void Tgkbjnrf::chooseProspect() {
-    // The chooser opens on its own search with audited and unaudited prospects alike, its box saying
-    // so: a list loaded here apart from it showed prospects its 检索 never finds again, under a ticked
-    // "已审核", and those of every salesperson.
+    // The quote's chooser lists every pending prospect of the dealer, audited or not, of any salesperson,
+    // with or without a contract, all of them: loaded here, not by the chooser's 检索. Its "已审核" box
+    // is unticked so that it says what the list holds.
+    OpenWith(*dm->cds_gkjd, TrafficSql("pending_prospects_of_dealer"), {{QStringLiteral("jxsh"), DealerCode}});
     Thtgkf chooser(QStringLiteral("gkjdnrf"), cds_gkbjml, this);
     chooser.approvedOnly->setChecked(false);
-    chooser.search();
     ExecModal(chooser);
     PrivateQuery prospect;
     if (!prospect.open(TrafficSql("prospect_of_number"),

@@ -14,6 +14,7 @@
 #include "prospects/gkbjml.h"
 #include "prospects/gkbjnr.h"
 #include "prospects/htgk.h"
+#include "prospects/visitforms.h"
 #include "platform/ui/datagrid.h"
 #include "prospects/khscsjml.h"
 #include "prospects/khscsjnr.h"
@@ -250,7 +251,28 @@ void fillQuote(Tgkbjnrf& editor) {
 
 } // namespace
 
-TEST_F(DrivesQuotesTest, TheQuotesProspectChooserListsWhatItsFilterSaysWithTheCustomerInSight) {
+// The quote's chooser holds every pending prospect of the dealer: audited or not, of every salesperson
+// (the operator here a salesperson who sees only his own on the lists), with a contract or not, beyond the
+// chooser's first hundred; its box unticked says so, and a prospect of another salesperson is taken.
+class QuoteChooserOfASalesperson : public DrivesQuotesTest {
+  protected:
+    LoginAs loginAs() const override {
+        LoginAs who;
+        who.op = QStringLiteral("张伟");
+        who.password = QStringLiteral("123456");
+        return who;
+    }
+};
+
+TEST_F(QuoteChooserOfASalesperson, TheQuotesProspectChooserListsEveryPendingProspectWithTheCustomerInSight) {
+    QStringList rows;
+    for (int i = 1; i <= 110; ++i)
+        rows << QStringLiteral("('100001', 'G2612%1', '王芳', '客户%1', '待定')").arg(i + 100, 5, 10, QLatin1Char('0'));
+    exec(QStringLiteral("insert into jxs_gkjd (jxsh, zyh, czy, khdw, zhjg) values ") + rows.join(QLatin1Char(',')));
+    // A pending prospect that a contract names.
+    exec(QStringLiteral("update xsht set gkjdh = 'G261200001' where htbh = '2612000001'"));
+    const int pending = count(QStringLiteral("jxs_gkjd"), QStringLiteral("jxsh = '100001' and zhjg = '待定'"));
+    ASSERT_GT(pending, 100);
     Tgkbjmlf list;
     list.tabs()->setCurrentIndex(1);
     dialogs().expectModal(QStringLiteral("gkbjnrf"), [&](QDialog& d) {
@@ -258,25 +280,26 @@ TEST_F(DrivesQuotesTest, TheQuotesProspectChooserListsWhatItsFilterSaysWithTheCu
         dialogs().expectModal(QStringLiteral("htgkf"), [&](QDialog& c) {
             auto& chooser = static_cast<Thtgkf&>(c);
             ClientDataSet* p = dm->cds_gkjd;
-            const int shown = p->RecordCount();
-            ASSERT_GT(shown, 0);
+            EXPECT_EQ(p->RecordCount(), pending) << "every pending prospect of the dealer";
             int unaudited = 0;
             for (p->First(); !p->Eof(); p->Next())
                 if (p->FieldByName(QStringLiteral("qrr")).AsString().trimmed().isEmpty()) ++unaudited;
             EXPECT_GT(unaudited, 0) << "the demo's prospects are not audited yet";
             EXPECT_FALSE(chooser.approvedOnly->isChecked()) << "the box says what the list holds";
-            chooser.search();
-            EXPECT_EQ(p->RecordCount(), shown) << "检索 with the box as shown finds the same prospects";
+            EXPECT_TRUE(p->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001"))) << "a contract's prospect";
             const QStringList fields = chooser.grid->visibleFieldNames();
             ASSERT_GE(fields.size(), 2);
             EXPECT_EQ(fields.mid(0, 2), (QStringList{"zyh", "khdw"}));
             EXPECT_LT(chooser.grid->columnViewportPosition(chooser.grid->modelColumnOf(QStringLiteral("khdw"))),
                       chooser.grid->viewport()->width())
                 << "the customer's name is in sight";
-            c.reject();
+            // Another salesperson's prospect.
+            ASSERT_TRUE(p->Locate(QStringLiteral("zyh"), QStringLiteral("G261100001")));
+            chooser.choose();
         });
-        dialogs().expectInfo(QStringLiteral("找不到该顾客接待号的相关信息，请核对。"));
         editor.chooseProspect();
+        EXPECT_EQ(FieldText(editor.cds_gkbjml, QStringLiteral("gkjdbh")), QStringLiteral("G261100001"));
+        EXPECT_EQ(FieldText(editor.cds_gkbjml, QStringLiteral("khdw")), QStringLiteral("蒋女士"));
         dialogs().expectAnswer(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存吗？"), true);
         d.reject();
     });
