@@ -325,10 +325,42 @@ void checkEditsKeepToTheirWidth(QWidget* form) {
         QInputMethodEvent typed;
         typed.setCommitString(QString(f->Size() + 3, QLatin1Char('7')));
         QCoreApplication::sendEvent(edit, &typed);
-        EXPECT_LE(edit->text().size(), f->Size()) << describe(edit).toStdString() << " of width " << f->Size();
-        if (edit->gbkLimit() > 0) EXPECT_LE(GbkLength(edit->text()), edit->gbkLimit()) << describe(edit).toStdString();
+        // A date box takes a date typed with its separators, which its check stores as digits.
+        const int width = qMax(f->Size(), edit->typedLength());
+        EXPECT_LE(edit->text().size(), width) << describe(edit).toStdString() << " of width " << width;
+        if (edit->gbkLimit() > 0)
+            EXPECT_LE(GbkLength(edit->text()), qMax(edit->gbkLimit(), edit->typedLength()))
+                << describe(edit).toStdString();
         EXPECT_FALSE(edit->property("tarvik_refusal").toString().isEmpty())
             << describe(edit).toStdString() << " stopped taking characters without saying why";
+        edit->selectAll();
+        QInputMethodEvent back;
+        back.setCommitString(before);
+        QCoreApplication::sendEvent(edit, &back);
+    }
+}
+
+// Every number box of an entry form lets Ctrl+A select its text, so that the amount typed next
+// replaces what it held (a "0" it starts with), and puts back what it held.
+void checkNumberBoxesTakeTheAmountOverTheirSelection(QWidget* form) {
+    if (!qobject_cast<EntryForm*>(form)) return;
+    auto press = [](QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(w, &up);
+    };
+    for (DigitEdit* edit : form->findChildren<DigitEdit*>()) {
+        Field* f = edit->link().field();
+        if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() || (f && f->ReadOnly())) continue;
+        if (!edit->accepts(QStringLiteral("5"))) continue;
+        const QString before = edit->text();
+        edit->setFocus();
+        edit->setText(QStringLiteral("0"));
+        edit->setCursorPosition(1);
+        press(edit, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        press(edit, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        EXPECT_EQ(edit->text(), QStringLiteral("5")) << describe(edit).toStdString() << " kept its 0 before the amount";
         edit->selectAll();
         QInputMethodEvent back;
         back.setCommitString(before);
@@ -568,6 +600,9 @@ TEST_F(EveryForm, OpensOnASmallScreenShowsCaptionsAndValuesAndLeavesEnterToTheFi
         QApplication::processEvents();
         if (!alive) continue;
         checkEditsKeepToTheirWidth(form);
+        QApplication::processEvents();
+        if (!alive) continue;
+        checkNumberBoxesTakeTheAmountOverTheirSelection(form);
         QApplication::processEvents();
         if (!alive) continue;
         close(form);

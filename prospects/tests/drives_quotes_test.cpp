@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 using namespace tarvik;
@@ -305,6 +306,57 @@ TEST_F(QuoteChooserOfASalesperson, TheQuotesProspectChooserListsEveryPendingPros
     });
     list.newAction->run();
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// The expected delivery date typed with its separators is kept whole in its box (the column holds
+// eight characters) and stored as its digits, whether the box is left first or the quote saved at once;
+// a date that is none is still refused.
+TEST_F(DrivesQuotesTest, TheDeliveryDateTypedWithItsSeparatorsIsStoredAsItsDigits) {
+    Tgkbjmlf list;
+    list.tabs()->setCurrentIndex(1);
+    struct Case {
+        const char* typed;
+        bool leaveFirst;
+        const char* refusal; // nullptr: stored
+    };
+    const Case cases[] = {{"2026-12-30", true, nullptr},
+                          {"2026/12/29", false, nullptr},
+                          {"2026-13-30", true, "非法日期，请修改。            "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs().expectModal(QStringLiteral("gkbjnrf"), [&](QDialog& d) {
+            auto& editor = static_cast<Tgkbjnrf&>(d);
+            fillQuote(editor);
+            editor.cds_gkbjml->FieldByName("khdw").SetAsString(QString::fromLatin1(c.typed));
+            auto* box = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("yjjcrq")));
+            ASSERT_NE(box, nullptr);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the box kept what was typed";
+            if (c.refusal) {
+                dialogs().expect(QStringLiteral("警告信息"), QString::fromUtf8(c.refusal));
+                EXPECT_FALSE(editor.check_rq());
+                dialogs().expectAnswer(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存吗？"), true);
+                d.reject();
+                return;
+            }
+            if (c.leaveFirst) {
+                EXPECT_TRUE(editor.check_rq());
+                EXPECT_EQ(FieldText(editor.cds_gkbjml, QStringLiteral("yjjcrq")),
+                          QString::fromLatin1(c.typed).remove(QRegularExpression(QStringLiteral("[-/]"))));
+            }
+            dialogs().expectInfo(QStringLiteral("信息保存成功."));
+            editor.saveQuote();
+        });
+        list.newAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select yjjcrq from gkbjml where khdw = '2026-12-30'")).toString().trimmed(),
+              QStringLiteral("20261230"));
+    EXPECT_EQ(scalar(QStringLiteral("select yjjcrq from gkbjml where khdw = '2026/12/29'")).toString().trimmed(),
+              QStringLiteral("20261229"));
+    EXPECT_EQ(count(QStringLiteral("gkbjml"), QStringLiteral("khdw = '2026-13-30'")), 0);
 }
 
 // Another workstation deletes a stored quote while it is open: the save is refused, told by the
