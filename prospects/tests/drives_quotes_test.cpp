@@ -6,6 +6,7 @@
 #include "buildpaths.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/formstest.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/office/zipfile.h"
 #include "platform/ui/dbcontrols.h"
@@ -255,15 +256,7 @@ void fillQuote(Tgkbjnrf& editor) {
 // The quote's chooser holds every pending prospect of the dealer: audited or not, of every salesperson
 // (the operator here a salesperson who sees only his own on the lists), with a contract or not, beyond the
 // chooser's first hundred; its box unticked says so, and a prospect of another salesperson is taken.
-class QuoteChooserOfASalesperson : public DrivesQuotesTest {
-  protected:
-    LoginAs loginAs() const override {
-        LoginAs who;
-        who.op = QStringLiteral("张伟");
-        who.password = QStringLiteral("123456");
-        return who;
-    }
-};
+using QuoteChooserOfASalesperson = AsSalesperson<DrivesQuotesTest>;
 
 TEST_F(QuoteChooserOfASalesperson, TheQuotesProspectChooserListsEveryPendingProspectWithTheCustomerInSight) {
     QStringList rows;

@@ -53,6 +53,12 @@ class Rebates : public StockFormTest {
             .split(u',', Qt::SkipEmptyParts);
     }
     static void openTab(Tflgl_f& form, Tflgl_f::Tab tab) { form.PageControl1->setCurrentIndex(tab); }
+    // The list shown and searched over every date.
+    static void showEveryDate(Tflgl_f& form) {
+        form.show();
+        form.rq_chk->setChecked(false);
+        form.search_btnClick();
+    }
     QTemporaryDir dir_;
     QString workbook(const QList<SheetLine>& lines) {
         const QString path = dir_.filePath(QStringLiteral("fl.xls"));
@@ -112,9 +118,7 @@ TEST_F(Rebates, TheListFiltersByDateChassisAndTypeAndItsTabsByState) {
 
 TEST_F(Rebates, TheEditorSavesApprovesAndUndoes) {
     Tflgl_f form;
-    form.show();
-    form.rq_chk->setChecked(false);
-    form.search_btnClick();
+    showEveryDate(form);
 
     dialogs().expectModal(QStringLiteral("flxx_f"), [&](QDialog& d) {
         auto& e = static_cast<Tflxx_f&>(d);
@@ -197,9 +201,7 @@ TEST_F(Rebates, ARebateChangedToATypeTheVehicleHasIsRefusedInItsOwnWordsAndTheEd
            "('100001', 'LYLS5CA26TK000101', '库存补贴', '1', '0', 800, '20261213', '管理员', '20261213')"));
     const QStringList before = rebateRows("dph = 'LYLS5CA26TK000101'");
     Tflgl_f form;
-    form.show();
-    form.rq_chk->setChecked(false);
-    form.search_btnClick();
+    showEveryDate(form);
     ASSERT_TRUE(dm->cds_jxsfl->Locate(QStringLiteral("dph;fllx"),
                                       QVariantList{QStringLiteral("LYLS5CA26TK000101"), S("季度销量返利")}));
     dialogs().expectModal(QStringLiteral("flxx_f"), [&](QDialog& d) {
@@ -490,9 +492,7 @@ TEST_F(Rebates, TheVehicleQueryShowsAVehiclesRebatesAndItsBuyer) {
 // starts at 0, takes the amount typed over Ctrl+A as it stands (500, not 0500).
 TEST_F(Rebates, TheDemoOffersItsStrategiesAsRebateTypesAndTheAmountTypedOverItsZero) {
     Tflgl_f form;
-    form.show();
-    form.rq_chk->setChecked(false);
-    form.search_btnClick();
+    showEveryDate(form);
     dialogs().expectModal(QStringLiteral("flxx_f"), [&](QDialog& d) {
         auto& e = static_cast<Tflxx_f&>(d);
         auto* types = qobject_cast<DBComboBox*>(e.control("fllx"));
