@@ -201,15 +201,17 @@ void Tgdxx_f::refresh() {
 void Tgdxx_f::stepClick() {
     ClientDataSet* ds = master();
     if (ticketText(ds, "zt") != QLatin1String("2")) return;
-    save_btn->setEnabled(true);
-    QString date, time;
-    GetServerDate(&date, &time);
-    ds->Edit();
+    // Another's ticket is refused before 保存 is offered: a save after the refusal would store no reply
+    // and say it had, the ticket staying 已派单.
     const QString receiver = ticketText(ds, "jdrmc");
     if (!receiver.isEmpty() && receiver != OperatorName.trimmed() && !HotlineAdministrator()) {
         MessageBox(S("您没有该单的回复权限！"), S("提示"), MsgIcon::Information);
         return;
     }
+    save_btn->setEnabled(true);
+    QString date, time;
+    GetServerDate(&date, &time);
+    ds->Edit();
     setReplyEditable(true);
     ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("3"));
     ds->FieldByName(QStringLiteral("hhrq")).SetAsString(date);

@@ -1,11 +1,13 @@
 #include "core/datecheck.h"
 
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDate>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace tarvik {
@@ -67,7 +69,11 @@ class DateBoxWatcher : public QObject {
 
 } // namespace
 
-QString DateTextRefusal(const QString& text, QString* corrected) {
+QString DateTextRefusal(const QString& typed, QString* corrected) {
+    // A date typed with its separators is the same date as its digits.
+    static const QRegularExpression separated(QStringLiteral(R"(^\s*(\d{4})([-/.])(\d{2})\2(\d{2})\s*$)"));
+    const QRegularExpressionMatch parts = separated.match(typed);
+    const QString text = parts.hasMatch() ? parts.captured(1) + parts.captured(3) + parts.captured(4) : typed;
     if (text.size() != 8) return QStringLiteral("日期格式不正确，请修改。") + kTrailing;
     QString t = text;
     t.replace(QLatin1Char(' '), QLatin1Char('0'));
@@ -81,6 +87,8 @@ QString DateTextRefusal(const QString& text, QString* corrected) {
 }
 
 void CheckDateWhenLeft(QLineEdit* box, std::function<void(const QString& corrected)> store) {
+    if (auto* bound = qobject_cast<DBEdit*>(box)) bound->setTypedLength(10);
+    else if (box->inputMask().isEmpty() && box->maxLength() < 10) box->setMaxLength(10);
     new DateBoxWatcher(box, std::move(store));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // The date boxes of the plan and document editors: a "yyyymmdd" text checked when the box is left
-// after it was changed. An empty text passes; otherwise eight characters, blanks read as "0", a valid
-// date from "19000101" to "20790606": else "日期格式不正确，请修改。", "非法日期，请修改。" or
+// after it was changed. An empty text passes; otherwise eight characters, blanks read as "0" (or a
+// date typed with its separators, "2026-12-30", "2026/12/30" or "2026.12.30", which the box takes
+// although its column is eight wide and which is read as its digits), a valid date from "19000101"
+// to "20790606": else "日期格式不正确，请修改。", "非法日期，请修改。" or
 // "日期范围不正确，请修改。" (each with twelve trailing blanks, caption "警告信息", warning icon), and
 // the focus goes back to the box, which stays changed so that leaving it checks again. A date that
 // passes is handed to `store` with its blanks read as "0".

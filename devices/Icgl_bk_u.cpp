@@ -2,7 +2,6 @@
 
 #include "core/pub.h"
 #include "devices/Icgl_u.h"
-#include "devices/Icxx_u.h"
 #include "devices/cardsave.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/errorboundary.h"
@@ -52,7 +51,10 @@ void TIcgl_bk_f::showEvent(QShowEvent* event) {
     for (QWidget* w : {static_cast<QWidget*>(dzkmm_edt), static_cast<QWidget*>(yzmm_edt),
                        static_cast<QWidget*>(passwordLabel_), static_cast<QWidget*>(repeatLabel_)})
         if (w) w->setVisible(discount);
-    RunGuarded([this] { XKBH->setText(NextCardNumber()); });
+    RunGuarded([this] {
+        proposal_ = NextCardNumber();
+        XKBH->setText(proposal_);
+    });
     BKFY->setFocus();
 }
 
@@ -79,6 +81,7 @@ bool TIcgl_bk_f::reissue() {
         BKFY->setFocus();
         return false;
     }
+    if (!CardNumberFree(XKBH, proposal_)) return false;
     const CardMoment now = CardNow();
     CardFields card = CardFromRow(*ds);
     card.JFRQ = now.date;
@@ -106,6 +109,7 @@ bool TIcgl_bk_f::reissue() {
                         {QStringLiteral("updaterq"), now.stamp}};
     SqlBatch batch;
     auto add = [&batch, &values](const QString& sql) { batch.append({sql, ParamsUsedBy(sql, values)}); };
+    add(CardNumberTakeStatement());
     // The new row copies the old one's customer, discounts, points and money.
     add(QStringLiteral(
         "insert into T_ICXX (FWZH, FC, IDNO, ICBH, ICLB, DPH, CPH, KHH, CL_DM, KHMC, KHJB, GFYH, CLYH, LJJF, KYJF, JFRQ, "
@@ -115,7 +119,11 @@ bool TIcgl_bk_f::reissue() {
     add(QStringLiteral("update T_ICXX set ZT = '2', BBKID = :idno where FWZH = :fwzh and coalesce(FC, '') = :oldfc and "
                        "IDNO = :oldidno"));
     if (fee > 0) add(CardMoneyStatement(QStringLiteral(":fee"), QStringLiteral("现金"), QStringLiteral("补卡费用")));
-    if (!WriteCardAndStore(card, batch, QStringLiteral("充值服务卡补办失败！  "))) return false;
+    if (!WriteCardAndStore(card, batch, QStringLiteral("充值服务卡补办失败！  "))) {
+        // Another workstation may have stored the number between the check and the save.
+        CardNumberFree(XKBH, proposal_);
+        return false;
+    }
     ShowInfo(QStringLiteral("充值服务卡补办成功！  "));
     return true;
 }

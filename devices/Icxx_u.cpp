@@ -18,16 +18,10 @@
 
 namespace tarvik {
 
-QString NextCardNumber() {
-    QString number;
-    QueryString(DeviceSql("card_number"), QStringLiteral("bh"), number,
-                {{QStringLiteral("fwzh"), DealerCode}, {QStringLiteral("fc"), BranchCode}});
-    return number;
-}
-
 SqlBatch CardIssueStatements(const Params& row, double recharge, double gift, int points) {
     SqlBatch batch;
     auto add = [&batch, &row](const QString& sql) { batch.append({sql, ParamsUsedBy(sql, row)}); };
+    add(CardNumberTakeStatement());
     add(QStringLiteral(
         "insert into T_ICXX (FWZH, FC, IDNO, ICBH, ICLB, DPH, CPH, KHH, CL_DM, KHMC, KHJB, GFYH, CLYH, LJJF, KYJF, JFRQ, "
         "LJCZYE, KYYE, CZJE, ZSJE, ZJCZRQ, ZJCZSJ, ZT, FKR, FKRQ, FKSJ, CZJBR, MEMO) values (:fwzh, :fc, :idno, :icbh, "
@@ -182,7 +176,8 @@ void TIcxx_f::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     RunGuarded([this] {
-        ICBH->setText(NextCardNumber());
+        proposal_ = NextCardNumber();
+        ICBH->setText(proposal_);
         serial = ReadCardSerial(ICCardParameter);
         const QString now = GetServerTimeText(); // yyyy-MM-dd hh:mm:ss
         FKRQ->setText(QString(now.left(10)).remove(QLatin1Char('-')));
@@ -279,6 +274,7 @@ bool TIcxx_f::save() {
     // The card in the reader now: its serial names the row, also when it was laid after the dialog opened.
     if (ReadCard(ICCardParameter) == kCardRead) serial = LastCard().CardSerial;
     if (CardSerialRegistered(serial)) return false;
+    if (!CardNumberFree(ICBH, proposal_)) return false;
     const QString number = ICBH->text().trimmed();
     const Params row{{QStringLiteral("fwzh"), DealerCode},
                      {QStringLiteral("fc"), BranchCode},
@@ -307,7 +303,11 @@ bool TIcxx_f::save() {
                                                 QStringLiteral("分")},
                      {QStringLiteral("updaterq"), stamp}};
     const SqlBatch batch = CardIssueStatements(row, recharge, gift, points);
-    if (!WriteCardAndStore(card, batch, QStringLiteral("充值服务卡信息保存出错！  "))) return false;
+    if (!WriteCardAndStore(card, batch, QStringLiteral("充值服务卡信息保存出错！  "))) {
+        // Another workstation may have stored the number between the check and the save.
+        CardNumberFree(ICBH, proposal_);
+        return false;
+    }
     ShowInfo(QStringLiteral("充值服务卡信息保存成功！  "));
     return true;
 }

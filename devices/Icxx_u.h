@@ -1,7 +1,7 @@
 #pragma once
 
-// Issuing a stored-value service card "充值服务卡信息": the next card number proposed, the card
-// written first, then the card row with its money and points records in one server transaction;
+// Issuing a stored-value service card "充值服务卡信息": the next card number proposed and checked
+// again at the save (CardNumberFree), the card written first, then the card row with its money and points records in one server transaction;
 // when that transaction fails the card is written back as it was.
 
 #include "core/sharedroutines.h"
@@ -13,11 +13,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace tarvik {
-
-// The next card number of this dealer and outlet, reserved on the server (sp_getbh 't_icxx'): the
-// highest number plus one, the same width with leading zeros; none (empty) when the outlet has no card
-// yet or its highest number holds a letter. Two workstations asking at once get different numbers.
-QString NextCardNumber();
 
 // The statements of an issue, run as one server transaction: the card row (state "1"), the money
 // received (recharge "现金"/"服务卡充值", gift "赠送"/"充值赠送") and the gift points with the vehicle's
@@ -47,6 +42,7 @@ class TIcxx_f : public QDialog {
     void chooseCustomer(const QString& mode); // "…": "icxxgr", "客": "icxxdw"
     bool refuseAt(QLineEdit* box, const QString& text);
     bool shown_ = false;
+    QString proposal_; // the card number the dialog proposed
 };
 
 } // namespace tarvik

@@ -78,6 +78,40 @@ bool CheckCardPasswords(QLineEdit* password, QLineEdit* repeated) {
     return true;
 }
 
+QString NextCardNumber() {
+    QString number;
+    QueryString(DeviceSql("card_number"), QStringLiteral("bh"), number,
+                {{QStringLiteral("fwzh"), DealerCode}, {QStringLiteral("fc"), BranchCode}});
+    return number;
+}
+
+QString CardNumberTakeStatement() {
+    return QStringLiteral("exec sp_takebh 't_icxx', :fwzh, :fc, :icbh");
+}
+
+bool CardNumberFree(QLineEdit* box, QString& proposal) {
+    const QString number = box->text().trimmed();
+    if (number.isEmpty()) return true;
+    QString used;
+    QueryString(DeviceSql("card_number_used"), QStringLiteral("n"), used,
+                {{QStringLiteral("fwzh"), DealerCode}, {QStringLiteral("fc"), BranchCode},
+                 {QStringLiteral("icbh"), number}});
+    if (used.trimmed().toInt() == 0) return true;
+    if (number == proposal.trimmed()) {
+        // Another workstation stored the proposed number meanwhile: the box gets the next one, told.
+        proposal = NextCardNumber();
+        box->setText(proposal);
+        if (!proposal.isEmpty())
+            ShowWarning(QStringLiteral("卡号%1已被使用，已改为%2，请核对后再保存！  ").arg(number, proposal));
+        else
+            ShowWarning(QStringLiteral("卡号%1已被使用，请重新输入卡号！  ").arg(number));
+    } else {
+        ShowWarning(QStringLiteral("卡号%1已被使用，请重新输入卡号！  ").arg(number));
+    }
+    box->setFocus();
+    return false;
+}
+
 bool CardSerialRegistered(const QString& serial) {
     if (serial.isEmpty()) return false;
     QString state;

@@ -36,6 +36,23 @@ bool CheckCardPasswords(QLineEdit* password, QLineEdit* repeated);
 // (warning) and true. An empty serial (no card found) is left to the card routines.
 bool CardSerialRegistered(const QString& serial);
 
+// The card number a new card of this dealer and outlet is offered (sp_getbh 't_icxx'): the highest
+// number plus one, the same width with leading zeros; none (empty) when the outlet has no card yet or
+// its highest number holds a letter. Only proposed: two dialogs open at once are offered the same
+// number, and the save takes it (CardNumberFree, CardNumberTakeStatement).
+QString NextCardNumber();
+
+// The statement that takes a new card's number (:fwzh, :fc, :icbh) in the transaction that stores its
+// row, refused when a card of the outlet holds it already; first in the statements of an issue and of
+// a reissue.
+QString CardNumberTakeStatement();
+
+// Whether the card number in box is free at this outlet; an empty one is. When another card holds it
+// the save must not go on: a number the dialog proposed and the operator left as it was is replaced
+// by the next proposal (proposal follows), and the warning says which number the box holds now; a
+// number the operator typed stays as typed, and the warning asks for another. The focus goes to box.
+bool CardNumberFree(QLineEdit* box, QString& proposal);
+
 // The server clock as "yyyymmdd", "hh:mm:ss" and the stamp "yyyy-mm-dd hh:mm:ss".
 struct CardMoment {
     QString date, time, stamp;

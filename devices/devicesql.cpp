@@ -27,6 +27,8 @@ const StatementSet& DeviceStatements() {
             // the service cards
             {"cards", "select * from T_ICXX where FWZH = :fwzh"},
             {"card_number", "exec sp_getbh 't_icxx', :fwzh, :fc"},
+            {"card_number_used", "select count(*) as n from T_ICXX where FWZH = :fwzh and coalesce(FC, '') = :fc "
+                                 "and rtrim(ICBH) = :icbh"},
             {"card_state", "select ZT from T_ICXX where FWZH = :fwzh and coalesce(FC, '') = :fc and IDNO = :idno"},
             {"sms_failure",
              "insert into cxycjlb (jxsh, fgsh, sj, cx, ccxx, dn, czy) values (:jxsh, :fgsh, :sj, :cx, :ccxx, :dn, "

@@ -1,5 +1,7 @@
 #include "prospects/gkbjnr.h"
 
+#include "core/datecheck.h"
+
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/moneytext.h"
@@ -93,7 +95,9 @@ Tgkbjnrf::Tgkbjnrf(Tgkbjmlf* list, QWidget* parent)
     for (const char* f : {"gkjdbh", "khdw", "yjjcrq"})
         if (QLabel* l = label(QString::fromLatin1(f))) l->setText(l->text() + QStringLiteral(" *"));
     AddFieldButton(this, QStringLiteral("gkjdbh"), QStringLiteral("选择"), [this] { chooseProspect(); });
-    OnWidgetEvent(control(QStringLiteral("yjjcrq")), QEvent::FocusOut, [this] { check_rq(); });
+    // Checked when left after a change; a date typed with its separators is stored as its digits.
+    CheckDateWhenLeft(qobject_cast<QLineEdit*>(control(QStringLiteral("yjjcrq"))),
+                      [this](const QString& date) { SetFieldText(cds_gkbjml, QStringLiteral("yjjcrq"), date); });
 
     lineTabs = new QTabWidget(this);
     bodyLayout()->addWidget(lineTabs, 1);
@@ -249,35 +253,16 @@ void Tgkbjnrf::FormShow() {
 }
 
 bool Tgkbjnrf::check_rq() {
-    auto* edit = qobject_cast<QLineEdit*>(control(QStringLiteral("yjjcrq")));
-    if (!edit || !edit->isModified()) return true;
-    QString text = edit->text().trimmed();
-    if (text.isEmpty()) return true;
-    text.replace(QLatin1Char(' '), QLatin1Char('0'));
-    QString problem;
-    if (text.size() != 8)
-        problem = QStringLiteral("日期格式不正确，请修改。            ");
-    else if (!QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid())
-        problem = QStringLiteral("非法日期，请修改。            ");
-    else if (text < QLatin1String("19000101") || text > QLatin1String("20790606"))
-        problem = QStringLiteral("日期范围不正确，请修改。            ");
-    if (!problem.isEmpty()) {
-        MessageBox(problem, QStringLiteral("警告信息"), MsgIcon::Warning);
-        edit->setFocus();
-        return false;
-    }
-    SetFieldText(cds_gkbjml, QStringLiteral("yjjcrq"), text);
-    edit->setModified(false);
-    return true;
+    return CheckDateNow(qobject_cast<QLineEdit*>(control(QStringLiteral("yjjcrq"))));
 }
 
 void Tgkbjnrf::chooseProspect() {
-    // The chooser opens on its own search with audited and unaudited prospects alike, its box saying
-    // so: a list loaded here apart from it showed prospects its 检索 never finds again, under a ticked
-    // "已审核", and those of every salesperson.
+    // The quote's chooser lists every pending prospect of the dealer, audited or not, of any salesperson,
+    // with or without a contract, all of them: loaded here, not by the chooser's 检索. Its "已审核" box
+    // is unticked so that it says what the list holds.
+    OpenWith(*dm->cds_gkjd, TrafficSql("pending_prospects_of_dealer"), {{QStringLiteral("jxsh"), DealerCode}});
     Thtgkf chooser(QStringLiteral("gkjdnrf"), cds_gkbjml, this);
     chooser.approvedOnly->setChecked(false);
-    chooser.search();
     ExecModal(chooser);
     PrivateQuery prospect;
     if (!prospect.open(TrafficSql("prospect_of_number"),
@@ -403,6 +388,8 @@ bool Tgkbjnrf::applyQuote(const QString& failText) {
 // The platform's save: the delivery date refused with a warning, the quote numbered and its lines
 // stamped after the checks, the outcome told in its words; a quote left unapproved closes.
 void Tgkbjnrf::saveQuote() {
+    // A date typed and not yet left is checked as leaving the box would check it.
+    if (!check_rq()) return;
     save();
 }
 

@@ -120,6 +120,7 @@ const StatementSet& TrafficStatements() {
             {"pending_prospects",
              "select * from jxs_gkjd where jxsh = :jxsh and zhjg = '待定' and not exists (select 1 from xsht "
              "h where h.gkjdh = jxs_gkjd.zyh and h.jxsh = jxs_gkjd.jxsh)"},
+            {"pending_prospects_of_dealer", "select * from jxs_gkjd where jxsh = :jxsh and zhjg = '待定'"},
             {"prospect_of_number", "select * from jxs_gkjd where jxsh = :jxsh and zyh = :zyh"},
             {"authorised_sales_companies", "select * from jxssqk where jxsh = :jxsh"},
             {"stock_vehicle", "select * from jxs_clkc where dph = :dph and zt = '0'"},

@@ -113,7 +113,7 @@ void Tesc_gkjdgj_f::reloadFollowUps() {
     LoadUsedCarFollowUps(ProspectNo, ProspectSide.toLatin1().constData());
 }
 
-// Not the platform save: a head-office statement writes the follow-up under the serial it read there.
+// Not the platform save: a head-office procedure stores the follow-up and numbers a new one.
 void Tesc_gkjdgj_f::save_btnClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;
@@ -131,12 +131,9 @@ void Tesc_gkjdgj_f::save_btnClick() {
         const Params key{{QStringLiteral("jxsh"), DealerCode.trimmed()},
                          {QStringLiteral("zyh"), ProspectNo.trimmed()},
                          {QStringLiteral("ss"), ProspectSide}};
-        int bh = ds->FieldByName(QStringLiteral("bh")).AsString().toInt();
-        if (isNew) {
-            HeadOfficeQuery next;
-            next.open(EscSql("followup_next_serial"), key);
-            bh = next.text(QStringLiteral("bh")).toInt();
-        }
+        // A new follow-up's serial is drawn by the procedure as it stores the follow-up, in the saving
+        // transaction: two workstations following the prospect up at once get serials apart.
+        const int bh = isNew ? 0 : ds->FieldByName(QStringLiteral("bh")).AsString().toInt();
         Params params = key;
         params.append({QStringLiteral("bh"), bh});
         params.append({QStringLiteral("flag"), isNew ? QStringLiteral("1") : QStringLiteral("2")});

@@ -23,8 +23,6 @@ const StatementSet& EscStatements() {
             {"followups", "select * from esc_jxs_gkjdnr where rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh and "
                           "ss = :ss order by bh"},
             {"followups_all", "select * from esc_jxs_gkjdnr"},
-            {"followup_next_serial", "select coalesce(max(bh), 0) + 1 as bh from esc_jxs_gkjdnr where "
-                                     "rtrim(jxsh) = :jxsh and rtrim(zyh) = :zyh and ss = :ss"},
             {"followup_save",
              "exec wx_esc_gkjdgj :jxsh, :zyh, :bh, :ss, :fs, :gjnr, :gjr, :gjsj, :khlb, :memo, "
              ":flag, :gjmd, :mddc, :jhap, :zbdx, :zbyy"},

@@ -52,7 +52,9 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QHash>
 #include <QKeyEvent>
+#include <QSet>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineEdit>
@@ -325,10 +327,42 @@ void checkEditsKeepToTheirWidth(QWidget* form) {
         QInputMethodEvent typed;
         typed.setCommitString(QString(f->Size() + 3, QLatin1Char('7')));
         QCoreApplication::sendEvent(edit, &typed);
-        EXPECT_LE(edit->text().size(), f->Size()) << describe(edit).toStdString() << " of width " << f->Size();
-        if (edit->gbkLimit() > 0) EXPECT_LE(GbkLength(edit->text()), edit->gbkLimit()) << describe(edit).toStdString();
+        // A date box takes a date typed with its separators, which its check stores as digits.
+        const int width = qMax(f->Size(), edit->typedLength());
+        EXPECT_LE(edit->text().size(), width) << describe(edit).toStdString() << " of width " << width;
+        if (edit->gbkLimit() > 0)
+            EXPECT_LE(GbkLength(edit->text()), qMax(edit->gbkLimit(), edit->typedLength()))
+                << describe(edit).toStdString();
         EXPECT_FALSE(edit->property("tarvik_refusal").toString().isEmpty())
             << describe(edit).toStdString() << " stopped taking characters without saying why";
+        edit->selectAll();
+        QInputMethodEvent back;
+        back.setCommitString(before);
+        QCoreApplication::sendEvent(edit, &back);
+    }
+}
+
+// Every number box of an entry form lets Ctrl+A select its text, so that the amount typed next
+// replaces what it held (a "0" it starts with), and puts back what it held.
+void checkNumberBoxesTakeTheAmountOverTheirSelection(QWidget* form) {
+    if (!qobject_cast<EntryForm*>(form)) return;
+    auto press = [](QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(w, &up);
+    };
+    for (DigitEdit* edit : form->findChildren<DigitEdit*>()) {
+        Field* f = edit->link().field();
+        if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() || (f && f->ReadOnly())) continue;
+        if (!edit->accepts(QStringLiteral("5"))) continue;
+        const QString before = edit->text();
+        edit->setFocus();
+        edit->setText(QStringLiteral("0"));
+        edit->setCursorPosition(1);
+        press(edit, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        press(edit, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        EXPECT_EQ(edit->text(), QStringLiteral("5")) << describe(edit).toStdString() << " kept its 0 before the amount";
         edit->selectAll();
         QInputMethodEvent back;
         back.setCommitString(before);
@@ -349,6 +383,62 @@ bool insideAnItemView(const QWidget* w) {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (qobject_cast<const QAbstractItemView*>(p)) return true;
     return false;
+}
+
+// Every drop-down of a form offers something on the demo database: what its list reads is in the
+// demo. A list that depends on another box's choice is tried again with the other boxes on their first
+// items; each box shows what it showed before afterwards. The lists that depend on a choice this check
+// cannot make (the record's own series, model or city, the form opened on no record) and the demo's
+// deliberate gaps are named.
+void checkDropDownsOfferTheDemoSomething(const QString& cls, QWidget* form) {
+    static const QSet<QString> dependent{
+        // the models, colours and districts of the record's series, model and city
+        QStringLiteral("Tesc_gkjdxj_f/xh"), QStringLiteral("Tesc_gkjdxj_f/ys"), QStringLiteral("Tesc_gkjdxj_f/xq"),
+        QStringLiteral("Tkcglnrf/xh"), QStringLiteral("Tkcglnrf/ys"), QStringLiteral("Txshtxjf/xq"),
+        // the models of the strategies of a series: the demo's strategies hold for whole series
+        QStringLiteral("Txsclmlf/"),
+        // the service station's factories (分厂): the demo's station keeps its parts without factories
+        QStringLiteral("Tzhclkcglf/fc_cmb")};
+    QList<DBComboBox*> boxes;
+    for (DBComboBox* box : form->findChildren<DBComboBox*>())
+        if (box->isVisible() && box->isEnabled() && !insideAnItemView(box)) boxes << box;
+    auto offered = [](DBComboBox* box) {
+        box->showPopup();
+        QApplication::processEvents();
+        const int n = box->count();
+        box->hidePopup();
+        return n;
+    };
+    QList<DBComboBox*> empty;
+    for (DBComboBox* box : boxes)
+        if (offered(box) == 0) empty << box;
+    if (empty.isEmpty()) return;
+    QHash<DBComboBox*, QString> shown;
+    for (DBComboBox* box : boxes)
+        shown.insert(box, box->currentText());
+    // Chosen as the operator chooses: the box's field takes the item.
+    auto chooseFirst = [](DBComboBox* box) {
+        for (int i = 0; i < box->count(); ++i)
+            if (!box->itemText(i).trimmed().isEmpty()) {
+                box->setCurrentIndex(i);
+                emit box->activated(i);
+                return;
+            }
+    };
+    for (DBComboBox* box : boxes)
+        if (!empty.contains(box)) chooseFirst(box);
+    // A chain of choices (series, model, colour) is followed one step a round.
+    for (int round = 0; round < 3 && !empty.isEmpty(); ++round)
+        for (DBComboBox* box : QList<DBComboBox*>(empty))
+            if (offered(box) > 0) {
+                empty.removeOne(box);
+                chooseFirst(box);
+            }
+    for (DBComboBox* box : empty)
+        if (!dependent.contains(cls + QLatin1Char('/') + box->objectName()))
+            ADD_FAILURE() << describe(box).toStdString() << " offers nothing on the demo";
+    for (DBComboBox* box : boxes)
+        box->setText(shown.value(box));
 }
 
 void checkCombosShowTheirText(QWidget* form) {
@@ -568,6 +658,12 @@ TEST_F(EveryForm, OpensOnASmallScreenShowsCaptionsAndValuesAndLeavesEnterToTheFi
         QApplication::processEvents();
         if (!alive) continue;
         checkEditsKeepToTheirWidth(form);
+        QApplication::processEvents();
+        if (!alive) continue;
+        checkNumberBoxesTakeTheAmountOverTheirSelection(form);
+        QApplication::processEvents();
+        if (!alive) continue;
+        checkDropDownsOfferTheDemoSomething(cls, form);
         QApplication::processEvents();
         if (!alive) continue;
         close(form);

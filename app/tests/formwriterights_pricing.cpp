@@ -34,6 +34,8 @@ TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
                 "'%4', '%5', '%6', '%7', 500, '20261201', '%8')")
                 .arg(S(zcbh), S("年末"), S("远澜E3"), S("金额"), S("销售"), S("现金"), S("否"), S("管理员")));
     };
+    // The dealer's strategies are these two, not the demo's.
+    client().server().exec(QStringLiteral("delete from xscl where jxsh = '100001'"));
     strategies("T1");
     strategies("T2");
     const QString stored = S("select count(*) from xscl where jxsh = '100001'");

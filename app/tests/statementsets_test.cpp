@@ -65,3 +65,21 @@ TEST(StatementSets, EveryRegisteredSetPreparesOnEachBackend) {
         tarvik::testing::ExpectStatementsPrepare(s.set());
     }
 }
+
+// A number is drawn on the server (a reservation before the save, or the procedure or statement that
+// stores the record): a select of the highest number plus one hands two workstations that ask at once
+// the same number.
+TEST(StatementSets, NoStatementReadsTheNextNumberAsTheHighestPlusOne) {
+    static const QRegularExpression highestPlusOne(
+        QStringLiteral(R"(\bmax\s*\((?:[^()]|\([^()]*\))*\)[^;+]{0,40}?\+\s*1\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression aRead(QStringLiteral(R"(^\s*select\b)"), QRegularExpression::CaseInsensitiveOption);
+    ASSERT_TRUE(highestPlusOne.match(QStringLiteral("select coalesce(max(bh), 0) + 1 as bh from t")).hasMatch());
+    ASSERT_FALSE(highestPlusOne.match(QStringLiteral("select max(pch) as pch from klb")).hasMatch());
+    for (const RegisteredStatementSet& s : RegisteredStatementSets())
+        for (const NamedStatement& st : s.set().statements()) {
+            const QString text = QString::fromUtf8(st.text);
+            EXPECT_FALSE(aRead.match(text).hasMatch() && highestPlusOne.match(text).hasMatch())
+                << s.accessor << " " << st.name << ": " << st.text;
+        }
+}

@@ -147,11 +147,21 @@ std::optional<DataPacket> spGetZyh(ProcedureContext& ctx, const QVariantList& ar
                          prefix + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0')), 10);
 }
 
+// The highest card number of an outlet, trimmed; empty when it has no card.
+QString highestCardNumber(Database& db, const QString& dealer, const QString& outlet) {
+    if (!db.tableExists(QStringLiteral("T_ICXX"))) return QString();
+    return db.scalar(QStringLiteral("select max(ICBH) from T_ICXX where FWZH = ?1 and coalesce(FC, '') = ?2"),
+                     {dealer, outlet})
+        .toString()
+        .trimmed();
+}
+
 // sp_getbh kind, dealer, key: the next line number of a document (an invoice change request of a
-// contract: 'fpxg', the dealer and the contract number; an integer from 1) or the next service card
-// number of an outlet ('t_icxx', the dealer and the outlet code): the highest card number plus one,
-// with leading zeros to its width; empty, and nothing reserved, when there is no card yet or the
-// highest number holds a letter (the operator types the number then).
+// contract: 'fpxg', the dealer and the contract number; an integer from 1), reserved, or the service
+// card number an outlet's issue proposes ('t_icxx', the dealer and the outlet code): the highest card
+// number plus one, with leading zeros to its width; empty when there is no card yet or the highest
+// number holds a letter (the operator types the number then). The card number is only proposed, not
+// reserved: a dialog closed without saving leaves no gap, and the save takes it (sp_takebh).
 std::optional<DataPacket> spGetBh(ProcedureContext& ctx, const QVariantList& args) {
     const QString kind = procArgText(args, 0).trimmed().toLower();
     const QString dealer = ctx.dealerOr(procArgText(args, 1));
@@ -168,26 +178,40 @@ std::optional<DataPacket> spGetBh(ProcedureContext& ctx, const QVariantList& arg
         return singleTextRow(QStringLiteral("bh"), QString::number(next), 10);
     }
     if (kind == QLatin1String("t_icxx")) {
-        const QString highest =
-            db.tableExists(QStringLiteral("T_ICXX"))
-                ? db.scalar(QStringLiteral(
-                                "select max(ICBH) from T_ICXX where FWZH = ?1 and coalesce(FC, '') = ?2"),
-                            {dealer, key})
-                      .toString()
-                      .trimmed()
-                : QString();
+        const QString highest = highestCardNumber(db, dealer, key);
         bool digits = !highest.isEmpty();
         for (QChar c : highest)
             digits = digits && c >= u'0' && c <= u'9';
         bool ok = false;
         const qint64 n = digits ? highest.toLongLong(&ok) : 0;
         if (!ok || n >= 999999999999999999LL) return singleTextRow(QStringLiteral("bh"), QString(), 20);
-        const qint64 next =
-            reserveNextSerial(db, QStringLiteral("sp_getbh"), kind, key, dealer, n, 999999999999999999LL);
         return singleTextRow(QStringLiteral("bh"),
-                             QStringLiteral("%1").arg(next, int(highest.size()), 10, QLatin1Char('0')), 20);
+                             QStringLiteral("%1").arg(n + 1, int(highest.size()), 10, QLatin1Char('0')), 20);
     }
     throw ServerError(QStringLiteral("未知的编号种类：%1").arg(kind.left(20)));
+}
+
+// sp_takebh 't_icxx', dealer, outlet, number: run first in the transaction that stores a new card's
+// row, takes the card number for it; refused when a card of the outlet holds that number already (another
+// workstation stored it since the dialog proposed it). An empty number (the outlet numbers no cards)
+// takes nothing. The write gate holds every other save until this one commits, so no second card
+// can take the number between the check and the insert.
+std::optional<DataPacket> spTakeBh(ProcedureContext& ctx, const QVariantList& args) {
+    const QString kind = procArgText(args, 0).trimmed().toLower();
+    if (kind != QLatin1String("t_icxx"))
+        throw ServerError(QStringLiteral("未知的编号种类：%1").arg(kind.left(20)));
+    const QString dealer = ctx.dealerOr(procArgText(args, 1));
+    const QString outlet = procArgText(args, 2).trimmed();
+    const QString number = procArgText(args, 3).trimmed();
+    if (number.isEmpty()) return std::nullopt;
+    const qint64 taken =
+        ctx.db
+            .scalar(QStringLiteral("select count(*) from T_ICXX where FWZH = ?1 and coalesce(FC, '') = ?2 and "
+                                   "rtrim(ICBH) = ?3"),
+                    {dealer, outlet, number})
+            .toLongLong();
+    if (taken > 0) throw ServerError(QStringLiteral("卡号%1已被使用").arg(number.left(20)));
+    return std::nullopt;
 }
 
 } // namespace
@@ -240,6 +264,7 @@ void registerDocumentNumberProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sp_getddh"), spGetDdh);
     registry.add(QStringLiteral("sp_getzyh"), spGetZyh);
     registry.add(QStringLiteral("sp_getbh"), spGetBh);
+    registry.add(QStringLiteral("sp_takebh"), spTakeBh);
 }
 
 } // namespace tarvik

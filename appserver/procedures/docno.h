@@ -20,8 +20,9 @@ qint64 reserveNextSerial(Database& db, const QString& series, const QString& kin
 QString nextWorkNumber(ProcedureContext& ctx, const QString& kind, const QString& prefix, const QString& dealer);
 
 // The next order number of a kind as sp_getddh answers it (yymm and a five-digit serial). sp_getbh
-// answers the next line number of a document ('fpxg': an invoice change request of a contract) or
-// service card number of an outlet ('t_icxx'), reserved the same way.
+// answers the next line number of a document ('fpxg': an invoice change request of a contract),
+// reserved the same way, or proposes the next service card number of an outlet ('t_icxx'), which the
+// save takes in its transaction (sp_takebh), so that a dialog closed without saving burns no number.
 QString nextOrderNumber(ProcedureContext& ctx, const QString& kind, const QString& yymm, const QString& dealer);
 
 } // namespace tarvik

@@ -88,3 +88,13 @@ select v.dm, v.ys, '远澜', v.ys
 from (select 'WHT' as dm, '珍珠白' as ys union all select 'BLK', '曜石黑' union all select 'GRY', '星河灰'
       union all select 'RED', '烈焰红' union all select 'BLU', '天际蓝') v
 where not exists (select 1 from b_ys z where z.dm = v.dm);
+
+-- Brands and their series (品牌车系), which the used-car vehicle and stock forms offer.
+insert into ppcx (cx, pp, mc, dm, px)
+select v.cx, v.pp, v.cx, v.dm, '1'
+from (select '远澜S5' as cx, '远澜' as pp, '001' as dm union all select '远澜E3', '远澜', '002'
+      union all select '远澜S7', '远澜', '003' union all select '朗逸', '大众', '004'
+      union all select '帕萨特', '大众', '005' union all select '卡罗拉', '丰田', '006'
+      union all select '凯美瑞', '丰田', '007' union all select '雅阁', '本田', '008'
+      union all select '思域', '本田', '009') v
+where not exists (select 1 from ppcx z where z.cx = v.cx);

@@ -1,6 +1,6 @@
--- Demo installation, part 3: the price list of dealer "100001" (brand 远澜, series S5 and E3). The
--- colour code stands at characters 16 to 18 of each material number. Rows hold for the dealer
--- itself and its outlets of the kind "分店" (empty fgsh).
+-- Demo installation, part 3: the price list of dealer "100001" (brand 远澜, series S5 and E3) and its
+-- sales strategies. The colour code stands at characters 16 to 18 of each material number. Rows hold
+-- for the dealer itself and its outlets of the kind "分店" (empty fgsh).
 
 insert into pzjg (wlh, pp, cx, xh, ys, ns, pzlx, cpms, fl, dj, xsj, zdxsj, xsjlj, wddbj, cbj, ssrq, zt, yswd,
                   jxsh, fgsh, pl, dw, cxms, memo)
@@ -39,3 +39,19 @@ values ('YLE3015LMT25SSXBLU', '远澜', '远澜E3', 'E3 1.5L 手动舒适型(202
 
 -- The price maintenance in the sales branch of the business tree.
 insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) values ('B0207', '配置价格', null, '1', 'PZJG', 'B0207');
+
+-- Sales strategies (xscl): two special policies of the month, paid by hand (the strategy lines of
+-- contracts and stock leave the special category to hand entry), which the rebate editor offers as its
+-- rebate types; the dealer's special kinds beside the shared ones (b_swzc).
+insert into b_swzc (jxsh, dm, cllb, clmc)
+select '100001', v.dm, '特殊', v.clmc
+from (select '0301' as dm, '年终冲量奖励' as clmc union all select '0302', '区域市场支持') v
+where not exists (select 1 from b_swzc z where z.jxsh = '100001' and z.dm = v.dm);
+
+insert into xscl (jxsh, zcbh, zcmc, cx, xh, ys, xsj, ksrq, jsrq, zt, lb, cllb, clmc, zc1, zc2, zc3, zc4, rq, czymc,
+                  memo, sfjb, bm, rqlx)
+values
+  ('100001', 'TS202612', '十二月年终冲量', '远澜S5', '', '', null, '20261201', '20261231', '1', '金额', '特殊',
+   '年终冲量奖励', 2000, 0, 300, 0, '20261201', '管理员', '演示数据', '否', '销售', 'AAK'),
+  ('100001', 'TS202612', '十二月区域支持', '', '', '', null, '20261201', '20261231', '1', '金额', '特殊',
+   '区域市场支持', 1000, 0, 0, 0, '20261201', '管理员', '演示数据', '是', '销售', 'AAK');

@@ -41,6 +41,15 @@ values
    '310000', '男', 50, '二级网点', '路过', '观看新车', '远期', '家用', '远澜S5', '远澜S5 1.5T 舒适型', '曜石黑',
    '否', '20261220', '觉得价格偏高', '', null, null, null, null, null);
 
+-- What the buyers drove before and the cars they compare with, which the buyer editor offers from
+-- the stored prospects.
+update esc_jxs_gkjd set ylxh = '朗逸', dzcx = '大众', dzxh = '帕萨特', dzcx2 = '丰田'
+where jxsh = '100001' and zyh = 'G261200001';
+update esc_jxs_gkjd set ylxh = '卡罗拉', dzcx = '本田', dzxh = '雅阁', dzcx2 = '大众'
+where jxsh = '100001' and zyh = 'G261200002';
+update esc_jxs_gkjd set ylxh = '无', dzcx = '丰田', dzxh = '凯美瑞'
+where jxsh = '100001' and zyh = 'G261200003';
+
 insert into esc_jxs_gkjd_sg (jxsh, zyh, rq, sj, jqr, sgy, khmc, xb, nl, sf, cs, xq, address, qh, yb, lxr, lxdh,
                              lffs, khlb, xcgjrq, jtfs, tzjz, zhjg, gjcs, qrr, qrsj, bz, dph, cp, cx1, cx, ys,
                              cph, xslc, bj, memo)

@@ -14,6 +14,7 @@
 #include "core/testing/loggedintransport.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/controlfactory.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/inifile.h"
@@ -205,6 +206,8 @@ TEST_F(Hotline, AReplyIsSavedAndTakenBackWithItsTextKept) {
         dialogs().expectInfo(S("热线单保存成功！！！"));
         EXPECT_TRUE(form.saveClick());
         EXPECT_EQ(form.gdh_lbl->text(), QStringLiteral("RX2612000002"));
+        EXPECT_EQ(form.zt_lbl->text(), S("已回复"));
+        if (QWidget* state = form.control(QStringLiteral("zt"))) EXPECT_EQ(ControlText(state), S("已回复"));
         EXPECT_EQ(form.step_btn->text(), S("回访"));
         EXPECT_FALSE(form.step_btn->isEnabled());
         EXPECT_TRUE(form.cancel_btn->isEnabled());
@@ -341,6 +344,9 @@ TEST_F(HotlineAsSalesperson, SeesAndAnswersOnlyHisTickets) {
         dialogs().expect(S("提示"), S("您没有该单的回复权限！"));
         form.stepClick();
         EXPECT_EQ(form.master()->FieldByName(QStringLiteral("zt")).AsString().trimmed(), QStringLiteral("2"));
+        // Nothing to save: no reply was begun, so no save can say it stored one while the ticket stays 已派单.
+        EXPECT_FALSE(form.save_btn->isEnabled());
+        EXPECT_EQ(form.zt_lbl->text(), S("已派单"));
         form.master()->Cancel();
         form.master()->CancelUpdates();
         form.stepClick();

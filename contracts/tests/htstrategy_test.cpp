@@ -12,6 +12,8 @@ class StrategyLinesTest : public ContractCalcTest {
         ContractCalcTest::SetUp();
         ds_ = openContract(kOpenContract); // 远澜S5 / S5 1.5T 自动旗舰型 / 珍珠白, signed 20261215
         OpenWith(*dm->cds_htxscl, QStringLiteral("select * from htxscl where 1=2"));
+        // The dealer's strategies are these, not the demo's.
+        exec(QStringLiteral("delete from xscl where jxsh = '100001'"));
         // clang-format off
         strategy("100001", "C1", "远澜S5", "S5 1.5T 自动旗舰型", "珍珠白", "白色专享", "大客户", "金额", 1000, 500, 300, 700, 50);
         strategy("100001", "C2", "远澜S5", "S5 1.5T 自动旗舰型", "珍珠白", "已过期", "大客户", "金额", 1, 1, 1, 1, 1, "20261101", "20261214");

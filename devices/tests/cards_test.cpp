@@ -263,20 +263,39 @@ TEST_F(CardsTest, TheNextNumberKeepsTheWidthAndStopsAtLetters) {
     }
 }
 
-TEST_F(CardsTest, IssuingProposesTheNextNumberOfTheOutlet) {
+// The proposal is only offered: dialogs closed without saving leave no gap in the printed numbers, and
+// the next dialog after a save goes on from the stored card.
+TEST_F(CardsTest, IssuingProposesTheNextNumberOfTheOutletAndACancelledDialogBurnsNone) {
     FakeCardReader reader;
-    {
+    for (int i = 0; i < 3; ++i) {
         TIcxx_f d;
         d.show();
-        EXPECT_EQ(d.ICBH->text(), QStringLiteral("000458")) << "the demo's highest number is 000457";
+        EXPECT_EQ(d.ICBH->text(), QStringLiteral("000458")) << "the demo's highest number is 000457; dialog " << i;
         EXPECT_EQ(d.serial, QStringLiteral("305419896"));
+        d.reject();
     }
     reader.cardPresent = false;
     {
         TIcxx_f d;
         d.show();
-        EXPECT_EQ(d.ICBH->text(), QStringLiteral("000459")) << "000458 is the first dialog's";
+        EXPECT_EQ(d.ICBH->text(), QStringLiteral("000458")) << "the cancelled dialogs took no number";
         EXPECT_EQ(d.serial, QString()) << "no card: an empty serial and no message";
+    }
+    reader.cardPresent = true;
+    reader.serial = 305419999;
+    {
+        TIcxx_f d;
+        d.show();
+        fillPersonalCard(d);
+        dialogs().expectInfo(QStringLiteral("充值服务卡信息保存成功！  "));
+        ASSERT_TRUE(d.save());
+        EXPECT_EQ(client().server().scalar("select IDNO from T_ICXX where ICBH = '000458'").toString().trimmed(),
+                  QStringLiteral("305419999"));
+    }
+    {
+        TIcxx_f d;
+        d.show();
+        EXPECT_EQ(d.ICBH->text(), QStringLiteral("000459"));
     }
     // A highest number with a letter proposes nothing.
     client().server().exec(QStringLiteral("insert into T_ICXX (FWZH, FC, IDNO, ICBH, ZT) values ('100001', '', '1', "
@@ -386,37 +405,70 @@ TEST_F(CardsTest, AFailingMoneyRecordLeavesNoRowNoLedgerAndTheCardAsBefore) {
     EXPECT_EQ(cardText(cardInReader()), before);
 }
 
-// Two workstations issue cards at once over the socket server: each is offered a number of its own
-// while the other's dialog is still open, and both cards are stored with the numbers they were offered.
+// Two workstations issue cards at once over the socket server: both are offered the next number, the
+// other workstation stores its card first, and this one's save, before it writes the card, is stopped
+// with the next number put into the box and said; saved again it stores that number. A number the
+// operator typed that another card took meanwhile stays as typed and is refused.
 class CardsOverSocket : public OverSocket<CardsTest> {};
 
-TEST_F(CardsOverSocket, TwoWorkstationsIssuingAtOnceAreOfferedDifferentNumbers) {
+namespace {
+
+Params otherIssue(const QString& serial, const QString& number) {
+    return Params{{"fwzh", "100001"}, {"fc", ""}, {"idno", serial}, {"icbh", number}, {"iclb", "2"},
+                  {"dph", ""}, {"cph", ""}, {"khh", "100001000002"}, {"cl_dm", ""},
+                  {"khmc", "杭州远澜汽车服务有限公司"}, {"khjb", ""}, {"gfyh", 100.0}, {"clyh", 100.0},
+                  {"jf", 0}, {"ljczye", 0.0}, {"kyye", 0.0}, {"czje", 0.0}, {"zsje", 0.0},
+                  {"rq", "20261218"}, {"sj", "09:30:00"}, {"czy", "李娜"}, {"memo", ""},
+                  {"wtsh", QString(QStringLiteral("IC") + serial.right(8))}, {"bz", ""},
+                  {"updaterq", "2026-12-18 09:30:00"}};
+}
+
+} // namespace
+
+TEST_F(CardsOverSocket, TwoWorkstationsIssuingAtOnceStoreDifferentNumbers) {
     FakeCardReader reader;
     reader.serial = kBlankCard;
     OtherWorkstation other(client().server());
     TIcxx_f d;
     d.show();
     ASSERT_EQ(d.ICBH->text(), QStringLiteral("000458"));
-    // The other workstation's dialog asks as this one did.
+    // The other workstation's dialog is offered the same number and stores its card first.
     const DataPacket theirs = other.connection->getRecords(
         QStringLiteral("dsp_tmp"), QStringLiteral("exec sp_getbh 't_icxx', '100001', ''"), {});
     ASSERT_EQ(theirs.rows.size(), 1);
-    EXPECT_EQ(theirs.rows[0][0].toString().trimmed(), QStringLiteral("000459"));
-    ASSERT_EQ(other.run(QStringLiteral("insert into T_ICXX (FWZH, FC, IDNO, ICBH, ZT) values ('100001', '', "
-                                       "'305419998', :icbh, '1')"),
-                        {{QStringLiteral("icbh"), theirs.rows[0][0].toString().trimmed()}}),
+    EXPECT_EQ(theirs.rows[0][0].toString().trimmed(), QStringLiteral("000458"));
+    ASSERT_EQ(RunSqlBatch(other.connection.get(),
+                          CardIssueStatements(otherIssue(QStringLiteral("305419998"), QStringLiteral("000458")), 0, 0, 0)),
               QStringLiteral("1"));
-    fillPersonal(d);
+    fillPersonalCard(d);
+    dialogs().expect(QStringLiteral("警告"), QStringLiteral("卡号000458已被使用，已改为000459，请核对后再保存！  "));
+    EXPECT_FALSE(d.save());
+    EXPECT_TRUE(reader.blocks.isEmpty()) << "the card was written";
+    EXPECT_EQ(d.ICBH->text(), QStringLiteral("000459"));
+    EXPECT_EQ(d.focusWidget(), d.ICBH);
     dialogs().expectInfo(QStringLiteral("充值服务卡信息保存成功！  "));
     ASSERT_TRUE(d.save());
     EXPECT_EQ(client().server().rows(QStringLiteral("select ICBH, IDNO from T_ICXX where ICBH in ('000458', "
                                                     "'000459') order by ICBH"),
                                      "/"),
-              QStringLiteral("000458/305419999,000459/305419998"));
-    // A third dialog, after both, goes on from there.
-    TIcxx_f third;
-    third.show();
-    EXPECT_EQ(third.ICBH->text(), QStringLiteral("000460"));
+              QStringLiteral("000458/305419998,000459/305419999"));
+    // A typed number another card took meanwhile is refused as typed.
+    reader.serial = 305419997;
+    reader.blocks.clear();
+    TIcxx_f typed;
+    typed.show();
+    EXPECT_EQ(typed.ICBH->text(), QStringLiteral("000460"));
+    fillPersonalCard(typed);
+    typed.ICBH->setText(QStringLiteral("000470"));
+    ASSERT_EQ(RunSqlBatch(other.connection.get(),
+                          CardIssueStatements(otherIssue(QStringLiteral("305419996"), QStringLiteral("000470")), 0, 0, 0)),
+              QStringLiteral("1"));
+    dialogs().expect(QStringLiteral("警告"), QStringLiteral("卡号000470已被使用，请重新输入卡号！  "));
+    EXPECT_FALSE(typed.save());
+    EXPECT_EQ(typed.ICBH->text(), QStringLiteral("000470"));
+    EXPECT_TRUE(reader.blocks.isEmpty()) << "the card was written";
+    EXPECT_EQ(client().server().scalar("select count(*) from T_ICXX where IDNO = '305419997'").toInt(), 0);
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 // The issue's statements over the socket, on every backend: all or nothing.
@@ -444,6 +496,14 @@ TEST_P(CardIssueTransaction, StoresTheRowAndLedgerTogetherOrNeither) {
     EXPECT_NE(RunSqlBatch(connection.get(), CardIssueStatements(row("000902"), 500, 50, 10)), QStringLiteral("1"));
     EXPECT_EQ(ts.scalar("select count(*) from T_ICXX where ICBH = '000902'").toInt(), 0);
     EXPECT_EQ(ts.scalar("select count(*) from T_ZMWL where WTSH = 'IC000902'").toInt(), 0);
+    // A card number another card holds is refused in the transaction, nothing of that issue kept: the
+    // number checked by the dialog may be stored by another workstation before its save arrives.
+    ts.exec(QStringLiteral("alter table T_CLXX_JF_gone rename to T_CLXX_JF"));
+    Params again = row("000903");
+    again[3].value = QStringLiteral("000901");
+    EXPECT_NE(RunSqlBatch(connection.get(), CardIssueStatements(again, 500, 50, 10)), QStringLiteral("1"));
+    EXPECT_EQ(ts.scalar("select count(*) from T_ICXX where ICBH = '000901'").toInt(), 1);
+    EXPECT_EQ(ts.scalar("select count(*) from T_ZMWL where WTSH = 'IC000903'").toInt(), 0);
 }
 
 // ---------------------------------------------------------------- recharging and reissuing
@@ -676,4 +736,24 @@ TEST_F(CardsTest, TheSimulatorLaysANewCardAndKeepsWhatEachHolds) {
     simulator.layCard(0);
     EXPECT_EQ(ReadCardSerial(ICCardParameter), first);
     EXPECT_EQ(cardInReader().KHMC, QStringLiteral("何先生"));
+}
+
+// The reissue's new card number likewise: proposed, taken by another workstation meanwhile, replaced and said.
+TEST_F(CardsOverSocket, AReissueWhoseProposedNumberAnotherWorkstationTookIsOfferedTheNext) {
+    FakeCardReader reader;
+    reader.serial = kBlankCard;
+    OtherWorkstation other(client().server());
+    OnCard<TIcgl_bk_f> on("000451");
+    ASSERT_EQ(on.dialog.XKBH->text(), QStringLiteral("000458"));
+    ASSERT_EQ(RunSqlBatch(other.connection.get(),
+                          CardIssueStatements(otherIssue(QStringLiteral("305419998"), QStringLiteral("000458")), 0, 0, 0)),
+              QStringLiteral("1"));
+    dialogs().expect(QStringLiteral("警告"), QStringLiteral("卡号000458已被使用，已改为000459，请核对后再保存！  "));
+    EXPECT_FALSE(on.dialog.reissue());
+    EXPECT_EQ(on.dialog.XKBH->text(), QStringLiteral("000459"));
+    dialogs().expectInfo(QStringLiteral("充值服务卡补办成功！  "));
+    ASSERT_TRUE(on.dialog.reissue());
+    EXPECT_EQ(client().server().scalar("select ICBH from T_ICXX where IDNO = '305419999'").toString().trimmed(),
+              QStringLiteral("000459"));
+    EXPECT_EQ(dialogs().pending(), 0);
 }

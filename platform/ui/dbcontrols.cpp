@@ -250,7 +250,13 @@ void DBEdit::setGbkLimit(int bytes) {
         setValidator(nullptr);
         delete old;
     }
-    if (bytes > 0) setValidator(new GbkLimitValidator(bytes, this));
+    if (bytes > 0) setValidator(new GbkLimitValidator(qMax(bytes, typedLength_), this));
+}
+
+void DBEdit::setTypedLength(int chars) {
+    typedLength_ = chars;
+    setGbkLimit(gbkLimit_);
+    if (inputMask().isEmpty() && maxLength() < chars) setMaxLength(chars);
 }
 
 void DBEdit::refreshFromField() {
@@ -271,7 +277,7 @@ void DBEdit::refreshFromField() {
     // separators takes nothing typed.
     if (f && inputMask().isEmpty() && f->Size() > 0 &&
         (f->DataType() == FieldType::String || f->DataType() == FieldType::FixedChar))
-        setMaxLength(dateShown ? qMax(f->Size(), int(v.size())) : f->Size());
+        setMaxLength(qMax(dateShown ? qMax(f->Size(), int(v.size())) : f->Size(), typedLength_));
     pending_ = false;
     if (fieldText() != v) setFieldText(v);
 }
@@ -344,6 +350,13 @@ void DigitEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (key == Qt::Key_Escape) { // the form's Cancel / close keeps working
         event->ignore();
+        return;
+    }
+    // Selecting the whole text types nothing: what is typed next replaces it (a "0" the box starts
+    // with gives way to the amount typed).
+    if (event->matches(QKeySequence::SelectAll)) {
+        DBEdit::keyPressEvent(event);
+        event->accept();
         return;
     }
     const bool ctrl = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);

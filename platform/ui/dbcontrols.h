@@ -72,6 +72,10 @@ class DBEdit : public QLineEdit {
     FieldLink& link() { return link_; }
     void setGbkLimit(int bytes); // 0: none
     int gbkLimit() const { return gbkLimit_; }
+    // Takes up to this many characters typed also where its column is narrower: a "yyyymmdd" date
+    // box takes a date typed with its separators ("2026-12-30"), which its check stores as digits.
+    void setTypedLength(int chars);
+    int typedLength() const { return typedLength_; }
 
   protected:
     // The value written to / shown from the field; masked edits leave out their literals.
@@ -85,11 +89,12 @@ class DBEdit : public QLineEdit {
     FieldLink link_;
     bool pending_ = false;
     int gbkLimit_ = 0;
+    int typedLength_ = 0;
 };
 
 // Digits only: 0-9, Backspace, Ctrl+C, Ctrl+V of digits (and the extra characters allowed); any
 // other character key beeps and is discarded. Keys that type nothing (arrows, Home, End, Delete,
-// Tab, Escape) keep their usual effect. Enter runs the action.
+// Tab, Escape, Ctrl+A selecting the whole text) keep their usual effect. Enter runs the action.
 class DigitEdit : public DBEdit {
     Q_OBJECT
   public:

@@ -23,8 +23,8 @@ class Strategies : public PricingFormTest {
   protected:
     void SetUp() override {
         PricingFormTest::SetUp();
-        // The dealer's strategy kinds are these two, not the demo's.
-        exec(S("delete from b_swzc where jxsh = '100001'; "
+        // The dealer's strategy kinds are these two, not the demo's, and its strategies the test's own.
+        exec(S("delete from xscl where jxsh = '100001'; delete from b_swzc where jxsh = '100001'; "
                "insert into b_swzc (dm, jxsh, cllb, clmc) values ('01', '100001', '销售', '现金'), "
                "('02', '100001', '金融', '贴息')"));
     }
@@ -217,3 +217,30 @@ TEST_F(Strategies, ImportFromTheButtonWritesVerdictsAndShowsTheWorkbook) {
 }
 
 } // namespace
+
+// The demo's own strategies: found by the list in their month, and each saved as it stands in the entry.
+class DemoStrategies : public PricingFormTest {};
+
+TEST_F(DemoStrategies, EachOpensAndSavesAsItStands) {
+    Txsclmlf list;
+    list.ksrq1->setValue(S("20261201"));
+    list.ksrq2->setValue(S("20261231"));
+    list.SearchAction->run();
+    ClientDataSet* ds = list.dataSet();
+    ASSERT_GE(ds->RecordCount(), 2);
+    QStringList names;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        names << ds->FieldByName(S("clmc")).AsString().trimmed();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(ds->Locate(S("clmc"), name));
+        dialogs().expectModal(S("xsclnrf"), [&](QDialog& d) {
+            expectBox("提示", "信息保存成功。");
+            static_cast<Txsclnrf&>(d).SaveClick();
+            EXPECT_EQ(d.result(), int(QDialog::Accepted));
+        });
+        list.OpenAction->run();
+    }
+    EXPECT_EQ(count(S("select count(*) from xscl where jxsh = '100001' and cllb = '特殊' and zt = '1'")), 2);
+    EXPECT_EQ(dialogs().pending(), 0);
+}

@@ -6,6 +6,7 @@
 #include "buildpaths.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/testing/formstest.h"
 #include "core/testing/loggedinclient.h"
 #include "platform/office/zipfile.h"
 #include "platform/ui/dbcontrols.h"
@@ -14,6 +15,7 @@
 #include "prospects/gkbjml.h"
 #include "prospects/gkbjnr.h"
 #include "prospects/htgk.h"
+#include "prospects/visitforms.h"
 #include "platform/ui/datagrid.h"
 #include "prospects/khscsjml.h"
 #include "prospects/khscsjnr.h"
@@ -25,6 +27,7 @@
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 using namespace tarvik;
@@ -250,7 +253,20 @@ void fillQuote(Tgkbjnrf& editor) {
 
 } // namespace
 
-TEST_F(DrivesQuotesTest, TheQuotesProspectChooserListsWhatItsFilterSaysWithTheCustomerInSight) {
+// The quote's chooser holds every pending prospect of the dealer: audited or not, of every salesperson
+// (the operator here a salesperson who sees only his own on the lists), with a contract or not, beyond the
+// chooser's first hundred; its box unticked says so, and a prospect of another salesperson is taken.
+using QuoteChooserOfASalesperson = AsSalesperson<DrivesQuotesTest>;
+
+TEST_F(QuoteChooserOfASalesperson, TheQuotesProspectChooserListsEveryPendingProspectWithTheCustomerInSight) {
+    QStringList rows;
+    for (int i = 1; i <= 110; ++i)
+        rows << QStringLiteral("('100001', 'G2612%1', '王芳', '客户%1', '待定')").arg(i + 100, 5, 10, QLatin1Char('0'));
+    exec(QStringLiteral("insert into jxs_gkjd (jxsh, zyh, czy, khdw, zhjg) values ") + rows.join(QLatin1Char(',')));
+    // A pending prospect that a contract names.
+    exec(QStringLiteral("update xsht set gkjdh = 'G261200001' where htbh = '2612000001'"));
+    const int pending = count(QStringLiteral("jxs_gkjd"), QStringLiteral("jxsh = '100001' and zhjg = '待定'"));
+    ASSERT_GT(pending, 100);
     Tgkbjmlf list;
     list.tabs()->setCurrentIndex(1);
     dialogs().expectModal(QStringLiteral("gkbjnrf"), [&](QDialog& d) {
@@ -258,30 +274,82 @@ TEST_F(DrivesQuotesTest, TheQuotesProspectChooserListsWhatItsFilterSaysWithTheCu
         dialogs().expectModal(QStringLiteral("htgkf"), [&](QDialog& c) {
             auto& chooser = static_cast<Thtgkf&>(c);
             ClientDataSet* p = dm->cds_gkjd;
-            const int shown = p->RecordCount();
-            ASSERT_GT(shown, 0);
+            EXPECT_EQ(p->RecordCount(), pending) << "every pending prospect of the dealer";
             int unaudited = 0;
             for (p->First(); !p->Eof(); p->Next())
                 if (p->FieldByName(QStringLiteral("qrr")).AsString().trimmed().isEmpty()) ++unaudited;
             EXPECT_GT(unaudited, 0) << "the demo's prospects are not audited yet";
             EXPECT_FALSE(chooser.approvedOnly->isChecked()) << "the box says what the list holds";
-            chooser.search();
-            EXPECT_EQ(p->RecordCount(), shown) << "检索 with the box as shown finds the same prospects";
+            EXPECT_TRUE(p->Locate(QStringLiteral("zyh"), QStringLiteral("G261200001"))) << "a contract's prospect";
             const QStringList fields = chooser.grid->visibleFieldNames();
             ASSERT_GE(fields.size(), 2);
             EXPECT_EQ(fields.mid(0, 2), (QStringList{"zyh", "khdw"}));
             EXPECT_LT(chooser.grid->columnViewportPosition(chooser.grid->modelColumnOf(QStringLiteral("khdw"))),
                       chooser.grid->viewport()->width())
                 << "the customer's name is in sight";
-            c.reject();
+            // Another salesperson's prospect.
+            ASSERT_TRUE(p->Locate(QStringLiteral("zyh"), QStringLiteral("G261100001")));
+            chooser.choose();
         });
-        dialogs().expectInfo(QStringLiteral("找不到该顾客接待号的相关信息，请核对。"));
         editor.chooseProspect();
+        EXPECT_EQ(FieldText(editor.cds_gkbjml, QStringLiteral("gkjdbh")), QStringLiteral("G261100001"));
+        EXPECT_EQ(FieldText(editor.cds_gkbjml, QStringLiteral("khdw")), QStringLiteral("蒋女士"));
         dialogs().expectAnswer(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存吗？"), true);
         d.reject();
     });
     list.newAction->run();
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// The expected delivery date typed with its separators is kept whole in its box (the column holds
+// eight characters) and stored as its digits, whether the box is left first or the quote saved at once;
+// a date that is none is still refused.
+TEST_F(DrivesQuotesTest, TheDeliveryDateTypedWithItsSeparatorsIsStoredAsItsDigits) {
+    Tgkbjmlf list;
+    list.tabs()->setCurrentIndex(1);
+    struct Case {
+        const char* typed;
+        bool leaveFirst;
+        const char* refusal; // nullptr: stored
+    };
+    const Case cases[] = {{"2026-12-30", true, nullptr},
+                          {"2026/12/29", false, nullptr},
+                          {"2026-13-30", true, "非法日期，请修改。            "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs().expectModal(QStringLiteral("gkbjnrf"), [&](QDialog& d) {
+            auto& editor = static_cast<Tgkbjnrf&>(d);
+            fillQuote(editor);
+            editor.cds_gkbjml->FieldByName("khdw").SetAsString(QString::fromLatin1(c.typed));
+            auto* box = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("yjjcrq")));
+            ASSERT_NE(box, nullptr);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the box kept what was typed";
+            if (c.refusal) {
+                dialogs().expect(QStringLiteral("警告信息"), QString::fromUtf8(c.refusal));
+                EXPECT_FALSE(editor.check_rq());
+                dialogs().expectAnswer(QStringLiteral("警告信息"), QStringLiteral("确认放弃保存吗？"), true);
+                d.reject();
+                return;
+            }
+            if (c.leaveFirst) {
+                EXPECT_TRUE(editor.check_rq());
+                EXPECT_EQ(FieldText(editor.cds_gkbjml, QStringLiteral("yjjcrq")),
+                          QString::fromLatin1(c.typed).remove(QRegularExpression(QStringLiteral("[-/]"))));
+            }
+            dialogs().expectInfo(QStringLiteral("信息保存成功."));
+            editor.saveQuote();
+        });
+        list.newAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select yjjcrq from gkbjml where khdw = '2026-12-30'")).toString().trimmed(),
+              QStringLiteral("20261230"));
+    EXPECT_EQ(scalar(QStringLiteral("select yjjcrq from gkbjml where khdw = '2026/12/29'")).toString().trimmed(),
+              QStringLiteral("20261229"));
+    EXPECT_EQ(count(QStringLiteral("gkbjml"), QStringLiteral("khdw = '2026-13-30'")), 0);
 }
 
 // Another workstation deletes a stored quote while it is open: the save is refused, told by the

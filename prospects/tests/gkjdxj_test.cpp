@@ -618,3 +618,35 @@ TEST_F(ProspectEditor, EverySiteProfileShowsInTheEditorAsItsRowSays) {
     }
     SiteCompanyName.clear();
 }
+
+// Every prospect of the demo opens in the editor as the list opens a stored prospect and saves as it
+// stands: the demo holds what the editor asks of a prospect, in both its modes (the showroom's full
+// set too, so that a stored showroom reception saves the same way).
+TEST_F(ProspectEditor, EveryDemoProspectSavesAsItStands) {
+    const QStringList numbers =
+        client()
+            .server()
+            .rows(S("select rtrim(zyh) from jxs_gkjd where jxsh = '100001' order by zyh"), S("|"))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ASSERT_GE(numbers.size(), 8);
+    for (const char* kind : {"", "ld"}) {
+        for (const QString& zyh : numbers) {
+            SCOPED_TRACE((zyh + QLatin1Char(' ') + QLatin1String(kind)).toStdString());
+            delete form;
+            form = nullptr;
+            ASSERT_TRUE(Tgkjdxjf::LoadProspect(zyh));
+            form = new Tgkjdxjf;
+            form->OpenMode = QStringLiteral("open");
+            form->SourceKind = QLatin1String(kind);
+            form->show();
+            QApplication::processEvents();
+            dialogs().clear();
+            dialogs().setLenient(true);
+            form->save_btnClick();
+            dialogs().setLenient(false);
+            EXPECT_EQ(dialogs().texts().value(dialogs().texts().size() - 1), S("客户信息保存成功。"))
+                << dialogs().texts().join(QStringLiteral(" | ")).toStdString();
+            dialogs().clear();
+        }
+    }
+}

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace tarvik;
 using namespace tarvik::testing;
@@ -52,6 +53,12 @@ class Rebates : public StockFormTest {
             .split(u',', Qt::SkipEmptyParts);
     }
     static void openTab(Tflgl_f& form, Tflgl_f::Tab tab) { form.PageControl1->setCurrentIndex(tab); }
+    // The list shown and searched over every date.
+    static void showEveryDate(Tflgl_f& form) {
+        form.show();
+        form.rq_chk->setChecked(false);
+        form.search_btnClick();
+    }
     QTemporaryDir dir_;
     QString workbook(const QList<SheetLine>& lines) {
         const QString path = dir_.filePath(QStringLiteral("fl.xls"));
@@ -111,9 +118,7 @@ TEST_F(Rebates, TheListFiltersByDateChassisAndTypeAndItsTabsByState) {
 
 TEST_F(Rebates, TheEditorSavesApprovesAndUndoes) {
     Tflgl_f form;
-    form.show();
-    form.rq_chk->setChecked(false);
-    form.search_btnClick();
+    showEveryDate(form);
 
     dialogs().expectModal(QStringLiteral("flxx_f"), [&](QDialog& d) {
         auto& e = static_cast<Tflxx_f&>(d);
@@ -196,9 +201,7 @@ TEST_F(Rebates, ARebateChangedToATypeTheVehicleHasIsRefusedInItsOwnWordsAndTheEd
            "('100001', 'LYLS5CA26TK000101', '库存补贴', '1', '0', 800, '20261213', '管理员', '20261213')"));
     const QStringList before = rebateRows("dph = 'LYLS5CA26TK000101'");
     Tflgl_f form;
-    form.show();
-    form.rq_chk->setChecked(false);
-    form.search_btnClick();
+    showEveryDate(form);
     ASSERT_TRUE(dm->cds_jxsfl->Locate(QStringLiteral("dph;fllx"),
                                       QVariantList{QStringLiteral("LYLS5CA26TK000101"), S("季度销量返利")}));
     dialogs().expectModal(QStringLiteral("flxx_f"), [&](QDialog& d) {
@@ -484,3 +487,41 @@ TEST_F(Rebates, TheVehicleQueryShowsAVehiclesRebatesAndItsBuyer) {
 }
 
 } // namespace
+
+// The rebate editor as the demo has it: its 返利类型 offers the demo's strategies, and its 金额, which
+// starts at 0, takes the amount typed over Ctrl+A as it stands (500, not 0500).
+TEST_F(Rebates, TheDemoOffersItsStrategiesAsRebateTypesAndTheAmountTypedOverItsZero) {
+    Tflgl_f form;
+    showEveryDate(form);
+    dialogs().expectModal(QStringLiteral("flxx_f"), [&](QDialog& d) {
+        auto& e = static_cast<Tflxx_f&>(d);
+        auto* types = qobject_cast<DBComboBox*>(e.control("fllx"));
+        ASSERT_NE(types, nullptr);
+        types->showPopup();
+        QStringList offered;
+        for (int i = 0; i < types->count(); ++i)
+            offered << types->itemText(i);
+        types->hidePopup();
+        EXPECT_TRUE(offered.contains(S("年终冲量奖励"))) << offered.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(offered.contains(S("区域市场支持"))) << offered.join(QLatin1Char(',')).toStdString();
+        typeText(types, S("年终冲量奖励"));
+        auto* amount = qobject_cast<QLineEdit*>(e.control("je"));
+        ASSERT_NE(amount, nullptr);
+        amount->setFocus();
+        EXPECT_EQ(amount->text().trimmed(), QStringLiteral("0"));
+        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(amount, QStringLiteral("500"));
+        EXPECT_EQ(amount->text(), QStringLiteral("500"));
+        typeText(e.control("dph"), "LYLE3CA26TK000201");
+        expectBox("数据保存成功！");
+        e.save_btnClick();
+    });
+    form.new_btn->run();
+    EXPECT_EQ(value("select cast(je as integer) from jxsfl where dph = 'LYLE3CA26TK000201' and fllx = '年终冲量奖励'"),
+              QStringLiteral("500"));
+    Tclflcx_f batch;
+    batch.show();
+    batch.fllx_cmb->showPopup();
+    EXPECT_GE(batch.fllx_cmb->findText(S("区域市场支持")), 0);
+    batch.fllx_cmb->hidePopup();
+}

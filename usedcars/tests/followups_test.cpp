@@ -127,6 +127,29 @@ TEST_F(UsedCarFollowUpsOverSocket, TwoFollowUpsOfOneProspectAtOnceAreBothStored)
     EXPECT_EQ(row("select gjcs from esc_jxs_gkjd where zyh = 'G261200002'"), QStringLiteral("2"));
 }
 
+// The other workstation stores its follow-up, asking the server for the serial (0), while the operator's
+// entry is open: the operator's save takes the next serial from the server, not one read before.
+TEST_F(UsedCarFollowUpsOverSocket, AFollowUpStoredWhileTheEntryIsOpenLeavesTheEntryTheNextSerial) {
+    OtherWorkstation other(client().server());
+    LoadUsedCarFollowUps(QStringLiteral("G261200002"), kSellerSide);
+    dialogs().expectModal(QStringLiteral("esc_gkjdgj_f"), [&](QDialog& d) {
+        put("khlb", S("A级"));
+        put("gjmd", S("促进成交"));
+        EXPECT_EQ(other.run(S("exec wx_esc_gkjdgj '100001', 'G261200002', 0, 'SG', '来电', '另一台', '李娜', "
+                              "'20261217103000', 'A级', '', '1', '促进成交', '', '', '', ''")),
+                  S("1"));
+        dialogs().expectInfo(S("信息保存成功。"));
+        static_cast<Tesc_gkjdgj_f&>(d).save_btnClick();
+    });
+    StartUsedCarFollowUp(QStringLiteral("G261200002"), kSellerSide);
+    EXPECT_EQ(client().server().rows(S("select bh, gjr from esc_jxs_gkjdnr where zyh = 'G261200002' and ss = 'SG' "
+                                       "order by bh"),
+                                     S(":")),
+              S("1:李娜,2:管理员"));
+    EXPECT_EQ(row("select gjcs from esc_jxs_gkjd_sg where zyh = 'G261200002'"), QStringLiteral("2"));
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
 TEST_F(UsedCarFollowUps, EditingAgainMovesLevelAndReasonButNotTheCountAndKeepsTheTime) {
     LoadUsedCarFollowUps(QStringLiteral("G261200001"), kBuyerSide);
     ASSERT_TRUE(dm2->cds_esc_gkjdgj->Locate(QStringLiteral("bh"), 2));

@@ -540,3 +540,51 @@ TEST_F(UsedCars, StoredValueListsOfferOnlyTheDealersOwn) {
     EXPECT_TRUE(offered.contains(S("远澜S3")));
     EXPECT_FALSE(offered.contains(S("他店车型")));
 }
+
+// Every buyer and seller of the demo that its editor lets be saved saves as it stands.
+TEST_F(UsedCars, EveryDemoBuyerAndSellerSavesAsItStands) {
+    auto numbersOf = [](ClientDataSet* ds) {
+        QStringList out;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            out << ds->FieldByName(QStringLiteral("zyh")).AsString().trimmed();
+        return out;
+    };
+    Tesc_qzkh_f* buyers = openBuyers();
+    buyers->setCurrentTab(UsedCarProspectList::All);
+    int saved = 0;
+    for (const QString& zyh : numbersOf(dm2->cds_esc_gkjd)) {
+        SCOPED_TRACE(zyh.toStdString());
+        ASSERT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), zyh));
+        dialogs().expectModal(QStringLiteral("esc_gkjdxj_f"), [&](QDialog& d) {
+            auto& e = static_cast<Tesc_gkjdxj_f&>(d);
+            if (!e.save_btn->isEnabled()) return d.reject(); // a buyer with a contract
+            dialogs().expectInfo(S("客户信息保存成功。"));
+            e.save_btnClick();
+            ++saved;
+            if (d.isVisible()) d.reject();
+        });
+        buyers->OpenAction->run();
+    }
+    EXPECT_GE(saved, 4);
+    delete buyers;
+    Tesc_qzkh_sg_f* sellers = openSellers();
+    saved = 0;
+    for (const QString& zyh : numbersOf(dm2->cds_esc_kh_sg)) {
+        SCOPED_TRACE(zyh.toStdString());
+        ASSERT_TRUE(dm2->cds_esc_kh_sg->Locate(QStringLiteral("zyh"), zyh));
+        dialogs().expectModal(QStringLiteral("esc_gkjdxj_sg_f"), [&](QDialog& d) {
+            auto& e = static_cast<Tesc_gkjdxj_sg_f&>(d);
+            if (!e.edit_btn->isEnabled()) return d.reject(); // bought in or lost
+            e.edit_btnClick();
+            dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+            dialogs().expectInfo(S("无需要保存的记录信息！"));
+            e.save_btnClick();
+            ++saved;
+            if (d.isVisible()) d.reject();
+        });
+        sellers->OpenAction->run();
+    }
+    EXPECT_GE(saved, 1);
+    EXPECT_EQ(dialogs().pending(), 0);
+    delete sellers;
+}

@@ -167,6 +167,11 @@ TEST_P(DemoInstallation, EveryMainListHasRowsOfTheDealer) {
         {"b_swzc", "jxsh = '100001' and cllb = '金融'"},
         {"b_swzc", "jxsh = '100001' and cllb = '大客户'"},
         {"pzjg", "jxsh like '%100001%' and zt = '1'"},
+        // The sales strategies, whose names the rebate editor offers, and the brands and series of cars.
+        {"xscl", "jxsh = '100001' and zt = '1'"},
+        {"ppcx", "pp = '大众'"},
+        // The values the used-car buyer editor offers from the stored buyers.
+        {"esc_jxs_gkjd", "jxsh = '100001' and coalesce(ylxh, '') <> '' and coalesce(dzcx, '') <> ''"},
         {"jxs_gkjd", "jxsh = '100001' and zhjg = '待定'"},
         {"jxs_gkjd", "jxsh = '100001' and zhjg = '已成交'"},
         {"jxs_gkjd", "jxsh = '100001' and zhjg = '已战败'"},

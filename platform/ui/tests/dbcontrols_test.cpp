@@ -55,7 +55,7 @@ TEST(DigitEdit, KeyTable) {
         {"paste mixed", Qt::Key_V, Qt::ControlModifier, "\x16", "3a", "", "12", 1},
         {"copy", Qt::Key_C, Qt::ControlModifier, "\x03", nullptr, "", "12", 0},
         {"cut refused", Qt::Key_X, Qt::ControlModifier, "\x18", nullptr, "", "12", 1},
-        {"select all refused", Qt::Key_A, Qt::ControlModifier, "\x01", nullptr, "", "12", 1},
+        {"select all types nothing", Qt::Key_A, Qt::ControlModifier, "\x01", nullptr, "", "12", 0},
         {"left arrow moves", Qt::Key_Left, Qt::NoModifier, "", nullptr, "", "12", 0},
     };
     for (const auto& c : cases) {
@@ -70,6 +70,21 @@ TEST(DigitEdit, KeyTable) {
         EXPECT_EQ(e.text(), QString::fromUtf8(c.after));
         EXPECT_EQ(beeps.count, c.beeps);
     }
+}
+
+// A money box that starts at "0": Ctrl+A selects it, and the amount typed then replaces it.
+TEST(DigitEdit, SelectAllLetsTheAmountTypedReplaceTheZero) {
+    BeepCounter beeps;
+    DigitEdit e;
+    e.setExtraChars(QStringLiteral("."));
+    e.setText(QStringLiteral("0"));
+    e.setCursorPosition(1);
+    press(&e, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    EXPECT_EQ(e.selectedText(), QStringLiteral("0"));
+    for (const char* digit : {"5", "0", "0"})
+        press(&e, Qt::Key_0 + (digit[0] - '0'), Qt::NoModifier, QString::fromLatin1(digit));
+    EXPECT_EQ(e.text(), QStringLiteral("500"));
+    EXPECT_EQ(beeps.count, 0);
 }
 
 TEST(DigitEdit, CopyPutsTheSelectionOnTheClipboardAndEnterRunsTheAction) {
