@@ -54,16 +54,31 @@ template <class F> std::pair<double, double> timed(F&& f) {
     return {double(clock.nsecsElapsed()) / 1e6, (bench::processCpuSeconds() - cpu) * 1e3};
 }
 
+// The dump of a new database made in dir, as the sqlite3 shell writes it; empty when the shell gave none.
+QByteArray newDatabaseDump(const QTemporaryDir& dir) {
+    AppServer::initDatabase(dir.filePath("dealer.db"), true);
+    return run(QStringLiteral("sqlite3"), {dir.filePath("dealer.db"), QStringLiteral(".dump")})
+        .value_or(QByteArray());
+}
+
+// The two sides of a repetition one right after the other, each first in turn.
+template <class A, class B> void inTurns(int repetition, A&& a, B&& b) {
+    if (repetition % 2) {
+        a();
+        b();
+    } else {
+        b();
+        a();
+    }
+}
+
 // Each repetition creates a database (appserver --init) and restores the dump of one, one right after
 // the other and each first in turn, so that its ratio compares two runs of the same moment: on a
 // shared machine the figures of runs a second apart differ by half. The ratio beside the aim is the
 // median of the repetitions' own ratios.
 void BM_InitAgainstRestoreSqlite(benchmark::State& state) {
     QTemporaryDir dir;
-    AppServer::initDatabase(dir.filePath("dealer.db"), true);
-    const QByteArray dump =
-        run(QStringLiteral("sqlite3"), {dir.filePath("dealer.db"), QStringLiteral(".dump")})
-            .value_or(QByteArray());
+    const QByteArray dump = newDatabaseDump(dir);
     if (dump.isEmpty()) {
         state.SkipWithError("the sqlite3 shell gave no dump");
         return;
@@ -78,13 +93,7 @@ void BM_InitAgainstRestoreSqlite(benchmark::State& state) {
         bool restored = false;
         const auto runInit = [&] { init = timed([&] { AppServer::initDatabase(initPath); }); };
         const auto runRestore = [&] { restore = timed([&] { restored = restoreDump(dump, restorePath); }); };
-        if (n % 2) {
-            runInit();
-            runRestore();
-        } else {
-            runRestore();
-            runInit();
-        }
+        inTurns(n, runInit, runRestore);
         if (!restored) state.SkipWithError("the dump did not run");
         bench::figures()["init sqlite"] = init.first;
         bench::figures()["dump restore sqlite"] = restore.first;
@@ -115,10 +124,7 @@ std::optional<std::pair<double, double>> timedProgram(const QString& program, co
 // one, one right after the other in each repetition, each first in turn.
 void BM_InitProgramAgainstShellRestoreSqlite(benchmark::State& state) {
     QTemporaryDir dir;
-    AppServer::initDatabase(dir.filePath("dealer.db"), true);
-    const QByteArray dump =
-        run(QStringLiteral("sqlite3"), {dir.filePath("dealer.db"), QStringLiteral(".dump")})
-            .value_or(QByteArray());
+    const QByteArray dump = newDatabaseDump(dir);
     QFile file(dir.filePath("dump.sql"));
     if (dump.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(dump) != dump.size()) {
         state.SkipWithError("the sqlite3 shell gave no dump");
@@ -138,13 +144,7 @@ void BM_InitProgramAgainstShellRestoreSqlite(benchmark::State& state) {
         const auto runRestore = [&] {
             restore = timedProgram(QStringLiteral("sqlite3"), {made.filePath("copy.db")}, file.fileName());
         };
-        if (n % 2) {
-            runInit();
-            runRestore();
-        } else {
-            runRestore();
-            runInit();
-        }
+        inTurns(n, runInit, runRestore);
         if (!init || !restore) {
             state.SkipWithError("the appserver program or the sqlite3 shell failed");
             break;
@@ -261,6 +261,8 @@ int main(int argc, char** argv) {
     bench::printWakeRoundTrip();
     bench::printRepetitions("init against dump restore sqlite", "init against dump restore sqlite", "x");
     bench::printRepetitions("init against dump restore sqlite cpu", "init against dump restore sqlite cpu", "x");
+    bench::printRepetitions("appserver --init against the sqlite3 shell",
+                            "init program against shell restore sqlite", "x");
     bench::printRepetitions("init sqlite", "init sqlite", " ms");
     bench::printRepetitions("dump restore sqlite", "dump restore sqlite", " ms");
     benchmark::Shutdown();

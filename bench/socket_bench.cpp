@@ -607,48 +607,24 @@ double serverThreadsCpuSeconds() {
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
-// 50 workstations, each opening a 100-row list again and again over its own connection: into a
-// packet, or into a dataset as the forms open lists.
-// One round of the 50 workstations into run, their latencies and the server's processor time; false
-// when a client failed.
-bool clientsRound(bool intoDataSets, ManyOpens& run, std::vector<double>& latencies, double& serverSeconds) {
-    Fixture& f = fixture();
-    std::vector<std::vector<double>> perClient(kClients);
+// One open of a client of a round: the rows it read; it throws when it fails.
+using ClientOpen = std::function<qint64()>;
+
+// Starts the 50 clients of a round, each in a thread of its own: made ready by ready(c), which
+// answers its open, it waits at the line, then runs its opens by opens(c, open). A client that
+// fails counts in errors (and arrives at the line if it had not).
+std::vector<std::unique_ptr<QThread>> startClients(StartingLine& line, std::atomic<int>& errors,
+                                                   const std::function<ClientOpen(int)>& ready,
+                                                   const std::function<void(int, const ClientOpen&)>& opens) {
     std::vector<std::unique_ptr<QThread>> threads;
-    std::atomic<int> errors{0};
-    StartingLine line(kClients);
     for (int c = 0; c < kClients; ++c) {
-        threads.emplace_back(QThread::create([&, c] {
+        threads.emplace_back(QThread::create([&line, &errors, ready, opens, c] {
             bool arrived = false;
             try {
-                auto conn = f.socket();
-                const Params params{
-                    {QStringLiteral("n"), qint64(100)},
-                    {QStringLiteral("from"), QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0'))}};
-                conn->open();
-                ClientDataSet cds;
-                cds.SetRemoteServer(conn.get());
-                cds.SetProviderName(QStringLiteral("dsp_gkjd"));
-                cds.SetCommandText(QString::fromLatin1(kClientSelect));
-                for (const Param& p : params)
-                    cds.ParamByName(p.name).value = p.value;
+                const ClientOpen open = ready(c);
                 arrived = true;
                 line.arrive();
-                for (int i = 0; i < kOpensEach; ++i) {
-                    QElapsedTimer t;
-                    t.start();
-                    if (intoDataSets) {
-                        cds.Open();
-                        perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
-                        if (cds.RecordCount() != 100) ++errors;
-                        cds.Close();
-                    } else {
-                        const DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"),
-                                                              QString::fromLatin1(kClientSelect), params);
-                        perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
-                        if (p.rows.size() != 100) ++errors;
-                    }
-                }
+                opens(c, open);
             } catch (...) {
                 ++errors;
                 if (!arrived) line.arrive();
@@ -656,6 +632,54 @@ bool clientsRound(bool intoDataSets, ManyOpens& run, std::vector<double>& latenc
         }));
         threads.back()->start();
     }
+    return threads;
+}
+
+// 50 workstations, each opening a 100-row list again and again over its own connection: into a
+// packet, or into a dataset as the forms open lists.
+// One round of the 50 workstations into run, their latencies and the server's processor time; false
+// when a client failed.
+bool clientsRound(bool intoDataSets, ManyOpens& run, std::vector<double>& latencies, double& serverSeconds) {
+    Fixture& f = fixture();
+    std::vector<std::vector<double>> perClient(kClients);
+    std::atomic<int> errors{0};
+    StartingLine line(kClients);
+    const auto ready = [&](int c) -> ClientOpen {
+        std::shared_ptr<SocketConnection> conn = f.socket();
+        const Params params{
+            {QStringLiteral("n"), qint64(100)},
+            {QStringLiteral("from"), QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0'))}};
+        conn->open();
+        std::vector<double>& mine = perClient[size_t(c)];
+        if (!intoDataSets)
+            return [conn, params, &mine] {
+                QElapsedTimer t;
+                t.start();
+                const DataPacket p =
+                    conn->getRecords(QStringLiteral("dsp_gkjd"), QString::fromLatin1(kClientSelect), params);
+                mine.push_back(double(t.nsecsElapsed()) / 1e6);
+                return qint64(p.rows.size());
+            };
+        auto cds = std::make_shared<ClientDataSet>();
+        cds->SetRemoteServer(conn.get());
+        cds->SetProviderName(QStringLiteral("dsp_gkjd"));
+        cds->SetCommandText(QString::fromLatin1(kClientSelect));
+        for (const Param& p : params)
+            cds->ParamByName(p.name).value = p.value;
+        return [conn, cds, &mine] {
+            QElapsedTimer t;
+            t.start();
+            cds->Open();
+            mine.push_back(double(t.nsecsElapsed()) / 1e6);
+            const qint64 rows = cds->RecordCount();
+            cds->Close();
+            return rows;
+        };
+    };
+    const auto threads = startClients(line, errors, ready, [&](int, const ClientOpen& open) {
+        for (int i = 0; i < kOpensEach; ++i)
+            if (open() != 100) ++errors;
+    });
     line.waitUntilReady();
     const ManyOpens::Since since;
     const double serverBefore = serverThreadsCpuSeconds();
@@ -1053,9 +1077,6 @@ QByteArray clientFrom(int c) {
     return QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0')).toUtf8();
 }
 
-// One open of a client of a round: the rows it read (every value of each); it throws when it fails.
-using ClientOpen = std::function<qint64()>;
-
 // Processor time so far of the processes outside this one that a round is to take: the appserver
 // program's, PostgreSQL's; 0 when there are none.
 using OutsideSeconds = std::function<double()>;
@@ -1067,30 +1088,17 @@ using OutsideSeconds = std::function<double()>;
 bool windowRound(ManyRound& round, const std::function<ClientOpen(int)>& ready,
                  const OutsideSeconds& serverSeconds, const OutsideSeconds& databaseSeconds) {
     std::vector<std::vector<double>> perClient(kClients);
-    std::vector<std::unique_ptr<QThread>> threads;
     std::atomic<int> errors{0};
     StartingLine line(kClients);
-    for (int c = 0; c < kClients; ++c) {
-        threads.emplace_back(QThread::create([&, c] {
-            bool arrived = false;
-            try {
-                const ClientOpen open = ready(c);
-                arrived = true;
-                line.arrive();
-                while (line.secondsSinceReady() < kWindowSeconds) {
-                    QElapsedTimer t;
-                    t.start();
-                    if (open() != 100) ++errors;
-                    if (line.secondsSinceReady() <= kWindowSeconds)
-                        perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
-                }
-            } catch (...) {
-                ++errors;
-                if (!arrived) line.arrive();
-            }
-        }));
-        threads.back()->start();
-    }
+    const auto threads = startClients(line, errors, ready, [&](int c, const ClientOpen& open) {
+        while (line.secondsSinceReady() < kWindowSeconds) {
+            QElapsedTimer t;
+            t.start();
+            if (open() != 100) ++errors;
+            if (line.secondsSinceReady() <= kWindowSeconds)
+                perClient[size_t(c)].push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    });
     line.waitUntilReady();
     const double cpuBefore = processCpuSeconds(), serverBefore = serverSeconds ? serverSeconds() : 0,
                  databaseBefore = databaseSeconds ? databaseSeconds() : 0;
@@ -1320,6 +1328,10 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
             fig["pg database cpu against pooled"] = pg.databaseCpu() / pooled.databaseCpu();
             fig["pg stand-in database cpu against pooled"] = pgStandIn.databaseCpu() / pooled.databaseCpu();
         }
+        // And against the same clients at the pace of these workstations: a backend that waits between
+        // its statements spends more on each.
+        if (modelled.databaseCpu() > 0)
+            fig["pg database cpu against modelled"] = pg.databaseCpu() / modelled.databaseCpu();
     }
 }
 
@@ -1497,6 +1509,9 @@ void printAnchor() {
             ratio <= 1.15 ? "met" : "over", s2("pg stand-in database cpu against pooled").c_str());
         bench::printRepetitions("  PostgreSQL's time an open against the pooled clients'",
                                 "pg database cpu against pooled", "x");
+        std::printf("  the same against the pooled clients spending a workstation's time after each open (at "
+                    "the workstations' pace; no aim): %s x\n",
+                    s2("pg database cpu against modelled").c_str());
     }
 }
 
