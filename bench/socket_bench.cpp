@@ -8,8 +8,9 @@
 // PostgreSQL through the appserver program in a process of its own, with that process's peak
 // memory, against a libpq program fetching the same rows (both sides read every value and free the
 // answer inside the clock); and fifty workstations on each backend beside fifty libpq clients reading
-// the same lists straight from PostgreSQL, the fair anchor of many clients. bench/socket_bench.sh runs
-// it with and without the allocator settings that ./run exports.
+// the same lists straight from PostgreSQL, the fair anchor of many clients, each side in windows of
+// seconds. The small lists into a dataset also run through the appserver program on the same SQLite
+// file. bench/socket_bench.sh runs it with and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
 #include "bench/benchfigures.h"
 #include "bench/benchsupport.h"
