@@ -1340,6 +1340,10 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
 void listSizes(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 }
+// The small lists in turns with raw stepping: seven repetitions of one turn-taking run each.
+void smallListsInTurns(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
+}
 void millionRows(benchmark::internal::Benchmark* b) {
     b->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 }
@@ -1352,20 +1356,8 @@ BENCHMARK(BM_RawSqlite_OpenListAsText)
     ->Repetitions(5)
     ->ReportAggregatesOnly()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallListIntoDataSet_BesideRaw)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallListIntoDataSet_BesideRaw_ThroughProgram)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallListIntoDataSet_BesideRaw)->Apply(smallListsInTurns);
+BENCHMARK(BM_SmallListIntoDataSet_BesideRaw_ThroughProgram)->Apply(smallListsInTurns);
 BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenListRows)->Apply(listSizes);
