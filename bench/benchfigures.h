@@ -74,16 +74,12 @@ struct MachineShare {
     }
 };
 
-// Processor time so far (in seconds) of every process of this host whose command is name, from the
-// scheduler's count of each (to the nanosecond, of its first thread: PostgreSQL's processes have one):
-// a database server's processes beside a round of its clients. A process that ends between two
-// readings takes its time with it, so their difference is at least what the others spent; 0 when
-// there is no such process (a server on another host).
-inline double commandCpuSeconds(const char* name) {
-    DIR* proc = opendir("/proc");
-    if (!proc) return 0;
-    unsigned long long total = 0;
-    const size_t nameLength = std::strlen(name);
+// Processor time so far (in seconds) of a process and of its children on this host: a database
+// server's postmaster and the backends and helpers it started, so that other instances of the same
+// server on the machine do not count. Each live process's time comes from the scheduler's count (to
+// the nanosecond, of its first thread: PostgreSQL's processes have one), and the children that
+// ended and were reaped from the root's own count of them; 0 when root is not a process of this host.
+inline double processTreeCpuSeconds(long root) {
     const auto read = [](const std::string& path, char* out, size_t size) {
         std::FILE* f = std::fopen(path.c_str(), "r");
         if (!f) return false;
@@ -92,20 +88,41 @@ inline double commandCpuSeconds(const char* name) {
         out[n] = '\0';
         return n > 0;
     };
+    // The fields of /proc/PID/stat after the command in parentheses (state, ppid, ...), or null.
+    const auto statFields = [&](const std::string& dir, char* buffer, size_t size) -> const char* {
+        if (!read(dir + "/stat", buffer, size)) return nullptr;
+        const char* close = std::strrchr(buffer, ')');
+        return close && close[1] == ' ' ? close + 2 : nullptr;
+    };
+    const auto scheduled = [&](const std::string& dir) {
+        char schedstat[128];
+        unsigned long long ns = 0;
+        return read(dir + "/schedstat", schedstat, sizeof schedstat) &&
+                       std::sscanf(schedstat, "%llu", &ns) == 1
+                   ? double(ns) / 1e9
+                   : 0.0;
+    };
+    if (root <= 0) return 0;
+    const std::string rootDir = "/proc/" + std::to_string(root);
+    char stat[1024];
+    const char* fields = statFields(rootDir, stat, sizeof stat);
+    if (!fields) return 0;
+    // State, ppid, pgrp, session, tty, tpgid, flags, minflt, cminflt, majflt, cmajflt, utime, stime,
+    // cutime, cstime: the reaped children's time is the last two.
+    unsigned long long cutime = 0, cstime = 0;
+    std::sscanf(fields, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %llu %llu", &cutime, &cstime);
+    double total = scheduled(rootDir) + double(cutime + cstime) / double(sysconf(_SC_CLK_TCK));
+    DIR* proc = opendir("/proc");
+    if (!proc) return total;
     while (const dirent* e = readdir(proc)) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
         const std::string dir = std::string("/proc/") + e->d_name;
-        char comm[64], schedstat[128];
-        if (nameLength >= sizeof comm || !read(dir + "/comm", comm, sizeof comm) ||
-            std::strncmp(comm, name, nameLength) != 0 ||
-            comm[nameLength] != '\n')
-            continue;
-        unsigned long long ns = 0;
-        if (read(dir + "/schedstat", schedstat, sizeof schedstat) && std::sscanf(schedstat, "%llu", &ns) == 1)
-            total += ns;
+        long parent = 0;
+        const char* f = statFields(dir, stat, sizeof stat);
+        if (f && std::sscanf(f, "%*c %ld", &parent) == 1 && parent == root) total += scheduled(dir);
     }
     closedir(proc);
-    return double(total) / 1e9;
+    return total;
 }
 
 // "the host took 18% of the processors' time; 3.2 of 15 processors were busy" between two readings,

@@ -8,8 +8,9 @@
 // PostgreSQL through the appserver program in a process of its own, with that process's peak
 // memory, against a libpq program fetching the same rows (both sides read every value and free the
 // answer inside the clock); and fifty workstations on each backend beside fifty libpq clients reading
-// the same lists straight from PostgreSQL, the fair anchor of many clients. bench/socket_bench.sh runs
-// it with and without the allocator settings that ./run exports.
+// the same lists straight from PostgreSQL, the fair anchor of many clients, each side in windows of
+// seconds. The small lists into a dataset also run through the appserver program on the same SQLite
+// file. bench/socket_bench.sh runs it with and without the allocator settings that ./run exports.
 #include "appserver/appserver.h"
 #include "bench/benchfigures.h"
 #include "bench/benchsupport.h"
@@ -30,19 +31,22 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <cstring>
 #include <benchmark/benchmark.h>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <latch>
 #include <libpq-fe.h>
+#include <memory>
 #include <mutex>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace tarvik;
 
@@ -73,6 +77,98 @@ struct Fixture : ProspectServer {
         return (compressed ? compressingNet : net)->connect();
     }
 };
+
+// The appserver program in a process of its own on a database (a file, or a PostgreSQL url), so
+// that its peak memory and processor time are its own: started by start(), ended by stop() or with
+// this object, and with the benchmark also when the benchmark ends out of order.
+struct ServerProgram {
+    QProcess process;
+    quint16 port = 0;
+
+    ServerProgram() = default;
+    ServerProgram(const ServerProgram&) = delete;
+    ServerProgram& operator=(const ServerProgram&) = delete;
+    ~ServerProgram() { stop(); }
+    void start(const QString& database) {
+        process.setProgram(QStringLiteral(TARVIK_APPSERVER_EXE));
+        process.setArguments(
+            {QStringLiteral("--db"), database, QStringLiteral("--port"), QStringLiteral("0")});
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The server program stops with the benchmark, also when the benchmark ends out of order.
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        process.start();
+        process.waitForStarted(10000);
+        // The line that says where it listens: "...:PORT，数据库 ...".
+        while (port == 0 && (process.canReadLine() || process.waitForReadyRead(60000))) {
+            if (!process.canReadLine()) continue;
+            const QString line = QString::fromUtf8(process.readLine());
+            if (line.contains(QChar(0xff0c)))
+                port = quint16(line.section(QChar(0xff0c), 0, 0).section(QLatin1Char(':'), -1).toInt());
+        }
+    }
+    void stop() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();
+        process.waitForFinished(20000);
+    }
+    std::unique_ptr<SocketConnection> socket() const {
+        auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
+        c->setAddress(QStringLiteral("127.0.0.1"));
+        c->setPort(port);
+        return c;
+    }
+    // Processor time so far of the server process (all its threads), from /proc/PID/stat.
+    double serverCpuSeconds() const {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        const QByteArray line = f.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12
+                   ? (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK))
+                   : 0;
+    }
+    // The server process's field of /proc/PID/status in MiB ("VmHWM:", "VmRSS:").
+    double serverStatus(const char* key) const {
+        QFile f(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(key))
+                return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble() / 1024.0;
+        return -1;
+    }
+    void resetServerPeak() const {
+        QFile f(QStringLiteral("/proc/%1/clear_refs").arg(process.processId()));
+        if (f.open(QIODevice::WriteOnly)) f.write("5");
+    }
+    // What became of the server process, for a benchmark whose call to it failed: still running,
+    // or how it ended (its exit code or the signal that ended it, and what it printed last). An
+    // appserver program told to stop (SIGTERM, SIGINT) says "应用服务器已停止" and exits with 0.
+    std::string serverFate() {
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(2000))
+            return "the appserver program is still running";
+        lastWords += QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        const QString how = process.exitStatus() == QProcess::CrashExit
+                                ? QStringLiteral("was ended by signal %1").arg(process.exitCode())
+                                : QStringLiteral("exited with code %1").arg(process.exitCode());
+        return QStringLiteral("the appserver program %1 (its last words: \"%2\")")
+            .arg(how, lastWords)
+            .toStdString();
+    }
+    QString lastWords;
+};
+
+// Runs a benchmark against the appserver program; a call to it that fails ends the benchmark with
+// the client's words and what became of the server, where an escaping exception would end the whole
+// program with the client's words alone (and leave the server program running without its parent).
+template <class F> void reportingServerFate(benchmark::State& state, ServerProgram* f, F body) {
+    try {
+        body();
+    } catch (const Error& e) {
+        const std::string why = std::string(e.what()) + "; " + f->serverFate();
+        std::fprintf(stderr, "%s\n", why.c_str());
+        state.SkipWithError(why.c_str());
+    }
+}
 
 // Made on first use, ended before the application object.
 std::unique_ptr<Fixture> theFixture;
@@ -269,10 +365,13 @@ void BM_RawSqlite_OpenListAsText(benchmark::State& state) {
 }
 
 // A list into a dataset through the socket beside the same select stepped raw, in turns within
-// each repetition, so that each repetition's ratio (processor time of the whole process an open,
-// and wall time) is taken under the same load of the machine: the fixed cost of an open shows at 1k
-// and 10k rows, the cost a row at 100k.
-void BM_SmallListIntoDataSet_BesideRaw(benchmark::State& state) {
+// each repetition, so that each repetition's ratio (processor time an open, and wall time) is taken
+// under the same load of the machine: the fixed cost of an open shows at 1k and 10k rows, the cost a
+// row at 100k. The server is the one in this process (whose processor time is this process's), or
+// with program the appserver program on the same file, whose processor time is added to the
+// workstation's; the figures are named after prefix.
+void smallListBesideRaw(benchmark::State& state, AppServerConnection& conn, const ServerProgram* program,
+                        const std::string& prefix) {
     const qint64 rows = state.range(0);
     const int turns = rows >= 100000 ? 5 : rows >= 10000 ? 20 : 100;
     sqlite3* db = nullptr;
@@ -280,9 +379,8 @@ void BM_SmallListIntoDataSet_BesideRaw(benchmark::State& state) {
                     nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select * from jxs_gkjd order by zyh limit ?1", -1, &st, nullptr);
-    auto conn = fixture().socket();
     ClientDataSet cds;
-    cds.SetRemoteServer(conn.get());
+    cds.SetRemoteServer(&conn);
     cds.SetProviderName(QStringLiteral("dsp_gkjd"));
     cds.SetCommandText(kSelect);
     cds.ParamByName(QStringLiteral("n")).value = rows;
@@ -291,6 +389,8 @@ void BM_SmallListIntoDataSet_BesideRaw(benchmark::State& state) {
     const std::string n = std::to_string(rows);
     for (auto _ : state) {
         double rawCpu = 0, rawWall = 0, dsCpu = 0, dsWall = 0;
+        // The program works only in the dataset's turns: its time over the repetition is theirs.
+        const double programBefore = program ? program->serverCpuSeconds() : 0;
         for (int t = 0; t < turns; ++t) {
             QElapsedTimer clock;
             double cpu = processCpuSeconds();
@@ -308,10 +408,11 @@ void BM_SmallListIntoDataSet_BesideRaw(benchmark::State& state) {
             dsWall += double(clock.nsecsElapsed()) / 1e6;
             dsCpu += (processCpuSeconds() - cpu) * 1e3;
         }
-        bench::figures()["small dataset cpu ratio " + n] = dsCpu / rawCpu;
-        bench::figures()["small dataset wall ratio " + n] = dsWall / rawWall;
-        bench::figures()["small dataset cpu " + n] = dsCpu / turns;
-        bench::figures()["small raw cpu " + n] = rawCpu / turns;
+        if (program) dsCpu += (program->serverCpuSeconds() - programBefore) * 1e3;
+        bench::figures()[prefix + " dataset cpu ratio " + n] = dsCpu / rawCpu;
+        bench::figures()[prefix + " dataset wall ratio " + n] = dsWall / rawWall;
+        bench::figures()[prefix + " dataset cpu " + n] = dsCpu / turns;
+        bench::figures()[prefix + " raw cpu " + n] = rawCpu / turns;
         state.counters["dataset_cpu_ms"] = dsCpu / turns;
         state.counters["raw_cpu_ms"] = rawCpu / turns;
         state.counters["dataset_wall_ms"] = dsWall / turns;
@@ -319,6 +420,31 @@ void BM_SmallListIntoDataSet_BesideRaw(benchmark::State& state) {
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+void BM_SmallListIntoDataSet_BesideRaw(benchmark::State& state) {
+    auto conn = fixture().socket();
+    smallListBesideRaw(state, *conn, nullptr, "small");
+}
+
+// The appserver program on the prospect file, as the workstations of a dealership reach it.
+std::unique_ptr<ServerProgram> theSqliteProgram;
+
+// The same through the appserver program on the same file, in a process of its own as users run it:
+// its processor time added to the workstation's.
+void BM_SmallListIntoDataSet_BesideRaw_ThroughProgram(benchmark::State& state) {
+    if (!theSqliteProgram) {
+        theSqliteProgram = std::make_unique<ServerProgram>();
+        theSqliteProgram->start(fixture().path);
+    }
+    if (theSqliteProgram->port == 0) {
+        state.SkipWithError("the appserver program did not start");
+        return;
+    }
+    reportingServerFate(state, theSqliteProgram.get(), [&] {
+        auto conn = theSqliteProgram->socket();
+        smallListBesideRaw(state, *conn, theSqliteProgram.get(), "program");
+    });
 }
 
 constexpr int kClients = 50;
@@ -482,48 +608,24 @@ double serverThreadsCpuSeconds() {
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
-// 50 workstations, each opening a 100-row list again and again over its own connection: into a
-// packet, or into a dataset as the forms open lists.
-// One round of the 50 workstations into run, their latencies and the server's processor time; false
-// when a client failed.
-bool clientsRound(bool intoDataSets, ManyOpens& run, std::vector<double>& latencies, double& serverSeconds) {
-    Fixture& f = fixture();
-    std::vector<std::vector<double>> perClient(kClients);
+// One open of a client of a round: the rows it read; it throws when it fails.
+using ClientOpen = std::function<qint64()>;
+
+// Starts the 50 clients of a round, each in a thread of its own: made ready by ready(c), which
+// answers its open, it waits at the line, then runs its opens by opens(c, open). A client that
+// fails counts in errors (and arrives at the line if it had not).
+std::vector<std::unique_ptr<QThread>> startClients(StartingLine& line, std::atomic<int>& errors,
+                                                   const std::function<ClientOpen(int)>& ready,
+                                                   const std::function<void(int, const ClientOpen&)>& opens) {
     std::vector<std::unique_ptr<QThread>> threads;
-    std::atomic<int> errors{0};
-    StartingLine line(kClients);
     for (int c = 0; c < kClients; ++c) {
-        threads.emplace_back(QThread::create([&, c] {
+        threads.emplace_back(QThread::create([&line, &errors, ready, opens, c] {
             bool arrived = false;
             try {
-                auto conn = f.socket();
-                const Params params{
-                    {QStringLiteral("n"), qint64(100)},
-                    {QStringLiteral("from"), QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0'))}};
-                conn->open();
-                ClientDataSet cds;
-                cds.SetRemoteServer(conn.get());
-                cds.SetProviderName(QStringLiteral("dsp_gkjd"));
-                cds.SetCommandText(QString::fromLatin1(kClientSelect));
-                for (const Param& p : params)
-                    cds.ParamByName(p.name).value = p.value;
+                const ClientOpen open = ready(c);
                 arrived = true;
                 line.arrive();
-                for (int i = 0; i < kOpensEach; ++i) {
-                    QElapsedTimer t;
-                    t.start();
-                    if (intoDataSets) {
-                        cds.Open();
-                        perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
-                        if (cds.RecordCount() != 100) ++errors;
-                        cds.Close();
-                    } else {
-                        const DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"),
-                                                              QString::fromLatin1(kClientSelect), params);
-                        perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
-                        if (p.rows.size() != 100) ++errors;
-                    }
-                }
+                opens(c, open);
             } catch (...) {
                 ++errors;
                 if (!arrived) line.arrive();
@@ -531,6 +633,54 @@ bool clientsRound(bool intoDataSets, ManyOpens& run, std::vector<double>& latenc
         }));
         threads.back()->start();
     }
+    return threads;
+}
+
+// 50 workstations, each opening a 100-row list again and again over its own connection: into a
+// packet, or into a dataset as the forms open lists.
+// One round of the 50 workstations into run, their latencies and the server's processor time; false
+// when a client failed.
+bool clientsRound(bool intoDataSets, ManyOpens& run, std::vector<double>& latencies, double& serverSeconds) {
+    Fixture& f = fixture();
+    std::vector<std::vector<double>> perClient(kClients);
+    std::atomic<int> errors{0};
+    StartingLine line(kClients);
+    const auto ready = [&](int c) -> ClientOpen {
+        std::shared_ptr<SocketConnection> conn = f.socket();
+        const Params params{
+            {QStringLiteral("n"), qint64(100)},
+            {QStringLiteral("from"), QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0'))}};
+        conn->open();
+        std::vector<double>& mine = perClient[size_t(c)];
+        if (!intoDataSets)
+            return [conn, params, &mine] {
+                QElapsedTimer t;
+                t.start();
+                const DataPacket p =
+                    conn->getRecords(QStringLiteral("dsp_gkjd"), QString::fromLatin1(kClientSelect), params);
+                mine.push_back(double(t.nsecsElapsed()) / 1e6);
+                return qint64(p.rows.size());
+            };
+        auto cds = std::make_shared<ClientDataSet>();
+        cds->SetRemoteServer(conn.get());
+        cds->SetProviderName(QStringLiteral("dsp_gkjd"));
+        cds->SetCommandText(QString::fromLatin1(kClientSelect));
+        for (const Param& p : params)
+            cds->ParamByName(p.name).value = p.value;
+        return [conn, cds, &mine] {
+            QElapsedTimer t;
+            t.start();
+            cds->Open();
+            mine.push_back(double(t.nsecsElapsed()) / 1e6);
+            const qint64 rows = cds->RecordCount();
+            cds->Close();
+            return rows;
+        };
+    };
+    const auto threads = startClients(line, errors, ready, [&](int, const ClientOpen& open) {
+        for (int i = 0; i < kOpensEach; ++i)
+            if (open() != 100) ++errors;
+    });
     line.waitUntilReady();
     const ManyOpens::Since since;
     const double serverBefore = serverThreadsCpuSeconds();
@@ -675,12 +825,9 @@ void BM_PacketCompression_10k(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * raw.size());
 }
 
-// The prospect list on PostgreSQL: a scratch database of kMaxRows rows behind the appserver program
-// in a process of its own, so that the server's peak memory is its own.
-struct PgFixture {
+// The prospect list on PostgreSQL: a scratch database of kMaxRows rows behind the appserver program.
+struct PgFixture : ServerProgram {
     bench::PgScratch scratch;
-    QProcess process;
-    quint16 port = 0;
 
     explicit PgFixture(const QString& admin) : scratch(admin, QStringLiteral("tarvik_socket_bench")) {
         AppServer::initDatabase(scratch.url, false);
@@ -703,84 +850,48 @@ struct PgFixture {
                 {qint64(kMaxRows - 1)});
             db->exec(QStringLiteral("analyze jxs_gkjd"));
         }
-        process.setProgram(QStringLiteral(TARVIK_APPSERVER_EXE));
-        process.setArguments(
-            {QStringLiteral("--db"), scratch.url, QStringLiteral("--port"), QStringLiteral("0")});
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // The server program stops with the benchmark, also when the benchmark ends out of order.
-        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        process.start();
-        process.waitForStarted(10000);
-        // The line that says where it listens: "...:PORT，数据库 ...".
-        while (port == 0 && (process.canReadLine() || process.waitForReadyRead(60000))) {
-            if (!process.canReadLine()) continue;
-            const QString line = QString::fromUtf8(process.readLine());
-            if (line.contains(QChar(0xff0c)))
-                port = quint16(line.section(QChar(0xff0c), 0, 0).section(QLatin1Char(':'), -1).toInt());
-        }
+        postmaster = findPostmaster(scratch.url);
+        start(scratch.url);
     }
-    ~PgFixture() {
-        process.terminate();
-        process.waitForFinished(20000);
-    }
-    std::unique_ptr<SocketConnection> socket() const {
-        auto c = std::make_unique<SocketConnection>(QString::fromLatin1(kMainServerObject));
-        c->setAddress(QStringLiteral("127.0.0.1"));
-        c->setPort(port);
-        return c;
-    }
-    // Processor time so far of the server process (all its threads), from /proc/PID/stat.
-    double serverCpuSeconds() const {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(process.processId()));
-        if (!f.open(QIODevice::ReadOnly)) return 0;
-        const QByteArray line = f.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        return fields.size() > 12
-                   ? (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK))
-                   : 0;
-    }
-    // The server process's field of /proc/PID/status in MiB ("VmHWM:", "VmRSS:").
-    double serverStatus(const char* key) const {
-        QFile f(QStringLiteral("/proc/%1/status").arg(process.processId()));
-        if (!f.open(QIODevice::ReadOnly)) return -1;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith(key))
-                return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble() / 1024.0;
-        return -1;
-    }
-    void resetServerPeak() const {
-        QFile f(QStringLiteral("/proc/%1/clear_refs").arg(process.processId()));
-        if (f.open(QIODevice::WriteOnly)) f.write("5");
-    }
-    // What became of the server process, for a benchmark whose call to it failed: still running,
-    // or how it ended (its exit code or the signal that ended it, and what it printed last). An
-    // appserver program told to stop (SIGTERM, SIGINT) says "应用服务器已停止" and exits with 0.
-    std::string serverFate() {
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(2000))
-            return "the appserver program is still running";
-        lastWords += QString::fromUtf8(process.readAllStandardOutput()).simplified();
-        const QString how = process.exitStatus() == QProcess::CrashExit
-                                ? QStringLiteral("was ended by signal %1").arg(process.exitCode())
-                                : QStringLiteral("exited with code %1").arg(process.exitCode());
-        return QStringLiteral("the appserver program %1 (its last words: \"%2\")")
-            .arg(how, lastWords)
-            .toStdString();
-    }
-    QString lastWords;
-};
+    // The server goes before its database.
+    ~PgFixture() { stop(); }
+    // The pid of the postmaster of the instance under test on this host, 0 when it runs elsewhere.
+    long postmaster = 0;
 
-// Runs a benchmark against the appserver program; a call to it that fails ends the benchmark with
-// the client's words and what became of the server, where an escaping exception would end the whole
-// program with the client's words alone (and leave the server program running without its parent).
-template <class F> void reportingServerFate(benchmark::State& state, PgFixture* f, F body) {
-    try {
-        body();
-    } catch (const Error& e) {
-        const std::string why = std::string(e.what()) + "; " + f->serverFate();
-        std::fprintf(stderr, "%s\n", why.c_str());
-        state.SkipWithError(why.c_str());
+    // The postmaster whose database url names: the first line of postmaster.pid in its data
+    // directory, or else the parent of a backend of its own; either only when it is a PostgreSQL
+    // process of this host.
+    static long findPostmaster(const QString& url) {
+        PGconn* conn = PQconnectdb(url.toUtf8().constData());
+        const auto answer = [conn](const char* sql) {
+            PGresult* r = PQexec(conn, sql);
+            const QByteArray value = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
+                                         ? QByteArray(PQgetvalue(r, 0, 0))
+                                         : QByteArray();
+            PQclear(r);
+            return value;
+        };
+        const auto isPostgres = [](long pid) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            return pid > 0 && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "postgres";
+        };
+        long pid = 0;
+        if (PQstatus(conn) == CONNECTION_OK) {
+            QFile pidFile(QString::fromUtf8(answer("show data_directory")) +
+                          QStringLiteral("/postmaster.pid"));
+            if (pidFile.open(QIODevice::ReadOnly)) pid = pidFile.readLine().trimmed().toLong();
+            if (!isPostgres(pid)) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(answer("select pg_backend_pid()").toLong()));
+                const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+                // After the command in parentheses: the state, then the parent's pid.
+                const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+                pid = fields.size() > 1 ? fields[1].toLong() : 0;
+            }
+        }
+        PQfinish(conn);
+        return isPostgres(pid) ? pid : 0;
     }
-}
+};
 
 std::unique_ptr<PgFixture> thePgFixture;
 PgFixture* pgFixture(benchmark::State& state) {
@@ -924,46 +1035,38 @@ void BM_PgList_BesideLibpq(benchmark::State& state) {
 // The fair anchor of many workstations: 50 libpq clients, each with a connection of its own, reading
 // the same 100-row lists straight from PostgreSQL (every value read, each answer freed), beside 50
 // workstations opening them through our server on PostgreSQL (the appserver program) and on SQLite
-// (the server in this process), every value read and every packet freed as well; and beside the
-// same libpq clients sharing as many connections as the server has workers, which is what any
-// server with a pool of connections asks of PostgreSQL. Each repetition runs the four rounds one
-// after the other, in an order that turns from one repetition to the next, and keeps its own
-// ratios: opens a second against the anchor's, and the p99 of an open against the anchor's p99.
-// Right after the round on PostgreSQL, the pooled clients run again, each spending after each open
-// the processor time a workstation spent an open: the ceiling of any server in front of these
-// workstations. Each round also takes PostgreSQL's own processor time (its processes on this host).
+// (the server in this process): the forms' workstation, a ClientDataSet opened and every field of
+// every row read; and beside them the packet workstation of the benchmarks before (a packet's
+// QVariant rows, every value read), a stand-in that costs more an open than the forms' one; and
+// the same libpq clients sharing as many connections as the server has workers, which is what any
+// server with a pool of connections asks of PostgreSQL. Each round is a window of kWindowSeconds
+// in which the clients open again and again, the opens that ended within it counted, so that every
+// side runs at its full pace long after its first opens; each repetition runs the rounds one after
+// the other, in an order that turns from one repetition to the next, and keeps its own ratios:
+// opens a second against the anchor's, and the p99 of an open against the anchor's p99. Right after
+// the round of the forms' workstations on PostgreSQL, the pooled clients run again, each spending
+// after each open the processor time a workstation spent an open: the ceiling of any server in
+// front of these workstations. Each round also takes PostgreSQL's own processor time: its postmaster
+// and the processes it started, so that other instances on the host do not count.
+constexpr double kWindowSeconds = 5;
+
 struct ManyRound {
-    ManyOpens opens;
+    qint64 opens = 0;
+    // The window's length, and the processor time of this process's threads (the clients; on SQLite
+    // the server as well), of the appserver program and of PostgreSQL's processes within it.
+    double seconds = 0, cpuSeconds = 0, serverSeconds = 0, databaseSeconds = 0;
     std::vector<double> latencies; // milliseconds
     // The machine while the round ran: how many of its processors were busy (with anything), and the
     // share of their time the host of a virtual machine gave to others. A side that leaves processors
     // idle waits on something other than processor time; one that ran while the host took much ran
     // on fewer processors than the other.
     bench::MachineShare machine;
-    // Processor time of PostgreSQL's processes meanwhile (when they run on this host), in seconds.
-    double databaseSeconds = 0;
-    double perSecond() const { return opens.seconds > 0 ? double(opens.opens) / opens.seconds : 0; }
-    // PostgreSQL's processor time an open, in milliseconds.
-    double databaseCpu() const { return opens.opens ? databaseSeconds * 1e3 / double(opens.opens) : 0; }
-    // Lets the started clients go together once all are ready, waits for them, and takes their opens
-    // and the latencies each recorded.
-    void run(StartingLine& line, std::vector<std::unique_ptr<QThread>>& threads,
-             const std::vector<std::vector<double>>& perClient) {
-        line.waitUntilReady();
-        const double databaseBefore = bench::commandCpuSeconds("postgres");
-        const ManyOpens::Since since;
-        const bench::MachineTicks machineBefore = bench::MachineTicks::now();
-        line.go();
-        for (auto& t : threads)
-            t->wait();
-        const bench::MachineTicks machineAfter = bench::MachineTicks::now();
-        // The round's clock stops here: reading every process's times takes a while.
-        opens.add(line, since, kClients * kOpensEach);
-        machine = bench::MachineShare::between(machineBefore, machineAfter);
-        databaseSeconds = std::max(0.0, bench::commandCpuSeconds("postgres") - databaseBefore);
-        for (const auto& v : perClient)
-            latencies.insert(latencies.end(), v.begin(), v.end());
-    }
+    double perSecond() const { return seconds > 0 ? double(opens) / seconds : 0; }
+    // Processor time an open in milliseconds.
+    double perOpen(double s) const { return opens ? s * 1e3 / double(opens) : 0; }
+    double cpu() const { return perOpen(cpuSeconds); }
+    double serverCpu() const { return perOpen(serverSeconds); }
+    double databaseCpu() const { return perOpen(databaseSeconds); }
     double percentile(double q) {
         if (latencies.empty()) return 0;
         std::sort(latencies.begin(), latencies.end());
@@ -973,6 +1076,51 @@ struct ManyRound {
 
 QByteArray clientFrom(int c) {
     return QStringLiteral("K24%1").arg(c * 1000, 7, 10, QLatin1Char('0')).toUtf8();
+}
+
+// Processor time so far of the processes outside this one that a round is to take: the appserver
+// program's, PostgreSQL's; 0 when there are none.
+using OutsideSeconds = std::function<double()>;
+
+// One window of 50 clients, each made ready by ready(c) (connected, its statement or dataset set up)
+// before the line, then opening again and again until the window is over; the opens that ended
+// within the window counted, with their latencies, and the processor time of this process, of the
+// server program and of the database within it. False when a client failed.
+bool windowRound(ManyRound& round, const std::function<ClientOpen(int)>& ready,
+                 const OutsideSeconds& serverSeconds, const OutsideSeconds& databaseSeconds) {
+    std::vector<std::vector<double>> perClient(kClients);
+    std::atomic<int> errors{0};
+    StartingLine line(kClients);
+    const auto threads = startClients(line, errors, ready, [&](int c, const ClientOpen& open) {
+        while (line.secondsSinceReady() < kWindowSeconds) {
+            QElapsedTimer t;
+            t.start();
+            if (open() != 100) ++errors;
+            if (line.secondsSinceReady() <= kWindowSeconds)
+                perClient[size_t(c)].push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    });
+    line.waitUntilReady();
+    const double cpuBefore = processCpuSeconds(), serverBefore = serverSeconds ? serverSeconds() : 0,
+                 databaseBefore = databaseSeconds ? databaseSeconds() : 0;
+    const bench::MachineTicks machineBefore = bench::MachineTicks::now();
+    line.go();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kWindowSeconds));
+    while (line.secondsSinceReady() < kWindowSeconds)
+        std::this_thread::yield();
+    // The window is over: its readings first, the opens still under way left out of them.
+    round.cpuSeconds = processCpuSeconds() - cpuBefore;
+    round.machine = bench::MachineShare::between(machineBefore, bench::MachineTicks::now());
+    if (serverSeconds) round.serverSeconds = serverSeconds() - serverBefore;
+    if (databaseSeconds) round.databaseSeconds = std::max(0.0, databaseSeconds() - databaseBefore);
+    round.seconds = kWindowSeconds;
+    for (auto& t : threads)
+        t->wait();
+    for (const auto& v : perClient) {
+        round.opens += qint64(v.size());
+        round.latencies.insert(round.latencies.end(), v.begin(), v.end());
+    }
+    return errors == 0;
 }
 
 // The 50 libpq clients' connections, made before the first repetition and kept through the others,
@@ -1037,27 +1185,17 @@ void spendProcessorTime(double ms) {
 // One round of the 50 libpq clients, each on its own connection, or with shared set on the
 // connections shared among them; false when one failed. With workMs, each client spends that much
 // processor time after each open, as a workstation spends on the list it was given.
-bool libpqClientsRound(const LibpqClients& clients, ManyRound& round, SharedConnections* shared = nullptr,
-                       double workMs = 0) {
-    std::vector<std::vector<double>> perClient(kClients);
-    std::vector<std::unique_ptr<QThread>> threads;
-    std::atomic<int> errors{0};
-    StartingLine line(kClients);
+bool libpqClientsRound(const LibpqClients& clients, ManyRound& round, const OutsideSeconds& databaseSeconds,
+                       SharedConnections* shared = nullptr, double workMs = 0) {
     const bool connected = !shared || shared->allConnected();
-    for (int c = 0; c < kClients; ++c) {
-        threads.emplace_back(QThread::create([&, c] {
+    return windowRound(
+        round,
+        [&](int c) -> ClientOpen {
             PGconn* own = clients.conns[size_t(c)];
-            if (!connected || (!shared && PQstatus(own) != CONNECTION_OK)) {
-                ++errors;
-                line.arrive();
-                return;
-            }
-            const QByteArray from = clientFrom(c);
-            const char* values[] = {from.constData(), "100"};
-            line.arrive();
-            for (int i = 0; i < kOpensEach; ++i) {
-                QElapsedTimer t;
-                t.start();
+            if (!connected || (!shared && PQstatus(own) != CONNECTION_OK))
+                throw std::runtime_error("not connected");
+            return [own, shared, workMs, from = clientFrom(c)] {
+                const char* values[] = {from.constData(), "100"};
                 PGconn* conn = shared ? shared->take() : own;
                 PGresult* r =
                     PQexecParams(conn, "select * from jxs_gkjd where zyh >= $1 order by zyh limit $2", 2,
@@ -1071,56 +1209,48 @@ bool libpqClientsRound(const LibpqClients& clients, ManyRound& round, SharedConn
                 PQclear(r);
                 if (shared) shared->giveBack(conn);
                 if (workMs > 0) spendProcessorTime(workMs);
-                perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
                 benchmark::DoNotOptimize(bytes);
-                if (rows != 100) ++errors;
-            }
-        }));
-        threads.back()->start();
-    }
-    round.run(line, threads, perClient);
-    return errors == 0;
+                return qint64(rows);
+            };
+        },
+        {}, databaseSeconds);
 }
 
-// One round of 50 workstations through a server's socket; false when one failed.
-bool workstationsRound(const std::function<std::unique_ptr<SocketConnection>()>& connect, ManyRound& round) {
-    std::vector<std::vector<double>> perClient(kClients);
-    std::vector<std::unique_ptr<QThread>> threads;
-    std::atomic<int> errors{0};
-    StartingLine line(kClients);
-    for (int c = 0; c < kClients; ++c) {
-        threads.emplace_back(QThread::create([&, c] {
-            bool arrived = false;
-            try {
-                auto conn = connect();
-                const Params params{{QStringLiteral("n"), qint64(100)},
-                                    {QStringLiteral("from"), QString::fromLatin1(clientFrom(c))}};
-                conn->open();
-                const QString sql = QString::fromLatin1(kClientSelect);
-                arrived = true;
-                line.arrive();
-                for (int i = 0; i < kOpensEach; ++i) {
-                    QElapsedTimer t;
-                    t.start();
-                    qint64 rows = 0, read = 0;
-                    {
-                        const DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"), sql, params);
-                        rows = p.rows.size();
-                        read = readEveryValue(p);
-                    }
-                    perClient[c].push_back(double(t.nsecsElapsed()) / 1e6);
-                    benchmark::DoNotOptimize(read);
-                    if (rows != 100) ++errors;
-                }
-            } catch (...) {
-                ++errors;
-                if (!arrived) line.arrive();
-            }
-        }));
-        threads.back()->start();
-    }
-    round.run(line, threads, perClient);
-    return errors == 0;
+// One round of 50 workstations through a server's socket, the forms' (a dataset opened, every field
+// of every row read) or with packets the packet stand-in (a packet's rows, every value read); false
+// when one failed.
+bool workstationsRound(const std::function<std::unique_ptr<SocketConnection>()>& connect, bool packets,
+                       ManyRound& round, const OutsideSeconds& serverSeconds,
+                       const OutsideSeconds& databaseSeconds) {
+    return windowRound(
+        round,
+        [&](int c) -> ClientOpen {
+            std::shared_ptr<SocketConnection> conn = connect();
+            const Params params{{QStringLiteral("n"), qint64(100)},
+                                {QStringLiteral("from"), QString::fromLatin1(clientFrom(c))}};
+            conn->open();
+            const QString sql = QString::fromLatin1(kClientSelect);
+            if (packets)
+                return [conn, params, sql] {
+                    const DataPacket p = conn->getRecords(QStringLiteral("dsp_gkjd"), sql, params);
+                    benchmark::DoNotOptimize(readEveryValue(p));
+                    return qint64(p.rows.size());
+                };
+            auto cds = std::make_shared<ClientDataSet>();
+            cds->SetRemoteServer(conn.get());
+            cds->SetProviderName(QStringLiteral("dsp_gkjd"));
+            cds->SetCommandText(sql);
+            for (const Param& p : params)
+                cds->ParamByName(p.name).value = p.value;
+            return [conn, cds] {
+                cds->Open();
+                const qint64 rows = cds->RecordCount();
+                benchmark::DoNotOptimize(readEveryValue(*cds));
+                cds->Close();
+                return rows;
+            };
+        },
+        serverSeconds, databaseSeconds);
 }
 
 void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
@@ -1130,34 +1260,39 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
     const LibpqClients clients(*f);
     // As many as the server's workers, each of which holds one of its pool's connections at a time.
     SharedConnections shared(clients, NetServerOptions().workers);
+    const OutsideSeconds database =
+        f->postmaster > 0 ? OutsideSeconds([f] { return bench::processTreeCpuSeconds(f->postmaster); })
+                          : OutsideSeconds();
+    const OutsideSeconds server = [f] { return f->serverCpuSeconds(); };
+    const auto pgSocket = [f] { return f->socket(); };
+    const auto liteSocket = [&lite] { return lite.socket(); };
     int repetition = 0;
     for (auto _ : state) {
-        ManyRound anchor, pooled, pg, sqlite, modelled;
-        double pgServerSeconds = 0;
+        ManyRound anchor, pooled, pg, sqlite, modelled, pgStandIn, sqliteStandIn;
         bool ok = true;
-        for (int turn = 0; turn < 4; ++turn) {
-            switch ((turn + repetition) % 4) {
+        for (int turn = 0; turn < 6; ++turn) {
+            switch ((turn + repetition) % 6) {
             case 0:
-                ok = libpqClientsRound(clients, anchor) && ok;
+                ok = libpqClientsRound(clients, anchor, database) && ok;
                 break;
-            case 3:
-                ok = libpqClientsRound(clients, pooled, &shared) && ok;
-                break;
-            case 1: {
-                const double before = f->serverCpuSeconds();
-                ok = workstationsRound([f] { return f->socket(); }, pg) && ok;
-                pgServerSeconds = f->serverCpuSeconds() - before;
+            case 1:
+                ok = workstationsRound(pgSocket, false, pg, server, database) && ok;
                 // Right after, the pooled clients spending what a workstation just spent an open: the
                 // most any server in front of these workstations could reach, one that cost nothing
                 // beyond its connections to PostgreSQL.
-                if (pg.opens.opens)
-                    ok = libpqClientsRound(clients, modelled, &shared,
-                                           pg.opens.cpuSeconds * 1e3 / double(pg.opens.opens)) &&
-                         ok;
+                if (pg.opens) ok = libpqClientsRound(clients, modelled, database, &shared, pg.cpu()) && ok;
                 break;
-            }
+            case 2:
+                ok = workstationsRound(liteSocket, false, sqlite, {}, {}) && ok;
+                break;
+            case 3:
+                ok = libpqClientsRound(clients, pooled, database, &shared) && ok;
+                break;
+            case 4:
+                ok = workstationsRound(pgSocket, true, pgStandIn, server, database) && ok;
+                break;
             default:
-                ok = workstationsRound([&lite] { return lite.socket(); }, sqlite) && ok;
+                ok = workstationsRound(liteSocket, true, sqliteStandIn, {}, {}) && ok;
             }
         }
         ++repetition;
@@ -1166,46 +1301,48 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
             break;
         }
         auto& fig = bench::figures();
-        fig["anchor opens"] = anchor.perSecond();
-        fig["anchor p50"] = anchor.percentile(0.5);
-        fig["anchor p99"] = anchor.percentile(0.99);
-        // Processor time an open: of this process's threads (the clients; on SQLite the server as
-        // well), and of the appserver program on PostgreSQL.
-        fig["anchor clients cpu"] = anchor.opens.cpuSeconds * 1e3 / double(anchor.opens.opens);
-        fig["pg clients cpu"] = pg.opens.cpuSeconds * 1e3 / double(pg.opens.opens);
-        fig["pg server cpu"] = pgServerSeconds * 1e3 / double(pg.opens.opens);
-        fig["sqlite clients and server cpu"] = sqlite.opens.cpuSeconds * 1e3 / double(sqlite.opens.opens);
-        for (auto [name, round] : {std::pair<const char*, ManyRound*>{"anchor", &anchor},
-                                   {"pooled", &pooled},
-                                   {"modelled", &modelled},
-                                   {"pg", &pg},
-                                   {"sqlite", &sqlite}}) {
-            fig[std::string(name) + " busy processors"] = round->machine.busyProcessors;
-            fig[std::string(name) + " host share"] = round->machine.hostPercent;
-            fig[std::string(name) + " database cpu"] = round->databaseCpu();
-        }
-        for (auto [name, round] :
-             {std::pair<const char*, ManyRound*>{"pooled", &pooled}, {"modelled", &modelled}}) {
+        const std::pair<const char*, ManyRound*> rounds[] = {{"anchor", &anchor},
+                                                             {"pooled", &pooled},
+                                                             {"modelled", &modelled},
+                                                             {"pg", &pg},
+                                                             {"pg stand-in", &pgStandIn},
+                                                             {"sqlite", &sqlite},
+                                                             {"sqlite stand-in", &sqliteStandIn}};
+        for (auto [name, round] : rounds) {
             const std::string n(name);
             fig[n + " opens"] = round->perSecond();
             fig[n + " p50"] = round->percentile(0.5);
             fig[n + " p99"] = round->percentile(0.99);
             fig[n + " against anchor"] = round->perSecond() / anchor.perSecond();
-        }
-        for (auto [name, round] : {std::pair<const char*, ManyRound*>{"pg", &pg}, {"sqlite", &sqlite}}) {
-            const std::string n(name);
-            fig[n + " workstations opens"] = round->perSecond();
-            fig[n + " workstations p50"] = round->percentile(0.5);
-            fig[n + " workstations p99"] = round->percentile(0.99);
-            fig[n + " against anchor"] = round->perSecond() / anchor.perSecond();
             fig[n + " p99 against anchor"] = round->percentile(0.99) / anchor.percentile(0.99);
+            // Processor time an open: of this process's threads (the clients; on SQLite the server as
+            // well), of the appserver program on PostgreSQL, and of PostgreSQL.
+            fig[n + " cpu"] = round->cpu();
+            fig[n + " server cpu"] = round->serverCpu();
+            fig[n + " database cpu"] = round->databaseCpu();
+            fig[n + " busy processors"] = round->machine.busyProcessors;
+            fig[n + " host share"] = round->machine.hostPercent;
         }
+        // What PostgreSQL spends an open behind the server, against what the same clients cost it on
+        // as many shared connections as the server holds.
+        if (pooled.databaseCpu() > 0) {
+            fig["pg database cpu against pooled"] = pg.databaseCpu() / pooled.databaseCpu();
+            fig["pg stand-in database cpu against pooled"] = pgStandIn.databaseCpu() / pooled.databaseCpu();
+        }
+        // And against the same clients at the pace of these workstations: a backend that waits between
+        // its statements spends more on each.
+        if (modelled.databaseCpu() > 0)
+            fig["pg database cpu against modelled"] = pg.databaseCpu() / modelled.databaseCpu();
     }
 }
 
 // Medians of five runs each; a 1M-row open takes seconds, so it runs three times, once each.
 void listSizes(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+}
+// The small lists in turns with raw stepping: seven repetitions of one turn-taking run each.
+void smallListsInTurns(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond);
 }
 void millionRows(benchmark::internal::Benchmark* b) {
     b->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
@@ -1219,13 +1356,8 @@ BENCHMARK(BM_RawSqlite_OpenListAsText)
     ->Repetitions(5)
     ->ReportAggregatesOnly()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallListIntoDataSet_BesideRaw)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallListIntoDataSet_BesideRaw)->Apply(smallListsInTurns);
+BENCHMARK(BM_SmallListIntoDataSet_BesideRaw_ThroughProgram)->Apply(smallListsInTurns);
 BENCHMARK(BM_InProcess_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenList)->Arg(100)->Arg(1000)->Apply(listSizes);
 BENCHMARK(BM_Socket_OpenListRows)->Apply(listSizes);
@@ -1284,80 +1416,95 @@ std::string spread(const bench::Figures& f, const char* format) {
 void printAnchor() {
     auto& fig = bench::figures();
     if (!fig.count("anchor opens")) return;
-    std::printf("50 clients of 100-row lists, each repetition's own ratios (min / median / max of %zu):\n",
-                fig["anchor opens"].samples.size());
+    const auto s2 = [&](const std::string& name) { return spread(fig[name], "%.2f / %.2f / %.2f"); };
+    const auto s3 = [&](const std::string& name) { return spread(fig[name], "%.3f / %.3f / %.3f"); };
+    const auto s0 = [&](const std::string& name) { return spread(fig[name], "%.0f / %.0f / %.0f"); };
+    std::printf("50 clients of 100-row lists in windows of %.0f s (the opens that ended within each), each "
+                "repetition's own ratios (min / median / max of %zu):\n",
+                kWindowSeconds, fig["anchor opens"].samples.size());
     std::printf("  50 libpq clients straight from PostgreSQL (connected once before the first repetition, as "
                 "the server's pool keeps its connections): %s opens/s, p50 %s ms, p99 %s ms\n",
-                spread(fig["anchor opens"], "%.0f / %.0f / %.0f").c_str(),
-                spread(fig["anchor p50"], "%.2f / %.2f / %.2f").c_str(),
-                spread(fig["anchor p99"], "%.2f / %.2f / %.2f").c_str());
+                s0("anchor opens").c_str(), s2("anchor p50").c_str(), s2("anchor p99").c_str());
     // The first repetition is the first round after each server started.
     bench::printRepetitions("  the anchor's p99", "anchor p99", "ms");
     std::printf("  the same clients through %d connections they share, as the server's pool shares its own "
                 "(each open takes the one given back last): %s opens/s, p50 %s ms, p99 %s ms; against the "
                 "anchor %s x\n",
-                NetServerOptions().workers, spread(fig["pooled opens"], "%.0f / %.0f / %.0f").c_str(),
-                spread(fig["pooled p50"], "%.2f / %.2f / %.2f").c_str(),
-                spread(fig["pooled p99"], "%.2f / %.2f / %.2f").c_str(),
-                spread(fig["pooled against anchor"], "%.2f / %.2f / %.2f").c_str());
-    std::printf("  the same, each client spending after each open the processor time a workstation spent an "
-                "open on PostgreSQL just before (what a server that cost nothing beyond its connections could "
-                "reach): %s opens/s; against the anchor %s x\n",
-                spread(fig["modelled opens"], "%.0f / %.0f / %.0f").c_str(),
-                spread(fig["modelled against anchor"], "%.2f / %.2f / %.2f").c_str());
-    // PostgreSQL's own share: the same statement costs it more per open on fewer, shared backends.
-    if (fig["anchor database cpu"].median() > 0)
-        std::printf("  PostgreSQL's processor time an open (ms): beside the libpq clients %s, beside them on "
-                    "shared connections %s and as they spend a workstation's time %s, beside the workstations "
-                    "through the server %s\n",
-                    spread(fig["anchor database cpu"], "%.3f / %.3f / %.3f").c_str(),
-                    spread(fig["pooled database cpu"], "%.3f / %.3f / %.3f").c_str(),
-                    spread(fig["modelled database cpu"], "%.3f / %.3f / %.3f").c_str(),
-                    spread(fig["pg database cpu"], "%.3f / %.3f / %.3f").c_str());
+                NetServerOptions().workers, s0("pooled opens").c_str(), s2("pooled p50").c_str(),
+                s2("pooled p99").c_str(), s2("pooled against anchor").c_str());
+    std::printf(
+        "  the same, each client spending after each open the processor time a workstation (a dataset, "
+        "every value read) spent an open on PostgreSQL just before (what a server that cost nothing "
+        "beyond its connections could reach): %s opens/s; against the anchor %s x\n",
+        s0("modelled opens").c_str(), s2("modelled against anchor").c_str());
+    const bool databaseMeasured = fig["anchor database cpu"].median() > 0;
+    if (databaseMeasured)
+        std::printf(
+            "  PostgreSQL's processor time an open (ms; its postmaster and the processes it started): "
+            "beside the libpq clients %s, beside them on shared connections %s and as they spend a "
+            "workstation's time %s; beside the workstations through the server %s, beside the packet "
+            "stand-in %s\n",
+            s3("anchor database cpu").c_str(), s3("pooled database cpu").c_str(),
+            s3("modelled database cpu").c_str(), s3("pg database cpu").c_str(),
+            s3("pg stand-in database cpu").c_str());
     else
         std::printf(
-            "  PostgreSQL's processor time an open: not measured (its processes are not on this host)\n");
+            "  PostgreSQL's processor time an open: not measured (its postmaster is not on this host)\n");
     std::printf("  processor time an open (ms): libpq clients %s; on PostgreSQL the workstations %s and the "
-                "appserver program %s; on SQLite the workstations and the server %s\n",
-                spread(fig["anchor clients cpu"], "%.3f / %.3f / %.3f").c_str(),
-                spread(fig["pg clients cpu"], "%.3f / %.3f / %.3f").c_str(),
-                spread(fig["pg server cpu"], "%.3f / %.3f / %.3f").c_str(),
-                spread(fig["sqlite clients and server cpu"], "%.3f / %.3f / %.3f").c_str());
+                "appserver program %s (the packet stand-in %s and %s); on SQLite the workstations and the "
+                "server %s (the packet stand-in %s)\n",
+                s3("anchor cpu").c_str(), s3("pg cpu").c_str(), s3("pg server cpu").c_str(),
+                s3("pg stand-in cpu").c_str(), s3("pg stand-in server cpu").c_str(), s3("sqlite cpu").c_str(),
+                s3("sqlite stand-in cpu").c_str());
     std::printf(
         "  processors busy during each round (of %d), and the host's share of their time: libpq clients "
         "%s (%s%%), on shared connections %s (%s%%); on PostgreSQL %s (%s%%); on SQLite %s (%s%%)\n",
         bench::MachineTicks::now().processors,
-        spread(fig["anchor busy processors"], "%.1f / %.1f / %.1f").c_str(),
-        spread(fig["anchor host share"], "%.0f / %.0f / %.0f").c_str(),
-        spread(fig["pooled busy processors"], "%.1f / %.1f / %.1f").c_str(),
-        spread(fig["pooled host share"], "%.0f / %.0f / %.0f").c_str(),
-        spread(fig["pg busy processors"], "%.1f / %.1f / %.1f").c_str(),
-        spread(fig["pg host share"], "%.0f / %.0f / %.0f").c_str(),
-        spread(fig["sqlite busy processors"], "%.1f / %.1f / %.1f").c_str(),
-        spread(fig["sqlite host share"], "%.0f / %.0f / %.0f").c_str());
+        spread(fig["anchor busy processors"], "%.1f / %.1f / %.1f").c_str(), s0("anchor host share").c_str(),
+        spread(fig["pooled busy processors"], "%.1f / %.1f / %.1f").c_str(), s0("pooled host share").c_str(),
+        spread(fig["pg busy processors"], "%.1f / %.1f / %.1f").c_str(), s0("pg host share").c_str(),
+        spread(fig["sqlite busy processors"], "%.1f / %.1f / %.1f").c_str(), s0("sqlite host share").c_str());
     const struct {
         const char *name, *label;
         double aim;
-    } sides[] = {{"pg", "PostgreSQL", 0.5}, {"sqlite", "SQLite", 0.8}};
+    } sides[] = {{"pg", "PostgreSQL", 0.5},
+                 {"sqlite", "SQLite", 0.9},
+                 {"pg stand-in", "PostgreSQL, the packet stand-in", 0},
+                 {"sqlite stand-in", "SQLite, the packet stand-in", 0}};
     for (const auto& side : sides) {
         const std::string n(side.name);
         const double share = fig[n + " against anchor"].median(),
                      p99 = fig[n + " p99 against anchor"].median();
-        std::printf("  50 workstations through the server on %s: %s opens/s, p50 %s ms, p99 %s ms\n",
-                    side.label, spread(fig[n + " workstations opens"], "%.0f / %.0f / %.0f").c_str(),
-                    spread(fig[n + " workstations p50"], "%.2f / %.2f / %.2f").c_str(),
-                    spread(fig[n + " workstations p99"], "%.2f / %.2f / %.2f").c_str());
-        std::printf("    against the anchor: %s x; aim %.2fx: %s\n",
-                    spread(fig[n + " against anchor"], "%.2f / %.2f / %.2f").c_str(), side.aim,
-                    share >= side.aim ? "met" : "short");
-        std::printf("    p99 against the anchor's p99: %s x; aim 2.00x at most: %s\n",
-                    spread(fig[n + " p99 against anchor"], "%.2f / %.2f / %.2f").c_str(),
-                    p99 <= 2 ? "met" : "over");
+        std::printf("  50 %s through the server on %s: %s opens/s, p50 %s ms, p99 %s ms\n",
+                    side.aim > 0 ? "workstations (a dataset, every value read)" : "packet workstations",
+                    side.label, s0(n + " opens").c_str(), s2(n + " p50").c_str(), s2(n + " p99").c_str());
+        if (side.aim > 0) {
+            std::printf("    aim: opens %.2fx the anchor's at least: %s x: %s\n", side.aim,
+                        s2(n + " against anchor").c_str(), share >= side.aim ? "met" : "short");
+            std::printf("    aim: p99 2.00x the anchor's at most: %s x: %s\n",
+                        s2(n + " p99 against anchor").c_str(), p99 <= 2 ? "met" : "over");
+        } else {
+            // The benchmarks' workstation before: no aim of its own, the forms' workstation holds it.
+            std::printf("    the stand-in against the anchor: opens %s x, p99 %s x\n",
+                        s2(n + " against anchor").c_str(), s2(n + " p99 against anchor").c_str());
+        }
         // Which repetition a far figure came from (the first of a server's rounds opens its database
         // connections).
         bench::printRepetitions("  opens against the anchor", n + " against anchor", "x");
         bench::printRepetitions("  p99 against the anchor's p99", n + " p99 against anchor", "x");
-        bench::printRepetitions("  p99", n + " workstations p99", "ms");
+    }
+    if (databaseMeasured) {
+        const double ratio = fig["pg database cpu against pooled"].median();
+        std::printf(
+            "  aim: PostgreSQL's processor time an open behind the server 1.15x at most what the same "
+            "clients cost it on %d shared connections: %s x: %s (the packet stand-in %s x)\n",
+            NetServerOptions().workers, s2("pg database cpu against pooled").c_str(),
+            ratio <= 1.15 ? "met" : "over", s2("pg stand-in database cpu against pooled").c_str());
+        bench::printRepetitions("  PostgreSQL's time an open against the pooled clients'",
+                                "pg database cpu against pooled", "x");
+        std::printf("  the same against the pooled clients spending a workstation's time after each open (at "
+                    "the workstations' pace; no aim): %s x\n",
+                    s2("pg database cpu against modelled").c_str());
     }
 }
 
@@ -1376,18 +1523,44 @@ int main(int argc, char** argv) {
     bench::printRatio("the same into a dataset, as the forms open lists", "dataset cpu 100000",
                       "raw cpu 100000", 1.3);
     bench::printRatio("the same, answers compressed", "compressed cpu 100000", "raw cpu 100000");
-    for (const auto& [rows, aim] :
-         {std::pair<const char*, double>{"1000", 2.0}, {"10000", 1.5}, {"100000", 1.3}}) {
-        const std::string n(rows);
+    // Through the bench's own server in this process (aims on processor time), and through the
+    // appserver program as users run it (the 1k list's aim on wall time, the 100k list's on processor
+    // time; an aim of 0 is none).
+    const struct {
+        const char *prefix, *label, *rows;
+        double cpuAim, wallAim;
+    } smallLists[] = {{"small", "the socket", "1000", 2.0, 0},
+                      {"small", "the socket", "10000", 1.5, 0},
+                      {"small", "the socket", "100000", 1.3, 0},
+                      {"program", "the appserver program", "1000", 0, 2.0},
+                      {"program", "the appserver program", "10000", 0, 0},
+                      {"program", "the appserver program", "100000", 1.3, 0}};
+    for (const auto& list : smallLists) {
+        const std::string n = std::string(list.prefix) + " dataset ";
+        const std::string raw = std::string(list.prefix) + " raw cpu " + list.rows;
         const auto& fig = bench::figures();
-        if (!fig.count("small dataset cpu ratio " + n)) continue;
-        std::printf("a %s-row list into a dataset through the socket against raw stepping, in turns, each "
-                    "repetition's own ratios (min / median / max): processor time %s x, wall time %s x "
-                    "(%.3f ms against %.3f ms an open); aim %.2fx: %s\n",
-                    rows, spread(fig.at("small dataset cpu ratio " + n), "%.2f / %.2f / %.2f").c_str(),
-                    spread(fig.at("small dataset wall ratio " + n), "%.2f / %.2f / %.2f").c_str(),
-                    fig.at("small dataset cpu " + n).median(), fig.at("small raw cpu " + n).median(), aim,
-                    fig.at("small dataset cpu ratio " + n).median() <= aim ? "met" : "over");
+        if (!fig.count(n + "cpu ratio " + list.rows)) continue;
+        const double cpu = fig.at(n + "cpu ratio " + list.rows).median(),
+                     wall = fig.at(n + "wall ratio " + list.rows).median();
+        std::string aims;
+        char text[120];
+        if (list.cpuAim > 0) {
+            std::snprintf(text, sizeof text, "; aim %.2fx on processor time: %s", list.cpuAim,
+                          cpu <= list.cpuAim ? "met" : "over");
+            aims += text;
+        }
+        if (list.wallAim > 0) {
+            std::snprintf(text, sizeof text, "; aim %.2fx on wall time: %s", list.wallAim,
+                          wall <= list.wallAim ? "met" : "over");
+            aims += text;
+        }
+        std::printf(
+            "a %s-row list into a dataset through %s against raw stepping, in turns, each repetition's "
+            "own ratios (min / median / max): processor time %s x, wall time %s x (%.3f ms against "
+            "%.3f ms of processor time an open)%s\n",
+            list.rows, list.label, spread(fig.at(n + "cpu ratio " + list.rows), "%.2f / %.2f / %.2f").c_str(),
+            spread(fig.at(n + "wall ratio " + list.rows), "%.2f / %.2f / %.2f").c_str(),
+            fig.at(n + "cpu " + list.rows).median(), fig.at(raw).median(), aims.c_str());
     }
     for (const char* rows : {"100000", "1000000"})
         bench::printRatio(
@@ -1400,11 +1573,15 @@ int main(int argc, char** argv) {
         std::printf(
             "a %s-row list from PostgreSQL through the socket against libpq, in turns, each repetition's "
             "own ratios of wall time (min / median / max): %s x (%.1f ms against %.1f ms an open); aim "
-            "1.15x: %s; processor time an open: the appserver program %.1f ms, the workstation %.1f ms, "
-            "libpq %.1f ms\n",
+            "1.15x at the median and 1.30x at the worst: %s; processor time an open: the appserver program "
+            "%.1f ms, the workstation %.1f ms, libpq %.1f ms\n",
             rows, spread(fig.at("pg beside libpq ratio " + n), "%.2f / %.2f / %.2f").c_str(),
             fig.at("pg beside libpq wall " + n).median(), fig.at("libpq beside pg wall " + n).median(),
-            fig.at("pg beside libpq ratio " + n).median() <= 1.15 ? "met" : "over",
+            fig.at("pg beside libpq ratio " + n).median() <= 1.15 &&
+                    *std::max_element(fig.at("pg beside libpq ratio " + n).samples.begin(),
+                                      fig.at("pg beside libpq ratio " + n).samples.end()) <= 1.3
+                ? "met"
+                : "over",
             fig.at("pg beside libpq server cpu " + n).median(),
             fig.at("pg beside libpq client cpu " + n).median(), fig.at("libpq beside pg cpu " + n).median());
     }
@@ -1461,6 +1638,7 @@ int main(int argc, char** argv) {
     printAnchor();
     benchmark::Shutdown();
     thePgFixture.reset();
+    theSqliteProgram.reset();
     theFixture.reset();
     return 0;
 }
