@@ -117,19 +117,45 @@ const QVector<DealerLineTable>& dealerLineTables() {
 
 namespace {
 
-// The trigger function of PostgreSQL: the row images' dealer columns (the trigger's arguments) against
-// the session setting tarvik.dealer.
-QString postgresFunctionBody() {
-    QString pattern = OtherDealerRefusalPattern();
-    pattern.replace(QStringLiteral("%1"), QStringLiteral("%1$s"))
+// A refusal text with %1, %2, %3 as the arguments of plpgsql's format(), in a quoted literal.
+QString plpgsqlFormat(QString text) {
+    return text.replace(QStringLiteral("%1"), QStringLiteral("%1$s"))
         .replace(QStringLiteral("%2"), QStringLiteral("%2$s"))
         .replace(QStringLiteral("%3"), QStringLiteral("%3$s"))
         .replace(QStringLiteral("'"), QStringLiteral("''"));
+}
+
+// The plpgsql statements that refuse a row whose dealer values (a text[] expression), blanks
+// aside, name dealers but not the session's own.
+QString plpgsqlDealerCheck(const QString& values, const QString& indent) {
+    QString check = QStringLiteral(R"(first := null;
+mine := false;
+foreach v in array %VALUES% loop
+    v := nullif(btrim(v), '');
+    if v is not null then
+        first := coalesce(first, v);
+        if v = own then mine := true; end if;
+    end if;
+end loop;
+if first is not null and not mine then
+    raise exception '%', format('%PATTERN%', tg_table_name, first, own);
+end if;
+)")
+                        .replace(QStringLiteral("%VALUES%"), values)
+                        .replace(QStringLiteral("%PATTERN%"), plpgsqlFormat(OtherDealerRefusalPattern()));
+    QString out;
+    for (const QString& line : check.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        out += indent + line + QLatin1Char('\n');
+    return out;
+}
+
+// The trigger function of PostgreSQL: the row images' dealer columns (the trigger's arguments) against
+// the session setting tarvik.dealer.
+QString postgresFunctionBody() {
     return QStringLiteral(R"(
 declare
     own text := nullif(btrim(coalesce(current_setting('tarvik.dealer', true), '')), '');
     img jsonb;
-    c text;
     v text;
     first text;
     mine boolean;
@@ -141,25 +167,17 @@ begin
                 continue;
             end if;
             if pass = 1 then img := to_jsonb(old); else img := to_jsonb(new); end if;
-            first := null;
-            mine := false;
-            foreach c in array tg_argv loop
-                v := nullif(btrim(img ->> c), '');
-                if v is not null then
-                    first := coalesce(first, v);
-                    if v = own then mine := true; end if;
-                end if;
-            end loop;
-            if first is not null and not mine then
-                raise exception '%', format('%PATTERN%', tg_table_name, first, own);
-            end if;
-        end loop;
+%CHECK%        end loop;
     end if;
     if tg_op = 'DELETE' then return old; end if;
     return new;
 end
 )")
-        .replace(QStringLiteral("%PATTERN%"), pattern);
+        .replace(
+            QStringLiteral("%CHECK%"),
+            plpgsqlDealerCheck(QStringLiteral("array(select img ->> a from unnest(tg_argv) with ordinality "
+                                              "as t(a, n) order by n)"),
+                               QStringLiteral("            ")));
 }
 
 // The trigger function of PostgreSQL for lines. Its arguments: the master table, the number k of
@@ -169,15 +187,6 @@ end
 // empty: every line is the master's), then the master's dealer columns. The master rows found by the link
 // values as they stand are asked; none: those equal but for trailing blanks.
 QString postgresLineFunctionBody() {
-    QString pattern = OtherDealerRefusalPattern();
-    pattern.replace(QStringLiteral("%1"), QStringLiteral("%1$s"))
-        .replace(QStringLiteral("%2"), QStringLiteral("%2$s"))
-        .replace(QStringLiteral("%3"), QStringLiteral("%3$s"))
-        .replace(QStringLiteral("'"), QStringLiteral("''"));
-    QString orphan = OrphanLineRefusal(QStringLiteral("%1"), QStringLiteral("%2"));
-    orphan.replace(QStringLiteral("%1"), QStringLiteral("%1$s"))
-        .replace(QStringLiteral("%2"), QStringLiteral("%2$s"))
-        .replace(QStringLiteral("'"), QStringLiteral("''"));
     return QStringLiteral(R"(
 declare
     own text := nullif(btrim(coalesce(current_setting('tarvik.dealer', true), '')), '');
@@ -238,19 +247,7 @@ begin
                                               '(select 1 from %2$I m where %3$s) and %4$s',
                                               picks, tg_argv[0], exact, padded) using vals loop
                     found_row := true;
-                    first := null;
-                    mine := false;
-                    foreach v in array dealers loop
-                        v := nullif(btrim(v), '');
-                        if v is not null then
-                            first := coalesce(first, v);
-                            if v = own then mine := true; end if;
-                        end if;
-                    end loop;
-                    if first is not null and not mine then
-                        raise exception '%', format('%PATTERN%', tg_table_name, first, own);
-                    end if;
-                end loop;
+%CHECK%                end loop;
                 if not found_row and pass = 2 then
                     raise exception '%', format('%ORPHAN%', tg_table_name, tg_argv[0]);
                 end if;
@@ -261,8 +258,10 @@ begin
     return new;
 end
 )")
-        .replace(QStringLiteral("%PATTERN%"), pattern)
-        .replace(QStringLiteral("%ORPHAN%"), orphan);
+        .replace(QStringLiteral("%CHECK%"),
+                 plpgsqlDealerCheck(QStringLiteral("dealers"), QStringLiteral("                    ")))
+        .replace(QStringLiteral("%ORPHAN%"),
+                 plpgsqlFormat(OrphanLineRefusal(QStringLiteral("%1"), QStringLiteral("%2"))));
 }
 
 QString quotedLiteral(const QString& text) {

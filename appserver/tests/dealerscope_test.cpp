@@ -295,21 +295,22 @@ class DealerLinesTest : public DealerScopeTest {
         rows.sort();
         return rows.join(S(" "));
     }
-    static DeltaPacket planLines(const QVector<RowChange>& changes) {
+    // A change log of a table of lines, its fields text but the plan's count.
+    static DeltaPacket lines(const char* table, const QStringList& names, const QVector<RowChange>& changes) {
         DeltaPacket d;
-        d.tableName = S("dhjhnr");
-        d.fields = {field("zyh", FieldType::String, 10), field("cx", FieldType::String, 100),
-                    field("jhs", FieldType::Integer, 0)};
+        d.tableName = S(table);
+        for (const QString& n : names)
+            d.fields << field(n.toLatin1().constData(),
+                              n == S("jhs") ? FieldType::Integer : FieldType::String,
+                              n == S("jhs") ? 0 : 100);
         d.changes = changes;
         return d;
     }
+    static DeltaPacket planLines(const QVector<RowChange>& changes) {
+        return lines("dhjhnr", {S("zyh"), S("cx"), S("jhs")}, changes);
+    }
     static DeltaPacket transferLines(const QVector<RowChange>& changes) {
-        DeltaPacket d;
-        d.tableName = S("dbnr");
-        d.fields = {field("zyh", FieldType::String, 10), field("dph", FieldType::String, 20),
-                    field("cx", FieldType::String, 100)};
-        d.changes = changes;
-        return d;
+        return lines("dbnr", {S("zyh"), S("dph"), S("cx")}, changes);
     }
     static QString apply(AppServerConnection& c, const char* provider, const char* sql,
                          const DeltaPacket& d) {
