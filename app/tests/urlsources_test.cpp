@@ -39,7 +39,8 @@ Code readCode(const QString& source) {
             const qsizetype stop = end < 0 ? n : end + 2;
             for (; i < stop; ++i)
                 if (t.at(i) != u'\n') t[i] = u' ';
-        } else if (c == u'R' && i + 1 < n && t.at(i + 1) == u'"' && (i == 0 || !t.at(i - 1).isLetterOrNumber())) {
+        } else if (c == u'R' && i + 1 < n && t.at(i + 1) == u'"' &&
+                   (i == 0 || !t.at(i - 1).isLetterOrNumber())) {
             const qsizetype open = t.indexOf(u'(', i + 2);
             if (open < 0) break;
             const QString delimiter = u')' + t.mid(i + 2, open - i - 2) + u'"';
@@ -73,16 +74,17 @@ QStringList schemeJoins(const QString& source) {
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
     // The wrappers a literal stands in ("QStringLiteral(", "QLatin1String(", …) and what stands before.
-    static const QRegularExpression before(
-        QStringLiteral("(\\+|\\bprepend|\\binsert|\\bstartsWith|\\bendsWith|\\bcontains|\\bindexOf|\\bcompare|==|!=)?"
-                       "\\s*\\(?\\s*(?:[A-Za-z_][\\w:]*\\s*\\(\\s*)?(?:u8|u|L)?$"));
+    static const QRegularExpression before(QStringLiteral(
+        "(\\+|\\bprepend|\\binsert|\\bstartsWith|\\bendsWith|\\bcontains|\\bindexOf|\\bcompare|==|!=)?"
+        "\\s*\\(?\\s*(?:[A-Za-z_][\\w:]*\\s*\\(\\s*)?(?:u8|u|L)?$"));
     static const QRegularExpression after(QStringLiteral("^[\\s)]*(\\+(?!\\+)|\\.arg\\b|,\\s*Qt::Case)?"));
     const Code code = readCode(source);
     QStringList out;
     for (const Literal& l : code.literals) {
         if (!l.text.contains(scheme)) continue;
         const QString bare = l.text.mid(l.text.indexOf(QLatin1String("://")) + 3);
-        const QString head = code.text.mid(std::max<qsizetype>(0, l.begin - 60), std::min<qsizetype>(60, l.begin));
+        const QString head =
+            code.text.mid(std::max<qsizetype>(0, l.begin - 60), std::min<qsizetype>(60, l.begin));
         const QString tail = code.text.mid(l.end, 40);
         const QString ahead = before.match(head).captured(1);
         const QString next = after.match(tail).captured(1);
@@ -104,10 +106,12 @@ QStringList schemeJoins(const QString& source) {
 // The units of the programs (tests, test fixtures, benchmarks and tools left out), under the root.
 QStringList productUnits() {
     const QString root = QStringLiteral(TARVIK_SOURCE_DIR "/");
-    static const QSet<QString> outside{QStringLiteral("bench"), QStringLiteral("build"), QStringLiteral("cmake"),
-                                       QStringLiteral("testing"), QStringLiteral("tools")};
+    static const QSet<QString> outside{QStringLiteral("bench"), QStringLiteral("build"),
+                                       QStringLiteral("cmake"), QStringLiteral("testing"),
+                                       QStringLiteral("tools")};
     QStringList units;
-    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next().mid(root.size());
         const QStringList parts = path.split(u'/');

@@ -120,10 +120,12 @@ TEST(UrlOnHost, OtherSchemesAndConfiguredAddressesStayOnTheirServer) {
                   .toString(QUrl::FullyEncoded),
               QStringLiteral("ftp://10.1.2.3:21/a%20b/x.txt"));
     EXPECT_FALSE(
-        UrlOnHost(QStringLiteral("10.1.2.3:21"), QStringLiteral("@evil.example/x"), nullptr, UrlScheme::Ftp).isValid());
-    EXPECT_EQ(UrlOnHost(QStringLiteral("portal.example"), QStringLiteral("/irj/portal"), nullptr, UrlScheme::Https)
-                  .toString(),
-              QStringLiteral("https://portal.example/irj/portal"));
+        UrlOnHost(QStringLiteral("10.1.2.3:21"), QStringLiteral("@evil.example/x"), nullptr, UrlScheme::Ftp)
+            .isValid());
+    EXPECT_EQ(
+        UrlOnHost(QStringLiteral("portal.example"), QStringLiteral("/irj/portal"), nullptr, UrlScheme::Https)
+            .toString(),
+        QStringLiteral("https://portal.example/irj/portal"));
     struct Case {
         const char* address;
         const char* path;
@@ -134,7 +136,8 @@ TEST(UrlOnHost, OtherSchemesAndConfiguredAddressesStayOnTheirServer) {
         {"www.vendor.example", "", UrlScheme::Http, "http://www.vendor.example"},
         {"portal.example:8443/", "/irj/portal", UrlScheme::Https, "https://portal.example:8443/irj/portal"},
         {"http://portal.example", "/irj/portal", UrlScheme::Https, "http://portal.example/irj/portal"},
-        {"HTTPS://10.1.2.3/jp/", "/upgrade/pic_jp/a.jpg", UrlScheme::Http, "https://10.1.2.3/jp/upgrade/pic_jp/a.jpg"},
+        {"HTTPS://10.1.2.3/jp/", "/upgrade/pic_jp/a.jpg", UrlScheme::Http,
+         "https://10.1.2.3/jp/upgrade/pic_jp/a.jpg"},
         {"10.1.2.3/jp", "/upgrade/pic_jp/a.jpg", UrlScheme::Http, "http://10.1.2.3/jp/upgrade/pic_jp/a.jpg"},
         {"10.1.2.3", "@evil.example/x", UrlScheme::Http, nullptr},
         {"user@10.1.2.3", "/x", UrlScheme::Http, nullptr},
