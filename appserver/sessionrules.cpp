@@ -3,6 +3,7 @@
 #include "appserver/applyregistry.h"
 #include "appserver/appserver.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/readrights.h"
 #include "appserver/schemainstaller.h"
 #include "appserver/writerights.h"
 
@@ -405,6 +406,8 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
         if (!loggedIn_) {
             if (!readBeforeLogin(q.table)) return refuse(QStringLiteral("请先登录"));
             if (hiddenBeforeLogin(q.table, q.column)) return GuardVerdict::Hide;
+        } else if (const QString why = ReadRights::declared().refusal(op_, q); !why.isEmpty()) {
+            return refuse(why);
         }
         return GuardVerdict::Allow;
     case GuardQuestion::Insert:
@@ -454,7 +457,7 @@ QString SessionRules::tag() const {
                        .arg(op_.holds(kBaseSettingsRight) ? 1 : 0);
     for (const QString& r : WriteRights::declared().rights())
         held += op_.rights.contains(r) ? QLatin1Char('1') : QLatin1Char('0');
-    return held;
+    return held + QLatin1Char('r') + ReadRights::declared().tagOf(op_);
 }
 
 namespace {

@@ -3,7 +3,9 @@
 #include "core/configure.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "platform/ui/dialogs.h"
 #include "platform/win/inifile.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 
 #include <QEnterEvent>
@@ -37,7 +39,7 @@ QString MailUrl(const QString& address) {
 
 QString WebUrl(const QString& address) {
     if (address.isEmpty() || address.contains(QLatin1String("://"))) return address;
-    return QStringLiteral("http://") + address;
+    return ConfiguredUrl(address, QString(), UrlScheme::Http).toString();
 }
 
 LinkLabel::LinkLabel(const QString& text, HoverStyle style, QWidget* parent)
@@ -46,6 +48,10 @@ LinkLabel::LinkLabel(const QString& text, HoverStyle style, QWidget* parent)
 }
 
 void LinkLabel::click() {
+    if (!refused.isEmpty()) {
+        ShowWarning(refused);
+        return;
+    }
     if (!target.isEmpty()) ShellOpen(target);
 }
 

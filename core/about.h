@@ -21,7 +21,8 @@ class LinkLabel : public QLabel {
   public:
     enum class HoverStyle { Underline, Blue };
     LinkLabel(const QString& text, HoverStyle style, QWidget* parent = nullptr);
-    QString target; // URL opened by a click ("mailto:..." for the e-mail address)
+    QString target;  // URL opened by a click ("mailto:..." for the e-mail address)
+    QString refused; // told by a click instead, when the address was refused
     void click();
 
   protected:

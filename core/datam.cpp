@@ -15,6 +15,7 @@
 #include "platform/data/sorting.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/dialogs.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 
 #include <QHash>
@@ -512,10 +513,11 @@ void Tdm::LoadSsdzcfValue() {
     cds_tmp->Close();
 }
 
-QString ServerWebUrl(const QString& path) {
+QString ServerWebUrl(const QString& path, QString* why) {
     const QString host = dm ? dm->ServerAddress : QString();
-    return QStringLiteral("http://") + host +
-           (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+    const QUrl address =
+        UrlOnHost(host, path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path, why);
+    return address.isValid() ? address.toString() : QString();
 }
 
 void Tdm::HandleApplicationError(const QString& message) {

@@ -151,8 +151,10 @@ void ReadCommandLine(Tdm& dm, const QStringList& arguments);
 // The one data module of the run (null before it is created and after it is freed).
 extern Tdm* dm;
 
-// The web address of a path on the application server's host ("http://host/path").
-QString ServerWebUrl(const QString& path);
+// The web address of a path on the application server's host ("http://host/path", a "/" put
+// before a path without one), built from its parts by UrlOnHost so that stored text cannot lead it
+// to another host; empty, with the reason in *why, when the server's address is no plain host.
+QString ServerWebUrl(const QString& path, QString* why = nullptr);
 
 // Whole days between a "yyyymmdd" date and a moment, whichever is later; null for an empty or
 // invalid date. The stock ages count from LoginServerTime.

@@ -83,7 +83,9 @@ void Tggxjf::ShowNotice() {
     Edit2->setText(rq.mid(0, 4) + QLatin1Char('-') + rq.mid(4, 2) + QLatin1Char('-') + rq.mid(6, 2));
     Memo1->setPlainText(notice("bt"));
     const QString url = notice("url").trimmed();
-    Edit1->setText(url.isEmpty() ? QString::fromUtf8(kNoAttachment) : ServerWebUrl(url));
+    // An address that would lead off the server shows as the notice stores it; 下载 refuses it.
+    const QString address = url.isEmpty() ? QString() : ServerWebUrl(url);
+    Edit1->setText(url.isEmpty() ? QString::fromUtf8(kNoAttachment) : address.isEmpty() ? url : address);
     Edit6->setText(notice("lb"));
     Edit4->setText(notice("lxr"));
     Edit7->setText(notice("bm"));
@@ -112,7 +114,13 @@ void Tggxjf::DownloadClick() {
         ShowInfo(QStringLiteral("此通知没有附件！"));
         return;
     }
-    ShellOpen(ServerWebUrl(url));
+    QString refused;
+    const QString address = ServerWebUrl(url, &refused);
+    if (address.isEmpty()) {
+        ShowWarning(refused);
+        return;
+    }
+    ShellOpen(address);
     // The first fetch by any operator of the dealer is the receipt; later ones change nothing.
     const QString number = notice("bh").trimmed();
     ClientDataSet* tmp = dm->cds_tmp;

@@ -4,6 +4,7 @@
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/win/inifile.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ QString ProxyFailedText() {
 namespace {
 
 bool fetchWith(QNetworkAccessManager& nam, const QString& proxyHost, const QString& pcId, QString* address) {
-    QUrl url(QStringLiteral("http://") + proxyHost + QStringLiteral("/GetIP/GetServerIP.asp"));
+    QUrl url = UrlOnHost(proxyHost, QStringLiteral("/GetIP/GetServerIP.asp"));
     if (!url.isValid() || url.host().isEmpty()) return false;
     // The computer id travels as a query value, encoded, never as part of the path.
     url.setQuery(QStringLiteral("PC_ID=") + QString::fromLatin1(QUrl::toPercentEncoding(pcId)));

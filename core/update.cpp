@@ -7,6 +7,7 @@
 #include "core/statements.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/win/processes.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 
 #include <QApplication>
@@ -78,8 +79,7 @@ bool IsNewerVersion(const QString& candidate, const QString& current) {
 }
 
 QString PackageAddress(const QString& host) {
-    return QStringLiteral("http://") + host + QStringLiteral("/UPGRADE/QIRN_XS/") +
-           QLatin1String(kPackageName);
+    return UrlOnHost(host, QStringLiteral("/UPGRADE/QIRN_XS/") + QLatin1String(kPackageName)).toString();
 }
 
 QString GetAppPath() {

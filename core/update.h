@@ -37,7 +37,7 @@ inline constexpr const char* kBundleOpen = "bundleopen";
 
 // True when candidate is newer than current: plain text comparison; an empty text is never newer.
 bool IsNewerVersion(const QString& candidate, const QString& current);
-// "http://" + host + "/UPGRADE/QIRN_XS/tarvik.rar"
+// "http://" + host + "/UPGRADE/QIRN_XS/tarvik.rar" (UrlOnHost); empty for a host that is no plain host.
 QString PackageAddress(const QString& host);
 // The program folder with a trailing separator.
 QString GetAppPath();

@@ -115,8 +115,11 @@ void Tzxhff::ShowRow() {
     jssj_edit->setText(zxhfField("jssj"));
     fslb_edit->setText(zxhfField("fslb"));
     fsnr_memo->setPlainText(ds->FieldByName(QStringLiteral("fsnr")).AsString());
-    DownloadLink->setVisible(!zxhfField("url").isEmpty());
-    DownloadLink->target = zxhfField("url").isEmpty() ? QString() : ServerWebUrl(zxhfField("url"));
+    // The attachment's address stays on the server, whatever the message's url says.
+    const QString url = zxhfField("url");
+    DownloadLink->setVisible(!url.isEmpty());
+    DownloadLink->refused.clear();
+    DownloadLink->target = url.isEmpty() ? QString() : ServerWebUrl(url, &DownloadLink->refused);
     const QString zt = zxhfField("zt");
     if (zt == QLatin1String("1")) {
         jsnr_memo->clear();

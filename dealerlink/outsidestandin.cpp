@@ -2,6 +2,7 @@
 
 #include "platform/text/gbk.h"
 #include "platform/win/inifile.h"
+#include "platform/win/safepaths.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -68,7 +69,9 @@ quint16 OutsideStandIn::listen(quint16 port) {
 }
 
 QString OutsideStandIn::mainUrl() const {
-    return QStringLiteral("http://127.0.0.1:%1/icream/servlet").arg(server_->serverPort());
+    return UrlOnHost(QStringLiteral("127.0.0.1:%1").arg(server_->serverPort()),
+                     QStringLiteral("/icream/servlet"))
+        .toString();
 }
 
 void OutsideStandIn::writeClientFiles(const QString& folder, const QString& entity) const {

@@ -10,6 +10,7 @@
 #include "platform/ui/errorboundary.h"
 #include "platform/win/download.h"
 #include "platform/win/inifile.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 
 #include <QCoreApplication>
@@ -132,8 +133,8 @@ void Tdxqf_f::Button1Click() {
             const QString mobile = customers->FieldByName(QStringLiteral("lxdh")).AsString().trimmed();
             if (mobile.size() == 11 && mobile.startsWith(QLatin1Char('1'))) {
                 QByteArray body;
-                const QUrl url = QUrl::fromEncoded("http://" + host.toUtf8() +
-                                                   RequestTarget(corpId, login, password, mobile, text));
+                const QUrl url = UrlOnHost(
+                    host, QString::fromLatin1(RequestTarget(corpId, login, password, mobile, text)));
                 const int code = http.get(url, &body, nullptr, kGatewayTimeoutMs) ? ResultCode(body) : 0;
                 if (code > 0) {
                     ++accepted;

@@ -3,9 +3,10 @@
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/errorboundary.h"
-#include "platform/win/inifile.h"
-#include "platform/win/system.h"
 #include "platform/web/webbrowser.h"
+#include "platform/win/inifile.h"
+#include "platform/win/safepaths.h"
+#include "platform/win/system.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,14 +70,11 @@ bool RightClicksBlocked(const QWidget* window) {
 }
 
 QUrl Tsapf::PortalAddress() {
-    QString host = IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")))
-                       .ReadString(QStringLiteral("portal"), QStringLiteral("host"))
-                       .trimmed();
-    while (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
+    const QString host = IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")))
+                             .ReadString(QStringLiteral("portal"), QStringLiteral("host"))
+                             .trimmed();
     if (host.isEmpty()) return QUrl();
-    if (!host.contains(QLatin1String("://"))) host = QStringLiteral("https://") + host;
-    const QUrl url(host + QStringLiteral("/irj/portal"));
+    const QUrl url = ConfiguredUrl(host, QStringLiteral("/irj/portal"), UrlScheme::Https);
     return url.isValid() && !url.host().isEmpty() ? url : QUrl();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/text/utf8.h"
 #include "platform/win/download.h"
 #include "platform/win/inifile.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/system.h"
 
 #include <QBuffer>
@@ -125,12 +126,14 @@ QString FetchAccessoryFile(const QString& base, const QString& fileName, QString
     const QString name = SafeFileName(QFileInfo(fileName).fileName());
     const QString local = QDir(AccessoryFileFolder()).filePath(name);
     if (QFileInfo::exists(local)) return local;
-    QString root = base.trimmed();
-    while (root.endsWith(QLatin1Char('/')))
-        root.chop(1);
-    if (!root.contains(QStringLiteral("://"))) root.prepend(QStringLiteral("http://"));
-    const QUrl url(root + QStringLiteral("/upgrade/pic_jp/") + QString::fromLatin1(QUrl::toPercentEncoding(name)));
     QString why;
+    const QUrl url = ConfiguredUrl(
+        base, QStringLiteral("/upgrade/pic_jp/") + QString::fromLatin1(QUrl::toPercentEncoding(name)),
+        UrlScheme::Http, &why);
+    if (!url.isValid()) {
+        if (error) *error = why;
+        return QString();
+    }
     if (!DownloadToFile(url, local, &why)) {
         if (error) *error = why;
         return QString();

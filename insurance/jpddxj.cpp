@@ -45,11 +45,11 @@ bool readsTrue(const QString& text) {
     return !text.isEmpty() && QStringLiteral("TtYy").contains(text.at(0));
 }
 
-// The web address of the accessory-order server: the host its connection reached.
+// The web host of the accessory-order server: the host its connection reached.
 QString accessoryServerWeb() {
     if (auto* socket = qobject_cast<SocketConnection*>(dm->sc_sktcnt); socket && !socket->connectedHost().isEmpty())
-        return QStringLiteral("http://") + socket->connectedHost();
-    return QStringLiteral("http://") + dm->ServerAddress;
+        return socket->connectedHost();
+    return dm->ServerAddress;
 }
 
 } // namespace

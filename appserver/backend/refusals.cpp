@@ -42,6 +42,10 @@ QString OtherDealerRefusal(const QString& table, const QString& rowDealer, const
     return OtherDealerRefusalPattern().arg(table, rowDealer, ownDealer);
 }
 
+QString OrphanLineRefusal(const QString& table, const QString& master) {
+    return QStringLiteral("表 %1 的这一行在表 %2 中没有所属的行，未写入。").arg(table, master);
+}
+
 QString SqliteRefusal(const QString& message) {
     static const QRegularExpression constraint(
         QStringLiteral("^(UNIQUE|NOT NULL) constraint failed: ([\\w$]+)\\.([\\w$]+(?:, [\\w$]+\\.[\\w$]+)*)$"));

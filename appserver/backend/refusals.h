@@ -9,6 +9,8 @@
 //   字段 t.c 的值“v”不是数值，未写入。                 a text where the column holds numbers
 // and a row of another dealer than the session's (backend/dealerscope.h):
 //   表 t 的这一行属于经销商 d，本经销商（o）的操作员不能修改，未写入。
+// and a line whose master row does not exist (backend/dealerscope.h):
+//   表 t 的这一行在表 m 中没有所属的行，未写入。
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,7 @@ QString NotANumberRefusal(const QString& table, const QString& column, const QSt
 QString OtherDealerRefusal(const QString& table, const QString& rowDealer, const QString& ownDealer);
 // The same text with %1, %2, %3 standing for the table, the row's dealer and the session's.
 QString OtherDealerRefusalPattern();
+QString OrphanLineRefusal(const QString& table, const QString& master);
 
 // SQLite's constraint texts ("UNIQUE constraint failed: t.a, t.b", "NOT NULL constraint failed:
 // t.c") in those words; any other text unchanged.

@@ -61,11 +61,19 @@ class DealerScopeTest : public ::testing::TestWithParam<TestBackend> {
     // that have any, what they say.
     QString otherDealersRows() {
         if (tables.isEmpty()) tables = dealerScopedTables(ts.db());
+        // A table of lines: those whose master row is another dealer's.
         const auto condition = [](const DealerScopedTable& t) {
+            const QString owner = t.isLines() ? S("m.") : QString();
             QStringList terms;
             for (const QString& c : t.columns)
-                terms << QStringLiteral("rtrim(%1) in ('200001', '300001')").arg(c);
-            return terms.join(QStringLiteral(" or "));
+                terms << QStringLiteral("rtrim(%1%2) in ('200001', '300001')").arg(owner, c);
+            const QString dealers = terms.join(QStringLiteral(" or "));
+            if (!t.isLines()) return dealers;
+            QStringList links;
+            for (int i = 0; i < t.links.size(); ++i)
+                links << QStringLiteral("m.%1 = %2.%3").arg(t.masterLinks[i], t.table, t.links[i]);
+            return QStringLiteral("exists (select 1 from %1 m where %2 and (%3))")
+                .arg(t.master, links.join(S(" and ")), dealers);
         };
         QStringList counts;
         for (const DealerScopedTable& t : tables)
@@ -318,6 +326,289 @@ TEST_P(DealerScopeTest, TheSameWritesOfTheOwnDealerGoThrough) {
         [&] { zhang->execute(S("dsp_x"), S("update jxs_gkjd set khdw = 'x' where jxsh = '200001'"), {}); })));
 }
 
+// The lines of an order plan and of a transfer: tables without a dealer column, held through their
+// master row. The second dealer's plan (one line kept with blanks after the plan's number) and
+// transfer (to a third dealer), the demo dealer's own plan,
+// and a transfer from the demo dealer to the second one, which belongs to both.
+class DealerLinesTest : public DealerScopeTest {
+  protected:
+    DealerLinesTest() {
+        ts.exec(S("insert into dhjhml (zyh, jxsh, jhyd) values ('J262000001', '200001', '202612');"
+                  "insert into dhjhnr (zyh, cx, jhs) values ('J262000001', '他店车系', 2);"
+                  "insert into dhjhnr (zyh, cx, jhs) values ('J262000001  ', '补空格', 1);"
+                  "insert into dhjhml (zyh, jxsh, jhyd) values ('J269000001', '100001', '202612');"
+                  "insert into dhjhnr (zyh, cx, jhs) values ('J269000001', '本店车系', 1);"
+                  "insert into dbml (zyh, jxsh, yjxsh, zt) values ('D262000001', '200001', '300001', '0');"
+                  "insert into dbnr (zyh, dph, cx) values ('D262000001', 'LDB2000000000001', '他店车');"
+                  "insert into dbml (zyh, jxsh, yjxsh, zt) values ('D269000001', '200001', '100001', '0');"
+                  "insert into dbnr (zyh, dph, cx) values ('D269000001', 'LDB1000000000001', '本店调出')"));
+    }
+    // The demo dealer's own lines, as they stand.
+    QString ownLines() {
+        QStringList rows;
+        for (auto st = ts.db().prepare(S("select zyh, cx, cast(jhs as varchar(10)) from dhjhnr where zyh = "
+                                         "'J269000001' union all "
+                                         "select zyh, dph, cx from dbnr where zyh = 'D269000001'"));
+             st->step();)
+            rows << st->textValue(0).trimmed() + S("|") + st->textValue(1).trimmed() + S("|") +
+                        st->textValue(2).trimmed();
+        rows.sort();
+        return rows.join(S(" "));
+    }
+    // A change log of a table of lines, its fields text but the plan's count.
+    static DeltaPacket lines(const char* table, const QStringList& names, const QVector<RowChange>& changes) {
+        DeltaPacket d;
+        d.tableName = S(table);
+        for (const QString& n : names)
+            d.fields << field(n.toLatin1().constData(),
+                              n == S("jhs") ? FieldType::Integer : FieldType::String,
+                              n == S("jhs") ? 0 : 100);
+        d.changes = changes;
+        return d;
+    }
+    static DeltaPacket planLines(const QVector<RowChange>& changes) {
+        return lines("dhjhnr", {S("zyh"), S("cx"), S("jhs")}, changes);
+    }
+    static DeltaPacket transferLines(const QVector<RowChange>& changes) {
+        return lines("dbnr", {S("zyh"), S("dph"), S("cx")}, changes);
+    }
+    static QString apply(AppServerConnection& c, const char* provider, const char* sql,
+                         const DeltaPacket& d) {
+        QString why;
+        const QString thrown = refusal([&] {
+            const ApplyResult r = c.applyUpdates(S(provider), S(sql), d, 0);
+            if (r.committed) return;
+            why = r.errors.isEmpty() ? S("(not committed)") : r.errors.first().message;
+        });
+        return thrown.isEmpty() ? why : thrown;
+    }
+};
+TARVIK_ON_EVERY_BACKEND(DealerLinesTest);
+
+// As the demo dealer's administrator, who holds every right: only the dealer rule stands between
+// him and the other dealer's lines.
+TEST_P(DealerLinesTest, AnotherDealersLinesAreWrittenOnNoPathAndTheRefusalNamesTheDealer) {
+    auto admin = as("管理员", "admin");
+    const auto statement = [&](const char* sql) {
+        return [&admin, sql] { return refusal([&] { admin->execute(S("dsp_x"), S(sql), {}); }); };
+    };
+    struct Case {
+        const char* what;
+        std::function<QString()> attempt;
+    };
+    const Case cases[] = {
+        {"a statement deletes the other dealer's order-plan line",
+         statement("delete from dhjhnr where zyh = 'J262000001'")},
+        {"a statement deletes the other dealer's transfer line",
+         statement("delete from dbnr where zyh = 'D262000001'")},
+        {"a statement changes the other dealer's plan line",
+         statement("update dhjhnr set jhs = 99 where zyh = 'J262000001'")},
+        {"a statement adds a line to the other dealer's plan",
+         statement("insert into dhjhnr (zyh, cx, jhs) values ('J262000001', '塞入', 9)")},
+        {"a statement adds a vehicle to the other dealer's transfer",
+         statement("insert into dbnr (zyh, dph, cx) values ('D262000001', 'LDB9000000000009', '塞入')")},
+        {"a statement moves an own line into the other dealer's plan",
+         statement("update dhjhnr set zyh = 'J262000001' where zyh = 'J269000001'")},
+        {"a statement takes the other dealer's line into an own plan",
+         statement("update dhjhnr set zyh = 'J269000001' where zyh = 'J262000001'")},
+        {"a statement deletes the lines of every plan", statement("delete from dhjhnr")},
+        {"a statement deletes a line kept with blanks after its plan's number",
+         statement("delete from dhjhnr where cx = '补空格'")},
+        {"a change log deletes the other dealer's transfer line",
+         [&] {
+             return apply(*admin, "dsp_dbnr", "select zyh, dph, cx from dbnr",
+                          transferLines({deleteRow({S("D262000001"), S("LDB2000000000001"), S("他店车")})}));
+         }},
+        {"a change log changes the other dealer's plan line",
+         [&] {
+             return apply(*admin, "dsp_dhjhnr", "select zyh, cx, jhs from dhjhnr",
+                          planLines({modifyRow({S("J262000001"), S("他店车系"), 2},
+                                               {S("J262000001"), S("他店车系"), 7})}));
+         }},
+        {"a change log adds a line to the other dealer's plan beside an own one",
+         [&] {
+             return apply(*admin, "dsp_dhjhnr", "select zyh, cx, jhs from dhjhnr",
+                          planLines({insertRow({S("J269000001"), S("本店新行"), 1}),
+                                     insertRow({S("J262000001"), S("塞入"), 1})}));
+         }},
+        {"ExcSqlBatch deletes an own and then the other dealer's transfer line",
+         [&] {
+             QVariantList batch;
+             for (const char* sql :
+                  {"delete from dbnr where zyh = 'D269000001'", "delete from dbnr where zyh = 'D262000001'"})
+                 batch << QVariant(QVariantList{S(sql), QVariantList{}});
+             QVariantList args;
+             args << QVariant(batch);
+             const QString answer = admin->call(S("ExcSqlBatch"), args).toString();
+             return answer == S("1") ? QString() : answer;
+         }},
+        {"the plan deletion procedure deletes the other dealer's plan",
+         statement("exec wx_deldhjh 'J262000001'")},
+    };
+    for (const Case& c : cases) {
+        const QString before = otherDealersRows();
+        const QString own = ownLines();
+        const QString why = c.attempt();
+        EXPECT_TRUE(namesTheDealers(why)) << c.what << ": " << why.toStdString();
+        EXPECT_EQ(otherDealersRows(), before) << c.what;
+        EXPECT_EQ(ownLines(), own) << c.what;
+    }
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where rtrim(zyh) = 'J262000001'")).toInt(), 2);
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where cx = '补空格'")).toInt(), 1);
+    EXPECT_EQ(ts.scalar(S("select count(*) from dbnr where zyh = 'D262000001'")).toInt(), 1);
+}
+
+// A line is only put under a document that exists: one under a number no document has yet (which
+// another dealer's next plan may be given) is refused, inserted or moved there; a line of no
+// document (its number blank) and the deletion of a line whose document is gone are left alone.
+TEST_P(DealerLinesTest, ALineIsPutOnlyUnderADocumentThatExists) {
+    auto admin = as("管理员", "admin");
+    const auto run = [&](const char* sql) {
+        return refusal([&] { admin->execute(S("dsp_x"), S(sql), {}); });
+    };
+    const QString noPlan = S("表 dhjhnr 的这一行在表 dhjhml 中没有所属的行，未写入。");
+    const QString noTransfer = S("表 dbnr 的这一行在表 dbml 中没有所属的行，未写入。");
+    const struct {
+        const char* sql;
+        QString refusal; // empty: written
+    } cases[] = {
+        {"insert into dhjhnr (zyh, cx, jhs) values ('J262000002', '预先塞入', 1)", noPlan},
+        {"update dhjhnr set zyh = 'J262000002' where zyh = 'J269000001'", noPlan},
+        {"insert into dbnr (zyh, dph) values ('D262000002', 'LDB9000000000008')", noTransfer},
+        {"insert into dhjhnr (zyh, cx, jhs) values ('', '无计划', 1)", QString()},
+        {"insert into dhjhnr (zyh, cx, jhs) values ('J269000001', '本店新行', 1)", QString()},
+        // The approval records of a contract are those of the kind 销售; others are no contract's.
+        {"insert into shjlb (lb, bh) values ('销售', 'H262000009')",
+         S("表 shjlb 的这一行在表 xsht 中没有所属的行，未写入。")},
+        {"insert into shjlb (lb, bh) values ('其他', 'H262000009')", QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.sql), c.refusal) << c.sql;
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'J262000002'")).toInt(), 0);
+    EXPECT_EQ(ts.scalar(S("select count(*) from dbnr where zyh = 'D262000002'")).toInt(), 0);
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'J269000001'")).toInt(), 2);
+    // The document goes first, its lines after (as the transfer's deletion does): the lines go too.
+    EXPECT_EQ(run("delete from dhjhml where zyh = 'J269000001'"), QString());
+    EXPECT_EQ(run("delete from dhjhnr where zyh = 'J269000001'"), QString());
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'J269000001'")).toInt(), 0);
+}
+
+TEST_P(DealerLinesTest, TheOwnDealersLinesAndATransfersLinesForBothItsDealersAreWritten) {
+    ts.server().setMaxDatabaseConnections(1);
+    auto admin = as("管理员", "admin");
+    const auto run = [&](AppServerConnection& c, const char* sql) {
+        return refusal([&] { c.execute(S("dsp_x"), S(sql), {}); });
+    };
+    for (const char* sql :
+         {"insert into dhjhnr (zyh, cx, jhs) values ('J269000001', '新行', 3)",
+          "update dhjhnr set jhs = 4 where zyh = 'J269000001' and cx = '新行'",
+          "delete from dhjhnr where zyh = 'J269000001' and cx = '新行'",
+          "update dbnr set kw = 'A1' where zyh = 'D269000001'",
+          "insert into dbnr (zyh, dph, cx) values ('D269000001', 'LDB1000000000002', '再调一台')"})
+        EXPECT_EQ(run(*admin, sql), QString()) << sql;
+    EXPECT_EQ(ts.scalar(S("select count(*) from dbnr where zyh = 'D269000001'")).toInt(), 2);
+    const ApplyResult r = admin->applyUpdates(
+        S("dsp_dhjhnr"), S("select zyh, cx, jhs from dhjhnr"),
+        planLines({modifyRow({S("J269000001"), S("本店车系"), 1}, {S("J269000001"), S("本店车系"), 5})}), 0);
+    EXPECT_TRUE(r.committed) << (r.errors.isEmpty() ? std::string() : r.errors.first().message.toStdString());
+    EXPECT_EQ(ts.scalar(S("select jhs from dhjhnr where zyh = 'J269000001'")).toInt(), 5);
+    // The receiving dealer writes the transfer's lines as well, and his own plan's.
+    auto other = as("管理员", "admin", "200001");
+    EXPECT_EQ(run(*other, "update dbnr set xkw = 'B2' where zyh = 'D269000001'"), QString());
+    EXPECT_EQ(run(*other, "update dhjhnr set jhs = 3 where zyh = 'J262000001'"), QString());
+    EXPECT_EQ(ts.scalar(S("select jhs from dhjhnr where zyh = 'J262000001'")).toInt(), 3);
+    // Neither reaches the other's plan.
+    EXPECT_TRUE(namesTheDealers(run(*admin, "update dhjhnr set jhs = 1 where zyh = 'J262000001'")));
+}
+
+// Every declared table of lines is held, on the schema as installed: a line of the second dealer's
+// document is deleted by no statement of the demo dealer's administrator.
+TEST_P(DealerLinesTest, EveryTableOfLinesIsHeldThroughItsMaster) {
+    QStringList held;
+    for (const DealerScopedTable& t : dealerScopedTables(ts.db()))
+        if (t.isLines()) held << t.table.toLower();
+    for (const DealerLineTable& line : dealerLineTables())
+        EXPECT_TRUE(held.contains(line.table)) << line.table.toStdString() << " is not held";
+    auto admin = as("管理员", "admin");
+    int document = 0;
+    for (const DealerScopedTable& t : dealerScopedTables(ts.db())) {
+        if (!t.isLines()) continue;
+        SCOPED_TRACE(t.table.toStdString());
+        ++document; // a document of its own for each table of lines (several share a master table)
+        QStringList masterColumns = t.masterLinks, masterValues, lineValues, match;
+        for (int i = 0; i < t.links.size(); ++i) {
+            const QString value = S("'L2620%1%2'").arg(document, 3, 10, QLatin1Char('0')).arg(i);
+            masterValues << value;
+            lineValues << value;
+            match << S("%1 = %2").arg(t.links[i], value);
+        }
+        masterColumns << t.columns.first();
+        masterValues << S("'200001'");
+        QStringList lineColumns = t.links;
+        if (!t.kindColumn.isEmpty()) {
+            lineColumns << t.kindColumn;
+            lineValues << S("'%1'").arg(t.kind);
+        }
+        // The columns a row needs besides (a return visit's answer: its kind of questionnaire and number).
+        const auto required = [&](const QString& table, QStringList& columns, QStringList& values) {
+            const QString sql =
+                GetParam() == TestBackend::Postgres
+                    ? S("select column_name::text from information_schema.columns where table_schema = "
+                        "current_schema() and table_name = ?1 and is_nullable = 'NO' and column_default is "
+                        "null")
+                    : S("select name from pragma_table_info(?1) where \"notnull\" and dflt_value is null");
+            auto st = ts.db().prepare(sql);
+            st->bind(1, table);
+            while (st->step())
+                if (!columns.contains(st->textValue(0), Qt::CaseInsensitive)) {
+                    columns << st->textValue(0);
+                    values << S("'%1'").arg(900000 + document); // no row has it yet
+                }
+        };
+        required(t.master, masterColumns, masterValues);
+        required(t.table, lineColumns, lineValues);
+        ts.exec(S("insert into %1 (%2) values (%3)")
+                    .arg(t.master, masterColumns.join(S(", ")), masterValues.join(S(", "))));
+        ts.exec(S("insert into %1 (%2) values (%3)")
+                    .arg(t.table, lineColumns.join(S(", ")), lineValues.join(S(", "))));
+        const QString where = match.join(S(" and "));
+        const QString why = refusal(
+            [&] { admin->execute(S("dsp_x"), S("delete from %1 where %2").arg(t.table, where), {}); });
+        EXPECT_TRUE(namesTheDealers(why)) << why.toStdString();
+        EXPECT_EQ(ts.scalar(S("select count(*) from %1 where %2").arg(t.table, where)).toInt(), 1);
+    }
+    EXPECT_EQ(document, int(dealerLineTables().size()));
+    EXPECT_GE(document, 30);
+}
+
+// The tables without a dealer column of their own whose names say they are a document's lines
+// ("…nr…") are held through their document, or stand here with the reason they are no dealer's.
+TEST(DealerLineDeclarations, EveryTableOfLinesOfTheSchemaIsDeclared) {
+    TestServer ts(TestData::Demo);
+    const QSet<QString> noDealers{
+        S("kcclnr"),      // the stock of the warehouses (kcclml), which are no dealer's
+        S("esc_cg_ddnr"), // the used-car purchase and sale order tables, which keep no number of
+        S("esc_xs_ddnr"), // their order to be the lines of
+        S("shnrwh"),      // the list of approval steps, no document's lines
+    };
+    QSet<QString> declared;
+    for (const DealerLineTable& line : dealerLineTables())
+        declared.insert(line.table);
+    QSet<QString> scoped;
+    for (const DealerScopedTable& t : dealerScopedTables(ts.db()))
+        scoped.insert(t.table.toLower());
+    int lines = 0;
+    for (auto st = ts.db().prepare(S("select lower(name) from main.sqlite_master where type = 'table' and "
+                                     "name like '%nr%' and name not like 'sys\\_%' escape '\\'"));
+         st->step();) {
+        const QString table = st->textValue(0);
+        if (scoped.contains(table) && !declared.contains(table)) continue; // a dealer column of its own
+        ++lines;
+        EXPECT_TRUE(declared.contains(table) || noDealers.contains(table)) << table.toStdString();
+    }
+    EXPECT_GT(lines, 20);
+}
+
 // Every registered procedure, called by the demo dealer's administrator with the second dealer's
 // number where procedures take their dealer, changes none of the other dealers' rows.
 TEST_P(DealerScopeTest, NoProcedureCalledWithAnotherDealersNumberChangesThatDealersRows) {
@@ -358,8 +649,10 @@ TEST_P(DealerScopeTest, ADatabaseInstalledWithoutTheScopeIsHeldToItOnceTheServer
         ASSERT_GT(tablesWithTrigger.size(), 100);
         for (const QString& t : tablesWithTrigger)
             ts.exec(S("drop trigger sys_dealer_scope on ") + ts.db().quoteIdentifier(t));
-        ts.exec(S("drop function sys_dealer_scope()"));
+        ts.exec(S("drop function sys_dealer_scope(); drop function sys_dealer_scope_line()"));
     }
+    ts.exec(S("insert into dhjhml (zyh, jxsh) values ('J262000001', '200001');"
+              "insert into dhjhnr (zyh, cx) values ('J262000001', '他店车系')"));
     AppServer server(ts.databasePath());
     std::unique_ptr<ServerSession> session = server.openSession(QString::fromLatin1(kMainServerObject));
     QVariantList login{S("100001"), QString(), S("张伟"), S("123456"), QVariant(), QVariant(), QVariant()};
@@ -368,6 +661,11 @@ TEST_P(DealerScopeTest, ADatabaseInstalledWithoutTheScopeIsHeldToItOnceTheServer
         [&] { session->execute(S("dsp_x"), S("update jxs_gkjd set khdw = 'x' where jxsh = '200001'"), {}); });
     EXPECT_TRUE(namesTheDealers(why)) << why.toStdString();
     EXPECT_EQ(ts.scalar(S("select khdw from jxs_gkjd where zyh = 'G262000001'")).toString(), S("他店客户"));
+    // The lines of the other dealer's order plan, which have no dealer column, too.
+    const QString line =
+        refusal([&] { session->execute(S("dsp_x"), S("delete from dhjhnr where zyh = 'J262000001'"), {}); });
+    EXPECT_TRUE(namesTheDealers(line)) << line.toStdString();
+    EXPECT_EQ(ts.scalar(S("select count(*) from dhjhnr where zyh = 'J262000001'")).toInt(), 1);
 }
 
 // The month-end stock snapshot, which the first client of the last day takes for every dealer, is

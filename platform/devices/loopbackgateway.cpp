@@ -1,5 +1,7 @@
 #include "platform/devices/loopbackgateway.h"
 
+#include "platform/win/safepaths.h"
+
 #include <QTcpSocket>
 
 namespace tarvik {
@@ -36,11 +38,11 @@ quint16 LoopbackHttpServer::port() const {
 }
 
 QString LoopbackHttpServer::base() const {
-    return QStringLiteral("http://") + host();
+    return UrlOnHost(host(), QString()).toString();
 }
 
 QUrl LoopbackHttpServer::url(const QString& path) const {
-    return QUrl(base() + path);
+    return UrlOnHost(host(), path);
 }
 
 void LoopbackHttpServer::serve(QTcpSocket* socket) {

@@ -1,6 +1,7 @@
 #include "platform/win/ftp.h"
 
 #include "platform/text/gbk.h"
+#include "platform/win/safepaths.h"
 #include "platform/win/sharedlibrary.h"
 
 #include <QFile>
@@ -116,12 +117,20 @@ std::unique_ptr<FtpTransfer> prepareTransfer(const FtpAccount& account, const QS
     }
     QString host = account.host;
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['))) host = "[" + host + "]";
+    // The server and its port through UrlOnHost; the path after it in the server's own encoding.
+    QString refused;
+    const QUrl server = UrlOnHost(host + QLatin1Char(':') + QString::number(account.port),
+                                  QStringLiteral("/"), &refused, UrlScheme::Ftp);
+    if (!server.isValid()) {
+        if (error) *error = refused;
+        return nullptr;
+    }
     if (!curlLibrary()) {
         if (error) *error = QStringLiteral("FTP client not available");
         return nullptr;
     }
     auto t = std::make_unique<FtpTransfer>();
-    t->target = "ftp://" + host.toUtf8() + ':' + QByteArray::number(account.port) + '/' + encodePath(remote);
+    t->target = server.toEncoded() + encodePath(remote);
     t->curl.reset(Curl().easyInit());
     if (!t->curl) {
         if (error) *error = QStringLiteral("FTP client not available");

@@ -33,7 +33,23 @@ QString JoinUnderFolder(const QString& folder, const QString& name, QString* why
     return joined;
 }
 
-QUrl UrlOnHost(const QString& host, const QString& path, QString* why) {
+namespace {
+
+QString schemeName(UrlScheme scheme) {
+    switch (scheme) {
+    case UrlScheme::Https:
+        return QStringLiteral("https");
+    case UrlScheme::Ftp:
+        return QStringLiteral("ftp");
+    case UrlScheme::Http:
+        break;
+    }
+    return QStringLiteral("http");
+}
+
+} // namespace
+
+QUrl UrlOnHost(const QString& host, const QString& path, QString* why, UrlScheme scheme) {
     if (why) why->clear();
     auto fail = [&](const QString& reason) {
         if (why) *why = reason;
@@ -41,14 +57,15 @@ QUrl UrlOnHost(const QString& host, const QString& path, QString* why) {
     };
     const QString server = host.trimmed();
     static const QRegularExpression plainHost(QStringLiteral(R"(^[^\s/\\@?#]+$)"));
+    const QString name = schemeName(scheme);
     QUrl base;
-    base.setScheme(QStringLiteral("http"));
+    base.setScheme(name);
     if (server.contains(plainHost)) base.setAuthority(server, QUrl::StrictMode);
     if (!server.contains(plainHost) || !base.isValid() || base.host().isEmpty() || !base.userInfo().isEmpty())
         return fail(QStringLiteral("服务器地址“%1”不正确，不能打开。").arg(server));
     // The address as the stored text makes it; kept only when it names the same server.
-    const QUrl whole(QStringLiteral("http://") + server + path);
-    if (!whole.isValid() || whole.scheme() != QLatin1String("http") || !whole.userInfo().isEmpty() ||
+    const QUrl whole(name + QStringLiteral("://") + server + path);
+    if (!whole.isValid() || whole.scheme() != name || !whole.userInfo().isEmpty() ||
         whole.host().compare(base.host(), Qt::CaseInsensitive) != 0 || whole.port() != base.port())
         return fail(QStringLiteral("地址“%1”不在服务器 %2 上，不能打开。").arg(path, server));
     QUrl out = base;
@@ -57,6 +74,23 @@ QUrl UrlOnHost(const QString& host, const QString& path, QString* why) {
     if (whole.hasFragment()) out.setFragment(whole.fragment(QUrl::FullyEncoded), QUrl::StrictMode);
     if (!out.isValid()) return fail(QStringLiteral("地址“%1”不在服务器 %2 上，不能打开。").arg(path, server));
     return out;
+}
+
+QUrl ConfiguredUrl(const QString& address, const QString& path, UrlScheme scheme, QString* why) {
+    QString rest = address.trimmed();
+    while (rest.endsWith(QLatin1Char('/')))
+        rest.chop(1);
+    for (const UrlScheme named : {UrlScheme::Http, UrlScheme::Https, UrlScheme::Ftp}) {
+        const QString head = schemeName(named) + QStringLiteral("://");
+        if (rest.startsWith(head, Qt::CaseInsensitive)) {
+            scheme = named;
+            rest = rest.mid(head.size());
+            break;
+        }
+    }
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : rest.mid(slash);
+    return UrlOnHost(slash < 0 ? rest : rest.left(slash), folder + path, why, scheme);
 }
 
 } // namespace tarvik

@@ -767,8 +767,8 @@ void SqliteDatabase::makeScope(const QStringList& tables) {
             stored = st->textValue(0);
             columns << st->textValue(1);
         }
-        const QStringList dealer = dealerColumnsOf(stored, columns);
-        const bool scoped = !dealer.isEmpty() && isPlainIdentifier(stored);
+        const DealerScopedTable scope = dealerScopeOf(*this, stored, columns);
+        const bool scoped = !scope.table.isEmpty();
         scopeKnown_.insert(key, scoped);
         if (!scoped) continue;
         // Made inside a transaction, they go with its rollback (and SQLite reads the whole schema
@@ -777,7 +777,7 @@ void SqliteDatabase::makeScope(const QStringList& tables) {
         for (const char* event : {"insert", "update", "delete"})
             script += QStringLiteral("drop trigger if exists temp.%1;\n")
                           .arg(quoteIdentifier(sqliteScopeTriggerName(stored, QLatin1String(event))));
-        for (const QString& sql : sqliteScopeTriggers({stored, dealer}))
+        for (const QString& sql : sqliteScopeTriggers(scope))
             script += sql + QStringLiteral(";\n");
     }
     if (!script.isEmpty()) execScript(script);

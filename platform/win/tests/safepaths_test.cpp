@@ -113,6 +113,46 @@ TEST(UrlOnHost, AddressesStayOnTheirServer) {
     EXPECT_EQ(why, QStringLiteral("地址“@evil.example/x”不在服务器 10.1.2.3 上，不能打开。"));
 }
 
+// The other schemes keep the same hold, and a configured address (with or without its own scheme and
+// a folder of its own) takes the path after its folder, on its host.
+TEST(UrlOnHost, OtherSchemesAndConfiguredAddressesStayOnTheirServer) {
+    EXPECT_EQ(UrlOnHost(QStringLiteral("10.1.2.3:21"), QStringLiteral("/a b/x.txt"), nullptr, UrlScheme::Ftp)
+                  .toString(QUrl::FullyEncoded),
+              QStringLiteral("ftp://10.1.2.3:21/a%20b/x.txt"));
+    EXPECT_FALSE(
+        UrlOnHost(QStringLiteral("10.1.2.3:21"), QStringLiteral("@evil.example/x"), nullptr, UrlScheme::Ftp)
+            .isValid());
+    EXPECT_EQ(
+        UrlOnHost(QStringLiteral("portal.example"), QStringLiteral("/irj/portal"), nullptr, UrlScheme::Https)
+            .toString(),
+        QStringLiteral("https://portal.example/irj/portal"));
+    struct Case {
+        const char* address;
+        const char* path;
+        UrlScheme scheme;
+        const char* url; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"www.vendor.example", "", UrlScheme::Http, "http://www.vendor.example"},
+        {"portal.example:8443/", "/irj/portal", UrlScheme::Https, "https://portal.example:8443/irj/portal"},
+        {"http://portal.example", "/irj/portal", UrlScheme::Https, "http://portal.example/irj/portal"},
+        {"HTTPS://10.1.2.3/jp/", "/upgrade/pic_jp/a.jpg", UrlScheme::Http,
+         "https://10.1.2.3/jp/upgrade/pic_jp/a.jpg"},
+        {"10.1.2.3/jp", "/upgrade/pic_jp/a.jpg", UrlScheme::Http, "http://10.1.2.3/jp/upgrade/pic_jp/a.jpg"},
+        {"10.1.2.3", "@evil.example/x", UrlScheme::Http, nullptr},
+        {"user@10.1.2.3", "/x", UrlScheme::Http, nullptr},
+        {"", "/x", UrlScheme::Http, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " + " + c.path);
+        const QUrl url = ConfiguredUrl(QString::fromUtf8(c.address), QString::fromUtf8(c.path), c.scheme);
+        if (c.url)
+            EXPECT_EQ(url.toString(QUrl::FullyEncoded), QString::fromUtf8(c.url));
+        else
+            EXPECT_FALSE(url.isValid()) << url.toString().toStdString();
+    }
+}
+
 // A local file is opened as that file, even when its name reads like an address and it is missing.
 TEST(ShellOpenFile, OpensTheFileNeverAGuessedAddress) {
     QUrl opened;
