@@ -1,3 +1,4 @@
+#include "app/allforms.h"
 #include "core/czlc.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
@@ -6,7 +7,7 @@
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
-#include "mainwindowfixture.h"
+#include "core/tests/mainwindowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,15 @@ class FakeDialog : public QDialog, public DispatchTarget {
 
 const QStringList kDialogClasses = {"Tsapf", "Txgmmf", "Tfdx", "Taboutf"};
 
+// Every subsystem's rows, added as the client's start adds them with its forms, the forms themselves
+// into a registry of their own: the tests' registry holds the stand-ins alone.
+void addEveryFunctionCode() {
+    FormRegistry forms;
+    SetFormRegistry(&forms);
+    RegisterAllForms();
+    SetFormRegistry(nullptr);
+}
+
 // Every class of the table registered (the navigation picture is the real one).
 void registerEverything(FormRegistry& registry) {
     registry.add("Tczlcf", [] { return new Tczlcf; });
@@ -69,6 +79,7 @@ void registerEverything(FormRegistry& registry) {
 
 class Dispatch : public MainWindowFixture {
   protected:
+    Dispatch() { addEveryFunctionCode(); }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (dynamic_cast<FakeDialog*>(w)) delete w;
@@ -96,6 +107,7 @@ const QString kPositionRefused = QStringLiteral("您的权限不足，请与管�
 } // namespace
 
 TEST(DispatchTable, VocabularyOfTheCatalogue) {
+    addEveryFunctionCode();
     const QVector<FunctionCodeRow>& table = FunctionCodeTable();
     EXPECT_EQ(table.size(), 164);
     QSet<QString> codes;
@@ -105,7 +117,7 @@ TEST(DispatchTable, VocabularyOfTheCatalogue) {
         EXPECT_FALSE(row.rightCode && row.position) << row.code;
     }
     EXPECT_EQ(codes.size(), 164); // the first equal row applies: no code stands twice
-    EXPECT_EQ(FindFunctionCode("gkjd"), &table[0]);
+    EXPECT_STREQ(FindFunctionCode("gkjd")->formClass, "Tgkjdf");
     EXPECT_EQ(FindFunctionCode("NONE"), nullptr);
     EXPECT_STREQ(FindFunctionCode("WLKL")->rightCode, "B010)");
     EXPECT_STREQ(FindFunctionCode("JPDH")->rightCode, FindFunctionCode("KHZCF")->rightCode);
