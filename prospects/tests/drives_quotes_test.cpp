@@ -6,19 +6,19 @@
 #include "buildpaths.h"
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/loggedinclient.h"
 #include "platform/office/zipfile.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/win/system.h"
 #include "prospects/gkbjml.h"
 #include "prospects/gkbjnr.h"
 #include "prospects/htgk.h"
-#include "platform/ui/datagrid.h"
 #include "prospects/khscsjml.h"
 #include "prospects/khscsjnr.h"
 #include "prospects/wlklml.h"
 #include "prospects/wlklnr.h"
+#include "testing/loggedinclient.h"
 
 #include <QDir>
 #include <QFile>
